@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <memory>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace schema {
+class Registro;
+}
+
+// The data module: the database connections and the datasets that keep the working context in
+// step with the selected company, location and inventory type. One instance, fdatamodulo,
+// created before everything else and freed last.
+class Tfdatamodulo {
+    // Declared first: the two layer names below refer to it.
+    std::unique_ptr<db::Connection> principal_;
+
+public:
+    Tfdatamodulo();
+    ~Tfdatamodulo();
+    Tfdatamodulo(const Tfdatamodulo&) = delete;
+    Tfdatamodulo& operator=(const Tfdatamodulo&) = delete;
+
+    // Creation: start values, base folder, connections, schema, companies and locations.
+    // registro: the declared tables (the program passes schema::Registro::global()).
+    void DataModuleCreate(const schema::Registro& registro);
+    // (Re)connects every connection from the connection files; reports failures itself.
+    void ConfigurarConexiones();
+    // Reads "quimbossl.txt" into the connection globals, applying the server rule.
+    static void LeerArchivoConexion();
+    // Creates missing tables, views and columns, then the starting data of a new database.
+    void ActualizarEsquema(const schema::Registro& registro);
+
+    // The two access layers of the original design are one connection here, so one save is
+    // one transaction.
+    db::Connection& principal() { return *principal_; }
+    db::Connection& puntoventa;
+    db::Connection& AdoPuntoVenta;
+    // Attached documents; connects on first use. Throws db::Error when it cannot.
+    db::Connection& dbDocumentos();
+    // Taxpayer register; open only when "dgii.txt" exists and its connection is configured.
+    db::Connection& DBConnectionDGII() { return *dgii_; }
+    // Notification queue; null when not configured. Connects on first use.
+    db::Connection* dbhelpdesk();
+    void CerrarConexiones();
+
+    // Engine log-in parameters: "USER NAME", "PASSWORD" and "DATABASE NAME" lines, from
+    // "login.pwd" when it exists, else from the connection file.
+    QStringList puntoventaLogin() const;
+
+    // Working-context datasets.
+    QList<db::Row> qry_companias() const;
+    QList<db::Row> qryLocalidades() const;  // the user's locations of the current company
+    QList<db::Row> qry_tipos_inventario() const;
+    // Selecting a row sets the working context exactly as scrolling the shared dataset does.
+    void SeleccionarCompania(const QString& cia_codigo);
+    void SeleccionarLocalidad(const QString& loc_codigo);
+    void SeleccionarTipoInventario(const QString& tpi_codigo);
+    static void AplicarCompania(const db::Row& companias);
+    static void AplicarLocalidad(const db::Row& localidades);  // empty row: no location
+    static void AplicarTipoInventario(const db::Row& tipos_inventario);
+
+    bool HayGruposUsuarios();
+
+    // Keyed lookups by dataset name ("qryCliente"): every column of the row whose key columns
+    // equal the parameters; an empty row when none. qryLocalidad and qryAlmacenes check the
+    // user's access and throw Rechazo with the message when it is refused.
+    db::Row Buscar(const QString& dataset, const QVariantHash& parametros);
+    static QStringList DatasetsConClave();
+
+    // Base-folder rule: the program folder when it holds the connection file, else the fixed one.
+    static QString RutaBase(const QString& carpetaPrograma);
+    // Connection the files describe, as ConfigurarConexiones builds it. Throws db::Error.
+    db::ConnectionParams ParametrosConexion(const QString& sufijoBase = {}) const;
+
+private:
+    void ValidarAccesoLocalidad(const QString& loc_codigo);
+    void ValidarAccesoAlmacen(const QString& alm_codigo);
+
+    std::unique_ptr<db::Connection> documentos_;
+    std::unique_ptr<db::Connection> dgii_;
+    std::unique_ptr<db::Connection> helpdesk_;
+};
+
+inline Tfdatamodulo* fdatamodulo = nullptr;

@@ -1,0 +1,104 @@
+// Tables of the application core and the starting data of a new database.
+#include "core/schema.h"
+
+#include "platform/db/query.h"
+
+void declararTablasDocumentos(schema::Registro& r);
+void declararTablasMaestros(schema::Registro& r);
+
+namespace {
+
+void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valores)
+{
+    QStringList columnas, parametros;
+    db::Query q(c);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        columnas << it.key();
+        parametros << ":" + it.key();
+        q.bind(it.key(), it.value());
+    }
+    q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
+        .sql(" values (" + parametros.join(", ") + ")")
+        .exec();
+}
+
+// One company, its location, the base currency, the inventory parameters and the common
+// document types with their counters, so a fresh installation can work at once.
+void datosInicialesCore(db::Connection& c)
+{
+    insertar(c, "monedas", {{"mon_codigo", "RD$"}, {"mon_descripcion", "PESO DOMINICANO"}});
+    insertar(c, "companias", {{"cia_codigo", "01"},
+                              {"cia_descripcion", "MI EMPRESA"},
+                              {"cia_itbis", 18.0},
+                              {"mon_codigo", "RD$"},
+                              {"cia_ncf_cialoc", "C"},
+                              {"cia_ind_contabilidad", "N"},
+                              {"cia_ind_financiera", "N"},
+                              {"cia_secuencia_clt", "A"}});
+    insertar(c, "localidades", {{"cia_codigo", "01"},
+                                {"loc_codigo", "01"},
+                                {"loc_descripcion", "PRINCIPAL"},
+                                {"alm_default", "01"},
+                                {"loc_tipo_impresion", "NOFISCAL"},
+                                {"loc_ind_ncf", "N"},
+                                {"loc_indicador", "S"},
+                                {"loc_tipo_financiera", "N"}});
+    insertar(c, "parametros_inv", {{"cia_codigo", "01"}, {"par_costo_utilizado", "P"}});
+
+    struct Tipo {
+        const char* codigo;
+        const char* descripcion;
+        const char* tipo;
+        const char* dc;
+        const char* es;
+        const char* cxc;
+        const char* existencia;
+        const char* costo;
+    };
+    static const Tipo tipos[] = {
+        {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N"},
+        {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N"},
+        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N"},
+        {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N"},
+        {"EN", "ENTRADA DE INVENTARIO", "AJ", "D", "E", "N", "S", "S"},
+        {"SA", "SALIDA DE INVENTARIO", "AJ", "C", "S", "N", "S", "S"},
+        {"TR", "TRANSFERENCIA", "TR", "C", "S", "N", "S", "S"},
+        {"CO", "COMPRA", "CO", "C", "E", "N", "S", "S"},
+        {"OC", "ORDEN DE COMPRA", "OC", "C", "", "N", "N", "N"},
+    };
+    for (const Tipo& t : tipos) {
+        insertar(c, "tipos_documentos", {{"cia_codigo", "01"},
+                                         {"tdo_codigo", t.codigo},
+                                         {"tdo_descripcion", t.descripcion},
+                                         {"tdo_tipo", t.tipo},
+                                         {"tdo_debito_credito", t.dc},
+                                         {"tdo_entrada_salida", t.es},
+                                         {"tdo_afecta_cxc", t.cxc},
+                                         {"tdo_afecta_cxp", "N"},
+                                         {"tdo_afecta_pagares", "N"},
+                                         {"tdo_afecta_existencia", t.existencia},
+                                         {"tdo_afecta_costo", t.costo},
+                                         {"tdo_secuencia_auto", "S"},
+                                         {"tdo_autorizar", "S"},
+                                         {"tdo_vista_previa", "S"},
+                                         {"tdo_presentar_desglose", "N"},
+                                         {"tdo_estado", "A"},
+                                         {"tdo_modificar_fecha", "N"},
+                                         {"tdo_autorizar_imprimir", "S"},
+                                         {"tdo_ind_logo", "N"},
+                                         {"tdo_ind_ncf", "N"}});
+        insertar(c, "secuencia_documentos_loc", {{"cia_codigo", "01"},
+                                                 {"tdo_codigo", t.codigo},
+                                                 {"loc_codigo", "01"},
+                                                 {"tdo_secuencia", 0}});
+    }
+}
+
+}  // namespace
+
+void quimbo_schema_core(schema::Registro& r)
+{
+    declararTablasDocumentos(r);
+    declararTablasMaestros(r);
+    r.datosIniciales(datosInicialesCore);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+namespace schema {
+
+struct Columna {
+    QString nombre;
+    QString tipo;  // as the system writes it: "varchar(4)", "numeric(18,2)", "datetime", "int"
+    bool noNulo = false;
+    QString porDefecto;  // SQL literal, empty for none
+};
+
+struct Indice {
+    QStringList columnas;
+    bool unico = false;
+};
+
+// One table as a module declares it. Primary-key columns are not null.
+class Tabla {
+public:
+    explicit Tabla(QString nombre) : nombre_(std::move(nombre)) {}
+    Tabla& col(const QString& nombre, const QString& tipo, bool noNulo = false,
+               const QString& porDefecto = {});
+    Tabla& pk(const QStringList& columnas);
+    Tabla& indice(const QStringList& columnas, bool unico = false);
+
+    const QString& nombre() const { return nombre_; }
+    const std::deque<Columna>& columnas() const { return columnas_; }
+    const QStringList& clave() const { return clave_; }
+    const std::deque<Indice>& indices() const { return indices_; }
+    bool tieneColumna(const QString& nombre) const;
+
+private:
+    QString nombre_;
+    std::deque<Columna> columnas_;
+    QStringList clave_;
+    std::deque<Indice> indices_;
+};
+
+// A view the screens read. When the engines need different text, give both.
+struct Vista {
+    QString nombre;
+    QString sql;
+    QString sqlPostgres;  // empty: the same text
+};
+
+// Everything the modules declare: tables, views and the steps that fill a new database.
+class Registro {
+public:
+    Tabla& tabla(const QString& nombre);  // declares, or returns the declared one
+    void vista(const QString& nombre, const QString& sql, const QString& sqlPostgres = {});
+    // Runs once on a database that has no company yet, in the order modules declared them,
+    // inside the transaction that creates the starting data.
+    void datosIniciales(std::function<void(db::Connection&)> paso);
+
+    const Tabla* buscar(const QString& nombre) const;
+    const std::deque<Tabla>& tablas() const { return tablas_; }
+    const std::deque<Vista>& vistas() const { return vistas_; }
+    const std::deque<std::function<void(db::Connection&)>>& pasosIniciales() const
+    {
+        return pasos_;
+    }
+    void limpiar();
+
+    // The registry the program uses; registrarEsquemas() fills it.
+    static Registro& global();
+
+private:
+    std::deque<Tabla> tablas_;
+    std::deque<Vista> vistas_;
+    std::deque<std::function<void(db::Connection&)>> pasos_;
+};
+
+// Creates every declared table and view that is missing, adds declared columns missing from
+// existing tables, and creates missing indexes. Idempotent.
+void CrearTablas(db::Connection& c, const Registro& r);
+// Statement that creates the table on this engine.
+QString SqlCrearTabla(db::Connection& c, const Tabla& t);
+
+}  // namespace schema

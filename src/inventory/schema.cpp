@@ -1,0 +1,369 @@
+// Inventory masters: articles and their satellites, classification, warehouses, stock rows, offers and customer prices.
+
+#include "core/schema.h"
+#include "platform/db/query.h"
+
+void quimbo_schema_inventory(schema::Registro& r)
+{
+    // Articles, one per company, inventory type and code.
+    r.tabla("articulos")
+        .col("cia_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        // Wide enough for a description composed from three classification descriptions.
+        .col("art_descripcion", "varchar(200)")
+        .col("art_referencia", "varchar(30)")
+        .col("art_otr_descripcion", "varchar(200)")
+        .col("art_codigo_barra", "varchar(20)")
+        .col("art_codigo_barra_nuevo", "varchar(1)")
+        .col("unm_codigo", "varchar(10)")
+        .col("art_empaque", "varchar(30)")
+        .col("art_ubicacion", "varchar(30)")
+        .col("art_ruta_foto", "varchar(100)")
+        .col("art_estado", "varchar(1)")
+        .col("lin_codigo", "varchar(4)")
+        .col("sbl_codigo", "varchar(4)")
+        .col("mar_codigo", "varchar(4)")
+        .col("mod_codigo", "varchar(4)")
+        .col("car_codigo", "varchar(4)")
+        .col("tip_codigo", "varchar(4)")
+        .col("tam_codigo", "varchar(4)")
+        .col("col_codigo", "varchar(4)")
+        .col("sup_codigo", "varchar(10)")
+        .col("art_codigo_master", "varchar(30)")
+        .col("art_precio", "numeric(18,2)")
+        .col("art_otro_precio", "numeric(18,2)")
+        .col("art_markup_costo", "numeric(18,2)")
+        .col("art_markup", "numeric(18,2)")
+        .col("art_markup_vendedor", "numeric(18,2)")
+        .col("art_porciento_itbis", "numeric(18,2)")
+        .col("art_descuento_maximo", "numeric(18,2)")
+        .col("art_margen_minimo_venta", "numeric(18,2)")
+        .col("art_markup_credito", "numeric(18,2)")
+        .col("art_margen_minimo_pormayor", "numeric(18,2)")
+        .col("art_porciento_estandar", "numeric(18,2)")
+        .col("art_comision", "numeric(18,2)")
+        .col("art_otro_costo", "numeric(18,2)")
+        .col("art_costo_estandar", "numeric(18,2)")
+        .col("art_ultimo_costo", "numeric(18,2)")
+        .col("art_costo_promedio", "numeric(18,2)")
+        .col("art_controla_existencia", "varchar(1)")
+        .col("art_modificar_precio", "varchar(1)")
+        .col("art_ind_impuesto", "varchar(1)")
+        .col("art_facturar_debajo_costo", "varchar(1)")
+        .col("art_ind_ensamblado", "varchar(1)")
+        .col("art_control_serie_despacho", "varchar(1)")
+        .col("art_serie_automatica", "varchar(1)")
+        .col("art_ind_precio_unm", "varchar(1)")
+        .col("art_ind_facturable", "varchar(1)")
+        .col("art_facturar_peso", "varchar(1)")
+        .col("art_despacho_conduce", "varchar(1)")
+        .col("art_aplica_descuento", "varchar(1)")
+        .col("art_ind_serial", "varchar(1)")
+        .col("art_ajustar_comision", "varchar(1)")
+        .col("art_ind_generico", "varchar(1)")
+        .col("art_ind_vence", "varchar(1)")
+        .col("cat_codigo", "varchar(12)")
+        .col("cat_ingresos", "varchar(20)")
+        .col("cat_costo", "varchar(20)")
+        // Physical dimensions keep small fractions; their product is the volume factor.
+        .col("art_largo", "numeric(18,4)")
+        .col("art_ancho", "numeric(18,4)")
+        .col("art_alto", "numeric(18,4)")
+        .col("art_factor_dimension", "numeric(18,4)")
+        .col("id", "integer")
+        .col("art_id", "integer")
+        .col("hco_codigo", "varchar(4)")
+        .pk({"cia_codigo", "tpi_codigo", "art_codigo"})
+        // The multi-company screen, copies and stock checks find an article by code in any type.
+        .indice({"cia_codigo", "art_codigo"})
+        .indice({"cia_codigo", "tpi_codigo", "art_descripcion"})
+        .indice({"cia_codigo", "tpi_codigo", "art_referencia"})
+        // Bar-code reads come without the inventory type.
+        .indice({"cia_codigo", "art_codigo_barra"})
+        .indice({"cia_codigo", "lin_codigo", "sbl_codigo"})
+        .indice({"cia_codigo", "mar_codigo"});
+
+    // Sale prices of an article per unit of measure.
+    r.tabla("unidades_medidas_articulos")
+        .col("cia_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("unm_codigo", "varchar(8)")
+        .col("art_precio", "numeric(18,2)")
+        .col("unm_descripcion", "varchar(100)")
+        .col("uma_codigo", "integer")
+        .col("uma_estado", "varchar(1)")
+        .pk({"cia_codigo", "tpi_codigo", "art_codigo", "unm_codigo"})
+        // The price tab lists the article's units in every inventory type.
+        .indice({"cia_codigo", "art_codigo"});
+
+    // Serial numbers of an article with their two analysis dimensions.
+    r.tabla("articulo_serie")
+        .col("cia_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("ser_codigo", "varchar(20)")
+        .col("ser_descripcion", "varchar(100)")
+        .col("di1_codigo", "varchar(10)")
+        .col("di2_codigo", "varchar(10)")
+        .col("ser_referencia", "varchar(20)")
+        .col("ser_modelo", "varchar(20)")
+        .col("ser_estado", "varchar(1)")
+        // A serial number is unique within company and inventory type.
+        .pk({"cia_codigo", "tpi_codigo", "ser_codigo"})
+        .indice({"cia_codigo", "art_codigo"})
+        // Scanning a serial at the counter does not know the inventory type.
+        .indice({"cia_codigo", "ser_codigo"});
+
+    // Components of an assembled article.
+    r.tabla("articulos_ensamblados")
+        .col("cia_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("art_codigo_componente", "varchar(20)")
+        .col("art_descripcion", "varchar(200)")
+        .col("art_cantidad", "numeric(18,2)")
+        .col("art_costo", "numeric(18,2)")
+        .col("art_total", "numeric(18,2)")
+        .pk({"cia_codigo", "tpi_codigo", "art_codigo", "art_codigo_componente"});
+
+    r.tabla("tipos_inventario")
+        .col("cia_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("tpi_descripcion", "varchar(50)")
+        .col("tpi_comentario", "varchar(200)")
+        .col("tpi_estado", "varchar(1)")
+        .pk({"cia_codigo", "tpi_codigo"})
+        .indice({"cia_codigo", "tpi_descripcion"});
+
+    r.tabla("lineas")
+        .col("cia_codigo", "varchar(4)")
+        .col("lin_codigo", "varchar(4)")
+        .col("lin_descripcion", "varchar(50)", true)
+        .col("lin_estado", "varchar(1)")
+        .pk({"cia_codigo", "lin_codigo"})
+        .indice({"cia_codigo", "lin_descripcion"});
+
+    // Sub-lines carry the stock account and the seller markup new articles start from.
+    r.tabla("sublineas")
+        .col("cia_codigo", "varchar(4)")
+        .col("lin_codigo", "varchar(4)")
+        .col("sbl_codigo", "varchar(4)")
+        .col("sbl_descripcion", "varchar(50)")
+        .col("cat_inventario", "varchar(20)")
+        .col("sbl_markup_vendedor", "numeric(18,2)")
+        .col("sbl_ind_material_servicio", "varchar(1)")
+        .pk({"cia_codigo", "lin_codigo", "sbl_codigo"})
+        .indice({"cia_codigo", "lin_codigo", "sbl_descripcion"});
+
+    r.tabla("marcas")
+        .col("cia_codigo", "varchar(4)")
+        .col("mar_codigo", "varchar(4)")
+        .col("mar_descripcion", "varchar(50)")
+        .col("mar_estado", "varchar(1)")
+        .pk({"cia_codigo", "mar_codigo"})
+        .indice({"cia_codigo", "mar_descripcion"});
+
+    r.tabla("modelos")
+        .col("cia_codigo", "varchar(4)")
+        .col("mar_codigo", "varchar(4)")
+        .col("mod_codigo", "varchar(4)")
+        .col("mod_descripcion", "varchar(50)")
+        .pk({"cia_codigo", "mar_codigo", "mod_codigo"})
+        .indice({"cia_codigo", "mar_codigo", "mod_descripcion"});
+
+    // Units are shared by every company.
+    r.tabla("unidades_medidas")
+        .col("unm_codigo", "varchar(10)")
+        .col("unm_descripcion", "varchar(50)")
+        .pk({"unm_codigo"})
+        .indice({"unm_descripcion"});
+
+    // How many base units one unit holds; factors may be fractional (pounds to kilograms).
+    r.tabla("unidades_medidas_conversion")
+        .col("unm_codigo", "varchar(8)")
+        .col("unm_codigo_base", "varchar(8)")
+        .col("unm_cantidad", "numeric(18,4)", true)
+        .col("unm_estado", "varchar(1)")
+        .col("unm_factor", "numeric(18,4)")
+        .pk({"unm_codigo", "unm_codigo_base"});
+
+    // Category ("Tipo II") of an article.
+    r.tabla("categoria_articulo")
+        .col("cia_codigo", "varchar(4)")
+        .col("car_codigo", "varchar(4)")
+        .col("car_descripcion", "varchar(50)")
+        .col("car_estado", "varchar(1)")
+        .pk({"cia_codigo", "car_codigo"})
+        .indice({"cia_codigo", "car_descripcion"});
+
+    r.tabla("tipo_articulo")
+        .col("cia_codigo", "varchar(4)")
+        .col("tip_codigo", "varchar(4)")
+        .col("tip_descripcion", "varchar(50)")
+        .col("tip_estado", "varchar(1)")
+        .pk({"cia_codigo", "tip_codigo"})
+        .indice({"cia_codigo", "tip_descripcion"});
+
+    r.tabla("tamano_articulo")
+        .col("cia_codigo", "varchar(4)")
+        .col("tam_codigo", "varchar(4)")
+        .col("tam_descripcion", "varchar(50)")
+        .col("tam_estado", "varchar(1)")
+        .pk({"cia_codigo", "tam_codigo"})
+        .indice({"cia_codigo", "tam_descripcion"});
+
+    r.tabla("color_articulo")
+        .col("cia_codigo", "varchar(4)")
+        .col("col_codigo", "varchar(4)")
+        .col("col_descripcion", "varchar(50)")
+        .col("col_estado", "varchar(1)")
+        .pk({"cia_codigo", "col_codigo"})
+        .indice({"cia_codigo", "col_descripcion"});
+
+    // Free analysis dimensions attached to serial numbers.
+    r.tabla("dimension1")
+        .col("cia_codigo", "varchar(4)")
+        .col("di1_codigo", "varchar(10)")
+        .col("di1_descripcion", "varchar(50)")
+        .col("di1_referencia", "varchar(20)")
+        .col("di1_estado", "varchar(1)")
+        .pk({"cia_codigo", "di1_codigo"})
+        .indice({"cia_codigo", "di1_descripcion"});
+
+    r.tabla("dimension2")
+        .col("cia_codigo", "varchar(4)")
+        .col("di2_codigo", "varchar(10)")
+        .col("di2_descripcion", "varchar(50)")
+        .col("di2_referencia", "varchar(20)")
+        .col("di2_estado", "varchar(1)")
+        .pk({"cia_codigo", "di2_codigo"})
+        .indice({"cia_codigo", "di2_descripcion"});
+
+    r.tabla("almacenes")
+        .col("cia_codigo", "varchar(4)")
+        .col("alm_codigo", "varchar(4)")
+        .col("alm_descripcion", "varchar(50)")
+        .col("alm_ind_facturable", "varchar(1)")
+        .col("gal_codigo", "varchar(4)")
+        .col("alm_direccion", "varchar(100)")
+        .col("alm_telefono", "varchar(15)")
+        .col("alm_fax", "varchar(15)")
+        .col("alm_email", "varchar(30)")
+        .col("alm_responsable", "varchar(30)")
+        .col("alm_estado", "varchar(1)")
+        .col("loc_codigo", "varchar(4)")
+        .pk({"cia_codigo", "alm_codigo"})
+        .indice({"cia_codigo", "alm_descripcion"});
+
+    // Warehouse groups are offered across companies, listed by code.
+    r.tabla("grupo_almacen")
+        .col("cia_codigo", "varchar(4)")
+        .col("gal_codigo", "varchar(4)")
+        .col("gal_descripcion", "varchar(50)")
+        .col("gal_estado", "varchar(1)")
+        .pk({"cia_codigo", "gal_codigo"})
+        .indice({"gal_codigo"});
+
+    // Locations whose documents may use a warehouse.
+    r.tabla("almacen_localidad")
+        .col("cia_codigo", "varchar(4)")
+        .col("alm_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .pk({"cia_codigo", "alm_codigo", "loc_codigo"})
+        .indice({"cia_codigo", "loc_codigo"});
+
+    // Stock and costs of an article in a warehouse.
+    r.tabla("articulos_almacen")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("alm_codigo", "varchar(4)", true)
+        .col("tpi_codigo", "varchar(4)", true)
+        .col("art_codigo", "varchar(20)", true)
+        .col("ara_existencia_minima", "numeric(18,2)")
+        .col("ara_punto_reorden", "numeric(18,2)")
+        .col("ara_entradas_transito", "numeric(18,2)")
+        .col("ara_salidas_transito", "numeric(18,2)")
+        .col("ara_existencia", "numeric(18,2)")
+        .col("art_ind_toma_fisica", "varchar(1)")
+        .col("ara_costo_estandar", "numeric(18,2)")
+        .col("ara_costo_promedio", "numeric(18,2)")
+        .col("ara_ultimo_costo", "numeric(18,2)")
+        .col("ara_backorder", "numeric(18,2)")
+        .col("ara_fecha_fin_existencia", "datetime")
+        .col("ara_existencia_maxima", "numeric(18,2)")
+        .pk({"cia_codigo", "alm_codigo", "tpi_codigo", "art_codigo"})
+        // Stock per article across warehouses and types (search dialog, inactivation check).
+        .indice({"cia_codigo", "art_codigo"});
+
+    // Several offers may share an article and dates with different quantity thresholds,
+    // so no natural key exists.
+    r.tabla("oferta_articulo")
+        .col("cia_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("fecha_inicio", "datetime")
+        .col("fecha_fin", "datetime")
+        .col("cantidad_vendida", "numeric(18,2)")
+        .col("porciento_descuento", "numeric(18,2)")
+        .col("precio", "numeric(18,2)")
+        .col("margen_minimo_venta", "numeric(18,2)")
+        .col("cantidad_adicional", "numeric(18,2)")
+        .col("estado", "varchar(1)")
+        .indice({"cia_codigo", "art_codigo", "fecha_inicio", "fecha_fin"});
+
+    // Agreed price of an article for one customer.
+    r.tabla("articulo_cliente")
+        .col("cia_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("art_codigo", "varchar(20)")
+        .col("unm_codigo", "varchar(10)")
+        .col("art_precio_pormayor", "numeric(18,2)")
+        .col("art_precio_detalle", "numeric(18,2)")
+        .pk({"cia_codigo", "clt_codigo", "art_codigo"})
+        .indice({"cia_codigo", "art_codigo"});
+
+    // Installation-wide counters of the multi-company article screen.
+    r.tabla("secuencia_multiempresa")
+        .col("sec_codigo", "varchar(4)")
+        .col("sec_ultimo", "integer")
+        .pk({"sec_codigo"});
+
+    r.datosIniciales([](db::Connection& c) {
+        db::Query q(c);
+        q.sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
+            .sql("values (:cia, :tpi, :des, :est)")
+            .bind("cia", "01")
+            .bind("tpi", "01")
+            .bind("des", "INVENTARIO GENERAL")
+            .bind("est", "A")
+            .exec();
+
+        q.clear()
+            .sql("insert into almacenes (cia_codigo, alm_codigo, alm_descripcion,")
+            .sql("  alm_ind_facturable, alm_estado, loc_codigo)")
+            .sql("values (:cia, :alm, :des, :fac, :est, :loc)")
+            .bind("cia", "01")
+            .bind("alm", "01")
+            .bind("des", "ALMACEN PRINCIPAL")
+            .bind("fac", "S")
+            .bind("est", "A")
+            .bind("loc", "01")
+            .exec();
+
+        // Documents of a location may only use the warehouses linked to it.
+        q.clear()
+            .sql("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo)")
+            .sql("values (:cia, :alm, :loc)")
+            .bind("cia", "01")
+            .bind("alm", "01")
+            .bind("loc", "01")
+            .exec();
+
+        q.clear()
+            .sql("insert into unidades_medidas (unm_codigo, unm_descripcion)")
+            .sql("values (:unm, :des)")
+            .bind("unm", "UND")
+            .bind("des", "UNIDAD")
+            .exec();
+    });
+}

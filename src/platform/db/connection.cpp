@@ -1,0 +1,211 @@
+#include "platform/db/connection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace db {
+
+namespace {
+
+QHash<QString, QString> keyValues(const QString& text, QChar sep)
+{
+    QHash<QString, QString> kv;
+    for (const QString& part : text.split(sep, Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf('=');
+        if (eq < 0) continue;
+        kv.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+    }
+    return kv;
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
+    if (!e.driverText().isEmpty() && !t.contains(e.driverText())) t += " (" + e.driverText() + ")";
+    return t;
+}
+
+}  // namespace
+
+ConnectionParams ConnectionParams::parse(const QString& text)
+{
+    ConnectionParams p;
+    const int semi = text.indexOf(';');
+    const QString driver = (semi < 0 ? text : text.left(semi)).trimmed().toUpper();
+    const auto kv = keyValues(semi < 0 ? QString() : text.mid(semi + 1), ';');
+    if (driver == "QPSQL") {
+        p.engine = Engine::Postgres;
+        p.host = kv.value("host");
+        p.port = kv.value("port").toInt();
+        p.database = kv.value("dbname", kv.value("database"));
+        p.user = kv.value("user");
+        p.password = kv.value("password");
+        p.options = kv.value("options");
+        p.schema = kv.value("schema");
+    } else if (driver == "QSQLITE") {
+        p.engine = Engine::Sqlite;
+        p.database = kv.value("database", kv.value("dbname"));
+    } else {
+        throw Error("Controlador de base de datos desconocido: " + driver);
+    }
+    return p;
+}
+
+ConnectionParams ConnectionParams::parsePostgresDsn(const QString& dsn)
+{
+    const auto kv = keyValues(dsn, ' ');
+    ConnectionParams p;
+    p.engine = Engine::Postgres;
+    p.host = kv.value("host", "localhost");
+    p.port = kv.value("port", "5432").toInt();
+    p.database = kv.value("dbname");
+    p.user = kv.value("user");
+    p.password = kv.value("password");
+    return p;
+}
+
+QString ConnectionParams::describe() const
+{
+    if (engine == Engine::Sqlite) return "SQLite " + database;
+    return QString("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+Connection::Connection(QString name) : name_(std::move(name)) {}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QSqlDatabase Connection::handle() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(name_) && handle().isOpen();
+}
+
+void Connection::open(const ConnectionParams& params)
+{
+    close();
+    params_ = params;
+    dialect_ = Dialect(params.engine);
+    QSqlDatabase db;
+    if (params.engine == Engine::Sqlite) {
+        db = QSqlDatabase::addDatabase("QSQLITE", name_);
+        db.setDatabaseName(params.database);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    } else {
+        db = QSqlDatabase::addDatabase("QPSQL", name_);
+        db.setHostName(params.host);
+        if (params.port > 0) db.setPort(params.port);
+        db.setDatabaseName(params.database);
+        db.setUserName(params.user);
+        db.setPassword(params.password);
+        QString opts = params.options;
+        if (!opts.contains("connect_timeout"))
+            opts += QString(opts.isEmpty() ? "" : ";") + "connect_timeout=10";
+        db.setConnectOptions(opts);
+    }
+    if (!db.isValid()) {
+        const QString driver = params.engine == Engine::Sqlite ? "QSQLITE" : "QPSQL";
+        QSqlDatabase::removeDatabase(name_);
+        throw Error("No está instalado el controlador de base de datos " + driver);
+    }
+    if (!db.open()) {
+        const QString text = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw Error(text);
+    }
+    if (params.engine == Engine::Sqlite) {
+        execRaw("pragma foreign_keys = on");
+        execRaw("pragma journal_mode = wal");
+        execRaw("pragma synchronous = full");
+    } else {
+        execRaw("set client_min_messages to warning");
+        execRaw("set datestyle to iso, dmy");
+        if (!params.schema.isEmpty()) execRaw("set search_path to " + params.schema);
+    }
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(name_)) return;
+    {
+        QSqlDatabase db = handle();
+        if (db.isOpen()) {
+            if (depth_ > 0) {
+                QSqlQuery q(db);
+                q.exec("rollback");
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name_);
+    depth_ = 0;
+    aborted_ = false;
+}
+
+void Connection::execRaw(const QString& sql)
+{
+    if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
+    QSqlQuery q(handle());
+    ++statements_;
+    if (!q.exec(sql)) throw Error(errorText(q.lastError()));
+}
+
+void Connection::begin()
+{
+    if (depth_ == 0) {
+        execRaw(dialect_.beginSql());
+        aborted_ = false;
+    } else if (aborted_) {
+        throw Error("La transacción fue cancelada");
+    }
+    ++depth_;
+}
+
+void Connection::commit()
+{
+    if (aborted_) {
+        // An inner level already rolled everything back; the outer save must not report success.
+        if (depth_ > 0) --depth_;
+        if (depth_ == 0) aborted_ = false;
+        throw Error("La transacción fue cancelada");
+    }
+    if (depth_ == 0) throw Error("No hay una transacción abierta");
+    if (depth_ == 1) {
+        try {
+            execRaw("commit");
+        } catch (const Error&) {
+            depth_ = 0;
+            try {
+                execRaw("rollback");
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+    --depth_;
+}
+
+void Connection::rollback()
+{
+    if (depth_ == 0) return;
+    if (!aborted_) {
+        aborted_ = true;
+        try {
+            execRaw("rollback");
+        } catch (...) {
+        }
+    }
+    --depth_;
+    if (depth_ == 0) aborted_ = false;
+}
+
+}  // namespace db

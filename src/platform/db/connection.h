@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+#include "platform/db/dialect.h"
+#include "platform/db/error.h"
+
+namespace db {
+
+// Where a connection goes. For SQLite only `database` (a file path) matters.
+struct ConnectionParams {
+    Engine engine = Engine::Sqlite;
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    QString options;  // driver connect options, as QSqlDatabase::setConnectOptions takes them
+    QString schema;   // PostgreSQL search path; empty keeps the server's default
+
+    // "QSQLITE;database=/path/x.db" or "QPSQL;host=h;port=5432;dbname=d;user=u;password=p"
+    static ConnectionParams parse(const QString& text);
+    // libpq style "host=h port=5432 dbname=d user=u password=p"
+    static ConnectionParams parsePostgresDsn(const QString& dsn);
+    QString describe() const;  // without the password
+};
+
+// One database connection with a transaction depth: begin only opens a transaction when none is
+// open, commit only commits at the outermost level, and a rollback at any depth rolls back the
+// whole save.
+class Connection {
+public:
+    explicit Connection(QString name);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const ConnectionParams& params);  // throws Error
+    void close();
+    bool isOpen() const;
+    const QString& name() const { return name_; }
+    const ConnectionParams& params() const { return params_; }
+    const Dialect& dialect() const { return dialect_; }
+    QSqlDatabase handle() const;
+
+    void begin();
+    void commit();
+    void rollback();
+    int depth() const { return depth_; }
+    bool inTransaction() const { return depth_ > 0; }
+
+    // Runs one statement outside the query object; for DDL and session settings.
+    void execRaw(const QString& sql);
+
+    // Counts statements sent, so tests can see how much a routine asks of the server.
+    qint64 statementCount() const { return statements_; }
+    void countStatement() { ++statements_; }
+
+private:
+    QString name_;
+    ConnectionParams params_;
+    Dialect dialect_{Engine::Sqlite};
+    int depth_ = 0;
+    bool aborted_ = false;  // an inner level rolled back: outer commits must fail
+    qint64 statements_ = 0;
+};
+
+// Unit of work for one save: commit is explicit, leaving scope without it rolls back.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    ~Transaction()
+    {
+        if (!done_) {
+            try {
+                c_.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit()
+    {
+        done_ = true;
+        c_.commit();
+    }
+    void rollback()
+    {
+        done_ = true;
+        c_.rollback();
+    }
+
+private:
+    Connection& c_;
+    bool done_ = false;
+};
+
+}  // namespace db

@@ -1,0 +1,122 @@
+#include "platform/db/dialect.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace db {
+
+QString Dialect::columnType(const QString& type) const
+{
+    const QString t = type.trimmed().toLower();
+    if (isSqlite()) {
+        // SQLite keeps the declared type for affinity; dates are ISO text.
+        if (t == "datetime" || t == "smalldatetime") return "timestamp";
+        if (t == "image" || t == "varbinary(max)") return "blob";
+        return type.trimmed();
+    }
+    if (t == "datetime" || t == "smalldatetime") return "timestamp";
+    if (t == "float" || t == "real" || t == "double") return "double precision";
+    if (t == "int" || t == "integer" || t == "smallint" || t == "tinyint") return "integer";
+    if (t == "bigint") return "bigint";
+    if (t == "money") return "numeric(18,4)";
+    if (t == "image" || t == "blob" || t.startsWith("varbinary")) return "bytea";
+    if (t == "ntext") return "text";
+    static const QRegularExpression nvarchar("^n(var)?char\\((\\d+)\\)$");
+    if (auto m = nvarchar.match(t); m.hasMatch())
+        return (m.captured(1).isEmpty() ? "char(" : "varchar(") + m.captured(2) + ")";
+    if (t == "varchar(max)" || t == "nvarchar(max)") return "text";
+    return type.trimmed();
+}
+
+QString Dialect::columnExistsSql() const
+{
+    if (isSqlite())
+        return "select name as column_name from pragma_table_info(:table) "
+               "where lower(name) = :column";
+    return "select column_name from information_schema.columns "
+           "where table_schema = current_schema() and lower(table_name) = lower(:table) "
+           "and lower(column_name) = :column";
+}
+
+QString Dialect::tableExistsSql() const
+{
+    if (isSqlite())
+        return "select name from sqlite_master where type in ('table','view') "
+               "and lower(name) = lower(:table)";
+    return "select table_name from information_schema.tables "
+           "where table_schema = current_schema() and lower(table_name) = lower(:table)";
+}
+
+QString Dialect::allColumnsSql() const
+{
+    if (isSqlite())
+        return "select lower(m.name) as table_name, lower(p.name) as column_name "
+               "from sqlite_master m join pragma_table_info(m.name) p "
+               "where m.type = 'table'";
+    return "select lower(table_name) as table_name, lower(column_name) as column_name "
+           "from information_schema.columns where table_schema = current_schema()";
+}
+
+QString Dialect::indexNamesSql() const
+{
+    if (isSqlite()) return "select name as nombre from sqlite_master where type = 'index'";
+    return "select indexname as nombre from pg_indexes where schemaname = current_schema()";
+}
+
+QString Dialect::serverDateSql() const
+{
+    return isSqlite() ? "select date('now','localtime') as fecha" : "select current_date as fecha";
+}
+
+QString Dialect::serverTimeSql() const
+{
+    return isSqlite() ? "select time('now','localtime') as hora"
+                      : "select to_char(localtime, 'HH24:MI:SS') as hora";
+}
+
+QString Dialect::serverDateTimeSql() const
+{
+    return isSqlite() ? "select datetime('now','localtime') as momento"
+                      : "select localtimestamp(0) as momento";
+}
+
+QString Dialect::year(const QString& expr) const
+{
+    if (isSqlite()) return "cast(strftime('%Y', " + expr + ") as integer)";
+    return "cast(extract(year from " + expr + ") as integer)";
+}
+
+QString Dialect::month(const QString& expr) const
+{
+    if (isSqlite()) return "cast(strftime('%m', " + expr + ") as integer)";
+    return "cast(extract(month from " + expr + ") as integer)";
+}
+
+QString Dialect::day(const QString& expr) const
+{
+    if (isSqlite()) return "cast(strftime('%d', " + expr + ") as integer)";
+    return "cast(extract(day from " + expr + ") as integer)";
+}
+
+QString Dialect::upsert(const QString& table, const QStringList& columns,
+                        const QStringList& keyColumns) const
+{
+    QStringList params, sets;
+    for (const QString& c : columns) {
+        params << ":" + c;
+        if (!keyColumns.contains(c)) sets << c + " = excluded." + c;
+    }
+    QString sql = "insert into " + table + " (" + columns.join(", ") + ") values (" +
+                  params.join(", ") + ") on conflict (" + keyColumns.join(", ") + ") do ";
+    sql += sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ");
+    return sql;
+}
+
+QString Dialect::beginSql() const
+{
+    // IMMEDIATE takes the write lock at once, so a counter read-and-advance never meets a
+    // lock upgrade failure halfway through a save.
+    return isSqlite() ? "begin immediate" : "begin";
+}
+
+}  // namespace db

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+enum class Engine { Sqlite, Postgres };
+
+// Everything that differs between the two engines goes through here and nowhere else.
+class Dialect {
+public:
+    explicit Dialect(Engine engine) : engine_(engine) {}
+    Engine engine() const { return engine_; }
+    bool isSqlite() const { return engine_ == Engine::Sqlite; }
+    bool isPostgres() const { return engine_ == Engine::Postgres; }
+
+    // Maps a column type as the system writes it ("varchar(4)", "numeric(18,2)", "datetime",
+    // "int", "float", "image", "text") to the engine's spelling.
+    QString columnType(const QString& type) const;
+
+    // Catalogue query with parameters :table and :column (lower-cased); returns a row when the
+    // column exists.
+    QString columnExistsSql() const;
+    // Catalogue query with parameter :table; returns a row when the table or view exists.
+    QString tableExistsSql() const;
+    // Every (table_name, column_name) pair of the current schema.
+    QString allColumnsSql() const;
+    // Names of the indexes of the current schema, as column "nombre".
+    QString indexNamesSql() const;
+
+    // Single-row selects of the server's date and time.
+    QString serverDateSql() const;
+    QString serverTimeSql() const;
+    QString serverDateTimeSql() const;
+
+    // Expression for year, month or day of a date column.
+    QString year(const QString& expr) const;
+    QString month(const QString& expr) const;
+    QString day(const QString& expr) const;
+
+    // "insert ... on conflict (keys) do update set ..." is spelled the same on both engines;
+    // kept here so callers never hand-write it.
+    QString upsert(const QString& table, const QStringList& columns,
+                   const QStringList& keyColumns) const;
+
+    // Statement beginning a write transaction.
+    QString beginSql() const;
+
+private:
+    Engine engine_;
+};
+
+}  // namespace db

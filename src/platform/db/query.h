@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "platform/db/connection.h"
+
+namespace db {
+
+// Column names of a result, matched without regard to letter case.
+class Columns {
+public:
+    explicit Columns(QStringList names);
+    int indexOf(const QString& name) const;  // -1 when absent
+    const QStringList& names() const { return names_; }
+
+private:
+    QStringList names_;
+    QHash<QString, int> index_;
+};
+
+// One row read by column name; what a lookup hands its caller.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const Columns> columns, QVariantList values);
+
+    bool isEmpty() const { return !columns_; }
+    bool has(const QString& column) const;
+    QVariant value(const QString& column) const;  // throws Error on an unknown column
+    bool isNull(const QString& column) const;
+    QString str(const QString& column) const;  // null reads as empty
+    double dbl(const QString& column) const;   // null reads as 0
+    qint64 integer(const QString& column) const;
+    int toInt(const QString& column) const { return static_cast<int>(integer(column)); }
+    QDate date(const QString& column) const;
+    QDateTime dateTime(const QString& column) const;
+    bool flag(const QString& column) const { return str(column).trimmed().toUpper() == "S"; }
+    QStringList columnNames() const;
+    const QVariantList& values() const { return values_; }
+
+private:
+    std::shared_ptr<const Columns> columns_;
+    QVariantList values_;
+};
+
+// Converts a variant as the engines return it into the typed value the system reads.
+QDate variantToDate(const QVariant& v);
+QDateTime variantToDateTime(const QVariant& v);
+qint64 variantToInteger(const QVariant& v);
+
+// SQL built line by line with named parameters (":cia_codigo"); every value is bound, none is
+// pasted into the text. open() reads the whole result so it can be walked, counted and re-read.
+class Query {
+public:
+    explicit Query(Connection& connection);
+    Query(Connection& connection, const QString& sql);
+
+    Query& sql(const QString& line);  // appends one line
+    Query& clear();                   // clears SQL, parameters and rows
+    Query& bind(const QString& name, const QVariant& value);
+    QString text() const { return lines_.join('\n'); }
+
+    Query& open();  // select; throws Error
+    int exec();     // statement without result; returns rows affected; throws Error
+
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int recordCount() const { return static_cast<int>(rows_.size()); }
+    void first() { pos_ = 0; }
+    void next()
+    {
+        if (pos_ < rows_.size()) ++pos_;
+    }
+    void moveTo(int index) { pos_ = index; }
+    int position() const { return static_cast<int>(pos_); }
+
+    Row row() const;  // the current row; throws Error at eof
+    QList<Row> rows() const;
+    bool has(const QString& column) const { return columns_ && columns_->indexOf(column) >= 0; }
+    QStringList columnNames() const { return columns_ ? columns_->names() : QStringList(); }
+    QVariant value(const QString& c) const { return row().value(c); }
+    bool isNull(const QString& c) const { return row().isNull(c); }
+    QString str(const QString& c) const { return row().str(c); }
+    double dbl(const QString& c) const { return row().dbl(c); }
+    qint64 integer(const QString& c) const { return row().integer(c); }
+    int toInt(const QString& c) const { return row().toInt(c); }
+    QDate date(const QString& c) const { return row().date(c); }
+    QDateTime dateTime(const QString& c) const { return row().dateTime(c); }
+    bool flag(const QString& c) const { return row().flag(c); }
+
+    Connection& connection() const { return c_; }
+
+private:
+    void run(bool select, int* affected);
+
+    Connection& c_;
+    QStringList lines_;
+    QHash<QString, QVariant> params_;
+    std::shared_ptr<const Columns> columns_;
+    QList<QVariantList> rows_;
+    qsizetype pos_ = 0;
+};
+
+// Rewrites ":name" placeholders to "?" and returns the names in order. Quoted text, quoted
+// identifiers, comments and "::" casts are left alone.
+QString positionalSql(const QString& sql, QStringList* names);
+
+// Escapes the LIKE wildcards of user text; use with "like :p escape '\'".
+QString escapeLike(const QString& text);
+
+}  // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ui {
+
+// Base of every screen shown inside the main window. A child window frees itself when closed.
+// Its object name is the screen's form name ("FdefClientes"), which the opener, the help texts
+// and the process forms read.
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(const QString& formName, QWidget* parent = nullptr);
+    QString formName() const { return objectName(); }
+
+Q_SIGNALS:
+    void activated();
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    // Called when the window is about to close; returning false keeps it open.
+    virtual bool canClose() { return true; }
+};
+
+}  // namespace ui

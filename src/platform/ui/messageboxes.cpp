@@ -1,0 +1,48 @@
+#include "platform/ui/messageboxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+QWidget* owner()
+{
+    return QApplication::activeWindow();
+}
+
+void show(QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner());
+    box.exec();
+}
+}  // namespace
+
+void MessageBoxes::information(const QString& text)
+{
+    show(QMessageBox::Information, "Información", text);
+}
+
+void MessageBoxes::warning(const QString& text)
+{
+    show(QMessageBox::Warning, "Advertencia", text);
+}
+
+void MessageBoxes::error(const QString& text)
+{
+    show(QMessageBox::Critical, "Error", text);
+}
+
+bool MessageBoxes::question(const QString& text, bool defaultYes)
+{
+    QMessageBox box(QMessageBox::Question, "Confirmación", text, QMessageBox::NoButton, owner());
+    QPushButton* si = box.addButton("Sí", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("No", QMessageBox::NoRole);
+    box.setDefaultButton(defaultYes ? si : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == si;
+}
+
+}  // namespace ui

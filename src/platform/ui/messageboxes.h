@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/ui/messages.h"
+
+namespace ui {
+
+// The windowed messages: modal boxes over the active window.
+class MessageBoxes : public Messages {
+public:
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, bool defaultYes) override;
+};
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+namespace ui {
+
+// Every message the system shows goes through here, so rules code can report without widgets and
+// a test can answer the questions and read what was shown.
+class Messages {
+public:
+    enum class Kind { Information, Warning, Error, Question };
+    virtual ~Messages() = default;
+    virtual void information(const QString& text) = 0;
+    virtual void warning(const QString& text) = 0;  // refusals ("STOP!!! ...")
+    virtual void error(const QString& text) = 0;
+    // Yes/No question; defaultYes chooses the button Enter presses.
+    virtual bool question(const QString& text, bool defaultYes) = 0;
+};
+
+Messages& messages();
+// Installs the implementation used from now on; returns the previous one.
+std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl);
+
+inline void informar(const QString& t) { messages().information(t); }
+inline void advertir(const QString& t) { messages().warning(t); }
+inline void mostrarError(const QString& t) { messages().error(t); }
+inline bool preguntar(const QString& t, bool siPorDefecto = false)
+{
+    return messages().question(t, siPorDefecto);
+}
+
+// Writes to standard error and answers every question with its default; used before the
+// windowed implementation is installed and in command-line runs.
+class ConsoleMessages : public Messages {
+public:
+    void information(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    bool question(const QString& text, bool defaultYes) override;
+};
+
+// Test double: keeps every text and answers questions from a script (then with a fallback).
+class RecordingMessages : public Messages {
+public:
+    struct Entry {
+        Kind kind;
+        QString text;
+    };
+    void information(const QString& text) override { log_.push_back({Kind::Information, text}); }
+    void warning(const QString& text) override { log_.push_back({Kind::Warning, text}); }
+    void error(const QString& text) override { log_.push_back({Kind::Error, text}); }
+    bool question(const QString& text, bool defaultYes) override;
+
+    void answer(bool yes) { answers_.push_back(yes); }
+    void setFallback(bool yes) { fallback_ = yes; }
+    const std::deque<Entry>& log() const { return log_; }
+    QStringList texts() const;
+    QString last() const { return log_.empty() ? QString() : log_.back().text; }
+    bool contains(const QString& part) const;
+    void clear() { log_.clear(); }
+
+private:
+    std::deque<Entry> log_;
+    std::deque<bool> answers_;
+    bool fallback_ = false;
+};
+
+// Installs a recorder for the lifetime of the guard.
+class ScopedRecorder {
+public:
+    ScopedRecorder();
+    ~ScopedRecorder();
+    RecordingMessages& operator*() { return *rec_; }
+    RecordingMessages* operator->() { return rec_.get(); }
+
+private:
+    std::shared_ptr<RecordingMessages> rec_;
+    std::shared_ptr<Messages> previous_;
+};
+
+}  // namespace ui

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "core/actualizacion.h"
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/system/system.h"
+#include "support/fixture.h"
+
+namespace {
+
+QStringList revueltas(const QStringList& lineas)
+{
+    QStringList out;
+    for (const QString& l : lineas) out << EncriptarTexto(l);
+    return out;
+}
+
+// ---------------------------------------------------------------- files and scrambling
+
+class ArchivosConexion : public prueba::Carpeta {};
+
+TEST_F(ArchivosConexion, BaseFolderIsProgramFolderOnlyWithTheConnectionFile)
+{
+    QTemporaryDir programa;
+    const QString carpetaPrograma = programa.path();
+    EXPECT_EQ(Tfdatamodulo::RutaBase(carpetaPrograma), ruta());  // BELMORO_HOME
+    ASSERT_TRUE(sys::writeLines(carpetaPrograma + "/quimbossl.txt", {"x"}));
+    EXPECT_EQ(Tfdatamodulo::RutaBase(carpetaPrograma), carpetaPrograma + "/");
+
+    qunsetenv("BELMORO_HOME");
+    EXPECT_EQ(sys::fixedBaseFolder(), QDir::home().filePath("belmoro") + "/");
+}
+
+TEST_F(ArchivosConexion, ScramblingIsItsOwnInverse)
+{
+    for (const QString& t : {QString(), QString("quimbo"), QString("Contraseña #1 é"),
+                             QString("sa\\SQLEXPRESS")}) {
+        const QString e = EncriptarTexto(t);
+        EXPECT_EQ(e.size(), t.size());
+        EXPECT_EQ(DesencriptarTexto(e), t);
+        if (!t.isEmpty()) {
+            EXPECT_NE(e, t);
+        }
+        // Scrambled values live one per line in text files.
+        EXPECT_FALSE(e.contains('\n') || e.contains('\r'));
+    }
+    const QString antes = EncriptarTexto("abc");
+    config::fijar("seguridad/clave_xor", "33");
+    EXPECT_NE(EncriptarTexto("abc"), antes);
+    EXPECT_EQ(DesencriptarTexto(EncriptarTexto("abc")), "abc");
+}
+
+TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
+{
+    struct Caso {
+        const char* servidor;
+        const char* instancia;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"srv01", "", "srv01"},
+        {"srv01", "  ", "srv01"},
+        {"srv01", "SQLEXPRESS", "srv01\\SQLEXPRESS"},
+        {"  QuImBo ", "SQLEXPRESS", "localhost"},
+        {"quimbo", "", "localhost"},
+    };
+    for (const Caso& c : casos) {
+        escribir("quimbossl.txt", revueltas({c.servidor, c.instancia, "empresa", "ana", "s3cr3t"}));
+        Tfdatamodulo::LeerArchivoConexion();
+        EXPECT_EQ(gs_servidor_bd, QString(c.esperado)) << c.servidor << "/" << c.instancia;
+        EXPECT_EQ(gs_base_datos, "empresa");
+        EXPECT_EQ(gs_usuario_bd, "ana");
+        EXPECT_EQ(gs_clave_bd, "s3cr3t");
+    }
+    // The publisher's own address and its default host are settings.
+    config::fijar("conexion/servidor_publicador", "datos.ejemplo.do");
+    config::fijar("conexion/host_predeterminado", "10.0.0.5");
+    escribir("quimbossl.txt", revueltas({"Datos.Ejemplo.DO", "x", "e", "u", "p"}));
+    Tfdatamodulo::LeerArchivoConexion();
+    EXPECT_EQ(gs_servidor_bd, "10.0.0.5");
+
+    // Without the file the database is "default" and the rest keeps its values.
+    QFile::remove(ruta() + "quimbossl.txt");
+    gs_usuario_bd = "sigue";
+    Tfdatamodulo::LeerArchivoConexion();
+    EXPECT_EQ(gs_base_datos, "default");
+    EXPECT_EQ(gs_usuario_bd, "sigue");
+}
+
+TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
+{
+    Tfdatamodulo datos;
+    gs_base_datos = "default";
+    auto p = datos.ParametrosConexion();
+    EXPECT_EQ(p.engine, db::Engine::Sqlite);
+    EXPECT_EQ(p.database, ruta() + "default.db");
+
+    escribir("quimbossl.txt", revueltas({"srv01", "5433", "empresa", "ana", "a;b=c@database"}));
+    Tfdatamodulo::LeerArchivoConexion();
+    escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
+                             "password=@password"});
+    p = datos.ParametrosConexion();
+    EXPECT_EQ(p.engine, db::Engine::Postgres);
+    EXPECT_EQ(p.host, "srv01");
+    EXPECT_EQ(p.port, 5433);
+    EXPECT_EQ(p.database, "empresa");
+    EXPECT_EQ(p.user, "ana");
+    EXPECT_EQ(p.password, "a;b=c@database");  // a password cannot rewrite the connection
+    EXPECT_EQ(datos.ParametrosConexion("_documento").database, "empresa_documento");
+
+    escribir("login.pwd", {"SERVER NAME=x", "USER NAME=" + EncriptarTexto("motor"),
+                           "PASSWORD=" + EncriptarTexto("clave2")});
+    const QStringList login = datos.puntoventaLogin();
+    EXPECT_TRUE(login.contains("USER NAME=motor"));
+    EXPECT_TRUE(login.contains("PASSWORD=clave2"));
+    EXPECT_TRUE(login.contains("DATABASE NAME=empresa"));
+    EXPECT_TRUE(login.contains("SERVER NAME=x"));
+    p = datos.ParametrosConexion();
+    EXPECT_EQ(p.user, "motor");
+    EXPECT_EQ(p.password, "clave2");
+
+    QFile::remove(ruta() + "login.pwd");
+    EXPECT_TRUE(datos.puntoventaLogin().contains("USER NAME=ana"));
+}
+
+TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
+{
+    Tfdatamodulo datos;
+    escribir("belmoro.txt", {"QSQLITE;database=/no/existe/carpeta/x.db"});
+    escribir("dgii.txt", {""});
+    datos.ConfigurarConexiones();
+    EXPECT_FALSE(datos.principal().isOpen());
+    EXPECT_TRUE((*mensajes)->contains(
+        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: "));
+    EXPECT_TRUE((*mensajes)->contains(
+        "No se puede refrescar la conexion (dgii.txt) debido al siguiente mensaje: "));
+    EXPECT_FALSE(gb_dgii_disponible);
+    EXPECT_EQ(datos.dbhelpdesk(), nullptr);
+}
+
+// ---------------------------------------------------------------- working context
+
+class Contexto : public prueba::BaseDatos {
+protected:
+    void agregarCompania(const QString& cia, const QString& tipo)
+    {
+        ejecutar("insert into companias (cia_codigo, cia_descripcion, cia_tipo_empresa, "
+                 "cia_itbis, mon_codigo, cia_ind_contabilidad, cia_ind_financiera, "
+                 "cia_ncf_cialoc, cia_secuencia_clt) values (:c, :d, :t, 16, 'US$', 'S', 'S', "
+                 "'L', 'M')",
+                 {{"c", cia}, {"d", QString("CIA " + cia)}, {"t", tipo}});
+    }
+    void agregarLocalidad(const QString& cia, const QString& loc, const QString& impresion)
+    {
+        ejecutar("insert into localidades (cia_codigo, loc_codigo, loc_descripcion, alm_default, "
+                 "loc_tipo_impresion, loc_indicador, loc_tipo_financiera, loc_ind_ncf, "
+                 "loc_template) values (:c, :l, :d, :a, :i, 'S', 'S', 'S', null)",
+                 {{"c", cia}, {"l", loc}, {"d", QString("LOC " + loc)}, {"a", QString("A" + loc)}, {"i", impresion}});
+    }
+};
+QUIMBO_EN_MOTORES(Contexto);
+
+TEST_P(Contexto, FreshDatabaseStartsOnItsOnlyCompanyLocationAndType)
+{
+    EXPECT_EQ(gs_cia_codigo, "01");
+    EXPECT_EQ(gs_loc_codigo, "01");
+    EXPECT_EQ(gs_tpi_codigo, "01");
+    EXPECT_EQ(gs_alm_default, "01");
+    EXPECT_EQ(gs_mon_codigo, "RD$");
+    EXPECT_DOUBLE_EQ(gr_cia_itbis, 18);
+    EXPECT_EQ(gs_costo_utilizado, "P");
+    EXPECT_EQ(gs_formato_numero, "#,0.00");
+    EXPECT_EQ(gs_formato_costo, "*");
+    EXPECT_TRUE(gb_ncf_por_compania);
+    EXPECT_FALSE(gb_sesion_iniciada);
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    // A second start changes nothing and adds no second company.
+    crearDatos();
+    EXPECT_EQ(contar("companias"), 1);
+    EXPECT_EQ(contar("tipos_documentos"), contar("secuencia_documentos_loc"));
+}
+
+TEST_P(Contexto, SelectingACompanySetsCompanyLocationAndTypeGroups)
+{
+    agregarCompania("02", "ferreteria");
+    agregarLocalidad("02", "20", "adm");
+    agregarLocalidad("02", "21", "FISCAL");
+    ejecutar("insert into tipos_inventario (cia_codigo, tpi_codigo) values ('02', 'B'), "
+             "('02', 'A')");
+    ejecutar("insert into parametros_inv (cia_codigo, par_costo_utilizado) values ('02', 'U')");
+
+    fdatamodulo->SeleccionarCompania("02");
+    EXPECT_EQ(gs_cia_codigo, "02");
+    EXPECT_EQ(gs_cia_descripcion, "CIA 02");
+    EXPECT_EQ(gs_cia_tipo_empresa, "FERRETERIA");
+    EXPECT_TRUE(gb_cia_contabilidad);
+    EXPECT_TRUE(gb_cia_financiera);
+    EXPECT_FALSE(gb_ncf_por_compania);
+    EXPECT_EQ(gs_cia_secuencia_clt, "M");
+    EXPECT_DOUBLE_EQ(gr_cia_itbis, 16);
+    EXPECT_EQ(gs_mon_codigo, "US$");
+    EXPECT_EQ(gs_loc_codigo, "20");  // first location of the company
+    EXPECT_EQ(gs_alm_default, "A20");
+    EXPECT_FALSE(gb_loc_no_adm);     // "adm" in any letter case
+    EXPECT_TRUE(gb_loc_ind_ncf);
+    EXPECT_TRUE(gb_loc_financiera);
+    EXPECT_TRUE(gb_loc_indicador);
+    EXPECT_EQ(gs_loc_template, "");
+    EXPECT_EQ(gs_tpi_codigo, "A");
+    EXPECT_EQ(gs_costo_utilizado, "U");
+
+    fdatamodulo->SeleccionarLocalidad("21");
+    EXPECT_EQ(gs_loc_codigo, "21");
+    EXPECT_EQ(gs_loc_tipo_impresion, "FISCAL");
+    EXPECT_TRUE(gb_loc_no_adm);
+    fdatamodulo->SeleccionarTipoInventario("B");
+    EXPECT_EQ(gs_tpi_codigo, "B");
+
+    // A company without locations empties the location group; without parameters, no method.
+    agregarCompania("03", "");
+    fdatamodulo->SeleccionarCompania("03");
+    EXPECT_EQ(gs_cia_codigo, "03");
+    EXPECT_EQ(gs_loc_codigo, "");
+    EXPECT_EQ(gs_alm_default, "");
+    EXPECT_EQ(gs_loc_tipo_impresion, "");
+    EXPECT_TRUE(gb_loc_no_adm);
+    EXPECT_FALSE(gb_loc_ind_ncf);
+    EXPECT_FALSE(gb_loc_financiera);
+    EXPECT_EQ(gs_costo_utilizado, "");
+    EXPECT_EQ(gs_tpi_codigo, "B");  // no type in the company: the last one stays
+}
+
+TEST_P(Contexto, LoggedInUserSeesOnlyLinkedLocations)
+{
+    agregarLocalidad("01", "02", "NOFISCAL");
+    agregarLocalidad("01", "03", "NOFISCAL");
+    gs_usr_codigo = "ANA";
+    EXPECT_TRUE(fdatamodulo->qryLocalidades().isEmpty());
+    ejecutar("insert into usuarios_localidades (usr_codigo, cia_codigo, loc_codigo) "
+             "values ('ANA', '01', '03')");
+    fdatamodulo->SeleccionarCompania("01");
+    EXPECT_EQ(gs_loc_codigo, "03");
+    ASSERT_EQ(fdatamodulo->qryLocalidades().size(), 1);
+    gs_usr_codigo.clear();
+    EXPECT_EQ(fdatamodulo->qryLocalidades().size(), 3);
+}
+
+TEST_P(Contexto, AccessChecksApplyOnlyWhenTheCompanyHasUserGroups)
+{
+    agregarLocalidad("01", "02", "NOFISCAL");
+    gs_usr_codigo = "ANA";
+    const QVariantHash loc{{"cia_codigo", "01"}, {"loc_codigo", "02"}};
+    const QVariantHash alm{{"cia_codigo", "01"}, {"alm_codigo", "01"}};
+    EXPECT_FALSE(fdatamodulo->HayGruposUsuarios());
+    EXPECT_EQ(fdatamodulo->Buscar("qryLocalidad", loc).str("loc_descripcion"), "LOC 02");
+
+    ejecutar("insert into usuarios_grupo (cia_codigo, mod_codigo, usr_codigo) "
+             "values ('01', 'ODX', 'ANA')");
+    EXPECT_TRUE(fdatamodulo->HayGruposUsuarios());
+    try {
+        fdatamodulo->Buscar("qryLocalidad", loc);
+        FAIL() << "access not checked";
+    } catch (const Rechazo& e) {
+        EXPECT_EQ(e.text(), "Usted no tiene acceso a esta Localidad. Por favor verifique.");
+    }
+    try {
+        fdatamodulo->Buscar("qryAlmacenes", alm);
+        FAIL() << "access not checked";
+    } catch (const Rechazo& e) {
+        EXPECT_EQ(e.text(), "Usted no tiene acceso a este Almacen. Por favor verifique.");
+    }
+    // A caller may skip one check; the next one applies again.
+    gb_validar_acceso = false;
+    EXPECT_NO_THROW(fdatamodulo->Buscar("qryLocalidad", loc));
+    EXPECT_TRUE(gb_validar_acceso);
+    EXPECT_THROW(fdatamodulo->Buscar("qryLocalidad", loc), Rechazo);
+
+    ejecutar("insert into usuarios_localidades (usr_codigo, cia_codigo, loc_codigo) "
+             "values ('ANA', '01', '02')");
+    ejecutar("insert into usuarios_almacenes (usr_codigo, cia_codigo, alm_codigo) "
+             "values ('ANA', '01', '01')");
+    EXPECT_NO_THROW(fdatamodulo->Buscar("qryLocalidad", loc));
+    EXPECT_EQ(fdatamodulo->Buscar("qryAlmacenes", alm).str("alm_codigo"), "01");
+
+    // Nobody logged in: no check.
+    gs_usr_codigo.clear();
+    ejecutar("delete from usuarios_localidades");
+    EXPECT_NO_THROW(fdatamodulo->Buscar("qryLocalidad", loc));
+}
+
+TEST_P(Contexto, KeyedLookupsBindTheirKeys)
+{
+    ejecutar("insert into provincias_pueblos (cia_codigo, pro_codigo, pro_descripcion) "
+             "values ('01', 'SD', 'SANTO DOMINGO')");
+    // The company travels under the parameter name loc_codigo.
+    const db::Row r = fdatamodulo->Buscar("qryProvinciaPueblo",
+                                          {{"loc_codigo", "01"}, {"pro_codigo", "SD"}});
+    EXPECT_EQ(r.str("pro_descripcion"), "SANTO DOMINGO");
+    EXPECT_TRUE(fdatamodulo->Buscar("qryProvinciaPueblo", {{"loc_codigo", "01"}, {"pro_codigo", "X"}})
+                    .isEmpty());
+    EXPECT_EQ(fdatamodulo->Buscar("QRYTIPOS_DOCUMENTOS", {{"cia_codigo", "01"}, {"tdo_codigo", "FC"}})
+                  .str("tdo_tipo"),
+              "FT");
+    EXPECT_THROW(fdatamodulo->Buscar("qryNoExiste", {}), db::Error);
+    EXPECT_THROW(fdatamodulo->Buscar("qryCliente", {{"cia_codigo", "01"}}), db::Error);
+}
+
+// ---------------------------------------------------------------- schema upgrade
+
+class Actualizacion : public prueba::BaseDatos {
+protected:
+    bool existe(const QString& tabla, const QString& columna)
+    {
+        db::Query q(c(), c().dialect().columnExistsSql());
+        q.bind("table", tabla).bind("column", columna.toLower()).open();
+        return !q.isEmpty();
+    }
+};
+QUIMBO_EN_MOTORES(Actualizacion);
+
+TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
+{
+    for (const auto& [t, col] : std::vector<std::pair<QString, QString>>{
+             {"divisiones", "div_vence_ncf"},
+             {"facturas", "clt_descripcion"},
+             {"status_buro_credito", "hasta_dias"},
+             {"articulos", "art_margen_minimo_pormayor"},
+             {"parametro_caja", "par_dia_turno"}})
+        EXPECT_TRUE(existe(t, col)) << t.toStdString() << "." << col.toStdString();
+
+    const qint64 antes = c().statementCount();
+    ActualizarColumnas(c());
+    EXPECT_EQ(c().statementCount() - antes, 39);
+}
+
+TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
+{
+    c().execRaw("create table prueba_mayus (\"CIA_CODIGO\" varchar(4), \"MI_COLUMNA\" varchar(1))");
+    const qint64 antes = c().statementCount();
+    CrearColumnaSiNoExiste(c(), "prueba_mayus", "Mi_Columna", "varchar(1)");
+    EXPECT_EQ(c().statementCount() - antes, 1);
+    CrearColumnaSiNoExiste(c(), "prueba_mayus", "otra", "int");
+    EXPECT_TRUE(existe("prueba_mayus", "OTRA"));
+}
+
+TEST_P(Actualizacion, MissingTableIsCreatedThenExtended)
+{
+    c().execRaw("drop table parametro_caja");
+    ActualizarColumnas(c());
+    EXPECT_TRUE(existe("parametro_caja", "cia_codigo"));
+    EXPECT_TRUE(existe("parametro_caja", "par_show_ftcredito"));
+    EXPECT_TRUE(existe("parametro_caja", "par_dia_turno"));
+    EXPECT_EQ(contar("parametro_caja"), 0);
+}
+
+TEST_P(Actualizacion, AddedColumnsRunTheirFollowUpUpdates)
+{
+    ejecutar("insert into parametros_fac (cia_codigo) values ('01')");
+    c().execRaw("alter table parametros_fac drop column par_base_itbis_tarjeta");
+    ejecutar("insert into parametros_cxc (cia_codigo, par_cargos, par_cargos_gracia) "
+             "values ('01', 3.5, 10), ('02', 5, 7)");
+    ejecutar("insert into divisiones (cia_codigo, div_codigo) values ('01', 'D1')");
+    c().execRaw("alter table divisiones drop column div_porciento_mora");
+    c().execRaw("alter table divisiones drop column div_diasgracia_mora");
+
+    ActualizarColumnas(c());
+    db::Query q(c(), "select par_base_itbis_tarjeta from parametros_fac");
+    q.open();
+    EXPECT_EQ(q.str("par_base_itbis_tarjeta"), "Neto");
+    db::Query d(c(), "select div_porciento_mora, div_diasgracia_mora from divisiones");
+    d.open();
+    EXPECT_DOUBLE_EQ(d.dbl("div_porciento_mora"), 5);
+    EXPECT_EQ(d.integer("div_diasgracia_mora"), 10);
+}
+
+TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
+{
+    // The upgrade may create a table with only the company column before its module declares
+    // it; the next start completes it.
+    c().execRaw("drop table tipos_inventario");
+    c().execRaw("create table tipos_inventario (CIA_CODIGO VARCHAR(4))");
+    crearDatos();
+    EXPECT_TRUE(existe("tipos_inventario", "tpi_codigo"));
+    EXPECT_TRUE(existe("tipos_inventario", "tpi_descripcion"));
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "support/fixture.h"
+
+namespace {
+
+TEST(PositionalSql, RewritesOnlyRealPlaceholders)
+{
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+        QStringList nombres;
+    };
+    const Caso casos[] = {
+        {"select * from t where a = :a and b = :B", "select * from t where a = ? and b = ?",
+         {"a", "b"}},
+        {"x = :cia_codigo1 or y = :cia_codigo1", "x = ? or y = ?", {"cia_codigo1", "cia_codigo1"}},
+        {"select ':no' , \"c:x\" from t where a = :si", "select ':no' , \"c:x\" from t where a = ?",
+         {"si"}},
+        {"select 'it''s :no' where a=:a", "select 'it''s :no' where a=?", {"a"}},
+        {"select a::text from t -- :comentario\nwhere b = :b",
+         "select a::text from t -- :comentario\nwhere b = ?", {"b"}},
+        {"select time '10:30:00'", "select time '10:30:00'", {}},
+    };
+    for (const Caso& c : casos) {
+        QStringList nombres;
+        EXPECT_EQ(db::positionalSql(c.sql, &nombres), QString(c.esperado)) << c.sql;
+        EXPECT_EQ(nombres, c.nombres) << c.sql;
+    }
+}
+
+TEST(EscapeLike, EscapesWildcardsOfUserText)
+{
+    EXPECT_EQ(db::escapeLike("50%_a\\b"), "50\\%\\_a\\\\b");
+    EXPECT_EQ(db::escapeLike("ABC"), "ABC");
+}
+
+TEST(Dialect, MapsTypesPerEngine)
+{
+    const db::Dialect pg(db::Engine::Postgres), lite(db::Engine::Sqlite);
+    struct Caso {
+        const char* tipo;
+        const char* postgres;
+        const char* sqlite;
+    };
+    const Caso casos[] = {
+        {"datetime", "timestamp", "timestamp"}, {"float", "double precision", "float"},
+        {"int", "integer", "int"},              {"image", "bytea", "blob"},
+        {"varchar(4)", "varchar(4)", "varchar(4)"}, {"numeric(18,2)", "numeric(18,2)", "numeric(18,2)"},
+        {"nvarchar(30)", "varchar(30)", "nvarchar(30)"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(pg.columnType(c.tipo), QString(c.postgres)) << c.tipo;
+        EXPECT_EQ(lite.columnType(c.tipo), QString(c.sqlite)) << c.tipo;
+    }
+}
+
+TEST(ConnectionParams, ParsesTemplateFormAndDsn)
+{
+    auto p = db::ConnectionParams::parse(
+        "QPSQL;host=srv;port=5433;dbname=empresa;user=ana;password=x=y");
+    EXPECT_EQ(p.engine, db::Engine::Postgres);
+    EXPECT_EQ(p.host, "srv");
+    EXPECT_EQ(p.port, 5433);
+    EXPECT_EQ(p.database, "empresa");
+    EXPECT_EQ(p.user, "ana");
+    EXPECT_EQ(p.password, "x=y");
+
+    p = db::ConnectionParams::parse("QSQLITE;database=/tmp/a.db");
+    EXPECT_EQ(p.engine, db::Engine::Sqlite);
+    EXPECT_EQ(p.database, "/tmp/a.db");
+
+    EXPECT_THROW(db::ConnectionParams::parse("ODBC;dsn=x"), db::Error);
+
+    p = db::ConnectionParams::parsePostgresDsn("host=127.0.0.1 port=55432 dbname=q user=postgres");
+    EXPECT_EQ(p.host, "127.0.0.1");
+    EXPECT_EQ(p.port, 55432);
+    EXPECT_EQ(p.database, "q");
+}
+
+class Consultas : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        c().execRaw("create table prueba_t (Codigo varchar(4) primary key, monto numeric(18,2), "
+                    "cantidad integer, fecha timestamp, nota varchar(60))");
+    }
+};
+QUIMBO_EN_MOTORES(Consultas);
+
+TEST_P(Consultas, ReadsRowsByNameWithTypedReaders)
+{
+    db::Query ins(c());
+    ins.sql("insert into prueba_t (codigo, monto, cantidad, fecha, nota)")
+        .sql(" values (:cod, :monto, :cant, :fecha, :nota)");
+    ins.bind("cod", "A1").bind("monto", 1234.56).bind("cant", 7).bind("fecha", QDate(2026, 2, 28));
+    ins.bind("nota", QVariant());
+    EXPECT_EQ(ins.exec(), 1);
+    ins.bind("cod", "B2").bind("monto", -0.5).bind("cant", 0).bind("fecha", QVariant()).bind("nota", "x");
+    ins.exec();
+
+    db::Query q(c(), "select * from prueba_t where monto > :m or codigo = :c order by codigo");
+    q.bind("m", 0).bind("c", "B2").open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.str("CODIGO"), "A1");
+    EXPECT_DOUBLE_EQ(q.dbl("Monto"), 1234.56);
+    EXPECT_EQ(q.integer("cantidad"), 7);
+    EXPECT_EQ(q.date("fecha"), QDate(2026, 2, 28));
+    EXPECT_TRUE(q.isNull("nota"));
+    EXPECT_EQ(q.str("nota"), "");
+    q.next();
+    EXPECT_EQ(q.str("codigo"), "B2");
+    EXPECT_FALSE(q.date("fecha").isValid());
+    q.next();
+    EXPECT_TRUE(q.eof());
+    EXPECT_THROW(q.row(), db::Error);
+    q.first();
+    EXPECT_THROW(q.str("no_existe"), db::Error);
+    EXPECT_THROW(db::Query(c(), "select * from prueba_t where codigo = :falta").open(), db::Error);
+}
+
+TEST_P(Consultas, QuotesInValuesStayValues)
+{
+    db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, :n)")
+        .bind("c", "Q1")
+        .bind("n", "O'Neil'; drop table prueba_t; --")
+        .exec();
+    db::Query q(c(), "select nota from prueba_t where codigo = 'Q1'");
+    q.open();
+    EXPECT_EQ(q.str("nota"), "O'Neil'; drop table prueba_t; --");
+}
+
+TEST_P(Consultas, NestedTransactionsCommitOnlyAtTheOutermostLevel)
+{
+    auto insertar = [&](const char* cod) {
+        db::Query(c(), "insert into prueba_t (codigo) values (:c)").bind("c", cod).exec();
+    };
+    {
+        db::Transaction exterior(c());
+        insertar("T1");
+        {
+            db::Transaction interior(c());
+            insertar("T2");
+            interior.commit();
+        }
+        EXPECT_EQ(c().depth(), 1);
+        exterior.commit();
+    }
+    EXPECT_EQ(contar("prueba_t"), 2);
+
+    // An inner rollback undoes the whole save and the outer commit must not report success.
+    {
+        db::Transaction exterior(c());
+        insertar("T3");
+        {
+            db::Transaction interior(c());
+            insertar("T4");
+        }
+        EXPECT_THROW(exterior.commit(), db::Error);
+    }
+    EXPECT_EQ(c().depth(), 0);
+    EXPECT_EQ(contar("prueba_t"), 2);
+
+    // A statement failing midway leaves no row of the save behind.
+    try {
+        db::Transaction t(c());
+        insertar("T5");
+        insertar("T1");  // duplicate key
+        t.commit();
+        FAIL() << "duplicate key accepted";
+    } catch (const db::Error&) {
+    }
+    EXPECT_EQ(contar("prueba_t"), 2);
+    EXPECT_EQ(contar("prueba_t", "codigo = 'T5'"), 0);
+}
+
+TEST_P(Consultas, CounterAdvancesInOneStatement)
+{
+    db::Query(c(), "insert into prueba_t (codigo, cantidad) values ('C', 41)").exec();
+    db::Transaction t(c());
+    db::Query q(c(), "update prueba_t set cantidad = cantidad + 1 where codigo = :c "
+                     "returning cantidad");
+    q.bind("c", "C").open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.integer("cantidad"), 42);
+    t.commit();
+}
+
+}  // namespace
