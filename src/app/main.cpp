@@ -9,6 +9,7 @@
 #include "core/esquemas.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/ventanas.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messageboxes.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     ui::KeyFilter::install();
 
     registrarEsquemas(schema::Registro::global());
+    registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
     datos.DataModuleCreate(schema::Registro::global());
