@@ -1,22 +1,19 @@
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QStatusBar>
 #include <cstdio>
 
 #include "core/datamodulo.h"
+#include "core/dialogoscompartidos.h"
 #include "core/esquemas.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/umenuprincipal.h"
 #include "core/ventanas.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messageboxes.h"
 
 namespace {
 
-bool hayPantalla()
-{
+bool hayPantalla() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -24,8 +21,10 @@ bool hayPantalla()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+// Start-up order: the data module, the main window (whose creation logs the user in and makes
+// the selections), the shared dialogs other modules use without creating them, then the
+// message loop.
+int main(int argc, char** argv) {
     if (!hayPantalla()) {
         std::fprintf(stderr,
                      "quimbo: no hay una pantalla gráfica (DISPLAY no está definido).\n"
@@ -45,18 +44,13 @@ int main(int argc, char** argv)
     Tfdatamodulo datos;
     fdatamodulo = &datos;
     datos.DataModuleCreate(schema::Registro::global());
-    gs_version = "V" + QString(QUIMBO_VERSION);
+    // Without its database the program cannot work; the reason has been shown already.
+    if (!datos.principal().isOpen()) return 1;
 
-    QMainWindow ventana;
-    ventana.setObjectName("FMenuPrincipal");
-    auto* area = new QMdiArea(&ventana);
-    ventana.setCentralWidget(area);
-    ventana.setWindowTitle("[ " + gs_loc_descripcion + " ]");
-    ventana.statusBar()->addWidget(new QLabel(gs_cia_descripcion));
-    ventana.statusBar()->addWidget(new QLabel(gs_loc_descripcion));
-    ventana.statusBar()->addWidget(new QLabel(gs_tpi_codigo));
-    ventana.statusBar()->addPermanentWidget(new QLabel(gs_version));
-    ventana.resize(1024, 700);
+    TFMenuPrincipal ventana;
+    if (!ventana.FormCreate()) return 0;
+    CrearDialogosCompartidos(&ventana);
+
     ventana.showMaximized();
     return app.exec();
 }

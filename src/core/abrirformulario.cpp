@@ -2,41 +2,329 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 
+#include "core/datamodulo.h"
+#include "core/formularios.h"
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/error.h"
 #include "platform/ui/childwindow.h"
+#include "platform/ui/messages.h"
 
 namespace {
+
 QPointer<QMdiArea> g_area;
+
+// The class a child window was created for; the opener finds open windows by it, since a
+// screen's C++ class name need not be its registered name.
+constexpr const char* kPropiedadClase = "quimboClase";
+// Index of the menu item an action or submenu stands for.
+constexpr const char* kPropiedadItem = "quimboItem";
+
+// Locks the main window's painting while windows are created and moved.
+class BloqueoPintura {
+  public:
+    explicit BloqueoPintura(QWidget* w) : w_(w), antes_(w && w->updatesEnabled()) {
+        if (w_) w_->setUpdatesEnabled(false);
+    }
+    ~BloqueoPintura() {
+        if (w_) w_->setUpdatesEnabled(antes_);
+    }
+    BloqueoPintura(const BloqueoPintura&) = delete;
+    BloqueoPintura& operator=(const BloqueoPintura&) = delete;
+
+  private:
+    QPointer<QWidget> w_;
+    bool antes_;
+};
+
+QMdiSubWindow* subventanaAbierta(const QString& clase) {
+    for (QMdiSubWindow* sub : g_area->subWindowList()) {
+        QWidget* w = sub->widget();
+        if (w && w->property(kPropiedadClase).toString().compare(clase, Qt::CaseInsensitive) == 0)
+            return sub;
+    }
+    return nullptr;
 }
 
-void EstablecerAreaMDI(QMdiArea* area)
-{
+QMdiSubWindow* agregarAlArea(ui::ChildWindow* w, const QString& clase) {
+    w->setProperty(kPropiedadClase, clase);
+    QMdiSubWindow* sub = g_area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    return sub;
+}
+
+// The system's colour for screens: silver, unless the screen was designed white.
+void aplicarColor(ui::ChildWindow* w) {
+    if (w->palette().color(QPalette::Window) == QColor(Qt::white)) return;
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+db::Connection& conexion() {
+    if (!fdatamodulo) throw db::Error("No hay conexión con la base de datos.");
+    return fdatamodulo->principal();
+}
+
+void abrirRegistrada(const QString& clase) {
+    if (!AbrirFormularioMDI(clase) && !VentanaRegistrada(clase))
+        ui::informar("La pantalla " + clase + " no está disponible en esta versión del sistema.");
+}
+
+bool disponible(const menu::Item& item) {
+    if (item.accion == menu::Accion::CerrarActivo) return true;
+    const QStringList clases = menu::ClasesPosibles(item);
+    if (clases.isEmpty()) return true;  // headers and items without a handler
+    for (const QString& c : clases)
+        if (VentanaRegistrada(c)) return true;
+    return false;
+}
+
+void aplicarPreajuste(menu::Preajuste p) {
+    switch (p) {
+        case menu::Preajuste::Ninguno:
+            break;
+        case menu::Preajuste::ModoFacturas:
+            gs_modo_fac_dev = "F";
+            break;
+        case menu::Preajuste::ModoDevoluciones:
+            gs_modo_fac_dev = "D";
+            break;
+        case menu::Preajuste::CuadreDesdeMenu:
+            gs_modo_cuadre.clear();
+            break;
+        case menu::Preajuste::DevolucionInicial:
+            gs_tdo_codigo_doc = TipoDocumentoDevolucionInicial(conexion(), gs_cia_codigo);
+            break;
+    }
+}
+
+void ejecutar(const menu::Item& item) {
+    using menu::Accion;
+    switch (item.accion) {
+        case Accion::Encabezado:
+        case Accion::Separador:
+        case Accion::SinAccion:
+            return;
+        case Accion::Abrir:
+            aplicarPreajuste(item.preajuste);
+            abrirRegistrada(item.claseTexto());
+            return;
+        case Accion::AbrirGuardado: {
+            const QString rechazo = RechazoFormaActiva(gs_forma_activa);
+            if (!rechazo.isEmpty()) {
+                ui::advertir(rechazo);
+                return;
+            }
+            abrirRegistrada(item.claseTexto());
+            return;
+        }
+        case Accion::CrearDirecto:
+            CrearFormularioMDI(item.claseTexto());
+            return;
+        case Accion::SelectorFactura:
+            AbrirFacturas();
+            return;
+        case Accion::SelectorPreFactura:
+            AbrirPreFacturas();
+            return;
+        case Accion::SelectorComisionVendedores:
+            abrirRegistrada(ElegirClaseComisionVendedores(conexion()));
+            return;
+        case Accion::SelectorChequesNomina:
+            abrirRegistrada(ElegirClaseChequesNomina(conexion()));
+            return;
+        case Accion::SelectorLiquidacion:
+            abrirRegistrada(ElegirClaseLiquidacion(conexion()));
+            return;
+        case Accion::SelectorJornadaFiscal:
+            abrirRegistrada(ElegirClaseJornadaFiscal());
+            return;
+        case Accion::PuntoVenta:
+            AbrirPuntoVenta();
+            return;
+        case Accion::CerrarActivo:
+            CerrarFormularioActivoMDI();
+            return;
+    }
+}
+
+// Menu handlers run from the event loop: errors end here, shown as the default handling would.
+void ejecutarMostrandoErrores(const menu::Item& item) {
+    try {
+        ejecutar(item);
+    } catch (const db::Error& e) {
+        ui::mostrarError(e.text());
+    } catch (const std::exception& e) {
+        ui::mostrarError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void actualizarAcciones(const QList<QAction*>& acciones) {
+    const auto& items = menu::Items();
+    for (QAction* a : acciones) {
+        bool ok = false;
+        const int i = a->property(kPropiedadItem).toInt(&ok);
+        if (!ok || i < 0 || i >= static_cast<int>(items.size())) continue;
+        if (a->menu()) continue;  // submenus stay usable
+        a->setEnabled(disponible(items[static_cast<size_t>(i)]));
+    }
+}
+
+QAction* crearAccion(QWidget* padre, const menu::Item& item, int indice) {
+    QAction* a = nullptr;
+    if (auto* m = qobject_cast<QMenu*>(padre)) {
+        a = m->addAction(item.tituloTexto());
+    } else {
+        a = static_cast<QMenuBar*>(padre)->addAction(item.tituloTexto());
+    }
+    a->setObjectName(item.nombreTexto());
+    a->setProperty(kPropiedadItem, indice);
+    a->setEnabled(disponible(item));
+    const menu::Item* p = &item;
+    QObject::connect(a, &QAction::triggered, a, [p] { ejecutarMostrandoErrores(*p); });
+    return a;
+}
+
+}  // namespace
+
+void EstablecerAreaMDI(QMdiArea* area) {
     g_area = area;
 }
 
-QMdiArea* AreaMDI()
-{
+QMdiArea* AreaMDI() {
     return g_area;
 }
 
-ui::ChildWindow* AbrirFormularioMDI(const QString& clase)
-{
-    if (!g_area) return nullptr;
-    for (QMdiSubWindow* sub : g_area->subWindowList()) {
-        if (auto* w = qobject_cast<ui::ChildWindow*>(sub->widget());
-            w && w->metaObject()->className() == clase) {
+ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
+    if (!g_area || !VentanaRegistrada(clase)) return nullptr;
+    ui::ChildWindow* w = nullptr;
+    {
+        BloqueoPintura bloqueo(g_area->window());
+        if (QMdiSubWindow* abierta = subventanaAbierta(clase)) {
+            w = static_cast<ui::ChildWindow*>(abierta->widget());
+            abierta->showNormal();
+            g_area->setActiveSubWindow(abierta);
+        } else {
+            // A screen that reads the name while it is created sees the main window's.
+            if (g_area->subWindowList().isEmpty()) gs_forma_activa = "FMENUPRINCIPAL";
+            w = CrearVentana(clase);
+            if (!w) return nullptr;
+            aplicarColor(w);
+            QMdiSubWindow* sub = agregarAlArea(w, clase);
+            const QString nombre = w->objectName();
+            if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
+                nombre.compare("fmensage", Qt::CaseInsensitive) != 0)
+                sub->move(0, 0);
+            w->show();
             g_area->setActiveSubWindow(sub);
-            return w;
         }
+        gs_forma_activa = w->objectName();
     }
-    ui::ChildWindow* w = CrearVentana(clase);
-    if (!w) return nullptr;
-    QMdiSubWindow* sub = g_area->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    if (fdatamodulo)
+        RegistrarFormularioAyuda(fdatamodulo->AdoPuntoVenta, w->objectName(), w->windowTitle());
     return w;
 }
 
-void ConstruirMenuPrincipal(QMenuBar*) {}
+ui::ChildWindow* CrearFormularioMDI(const QString& clase) {
+    if (!g_area) return nullptr;
+    ui::ChildWindow* w = CrearVentana(clase);
+    if (!w) return nullptr;
+    QMdiSubWindow* sub = agregarAlArea(w, clase);
+    w->show();
+    g_area->setActiveSubWindow(sub);
+    return w;
+}
+
+void ConstruirMenuPrincipal(QMenuBar* barra) {
+    const auto& items = menu::Items();
+    QFont negrita = barra->font();
+    negrita.setBold(true);
+    // The submenu open at each level while the rows are walked.
+    QList<QWidget*> padres{barra};
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const menu::Item& item = items[static_cast<size_t>(i)];
+        padres.resize(item.nivel + 1);
+        QWidget* padre = padres.at(item.nivel);
+        auto* menuPadre = qobject_cast<QMenu*>(padre);
+        switch (menu::TipoDe(item)) {
+            case menu::Tipo::Encabezado: {
+                auto* m = new QMenu(item.tituloTexto(), padre);
+                m->setObjectName(item.nombreTexto());
+                m->setFont(negrita);
+                m->menuAction()->setObjectName(item.nombreTexto());
+                m->menuAction()->setProperty(kPropiedadItem, i);
+                if (menuPadre) {
+                    menuPadre->addMenu(m);
+                } else {
+                    barra->addMenu(m);
+                }
+                QObject::connect(m, &QMenu::aboutToShow, m,
+                                 [m] { actualizarAcciones(m->actions()); });
+                padres.append(m);
+                break;
+            }
+            case menu::Tipo::Separador: {
+                // Separators carry names too: the option groups show or hide them one by one.
+                QAction* a = menuPadre ? menuPadre->addSeparator() : barra->addSeparator();
+                a->setObjectName(item.nombreTexto());
+                a->setProperty(kPropiedadItem, i);
+                break;
+            }
+            case menu::Tipo::Accion:
+            case menu::Tipo::SinAccion:
+                crearAccion(padre, item, i);
+                break;
+        }
+    }
+}
+
+void ActualizarDisponibilidadMenu(QMenuBar* barra) {
+    actualizarAcciones(barra->findChildren<QAction*>());
+}
+
+bool EjecutarOpcionMenu(const QString& nombre) {
+    const menu::Item* item = menu::BuscarItem(nombre);
+    if (!item) return false;
+    ejecutarMostrandoErrores(*item);
+    return true;
+}
+
+void AbrirFacturas() {
+    abrirRegistrada(ElegirClaseFactura(conexion()));
+}
+
+void AbrirPreFacturas() {
+    abrirRegistrada(ElegirClasePreFactura(conexion()));
+}
+
+void AbrirPuntoVenta() {
+    gb_cerrar_fondo_pvta = false;
+    CrearFormularioMDI("Tffondopuntoventa");
+    if (!CrearFormularioMDI("TFProPuntoVenta"))
+        ui::informar("La pantalla TFProPuntoVenta no está disponible en esta versión del sistema.");
+}
+
+void AbrirDevolucionInicial() {
+    aplicarPreajuste(menu::Preajuste::DevolucionInicial);
+    abrirRegistrada("Tfproregistronotasdebitocredito");
+}
+
+void CerrarFormularioActivoMDI() {
+    if (!g_area) return;
+    const auto abiertas = g_area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (abiertas.isEmpty()) {
+        g_area->window()->close();  // the main window asks whether to leave
+        return;
+    }
+    // The current window stays known while the main window itself is not the active one.
+    QMdiSubWindow* sub = g_area->currentSubWindow();
+    (sub ? sub : abiertas.last())->close();
+}

@@ -13,10 +13,36 @@ class ChildWindow;
 void EstablecerAreaMDI(QMdiArea* area);
 QMdiArea* AreaMDI();
 
-// Brings the open child window of that class forward, or creates it as a child window of the
-// main window; null when the class is not registered.
+// Brings the open child window of that class forward (restored to normal), or creates it as a
+// child window of the main window: silver unless designed white, at the top left. Sets
+// gs_forma_activa to the form's name and records the form in the help table. Null when the class
+// is not registered. Errors of the form's creation propagate.
 ui::ChildWindow* AbrirFormularioMDI(const QString& clase);
+
+// Creates a new child window of that class even when one is open (the entries that create
+// their screen directly); null when the class is not registered.
+ui::ChildWindow* CrearFormularioMDI(const QString& clase);
 
 // Fills the main menu bar with every item (object names are the items' component names);
 // items whose screen is not registered are disabled.
 void ConstruirMenuPrincipal(QMenuBar* barra);
+
+// Re-reads the registry: enables the items whose screens are registered now. Each submenu also
+// does it for its own items when it opens.
+void ActualizarDisponibilidadMenu(QMenuBar* barra);
+
+// Runs what choosing the menu item of that component name does (selectors, presets, guards);
+// reports errors to the user. False when no item has that name.
+bool EjecutarOpcionMenu(const QString& nombre);
+
+// The variant openers, shared by the menu and the main window's shortcut buttons.
+void AbrirFacturas();     // invoice form by company type and invoicing parameters
+void AbrirPreFacturas();  // pro-forma form by the invoicing parameters
+// Background window and point of sale, created directly (also the main window's activation for
+// a cashier).
+void AbrirPuntoVenta();
+// Sets gs_tdo_codigo_doc from the invoicing parameters and opens the debit/credit notes.
+void AbrirDevolucionInicial();
+
+// Closes the active child window, or the main window when none is open.
+void CerrarFormularioActivoMDI();

@@ -206,4 +206,7 @@ void declararTablasDocumentos(schema::Registro& r)
         .col("tdo_diferencia_prima_nc", "varchar(4)")
         .col("tdo_compras", "varchar(4)")
         .pk({"cia_codigo"});
+
+    // Module code "INM" opens this row; no screen of the system defines its settings yet.
+    r.tabla("parametros_inm").col("cia_codigo", "varchar(4)").pk({"cia_codigo"});
 }

@@ -183,7 +183,8 @@ void declararTablasMaestros(schema::Registro& r)
         .indice({"fecha"});
 
     // Notification queue: a copy of the log row with its recipients, marked unsent; the system
-    // sends nothing itself. Kept in the same database as everything else.
+    // sends nothing itself. Written through the notification connection, which may lead to this
+    // same database or to one of its own holding this table.
     r.tabla("proceso_ejecutado_notificacion")
         .col("proceso", "varchar(50)")
         .col("cia_codigo", "varchar(4)")
@@ -202,6 +203,17 @@ void declararTablasMaestros(schema::Registro& r)
         .col("enviar_a_cc", "varchar(255)")
         .col("enviar_a_cco", "varchar(255)")
         .indice({"notificacion_enviada"});
+
+    // Locations with their division and the users linked to them (one row with no user when
+    // nobody is linked); the process log reads the division's notification recipients here.
+    r.vista("viewlocalidad_usuario",
+            "select l.cia_codigo, l.loc_codigo, l.loc_descripcion, l.div_codigo,\n"
+            "       d.descripcion as div_descripcion, u.usr_codigo\n"
+            "  from localidades l\n"
+            "  left join divisiones d\n"
+            "    on d.cia_codigo = l.cia_codigo and d.div_codigo = l.div_codigo\n"
+            "  left join usuarios_localidades u\n"
+            "    on u.cia_codigo = l.cia_codigo and u.loc_codigo = l.loc_codigo");
 
     // ---- Fiscal receipt types and document classes ----
 
@@ -518,4 +530,19 @@ void declararTablasMaestros(schema::Registro& r)
         .col("ayuda_estado", "varchar(1)")
         .pk({"ayuda_nombre"})
         .indice({"ayuda_descripcion"});
+
+    // Sectors with their province, as the sector lookup lists them.
+    r.vista("viewsector",
+            "select s.cia_codigo, s.pro_codigo, s.sec_codigo, s.sec_descripcion as sector,\n"
+            "       p.pro_descripcion as provincia\n"
+            "  from sectores s\n"
+            "  left join provincias_pueblos p\n"
+            "    on p.cia_codigo = s.cia_codigo and p.pro_codigo = s.pro_codigo");
+
+    // Real-estate properties; a code table the lookup key offers.
+    r.tabla("inmuebles")
+        .col("cia_codigo", "varchar(4)")
+        .col("inm_codigo", "varchar(10)")
+        .col("inm_descripcion", "varchar(100)")
+        .pk({"cia_codigo", "inm_codigo"});
 }

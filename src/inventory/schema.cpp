@@ -328,6 +328,140 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("sec_ultimo", "integer")
         .pk({"sec_codigo"});
 
+    // One serial number in stock; purchasing and delivery dispatch keep it.
+    r.tabla("seriales_almacen")
+        .col("cia_codigo", "varchar(4)")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("sar_codigo", "varchar(20)")
+        .col("ara_entradas_transito", "numeric(18,2)")
+        .col("ara_salidas_transito", "numeric(18,2)")
+        .col("ara_existencia", "numeric(18,2)")
+        .col("ara_costo_estandar", "numeric(18,2)")
+        .col("ara_costo_promedio", "numeric(18,2)")
+        .col("ara_ultimo_costo", "numeric(18,2)")
+        .col("ara_existencia_minima", "numeric(18,2)")
+        .col("ara_punto_reorden", "numeric(18,2)")
+        .col("art_ind_toma_fisica", "varchar(1)")
+        .col("ara_backorder", "numeric(18,2)")
+        .pk({"cia_codigo", "alm_codigo", "tpi_codigo", "art_codigo", "sar_codigo"});
+
+    // Header of every stock movement, whichever subsystem causes it. Unit costs keep four
+    // decimals; quantities and totals two.
+    r.tabla("transacciones_inv")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("tri_fecha", "datetime")
+        .col("tri_fecha_vence", "datetime")
+        .col("tri_cantidad_cuotas", "integer")
+        .col("tri_referencia", "varchar(20)")
+        .col("tri_concepto", "varchar(200)")
+        .col("tdo_codigo_orden", "varchar(4)")
+        .col("ord_codigo", "integer")
+        .col("ord_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("alm_destino", "varchar(4)")
+        .col("sup_codigo", "varchar(10)")
+        .col("cpa_codigo", "varchar(4)")
+        .col("tdo_codigo_entrada", "varchar(4)")
+        .col("tri_codigo_entrada", "integer")
+        .col("tri_costo_bruto", "numeric(18,2)")
+        .col("tri_total_descuento", "numeric(18,2)")
+        .col("tri_total_itbis", "numeric(18,2)")
+        .col("tri_costo_neto", "numeric(18,2)")
+        .col("tri_estado", "varchar(1)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("ncf_codigo", "varchar(11)")
+        .col("tri_ncf", "varchar(19)")
+        .col("ccg_codigo", "varchar(4)")
+        .col("pry_codigo", "varchar(4)")
+        .col("mtr_codigo", "varchar(10)")
+        .col("tri_lectura_inicial", "integer")
+        .col("tri_lectura_final", "float")
+        .col("tri_cantidad_galones", "float")
+        .col("tri_ind_impresa", "varchar(1)")
+        .col("tri_ind_autorizada", "varchar(1)")
+        .col("tri_margen_venta", "numeric(18,2)")
+        .col("tri_entrada_generada", "varchar(1)")
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
+        .col("loc_destino", "varchar(4)")
+        .col("loc_codigo_destino", "varchar(4)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("fecha_mod", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("hora_mod", "varchar(10)")
+        .col("clt_codigo", "varchar(20)")
+        .col("cub_codigo", "varchar(20)")
+        .col("cho_codigo", "varchar(50)")
+        .col("cia_codigo_origen", "varchar(4)")
+        .col("loc_codigo_origen", "varchar(4)")
+        .col("tdo_codigo_origen", "varchar(4)")
+        .col("tri_codigo_origen", "integer")
+        .col("tri_ind_importada", "varchar(1)")
+        .col("usr_codigo_actualiza", "varchar(20)")
+        .col("cdc_codigo", "varchar(4)")
+        .col("tri_monto_cuota", "numeric(18,2)")
+        .col("tri_fecha_recepcion", "datetime")
+        .col("requisicionid", "integer")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
+        .indice({"cia_codigo", "tri_fecha"})
+        // A supplier invoice or fiscal receipt entered twice is looked for by these.
+        .indice({"cia_codigo", "sup_codigo", "tri_referencia"})
+        .indice({"cia_codigo", "sup_codigo", "tri_ncf"});
+
+    r.tabla("transacciones_inv_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("dti_item", "integer")
+        .col("dti_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("alm_destino", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("unm_codigo", "varchar(10)")
+        .col("dti_cantidad", "numeric(18,2)")
+        .col("dti_costo_unitario", "numeric(18,4)")
+        .col("dti_costo_total", "numeric(18,2)")
+        .col("dti_monto_descuento", "numeric(18,2)")
+        .col("dti_monto_itbis", "numeric(18,2)")
+        .col("dti_costo_neto", "numeric(18,2)")
+        .col("pry_codigo", "varchar(4)")
+        .col("fas_codigo", "varchar(4)")
+        // As wide as the header's vehicle, which the lines repeat.
+        .col("mtr_codigo", "varchar(10)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("tri_codigo_referencia", "integer")
+        .col("dti_referencia", "varchar(10)")
+        .col("cat_codigo", "varchar(20)")
+        .col("ubi_codigo", "varchar(10)")
+        .col("sar_codigo", "varchar(20)")
+        .col("dti_descuento", "numeric(18,2)")
+        .col("dti_costo_bruto", "numeric(18,4)")
+        .col("dti_margen_venta", "numeric(18,2)")
+        .col("art_codigo_nuevo", "varchar(20)")
+        .col("dti_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
+        .indice({"cia_codigo", "art_codigo"});
+
+    // Warehouses that documents of each location may use.
+    r.vista("viewalmacen_localidad",
+            "select al.cia_codigo, al.alm_codigo, al.loc_codigo, a.alm_descripcion,\n"
+            "       l.loc_descripcion\n"
+            "  from almacen_localidad al\n"
+            "  left join almacenes a\n"
+            "    on a.cia_codigo = al.cia_codigo and a.alm_codigo = al.alm_codigo\n"
+            "  left join localidades l\n"
+            "    on l.cia_codigo = al.cia_codigo and l.loc_codigo = al.loc_codigo");
+
     r.datosIniciales([](db::Connection& c) {
         db::Query q(c);
         q.sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
@@ -366,4 +500,11 @@ void quimbo_schema_inventory(schema::Registro& r)
             .bind("des", "UNIDAD")
             .exec();
     });
+
+    // Phases that inventory transactions may name; a code table the lookup key offers.
+    r.tabla("fases")
+        .col("cia_codigo", "varchar(4)")
+        .col("fas_codigo", "varchar(4)")
+        .col("fas_descripcion", "varchar(50)")
+        .pk({"cia_codigo", "fas_codigo"});
 }

@@ -3,5 +3,66 @@
 
 void quimbo_schema_pos(schema::Registro& r)
 {
-    (void)r;
+    // Cash-desk parameters, one row per company (module code "CAJ").
+    r.tabla("parametro_caja")
+        .col("cia_codigo", "varchar(4)")
+        .col("par_dia_turno", "varchar(1)", false, "'N'")
+        .col("par_show_ftcredito", "varchar(1)", false, "'S'")
+        .pk({"cia_codigo"});
+
+    // Money entering or leaving a cash desk outside the sales.
+    r.tabla("desembolsos_caja")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("caj_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("dec_codigo", "integer")
+        .col("dec_fecha", "datetime")
+        .col("dec_beneficiario", "varchar(100)")
+        .col("dec_rnc", "varchar(15)")
+        .col("cdc_codigo", "varchar(4)")
+        .col("dec_concepto", "varchar(200)")
+        .col("dec_subtotal", "numeric(18,2)")
+        .col("dec_itbis", "numeric(18,2)")
+        .col("dec_otros_impuestos", "numeric(18,2)")
+        .col("dec_monto", "numeric(18,2)")
+        .col("fpa_codigo", "varchar(4)")
+        .col("ccg_codigo", "varchar(4)")
+        .col("dec_ncf", "varchar(19)")
+        .col("caj_turno", "varchar(3)")
+        .col("dec_estado", "varchar(1)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_mod", "datetime")
+        .col("hora_mod", "varchar(10)")
+        .col("clt_codigo", "varchar(20)")
+        .pk({"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo", "dec_codigo"})
+        .indice({"cia_codigo", "dec_fecha"})
+        .indice({"cia_codigo", "dec_ncf"});
+
+    // Cash desks of a location; caj_turno is the shift of the current (or last) opening.
+    r.tabla("caja")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("caj_codigo", "varchar(4)")
+        .col("caj_descripcion", "varchar(50)")
+        .col("caj_turno", "varchar(10)")
+        .col("cat_codigo", "varchar(20)")
+        .col("caj_estado", "varchar(1)")
+        .col("caj_ultimo_desembolso", "integer")
+        .col("tdo_codigo", "varchar(4)")
+        .col("caj_ind_cajachica", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "caj_codigo"})
+        .indice({"cia_codigo", "caj_descripcion"});
+
+    // Concepts of cash disbursements, each with the ledger account it charges.
+    r.tabla("desembolsos_conceptos")
+        .col("cia_codigo", "varchar(4)")
+        .col("cdc_codigo", "varchar(4)")
+        .col("cdc_descripcion", "varchar(50)")
+        .col("cat_codigo", "varchar(20)")
+        .pk({"cia_codigo", "cdc_codigo"})
+        .indice({"cia_codigo", "cdc_descripcion"});
 }

@@ -3,5 +3,108 @@
 
 void quimbo_schema_purchasing(schema::Registro& r)
 {
-    (void)r;
+    // Lines of a purchase order; the dti_ names follow the inventory transaction lines.
+    r.tabla("orden_compra_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("dti_item", "integer")
+        .col("dti_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("art_descripcion", "varchar(200)")
+        .col("cco_codigo", "varchar(4)")
+        .col("dti_cantidad", "float")
+        .col("unm_codigo", "varchar(10)")
+        .col("dti_costo_digitado", "float")
+        .col("dti_costo_unitario", "float")
+        .col("dti_costo_total", "float")
+        .col("dti_descuento", "float")
+        .col("dti_monto_descuento", "float")
+        .col("dti_monto_itbis", "float")
+        .col("dti_costo_neto", "float")
+        .col("dti_cantidad_recibida", "float")
+        .col("dti_fecha_recepcion", "datetime")
+        .col("dti_cantidad_cancelada", "float")
+        .col("dti_cantidad_pendiente", "float")
+        .col("dti_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
+        .indice({"cia_codigo", "art_codigo"});
+
+    // What receptions add to the inventory lines (the table belongs to inventory).
+    r.tabla("transacciones_inv_detalle")
+        .col("art_codigo_suplidor", "varchar(30)")
+        .col("dti_cantidad_bonificada", "numeric(18,2)")
+        .col("art_markup", "numeric(18,2)")
+        .col("art_markup_costo", "numeric(18,2)")
+        .col("art_precio_actual", "numeric(18,2)")
+        .col("art_precio_sugerido", "numeric(18,2)");
+
+    // Which supplier supplies which article, and under which code of its own: the article
+    // master's supplier, and every supplier an article was received from.
+    r.vista("viewarticulo_suplidor",
+            "select a.cia_codigo, a.sup_codigo, a.art_codigo,\n"
+            "       cast(null as varchar(30)) as art_codigo_suplidor\n"
+            "  from articulos a\n"
+            " where coalesce(a.sup_codigo, '') <> ''\n"
+            "union\n"
+            "select h.cia_codigo, h.sup_codigo, d.art_codigo, d.art_codigo_suplidor\n"
+            "  from transacciones_inv h\n"
+            "  join transacciones_inv_detalle d\n"
+            "    on d.cia_codigo = h.cia_codigo and d.loc_codigo = h.loc_codigo\n"
+            "   and d.tdo_codigo = h.tdo_codigo and d.tri_codigo = h.tri_codigo\n"
+            " where coalesce(h.sup_codigo, '') <> ''\n"
+            "   and coalesce(h.tri_estado, '') <> 'R'");
+
+    // Suppliers; id is the integer twin of the code.
+    r.tabla("suplidores")
+        .col("cia_codigo", "varchar(4)")
+        .col("sup_codigo", "varchar(10)")
+        .col("id", "integer")
+        .col("sup_nombre", "varchar(100)")
+        .col("sup_direccion", "varchar(100)")
+        .col("sup_telefono", "varchar(15)")
+        .col("sup_telefono_otro", "varchar(15)")
+        .col("sup_fax", "varchar(15)")
+        .col("sup_email", "varchar(100)")
+        .col("sup_contacto", "varchar(50)")
+        .col("sup_cedula", "varchar(15)")
+        .col("sup_rnc", "varchar(15)")
+        .col("tsu_codigo", "varchar(4)")
+        .col("cat_codigo", "varchar(20)")
+        .col("cat_gasto", "varchar(20)")
+        .col("cat_retencion", "varchar(20)")
+        .col("sup_retencion", "numeric(18,2)")
+        .col("sup_transparentar_itbis", "varchar(1)")
+        .col("sup_ind_informal", "varchar(1)")
+        .col("sup_ind_itbis", "varchar(1)")
+        .col("sup_dias_entregar", "integer")
+        .col("sup_cuenta_banco", "varchar(30)")
+        .col("sup_estado", "varchar(1)")
+        .pk({"cia_codigo", "sup_codigo"})
+        .indice({"cia_codigo", "sup_nombre"})
+        .indice({"cia_codigo", "sup_rnc"});
+
+    // cat_codigo is the payable account of the type's suppliers.
+    r.tabla("tipos_suplidores")
+        .col("cia_codigo", "varchar(4)")
+        .col("tsu_codigo", "varchar(4)")
+        .col("tsu_descripcion", "varchar(50)")
+        .col("tsu_ind_relacionado", "varchar(1)")
+        .col("mon_codigo", "varchar(4)")
+        .col("cat_codigo", "varchar(20)")
+        .col("tsu_comentario", "varchar(200)")
+        .col("tsu_estado", "varchar(1)")
+        .col("cat_gasto", "varchar(20)")
+        .pk({"cia_codigo", "tsu_codigo"})
+        .indice({"cia_codigo", "tsu_descripcion"});
+
+    // Cost sheets that articles name; a code table the lookup key offers.
+    r.tabla("hojas_costos")
+        .col("cia_codigo", "varchar(4)")
+        .col("hco_codigo", "varchar(4)")
+        .col("hco_descripcion", "varchar(50)")
+        .pk({"cia_codigo", "hco_codigo"});
 }

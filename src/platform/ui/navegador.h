@@ -1,21 +1,50 @@
 #pragma once
 
+#include <QPointer>
 #include <QToolBar>
+
+class QAction;
+
+namespace db {
+class TableDataset;
+}
 
 namespace ui {
 
 // The main window's shared record navigator ("gbl_Toolbar"): first, prior, next, last, insert,
 // delete, edit, post, cancel and refresh, acting on the data of the screen in use. Master-data
-// screens attach their data when activated and detach it when they close.
+// screens attach their data when activated (or when one of their grids is entered) and detach
+// it when they close. A refusal (a check throwing db::Error) is shown and leaves the record in
+// hand as it was; deleting asks first.
 class Navegador : public QToolBar {
     Q_OBJECT
 public:
+    enum Boton { Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Editar, Grabar, Cancelar,
+                 Refrescar };
+
     explicit Navegador(QWidget* parent = nullptr);
     ~Navegador() override;
 
     // The main window's instance; null before the main window exists (and in most tests).
     static Navegador* principal();
     static void setPrincipal(Navegador* n);
+
+    // Points the buttons at a dataset (null: at nothing, all disabled).
+    void attach(db::TableDataset* ds);
+    // Detaches when the navigator is attached to ds (or to anything, when ds is null).
+    void detach(db::TableDataset* ds = nullptr);
+    db::TableDataset* dataset() const { return ds_; }
+
+    QAction* accion(Boton b) const { return acciones_[b]; }
+    // Does what the button does; false when the button is disabled.
+    bool pulsar(Boton b);
+
+private:
+    void actualizar();
+    void ejecutar(Boton b);
+
+    QPointer<db::TableDataset> ds_;
+    QAction* acciones_[10] = {};
 };
 
 }  // namespace ui

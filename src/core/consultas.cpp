@@ -1,0 +1,301 @@
+#include "core/consultas.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QToolButton>
+
+#include "core/abrirformulario.h"
+#include "core/consultacampos.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/uconsultaestandar.h"
+#include "core/uconsultararticulos.h"
+#include "core/uconsultarclientes.h"
+#include "core/umenuprincipal.h"
+#include "platform/ui/keyfilter.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+QPointer<QWidget> g_spBuscar;
+QMetaObject::Connection g_foco;
+bool g_enConsulta = false;  // a lookup dialog is open: F5 inside it looks nothing up
+
+EjecutorDialogo& ejecutor()
+{
+    static EjecutorDialogo e = [](QDialog& d) { return d.exec(); };
+    return e;
+}
+
+enum class Clase { GrillaDatos, EditDatos, Edit, GrillaTexto, Otro };
+
+// The item view a cell editor belongs to (editor -> viewport -> view).
+QAbstractItemView* vistaDeEditor(QWidget* w)
+{
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto* v = qobject_cast<QAbstractItemView*>(p)) return v;
+        if (p->isWindow()) break;
+    }
+    return nullptr;
+}
+
+QSqlQueryModel* modeloSql(const QAbstractItemModel* m)
+{
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(m)) m = proxy->sourceModel();
+    return qobject_cast<QSqlQueryModel*>(const_cast<QAbstractItemModel*>(m));
+}
+
+bool esGrillaDatos(const QAbstractItemView* v)
+{
+    return v->property(kPropiedadGrillaDatos).toBool() || (v->model() && modeloSql(v->model()));
+}
+
+QString campoGrillaDatos(const QAbstractItemView* v)
+{
+    const QAbstractItemModel* m = v->model();
+    if (!m || !v->currentIndex().isValid()) return {};
+    const int columna = v->currentIndex().column();
+    const QString nombre = m->headerData(columna, Qt::Horizontal, Qt::UserRole).toString();
+    if (!nombre.isEmpty()) return nombre;
+    QModelIndex i = v->currentIndex();
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model())) i = proxy->mapToSource(i);
+    if (const QSqlQueryModel* sql = modeloSql(m)) return sql->record().fieldName(i.column());
+    return {};
+}
+
+// The control that holds the value: the grid itself when the focus is in one of its cell editors.
+QWidget* controlDe(QWidget* w, Clase* clase)
+{
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+        *clase = esGrillaDatos(v) ? Clase::GrillaDatos : Clase::GrillaTexto;
+        return v;
+    }
+    if (auto* v = vistaDeEditor(w)) {
+        *clase = esGrillaDatos(v) ? Clase::GrillaDatos : Clase::GrillaTexto;
+        return v;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        *clase = e->property(kPropiedadCampoDatos).toString().isEmpty() ? Clase::Edit
+                                                                          : Clase::EditDatos;
+        return e;
+    }
+    *clase = Clase::Otro;
+    return w;
+}
+
+// An open cell editor of the view, which would otherwise write its own text over the chosen one.
+QLineEdit* editorAbierto(QAbstractItemView* v)
+{
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return e && vistaDeEditor(e) == v ? e : nullptr;
+}
+
+// The lookup button: the one given at installation, else the main window's.
+QWidget* botonBuscar()
+{
+    if (g_spBuscar) return g_spBuscar;
+    return FMenuPrincipal ? FMenuPrincipal->spBuscar : nullptr;
+}
+
+bool hayVentanasHijas()
+{
+    QMdiArea* area = AreaMDI();
+    return area && !area->subWindowList().isEmpty();
+}
+
+}  // namespace
+
+EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e)
+{
+    EjecutorDialogo previo = ejecutor();
+    ejecutor() = e ? std::move(e) : [](QDialog& d) { return d.exec(); };
+    return previo;
+}
+
+bool ControlMarcadoConsulta(const QWidget* w)
+{
+    if (!w) return false;
+    if (const QAbstractItemView* v = vistaDeEditor(const_cast<QWidget*>(w))) w = v;
+    return w->property(kPropiedadConsulta).toBool() || w->property("Tag").toInt() == 99 ||
+           w->property("tag").toInt() == 99;
+}
+
+void ControlChange(QWidget* actual)
+{
+    if (gb_cerrando_aplicacion) return;
+    // Leaving the application for another program moves the focus nowhere; keep the last control.
+    if (!actual) return;
+    QWidget* boton = botonBuscar();
+    if (boton) boton->setEnabled(false);
+    go_control_activo = actual;
+    if (boton && hayVentanasHijas() && ControlMarcadoConsulta(actual)) boton->setEnabled(true);
+}
+
+void InstalarConsultas(QWidget* spBuscar)
+{
+    ui::KeyFilter* filtro = ui::KeyFilter::instance() ? ui::KeyFilter::instance()
+                                                      : ui::KeyFilter::install();
+    filtro->setLookupHook([](QWidget* enfocado) { ConsultarControlActivo(enfocado); });
+    // The main window's F5 and lookup button come here too.
+    TFMenuPrincipal::setConsulta([](QWidget* control) { ConsultarControlActivo(control); });
+
+    g_spBuscar = spBuscar;
+    if (!spBuscar && FMenuPrincipal) spBuscar = FMenuPrincipal->spBuscar;
+    if (spBuscar) {
+        // Clicking the button must not take the focus from the field it looks up.
+        spBuscar->setFocusPolicy(Qt::NoFocus);
+        spBuscar->setEnabled(false);
+    }
+    QObject::disconnect(g_foco);
+    g_foco = QObject::connect(qApp, &QApplication::focusChanged, qApp,
+                              [](QWidget*, QWidget* ahora) { ControlChange(ahora); });
+}
+
+QString CampoDeControl(QWidget* w, QString* semilla)
+{
+    Clase clase = Clase::Otro;
+    QWidget* control = controlDe(w, &clase);
+    switch (clase) {
+        case Clase::GrillaDatos:
+            return campoGrillaDatos(static_cast<QAbstractItemView*>(control));
+        case Clase::EditDatos:
+            return control->property(kPropiedadCampoDatos).toString();
+        case Clase::Edit: {
+            auto* e = static_cast<QLineEdit*>(control);
+            if (semilla && !e->text().trimmed().isEmpty()) *semilla = e->text();
+            return e->objectName().mid(4);
+        }
+        case Clase::GrillaTexto: {
+            if (gs_campo_grid.isEmpty()) return {};
+            auto* v = static_cast<QAbstractItemView*>(control);
+            if (semilla) {
+                if (QLineEdit* editor = editorAbierto(v))
+                    *semilla = editor->text();
+                else if (v->model())
+                    *semilla = v->model()->data(v->currentIndex()).toString();
+            }
+            return gs_campo_grid;
+        }
+        case Clase::Otro:
+            break;
+    }
+    return {};
+}
+
+void ConsultarControlActivo(QWidget* control)
+{
+    if (g_enConsulta || gb_cerrando_aplicacion) return;
+    if (control)
+        go_control_activo = control;
+    else
+        control = qobject_cast<QWidget*>(go_control_activo.data());
+    if (!control) return;
+
+    Clase clase = Clase::Otro;
+    controlDe(control, &clase);
+    if (clase == Clase::Otro) return;
+    QString semilla = gs_texto_buscar;
+    const QString campo = CampoDeControl(control, &semilla);
+    // A string grid whose screen published no column name ignores the key.
+    if (clase == Clase::GrillaTexto && campo.isEmpty()) return;
+    gs_texto_buscar = semilla;
+    AbrirConsultaPorCampo(campo);
+}
+
+void EscribirEnControl(QWidget* w, const QString& valor)
+{
+    Clase clase = Clase::Otro;
+    QWidget* control = controlDe(w, &clase);
+    switch (clase) {
+        case Clase::EditDatos:
+        case Clase::Edit:
+            static_cast<QLineEdit*>(control)->setText(valor);
+            break;
+        case Clase::GrillaDatos:
+        case Clase::GrillaTexto: {
+            auto* v = static_cast<QAbstractItemView*>(control);
+            if (QLineEdit* editor = editorAbierto(v)) editor->setText(valor);
+            if (v->model() && v->currentIndex().isValid() &&
+                !v->model()->setData(v->currentIndex(), valor))
+                throw db::Error("No se pudo escribir el valor en la celda.");
+            break;
+        }
+        case Clase::Otro:
+            break;
+    }
+}
+
+namespace {
+
+struct EnConsulta {
+    EnConsulta() { g_enConsulta = true; }
+    ~EnConsulta() { g_enConsulta = false; }
+};
+
+}  // namespace
+
+void AbrirConsultaPorCampo(const QString& campo)
+{
+    // The dialogs move the focus; the value goes back to the control the lookup started from.
+    QPointer<QWidget> destino = qobject_cast<QWidget*>(go_control_activo.data());
+    QWidget* padre = destino ? destino->window() : QApplication::activeWindow();
+    EnConsulta enConsulta;
+    try {
+        const ConsultaCampo consulta = MapearCampoConsulta(campo);
+        QString valor;
+        bool elegido = false;
+        switch (DialogoDeCampo(campo)) {
+            case DialogoConsulta::Articulos: {
+                TFConsultarArticulos d(padre);
+                if (ejecutor()(d) == QDialog::Accepted) {
+                    valor = d.resultado().isEmpty() ? QString() : d.resultado().str("art_codigo");
+                    elegido = true;
+                }
+                break;
+            }
+            case DialogoConsulta::Clientes: {
+                TFConsultarClientes d(padre);
+                if (ejecutor()(d) == QDialog::Accepted) {
+                    const db::Row r = d.resultado();
+                    Clase clase = Clase::Otro;
+                    if (destino) controlDe(destino, &clase);
+                    // A plain identity-card edit takes the card, every other field the code.
+                    const bool cedula = campo.toUpper() == "CLT_CEDULA" && clase == Clase::Edit;
+                    valor = r.isEmpty() ? QString() : r.str(cedula ? "clt_cedula" : "clt_codigo");
+                    elegido = true;
+                }
+                break;
+            }
+            case DialogoConsulta::Estandar: {
+                if (consulta.vacia()) {
+                    gs_texto_buscar.clear();
+                    ui::informar(campo.trimmed().isEmpty()
+                                     ? QString("Este campo no tiene consulta.")
+                                     : "El campo " + campo.toUpper() + " no tiene consulta.");
+                    break;
+                }
+                TFConsultaEstandar d(padre);
+                if (ejecutor()(d) == QDialog::Accepted) {
+                    const db::Row r = d.filaActual();
+                    valor = d.Codigo();
+                    // The next sector lookup stays in the province of the sector chosen.
+                    if (consulta.tabla == "viewsector" && !r.isEmpty())
+                        gs_pro_codigo = r.str("pro_codigo");
+                    elegido = true;
+                }
+                break;
+            }
+        }
+        go_control_activo = destino.data();
+        if (elegido && destino) EscribirEnControl(destino, valor);
+    } catch (const db::Error& e) {
+        go_control_activo = destino.data();
+        if (!e.text().isEmpty()) ui::mostrarError(e.text());
+    }
+}

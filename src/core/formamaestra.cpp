@@ -1,0 +1,30 @@
+#include "core/formamaestra.h"
+
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/error.h"
+
+TFormaMaestra::TFormaMaestra(const QString& nombreForma, const QString& titulo, QWidget* parent)
+    : ui::MasterWindow(nombreForma, parent)
+{
+    setWindowTitle(titulo);
+    connect(this, &ui::ChildWindow::activated, this, [this] {
+        if (!formaActiva_.isEmpty()) gs_forma_activa = formaActiva_;
+    });
+    connect(this, &ui::ChildWindow::closing, this, [this] {
+        if (!formaActiva_.isEmpty() && gs_forma_activa == formaActiva_) gs_forma_activa.clear();
+    });
+}
+
+db::TableDataset* TFormaMaestra::tabla(const QString& nombre, const QStringList& clave)
+{
+    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
+    return addDataset(new db::TableDataset(fdatamodulo->principal(), nombre, clave));
+}
+
+db::TableDataset* TFormaMaestra::tablaCompania(const QString& nombre, const QStringList& clave)
+{
+    db::TableDataset* t = tabla(nombre, clave);
+    t->setFilter("cia_codigo", gs_cia_codigo);
+    return t;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Document numbers, journal-entry numbers and named counters. None of these functions starts or
+// ends a transaction: callers draw numbers inside their own save, so rolling the save back also
+// gives the number back. Each counter is read and advanced in one statement, which holds the
+// counter row locked until the caller's transaction ends, so two workstations never receive the
+// same number.
+//
+// The company is always gs_cia_codigo; a blank location means gs_loc_codigo. The functions
+// without a connection use the data module's connection.
+//
+// A db::Error carries the text to show. A Rechazo with an empty text means the message was
+// already shown and the caller only stops.
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// Next number of the document type at the current location, consumed. A blank type is refused
+// before any database access; a missing counter shows "Secuencia de documento no encontrada.!"
+// and then throws "Secuencia de documento no encontrada." (the screen puts the focus back on
+// its type field).
+qint64 SiguienteNumeroDocumento(const QString& tdo_codigo);
+qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo);
+
+// Advances the counter of the type at the location and returns its new value. A missing counter
+// shows "Secuencia de documento no encontrada." and stops the caller silently.
+qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo = {});
+qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
+                                     const QString& loc_codigo = {});
+
+// Preview of the next free number of the type at the current location. Numbers already taken by
+// an invoice of that type and location are consumed on the way, so the counter moves past them.
+qint64 ConsultarSiguienteNumero(const QString& tdo_codigo);
+qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo);
+
+// Next journal-entry number of the journal code at the location; the counter row is created
+// (with 1) the first time the code is used there.
+qint64 SiguienteSecuenciaDiario(const QString& cdi_codigo, const QString& loc_codigo = {});
+qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
+                                const QString& loc_codigo = {});
+
+// Next value of the company's named counter ("ART", "CLT", "CRM" ...). A missing counter is
+// created when crear is set (so it hands out 1 first); otherwise "Error buscando la secuencia: "
+// + code is shown and the caller stops silently.
+qint64 SiguienteSecuencia(const QString& sec_codigo, bool crear);
+qint64 SiguienteSecuencia(db::Connection& c, const QString& sec_codigo, bool crear);

@@ -1,0 +1,29 @@
+#pragma once
+
+// The process log: every save, change, posting or annulment that matters leaves a row in
+// proceso_ejecutado (what, which document, who, on which computer, when), with the record's
+// image before and after the change for master records. There is no log file.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "platform/db/query.h"
+
+// Writes one log row on the data module's connection, inside whatever transaction the caller has
+// open there, so it commits or rolls back with the save. numero is the document number as text
+// (a text that is not a whole number throws before anything is written). gs_before_edit and
+// gs_after_post go with the row when not blank; afterwards they and gs_accion are emptied.
+//
+// With notificar (and a program version of 13 or later) the row is marked for notification and a
+// copy addressed to the recipients of the location's division is queued on the notification
+// connection, in a transaction of its own; a failure there is swallowed and never undoes the
+// caller's save.
+void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
+                               const QString& numero, const QString& comentario, bool notificar);
+
+// Image of a record: for every field in order its name, " : " and its display text, the entries
+// joined by " | ". Dates show as dd/mm/yyyy.
+QString ConvertirRegistroATexto(const db::Row& registro);
+// The same from the names and texts a screen shows (data-aware controls).
+QString ConvertirRegistroATexto(const QList<QPair<QString, QString>>& campos);

@@ -1,0 +1,116 @@
+#pragma once
+
+// Security rules of the application core: password hashes, the log-in checks, the user's
+// company and location filters and the menu rights kept per profile. Rules only: the dialogs
+// and the menu walk live in the screens library.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+// ---- Password hashes ----
+
+// Salted slow hash of a password (libsodium, interactive limits). The result holds its own
+// salt and limits and fits usr_password (varchar(128)). Throws db::Error when the hash cannot be
+// made (out of memory).
+QString GenerarHashClave(const QString& clave);
+// Whether the password matches a stored hash. An empty or malformed stored value never matches,
+// so a user without a password set cannot log in.
+bool VerificarClave(const QString& clave, const QString& hash);
+// usr_codigo of the first row whose usr_password hash matches the password; empty when none.
+// Rows need the columns usr_codigo and usr_password.
+QString PrimerUsuarioConClave(const QList<db::Row>& usuarios, const QString& clave);
+// Identification by password alone: the first active user (by code) whose hash matches.
+QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave);
+
+// ---- Log-in ----
+
+// The module code of this application in the security tables.
+inline const QString kModuloAplicacion = QStringLiteral("ODX");
+
+// Whether the log-in is asked: usuarios_grupo holds rows for the module and company.
+bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia_codigo);
+// The user's row, whatever its state; empty when there is none.
+db::Row LeerUsuario(db::Connection& c, const QString& usr_codigo);
+
+// The checks of one log-in dialog: each Accept that gets past the empty-name test counts as an
+// attempt, and the fifth failed one denies access. Every supervisor prompt starts at zero.
+class ValidadorAcceso {
+  public:
+    static constexpr int kIntentosMaximos = 5;
+
+    enum class Estado { Aceptado, Rechazado, Negado };
+    struct Resultado {
+        Estado estado = Estado::Rechazado;
+        QString mensaje;  // refusal text; empty when accepted
+        bool usuarioNoEncontrado = false;
+        db::Row usuario;  // the user's row when accepted
+    };
+
+    explicit ValidadorAcceso(db::Connection& c) : c_(c) {}
+
+    // Leaving the user name: true when a user with that code exists.
+    bool UsuarioExiste(const QString& usuario);
+    // Accept. Shows "Usuario no encontrado." itself when the user does not exist; the caller
+    // shows the refusal in mensaje.
+    Resultado Aceptar(const QString& usuario, const QString& clave);
+    int intentos() const { return gi_intentos_acceso; }
+
+  private:
+    db::Connection& c_;
+    int gi_intentos_acceso = 0;
+};
+
+// The user group of the working context from the user's row: code, defaults and flags, the
+// company filter, the first choice of company, location and inventory type narrowed by the
+// user's defaults, and the location list of the chosen company.
+void IniciarSesionUsuario(const db::Row& usuario);
+// gs_formato_costo from usr_ver_costo.
+void AplicarFormatoCosto(const db::Row& usuario);
+
+// gs_filtro_companias: the user's linked companies (empty: every company).
+void CargarFiltroCompaniasUsuario(const QString& usr_codigo);
+// gs_lista_localidades: the user's locations of the company, ordered by code.
+void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo);
+// gs_nombre_equipo from the system.
+void CargarNombreEquipo();
+// External company, location and customer of the location (financing through a third company).
+void CargarCodigosExternos(const QString& loc_codigo);
+
+// ---- What the selection dialogs offer ----
+
+// The companies, locations and inventory types offered to the user: the data module's lists,
+// narrowed by the user's defaults while these restrict the first choice.
+QList<db::Row> CompaniasOfrecidas();
+QList<db::Row> LocalidadesOfrecidas();
+QList<db::Row> TiposInventarioOfrecidos();
+// Choosing a company in the dialog: sets the working context and, since the location list is
+// now the company's, lifts the default-location restriction.
+void ElegirCompania(const QString& cia_codigo);
+void ElegirLocalidad(const QString& loc_codigo);
+void ElegirTipoInventario(const QString& tpi_codigo);
+// The defaults restrict the first choice only; the main window lifts them after it.
+void QuitarFiltroCompaniaDefecto();
+void QuitarFiltroTipoInventarioDefecto();
+bool FiltroCompaniaDefectoActivo();
+// Forgets every default restriction (program start, tests).
+void ReiniciarFiltrosDefecto();
+
+// Whether the user is linked to the location of the company.
+bool TieneAccesoLocalidad(db::Connection& c, const QString& cia_codigo, const QString& usr_codigo,
+                          const QString& loc_codigo);
+
+// ---- Menu rights ----
+
+// The visibility of each menu item (by component name) for the user's option groups of the
+// company and module; no value when the company and module have no groups at all, which
+// leaves the menu as it is. A user attached to several groups gets, per item, the row of the
+// lowest group number.
+std::optional<QHash<QString, bool>> OpcionesMenuUsuario(db::Connection& c,
+                                                        const QString& cia_codigo,
+                                                        const QString& modulo,
+                                                        const QString& usr_codigo);

@@ -1,0 +1,112 @@
+#include "platform/office/fixedtext.h"
+
+#include <cmath>
+
+#include "platform/office/ansi.h"
+
+namespace office {
+
+QString fitText(const QString& value, int width, FieldAlign align, QChar fill)
+{
+    if (width <= 0) return {};
+    if (value.size() >= width) return value.left(width);
+    const auto free = width - value.size();
+    switch (align) {
+        case FieldAlign::Right:
+            return QString(free, fill) + value;
+        case FieldAlign::Center: {
+            const auto before = free / 2;
+            return QString(before, fill) + value + QString(free - before, fill);
+        }
+        case FieldAlign::Left:
+            break;
+    }
+    return value + QString(free, fill);
+}
+
+FixedRecord& FixedRecord::text(const QString& value, int width, FieldAlign align, QChar fill)
+{
+    line_ += fitText(value, width, align, fill);
+    return *this;
+}
+
+FixedRecord& FixedRecord::zeros(const QString& digits, int width)
+{
+    QString v = digits.trimmed();
+    if (v.startsWith('-')) {
+        // The sign leads, the zeros go between it and the digits.
+        line_ += '-' + fitText(v.mid(1), width - 1, FieldAlign::Right, QLatin1Char('0'));
+        return *this;
+    }
+    line_ += fitText(v, width, FieldAlign::Right, QLatin1Char('0'));
+    return *this;
+}
+
+FixedRecord& FixedRecord::number(qint64 value, int width)
+{
+    return zeros(QString::number(value), width);
+}
+
+FixedRecord& FixedRecord::amount(double value, int width, int decimals, bool withPoint)
+{
+    const double p = std::pow(10.0, decimals);
+    const double scaled = std::floor(std::fabs(value) * p + 0.5 + 1e-9 * std::max(1.0, std::fabs(value) * p));
+    QString s = QString::number(scaled / p, 'f', decimals);
+    if (!withPoint) s.remove('.');
+    if (value < 0 && scaled != 0.0) s.prepend('-');
+    return zeros(s, width);
+}
+
+FixedRecord& FixedRecord::date(const QDate& value, const QString& format)
+{
+    const QString s = value.isValid() ? value.toString(format) : QString();
+    const int width = static_cast<int>(QDate(2000, 12, 31).toString(format).size());
+    line_ += fitText(s, width);
+    return *this;
+}
+
+FixedRecord& FixedRecord::raw(const QString& value)
+{
+    line_ += value;
+    return *this;
+}
+
+TextFileWriter::TextFileWriter(const QString& path) : path_(path), file_(std::make_unique<QSaveFile>(path))
+{
+    if (!file_->open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("No se pudo crear el archivo ") + path + QStringLiteral(": ") +
+                    file_->errorString());
+}
+
+TextFileWriter::~TextFileWriter()
+{
+    if (file_) file_->cancelWriting();
+}
+
+void TextFileWriter::writeLine(const QString& line)
+{
+    if (!file_) throw Error(QStringLiteral("El archivo ") + path_ + QStringLiteral(" ya está cerrado."));
+    QByteArray bytes = toWindows1252(line);
+    bytes.append("\r\n", 2);
+    if (file_->write(bytes) != bytes.size())
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ + QStringLiteral(": ") +
+                    file_->errorString());
+}
+
+void TextFileWriter::close()
+{
+    if (!file_) return;
+    const bool ok = file_->commit();
+    const QString why = file_->errorString();
+    file_.reset();
+    if (!ok) throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ + QStringLiteral(": ") + why);
+}
+
+void TextFileWriter::writeLines(const QString& path, const QStringList& lines)
+{
+    TextFileWriter w(path);
+    for (const QString& l : lines) w.writeLine(l);
+    w.close();
+}
+
+}  // namespace office

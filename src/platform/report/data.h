@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class Query;
+class Row;
+}  // namespace db
+
+namespace report {
+
+// The rows a report walks: named columns (matched without regard to letter case) and values.
+// A copy is cheap; the rows are shared.
+class Data {
+public:
+    Data() = default;
+    Data(const QStringList& columns, const QList<QVariantList>& rows = {});
+    static Data fromQuery(const db::Query& query);
+    static Data fromRows(const QList<db::Row>& rows);
+
+    void addRow(const QVariantList& values);
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& column) const;  // -1 when absent
+    bool hasColumn(const QString& column) const { return columnIndex(column) >= 0; }
+    QVariant value(int row, const QString& column) const;  // invalid when absent
+    QVariant value(int row, int column) const;
+    const QVariantList& row(int row) const { return rows_[row]; }
+
+private:
+    QStringList columns_;
+    QHash<QString, int> index_;
+    QList<QVariantList> rows_;
+};
+
+}  // namespace report

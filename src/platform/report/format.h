@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace report {
+
+// Display formats as the layouts write them. Numbers: "#,0.00", "###,###,##0.00", "#0.00",
+// "###,##0", "#####" ('0' a digit always shown, '#' a digit shown when significant, ',' thousands
+// separators, '.' the decimal point, other characters printed as they stand, up to three
+// sections "positive;negative;zero"). Dates and times: "dd/mm/yyyy", "DD/MM/YYYY", "hh:nn:ss"
+// ('m' after an hour means minutes, as does 'n'), "d", "mmmm", "yy", "am/pm".
+QString formatNumber(double value, const QString& mask);
+QString formatDateTime(const QDateTime& value, const QString& mask);
+QString formatDate(const QDate& value, const QString& mask);
+
+// Text of a value: numbers through a number mask (general format, up to 15 significant digits,
+// without one), dates through a date mask ("dd/mm/yyyy" without one), the rest as text.
+QString formatValue(const QVariant& value, const QString& mask = {});
+
+// Rounds half away from zero, the way amounts are shown.
+double roundHalfAway(double value, int decimals);
+
+}  // namespace report

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+// The preview window of a report: its pages on screen with page navigation and zoom, printing
+// through the system's printers and export to PDF. Printing generates the report again for the
+// printer, so band handlers see Device::Printer.
+class Preview : public QDialog {
+    Q_OBJECT
+public:
+    // Generates the report for the screen (throws Error as the generation does).
+    explicit Preview(Report& report, QWidget* parent = nullptr);
+    ~Preview() override;
+
+    // Shows the preview as a modal window until the user closes it; true when the user sent the
+    // report to a printer from it.
+    static bool run(Report& report, bool maximized = false, QWidget* parent = nullptr);
+    // The same, maximised: what MaximizarVistaPrevia asks for.
+    static bool showMaximized(Report& report, QWidget* parent = nullptr);
+    using QWidget::showMaximized;
+    // Closes the preview open for that report, if any (a report that closes its preview once
+    // it went to the printer).
+    static void closeFor(const Report& report);
+
+    int currentPage() const { return page_; }  // 0-based
+    int pageCount() const { return doc_.pageCount(); }
+    const Document& document() const { return doc_; }
+    bool wasPrinted() const { return printed_; }
+
+    void goToPage(int page);
+    void firstPage() { goToPage(0); }
+    void previousPage() { goToPage(page_ - 1); }
+    void nextPage() { goToPage(page_ + 1); }
+    void lastPage() { goToPage(pageCount() - 1); }
+    // Prints through the print dialog; true when the job went to a printer.
+    bool printReport();
+    // Writes the pages shown as PDF; asks for the file when no path is given.
+    bool exportPdf(const QString& path = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void build();
+    void refresh();
+    double zoomDpi() const;
+
+    QPointer<Report> report_;
+    Document doc_;
+    int page_ = 0;
+    bool printed_ = false;
+    QLabel* pageLabel_ = nullptr;
+    QLabel* canvas_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QComboBox* zoom_ = nullptr;
+    QToolButton* first_ = nullptr;
+    QToolButton* prev_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QToolButton* last_ = nullptr;
+};
+
+}  // namespace report

@@ -1,0 +1,255 @@
+#include "platform/ui/campos.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "platform/db/error.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/messages.h"
+
+namespace ui {
+
+int tag(const QObject* w)
+{
+    return w ? w->property("Tag").toInt() : 0;
+}
+
+void setTag(QObject* w, int t)
+{
+    if (w) w->setProperty("Tag", t);
+}
+
+QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const
+{
+    (void)pos;
+    input = input.toUpper();
+    return Acceptable;
+}
+
+void setUpperCase(QLineEdit* e, bool on)
+{
+    if (!e) return;
+    if (on) {
+        e->setValidator(new UpperCaseValidator(e));
+        e->setText(e->text().toUpper());
+    } else if (qobject_cast<const UpperCaseValidator*>(e->validator())) {
+        e->setValidator(nullptr);
+    }
+}
+
+bool guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const db::Error& e) {
+        if (!e.text().isEmpty()) mostrarError(e.text());
+    } catch (const std::exception& e) {
+        mostrarError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+namespace {
+
+class ExitFilter : public QObject {
+public:
+    ExitFilter(QObject* parent, std::function<void()> h) : QObject(parent), handler_(std::move(h)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+            // Losing the window, opening a menu or a pop-up is not leaving the field.
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
+                r != Qt::MenuBarFocusReason)
+                guarded(handler_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+}  // namespace
+
+void onExit(QWidget* w, std::function<void()> handler)
+{
+    if (w) w->installEventFilter(new ExitFilter(w, std::move(handler)));
+}
+
+// ---- DateEdit ----
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setTag(this, kTagFecha);
+    setMaxLength(10);
+    setPlaceholderText("dd/mm/aaaa");
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9/]{0,10}"), this));
+}
+
+QString DateEdit::normalize(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate d;
+    static const QRegularExpression soloDigitos("^[0-9]+$");
+    if (soloDigitos.match(t).hasMatch()) {
+        if (t.size() == 8) d = QDate::fromString(t, "ddMMyyyy");
+        if (t.size() == 6) {
+            d = QDate::fromString(t.left(4) + "20" + t.mid(4), "ddMMyyyy");
+        }
+    } else {
+        d = QDate::fromString(t, "dd/MM/yyyy");
+        if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    }
+    return d.isValid() ? d.toString("dd/MM/yyyy") : text;
+}
+
+QDate DateEdit::date() const
+{
+    return QDate::fromString(normalize(text()), "dd/MM/yyyy");
+}
+
+void DateEdit::setDate(const QDate& d)
+{
+    setText(d.isValid() ? d.toString("dd/MM/yyyy") : QString());
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* e)
+{
+    const QString n = normalize(text());
+    if (n != text()) setText(n);
+    QLineEdit::focusOutEvent(e);
+}
+
+// ---- Fields ----
+
+Fields::Fields(QWidget* parent) : grid_(new QGridLayout(parent)), owner_(parent) {}
+
+Fields::Fields(QGridLayout* layout, QWidget* owner) : grid_(layout), owner_(owner)
+{
+    row_ = grid_->rowCount() - 1;
+}
+
+void Fields::newRow(const QString& caption)
+{
+    ++row_;
+    col_ = 0;
+    if (!caption.isNull()) grid_->addWidget(new QLabel(caption, owner_), row_, col_);
+    col_ = 1;
+}
+
+QLabel* Fields::label(const QString& caption)
+{
+    ++row_;
+    auto* l = new QLabel(caption, owner_);
+    grid_->addWidget(l, row_, 0);
+    col_ = 1;
+    return l;
+}
+
+void Fields::add(QWidget* w, int span)
+{
+    if (row_ < 0) newRow(QString());
+    grid_->addWidget(w, row_, col_, 1, span);
+    col_ += span;
+}
+
+void Fields::wide(QWidget* w)
+{
+    ++row_;
+    grid_->addWidget(w, row_, 0, 1, qMax(2, grid_->columnCount()));
+    col_ = grid_->columnCount();
+}
+
+void Fields::stretch()
+{
+    grid_->setRowStretch(row_ + 1, 1);
+}
+
+QLineEdit* Fields::makeEdit(QLineEdit* e, const QString& name, const EditOptions& o)
+{
+    e->setObjectName(name);
+    if (o.lookup) setTag(e, kTagConsulta);
+    if (o.upper) setUpperCase(e);
+    e->setReadOnly(o.readOnly);
+    if (!o.hint.isEmpty()) e->setToolTip(o.hint);
+    if (o.width > 0) e->setFixedWidth(o.width);
+    if (o.maxLength > 0) e->setMaxLength(o.maxLength);
+    if (o.right) e->setAlignment(Qt::AlignRight);
+    add(e);
+    return e;
+}
+
+QLineEdit* Fields::edit(const QString& caption, const QString& name, const EditOptions& o)
+{
+    newRow(caption);
+    return makeEdit(new QLineEdit(owner_), name, o);
+}
+
+QLineEdit* Fields::beside(const QString& name, const EditOptions& o)
+{
+    return makeEdit(new QLineEdit(owner_), name, o);
+}
+
+DateEdit* Fields::date(const QString& caption, const QString& name, const EditOptions& o)
+{
+    newRow(caption);
+    auto* d = new DateEdit(owner_);
+    EditOptions sinMayusculas = o;
+    sinMayusculas.upper = false;
+    if (sinMayusculas.width == 0) sinMayusculas.width = 90;
+    makeEdit(d, name, sinMayusculas);
+    if (!o.lookup) setTag(d, kTagFecha);
+    return d;
+}
+
+CodeCombo* Fields::combo(const QString& caption, const QString& name, const QStringList& entries,
+                         int codeLength)
+{
+    newRow(caption);
+    auto* c = new CodeCombo(owner_);
+    c->setObjectName(name);
+    c->setCodeLength(codeLength);
+    c->addItems(entries);
+    add(c);
+    return c;
+}
+
+QCheckBox* Fields::check(const QString& caption, const QString& name)
+{
+    newRow(QString());
+    auto* c = new QCheckBox(caption, owner_);
+    c->setObjectName(name);
+    add(c);
+    return c;
+}
+
+QPlainTextEdit* Fields::memo(const QString& caption, const QString& name, int height)
+{
+    newRow(caption);
+    auto* m = new QPlainTextEdit(owner_);
+    m->setObjectName(name);
+    m->setFixedHeight(height);
+    add(m, 3);
+    return m;
+}
+
+QPushButton* Fields::button(const QString& caption, const QString& name, const QString& hint)
+{
+    auto* b = new QPushButton(caption, owner_);
+    b->setObjectName(name);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    add(b);
+    return b;
+}
+
+}  // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+// Numbers as the system shows, reads and stores them. Qt Core only, so rules libraries use it
+// too; modules reach it through core/textos.h.
+//
+//   num::redondearMonto(x)        amounts: 2 decimals, half away from zero; before every write
+//   num::montosIguales(a, b)      amounts compared within half a cent; never compare with ==
+//   num::formatear(x, "#,0.00")   the system's display masks
+//   num::leer(texto, &ok)         what the user typed: keeps "-", "." and digits
+
+#include <QString>
+
+namespace num {
+
+// Half away from zero at the given decimals. The value is first taken at 15 significant
+// digits, so a decimal half the user typed (1.005) rounds up although the double holding it
+// is a hair below.
+double redondear(double valor, int decimales);
+inline double redondearMonto(double valor) { return redondear(valor, 2); }
+
+// Two amounts are equal when they differ by less than half a cent.
+constexpr double kMedioCentavo = 0.005;
+bool montosIguales(double a, double b);
+// -1, 0 or 1; 0 when equal within half a cent.
+int compararMontos(double a, double b);
+inline bool esCero(double monto) { return montosIguales(monto, 0.0); }
+
+// Formats with a display mask of the system:
+//   "0" a digit always shown, "#" a digit shown when significant, "." the decimal point,
+//   "," anywhere before the point turns on thousands separators; up to three sections
+//   "positive;negative;zero" (a negative section shows no sign of its own). Other characters
+//   are copied as they stand. The decimals are rounded half away from zero.
+//   formatear(1234.5, "#,0.00") == "1,234.50"; formatear(7, "00000000") == "00000007";
+//   formatear(0, "#") == "" (nothing significant); an empty mask gives the plain number.
+QString formatear(double valor, const QString& mascara);
+
+// Reads a number the way users type it: only "-", "." and the digits count, in order
+// (thousands commas, currency signs, spaces and letters are dropped); nothing left reads 0.
+// When what is left is no number ("1.2.3", "5-"), *ok becomes false and the result is 0.
+double leer(const QString& texto, bool* ok = nullptr);
+
+// The message shown when leer() fails on a text.
+QString textoNoNumerico(const QString& texto);
+
+}  // namespace num

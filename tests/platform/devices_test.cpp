@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "platform/devices/port.h"
+
+namespace {
+
+using devices::PortTarget;
+
+QByteArray leer(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Label commands as the label screen writes them: SI, DC2 and ESC pass, text in Windows-1252.
+const QStringList kLineas = {"N", "A010,010,0,3,1,1,N,\"CAFÉ SANTO DOMINGO ½ lb\"",
+                             "\x0f" "ALM (01) ETIQUETA COMPLETIVA\x12", "\x1bW1\x0fPIEZA\x1bW0", "P3"};
+const QByteArray kBytes = "N\r\nA010,010,0,3,1,1,N,\"CAF\xc9" " SANTO DOMINGO \xbd" " lb\"\r\n"
+                          "\x0f" "ALM (01) ETIQUETA COMPLETIVA\x12\r\n\x1bW1\x0fPIEZA\x1bW0\r\nP3\r\n";
+
+TEST(Ports, NamesFromTheSettingsFilesMapToWhereTheyGo)
+{
+    qputenv("BELMORO_HOME", "/tmp/belmoro-prueba");
+    struct Caso {
+        const char* nombre;
+        PortTarget::Kind tipo;
+        const char* destino;  // path, queue or host:port
+    };
+    const Caso casos[] = {
+        {"LPT1", PortTarget::Kind::Device, "/dev/lp0"},
+        {"lpt2:", PortTarget::Kind::Device, "/dev/lp1"},
+        {"PRN", PortTarget::Kind::Device, "/dev/lp0"},
+        {"COM1", PortTarget::Kind::Device, "/dev/ttyS0"},
+        {"USB001", PortTarget::Kind::Device, "/dev/usb/lp0"},
+        {"\\\\CAJA1\\ZEBRA", PortTarget::Kind::Queue, "ZEBRA"},
+        {"//caja1/etiquetas", PortTarget::Kind::Queue, "etiquetas"},
+        {"CUPS:Epson_TM", PortTarget::Kind::Queue, "Epson_TM"},
+        {"192.168.1.50:9100", PortTarget::Kind::Network, "192.168.1.50:9100"},
+        {"IP:impresora.local:6101", PortTarget::Kind::Network, "impresora.local:6101"},
+        {"IP_10.0.0.7", PortTarget::Kind::Network, "10.0.0.7:9100"},
+        {"c:\\belmoro\\etiquetas.txt", PortTarget::Kind::File, "/tmp/belmoro-prueba/etiquetas.txt"},
+        {"salida\\ticket.txt", PortTarget::Kind::File, "salida/ticket.txt"},
+    };
+    for (const Caso& c : casos) {
+        const PortTarget t = devices::resolvePort(c.nombre);
+        EXPECT_EQ(t.kind, c.tipo) << c.nombre;
+        const QString destino = t.kind == PortTarget::Kind::Queue     ? t.queue
+                                : t.kind == PortTarget::Kind::Network ? t.host + ':' + QString::number(t.port)
+                                                                      : t.path;
+        EXPECT_EQ(destino, QString(c.destino)) << c.nombre;
+    }
+    EXPECT_THROW(devices::resolvePort("  "), devices::Error);
+    EXPECT_THROW(devices::resolvePort("\\\\srv\\-x"), devices::Error);
+    EXPECT_THROW(devices::resolvePort("\\\\srv\\cola con espacios"), devices::Error);
+
+    devices::setPortAlias("LPT1", "127.0.0.1:9101");
+    EXPECT_EQ(devices::resolvePort("lpt1").kind, PortTarget::Kind::Network);
+    devices::clearPortAliases();
+    EXPECT_EQ(devices::resolvePort("LPT1").kind, PortTarget::Kind::Device);
+    qunsetenv("BELMORO_HOME");
+}
+
+TEST(Ports, FileGetsTheExactBytesAndIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("etiquetas.txt");
+    devices::sendToPort(ruta, {"viejo", "contenido largo que debe desaparecer"});
+    devices::sendToPort(ruta, kLineas);
+    EXPECT_EQ(leer(ruta), kBytes);
+
+    devices::PortWriter w(ruta);
+    w.write("sin fin de línea");
+    w.writeRaw(QByteArray("\x1b@", 2));
+    w.close();
+    EXPECT_EQ(leer(ruta), QByteArray("sin fin de l\xed" "nea\x1b@"));
+    EXPECT_THROW(w.writeLine("después"), devices::Error);
+}
+
+TEST(Ports, MissingDeviceIsAnErrorAndNoFileAppearsInItsPlace)
+{
+    QTemporaryDir dir;
+    EXPECT_THROW({ devices::PortWriter p("LPT99"); }, devices::Error);
+    EXPECT_FALSE(QFile::exists("/dev/lp98"));
+    EXPECT_THROW(devices::sendToPort(dir.filePath("no/existe/x.txt"), {"a"}), devices::Error);
+}
+
+TEST(Ports, NetworkPrinterReceivesTheBytes)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString nombre = "127.0.0.1:" + QString::number(server.serverPort());
+
+    // The writer blocks until the bytes leave; the kernel takes them, the printer reads after.
+    QByteArray recibido;
+    devices::PortWriter w(nombre);
+    ASSERT_TRUE(server.waitForNewConnection(5000));
+    QTcpSocket* lado = server.nextPendingConnection();
+    ASSERT_TRUE(lado);
+    for (const QString& l : kLineas) w.writeLine(l);
+    w.close();
+    while (lado->state() == QAbstractSocket::ConnectedState || lado->bytesAvailable() > 0) {
+        if (lado->bytesAvailable() == 0 && !lado->waitForReadyRead(2000)) break;
+        recibido += lado->readAll();
+    }
+    EXPECT_EQ(recibido, kBytes);
+
+    server.close();
+    devices::setNetworkTimeout(1);
+    EXPECT_THROW({ devices::PortWriter p(nombre); }, devices::Error);
+    devices::setNetworkTimeout(5);
+}
+
+TEST(Ports, RawQueueGoesThroughLpWithArgumentsAndNoShell)
+{
+    QTemporaryDir dir;
+    // A stand-in for lp that keeps its arguments and what it read.
+    const QString lp = dir.filePath("lp");
+    QFile script(lp);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                 "cat > \"$(dirname \"$0\")/datos\"\n"
+                 "[ \"$2\" = falla ] && { echo 'lp: cola desconocida' >&2; exit 1; }\n"
+                 "exit 0\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    devices::setQueueProgram(lp);
+
+    devices::sendToPort("\\\\CAJA1\\ZEBRA", kLineas);
+    EXPECT_EQ(leer(dir.filePath("args")), QByteArray("-d\nZEBRA\n-o\nraw\n"));
+    EXPECT_EQ(leer(dir.filePath("datos")), kBytes);
+
+    EXPECT_THROW(devices::sendToPort("CUPS:a;touch${IFS}hecho", {"x"}), devices::Error);
+    EXPECT_FALSE(QFile::exists(dir.filePath("hecho")));
+    try {
+        devices::sendToPort("//srv/falla", {"x"});
+        FAIL() << "sin error";
+    } catch (const devices::Error& e) {
+        EXPECT_TRUE(e.text().contains("cola desconocida")) << e.text().toStdString();
+    }
+    devices::setQueueProgram({});
+}
+
+}  // namespace
