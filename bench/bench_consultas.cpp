@@ -19,19 +19,18 @@ namespace {
 constexpr int kArticulos = 200000;
 constexpr int kClientes = 100000;
 
-const char* const kPalabras[] = {"TORNILLO", "CLAVO",  "MARTILLO", "TUBO",    "LLAVE",
-                                 "CODO",     "CABLE",  "PINTURA",  "BROCHA",  "CEMENTO",
-                                 "ARENA",    "VARILLA", "ALAMBRE", "TUERCA",  "ARANDELA",
-                                 "BOMBILLO", "SWITCH", "TOMA",     "BREAKER", "CANDADO"};
-const char* const kNombres[] = {"JUAN", "MARIA", "PEDRO", "ANA", "LUIS", "ROSA", "JOSE",
-                                "CARMEN", "RAMON", "ALTAGRACIA", "FRANCISCO", "MERCEDES"};
-const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ", "MARTINEZ", "DIAZ",
-                                  "REYES", "SANTANA", "FERNANDEZ", "ALMONTE", "CRUZ"};
+const char* const kPalabras[] = {"TORNILLO", "CLAVO",   "MARTILLO", "TUBO",    "LLAVE",
+                                 "CODO",     "CABLE",   "PINTURA",  "BROCHA",  "CEMENTO",
+                                 "ARENA",    "VARILLA", "ALAMBRE",  "TUERCA",  "ARANDELA",
+                                 "BOMBILLO", "SWITCH",  "TOMA",     "BREAKER", "CANDADO"};
+const char* const kNombres[] = {"JUAN", "MARIA",  "PEDRO", "ANA",        "LUIS",      "ROSA",
+                                "JOSE", "CARMEN", "RAMON", "ALTAGRACIA", "FRANCISCO", "MERCEDES"};
+const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ", "DIAZ",
+                                  "REYES", "SANTANA",   "FERNANDEZ", "ALMONTE",  "CRUZ"};
 
 // Rows go in as multi-row statements, a few hundred per round trip.
 void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
-            const std::function<QVariantList(int)>& valores)
-{
+            const std::function<QVariantList(int)>& valores) {
     constexpr int kLote = 100;
     db::Transaction t(c);
     for (int desde = 0; desde < filas; desde += kLote) {
@@ -55,8 +54,7 @@ void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
 struct Entorno {
     QTemporaryDir carpeta;
     Tfdatamodulo datos;
-    Entorno()
-    {
+    Entorno() {
         qputenv("BELMORO_HOME", carpeta.path().toUtf8());
         ui::setMessages(std::make_shared<ui::ConsoleMessages>());
         registrarEsquemas(schema::Registro::global());
@@ -73,9 +71,13 @@ struct Entorno {
                    const QString d = QString("%1 %2 %3")
                                          .arg(kPalabras[i % 20], kPalabras[(i / 20) % 20])
                                          .arg(i, 6, 10, QChar('0'));
-                   return QVariantList{"01", "01", QString("A%1").arg(i, 6, 10, QChar('0')), d,
+                   return QVariantList{"01",
+                                       "01",
+                                       QString("A%1").arg(i, 6, 10, QChar('0')),
+                                       d,
                                        QString("R-%1").arg(i * 7 % 99991),
-                                       QString("750%1").arg(i, 9, 10, QChar('0')), 10.0 + i % 500};
+                                       QString("750%1").arg(i, 9, 10, QChar('0')),
+                                       10.0 + i % 500};
                });
         llenar(c,
                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
@@ -88,18 +90,19 @@ struct Entorno {
                "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos,"
                " clt_cedula, clt_telefono, clt_direccion)",
                kClientes, 7, [](int i) {
-                   return QVariantList{"01", QString::number(i + 1),
-                                       QString("%1 %2").arg(kNombres[i % 12], kNombres[(i / 12) % 12]),
-                                       QString("%1 %2").arg(kApellidos[i % 10], kApellidos[(i / 10) % 10]),
-                                       QString("%1").arg(i, 11, 10, QChar('0')),
-                                       QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
-                                       QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
+                   return QVariantList{
+                       "01",
+                       QString::number(i + 1),
+                       QString("%1 %2").arg(kNombres[i % 12], kNombres[(i / 12) % 12]),
+                       QString("%1 %2").arg(kApellidos[i % 10], kApellidos[(i / 10) % 10]),
+                       QString("%1").arg(i, 11, 10, QChar('0')),
+                       QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
+                       QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
                });
     }
 };
 
-Entorno& entorno()
-{
+Entorno& entorno() {
     static Entorno e;
     return e;
 }
@@ -107,8 +110,7 @@ Entorno& entorno()
 // What the user has typed after each keystroke of a search, then a text found nowhere.
 const char* const kTecleo[] = {"T", "TU", "TUE", "TUER", "TUERC", "ZZZZ"};
 
-void BM_ConsultaEstandarArticulos(benchmark::State& state)
-{
+void BM_ConsultaEstandarArticulos(benchmark::State& state) {
     auto& e = entorno();
     BusquedaEstandar b;
     b.consulta = MapearCampoConsulta("ART_CODIGO_COMPONENTE");
@@ -121,20 +123,19 @@ void BM_ConsultaEstandarArticulos(benchmark::State& state)
 }
 BENCHMARK(BM_ConsultaEstandarArticulos)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaArticulosDescripcion(benchmark::State& state)
-{
+void BM_BusquedaArticulosDescripcion(benchmark::State& state) {
     auto& e = entorno();
     const QString texto = kTecleo[state.range(0)];
     for (auto _ : state) {
-        auto filas = BuscarArticulosConsulta(e.datos.principal(), BusquedaArticulo::Descripcion, texto);
+        auto filas =
+            BuscarArticulosConsulta(e.datos.principal(), BusquedaArticulo::Descripcion, texto);
         benchmark::DoNotOptimize(filas);
     }
     state.SetLabel(texto.toStdString());
 }
 BENCHMARK(BM_BusquedaArticulosDescripcion)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaArticulosOtrosModos(benchmark::State& state)
-{
+void BM_BusquedaArticulosOtrosModos(benchmark::State& state) {
     auto& e = entorno();
     const struct {
         BusquedaArticulo modo;
@@ -152,8 +153,7 @@ void BM_BusquedaArticulosOtrosModos(benchmark::State& state)
 }
 BENCHMARK(BM_BusquedaArticulosOtrosModos)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaClientes(benchmark::State& state)
-{
+void BM_BusquedaClientes(benchmark::State& state) {
     auto& e = entorno();
     const char* const textos[] = {"M", "MA", "MAR", "MARI", "ZZZZ"};
     const QString texto = textos[state.range(0)];
@@ -167,8 +167,7 @@ BENCHMARK(BM_BusquedaClientes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,8 +13,8 @@ namespace {
 using namespace report;
 
 // Rows of 5 mm on a letter page with 10 mm margins and a 14 mm header: 46 rows a page, plus the
-// group bands. 45,000 rows in 150 groups give about a thousand pages.
-constexpr int kGrupos = 150;
+// group bands. 48,600 rows in 162 groups give about a thousand pages.
+constexpr int kGrupos = 162;
 constexpr int kFilasPorGrupo = 300;
 
 Data datos()
@@ -34,7 +34,10 @@ void armar(Report& r)
     auto& h = r.pageHeader().setHeight(14);
     h.label(QStringLiteral("REPORTE DE MOVIMIENTOS")).size(120, 6).bold();
     h.system(SystemValue::PrintDate).at(150, 0).size(45, 5);
-    h.system(SystemValue::PageOfPages).setText(QStringLiteral("Pag.: %1 de %2")).at(150, 5).size(45, 5);
+    h.system(SystemValue::PageOfPages)
+        .setText(QStringLiteral("Pag.: %1 de %2"))
+        .at(150, 5)
+        .size(45, 5);
     h.line(0, 13, 195.9, 13);
     auto& g = r.addGroup(QStringLiteral("grpTipo"), QStringLiteral("tdo_tipo"));
     g.header().setHeight(6).field(QStringLiteral("tdo_tipo")).size(40, 5).bold();
@@ -49,10 +52,27 @@ void armar(Report& r)
     auto& d = r.detail().setHeight(5);
     d.field(QStringLiteral("tri_codigo")).setFormat(QStringLiteral("#####")).size(20, 5);
     d.field(QStringLiteral("art_descripcion")).at(22, 0).size(80, 5);
-    d.field(QStringLiteral("cantidad")).setFormat(QStringLiteral("###,##0")).at(105, 0).size(20, 5).alignRight();
-    d.field(QStringLiteral("monto")).setFormat(QStringLiteral("#,0.00")).at(128, 0).size(30, 5).alignRight();
-    d.calc(CalcKind::Sum, QStringLiteral("monto")).setFormat(QStringLiteral("#,0.00")).at(160, 0).size(35, 5).alignRight();
-    r.summary().setHeight(8).calc(CalcKind::Sum, QStringLiteral("monto")).setFormat(QStringLiteral("#,0.00")).at(150, 0).size(40, 5);
+    d.field(QStringLiteral("cantidad"))
+        .setFormat(QStringLiteral("###,##0"))
+        .at(105, 0)
+        .size(20, 5)
+        .alignRight();
+    d.field(QStringLiteral("monto"))
+        .setFormat(QStringLiteral("#,0.00"))
+        .at(128, 0)
+        .size(30, 5)
+        .alignRight();
+    d.calc(CalcKind::Sum, QStringLiteral("monto"))
+        .setFormat(QStringLiteral("#,0.00"))
+        .at(160, 0)
+        .size(35, 5)
+        .alignRight();
+    r.summary()
+        .setHeight(8)
+        .calc(CalcKind::Sum, QStringLiteral("monto"))
+        .setFormat(QStringLiteral("#,0.00"))
+        .at(150, 0)
+        .size(40, 5);
 }
 
 void BM_ReporteDeGruposAPdf(benchmark::State& state)

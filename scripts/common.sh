@@ -9,13 +9,13 @@ QUIMBO_BUILD="$QUIMBO_ROOT/build"
 QUIMBO_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-    libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev zlib1g-dev libjpeg-dev
+    libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev zlib1g-dev libjpeg-dev fonts-liberation2 unzip
 )
 
 # What the tests and benchmarks need on top of that.
 QUIMBO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    postgresql xvfb xauth
+    postgresql xvfb xauth poppler-utils
 )
 
 say() { printf '==> %s\n' "$*"; }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 #include <cstdio>
 
 #include "core/datamodulo.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     if (!ventana.FormCreate()) return 0;
     CrearDialogosCompartidos(&ventana);
 
+    // Sized to the screen as well, for desktops that do not maximise by themselves.
+    if (const QScreen* pantalla = ventana.screen())
+        ventana.setGeometry(pantalla->availableGeometry());
     ventana.showMaximized();
     return app.exec();
 }

@@ -88,7 +88,7 @@ ResultadoDescarga Descargar(const QUrl& url, const QString& archivo, int limiteS
         delete progreso;
     }
 
-    salida.write(respuesta->readAll());
+    if (respuesta->isOpen()) salida.write(respuesta->readAll());
     salida.close();
     r.estadoHttp = respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (respuesta->error() == QNetworkReply::NoError && !r.tiempoAgotado && !r.cancelado) {

@@ -26,14 +26,14 @@ using DevolverFoco = std::function<void()>;
 
 QString BuscarCompania(const QString& cia_codigo, db::Row* fila = nullptr);  // silent
 QString BuscarLocalidad(const QString& loc_codigo, bool mostrarMensaje,
-                        db::Row* fila = nullptr);                                // message if asked
-QString BuscarGrupoLocalidad(const QString& glo_codigo, db::Row* fila = nullptr);  // fixed text
-QString BuscarDivision(const QString& div_codigo, db::Row* fila = nullptr);        // fixed text
-QString BuscarTipoDocumento(const QString& tdo_codigo, db::Row* fila = nullptr);   // silent
+                        db::Row* fila = nullptr);  // message if asked
+QString BuscarGrupoLocalidad(const QString& glo_codigo, db::Row* fila = nullptr);    // fixed text
+QString BuscarDivision(const QString& div_codigo, db::Row* fila = nullptr);          // fixed text
+QString BuscarTipoDocumento(const QString& tdo_codigo, db::Row* fila = nullptr);     // silent
 QString BuscarTipoDocumentoAdo(const QString& tdo_codigo, db::Row* fila = nullptr);  // silent
 QString BuscarTipoDocumentoEdit(const QString& texto, db::Row* fila = nullptr);      // silent
 QString BuscarTipoDocumentoDBEdit(const QString& texto, const DevolverFoco& foco,
-                                  db::Row* fila = nullptr);  // focus
+                                  db::Row* fila = nullptr);                // focus
 QString BuscarMoneda(const QString& mon_codigo, db::Row* fila = nullptr);  // message; any company
 QString BuscarProvincia(const QString& cia_codigo, const QString& pro_codigo,
                         db::Row* fila = nullptr);  // message
@@ -47,14 +47,14 @@ void BuscarComprobanteFiscal(const QString& ncf_codigo, bool conDescripcion, QSt
 QString BuscarFormaPago(const QString& fpa_codigo, bool conError,
                         db::Row* fila = nullptr);  // error if asked, else silent
 QString BuscarCondicionPagoEdit(const QString& texto, const DevolverFoco& foco,
-                                db::Row* fila = nullptr);                          // focus
-QString BuscarCondicionPago(const QString& cpa_codigo, db::Row* fila = nullptr);   // error
-QString BuscarVendedor(const QString& ven_codigo, db::Row* fila = nullptr);        // message
-QString BuscarGrupoVendedor(const QString& gve_codigo, db::Row* fila = nullptr);   // message
-QString BuscarCobrador(const QString& cob_codigo, db::Row* fila = nullptr);        // message
-QString BuscarOficialCobro(const QString& ofc_codigo, db::Row* fila = nullptr);    // message
-QString BuscarVerificador(const QString& ver_codigo, db::Row* fila = nullptr);     // message
-QString BuscarHorario(const QString& hor_codigo, db::Row* fila = nullptr);         // error
+                                db::Row* fila = nullptr);                         // focus
+QString BuscarCondicionPago(const QString& cpa_codigo, db::Row* fila = nullptr);  // error
+QString BuscarVendedor(const QString& ven_codigo, db::Row* fila = nullptr);       // message
+QString BuscarGrupoVendedor(const QString& gve_codigo, db::Row* fila = nullptr);  // message
+QString BuscarCobrador(const QString& cob_codigo, db::Row* fila = nullptr);       // message
+QString BuscarOficialCobro(const QString& ofc_codigo, db::Row* fila = nullptr);   // message
+QString BuscarVerificador(const QString& ver_codigo, db::Row* fila = nullptr);    // message
+QString BuscarHorario(const QString& hor_codigo, db::Row* fila = nullptr);        // error
 // A cash desk of the current location.
 QString BuscarCaja(const QString& caj_codigo, db::Row* fila = nullptr);  // silent
 // Users belong to no company; inactive users are found too.
@@ -72,21 +72,21 @@ bool BuscarEnTabla(const QString& tabla, const QString& columnaClave,
 
 // Articles are looked up in the current inventory type.
 QString BuscarArticuloEdit(const QString& texto, const DevolverFoco& foco,
-                           db::Row* fila = nullptr);                             // focus
-QString BuscarArticulo(const QString& art_codigo, db::Row* fila = nullptr);      // message
+                           db::Row* fila = nullptr);                         // focus
+QString BuscarArticulo(const QString& art_codigo, db::Row* fila = nullptr);  // message
 // validarAcceso false skips the user's warehouse check for this one lookup.
 QString BuscarAlmacenEdit(const QString& texto, bool validarAcceso, const DevolverFoco& foco,
                           db::Row* fila = nullptr);  // focus
 QString BuscarAlmacen(const QString& alm_codigo, bool validarAcceso,
-                      db::Row* fila = nullptr);  // error
+                      db::Row* fila = nullptr);                                    // error
 QString BuscarTipoInventario(const QString& tpi_codigo, db::Row* fila = nullptr);  // message
 QString BuscarLinea(const QString& lin_codigo, db::Row* fila = nullptr);           // message
 QString BuscarSubLinea(const QString& lin_codigo, const QString& sbl_codigo,
-                       db::Row* fila = nullptr);                                    // message
-QString BuscarMarca(const QString& mar_codigo, db::Row* fila = nullptr);           // message
+                       db::Row* fila = nullptr);                          // message
+QString BuscarMarca(const QString& mar_codigo, db::Row* fila = nullptr);  // message
 QString BuscarModelo(const QString& mar_codigo, const QString& mod_codigo,
-                     db::Row* fila = nullptr);                                      // message
-QString BuscarUnidadMedida(const QString& unm_codigo, db::Row* fila = nullptr);    // message
+                     db::Row* fila = nullptr);                                   // message
+QString BuscarUnidadMedida(const QString& unm_codigo, db::Row* fila = nullptr);  // message
 // Names and surnames, each trimmed, joined by one blank.
 QString BuscarCliente(const QString& clt_codigo, db::Row* fila = nullptr);        // message
 QString BuscarTipoCliente(const QString& tcl_codigo, db::Row* fila = nullptr);    // message
@@ -95,7 +95,7 @@ QString BuscarStatusCliente(const QString& stc_codigo, db::Row* fila = nullptr);
 // The note type is a number; text that is not one throws db::Error.
 QString BuscarStatusNota(const QString& status_notaid, db::Row* fila = nullptr);  // message
 QString BuscarConceptoDebitoCredito(const QString& cdc_codigo,
-                                    db::Row* fila = nullptr);                      // error
+                                    db::Row* fila = nullptr);                       // error
 QString BuscarMedioTransporte(const QString& mtr_codigo, db::Row* fila = nullptr);  // silent
 QString BuscarGrupoMedioTransporte(const QString& gmt_codigo,
                                    db::Row* fila = nullptr);  // message
@@ -105,8 +105,8 @@ QString BuscarTipoMedioTransporte(const QString& tmt_codigo,
 // ---- Purchases, banks, ledger and payroll ----
 
 QString BuscarSuplidorEdit(const QString& texto, const DevolverFoco& foco,
-                           db::Row* fila = nullptr);                            // focus
-QString BuscarSuplidor(const QString& sup_codigo, db::Row* fila = nullptr);     // message
+                           db::Row* fila = nullptr);                             // focus
+QString BuscarSuplidor(const QString& sup_codigo, db::Row* fila = nullptr);      // message
 QString BuscarTipoSuplidor(const QString& tsu_codigo, db::Row* fila = nullptr);  // message
 // Active banks only.
 QString BuscarBanco(const QString& ban_codigo, db::Row* fila = nullptr);  // error
@@ -115,16 +115,16 @@ QString BuscarCuentaBanco(const QString& ban_codigo, const QString& cta_numero,
 QString BuscarConceptoDesembolso(const QString& cdc_codigo, db::Row* fila = nullptr);  // message
 QString BuscarCuentaContable(const QString& cat_codigo, db::Row* fila = nullptr);      // message
 QString BuscarCodigoDiario(const QString& cdi_codigo, bool mostrarMensaje,
-                           db::Row* fila = nullptr);  // message if asked
+                           db::Row* fila = nullptr);                            // message if asked
 QString BuscarCentroCosto(const QString& cco_codigo, db::Row* fila = nullptr);  // silent
 QString BuscarClasificacionCostosGastos(const QString& ccg_codigo,
-                                        db::Row* fila = nullptr);  // message
+                                        db::Row* fila = nullptr);              // message
 QString BuscarTipoNomina(const QString& tno_codigo, db::Row* fila = nullptr);  // message
 QString BuscarArea(const QString& are_codigo, db::Row* fila = nullptr);        // message
 QString BuscarDepartamento(const QString& are_codigo, const QString& dep_codigo,
                            db::Row* fila = nullptr);  // message
 QString BuscarSeccion(const QString& are_codigo, const QString& dep_codigo,
-                      const QString& sec_codigo, db::Row* fila = nullptr);  // message
+                      const QString& sec_codigo, db::Row* fila = nullptr);   // message
 QString BuscarPosicion(const QString& pos_codigo, db::Row* fila = nullptr);  // message
 QString BuscarTipoTransaccionNomina(const QString& ttr_codigo,
                                     db::Row* fila = nullptr);  // message

@@ -15,8 +15,7 @@ struct Mapeo {
 
 // Field names and the master each one looks up, in the order they are compared. The three
 // rows whose table depends on the working context are handled in MapearCampoConsulta.
-const std::vector<Mapeo>& mapeos()
-{
+const std::vector<Mapeo>& mapeos() {
     static const std::vector<Mapeo> lista = {
         {{"DIV_CODIGO"}, "divisiones", "div_codigo", "descripcion"},
         {{"GLO_CODIGO"}, "grupo_localidad", "glo_codigo", "glo_descripcion"},
@@ -27,7 +26,9 @@ const std::vector<Mapeo>& mapeos()
         {{"TMT_CODIGO"}, "tipo_medio_transporte", "tmt_codigo", "tmt_descripcion"},
         {{"GMT_CODIGO"}, "grupo_medio_transporte", "gmt_codigo", "gmt_descripcion"},
         {{"TDO_CODIGO", "TDO_CODIGO_REFERENCIA", "TDO_CODIGO_ORDEN", "TDO_CODIGO_ENTRADA"},
-         "tipos_documentos", "tdo_codigo", "tdo_descripcion"},
+         "tipos_documentos",
+         "tdo_codigo",
+         "tdo_descripcion"},
         {{"VEN_CODIGO", "VEN_CODIGOD", "VEN_CODIGOH"}, "vendedores", "ven_codigo", "ven_nombre"},
         {{"GVE_CODIGO"}, "grupo_vendedor", "gve_codigo", "gve_descripcion"},
         {{"CPA_CODIGO"}, "condiciones_pago", "cpa_codigo", "cpa_descripcion"},
@@ -71,9 +72,13 @@ const std::vector<Mapeo>& mapeos()
         {{"CDI_CODIGO"}, "codigos_diario", "cdi_codigo", "cdi_descripcion"},
         {{"CAT_CODIGO", "CAT_VALOR_ORIGINAL", "CAT_DEP_ACUMULADA", "CAT_GASTO_DEP", "CAT_INGRESO",
           "CAT_COSTO", "CAT_INVENTARIO"},
-         "catalogo_cuentas", "cat_codigo", "cat_descripcion"},
+         "catalogo_cuentas",
+         "cat_codigo",
+         "cat_descripcion"},
         {{"CCO_CODIGO"}, "centros_costos", "cco_codigo", "cco_descripcion"},
-        {{"TTR_CODIGO", "TTR_CODIGO_PRESTAMOS"}, "tipos_transacciones", "ttr_codigo",
+        {{"TTR_CODIGO", "TTR_CODIGO_PRESTAMOS"},
+         "tipos_transacciones",
+         "ttr_codigo",
          "ttr_descripcion"},
         {{"TNO_CODIGO"}, "tipos_nominas", "tno_codigo", "tno_descripcion"},
         {{"ARE_CODIGO"}, "areas", "are_codigo", "are_descripcion"},
@@ -94,14 +99,12 @@ const Mapeo extras[] = {
     {{}, "empleados", "emp_codigo", "emp_nombres"},
 };
 
-bool esTriple(const Mapeo& m, const ConsultaCampo& c)
-{
+bool esTriple(const Mapeo& m, const ConsultaCampo& c) {
     return c.tabla == m.tabla && c.codigo == m.codigo && c.descripcion == m.descripcion;
 }
 
 // Only tables and columns the mapping can produce are written into a statement.
-bool consultaConocida(const ConsultaCampo& c)
-{
+bool consultaConocida(const ConsultaCampo& c) {
     for (const Mapeo& m : mapeos())
         if (esTriple(m, c)) return true;
     for (const Mapeo& m : extras)
@@ -109,13 +112,11 @@ bool consultaConocida(const ConsultaCampo& c)
     return false;
 }
 
-ConsultaCampo desde(const Mapeo& m)
-{
+ConsultaCampo desde(const Mapeo& m) {
     return {m.tabla, m.codigo, m.descripcion};
 }
 
-bool tieneUnidadesPropias(db::Connection& c)
-{
+bool tieneUnidadesPropias(db::Connection& c) {
     db::Query q(c);
     q.sql("select 1 as hay from unidades_medidas_articulos")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
@@ -128,8 +129,7 @@ bool tieneUnidadesPropias(db::Connection& c)
 
 }  // namespace
 
-ConsultaCampo MapearCampoConsulta(const QString& campo)
-{
+ConsultaCampo MapearCampoConsulta(const QString& campo) {
     gs_consulta_tabla.clear();
     gs_consulta_codigo.clear();
     gs_consulta_descripcion.clear();
@@ -157,8 +157,7 @@ ConsultaCampo MapearCampoConsulta(const QString& campo)
     return r;
 }
 
-DialogoConsulta DialogoDeCampo(const QString& campo)
-{
+DialogoConsulta DialogoDeCampo(const QString& campo) {
     const QString nombre = campo.toUpper();
     if (nombre == "ART_CODIGO") return DialogoConsulta::Articulos;
     if (nombre == "CLT_CODIGO" || nombre == "CODIGO_CLIENTE" || nombre == "CLT_CEDULA" ||
@@ -167,8 +166,7 @@ DialogoConsulta DialogoDeCampo(const QString& campo)
     return DialogoConsulta::Estandar;
 }
 
-bool HayConsultaParaCampo(const QString& campo)
-{
+bool HayConsultaParaCampo(const QString& campo) {
     if (DialogoDeCampo(campo) != DialogoConsulta::Estandar) return true;
     return !MapearCampoConsulta(campo).vacia();
 }
@@ -207,8 +205,7 @@ const FiltroForma filtrosForma[] = {
     {"FProDevoluciones", false, "tdo_tipo = 'DV'"},
 };
 
-const char* condicionForma(const QString& forma)
-{
+const char* condicionForma(const QString& forma) {
     for (const FiltroForma& f : filtrosForma) {
         if (forma.compare(f.forma, f.sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
             return f.condicion;
@@ -216,22 +213,26 @@ const char* condicionForma(const QString& forma)
     return nullptr;
 }
 
-bool sinCompania(const QString& tabla)
-{
+bool sinCompania(const QString& tabla) {
     return tabla == "unidades_medidas" || tabla == "monedas" || tabla == "ayuda";
 }
 
-// Contains-pattern of user text: the user's own wildcards are taken literally.
-QString patronContiene(const QString& texto)
-{
-    return "%" + db::escapeLike(texto) + "%";
+// Contains-pattern of user text, compared with upper(column): the user's own wildcards are taken
+// literally, and the text is upper-cased here, once, as the masters keep their texts.
+QString patronContiene(const QString& texto) {
+    return "%" + db::escapeLike(texto.toUpper()) + "%";
+}
+
+bool tieneLetras(const QString& texto) {
+    for (const QChar c : texto)
+        if (c.isLetter()) return true;
+    return false;
 }
 
 }  // namespace
 
 QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b, int desde,
-                                   int cuantas)
-{
+                                   int cuantas) {
     const ConsultaCampo& k = b.consulta;
     if (!consultaConocida(k)) throw db::Error("Consulta desconocida: " + k.tabla);
     const QString& t = k.tabla;
@@ -245,8 +246,7 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
         q.bind("cia", gs_cia_codigo);
     }
     if (!b.texto.trimmed().isEmpty()) {
-        donde << "upper(" + (b.porCodigo ? k.codigo : k.descripcion) +
-                     ") like upper(:texto) escape '\\'";
+        donde << "upper(" + (b.porCodigo ? k.codigo : k.descripcion) + ") like :texto escape '\\'";
         q.bind("texto", patronContiene(b.texto));
     }
     if (t == "tipos_documentos") {
@@ -258,7 +258,8 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
         donde << "are_codigo = :are";
         q.bind("are", gs_are_codigo);
     } else if (t == "secciones") {
-        donde << "are_codigo = :are" << "dep_codigo = :dep";
+        donde << "are_codigo = :are"
+              << "dep_codigo = :dep";
         q.bind("are", gs_are_codigo).bind("dep", gs_dep_codigo);
     } else if (t == "sublineas") {
         donde << "lin_codigo = :lin";
@@ -276,7 +277,8 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
         q.bind("afg", gs_afg_codigo);
     } else if (t == "bancos_cuentas") {
         // Accounts of the bank that belong to the current location or to none.
-        donde << "ban_codigo = :ban" << "(loc_codigo = :loc or loc_codigo is null or loc_codigo = '')";
+        donde << "ban_codigo = :ban"
+              << "(loc_codigo = :loc or loc_codigo is null or loc_codigo = '')";
         q.bind("ban", gs_ban_codigo).bind("loc", gs_loc_codigo);
     } else if (t == "articulos") {
         if (!gs_tpi_codigo.trimmed().isEmpty()) {
@@ -284,7 +286,8 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
             q.bind("tpi", gs_tpi_codigo);
         }
     } else if (t == "unidades_medidas_articulos") {
-        donde << "tpi_codigo = :tpi" << "art_codigo = :art";
+        donde << "tpi_codigo = :tpi"
+              << "art_codigo = :art";
         q.bind("tpi", gs_tpi_codigo).bind("art", gs_art_codigo);
     } else if (t == "comprobantes_fiscales") {
         // Only the receipt types the current location has for the document class.
@@ -305,8 +308,7 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
 // ---------------------------------------------------------------- article search
 
 QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
-                                       const QString& texto, int desde, int cuantas)
-{
+                                       const QString& texto, int desde, int cuantas) {
     const char* orden = "art_descripcion";
     const char* columna = "art_descripcion";
     switch (modo) {
@@ -332,17 +334,31 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
         .sql("  from (select a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis")
         .sql("          from articulos a")
         .sql("         where a.cia_codigo = :cia");
-    if (!gs_tpi_codigo.trimmed().isEmpty()) q.sql("  and a.tpi_codigo = :tpi").bind("tpi", gs_tpi_codigo);
+    if (!gs_tpi_codigo.trimmed().isEmpty())
+        q.sql("  and a.tpi_codigo = :tpi").bind("tpi", gs_tpi_codigo);
     if (!texto.trimmed().isEmpty()) {
         if (modo == BusquedaArticulo::CodigoBarra) {
-            q.sql(QString("  and upper(a.") + columna + ") = upper(:texto)").bind("texto", texto);
+            // Letter case matters only for letters: a barcode of digits is compared as it is,
+            // through its index.
+            if (tieneLetras(texto))
+                q.sql("  and upper(a.art_codigo_barra) = :texto").bind("texto", texto.toUpper());
+            else
+                q.sql("  and a.art_codigo_barra = :texto").bind("texto", texto);
         } else {
-            q.sql(QString("  and upper(a.") + columna + ") like upper(:texto) escape '\\'")
+            q.sql(QString("  and upper(a.") + columna + ") like :texto escape '\\'")
                 .bind("texto", patronContiene(texto));
         }
     }
-    q.sql(QString("  order by a.") + orden + ", a.art_codigo limit :cuantas offset :desde) art")
-        .sql(QString(" order by art.") + orden + ", art.art_codigo")
+    // A barcode finds a handful of rows through its own index; ordering them by an expression
+    // keeps the planner from walking the reference index instead.
+    const QString ordenInterno = modo == BusquedaArticulo::CodigoBarra
+                                     ? QString("coalesce(a.art_referencia, '')")
+                                     : QString("a.") + orden;
+    const QString ordenExterno = modo == BusquedaArticulo::CodigoBarra
+                                     ? QString("coalesce(art.art_referencia, '')")
+                                     : QString("art.") + orden;
+    q.sql("  order by " + ordenInterno + ", a.art_codigo limit :cuantas offset :desde) art")
+        .sql(" order by " + ordenExterno + ", art.art_codigo")
         .bind("itbis", gr_cia_itbis / 100.0)
         .bind("cia", gs_cia_codigo)
         .bind("cuantas", cuantas)
@@ -351,13 +367,14 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
     return q.rows();
 }
 
-QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art_codigo)
-{
+QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art_codigo) {
     db::Query q(c);
     q.sql("select art.art_codigo, art.art_descripcion, art.art_referencia,")
         .sql("       alm.alm_codigo, alm.alm_descripcion, ara.ara_existencia")
         .sql("  from articulos_almacen ara")
-        .sql("  join almacenes alm on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo")
+        .sql(
+            "  join almacenes alm on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = "
+            "ara.alm_codigo")
         .sql("  join articulos art on art.cia_codigo = ara.cia_codigo")
         .sql("   and art.tpi_codigo = ara.tpi_codigo and art.art_codigo = ara.art_codigo")
         .sql(" where ara.cia_codigo = :cia and ara.art_codigo = :art")
@@ -370,15 +387,13 @@ QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art
 
 // ---------------------------------------------------------------- customer search
 
-QString CompaniaConsultaClientes()
-{
+QString CompaniaConsultaClientes() {
     const QString cia = gs_cia_codigo_consulta.trimmed();
     return cia.isEmpty() ? gs_cia_codigo : cia;
 }
 
 QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, const QString& texto,
-                                      int desde, int cuantas)
-{
+                                      int desde, int cuantas) {
     const QString cia = CompaniaConsultaClientes();
     const bool todas = cia == "ALL";
     const bool conTexto = !texto.trimmed().isEmpty();
@@ -421,9 +436,9 @@ QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, c
         if (modo == BusquedaCliente::Codeudor) {
             donde << "clt_codigo in (select f.clt_codigo from fiadores_clientes f"
                      " where f.cia_codigo = clientes.cia_codigo"
-                     " and upper(f.fcl_nombre) like upper(:texto) escape '\\')";
+                     " and upper(f.fcl_nombre) like :texto escape '\\')";
         } else {
-            donde << QString("upper(") + columna + ") like upper(:texto) escape '\\'";
+            donde << QString("upper(") + columna + ") like :texto escape '\\'";
         }
         q.bind("texto", patronContiene(texto));
     }

@@ -18,8 +18,10 @@
 #include "core/uconsultararticulos.h"
 #include "core/uconsultarclientes.h"
 #include "core/umenuprincipal.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
 
 namespace {
 
@@ -27,8 +29,7 @@ QPointer<QWidget> g_spBuscar;
 QMetaObject::Connection g_foco;
 bool g_enConsulta = false;  // a lookup dialog is open: F5 inside it looks nothing up
 
-EjecutorDialogo& ejecutor()
-{
+EjecutorDialogo& ejecutor() {
     static EjecutorDialogo e = [](QDialog& d) { return d.exec(); };
     return e;
 }
@@ -36,8 +37,7 @@ EjecutorDialogo& ejecutor()
 enum class Clase { GrillaDatos, EditDatos, Edit, GrillaTexto, Otro };
 
 // The item view a cell editor belongs to (editor -> viewport -> view).
-QAbstractItemView* vistaDeEditor(QWidget* w)
-{
+QAbstractItemView* vistaDeEditor(QWidget* w) {
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
         if (auto* v = qobject_cast<QAbstractItemView*>(p)) return v;
         if (p->isWindow()) break;
@@ -45,33 +45,31 @@ QAbstractItemView* vistaDeEditor(QWidget* w)
     return nullptr;
 }
 
-QSqlQueryModel* modeloSql(const QAbstractItemModel* m)
-{
+QSqlQueryModel* modeloSql(const QAbstractItemModel* m) {
     while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(m)) m = proxy->sourceModel();
     return qobject_cast<QSqlQueryModel*>(const_cast<QAbstractItemModel*>(m));
 }
 
-bool esGrillaDatos(const QAbstractItemView* v)
-{
+bool esGrillaDatos(const QAbstractItemView* v) {
     return v->property(kPropiedadGrillaDatos).toBool() || (v->model() && modeloSql(v->model()));
 }
 
-QString campoGrillaDatos(const QAbstractItemView* v)
-{
+QString campoGrillaDatos(const QAbstractItemView* v) {
+    if (const auto* g = qobject_cast<const ui::DataGrid*>(v)) return g->currentField();
     const QAbstractItemModel* m = v->model();
     if (!m || !v->currentIndex().isValid()) return {};
     const int columna = v->currentIndex().column();
     const QString nombre = m->headerData(columna, Qt::Horizontal, Qt::UserRole).toString();
     if (!nombre.isEmpty()) return nombre;
     QModelIndex i = v->currentIndex();
-    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model())) i = proxy->mapToSource(i);
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(i.model()))
+        i = proxy->mapToSource(i);
     if (const QSqlQueryModel* sql = modeloSql(m)) return sql->record().fieldName(i.column());
     return {};
 }
 
 // The control that holds the value: the grid itself when the focus is in one of its cell editors.
-QWidget* controlDe(QWidget* w, Clase* clase)
-{
+QWidget* controlDe(QWidget* w, Clase* clase) {
     if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
         *clase = esGrillaDatos(v) ? Clase::GrillaDatos : Clase::GrillaTexto;
         return v;
@@ -81,8 +79,8 @@ QWidget* controlDe(QWidget* w, Clase* clase)
         return v;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        *clase = e->property(kPropiedadCampoDatos).toString().isEmpty() ? Clase::Edit
-                                                                          : Clase::EditDatos;
+        *clase =
+            e->property(kPropiedadCampoDatos).toString().isEmpty() ? Clase::Edit : Clase::EditDatos;
         return e;
     }
     *clase = Clase::Otro;
@@ -90,44 +88,38 @@ QWidget* controlDe(QWidget* w, Clase* clase)
 }
 
 // An open cell editor of the view, which would otherwise write its own text over the chosen one.
-QLineEdit* editorAbierto(QAbstractItemView* v)
-{
+QLineEdit* editorAbierto(QAbstractItemView* v) {
     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return e && vistaDeEditor(e) == v ? e : nullptr;
 }
 
 // The lookup button: the one given at installation, else the main window's.
-QWidget* botonBuscar()
-{
+QWidget* botonBuscar() {
     if (g_spBuscar) return g_spBuscar;
     return FMenuPrincipal ? FMenuPrincipal->spBuscar : nullptr;
 }
 
-bool hayVentanasHijas()
-{
+bool hayVentanasHijas() {
     QMdiArea* area = AreaMDI();
     return area && !area->subWindowList().isEmpty();
 }
 
 }  // namespace
 
-EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e)
-{
+EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e) {
     EjecutorDialogo previo = ejecutor();
     ejecutor() = e ? std::move(e) : [](QDialog& d) { return d.exec(); };
     return previo;
 }
 
-bool ControlMarcadoConsulta(const QWidget* w)
-{
+bool ControlMarcadoConsulta(const QWidget* w) {
     if (!w) return false;
     if (const QAbstractItemView* v = vistaDeEditor(const_cast<QWidget*>(w))) w = v;
     return w->property(kPropiedadConsulta).toBool() || w->property("Tag").toInt() == 99 ||
            w->property("tag").toInt() == 99;
 }
 
-void ControlChange(QWidget* actual)
-{
+void ControlChange(QWidget* actual) {
     if (gb_cerrando_aplicacion) return;
     // Leaving the application for another program moves the focus nowhere; keep the last control.
     if (!actual) return;
@@ -137,10 +129,9 @@ void ControlChange(QWidget* actual)
     if (boton && hayVentanasHijas() && ControlMarcadoConsulta(actual)) boton->setEnabled(true);
 }
 
-void InstalarConsultas(QWidget* spBuscar)
-{
-    ui::KeyFilter* filtro = ui::KeyFilter::instance() ? ui::KeyFilter::instance()
-                                                      : ui::KeyFilter::install();
+void InstalarConsultas(QWidget* spBuscar) {
+    ui::KeyFilter* filtro =
+        ui::KeyFilter::instance() ? ui::KeyFilter::instance() : ui::KeyFilter::install();
     filtro->setLookupHook([](QWidget* enfocado) { ConsultarControlActivo(enfocado); });
     // The main window's F5 and lookup button come here too.
     TFMenuPrincipal::setConsulta([](QWidget* control) { ConsultarControlActivo(control); });
@@ -157,8 +148,7 @@ void InstalarConsultas(QWidget* spBuscar)
                               [](QWidget*, QWidget* ahora) { ControlChange(ahora); });
 }
 
-QString CampoDeControl(QWidget* w, QString* semilla)
-{
+QString CampoDeControl(QWidget* w, QString* semilla) {
     Clase clase = Clase::Otro;
     QWidget* control = controlDe(w, &clase);
     switch (clase) {
@@ -188,8 +178,7 @@ QString CampoDeControl(QWidget* w, QString* semilla)
     return {};
 }
 
-void ConsultarControlActivo(QWidget* control)
-{
+void ConsultarControlActivo(QWidget* control) {
     if (g_enConsulta || gb_cerrando_aplicacion) return;
     if (control)
         go_control_activo = control;
@@ -208,8 +197,7 @@ void ConsultarControlActivo(QWidget* control)
     AbrirConsultaPorCampo(campo);
 }
 
-void EscribirEnControl(QWidget* w, const QString& valor)
-{
+void EscribirEnControl(QWidget* w, const QString& valor) {
     Clase clase = Clase::Otro;
     QWidget* control = controlDe(w, &clase);
     switch (clase) {
@@ -219,6 +207,15 @@ void EscribirEnControl(QWidget* w, const QString& valor)
             break;
         case Clase::GrillaDatos:
         case Clase::GrillaTexto: {
+            // The system's grids write through their own dataset or cells.
+            if (auto* g = qobject_cast<ui::DataGrid*>(control)) {
+                g->setCurrentFieldText(valor);
+                break;
+            }
+            if (auto* g = qobject_cast<ui::StringGrid*>(control)) {
+                g->setCurrentCellText(valor);
+                break;
+            }
             auto* v = static_cast<QAbstractItemView*>(control);
             if (QLineEdit* editor = editorAbierto(v)) editor->setText(valor);
             if (v->model() && v->currentIndex().isValid() &&
@@ -240,8 +237,7 @@ struct EnConsulta {
 
 }  // namespace
 
-void AbrirConsultaPorCampo(const QString& campo)
-{
+void AbrirConsultaPorCampo(const QString& campo) {
     // The dialogs move the focus; the value goes back to the control the lookup started from.
     QPointer<QWidget> destino = qobject_cast<QWidget*>(go_control_activo.data());
     QWidget* padre = destino ? destino->window() : QApplication::activeWindow();

@@ -9,21 +9,25 @@
 namespace {
 
 // Quantities are kept with two decimals and compared like amounts, within half a hundredth.
-bool alMenos(double valor, double limite) {
+bool alMenos(double valor, double limite)
+{
     return num::compararMontos(valor, limite) >= 0;
 }
 
-bool mayorQue(double valor, double limite) {
+bool mayorQue(double valor, double limite)
+{
     return num::compararMontos(valor, limite) > 0;
 }
 
-db::Connection& principal() {
+db::Connection& principal()
+{
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
     return fdatamodulo->principal();
 }
 
 // The stock row of the article in the warehouse (current company and inventory type).
-db::Row filaExistencia(const QString& alm_codigo, const QString& art_codigo) {
+db::Row filaExistencia(const QString& alm_codigo, const QString& art_codigo)
+{
     db::Query q(principal());
     q.sql("select *")
         .sql("  from articulos_almacen")
@@ -39,13 +43,15 @@ db::Row filaExistencia(const QString& alm_codigo, const QString& art_codigo) {
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-QString columnaCosto() {
+QString columnaCosto()
+{
     if (gs_costo_utilizado == "U") return "ara_ultimo_costo";
     if (gs_costo_utilizado == "P") return "ara_costo_promedio";
     return "ara_costo_estandar";
 }
 
-void detener(const QString& mensaje) {
+void detener(const QString& mensaje)
+{
     ui::informar(mensaje);
     throw Rechazo(QString());
 }
@@ -53,7 +59,8 @@ void detener(const QString& mensaje) {
 }  // namespace
 
 double ObtenerCostoArticulo(const QString& alm_codigo, const QString& art_codigo,
-                            const QString& columna) {
+                            const QString& columna)
+{
     QString nombre = columna.trimmed();
     if (nombre.toUpper() == "COSTO") nombre = columnaCosto();
     const db::Row fila = filaExistencia(alm_codigo, art_codigo);
@@ -64,7 +71,8 @@ double ObtenerCostoArticulo(const QString& alm_codigo, const QString& art_codigo
 }
 
 bool HayExistenciaArticulo(const QString& alm_codigo, const QString& art_codigo, double cantidad,
-                           db::Row* fila) {
+                           db::Row* fila)
+{
     const db::Row r = filaExistencia(alm_codigo, art_codigo);
     if (fila) *fila = r;
     const double existencia = r.isEmpty() ? 0 : r.dbl("ara_existencia");
@@ -72,7 +80,8 @@ bool HayExistenciaArticulo(const QString& alm_codigo, const QString& art_codigo,
 }
 
 void ValidarExistenciaComponentes(const QString& alm_codigo, const QString& art_codigo,
-                                  double cantidad) {
+                                  double cantidad)
+{
     // Only components that are articles of the company count, as the article master lists them.
     db::Query q(principal());
     q.sql("select ae.art_codigo_componente, ae.art_cantidad")
@@ -103,13 +112,15 @@ void ValidarExistenciaComponentes(const QString& alm_codigo, const QString& art_
     }
 }
 
-bool ValidarExistenciaMinima(const QString& alm_codigo, const QString& art_codigo, double cambio) {
+bool ValidarExistenciaMinima(const QString& alm_codigo, const QString& art_codigo, double cambio)
+{
     const db::Row r = filaExistencia(alm_codigo, art_codigo);
     if (r.isEmpty()) return true;
     return alMenos(r.dbl("ara_existencia") + cambio, r.dbl("ara_existencia_minima"));
 }
 
-bool ValidarPuntoReorden(const QString& alm_codigo, const QString& art_codigo, double cambio) {
+bool ValidarPuntoReorden(const QString& alm_codigo, const QString& art_codigo, double cambio)
+{
     const db::Row r = filaExistencia(alm_codigo, art_codigo);
     if (r.isEmpty()) return true;
     const double punto = r.dbl("ara_punto_reorden");
@@ -118,8 +129,8 @@ bool ValidarPuntoReorden(const QString& alm_codigo, const QString& art_codigo, d
 }
 
 bool ExisteSerialAlmacen(const QString& alm_codigo, const QString& art_codigo,
-                         const QString& sar_codigo, const QString& cantidad,
-                         bool verificarCantidad) {
+                         const QString& sar_codigo, const QString& cantidad, bool verificarCantidad)
+{
     db::Query q(principal());
     q.sql("select ara_existencia")
         .sql("  from seriales_almacen")
@@ -139,7 +150,8 @@ bool ExisteSerialAlmacen(const QString& alm_codigo, const QString& art_codigo,
     return alMenos(q.dbl("ara_existencia"), ConvertirTextoANumero(cantidad));
 }
 
-bool ValidarAlmacenLocalidad(const QString& alm_codigo, const QString& loc_codigo) {
+bool ValidarAlmacenLocalidad(const QString& alm_codigo, const QString& loc_codigo)
+{
     db::Query q(principal());
     q.sql("select 1 as hay")
         .sql("  from viewalmacen_localidad")
@@ -154,7 +166,8 @@ bool ValidarAlmacenLocalidad(const QString& alm_codigo, const QString& loc_codig
 }
 
 double ObtenerPrecioArticuloCliente(const QString& clt_codigo, const QString& art_codigo,
-                                    db::Row* fila) {
+                                    db::Row* fila)
+{
     db::Query q(principal());
     q.sql("select * from articulo_cliente")
         .sql(" where cia_codigo = :cia_codigo")
@@ -168,7 +181,8 @@ double ObtenerPrecioArticuloCliente(const QString& clt_codigo, const QString& ar
     return q.isEmpty() ? 0 : q.dbl("art_precio_pormayor");
 }
 
-QString BuscarArticuloPorBarraOSerie(const QString& codigo, db::Row* fila) {
+QString BuscarArticuloPorBarraOSerie(const QString& codigo, db::Row* fila)
+{
     if (fila) *fila = db::Row();
     db::Query q(principal());
     q.sql("select art_codigo, art_codigo_barra, art_descripcion, art_referencia, art_estado")
@@ -194,7 +208,8 @@ QString BuscarArticuloPorBarraOSerie(const QString& codigo, db::Row* fila) {
 }
 
 QString ObtenerArticuloPorCodigoSuplidor(const QString& sup_codigo,
-                                         const QString& art_codigo_suplidor) {
+                                         const QString& art_codigo_suplidor)
+{
     db::Query q(principal());
     q.sql("select art_codigo")
         .sql("  from viewarticulo_suplidor")

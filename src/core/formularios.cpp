@@ -9,13 +9,13 @@ void RegistrarFormularioAyuda(db::Connection& c, const QString& nombre, const QS
     const QString clave = nombre.toUpper().left(60);
     try {
         db::Query q(c, "select ayuda_nombre from ayuda where ayuda_nombre = :ayuda_nombre");
-        q.bind(":ayuda_nombre", clave).open();
+        q.bind("ayuda_nombre", clave).open();
         if (!q.isEmpty()) return;
         db::Transaction t(c);
         db::Query ins(c,
                       "insert into ayuda (ayuda_nombre, ayuda_descripcion)"
                       " values (:ayuda_nombre, :ayuda_descripcion)");
-        ins.bind(":ayuda_nombre", clave).bind(":ayuda_descripcion", titulo.left(100)).exec();
+        ins.bind("ayuda_nombre", clave).bind("ayuda_descripcion", titulo.left(100)).exec();
         t.commit();
     } catch (...) {
         // The help text is a convenience; the screen opens all the same.

@@ -11,12 +11,14 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
+#include "platform/devices/port.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
-db::Connection& principal() {
+db::Connection& principal()
+{
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
     return fdatamodulo->principal();
 }
@@ -24,7 +26,8 @@ db::Connection& principal() {
 // One keyed existence check; the table and number column come from the callers below only.
 bool existeDocumento(const char* tabla, const char* columnaNumero, const QString& cia_codigo,
                      const QString& loc_codigo, const QString& tdo_codigo, const QString& numero,
-                     db::Row* fila) {
+                     db::Row* fila)
+{
     db::Query q(principal());
     q.sql(QString("select * from ") + tabla)
         .sql(" where cia_codigo = :cia_codigo")
@@ -44,14 +47,17 @@ bool existeDocumento(const char* tabla, const char* columnaNumero, const QString
 // latest, so no signature stays behind on the workstation.
 class FirmasTemporales {
   public:
-    ~FirmasTemporales() {
+    ~FirmasTemporales()
+    {
         for (const QString& r : rutas_) QFile::remove(r);
     }
-    void agregar(const QString& ruta) {
+    void agregar(const QString& ruta)
+    {
         QMutexLocker l(&m_);
         rutas_ << ruta;
     }
-    void quitar(const QString& ruta) {
+    void quitar(const QString& ruta)
+    {
         QMutexLocker l(&m_);
         rutas_.removeAll(ruta);
     }
@@ -61,14 +67,16 @@ class FirmasTemporales {
     QStringList rutas_;
 };
 
-FirmasTemporales& firmas() {
+FirmasTemporales& firmas()
+{
     static FirmasTemporales f;
     return f;
 }
 
 // Values of one section of an ini file, keys in lower case. Section and key names are matched
 // without regard to letter case, as the settings screens of the workstation write them.
-QHash<QString, QString> leerSeccionIni(const QString& archivo, const QString& seccion) {
+QHash<QString, QString> leerSeccionIni(const QString& archivo, const QString& seccion)
+{
     QHash<QString, QString> valores;
     bool dentro = false;
     for (const QString& linea : sys::readLines(archivo)) {
@@ -87,7 +95,8 @@ QHash<QString, QString> leerSeccionIni(const QString& archivo, const QString& se
 
 }  // namespace
 
-qint64 EnteroDeTexto(const QString& texto) {
+qint64 EnteroDeTexto(const QString& texto)
+{
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     if (!ok) throw db::Error("'" + texto + "' no es un valor entero válido");
@@ -95,25 +104,29 @@ qint64 EnteroDeTexto(const QString& texto) {
 }
 
 bool ExisteFactura(const QString& cia_codigo, const QString& loc_codigo, const QString& tdo_codigo,
-                   const QString& numero, db::Row* fila) {
+                   const QString& numero, db::Row* fila)
+{
     return existeDocumento("facturas", "fac_codigo", cia_codigo, loc_codigo, tdo_codigo, numero,
                            fila);
 }
 
 bool ExisteTransaccionCxc(const QString& cia_codigo, const QString& loc_codigo,
-                          const QString& tdo_codigo, const QString& numero) {
+                          const QString& tdo_codigo, const QString& numero)
+{
     return existeDocumento("transacciones_cxc", "cxc_codigo", cia_codigo, loc_codigo, tdo_codigo,
                            numero, nullptr);
 }
 
 bool ExisteTransaccionInv(const QString& cia_codigo, const QString& loc_codigo,
-                          const QString& tdo_codigo, const QString& numero) {
+                          const QString& tdo_codigo, const QString& numero)
+{
     return existeDocumento("transacciones_inv", "tri_codigo", cia_codigo, loc_codigo, tdo_codigo,
                            numero, nullptr);
 }
 
 bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QString& tabla,
-                        const QString& columna, bool soloLocalidadesFiscales) {
+                        const QString& columna, bool soloLocalidadesFiscales)
+{
     // Table and column are spliced into the statement, so only the known pairs pass.
     static const QList<QPair<QString, QString>> permitidas = {{"facturas", "fac_ncf"},
                                                               {"desembolsos_caja", "dec_ncf"}};
@@ -141,7 +154,8 @@ bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QSt
 
 bool ExisteFacturaSuplidor(const QString& sup_codigo, const QString& tdo_codigo,
                            const QString& referencia, qint64 numero, const QString& ncf,
-                           db::Row* fila) {
+                           db::Row* fila)
+{
     if (fila) *fila = db::Row();
     auto buscar = [&](bool porReferencia) {
         db::Query q(principal());
@@ -176,7 +190,8 @@ bool ExisteFacturaSuplidor(const QString& sup_codigo, const QString& tdo_codigo,
 }
 
 bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
-                                        const QString& ncf_codigo_referencia) {
+                                        const QString& ncf_codigo_referencia)
+{
     gi_chr1 = -1;
     gi_chr2 = -1;
     db::Query q(principal());
@@ -201,7 +216,8 @@ bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
     return false;
 }
 
-void LeerConfiguracionVerifon() {
+void LeerConfiguracionVerifon()
+{
     const auto v = leerSeccionIni(gs_ruta + "files/verifon.ini", "VERIFON");
     auto si = [&v](const char* clave) { return v.value(clave).toLower() == "s"; };
     gs_verifon = v.value("verifon");
@@ -211,25 +227,21 @@ void LeerConfiguracionVerifon() {
     gs_terminal_id = v.value("terminalid");
 }
 
-QString RutaPuerto(const QString& puerto) {
-    const QString p = puerto.trimmed();
-    if (p.isEmpty() || QDir::isAbsolutePath(p)) return p;
-    return gs_ruta + p;
-}
-
-void AbrirGavetaDinero(const QString& puerto) {
+void AbrirGavetaDinero(const QString& puerto)
+{
     // ESC p 0 105 105: pulse the first drawer connector, 105 units on and off.
     static const QByteArray kPulso("\x1bp\0ii\r\n", 7);
-    QFile f(RutaPuerto(puerto));
-    if (f.fileName().isEmpty() || !f.open(QIODevice::WriteOnly) ||
-        f.write(kPulso) != kPulso.size()) {
-        const QString detalle = f.errorString();
-        throw db::Error("No se puede escribir en el puerto " + puerto + ": " + detalle);
+    try {
+        devices::PortWriter salida(puerto);
+        salida.writeRaw(kPulso);
+        salida.close();
+    } catch (const devices::Error& e) {
+        throw db::Error(e.text());
     }
-    f.close();
 }
 
-bool ConsultarRNCDGII(const QString& identificacion, db::Row* fila) {
+bool ConsultarRNCDGII(const QString& identificacion, db::Row* fila)
+{
     if (fila) *fila = db::Row();
     if (!fdatamodulo || !gb_dgii_disponible || !fdatamodulo->DBConnectionDGII().isOpen())
         return false;
@@ -244,7 +256,8 @@ bool ConsultarRNCDGII(const QString& identificacion, db::Row* fila) {
     return true;
 }
 
-QString ObtenerFirmaDigitalUsuario(const QString& usr_codigo) {
+QString ObtenerFirmaDigitalUsuario(const QString& usr_codigo)
+{
     db::Query q(principal());
     q.sql("select usr_codigo, firma_digital from usuario_firma_digital")
         .sql(" where usr_codigo = :usr_codigo")
@@ -269,14 +282,16 @@ QString ObtenerFirmaDigitalUsuario(const QString& usr_codigo) {
     return archivo.fileName();
 }
 
-void LiberarFirmaDigitalUsuario(const QString& ruta) {
+void LiberarFirmaDigitalUsuario(const QString& ruta)
+{
     if (ruta.isEmpty()) return;
     QFile::remove(ruta);
     firmas().quitar(ruta);
 }
 
 double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaInicio,
-                                const QString& fechaFin) {
+                                const QString& fechaFin)
+{
     const QDate inicio = FechaDeTexto(fechaInicio);
     const QDate fin = FechaDeTexto(fechaFin);
     db::Query q(principal());
@@ -300,7 +315,8 @@ double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaI
 
 void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codigo,
                                      const QString& art_codigo, const QString& cantidad,
-                                     const QString& fechaRecepcion) {
+                                     const QString& fechaRecepcion)
+{
     const double recibida = num::redondear(ConvertirTextoANumero(cantidad), 2);
     const bool conFecha = !fechaRecepcion.trimmed().isEmpty();
     db::Query q(principal());
@@ -323,7 +339,8 @@ void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codig
         .exec();
 }
 
-bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_codigo) {
+bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_codigo)
+{
     const db::Row tipo = fdatamodulo->Buscar(
         "qryTipos_Documentos", {{"cia_codigo", gs_cia_codigo}, {"tdo_codigo", tdo_codigo}});
     if (tipo.isEmpty()) throw Rechazo(QString());
@@ -340,7 +357,8 @@ bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_c
     return !q.isEmpty();
 }
 
-bool ValidarAccesoLocalidad(const QString& loc_codigo) {
+bool ValidarAccesoLocalidad(const QString& loc_codigo)
+{
     if (gs_usr_codigo.trimmed().isEmpty()) return true;
     const db::Row acceso = fdatamodulo->Buscar(
         "qryUsuariosLocalidad",

@@ -48,11 +48,9 @@ bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
 // gb_imprimir_ticket, gb_imprimir_copia and gb_acepta_devoluciones.
 void LeerConfiguracionVerifon();
 
-// Sends the drawer-kick command to the port or file; throws db::Error when it cannot be written.
+// Sends the drawer-kick command to the port ("COM1", "LPT1", a device path or a file, as the
+// platform's port output maps it); throws db::Error when it cannot be written.
 void AbrirGavetaDinero(const QString& puerto);
-// Where a port name leads: a device path as it is, a bare name ("COM1", "LPT1", "caja.txt")
-// to a file of that name in the base folder.
-QString RutaPuerto(const QString& puerto);
 
 // Whether the identification (dashes ignored) is in the taxpayer register. Callers ask only
 // when gb_dgii_disponible; fila receives the row (the registered name is in "descripcion").

@@ -10,7 +10,7 @@
 // for the next one when the user scrolls to the end, so large tables stay quick to search.
 class ModeloFilas : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     struct Columna {
         QString campo;
         QString titulo;
@@ -39,7 +39,7 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-private:
+  private:
     QList<Columna> columnas_;
     QList<db::Row> filas_;
     Cargador cargador_;

@@ -10,16 +10,19 @@ namespace {
 
 const QString kSinSecuencia = "Secuencia de documento no encontrada.";
 
-db::Connection& principal() {
+db::Connection& principal()
+{
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
     return fdatamodulo->principal();
 }
 
-void validarTipo(const QString& tdo_codigo) {
+void validarTipo(const QString& tdo_codigo)
+{
     if (tdo_codigo.trimmed().isEmpty()) throw db::Error("Tipo de documento no valido.");
 }
 
-QString localidadOActual(const QString& loc_codigo) {
+QString localidadOActual(const QString& loc_codigo)
+{
     const QString loc = loc_codigo.trimmed();
     return loc.isEmpty() ? gs_loc_codigo : loc;
 }
@@ -27,7 +30,8 @@ QString localidadOActual(const QString& loc_codigo) {
 // Advances the document counter and returns the new value; 0 when the row does not exist.
 // The update both reads and writes, so the row stays locked until the caller's transaction ends.
 qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
-                                 const QString& loc_codigo) {
+                                 const QString& loc_codigo)
+{
     db::Query q(c);
     q.sql("update secuencia_documentos_loc")
         .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
@@ -44,12 +48,14 @@ qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
 
 }  // namespace
 
-qint64 SiguienteNumeroDocumento(const QString& tdo_codigo) {
+qint64 SiguienteNumeroDocumento(const QString& tdo_codigo)
+{
     validarTipo(tdo_codigo);
     return SiguienteNumeroDocumento(principal(), tdo_codigo);
 }
 
-qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo) {
+qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo)
+{
     validarTipo(tdo_codigo);
     const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, gs_loc_codigo);
     if (numero == 0) {
@@ -59,13 +65,15 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo) {
     return numero;
 }
 
-qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo) {
+qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo)
+{
     validarTipo(tdo_codigo);
     return IncrementarSecuenciaDocumento(principal(), tdo_codigo, loc_codigo);
 }
 
 qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
-                                     const QString& loc_codigo) {
+                                     const QString& loc_codigo)
+{
     validarTipo(tdo_codigo);
     const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, localidadOActual(loc_codigo));
     if (numero == 0) {
@@ -75,12 +83,14 @@ qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codig
     return numero;
 }
 
-qint64 ConsultarSiguienteNumero(const QString& tdo_codigo) {
+qint64 ConsultarSiguienteNumero(const QString& tdo_codigo)
+{
     validarTipo(tdo_codigo);
     return ConsultarSiguienteNumero(principal(), tdo_codigo);
 }
 
-qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo) {
+qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo)
+{
     validarTipo(tdo_codigo);
     for (;;) {
         db::Query q(c);
@@ -114,13 +124,15 @@ qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo) {
     }
 }
 
-qint64 SiguienteSecuenciaDiario(const QString& cdi_codigo, const QString& loc_codigo) {
+qint64 SiguienteSecuenciaDiario(const QString& cdi_codigo, const QString& loc_codigo)
+{
     if (cdi_codigo.trimmed().isEmpty()) throw db::Error("Código de diario no válido.");
     return SiguienteSecuenciaDiario(principal(), cdi_codigo, loc_codigo);
 }
 
 qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
-                                const QString& loc_codigo) {
+                                const QString& loc_codigo)
+{
     const QString loc = localidadOActual(loc_codigo);
     if (cdi_codigo.trimmed().isEmpty()) throw db::Error("Código de diario no válido.");
     // One statement creates the counter at 1 or advances it, so two workstations using a code
@@ -141,11 +153,13 @@ qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
     return q.integer("cdl_secuencia");
 }
 
-qint64 SiguienteSecuencia(const QString& sec_codigo, bool crear) {
+qint64 SiguienteSecuencia(const QString& sec_codigo, bool crear)
+{
     return SiguienteSecuencia(principal(), sec_codigo, crear);
 }
 
-qint64 SiguienteSecuencia(db::Connection& c, const QString& sec_codigo, bool crear) {
+qint64 SiguienteSecuencia(db::Connection& c, const QString& sec_codigo, bool crear)
+{
     db::Query q(c);
     if (crear) {
         // A counter created here starts at 0 and hands out 1 at once.

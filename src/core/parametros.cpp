@@ -6,13 +6,15 @@
 
 namespace {
 
-db::Connection& principal() {
+db::Connection& principal()
+{
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
     return fdatamodulo->principal();
 }
 
 // The rates of one direction, latest first, on or before the day.
-db::Query tasas(const QString& moneda, const QString& base, const QDate& dia) {
+db::Query tasas(const QString& moneda, const QString& base, const QDate& dia)
+{
     db::Query q(principal());
     // Rates may carry a time of day; everything before the next day belongs to the day.
     q.sql("select mon_tasa")
@@ -31,18 +33,21 @@ db::Query tasas(const QString& moneda, const QString& base, const QDate& dia) {
 
 }  // namespace
 
-QDate FechaServidor() {
+QDate FechaServidor()
+{
     db::Connection& c = principal();
     db::Query q(c, c.dialect().serverDateSql());
     q.open();
     return q.date("fecha");
 }
 
-QString ObtenerFechaServidor() {
+QString ObtenerFechaServidor()
+{
     return FechaServidor().toString("dd/MM/yyyy");
 }
 
-QString ObtenerHoraServidor() {
+QString ObtenerHoraServidor()
+{
     db::Connection& c = principal();
     db::Query q(c, c.dialect().serverTimeSql());
     q.open();
@@ -50,7 +55,8 @@ QString ObtenerHoraServidor() {
     return q.str("hora").left(8);
 }
 
-QString TablaParametrosModulo(const QString& modulo) {
+QString TablaParametrosModulo(const QString& modulo)
+{
     static const QHash<QString, QString> tablas = {
         {"INV", "parametros_inv"}, {"FAC", "parametros_fac"}, {"CXC", "parametros_cxc"},
         {"CNT", "parametros_con"}, {"CON", "parametros_con"}, {"CXP", "parametros_cxp"},
@@ -60,7 +66,8 @@ QString TablaParametrosModulo(const QString& modulo) {
     return tablas.value(modulo);
 }
 
-db::Row AbrirParametrosModulo(const QString& modulo) {
+db::Row AbrirParametrosModulo(const QString& modulo)
+{
     // The table name comes from the fixed list above, never from the caller's text.
     const QString tabla = TablaParametrosModulo(modulo);
     if (tabla.isEmpty()) throw db::Error("Módulo de parámetros desconocido: " + modulo);
@@ -73,7 +80,8 @@ db::Row AbrirParametrosModulo(const QString& modulo) {
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-QDate FechaDeTexto(const QString& texto) {
+QDate FechaDeTexto(const QString& texto)
+{
     const QString t = texto.trimmed();
     QDate d = QDate::fromString(t, "dd/MM/yyyy");
     if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
@@ -81,7 +89,8 @@ QDate FechaDeTexto(const QString& texto) {
     return d;
 }
 
-double ObtenerTasaConversion(const QString& moneda, const QString& base, const QString& fecha) {
+double ObtenerTasaConversion(const QString& moneda, const QString& base, const QString& fecha)
+{
     const QDate dia = fecha.trimmed().isEmpty() ? QDate::currentDate() : FechaDeTexto(fecha);
     gs_operador_tasa.clear();
 
@@ -99,7 +108,8 @@ double ObtenerTasaConversion(const QString& moneda, const QString& base, const Q
     return 0;
 }
 
-QString ObtenerTituloReporte(const QString& loc_codigo) {
+QString ObtenerTituloReporte(const QString& loc_codigo)
+{
     db::Query q(principal());
     q.sql("select cia.cia_descripcion, loc.loc_indicador")
         .sql("  from companias cia, localidades loc")

@@ -11,7 +11,8 @@
 
 namespace {
 
-db::Connection& principal() {
+db::Connection& principal()
+{
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
     return fdatamodulo->principal();
 }
@@ -27,7 +28,8 @@ struct Destinatarios {
 };
 
 // Recipients of the current location's division; empty "para" when nobody is to be told.
-Destinatarios leerDestinatarios() {
+Destinatarios leerDestinatarios()
+{
     db::Query q(principal());
     q.sql("select lu.div_descripcion,")
         .sql("       coalesce(dv.usr_recibe_notificacion, '') as usr_recibe_notificacion,")
@@ -49,7 +51,8 @@ Destinatarios leerDestinatarios() {
 // Queues the copy in the notification database. Its own transaction: whatever goes wrong there
 // leaves the caller's save alone, and the main row keeps notificacion_enviada "N".
 void encolarNotificacion(const QString& proceso, const QString& tdo_codigo, qint64 numero,
-                         const QString& comentario) {
+                         const QString& comentario)
+{
     const Destinatarios d = leerDestinatarios();
     if (d.para.isEmpty()) return;
     try {
@@ -87,17 +90,20 @@ void encolarNotificacion(const QString& proceso, const QString& tdo_codigo, qint
     }
 }
 
-QVariant textoONulo(const QString& texto) {
+QVariant textoONulo(const QString& texto)
+{
     return texto.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(texto);
 }
 
-QString textoFecha(const QDateTime& dt) {
+QString textoFecha(const QDateTime& dt)
+{
     if (dt.time() == QTime(0, 0)) return dt.date().toString("dd/MM/yyyy");
     return dt.toString("dd/MM/yyyy hh:mm:ss");
 }
 
 // What a field shows: dates as dd/mm/yyyy whatever way the engine hands them back.
-QString textoVisible(const QVariant& v) {
+QString textoVisible(const QVariant& v)
+{
     if (v.isNull()) return QString();
     switch (v.typeId()) {
         case QMetaType::QDate:
@@ -125,7 +131,8 @@ QString textoVisible(const QVariant& v) {
 }  // namespace
 
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
-                               const QString& numero, const QString& comentario, bool notificar) {
+                               const QString& numero, const QString& comentario, bool notificar)
+{
     const qint64 n = EnteroDeTexto(numero);
     const bool aviso = notificar && ConvertirTextoANumero(gs_version) >= kVersionNotificacion;
 
@@ -161,7 +168,8 @@ void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo
     gs_accion.clear();
 }
 
-QString ConvertirRegistroATexto(const db::Row& registro) {
+QString ConvertirRegistroATexto(const db::Row& registro)
+{
     QList<QPair<QString, QString>> campos;
     if (registro.isEmpty()) return QString();
     const QStringList nombres = registro.columnNames();
@@ -171,7 +179,8 @@ QString ConvertirRegistroATexto(const db::Row& registro) {
     return ConvertirRegistroATexto(campos);
 }
 
-QString ConvertirRegistroATexto(const QList<QPair<QString, QString>>& campos) {
+QString ConvertirRegistroATexto(const QList<QPair<QString, QString>>& campos)
+{
     QStringList partes;
     for (const auto& [nombre, texto] : campos) partes << nombre + " : " + texto;
     return partes.join(" | ");

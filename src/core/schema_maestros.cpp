@@ -111,15 +111,23 @@ void declararTablasMaestros(schema::Registro& r)
 
     // ---- Profiles (menu rights per company and module) ----
 
-    // companiaid is the company code read as a number.
+    // cia_codigo is the company as its code, which need not be a number; companiaid repeats it
+    // as a number for numeric codes only.
     r.tabla("grupo_opciones")
         .col("id_grupo_opciones", "integer")
         .col("companiaid", "integer")
         .col("modulo", "varchar(50)")
         .col("codigo", "varchar(20)")
         .col("descripcion", "varchar(100)")
+        .col("cia_codigo", "varchar(4)")
         .pk({"id_grupo_opciones"})
-        .indice({"companiaid", "modulo"});
+        .indice({"companiaid", "modulo"})
+        .indice({"cia_codigo", "modulo"});
+
+    // The profiles as the users screen lists them.
+    r.vista("viewgrupo_opciones",
+            "select id_grupo_opciones, codigo, descripcion, modulo, cia_codigo, companiaid\n"
+            "  from grupo_opciones");
 
     // id_opcion is the menu entry's component name, which survives caption changes.
     r.tabla("grupo_opciones_detalle")

@@ -15,7 +15,7 @@ class ModeloFilas;
 // Created for one lookup, shown modally and freed.
 class TFConsultaEstandar : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFConsultaEstandar(QWidget* parent = nullptr);
 
     // The code of the highlighted row, empty when the list has none; and the whole row.
@@ -32,12 +32,12 @@ public:
     void FormActivate();
     void buscadatos();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+  private:
     void FormCreate();
     void FormClose();
     void cbBuscarPorExit();

@@ -113,6 +113,9 @@ TFConsultarArticulos::TFConsultarArticulos(QWidget* parent) : QDialog(parent)
                                     this);
     dbgrd1->setModel(qryExistencia);
     prepararGrilla(dbgrd1);
+    for (const auto& [columna, ancho] :
+         {std::pair{0, 90}, {1, 210}, {2, 90}, {3, 70}, {4, 170}, {5, 90}})
+        dbgrd1->setColumnWidth(columna, ancho);
     auto* cabeza = new QHBoxLayout;
     cabeza->addWidget(titulo, 1);
     cabeza->addWidget(btn1);
@@ -152,9 +155,10 @@ TFConsultarArticulos::TFConsultarArticulos(QWidget* parent) : QDialog(parent)
 
 void TFConsultarArticulos::FormCreate()
 {
-    pnlAlmacenes->setGeometry(0, 0, 700, 260);
+    pnlAlmacenes->setGeometry(0, 0, 760, 260);
     grupoBusqueda->button(1)->setChecked(true);
-    if (!gs_texto_buscar.trimmed().isEmpty()) editdato->setText(gs_texto_buscar);
+    // The box takes upper case only, the seed too.
+    if (!gs_texto_buscar.trimmed().isEmpty()) editdato->setText(gs_texto_buscar.toUpper());
 }
 
 void TFConsultarArticulos::showEvent(QShowEvent* e)
@@ -236,7 +240,8 @@ void TFConsultarArticulos::DBGrid1DblClick()
     const db::Row r = resultado();
     if (r.isEmpty() || !fdatamodulo) return;
     try {
-        qryExistencia->asignar(ExistenciaArticuloAlmacenes(fdatamodulo->principal(), r.str("art_codigo")));
+        qryExistencia->asignar(
+            ExistenciaArticuloAlmacenes(fdatamodulo->principal(), r.str("art_codigo")));
     } catch (const db::Error& e) {
         ui::mostrarError(e.text());
         return;
@@ -256,7 +261,8 @@ bool TFConsultarArticulos::eventFilter(QObject* o, QEvent* e)
         const auto razon = static_cast<QFocusEvent*>(e)->reason();
         // Leaving for Cancel closes the dialog: nothing to search.
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason &&
-            QApplication::focusWidget() != btnCancelar) editdatoExit();
+            QApplication::focusWidget() != btnCancelar)
+            editdatoExit();
     }
     if (o == DBGrid1 && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();

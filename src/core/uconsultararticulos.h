@@ -20,7 +20,7 @@ class ModeloFilas;
 // click shows the stock of the highlighted article per warehouse.
 class TFConsultarArticulos : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFConsultarArticulos(QWidget* parent = nullptr);
 
     // The highlighted article (every column of the list), empty when the list has none.
@@ -46,12 +46,12 @@ public:
     void DBGrid1DblClick();
     void btn1Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+  private:
     void FormCreate();
     void FormClose();
     void rgBusquedaClick();

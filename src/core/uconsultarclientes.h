@@ -19,7 +19,7 @@ class ModeloFilas;
 // the name of a guarantor.
 class TFConsultarClientes : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFConsultarClientes(QWidget* parent = nullptr);
 
     // The highlighted customer (clt_codigo, clt_cedula and the other listed columns), empty when
@@ -42,12 +42,12 @@ public:
     // box, changing the search, opening); the search as one types just waits for a text.
     void query(bool conAviso = true);
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
-private:
+  private:
     void FormCreate();
     void FormClose();
     void rgBusquedaClick();

@@ -35,7 +35,7 @@ Tfmensage::Tfmensage(QWidget* parent) : ui::ChildWindow("fmensage", parent)
     l->addWidget(sbAceptar, 0, Qt::AlignHCenter);
     connect(sbAceptar, &QPushButton::clicked, this, [this] { sbAceptarClick(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
-    resize(420, 220);
+    setDesignSize(420, 220);
     fmensage = this;
 }
 

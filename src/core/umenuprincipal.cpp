@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
+#include "core/actualizador_ui.h"
+#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/menuprincipal_reglas.h"
@@ -30,6 +32,7 @@
 #include "core/useleccionartipoinv.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/tabledataset.h"
 #include "platform/system/system.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
@@ -41,11 +44,6 @@ const QColor kCeleste(166, 202, 240);  // the frame's sky blue
 
 std::function<void(QWidget*)>& consulta() {
     static std::function<void(QWidget*)> f;
-    return f;
-}
-
-std::function<void()>& descarga() {
-    static std::function<void()> f;
     return f;
 }
 
@@ -117,11 +115,6 @@ void TAvisoEscritorio::mousePressEvent(QMouseEvent* e) {
 
 void TFMenuPrincipal::setConsulta(std::function<void(QWidget*)> f) {
     consulta() = std::move(f);
-}
-
-void TFMenuPrincipal::setDescarga(std::function<void()> f) {
-    descarga() = std::move(f);
-    if (FMenuPrincipal) FMenuPrincipal->sbDownload->setEnabled(static_cast<bool>(descarga()));
 }
 
 TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
@@ -204,7 +197,6 @@ void TFMenuPrincipal::crearBarra() {
         botonBarra(Panel1, "sbReconnect", "Reconectar", "ReConnect", QStyle::SP_BrowserReload);
     connect(sbReconnect, &QToolButton::clicked, this, [this] { sbReconnectClick(); });
     sbDownload = botonBarra(Panel1, "sbDownload", {}, "Descargar quimbo", QStyle::SP_ArrowDown);
-    sbDownload->setEnabled(static_cast<bool>(descarga()));
     connect(sbDownload, &QToolButton::clicked, this, [this] { sbDownloadClick(); });
     Panel1->addSeparator();
 
@@ -372,6 +364,7 @@ bool TFMenuPrincipal::FormCreate() {
 
         elegirTipoInventario();
         MostrarContexto();
+        InstalarConsultas(spBuscar);
 
         // The user's defaults restrict the first choice only.
         if (!gs_cia_defecto.trimmed().isEmpty()) QuitarFiltroCompaniaDefecto();
@@ -537,7 +530,7 @@ void TFMenuPrincipal::spBuscarClick() {
 }
 
 void TFMenuPrincipal::sbDownloadClick() {
-    if (descarga()) descarga()();
+    actualizador::DescargarQuimbo(this, [this] { CerrarAplicacion(); });
 }
 
 void TFMenuPrincipal::sbReconnectClick() {
@@ -562,6 +555,7 @@ void TFMenuPrincipal::spCiaLocClick() {
                     CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
                 }
                 MostrarContexto();
+                InstalarConsultas(spBuscar);
                 cargarFondo();
             } else {
                 ocultarMenu();

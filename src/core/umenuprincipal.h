@@ -51,10 +51,9 @@ class TFMenuPrincipal : public QMainWindow {
     // access was denied.
     bool FormCreate();
     void FormActivate();
-    // The lookup of the focused field (F5 and spBuscar) and the self-update (sbDownload) belong
-    // to their own modules, which install them here; until then they do nothing.
+    // The lookup of the focused field (F5 and spBuscar) belongs to its own module, which
+    // installs it here; until then the key and the button do nothing.
     static void setConsulta(std::function<void(QWidget*)> consulta);
-    static void setDescarga(std::function<void()> descarga);
 
     void CerrarFormularioActivo();
     void CerrarAplicacion();

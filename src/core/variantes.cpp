@@ -10,7 +10,7 @@ namespace {
 QString leerColumna(db::Connection& c, const QString& sql, const QString& columna,
                     const QString& cia_codigo) {
     db::Query q(c, sql);
-    q.bind(":cia_codigo", cia_codigo).open();
+    q.bind("cia_codigo", cia_codigo).open();
     return q.isEmpty() ? QString() : q.str(columna).trimmed();
 }
 

@@ -1,4 +1,5 @@
-// The lookup functions of the masters: what each returns, and what it does when the code is missing.
+// The lookup functions of the masters: what each returns, and what it does when the code is
+// missing.
 #include <gtest/gtest.h>
 
 #include "core/busquedas.h"
@@ -11,17 +12,15 @@ namespace {
 using Kind = ui::Messages::Kind;
 
 class Busquedas : public prueba::BaseDatos {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores)
-    {
+    void insertar(const QString& tabla, const QVariantHash& valores) {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -47,8 +46,7 @@ struct CasoFalta {
     const char* resultado;  // what it returns (empty for most)
 };
 
-TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
-{
+TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed) {
     const DevolverFoco sinFoco = [] {};
     const std::vector<CasoFalta> casos = {
         {"BuscarCompania", [] { return BuscarCompania("ZZ"); }, Falta::Silencio, "", ""},
@@ -61,8 +59,8 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
         {"BuscarDivision", [] { return BuscarDivision("ZZ"); }, Falta::Silencio, "",
          "DIVISION NO EXISTE!!!"},
         {"BuscarTipoDocumento", [] { return BuscarTipoDocumento("ZZ"); }, Falta::Silencio, "", ""},
-        {"BuscarTipoDocumentoAdo", [] { return BuscarTipoDocumentoAdo("ZZ"); }, Falta::Silencio,
-         "", ""},
+        {"BuscarTipoDocumentoAdo", [] { return BuscarTipoDocumentoAdo("ZZ"); }, Falta::Silencio, "",
+         ""},
         {"BuscarTipoDocumentoEdit", [] { return BuscarTipoDocumentoEdit(QString("ZZ")); },
          Falta::Silencio, "", ""},
         {"BuscarTipoDocumentoDBEdit", [&] { return BuscarTipoDocumentoDBEdit("ZZ", sinFoco); },
@@ -73,8 +71,8 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
          "Provincia o pueblo no encontrado. Por favor verifique.", ""},
         {"BuscarSector", [] { return BuscarSector("01", "ZZ", "ZZ"); }, Falta::Silencio, "",
          "Sector no valido."},
-        {"BuscarFormaPago sin error", [] { return BuscarFormaPago("ZZ", false); },
-         Falta::Silencio, "", ""},
+        {"BuscarFormaPago sin error", [] { return BuscarFormaPago("ZZ", false); }, Falta::Silencio,
+         "", ""},
         {"BuscarFormaPago con error", [] { return BuscarFormaPago("ZZ", true); }, Falta::Error,
          "Forma de Pago no encontrada. Por favor verifique.", ""},
         {"BuscarCondicionPagoEdit", [&] { return BuscarCondicionPagoEdit("ZZ", sinFoco); },
@@ -143,8 +141,8 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
          "Banco no encontrado. Por favor verifique.", ""},
         {"BuscarCuentaBanco", [] { return BuscarCuentaBanco("ZZ", "ZZ"); }, Falta::Mensaje,
          "Banco no encontrado. Por favor verifique.", ""},
-        {"BuscarConceptoDesembolso", [] { return BuscarConceptoDesembolso("ZZ"); },
-         Falta::Mensaje, "Concepto no encontrado. Por favor verifique.", ""},
+        {"BuscarConceptoDesembolso", [] { return BuscarConceptoDesembolso("ZZ"); }, Falta::Mensaje,
+         "Concepto no encontrado. Por favor verifique.", ""},
         {"BuscarCuentaContable", [] { return BuscarCuentaContable("ZZ"); }, Falta::Mensaje,
          "Cuenta no encontrada. Por favor verifique.", ""},
         {"BuscarCodigoDiario con mensaje", [] { return BuscarCodigoDiario("ZZ", true); },
@@ -205,8 +203,7 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
     }
 }
 
-TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing)
-{
+TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing) {
     insertar("suplidores", {{"cia_codigo", "01"}, {"sup_codigo", "S1"}, {"sup_nombre", "ACME"}});
     int foco = 0;
     const DevolverFoco contar = [&foco] { ++foco; };
@@ -224,8 +221,7 @@ TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing)
 
 // ---------------------------------------------------------------- found rows
 
-TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow)
-{
+TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow) {
     insertar("clientes", {{"cia_codigo", "01"},
                           {"clt_codigo", "C1"},
                           {"clt_nombres", " JUAN "},
@@ -257,7 +253,8 @@ TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow)
                            {"tpi_codigo", "02"},
                            {"art_codigo", "A1"},
                            {"art_descripcion", "FILTRO"}});
-    insertar("status_nota", {{"cia_codigo", "01"}, {"status_notaid", 3}, {"descripcion", "LLAMADA "}});
+    insertar("status_nota",
+             {{"cia_codigo", "01"}, {"status_notaid", 3}, {"descripcion", "LLAMADA "}});
     insertar("sectores", {{"cia_codigo", "01"},
                           {"pro_codigo", "P1"},
                           {"sec_codigo", "S1"},
@@ -296,8 +293,7 @@ TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow)
     EXPECT_EQ(fila.str("tdo_tipo"), "DV");
 }
 
-TEST_P(Busquedas, FiscalReceiptTypeLookup)
-{
+TEST_P(Busquedas, FiscalReceiptTypeLookup) {
     insertar("comprobantes_fiscales", {{"cia_codigo", "01"},
                                        {"ncf_codigo", "B0100000001"},
                                        {"ncf_descripcion", "CREDITO FISCAL"}});
@@ -323,12 +319,14 @@ TEST_P(Busquedas, FiscalReceiptTypeLookup)
     EXPECT_TRUE(fila.isEmpty());
 }
 
-TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses)
-{
-    insertar("almacenes", {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "OTRO"}});
-    insertar("usuarios_grupo",
-             {{"cia_codigo", "01"}, {"mod_codigo", "ODX"}, {"usr_codigo", "U1"}, {"gru_codigo", "G"}});
-    insertar("usuarios_almacenes", {{"usr_codigo", "U1"}, {"cia_codigo", "01"}, {"alm_codigo", "01"}});
+TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses) {
+    insertar("almacenes",
+             {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "OTRO"}});
+    insertar(
+        "usuarios_grupo",
+        {{"cia_codigo", "01"}, {"mod_codigo", "ODX"}, {"usr_codigo", "U1"}, {"gru_codigo", "G"}});
+    insertar("usuarios_almacenes",
+             {{"usr_codigo", "U1"}, {"cia_codigo", "01"}, {"alm_codigo", "01"}});
     gs_usr_codigo = "U1";
 
     EXPECT_EQ(BuscarAlmacen("01", true), "ALMACEN PRINCIPAL");
@@ -346,12 +344,12 @@ TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses)
 
     // A location the user has no access to is refused even by the silent variant.
     EXPECT_THROW(BuscarLocalidad("01", false), Rechazo);
-    insertar("usuarios_localidades", {{"usr_codigo", "U1"}, {"cia_codigo", "01"}, {"loc_codigo", "01"}});
+    insertar("usuarios_localidades",
+             {{"usr_codigo", "U1"}, {"cia_codigo", "01"}, {"loc_codigo", "01"}});
     EXPECT_EQ(BuscarLocalidad("01", false), "PRINCIPAL");
 }
 
-TEST_P(Busquedas, OtherKeysOfTheirOwn)
-{
+TEST_P(Busquedas, OtherKeysOfTheirOwn) {
     insertar("caja", {{"cia_codigo", "01"},
                       {"loc_codigo", "01"},
                       {"caj_codigo", "C1"},
@@ -376,8 +374,7 @@ TEST_P(Busquedas, OtherKeysOfTheirOwn)
     EXPECT_TRUE(rec().log().empty());
 }
 
-TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation)
-{
+TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation) {
     for (const char* loc : {"01", "02"}) {
         insertar("tipos_nominas_periodos", {{"cia_codigo", "01"},
                                             {"tno_codigo", "Q"},
@@ -395,18 +392,18 @@ TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation)
     EXPECT_EQ(rec().last(), "Periodo no encontrado. Por favor verifique.");
 }
 
-TEST_P(Busquedas, GenericLookupTakesOnlyKnownTables)
-{
+TEST_P(Busquedas, GenericLookupTakesOnlyKnownTables) {
     insertar("concepto_anulacion",
              {{"cia_codigo", "01"}, {"can_codigo", "01"}, {"can_descripcion", "ERROR"}});
     insertar("concepto_anulacion",
              {{"cia_codigo", "02"}, {"can_codigo", "01"}, {"can_descripcion", "OTRA"}});
-    insertar("status_nota", {{"cia_codigo", "01"}, {"status_notaid", 7}, {"descripcion", "VISITA"}});
+    insertar("status_nota",
+             {{"cia_codigo", "01"}, {"status_notaid", 7}, {"descripcion", "VISITA"}});
 
     EXPECT_TRUE(BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "01", false));
     EXPECT_EQ(gs_texto_buscar, "ERROR");
-    EXPECT_TRUE(BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "01", false,
-                              " 02 "));
+    EXPECT_TRUE(
+        BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "01", false, " 02 "));
     EXPECT_EQ(gs_texto_buscar, "OTRA");
     EXPECT_FALSE(BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "09", false));
     EXPECT_EQ(gs_texto_buscar, "");
@@ -421,7 +418,8 @@ TEST_P(Busquedas, GenericLookupTakesOnlyKnownTables)
                                "can_descripcion", "01", false),
                  db::Error);
     // A quote in a value is just part of the value.
-    EXPECT_FALSE(BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "0'1", false));
+    EXPECT_FALSE(
+        BuscarEnTabla("concepto_anulacion", "can_codigo", "can_descripcion", "0'1", false));
 }
 
 QUIMBO_EN_MOTORES(Busquedas);

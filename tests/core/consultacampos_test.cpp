@@ -9,9 +9,8 @@
 namespace {
 
 class ConsultaCampos : public prueba::BaseDatos {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
@@ -19,8 +18,7 @@ protected:
         gr_cia_itbis = 18;
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores)
-    {
+    void insertar(const QString& tabla, const QVariantHash& valores) {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -31,8 +29,7 @@ protected:
                  valores);
     }
 
-    QStringList codigos(const QString& campo, const QString& texto = {}, bool porCodigo = false)
-    {
+    QStringList codigos(const QString& campo, const QString& texto = {}, bool porCodigo = false) {
         BusquedaEstandar b;
         b.consulta = MapearCampoConsulta(campo);
         b.texto = texto;
@@ -42,15 +39,14 @@ protected:
         return out;
     }
 
-    QStringList articulos(BusquedaArticulo modo, const QString& texto)
-    {
+    QStringList articulos(BusquedaArticulo modo, const QString& texto) {
         QStringList out;
-        for (const db::Row& r : BuscarArticulosConsulta(c(), modo, texto)) out << r.str("art_codigo");
+        for (const db::Row& r : BuscarArticulosConsulta(c(), modo, texto))
+            out << r.str("art_codigo");
         return out;
     }
 
-    QStringList clientes(BusquedaCliente modo, const QString& texto)
-    {
+    QStringList clientes(BusquedaCliente modo, const QString& texto) {
         QStringList out;
         for (const db::Row& r : BuscarClientesConsulta(c(), modo, texto))
             out << r.str("cia_codigo") + "/" + r.str("clt_codigo");
@@ -60,8 +56,7 @@ protected:
 
 // ---------------------------------------------------------------- field map
 
-TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters)
-{
+TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters) {
     struct Caso {
         const char* campo;
         const char* forma;
@@ -114,8 +109,7 @@ TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters)
     }
 }
 
-TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog)
-{
+TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog) {
     EXPECT_EQ(DialogoDeCampo("art_codigo"), DialogoConsulta::Articulos);
     EXPECT_EQ(DialogoDeCampo("ART_CODIGO_COMPONENTE"), DialogoConsulta::Estandar);
     for (const char* c : {"CLT_CODIGO", "codigo_cliente", "CLT_CEDULA", "CLT_REFERENCIA"})
@@ -126,32 +120,34 @@ TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog)
     EXPECT_FALSE(HayConsultaParaCampo("FCC_MONTO"));
 }
 
-TEST_P(ConsultaCampos, UnitsOfTheArticleInHandWhenItHasAny)
-{
-    insertar("unidades_medidas", {{"unm_codigo", "UND"}, {"unm_descripcion", "UNIDAD"}});
-    insertar("unidades_medidas", {{"unm_codigo", "CJ"}, {"unm_descripcion", "CAJA"}});
+TEST_P(ConsultaCampos, UnitsOfTheArticleInHandWhenItHasAny) {
+    insertar("unidades_medidas", {{"unm_codigo", "ZU"}, {"unm_descripcion", "ZUNIDAD"}});
+    insertar("unidades_medidas", {{"unm_codigo", "ZC"}, {"unm_descripcion", "ZCAJA"}});
     insertar("unidades_medidas_articulos", {{"cia_codigo", "01"},
                                             {"tpi_codigo", "01"},
                                             {"art_codigo", "A1"},
-                                            {"unm_codigo", "CJ"},
-                                            {"unm_descripcion", "CAJA DE 12"}});
+                                            {"unm_codigo", "ZC"},
+                                            {"unm_descripcion", "ZCAJA DE 12"}});
     gs_art_codigo = "A2";
     EXPECT_EQ(MapearCampoConsulta("UNM_CODIGO").tabla, "unidades_medidas");
-    EXPECT_EQ(codigos("UNM_CODIGO"), QStringList({"CJ", "UND"}));
+    EXPECT_EQ(codigos("UNM_CODIGO", "z"), QStringList({"ZC", "ZU"}));
     gs_art_codigo = "A1";
     EXPECT_EQ(MapearCampoConsulta("UNM_CODIGO").tabla, "unidades_medidas_articulos");
-    EXPECT_EQ(codigos("UNM_CODIGO"), QStringList({"CJ"}));
+    EXPECT_EQ(codigos("UNM_CODIGO"), QStringList({"ZC"}));
 }
 
 // ---------------------------------------------------------------- standard search
 
-TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn)
-{
-    insertar("vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "V2"}, {"ven_nombre", "JUAN PEREZ"}});
-    insertar("vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"ven_nombre", "PEDRO JUANES"}});
+TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn) {
+    insertar("vendedores",
+             {{"cia_codigo", "01"}, {"ven_codigo", "V2"}, {"ven_nombre", "JUAN PEREZ"}});
+    insertar("vendedores",
+             {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"ven_nombre", "PEDRO JUANES"}});
     insertar("vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "X3"}, {"ven_nombre", "ANA"}});
-    insertar("vendedores", {{"cia_codigo", "02"}, {"ven_codigo", "V9"}, {"ven_nombre", "JUAN OTRO"}});
-    insertar("vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "V4"}, {"ven_nombre", "50% MAS_UNO"}});
+    insertar("vendedores",
+             {{"cia_codigo", "02"}, {"ven_codigo", "V9"}, {"ven_nombre", "JUAN OTRO"}});
+    insertar("vendedores",
+             {{"cia_codigo", "01"}, {"ven_codigo", "V4"}, {"ven_nombre", "50% MAS_UNO"}});
 
     // By description, any letter case, ordered by description; only the current company.
     EXPECT_EQ(codigos("VEN_CODIGO", "juan"), QStringList({"V2", "V1"}));
@@ -169,8 +165,7 @@ TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn)
     EXPECT_EQ(codigos("MON_CODIGO").size(), 2);
 }
 
-TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime)
-{
+TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime) {
     for (int i = 0; i < 150; ++i)
         insertar("vendedores", {{"cia_codigo", "01"},
                                 {"ven_codigo", QString("V%1").arg(i, 3, 10, QChar('0'))},
@@ -189,30 +184,94 @@ TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime)
     EXPECT_THROW(BuscarDatosConsulta(c(), b), db::Error);
 }
 
-TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
-{
-    insertar("sublineas", {{"cia_codigo", "01"}, {"lin_codigo", "L1"}, {"sbl_codigo", "S1"}, {"sbl_descripcion", "A"}});
-    insertar("sublineas", {{"cia_codigo", "01"}, {"lin_codigo", "L2"}, {"sbl_codigo", "S2"}, {"sbl_descripcion", "B"}});
-    insertar("modelos", {{"cia_codigo", "01"}, {"mar_codigo", "M1"}, {"mod_codigo", "D1"}, {"mod_descripcion", "A"}});
-    insertar("modelos", {{"cia_codigo", "01"}, {"mar_codigo", "M2"}, {"mod_codigo", "D2"}, {"mod_descripcion", "B"}});
-    insertar("departamentos", {{"cia_codigo", "01"}, {"are_codigo", "A1"}, {"dep_codigo", "P1"}, {"dep_descripcion", "A"}});
-    insertar("departamentos", {{"cia_codigo", "01"}, {"are_codigo", "A2"}, {"dep_codigo", "P2"}, {"dep_descripcion", "B"}});
-    insertar("activos_fijos_subgrupos", {{"cia_codigo", "01"}, {"afg_codigo", "G1"}, {"afs_codigo", "F1"}, {"afs_descripcion", "A"}});
-    insertar("activos_fijos_subgrupos", {{"cia_codigo", "01"}, {"afg_codigo", "G2"}, {"afs_codigo", "F2"}, {"afs_descripcion", "B"}});
-    insertar("sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"}, {"sec_codigo", "S1"}, {"sec_descripcion", "A"}});
-    insertar("sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P2"}, {"sec_codigo", "S2"}, {"sec_descripcion", "B"}});
-    insertar("bancos_cuentas", {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "1"}, {"cta_descripcion", "A"}, {"loc_codigo", "01"}});
-    insertar("bancos_cuentas", {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "2"}, {"cta_descripcion", "B"}});
-    insertar("bancos_cuentas", {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "3"}, {"cta_descripcion", "C"}, {"loc_codigo", ""}});
-    insertar("bancos_cuentas", {{"cia_codigo", "01"}, {"ban_codigo", "B1"}, {"cta_numero", "4"}, {"cta_descripcion", "D"}, {"loc_codigo", "02"}});
-    insertar("bancos_cuentas", {{"cia_codigo", "01"}, {"ban_codigo", "B2"}, {"cta_numero", "5"}, {"cta_descripcion", "E"}, {"loc_codigo", "01"}});
-    insertar("catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "1"}, {"cat_descripcion", "ACTIVOS"}, {"cat_tipo", "G"}});
-    insertar("catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "1101"}, {"cat_descripcion", "CAJA"}, {"cat_tipo", "D"}});
-    insertar("articulos", {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"art_descripcion", "A"}});
-    insertar("articulos", {{"cia_codigo", "01"}, {"tpi_codigo", "02"}, {"art_codigo", "A2"}, {"art_descripcion", "B"}});
-    insertar("comprobantes_fiscales", {{"cia_codigo", "01"}, {"ncf_codigo", "B01"}, {"ncf_descripcion", "A"}});
-    insertar("comprobantes_fiscales", {{"cia_codigo", "01"}, {"ncf_codigo", "B02"}, {"ncf_descripcion", "B"}});
-    insertar("clases_documentos_localidad", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"cld_codigo", "FT"}, {"ncf_codigo", "B02"}});
+TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered) {
+    insertar("sublineas", {{"cia_codigo", "01"},
+                           {"lin_codigo", "L1"},
+                           {"sbl_codigo", "S1"},
+                           {"sbl_descripcion", "A"}});
+    insertar("sublineas", {{"cia_codigo", "01"},
+                           {"lin_codigo", "L2"},
+                           {"sbl_codigo", "S2"},
+                           {"sbl_descripcion", "B"}});
+    insertar("modelos", {{"cia_codigo", "01"},
+                         {"mar_codigo", "M1"},
+                         {"mod_codigo", "D1"},
+                         {"mod_descripcion", "A"}});
+    insertar("modelos", {{"cia_codigo", "01"},
+                         {"mar_codigo", "M2"},
+                         {"mod_codigo", "D2"},
+                         {"mod_descripcion", "B"}});
+    insertar("departamentos", {{"cia_codigo", "01"},
+                               {"are_codigo", "A1"},
+                               {"dep_codigo", "P1"},
+                               {"dep_descripcion", "A"}});
+    insertar("departamentos", {{"cia_codigo", "01"},
+                               {"are_codigo", "A2"},
+                               {"dep_codigo", "P2"},
+                               {"dep_descripcion", "B"}});
+    insertar("activos_fijos_subgrupos", {{"cia_codigo", "01"},
+                                         {"afg_codigo", "G1"},
+                                         {"afs_codigo", "F1"},
+                                         {"afs_descripcion", "A"}});
+    insertar("activos_fijos_subgrupos", {{"cia_codigo", "01"},
+                                         {"afg_codigo", "G2"},
+                                         {"afs_codigo", "F2"},
+                                         {"afs_descripcion", "B"}});
+    insertar("sectores", {{"cia_codigo", "01"},
+                          {"pro_codigo", "P1"},
+                          {"sec_codigo", "S1"},
+                          {"sec_descripcion", "A"}});
+    insertar("sectores", {{"cia_codigo", "01"},
+                          {"pro_codigo", "P2"},
+                          {"sec_codigo", "S2"},
+                          {"sec_descripcion", "B"}});
+    insertar("bancos_cuentas", {{"cia_codigo", "01"},
+                                {"ban_codigo", "B1"},
+                                {"cta_numero", "1"},
+                                {"cta_descripcion", "A"},
+                                {"loc_codigo", "01"}});
+    insertar("bancos_cuentas", {{"cia_codigo", "01"},
+                                {"ban_codigo", "B1"},
+                                {"cta_numero", "2"},
+                                {"cta_descripcion", "B"}});
+    insertar("bancos_cuentas", {{"cia_codigo", "01"},
+                                {"ban_codigo", "B1"},
+                                {"cta_numero", "3"},
+                                {"cta_descripcion", "C"},
+                                {"loc_codigo", ""}});
+    insertar("bancos_cuentas", {{"cia_codigo", "01"},
+                                {"ban_codigo", "B1"},
+                                {"cta_numero", "4"},
+                                {"cta_descripcion", "D"},
+                                {"loc_codigo", "02"}});
+    insertar("bancos_cuentas", {{"cia_codigo", "01"},
+                                {"ban_codigo", "B2"},
+                                {"cta_numero", "5"},
+                                {"cta_descripcion", "E"},
+                                {"loc_codigo", "01"}});
+    insertar("catalogo_cuentas", {{"cia_codigo", "01"},
+                                  {"cat_codigo", "1"},
+                                  {"cat_descripcion", "ACTIVOS"},
+                                  {"cat_tipo", "G"}});
+    insertar("catalogo_cuentas", {{"cia_codigo", "01"},
+                                  {"cat_codigo", "1101"},
+                                  {"cat_descripcion", "CAJA"},
+                                  {"cat_tipo", "D"}});
+    insertar("articulos", {{"cia_codigo", "01"},
+                           {"tpi_codigo", "01"},
+                           {"art_codigo", "A1"},
+                           {"art_descripcion", "A"}});
+    insertar("articulos", {{"cia_codigo", "01"},
+                           {"tpi_codigo", "02"},
+                           {"art_codigo", "A2"},
+                           {"art_descripcion", "B"}});
+    insertar("comprobantes_fiscales",
+             {{"cia_codigo", "01"}, {"ncf_codigo", "B01"}, {"ncf_descripcion", "A"}});
+    insertar("comprobantes_fiscales",
+             {{"cia_codigo", "01"}, {"ncf_codigo", "B02"}, {"ncf_descripcion", "B"}});
+    insertar(
+        "clases_documentos_localidad",
+        {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"cld_codigo", "FT"}, {"ncf_codigo", "B02"}});
 
     struct Caso {
         const char* campo;
@@ -242,9 +301,10 @@ TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
     }
 }
 
-TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
-{
-    ejecutar("update tipos_documentos set tdo_estado = 'I' where cia_codigo = '01' and tdo_codigo = 'OC'");
+TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm) {
+    ejecutar(
+        "update tipos_documentos set tdo_estado = 'I' where cia_codigo = '01' and tdo_codigo = "
+        "'OC'");
     struct Caso {
         const char* forma;
         QStringList esperados;  // by description
@@ -274,9 +334,9 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
 
 // ---------------------------------------------------------------- article search
 
-TEST_P(ConsultaCampos, ArticleSearchByEachMode)
-{
-    insertar("almacenes", {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
+TEST_P(ConsultaCampos, ArticleSearchByEachMode) {
+    insertar("almacenes",
+             {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
     const struct {
         const char* tpi;
         const char* codigo;
@@ -298,8 +358,16 @@ TEST_P(ConsultaCampos, ArticleSearchByEachMode)
                                {"art_referencia", f.referencia},
                                {"art_codigo_barra", f.barra},
                                {"art_precio", f.precio}});
-    insertar("articulos_almacen", {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A-100"}, {"ara_existencia", 5}});
-    insertar("articulos_almacen", {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"tpi_codigo", "01"}, {"art_codigo", "A-100"}, {"ara_existencia", 7}});
+    insertar("articulos_almacen", {{"cia_codigo", "01"},
+                                   {"alm_codigo", "01"},
+                                   {"tpi_codigo", "01"},
+                                   {"art_codigo", "A-100"},
+                                   {"ara_existencia", 5}});
+    insertar("articulos_almacen", {{"cia_codigo", "01"},
+                                   {"alm_codigo", "02"},
+                                   {"tpi_codigo", "01"},
+                                   {"art_codigo", "A-100"},
+                                   {"ara_existencia", 7}});
 
     // Description contains the text in any letter case; only the current inventory type.
     EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "abc"), QStringList({"A-100"}));
@@ -310,7 +378,8 @@ TEST_P(ConsultaCampos, ArticleSearchByEachMode)
     EXPECT_EQ(articulos(BusquedaArticulo::CodigoBarra, "7501abc"), QStringList({"A-100"}));
     EXPECT_EQ(articulos(BusquedaArticulo::CodigoBarra, "7501"), QStringList());
     // Without a text: every article of the type, by description.
-    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, " "), QStringList({"B-200", "C-300", "A-100"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, " "),
+              QStringList({"B-200", "C-300", "A-100"}));
     EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "x%"), QStringList());
     gs_tpi_codigo = "";
     EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "abc"), QStringList({"D-400", "A-100"}));
@@ -331,8 +400,7 @@ TEST_P(ConsultaCampos, ArticleSearchByEachMode)
 
 // ---------------------------------------------------------------- customer search
 
-TEST_P(ConsultaCampos, CustomerSearchByEachModeAndAcrossCompanies)
-{
+TEST_P(ConsultaCampos, CustomerSearchByEachModeAndAcrossCompanies) {
     const struct {
         const char* cia;
         const char* codigo;
@@ -355,8 +423,10 @@ TEST_P(ConsultaCampos, CustomerSearchByEachModeAndAcrossCompanies)
                               {"clt_telefono", f.telefono},
                               {"clt_cedula", f.cedula},
                               {"clt_direccion", f.direccion}});
-    insertar("fiadores_clientes", {{"cia_codigo", "01"}, {"clt_codigo", "3"}, {"fcl_nombre", "RAMON FIADOR"}});
-    insertar("fiadores_clientes", {{"cia_codigo", "02"}, {"clt_codigo", "2"}, {"fcl_nombre", "RAMON OTRO"}});
+    insertar("fiadores_clientes",
+             {{"cia_codigo", "01"}, {"clt_codigo", "3"}, {"fcl_nombre", "RAMON FIADOR"}});
+    insertar("fiadores_clientes",
+             {{"cia_codigo", "02"}, {"clt_codigo", "2"}, {"fcl_nombre", "RAMON OTRO"}});
 
     struct Caso {
         BusquedaCliente modo;

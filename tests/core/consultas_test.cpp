@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -14,18 +16,17 @@
 #include "core/abrirformulario.h"
 #include "core/consultas.h"
 #include "core/globals.h"
+#include "core/modelofilas.h"
 #include "core/uconsultaestandar.h"
 #include "core/uconsultararticulos.h"
 #include "core/uconsultarclientes.h"
-#include "core/modelofilas.h"
 #include "support/fixture.h"
 
 namespace {
 
 class Consultas : public prueba::BaseDatos {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
@@ -37,15 +38,13 @@ protected:
             return paso ? paso(d) : static_cast<int>(QDialog::Rejected);
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         EstablecerEjecutorDialogos(previo);
         go_control_activo = nullptr;
         prueba::BaseDatos::TearDown();
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores)
-    {
+    void insertar(const QString& tabla, const QVariantHash& valores) {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -56,8 +55,7 @@ protected:
                  valores);
     }
 
-    QLineEdit* edit(const QString& nombre, const QString& texto = {})
-    {
+    QLineEdit* edit(const QString& nombre, const QString& texto = {}) {
         auto* e = new QLineEdit(&ventana);
         e->setObjectName(nombre);
         e->setText(texto);
@@ -71,16 +69,14 @@ protected:
     EjecutorDialogo previo;
 };
 
-int aceptarFila(QDialog& d, int fila)
-{
+int aceptarFila(QDialog& d, int fila) {
     QTableView* grilla = d.findChild<QTableView*>("DBGrid1");
     if (fila >= 0) grilla->selectRow(fila);
     d.accept();
     return d.result();
 }
 
-TEST_P(Consultas, EditNamesGiveTheFieldAndSeed)
-{
+TEST_P(Consultas, EditNamesGiveTheFieldAndSeed) {
     QString semilla;
     EXPECT_EQ(CampoDeControl(edit("editmon_codigo", "RD"), &semilla), "mon_codigo");
     EXPECT_EQ(semilla, "RD");
@@ -105,8 +101,7 @@ TEST_P(Consultas, EditNamesGiveTheFieldAndSeed)
     EXPECT_EQ(CampoDeControl(new QPushButton(&ventana)), "");
 }
 
-TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack)
-{
+TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack) {
     insertar("monedas", {{"mon_codigo", "US$"}, {"mon_descripcion", "DOLAR"}});
     insertar("monedas", {{"mon_codigo", "EU"}, {"mon_descripcion", "EURO DOLAR"}});
     QLineEdit* e = edit("editmon_codigo", "dolar");
@@ -118,7 +113,8 @@ TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack)
         EXPECT_EQ(c.cbBuscarPor->currentText(), "Descripcion");
         EXPECT_TRUE(gs_texto_buscar.isEmpty());
         EXPECT_EQ(gs_consulta_campo, "dolar");
-        for (int i = 0; i < c.qryBuscar->cantidad(); ++i) vistos << c.qryBuscar->fila(i).str("codigo");
+        for (int i = 0; i < c.qryBuscar->cantidad(); ++i)
+            vistos << c.qryBuscar->fila(i).str("codigo");
         return aceptarFila(d, 0);
     };
     ConsultarControlActivo(e);
@@ -137,10 +133,10 @@ TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack)
     EXPECT_EQ(e->text(), "US$");
 }
 
-TEST_P(Consultas, TypingNarrowsTheStandardList)
-{
+TEST_P(Consultas, TypingNarrowsTheStandardList) {
     for (const char* v : {"ANA", "ANDRES", "BETO"})
-        insertar("vendedores", {{"cia_codigo", "01"}, {"ven_codigo", QString(v).left(3)}, {"ven_nombre", v}});
+        insertar("vendedores",
+                 {{"cia_codigo", "01"}, {"ven_codigo", QString(v).left(3)}, {"ven_nombre", v}});
     QLineEdit* e = edit("editven_codigo");
     paso = [&](QDialog& d) {
         auto& c = dynamic_cast<TFConsultaEstandar&>(d);
@@ -154,8 +150,7 @@ TEST_P(Consultas, TypingNarrowsTheStandardList)
     EXPECT_EQ(e->text(), "AND");
 }
 
-TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
-{
+TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList) {
     QLineEdit* e = edit("editfcc_monto", "12");
     ConsultarControlActivo(e);
     EXPECT_EQ(dialogos, 0);
@@ -170,8 +165,7 @@ TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
     EXPECT_EQ((*mensajes)->last(), "El campo CDC_CODIGO no tiene consulta.");
 }
 
-TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode)
-{
+TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode) {
     QLineEdit* e = edit("editmar_codigo", "ZZ");
     paso = [](QDialog& d) { return aceptarFila(d, -1); };
     ConsultarControlActivo(e);
@@ -179,10 +173,15 @@ TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode)
     EXPECT_EQ(e->text(), "");
 }
 
-TEST_P(Consultas, SectorLookupRemembersTheProvince)
-{
-    insertar("sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"}, {"sec_codigo", "S1"}, {"sec_descripcion", "NACO"}});
-    insertar("sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P2"}, {"sec_codigo", "S2"}, {"sec_descripcion", "PIANTINI"}});
+TEST_P(Consultas, SectorLookupRemembersTheProvince) {
+    insertar("sectores", {{"cia_codigo", "01"},
+                          {"pro_codigo", "P1"},
+                          {"sec_codigo", "S1"},
+                          {"sec_descripcion", "NACO"}});
+    insertar("sectores", {{"cia_codigo", "01"},
+                          {"pro_codigo", "P2"},
+                          {"sec_codigo", "S2"},
+                          {"sec_descripcion", "PIANTINI"}});
     gs_pro_codigo.clear();
     QLineEdit* e = edit("editsec_codigo", "PIAN");
     paso = [](QDialog& d) { return aceptarFila(d, 0); };
@@ -191,9 +190,9 @@ TEST_P(Consultas, SectorLookupRemembersTheProvince)
     EXPECT_EQ(gs_pro_codigo, "P2");
 }
 
-TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn)
-{
-    insertar("almacenes", {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
+TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn) {
+    insertar("almacenes",
+             {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
     QTableWidget grilla(1, 2, &ventana);
     grilla.setItem(0, 1, new QTableWidgetItem("TIEN"));
     grilla.setCurrentCell(0, 1);
@@ -210,11 +209,22 @@ TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn)
     EXPECT_EQ(grilla.item(0, 1)->text(), "02");
 }
 
-TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse)
-{
-    insertar("articulos", {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"art_descripcion", "TUBO ABC"}, {"art_precio", 100}});
-    insertar("articulos", {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "ABC"}, {"art_descripcion", "LLAVE"}, {"art_precio", 5}});
-    insertar("articulos_almacen", {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"ara_existencia", 3}});
+TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse) {
+    insertar("articulos", {{"cia_codigo", "01"},
+                           {"tpi_codigo", "01"},
+                           {"art_codigo", "A1"},
+                           {"art_descripcion", "TUBO ABC"},
+                           {"art_precio", 100}});
+    insertar("articulos", {{"cia_codigo", "01"},
+                           {"tpi_codigo", "01"},
+                           {"art_codigo", "ABC"},
+                           {"art_descripcion", "LLAVE"},
+                           {"art_precio", 5}});
+    insertar("articulos_almacen", {{"cia_codigo", "01"},
+                                   {"alm_codigo", "01"},
+                                   {"tpi_codigo", "01"},
+                                   {"art_codigo", "A1"},
+                                   {"ara_existencia", 3}});
     QLineEdit* e = edit("editart_codigo", "abc");
     paso = [](QDialog& d) {
         auto& a = dynamic_cast<TFConsultarArticulos&>(d);
@@ -240,9 +250,11 @@ TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse)
     EXPECT_EQ(e->text(), "ABC");
 }
 
-TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard)
-{
-    insertar("clientes", {{"cia_codigo", "01"}, {"clt_codigo", "C7"}, {"clt_nombres", "ROSA"}, {"clt_cedula", "001-7"}});
+TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard) {
+    insertar("clientes", {{"cia_codigo", "01"},
+                          {"clt_codigo", "C7"},
+                          {"clt_nombres", "ROSA"},
+                          {"clt_cedula", "001-7"}});
     paso = [](QDialog& d) {
         auto& c = dynamic_cast<TFConsultarClientes&>(d);
         EXPECT_EQ(c.windowTitle(), "Consulta de Clientes");
@@ -265,8 +277,7 @@ TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard)
     EXPECT_EQ(datos->text(), "C7");
 }
 
-TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText)
-{
+TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText) {
     insertar("clientes", {{"cia_codigo", "02"}, {"clt_codigo", "C1"}, {"clt_nombres", "LUIS"}});
     gs_cia_codigo_consulta = "ALL";
     QLineEdit* e = edit("editclt_codigo");
@@ -284,8 +295,7 @@ TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText)
     EXPECT_EQ(gs_cia_codigo_consulta, "ALL");
 }
 
-TEST_P(Consultas, LookupButtonFollowsMarkedControlsOfChildWindows)
-{
+TEST_P(Consultas, LookupButtonFollowsMarkedControlsOfChildWindows) {
     QMdiArea area;
     EstablecerAreaMDI(&area);
     QPushButton spBuscar;

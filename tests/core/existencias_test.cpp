@@ -10,15 +10,17 @@ namespace {
 
 class Existencias : public prueba::BaseDatos {
   protected:
-    void articulo(const QString& art, const QString& barra = {}, const QString& sup = {}) {
+    void articulo(const QString& art, const QString& barra = {}, const QString& sup = {})
+    {
         ejecutar(
             "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
             " art_codigo_barra, sup_codigo, art_estado)"
             " values ('01', '01', :art, :des, :barra, :sup, 'A')",
-            {{"art", art}, {"des", "ARTICULO " + art}, {"barra", barra}, {"sup", sup}});
+            {{"art", art}, {"des", QString("ARTICULO " + art)}, {"barra", barra}, {"sup", sup}});
     }
     void existencia(const QString& art, double stock, double minima = 0, double reorden = 0,
-                    const QString& alm = "01") {
+                    const QString& alm = "01")
+    {
         ejecutar(
             "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
             " ara_existencia, ara_existencia_minima, ara_punto_reorden, ara_ultimo_costo,"
@@ -29,7 +31,8 @@ class Existencias : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Existencias);
 
-TEST_P(Existencias, CostFollowsTheCompanysMethod) {
+TEST_P(Existencias, CostFollowsTheCompanysMethod)
+{
     existencia("A1", 12);
     struct Caso {
         const char* metodo;
@@ -56,7 +59,8 @@ TEST_P(Existencias, CostFollowsTheCompanysMethod) {
     EXPECT_THROW(ObtenerCostoArticulo("01", "A1", "no_existe"), db::Error);
 }
 
-TEST_P(Existencias, StockCoversAQuantityOnlyWhenEnough) {
+TEST_P(Existencias, StockCoversAQuantityOnlyWhenEnough)
+{
     existencia("A1", 5);
     struct Caso {
         const char* art;
@@ -76,7 +80,8 @@ TEST_P(Existencias, StockCoversAQuantityOnlyWhenEnough) {
     EXPECT_DOUBLE_EQ(fila.dbl("ara_costo_promedio"), 10.25);
 }
 
-TEST_P(Existencias, AssembledArticleNeedsEveryComponentInStock) {
+TEST_P(Existencias, AssembledArticleNeedsEveryComponentInStock)
+{
     for (const char* a : {"K", "C1", "C2", "SOLO"}) articulo(a);
     ejecutar(
         "insert into articulos_ensamblados (cia_codigo, tpi_codigo, art_codigo,"
@@ -114,7 +119,8 @@ TEST_P(Existencias, AssembledArticleNeedsEveryComponentInStock) {
     }
 }
 
-TEST_P(Existencias, MinimumAndReorderPointAfterTheChange) {
+TEST_P(Existencias, MinimumAndReorderPointAfterTheChange)
+{
     existencia("MIN", 6, 5, 0);
     existencia("REO", 12, 0, 10);
     existencia("SIN", 1, 0, 0);
@@ -135,7 +141,8 @@ TEST_P(Existencias, MinimumAndReorderPointAfterTheChange) {
     }
 }
 
-TEST_P(Existencias, SerialInStockAndItsQuantity) {
+TEST_P(Existencias, SerialInStockAndItsQuantity)
+{
     ejecutar(
         "insert into seriales_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
         " sar_codigo, ara_existencia) values ('01', '01', '01', 'S1', 'SN-1', 1)");
@@ -157,7 +164,8 @@ TEST_P(Existencias, SerialInStockAndItsQuantity) {
     }
 }
 
-TEST_P(Existencias, WarehouseLocationCustomerPriceAndArticleByCode) {
+TEST_P(Existencias, WarehouseLocationCustomerPriceAndArticleByCode)
+{
     EXPECT_TRUE(ValidarAlmacenLocalidad("01", "01"));
     EXPECT_FALSE(ValidarAlmacenLocalidad("01", "02"));
 

@@ -14,7 +14,8 @@ namespace {
 class Funciones : public prueba::BaseDatos {
   protected:
     void recepcion(const QString& tdo, qint64 numero, const QString& loc, const QString& sup,
-                   const QString& referencia, const QString& ncf, const QString& estado) {
+                   const QString& referencia, const QString& ncf, const QString& estado)
+    {
         ejecutar(
             "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
             " sup_codigo, tri_referencia, tri_ncf, tri_estado)"
@@ -30,7 +31,8 @@ class Funciones : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Funciones);
 
-TEST_P(Funciones, DocumentExistenceByKey) {
+TEST_P(Funciones, DocumentExistenceByKey)
+{
     ejecutar(
         "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, clt_apodo)"
         " values ('01', '01', 'FC', 7, 'EL MONO')");
@@ -58,29 +60,31 @@ TEST_P(Funciones, DocumentExistenceByKey) {
     EXPECT_EQ(fila.str("clt_apodo"), "EL MONO");
 }
 
-TEST_P(Funciones, FiscalNumberUsedOnlyAtAnAdministrativeLocation) {
+TEST_P(Funciones, FiscalNumberUsedOnlyAtAnAdministrativeLocation)
+{
     ejecutar(
         "insert into localidades (cia_codigo, loc_codigo, loc_descripcion,"
         " loc_tipo_impresion) values ('01', '09', 'OFICINA', 'adm')");
     ejecutar(
         "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_ncf)"
-        " values ('01', '09', 'FC', 1, 'A0100100101000000001')");
+        " values ('01', '09', 'FC', 1, 'A010010010100000001')");
     ejecutar(
         "insert into desembolsos_caja (cia_codigo, loc_codigo, caj_codigo, tdo_codigo,"
-        " dec_codigo, dec_ncf) values ('01', '01', 'C1', 'DC', 1, 'A0100100113000000002')");
-    const QString ncf = "A0100100101000000001";
+        " dec_codigo, dec_ncf) values ('01', '01', 'C1', 'DC', 1, 'A010010011300000002')");
+    const QString ncf = "A010010010100000001";
     EXPECT_FALSE(ExisteNCFUtilizado("01", ncf, "facturas", "fac_ncf", true));
     EXPECT_TRUE(ExisteNCFUtilizado("01", ncf, "facturas", "fac_ncf", false));
     EXPECT_FALSE(ExisteNCFUtilizado("02", ncf, "facturas", "fac_ncf", false));
     EXPECT_TRUE(
-        ExisteNCFUtilizado("01", "A0100100113000000002", "desembolsos_caja", "dec_ncf", true));
+        ExisteNCFUtilizado("01", "A010010011300000002", "desembolsos_caja", "dec_ncf", true));
     // Only the known tables and columns reach the statement.
     EXPECT_THROW(ExisteNCFUtilizado("01", ncf, "usuarios", "usr_password", false), db::Error);
     EXPECT_THROW(ExisteNCFUtilizado("01", ncf, "facturas", "fac_ncf = fac_ncf or 1", false),
                  db::Error);
 }
 
-TEST_P(Funciones, SupplierInvoiceEnteredTwice) {
+TEST_P(Funciones, SupplierInvoiceEnteredTwice)
+{
     recepcion("CO", 15, "01", "S1", "F-100", "", "P");
     struct Caso {
         const char* nombre;
@@ -116,7 +120,8 @@ TEST_P(Funciones, SupplierInvoiceEnteredTwice) {
     EXPECT_EQ(fila.integer("tri_codigo"), 21);
 }
 
-TEST_P(Funciones, FiscalPrinterEquivalences) {
+TEST_P(Funciones, FiscalPrinterEquivalences)
+{
     auto fila = [this](const char* ref, int c1, int c2) {
         ejecutar(
             "insert into equivalencia_impresion_fiscal (cia_codigo, ncf_codigo,"
@@ -146,7 +151,8 @@ TEST_P(Funciones, FiscalPrinterEquivalences) {
     }
 }
 
-TEST_P(Funciones, CardTerminalSettingsAndCashDrawer) {
+TEST_P(Funciones, CardTerminalSettingsAndCashDrawer)
+{
     escribir("files/verifon.ini", {"[VERIFON]", "verifon=VX520", "imprimirticket=S",
                                    "imprimircopia=n", "Terminalid=T-01", "ipremota=1.2.3.4"});
     gb_acepta_devoluciones = true;
@@ -157,14 +163,15 @@ TEST_P(Funciones, CardTerminalSettingsAndCashDrawer) {
     EXPECT_FALSE(gb_acepta_devoluciones);
     EXPECT_EQ(gs_terminal_id, "T-01");
 
-    AbrirGavetaDinero("gaveta.txt");
+    AbrirGavetaDinero(ruta() + "gaveta.txt");
     QFile f(ruta() + "gaveta.txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("\x1bp\0ii\r\n", 7));
     EXPECT_THROW(AbrirGavetaDinero(ruta() + "no/existe/COM1"), db::Error);
 }
 
-TEST_P(Funciones, TaxpayerRegisterIgnoresDashes) {
+TEST_P(Funciones, TaxpayerRegisterIgnoresDashes)
+{
     EXPECT_FALSE(ConsultarRNCDGII("101-00000-1"));  // register not available
     db::Connection prep("prueba_dgii");
     prep.open(db::ConnectionParams::parse("QSQLITE;database=" + ruta() + "dgii.db"));
@@ -184,7 +191,8 @@ TEST_P(Funciones, TaxpayerRegisterIgnoresDashes) {
     EXPECT_FALSE(ConsultarRNCDGII("999-99999-9"));
 }
 
-TEST_P(Funciones, SignatureGoesToAPrivateFileRemovedAfterUse) {
+TEST_P(Funciones, SignatureGoesToAPrivateFileRemovedAfterUse)
+{
     const QByteArray imagen("\xff\xd8\xff\xe0 firma", 10);
     ejecutar("insert into usuario_firma_digital (usr_codigo, firma_digital) values ('ana', :f)",
              {{"f", imagen}});
@@ -208,7 +216,8 @@ TEST_P(Funciones, SignatureGoesToAPrivateFileRemovedAfterUse) {
     EXPECT_EQ(ObtenerFirmaDigitalUsuario("nadie"), "");
 }
 
-TEST_P(Funciones, TaxableIncomeOfTheEmployeeInTheCompany) {
+TEST_P(Funciones, TaxableIncomeOfTheEmployeeInTheCompany)
+{
     for (const char* cia : {"01", "02"}) {
         ejecutar(
             "insert into tipos_transacciones (cia_codigo, ttr_codigo, ttr_origen,"
@@ -249,7 +258,8 @@ TEST_P(Funciones, TaxableIncomeOfTheEmployeeInTheCompany) {
     EXPECT_DOUBLE_EQ(SumarIngresosISREmpleado("E2", "01/01/2024", "31/12/2024"), 0);
 }
 
-TEST_P(Funciones, ReceivedQuantityRaisesEveryLineOfTheArticle) {
+TEST_P(Funciones, ReceivedQuantityRaisesEveryLineOfTheArticle)
+{
     for (int item = 1; item <= 3; ++item) {
         ejecutar(
             "insert into orden_compra_detalle (cia_codigo, loc_codigo, tdo_codigo,"
@@ -273,7 +283,8 @@ TEST_P(Funciones, ReceivedQuantityRaisesEveryLineOfTheArticle) {
     EXPECT_THROW(ActualizarCantidadRecibidaOrden("OC", 5, "A", "1", "32/13/2024"), db::Error);
 }
 
-TEST_P(Funciones, RestrictedDocumentTypesAndLocationAccess) {
+TEST_P(Funciones, RestrictedDocumentTypesAndLocationAccess)
+{
     ejecutar("update tipos_documentos set tdo_restringido = 'S' where tdo_codigo = 'EN'");
     ejecutar(
         "insert into usuario_tipo_documento (cia_codigo, usr_codigo, tdo_codigo)"

@@ -149,7 +149,7 @@ void recorrer(const QList<QAction*>& acciones, int nivel, QList<Nodo>& out) {
     }
 }
 
-TEST(MenuPrincipal, BarMirrorsTheItemsInOrderWithTheirNamesAndCaptions) {
+TEST(BarraMenu, BarMirrorsTheItemsInOrderWithTheirNamesAndCaptions) {
     QMenuBar barra;
     ConstruirMenuPrincipal(&barra);
     QList<Nodo> nodos;
@@ -168,7 +168,7 @@ TEST(MenuPrincipal, BarMirrorsTheItemsInOrderWithTheirNamesAndCaptions) {
     }
 }
 
-TEST(MenuPrincipal, ItemsOfUnbuiltScreensAreDisabledUntilTheScreenIsRegistered) {
+TEST(BarraMenu, ItemsOfUnbuiltScreensAreDisabledUntilTheScreenIsRegistered) {
     QMenuBar barra;
     ConstruirMenuPrincipal(&barra);
     auto accion = [&](const char* nombre) { return barra.findChild<QAction*>(nombre); };
@@ -197,10 +197,10 @@ class MenuAcciones : public prueba::BaseDatos {
   protected:
     void SetUp() override {
         BaseDatos::SetUp();
-        for (const char* clase :
-             {"TFcxcProRecibosCobradores", "TFcxcproActualizarReciboCobradores",
-              "TFProTransferenciaInventario", "Tffondopuntoventa", "TFProPuntoVenta",
-              "TFproActualizacionFacDev", "TFProFacturas_mv"}) {
+        for (const char* clase : {"TFcxcProRecibosCobradores", "TFcxcproActualizarReciboCobradores",
+                                  "TFProTransferenciaInventario", "Tffondopuntoventa",
+                                  "TFProPuntoVenta", "TFproActualizacionFacDev", "TFProFacturas_mv",
+                                  "TFRepCuadreCajaTurno", "Tfproregistronotasdebitocredito"}) {
             const QString c = clase;
             RegistrarVentana(c, [c] { return new ui::ChildWindow("F" + c.mid(2)); });
         }

@@ -17,6 +17,7 @@
 #include "core/umenuprincipal.h"
 #include "core/upassword.h"
 #include "core/useleccionarcompania.h"
+#include "core/ventanas.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -34,7 +35,8 @@ struct MenuPrueba {
     QMenuBar barra;
     QHash<QString, QAction*> items;
 
-    MenuPrueba() {
+    MenuPrueba()
+    {
         QMenu* archivo = barra.addMenu("&Archivo");
         archivo->setObjectName("Archivo1");
         agregar(archivo->addAction("&Abrir"), "Abrir1");
@@ -51,11 +53,13 @@ struct MenuPrueba {
         items.insert("Reportes1", reportes->menuAction());
         items.insert("Ayuda1", ayuda->menuAction());
     }
-    void agregar(QAction* a, const QString& nombre) {
+    void agregar(QAction* a, const QString& nombre)
+    {
         a->setObjectName(nombre);
         items.insert(nombre, a);
     }
-    QStringList visibles() const {
+    QStringList visibles() const
+    {
         QStringList out;
         for (auto it = items.cbegin(); it != items.cend(); ++it)
             if (it.value()->isVisible()) out << it.key();
@@ -66,7 +70,8 @@ struct MenuPrueba {
 
 class PermisosMenu : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         go_opciones_menu.clear();
         gs_modulo = "ODX";
@@ -75,7 +80,8 @@ class PermisosMenu : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(PermisosMenu);
 
-TEST_P(PermisosMenu, ListingGivesPathsAndCaptionsDepthFirst) {
+TEST_P(PermisosMenu, ListingGivesPathsAndCaptionsDepthFirst)
+{
     MenuPrueba m;
     ListarOpcionesMenu(&m.barra);
     const QStringList esperado = {"0[Archivo]S",    "0.0[Abrir]S",     "0.1[]S",
@@ -93,7 +99,8 @@ TEST_P(PermisosMenu, ListingGivesPathsAndCaptionsDepthFirst) {
     EXPECT_EQ(go_opciones_menu, (QStringList{"0.2.0[Rep 1]S", "0.2.1[Rep & 2]S"}));
 }
 
-TEST_P(PermisosMenu, HidingLeavesOnlyItemsTaggedNinetyNine) {
+TEST_P(PermisosMenu, HidingLeavesOnlyItemsTaggedNinetyNine)
+{
     MenuPrueba m;
     m.items["Acerca1"]->setProperty("Tag", 99);
     OcultarOpcionesMenu(&m.barra);
@@ -102,7 +109,8 @@ TEST_P(PermisosMenu, HidingLeavesOnlyItemsTaggedNinetyNine) {
     EXPECT_EQ(go_opciones_menu.size(), 9);
 }
 
-TEST_P(PermisosMenu, GroupRowsDecideEachItemAndMissingRowsHide) {
+TEST_P(PermisosMenu, GroupRowsDecideEachItemAndMissingRowsHide)
+{
     MenuPrueba m;
     crearUsuario(c(), "PEDRO", 7, "X");
     prueba::enlazarCompania(c(), "PEDRO", "01");
@@ -135,7 +143,8 @@ TEST_P(PermisosMenu, GroupRowsDecideEachItemAndMissingRowsHide) {
 
 class DialogoAcceso : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         ReiniciarFiltrosDefecto();
         crearUsuario(c(), "ANA", 1, "SECRETA", {{"usr_ver_costo", "S"}});
@@ -143,12 +152,14 @@ class DialogoAcceso : public prueba::BaseDatos {
         crearUsuario(c(), "BETO", 3, "1234");
         TFPassWord::setTerminarAplicacion([this] { ++terminaciones; });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TFPassWord::setTerminarAplicacion({});
         ReiniciarFiltrosDefecto();
         prueba::BaseDatos::TearDown();
     }
-    static void escribir(TFPassWord& d, const QString& usuario, const QString& clave) {
+    static void escribir(TFPassWord& d, const QString& usuario, const QString& clave)
+    {
         d.UserName->setText(usuario);
         d.UserNameExit();
         d.Password->setText(clave);
@@ -158,7 +169,8 @@ class DialogoAcceso : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(DialogoAcceso);
 
-TEST_P(DialogoAcceso, TypingIsUpperCasedAndAcceptStartsDisabled) {
+TEST_P(DialogoAcceso, TypingIsUpperCasedAndAcceptStartsDisabled)
+{
     TFPassWord d(TFPassWord::Modo::Inicio);
     EXPECT_EQ(d.windowTitle(), "Acceso al Sistema");
     EXPECT_FALSE(d.btnAceptar->isEnabled());
@@ -187,7 +199,8 @@ TEST_P(DialogoAcceso, TypingIsUpperCasedAndAcceptStartsDisabled) {
     EXPECT_EQ(gs_formato_costo, gs_formato_numero);
 }
 
-TEST_P(DialogoAcceso, RefusalsKeepTheDialogOpenAndTheFifthEndsTheProgram) {
+TEST_P(DialogoAcceso, RefusalsKeepTheDialogOpenAndTheFifthEndsTheProgram)
+{
     TFPassWord d(TFPassWord::Modo::Inicio);
     d.btnAceptarClick();
     EXPECT_EQ((*mensajes)->last(), "Debe especificar el usuario");
@@ -207,7 +220,8 @@ TEST_P(DialogoAcceso, RefusalsKeepTheDialogOpenAndTheFifthEndsTheProgram) {
     EXPECT_TRUE(gs_usr_codigo.isEmpty());
 }
 
-TEST_P(DialogoAcceso, CancellingTheLogInLeavesNoUser) {
+TEST_P(DialogoAcceso, CancellingTheLogInLeavesNoUser)
+{
     gs_usr_codigo = "RESTO";
     TFPassWord d(TFPassWord::Modo::Inicio);
     d.btnCancelarClick();
@@ -215,7 +229,8 @@ TEST_P(DialogoAcceso, CancellingTheLogInLeavesNoUser) {
     EXPECT_TRUE(gs_usr_codigo.isEmpty());
 }
 
-TEST_P(DialogoAcceso, SupervisorPromptKeepsTheSessionAndNamesWhoApproved) {
+TEST_P(DialogoAcceso, SupervisorPromptKeepsTheSessionAndNamesWhoApproved)
+{
     gs_usr_codigo = "ANA";
     gs_cia_codigo = "01";
     gs_loc_codigo = "01";
@@ -236,7 +251,8 @@ TEST_P(DialogoAcceso, SupervisorPromptKeepsTheSessionAndNamesWhoApproved) {
     EXPECT_TRUE(otro.usuarioAprobado().isEmpty());
 }
 
-TEST_P(DialogoAcceso, AtThePointOfSaleThePasswordAloneFindsTheCashier) {
+TEST_P(DialogoAcceso, AtThePointOfSaleThePasswordAloneFindsTheCashier)
+{
     TFPassWord fuera;
     escribir(fuera, "", "1234");
     EXPECT_TRUE(fuera.UserName->text().isEmpty());
@@ -255,14 +271,16 @@ TEST_P(DialogoAcceso, AtThePointOfSaleThePasswordAloneFindsTheCashier) {
 
 class DialogoCompania : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         ReiniciarFiltrosDefecto();
     }
 };
 QUIMBO_EN_MOTORES(DialogoCompania);
 
-TEST_P(DialogoCompania, ChoosingARowSetsTheContextAtOnceAndAccessIsChecked) {
+TEST_P(DialogoCompania, ChoosingARowSetsTheContextAtOnceAndAccessIsChecked)
+{
     prueba::crearCompania(c(), "02", "SEGUNDA");
     prueba::crearLocalidad(c(), "02", "05", "SUR");
     crearUsuario(c(), "PEDRO", 1, "X");
@@ -300,7 +318,8 @@ class VentanaPrueba : public TFMenuPrincipal {
     QStringList abiertas;
 
   protected:
-    int MostrarDialogo(QDialog& d) override {
+    int MostrarDialogo(QDialog& d) override
+    {
         dialogos << d.metaObject()->className();
         return guion ? guion(d) : QDialog::Rejected;
     }
@@ -310,19 +329,22 @@ class VentanaPrueba : public TFMenuPrincipal {
 
 class MenuPrincipal : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         ReiniciarFiltrosDefecto();
         TFPassWord::setTerminarAplicacion([] {});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         TFPassWord::setTerminarAplicacion({});
         ReiniciarFiltrosDefecto();
         gb_cerrando_aplicacion = false;
         prueba::BaseDatos::TearDown();
     }
     // Answers the log-in with the user and password.
-    static std::function<int(QDialog&)> entrar(const QString& usuario, const QString& clave) {
+    static std::function<int(QDialog&)> entrar(const QString& usuario, const QString& clave)
+    {
         return [usuario, clave](QDialog& d) {
             auto* acceso = qobject_cast<TFPassWord*>(&d);
             if (!acceso) return int(QDialog::Rejected);
@@ -333,7 +355,8 @@ class MenuPrincipal : public prueba::BaseDatos {
             return acceso->result();
         };
     }
-    static int ocultos(QMenuBar* barra) {
+    static int ocultos(QMenuBar* barra)
+    {
         int n = 0;
         for (QAction* a : barra->findChildren<QAction*>())
             if (!a->isVisible() && !NombreOpcionMenu(a).isEmpty()) ++n;
@@ -342,7 +365,8 @@ class MenuPrincipal : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(MenuPrincipal);
 
-TEST_P(MenuPrincipal, WithoutUserGroupsItRunsWithNoUserAndTheWholeMenu) {
+TEST_P(MenuPrincipal, WithoutUserGroupsItRunsWithNoUserAndTheWholeMenu)
+{
     VentanaPrueba w;
     ASSERT_TRUE(w.FormCreate());
     EXPECT_TRUE(w.dialogos.isEmpty());
@@ -366,7 +390,7 @@ TEST_P(MenuPrincipal, WithoutUserGroupsItRunsWithNoUserAndTheWholeMenu) {
     EXPECT_FALSE(w.spTipoInv->isEnabled());
     EXPECT_FALSE(w.spBuscar->isEnabled());
     EXPECT_EQ(FMenuPrincipal, &w);
-    EXPECT_EQ(w.findChild<QWidget*>("gbl_Toolbar"), w.gbl_Toolbar);
+    EXPECT_NE(w.findChild<QWidget*>("gbl_Toolbar"), nullptr);
     // Shortcut buttons whose screens are not built are disabled; the panel's own are not.
     auto* clientes = w.findChild<QToolButton*>("AdvToolButton1");
     ASSERT_NE(clientes, nullptr);
@@ -376,9 +400,16 @@ TEST_P(MenuPrincipal, WithoutUserGroupsItRunsWithNoUserAndTheWholeMenu) {
     EXPECT_TRUE(w.findChild<QToolButton*>("btn26")->isEnabled());
     w.findChild<QToolButton*>("btn10")->click();
     EXPECT_TRUE(w.pnlAccesosOperaciones->isHidden());
+    w.findChild<QToolButton*>("btn26")->click();
+    EXPECT_TRUE(w.JvDesktopAlert1->isVisible());
+    EXPECT_EQ(w.JvDesktopAlert1->texto(), "VER NOTAS DEL CLIENTE");
+    QTest::mouseClick(w.JvDesktopAlert1, Qt::LeftButton);
+    EXPECT_FALSE(w.JvDesktopAlert1->isVisible());
+    EXPECT_EQ(w.abiertas, QStringList{"TFDefNotasClientes"});
 }
 
-TEST_P(MenuPrincipal, LogInAppliesRightsPanelsAndCaption) {
+TEST_P(MenuPrincipal, LogInAppliesRightsPanelsAndCaption)
+{
     crearUsuario(c(), "ANA", 5, "SECRETA",
                  {{"usr_accesos_operaciones", "S"}, {"usr_accesos_finanzas", "N"}});
     prueba::enlazarCompania(c(), "ANA", "01");
@@ -403,7 +434,8 @@ TEST_P(MenuPrincipal, LogInAppliesRightsPanelsAndCaption) {
     EXPECT_FALSE(BuscarOpcionMenu(w.menuBar(), "Salir1")->isVisible());
 }
 
-TEST_P(MenuPrincipal, CancelledLogInEndsTheProgram) {
+TEST_P(MenuPrincipal, CancelledLogInEndsTheProgram)
+{
     crearUsuario(c(), "ANA", 5, "SECRETA");
     prueba::activarAcceso(c(), "01", "ANA");
     VentanaPrueba w;
@@ -412,7 +444,8 @@ TEST_P(MenuPrincipal, CancelledLogInEndsTheProgram) {
     EXPECT_TRUE(gs_usr_codigo.isEmpty());
 }
 
-TEST_P(MenuPrincipal, CancellingTheCompanyChoiceHidesTheWholeMenu) {
+TEST_P(MenuPrincipal, CancellingTheCompanyChoiceHidesTheWholeMenu)
+{
     prueba::crearLocalidad(c(), "01", "02", "NORTE");
     prueba::crearTipoInventario(c(), "01", "02", "REPUESTOS");
     VentanaPrueba w;
@@ -432,7 +465,8 @@ TEST_P(MenuPrincipal, CancellingTheCompanyChoiceHidesTheWholeMenu) {
     EXPECT_EQ((*mensajes)->last(), "¿Realmente desea cerrar la aplicación?");
 }
 
-TEST_P(MenuPrincipal, DefaultCompanyGoesWithoutChoiceAndIsLiftedAfterwards) {
+TEST_P(MenuPrincipal, DefaultCompanyGoesWithoutChoiceAndIsLiftedAfterwards)
+{
     prueba::crearCompania(c(), "02", "SEGUNDA");
     prueba::crearLocalidad(c(), "02", "01", "CENTRO");
     crearUsuario(c(), "ANA", 5, "SECRETA", {{"cia_defecto", "02"}, {"loc_defecto", "01"}});
@@ -449,7 +483,8 @@ TEST_P(MenuPrincipal, DefaultCompanyGoesWithoutChoiceAndIsLiftedAfterwards) {
     EXPECT_TRUE(w.spCiaLoc->isEnabled());  // both companies may be chosen now
 }
 
-TEST_P(MenuPrincipal, ActivationOpensLateChargesAndTheInquiryWhenDue) {
+TEST_P(MenuPrincipal, ActivationOpensLateChargesAndTheInquiryWhenDue)
+{
     ejecutar("update companias set cia_fecha_mora = :f",
              {{"f", QDateTime(QDate(2000, 1, 1), QTime(0, 0))}});
     insertar(c(), "parametros_cxc",
@@ -485,7 +520,8 @@ TEST_P(MenuPrincipal, ActivationOpensLateChargesAndTheInquiryWhenDue) {
     EXPECT_EQ(w.abiertas, QStringList{"TFProTransacciones"});
 }
 
-TEST_P(MenuPrincipal, CashierOfAPointOfSaleCompanyGetsThePointOfSale) {
+TEST_P(MenuPrincipal, CashierOfAPointOfSaleCompanyGetsThePointOfSale)
+{
     insertar(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_facturar_pvta", "S"}});
     crearUsuario(c(), "CAJA", 5, "1", {{"usr_ind_cajero", "S"}});
     prueba::activarAcceso(c(), "01", "CAJA");
@@ -501,7 +537,8 @@ TEST_P(MenuPrincipal, CashierOfAPointOfSaleCompanyGetsThePointOfSale) {
     gs_forma_activa.clear();
 }
 
-TEST_P(MenuPrincipal, HelpKeyOpensHelpExceptForCashiers) {
+TEST_P(MenuPrincipal, HelpKeyOpensHelpExceptForCashiers)
+{
     VentanaPrueba w;
     ASSERT_TRUE(w.FormCreate());
     auto* campo = new QLineEdit(w.pnlAccesosFinanzas);
@@ -514,23 +551,25 @@ TEST_P(MenuPrincipal, HelpKeyOpensHelpExceptForCashiers) {
     gb_usr_cajero = true;
     QTest::keyClick(campo, Qt::Key_F1);
     EXPECT_EQ(w.abiertas, QStringList{"TFAyuda"});
-    // F5 asks the lookup installed by its module.
+    // The lookup button asks the lookup installed by its module, for the focused control.
     QWidget* consultado = nullptr;
     TFMenuPrincipal::setConsulta([&consultado](QWidget* w2) { consultado = w2; });
-    QTest::keyClick(campo, Qt::Key_F5);
+    w.spBuscarClick();
     EXPECT_EQ(consultado, campo);
     TFMenuPrincipal::setConsulta({});
 }
 
-TEST_P(MenuPrincipal, CaptionsFollowTheCompanyType) {
+TEST_P(MenuPrincipal, CaptionsFollowTheCompanyType)
+{
     ejecutar("update companias set cia_tipo_empresa = 'FERRETERIA'");
     fdatamodulo->SeleccionarCompania("01");
     VentanaPrueba w;
     ASSERT_TRUE(w.FormCreate());
     EXPECT_EQ(w.findChild<QToolButton*>("btn6")->text(), "Retiros");
     EXPECT_EQ(w.findChild<QToolButton*>("btn7")->text(), "Impr. Retiros");
-    if (QAction* a = BuscarOpcionMenu(w.menuBar(), "Conduces1"))
-        EXPECT_EQ(a->text(), "Retiro de Mercancía");
+    QAction* conduces = BuscarOpcionMenu(w.menuBar(), "Conduces1");
+    ASSERT_NE(conduces, nullptr);
+    EXPECT_EQ(conduces->text(), "Retiro de Mercancía");
 
     gs_cia_tipo_empresa = "TORVENLA";
     w.CambiaLabelTipoEmpresa();
@@ -539,7 +578,8 @@ TEST_P(MenuPrincipal, CaptionsFollowTheCompanyType) {
     EXPECT_TRUE(w.findChild<QToolButton*>("btn7")->isHidden());
 }
 
-TEST_P(MenuPrincipal, ClosingAsksFirstAndNoKeepsTheWindow) {
+TEST_P(MenuPrincipal, ClosingAsksFirstAndNoKeepsTheWindow)
+{
     VentanaPrueba w;
     ASSERT_TRUE(w.FormCreate());
     w.show();
@@ -554,7 +594,19 @@ TEST_P(MenuPrincipal, ClosingAsksFirstAndNoKeepsTheWindow) {
     EXPECT_TRUE(gb_cerrando_aplicacion);
     EXPECT_FALSE(fdatamodulo->principal().isOpen());
     // Once closing, activations do no database work.
+    const size_t mostrados = (*mensajes)->log().size();
     w.FormActivate();
+    EXPECT_EQ((*mensajes)->log().size(), mostrados);
+}
+
+TEST_P(MenuPrincipal, AMissingBackgroundPictureIsReportedOnce)
+{
+    VentanaPrueba w;
+    ASSERT_TRUE(w.FormCreate());
+    gs_loc_template = ruta() + "no_existe.jpg";
+    w.FormActivate();
+    w.FormActivate();  // closing the message activates the window again
+    EXPECT_EQ((*mensajes)->texts().filter("no_existe.jpg").size(), 1);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace {
 
 class Numeracion : public prueba::BaseDatos {
   protected:
-    qint64 contador(const QString& tdo, const QString& loc = "01") {
+    qint64 contador(const QString& tdo, const QString& loc = "01")
+    {
         db::Query q(c());
         q.sql("select tdo_secuencia from secuencia_documentos_loc")
             .sql(" where cia_codigo = '01' and loc_codigo = :loc and tdo_codigo = :tdo")
@@ -25,13 +26,15 @@ class Numeracion : public prueba::BaseDatos {
             .open();
         return q.integer("tdo_secuencia");
     }
-    void fijarContador(const QString& tdo, qint64 valor, const QString& loc = "01") {
+    void fijarContador(const QString& tdo, qint64 valor, const QString& loc = "01")
+    {
         ejecutar(
             "update secuencia_documentos_loc set tdo_secuencia = :v"
             " where cia_codigo = '01' and loc_codigo = :loc and tdo_codigo = :tdo",
             {{"v", valor}, {"loc", loc}, {"tdo", tdo}});
     }
-    void factura(const QString& tdo, qint64 numero) {
+    void factura(const QString& tdo, qint64 numero)
+    {
         ejecutar(
             "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_estado)"
             " values ('01', '01', :tdo, :n, 'P')",
@@ -40,7 +43,8 @@ class Numeracion : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Numeracion);
 
-TEST_P(Numeracion, DocumentNumberIsCounterPlusOneAndConsumed) {
+TEST_P(Numeracion, DocumentNumberIsCounterPlusOneAndConsumed)
+{
     fijarContador("FC", 41);
     EXPECT_EQ(SiguienteNumeroDocumento("FC"), 42);
     EXPECT_EQ(contador("FC"), 42);
@@ -58,7 +62,8 @@ TEST_P(Numeracion, DocumentNumberIsCounterPlusOneAndConsumed) {
     EXPECT_EQ(contador("FC"), 43);
 }
 
-TEST_P(Numeracion, PreviewSkipsNumbersTakenByInvoices) {
+TEST_P(Numeracion, PreviewSkipsNumbersTakenByInvoices)
+{
     fijarContador("FC", 41);
     factura("FC", 42);
     factura("FC", 43);
@@ -69,7 +74,8 @@ TEST_P(Numeracion, PreviewSkipsNumbersTakenByInvoices) {
     EXPECT_EQ(contador("FC"), 43);
 }
 
-TEST_P(Numeracion, JournalNumbersStartAtOnePerLocationAndCode) {
+TEST_P(Numeracion, JournalNumbersStartAtOnePerLocationAndCode)
+{
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC"), 1);
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC", "  "), 2);
     EXPECT_EQ(SiguienteSecuenciaDiario("CXC", "02"), 1);
@@ -83,7 +89,8 @@ TEST_P(Numeracion, JournalNumbersStartAtOnePerLocationAndCode) {
     EXPECT_EQ(q.str("loc_descripcion"), "PRINCIPAL");
 }
 
-TEST_P(Numeracion, NamedCountersAreCreatedOnlyWhenAllowed) {
+TEST_P(Numeracion, NamedCountersAreCreatedOnlyWhenAllowed)
+{
     EXPECT_EQ(SiguienteSecuencia("CRM", true), 1);
     EXPECT_EQ(SiguienteSecuencia("CRM", true), 2);
     EXPECT_EQ(SiguienteSecuencia("CRM", false), 3);
@@ -98,7 +105,8 @@ TEST_P(Numeracion, NamedCountersAreCreatedOnlyWhenAllowed) {
     EXPECT_EQ(contar("secuencias", "sec_codigo = 'CLT'"), 0);
 }
 
-TEST_P(Numeracion, BlankTypeOrCodeIsRefusedBeforeAnyDatabaseAccess) {
+TEST_P(Numeracion, BlankTypeOrCodeIsRefusedBeforeAnyDatabaseAccess)
+{
     struct Caso {
         const char* nombre;
         std::function<void()> llamar;
@@ -123,7 +131,8 @@ TEST_P(Numeracion, BlankTypeOrCodeIsRefusedBeforeAnyDatabaseAccess) {
     }
 }
 
-TEST_P(Numeracion, MissingDocumentCounterStopsTheSave) {
+TEST_P(Numeracion, MissingDocumentCounterStopsTheSave)
+{
     try {
         SiguienteNumeroDocumento("ZZ");
         FAIL();
@@ -151,7 +160,8 @@ TEST_P(Numeracion, MissingDocumentCounterStopsTheSave) {
     EXPECT_TRUE((*mensajes)->texts().isEmpty());
 }
 
-TEST_P(Numeracion, RolledBackSaveGivesItsNumbersBack) {
+TEST_P(Numeracion, RolledBackSaveGivesItsNumbersBack)
+{
     fijarContador("FC", 10);
     {
         db::Transaction t(c());
@@ -169,7 +179,8 @@ TEST_P(Numeracion, RolledBackSaveGivesItsNumbersBack) {
 
 // Workstations draw from the same counters at once, each on its own connection and in its own
 // save: every number is handed out exactly once and none is skipped.
-TEST_P(Numeracion, ConcurrentWorkstationsNeverShareOrSkipANumber) {
+TEST_P(Numeracion, ConcurrentWorkstationsNeverShareOrSkipANumber)
+{
     constexpr int kEstaciones = 4;
     constexpr int kDocumentos = 25;
     const db::ConnectionParams params = c().params();

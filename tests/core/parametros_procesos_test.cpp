@@ -17,7 +17,8 @@ namespace {
 class Parametros : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(Parametros);
 
-TEST_P(Parametros, ServerDateAndTimeHaveTheirFixedShapes) {
+TEST_P(Parametros, ServerDateAndTimeHaveTheirFixedShapes)
+{
     const QString fecha = ObtenerFechaServidor();
     EXPECT_TRUE(QRegularExpression("^\\d{2}/\\d{2}/\\d{4}$").match(fecha).hasMatch())
         << fecha.toStdString();
@@ -29,7 +30,8 @@ TEST_P(Parametros, ServerDateAndTimeHaveTheirFixedShapes) {
         << hora.toStdString();
 }
 
-TEST_P(Parametros, EveryModuleCodeOpensItsRowOfTheCurrentCompany) {
+TEST_P(Parametros, EveryModuleCodeOpensItsRowOfTheCurrentCompany)
+{
     for (const char* codigo :
          {"INV", "FAC", "CXC", "CNT", "CON", "CXP", "BCO", "NOM", "ACF", "INM", "CAJ"}) {
         EXPECT_NO_THROW(AbrirParametrosModulo(codigo)) << codigo;
@@ -48,7 +50,8 @@ TEST_P(Parametros, EveryModuleCodeOpensItsRowOfTheCurrentCompany) {
     }
 }
 
-TEST_P(Parametros, RatesTakeTheLatestOnOrBeforeTheDateDirectThenInverse) {
+TEST_P(Parametros, RatesTakeTheLatestOnOrBeforeTheDateDirectThenInverse)
+{
     auto tasa = [this](const char* mon, const char* base, const QDate& fecha, double valor) {
         ejecutar(
             "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa)"
@@ -93,7 +96,8 @@ TEST_P(Parametros, RatesTakeTheLatestOnOrBeforeTheDateDirectThenInverse) {
     EXPECT_THROW(ObtenerTasaConversion("USD", "RD$", "31/02/2024"), db::Error);
 }
 
-TEST_P(Parametros, ReportTitleIsTheCompanyAndTheLocationDecidesItsEmphasis) {
+TEST_P(Parametros, ReportTitleIsTheCompanyAndTheLocationDecidesItsEmphasis)
+{
     EXPECT_EQ(ObtenerTituloReporte("01"), "MI EMPRESA");
     EXPECT_TRUE(gb_loc_indicador_rep);
     ejecutar("update localidades set loc_indicador = 'N'");
@@ -108,21 +112,24 @@ TEST_P(Parametros, ReportTitleIsTheCompanyAndTheLocationDecidesItsEmphasis) {
 
 class Procesos : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         gs_usr_codigo = "ana";
         gs_nombre_equipo = "CAJA1";
         gs_ip_equipo = "10.0.0.5";
         gs_version = "V13.4";
     }
-    QList<db::Row> filas(db::Connection& cx, const QString& tabla) {
+    QList<db::Row> filas(db::Connection& cx, const QString& tabla)
+    {
         db::Query q(cx, "select * from " + tabla + " order by numero");
         q.open();
         return q.rows();
     }
     // A division with recipients for location 01, and a notification database holding the
     // queue table.
-    void prepararNotificacion(bool conTabla, const QString& destinatario = "jefe@empresa.do") {
+    void prepararNotificacion(bool conTabla, const QString& destinatario = "jefe@empresa.do")
+    {
         ejecutar(
             "insert into divisiones (cia_codigo, div_codigo, descripcion,"
             " usr_recibe_notificacion, email_cc) values ('01', 'D1', 'NORTE', :para, :cc)",
@@ -140,7 +147,8 @@ class Procesos : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Procesos);
 
-TEST_P(Procesos, EachCallWritesOneRowWithTheWorkingContext) {
+TEST_P(Procesos, EachCallWritesOneRowWithTheWorkingContext)
+{
     RegistrarProcesoEjecutado("insertando", "FC", "15", "Cliente: 001", false);
     RegistrarProcesoEjecutado("insertando", "FC", "15", "", false);
     const auto r = filas(c(), "proceso_ejecutado");
@@ -162,7 +170,8 @@ TEST_P(Procesos, EachCallWritesOneRowWithTheWorkingContext) {
     }
 }
 
-TEST_P(Procesos, RowBelongsToTheCallersSaveAndBadNumbersWriteNothing) {
+TEST_P(Procesos, RowBelongsToTheCallersSaveAndBadNumbersWriteNothing)
+{
     {
         db::Transaction t(c());
         RegistrarProcesoEjecutado("actualizacion", "EN", "3", "", false);
@@ -175,7 +184,8 @@ TEST_P(Procesos, RowBelongsToTheCallersSaveAndBadNumbersWriteNothing) {
     EXPECT_EQ(contar("proceso_ejecutado"), 0);
 }
 
-TEST_P(Procesos, RecordImagesTravelWithTheRowAndTheGlobalsEmpty) {
+TEST_P(Procesos, RecordImagesTravelWithTheRowAndTheGlobalsEmpty)
+{
     ejecutar(
         "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa)"
         " values ('USD', 'RD$', :f, 58.5)",
@@ -201,7 +211,8 @@ TEST_P(Procesos, RecordImagesTravelWithTheRowAndTheGlobalsEmpty) {
     EXPECT_TRUE(gs_accion.isEmpty());
 }
 
-TEST_P(Procesos, NotificationQueuesACopyForTheDivisionsRecipients) {
+TEST_P(Procesos, NotificationQueuesACopyForTheDivisionsRecipients)
+{
     prepararNotificacion(true);
     RegistrarProcesoEjecutado("DesActualizacion", "FC", "9", "Monto: RD$100.00", true);
 
@@ -227,7 +238,8 @@ TEST_P(Procesos, NotificationQueuesACopyForTheDivisionsRecipients) {
     EXPECT_EQ(copia[0].date("fecha"), QDate::currentDate());
 }
 
-TEST_P(Procesos, NoRecipientOrOldVersionOrFailingQueueLeaveOnlyTheMainRow) {
+TEST_P(Procesos, NoRecipientOrOldVersionOrFailingQueueLeaveOnlyTheMainRow)
+{
     // The queue database lacks its table: the insert fails there and the save goes on.
     prepararNotificacion(false);
     {
@@ -249,7 +261,8 @@ TEST_P(Procesos, NoRecipientOrOldVersionOrFailingQueueLeaveOnlyTheMainRow) {
     EXPECT_EQ(contar("proceso_ejecutado", "numero = 3 and enviar_notificacion = 'S'"), 1);
 }
 
-TEST_P(Procesos, NotificationWithoutQueueConnectionIsSkipped) {
+TEST_P(Procesos, NotificationWithoutQueueConnectionIsSkipped)
+{
     ejecutar(
         "insert into divisiones (cia_codigo, div_codigo, descripcion,"
         " usr_recibe_notificacion) values ('01', 'D1', 'NORTE', 'jefe@empresa.do')");
@@ -259,7 +272,8 @@ TEST_P(Procesos, NotificationWithoutQueueConnectionIsSkipped) {
     EXPECT_EQ(datos->dbhelpdesk(), nullptr);
 }
 
-TEST(ImagenRegistro, FieldsShowTheirDisplayText) {
+TEST(ImagenRegistro, FieldsShowTheirDisplayText)
+{
     auto columnas = std::make_shared<db::Columns>(
         QStringList{"codigo", "fecha", "momento", "texto_fecha", "monto", "nulo", "foto"});
     const db::Row fila(

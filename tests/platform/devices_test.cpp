@@ -19,9 +19,15 @@ QByteArray leer(const QString& path)
 
 // Label commands as the label screen writes them: SI, DC2 and ESC pass, text in Windows-1252.
 const QStringList kLineas = {"N", "A010,010,0,3,1,1,N,\"CAFÉ SANTO DOMINGO ½ lb\"",
-                             "\x0f" "ALM (01) ETIQUETA COMPLETIVA\x12", "\x1bW1\x0fPIEZA\x1bW0", "P3"};
-const QByteArray kBytes = "N\r\nA010,010,0,3,1,1,N,\"CAF\xc9" " SANTO DOMINGO \xbd" " lb\"\r\n"
-                          "\x0f" "ALM (01) ETIQUETA COMPLETIVA\x12\r\n\x1bW1\x0fPIEZA\x1bW0\r\nP3\r\n";
+                             "\x0f"
+                             "ALM (01) ETIQUETA COMPLETIVA\x12",
+                             "\x1bW1\x0fPIEZA\x1bW0", "P3"};
+const QByteArray kBytes =
+    "N\r\nA010,010,0,3,1,1,N,\"CAF\xc9"
+    " SANTO DOMINGO \xbd"
+    " lb\"\r\n"
+    "\x0f"
+    "ALM (01) ETIQUETA COMPLETIVA\x12\r\n\x1bW1\x0fPIEZA\x1bW0\r\nP3\r\n";
 
 TEST(Ports, NamesFromTheSettingsFilesMapToWhereTheyGo)
 {
@@ -49,9 +55,10 @@ TEST(Ports, NamesFromTheSettingsFilesMapToWhereTheyGo)
     for (const Caso& c : casos) {
         const PortTarget t = devices::resolvePort(c.nombre);
         EXPECT_EQ(t.kind, c.tipo) << c.nombre;
-        const QString destino = t.kind == PortTarget::Kind::Queue     ? t.queue
-                                : t.kind == PortTarget::Kind::Network ? t.host + ':' + QString::number(t.port)
-                                                                      : t.path;
+        const QString destino = t.kind == PortTarget::Kind::Queue ? t.queue
+                                : t.kind == PortTarget::Kind::Network
+                                    ? t.host + ':' + QString::number(t.port)
+                                    : t.path;
         EXPECT_EQ(destino, QString(c.destino)) << c.nombre;
     }
     EXPECT_THROW(devices::resolvePort("  "), devices::Error);
@@ -77,7 +84,8 @@ TEST(Ports, FileGetsTheExactBytesAndIsReplaced)
     w.write("sin fin de línea");
     w.writeRaw(QByteArray("\x1b@", 2));
     w.close();
-    EXPECT_EQ(leer(ruta), QByteArray("sin fin de l\xed" "nea\x1b@"));
+    EXPECT_EQ(leer(ruta), QByteArray("sin fin de l\xed"
+                                     "nea\x1b@"));
     EXPECT_THROW(w.writeLine("después"), devices::Error);
 }
 
@@ -122,11 +130,12 @@ TEST(Ports, RawQueueGoesThroughLpWithArgumentsAndNoShell)
     const QString lp = dir.filePath("lp");
     QFile script(lp);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
-                 "cat > \"$(dirname \"$0\")/datos\"\n"
-                 "[ \"$2\" = falla ] && { echo 'lp: cola desconocida' >&2; exit 1; }\n"
-                 "exit 0\n");
+    script.write(
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+        "cat > \"$(dirname \"$0\")/datos\"\n"
+        "[ \"$2\" = falla ] && { echo 'lp: cola desconocida' >&2; exit 1; }\n"
+        "exit 0\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     devices::setQueueProgram(lp);

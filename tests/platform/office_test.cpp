@@ -47,7 +47,9 @@ TEST(FixedText, FilesAreWindows1252WithCrLfAndAreReplacedWhole)
     QTemporaryDir dir;
     const QString ruta = dir.filePath("608202401");
     office::TextFileWriter::writeLines(ruta, {"Año ñandú €", "línea 2"});
-    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1" "and\xfa \x80\r\nl\xed" "nea 2\r\n"));
+    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1"
+                                     "and\xfa \x80\r\nl\xed"
+                                     "nea 2\r\n"));
     EXPECT_EQ(office::fromWindows1252(office::toWindows1252("Peña € ☃")), "Peña € ?");
 
     // A writer dropped before close() leaves the old file as it was.
@@ -55,8 +57,11 @@ TEST(FixedText, FilesAreWindows1252WithCrLfAndAreReplacedWhole)
         office::TextFileWriter w(ruta);
         w.writeLine("a medias");
     }
-    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1" "and\xfa \x80\r\nl\xed" "nea 2\r\n"));
-    EXPECT_THROW({ office::TextFileWriter w(dir.filePath("no/existe/archivo.txt")); }, office::Error);
+    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1"
+                                     "and\xfa \x80\r\nl\xed"
+                                     "nea 2\r\n"));
+    EXPECT_THROW({ office::TextFileWriter w(dir.filePath("no/existe/archivo.txt")); },
+                 office::Error);
 }
 
 TEST(Xlsx, WrittenWorkbookReadsBackWithTheSameCells)
@@ -65,10 +70,11 @@ TEST(Xlsx, WrittenWorkbookReadsBackWithTheSameCells)
     const QString ruta = dir.filePath("libro.xlsx");
     office::Workbook wb;
     auto& s = wb.addSheet("Artículos: lista");
-    const int fin = s.writeTable(0, 0, {"Código", "Descripción", "Precio", "Fecha", "Pesado"},
-                                 {{"00123", "AZÚCAR \"CREMA\" <1 lb>", 45.5, QDate(2024, 1, 31), true},
-                                  {"A-2", "ARROZ & HABICHUELAS", 1234567.891, QDate(1900, 3, 1), false}},
-                                 {{}, {}, CellFormat::number("#,##0.00"), {}, {}});
+    const int fin =
+        s.writeTable(0, 0, {"Código", "Descripción", "Precio", "Fecha", "Pesado"},
+                     {{"00123", "AZÚCAR \"CREMA\" <1 lb>", 45.5, QDate(2024, 1, 31), true},
+                      {"A-2", "ARROZ & HABICHUELAS", 1234567.891, QDate(1900, 3, 1), false}},
+                     {{}, {}, CellFormat::number("#,##0.00"), {}, {}});
     EXPECT_EQ(fin, 3);
     s.writeText(4, 0, "12.50");
     s.writeNumber(4, 1, -0.25);
@@ -123,11 +129,13 @@ TEST(Xlsx, TemplateFillsNamedCellsAndRepeatsTheRowsOfTheData)
     }
     office::TemplateRows filas;
     filas.columns = {"codigo_bascula", "art_descripcion", "art_precio", "otro"};
-    filas.rows = {{"0000123", "QUESO & JAMON", 250.0, 99}, {"0000124", "SALAMI", 180.5, 99},
+    filas.rows = {{"0000123", "QUESO & JAMON", 250.0, 99},
+                  {"0000124", "SALAMI", 180.5, 99},
                   {"0000125", "MORTADELA", QVariant(), 99}};
     const QString salida = dir.filePath("articulo para la bascula.xlsx");
     office::fillTemplate(plantilla, salida,
-                         {{"CIA_DESCRIPCION", "SUPERMERCADO <EL AHORRO>"}, {"fecha", QDate(2024, 4, 1)},
+                         {{"CIA_DESCRIPCION", "SUPERMERCADO <EL AHORRO>"},
+                          {"fecha", QDate(2024, 4, 1)},
                           {"total", 430.5}},
                          filas);
     const office::SheetData h = office::readFirstSheet(salida);
@@ -146,7 +154,8 @@ TEST(Xlsx, TemplateFillsNamedCellsAndRepeatsTheRowsOfTheData)
     EXPECT_EQ(h.rowCount(), 8);
 
     // No rows: the repeated row goes and the rest moves up.
-    office::fillTemplate(plantilla, salida, {{"cia_descripcion", "X"}, {"fecha", "hoy"}, {"total", 0}},
+    office::fillTemplate(plantilla, salida,
+                         {{"cia_descripcion", "X"}, {"fecha", "hoy"}, {"total", 0}},
                          office::TemplateRows{filas.columns, {}});
     const office::SheetData vacia = office::readFirstSheet(salida);
     EXPECT_EQ(vacia.cell(4, 0), QVariant("Total:"));

@@ -54,7 +54,8 @@ Data ventas(int porGrupo)
     Data d({"tdo_tipo", "tdo_codigo", "monto"});
     for (const char* tipo : {"FT", "NC"})
         for (int i = 1; i <= porGrupo; ++i)
-            d.addRow({QString(tipo), QString("%1%2").arg(tipo).arg(i, 3, 10, QChar('0')), double(i)});
+            d.addRow(
+                {QString(tipo), QString("%1%2").arg(tipo).arg(i, 3, 10, QChar('0')), double(i)});
     return d;
 }
 
@@ -63,7 +64,10 @@ void reporteDeGrupos(Report& r)
     r.page().letter().setMargins(10);
     auto& h = r.pageHeader().setHeight(12);
     h.label("LISTADO DE VENTAS", "lblTitulo").at(0, 0).size(120, 6).bold();
-    h.system(report::SystemValue::PageOfPages, "lblPagina").at(150, 0).size(45, 6).setText("Pag.: %1 de %2");
+    h.system(report::SystemValue::PageOfPages, "lblPagina")
+        .at(150, 0)
+        .size(45, 6)
+        .setText("Pag.: %1 de %2");
     auto& g = r.addGroup("grpTipo", "tdo_tipo");
     g.header().setHeight(6).field("tdo_tipo", "txtTipo").at(0, 0).size(30, 5).bold();
     g.footer().setHeight(6).label("Total tipo:").at(80, 0).size(30, 5);
@@ -77,9 +81,18 @@ void reporteDeGrupos(Report& r)
     auto& d = r.detail().setHeight(5);
     d.field("tdo_codigo", "txtCodigo").at(0, 0).size(40, 5);
     d.field("monto", "txtMonto").setFormat("#,0.00").at(120, 0).size(40, 5).alignRight();
-    d.calc(CalcKind::Sum, "monto", "acumulado").setFormat("#,0.00").at(160, 0).size(35, 5).alignRight();
+    d.calc(CalcKind::Sum, "monto", "acumulado")
+        .setFormat("#,0.00")
+        .at(160, 0)
+        .size(35, 5)
+        .alignRight();
     r.summary().setHeight(8).label("Gran total:").at(80, 0).size(30, 5);
-    r.summary().calc(CalcKind::Sum, "monto", "granTotal").setFormat("#,0.00").at(120, 0).size(40, 5).alignRight();
+    r.summary()
+        .calc(CalcKind::Sum, "monto", "granTotal")
+        .setFormat("#,0.00")
+        .at(120, 0)
+        .size(40, 5)
+        .alignRight();
 }
 
 TEST(ReportFormat, NumberAndDateMasksAsTheLayoutsWriteThem)
@@ -90,13 +103,20 @@ TEST(ReportFormat, NumberAndDateMasksAsTheLayoutsWriteThem)
         const char* esperado;
     };
     const Caso casos[] = {
-        {1234567.891, "#,0.00", "1,234,567.89"},     {1234.5, "###,###,##0.00", "1,234.50"},
-        {-1234.5, "#,0.00", "-1,234.50"},             {0.005, "#,0.00", "0.01"},
-        {2.675, "#0.00", "2.68"},                     {-0.004, "#,0.00", "0.00"},
-        {1500, "###,###,###", "1,500"},               {0, "#####", ""},
-        {42, "#####", "42"},                          {3.0, "###,##0", "3"},
-        {7.25, "#0.####", "7.25"},                    {12, "RD$ #,0.00", "RD$ 12.00"},
-        {-5, "#,0.00;(#,0.00)", "(5.00)"},            {18.4, "0", "18"},
+        {1234567.891, "#,0.00", "1,234,567.89"},
+        {1234.5, "###,###,##0.00", "1,234.50"},
+        {-1234.5, "#,0.00", "-1,234.50"},
+        {0.005, "#,0.00", "0.01"},
+        {2.675, "#0.00", "2.68"},
+        {-0.004, "#,0.00", "0.00"},
+        {1500, "###,###,###", "1,500"},
+        {0, "#####", ""},
+        {42, "#####", "42"},
+        {3.0, "###,##0", "3"},
+        {7.25, "#0.####", "7.25"},
+        {12, "RD$ #,0.00", "RD$ 12.00"},
+        {-5, "#,0.00;(#,0.00)", "(5.00)"},
+        {18.4, "0", "18"},
     };
     for (const Caso& c : casos) EXPECT_EQ(report::formatNumber(c.v, c.mask), c.esperado) << c.mask;
 
@@ -173,7 +193,8 @@ TEST(ReportEngine, HandlersHideBandsAndElementsAndReadTheRow)
     const Document doc = r.generate();
     EXPECT_EQ(doc.texts(0), QStringList({"A1", "Serie:", "S-100", "A2", "dos"}));
     // The hidden row took no space: the second row sits right under the first.
-    EXPECT_NEAR(doc.find(0, "txtCodigo")[1].rect.top() - doc.find(0, "txtCodigo")[0].rect.top(), 5.0, 0.01);
+    EXPECT_NEAR(doc.find(0, "txtCodigo")[1].rect.top() - doc.find(0, "txtCodigo")[0].rect.top(),
+                5.0, 0.01);
 }
 
 TEST(ReportEngine, HalfLetterLandscapeAndCustomPagesKeepTheirSize)
@@ -222,9 +243,20 @@ TEST(ReportEngine, BarcodesAndImagesFromBytesAndFiles)
     auto& b = r.detail().setHeight(50);
     b.image("imgArchivo").setImageFile(archivo).at(0, 0).size(20, 10);
     b.image("imgBytes").setField("foto").at(25, 0).size(20, 10);
-    b.barcode(report::Symbology::Ean13, "bcEan").setField("art_codigo_barra").at(0, 12).size(48, 12);
-    b.barcode(report::Symbology::Code128, "bc128").setText("ART-0001").setModule(0.254).at(0, 26).size(48, 10);
-    b.barcode(report::Symbology::Code39, "bc39").setText("ABC123").setShowText(false).at(0, 38).size(48, 8);
+    b.barcode(report::Symbology::Ean13, "bcEan")
+        .setField("art_codigo_barra")
+        .at(0, 12)
+        .size(48, 12);
+    b.barcode(report::Symbology::Code128, "bc128")
+        .setText("ART-0001")
+        .setModule(0.254)
+        .at(0, 26)
+        .size(48, 10);
+    b.barcode(report::Symbology::Code39, "bc39")
+        .setText("ABC123")
+        .setShowText(false)
+        .at(0, 38)
+        .size(48, 8);
     const Document doc = r.generate();
     ASSERT_EQ(doc.pageCount(), 1);
 
@@ -284,7 +316,8 @@ TEST(ReportEngine, MemoGrowsItsBandAndJustifiesAllButTheLastLine)
     r.page().setSize(100, 100).setMargins(5);
     Data d({"concepto"});
     const QString largo =
-        "PAGO DE FACTURAS PENDIENTES DEL MES DE MARZO SEGUN RELACION ANEXA, INCLUYE CARGOS POR MORA "
+        "PAGO DE FACTURAS PENDIENTES DEL MES DE MARZO SEGUN RELACION ANEXA, INCLUYE CARGOS POR "
+        "MORA "
         "Y OTROS CONCEPTOS ACORDADOS CON EL SUPLIDOR";
     d.addRow({largo});
     d.addRow({"CORTO"});
@@ -355,7 +388,11 @@ TEST(ReportEngine, PageFooterKnowsTheLastPageAndPageTotalsRestartEachPage)
     r.setData(d);
     r.detail().setHeight(5).field("monto").setFormat("#,0.00").size(30, 5);
     auto& pie = r.pageFooter().setHeight(10);
-    pie.calc(CalcKind::Sum, "monto", "sumPagina").setReset(ResetOn::Page).setFormat("#,0.00").at(40, 0).size(30, 5);
+    pie.calc(CalcKind::Sum, "monto", "sumPagina")
+        .setReset(ResetOn::Page)
+        .setFormat("#,0.00")
+        .at(40, 0)
+        .size(30, 5);
     pie.label("----- Continua en la siguiente pagina -----", "lblContinua").at(0, 5).size(90, 5);
     pie.onBeforePrint([&] { r.el("lblContinua").setVisible(!r.isLastPage()); });
     const Document doc = r.generate();
@@ -377,8 +414,18 @@ TEST(ReportEngine, SubReportPrintsItsRowsInsideTheBandAndGrowsIt)
     auto& lineas = h.subReport("subContable").at(0, 10).size(150, 5).subReport();
     lineas.detail().setHeight(4);
     lineas.detail().field("cat_codigo", "txtCuenta").size(30, 4);
-    lineas.detail().field("debito", "txtDebito").setFormat("#,0.00").at(100, 0).size(30, 4).alignRight();
-    lineas.summary().setHeight(4).calc(CalcKind::Sum, "debito", "sumDebito").setFormat("#,0.00").at(100, 0).size(30, 4);
+    lineas.detail()
+        .field("debito", "txtDebito")
+        .setFormat("#,0.00")
+        .at(100, 0)
+        .size(30, 4)
+        .alignRight();
+    lineas.summary()
+        .setHeight(4)
+        .calc(CalcKind::Sum, "debito", "sumDebito")
+        .setFormat("#,0.00")
+        .at(100, 0)
+        .size(30, 4);
     Data d({"cat_codigo", "debito"});
     for (int i = 1; i <= 5; ++i) d.addRow({QString("1-01-0%1").arg(i), 100.0 * i});
     lineas.setData(d);
@@ -399,7 +446,11 @@ TEST(ReportEngine, JsonFormRoundTripsAndKeepsTheScreensHandlers)
     Report r("ventas");
     reporteDeGrupos(r);
     r.pageHeader().add(report::ElementKind::Box, "shpMarco").size(195, 12).setPen(0.3);
-    r.pageHeader().barcode(report::Symbology::Code39, "bcCodigo").setText("X1").at(100, 0).size(30, 6);
+    r.pageHeader()
+        .barcode(report::Symbology::Code39, "bcCodigo")
+        .setText("X1")
+        .at(100, 0)
+        .size(30, 6);
     int llamadas = 0;
     r.detail().onBeforePrint([&] { ++llamadas; });
     r.setData(ventas(3));
@@ -447,7 +498,7 @@ TEST(ReportEngine, JsonFormRoundTripsAndKeepsTheScreensHandlers)
 
 // Printing: the printer step is replaced by one that prints into a PDF file.
 class Impresion : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ruta = dir.filePath("impreso.pdf");

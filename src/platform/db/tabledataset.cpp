@@ -160,7 +160,7 @@ void TableDataset::load()
     for (int i = 0; i < filters_.size(); ++i) {
         q.sql(QString(i == 0 ? " where " : "   and ") + filters_[i].first + " = :f" +
               QString::number(i));
-        q.bind(":f" + QString::number(i), filters_[i].second);
+        q.bind("f" + QString::number(i), filters_[i].second);
     }
     if (!order_.isEmpty()) q.sql(" order by " + order_.join(", "));
     q.open();
@@ -568,7 +568,7 @@ void TableDataset::writeRecord()
             const QString p = ":v" + QString::number(n++);
             cols << identificador(nombres[i]);
             marcas << p;
-            q.bind(p, v);
+            q.bind(p.mid(1), v);
         }
         q.sql("insert into " + table_ + " (" + cols.join(", ") + ")");
         q.sql("values (" + marcas.join(", ") + ")");
@@ -582,13 +582,13 @@ void TableDataset::writeRecord()
         if (!modified_.contains(i)) continue;
         const QString p = ":v" + QString::number(n++);
         sets << identificador(nombres[i]) + " = " + p;
-        q.bind(p, rows_[pos_][i]);
+        q.bind(p.mid(1), rows_[pos_][i]);
     }
     q.sql("update " + table_ + " set " + sets.join(", "));
     for (int k = 0; k < key_.size(); ++k) {
         const QString p = ":k" + QString::number(k);
         q.sql(QString(k == 0 ? " where " : "   and ") + key_[k] + " = " + p);
-        q.bind(p, original_.value(col(key_[k])));
+        q.bind(p.mid(1), original_.value(col(key_[k])));
     }
     if (q.exec() == 0) throw Error("El registro fue modificado o borrado por otro usuario.");
 }
@@ -600,7 +600,7 @@ void TableDataset::reloadRow(const QVariantList& keyValues)
     for (int k = 0; k < key_.size(); ++k) {
         const QString p = ":k" + QString::number(k);
         q.sql(QString(k == 0 ? " where " : "   and ") + key_[k] + " = " + p);
-        q.bind(p, keyValues.value(k));
+        q.bind(p.mid(1), keyValues.value(k));
     }
     q.open();
     if (q.isEmpty()) return;
@@ -654,7 +654,7 @@ void TableDataset::remove()
         for (int k = 0; k < key_.size(); ++k) {
             const QString p = ":k" + QString::number(k);
             q.sql(QString(k == 0 ? " where " : "   and ") + key_[k] + " = " + p);
-            q.bind(p, rows_[pos_].value(col(key_[k])));
+            q.bind(p.mid(1), rows_[pos_].value(col(key_[k])));
         }
         q.exec();
         if (afterDelete) afterDelete(*this);

@@ -73,20 +73,24 @@ PortTarget resolve(const QString& raw, int depth)
         return t;
     }
 
-    static const QRegularExpression share(QStringLiteral("^(?:\\\\\\\\|//)([^\\\\/]+)[\\\\/]([^\\\\/]+)$"));
-    static const QRegularExpression cups(QStringLiteral("^CUPS:(.+)$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression share(
+        QStringLiteral("^(?:\\\\\\\\|//)([^\\\\/]+)[\\\\/]([^\\\\/]+)$"));
+    static const QRegularExpression cups(QStringLiteral("^CUPS:(.+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     m = share.match(name);
     QRegularExpressionMatch c = cups.match(name);
     if (m.hasMatch() || c.hasMatch()) {
         t.kind = PortTarget::Kind::Queue;
         t.host = m.hasMatch() ? m.captured(1) : QString();
         t.queue = m.hasMatch() ? m.captured(2) : c.captured(1).trimmed();
-        if (!validQueue(t.queue)) throw Error(QStringLiteral("Nombre de cola de impresión no válido: ") + t.queue);
+        if (!validQueue(t.queue))
+            throw Error(QStringLiteral("Nombre de cola de impresión no válido: ") + t.queue);
         return t;
     }
 
-    static const QRegularExpression net(QStringLiteral("^(?:(?:IP|TCP):)?([A-Za-z0-9][A-Za-z0-9.-]+):(\\d{1,5})$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression net(
+        QStringLiteral("^(?:(?:IP|TCP):)?([A-Za-z0-9][A-Za-z0-9.-]+):(\\d{1,5})$"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ipPort(QStringLiteral("^IP_(\\d{1,3}(?:\\.\\d{1,3}){3})$"),
                                            QRegularExpression::CaseInsensitiveOption);
     m = net.match(name);
@@ -158,16 +162,17 @@ PortWriter::PortWriter(const QString& portName) : target_(resolvePort(portName))
             // Never make a regular file where a device should be.
             auto f = std::make_unique<QFile>(target_.path);
             if (!f->open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-                throw Error(QStringLiteral("No se pudo abrir el puerto ") + what + QStringLiteral(" (") +
-                            target_.path + QStringLiteral("): ") + f->errorString());
+                throw Error(QStringLiteral("No se pudo abrir el puerto ") + what +
+                            QStringLiteral(" (") + target_.path + QStringLiteral("): ") +
+                            f->errorString());
             device_ = std::move(f);
             break;
         }
         case PortTarget::Kind::File: {
             auto f = std::make_unique<QFile>(target_.path);
             if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw Error(QStringLiteral("No se pudo abrir el archivo ") + target_.path + QStringLiteral(": ") +
-                            f->errorString());
+                throw Error(QStringLiteral("No se pudo abrir el archivo ") + target_.path +
+                            QStringLiteral(": ") + f->errorString());
             device_ = std::move(f);
             break;
         }
@@ -175,8 +180,9 @@ PortWriter::PortWriter(const QString& portName) : target_(resolvePort(portName))
             auto s = std::make_unique<QTcpSocket>();
             s->connectToHost(target_.host, target_.port);
             if (!s->waitForConnected(settings().timeoutSeconds * 1000))
-                throw Error(QStringLiteral("No se pudo conectar con la impresora ") + target_.host + ':' +
-                            QString::number(target_.port) + QStringLiteral(": ") + s->errorString());
+                throw Error(QStringLiteral("No se pudo conectar con la impresora ") + target_.host +
+                            ':' + QString::number(target_.port) + QStringLiteral(": ") +
+                            s->errorString());
             device_ = std::move(s);
             break;
         }
@@ -210,7 +216,9 @@ void PortWriter::write(const QString& text)
 
 void PortWriter::writeRaw(const QByteArray& bytes)
 {
-    if (closed_) throw Error(QStringLiteral("El puerto ") + target_.name + QStringLiteral(" ya está cerrado."));
+    if (closed_)
+        throw Error(QStringLiteral("El puerto ") + target_.name +
+                    QStringLiteral(" ya está cerrado."));
     if (target_.kind == PortTarget::Kind::Queue) {
         queued_.append(bytes);
         return;
@@ -219,15 +227,15 @@ void PortWriter::writeRaw(const QByteArray& bytes)
     while (done < bytes.size()) {
         const qint64 n = device_->write(bytes.constData() + done, bytes.size() - done);
         if (n < 0)
-            throw Error(QStringLiteral("Error escribiendo en ") + target_.name + QStringLiteral(": ") +
-                        device_->errorString());
+            throw Error(QStringLiteral("Error escribiendo en ") + target_.name +
+                        QStringLiteral(": ") + device_->errorString());
         done += n;
     }
     if (auto* s = qobject_cast<QTcpSocket*>(device_.get())) {
         while (s->bytesToWrite() > 0)
             if (!s->waitForBytesWritten(settings().timeoutSeconds * 1000))
-                throw Error(QStringLiteral("Error escribiendo en ") + target_.name + QStringLiteral(": ") +
-                            s->errorString());
+                throw Error(QStringLiteral("Error escribiendo en ") + target_.name +
+                            QStringLiteral(": ") + s->errorString());
     }
 }
 
@@ -238,29 +246,34 @@ void PortWriter::close()
     if (target_.kind == PortTarget::Kind::Queue) {
         // The queue name goes as one argument: no shell ever sees it.
         QProcess lp;
-        lp.start(settings().queueProgram,
-                 {QStringLiteral("-d"), target_.queue, QStringLiteral("-o"), QStringLiteral("raw")});
+        lp.start(settings().queueProgram, {QStringLiteral("-d"), target_.queue,
+                                           QStringLiteral("-o"), QStringLiteral("raw")});
         if (!lp.waitForStarted(settings().timeoutSeconds * 1000))
-            throw Error(QStringLiteral("No se pudo enviar a la cola de impresión ") + target_.queue +
-                        QStringLiteral(": ") + lp.errorString());
+            throw Error(QStringLiteral("No se pudo enviar a la cola de impresión ") +
+                        target_.queue + QStringLiteral(": ") + lp.errorString());
         lp.write(queued_);
         lp.closeWriteChannel();
-        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0) {
+        if (!lp.waitForFinished(60000) || lp.exitStatus() != QProcess::NormalExit ||
+            lp.exitCode() != 0) {
             const QString why = QString::fromLocal8Bit(lp.readAllStandardError()).trimmed();
-            throw Error(QStringLiteral("No se pudo enviar a la cola de impresión ") + target_.queue +
-                        QStringLiteral(": ") + (why.isEmpty() ? lp.errorString() : why));
+            throw Error(QStringLiteral("No se pudo enviar a la cola de impresión ") +
+                        target_.queue + QStringLiteral(": ") +
+                        (why.isEmpty() ? lp.errorString() : why));
         }
         queued_.clear();
         return;
     }
     if (auto* s = qobject_cast<QTcpSocket*>(device_.get())) {
         s->disconnectFromHost();
-        if (s->state() != QAbstractSocket::UnconnectedState) s->waitForDisconnected(settings().timeoutSeconds * 1000);
+        if (s->state() != QAbstractSocket::UnconnectedState)
+            s->waitForDisconnected(settings().timeoutSeconds * 1000);
     } else if (auto* f = qobject_cast<QFile*>(device_.get())) {
         const bool ok = f->flush();
         const QString why = f->errorString();
         f->close();
-        if (!ok) throw Error(QStringLiteral("Error escribiendo en ") + target_.name + QStringLiteral(": ") + why);
+        if (!ok)
+            throw Error(QStringLiteral("Error escribiendo en ") + target_.name +
+                        QStringLiteral(": ") + why);
     }
     device_.reset();
 }

@@ -15,11 +15,11 @@ class QIODevice;
 namespace devices {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
@@ -55,7 +55,7 @@ void setNetworkTimeout(int seconds);
 // Queue jobs are sent when closed; devices, files and network printers take the bytes as they
 // are written.
 class PortWriter {
-public:
+  public:
     explicit PortWriter(const QString& portName);  // throws Error
     ~PortWriter();
     PortWriter(const PortWriter&) = delete;
@@ -67,7 +67,7 @@ public:
     void writeRaw(const QByteArray& bytes);
     void close();  // throws Error
 
-private:
+  private:
     PortTarget target_;
     std::unique_ptr<QIODevice> device_;
     QByteArray queued_;

@@ -8,11 +8,11 @@ namespace office {
 // A workbook or text file that cannot be read or written; its text is what the user sees after
 // the screen's own prefix.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 

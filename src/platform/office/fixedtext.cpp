@@ -50,7 +50,8 @@ FixedRecord& FixedRecord::number(qint64 value, int width)
 FixedRecord& FixedRecord::amount(double value, int width, int decimals, bool withPoint)
 {
     const double p = std::pow(10.0, decimals);
-    const double scaled = std::floor(std::fabs(value) * p + 0.5 + 1e-9 * std::max(1.0, std::fabs(value) * p));
+    const double scaled =
+        std::floor(std::fabs(value) * p + 0.5 + 1e-9 * std::max(1.0, std::fabs(value) * p));
     QString s = QString::number(scaled / p, 'f', decimals);
     if (!withPoint) s.remove('.');
     if (value < 0 && scaled != 0.0) s.prepend('-');
@@ -71,7 +72,8 @@ FixedRecord& FixedRecord::raw(const QString& value)
     return *this;
 }
 
-TextFileWriter::TextFileWriter(const QString& path) : path_(path), file_(std::make_unique<QSaveFile>(path))
+TextFileWriter::TextFileWriter(const QString& path)
+    : path_(path), file_(std::make_unique<QSaveFile>(path))
 {
     if (!file_->open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("No se pudo crear el archivo ") + path + QStringLiteral(": ") +
@@ -85,12 +87,13 @@ TextFileWriter::~TextFileWriter()
 
 void TextFileWriter::writeLine(const QString& line)
 {
-    if (!file_) throw Error(QStringLiteral("El archivo ") + path_ + QStringLiteral(" ya está cerrado."));
+    if (!file_)
+        throw Error(QStringLiteral("El archivo ") + path_ + QStringLiteral(" ya está cerrado."));
     QByteArray bytes = toWindows1252(line);
     bytes.append("\r\n", 2);
     if (file_->write(bytes) != bytes.size())
-        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ + QStringLiteral(": ") +
-                    file_->errorString());
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ +
+                    QStringLiteral(": ") + file_->errorString());
 }
 
 void TextFileWriter::close()
@@ -99,7 +102,9 @@ void TextFileWriter::close()
     const bool ok = file_->commit();
     const QString why = file_->errorString();
     file_.reset();
-    if (!ok) throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ + QStringLiteral(": ") + why);
+    if (!ok)
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ +
+                    QStringLiteral(": ") + why);
 }
 
 void TextFileWriter::writeLines(const QString& path, const QStringList& lines)

@@ -20,7 +20,7 @@ QString fitText(const QString& value, int width, FieldAlign align = FieldAlign::
 
 // One record of a fixed-layout file (tax, bank and payroll files), built field by field.
 class FixedRecord {
-public:
+  public:
     // Text fitted to the width.
     FixedRecord& text(const QString& value, int width, FieldAlign align = FieldAlign::Left,
                       QChar fill = QLatin1Char(' '));
@@ -38,14 +38,14 @@ public:
     const QString& str() const { return line_; }
     int length() const { return static_cast<int>(line_.size()); }
 
-private:
+  private:
     QString line_;
 };
 
 // A text file for outside parties or devices: Windows-1252, every line ended by CR LF. The file
 // is replaced only when close() succeeds, so a failure never leaves half a file.
 class TextFileWriter {
-public:
+  public:
     explicit TextFileWriter(const QString& path);  // throws Error
     ~TextFileWriter();
 
@@ -56,7 +56,7 @@ public:
     // Writes the lines as one file; throws Error.
     static void writeLines(const QString& path, const QStringList& lines);
 
-private:
+  private:
     QString path_;
     std::unique_ptr<QSaveFile> file_;
 };

@@ -36,9 +36,9 @@ struct CellFormat {
 
 // A workbook built in memory and written at save().
 class Workbook {
-public:
+  public:
     class Sheet {
-    public:
+      public:
         explicit Sheet(const QString& name) : name_(name) {}
         const QString& name() const { return name_; }
         // Numbers as numbers, dates as dates ("dd/mm/yyyy" unless formatted), booleans,
@@ -51,8 +51,8 @@ public:
         void setColumnWidth(int col, double width);
         // Headings in one row and the rows under them; formats per column (may be shorter).
         // Returns the row after the last one written.
-        int writeTable(int row, int col, const QStringList& headings, const QList<QVariantList>& rows,
-                       const QList<CellFormat>& formats = {});
+        int writeTable(int row, int col, const QStringList& headings,
+                       const QList<QVariantList>& rows, const QList<CellFormat>& formats = {});
 
         struct Cell {
             int row, col;
@@ -63,7 +63,7 @@ public:
         const std::vector<Cell>& cells() const { return cells_; }
         const QHash<int, double>& widths() const { return widths_; }
 
-    private:
+      private:
         QString name_;
         std::vector<Cell> cells_;
         QHash<int, double> widths_;
@@ -75,7 +75,7 @@ public:
     // Writes the file, replacing an existing one; throws Error.
     void save(const QString& path) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<Sheet>> sheets_;
 };
 
@@ -106,8 +106,8 @@ struct TemplateRows {
 // exactly one field gets the value's type (a number stays a number). Formulas are copied as they
 // stand (their references do not move). Replaces the output file; throws Error, also for a
 // field the values do not name.
-void fillTemplate(const QString& templatePath, const QString& outputPath, const QVariantHash& values,
-                  const TemplateRows& rows = {});
+void fillTemplate(const QString& templatePath, const QString& outputPath,
+                  const QVariantHash& values, const TemplateRows& rows = {});
 
 // Column letters of a 0-based column ("A", "Z", "AA") and back.
 QString columnName(int col);

@@ -49,16 +49,19 @@ QList<SheetRef> sheets(const ZipArchive& zip)
     {
         QXmlStreamReader x(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
         while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("Relationship")) {
+            if (x.readNext() == QXmlStreamReader::StartElement &&
+                x.name() == QLatin1String("Relationship")) {
                 const auto a = x.attributes();
-                targets.insert(a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Target")).toString());
+                targets.insert(a.value(QLatin1String("Id")).toString(),
+                               a.value(QLatin1String("Target")).toString());
             }
         }
     }
     QList<SheetRef> out;
     QXmlStreamReader x(zip.read(QStringLiteral("xl/workbook.xml")));
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("sheet")) continue;
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("sheet"))
+            continue;
         QString id;
         for (const QXmlStreamAttribute& a : x.attributes())
             if (a.name() == QLatin1String("id")) id = a.value().toString();
@@ -85,15 +88,22 @@ QStringList sharedStrings(const ZipArchive& zip)
     while (!x.atEnd()) {
         const auto t = x.readNext();
         if (t == QXmlStreamReader::StartElement) {
-            if (x.name() == QLatin1String("si")) cur.clear();
-            else if (x.name() == QLatin1String("rPh")) ++depthInPhonetic;
-            else if (x.name() == QLatin1String("t") && depthInPhonetic == 0) cur += x.readElementText();
+            if (x.name() == QLatin1String("si"))
+                cur.clear();
+            else if (x.name() == QLatin1String("rPh"))
+                ++depthInPhonetic;
+            else if (x.name() == QLatin1String("t") && depthInPhonetic == 0)
+                cur += x.readElementText();
         } else if (t == QXmlStreamReader::EndElement) {
-            if (x.name() == QLatin1String("si")) out << cur;
-            else if (x.name() == QLatin1String("rPh")) --depthInPhonetic;
+            if (x.name() == QLatin1String("si"))
+                out << cur;
+            else if (x.name() == QLatin1String("rPh"))
+                --depthInPhonetic;
         }
     }
-    if (x.hasError()) throw Error(QStringLiteral("El libro no es válido (sharedStrings.xml): ") + x.errorString());
+    if (x.hasError())
+        throw Error(QStringLiteral("El libro no es válido (sharedStrings.xml): ") +
+                    x.errorString());
     return out;
 }
 
@@ -124,13 +134,15 @@ QSet<int> dateStyles(const ZipArchive& zip)
         if (t == QXmlStreamReader::StartElement) {
             const auto a = x.attributes();
             if (x.name() == QLatin1String("numFmt")) {
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              a.value(QLatin1String("formatCode")).toString());
             } else if (x.name() == QLatin1String("cellXfs")) {
                 inXfs = true;
                 index = 0;
             } else if (inXfs && x.name() == QLatin1String("xf")) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                const bool date = custom.contains(id) ? isDateFormatCode(custom.value(id)) : isBuiltinDate(id);
+                const bool date =
+                    custom.contains(id) ? isDateFormatCode(custom.value(id)) : isBuiltinDate(id);
                 if (date) out.insert(index);
                 ++index;
             }
@@ -145,9 +157,11 @@ bool uses1904(const ZipArchive& zip)
 {
     QXmlStreamReader x(zip.read(QStringLiteral("xl/workbook.xml")));
     while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("workbookPr")) {
+        if (x.readNext() == QXmlStreamReader::StartElement &&
+            x.name() == QLatin1String("workbookPr")) {
             const QString v = x.attributes().value(QLatin1String("date1904")).toString();
-            return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            return v == QLatin1String("1") ||
+                   v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         }
     }
     return false;

@@ -61,7 +61,8 @@ SheetData readFirstSheet(const QString& path)
 {
     ZipArchive zip(path, ZipArchive::Mode::Read);
     const QList<xlsx::SheetRef> list = xlsx::sheets(zip);
-    if (list.isEmpty()) throw Error(QStringLiteral("El libro ") + path + QStringLiteral(" no tiene hojas."));
+    if (list.isEmpty())
+        throw Error(QStringLiteral("El libro ") + path + QStringLiteral(" no tiene hojas."));
     const QStringList strings = xlsx::sharedStrings(zip);
     const QSet<int> dates = xlsx::dateStyles(zip);
     const bool base1904 = xlsx::uses1904(zip);
@@ -82,7 +83,9 @@ SheetData readFirstSheet(const QString& path)
         const auto a = x.attributes();
         int col = 0, row = rowIndex;
         if (!xlsx::splitRef(a.value(QLatin1String("r")).toString(), &col, &row)) {
-            col = rowIndex >= 0 && rowIndex < out.rows.size() ? static_cast<int>(out.rows[rowIndex].size()) : 0;
+            col = rowIndex >= 0 && rowIndex < out.rows.size()
+                      ? static_cast<int>(out.rows[rowIndex].size())
+                      : 0;
             row = std::max(rowIndex, 0);
         }
         const QString type = a.value(QLatin1String("t")).toString();
@@ -127,7 +130,8 @@ SheetData readFirstSheet(const QString& path)
         r[col] = value;
     }
     if (x.hasError())
-        throw Error(QStringLiteral("El libro ") + path + QStringLiteral(" no es válido: ") + x.errorString());
+        throw Error(QStringLiteral("El libro ") + path + QStringLiteral(" no es válido: ") +
+                    x.errorString());
     return out;
 }
 

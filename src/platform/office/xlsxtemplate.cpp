@@ -69,18 +69,20 @@ struct RowXml {
 };
 
 class Filler {
-public:
-    Filler(const QVariantHash& values, const TemplateRows& rows, const QStringList& strings, bool base1904)
+  public:
+    Filler(const QVariantHash& values, const TemplateRows& rows, const QStringList& strings,
+           bool base1904)
         : rows_(rows), strings_(strings), base1904_(base1904)
     {
-        for (auto it = values.cbegin(); it != values.cend(); ++it) values_.insert(it.key().toLower(), it.value());
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            values_.insert(it.key().toLower(), it.value());
         for (int i = 0; i < rows.columns.size(); ++i) columns_.insert(rows.columns[i].toLower(), i);
     }
 
     QString process(const QString& xml);
     bool shifted() const { return shifted_; }
 
-private:
+  private:
     QString cellText(const CellXml& c) const
     {
         if (c.type == QLatin1String("s")) {
@@ -123,7 +125,8 @@ QVariant Filler::lookup(const QString& field, int dataRow) const
         return *it < r.size() ? r[*it] : QVariant();
     }
     const auto it = values_.find(f);
-    if (it == values_.end()) throw Error(QStringLiteral("La plantilla usa el campo desconocido <#") + field + '>');
+    if (it == values_.end())
+        throw Error(QStringLiteral("La plantilla usa el campo desconocido <#") + field + '>');
     return *it;
 }
 
@@ -152,7 +155,8 @@ void Filler::emitRow(QString& out, const RowXml& row, int newR, int dataRow) con
             out += QStringLiteral(" r=\"") + QString::number(newR) + '"';
             hasR = true;
         } else {
-            out += ' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + escapeXml(a.value().toString()) + '"';
+            out += ' ' + a.qualifiedName().toString() + QStringLiteral("=\"") +
+                   escapeXml(a.value().toString()) + '"';
         }
     }
     if (!hasR) out += QStringLiteral(" r=\"") + QString::number(newR) + '"';
@@ -165,16 +169,19 @@ void Filler::emitRow(QString& out, const RowXml& row, int newR, int dataRow) con
         for (const QXmlStreamAttribute& a : c.attrs) {
             const auto n = a.qualifiedName();
             if (n == QLatin1String("r") || (fields && n == QLatin1String("t"))) continue;
-            attrs += ' ' + n.toString() + QStringLiteral("=\"") + escapeXml(a.value().toString()) + '"';
+            attrs +=
+                ' ' + n.toString() + QStringLiteral("=\"") + escapeXml(a.value().toString()) + '"';
         }
         out += QStringLiteral("<c r=\"") + ref + '"' + attrs;
         if (!fields) {
-            out += c.inner.isEmpty() ? QStringLiteral("/>") : '>' + c.inner + QStringLiteral("</c>");
+            out +=
+                c.inner.isEmpty() ? QStringLiteral("/>") : '>' + c.inner + QStringLiteral("</c>");
             continue;
         }
         const QRegularExpressionMatch whole = fieldPattern().match(text);
         QVariant value;
-        if (whole.hasMatch() && whole.capturedStart() == 0 && whole.capturedLength() == text.size()) {
+        if (whole.hasMatch() && whole.capturedStart() == 0 &&
+            whole.capturedLength() == text.size()) {
             value = lookup(whole.captured(1), dataRow);
         } else {
             QString s;
@@ -182,7 +189,8 @@ void Filler::emitRow(QString& out, const RowXml& row, int newR, int dataRow) con
             auto it = fieldPattern().globalMatch(text);
             while (it.hasNext()) {
                 const auto m = it.next();
-                s += text.mid(pos, m.capturedStart() - pos) + asText(lookup(m.captured(1), dataRow));
+                s +=
+                    text.mid(pos, m.capturedStart() - pos) + asText(lookup(m.captured(1), dataRow));
                 pos = m.capturedEnd();
             }
             value = QString(s + text.mid(pos));
@@ -194,19 +202,23 @@ void Filler::emitRow(QString& out, const RowXml& row, int newR, int dataRow) con
             case QMetaType::UInt:
             case QMetaType::LongLong:
             case QMetaType::ULongLong:
-                out += QStringLiteral("><v>") + QString::number(value.toDouble(), 'g', 17) + QStringLiteral("</v></c>");
+                out += QStringLiteral("><v>") + QString::number(value.toDouble(), 'g', 17) +
+                       QStringLiteral("</v></c>");
                 break;
             case QMetaType::Bool:
-                out += QStringLiteral(" t=\"b\"><v>") + (value.toBool() ? '1' : '0') + QStringLiteral("</v></c>");
+                out += QStringLiteral(" t=\"b\"><v>") + (value.toBool() ? '1' : '0') +
+                       QStringLiteral("</v></c>");
                 break;
             case QMetaType::QDate:
             case QMetaType::QDateTime: {
-                const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0))
-                                                                         : value.toDateTime();
+                const QDateTime dt = value.typeId() == QMetaType::QDate
+                                         ? QDateTime(value.toDate(), QTime(0, 0))
+                                         : value.toDateTime();
                 const QDate epoch = base1904_ ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
                 const double serial = static_cast<double>(epoch.daysTo(dt.date())) +
                                       dt.time().msecsSinceStartOfDay() / 86400000.0;
-                out += QStringLiteral("><v>") + QString::number(serial, 'g', 17) + QStringLiteral("</v></c>");
+                out += QStringLiteral("><v>") + QString::number(serial, 'g', 17) +
+                       QStringLiteral("</v></c>");
                 break;
             }
             default:
@@ -306,7 +318,8 @@ QString Filler::process(const QString& xml)
             copied = prev;
             emitBlock(out);
             inData = false;
-        } else if (t == QXmlStreamReader::StartElement && inData && x.name() == QLatin1String("row")) {
+        } else if (t == QXmlStreamReader::StartElement && inData &&
+                   x.name() == QLatin1String("row")) {
             out += xml.mid(copied, prev - copied);
             RowXml row = readRow(x, xml, prev);
             copied = x.characterOffset();
@@ -324,11 +337,14 @@ QString Filler::process(const QString& xml)
             copied = x.characterOffset();
         } else if (t == QXmlStreamReader::StartElement && x.name() == QLatin1String("mergeCell")) {
             out += xml.mid(copied, prev - copied);
-            const QStringList ends = x.attributes().value(QLatin1String("ref")).toString().split(':');
+            const QStringList ends =
+                x.attributes().value(QLatin1String("ref")).toString().split(':');
             QStringList moved;
             for (const QString& e : ends) {
                 int col = 0, r = 0;
-                moved << (xlsx::splitRef(e, &col, &r) ? columnName(col) + QString::number(newRowOf(r + 1)) : e);
+                moved << (xlsx::splitRef(e, &col, &r)
+                              ? columnName(col) + QString::number(newRowOf(r + 1))
+                              : e);
             }
             out += QStringLiteral("<mergeCell ref=\"") + moved.join(':') + QStringLiteral("\"/>");
             x.skipCurrentElement();
@@ -343,14 +359,15 @@ QString Filler::process(const QString& xml)
 QByteArray withoutCalcChain(const QByteArray& xml, const QString& element)
 {
     QString s = QString::fromUtf8(xml);
-    s.remove(QRegularExpression(QStringLiteral("<") + element + QStringLiteral("[^>]*calcChain[^>]*/>")));
+    s.remove(QRegularExpression(QStringLiteral("<") + element +
+                                QStringLiteral("[^>]*calcChain[^>]*/>")));
     return s.toUtf8();
 }
 
 }  // namespace
 
-void fillTemplate(const QString& templatePath, const QString& outputPath, const QVariantHash& values,
-                  const TemplateRows& rows)
+void fillTemplate(const QString& templatePath, const QString& outputPath,
+                  const QVariantHash& values, const TemplateRows& rows)
 {
     if (!QFile::exists(templatePath))
         throw Error(QStringLiteral("No se encontró la plantilla ") + templatePath);
@@ -377,7 +394,8 @@ void fillTemplate(const QString& templatePath, const QString& outputPath, const 
         if (shifted && out.has(QStringLiteral("xl/calcChain.xml"))) {
             out.remove(QStringLiteral("xl/calcChain.xml"));
             out.put(QStringLiteral("[Content_Types].xml"),
-                    withoutCalcChain(out.read(QStringLiteral("[Content_Types].xml")), QStringLiteral("Override")));
+                    withoutCalcChain(out.read(QStringLiteral("[Content_Types].xml")),
+                                     QStringLiteral("Override")));
             out.put(QStringLiteral("xl/_rels/workbook.xml.rels"),
                     withoutCalcChain(out.read(QStringLiteral("xl/_rels/workbook.xml.rels")),
                                      QStringLiteral("Relationship")));

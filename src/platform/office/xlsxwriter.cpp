@@ -70,7 +70,8 @@ struct Formats {
         for (const auto& p : made)
             if (p.first == f) return p.second;
         lxw_format* x = workbook_add_format(wb);
-        if (!f.numberFormat.isEmpty()) format_set_num_format(x, f.numberFormat.toUtf8().constData());
+        if (!f.numberFormat.isEmpty())
+            format_set_num_format(x, f.numberFormat.toUtf8().constData());
         if (f.bold) format_set_bold(x);
         if (f.italic) format_set_italic(x);
         if (f.border) format_set_border(x, LXW_BORDER_THIN);
@@ -151,15 +152,16 @@ void Workbook::save(const QString& path) const
             break;
         }
         for (auto it = s->widths().cbegin(); it != s->widths().cend(); ++it)
-            worksheet_set_column(ws, static_cast<lxw_col_t>(it.key()), static_cast<lxw_col_t>(it.key()),
-                                 it.value(), nullptr);
+            worksheet_set_column(ws, static_cast<lxw_col_t>(it.key()),
+                                 static_cast<lxw_col_t>(it.key()), it.value(), nullptr);
         for (const Sheet::Cell& c : s->cells()) {
             const auto r = static_cast<lxw_row_t>(c.row);
             const auto col = static_cast<lxw_col_t>(c.col);
             const QVariant& v = c.value;
             lxw_error e = LXW_NO_ERROR;
             if (!v.isValid() || v.isNull()) {
-                if (!(c.format == CellFormat())) e = worksheet_write_blank(ws, r, col, formats.get(c.format));
+                if (!(c.format == CellFormat()))
+                    e = worksheet_write_blank(ws, r, col, formats.get(c.format));
             } else if (c.asText || v.typeId() == QMetaType::QString) {
                 e = worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(),
                                            formats.get(c.format));
@@ -171,8 +173,9 @@ void Workbook::save(const QString& path) const
                                          ? QDateTime(v.toDate(), QTime(0, 0))
                                          : v.toDateTime();
                 if (f.numberFormat.isEmpty())
-                    f.numberFormat = dt.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
-                                                              : QStringLiteral("dd/mm/yyyy hh:mm:ss");
+                    f.numberFormat = dt.time() == QTime(0, 0)
+                                         ? QStringLiteral("dd/mm/yyyy")
+                                         : QStringLiteral("dd/mm/yyyy hh:mm:ss");
                 lxw_datetime d = toLxw(dt);
                 e = worksheet_write_datetime(ws, r, col, &d, formats.get(f));
             } else if (isNumber(v)) {

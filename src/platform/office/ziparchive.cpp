@@ -25,7 +25,8 @@ ZipArchive::ZipArchive(const QString& path, Mode mode) : path_(path)
         zip_error_init_with_code(&e, err);
         const QString why = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        throw Error(QStringLiteral("No se pudo abrir el libro ") + path + QStringLiteral(": ") + why);
+        throw Error(QStringLiteral("No se pudo abrir el libro ") + path + QStringLiteral(": ") +
+                    why);
     }
 }
 
@@ -47,12 +48,15 @@ QByteArray ZipArchive::read(const QString& name) const
     if (zip_stat(za_, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         throw Error(QStringLiteral("El libro ") + path_ + QStringLiteral(" no contiene ") + name);
     zip_file_t* f = zip_fopen(za_, n.constData(), 0);
-    if (!f) throw Error(QStringLiteral("No se pudo leer ") + name + QStringLiteral(": ") + zipError(za_));
+    if (!f)
+        throw Error(QStringLiteral("No se pudo leer ") + name + QStringLiteral(": ") +
+                    zipError(za_));
     QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
     const zip_int64_t got = zip_fread(f, data.data(), st.size);
     zip_fclose(f);
     if (got < 0 || static_cast<zip_uint64_t>(got) != st.size)
-        throw Error(QStringLiteral("No se pudo leer ") + name + QStringLiteral(" del libro ") + path_);
+        throw Error(QStringLiteral("No se pudo leer ") + name + QStringLiteral(" del libro ") +
+                    path_);
     return data;
 }
 
@@ -70,11 +74,16 @@ void ZipArchive::put(const QString& name, const QByteArray& data)
 {
     pending_.append(data);
     const QByteArray& kept = pending_.back();
-    zip_source_t* src = zip_source_buffer(za_, kept.constData(), static_cast<zip_uint64_t>(kept.size()), 0);
-    if (!src) throw Error(QStringLiteral("No se pudo escribir ") + name + QStringLiteral(": ") + zipError(za_));
-    if (zip_file_add(za_, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    zip_source_t* src =
+        zip_source_buffer(za_, kept.constData(), static_cast<zip_uint64_t>(kept.size()), 0);
+    if (!src)
+        throw Error(QStringLiteral("No se pudo escribir ") + name + QStringLiteral(": ") +
+                    zipError(za_));
+    if (zip_file_add(za_, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) <
+        0) {
         zip_source_free(src);
-        throw Error(QStringLiteral("No se pudo escribir ") + name + QStringLiteral(": ") + zipError(za_));
+        throw Error(QStringLiteral("No se pudo escribir ") + name + QStringLiteral(": ") +
+                    zipError(za_));
     }
 }
 
@@ -91,7 +100,8 @@ void ZipArchive::close()
         const QString why = zipError(za_);
         zip_discard(za_);
         za_ = nullptr;
-        throw Error(QStringLiteral("No se pudo escribir el libro ") + path_ + QStringLiteral(": ") + why);
+        throw Error(QStringLiteral("No se pudo escribir el libro ") + path_ + QStringLiteral(": ") +
+                    why);
     }
     za_ = nullptr;
     pending_.clear();

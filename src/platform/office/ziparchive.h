@@ -11,7 +11,7 @@ namespace office {
 
 // A zip archive through libzip: the container of xlsx workbooks.
 class ZipArchive {
-public:
+  public:
     enum class Mode { Read, Modify };
     ZipArchive(const QString& path, Mode mode);  // throws Error
     ~ZipArchive();
@@ -26,7 +26,7 @@ public:
     void remove(const QString& name);
     void close();  // throws Error
 
-private:
+  private:
     QString path_;
     zip* za_ = nullptr;
     QList<QByteArray> pending_;  // buffers libzip reads when it writes the archive

@@ -24,8 +24,9 @@ Bars encodeBarcode(Symbology symbology, const QString& data)
     sym->input_mode = UNICODE_MODE;
     sym->show_hrt = 0;
     const QByteArray utf8 = data.toUtf8();
-    const int rc = ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
-                                   static_cast<int>(utf8.size()));
+    const int rc =
+        ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
+                        static_cast<int>(utf8.size()));
     if (rc >= ZINT_ERROR)
         throw Error(QStringLiteral("Código de barras no válido (") + data + QStringLiteral("): ") +
                     QString::fromLatin1(sym->errtxt));

@@ -15,7 +15,7 @@ namespace report {
 // The rows a report walks: named columns (matched without regard to letter case) and values.
 // A copy is cheap; the rows are shared.
 class Data {
-public:
+  public:
     Data() = default;
     Data(const QStringList& columns, const QList<QVariantList>& rows = {});
     static Data fromQuery(const db::Query& query);
@@ -31,7 +31,7 @@ public:
     QVariant value(int row, int column) const;
     const QVariantList& row(int row) const { return rows_[row]; }
 
-private:
+  private:
     QStringList columns_;
     QHash<QString, int> index_;
     QList<QVariantList> rows_;

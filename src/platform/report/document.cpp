@@ -127,8 +127,8 @@ void Document::paint(QPainter& painter, int page) const
                 pen.setCapStyle(Qt::FlatCap);
                 painter.setPen(pen);
                 penSet = false;
-                painter.drawLine(QLineF(p.line.x1() * kx, p.line.y1() * ky, p.line.x2() * kx,
-                                        p.line.y2() * ky));
+                painter.drawLine(
+                    QLineF(p.line.x1() * kx, p.line.y1() * ky, p.line.x2() * kx, p.line.y2() * ky));
                 break;
             }
             case Primitive::Kind::Box: {
@@ -200,8 +200,8 @@ void Document::writePdf(const QString& path) const
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ") +
-                        probe.errorString());
+            throw Error(QStringLiteral("No se pudo escribir el archivo ") + path +
+                        QStringLiteral(": ") + probe.errorString());
     }
     QPdfWriter writer(path);
     writer.setResolution(600);

@@ -43,7 +43,7 @@ struct Page {
 
 // The generated pages of a report, ready to paint on any device.
 class Document {
-public:
+  public:
     QSizeF pageSize;   // mm, as printed
     QSizeF paperSize;  // mm, as fed
     bool landscape = false;

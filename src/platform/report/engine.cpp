@@ -23,7 +23,7 @@ bool sameKey(const QVariant& a, const QVariant& b)
 }  // namespace
 
 class Generator {
-public:
+  public:
     Generator(Report& r, Device device, int parentPage = 0)
         : r_(r), device_(device), parentPage_(parentPage)
     {
@@ -33,7 +33,7 @@ public:
     // A sub-report: its bands stacked one under the other at a given width, without pages.
     QVector<Primitive> runEmbedded(double width, double& height);
 
-private:
+  private:
     struct Block {
         double height = 0;
         QVector<Primitive> items;
@@ -79,9 +79,9 @@ private:
     int parentPage_;
     bool embedded_ = false;
     Document doc_;
-    double width_ = 0;   // body width
-    double left_ = 0;    // x of the band origin on the page
-    double y_ = 0;       // where the next band goes
+    double width_ = 0;  // body width
+    double left_ = 0;   // x of the band origin on the page
+    double y_ = 0;      // where the next band goes
     double bodyTop_ = 0, bodyBottom_ = 0;
     bool pageHasContent_ = false;
     bool placingDetail_ = false;
@@ -333,7 +333,8 @@ QString Generator::textOf(const Element& e, bool& pageText)
                 case SystemValue::PrintDateTime: {
                     QString mask = e.format();
                     if (mask.isEmpty())
-                        mask = e.systemValue() == SystemValue::PrintDate ? QStringLiteral("dd/mm/yyyy")
+                        mask = e.systemValue() == SystemValue::PrintDate
+                                   ? QStringLiteral("dd/mm/yyyy")
                                : e.systemValue() == SystemValue::PrintTime
                                    ? QStringLiteral("hh:nn:ss")
                                    : QStringLiteral("dd/mm/yyyy hh:nn:ss");
@@ -425,7 +426,9 @@ void Generator::addText(Element& e, Block& blk, double& bottom, const QString& t
         if (text.isEmpty()) return;
         Primitive p = base;
         QString one = text;
-        one.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace('\n', ' ').replace('\r', ' ');
+        one.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+            .replace('\n', ' ')
+            .replace('\r', ' ');
         p.text = one;
         p.rect = QRectF(x, e.y(), w, std::max(h, lh));
         blk.items.append(std::move(p));
@@ -481,7 +484,8 @@ QImage Generator::loadImage(const Element& e)
     if (!bytes.isEmpty()) {
         QImage img;
         if (!img.loadFromData(bytes))
-            throw Error(QStringLiteral("La imagen de ") + e.name() + QStringLiteral(" no se puede leer."));
+            throw Error(QStringLiteral("La imagen de ") + e.name() +
+                        QStringLiteral(" no se puede leer."));
         return img;
     }
     if (path.isEmpty()) return {};
@@ -491,9 +495,10 @@ QImage Generator::loadImage(const Element& e)
     reader.setAutoTransform(true);
     QImage img = reader.read();
     if (img.isNull()) {
-        const QString why = QFileInfo::exists(path) ? reader.errorString()
-                                                    : QStringLiteral("el archivo no existe");
-        throw Error(QStringLiteral("No se puede abrir la imagen ") + path + QStringLiteral(": ") + why);
+        const QString why =
+            QFileInfo::exists(path) ? reader.errorString() : QStringLiteral("el archivo no existe");
+        throw Error(QStringLiteral("No se puede abrir la imagen ") + path + QStringLiteral(": ") +
+                    why);
     }
     images_.insert(path, img);
     return img;

@@ -168,8 +168,8 @@ QString formatDateTime(const QDateTime& value, const QString& mask)
     const QString m = mask.isEmpty() ? QStringLiteral("dd/mm/yyyy") : mask;
     const QDate d = value.date();
     const QTime t = value.time();
-    const bool twelve = m.contains("am/pm", Qt::CaseInsensitive) ||
-                        m.contains("a/p", Qt::CaseInsensitive);
+    const bool twelve =
+        m.contains("am/pm", Qt::CaseInsensitive) || m.contains("a/p", Qt::CaseInsensitive);
     QString out;
     bool lastWasHour = false;
     const int n = static_cast<int>(m.size());

@@ -21,7 +21,10 @@ QPaintDevice* measureDevice()
     return device;
 }
 
-constexpr double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
+constexpr double pxToMm(double px)
+{
+    return px * 25.4 / kMeasureDpi;
+}
 
 QString key(const Font& f)
 {

@@ -36,7 +36,8 @@ bool Report::printTo(QPrinter& printer)
     const int copies = printer.copyCount() > 1 ? printer.copyCount() : copies_;
     printer.setCopyCount(1);
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
+    printer.setPageLayout(
+        pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
     printer.setDocName(documentName());
     const Document d = generate(Device::Printer);
     if (!d.paintAll(printer, copies)) return false;
@@ -49,7 +50,8 @@ bool Report::printToPrinter(QWidget* parent)
     QPrinter printer(QPrinter::HighResolution);
     if (!printerName_.isEmpty()) printer.setPrinterName(printerName_);
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
+    printer.setPageLayout(
+        pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
     printer.setCopyCount(copies_);
     printer.setDocName(documentName());
     if (chooser()) {

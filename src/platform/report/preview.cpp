@@ -111,7 +111,7 @@ void Preview::build()
     zoom_->addItem(QStringLiteral("Página completa"), kFitPage);
     for (int z : {50, 75, 100, 125, 150, 200}) zoom_->addItem(QString::number(z) + '%', z / 100.0);
     for (QWidget* w : std::initializer_list<QWidget*>{print, pdf, first_, prev_, pageLabel_, next_,
-                                                       last_, zoom_})
+                                                      last_, zoom_})
         h->addWidget(w);
     h->addStretch(1);
     h->addWidget(close);
@@ -123,6 +123,8 @@ void Preview::build()
     canvas_ = new QLabel;
     canvas_->setObjectName(QStringLiteral("imgPagina"));
     scroll_->setWidget(canvas_);
+    scroll_->viewport()->installEventFilter(this);
+    scroll_->viewport()->installEventFilter(this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -201,7 +203,8 @@ bool Preview::exportPdf(const QString& path)
                                             doc_.title + QStringLiteral(".pdf"),
                                             QStringLiteral("Archivos PDF (*.pdf)"));
         if (file.isEmpty()) return false;
-        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            file += QStringLiteral(".pdf");
     }
     try {
         doc_.writePdf(file);
@@ -239,10 +242,18 @@ void Preview::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void Preview::resizeEvent(QResizeEvent* e)
+bool Preview::eventFilter(QObject* watched, QEvent* e)
 {
-    QDialog::resizeEvent(e);
-    if (zoom_ && zoom_->currentData().toDouble() < 0) refresh();
+    // Fitted zooms follow the visible area of the page.
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize &&
+        zoom_->currentData().toDouble() < 0) {
+        const int now = scroll_->viewport()->width();
+        if (now != lastViewWidth_) {
+            lastViewWidth_ = now;
+            refresh();
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 }  // namespace report

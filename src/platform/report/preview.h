@@ -18,7 +18,7 @@ namespace report {
 // printer, so band handlers see Device::Printer.
 class Preview : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Generates the report for the screen (throws Error as the generation does).
     explicit Preview(Report& report, QWidget* parent = nullptr);
     ~Preview() override;
@@ -48,11 +48,11 @@ public:
     // Writes the pages shown as PDF; asks for the file when no path is given.
     bool exportPdf(const QString& path = {});
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void build();
     void refresh();
     double zoomDpi() const;
@@ -61,6 +61,7 @@ private:
     Document doc_;
     int page_ = 0;
     bool printed_ = false;
+    int lastViewWidth_ = -1;
     QLabel* pageLabel_ = nullptr;
     QLabel* canvas_ = nullptr;
     QScrollArea* scroll_ = nullptr;

@@ -20,24 +20,30 @@ struct Names {
 };
 
 constexpr Names<BandKind> kBandKinds[] = {
-    {BandKind::Title, "title"},           {BandKind::PageHeader, "pageHeader"},
-    {BandKind::ColumnHeader, "columnHeader"}, {BandKind::GroupHeader, "groupHeader"},
-    {BandKind::Detail, "detail"},         {BandKind::GroupFooter, "groupFooter"},
-    {BandKind::Summary, "summary"},       {BandKind::PageFooter, "pageFooter"},
+    {BandKind::Title, "title"},
+    {BandKind::PageHeader, "pageHeader"},
+    {BandKind::ColumnHeader, "columnHeader"},
+    {BandKind::GroupHeader, "groupHeader"},
+    {BandKind::Detail, "detail"},
+    {BandKind::GroupFooter, "groupFooter"},
+    {BandKind::Summary, "summary"},
+    {BandKind::PageFooter, "pageFooter"},
 };
 constexpr Names<ElementKind> kElementKinds[] = {
-    {ElementKind::Label, "label"}, {ElementKind::Field, "field"},     {ElementKind::Memo, "memo"},
-    {ElementKind::Calc, "calc"},   {ElementKind::System, "system"},   {ElementKind::Line, "line"},
-    {ElementKind::Box, "box"},     {ElementKind::Image, "image"},     {ElementKind::Barcode, "barcode"},
-    {ElementKind::SubReport, "subReport"},
+    {ElementKind::Label, "label"},     {ElementKind::Field, "field"},
+    {ElementKind::Memo, "memo"},       {ElementKind::Calc, "calc"},
+    {ElementKind::System, "system"},   {ElementKind::Line, "line"},
+    {ElementKind::Box, "box"},         {ElementKind::Image, "image"},
+    {ElementKind::Barcode, "barcode"}, {ElementKind::SubReport, "subReport"},
 };
-constexpr Names<Align> kAligns[] = {
-    {Align::Left, "left"}, {Align::Center, "center"}, {Align::Right, "right"},
-    {Align::Justify, "justify"}};
+constexpr Names<Align> kAligns[] = {{Align::Left, "left"},
+                                    {Align::Center, "center"},
+                                    {Align::Right, "right"},
+                                    {Align::Justify, "justify"}};
 constexpr Names<SystemValue> kSystemValues[] = {
-    {SystemValue::PageNumber, "pageNumber"}, {SystemValue::PageCount, "pageCount"},
+    {SystemValue::PageNumber, "pageNumber"},   {SystemValue::PageCount, "pageCount"},
     {SystemValue::PageOfPages, "pageOfPages"}, {SystemValue::PrintDate, "printDate"},
-    {SystemValue::PrintTime, "printTime"},   {SystemValue::PrintDateTime, "printDateTime"}};
+    {SystemValue::PrintTime, "printTime"},     {SystemValue::PrintDateTime, "printDateTime"}};
 constexpr Names<CalcKind> kCalcKinds[] = {{CalcKind::Sum, "sum"},
                                           {CalcKind::Count, "count"},
                                           {CalcKind::Min, "min"},
@@ -335,7 +341,8 @@ QJsonObject Element::toJson() const
 
 std::unique_ptr<Element> Element::fromJson(const QJsonObject& o)
 {
-    if (!o.contains("kind")) throw Error(QStringLiteral("Plantilla de reporte no válida: elemento sin tipo."));
+    if (!o.contains("kind"))
+        throw Error(QStringLiteral("Plantilla de reporte no válida: elemento sin tipo."));
     auto e = std::make_unique<Element>(valueOf(kElementKinds, o["kind"], ElementKind::Label),
                                        o["name"].toString());
     e->at(o["x"].toDouble(), o["y"].toDouble()).size(o["w"].toDouble(), o["h"].toDouble());
@@ -486,7 +493,8 @@ void Band::loadJson(const QJsonObject& o)
     height_ = o["height"].toDouble();
     visible_ = o["visible"].toBool(true);
     elements_.clear();
-    for (const QJsonValue& v : o["elements"].toArray()) elements_.push_back(Element::fromJson(v.toObject()));
+    for (const QJsonValue& v : o["elements"].toArray())
+        elements_.push_back(Element::fromJson(v.toObject()));
 }
 
 void Band::takeCallbacks(Band& from)
@@ -502,7 +510,8 @@ Group::Group(Report* owner, const QString& name, const QString& column)
     : owner_(owner),
       name_(name),
       column_(column),
-      header_(std::make_unique<Band>(owner, BandKind::GroupHeader, name + QStringLiteral("Header"))),
+      header_(
+          std::make_unique<Band>(owner, BandKind::GroupHeader, name + QStringLiteral("Header"))),
       footer_(std::make_unique<Band>(owner, BandKind::GroupFooter, name + QStringLiteral("Footer")))
 {
 }
@@ -667,7 +676,8 @@ std::vector<Band*> Report::bands() const
     fixed(BandKind::ColumnHeader);
     for (const auto& g : groups_) out.push_back(g->header_.get());
     fixed(BandKind::Detail);
-    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it) out.push_back((*it)->footer_.get());
+    for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+        out.push_back((*it)->footer_.get());
     fixed(BandKind::Summary);
     fixed(BandKind::PageFooter);
     return out;
@@ -691,7 +701,9 @@ Element* Report::element(const QString& name) const
 Element& Report::el(const QString& name) const
 {
     Element* e = element(name);
-    if (!e) throw Error(QStringLiteral("El reporte ") + name_ + QStringLiteral(" no tiene el elemento ") + name);
+    if (!e)
+        throw Error(QStringLiteral("El reporte ") + name_ +
+                    QStringLiteral(" no tiene el elemento ") + name);
     return *e;
 }
 
@@ -764,7 +776,8 @@ void Report::loadJson(const QJsonObject& o)
         const QJsonObject bo = v.toObject();
         const BandKind k = valueOf(kBandKinds, bo["kind"], BandKind::Detail);
         if (k == BandKind::GroupHeader || k == BandKind::GroupFooter)
-            throw Error(QStringLiteral("Plantilla de reporte no válida: banda de grupo fuera de su grupo."));
+            throw Error(QStringLiteral(
+                "Plantilla de reporte no válida: banda de grupo fuera de su grupo."));
         auto b = std::make_unique<Band>(this, k, bo["name"].toString());
         b->loadJson(bo);
         fixed.push_back(std::move(b));
@@ -799,7 +812,8 @@ void Report::loadJson(const QJsonObject& o)
         page_.paperHeight = p["height"].toDouble(page_.paperHeight);
         page_.landscape = p["landscape"].toBool();
         const QJsonArray m = p["margins"].toArray();
-        if (m.size() == 4) page_.setMargins(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
+        if (m.size() == 4)
+            page_.setMargins(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
     }
     copies_ = o["copies"].toInt(copies_);
     fixed_ = std::move(fixed);
@@ -810,21 +824,25 @@ void Report::saveJsonFile(const QString& path) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ") + f.errorString());
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path +
+                    QStringLiteral(": ") + f.errorString());
     f.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
     if (!f.commit())
-        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path + QStringLiteral(": ") + f.errorString());
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path +
+                    QStringLiteral(": ") + f.errorString());
 }
 
 void Report::loadJsonFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") + f.errorString());
+        throw Error(QStringLiteral("No se pudo leer el archivo ") + path + QStringLiteral(": ") +
+                    f.errorString());
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     if (doc.isNull() || !doc.isObject())
-        throw Error(QStringLiteral("Plantilla de reporte no válida (") + path + QStringLiteral("): ") + err.errorString());
+        throw Error(QStringLiteral("Plantilla de reporte no válida (") + path +
+                    QStringLiteral("): ") + err.errorString());
     loadJson(doc.object());
 }
 

@@ -29,11 +29,11 @@ class Report;
 // A failure of the report engine (a picture that cannot be read, a bad template, a PDF that
 // cannot be written); its text is what the user sees after the screen's own prefix.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
@@ -41,8 +41,16 @@ private:
 // goes to the printer, not when it is only previewed).
 enum class Device { Screen, Printer, Pdf };
 
-enum class BandKind { Title, PageHeader, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary,
-                      PageFooter };
+enum class BandKind {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
 enum class ElementKind { Label, Field, Memo, Calc, System, Line, Box, Image, Barcode, SubReport };
 enum class Align { Left, Center, Right, Justify };
 enum class SystemValue { PageNumber, PageCount, PageOfPages, PrintDate, PrintTime, PrintDateTime };
@@ -64,7 +72,7 @@ struct Font {
 // corner (the left margin of the page). What it prints comes, by kind, from its text, a column
 // of the report's data, or a value callback.
 class Element {
-public:
+  public:
     Element(ElementKind kind, const QString& name);
     ~Element();
 
@@ -163,7 +171,7 @@ public:
     static std::unique_ptr<Element> fromJson(const QJsonObject& o);
     void takeCallbacks(Element& from);
 
-private:
+  private:
     ElementKind kind_;
     QString name_;
     double x_ = 0, y_ = 0, w_ = 0, h_ = 0;
@@ -191,7 +199,7 @@ private:
 };
 
 class Band {
-public:
+  public:
     Band(Report* owner, BandKind kind, const QString& name);
     ~Band();
 
@@ -230,7 +238,7 @@ public:
     void loadJson(const QJsonObject& o);
     void takeCallbacks(Band& from);
 
-private:
+  private:
     Report* owner_;
     BandKind kind_;
     QString name_;
@@ -243,7 +251,7 @@ private:
 // Rows with the same key (a column, or a callback) form a group with a header before them and a
 // footer after them; groups nest in the order they are added.
 class Group {
-public:
+  public:
     Group(Report* owner, const QString& name, const QString& column);
 
     const QString& name() const { return name_; }
@@ -268,7 +276,7 @@ public:
 
     QJsonObject toJson() const;
 
-private:
+  private:
     friend class Report;
     Report* owner_;
     QString name_, column_;
@@ -300,7 +308,7 @@ struct PageSetup {
 
 class Report : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Report(const QString& name = {}, QObject* parent = nullptr);
     ~Report() override;
 
@@ -384,10 +392,10 @@ public:
     // Loads "<folder>/<name>.json" when the installation keeps its own version of the layout.
     bool loadTemplate(const QString& folder);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void printed();  // a job went to a printer
 
-private:
+  private:
     friend class Generator;
     friend class Band;
     Band& fixedBand(BandKind kind, const QString& name);

@@ -20,6 +20,11 @@ void ChildWindow::closeEvent(QCloseEvent* e)
     QWidget::closeEvent(e);
 }
 
+QSize ChildWindow::sizeHint() const
+{
+    return designSize_.isValid() ? designSize_.expandedTo(minimumSizeHint()) : QWidget::sizeHint();
+}
+
 bool ChildWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) Q_EMIT activated();

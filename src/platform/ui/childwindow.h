@@ -12,6 +12,9 @@ class ChildWindow : public QWidget {
 public:
     explicit ChildWindow(const QString& formName, QWidget* parent = nullptr);
     QString formName() const { return objectName(); }
+    // The size the screen was designed at: the size it opens with inside the main window.
+    void setDesignSize(int width, int height) { designSize_ = QSize(width, height); }
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void activated();
@@ -22,6 +25,9 @@ protected:
     bool event(QEvent* e) override;
     // Called when the window is about to close; returning false keeps it open.
     virtual bool canClose() { return true; }
+
+private:
+    QSize designSize_;
 };
 
 }  // namespace ui

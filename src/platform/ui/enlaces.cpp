@@ -61,11 +61,12 @@ void FieldBinder::edit(QLineEdit* e, const QString& column)
     connect(e, &QLineEdit::textChanged, this, [this, e] {
         Binding* b = find(e);
         if (!b || showing_) return;
-        if (!startEdit(*b)) {
-            show(*b);
-            return;
-        }
+        // Dirty first: starting the edit refreshes the other controls, not this one.
         b->dirty = true;
+        if (!startEdit(*b)) {
+            b->dirty = false;
+            show(*b);
+        }
     });
     connect(e, &QLineEdit::editingFinished, this, [this, e] {
         if (Binding* b = find(e)) write(*b);
@@ -80,11 +81,12 @@ void FieldBinder::combo(CodeCombo* c, const QString& column)
     connect(c, &QComboBox::activated, this, [this, c] {
         Binding* b = find(c);
         if (!b || showing_) return;
+        b->dirty = true;
         if (!startEdit(*b)) {
+            b->dirty = false;
             show(*b);
             return;
         }
-        b->dirty = true;
         write(*b);
     });
     show(bindings_.last());
@@ -101,11 +103,12 @@ void FieldBinder::check(QCheckBox* c, const QString& column, const QString& chec
     connect(c, &QCheckBox::clicked, this, [this, c] {
         Binding* bb = find(c);
         if (!bb || showing_) return;
+        bb->dirty = true;
         if (!startEdit(*bb)) {
+            bb->dirty = false;
             show(*bb);
             return;
         }
-        bb->dirty = true;
         write(*bb);
     });
     show(bindings_.last());
@@ -118,11 +121,12 @@ void FieldBinder::memo(QPlainTextEdit* m, const QString& column)
     connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
         Binding* b = find(m);
         if (!b || showing_) return;
-        if (!startEdit(*b)) {
-            show(*b);
-            return;
-        }
+        // Dirty first: starting the edit refreshes the other controls, not this one.
         b->dirty = true;
+        if (!startEdit(*b)) {
+            b->dirty = false;
+            show(*b);
+        }
     });
     onExit(m, [this, m] {
         if (Binding* b = find(m)) write(*b);

@@ -3,11 +3,9 @@
 #include <QPointer>
 #include <QToolBar>
 
-class QAction;
+#include "platform/db/tabledataset.h"
 
-namespace db {
-class TableDataset;
-}
+class QAction;
 
 namespace ui {
 

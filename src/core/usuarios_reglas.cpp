@@ -1,0 +1,459 @@
+#include "core/usuarios_reglas.h"
+
+#include <QHash>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/procesos.h"
+#include "core/seguridad.h"
+
+namespace {
+
+QList<db::Row> filas(db::Query& q)
+{
+    q.open();
+    return q.rows();
+}
+
+qint64 siguienteId(db::Connection& c, const QString& tabla, const QString& columna)
+{
+    // Table and column come from the two callers below, never from outside.
+    db::Query q(c);
+    q.sql("select coalesce(max(" + columna + "), 0) + 1 as siguiente from " + tabla).open();
+    return q.integer("siguiente");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rights
+
+bool PuedeAdministrarSeguridad(db::Connection& c)
+{
+    if (!gb_sesion_iniciada) return true;
+    const db::Row u = LeerUsuario(c, gs_usr_codigo);
+    return !u.isEmpty() && u.flag("usr_ind_administrador") &&
+           u.str("usr_estado").trimmed().toUpper() == "A";
+}
+
+void ExigirAdministrador(db::Connection& c)
+{
+    if (!PuedeAdministrarSeguridad(c)) throw Rechazo(kMensajeSoloAdministrador);
+}
+
+// ---------------------------------------------------------------- users
+
+qint64 SiguienteUsuarioId(db::Connection& c)
+{
+    return siguienteId(c, "usuarios", "usuarioid");
+}
+
+QString HashClaveUsuario(const QString& clave, const QString& confirmacion)
+{
+    if (clave.toUpper() != confirmacion.toUpper()) throw db::Error(kMensajeClaveDistinta);
+    return GenerarHashClave(clave.toUpper());
+}
+
+QString RastroUsuario(db::Connection& c, const QString& usr_codigo, qint64 usuarioid)
+{
+    struct Rastro {
+        const char* tabla;
+        const char* columna;
+        bool porId;
+    };
+    // The order the deletion looks in; the first hit decides.
+    static const Rastro rastros[] = {
+        {"usuario_compania", "usr_codigo", false},
+        {"usuarios_almacenes", "usr_codigo", false},
+        {"usuarios_localidades", "usr_codigo", false},
+        {"grupo_opciones_usuario", "usuarioid", true},
+        {"proceso_ejecutado", "usr_codigo", false},
+        {"autorizacion_reimpresion", "solicitado_por", false},
+    };
+    for (const Rastro& r : rastros) {
+        db::Query q(c);
+        q.sql(QString("select 1 as hay from %1 where %2 = :valor limit 1")
+                  .arg(QLatin1String(r.tabla), QLatin1String(r.columna)))
+            .bind("valor", r.porId ? QVariant(usuarioid) : QVariant(usr_codigo))
+            .open();
+        if (!q.isEmpty()) return QString::fromLatin1(r.tabla);
+    }
+    return {};
+}
+
+void VerificarBorradoUsuario(db::Connection& c, const QString& usr_codigo, qint64 usuarioid)
+{
+    if (!RastroUsuario(c, usr_codigo, usuarioid).isEmpty())
+        throw Rechazo("STOP!!! Este usuario no puede ser borrado del sistema.");
+}
+
+QString ImagenUsuario(const db::Row& usuario)
+{
+    if (usuario.isEmpty()) return {};
+    QStringList nombres;
+    QVariantList valores;
+    for (const QString& n : usuario.columnNames()) {
+        if (n.compare("usr_password", Qt::CaseInsensitive) == 0) continue;
+        nombres << n;
+        valores << usuario.value(n);
+    }
+    return ConvertirRegistroATexto(db::Row(std::make_shared<const db::Columns>(nombres), valores));
+}
+
+// ---------------------------------------------------------------- lists
+
+QList<db::Row> CompaniasPorNombre(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select cia_codigo, cia_descripcion from companias order by cia_descripcion, cia_codigo");
+    return filas(q);
+}
+
+QList<db::Row> PerfilesCompania(db::Connection& c, const QString& modulo, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select id_grupo_opciones, codigo, descripcion from viewgrupo_opciones")
+        .sql(" where modulo = :modulo and cia_codigo = :cia")
+        .sql(" order by descripcion, id_grupo_opciones")
+        .bind("modulo", modulo)
+        .bind("cia", cia_codigo);
+    return filas(q);
+}
+
+QList<db::Row> PerfilesModulo(db::Connection& c, const QString& modulo)
+{
+    db::Query q(c);
+    q.sql("select id_grupo_opciones, descripcion from viewgrupo_opciones")
+        .sql(" where modulo = :modulo order by id_grupo_opciones")
+        .bind("modulo", modulo);
+    return filas(q);
+}
+
+QList<db::Row> LocalidadesCompania(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select loc_codigo, loc_descripcion from localidades where cia_codigo = :cia")
+        .sql(" order by loc_descripcion, loc_codigo")
+        .bind("cia", cia_codigo);
+    return filas(q);
+}
+
+QList<db::Row> AlmacenesCompania(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select alm_codigo, alm_descripcion from almacenes where cia_codigo = :cia")
+        .sql(" order by alm_codigo")
+        .bind("cia", cia_codigo);
+    return filas(q);
+}
+
+QList<db::Row> TiposDocumentoCompania(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_codigo, tdo_descripcion from tipos_documentos where cia_codigo = :cia")
+        .sql(" order by tdo_codigo")
+        .bind("cia", cia_codigo);
+    return filas(q);
+}
+
+QString NombreDefecto(db::Connection& c, MaestroDefecto maestro, const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    switch (maestro) {
+        case MaestroDefecto::Vendedor:
+            q.sql("select ven_nombre as nombre from vendedores")
+                .sql(" where cia_codigo = :cia and ven_codigo = :codigo")
+                .bind("cia", gs_cia_codigo);
+            break;
+        case MaestroDefecto::Caja:
+            q.sql("select caj_descripcion as nombre from caja")
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :codigo")
+                .bind("cia", gs_cia_codigo)
+                .bind("loc", gs_loc_codigo);
+            break;
+        case MaestroDefecto::Compania:
+            q.sql("select cia_descripcion as nombre from companias where cia_codigo = :codigo");
+            break;
+        case MaestroDefecto::Localidad:
+            q.sql("select loc_descripcion as nombre from localidades")
+                .sql(" where cia_codigo = :cia and loc_codigo = :codigo")
+                .bind("cia", gs_cia_codigo);
+            break;
+        case MaestroDefecto::TipoInventario:
+            q.sql("select tpi_descripcion as nombre from tipos_inventario")
+                .sql(" where cia_codigo = :cia and tpi_codigo = :codigo")
+                .bind("cia", gs_cia_codigo);
+            break;
+    }
+    q.bind("codigo", codigo.trimmed()).open();
+    return q.isEmpty() ? QString() : q.str("nombre");
+}
+
+QList<db::Row> UsuariosActivosCompania(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select usr.usuarioid, usr.usr_codigo, usr.usr_nombre")
+        .sql("  from usuarios usr inner join usuario_compania uci")
+        .sql("    on uci.usr_codigo = usr.usr_codigo")
+        .sql(" where uci.cia_codigo = :cia and usr.usr_estado = 'A'")
+        .sql(" order by usr.usr_nombre, usr.usr_codigo")
+        .bind("cia", cia_codigo);
+    return filas(q);
+}
+
+// ---------------------------------------------------------------- profiles
+
+void EnlazarPerfilUsuario(db::Connection& c, qint64 usuarioid, qint64 id_grupo_opciones)
+{
+    db::Query perfil(c);
+    perfil.sql("select cia_codigo, modulo from grupo_opciones where id_grupo_opciones = :id")
+        .bind("id", id_grupo_opciones)
+        .open();
+    if (perfil.isEmpty()) throw db::Error("El perfil seleccionado no existe.");
+    const QString cia = perfil.str("cia_codigo");
+    const QString modulo = perfil.str("modulo");
+
+    db::Transaction t(c);
+    // One profile per company and module: the user's other links of that pair go.
+    db::Query quitar(c);
+    quitar.sql("delete from grupo_opciones_usuario")
+        .sql(" where usuarioid = :usuarioid and id_grupo_opciones <> :id")
+        .sql("   and id_grupo_opciones in (select id_grupo_opciones from grupo_opciones")
+        .sql("                              where cia_codigo = :cia and modulo = :modulo)")
+        .bind("usuarioid", usuarioid)
+        .bind("id", id_grupo_opciones)
+        .bind("cia", cia)
+        .bind("modulo", modulo)
+        .exec();
+
+    db::Query hay(c);
+    hay.sql("select 1 as hay from grupo_opciones_usuario")
+        .sql(" where usuarioid = :usuarioid and id_grupo_opciones = :id")
+        .bind("usuarioid", usuarioid)
+        .bind("id", id_grupo_opciones)
+        .open();
+    if (hay.isEmpty()) {
+        db::Query poner(c);
+        poner.sql("insert into grupo_opciones_usuario (id_grupo_opciones, usuarioid)")
+            .sql("values (:id, :usuarioid)")
+            .bind("id", id_grupo_opciones)
+            .bind("usuarioid", usuarioid)
+            .exec();
+    }
+
+    // The user's company row names the profile too.
+    db::Query compania(c);
+    compania.sql("update usuario_compania set id_grupo_opciones = :id")
+        .sql(" where cia_codigo = :cia")
+        .sql("   and usr_codigo in (select usr_codigo from usuarios where usuarioid = :usuarioid)")
+        .sql("   and (id_grupo_opciones is null or id_grupo_opciones <> :id2)")
+        .bind("id", id_grupo_opciones)
+        .bind("id2", id_grupo_opciones)
+        .bind("cia", cia)
+        .bind("usuarioid", usuarioid)
+        .exec();
+    t.commit();
+}
+
+qint64 SiguienteIdGrupoOpciones(db::Connection& c)
+{
+    return siguienteId(c, "grupo_opciones", "id_grupo_opciones");
+}
+
+void VerificarBorradoPerfil(db::Connection& c, qint64 id_grupo_opciones)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from grupo_opciones_usuario where id_grupo_opciones = :id limit 1")
+        .bind("id", id_grupo_opciones)
+        .open();
+    if (!q.isEmpty())
+        throw Rechazo("STOP!!! Este perfil tiene usuarios asociados, no puede ser borrado.");
+}
+
+void BorrarOpcionesPerfil(db::Connection& c, qint64 id_grupo_opciones)
+{
+    db::Query q(c);
+    q.sql("delete from grupo_opciones_detalle where id_grupo_opciones = :id")
+        .bind("id", id_grupo_opciones)
+        .exec();
+}
+
+std::optional<qint64> CompaniaIdNumerica(const QString& cia_codigo)
+{
+    bool ok = false;
+    const qint64 n = cia_codigo.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
+}
+
+QString TituloListado(const OpcionMenu& opcion)
+{
+    return QString(8 * qMax(0, opcion.nivel - 1), ' ') + opcion.titulo;
+}
+
+void GuardarOpcionesPerfil(db::Connection& c, qint64 id_grupo_opciones,
+                           const QList<OpcionMenu>& opciones, const QSet<QString>& visibles)
+{
+    struct Fila {
+        QString descripcion;
+        QString visible;
+        qint64 item = 0;
+    };
+    db::Transaction t(c);
+    QHash<QString, Fila> actuales;
+    {
+        db::Query q(c);
+        q.sql("select id_opcion, descripcion_opcion, opcion_visible, item")
+            .sql("  from grupo_opciones_detalle where id_grupo_opciones = :id")
+            .bind("id", id_grupo_opciones)
+            .open();
+        for (const db::Row& r : q.rows())
+            actuales.insert(r.str("id_opcion"), {r.str("descripcion_opcion"),
+                                                 r.str("opcion_visible"), r.integer("item")});
+    }
+
+    QList<QVariantList> nuevas;
+    QSet<QString> vistos;
+    for (int i = 0; i < opciones.size(); ++i) {
+        const OpcionMenu& o = opciones.at(i);
+        // A name listed twice keeps its first position, as the key allows one row.
+        if (o.nombre.isEmpty() || vistos.contains(o.nombre)) continue;
+        vistos.insert(o.nombre);
+        const Fila f{TituloListado(o), visibles.contains(o.nombre) ? "S" : "N", i + 1};
+        const auto it = actuales.constFind(o.nombre);
+        if (it == actuales.constEnd()) {
+            nuevas.append({id_grupo_opciones, o.nombre, f.descripcion, f.visible, f.item});
+            continue;
+        }
+        if (it->descripcion == f.descripcion && it->visible == f.visible && it->item == f.item)
+            continue;
+        db::Query u(c);
+        u.sql("update grupo_opciones_detalle")
+            .sql(
+                "   set descripcion_opcion = :descripcion, opcion_visible = :visible, item = :item")
+            .sql(" where id_grupo_opciones = :id and id_opcion = :opcion")
+            .bind("descripcion", f.descripcion)
+            .bind("visible", f.visible)
+            .bind("item", f.item)
+            .bind("id", id_grupo_opciones)
+            .bind("opcion", o.nombre)
+            .exec();
+    }
+
+    // New rows go in a few multi-row statements: a profile lists the whole menu.
+    constexpr int kFilasPorSentencia = 100;
+    for (int desde = 0; desde < nuevas.size(); desde += kFilasPorSentencia) {
+        db::Query ins(c);
+        ins.sql("insert into grupo_opciones_detalle")
+            .sql("  (id_grupo_opciones, id_opcion, descripcion_opcion, opcion_visible, item)")
+            .sql("values");
+        const int hasta = qMin(static_cast<int>(nuevas.size()), desde + kFilasPorSentencia);
+        for (int i = desde; i < hasta; ++i) {
+            const QString n = QString::number(i - desde);
+            ins.sql(QString(i == desde ? "  " : ", ") + "(:g" + n + ", :o" + n + ", :d" + n +
+                    ", :v" + n + ", :i" + n + ")");
+            const QVariantList& f = nuevas.at(i);
+            ins.bind("g" + n, f.at(0))
+                .bind("o" + n, f.at(1))
+                .bind("d" + n, f.at(2))
+                .bind("v" + n, f.at(3))
+                .bind("i" + n, f.at(4));
+        }
+        ins.exec();
+    }
+    t.commit();
+}
+
+QSet<QString> OpcionesVisiblesPerfil(db::Connection& c, qint64 id_grupo_opciones)
+{
+    db::Query q(c);
+    q.sql("select id_opcion from grupo_opciones_detalle")
+        .sql(" where id_grupo_opciones = :id and opcion_visible = 'S'")
+        .bind("id", id_grupo_opciones)
+        .open();
+    QSet<QString> r;
+    for (const db::Row& f : q.rows()) r.insert(f.str("id_opcion"));
+    return r;
+}
+
+// ---------------------------------------------------------------- password change
+
+ResultadoCambioClave CambiarClaveUsuario(db::Connection& c, const QString& usr_codigo,
+                                         const CambioClave& cambio)
+{
+    using Campo = ResultadoCambioClave::Campo;
+    auto rechazo = [](const QString& m, Campo f) { return ResultadoCambioClave{false, m, f}; };
+    if (cambio.actual.trimmed().isEmpty())
+        return rechazo("Debe especificar la contraseña actual.", Campo::Actual);
+    if (cambio.nueva.trimmed().isEmpty())
+        return rechazo("Debe especificar la nueva contraseña.", Campo::Nueva);
+    if (cambio.confirmacion.trimmed().isEmpty())
+        return rechazo("Debe confirmar la nueva contraseña.", Campo::Confirmacion);
+
+    const db::Row usuario = LeerUsuario(c, usr_codigo);
+    if (usuario.isEmpty())
+        return rechazo("STOP. Usuario no encontrado o no existe!!!", Campo::Ninguno);
+    if (!VerificarClave(cambio.actual.toUpper(), usuario.str("usr_password")))
+        return rechazo("La contraseña actual no es válida.", Campo::Actual);
+    if (cambio.nueva.toUpper() != cambio.confirmacion.toUpper())
+        return rechazo("La nueva contraseña no coincide con su confirmación!!!",
+                       Campo::Confirmacion);
+
+    const QString hash = GenerarHashClave(cambio.nueva.toUpper());
+    db::Transaction t(c);
+    db::Query clave(c);
+    clave.sql("update usuarios set usr_password = :clave where usr_codigo = :usr")
+        .bind("clave", hash)
+        .bind("usr", usr_codigo)
+        .exec();
+
+    // The signature row exists after any change: made empty when missing, then filled or
+    // emptied.
+    db::Query hay(c);
+    hay.sql("select usr_codigo from usuario_firma_digital where usr_codigo = :usr")
+        .bind("usr", usr_codigo)
+        .open();
+    if (hay.isEmpty()) {
+        db::Query ins(c);
+        ins.sql("insert into usuario_firma_digital (usr_codigo) values (:usr)")
+            .bind("usr", usr_codigo)
+            .exec();
+    }
+    if (cambio.firma) {
+        db::Query f(c);
+        f.sql("update usuario_firma_digital set firma_digital = :firma where usr_codigo = :usr")
+            .bind("firma", *cambio.firma)
+            .bind("usr", usr_codigo)
+            .exec();
+    } else {
+        db::Query f(c);
+        f.sql("delete from usuario_firma_digital where usr_codigo = :usr")
+            .bind("usr", usr_codigo)
+            .exec();
+    }
+
+    gs_before_edit.clear();
+    gs_after_post.clear();
+    RegistrarProcesoEjecutado("cambio clave", "USR", QString::number(usuario.integer("usuarioid")),
+                              usr_codigo, false);
+    t.commit();
+    return {true, {}, Campo::Ninguno};
+}
+
+// ---------------------------------------------------------------- operator identification
+
+QString IdentificarOperador(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                            const QString& clave)
+{
+    db::Query q(c);
+    q.sql("select usr.usr_codigo, usr.usr_password")
+        .sql("  from usuarios usr inner join usuarios_localidades ulo")
+        .sql("    on usr.usr_codigo = ulo.usr_codigo")
+        .sql(" where ulo.cia_codigo = :cia and ulo.loc_codigo = :loc")
+        .sql("   and usr.usr_estado = 'A'")
+        .sql(" order by usr.usr_codigo")
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo)
+        .open();
+    return PrimerUsuarioConClave(q.rows(), clave.toUpper());
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// Rules of the security screens: users and their links, profiles (option groups) with their
+// menu rows, the password change and the operator identification. Screens gather the input
+// and call these; refusals are db::Error (or Rechazo) carrying the text to show.
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+// ---- Who may change users and rights ----
+
+// While a log-in is in force only an active administrator may change users, their links and
+// the profiles; without a log-in anybody may. Reads the current user's row, so an operator who
+// identified later is judged as who they are.
+bool PuedeAdministrarSeguridad(db::Connection& c);
+// Throws Rechazo with the refusal when PuedeAdministrarSeguridad is false.
+void ExigirAdministrador(db::Connection& c);
+inline const QString kMensajeSoloAdministrador =
+    QStringLiteral("STOP!!! Solo un usuario administrador puede modificar usuarios y permisos.");
+
+// ---- Users ----
+
+// The number the database gives a new user (the profile tables refer to users by it).
+qint64 SiguienteUsuarioId(db::Connection& c);
+
+// The hash to store for a password typed twice in the users screen (both upper-cased, as
+// typed). Throws db::Error "Error... Password digitado incorrectamente" when they differ.
+QString HashClaveUsuario(const QString& clave, const QString& confirmacion);
+inline const QString kMensajeClaveDistinta =
+    QStringLiteral("Error... Password digitado incorrectamente");
+
+// The first table, in the order the deletion looks, that still holds a trace of the user:
+// usuario_compania, usuarios_almacenes, usuarios_localidades, grupo_opciones_usuario,
+// proceso_ejecutado, autorizacion_reimpresion. Empty when none does.
+QString RastroUsuario(db::Connection& c, const QString& usr_codigo, qint64 usuarioid);
+// Throws Rechazo "STOP!!! Este usuario no puede ser borrado del sistema." when a trace exists.
+void VerificarBorradoUsuario(db::Connection& c, const QString& usr_codigo, qint64 usuarioid);
+
+// A user's record image for the process log, without the password hash.
+QString ImagenUsuario(const db::Row& usuario);
+
+// ---- Lists the security screens show ----
+
+QList<db::Row> CompaniasPorNombre(db::Connection& c);  // cia_codigo, cia_descripcion
+// id_grupo_opciones, codigo, descripcion of the company's profiles of the module, by name.
+QList<db::Row> PerfilesCompania(db::Connection& c, const QString& modulo,
+                                const QString& cia_codigo);
+// id_grupo_opciones, descripcion of every profile of the module.
+QList<db::Row> PerfilesModulo(db::Connection& c, const QString& modulo);
+QList<db::Row> LocalidadesCompania(db::Connection& c, const QString& cia_codigo);  // by name
+QList<db::Row> AlmacenesCompania(db::Connection& c, const QString& cia_codigo);    // by code
+QList<db::Row> TiposDocumentoCompania(db::Connection& c, const QString& cia_codigo);
+// The name shown beside a user's default, silently empty when the code is unknown; sellers,
+// locations and inventory types of the current company, cash desks of the current location.
+enum class MaestroDefecto { Vendedor, Caja, Compania, Localidad, TipoInventario };
+QString NombreDefecto(db::Connection& c, MaestroDefecto maestro, const QString& codigo);
+// usuarioid, usr_codigo, usr_nombre of the active users linked to the company, by name.
+QList<db::Row> UsuariosActivosCompania(db::Connection& c, const QString& cia_codigo);
+
+// ---- Profiles ----
+
+// Makes the profile the user's one for its company and module: any other link of the user to a
+// profile of that company and module goes, the link is added when missing, and the user's
+// company row (usuario_compania) names the profile. Runs inside the caller's transaction.
+void EnlazarPerfilUsuario(db::Connection& c, qint64 usuarioid, qint64 id_grupo_opciones);
+
+qint64 SiguienteIdGrupoOpciones(db::Connection& c);
+// A profile with users linked cannot go: throws Rechazo with the refusal.
+void VerificarBorradoPerfil(db::Connection& c, qint64 id_grupo_opciones);
+// Removes the profile's menu rows, so a later profile given the same number starts clean.
+// Runs inside the caller's transaction.
+void BorrarOpcionesPerfil(db::Connection& c, qint64 id_grupo_opciones);
+// companiaid of a profile of the company: the code as a number, none for other codes.
+std::optional<qint64> CompaniaIdNumerica(const QString& cia_codigo);
+
+// One entry of the listed main menu.
+struct OpcionMenu {
+    QString nombre;  // component name, the id_opcion of the profile rows
+    QString titulo;  // caption as it stands in the menu
+    int nivel = 1;   // 1 for the entries of the menu bar
+};
+// The caption as the profile lists it: 8 spaces per level below the first.
+QString TituloListado(const OpcionMenu& opcion);
+
+// Writes one row per listed entry (position from 1 in list order): listed caption, "S" when
+// visible, "N" otherwise. Rows of entries no longer listed stay. Only rows that change are
+// written. Runs inside the caller's transaction.
+void GuardarOpcionesPerfil(db::Connection& c, qint64 id_grupo_opciones,
+                           const QList<OpcionMenu>& opciones, const QSet<QString>& visibles);
+// The component names the profile marks visible.
+QSet<QString> OpcionesVisiblesPerfil(db::Connection& c, qint64 id_grupo_opciones);
+
+// ---- Password change ----
+
+struct CambioClave {
+    QString actual;
+    QString nueva;
+    QString confirmacion;
+    // The signature picture's bytes; none removes the stored signature.
+    std::optional<QByteArray> firma;
+};
+
+struct ResultadoCambioClave {
+    enum class Campo { Ninguno, Actual, Nueva, Confirmacion };
+    bool aceptado = false;
+    QString mensaje;  // what to show when refused; empty on success
+    Campo foco = Campo::Ninguno;
+};
+
+// Checks and, when they pass, stores the new password (hashed, upper-cased) and the signature
+// in one transaction, logging the change. Database errors throw db::Error.
+ResultadoCambioClave CambiarClaveUsuario(db::Connection& c, const QString& usr_codigo,
+                                         const CambioClave& cambio);
+
+// ---- Operator identification ----
+
+// The first active user (by code) linked to the company's location whose password matches the
+// typed one (upper-cased); empty when none.
+QString IdentificarOperador(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                            const QString& clave);

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/textos.h"
+#include "platform/db/error.h"
+
+namespace {
+
+struct CasoLetras {
+    double monto;
+    bool moneda;
+    const char* texto;
+};
+
+TEST(Textos, MontoEnLetrasConElEspaciadoDelSistema)
+{
+    const CasoLetras casos[] = {
+        {0, false, "CERO"},
+        {1, false, "UN"},
+        {15, false, "QUINCE"},
+        {21, false, "VEINTE Y UN"},
+        {100, false, "CIEN"},
+        {101, false, "CIENTO UN"},
+        {110, false, "CIENTO DIEZ"},
+        {999, false, "NOVECIENTOS NOVENTA Y NUEVE"},
+        {1000, false, "UN MIL"},
+        {1001, false, "UN MIL  UN"},
+        {21000, false, "VEINTE Y UN MIL"},
+        {1000000, false, "UN MILLON"},
+        {2000000, false, "DOS MILLONES"},
+        {123456789.99, false,
+         "CIENTO VEINTE Y TRES MILLONES CUATROCIENTOS CINCUENTA Y SEIS MIL SETECIENTOS OCHENTA "
+         "Y NUEVE"},
+        {0, true, "CERO PESOS CON 00/100"},
+        {100, true, "CIEN  PESOS CON 00/100"},
+        {1000, true, "UN MIL   PESOS CON 00/100"},
+        {1234.5, true, "UN MIL DOSCIENTOS TREINTA Y CUATRO PESOS CON 50/100"},
+        {1000000, true, "UN MILLON     PESOS CON 00/100"},
+        {123456789.99, true,
+         "CIENTO VEINTE Y TRES MILLONES CUATROCIENTOS CINCUENTA Y SEIS MIL SETECIENTOS OCHENTA "
+         "Y NUEVE PESOS CON 99/100"},
+        // Cents round half away from zero before the words are written.
+        {0.995, true, "UN PESOS CON 00/100"},
+        {20.125, true, "VEINTE PESOS CON 13/100"},
+        // Beyond the system's twelve-character layout.
+        {1000000000, false, "UN MIL MILLONES"},
+        {2005000000, false, "DOS MIL  CINCO MILLONES"},
+        {-5, true, "MENOS CINCO PESOS CON 00/100"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.monto << (c.moneda ? " con moneda" : ""));
+        EXPECT_EQ(ConvertirMontoALetras(c.monto, c.moneda), QString::fromUtf8(c.texto));
+        if (!c.moneda) {
+            EXPECT_EQ(ConvertirNumeroALetras(c.monto), QString::fromUtf8(c.texto));
+        }
+    }
+    EXPECT_THROW(ConvertirNumeroALetras(1e12), db::Error);
+}
+
+TEST(Textos, RellenarTextoEnCadaModo)
+{
+    struct Caso {
+        QChar relleno;
+        const char* texto;
+        int modo;
+        int ancho;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {'0', "123", 1, 8, "00000123"},  {'0', "123", 2, 8, "12300000"},
+        {' ', "123", 0, 8, "  123  "},   {' ', "1234", 0, 8, "  1234  "},
+        {' ', "123", 5, 8, "  123"},     {' ', "123", 6, 8, "123  "},
+        {' ', "123", 3, 8, ""},          {' ', "123", 7, 8, ""},
+        {' ', "ABCDEFGHIJ", 0, 8, "ABCDEFGH"}, {' ', "ABCDEFGHIJ", 1, 8, "ABCDEFGH"},
+        {' ', "ABCDEFGHIJ", 2, 8, "ABCDEFGH"}, {' ', "ABCDEFGHIJ", 9, 8, "ABCDEFGH"},
+        {'0', "12345678", 1, 8, "12345678"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.texto << " modo " << c.modo);
+        EXPECT_EQ(RellenarTexto(c.relleno, c.texto, c.modo, c.ancho), QString(c.esperado));
+    }
+}
+
+TEST(Textos, ConvertirTextoANumeroLeeLoQueElUsuarioEscribe)
+{
+    EXPECT_EQ(ConvertirTextoANumero(""), 0.0);
+    EXPECT_EQ(ConvertirTextoANumero("abc"), 0.0);
+    EXPECT_EQ(ConvertirTextoANumero("RD$"), 0.0);
+    EXPECT_EQ(ConvertirTextoANumero("-12.5"), -12.5);
+    EXPECT_EQ(ConvertirTextoANumero("1,234.50 RD$"), 1234.5);
+    EXPECT_EQ(ConvertirTextoANumero(" 7 "), 7.0);
+    // Something that is no number is an error for the caller to report, never a silent 0.
+    for (const char* malo : {"1.2.3", "5-", "-", "."}) {
+        SCOPED_TRACE(malo);
+        EXPECT_THROW(ConvertirTextoANumero(malo), db::Error);
+    }
+}
+
+TEST(Textos, DiasMesesYPuntos)
+{
+    EXPECT_EQ(ConvertirDiasALetras(1), "un dia ");
+    EXPECT_EQ(ConvertirDiasALetras(27), "ventisite dias ");
+    EXPECT_EQ(ConvertirDiasALetras(31), "trenta y un dias ");
+    EXPECT_EQ(ConvertirDiasALetras(0), "");
+    EXPECT_EQ(ConvertirDiasALetras(32), "");
+    EXPECT_EQ(ObtenerNombreMes(1), "Enero");
+    EXPECT_EQ(ObtenerNombreMes(9), "Septiembre");
+    EXPECT_EQ(ObtenerNombreMes(13), "");
+    EXPECT_EQ(QuitarPuntos("1.234.56"), "123456");
+    EXPECT_EQ(QuitarPuntoDecimal("123.456", 2), "12345");
+    EXPECT_EQ(QuitarPuntoDecimal("123.4", 2), "1234");
+    EXPECT_EQ(QuitarPuntoDecimal("123", 2), "");
+    EXPECT_EQ(QuitarPuntoDecimal("1.5.7", 1), "15");
+}
+
+TEST(Numeros, MascarasDelSistema)
+{
+    struct Caso {
+        double valor;
+        const char* mascara;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {1234.5, "#,0.00", "1,234.50"},
+        {-1234.5, "#,0.00", "-1,234.50"},
+        {1234567.891, "###,###,##0.00", "1,234,567.89"},
+        {0, "###,###,##0.00", "0.00"},
+        {0.5, "###,##0.00", "0.50"},
+        {1234.5, "#,0", "1,235"},
+        {-2.5, "#,0", "-3"},
+        {0.12345, "###,##0.0000", "0.1235"},
+        {1234.5, "##0.00", "1234.50"},
+        {7, "00000000", "00000007"},
+        {0, "#", ""},
+        {42, "#", "42"},
+        {1.005, "0.00", "1.01"},
+        {2.675, "#0.00", "2.68"},
+        {-0.004, "#,0.00", "0.00"},
+        {123456789012.34, "#,0.00", "123,456,789,012.34"},
+        {-9876543210.5, "###,###,##0.00", "-9,876,543,210.50"},
+        {5, "#,0.00;(#,0.00)", "5.00"},
+        {-5, "#,0.00;(#,0.00)", "(5.00)"},
+        {0, "#,0.00;(#,0.00);Cero", "Cero"},
+        {12.5, "RD$ #,0.00", "RD$ 12.50"},
+        {12.5, "#,0.00 \"%\"", "12.50 %"},
+        {12.5, "", "12.5"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.valor << " " << c.mascara);
+        EXPECT_EQ(FormatearNumero(c.valor, c.mascara), QString::fromUtf8(c.esperado));
+    }
+}
+
+TEST(Numeros, FormatoYLecturaVanYVuelven)
+{
+    for (double v : {0.0, 0.01, -0.01, 1234.56, -98765.43, 1000000000.01, -123456789012.99}) {
+        for (const char* m : {"#,0.00", "###,###,##0.00", "0.00"}) {
+            SCOPED_TRACE(testing::Message() << v << " " << m);
+            const double leido = ConvertirTextoANumero(FormatearNumero(v, m));
+            EXPECT_TRUE(num::montosIguales(leido, v)) << leido;
+        }
+    }
+}
+
+TEST(Numeros, RedondeoYComparacionDeMontos)
+{
+    EXPECT_EQ(num::redondearMonto(1.005), 1.01);
+    EXPECT_EQ(num::redondearMonto(-1.005), -1.01);
+    EXPECT_EQ(num::redondearMonto(2.675), 2.68);
+    EXPECT_EQ(num::redondearMonto(1.0049), 1.0);
+    EXPECT_EQ(num::redondearMonto(0.1 + 0.2), 0.3);
+    EXPECT_EQ(num::redondear(2.5, 0), 3.0);
+    EXPECT_EQ(num::redondear(-2.5, 0), -3.0);
+    EXPECT_EQ(num::redondear(1234.56789, 4), 1234.5679);
+    EXPECT_FALSE(std::signbit(num::redondearMonto(-0.001)));
+    EXPECT_TRUE(num::montosIguales(0.1 + 0.2, 0.3));
+    EXPECT_TRUE(num::montosIguales(100.004, 100.0));
+    EXPECT_FALSE(num::montosIguales(100.01, 100.0));
+    EXPECT_EQ(num::compararMontos(10.0, 10.001), 0);
+    EXPECT_EQ(num::compararMontos(10.0, 10.02), -1);
+    EXPECT_EQ(num::compararMontos(10.02, 10.0), 1);
+    EXPECT_TRUE(num::esCero(-0.004));
+}
+
+}  // namespace
