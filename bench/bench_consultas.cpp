@@ -30,7 +30,8 @@ const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ",
 
 // Rows go in as multi-row statements, a few hundred per round trip.
 void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
-            const std::function<QVariantList(int)>& valores) {
+            const std::function<QVariantList(int)>& valores)
+{
     constexpr int kLote = 100;
     db::Transaction t(c);
     for (int desde = 0; desde < filas; desde += kLote) {
@@ -54,7 +55,8 @@ void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
 struct Entorno {
     QTemporaryDir carpeta;
     Tfdatamodulo datos;
-    Entorno() {
+    Entorno()
+    {
         qputenv("BELMORO_HOME", carpeta.path().toUtf8());
         ui::setMessages(std::make_shared<ui::ConsoleMessages>());
         registrarEsquemas(schema::Registro::global());
@@ -102,7 +104,8 @@ struct Entorno {
     }
 };
 
-Entorno& entorno() {
+Entorno& entorno()
+{
     static Entorno e;
     return e;
 }
@@ -110,7 +113,8 @@ Entorno& entorno() {
 // What the user has typed after each keystroke of a search, then a text found nowhere.
 const char* const kTecleo[] = {"T", "TU", "TUE", "TUER", "TUERC", "ZZZZ"};
 
-void BM_ConsultaEstandarArticulos(benchmark::State& state) {
+void BM_ConsultaEstandarArticulos(benchmark::State& state)
+{
     auto& e = entorno();
     BusquedaEstandar b;
     b.consulta = MapearCampoConsulta("ART_CODIGO_COMPONENTE");
@@ -123,7 +127,8 @@ void BM_ConsultaEstandarArticulos(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsultaEstandarArticulos)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaArticulosDescripcion(benchmark::State& state) {
+void BM_BusquedaArticulosDescripcion(benchmark::State& state)
+{
     auto& e = entorno();
     const QString texto = kTecleo[state.range(0)];
     for (auto _ : state) {
@@ -135,7 +140,8 @@ void BM_BusquedaArticulosDescripcion(benchmark::State& state) {
 }
 BENCHMARK(BM_BusquedaArticulosDescripcion)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaArticulosOtrosModos(benchmark::State& state) {
+void BM_BusquedaArticulosOtrosModos(benchmark::State& state)
+{
     auto& e = entorno();
     const struct {
         BusquedaArticulo modo;
@@ -153,7 +159,8 @@ void BM_BusquedaArticulosOtrosModos(benchmark::State& state) {
 }
 BENCHMARK(BM_BusquedaArticulosOtrosModos)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_BusquedaClientes(benchmark::State& state) {
+void BM_BusquedaClientes(benchmark::State& state)
+{
     auto& e = entorno();
     const char* const textos[] = {"M", "MA", "MAR", "MARI", "ZZZZ"};
     const QString texto = textos[state.range(0)];
@@ -167,7 +174,8 @@ BENCHMARK(BM_BusquedaClientes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,25 +7,32 @@
 
 #include "core/busquedas.h"
 
-inline DevolverFoco FocoEn(QLineEdit* e) {
+inline DevolverFoco FocoEn(QLineEdit* e)
+{
     return [e] { e->setFocus(); };
 }
 
-inline QString BuscarTipoDocumentoEdit(QLineEdit* e, db::Row* fila = nullptr) {
+inline QString BuscarTipoDocumentoEdit(QLineEdit* e, db::Row* fila = nullptr)
+{
     return BuscarTipoDocumentoEdit(e->text(), fila);
 }
-inline QString BuscarTipoDocumentoDBEdit(QLineEdit* e, db::Row* fila = nullptr) {
+inline QString BuscarTipoDocumentoDBEdit(QLineEdit* e, db::Row* fila = nullptr)
+{
     return BuscarTipoDocumentoDBEdit(e->text(), FocoEn(e), fila);
 }
-inline QString BuscarCondicionPagoEdit(QLineEdit* e, db::Row* fila = nullptr) {
+inline QString BuscarCondicionPagoEdit(QLineEdit* e, db::Row* fila = nullptr)
+{
     return BuscarCondicionPagoEdit(e->text(), FocoEn(e), fila);
 }
-inline QString BuscarArticuloEdit(QLineEdit* e, db::Row* fila = nullptr) {
+inline QString BuscarArticuloEdit(QLineEdit* e, db::Row* fila = nullptr)
+{
     return BuscarArticuloEdit(e->text(), FocoEn(e), fila);
 }
-inline QString BuscarAlmacenEdit(QLineEdit* e, bool validarAcceso, db::Row* fila = nullptr) {
+inline QString BuscarAlmacenEdit(QLineEdit* e, bool validarAcceso, db::Row* fila = nullptr)
+{
     return BuscarAlmacenEdit(e->text(), validarAcceso, FocoEn(e), fila);
 }
-inline QString BuscarSuplidorEdit(QLineEdit* e, db::Row* fila = nullptr) {
+inline QString BuscarSuplidorEdit(QLineEdit* e, db::Row* fila = nullptr)
+{
     return BuscarSuplidorEdit(e->text(), FocoEn(e), fila);
 }

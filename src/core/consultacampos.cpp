@@ -15,7 +15,8 @@ struct Mapeo {
 
 // Field names and the master each one looks up, in the order they are compared. The three
 // rows whose table depends on the working context are handled in MapearCampoConsulta.
-const std::vector<Mapeo>& mapeos() {
+const std::vector<Mapeo>& mapeos()
+{
     static const std::vector<Mapeo> lista = {
         {{"DIV_CODIGO"}, "divisiones", "div_codigo", "descripcion"},
         {{"GLO_CODIGO"}, "grupo_localidad", "glo_codigo", "glo_descripcion"},
@@ -99,12 +100,14 @@ const Mapeo extras[] = {
     {{}, "empleados", "emp_codigo", "emp_nombres"},
 };
 
-bool esTriple(const Mapeo& m, const ConsultaCampo& c) {
+bool esTriple(const Mapeo& m, const ConsultaCampo& c)
+{
     return c.tabla == m.tabla && c.codigo == m.codigo && c.descripcion == m.descripcion;
 }
 
 // Only tables and columns the mapping can produce are written into a statement.
-bool consultaConocida(const ConsultaCampo& c) {
+bool consultaConocida(const ConsultaCampo& c)
+{
     for (const Mapeo& m : mapeos())
         if (esTriple(m, c)) return true;
     for (const Mapeo& m : extras)
@@ -112,11 +115,13 @@ bool consultaConocida(const ConsultaCampo& c) {
     return false;
 }
 
-ConsultaCampo desde(const Mapeo& m) {
+ConsultaCampo desde(const Mapeo& m)
+{
     return {m.tabla, m.codigo, m.descripcion};
 }
 
-bool tieneUnidadesPropias(db::Connection& c) {
+bool tieneUnidadesPropias(db::Connection& c)
+{
     db::Query q(c);
     q.sql("select 1 as hay from unidades_medidas_articulos")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
@@ -129,7 +134,8 @@ bool tieneUnidadesPropias(db::Connection& c) {
 
 }  // namespace
 
-ConsultaCampo MapearCampoConsulta(const QString& campo) {
+ConsultaCampo MapearCampoConsulta(const QString& campo)
+{
     gs_consulta_tabla.clear();
     gs_consulta_codigo.clear();
     gs_consulta_descripcion.clear();
@@ -157,7 +163,8 @@ ConsultaCampo MapearCampoConsulta(const QString& campo) {
     return r;
 }
 
-DialogoConsulta DialogoDeCampo(const QString& campo) {
+DialogoConsulta DialogoDeCampo(const QString& campo)
+{
     const QString nombre = campo.toUpper();
     if (nombre == "ART_CODIGO") return DialogoConsulta::Articulos;
     if (nombre == "CLT_CODIGO" || nombre == "CODIGO_CLIENTE" || nombre == "CLT_CEDULA" ||
@@ -166,7 +173,8 @@ DialogoConsulta DialogoDeCampo(const QString& campo) {
     return DialogoConsulta::Estandar;
 }
 
-bool HayConsultaParaCampo(const QString& campo) {
+bool HayConsultaParaCampo(const QString& campo)
+{
     if (DialogoDeCampo(campo) != DialogoConsulta::Estandar) return true;
     return !MapearCampoConsulta(campo).vacia();
 }
@@ -205,7 +213,8 @@ const FiltroForma filtrosForma[] = {
     {"FProDevoluciones", false, "tdo_tipo = 'DV'"},
 };
 
-const char* condicionForma(const QString& forma) {
+const char* condicionForma(const QString& forma)
+{
     for (const FiltroForma& f : filtrosForma) {
         if (forma.compare(f.forma, f.sinMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
             return f.condicion;
@@ -213,17 +222,20 @@ const char* condicionForma(const QString& forma) {
     return nullptr;
 }
 
-bool sinCompania(const QString& tabla) {
+bool sinCompania(const QString& tabla)
+{
     return tabla == "unidades_medidas" || tabla == "monedas" || tabla == "ayuda";
 }
 
 // Contains-pattern of user text, compared with upper(column): the user's own wildcards are taken
 // literally, and the text is upper-cased here, once, as the masters keep their texts.
-QString patronContiene(const QString& texto) {
+QString patronContiene(const QString& texto)
+{
     return "%" + db::escapeLike(texto.toUpper()) + "%";
 }
 
-bool tieneLetras(const QString& texto) {
+bool tieneLetras(const QString& texto)
+{
     for (const QChar c : texto)
         if (c.isLetter()) return true;
     return false;
@@ -232,7 +244,8 @@ bool tieneLetras(const QString& texto) {
 }  // namespace
 
 QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b, int desde,
-                                   int cuantas) {
+                                   int cuantas)
+{
     const ConsultaCampo& k = b.consulta;
     if (!consultaConocida(k)) throw db::Error("Consulta desconocida: " + k.tabla);
     const QString& t = k.tabla;
@@ -308,7 +321,8 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
 // ---------------------------------------------------------------- article search
 
 QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
-                                       const QString& texto, int desde, int cuantas) {
+                                       const QString& texto, int desde, int cuantas)
+{
     const char* orden = "art_descripcion";
     const char* columna = "art_descripcion";
     switch (modo) {
@@ -367,7 +381,8 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
     return q.rows();
 }
 
-QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art_codigo) {
+QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art_codigo)
+{
     db::Query q(c);
     q.sql("select art.art_codigo, art.art_descripcion, art.art_referencia,")
         .sql("       alm.alm_codigo, alm.alm_descripcion, ara.ara_existencia")
@@ -387,13 +402,15 @@ QList<db::Row> ExistenciaArticuloAlmacenes(db::Connection& c, const QString& art
 
 // ---------------------------------------------------------------- customer search
 
-QString CompaniaConsultaClientes() {
+QString CompaniaConsultaClientes()
+{
     const QString cia = gs_cia_codigo_consulta.trimmed();
     return cia.isEmpty() ? gs_cia_codigo : cia;
 }
 
 QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, const QString& texto,
-                                      int desde, int cuantas) {
+                                      int desde, int cuantas)
+{
     const QString cia = CompaniaConsultaClientes();
     const bool todas = cia == "ALL";
     const bool conTexto = !texto.trimmed().isEmpty();

@@ -29,7 +29,8 @@ QPointer<QWidget> g_spBuscar;
 QMetaObject::Connection g_foco;
 bool g_enConsulta = false;  // a lookup dialog is open: F5 inside it looks nothing up
 
-EjecutorDialogo& ejecutor() {
+EjecutorDialogo& ejecutor()
+{
     static EjecutorDialogo e = [](QDialog& d) { return d.exec(); };
     return e;
 }
@@ -37,7 +38,8 @@ EjecutorDialogo& ejecutor() {
 enum class Clase { GrillaDatos, EditDatos, Edit, GrillaTexto, Otro };
 
 // The item view a cell editor belongs to (editor -> viewport -> view).
-QAbstractItemView* vistaDeEditor(QWidget* w) {
+QAbstractItemView* vistaDeEditor(QWidget* w)
+{
     for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
         if (auto* v = qobject_cast<QAbstractItemView*>(p)) return v;
         if (p->isWindow()) break;
@@ -45,16 +47,19 @@ QAbstractItemView* vistaDeEditor(QWidget* w) {
     return nullptr;
 }
 
-QSqlQueryModel* modeloSql(const QAbstractItemModel* m) {
+QSqlQueryModel* modeloSql(const QAbstractItemModel* m)
+{
     while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(m)) m = proxy->sourceModel();
     return qobject_cast<QSqlQueryModel*>(const_cast<QAbstractItemModel*>(m));
 }
 
-bool esGrillaDatos(const QAbstractItemView* v) {
+bool esGrillaDatos(const QAbstractItemView* v)
+{
     return v->property(kPropiedadGrillaDatos).toBool() || (v->model() && modeloSql(v->model()));
 }
 
-QString campoGrillaDatos(const QAbstractItemView* v) {
+QString campoGrillaDatos(const QAbstractItemView* v)
+{
     if (const auto* g = qobject_cast<const ui::DataGrid*>(v)) return g->currentField();
     const QAbstractItemModel* m = v->model();
     if (!m || !v->currentIndex().isValid()) return {};
@@ -69,7 +74,8 @@ QString campoGrillaDatos(const QAbstractItemView* v) {
 }
 
 // The control that holds the value: the grid itself when the focus is in one of its cell editors.
-QWidget* controlDe(QWidget* w, Clase* clase) {
+QWidget* controlDe(QWidget* w, Clase* clase)
+{
     if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
         *clase = esGrillaDatos(v) ? Clase::GrillaDatos : Clase::GrillaTexto;
         return v;
@@ -88,38 +94,44 @@ QWidget* controlDe(QWidget* w, Clase* clase) {
 }
 
 // An open cell editor of the view, which would otherwise write its own text over the chosen one.
-QLineEdit* editorAbierto(QAbstractItemView* v) {
+QLineEdit* editorAbierto(QAbstractItemView* v)
+{
     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return e && vistaDeEditor(e) == v ? e : nullptr;
 }
 
 // The lookup button: the one given at installation, else the main window's.
-QWidget* botonBuscar() {
+QWidget* botonBuscar()
+{
     if (g_spBuscar) return g_spBuscar;
     return FMenuPrincipal ? FMenuPrincipal->spBuscar : nullptr;
 }
 
-bool hayVentanasHijas() {
+bool hayVentanasHijas()
+{
     QMdiArea* area = AreaMDI();
     return area && !area->subWindowList().isEmpty();
 }
 
 }  // namespace
 
-EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e) {
+EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e)
+{
     EjecutorDialogo previo = ejecutor();
     ejecutor() = e ? std::move(e) : [](QDialog& d) { return d.exec(); };
     return previo;
 }
 
-bool ControlMarcadoConsulta(const QWidget* w) {
+bool ControlMarcadoConsulta(const QWidget* w)
+{
     if (!w) return false;
     if (const QAbstractItemView* v = vistaDeEditor(const_cast<QWidget*>(w))) w = v;
     return w->property(kPropiedadConsulta).toBool() || w->property("Tag").toInt() == 99 ||
            w->property("tag").toInt() == 99;
 }
 
-void ControlChange(QWidget* actual) {
+void ControlChange(QWidget* actual)
+{
     if (gb_cerrando_aplicacion) return;
     // Leaving the application for another program moves the focus nowhere; keep the last control.
     if (!actual) return;
@@ -129,7 +141,8 @@ void ControlChange(QWidget* actual) {
     if (boton && hayVentanasHijas() && ControlMarcadoConsulta(actual)) boton->setEnabled(true);
 }
 
-void InstalarConsultas(QWidget* spBuscar) {
+void InstalarConsultas(QWidget* spBuscar)
+{
     ui::KeyFilter* filtro =
         ui::KeyFilter::instance() ? ui::KeyFilter::instance() : ui::KeyFilter::install();
     filtro->setLookupHook([](QWidget* enfocado) { ConsultarControlActivo(enfocado); });
@@ -148,7 +161,8 @@ void InstalarConsultas(QWidget* spBuscar) {
                               [](QWidget*, QWidget* ahora) { ControlChange(ahora); });
 }
 
-QString CampoDeControl(QWidget* w, QString* semilla) {
+QString CampoDeControl(QWidget* w, QString* semilla)
+{
     Clase clase = Clase::Otro;
     QWidget* control = controlDe(w, &clase);
     switch (clase) {
@@ -178,7 +192,8 @@ QString CampoDeControl(QWidget* w, QString* semilla) {
     return {};
 }
 
-void ConsultarControlActivo(QWidget* control) {
+void ConsultarControlActivo(QWidget* control)
+{
     if (g_enConsulta || gb_cerrando_aplicacion) return;
     if (control)
         go_control_activo = control;
@@ -197,7 +212,8 @@ void ConsultarControlActivo(QWidget* control) {
     AbrirConsultaPorCampo(campo);
 }
 
-void EscribirEnControl(QWidget* w, const QString& valor) {
+void EscribirEnControl(QWidget* w, const QString& valor)
+{
     Clase clase = Clase::Otro;
     QWidget* control = controlDe(w, &clase);
     switch (clase) {
@@ -237,7 +253,8 @@ struct EnConsulta {
 
 }  // namespace
 
-void AbrirConsultaPorCampo(const QString& campo) {
+void AbrirConsultaPorCampo(const QString& campo)
+{
     // The dialogs move the focus; the value goes back to the control the lookup started from.
     QPointer<QWidget> destino = qobject_cast<QWidget*>(go_control_activo.data());
     QWidget* padre = destino ? destino->window() : QApplication::activeWindow();

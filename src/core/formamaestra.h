@@ -16,10 +16,10 @@
 //   }
 class TFormaMaestra : public ui::MasterWindow {
     Q_OBJECT
-public:
+  public:
     TFormaMaestra(const QString& nombreForma, const QString& titulo, QWidget* parent = nullptr);
 
-protected:
+  protected:
     // A table of the database, opened when the screen is first shown.
     db::TableDataset* tabla(const QString& nombre, const QStringList& clave);
     // The same, only the rows of the current company (cia_codigo = gs_cia_codigo, taken when
@@ -29,6 +29,6 @@ protected:
     // it closes.
     void setFormaActiva(const QString& nombre) { formaActiva_ = nombre; }
 
-private:
+  private:
     QString formaActiva_;
 };

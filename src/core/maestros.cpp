@@ -264,8 +264,7 @@ void reglasAyuda(db::TableDataset& t)
 // The location where a row was created.
 void localidadCreacion(db::TableDataset& t)
 {
-    agregar(t.onNewRecord,
-            [](db::TableDataset& d) { d.setValue("loc_codigo", gs_loc_codigo); });
+    agregar(t.onNewRecord, [](db::TableDataset& d) { d.setValue("loc_codigo", gs_loc_codigo); });
 }
 
 }  // namespace
@@ -276,8 +275,7 @@ bool ExisteRegistro(db::Connection& c, const QString& tabla, const QStringList& 
     db::Query q(c);
     q.sql("select 1 as hay from " + tabla);
     for (int i = 0; i < columnas.size(); ++i) {
-        q.sql(QString(i == 0 ? " where " : "   and ") + columnas[i] + " = :v" +
-              QString::number(i));
+        q.sql(QString(i == 0 ? " where " : "   and ") + columnas[i] + " = :v" + QString::number(i));
         q.bind("v" + QString::number(i), valores.value(i));
     }
     q.sql(" limit 1").open();
@@ -318,8 +316,7 @@ QList<ReferenciaCodigo> ReferenciasDe(const QString& tabla)
         {"oficial_cobro", {{"cobradores", {"cia_codigo", "ofc_codigo"}}}},
         {"formas_pago", {{"facturas_formas_pago", {"cia_codigo", "fpa_codigo"}}}},
         {"provincias_pueblos",
-         {{"sectores", {"cia_codigo", "pro_codigo"}},
-          {"clientes", {"cia_codigo", "pro_codigo"}}}},
+         {{"sectores", {"cia_codigo", "pro_codigo"}}, {"clientes", {"cia_codigo", "pro_codigo"}}}},
         {"sectores", {{"clientes", {"cia_codigo", "pro_codigo", "sec_codigo"}}}},
         {"conceptos_debitos_creditos", {{"transacciones_inv", {"cia_codigo", "cdc_codigo"}}}},
         {"clasificacion_costos_gastos",

@@ -4,15 +4,19 @@
 
 #include "core/consultacampos.h"
 
-QString FormatoMonto(double valor) {
+QString FormatoMonto(double valor)
+{
     static const QLocale ingles(QLocale::English, QLocale::UnitedStates);
     return ingles.toString(valor, 'f', 2);
 }
 
 ModeloFilas::ModeloFilas(QList<Columna> columnas, QObject* parent)
-    : QAbstractTableModel(parent), columnas_(std::move(columnas)) {}
+    : QAbstractTableModel(parent), columnas_(std::move(columnas))
+{
+}
 
-void ModeloFilas::cargar(Cargador cargador) {
+void ModeloFilas::cargar(Cargador cargador)
+{
     beginResetModel();
     filas_.clear();
     cargador_ = std::move(cargador);
@@ -27,7 +31,8 @@ void ModeloFilas::cargar(Cargador cargador) {
     endResetModel();
 }
 
-void ModeloFilas::asignar(const QList<db::Row>& filas) {
+void ModeloFilas::asignar(const QList<db::Row>& filas)
+{
     beginResetModel();
     filas_ = filas;
     cargador_ = nullptr;
@@ -35,19 +40,23 @@ void ModeloFilas::asignar(const QList<db::Row>& filas) {
     endResetModel();
 }
 
-void ModeloFilas::vaciar() {
+void ModeloFilas::vaciar()
+{
     asignar({});
 }
 
-int ModeloFilas::rowCount(const QModelIndex& parent) const {
+int ModeloFilas::rowCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : static_cast<int>(filas_.size());
 }
 
-int ModeloFilas::columnCount(const QModelIndex& parent) const {
+int ModeloFilas::columnCount(const QModelIndex& parent) const
+{
     return parent.isValid() ? 0 : static_cast<int>(columnas_.size());
 }
 
-QVariant ModeloFilas::data(const QModelIndex& index, int role) const {
+QVariant ModeloFilas::data(const QModelIndex& index, int role) const
+{
     if (!index.isValid() || index.row() >= filas_.size() || index.column() >= columnas_.size())
         return {};
     const Columna& c = columnas_.at(index.column());
@@ -61,17 +70,20 @@ QVariant ModeloFilas::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant ModeloFilas::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ModeloFilas::headerData(int section, Qt::Orientation orientation, int role) const
+{
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columnas_.size())
         return columnas_.at(section).titulo;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-bool ModeloFilas::canFetchMore(const QModelIndex& parent) const {
+bool ModeloFilas::canFetchMore(const QModelIndex& parent) const
+{
     return !parent.isValid() && hayMas_ && cargador_;
 }
 
-void ModeloFilas::fetchMore(const QModelIndex& parent) {
+void ModeloFilas::fetchMore(const QModelIndex& parent)
+{
     if (!canFetchMore(parent)) return;
     hayMas_ = false;
     QList<db::Row> mas;

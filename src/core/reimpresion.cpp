@@ -33,7 +33,8 @@ void decidir(db::Connection& c, const DocumentoReImpresion& d, const QString& so
              const QString& usr_codigo, bool autorizar)
 {
     if (!PuedeAutorizarReImpresion(c, usr_codigo)) throw Rechazo(kSinPermisoReImpresion);
-    if (autorizar && solicitado_por.trimmed().compare(usr_codigo.trimmed(), Qt::CaseInsensitive) == 0)
+    if (autorizar &&
+        solicitado_por.trimmed().compare(usr_codigo.trimmed(), Qt::CaseInsensitive) == 0)
         throw Rechazo(kAutorizacionPropia);
     db::Transaction t(c);
     db::Query q(c);
@@ -117,8 +118,8 @@ void EnviarSolicitudReImpresion(db::Connection& c, const SolicitudReImpresion& s
         .bind("causa_reimpresion", causa)
         .exec();
 
-    const QString comentario = "De fecha: " + s.fecha_transaccion.toString("dd/MM/yyyy") +
-                               "\r\r" + "Cliente: " + s.cliente + "\r\r" + "Monto: RD$" +
+    const QString comentario = "De fecha: " + s.fecha_transaccion.toString("dd/MM/yyyy") + "\r\r" +
+                               "Cliente: " + s.cliente + "\r\r" + "Monto: RD$" +
                                FormatearNumero(monto, "#0.00") + "\r\r" + "CAUSA: " + causa +
                                "\r\r";
     RegistrarProcesoEjecutado("solicitudreimpresion", s.documento.tdo_codigo,

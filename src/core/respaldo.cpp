@@ -1,12 +1,12 @@
 #include "core/respaldo.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDriver>
-#include <sqlite3.h>
 
 #include "core/configuracion.h"
 #include "core/globals.h"
@@ -43,7 +43,8 @@ void respaldarSqlite(db::Connection& c, const QString& destino)
         }
     }
     if (rc != SQLITE_OK)
-        error = copia ? QString::fromUtf8(sqlite3_errmsg(copia)) : QString::fromUtf8(sqlite3_errstr(rc));
+        error = copia ? QString::fromUtf8(sqlite3_errmsg(copia))
+                      : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(copia);
     if (!error.isEmpty()) throw db::Error(error);
 }

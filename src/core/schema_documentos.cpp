@@ -101,11 +101,14 @@ void declararTablasDocumentos(schema::Registro& r)
         .col("par_ind_inventario_proceso", "varchar(1)")
         .col("par_ind_validar_total_compra", "varchar(1)")
         .col("par_liquidacion_afecta_precios", "varchar(1)")
-        // Holds either the label port choice ("1"/"2") or the copy-costs flag ("S"/"N").
+        // The label port choice ("1"/"2"); the purchase posting's copy-costs flag has a column
+        // of its own, par_compras_todos_almacenes.
         .col("par_puerto_salida_label", "varchar(10)")
         .col("par_fecha_inf", "datetime")
         .col("par_ind_es_transito", "varchar(1)")
         .col("dia_pedido_sugerido", "integer")
+        // "S": posting a purchase gives its new costs to the article's other warehouses.
+        .col("par_compras_todos_almacenes", "varchar(1)")
         .pk({"cia_codigo"});
 
     r.tabla("parametros_fac")

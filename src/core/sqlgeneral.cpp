@@ -14,14 +14,14 @@ namespace {
 const QSet<QString>& palabrasEscritura()
 {
     static const QSet<QString> p = {
-        "insert",   "update",   "delete",     "merge",    "upsert",   "replace",  "create",
-        "drop",     "alter",    "truncate",   "grant",    "revoke",   "into",     "copy",
-        "call",     "do",       "exec",       "execute",  "vacuum",   "reindex",  "cluster",
-        "lock",     "set",      "reset",      "pragma",   "attach",   "detach",   "analyze",
-        "comment",  "refresh",  "nextval",    "setval",   "listen",   "notify",   "prepare",
-        "deallocate", "import", "load",       "security", "discard",  "checkpoint", "begin",
-        "commit",   "rollback", "savepoint",  "release",  "end",      "start",    "abort",
-        "unlisten", "reassign", "owned",      "conflict", "returning"};
+        "insert",     "update",   "delete",    "merge",    "upsert",   "replace",    "create",
+        "drop",       "alter",    "truncate",  "grant",    "revoke",   "into",       "copy",
+        "call",       "do",       "exec",      "execute",  "vacuum",   "reindex",    "cluster",
+        "lock",       "set",      "reset",     "pragma",   "attach",   "detach",     "analyze",
+        "comment",    "refresh",  "nextval",   "setval",   "listen",   "notify",     "prepare",
+        "deallocate", "import",   "load",      "security", "discard",  "checkpoint", "begin",
+        "commit",     "rollback", "savepoint", "release",  "end",      "start",      "abort",
+        "unlisten",   "reassign", "owned",     "conflict", "returning"};
     return p;
 }
 
@@ -206,7 +206,8 @@ TablaEmulacion TablaEmulacionSql(const QString& texto)
 {
     const AnalisisSql a = AnalizarSql(texto);
     exigir(a);
-    const schema::Tabla* t = a.tabla.isEmpty() ? nullptr : schema::Registro::global().buscar(a.tabla);
+    const schema::Tabla* t =
+        a.tabla.isEmpty() ? nullptr : schema::Registro::global().buscar(a.tabla);
     if (!t || t->clave().isEmpty()) throw Rechazo(kSqlEmulacion);
     return {t->nombre(), t->clave()};
 }

@@ -17,12 +17,12 @@ inline const QString kSqlSoloAdministradores =
 inline const QString kSqlVacio = QStringLiteral("STOP!!! Debe escribir una sentencia SQL.");
 inline const QString kSqlUnaSentencia =
     QStringLiteral("STOP!!! Escriba una sola sentencia SQL a la vez.");
-inline const QString kSqlTransacciones =
-    QStringLiteral("STOP!!! Las transacciones las controla el sistema; no se pueden ejecutar aquí.");
+inline const QString kSqlTransacciones = QStringLiteral(
+    "STOP!!! Las transacciones las controla el sistema; no se pueden ejecutar aquí.");
 inline const QString kSqlSinRegistros =
     QStringLiteral("La sentencia no devuelve registros. Utilice Ejecutar.");
-inline const QString kSqlPreguntaModifica = QStringLiteral(
-    "Esta sentencia puede modificar datos de la base de datos. Desea ejecutarla?");
+inline const QString kSqlPreguntaModifica =
+    QStringLiteral("Esta sentencia puede modificar datos de la base de datos. Desea ejecutarla?");
 inline const QString kSqlEmulacion = QStringLiteral(
     "STOP!!! Para editar los datos escriba: select * from <tabla> (una tabla del sistema con "
     "clave primaria).");
@@ -31,11 +31,11 @@ inline const QString kProcesoSqlGeneral = QStringLiteral("sqlgeneral");
 // What the tool needs to know of a text before it runs it. Quoted text and comments are
 // skipped, so a ';' or a word inside them counts for nothing.
 struct AnalisisSql {
-    int sentencias = 0;       // statements separated by ';' (a trailing ';' adds none)
-    QString primeraPalabra;   // lower case
-    bool soloLectura = false; // plainly a query: nothing in it writes or locks
-    bool transaccion = false; // begins, ends or marks a transaction
-    QString tabla;            // "select * from <tabla>" and nothing else: the table
+    int sentencias = 0;        // statements separated by ';' (a trailing ';' adds none)
+    QString primeraPalabra;    // lower case
+    bool soloLectura = false;  // plainly a query: nothing in it writes or locks
+    bool transaccion = false;  // begins, ends or marks a transaction
+    QString tabla;             // "select * from <tabla>" and nothing else: the table
 };
 AnalisisSql AnalizarSql(const QString& texto);
 

@@ -39,43 +39,80 @@ namespace {
 QString palabra(int n)
 {
     switch (n) {
-        case 1: return "UN";
-        case 2: return "DOS";
-        case 3: return "TRES";
-        case 4: return "CUATRO";
-        case 5: return "CINCO";
-        case 6: return "SEIS";
-        case 7: return "SIETE";
-        case 8: return "OCHO";
-        case 9: return "NUEVE";
-        case 10: return "DIEZ";
-        case 11: return "ONCE";
-        case 12: return "DOCE";
-        case 13: return "TRECE";
-        case 14: return "CATORCE";
-        case 15: return "QUINCE";
-        case 16: return "DIECISEIS";
-        case 17: return "DIECISIETE";
-        case 18: return "DIECIOCHO";
-        case 19: return "DIECINUEVE";
-        case 20: return "VEINTE";
-        case 30: return "TREINTA";
-        case 40: return "CUARENTA";
-        case 50: return "CINCUENTA";
-        case 60: return "SESENTA";
-        case 70: return "SETENTA";
-        case 80: return "OCHENTA";
-        case 90: return "NOVENTA";
-        case 100: return "CIEN";
-        case 200: return "DOSCIENTOS";
-        case 300: return "TRESCIENTOS";
-        case 400: return "CUATROCIENTOS";
-        case 500: return "QUINIENTOS";
-        case 600: return "SEISCIENTOS";
-        case 700: return "SETECIENTOS";
-        case 800: return "OCHOCIENTOS";
-        case 900: return "NOVECIENTOS";
-        default: return {};
+        case 1:
+            return "UN";
+        case 2:
+            return "DOS";
+        case 3:
+            return "TRES";
+        case 4:
+            return "CUATRO";
+        case 5:
+            return "CINCO";
+        case 6:
+            return "SEIS";
+        case 7:
+            return "SIETE";
+        case 8:
+            return "OCHO";
+        case 9:
+            return "NUEVE";
+        case 10:
+            return "DIEZ";
+        case 11:
+            return "ONCE";
+        case 12:
+            return "DOCE";
+        case 13:
+            return "TRECE";
+        case 14:
+            return "CATORCE";
+        case 15:
+            return "QUINCE";
+        case 16:
+            return "DIECISEIS";
+        case 17:
+            return "DIECISIETE";
+        case 18:
+            return "DIECIOCHO";
+        case 19:
+            return "DIECINUEVE";
+        case 20:
+            return "VEINTE";
+        case 30:
+            return "TREINTA";
+        case 40:
+            return "CUARENTA";
+        case 50:
+            return "CINCUENTA";
+        case 60:
+            return "SESENTA";
+        case 70:
+            return "SETENTA";
+        case 80:
+            return "OCHENTA";
+        case 90:
+            return "NOVENTA";
+        case 100:
+            return "CIEN";
+        case 200:
+            return "DOSCIENTOS";
+        case 300:
+            return "TRESCIENTOS";
+        case 400:
+            return "CUATROCIENTOS";
+        case 500:
+            return "QUINIENTOS";
+        case 600:
+            return "SEISCIENTOS";
+        case 700:
+            return "SETECIENTOS";
+        case 800:
+            return "OCHOCIENTOS";
+        case 900:
+            return "NOVECIENTOS";
+        default:
+            return {};
     }
 }
 
@@ -121,7 +158,8 @@ QString ConvertirMontoALetras(double monto, bool moneda)
         t += "MILLONES ";
     } else {
         t += grupoEnLetras(millones);
-        if (millones != "000") t += (millones == "001" && !hayMilMillones) ? " MILLON" : " MILLONES";
+        if (millones != "000")
+            t += (millones == "001" && !hayMilMillones) ? " MILLON" : " MILLONES";
         t += " ";
     }
     t += grupoEnLetras(miles);
@@ -143,14 +181,14 @@ QString ConvertirNumeroALetras(double monto)
 QString ConvertirDiasALetras(int dias)
 {
     static const std::array<const char*, 31> textos = {
-        "un dia ",         "dos dias ",         "tres dias ",       "cuatro dias ",
-        "cinco dias ",     "seis dias ",        "siete dias ",      "ocho dias ",
-        "nueve dias ",     "diez dias ",        "once dias ",       "doce dias ",
-        "trece dias ",     "catorce dias ",     "quince dias ",     "dieciseis dias ",
-        "diecisiete dias ", "dieciocho dias ",  "diecinueve dias ", "veinte dias ",
-        "ventiun dias ",   "ventidos dias ",    "ventitres dias ",  "venticuatro dias ",
-        "venticinco dias ", "ventiseis dias ",  "ventisite dias ",  "ventiocho dias ",
-        "ventinueve dias ", "treinta dias ",    "trenta y un dias "};
+        "un dia ",          "dos dias ",       "tres dias ",       "cuatro dias ",
+        "cinco dias ",      "seis dias ",      "siete dias ",      "ocho dias ",
+        "nueve dias ",      "diez dias ",      "once dias ",       "doce dias ",
+        "trece dias ",      "catorce dias ",   "quince dias ",     "dieciseis dias ",
+        "diecisiete dias ", "dieciocho dias ", "diecinueve dias ", "veinte dias ",
+        "ventiun dias ",    "ventidos dias ",  "ventitres dias ",  "venticuatro dias ",
+        "venticinco dias ", "ventiseis dias ", "ventisite dias ",  "ventiocho dias ",
+        "ventinueve dias ", "treinta dias ",   "trenta y un dias "};
     if (dias < 1 || dias > 31) return {};
     return QString::fromUtf8(textos[static_cast<size_t>(dias - 1)]);
 }

@@ -17,7 +17,8 @@
 #include "core/globals.h"
 #include "core/modelofilas.h"
 
-TFConsultaEstandar::TFConsultaEstandar(QWidget* parent) : QDialog(parent) {
+TFConsultaEstandar::TFConsultaEstandar(QWidget* parent) : QDialog(parent)
+{
     setObjectName("FConsultaEstandar");
     setWindowTitle("Consulta");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -76,18 +77,21 @@ TFConsultaEstandar::TFConsultaEstandar(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TFConsultaEstandar::FormCreate() {
+void TFConsultaEstandar::FormCreate()
+{
     if (!gs_texto_buscar.trimmed().isEmpty()) editbuscar->setText(gs_texto_buscar);
 }
 
-void TFConsultaEstandar::showEvent(QShowEvent* e) {
+void TFConsultaEstandar::showEvent(QShowEvent* e)
+{
     QDialog::showEvent(e);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     if (!activado_) FormActivate();
 }
 
-void TFConsultaEstandar::FormActivate() {
+void TFConsultaEstandar::FormActivate()
+{
     activado_ = true;
     gs_consulta_campo = gs_texto_buscar;
     gs_texto_buscar.clear();
@@ -96,7 +100,8 @@ void TFConsultaEstandar::FormActivate() {
     editbuscar->setFocus();
 }
 
-void TFConsultaEstandar::buscadatos() {
+void TFConsultaEstandar::buscadatos()
+{
     BusquedaEstandar b;
     b.consulta = {gs_consulta_tabla, gs_consulta_codigo, gs_consulta_descripcion};
     b.texto = editbuscar->text();
@@ -116,15 +121,18 @@ void TFConsultaEstandar::buscadatos() {
     if (qryBuscar->cantidad() > 0) DBGrid1->selectRow(0);
 }
 
-void TFConsultaEstandar::cbBuscarPorExit() {
+void TFConsultaEstandar::cbBuscarPorExit()
+{
     if (cbBuscarPor->currentIndex() == 1) buscadatos();
 }
 
-void TFConsultaEstandar::DBGrid1KeyDown() {
+void TFConsultaEstandar::DBGrid1KeyDown()
+{
     btnAceptar->setFocus();
 }
 
-bool TFConsultaEstandar::eventFilter(QObject* o, QEvent* e) {
+bool TFConsultaEstandar::eventFilter(QObject* o, QEvent* e)
+{
     if (o == cbBuscarPor && e->type() == QEvent::FocusOut) cbBuscarPorExit();
     if (o == DBGrid1 && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
@@ -136,22 +144,26 @@ bool TFConsultaEstandar::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void TFConsultaEstandar::done(int r) {
+void TFConsultaEstandar::done(int r)
+{
     FormClose();
     QDialog::done(r);
 }
 
-void TFConsultaEstandar::FormClose() {
+void TFConsultaEstandar::FormClose()
+{
     gs_texto_buscar.clear();
 }
 
-db::Row TFConsultaEstandar::filaActual() const {
+db::Row TFConsultaEstandar::filaActual() const
+{
     if (qryBuscar->cantidad() == 0) return {};
     const QModelIndex i = DBGrid1->currentIndex();
     return qryBuscar->fila(i.isValid() ? i.row() : 0);
 }
 
-QString TFConsultaEstandar::Codigo() const {
+QString TFConsultaEstandar::Codigo() const
+{
     const db::Row r = filaActual();
     return r.isEmpty() ? QString() : r.str("codigo");
 }

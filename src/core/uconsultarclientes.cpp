@@ -31,7 +31,8 @@ const char* const kModos[] = {"Codigo", "Nombre",    "Apellido", "Telefono",
 
 }  // namespace
 
-TFConsultarClientes::TFConsultarClientes(QWidget* parent) : QDialog(parent) {
+TFConsultarClientes::TFConsultarClientes(QWidget* parent) : QDialog(parent)
+{
     setObjectName("FConsultarClientes");
     setWindowTitle("Consulta de Clientes");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -108,35 +109,41 @@ TFConsultarClientes::TFConsultarClientes(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TFConsultarClientes::FormCreate() {
+void TFConsultarClientes::FormCreate()
+{
     grupoBusqueda->button(1)->setChecked(true);
     editbuscar->setText(gs_texto_buscar);
 }
 
-void TFConsultarClientes::showEvent(QShowEvent* e) {
+void TFConsultarClientes::showEvent(QShowEvent* e)
+{
     QDialog::showEvent(e);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     if (!activado_) FormActivate();
 }
 
-void TFConsultarClientes::FormActivate() {
+void TFConsultarClientes::FormActivate()
+{
     activado_ = true;
     editbuscar->setFocus();
     query();
 }
 
-BusquedaCliente TFConsultarClientes::modo() const {
+BusquedaCliente TFConsultarClientes::modo() const
+{
     const int i = grupoBusqueda->checkedId();
     return i < 0 ? BusquedaCliente::Nombre : static_cast<BusquedaCliente>(i);
 }
 
-void TFConsultarClientes::setModo(BusquedaCliente m) {
+void TFConsultarClientes::setModo(BusquedaCliente m)
+{
     grupoBusqueda->button(static_cast<int>(m))->setChecked(true);
     rgBusquedaClick();
 }
 
-void TFConsultarClientes::query(bool conAviso) {
+void TFConsultarClientes::query(bool conAviso)
+{
     tecleo_->stop();
     const BusquedaCliente m = modo();
     const QString texto = editbuscar->text();
@@ -161,7 +168,8 @@ void TFConsultarClientes::query(bool conAviso) {
     if (qryBuscar->cantidad() > 0) DBGrid1->selectRow(0);
 }
 
-void TFConsultarClientes::rgBusquedaClick() {
+void TFConsultarClientes::rgBusquedaClick()
+{
     const int i = grupoBusqueda->checkedId();
     if (i < 0) return;
     lbldato->setText(QString(i < 4 ? "Digite el " : "Digite la ") + kModos[i]);
@@ -169,12 +177,14 @@ void TFConsultarClientes::rgBusquedaClick() {
     query();
 }
 
-void TFConsultarClientes::editbuscarExit() {
+void TFConsultarClientes::editbuscarExit()
+{
     const QString actual = QString::number(static_cast<int>(modo())) + "|" + editbuscar->text();
     if (actual != ultima_) query();
 }
 
-bool TFConsultarClientes::eventFilter(QObject* o, QEvent* e) {
+bool TFConsultarClientes::eventFilter(QObject* o, QEvent* e)
+{
     if (o == editbuscar && e->type() == QEvent::FocusOut) {
         const auto razon = static_cast<QFocusEvent*>(e)->reason();
         // Leaving for Cancel closes the dialog: nothing to search.
@@ -192,17 +202,20 @@ bool TFConsultarClientes::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void TFConsultarClientes::done(int r) {
+void TFConsultarClientes::done(int r)
+{
     tecleo_->stop();
     FormClose();
     QDialog::done(r);
 }
 
-void TFConsultarClientes::FormClose() {
+void TFConsultarClientes::FormClose()
+{
     gs_texto_buscar.clear();
 }
 
-db::Row TFConsultarClientes::resultado() const {
+db::Row TFConsultarClientes::resultado() const
+{
     if (qryBuscar->cantidad() == 0) return {};
     const QModelIndex i = DBGrid1->currentIndex();
     return qryBuscar->fila(i.isValid() ? i.row() : 0);

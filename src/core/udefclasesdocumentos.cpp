@@ -31,11 +31,12 @@ TFdefClasesDocumentos::TFdefClasesDocumentos(QWidget* parent)
 
     auto* tabClases = new QWidget;
     tabClases->setObjectName("TabSheet1");
-    DBGrid1 = addGrid(qryClases, "DBGrid1",
-                      {{.field = "cld_codigo", .caption = "Código", .width = 70, .upper = true},
-                       {.field = "cld_descripcion", .caption = "Descripción", .width = 260},
-                       {.field = "ncf_codigo", .caption = "NCF:Código", .width = 110, .readOnly = true},
-                       {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100}});
+    DBGrid1 =
+        addGrid(qryClases, "DBGrid1",
+                {{.field = "cld_codigo", .caption = "Código", .width = 70, .upper = true},
+                 {.field = "cld_descripcion", .caption = "Descripción", .width = 260},
+                 {.field = "ncf_codigo", .caption = "NCF:Código", .width = 110, .readOnly = true},
+                 {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100}});
     auto* l1 = new QVBoxLayout(tabClases);
     l1->addWidget(DBGrid1);
     PageControl1->addTab(tabClases, "Clases Documentos");
@@ -53,12 +54,12 @@ TFdefClasesDocumentos::TFdefClasesDocumentos(QWidget* parent)
                                 [](db::TableDataset& d) { return d.str("cld_codigo"); });
     binder(qryClases)->computed(editcld_descripcion,
                                 [](db::TableDataset& d) { return d.str("cld_descripcion"); });
-    DBGrid2 = addGrid(
-        qryClasesLocalidad, "DBGrid2",
-        {{.field = "loc_codigo", .caption = "Localidad", .width = 70, .upper = true},
-         {.field = "ncf_codigo", .caption = "NCF:Código", .width = 110, .readOnly = true},
-         {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100},
-         {.field = "ncf_secuencia_final", .caption = "Secuencia Final", .width = 100}});
+    DBGrid2 =
+        addGrid(qryClasesLocalidad, "DBGrid2",
+                {{.field = "loc_codigo", .caption = "Localidad", .width = 70, .upper = true},
+                 {.field = "ncf_codigo", .caption = "NCF:Código", .width = 110, .readOnly = true},
+                 {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100},
+                 {.field = "ncf_secuencia_final", .caption = "Secuencia Final", .width = 100}});
     auto* clase = new QHBoxLayout;
     clase->addWidget(new QLabel("Clase"));
     clase->addWidget(editcld_codigo);

@@ -9,7 +9,7 @@ class QTabWidget;
 // location ("Clases de Documentos (Grupos)"). The navigator follows the visible tab.
 class TFdefClasesDocumentos : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFdefClasesDocumentos(QWidget* parent = nullptr);
 
     db::TableDataset* qryClases = nullptr;
@@ -20,6 +20,6 @@ public:
     QLineEdit* editcld_codigo = nullptr;
     QLineEdit* editcld_descripcion = nullptr;
 
-private:
+  private:
     void PageControl1Change();
 };

@@ -2,10 +2,11 @@
 
 #include "core/formamaestra.h"
 
-// Cost and expense classes of the current company ("Clasificacion de Costos y Gastos"), the class of purchase document types.
+// Cost and expense classes of the current company ("Clasificacion de Costos y Gastos"), the class
+// of purchase document types.
 class TFdefClasificacionCostosGastos : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFdefClasificacionCostosGastos(QWidget* parent = nullptr);
 
     db::TableDataset* qryClasificacion = nullptr;

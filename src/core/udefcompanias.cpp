@@ -26,6 +26,19 @@ db::Connection& conexion()
     return fdatamodulo->principal();
 }
 
+// A code already in use cannot change: the rows that refer to it would be left behind.
+void protegerClave(db::TableDataset* ds, const QString& columna)
+{
+    auto anterior = std::make_shared<QString>();
+    ds->beforeEdit = [anterior, columna](db::TableDataset& d) { *anterior = d.str(columna); };
+    ds->beforePost = [anterior, columna](db::TableDataset& d) {
+        if (d.state() == db::TableDataset::State::Edit && d.str(columna) != *anterior)
+            throw db::Error("STOP!!! El código no puede ser modificado.");
+    };
+}
+
+}  // namespace
+
 TFDefCompanias::TFDefCompanias(QWidget* parent)
     : TFormaMaestra("FDefCompanias", "Definición de Compañías", parent)
 {
@@ -56,19 +69,6 @@ TFDefCompanias::TFDefCompanias(QWidget* parent)
     connect(qryLocalidades, &db::TableDataset::reset, this, [this] { localidadMostrada(); });
     connect(qryLocalidades, &db::TableDataset::rowChanged, this, [this] { localidadMostrada(); });
 }
-
-// A code already in use cannot change: the rows that refer to it would be left behind.
-void protegerClave(db::TableDataset* ds, const QString& columna)
-{
-    auto anterior = std::make_shared<QString>();
-    ds->beforeEdit = [anterior, columna](db::TableDataset& d) { *anterior = d.str(columna); };
-    ds->beforePost = [anterior, columna](db::TableDataset& d) {
-        if (d.state() == db::TableDataset::State::Edit && d.str(columna) != *anterior)
-            throw db::Error("STOP!!! El código no puede ser modificado.");
-    };
-}
-
-}  // namespace
 
 void TFDefCompanias::declararTablas()
 {

@@ -6,7 +6,7 @@
 // numbers can no longer be changed or removed.
 class TFdefComprobantesFiscales : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFdefComprobantesFiscales(QWidget* parent = nullptr);
 
     db::TableDataset* qryComprobantes = nullptr;

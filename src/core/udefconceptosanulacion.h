@@ -5,7 +5,7 @@
 // Annulment concepts of the current company ("Conceptos de Anulación").
 class Tfdefconceptosanulacion : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit Tfdefconceptosanulacion(QWidget* parent = nullptr);
 
     db::TableDataset* qryConceptosAnulacion = nullptr;

@@ -2,10 +2,11 @@
 
 #include "core/formamaestra.h"
 
-// Payment conditions of the current company ("Condiciones de Pago"); the days of credit drive the due dates of the documents.
+// Payment conditions of the current company ("Condiciones de Pago"); the days of credit drive the
+// due dates of the documents.
 class TFdefCondicionesPago : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFdefCondicionesPago(QWidget* parent = nullptr);
 
     db::TableDataset* qryCondicionesPago = nullptr;

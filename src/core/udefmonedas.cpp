@@ -44,15 +44,18 @@ TFDefMonedas::TFDefMonedas(QWidget* parent)
     editmon_descripcion = new QLineEdit;
     editmon_descripcion->setObjectName("editmon_descripcion");
     editmon_descripcion->setReadOnly(true);
-    binder(qryMonedas)->computed(editmon_codigo,
-                                 [](db::TableDataset& d) { return d.str("mon_codigo"); });
-    binder(qryMonedas)->computed(editmon_descripcion,
-                                 [](db::TableDataset& d) { return d.str("mon_descripcion"); });
-    DBGrid2 = addGrid(qryMonedasConversion, "DBGrid2",
-                      {{.field = "fecha", .caption = "Fecha", .width = 90},
-                       {.field = "mon_codigo_base", .caption = "Moneda", .width = 70, .upper = true},
-                       {.field = "mon_tasa", .caption = "Tasa", .width = 100},
-                       {.field = "mon_operador", .caption = "Operador", .width = 70}});
+    binder(qryMonedas)->computed(editmon_codigo, [](db::TableDataset& d) {
+        return d.str("mon_codigo");
+    });
+    binder(qryMonedas)->computed(editmon_descripcion, [](db::TableDataset& d) {
+        return d.str("mon_descripcion");
+    });
+    DBGrid2 =
+        addGrid(qryMonedasConversion, "DBGrid2",
+                {{.field = "fecha", .caption = "Fecha", .width = 90},
+                 {.field = "mon_codigo_base", .caption = "Moneda", .width = 70, .upper = true},
+                 {.field = "mon_tasa", .caption = "Tasa", .width = 100},
+                 {.field = "mon_operador", .caption = "Operador", .width = 70}});
     ui::setTag(DBGrid2, ui::kTagConsulta);
     auto* moneda = new QHBoxLayout;
     moneda->addWidget(new QLabel("Moneda"));

@@ -9,7 +9,7 @@ class QTabWidget;
 // the currencies on the first tab and on the selected currency's rates on the second.
 class TFDefMonedas : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFDefMonedas(QWidget* parent = nullptr);
 
     db::TableDataset* qryMonedas = nullptr;
@@ -20,6 +20,6 @@ public:
     QLineEdit* editmon_codigo = nullptr;
     QLineEdit* editmon_descripcion = nullptr;
 
-private:
+  private:
     void PageControl1Change();
 };

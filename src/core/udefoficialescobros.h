@@ -5,7 +5,7 @@
 // Collection officers and supervisors of the current company ("Oficiales/Supervisores de Cobros").
 class TFdefoficialescobros : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFdefoficialescobros(QWidget* parent = nullptr);
 
     db::TableDataset* qryOficialCobro = nullptr;

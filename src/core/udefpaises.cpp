@@ -20,5 +20,5 @@ TFDefPaises::TFDefPaises(QWidget* parent)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(DBGrid1);
-    setDesignSize(600, 380);
+    resize(600, 380);
 }

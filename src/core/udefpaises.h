@@ -5,7 +5,7 @@
 // Countries ("Definición de Paises"): one grid of `paises`, edited through the shared navigator.
 class TFDefPaises : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFDefPaises(QWidget* parent = nullptr);
 
     db::TableDataset* qryPaises = nullptr;

@@ -199,10 +199,11 @@ void TFSeguridad::declararDetalles()
 {
     qryUsuarioCompania = tabla("usuario_compania", {"usr_codigo", "cia_codigo"});
     qryUsuarioCompania->setMaster(qryUsuarios, {{"usr_codigo", "usr_codigo"}});
-    vigilarDetalle(
-        qryUsuarioCompania, qryUsuarios, "Debe especificar el usuario.", [](db::TableDataset& d) {
-            return "compañía " + d.str("cia_codigo") + " perfil " + d.str("id_grupo_opciones");
-        });
+    vigilarDetalle(qryUsuarioCompania, qryUsuarios, "Debe especificar el usuario.",
+                   [](db::TableDataset& d) {
+                       return QString("compañía %1 perfil %2")
+                           .arg(d.str("cia_codigo"), d.str("id_grupo_opciones"));
+                   });
     qryUsuarioCompania->beforePost = [this](db::TableDataset& d) {
         ExigirAdministrador(conexion());
         if (cbPerfil->code().isEmpty()) {
@@ -228,30 +229,32 @@ void TFSeguridad::declararDetalles()
     qryUsuariosLocalidades->setMaster(qryUsuarioCompania, porCompania);
     qryUsuariosLocalidades->field("loc_codigo", db::FieldKind::Text, 4).asUpper();
     qryUsuariosLocalidades->setDefault("ulo_estado", "A");
-    vigilarDetalle(qryUsuariosLocalidades, qryUsuarioCompania, "Debe especificar la compañía.",
-                   [](db::TableDataset& d) {
-                       return "localidad " + d.str("cia_codigo") + "/" + d.str("loc_codigo");
-                   });
+    vigilarDetalle(
+        qryUsuariosLocalidades, qryUsuarioCompania, "Debe especificar la compañía.",
+        [](db::TableDataset& d) {
+            return QString("localidad %1/%2").arg(d.str("cia_codigo"), d.str("loc_codigo"));
+        });
 
     qryUsuariosAlmacenes = tabla("usuarios_almacenes", {"usr_codigo", "cia_codigo", "alm_codigo"});
     qryUsuariosAlmacenes->setMaster(qryUsuarioCompania, porCompania);
     qryUsuariosAlmacenes->field("alm_codigo", db::FieldKind::Text, 4).asUpper();
     qryUsuariosAlmacenes->setDefault("ual_estado", "A");
-    vigilarDetalle(qryUsuariosAlmacenes, qryUsuarioCompania, "Debe especificar la compañía.",
-                   [](db::TableDataset& d) {
-                       return "almacén " + d.str("cia_codigo") + "/" + d.str("alm_codigo");
-                   });
+    vigilarDetalle(
+        qryUsuariosAlmacenes, qryUsuarioCompania, "Debe especificar la compañía.",
+        [](db::TableDataset& d) {
+            return QString("almacén %1/%2").arg(d.str("cia_codigo"), d.str("alm_codigo"));
+        });
 
     qryUsuarioTipoDocumento =
         tabla("usuario_tipo_documento", {"cia_codigo", "usr_codigo", "tdo_codigo"});
     qryUsuarioTipoDocumento->setMaster(qryUsuarioCompania, porCompania);
     qryUsuarioTipoDocumento->field("tdo_codigo", db::FieldKind::Text, 4).asUpper();
     qryUsuarioTipoDocumento->setDefault("utd_estado", "A");
-    vigilarDetalle(qryUsuarioTipoDocumento, qryUsuarioCompania, "Debe especificar la compañía.",
-                   [](db::TableDataset& d) {
-                       return "tipo de documento " + d.str("cia_codigo") + "/" +
-                              d.str("tdo_codigo");
-                   });
+    vigilarDetalle(
+        qryUsuarioTipoDocumento, qryUsuarioCompania, "Debe especificar la compañía.",
+        [](db::TableDataset& d) {
+            return QString("tipo de documento %1/%2").arg(d.str("cia_codigo"), d.str("tdo_codigo"));
+        });
 }
 
 void TFSeguridad::vigilarDetalle(db::TableDataset* ds, db::TableDataset* maestro,

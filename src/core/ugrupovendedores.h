@@ -5,7 +5,7 @@
 // Seller groups of the current company ("Grupo de Vendedores").
 class Tfgrupovendedores : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit Tfgrupovendedores(QWidget* parent = nullptr);
 
     db::TableDataset* qryGrupoVendedor = nullptr;

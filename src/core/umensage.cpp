@@ -35,7 +35,7 @@ Tfmensage::Tfmensage(QWidget* parent) : ui::ChildWindow("fmensage", parent)
     l->addWidget(sbAceptar, 0, Qt::AlignHCenter);
     connect(sbAceptar, &QPushButton::clicked, this, [this] { sbAceptarClick(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
-    setDesignSize(420, 220);
+    resize(420, 220);
     fmensage = this;
 }
 
@@ -63,8 +63,9 @@ void Tfmensage::showEvent(QShowEvent* e)
             sub->move((area->width() - s.width()) / 2, (area->height() - s.height()) / 2);
         }
         // Opening again brings it forward through activation, which shows the new text.
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); },
-                Qt::UniqueConnection);
+        connect(
+            sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); },
+            Qt::UniqueConnection);
     }
     FormActivate();
 }

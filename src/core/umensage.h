@@ -14,7 +14,7 @@ class QPushButton;
 // open brings it forward with the new text. Closing empties gs_mensaje.
 class Tfmensage : public ui::ChildWindow {
     Q_OBJECT
-public:
+  public:
     explicit Tfmensage(QWidget* parent = nullptr);
     ~Tfmensage() override;
 
@@ -25,7 +25,7 @@ public:
     QPlainTextEdit* Memo2 = nullptr;
     QPushButton* sbAceptar = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 };

@@ -42,13 +42,15 @@ namespace {
 
 const QColor kCeleste(166, 202, 240);  // the frame's sky blue
 
-std::function<void(QWidget*)>& consulta() {
+std::function<void(QWidget*)>& consulta()
+{
     static std::function<void(QWidget*)> f;
     return f;
 }
 
 QToolButton* botonBarra(QToolBar* barra, const QString& nombre, const QString& texto,
-                        const QString& hint, QStyle::StandardPixmap icono) {
+                        const QString& hint, QStyle::StandardPixmap icono)
+{
     auto* b = new QToolButton(barra);
     b->setObjectName(nombre);
     b->setText(texto);
@@ -64,7 +66,8 @@ QToolButton* botonBarra(QToolBar* barra, const QString& nombre, const QString& t
 // ---------------------------------------------------------------- desktop notice
 
 TAvisoEscritorio::TAvisoEscritorio(const QString& texto, int duracionMs, QWidget* parent)
-    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint) {
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint)
+{
     setFrameShape(QFrame::Box);
     setStyleSheet("TAvisoEscritorio { background: #fff8c4; border: 1px solid #8a7a2a; }");
     etiqueta_ = new QLabel(texto, this);
@@ -87,11 +90,13 @@ TAvisoEscritorio::TAvisoEscritorio(const QString& texto, int duracionMs, QWidget
     });
 }
 
-QString TAvisoEscritorio::texto() const {
+QString TAvisoEscritorio::texto() const
+{
     return etiqueta_->text();
 }
 
-void TAvisoEscritorio::Execute() {
+void TAvisoEscritorio::Execute()
+{
     adjustSize();
     const QWidget* activa = QApplication::activeWindow();
     if (!activa) activa = parentWidget();
@@ -103,7 +108,8 @@ void TAvisoEscritorio::Execute() {
     reloj_->start();
 }
 
-void TAvisoEscritorio::mousePressEvent(QMouseEvent* e) {
+void TAvisoEscritorio::mousePressEvent(QMouseEvent* e)
+{
     if (e->button() == Qt::LeftButton) {
         hide();
         Q_EMIT messageClick();
@@ -113,11 +119,13 @@ void TAvisoEscritorio::mousePressEvent(QMouseEvent* e) {
 
 // ---------------------------------------------------------------- main window
 
-void TFMenuPrincipal::setConsulta(std::function<void(QWidget*)> f) {
+void TFMenuPrincipal::setConsulta(std::function<void(QWidget*)> f)
+{
     consulta() = std::move(f);
 }
 
-TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
+TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent)
+{
     setObjectName("FMenuPrincipal");
     setWindowTitle("QUIMBO");
 
@@ -165,7 +173,8 @@ TFMenuPrincipal::TFMenuPrincipal(QWidget* parent) : QMainWindow(parent) {
     resize(1024, 700);
 }
 
-TFMenuPrincipal::~TFMenuPrincipal() {
+TFMenuPrincipal::~TFMenuPrincipal()
+{
     if (ui::Navegador::principal() == gbl_Toolbar) ui::Navegador::setPrincipal(nullptr);
     if (ui::KeyFilter* filtro = ui::KeyFilter::instance()) {
         filtro->setLookupHook({});
@@ -174,7 +183,8 @@ TFMenuPrincipal::~TFMenuPrincipal() {
     if (FMenuPrincipal == this) FMenuPrincipal = nullptr;
 }
 
-void TFMenuPrincipal::crearBarra() {
+void TFMenuPrincipal::crearBarra()
+{
     Panel1 = addToolBar("Panel1");
     Panel1->setObjectName("Panel1");
     Panel1->setMovable(false);
@@ -218,7 +228,8 @@ void TFMenuPrincipal::crearBarra() {
     Panel1->addWidget(marca);
 }
 
-QFrame* TFMenuPrincipal::crearPanel(const QString& nombre) {
+QFrame* TFMenuPrincipal::crearPanel(const QString& nombre)
+{
     auto* p = new QFrame(this);
     p->setObjectName(nombre);
     p->setFrameShape(QFrame::StyledPanel);
@@ -234,7 +245,8 @@ QFrame* TFMenuPrincipal::crearPanel(const QString& nombre) {
 }
 
 QToolButton* TFMenuPrincipal::botonPanel(QFrame* panel, const QString& nombre, const QString& texto,
-                                         const QString& clase, std::function<void()> accion) {
+                                         const QString& clase, std::function<void()> accion)
+{
     auto* b = new QToolButton(panel);
     b->setObjectName(nombre);
     b->setText(texto);
@@ -254,7 +266,8 @@ QToolButton* TFMenuPrincipal::botonPanel(QFrame* panel, const QString& nombre, c
     return b;
 }
 
-void TFMenuPrincipal::crearPaneles() {
+void TFMenuPrincipal::crearPaneles()
+{
     pnlAccesosOperaciones = crearPanel("pnlAccesosOperaciones");
     QFrame* op = pnlAccesosOperaciones;
     botonPanel(op, "AdvToolButton1", "Clientes", "TFdefClientes");
@@ -298,7 +311,8 @@ void TFMenuPrincipal::crearPaneles() {
     botonPanel(fi, "btn22", "Ocultar", {}, [this] { pnlAccesosFinanzas->hide(); });
 }
 
-void TFMenuPrincipal::habilitarAccesos() {
+void TFMenuPrincipal::habilitarAccesos()
+{
     for (const auto& [boton, clases] : std::as_const(accesos_)) {
         bool alguna = false;
         for (const QString& c : clases) alguna = alguna || VentanaRegistrada(c);
@@ -308,7 +322,8 @@ void TFMenuPrincipal::habilitarAccesos() {
 
 // ---------------------------------------------------------------- creation
 
-bool TFMenuPrincipal::FormCreate() {
+bool TFMenuPrincipal::FormCreate()
+{
     db::Connection& c = fdatamodulo->principal();
     gs_version = sbversion->text();
     gb_pvta_abierto = false;
@@ -330,14 +345,24 @@ bool TFMenuPrincipal::FormCreate() {
 
     try {
         gs_fecha_sistema = ObtenerFechaServidor();
+    } catch (const db::Error& e) {
+        ui::mostrarError(e.text());
+    }
 
-        // The log-in is asked only where the module has user groups for the first company.
+    // The log-in is asked only where the module has user groups for the first company. When
+    // that cannot be told, the program does not run without one.
+    try {
         if (RequiereAcceso(c, gs_modulo, gs_cia_codigo)) {
             TFPassWord acceso(TFPassWord::Modo::Inicio, this);
             if (MostrarDialogo(acceso) != QDialog::Accepted) return false;
             gb_sesion_iniciada = true;
         }
+    } catch (const db::Error& e) {
+        ui::mostrarError(e.text());
+        return false;
+    }
 
+    try {
         if (gb_indicador_seguimiento) HayNotasClientesDelDia(FechaServidor());
 
         if (!gs_cia_defecto.trimmed().isEmpty()) {
@@ -380,15 +405,18 @@ bool TFMenuPrincipal::FormCreate() {
     return true;
 }
 
-void TFMenuPrincipal::aplicarPermisos() {
+void TFMenuPrincipal::aplicarPermisos()
+{
     if (!gs_usr_codigo.trimmed().isEmpty()) AplicarPermisosMenu(gs_usr_codigo, menuBar());
 }
 
-void TFMenuPrincipal::ocultarMenu() {
+void TFMenuPrincipal::ocultarMenu()
+{
     OcultarOpcionesMenu(menuBar());
 }
 
-void TFMenuPrincipal::elegirTipoInventario() {
+void TFMenuPrincipal::elegirTipoInventario()
+{
     const QList<db::Row> tipos = TiposInventarioOfrecidos();
     if (tipos.size() < 2) {
         spTipoInv->setEnabled(false);
@@ -400,19 +428,22 @@ void TFMenuPrincipal::elegirTipoInventario() {
     MostrarDialogo(seleccion);
 }
 
-void TFMenuPrincipal::actualizarBotonesSeleccion() {
+void TFMenuPrincipal::actualizarBotonesSeleccion()
+{
     spCiaLoc->setEnabled(CompaniasOfrecidas().size() > 1 || LocalidadesOfrecidas().size() > 1);
     spTipoInv->setEnabled(TiposInventarioOfrecidos().size() > 1);
 }
 
-QString TFMenuPrincipal::descripcionTipoInventario() const {
+QString TFMenuPrincipal::descripcionTipoInventario() const
+{
     for (const db::Row& r : TiposInventarioOfrecidos()) {
         if (r.str("tpi_codigo") == gs_tpi_codigo) return r.str("tpi_descripcion");
     }
     return {};
 }
 
-void TFMenuPrincipal::MostrarContexto() {
+void TFMenuPrincipal::MostrarContexto()
+{
     setWindowTitle("[ " + gs_loc_descripcion + " ]");
     panelesEstado_[0]->setText(gs_usr_codigo);
     panelesEstado_[1]->setText(
@@ -421,11 +452,13 @@ void TFMenuPrincipal::MostrarContexto() {
     panelesEstado_[3]->setText(descripcionTipoInventario());
 }
 
-QString TFMenuPrincipal::textoPanel(int panel) const {
+QString TFMenuPrincipal::textoPanel(int panel) const
+{
     return panel >= 0 && panel < 4 ? panelesEstado_[panel]->text() : QString();
 }
 
-void TFMenuPrincipal::CambiaLabelTipoEmpresa() {
+void TFMenuPrincipal::CambiaLabelTipoEmpresa()
+{
     const TextosTipoEmpresa t = TextosPorTipoEmpresa(gs_cia_tipo_empresa);
     auto* inicial = findChild<QToolButton*>("btninicial");
     auto* b6 = findChild<QToolButton*>("btn6");
@@ -442,7 +475,8 @@ void TFMenuPrincipal::CambiaLabelTipoEmpresa() {
 
 // ---------------------------------------------------------------- activation
 
-bool TFMenuPrincipal::event(QEvent* e) {
+bool TFMenuPrincipal::event(QEvent* e)
+{
     // Run after the activation is delivered, so opening screens does not nest in it.
     if (e->type() == QEvent::WindowActivate && !activacionPendiente_) {
         activacionPendiente_ = true;
@@ -454,7 +488,8 @@ bool TFMenuPrincipal::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-bool TFMenuPrincipal::eventFilter(QObject* watched, QEvent* e) {
+bool TFMenuPrincipal::eventFilter(QObject* watched, QEvent* e)
+{
     // The location's picture fills the area, stretched.
     if (watched == mdiArea && e->type() == QEvent::Resize && !fondo_.isNull())
         mdiArea->setBackground(fondo_.scaled(mdiArea->viewport()->size(), Qt::IgnoreAspectRatio,
@@ -462,7 +497,8 @@ bool TFMenuPrincipal::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TFMenuPrincipal::FormActivate() {
+void TFMenuPrincipal::FormActivate()
+{
     // Closing has released the connections.
     if (gb_cerrando_aplicacion) return;
     try {
@@ -497,7 +533,8 @@ void TFMenuPrincipal::FormActivate() {
     }
 }
 
-void TFMenuPrincipal::cargarFondo() {
+void TFMenuPrincipal::cargarFondo()
+{
     const QString archivo = gs_loc_template.trimmed();
     if (archivo == fondoCargado_) return;
     if (archivo.isEmpty()) {
@@ -523,29 +560,35 @@ void TFMenuPrincipal::cargarFondo() {
 
 // ---------------------------------------------------------------- tool bar
 
-void TFMenuPrincipal::spBuscarClick() {
+void TFMenuPrincipal::spBuscarClick()
+{
     if (!consulta()) return;
     QWidget* control = qobject_cast<QWidget*>(go_control_activo.data());
     consulta()(control ? control : QApplication::focusWidget());
 }
 
-void TFMenuPrincipal::sbDownloadClick() {
+void TFMenuPrincipal::sbDownloadClick()
+{
     actualizador::DescargarQuimbo(this, [this] { CerrarAplicacion(); });
 }
 
-void TFMenuPrincipal::sbReconnectClick() {
+void TFMenuPrincipal::sbReconnectClick()
+{
     fdatamodulo->ConfigurarConexiones();
 }
 
-void TFMenuPrincipal::Btn_SalirClick() {
+void TFMenuPrincipal::Btn_SalirClick()
+{
     CerrarFormularioActivo();
 }
 
-void TFMenuPrincipal::CerrarFormularioActivo() {
+void TFMenuPrincipal::CerrarFormularioActivo()
+{
     CerrarFormularioActivoMDI();
 }
 
-void TFMenuPrincipal::spCiaLocClick() {
+void TFMenuPrincipal::spCiaLocClick()
+{
     try {
         {
             TFSeleccionarCompania seleccion(this);
@@ -568,7 +611,8 @@ void TFMenuPrincipal::spCiaLocClick() {
     }
 }
 
-void TFMenuPrincipal::spTipoInvClick() {
+void TFMenuPrincipal::spTipoInvClick()
+{
     try {
         TFSeleccionarTipoInv seleccion(this);
         MostrarDialogo(seleccion);
@@ -578,30 +622,36 @@ void TFMenuPrincipal::spTipoInvClick() {
     }
 }
 
-void TFMenuPrincipal::btnInicialClick() {
+void TFMenuPrincipal::btnInicialClick()
+{
     gs_tdo_codigo_doc = TdoRecibosIniciales();
     AbrirVentana("TFProTransacciones");
 }
 
-void TFMenuPrincipal::JvDesktopAlert1MessageClick() {
+void TFMenuPrincipal::JvDesktopAlert1MessageClick()
+{
     AbrirVentana("TFDefNotasClientes");
 }
 
-int TFMenuPrincipal::MostrarDialogo(QDialog& dialogo) {
+int TFMenuPrincipal::MostrarDialogo(QDialog& dialogo)
+{
     return dialogo.exec();
 }
 
-void TFMenuPrincipal::AbrirVentana(const QString& clase) {
+void TFMenuPrincipal::AbrirVentana(const QString& clase)
+{
     if (VentanaRegistrada(clase)) AbrirFormularioMDI(clase);
 }
 
-void TFMenuPrincipal::AbrirVentanaPuntoVenta() {
+void TFMenuPrincipal::AbrirVentanaPuntoVenta()
+{
     if (VentanaRegistrada("TFProPuntoVenta")) AbrirPuntoVenta();
 }
 
 // ---------------------------------------------------------------- closing
 
-void TFMenuPrincipal::closeEvent(QCloseEvent* e) {
+void TFMenuPrincipal::closeEvent(QCloseEvent* e)
+{
     if (gb_cerrando_aplicacion) {
         e->accept();
         return;
@@ -615,7 +665,8 @@ void TFMenuPrincipal::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TFMenuPrincipal::CerrarAplicacion() {
+void TFMenuPrincipal::CerrarAplicacion()
+{
     gb_cerrando_aplicacion = true;
     if (ui::KeyFilter* filtro = ui::KeyFilter::instance()) filtro->setEnabled(false);
     JvDesktopAlert1->hide();

@@ -2,10 +2,11 @@
 
 #include "core/formamaestra.h"
 
-// Customer verifiers of the current company ("Verificadores"); rows change only after the navigator's edit button.
+// Customer verifiers of the current company ("Verificadores"); rows change only after the
+// navigator's edit button.
 class TFVerificadores : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFVerificadores(QWidget* parent = nullptr);
 
     db::TableDataset* qryVerificadores = nullptr;

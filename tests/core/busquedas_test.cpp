@@ -13,14 +13,16 @@ using Kind = ui::Messages::Kind;
 
 class Busquedas : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores) {
+    void insertar(const QString& tabla, const QVariantHash& valores)
+    {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -46,7 +48,8 @@ struct CasoFalta {
     const char* resultado;  // what it returns (empty for most)
 };
 
-TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed) {
+TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed)
+{
     const DevolverFoco sinFoco = [] {};
     const std::vector<CasoFalta> casos = {
         {"BuscarCompania", [] { return BuscarCompania("ZZ"); }, Falta::Silencio, "", ""},
@@ -203,7 +206,8 @@ TEST_P(Busquedas, EachFunctionReactsToAMissingCodeAsItIsFixed) {
     }
 }
 
-TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing) {
+TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing)
+{
     insertar("suplidores", {{"cia_codigo", "01"}, {"sup_codigo", "S1"}, {"sup_nombre", "ACME"}});
     int foco = 0;
     const DevolverFoco contar = [&foco] { ++foco; };
@@ -221,7 +225,8 @@ TEST_P(Busquedas, EditVariantsPutTheFocusBackBeforeRefusing) {
 
 // ---------------------------------------------------------------- found rows
 
-TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow) {
+TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow)
+{
     insertar("clientes", {{"cia_codigo", "01"},
                           {"clt_codigo", "C1"},
                           {"clt_nombres", " JUAN "},
@@ -293,7 +298,8 @@ TEST_P(Busquedas, FoundRowsGiveTheirTextAndTheWholeRow) {
     EXPECT_EQ(fila.str("tdo_tipo"), "DV");
 }
 
-TEST_P(Busquedas, FiscalReceiptTypeLookup) {
+TEST_P(Busquedas, FiscalReceiptTypeLookup)
+{
     insertar("comprobantes_fiscales", {{"cia_codigo", "01"},
                                        {"ncf_codigo", "B0100000001"},
                                        {"ncf_descripcion", "CREDITO FISCAL"}});
@@ -319,7 +325,8 @@ TEST_P(Busquedas, FiscalReceiptTypeLookup) {
     EXPECT_TRUE(fila.isEmpty());
 }
 
-TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses) {
+TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses)
+{
     insertar("almacenes",
              {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "OTRO"}});
     insertar(
@@ -349,7 +356,8 @@ TEST_P(Busquedas, AccessChecksOfLocationsAndWarehouses) {
     EXPECT_EQ(BuscarLocalidad("01", false), "PRINCIPAL");
 }
 
-TEST_P(Busquedas, OtherKeysOfTheirOwn) {
+TEST_P(Busquedas, OtherKeysOfTheirOwn)
+{
     insertar("caja", {{"cia_codigo", "01"},
                       {"loc_codigo", "01"},
                       {"caj_codigo", "C1"},
@@ -374,7 +382,8 @@ TEST_P(Busquedas, OtherKeysOfTheirOwn) {
     EXPECT_TRUE(rec().log().empty());
 }
 
-TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation) {
+TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation)
+{
     for (const char* loc : {"01", "02"}) {
         insertar("tipos_nominas_periodos", {{"cia_codigo", "01"},
                                             {"tno_codigo", "Q"},
@@ -392,7 +401,8 @@ TEST_P(Busquedas, PayPeriodsOfOneOrEveryLocation) {
     EXPECT_EQ(rec().last(), "Periodo no encontrado. Por favor verifique.");
 }
 
-TEST_P(Busquedas, GenericLookupTakesOnlyKnownTables) {
+TEST_P(Busquedas, GenericLookupTakesOnlyKnownTables)
+{
     insertar("concepto_anulacion",
              {{"cia_codigo", "01"}, {"can_codigo", "01"}, {"can_descripcion", "ERROR"}});
     insertar("concepto_anulacion",

@@ -10,7 +10,8 @@ namespace {
 
 class ConsultaCampos : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
@@ -18,7 +19,8 @@ class ConsultaCampos : public prueba::BaseDatos {
         gr_cia_itbis = 18;
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores) {
+    void insertar(const QString& tabla, const QVariantHash& valores)
+    {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -29,7 +31,8 @@ class ConsultaCampos : public prueba::BaseDatos {
                  valores);
     }
 
-    QStringList codigos(const QString& campo, const QString& texto = {}, bool porCodigo = false) {
+    QStringList codigos(const QString& campo, const QString& texto = {}, bool porCodigo = false)
+    {
         BusquedaEstandar b;
         b.consulta = MapearCampoConsulta(campo);
         b.texto = texto;
@@ -39,14 +42,16 @@ class ConsultaCampos : public prueba::BaseDatos {
         return out;
     }
 
-    QStringList articulos(BusquedaArticulo modo, const QString& texto) {
+    QStringList articulos(BusquedaArticulo modo, const QString& texto)
+    {
         QStringList out;
         for (const db::Row& r : BuscarArticulosConsulta(c(), modo, texto))
             out << r.str("art_codigo");
         return out;
     }
 
-    QStringList clientes(BusquedaCliente modo, const QString& texto) {
+    QStringList clientes(BusquedaCliente modo, const QString& texto)
+    {
         QStringList out;
         for (const db::Row& r : BuscarClientesConsulta(c(), modo, texto))
             out << r.str("cia_codigo") + "/" + r.str("clt_codigo");
@@ -56,7 +61,8 @@ class ConsultaCampos : public prueba::BaseDatos {
 
 // ---------------------------------------------------------------- field map
 
-TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters) {
+TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters)
+{
     struct Caso {
         const char* campo;
         const char* forma;
@@ -109,7 +115,8 @@ TEST_P(ConsultaCampos, FieldNamesMapToTheirMasters) {
     }
 }
 
-TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog) {
+TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog)
+{
     EXPECT_EQ(DialogoDeCampo("art_codigo"), DialogoConsulta::Articulos);
     EXPECT_EQ(DialogoDeCampo("ART_CODIGO_COMPONENTE"), DialogoConsulta::Estandar);
     for (const char* c : {"CLT_CODIGO", "codigo_cliente", "CLT_CEDULA", "CLT_REFERENCIA"})
@@ -120,7 +127,8 @@ TEST_P(ConsultaCampos, FieldNamesChooseTheirDialog) {
     EXPECT_FALSE(HayConsultaParaCampo("FCC_MONTO"));
 }
 
-TEST_P(ConsultaCampos, UnitsOfTheArticleInHandWhenItHasAny) {
+TEST_P(ConsultaCampos, UnitsOfTheArticleInHandWhenItHasAny)
+{
     insertar("unidades_medidas", {{"unm_codigo", "ZU"}, {"unm_descripcion", "ZUNIDAD"}});
     insertar("unidades_medidas", {{"unm_codigo", "ZC"}, {"unm_descripcion", "ZCAJA"}});
     insertar("unidades_medidas_articulos", {{"cia_codigo", "01"},
@@ -138,7 +146,8 @@ TEST_P(ConsultaCampos, UnitsOfTheArticleInHandWhenItHasAny) {
 
 // ---------------------------------------------------------------- standard search
 
-TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn) {
+TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn)
+{
     insertar("vendedores",
              {{"cia_codigo", "01"}, {"ven_codigo", "V2"}, {"ven_nombre", "JUAN PEREZ"}});
     insertar("vendedores",
@@ -165,7 +174,8 @@ TEST_P(ConsultaCampos, StandardSearchContainsTheTextInEitherColumn) {
     EXPECT_EQ(codigos("MON_CODIGO").size(), 2);
 }
 
-TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime) {
+TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime)
+{
     for (int i = 0; i < 150; ++i)
         insertar("vendedores", {{"cia_codigo", "01"},
                                 {"ven_codigo", QString("V%1").arg(i, 3, 10, QChar('0'))},
@@ -184,7 +194,8 @@ TEST_P(ConsultaCampos, StandardSearchReadsAPageAtATime) {
     EXPECT_THROW(BuscarDatosConsulta(c(), b), db::Error);
 }
 
-TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered) {
+TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
+{
     insertar("sublineas", {{"cia_codigo", "01"},
                            {"lin_codigo", "L1"},
                            {"sbl_codigo", "S1"},
@@ -301,7 +312,8 @@ TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered) {
     }
 }
 
-TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm) {
+TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm)
+{
     ejecutar(
         "update tipos_documentos set tdo_estado = 'I' where cia_codigo = '01' and tdo_codigo = "
         "'OC'");
@@ -334,7 +346,8 @@ TEST_P(ConsultaCampos, DocumentTypesOfferedByTheActiveForm) {
 
 // ---------------------------------------------------------------- article search
 
-TEST_P(ConsultaCampos, ArticleSearchByEachMode) {
+TEST_P(ConsultaCampos, ArticleSearchByEachMode)
+{
     insertar("almacenes",
              {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
     const struct {
@@ -400,7 +413,8 @@ TEST_P(ConsultaCampos, ArticleSearchByEachMode) {
 
 // ---------------------------------------------------------------- customer search
 
-TEST_P(ConsultaCampos, CustomerSearchByEachModeAndAcrossCompanies) {
+TEST_P(ConsultaCampos, CustomerSearchByEachModeAndAcrossCompanies)
+{
     const struct {
         const char* cia;
         const char* codigo;

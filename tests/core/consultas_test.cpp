@@ -26,7 +26,8 @@ namespace {
 
 class Consultas : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
@@ -38,13 +39,15 @@ class Consultas : public prueba::BaseDatos {
             return paso ? paso(d) : static_cast<int>(QDialog::Rejected);
         });
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EstablecerEjecutorDialogos(previo);
         go_control_activo = nullptr;
         prueba::BaseDatos::TearDown();
     }
 
-    void insertar(const QString& tabla, const QVariantHash& valores) {
+    void insertar(const QString& tabla, const QVariantHash& valores)
+    {
         QStringList columnas, parametros;
         for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
             columnas << it.key();
@@ -55,7 +58,8 @@ class Consultas : public prueba::BaseDatos {
                  valores);
     }
 
-    QLineEdit* edit(const QString& nombre, const QString& texto = {}) {
+    QLineEdit* edit(const QString& nombre, const QString& texto = {})
+    {
         auto* e = new QLineEdit(&ventana);
         e->setObjectName(nombre);
         e->setText(texto);
@@ -69,14 +73,16 @@ class Consultas : public prueba::BaseDatos {
     EjecutorDialogo previo;
 };
 
-int aceptarFila(QDialog& d, int fila) {
+int aceptarFila(QDialog& d, int fila)
+{
     QTableView* grilla = d.findChild<QTableView*>("DBGrid1");
     if (fila >= 0) grilla->selectRow(fila);
     d.accept();
     return d.result();
 }
 
-TEST_P(Consultas, EditNamesGiveTheFieldAndSeed) {
+TEST_P(Consultas, EditNamesGiveTheFieldAndSeed)
+{
     QString semilla;
     EXPECT_EQ(CampoDeControl(edit("editmon_codigo", "RD"), &semilla), "mon_codigo");
     EXPECT_EQ(semilla, "RD");
@@ -101,7 +107,8 @@ TEST_P(Consultas, EditNamesGiveTheFieldAndSeed) {
     EXPECT_EQ(CampoDeControl(new QPushButton(&ventana)), "");
 }
 
-TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack) {
+TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack)
+{
     insertar("monedas", {{"mon_codigo", "US$"}, {"mon_descripcion", "DOLAR"}});
     insertar("monedas", {{"mon_codigo", "EU"}, {"mon_descripcion", "EURO DOLAR"}});
     QLineEdit* e = edit("editmon_codigo", "dolar");
@@ -133,7 +140,8 @@ TEST_P(Consultas, StandardLookupSeedsFiltersAndWritesBack) {
     EXPECT_EQ(e->text(), "US$");
 }
 
-TEST_P(Consultas, TypingNarrowsTheStandardList) {
+TEST_P(Consultas, TypingNarrowsTheStandardList)
+{
     for (const char* v : {"ANA", "ANDRES", "BETO"})
         insertar("vendedores",
                  {{"cia_codigo", "01"}, {"ven_codigo", QString(v).left(3)}, {"ven_nombre", v}});
@@ -150,7 +158,8 @@ TEST_P(Consultas, TypingNarrowsTheStandardList) {
     EXPECT_EQ(e->text(), "AND");
 }
 
-TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList) {
+TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
+{
     QLineEdit* e = edit("editfcc_monto", "12");
     ConsultarControlActivo(e);
     EXPECT_EQ(dialogos, 0);
@@ -165,7 +174,8 @@ TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList) {
     EXPECT_EQ((*mensajes)->last(), "El campo CDC_CODIGO no tiene consulta.");
 }
 
-TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode) {
+TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode)
+{
     QLineEdit* e = edit("editmar_codigo", "ZZ");
     paso = [](QDialog& d) { return aceptarFila(d, -1); };
     ConsultarControlActivo(e);
@@ -173,7 +183,8 @@ TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode) {
     EXPECT_EQ(e->text(), "");
 }
 
-TEST_P(Consultas, SectorLookupRemembersTheProvince) {
+TEST_P(Consultas, SectorLookupRemembersTheProvince)
+{
     insertar("sectores", {{"cia_codigo", "01"},
                           {"pro_codigo", "P1"},
                           {"sec_codigo", "S1"},
@@ -190,7 +201,8 @@ TEST_P(Consultas, SectorLookupRemembersTheProvince) {
     EXPECT_EQ(gs_pro_codigo, "P2");
 }
 
-TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn) {
+TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn)
+{
     insertar("almacenes",
              {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TIENDA"}});
     QTableWidget grilla(1, 2, &ventana);
@@ -209,7 +221,8 @@ TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn) {
     EXPECT_EQ(grilla.item(0, 1)->text(), "02");
 }
 
-TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse) {
+TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse)
+{
     insertar("articulos", {{"cia_codigo", "01"},
                            {"tpi_codigo", "01"},
                            {"art_codigo", "A1"},
@@ -250,7 +263,8 @@ TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse) {
     EXPECT_EQ(e->text(), "ABC");
 }
 
-TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard) {
+TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard)
+{
     insertar("clientes", {{"cia_codigo", "01"},
                           {"clt_codigo", "C7"},
                           {"clt_nombres", "ROSA"},
@@ -277,7 +291,8 @@ TEST_P(Consultas, CustomerSearchWritesCodeOrIdentityCard) {
     EXPECT_EQ(datos->text(), "C7");
 }
 
-TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText) {
+TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText)
+{
     insertar("clientes", {{"cia_codigo", "02"}, {"clt_codigo", "C1"}, {"clt_nombres", "LUIS"}});
     gs_cia_codigo_consulta = "ALL";
     QLineEdit* e = edit("editclt_codigo");
@@ -295,7 +310,8 @@ TEST_P(Consultas, CustomerSearchAcrossCompaniesWantsAText) {
     EXPECT_EQ(gs_cia_codigo_consulta, "ALL");
 }
 
-TEST_P(Consultas, LookupButtonFollowsMarkedControlsOfChildWindows) {
+TEST_P(Consultas, LookupButtonFollowsMarkedControlsOfChildWindows)
+{
     QMdiArea area;
     EstablecerAreaMDI(&area);
     QPushButton spBuscar;

@@ -17,14 +17,15 @@ using ui::Navegador;
 
 // The countries screen driven through the shared navigator and its grid, as a user does.
 class Paises : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
         nav = std::make_unique<Navegador>();
         Navegador::setPrincipal(nav.get());
-        ejecutar("insert into paises (pai_codigo, pai_descripcion, pai_gentilicio, mon_codigo) "
-                 "values ('DO', 'REPUBLICA DOMINICANA', 'DOMINICANO', 'RD$')");
+        ejecutar(
+            "insert into paises (pai_codigo, pai_descripcion, pai_gentilicio, mon_codigo) "
+            "values ('DO', 'REPUBLICA DOMINICANA', 'DOMINICANO', 'RD$')");
         pantalla = new TFDefPaises;
         pantalla->show();
         QApplication::setActiveWindow(pantalla);
@@ -76,6 +77,12 @@ TEST_P(Paises, InsertaEditaRechazaYBorraPorElNavegador)
     EXPECT_FALSE(nav->accion(Navegador::Grabar)->isEnabled());
     EXPECT_EQ(nav->accion(Navegador::Primero)->toolTip(), "Primer Registro");
     EXPECT_EQ(nav->accion(Navegador::Refrescar)->toolTip(), "Refrescar Datos");
+
+    // Posting a new row nobody typed in drops it without a message.
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    EXPECT_EQ(pantalla->qryPaises->count(), 1);
+    EXPECT_TRUE((*mensajes)->log().empty());
 
     // Insert, type the row, post.
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));

@@ -228,8 +228,8 @@ TEST_P(Confirmar, ConfirmarCambiosCierraLaTransaccionOLaDeshace)
     EXPECT_FALSE(ConfirmarCambios());
     EXPECT_FALSE(c().inTransaction());
     EXPECT_EQ(contar("paises"), 1);
-    EXPECT_TRUE((*mensajes)->last().startsWith(
-        "Cambios no aplicados debido al siguiente mensaje: "));
+    EXPECT_TRUE(
+        (*mensajes)->last().startsWith("Cambios no aplicados debido al siguiente mensaje: "));
 }
 
 }  // namespace

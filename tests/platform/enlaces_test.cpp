@@ -20,12 +20,13 @@ using ui::Navegador;
 
 // Single controls and a pick-list column bound to one table, driven through the navigator.
 class Enlaces : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
-        ejecutar("insert into grupo_vendedor (cia_codigo, gve_codigo, gve_descripcion, "
-                 "gve_estado) values ('01', 'G1', 'MOSTRADOR', 'A')");
+        ejecutar(
+            "insert into grupo_vendedor (cia_codigo, gve_codigo, gve_descripcion, "
+            "gve_estado) values ('01', 'G1', 'MOSTRADOR', 'A')");
         t = new db::TableDataset(c(), "grupo_vendedor", {"cia_codigo", "gve_codigo"}, &ventana);
         t->setFilter("cia_codigo", "01");
         t->setDefault("gve_estado", "A");
@@ -39,8 +40,9 @@ protected:
         binder->edit(codigo, "gve_codigo");
         binder->edit(descripcion, "gve_descripcion");
         binder->combo(estado, "gve_estado");
-        binder->computed(nombre = new QLineEdit(&ventana),
-                         [](db::TableDataset& d) -> QString { return "[" + d.str("gve_descripcion") + "]"; });
+        binder->computed(nombre = new QLineEdit(&ventana), [](db::TableDataset& d) -> QString {
+            return "[" + d.str("gve_descripcion") + "]";
+        });
         t->open();
         nav.attach(t);
     }

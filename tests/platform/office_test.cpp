@@ -34,6 +34,7 @@ TEST(FixedText, FieldsArePaddedCutAndZeroFilled)
         {office::FixedRecord().number(-42, 6), "-00042"},
         {office::FixedRecord().amount(1234.5, 13), "0000000123450"},
         {office::FixedRecord().amount(0.005, 5), "00001"},
+        {office::FixedRecord().amount(1234567890.12, 15), "000123456789012"},
         {office::FixedRecord().amount(1234.5, 10, 2, true), "0001234.50"},
         {office::FixedRecord().date(QDate(2024, 2, 9)), "20240209"},
         {office::FixedRecord().date(QDate()), "        "},

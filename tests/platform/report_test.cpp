@@ -116,6 +116,8 @@ TEST(ReportFormat, NumberAndDateMasksAsTheLayoutsWriteThem)
         {7.25, "#0.####", "7.25"},
         {12, "RD$ #,0.00", "RD$ 12.00"},
         {-5, "#,0.00;(#,0.00)", "(5.00)"},
+        {1.005, "#0.00", "1.01"},
+        {1234567890123.45, "#,0.00", "1,234,567,890,123.45"},
         {18.4, "0", "18"},
     };
     for (const Caso& c : casos) EXPECT_EQ(report::formatNumber(c.v, c.mask), c.esperado) << c.mask;
@@ -580,6 +582,21 @@ TEST_F(Impresion, PreviewNavigatesPagesAndPrintsFromItsButton)
         EXPECT_TRUE(text.contains("930.00"));
     }
     EXPECT_TRUE(rec->log().empty());
+}
+
+TEST_F(Impresion, AHandlerFailingWhilePrintingFromThePreviewIsShownAndNothingIsPrinted)
+{
+    ui::ScopedRecorder rec;
+    Report r("factura");
+    r.detail().setHeight(5).label("linea").size(40, 5);
+    r.detail().onBeforePrint([&] {
+        if (r.device() == report::Device::Printer)
+            throw std::runtime_error("Error al grabar el estado de la transaccion.");
+    });
+    report::Preview p(r);
+    p.findChild<QToolButton*>("btnImprimir")->click();
+    EXPECT_FALSE(p.wasPrinted());
+    EXPECT_EQ(rec->last(), "Error al grabar el estado de la transaccion.");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // A line grid as the document screens build it: 0 article, 1 description (typing refused),
 // 2 unit, 3 quantity, 4 cost (right-aligned), 5 hidden.
 class Rejilla : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         auto* l = new QVBoxLayout(&ventana);

@@ -12,13 +12,14 @@ using db::TableDataset;
 using Estado = db::TableDataset::State;
 
 class Tabla : public prueba::BaseDatos {
-protected:
+  protected:
     void lineas(const QString& cia, const QStringList& codigos)
     {
         for (const QString& c : codigos)
-            ejecutar("insert into lineas (cia_codigo, lin_codigo, lin_descripcion, lin_estado) "
-                     "values (:c, :l, :d, 'A')",
-                     {{"c", cia}, {"l", c}, {"d", QString("LINEA " + c)}});
+            ejecutar(
+                "insert into lineas (cia_codigo, lin_codigo, lin_descripcion, lin_estado) "
+                "values (:c, :l, :d, 'A')",
+                {{"c", cia}, {"l", c}, {"d", QString("LINEA " + c)}});
     }
     QString valor(const QString& sql, const QVariantHash& p = {})
     {
@@ -181,8 +182,9 @@ TEST_P(Tabla, MoverDescartaUnaFilaNuevaIntactaYGrabaLaEditada)
 TEST_P(Tabla, ElDetalleSigueAlMaestro)
 {
     lineas("01", {"10", "20"});
-    ejecutar("insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
-             "values ('01', '10', '01', 'A'), ('01', '10', '02', 'B'), ('01', '20', '01', 'C')");
+    ejecutar(
+        "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion) "
+        "values ('01', '10', '01', 'A'), ('01', '10', '02', 'B'), ('01', '20', '01', 'C')");
     TableDataset lin(c(), "lineas", {"cia_codigo", "lin_codigo"});
     lin.setFilter("cia_codigo", "01");
     TableDataset sbl(c(), "sublineas", {"cia_codigo", "lin_codigo", "sbl_codigo"});

@@ -8,7 +8,7 @@ namespace db {
 // say), so handlers roll back and show nothing more. Handlers treat any Error with an empty
 // text the same way.
 class Abort : public Error {
-public:
+  public:
     Abort() : Error(QString()) {}
 };
 

@@ -11,7 +11,8 @@ namespace {
 QString identificador(const QString& nombre)
 {
     static const QRegularExpression valido("^[A-Za-z_][A-Za-z0-9_]*$");
-    if (!valido.match(nombre).hasMatch()) throw Error("Nombre de tabla o columna no válido: " + nombre);
+    if (!valido.match(nombre).hasMatch())
+        throw Error("Nombre de tabla o columna no válido: " + nombre);
     return nombre.toLower();
 }
 
@@ -358,8 +359,9 @@ QString TableDataset::displayTextAt(int row, const QString& column) const
             return d.isValid() ? d.toString("dd/MM/yyyy hh:mm:ss") : comoTexto(v);
         }
         case FieldKind::Integer:
-            return f->mask.isEmpty() ? QString::number(variantToInteger(v))
-                                     : num::formatear(static_cast<double>(variantToInteger(v)), f->mask);
+            return f->mask.isEmpty()
+                       ? QString::number(variantToInteger(v))
+                       : num::formatear(static_cast<double>(variantToInteger(v)), f->mask);
         case FieldKind::Number:
         case FieldKind::Amount: {
             const QString mascara =

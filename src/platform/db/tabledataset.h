@@ -31,16 +31,32 @@ enum class FieldKind {
 struct Field {
     QString name;
     FieldKind kind = FieldKind::Text;
-    int size = 0;         // longest text; 0 = no limit
-    bool upper = false;   // text is stored in upper case
+    int size = 0;        // longest text; 0 = no limit
+    bool upper = false;  // text is stored in upper case
     bool required = false;
-    QString caption;      // what the required message calls it; the name when empty
-    QString mask;         // display mask (num::formatear); Amount defaults to "#,0.00"
+    QString caption;  // what the required message calls it; the name when empty
+    QString mask;     // display mask (num::formatear); Amount defaults to "#,0.00"
 
-    Field& asUpper(bool on = true) { upper = on; return *this; }
-    Field& asRequired(bool on = true) { required = on; return *this; }
-    Field& withCaption(const QString& c) { caption = c; return *this; }
-    Field& withMask(const QString& m) { mask = m; return *this; }
+    Field& asUpper(bool on = true)
+    {
+        upper = on;
+        return *this;
+    }
+    Field& asRequired(bool on = true)
+    {
+        required = on;
+        return *this;
+    }
+    Field& withCaption(const QString& c)
+    {
+        caption = c;
+        return *this;
+    }
+    Field& withMask(const QString& m)
+    {
+        mask = m;
+        return *this;
+    }
 };
 
 // The rows of one table that a master screen edits: loaded with bound equality filters (the
@@ -56,7 +72,7 @@ struct Field {
 // touched is dropped instead), so a failed check also refuses the move.
 class TableDataset : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Hook = std::function<void(TableDataset&)>;
 
@@ -155,7 +171,7 @@ public:
     void removeUpdater(int id);
     void updateRecord();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void reset();  // rows reloaded, or the dataset closed
     void rowInserted(int row);
     void rowRemoved(int row);
@@ -163,7 +179,7 @@ Q_SIGNALS:
     void currentChanged(int row);
     void stateChanged();
 
-private:
+  private:
     int col(const QString& column) const;  // throws Error on an unknown column
     void load();
     void setState(State s);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/office/ansi.h"
+#include "platform/report/format.h"
 
 namespace office {
 
@@ -49,10 +50,10 @@ FixedRecord& FixedRecord::number(qint64 value, int width)
 
 FixedRecord& FixedRecord::amount(double value, int width, int decimals, bool withPoint)
 {
+    // Rounded half away from zero as the amounts are shown.
     const double p = std::pow(10.0, decimals);
-    const double scaled =
-        std::floor(std::fabs(value) * p + 0.5 + 1e-9 * std::max(1.0, std::fabs(value) * p));
-    QString s = QString::number(scaled / p, 'f', decimals);
+    const double scaled = std::round(report::roundHalfAway(value, decimals) * p);
+    QString s = QString::number(std::fabs(scaled) / p, 'f', decimals);
     if (!withPoint) s.remove('.');
     if (value < 0 && scaled != 0.0) s.prepend('-');
     return zeros(s, width);

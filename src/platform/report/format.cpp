@@ -2,15 +2,18 @@
 
 #include <QLocale>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
 double roundHalfAway(double value, int decimals)
 {
     const double p = std::pow(10.0, decimals);
-    // The small nudge keeps values such as 2.675 (stored as 2.67499...) rounding up as shown.
+    // A nudge of a few units in the last place keeps values such as 2.675 (stored as
+    // 2.67499...) rounding up as they are written, and is far below a cent at any size.
     const double scaled = std::fabs(value) * p;
-    const double r = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled)) / p;
+    const double r =
+        std::floor(scaled + 0.5 + scaled * 4 * std::numeric_limits<double>::epsilon()) / p;
     return value < 0 ? -r : r;
 }
 

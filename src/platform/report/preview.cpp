@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -24,13 +25,15 @@ QList<QPointer<Preview>>& openPreviews()
 }
 
 QToolButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip,
-                    QStyle::StandardPixmap icon)
+                    QStyle::StandardPixmap icon, const char* theme = nullptr)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
     b->setToolTip(tip);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(
+        theme ? QIcon::fromTheme(QString::fromLatin1(theme), parent->style()->standardIcon(icon))
+              : parent->style()->standardIcon(icon));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
@@ -90,9 +93,10 @@ void Preview::build()
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(4, 2, 4, 2);
     auto* print = button(this, "btnImprimir", QStringLiteral("Imprimir"),
-                         QStringLiteral("Imprimir el reporte"), QStyle::SP_DialogSaveButton);
+                         QStringLiteral("Imprimir el reporte"), QStyle::SP_DialogSaveButton,
+                         "document-print");
     auto* pdf = button(this, "btnPdf", QStringLiteral("PDF"), QStringLiteral("Guardar como PDF"),
-                       QStyle::SP_DriveFDIcon);
+                       QStyle::SP_DriveFDIcon, "document-save-as");
     first_ = button(this, "btnPrimera", QString(), QStringLiteral("Primera página"),
                     QStyle::SP_MediaSkipBackward);
     prev_ = button(this, "btnAnterior", QString(), QStringLiteral("Página anterior"),
@@ -190,6 +194,11 @@ bool Preview::printReport()
     } catch (const Error& e) {
         ui::mostrarError(e.text());
         return false;
+    } catch (const std::exception& e) {
+        // A band handler's own failure (a database error while marking a document printed)
+        // must not escape a button's slot.
+        ui::mostrarError(QString::fromUtf8(e.what()));
+        return false;
     }
     printed_ = true;
     return true;
@@ -210,6 +219,11 @@ bool Preview::exportPdf(const QString& path)
         doc_.writePdf(file);
     } catch (const Error& e) {
         ui::mostrarError(e.text());
+        return false;
+    } catch (const std::exception& e) {
+        // A band handler's own failure (a database error while marking a document printed)
+        // must not escape a button's slot.
+        ui::mostrarError(QString::fromUtf8(e.what()));
         return false;
     }
     return true;

@@ -10,7 +10,7 @@ namespace ui {
 // call the program's default error handling.
 class Aplicacion : public QApplication {
     Q_OBJECT
-public:
+  public:
     Aplicacion(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -58,10 +58,12 @@ bool guarded(const std::function<void()>& handler)
 namespace {
 
 class ExitFilter : public QObject {
-public:
-    ExitFilter(QObject* parent, std::function<void()> h) : QObject(parent), handler_(std::move(h)) {}
+  public:
+    ExitFilter(QObject* parent, std::function<void()> h) : QObject(parent), handler_(std::move(h))
+    {
+    }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusOut) {
@@ -74,7 +76,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     std::function<void()> handler_;
 };
 
@@ -92,8 +94,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent)
     setTag(this, kTagFecha);
     setMaxLength(10);
     setPlaceholderText("dd/mm/aaaa");
-    setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9/]{0,10}"), this));
+    setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9/]{0,10}"), this));
 }
 
 QString DateEdit::normalize(const QString& text)

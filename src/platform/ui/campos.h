@@ -34,7 +34,7 @@ void setTag(QObject* w, int tag);
 // Typed letters go in upper case.
 class UpperCaseValidator : public QValidator {
     Q_OBJECT
-public:
+  public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };
@@ -53,7 +53,7 @@ bool guarded(const std::function<void()>& handler);
 // parts ("5/1/2024") become dd/mm/yyyy when the edit is left.
 class DateEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit DateEdit(QWidget* parent = nullptr);
     // The date shown; invalid when the text is blank or not a date.
     QDate date() const;
@@ -62,24 +62,24 @@ public:
     // The text as dd/mm/yyyy when it can be read as a date; otherwise the text unchanged.
     static QString normalize(const QString& text);
 
-protected:
+  protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
 struct EditOptions {
-    bool lookup = false;    // answers the lookup key (Tag 99)
-    bool upper = false;     // upper case
+    bool lookup = false;  // answers the lookup key (Tag 99)
+    bool upper = false;   // upper case
     bool readOnly = false;
     QString hint;
-    int width = 0;          // fixed width in pixels; 0 lets the layout decide
+    int width = 0;  // fixed width in pixels; 0 lets the layout decide
     int maxLength = 0;
-    bool right = false;     // right-aligned (amounts)
+    bool right = false;  // right-aligned (amounts)
 };
 
 // Rows of "label, then controls" on a grid layout. Each call that takes a caption starts a new
 // row with its label; beside() and add() put more controls on the current row.
 class Fields {
-public:
+  public:
     explicit Fields(QWidget* parent);  // lays out the parent with a new grid layout
     Fields(QGridLayout* layout, QWidget* owner);
 
@@ -104,7 +104,7 @@ public:
     // Pushes the rows up.
     void stretch();
 
-private:
+  private:
     void newRow(const QString& caption);
     QLineEdit* makeEdit(QLineEdit* e, const QString& name, const EditOptions& o);
 

@@ -22,7 +22,8 @@ void ChildWindow::closeEvent(QCloseEvent* e)
 
 QSize ChildWindow::sizeHint() const
 {
-    return designSize_.isValid() ? designSize_.expandedTo(minimumSizeHint()) : QWidget::sizeHint();
+    if (testAttribute(Qt::WA_Resized)) return size().expandedTo(minimumSizeHint());
+    return QWidget::sizeHint();
 }
 
 bool ChildWindow::event(QEvent* e)

@@ -9,25 +9,22 @@ namespace ui {
 // and the process forms read.
 class ChildWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ChildWindow(const QString& formName, QWidget* parent = nullptr);
     QString formName() const { return objectName(); }
-    // The size the screen was designed at: the size it opens with inside the main window.
-    void setDesignSize(int width, int height) { designSize_ = QSize(width, height); }
+    // A screen resized in its constructor (its design size) opens at that size inside the main
+    // window, which sizes child windows by their hint.
     QSize sizeHint() const override;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void activated();
     void closing();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     // Called when the window is about to close; returning false keeps it open.
     virtual bool canClose() { return true; }
-
-private:
-    QSize designSize_;
 };
 
 }  // namespace ui

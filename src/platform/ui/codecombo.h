@@ -12,7 +12,7 @@ namespace ui {
 class CodeCombo : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(int codeLength READ codeLength WRITE setCodeLength)
-public:
+  public:
     explicit CodeCombo(QWidget* parent = nullptr);
 
     int codeLength() const { return codeLength_; }
@@ -29,7 +29,7 @@ public:
     QString textOf(const QString& code) const;
     int indexOfCode(const QString& code) const;
 
-private:
+  private:
     int codeLength_ = 0;
 };
 

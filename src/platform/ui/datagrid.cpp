@@ -18,7 +18,7 @@ QString preguntaBorrarRegistro()
 }
 
 class DataGridModel : public QAbstractTableModel {
-public:
+  public:
     explicit DataGridModel(DataGrid* g) : QAbstractTableModel(g), g_(g) {}
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -114,12 +114,12 @@ public:
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
-private:
+  private:
     DataGrid* g_;
 };
 
 class DataGridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit DataGridDelegate(DataGrid* g) : QStyledItemDelegate(g), g_(g) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -175,7 +175,7 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
@@ -191,7 +191,7 @@ protected:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-private:
+  private:
     DataGrid* g_;
 };
 
@@ -354,8 +354,7 @@ void DataGrid::moveNext()
         return;
     }
     // Past the last row: a new row, as Down does.
-    const bool nuevoIntacto =
-        ds_->state() == db::TableDataset::State::Insert && !ds_->isModified();
+    const bool nuevoIntacto = ds_->state() == db::TableDataset::State::Insert && !ds_->isModified();
     if (!ds_->isReadOnly() && autoEdit_ && !nuevoIntacto && guarded([&] { ds_->append(); })) {
         if (ds_->position() >= 0) setCurrentIndex(model_->index(ds_->position(), primera));
     }

@@ -25,8 +25,8 @@ struct GridColumn {
     int codeLength = 0;
     // Shown by description, stored by code (a seller's group shown by its name).
     QList<QPair<QString, QString>> lookupList;
-    QString mask;       // display mask, overriding the field's
-    bool upper = false; // typed text goes in upper case
+    QString mask;        // display mask, overriding the field's
+    bool upper = false;  // typed text goes in upper case
 };
 
 // Rows of a TableDataset in a table view. The grid's current row is the dataset's current row:
@@ -36,7 +36,7 @@ struct GridColumn {
 // Escape cancels the record in hand and Ctrl+Delete deletes the row after asking.
 class DataGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
@@ -54,18 +54,18 @@ public:
     // The grid a widget belongs to: the grid itself or its open cell editor; null otherwise.
     static DataGrid* fromWidget(QWidget* w);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The grid got the focus; the screen points the navigator at its dataset.
     void entered(db::TableDataset* ds);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     using QTableView::edit;
 
-private:
+  private:
     friend class DataGridModel;
     friend class DataGridDelegate;
     void followDataset();

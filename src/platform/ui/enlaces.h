@@ -21,7 +21,7 @@ class CodeCombo;
 // Conversion and check errors are shown; the control then shows the record's value again.
 class FieldBinder : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit FieldBinder(db::TableDataset* ds, QObject* parent = nullptr);
     ~FieldBinder() override;
 
@@ -46,7 +46,7 @@ public:
     // post or a move).
     void flush();
 
-private:
+  private:
     struct Binding {
         QPointer<QWidget> widget;
         QString column;

@@ -20,11 +20,11 @@ struct Definicion {
 
 // Object names as the data navigator names its buttons; hints are the system's.
 const Definicion kBotones[10] = {
-    {"nbFirst", "|◀", "Primer Registro"},    {"nbPrior", "◀", "Registro Anterior"},
-    {"nbNext", "▶", "Siguiente Registro"},   {"nbLast", "▶|", "Ultimo Registro"},
-    {"nbInsert", "+", "Insertar Registro"},  {"nbDelete", "−", "Borrar Registro"},
-    {"nbEdit", "▲", "Modificar Registro"},   {"nbPost", "✔", "Grabar Registro"},
-    {"nbCancel", "✖", "Cancelar Edición"},   {"nbRefresh", "↻", "Refrescar Datos"},
+    {"nbFirst", "|◀", "Primer Registro"},   {"nbPrior", "◀", "Registro Anterior"},
+    {"nbNext", "▶", "Siguiente Registro"},  {"nbLast", "▶|", "Ultimo Registro"},
+    {"nbInsert", "+", "Insertar Registro"}, {"nbDelete", "−", "Borrar Registro"},
+    {"nbEdit", "▲", "Modificar Registro"},  {"nbPost", "✔", "Grabar Registro"},
+    {"nbCancel", "✖", "Cancelar Edición"},  {"nbRefresh", "↻", "Refrescar Datos"},
 };
 }  // namespace
 
@@ -118,16 +118,42 @@ void Navegador::ejecutar(Boton b)
     if (b == Borrar && !preguntar(preguntaBorrarRegistro())) return;
     guarded([&] {
         switch (b) {
-            case Primero: ds->first(); break;
-            case Anterior: ds->prior(); break;
-            case Siguiente: ds->next(); break;
-            case Ultimo: ds->last(); break;
-            case Insertar: ds->insert(); break;
-            case Borrar: ds->remove(); break;
-            case Editar: ds->edit(); break;
-            case Grabar: ds->post(); break;
-            case Cancelar: ds->cancel(); break;
-            case Refrescar: ds->refresh(); break;
+            case Primero:
+                ds->first();
+                break;
+            case Anterior:
+                ds->prior();
+                break;
+            case Siguiente:
+                ds->next();
+                break;
+            case Ultimo:
+                ds->last();
+                break;
+            case Insertar:
+                ds->insert();
+                break;
+            case Borrar:
+                ds->remove();
+                break;
+            case Editar:
+                ds->edit();
+                break;
+            case Grabar:
+                // A new row nobody typed in (the one a grid adds past its last row) is dropped,
+                // not refused for its empty key.
+                ds->updateRecord();
+                if (ds->state() == db::TableDataset::State::Insert && !ds->isModified())
+                    ds->cancel();
+                else
+                    ds->post();
+                break;
+            case Cancelar:
+                ds->cancel();
+                break;
+            case Refrescar:
+                ds->refresh();
+                break;
         }
     });
     if (ds_) actualizar();

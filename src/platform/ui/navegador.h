@@ -16,9 +16,19 @@ namespace ui {
 // hand as it was; deleting asks first.
 class Navegador : public QToolBar {
     Q_OBJECT
-public:
-    enum Boton { Primero, Anterior, Siguiente, Ultimo, Insertar, Borrar, Editar, Grabar, Cancelar,
-                 Refrescar };
+  public:
+    enum Boton {
+        Primero,
+        Anterior,
+        Siguiente,
+        Ultimo,
+        Insertar,
+        Borrar,
+        Editar,
+        Grabar,
+        Cancelar,
+        Refrescar
+    };
 
     explicit Navegador(QWidget* parent = nullptr);
     ~Navegador() override;
@@ -37,7 +47,7 @@ public:
     // Does what the button does; false when the button is disabled.
     bool pulsar(Boton b);
 
-private:
+  private:
     void actualizar();
     void ejecutar(Boton b);
 

@@ -16,14 +16,20 @@ namespace num {
 // digits, so a decimal half the user typed (1.005) rounds up although the double holding it
 // is a hair below.
 double redondear(double valor, int decimales);
-inline double redondearMonto(double valor) { return redondear(valor, 2); }
+inline double redondearMonto(double valor)
+{
+    return redondear(valor, 2);
+}
 
 // Two amounts are equal when they differ by less than half a cent.
 constexpr double kMedioCentavo = 0.005;
 bool montosIguales(double a, double b);
 // -1, 0 or 1; 0 when equal within half a cent.
 int compararMontos(double a, double b);
-inline bool esCero(double monto) { return montosIguales(monto, 0.0); }
+inline bool esCero(double monto)
+{
+    return montosIguales(monto, 0.0);
+}
 
 // Formats with a display mask of the system:
 //   "0" a digit always shown, "#" a digit shown when significant, "." the decimal point,

@@ -22,7 +22,7 @@ std::function<void(const QString&)>& publicador()
 // Draws right-aligned and fixed cells, and hands Enter and Ctrl+Delete typed in a cell editor
 // back to the grid, so the walk is the same whether a cell is being edited or not.
 class StringGridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit StringGridDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -51,7 +51,7 @@ public:
         grid_->userEdited(index.row());
     }
 
-protected:
+  protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -73,8 +73,10 @@ protected:
                 QPointer<StringGrid> g = grid_;
                 grid_->commitEditor();
                 if (g) {
-                    if (enter) g->pressEnter();
-                    else g->deleteCurrentRow();
+                    if (enter)
+                        g->pressEnter();
+                    else
+                        g->deleteCurrentRow();
                 }
                 return true;
             }
@@ -82,7 +84,7 @@ protected:
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
-private:
+  private:
     StringGrid* grid_;
 };
 
@@ -156,21 +158,27 @@ void StringGrid::setColWidth(int c, int width)
 
 void StringGrid::setRightAligned(int c, bool on)
 {
-    if (on) right_.insert(c);
-    else right_.remove(c);
+    if (on)
+        right_.insert(c);
+    else
+        right_.remove(c);
     viewport()->update();
 }
 
 void StringGrid::setReadOnlyColumn(int c, bool on)
 {
-    if (on) readOnly_.insert(c);
-    else readOnly_.remove(c);
+    if (on)
+        readOnly_.insert(c);
+    else
+        readOnly_.remove(c);
 }
 
 void StringGrid::setLookupField(int c, const QString& field)
 {
-    if (field.isEmpty()) lookups_.remove(c);
-    else lookups_.insert(c, field);
+    if (field.isEmpty())
+        lookups_.remove(c);
+    else
+        lookups_.insert(c, field);
 }
 
 QString StringGrid::lookupField() const
@@ -280,8 +288,7 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     // The base commits the editor of the cell being left, so the hook sees the typed text.
     QTableWidget::currentChanged(current, previous);
     if (quiet_) return;
-    if (previous.isValid() && current != previous &&
-        !runLeave(previous.column(), previous.row())) {
+    if (previous.isValid() && current != previous && !runLeave(previous.column(), previous.row())) {
         quiet_ = true;
         selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
         quiet_ = false;

@@ -25,7 +25,7 @@ namespace ui {
 //   - enterText fills a cell from code through the same leave hook, as if typed.
 class StringGrid : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     explicit StringGrid(QWidget* parent = nullptr);
 
     // ---- Cells ----
@@ -97,17 +97,17 @@ public:
     // the working context's grid field).
     static void setLookupPublisher(std::function<void(const QString&)> publisher);
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void lookupFieldChanged(const QString& field);
 
-protected:
+  protected:
     using QTableWidget::edit;
     void keyPressEvent(QKeyEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void focusInEvent(QFocusEvent* e) override;
 
-private:
+  private:
     friend class StringGridDelegate;
     bool runLeave(int col, int row);
     bool runHook(const std::function<bool()>& hook);

@@ -8,8 +8,7 @@
 
 namespace ui {
 
-MasterWindow::MasterWindow(const QString& formName, QWidget* parent)
-    : ChildWindow(formName, parent)
+MasterWindow::MasterWindow(const QString& formName, QWidget* parent) : ChildWindow(formName, parent)
 {
     connect(this, &ChildWindow::activated, this, [this] { attachNavigator(); });
     connect(this, &ChildWindow::closing, this, [this] { release(); });

@@ -25,7 +25,7 @@ class Navegador;
 //   t->beforePost = [](db::TableDataset& d) { if (...) throw db::Error("..."); };
 class MasterWindow : public ChildWindow {
     Q_OBJECT
-public:
+  public:
     explicit MasterWindow(const QString& formName, QWidget* parent = nullptr);
     ~MasterWindow() override;
 
@@ -42,7 +42,7 @@ public:
     // Opens the datasets not open yet; errors are shown. Returns false when one failed.
     bool openDatasets();
 
-protected:
+  protected:
     // The screen keeps the dataset (as its child); the first one added is the active one.
     db::TableDataset* addDataset(db::TableDataset* ds);
     // A grid over a dataset; entering it points the navigator at the dataset.
@@ -56,7 +56,7 @@ protected:
     bool canClose() override;
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     void attachNavigator();
     void release();
 

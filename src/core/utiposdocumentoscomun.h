@@ -1,0 +1,26 @@
+#pragma once
+
+// Pieces the document-type screens share: the counters grid of a type and the account name
+// shown beside its code.
+
+#include <QList>
+
+#include "platform/db/tabledataset.h"
+#include "platform/ui/datagrid.h"
+
+class QLineEdit;
+
+// Declares the counters of the type shown by `tipos` (a detail by company and type): a new
+// counter starts at 0.
+void DeclararSecuenciasTipo(db::TableDataset* secuencias, db::TableDataset* tipos);
+
+// "Localidad", "Descripción", "Secuencia". The name comes from the user's locations, so a
+// location the user may not use shows none.
+QList<ui::GridColumn> ColumnasSecuenciasTipo();
+
+// Empties the name box, then shows the name of the account when the code is not blank (the
+// account lookup reports a code it does not know).
+void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre);
+
+// A stored type keeps its code: its counters and documents refer to it.
+void ProtegerCodigoTipo(db::TableDataset* tipos);
