@@ -41,14 +41,25 @@ ClaseTipoDocumento LeerClaseTipo(const std::function<QVariant(const QString&)>& 
 
 const QStringList& EntradasTiposGenerales()
 {
-    static const QStringList entradas = {
-        "RM - Requisicion",       "CT - Cotizacion",         "OC - Orden de Compra ",
-        "CO - Compra",            "AJ - Ajuste",             "TR - Transferencia",
-        "DC - Devolución Compra", "CV - Cotizacion Venta",   "PE - Pedido",
-        "PF - Pre-Factura",       "FT - Factura",            "DV - Devolución Venta",
-        "RI - Recibo Ingreso",    "ND - Nota Débito",        "NC - Nota Crédito",
-        "CD - Cheque Devuelto",   "RE - Desembolso de Caja", "OI - Otro Ingreso",
-        "SS - Solicitud Servicio"};
+    static const QStringList entradas = {"RM - Requisicion",
+                                         "CT - Cotizacion",
+                                         "OC - Orden de Compra ",
+                                         "CO - Compra",
+                                         "AJ - Ajuste",
+                                         "TR - Transferencia",
+                                         "DC - Devolución Compra",
+                                         "CV - Cotizacion Venta",
+                                         "PE - Pedido",
+                                         "PF - Pre-Factura",
+                                         "FT - Factura",
+                                         "DV - Devolución Venta",
+                                         "RI - Recibo Ingreso",
+                                         "ND - Nota Débito",
+                                         "NC - Nota Crédito",
+                                         "CD - Cheque Devuelto",
+                                         "RE - Desembolso de Caja",
+                                         "OI - Otro Ingreso",
+                                         "SS - Solicitud Servicio"};
     return entradas;
 }
 
@@ -66,12 +77,9 @@ const QList<EntradaTipoDocumento>& EntradasSelector(ModuloDocumentos m)
         {"Orden de Compra", "OC", "D", "", ""},
     };
     static const QList<EntradaTipoDocumento> facturacion = {
-        {"Cotizacion", "CV", "", "", "N"},
-        {"Pedido", "PE", "", "", "N"},
-        {"Pre-Factura", "PF", "", "", "N"},
-        {"Factura Contado", "FT", "D", "S", "N"},
-        {"Factura Crédito", "FT", "D", "S", "S"},
-        {"Devolución Contado", "DV", "C", "E", "N"},
+        {"Cotizacion", "CV", "", "", "N"},           {"Pedido", "PE", "", "", "N"},
+        {"Pre-Factura", "PF", "", "", "N"},          {"Factura Contado", "FT", "D", "S", "N"},
+        {"Factura Crédito", "FT", "D", "S", "S"},    {"Devolución Contado", "DV", "C", "E", "N"},
         {"Devolución Crédito", "DV", "C", "E", "S"},
     };
     static const QList<EntradaTipoDocumento> cobrar = {
@@ -89,10 +97,14 @@ const QList<EntradaTipoDocumento>& EntradasSelector(ModuloDocumentos m)
         {"Cargos", "CO", "D", "", ""},
     };
     switch (m) {
-        case ModuloDocumentos::InventarioCompras: return inventario;
-        case ModuloDocumentos::FacturacionVentas: return facturacion;
-        case ModuloDocumentos::CuentasCobrar: return cobrar;
-        case ModuloDocumentos::CuentasPagar: break;
+        case ModuloDocumentos::InventarioCompras:
+            return inventario;
+        case ModuloDocumentos::FacturacionVentas:
+            return facturacion;
+        case ModuloDocumentos::CuentasCobrar:
+            return cobrar;
+        case ModuloDocumentos::CuentasPagar:
+            break;
     }
     return pagar;
 }
@@ -162,20 +174,22 @@ ValoresColumnas ValoresAlGrabar(ModuloDocumentos m, const EntradaTipoDocumento& 
                          {"tdo_debito_credito", textoONulo(e.tdo_debito_credito)}};
     switch (m) {
         case ModuloDocumentos::InventarioCompras:
-            v.append({"tdo_entrada_salida", textoONulo(e.tdo_entrada_salida)});
+            v.append(ValoresColumnas::value_type("tdo_entrada_salida",
+                                                 textoONulo(e.tdo_entrada_salida)));
             break;
         case ModuloDocumentos::FacturacionVentas:
-            v.append({"tdo_entrada_salida", textoONulo(e.tdo_entrada_salida)});
-            v.append({"tdo_afecta_cxc", textoONulo(e.tdo_afecta_cxc)});
-            v.append({"tdo_afecta_cxp", "N"});
+            v.append(ValoresColumnas::value_type("tdo_entrada_salida",
+                                                 textoONulo(e.tdo_entrada_salida)));
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxc", textoONulo(e.tdo_afecta_cxc)));
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "N"));
             break;
         case ModuloDocumentos::CuentasCobrar:
-            v.append({"tdo_afecta_cxc", "S"});
-            v.append({"tdo_afecta_cxp", "N"});
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "S"));
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "N"));
             break;
         case ModuloDocumentos::CuentasPagar:
-            v.append({"tdo_afecta_cxc", "N"});
-            v.append({"tdo_afecta_cxp", "S"});
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "N"));
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "S"));
             break;
     }
     return v;
@@ -192,8 +206,8 @@ bool EntradaCambiaTipo(ModuloDocumentos m, const EntradaTipoDocumento& e,
     // Only what the selector itself decides counts; the fixed flags are written on every post.
     if (nuevo.tdo_tipo != actual.tdo_tipo) return true;
     if (nuevo.tdo_debito_credito != actual.tdo_debito_credito) return true;
-    const bool escribeMovimiento = m == ModuloDocumentos::InventarioCompras ||
-                                   m == ModuloDocumentos::FacturacionVentas;
+    const bool escribeMovimiento =
+        m == ModuloDocumentos::InventarioCompras || m == ModuloDocumentos::FacturacionVentas;
     if (escribeMovimiento && nuevo.tdo_entrada_salida != actual.tdo_entrada_salida) return true;
     if (m == ModuloDocumentos::FacturacionVentas && nuevo.tdo_afecta_cxc != actual.tdo_afecta_cxc)
         return true;
@@ -208,9 +222,12 @@ QString AfectaCxpInventario(const QString& tdo_tipo)
 
 ValoresColumnas ValoresNuevoTipoGeneral()
 {
-    return {{"tdo_presentar_desglose", "N"}, {"tdo_vista_previa", "S"},
-            {"tdo_estado", "A"},             {"tdo_modificar_fecha", "N"},
-            {"tdo_autorizar_imprimir", "S"}, {"tdo_autorizar", "S"},
+    return {{"tdo_presentar_desglose", "N"},
+            {"tdo_vista_previa", "S"},
+            {"tdo_estado", "A"},
+            {"tdo_modificar_fecha", "N"},
+            {"tdo_autorizar_imprimir", "S"},
+            {"tdo_autorizar", "S"},
             {"tdo_ind_logo", "N"}};
 }
 
@@ -218,17 +235,17 @@ ValoresColumnas ValoresNuevoTipo(ModuloDocumentos m)
 {
     ValoresColumnas v = valoresBaseModulo();
     if (m == ModuloDocumentos::InventarioCompras) return v;
-    v.append({"tdo_afecta_pagares", "N"});
-    v.append({"tdo_presentar_desglose", "N"});
-    v.append({"tdo_ind_cuadre_caja", "N"});
+    v.append(ValoresColumnas::value_type("tdo_afecta_pagares", "N"));
+    v.append(ValoresColumnas::value_type("tdo_presentar_desglose", "N"));
+    v.append(ValoresColumnas::value_type("tdo_ind_cuadre_caja", "N"));
     if (m == ModuloDocumentos::CuentasCobrar) {
-        v.append({"tdo_afecta_cxc", "S"});
-        v.append({"tdo_afecta_cxp", "N"});
-        v.append({"tdo_afecta_comision", "N"});
+        v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "S"));
+        v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "N"));
+        v.append(ValoresColumnas::value_type("tdo_afecta_comision", "N"));
     } else if (m == ModuloDocumentos::CuentasPagar) {
-        v.append({"tdo_afecta_cxc", "N"});
-        v.append({"tdo_afecta_cxp", "S"});
-        v.append({"tdo_ind_reclasificacion", "N"});
+        v.append(ValoresColumnas::value_type("tdo_afecta_cxc", "N"));
+        v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "S"));
+        v.append(ValoresColumnas::value_type("tdo_ind_reclasificacion", "N"));
     }
     return v;
 }
@@ -236,10 +253,14 @@ ValoresColumnas ValoresNuevoTipo(ModuloDocumentos m)
 QString FormaActivaModulo(ModuloDocumentos m)
 {
     switch (m) {
-        case ModuloDocumentos::InventarioCompras: return "FDefDocumentosInventarioCompras";
-        case ModuloDocumentos::FacturacionVentas: return "fdefdocumentosfacturacionventas";
-        case ModuloDocumentos::CuentasCobrar: return "fdefdocumentoscuentascobrar";
-        case ModuloDocumentos::CuentasPagar: break;
+        case ModuloDocumentos::InventarioCompras:
+            return "FDefDocumentosInventarioCompras";
+        case ModuloDocumentos::FacturacionVentas:
+            return "fdefdocumentosfacturacionventas";
+        case ModuloDocumentos::CuentasCobrar:
+            return "fdefdocumentoscuentascobrar";
+        case ModuloDocumentos::CuentasPagar:
+            break;
     }
     return "fdefdocumentoscuentaspagar";
 }
@@ -262,13 +283,13 @@ bool ExisteTipoDocumento(db::Connection& c, const QString& cia_codigo, const QSt
 const QList<TablaDocumentos>& TablasDocumentosTodas()
 {
     static const QList<TablaDocumentos> todas = {
-        {"transacciones_inv", "tdo_codigo"},     {"requisicion_mercancia", "tdo_codigo"},
-        {"cotizacion_compra", "tdo_codigo"},     {"orden_compra", "tdo_codigo"},
-        {"liquidacion", "tdo_codigo"},           {"cotizaciones", "tdo_codigo"},
-        {"pedidos", "tdo_codigo"},               {"prefacturas", "tdo_codigo"},
-        {"facturas", "tdo_codigo"},              {"devoluciones_ventas", "tdo_codigo"},
-        {"conduces", "tdo_codigo"},              {"transacciones_cxc", "tdo_codigo"},
-        {"transacciones_cxp", "tdo_codigo"},     {"cuadre_caja_detalle", "tdo_codigo"},
+        {"transacciones_inv", "tdo_codigo"}, {"requisicion_mercancia", "tdo_codigo"},
+        {"cotizacion_compra", "tdo_codigo"}, {"orden_compra", "tdo_codigo"},
+        {"liquidacion", "tdo_codigo"},       {"cotizaciones", "tdo_codigo"},
+        {"pedidos", "tdo_codigo"},           {"prefacturas", "tdo_codigo"},
+        {"facturas", "tdo_codigo"},          {"devoluciones_ventas", "tdo_codigo"},
+        {"conduces", "tdo_codigo"},          {"transacciones_cxc", "tdo_codigo"},
+        {"transacciones_cxp", "tdo_codigo"}, {"cuadre_caja_detalle", "tdo_codigo"},
         {"desembolsos_caja", "tdo_codigo"},
     };
     return todas;
@@ -277,7 +298,8 @@ const QList<TablaDocumentos>& TablasDocumentosTodas()
 QList<TablaDocumentos> TablasDocumentosModulo(ModuloDocumentos m, const QString& tdo_tipo)
 {
     switch (m) {
-        case ModuloDocumentos::InventarioCompras: return {{"transacciones_inv", "tdo_codigo"}};
+        case ModuloDocumentos::InventarioCompras:
+            return {{"transacciones_inv", "tdo_codigo"}};
         case ModuloDocumentos::FacturacionVentas: {
             const QString k = tdo_tipo.trimmed().toUpper();
             if (k == "FT") return {{"facturas", "tdo_codigo"}};
@@ -288,8 +310,10 @@ QList<TablaDocumentos> TablasDocumentosModulo(ModuloDocumentos m, const QString&
             if (k == "PE") return {{"pedidos", "tdo_codigo"}};
             return {};
         }
-        case ModuloDocumentos::CuentasCobrar: return {{"transacciones_cxc", "tdo_codigo"}};
-        case ModuloDocumentos::CuentasPagar: break;
+        case ModuloDocumentos::CuentasCobrar:
+            return {{"transacciones_cxc", "tdo_codigo"}};
+        case ModuloDocumentos::CuentasPagar:
+            break;
     }
     return {{"transacciones_cxp", "tdo_codigo"}};
 }
@@ -324,7 +348,8 @@ bool TipoTieneDocumentos(db::Connection& c, const QString& cia_codigo, const QSt
 
 MensajesMovimientos MensajesMovimientosModulo(ModuloDocumentos m)
 {
-    const QString borrarFacturacion = "No se puede borrar un documento con movimientos en Facturación.";
+    const QString borrarFacturacion =
+        "No se puede borrar un documento con movimientos en Facturación.";
     switch (m) {
         case ModuloDocumentos::InventarioCompras:
             return {"No se puede modificar un documento con movimientos en inventario.", false,
@@ -333,10 +358,12 @@ MensajesMovimientos MensajesMovimientosModulo(ModuloDocumentos m)
             return {"No se debe modificar un documento con movimientos en facturación.", false,
                     borrarFacturacion};
         case ModuloDocumentos::CuentasCobrar:
-            return {"No es recomendable modificar un documento con movimientos en Cuentas por "
-                    "Cobrar.",
-                    false, borrarFacturacion};
-        case ModuloDocumentos::CuentasPagar: break;
+            return {
+                "No es recomendable modificar un documento con movimientos en Cuentas por "
+                "Cobrar.",
+                false, borrarFacturacion};
+        case ModuloDocumentos::CuentasPagar:
+            break;
     }
     return {"No se puede modificar un documento con movimientos en facturación.", true,
             borrarFacturacion};
@@ -409,9 +436,15 @@ QList<db::Row> ListadoTiposDocumentos(db::Connection& c, const QString& cia_codi
     if (!tdo_codigo.trimmed().isEmpty())
         q.sql("   and tdo_codigo = :tdo_codigo").bind("tdo_codigo", tdo_codigo.trimmed());
     switch (orden) {
-        case OrdenListadoTipos::Codigo: q.sql(" order by cia_codigo, tdo_codigo"); break;
-        case OrdenListadoTipos::Descripcion: q.sql(" order by cia_codigo, tdo_descripcion"); break;
-        case OrdenListadoTipos::Tipo: q.sql(" order by cia_codigo, tdo_tipo, tdo_descripcion"); break;
+        case OrdenListadoTipos::Codigo:
+            q.sql(" order by cia_codigo, tdo_codigo");
+            break;
+        case OrdenListadoTipos::Descripcion:
+            q.sql(" order by cia_codigo, tdo_descripcion");
+            break;
+        case OrdenListadoTipos::Tipo:
+            q.sql(" order by cia_codigo, tdo_tipo, tdo_descripcion");
+            break;
     }
     q.open();
     return q.rows();

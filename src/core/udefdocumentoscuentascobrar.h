@@ -6,14 +6,14 @@
 // receivables parameter row (late charges, prompt-payment discounts, process document types).
 class TFDefDocumentosCuentasCobrar : public TFDefDocumentosModulo {
     Q_OBJECT
-public:
+  public:
     explicit TFDefDocumentosCuentasCobrar(QWidget* parent = nullptr);
 
     QLineEdit* edittdo_comentario = nullptr;
     QPlainTextEdit* memotdo_msg_encabezado = nullptr;
     QCheckBox* chkcargo_base_ultimo_pago = nullptr;
 
-protected:
+  protected:
     void controlesModulo(ui::Fields& f, ui::FieldBinder* b) override;
     QWidget* crearTabParametros(ui::FieldBinder* b) override;
 };

@@ -49,8 +49,7 @@ QWidget* TFDefDocumentosCuentasPagar::crearTabParametros(ui::FieldBinder* b)
     v->addWidget(prima);
     auto* compras = new QWidget(tab);
     ui::Fields f(compras);
-    b->edit(f.edit("TDO Compras", "edittdo_compras", {.upper = true, .width = 60}),
-            "tdo_compras");
+    b->edit(f.edit("TDO Compras", "edittdo_compras", {.upper = true, .width = 60}), "tdo_compras");
     v->addWidget(compras);
     v->addStretch(1);
     return tab;

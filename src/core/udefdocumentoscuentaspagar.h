@@ -6,12 +6,12 @@
 // company's payables parameter row.
 class TFDefDocumentosCuentasPagar : public TFDefDocumentosModulo {
     Q_OBJECT
-public:
+  public:
     explicit TFDefDocumentosCuentasPagar(QWidget* parent = nullptr);
 
     QLineEdit* edittdo_comentario = nullptr;
 
-protected:
+  protected:
     void controlesModulo(ui::Fields& f, ui::FieldBinder* b) override;
     QWidget* crearTabParametros(ui::FieldBinder* b) override;
 };

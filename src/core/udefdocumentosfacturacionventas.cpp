@@ -13,15 +13,14 @@
 #include "platform/ui/enlaces.h"
 
 TFDefDocumentosFacturacionVentas::TFDefDocumentosFacturacionVentas(QWidget* parent)
-    : TFDefDocumentosModulo(ModuloDocumentos::FacturacionVentas,
-                            "FDefDocumentosFacturacionVentas",
+    : TFDefDocumentosModulo(ModuloDocumentos::FacturacionVentas, "FDefDocumentosFacturacionVentas",
                             "Configuración de Facturación y Ventas", "parametros_fac", parent)
 {
     db::TableDataset* p = tblParametros;
-    for (const char* c : {"par_tdo_iniciales", "par_ven_codigo", "par_fpa_codigo",
-                          "par_cpa_codigo", "par_tdo_codigo", "par_alm_codigo",
-                          "par_tdo_codigo_conduces", "caj_codigo", "tdo_prefactura",
-                          "tdo_recibo_devolucion", "tdo_devolucion_inicial"})
+    for (const char* c :
+         {"par_tdo_iniciales", "par_ven_codigo", "par_fpa_codigo", "par_cpa_codigo",
+          "par_tdo_codigo", "par_alm_codigo", "par_tdo_codigo_conduces", "caj_codigo",
+          "tdo_prefactura", "tdo_recibo_devolucion", "tdo_devolucion_inicial"})
         p->field(QString::fromLatin1(c), db::FieldKind::Text, 4).asUpper();
     p->field("par_clt_codigo", db::FieldKind::Text, 15).asUpper();
     p->field("par_label_cantidad", db::FieldKind::Text, 20);

@@ -6,7 +6,7 @@
 // parameter row.
 class TFDefDocumentosFacturacionVentas : public TFDefDocumentosModulo {
     Q_OBJECT
-public:
+  public:
     explicit TFDefDocumentosFacturacionVentas(QWidget* parent = nullptr);
 
     ui::CodeCombo* cbtdo_ediario_banco = nullptr;
@@ -14,7 +14,7 @@ public:
     QPushButton* btnVerModelos = nullptr;
     QPlainTextEdit* memotdo_msg_encabezado = nullptr;
 
-protected:
+  protected:
     void controlesModulo(ui::Fields& f, ui::FieldBinder* b) override;
     QWidget* crearTabParametros(ui::FieldBinder* b) override;
 };

@@ -55,9 +55,9 @@ QWidget* TFDefDocumentosInventarioCompras::crearTabParametros(ui::FieldBinder* b
 {
     auto* tab = new QWidget;
     ui::Fields f(tab);
-    b->combo(f.combo("Secuencia Artículos", "cbpar_secuencia_articulos", {"Manual", "Automática"},
-                     1),
-             "par_secuencia_articulos");
+    b->combo(
+        f.combo("Secuencia Artículos", "cbpar_secuencia_articulos", {"Manual", "Automática"}, 1),
+        "par_secuencia_articulos");
     b->combo(f.combo("Costo Utilizado", "cbpar_costo_utilizado",
                      {"Estandar", "Promedio", "Ultimo Costo"}, 1),
              "par_costo_utilizado");
@@ -98,7 +98,8 @@ QWidget* TFDefDocumentosInventarioCompras::crearTabParametros(ui::FieldBinder* b
         f.combo("Liquidacion afecta precios existentes", "cbpar_liquidacion_afecta_precios", {});
     liquidacion->addEntry("S", "Si");
     liquidacion->addEntry("N", "No");
-    liquidacion->setToolTip("La liquidación afectara o no los precios en artículos que ya lo tengan.");
+    liquidacion->setToolTip(
+        "La liquidación afectara o no los precios en artículos que ya lo tengan.");
     b->combo(liquidacion, "par_liquidacion_afecta_precios");
     auto* puerto =
         f.combo("Puerto de salida para los códigos de barra.", "rgpar_puerto_salida_label", {});
@@ -118,8 +119,8 @@ void TFDefDocumentosInventarioCompras::tipoMostrado()
     editccg_descripcion->clear();
     const QString codigo = tbl_tipos_documentos->str("ccg_codigo").trimmed();
     if (!codigo.isEmpty())
-        editccg_descripcion->setText(DescripcionClaseCostoGasto(
-            tbl_tipos_documentos->connection(), gs_cia_codigo, codigo));
+        editccg_descripcion->setText(
+            DescripcionClaseCostoGasto(tbl_tipos_documentos->connection(), gs_cia_codigo, codigo));
 }
 
 void TFDefDocumentosInventarioCompras::entradaElegida(const EntradaTipoDocumento& e)

@@ -6,7 +6,7 @@
 // company's inventory parameter row.
 class TFDefDocumentosInventarioCompras : public TFDefDocumentosModulo {
     Q_OBJECT
-public:
+  public:
     explicit TFDefDocumentosInventarioCompras(QWidget* parent = nullptr);
 
     void editccg_codigoExit();
@@ -16,7 +16,7 @@ public:
     QLineEdit* editccg_descripcion = nullptr;
     QLineEdit* edittdo_comentario = nullptr;
 
-protected:
+  protected:
     void controlesModulo(ui::Fields& f, ui::FieldBinder* b) override;
     QWidget* crearTabParametros(ui::FieldBinder* b) override;
     void tipoMostrado() override;

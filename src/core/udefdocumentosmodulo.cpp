@@ -202,12 +202,11 @@ QWidget* TFDefDocumentosModulo::crearTabSecuencias()
     auto* arriba = new QWidget(tab);
     ui::Fields f(arriba);
     edittdo_codigo_secuencia = f.edit("Código", "edittdo_codigo_secuencia", {.width = 60});
-    binder(tbl_tipos_documentos)
-        ->computed(edittdo_codigo_secuencia,
-                   [](db::TableDataset& d) { return d.str("tdo_codigo"); });
+    binder(tbl_tipos_documentos)->computed(edittdo_codigo_secuencia, [](db::TableDataset& d) {
+        return d.str("tdo_codigo");
+    });
     l->addWidget(arriba);
-    dbgSecuencias =
-        addGrid(tblsecuencia_documentos_loc, "dbgSecuencias", ColumnasSecuenciasTipo());
+    dbgSecuencias = addGrid(tblsecuencia_documentos_loc, "dbgSecuencias", ColumnasSecuenciasTipo());
     l->addWidget(dbgSecuencias, 1);
     return tab;
 }
@@ -367,8 +366,14 @@ void TFDefDocumentosModulo::editcat_codigoExit()
 void TFDefDocumentosModulo::pcDocumentosChange(int tab)
 {
     switch (tab) {
-        case kSecuencias: setActiveDataset(tblsecuencia_documentos_loc); break;
-        case kParametros: setActiveDataset(tblParametros); break;
-        default: setActiveDataset(tbl_tipos_documentos); break;
+        case kSecuencias:
+            setActiveDataset(tblsecuencia_documentos_loc);
+            break;
+        case kParametros:
+            setActiveDataset(tblParametros);
+            break;
+        default:
+            setActiveDataset(tbl_tipos_documentos);
+            break;
     }
 }

@@ -33,7 +33,7 @@ struct CasillaTipoDocumento {
 // and protects types that already have documents.
 class TFDefDocumentosModulo : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     ModuloDocumentos modulo() const { return modulo_; }
 
     // Whether the row of the types dataset is one this screen lists.
@@ -74,7 +74,7 @@ public:
     QString tdo_entrada_salida;
     QString tdo_afecta_cxc;
 
-protected:
+  protected:
     TFDefDocumentosModulo(ModuloDocumentos m, const QString& nombreForma, const QString& titulo,
                           const QString& tablaParametros, QWidget* parent);
 
@@ -90,7 +90,7 @@ protected:
     // The selector's entry was chosen while the row is in hand.
     virtual void entradaElegida(const EntradaTipoDocumento& e);
 
-private:
+  private:
     void declararTipos();
     QWidget* crearTabDocumentos(const QList<CasillaTipoDocumento>& casillasTipo);
     QWidget* crearTabSecuencias();

@@ -152,8 +152,7 @@ QWidget* TFDefTiposDocumentos::crearTabSecuencias()
 {
     auto* tab = new QWidget;
     auto* l = new QVBoxLayout(tab);
-    dbgSecuencias =
-        addGrid(tblsecuencia_documentos_loc, "dbgSecuencias", ColumnasSecuenciasTipo());
+    dbgSecuencias = addGrid(tblsecuencia_documentos_loc, "dbgSecuencias", ColumnasSecuenciasTipo());
     l->addWidget(dbgSecuencias);
     return tab;
 }
@@ -170,9 +169,9 @@ QWidget* TFDefTiposDocumentos::crearTabUsuarios()
     auto* nombre = f.beside("edittdo_descripcion_usuarios", {.width = 300});
     b->computed(nombre, [](db::TableDataset& d) { return d.str("tdo_descripcion"); });
     l->addWidget(arriba);
-    dbgUsuarios = addGrid(tblusuarios_tipos_documentos, "dbgUsuarios",
-                          {{.field = "usr_codigo", .caption = "Usuario", .width = 160,
-                            .upper = true}});
+    dbgUsuarios =
+        addGrid(tblusuarios_tipos_documentos, "dbgUsuarios",
+                {{.field = "usr_codigo", .caption = "Usuario", .width = 160, .upper = true}});
     l->addWidget(dbgUsuarios, 1);
     return tab;
 }

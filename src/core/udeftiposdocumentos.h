@@ -17,7 +17,7 @@ class CodeCombo;
 // with the type's counters per location and its users.
 class TFDefTiposDocumentos : public TFormaMaestra {
     Q_OBJECT
-public:
+  public:
     explicit TFDefTiposDocumentos(QWidget* parent = nullptr);
 
     void editcat_codigoExit();
@@ -46,7 +46,7 @@ public:
     ui::DataGrid* dbgSecuencias = nullptr;
     ui::DataGrid* dbgUsuarios = nullptr;
 
-private:
+  private:
     QWidget* crearTabGenerales();
     QWidget* crearTabSecuencias();
     QWidget* crearTabUsuarios();

@@ -48,9 +48,7 @@ std::unique_ptr<report::Report> ReporteTiposDocumentos(const QList<db::Row>& fil
     cabecera.label("Fecha:", "lblFecha").at(0, 13).size(14, 5);
     cabecera.system(report::SystemValue::PrintDate, "sysFecha").at(14, 13).size(30, 5);
     cabecera.label("Pag.:", "lblPagina").at(ancho - 30, 13).size(12, 5);
-    cabecera.system(report::SystemValue::PageNumber, "sysPagina")
-        .at(ancho - 18, 13)
-        .size(18, 5);
+    cabecera.system(report::SystemValue::PageNumber, "sysPagina").at(ancho - 18, 13).size(18, 5);
     cabecera.label("Codigo", "lblCodigo").at(0, 19).size(25, 5).bold();
     cabecera.label("Descripcion", "lblDescripcion").at(28, 19).size(120, 5).bold();
     cabecera.label("Tipo", "lblTipo").at(152, 19).size(20, 5).bold();
@@ -87,7 +85,8 @@ TfRepDocumentos::TfRepDocumentos(QWidget* parent) : ui::ChildWindow("fRepDocumen
     auto* l = new QVBoxLayout(this);
     auto* datos = new QWidget(this);
     ui::Fields f(datos);
-    edittdo_codigo = f.edit("Código", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
+    edittdo_codigo =
+        f.edit("Código", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
     editdocumento = f.beside("editdocumento", {.readOnly = true, .width = 260});
     ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
     l->addWidget(datos);
@@ -112,7 +111,8 @@ TfRepDocumentos::TfRepDocumentos(QWidget* parent) : ui::ChildWindow("fRepDocumen
     botones->addWidget(btnLimpiar);
     l->addLayout(botones);
     l->addStretch(1);
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnImprimirClick(); }); });
+    connect(btnImprimir, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnImprimirClick(); }); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
     resize(440, 200);
 }
@@ -133,8 +133,8 @@ void TfRepDocumentos::edittdo_codigoExit()
 
 void TfRepDocumentos::btnImprimirClick()
 {
-    const QList<db::Row> filas = ListadoTiposDocumentos(
-        fdatamodulo->principal(), gs_cia_codigo, edittdo_codigo->text(), orden());
+    const QList<db::Row> filas = ListadoTiposDocumentos(fdatamodulo->principal(), gs_cia_codigo,
+                                                        edittdo_codigo->text(), orden());
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
     reporte_ = ReporteTiposDocumentos(filas, orden());
     if (presentar) presentar(*reporte_);

@@ -18,7 +18,7 @@ class Report;
 // "Listado de Documentos.": the company's document types, all or one, in one of three orders.
 class TfRepDocumentos : public ui::ChildWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfRepDocumentos(QWidget* parent = nullptr);
     ~TfRepDocumentos() override;
 
@@ -41,7 +41,7 @@ public:
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnLimpiar = nullptr;
 
-private:
+  private:
     std::unique_ptr<report::Report> reporte_;
 };
 

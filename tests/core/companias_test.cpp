@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -16,6 +18,24 @@ namespace {
 
 using prueba::insertar;
 
+// A screen as the opener shows it: open, active, its datasets loaded.
+template <class T>
+T& abrir()
+{
+    auto* w = new T;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    return *w;
+}
+
+// Closes the screen, which frees itself.
+void cerrar(QWidget& w)
+{
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class Companias : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -28,8 +48,6 @@ class Companias : public prueba::BaseDatos {
         prueba::crearLocalidad(c(), "02", "10", "CENTRO", {{"div_codigo", "01"}});
         insertar(c(), "almacenes",
                  {{"cia_codigo", "02"}, {"alm_codigo", "20"}, {"alm_descripcion", "DEPOSITO"}});
-        insertar(c(), "almacenes",
-                 {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"alm_descripcion", "PRINCIPAL"}});
     }
 
     void irACompania(TFDefCompanias& w, const QString& cia)
@@ -48,8 +66,7 @@ TEST_P(Companias, BrowsingACompanyLeavesTheWorkingContextAsItWas)
     const double itbis = gr_cia_itbis;
     ASSERT_EQ(cia, "01");
     {
-        TFDefCompanias w;
-        w.show();
+        auto& w = abrir<TFDefCompanias>();
         irACompania(w, "02");
         EXPECT_EQ(gs_cia_codigo, cia);
         EXPECT_EQ(gs_cia_descripcion, ciaNombre);
@@ -81,7 +98,7 @@ TEST_P(Companias, BrowsingACompanyLeavesTheWorkingContextAsItWas)
         EXPECT_EQ(q.str("loc_indicador"), "S");
         EXPECT_EQ(q.str("loc_tipo_financiera"), "N");
         EXPECT_EQ(gs_cia_codigo, cia);
-        w.close();
+        cerrar(w);
     }
     EXPECT_EQ(gs_cia_codigo, cia);
     EXPECT_TRUE(gs_forma_activa.isEmpty());
@@ -89,8 +106,7 @@ TEST_P(Companias, BrowsingACompanyLeavesTheWorkingContextAsItWas)
 
 TEST_P(Companias, NewRowsTakeTheirDefaultsAndCodesInUseStayPut)
 {
-    TFDefCompanias w;
-    w.show();
+    auto& w = abrir<TFDefCompanias>();
     w.qryCompanias->append();
     w.qryCompanias->setText("cia_codigo", "03");
     w.qryCompanias->setText("cia_descripcion", "TERCERA");
@@ -130,7 +146,7 @@ TEST_P(Companias, NewRowsTakeTheirDefaultsAndCodesInUseStayPut)
     EXPECT_THROW(w.qryCompanias->post(), db::Error);
     w.qryCompanias->cancel();
     EXPECT_EQ(contar("companias", "cia_codigo = '02'"), 1);
-    w.close();
+    cerrar(w);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -165,7 +181,9 @@ TEST_P(Companias, PicturesOfTheAcceptedFormatsOnlyAndAMissingFileAsksFirst)
         QString error;
         EXPECT_EQ(CargarImagen(ruta, leida, &error), k.aceptada) << k.archivo;
         EXPECT_EQ(leida.isNull(), !k.aceptada) << k.archivo;
-        if (!k.aceptada && k.formato) EXPECT_EQ(error, kMensajeFormatoImagen) << k.archivo;
+        if (!k.aceptada && k.formato) {
+            EXPECT_EQ(error, kMensajeFormatoImagen) << k.archivo;
+        }
     }
 
     TFoto foto;
@@ -186,7 +204,8 @@ TEST_P(Companias, PicturesOfTheAcceptedFormatsOnlyAndAMissingFileAsksFirst)
 
     // Choosing a file of another format is refused at OK.
     foto.ShowImage(ruta() + "a.png", true);
-    TFoto::setSelector([this](QWidget*, const QString&) { return ruta() + "a.xpm"; });
+    const QString xpm = ruta() + "a.xpm";
+    TFoto::setSelector([xpm](QWidget*, const QString&) { return xpm; });
     foto.btnBuscarClick();
     TFoto::setSelector({});
     EXPECT_EQ(foto.archivo(), ruta() + "a.xpm");

@@ -397,7 +397,7 @@ TEST_P(Maestros, ProvincesAndSectorsRecordTheLocationAndSectorsFollowTheirProvin
         provincias->post();
         sectores->append();
         sectores->setValue("sec_codigo", "1");
-        sectores->setValue("sec_descripcion", QString("CENTRO ") + codigo);
+        sectores->setValue("sec_descripcion", QString(QString("CENTRO ") + codigo));
         sectores->post();
     }
     EXPECT_EQ(contar("provincias_pueblos", "loc_codigo = '07'"), 2);

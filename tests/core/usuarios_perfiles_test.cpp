@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -29,6 +31,24 @@ using prueba::enlazarCompania;
 using prueba::enlazarLocalidad;
 using prueba::insertar;
 
+// A screen as the opener shows it: open, active, its datasets loaded.
+template <class T>
+T& abrir()
+{
+    auto* w = new T;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    return *w;
+}
+
+// Closes the screen, which frees itself.
+void cerrar(QWidget& w)
+{
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 class Usuarios : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -45,7 +65,7 @@ class Usuarios : public prueba::BaseDatos {
                           {"cia_codigo", cia},
                           {"modulo", "ODX"},
                           {"codigo", codigo},
-                          {"descripcion", "PERFIL " + codigo}};
+                          {"descripcion", QString("PERFIL " + codigo)}};
         if (const auto n = CompaniaIdNumerica(cia)) fila.insert("companiaid", *n);
         insertar(c(), "grupo_opciones", fila);
     }
@@ -256,8 +276,7 @@ TEST_P(Usuarios, DeleteGuardsLookInTheirOrderAndTheFirstTraceDecides)
 
 TEST_P(Usuarios, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChanged)
 {
-    TFSeguridad w;
-    w.show();
+    auto& w = abrir<TFSeguridad>();
     ASSERT_TRUE(w.qryUsuarios->isOpen());
     w.qryUsuarios->append();
     EXPECT_TRUE(w.chkCambiarPassword->isChecked());
@@ -312,7 +331,7 @@ TEST_P(Usuarios, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChanged)
     w.qryUsuarios->remove();
     EXPECT_EQ(contar("usuarios"), 0);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'delete' and comentario = 'PEPE'"), 1);
-    w.close();
+    cerrar(w);
 }
 
 TEST_P(Usuarios, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
@@ -337,8 +356,7 @@ TEST_P(Usuarios, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
 
     gb_sesion_iniciada = true;
     gs_usr_codigo = "CAJA";
-    TFSeguridad w;
-    w.show();
+    auto& w = abrir<TFSeguridad>();
     for (auto paso :
          {+[](db::TableDataset& d) { d.edit(); }, +[](db::TableDataset& d) { d.append(); },
           +[](db::TableDataset& d) { d.remove(); }}) {
@@ -350,7 +368,7 @@ TEST_P(Usuarios, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
         }
     }
     EXPECT_EQ(contar("usuarios"), 3);
-    w.close();
+    cerrar(w);
 }
 
 // ---------------------------------------------------------------- profiles
@@ -393,8 +411,7 @@ TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
     crearUsuario(c(), "ANA", 5, "X");
     crearPerfil(1, "01", "VENTAS");
     crearPerfil(2, "01", "CAJA");
-    TFSeguridad w;
-    w.show();
+    auto& w = abrir<TFSeguridad>();
     ASSERT_EQ(w.qryUsuarios->str("usr_codigo"), "ANA");
     w.pcSeguridad->setCurrentIndex(2);
     w.qryUsuarioCompania->append();
@@ -428,7 +445,7 @@ TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
                      "usr_codigo = 'ANA' and cia_codigo = '01' and ulo_estado = 'A'"),
               1);
     EXPECT_THROW(w.qryUsuarios->remove(), db::Error);
-    w.close();
+    cerrar(w);
 }
 
 TEST_P(Usuarios, ProfileStoresOneRowPerMenuEntryThatTheMenuRightsApply)
@@ -438,9 +455,8 @@ TEST_P(Usuarios, ProfileStoresOneRowPerMenuEntryThatTheMenuRightsApply)
     crearUsuario(c(), "ANA", 5, "X");
     enlazarCompania(c(), "ANA", "01");
 
-    TFPerfilesUsuarios w;
+    auto& w = abrir<TFPerfilesUsuarios>();
     w.setMenu(&barra);
-    w.show();
     const QList<OpcionMenu> opciones = w.opciones();
     ASSERT_GT(opciones.size(), 400);
     EXPECT_EQ(opciones[0].nivel, 1);
@@ -507,7 +523,7 @@ TEST_P(Usuarios, ProfileStoresOneRowPerMenuEntryThatTheMenuRightsApply)
 
     // A profile with users keeps them; it cannot be deleted while they are linked.
     EXPECT_THROW(w.qryGrupoOpciones->remove(), db::Error);
-    w.close();
+    cerrar(w);
 }
 
 }  // namespace

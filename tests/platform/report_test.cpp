@@ -546,6 +546,15 @@ TEST_F(Impresion, HandlersSeeTheDeviceAndCopiesComeOutWhole)
     EXPECT_FALSE(r.printToPrinter());
     EXPECT_TRUE(vistos.isEmpty());
     EXPECT_EQ(impresos, 1);
+
+    // "Print to file" of the dialog writes the PDF but is no printer.
+    QPrinter archivo(QPrinter::HighResolution);
+    archivo.setOutputFormat(QPrinter::PdfFormat);
+    archivo.setOutputFileName(dir.filePath("archivo.pdf"));
+    EXPECT_FALSE(r.printTo(archivo));
+    EXPECT_EQ(vistos, QList<report::Device>({report::Device::Pdf}));
+    EXPECT_EQ(impresos, 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath("archivo.pdf")));
 }
 
 TEST_F(Impresion, PreviewNavigatesPagesAndPrintsFromItsButton)

@@ -31,6 +31,13 @@ void Report::exportPdf(const QString& path)
 
 bool Report::printTo(QPrinter& printer)
 {
+    // "Print to file" in the dialog writes a PDF: that is no printer, and handlers see it so.
+    return printOn(
+        printer, printer.outputFormat() == QPrinter::NativeFormat ? Device::Printer : Device::Pdf);
+}
+
+bool Report::printOn(QPrinter& printer, Device device)
+{
     if (!printer.isValid()) return false;
     // Copies are sent page by page, so they come out whole whatever the driver does with them.
     const int copies = printer.copyCount() > 1 ? printer.copyCount() : copies_;
@@ -39,10 +46,10 @@ bool Report::printTo(QPrinter& printer)
     printer.setPageLayout(
         pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
     printer.setDocName(documentName());
-    const Document d = generate(Device::Printer);
+    const Document d = generate(device);
     if (!d.paintAll(printer, copies)) return false;
-    notifyPrinted(Device::Printer);
-    return true;
+    notifyPrinted(device);
+    return device == Device::Printer;
 }
 
 bool Report::printToPrinter(QWidget* parent)
@@ -55,8 +62,11 @@ bool Report::printToPrinter(QWidget* parent)
     printer.setCopyCount(copies_);
     printer.setDocName(documentName());
     if (chooser()) {
+        // The chooser stands for the user at a real printer, whatever output it sets up.
         if (!chooser()(printer, parent)) return false;
-    } else if (showPrintDialog_) {
+        return printOn(printer, Device::Printer);
+    }
+    if (showPrintDialog_) {
         QPrintDialog dialog(&printer, parent);
         if (dialog.exec() != QDialog::Accepted) return false;
     }

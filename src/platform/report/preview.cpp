@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -71,7 +73,12 @@ bool Preview::run(Report& report, bool maximized, QWidget* parent)
 {
     Preview p(report, parent);
     p.setWindowModality(Qt::ApplicationModal);
-    if (maximized) p.setWindowState(p.windowState() | Qt::WindowMaximized);
+    if (maximized) {
+        // The whole screen also where no window manager honours the maximised state.
+        if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+            p.setGeometry(screen->availableGeometry());
+        p.setWindowState(p.windowState() | Qt::WindowMaximized);
+    }
     p.exec();
     return p.printed_;
 }

@@ -376,7 +376,8 @@ class Report : public QObject {
     Document generate(Device device = Device::Screen);
     // Writes the report as a PDF file; throws Error.
     void exportPdf(const QString& path);
-    // Prints on the given printer; false when the printer cannot be used.
+    // Prints on the given printer; true only when the job went to a printer (a printer set to
+    // write a PDF file generates for Device::Pdf and answers false).
     bool printTo(QPrinter& printer);
     // Prints through the print dialog (or straight to the chosen printer when the dialog is
     // turned off); true only when the job went to a valid printer.
@@ -400,6 +401,7 @@ class Report : public QObject {
     friend class Band;
     Band& fixedBand(BandKind kind, const QString& name);
     void notifyPrinted(Device d);
+    bool printOn(QPrinter& printer, Device device);
 
     QString name_, documentName_;
     PageSetup page_;
@@ -423,7 +425,8 @@ class Report : public QObject {
 };
 
 // Replaces the step that asks the user for a printer (tests, batch runs): it gets the printer
-// to set up and answers whether to print. Without it the print dialog is shown.
+// to set up and answers whether to print; what it accepts counts as a printer, even a PDF
+// output it sets up in place of one. Without it the print dialog is shown.
 using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
 void setPrinterChooser(PrinterChooser chooser);
 
