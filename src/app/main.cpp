@@ -14,7 +14,8 @@
 
 namespace {
 
-bool hayPantalla() {
+bool hayPantalla()
+{
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
@@ -25,7 +26,8 @@ bool hayPantalla() {
 // Start-up order: the data module, the main window (whose creation logs the user in and makes
 // the selections), the shared dialogs other modules use without creating them, then the
 // message loop.
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (!hayPantalla()) {
         std::fprintf(stderr,
                      "quimbo: no hay una pantalla gráfica (DISPLAY no está definido).\n"

@@ -6,19 +6,22 @@
 
 namespace {
 
-QHash<QString, FabricaDialogo>& fabricas() {
+QHash<QString, FabricaDialogo>& fabricas()
+{
     static QHash<QString, FabricaDialogo> f;
     return f;
 }
 
-QHash<QString, QPointer<QDialog>>& instancias() {
+QHash<QString, QPointer<QDialog>>& instancias()
+{
     static QHash<QString, QPointer<QDialog>> i;
     return i;
 }
 
 }  // namespace
 
-const QStringList& DialogosCompartidos() {
+const QStringList& DialogosCompartidos()
+{
     static const QStringList nombres = {
         "TFConsultaEstandar",       "TFSeleccionarTipoInv",  "TFDatosCliente",
         "TFDesgloseFormasPagosTI",  "TFDesgloseFormasPagos", "TFDesgloseFormasPagosMTR",
@@ -27,15 +30,18 @@ const QStringList& DialogosCompartidos() {
     return nombres;
 }
 
-void RegistrarDialogoCompartido(const QString& clase, FabricaDialogo fabrica) {
+void RegistrarDialogoCompartido(const QString& clase, FabricaDialogo fabrica)
+{
     fabricas().insert(clase, std::move(fabrica));
 }
 
-bool DialogoCompartidoRegistrado(const QString& clase) {
+bool DialogoCompartidoRegistrado(const QString& clase)
+{
     return fabricas().contains(clase);
 }
 
-void CrearDialogosCompartidos(QWidget* parent) {
+void CrearDialogosCompartidos(QWidget* parent)
+{
     for (const QString& clase : DialogosCompartidos()) {
         if (instancias().value(clase)) continue;
         const auto f = fabricas().constFind(clase);
@@ -47,6 +53,7 @@ void CrearDialogosCompartidos(QWidget* parent) {
     }
 }
 
-QDialog* DialogoCompartido(const QString& clase) {
+QDialog* DialogoCompartido(const QString& clase)
+{
     return instancias().value(clase);
 }

@@ -8,25 +8,30 @@
 
 namespace {
 
-db::Connection& conexion() {
+db::Connection& conexion()
+{
     return fdatamodulo->principal();
 }
 
-db::Row parametrosFacturacion() {
+db::Row parametrosFacturacion()
+{
     return AbrirParametrosModulo("FAC");
 }
 
-db::Row parametrosCuentasCobrar() {
+db::Row parametrosCuentasCobrar()
+{
     return AbrirParametrosModulo("CXC");
 }
 
-bool marcado(const db::Row& r, const QString& columna) {
+bool marcado(const db::Row& r, const QString& columna)
+{
     return !r.isEmpty() && r.str(columna) == "S";
 }
 
 }  // namespace
 
-void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo) {
+void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo)
+{
     // Division codes repeat across companies, so the division is the location's own company's.
     db::Query q(conexion());
     q.sql("select d.div_porciento_mora, d.div_diasgracia_mora")
@@ -41,7 +46,8 @@ void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo) 
     gr_div_diasgracia_mora = q.isEmpty() ? 0 : q.dbl("div_diasgracia_mora");
 }
 
-bool HayNotasClientesDelDia(const QDate& fecha) {
+bool HayNotasClientesDelDia(const QDate& fecha)
+{
     // A range over the day, so a stored time of day does not hide the note.
     db::Query q(conexion());
     q.sql("select 1 as hay from nota_cliente")
@@ -57,7 +63,8 @@ bool HayNotasClientesDelDia(const QDate& fecha) {
     return gb_notas_pendientes;
 }
 
-bool CargosPorGenerar(const QDate& hoy) {
+bool CargosPorGenerar(const QDate& hoy)
+{
     gb_generar_cargos = false;
     db::Query q(conexion());
     q.sql("select cia_fecha_mora from companias where cia_codigo = :cia")
@@ -71,7 +78,8 @@ bool CargosPorGenerar(const QDate& hoy) {
     return gb_generar_cargos;
 }
 
-void CargarParametrosFacturacion() {
+void CargarParametrosFacturacion()
+{
     const db::Row p = parametrosFacturacion();
     auto texto = [&p](const QString& columna) { return p.isEmpty() ? QString() : p.str(columna); };
     gs_base_itbis_tarjeta = texto("par_base_itbis_tarjeta").trimmed().toLower();
@@ -93,7 +101,8 @@ void CargarParametrosFacturacion() {
     }
 }
 
-QStringList VentanasActivacion() {
+QStringList VentanasActivacion()
+{
     if (gb_usr_cajero && gb_facturar_pvta) {
         if (gs_forma_activa.toUpper() == "FPROPUNTOVENTA") return {};
         return {"Tffondopuntoventa", "TFProPuntoVenta"};
@@ -104,12 +113,14 @@ QStringList VentanasActivacion() {
     return out;
 }
 
-QString TdoRecibosIniciales() {
+QString TdoRecibosIniciales()
+{
     const db::Row p = parametrosCuentasCobrar();
     return p.isEmpty() ? QString() : p.str("tdo_recibos_cr");
 }
 
-TextosTipoEmpresa TextosPorTipoEmpresa(const QString& tipo_empresa) {
+TextosTipoEmpresa TextosPorTipoEmpresa(const QString& tipo_empresa)
+{
     TextosTipoEmpresa t;
     const QString tipo = tipo_empresa.trimmed().toUpper();
     if (tipo == "FERRETERIA") {

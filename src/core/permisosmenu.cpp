@@ -13,7 +13,8 @@ namespace {
 constexpr int kNivelesMenu = 5;
 
 // The menu or menu bar an item sits in.
-QWidget* contenedor(const QAction* item) {
+QWidget* contenedor(const QAction* item)
+{
     for (QObject* o : item->associatedObjects()) {
         if (auto* m = qobject_cast<QMenu*>(o)) return m;
         if (auto* b = qobject_cast<QMenuBar*>(o)) return b;
@@ -21,22 +22,26 @@ QWidget* contenedor(const QAction* item) {
     return nullptr;
 }
 
-int indiceMenu(const QAction* item) {
+int indiceMenu(const QAction* item)
+{
     const QWidget* w = contenedor(item);
     return w ? static_cast<int>(w->actions().indexOf(const_cast<QAction*>(item))) : -1;
 }
 
-QList<QAction*> subOpciones(const QAction* item) {
+QList<QAction*> subOpciones(const QAction* item)
+{
     return item->menu() ? item->menu()->actions() : QList<QAction*>();
 }
 
-QString sinPrimerAmpersand(QString texto) {
+QString sinPrimerAmpersand(QString texto)
+{
     const qsizetype i = texto.indexOf('&');
     if (i >= 0) texto.remove(i, 1);
     return texto;
 }
 
-void aplicar(const QList<QAction*>& items, const QHash<QString, bool>& opciones, int nivel) {
+void aplicar(const QList<QAction*>& items, const QHash<QString, bool>& opciones, int nivel)
+{
     if (nivel > kNivelesMenu) return;
     for (QAction* item : items) {
         item->setVisible(opciones.value(NombreOpcionMenu(item), false));
@@ -44,7 +49,8 @@ void aplicar(const QList<QAction*>& items, const QHash<QString, bool>& opciones,
     }
 }
 
-void agregarLineas(const QList<QAction*>& items, bool desdeArriba, QAction* padre) {
+void agregarLineas(const QList<QAction*>& items, bool desdeArriba, QAction* padre)
+{
     for (int i = 0; i < items.size(); ++i) {
         QAction* item = items.at(i);
         const QString ruta =
@@ -54,7 +60,8 @@ void agregarLineas(const QList<QAction*>& items, bool desdeArriba, QAction* padr
     }
 }
 
-QAction* buscar(const QList<QAction*>& items, const QString& nombre) {
+QAction* buscar(const QList<QAction*>& items, const QString& nombre)
+{
     for (QAction* item : items) {
         if (NombreOpcionMenu(item) == nombre) return item;
         if (QAction* a = buscar(subOpciones(item), nombre)) return a;
@@ -64,16 +71,19 @@ QAction* buscar(const QList<QAction*>& items, const QString& nombre) {
 
 }  // namespace
 
-QString NombreOpcionMenu(const QAction* item) {
+QString NombreOpcionMenu(const QAction* item)
+{
     if (!item->objectName().isEmpty() || !item->menu()) return item->objectName();
     return item->menu()->objectName();
 }
 
-QAction* BuscarOpcionMenu(QMenuBar* menu, const QString& nombre) {
+QAction* BuscarOpcionMenu(QMenuBar* menu, const QString& nombre)
+{
     return menu ? buscar(menu->actions(), nombre) : nullptr;
 }
 
-void AplicarPermisosMenu(const QString& usr_codigo, QMenuBar* menu) {
+void AplicarPermisosMenu(const QString& usr_codigo, QMenuBar* menu)
+{
     if (!menu) return;
     const auto opciones =
         OpcionesMenuUsuario(fdatamodulo->principal(), gs_cia_codigo, gs_modulo, usr_codigo);
@@ -81,7 +91,8 @@ void AplicarPermisosMenu(const QString& usr_codigo, QMenuBar* menu) {
     aplicar(menu->actions(), *opciones, 1);
 }
 
-void OcultarOpcionesMenu(QMenuBar* menu) {
+void OcultarOpcionesMenu(QMenuBar* menu)
+{
     if (!menu) return;
     go_opciones_menu.clear();
     ListarOpcionesMenu(menu);
@@ -103,15 +114,18 @@ void OcultarOpcionesMenu(QMenuBar* menu) {
     }
 }
 
-void ListarOpcionesMenu(QMenuBar* menu) {
+void ListarOpcionesMenu(QMenuBar* menu)
+{
     if (menu) agregarLineas(menu->actions(), true, nullptr);
 }
 
-void ListarOpcionesMenu(QAction* item) {
+void ListarOpcionesMenu(QAction* item)
+{
     if (item) agregarLineas(subOpciones(item), false, item);
 }
 
-QString RutaOpcionMenu(QAction* item, const QString& texto) {
+QString RutaOpcionMenu(QAction* item, const QString& texto)
+{
     const QString ruta = QString::number(indiceMenu(item)) + "." + texto;
     auto* menu = qobject_cast<QMenu*>(contenedor(item));
     if (!menu) return ruta;  // the item sits in the menu bar: the top is reached

@@ -9,7 +9,8 @@
 
 namespace {
 
-void inicializarSodium() {
+void inicializarSodium()
+{
     static const bool listo = sodium_init() >= 0;
     if (!listo) throw db::Error("No se pudo iniciar la biblioteca criptográfica.");
 }
@@ -28,7 +29,8 @@ struct FiltrosDefecto {
 
 FiltrosDefecto g_filtros;
 
-db::Connection& conexion() {
+db::Connection& conexion()
+{
     return fdatamodulo->principal();
 }
 
@@ -36,7 +38,8 @@ db::Connection& conexion() {
 
 // ---------------------------------------------------------------- password hashes
 
-QString GenerarHashClave(const QString& clave) {
+QString GenerarHashClave(const QString& clave)
+{
     inicializarSodium();
     QByteArray texto = clave.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
@@ -48,7 +51,8 @@ QString GenerarHashClave(const QString& clave) {
     return QString::fromLatin1(hash);
 }
 
-bool VerificarClave(const QString& clave, const QString& hash) {
+bool VerificarClave(const QString& clave, const QString& hash)
+{
     const QByteArray almacenado = hash.trimmed().toLatin1();
     if (almacenado.isEmpty() || almacenado.size() >= crypto_pwhash_STRBYTES) return false;
     inicializarSodium();
@@ -59,14 +63,16 @@ bool VerificarClave(const QString& clave, const QString& hash) {
     return ok;
 }
 
-QString PrimerUsuarioConClave(const QList<db::Row>& usuarios, const QString& clave) {
+QString PrimerUsuarioConClave(const QList<db::Row>& usuarios, const QString& clave)
+{
     for (const db::Row& u : usuarios) {
         if (VerificarClave(clave, u.str("usr_password"))) return u.str("usr_codigo");
     }
     return {};
 }
 
-QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave) {
+QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave)
+{
     db::Query q(c);
     q.sql("select usr_codigo, usr_password from usuarios")
         .sql(" where usr_estado = 'A'")
@@ -77,7 +83,8 @@ QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave) {
 
 // ---------------------------------------------------------------- log-in
 
-bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia_codigo) {
+bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia_codigo)
+{
     db::Query q(c);
     q.sql("select 1 as hay from usuarios_grupo")
         .sql(" where mod_codigo = :modulo and cia_codigo = :cia limit 1")
@@ -87,17 +94,20 @@ bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia
     return !q.isEmpty();
 }
 
-db::Row LeerUsuario(db::Connection& c, const QString& usr_codigo) {
+db::Row LeerUsuario(db::Connection& c, const QString& usr_codigo)
+{
     db::Query q(c);
     q.sql("select * from usuarios where usr_codigo = :usr").bind("usr", usr_codigo).open();
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-bool ValidadorAcceso::UsuarioExiste(const QString& usuario) {
+bool ValidadorAcceso::UsuarioExiste(const QString& usuario)
+{
     return !LeerUsuario(c_, usuario).isEmpty();
 }
 
-ValidadorAcceso::Resultado ValidadorAcceso::Aceptar(const QString& usuario, const QString& clave) {
+ValidadorAcceso::Resultado ValidadorAcceso::Aceptar(const QString& usuario, const QString& clave)
+{
     Resultado r;
     if (usuario.trimmed().isEmpty()) {
         r.mensaje = "Debe especificar el usuario";
@@ -133,11 +143,13 @@ ValidadorAcceso::Resultado ValidadorAcceso::Aceptar(const QString& usuario, cons
     return r;
 }
 
-void AplicarFormatoCosto(const db::Row& usuario) {
+void AplicarFormatoCosto(const db::Row& usuario)
+{
     gs_formato_costo = usuario.str("usr_ver_costo") == "S" ? gs_formato_numero : QString("*");
 }
 
-void IniciarSesionUsuario(const db::Row& u) {
+void IniciarSesionUsuario(const db::Row& u)
+{
     gs_usr_codigo = u.str("usr_codigo");
     gs_cia_defecto = u.str("cia_defecto");
     gs_loc_defecto = u.str("loc_defecto");
@@ -177,7 +189,8 @@ void IniciarSesionUsuario(const db::Row& u) {
     CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
 }
 
-void CargarFiltroCompaniasUsuario(const QString& usr_codigo) {
+void CargarFiltroCompaniasUsuario(const QString& usr_codigo)
+{
     db::Query q(conexion());
     q.sql("select uci.cia_codigo, cia.cia_descripcion")
         .sql("  from usuario_compania uci")
@@ -190,7 +203,8 @@ void CargarFiltroCompaniasUsuario(const QString& usr_codigo) {
     for (const db::Row& r : q.rows()) gs_filtro_companias << r.str("cia_codigo");
 }
 
-void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo) {
+void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo)
+{
     db::Query q(conexion());
     q.sql("select ulo.loc_codigo, loc.loc_descripcion, loc.div_codigo")
         .sql("  from usuarios_localidades ulo")
@@ -205,11 +219,13 @@ void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& us
     for (const db::Row& r : q.rows()) gs_lista_localidades << r.str("loc_codigo");
 }
 
-void CargarNombreEquipo() {
+void CargarNombreEquipo()
+{
     gs_nombre_equipo = sys::workstationName();
 }
 
-void CargarCodigosExternos(const QString& loc_codigo) {
+void CargarCodigosExternos(const QString& loc_codigo)
+{
     db::Query q(conexion());
     q.sql("select cia_codigo, loc_codigo,")
         .sql("       coalesce(cia_codigo_externa, '') as cia_codigo_externa,")
@@ -237,7 +253,8 @@ void CargarCodigosExternos(const QString& loc_codigo) {
 
 // ---------------------------------------------------------------- selection lists
 
-QList<db::Row> CompaniasOfrecidas() {
+QList<db::Row> CompaniasOfrecidas()
+{
     QList<db::Row> filas = fdatamodulo->qry_companias();
     if (g_filtros.compania) {
         filas.removeIf(
@@ -246,7 +263,8 @@ QList<db::Row> CompaniasOfrecidas() {
     return filas;
 }
 
-QList<db::Row> LocalidadesOfrecidas() {
+QList<db::Row> LocalidadesOfrecidas()
+{
     QList<db::Row> filas = fdatamodulo->qryLocalidades();
     if (g_filtros.localidad) {
         filas.removeIf([](const db::Row& r) {
@@ -258,7 +276,8 @@ QList<db::Row> LocalidadesOfrecidas() {
     return filas;
 }
 
-QList<db::Row> TiposInventarioOfrecidos() {
+QList<db::Row> TiposInventarioOfrecidos()
+{
     QList<db::Row> filas = fdatamodulo->qry_tipos_inventario();
     if (g_filtros.tipo) {
         filas.removeIf([](const db::Row& r) {
@@ -270,7 +289,8 @@ QList<db::Row> TiposInventarioOfrecidos() {
     return filas;
 }
 
-void ElegirCompania(const QString& cia_codigo) {
+void ElegirCompania(const QString& cia_codigo)
+{
     g_filtros.localidad = false;
     fdatamodulo->SeleccionarCompania(cia_codigo);
     if (g_filtros.tipo) {
@@ -279,7 +299,8 @@ void ElegirCompania(const QString& cia_codigo) {
     }
 }
 
-void ElegirLocalidad(const QString& loc_codigo) {
+void ElegirLocalidad(const QString& loc_codigo)
+{
     for (const db::Row& r : LocalidadesOfrecidas()) {
         if (r.str("loc_codigo") == loc_codigo) {
             Tfdatamodulo::AplicarLocalidad(r);
@@ -288,7 +309,8 @@ void ElegirLocalidad(const QString& loc_codigo) {
     }
 }
 
-void ElegirTipoInventario(const QString& tpi_codigo) {
+void ElegirTipoInventario(const QString& tpi_codigo)
+{
     for (const db::Row& r : TiposInventarioOfrecidos()) {
         if (r.str("tpi_codigo") == tpi_codigo) {
             Tfdatamodulo::AplicarTipoInventario(r);
@@ -297,24 +319,29 @@ void ElegirTipoInventario(const QString& tpi_codigo) {
     }
 }
 
-void QuitarFiltroCompaniaDefecto() {
+void QuitarFiltroCompaniaDefecto()
+{
     g_filtros.compania = false;
 }
 
-void QuitarFiltroTipoInventarioDefecto() {
+void QuitarFiltroTipoInventarioDefecto()
+{
     g_filtros.tipo = false;
 }
 
-bool FiltroCompaniaDefectoActivo() {
+bool FiltroCompaniaDefectoActivo()
+{
     return g_filtros.compania;
 }
 
-void ReiniciarFiltrosDefecto() {
+void ReiniciarFiltrosDefecto()
+{
     g_filtros = FiltrosDefecto();
 }
 
 bool TieneAccesoLocalidad(db::Connection& c, const QString& cia_codigo, const QString& usr_codigo,
-                          const QString& loc_codigo) {
+                          const QString& loc_codigo)
+{
     db::Query q(c);
     q.sql("select 1 as hay from usuarios_localidades")
         .sql(" where cia_codigo = :cia and usr_codigo = :usr and loc_codigo = :loc")
@@ -330,7 +357,8 @@ bool TieneAccesoLocalidad(db::Connection& c, const QString& cia_codigo, const QS
 std::optional<QHash<QString, bool>> OpcionesMenuUsuario(db::Connection& c,
                                                         const QString& cia_codigo,
                                                         const QString& modulo,
-                                                        const QString& usr_codigo) {
+                                                        const QString& usr_codigo)
+{
     // Profiles keep the company as a number, so only numeric company codes can have them.
     bool numerica = false;
     const qint64 companiaid = cia_codigo.trimmed().toLongLong(&numerica);

@@ -204,6 +204,7 @@ int EjecutarSqlGeneral(db::Connection& c, const QString& texto,
 
 TablaEmulacion TablaEmulacionSql(const QString& texto)
 {
+    ValidarAdministradorSql();
     const AnalisisSql a = AnalizarSql(texto);
     exigir(a);
     const schema::Tabla* t =

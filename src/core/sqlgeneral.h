@@ -59,9 +59,10 @@ ResultadoSql AbrirSqlGeneral(db::Connection& c, const QString& texto);
 int EjecutarSqlGeneral(db::Connection& c, const QString& texto,
                        const std::function<bool(const QString&)>& confirmar);
 
-// "Emulacion Tabla": the table of "select * from <tabla>" when it is a table of the system with a
-// primary key (refused otherwise), for a dataset the grid edits. Each post and deletion asks
-// confirmar first (a No stops silently) and is logged with the row in its own transaction.
+// "Emulacion Tabla" (administrators only): the table of "select * from <tabla>" when it is a
+// table of the system with a primary key (refused otherwise), for a dataset the grid edits. Each
+// post and deletion asks confirmar first (a No stops silently) and is logged with the row in its
+// own transaction.
 struct TablaEmulacion {
     QString tabla;
     QStringList clave;

@@ -11,7 +11,8 @@
 
 namespace seleccion {
 
-inline QTableWidget* crearTabla(const QString& nombre, QWidget* parent) {
+inline QTableWidget* crearTabla(const QString& nombre, QWidget* parent)
+{
     auto* t = new QTableWidget(0, 2, parent);
     t->setObjectName(nombre);
     t->setHorizontalHeaderLabels({"Código", "Descripción"});
@@ -28,7 +29,8 @@ inline QTableWidget* crearTabla(const QString& nombre, QWidget* parent) {
 // is `actual` (the first row when none is), without signalling the change. Returns the code
 // under the cursor (empty when the grid is empty).
 inline QString llenar(QTableWidget* t, const QList<db::Row>& filas, const QString& codigo,
-                      const QString& descripcion, const QString& actual) {
+                      const QString& descripcion, const QString& actual)
+{
     const QSignalBlocker bloqueo(t);
     t->setRowCount(0);
     t->setRowCount(static_cast<int>(filas.size()));
@@ -44,7 +46,8 @@ inline QString llenar(QTableWidget* t, const QList<db::Row>& filas, const QStrin
     return filas.at(posicion).str(codigo);
 }
 
-inline QString codigo(const QTableWidget* t, int fila) {
+inline QString codigo(const QTableWidget* t, int fila)
+{
     const QTableWidgetItem* i = fila >= 0 ? t->item(fila, 0) : nullptr;
     return i ? i->text() : QString();
 }

@@ -328,8 +328,10 @@ bool TipoTieneDocumentos(db::Connection& c, const QString& cia_codigo, const QSt
             if (k.tabla == t.tabla && k.columna == t.columna) conocida = true;
         if (!conocida) throw db::Error("Tabla de documentos no válida: " + t.tabla);
 
-        db::Query existe(c, c.dialect().tableExistsSql());
-        existe.bind("table", t.tabla).open();
+        // A table the column upgrade made before its subsystem declares it may lack the type
+        // column yet; such a table holds no documents of a type either.
+        db::Query existe(c, c.dialect().columnExistsSql());
+        existe.bind("table", t.tabla).bind("column", t.columna).open();
         if (existe.isEmpty()) continue;
 
         db::Query q(c);

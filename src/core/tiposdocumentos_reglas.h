@@ -90,7 +90,8 @@ QList<TablaDocumentos> TablasDocumentosModulo(ModuloDocumentos m, const QString&
 const QList<TablaDocumentos>& TablasDocumentosTodas();
 
 // Whether one of the tables holds a document of the type. Tables not in this database yet
-// (their subsystem is not installed) hold none. Only tables of the fixed lists above pass.
+// (their subsystem is not installed), or still without the type column, hold none. Only tables
+// of the fixed lists above pass.
 bool TipoTieneDocumentos(db::Connection& c, const QString& cia_codigo, const QString& tdo_codigo,
                          const QList<TablaDocumentos>& tablas);
 

@@ -43,7 +43,9 @@ TFAutorizacionReImpresionTransacciones::TFAutorizacionReImpresionTransacciones(Q
     edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true, .width = 260});
     editnumero_transaccion =
         f.edit("Número Transacción", "editnumero_transaccion", {.width = 100, .right = true});
-    btnBuscar = f.button("Buscar", "btnBuscar");
+    btnBuscar = new QPushButton("Buscar", filtros);
+    btnBuscar->setObjectName("btnBuscar");
+    f.add(btnBuscar);
     f.stretch();
     ui::onExit(editloc_codigo, [this] { editloc_codigoExit(); });
     ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
@@ -82,7 +84,7 @@ TFAutorizacionReImpresionTransacciones::TFAutorizacionReImpresionTransacciones(Q
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(filtros);
+    l->addWidget(filtros, 0, Qt::AlignLeft);
     l->addWidget(DBGrid1, 1);
     l->addWidget(memoCausa);
     l->addLayout(botones);

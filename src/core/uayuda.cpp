@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
@@ -81,13 +82,22 @@ void TFAyuda::FormActivate()
         memoAyuda->setPlainText(kAyudaNoDisponible);
     } else {
         setWindowTitle(fila.str("ayuda_descripcion"));
-        memoAyuda->setPlainText(fila.str("ayuda_detalle"));
+        // The opener records every screen it opens; one nobody documented has no text yet.
+        const QString detalle = fila.str("ayuda_detalle");
+        memoAyuda->setPlainText(detalle.trimmed().isEmpty() ? kAyudaNoDisponible : detalle);
     }
-    // Placed once at the right of the area, out of the way of the screen it explains.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !colocada_) {
-        sub->move(700, 70);
-        colocada_ = true;
-    }
+}
+
+void TFAyuda::showEvent(QShowEvent* e)
+{
+    ui::ChildWindow::showEvent(e);
+    if (colocada_) return;
+    colocada_ = true;
+    // Placed once at the right of the area, out of the way of the screen it explains, after the
+    // area has laid the new window out.
+    QTimer::singleShot(0, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(700, 70);
+    });
 }
 
 void TFAyuda::btnImprimirClick()

@@ -22,6 +22,9 @@ class TFAyuda : public ui::ChildWindow {
     QPlainTextEdit* memoAyuda = nullptr;
     QPushButton* btnImprimir = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* e) override;
+
   private:
     QString clave_;
     QString formaAnterior_;  // the screen that was in front before this one

@@ -133,7 +133,7 @@ QWidget* TFDefCompanias::crearTabDatos()
         {{.field = "cia_codigo", .caption = "Código", .width = 60, .readOnly = true},
          {.field = "cia_descripcion", .caption = "Nombre", .width = 220, .readOnly = true}});
     dbgCompanias->setAutoEdit(false);
-    dbgCompanias->setMaximumWidth(320);
+    dbgCompanias->setFixedWidth(300);
 
     auto* datos = new QWidget(tab);
     ui::Fields f(datos);
@@ -158,6 +158,7 @@ QWidget* TFDefCompanias::crearTabDatos()
     imgcia_logo->setFixedSize(220, 150);
     f.add(imgcia_logo);
     connect(imgcia_logo, &TImagen::dobleClick, this, [this] { imgcia_logoDblClick(); });
+    f.layout()->setColumnStretch(3, 1);
     f.stretch();
 
     auto* l = new QHBoxLayout(tab);
@@ -211,6 +212,7 @@ QWidget* TFDefCompanias::crearTabParametros()
     b->edit(
         f.edit("Formato Liquidación", "editcia_formato_liquidacion", {.lookup = true, .width = 60}),
         "cia_formato_liquidacion");
+    f.layout()->setColumnStretch(3, 1);
     f.stretch();
     return tab;
 }
@@ -265,7 +267,7 @@ QWidget* TFDefCompanias::crearTabLocalidades()
                               {"loc_descripcion", "Descripción", 170, true},
                               {"div_codigo", "División", 55, true}});
     dbgLocalidades->setAutoEdit(false);
-    dbgLocalidades->setMaximumWidth(310);
+    dbgLocalidades->setFixedWidth(300);
 
     auto* datos = new QWidget(tab);
     ui::Fields f(datos);
@@ -290,6 +292,7 @@ QWidget* TFDefCompanias::crearTabLocalidades()
             "loc_descuento_ventas");
     b->edit(d.edit("Cobros %", "editloc_descuento_cobros", {.width = 70, .right = true}),
             "loc_descuento_cobros");
+    d.layout()->setColumnStretch(2, 1);
     f.add(descuentos, 2);
 
     b->check(f.check("Incluir NCF", "chkloc_ind_ncf"), "loc_ind_ncf");
@@ -321,6 +324,7 @@ QWidget* TFDefCompanias::crearTabLocalidades()
     f.wide(imagenes);
     connect(imgloc_logo, &TImagen::dobleClick, this, [this] { imgloc_logoDblClick(); });
     connect(imgloc_template, &TImagen::dobleClick, this, [this] { imgloc_templateDblClick(); });
+    f.layout()->setColumnStretch(3, 1);
     f.stretch();
 
     auto* l = new QHBoxLayout(tab);

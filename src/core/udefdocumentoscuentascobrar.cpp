@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "core/utiposdocumentoscomun.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
 
@@ -84,6 +85,7 @@ QWidget* TFDefDocumentosCuentasCobrar::crearTabParametros(ui::FieldBinder* b)
     chkcargo_base_ultimo_pago->hide();
     b->check(chkcargo_base_ultimo_pago, "cargo_base_ultimo_pago");
     f.stretch();
+    ControlesALaIzquierda(f);
 
     auto* v = new QVBoxLayout(derecha);
     auto grupo = [&](const QString& titulo, const QString& porciento, const QString& gracia,
@@ -93,6 +95,7 @@ QWidget* TFDefDocumentosCuentasCobrar::crearTabParametros(ui::FieldBinder* b)
         b->edit(c.edit("Porciento", "edit" + porciento, {.width = 80, .right = true}), porciento);
         b->edit(c.edit("Días de Gracia", "edit" + gracia, {.width = 80, .right = true}), gracia);
         b->check(c.check(casilla, "chk" + automatico), automatico);
+        ControlesALaIzquierda(c);
         v->addWidget(g);
         return c;
     };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "core/utiposdocumentoscomun.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
 
@@ -46,10 +47,12 @@ QWidget* TFDefDocumentosCuentasPagar::crearTabParametros(ui::FieldBinder* b)
     b->edit(g.edit("Crédito", "edittdo_diferencia_prima_nc", {.upper = true, .width = 60}),
             "tdo_diferencia_prima_nc");
     g.beside("editdescripcion_prima_nc", {.readOnly = true, .width = 240});
+    ControlesALaIzquierda(g);
     v->addWidget(prima);
     auto* compras = new QWidget(tab);
     ui::Fields f(compras);
     b->edit(f.edit("TDO Compras", "edittdo_compras", {.upper = true, .width = 60}), "tdo_compras");
+    ControlesALaIzquierda(f);
     v->addWidget(compras);
     v->addStretch(1);
     return tab;

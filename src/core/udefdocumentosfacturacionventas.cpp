@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/utiposdocumentoscomun.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"
@@ -97,6 +98,7 @@ QWidget* TFDefDocumentosFacturacionVentas::crearTabParametros(ui::FieldBinder* b
     b->combo(f.combo("Base itbis pago tarjeta", "cbpar_base_itbis_tarjeta", {"Neto", "Subtotal"}),
              "par_base_itbis_tarjeta");
     f.stretch();
+    ControlesALaIzquierda(f);
 
     ui::Fields g(derecha);
     auto numero = [&](const QString& titulo, const QString& columna) {
@@ -135,5 +137,6 @@ QWidget* TFDefDocumentosFacturacionVentas::crearTabParametros(ui::FieldBinder* b
     }
     g.wide(marcas);
     g.stretch();
+    ControlesALaIzquierda(g);
     return tab;
 }

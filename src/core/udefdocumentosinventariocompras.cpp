@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "core/globals.h"
+#include "core/utiposdocumentoscomun.h"
 #include "platform/db/abort.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
@@ -111,6 +112,7 @@ QWidget* TFDefDocumentosInventarioCompras::crearTabParametros(ui::FieldBinder* b
     b->check(f.check("COM afectan todos los almacenes", "chkpar_compras_todos_almacenes"),
              "par_compras_todos_almacenes");
     f.stretch();
+    ControlesALaIzquierda(f);
     return tab;
 }
 

@@ -1,5 +1,7 @@
 #include "core/udefdocumentosmodulo.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -205,6 +207,7 @@ QWidget* TFDefDocumentosModulo::crearTabSecuencias()
     binder(tbl_tipos_documentos)->computed(edittdo_codigo_secuencia, [](db::TableDataset& d) {
         return d.str("tdo_codigo");
     });
+    ControlesALaIzquierda(f);
     l->addWidget(arriba);
     dbgSecuencias = addGrid(tblsecuencia_documentos_loc, "dbgSecuencias", ColumnasSecuenciasTipo());
     l->addWidget(dbgSecuencias, 1);
@@ -309,6 +312,12 @@ void TFDefDocumentosModulo::entradaElegida(const EntradaTipoDocumento&) {}
 
 void TFDefDocumentosModulo::cbTipoExit()
 {
+    // Opening the list moves the focus into it: that is still choosing, not leaving.
+    QWidget* foco = QApplication::focusWidget();
+    const QWidget* lista = cbTipo->view() ? cbTipo->view()->window() : nullptr;
+    if ((lista && lista->isVisible()) ||
+        (foco && lista && (foco == lista || lista->isAncestorOf(foco))))
+        return;
     if (cbTipo->currentIndex() < 0) {
         ui::informar("Seleccion no valida.");
         cbTipo->setFocus();

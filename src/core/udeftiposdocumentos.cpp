@@ -168,6 +168,7 @@ QWidget* TFDefTiposDocumentos::crearTabUsuarios()
     b->computed(codigo, [](db::TableDataset& d) { return d.str("tdo_codigo"); });
     auto* nombre = f.beside("edittdo_descripcion_usuarios", {.width = 300});
     b->computed(nombre, [](db::TableDataset& d) { return d.str("tdo_descripcion"); });
+    ControlesALaIzquierda(f);
     l->addWidget(arriba);
     dbgUsuarios =
         addGrid(tblusuarios_tipos_documentos, "dbgUsuarios",
@@ -188,6 +189,6 @@ void TFDefTiposDocumentos::editncf_codigoExit()
 
 void TFDefTiposDocumentos::pcTiposChange(int tab)
 {
-    // The users of the type are listed when their tab opens: the detail follows the type.
+    // Off the grids the navigator works on the type.
     if (tab == kGenerales) setActiveDataset(tbl_tipos_documentos);
 }

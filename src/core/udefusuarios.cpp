@@ -307,7 +307,7 @@ QWidget* TFSeguridad::crearTabUsuarios()
     auto* lista = addGrid(qryUsuarios, "dbgUsuarios",
                           {{"usr_codigo", "Login", 90, true}, {"usr_nombre", "Nombre", 170, true}});
     lista->setAutoEdit(false);
-    lista->setMaximumWidth(290);
+    lista->setFixedWidth(280);
 
     auto* datos = new QWidget(tab);
     auto* ld = new QVBoxLayout(datos);
@@ -338,6 +338,8 @@ QWidget* TFSeguridad::crearTabUsuarios()
     b->edit(f.edit("E-Mail", "editusr_email"), "usr_email");
     f.label("Estado");
     btnEstado = f.button("Activo", "btnEstado");
+    btnEstado->setFixedWidth(100);
+    f.layout()->setColumnStretch(3, 1);
     ld->addWidget(arriba);
 
     auto* permisos = new QGroupBox("Permisos", datos);
@@ -377,6 +379,7 @@ QWidget* TFSeguridad::crearTabUsuarios()
             "usr_descuento_cargo");
     b->edit(fd.edit("Descto Factura %", "editusr_descuento_venta", {.width = 80, .right = true}),
             "usr_descuento_venta");
+    fd.layout()->setColumnStretch(2, 1);
     fd.stretch();
     ld->addWidget(abajo);
     ld->addStretch(1);

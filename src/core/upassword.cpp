@@ -15,13 +15,15 @@
 
 namespace {
 
-std::function<void()>& terminar() {
+std::function<void()>& terminar()
+{
     static std::function<void()> f = [] { QCoreApplication::exit(1); };
     return f;
 }
 
 // What is typed goes in upper case, as users and passwords are stored.
-void mayusculas(QLineEdit* e) {
+void mayusculas(QLineEdit* e)
+{
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         const QString u = t.toUpper();
         if (u == t) return;
@@ -33,14 +35,16 @@ void mayusculas(QLineEdit* e) {
 
 }  // namespace
 
-void TFPassWord::setTerminarAplicacion(std::function<void()> f) {
+void TFPassWord::setTerminarAplicacion(std::function<void()> f)
+{
     terminar() = f ? std::move(f) : [] { QCoreApplication::exit(1); };
 }
 
 TFPassWord::TFPassWord(Modo modo, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       modo_(modo),
-      validador_(fdatamodulo->principal()) {
+      validador_(fdatamodulo->principal())
+{
     setObjectName("FPassWord");
     setWindowTitle("Acceso al Sistema");
     setModal(true);
@@ -88,7 +92,8 @@ TFPassWord::TFPassWord(Modo modo, QWidget* parent)
     UserName->setFocus();
 }
 
-bool TFPassWord::eventFilter(QObject* watched, QEvent* event) {
+bool TFPassWord::eventFilter(QObject* watched, QEvent* event)
+{
     if (event->type() == QEvent::FocusOut) {
         // Only a move to another control counts as leaving it, not the window losing focus.
         const auto motivo = static_cast<QFocusEvent*>(event)->reason();
@@ -101,7 +106,8 @@ bool TFPassWord::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TFPassWord::UserNameExit() {
+void TFPassWord::UserNameExit()
+{
     btnAceptar->setEnabled(false);
     const QString nombre = UserName->text().trimmed();
     if (nombre.isEmpty()) return;
@@ -115,7 +121,8 @@ void TFPassWord::UserNameExit() {
     }
 }
 
-void TFPassWord::PasswordExit() {
+void TFPassWord::PasswordExit()
+{
     // At the point of sale a cashier identifies by password alone.
     if (gs_forma_activa.toUpper() != "FPROPUNTOVENTA" || !UserName->text().trimmed().isEmpty())
         return;
@@ -131,11 +138,13 @@ void TFPassWord::PasswordExit() {
     }
 }
 
-void TFPassWord::chkShowExit() {
+void TFPassWord::chkShowExit()
+{
     UserName->setEchoMode(chkShow->isChecked() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-void TFPassWord::btnAceptarClick() {
+void TFPassWord::btnAceptarClick()
+{
     try {
         const ValidadorAcceso::Resultado r = validador_.Aceptar(UserName->text(), Password->text());
         switch (r.estado) {
@@ -160,11 +169,13 @@ void TFPassWord::btnAceptarClick() {
     }
 }
 
-void TFPassWord::btnCancelarClick() {
+void TFPassWord::btnCancelarClick()
+{
     reject();
 }
 
-void TFPassWord::reject() {
+void TFPassWord::reject()
+{
     if (modo_ == Modo::Inicio) gs_usr_codigo.clear();
     QDialog::reject();
 }

@@ -21,7 +21,8 @@ class TFPassWord : public QDialog {
     explicit TFPassWord(Modo modo = Modo::Supervisor, QWidget* parent = nullptr);
 
     // After an accepted prompt: the approving user's code and row (every permission column).
-    QString usuarioAprobado() const {
+    QString usuarioAprobado() const
+    {
         return aprobado_.isEmpty() ? QString() : aprobado_.str("usr_codigo");
     }
     const db::Row& filaUsuario() const { return aprobado_; }

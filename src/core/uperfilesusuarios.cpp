@@ -174,7 +174,7 @@ QWidget* TFPerfilesUsuarios::crearTabOpciones()
         addGrid(qryGrupoOpciones, "dbgPerfiles",
                 {{"codigo", "Grupo", 80, true}, {"descripcion", "Descripción", 180, true}});
     lista->setAutoEdit(false);
-    lista->setMaximumWidth(290);
+    lista->setFixedWidth(280);
 
     auto* datos = new QWidget(tab);
     auto* ld = new QVBoxLayout(datos);

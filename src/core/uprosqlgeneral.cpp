@@ -113,7 +113,6 @@ void TFProSQLGeneral::btnAbrirClick()
         DBGrid1->setRowCount(0);
         DBGrid1->setColumnCount(0);
         if (chkEmulacion->isChecked()) {
-            ValidarAdministradorSql();
             const TablaEmulacion t = TablaEmulacionSql(texto);
             RegistrarSentenciaSql(c, texto, "Emulacion Tabla");
             auto* ds = new db::TableDataset(c, t.tabla, t.clave, this);
@@ -136,6 +135,7 @@ void TFProSQLGeneral::btnAbrirClick()
             for (int j = 0; j < r.columnas.size(); ++j)
                 DBGrid1->setItem(i, j,
                                  new QTableWidgetItem(r.filas[i].values().value(j).toString()));
+        DBGrid1->resizeColumnsToContents();
         pnlResultado->setCurrentWidget(DBGrid1);
     } catch (const db::Error& e) {
         mostrar(e);

@@ -11,6 +11,7 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/uformas.h"
+#include "core/utiposdocumentoscomun.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -89,6 +90,7 @@ TfRepDocumentos::TfRepDocumentos(QWidget* parent) : ui::ChildWindow("fRepDocumen
         f.edit("Código", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
     editdocumento = f.beside("editdocumento", {.readOnly = true, .width = 260});
     ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
+    ControlesALaIzquierda(f);
     l->addWidget(datos);
 
     auto* rgOrden = new QGroupBox("Ordenado Por", this);

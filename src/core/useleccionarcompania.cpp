@@ -17,7 +17,8 @@ namespace {
 const QString kSinAccesoLocalidad = "Usted no tiene acceso a esta Localidad. Por favor verifique.";
 }
 
-TFSeleccionarCompania::TFSeleccionarCompania(QWidget* parent) : QDialog(parent) {
+TFSeleccionarCompania::TFSeleccionarCompania(QWidget* parent) : QDialog(parent)
+{
     setObjectName("FSeleccionarCompania");
     setWindowTitle("Seleccion Compania/Localidad");
     setModal(true);
@@ -55,7 +56,8 @@ TFSeleccionarCompania::TFSeleccionarCompania(QWidget* parent) : QDialog(parent) 
     FormActivate();
 }
 
-void TFSeleccionarCompania::FormActivate() {
+void TFSeleccionarCompania::FormActivate()
+{
     try {
         const QString cia = seleccion::llenar(dbgCompanias, CompaniasOfrecidas(), "cia_codigo",
                                               "cia_descripcion", gs_cia_codigo);
@@ -66,12 +68,14 @@ void TFSeleccionarCompania::FormActivate() {
     }
 }
 
-void TFSeleccionarCompania::llenarLocalidades() {
+void TFSeleccionarCompania::llenarLocalidades()
+{
     seleccion::llenar(dbgLocalidades, LocalidadesOfrecidas(), "loc_codigo", "loc_descripcion",
                       gs_loc_codigo);
 }
 
-void TFSeleccionarCompania::dbgCompaniasCellClick(int fila) {
+void TFSeleccionarCompania::dbgCompaniasCellClick(int fila)
+{
     const QString cia = seleccion::codigo(dbgCompanias, fila);
     if (cia.isEmpty()) return;
     try {
@@ -82,7 +86,8 @@ void TFSeleccionarCompania::dbgCompaniasCellClick(int fila) {
     }
 }
 
-void TFSeleccionarCompania::dbgLocalidadesCellClick(int fila) {
+void TFSeleccionarCompania::dbgLocalidadesCellClick(int fila)
+{
     const QString loc = seleccion::codigo(dbgLocalidades, fila);
     if (loc.isEmpty()) return;
     try {
@@ -92,7 +97,8 @@ void TFSeleccionarCompania::dbgLocalidadesCellClick(int fila) {
     }
 }
 
-bool TFSeleccionarCompania::dbgLocalidadesExit() {
+bool TFSeleccionarCompania::dbgLocalidadesExit()
+{
     if (gs_usr_codigo.trimmed().isEmpty()) return true;
     try {
         if (TieneAccesoLocalidad(fdatamodulo->principal(), gs_cia_codigo, gs_usr_codigo,
@@ -107,7 +113,8 @@ bool TFSeleccionarCompania::dbgLocalidadesExit() {
     return false;
 }
 
-bool TFSeleccionarCompania::eventFilter(QObject* watched, QEvent* event) {
+bool TFSeleccionarCompania::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == dbgLocalidades && event->type() == QEvent::FocusOut) {
         const auto motivo = static_cast<QFocusEvent*>(event)->reason();
         // OK checks by itself, and Cancel needs no check.
@@ -119,7 +126,8 @@ bool TFSeleccionarCompania::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TFSeleccionarCompania::btnOKClick() {
+void TFSeleccionarCompania::btnOKClick()
+{
     if (!dbgLocalidadesExit()) return;
     accept();
 }

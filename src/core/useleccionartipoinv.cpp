@@ -9,7 +9,8 @@
 #include "core/tablaseleccion.h"
 #include "platform/ui/messages.h"
 
-TFSeleccionarTipoInv::TFSeleccionarTipoInv(QWidget* parent) : QDialog(parent) {
+TFSeleccionarTipoInv::TFSeleccionarTipoInv(QWidget* parent) : QDialog(parent)
+{
     setObjectName("FSeleccionarTipoInv");
     setWindowTitle("Seleccion Tipo Inventario");
     setModal(true);
@@ -37,13 +38,15 @@ TFSeleccionarTipoInv::TFSeleccionarTipoInv(QWidget* parent) : QDialog(parent) {
     FormActivate();
 }
 
-void TFSeleccionarTipoInv::showEvent(QShowEvent* e) {
+void TFSeleccionarTipoInv::showEvent(QShowEvent* e)
+{
     // The shared instance lives through company changes: show the current company's types.
     FormActivate();
     QDialog::showEvent(e);
 }
 
-void TFSeleccionarTipoInv::FormActivate() {
+void TFSeleccionarTipoInv::FormActivate()
+{
     try {
         const QString tpi = seleccion::llenar(dbgTiposInventario, TiposInventarioOfrecidos(),
                                               "tpi_codigo", "tpi_descripcion", gs_tpi_codigo);
@@ -53,7 +56,8 @@ void TFSeleccionarTipoInv::FormActivate() {
     }
 }
 
-void TFSeleccionarTipoInv::dbgTiposInventarioCellClick(int fila) {
+void TFSeleccionarTipoInv::dbgTiposInventarioCellClick(int fila)
+{
     const QString tpi = seleccion::codigo(dbgTiposInventario, fila);
     if (tpi.isEmpty()) return;
     try {

@@ -1,5 +1,6 @@
 #include "core/utiposdocumentoscomun.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <memory>
 
@@ -61,4 +62,9 @@ void ProtegerCodigoTipo(db::TableDataset* tipos)
             throw db::Error("STOP!!! El código no puede ser modificado.");
         if (previoPost) previoPost(d);
     };
+}
+
+void ControlesALaIzquierda(ui::Fields& f)
+{
+    f.layout()->setColumnStretch(f.layout()->columnCount(), 1);
 }

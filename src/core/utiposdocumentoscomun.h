@@ -10,6 +10,10 @@
 
 class QLineEdit;
 
+namespace ui {
+class Fields;
+}
+
 // Declares the counters of the type shown by `tipos` (a detail by company and type): a new
 // counter starts at 0.
 void DeclararSecuenciasTipo(db::TableDataset* secuencias, db::TableDataset* tipos);
@@ -24,3 +28,6 @@ void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre);
 
 // A stored type keeps its code: its counters and documents refer to it.
 void ProtegerCodigoTipo(db::TableDataset* tipos);
+
+// Keeps the rows' controls next to their captions: the space left over goes to the right.
+void ControlesALaIzquierda(ui::Fields& f);

@@ -4,13 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/abrirformulario.h"
 #include "core/ayuda.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
@@ -22,6 +26,7 @@
 #include "core/uayuda.h"
 #include "core/ubackup.h"
 #include "core/udefayuda.h"
+#include "core/ventanas.h"
 #include "support/fixture.h"
 
 namespace {
@@ -53,9 +58,19 @@ TEST_P(Ayuda, ViewerShowsTheTextOfTheScreenInFrontOrSaysThereIsNone)
         EXPECT_EQ(visor.windowTitle(), "Menú Principal");
         EXPECT_EQ(visor.memoAyuda->toPlainText(), "Elija una opción del menú.");
     }
+    // A screen the opener recorded but nobody documented.
+    ejecutar(
+        "insert into ayuda (ayuda_nombre, ayuda_descripcion) values"
+        " ('FDEFMONEDAS', 'Definicion de Monedas')");
     gs_forma_activa = "FDefMonedas";
+    {
+        TFAyuda visor;
+        EXPECT_EQ(visor.clave(), "FDEFMONEDAS");
+        EXPECT_EQ(visor.windowTitle(), "Definicion de Monedas");
+        EXPECT_EQ(visor.memoAyuda->toPlainText(), kAyudaNoDisponible);
+    }
+    gs_forma_activa = "FDefNada";
     TFAyuda visor;
-    EXPECT_EQ(visor.clave(), "FDEFMONEDAS");
     EXPECT_EQ(visor.windowTitle(), kTituloAyudaGeneral);
     EXPECT_EQ(visor.memoAyuda->toPlainText(), kAyudaNoDisponible);
     visor.btnImprimirClick();
@@ -113,7 +128,7 @@ TEST_P(Ayuda, EditorEditsTheRowOfAKnownScreenAndNeverDeletesOne)
 // ---------------------------------------------------------------- backup
 
 class Respaldo : public prueba::BaseDatos {
-protected:
+  protected:
     using Foto = QMap<QString, QStringList>;
 
     // Every declared table's rows as text, sorted: two databases with equal photos hold the
@@ -244,7 +259,7 @@ TEST_P(Respaldo, AFailedBackupLeavesTheEarlierFileAlone)
 // ---------------------------------------------------------------- free SQL tool
 
 class SqlGeneral : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
@@ -373,6 +388,59 @@ TEST_P(SqlGeneral, TableEmulationEditsOneSystemTableAskingBeforeEachChange)
     ds.post();
     EXPECT_EQ(contar("monedas", "mon_simbolo = 'RD'"), 1);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'sqlgeneral'"), 1);
+}
+
+// ---------------------------------------------------------------- the menu opens them all
+
+class MenuPantallas : public prueba::BaseDatos {};
+QUIMBO_EN_MOTORES(MenuPantallas);
+
+TEST_P(MenuPantallas, EveryScreenOpensFromItsMenuItem)
+{
+    registrarVentanas();
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.resize(1000, 700);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    const QList<QPair<QString, QString>> opciones = {
+        {"mniAutorizacindeReImpresin1", "TFAutorizacionReImpresionTransacciones"},
+        {"ComprobantesFiscales1", "TFdefComprobantesFiscales"},
+        {"ClasesdeDocumentos1", "TFdefClasesDocumentos"},
+        {"Monedas1", "TFDefMonedas"},
+        {"mniVendedores3", "Tfgrupovendedores"},
+        {"Vendedores1", "TFdefVendedores"},
+        {"CondicionesPago1", "TFdefCondicionesPago"},
+        {"Cobradores1", "TFdefCobradores"},
+        {"OficialesSupervisoresdeCobros1", "TFdefoficialescobros"},
+        {"FormasdePago1", "TFdefFormasPago"},
+        {"ProvinciasPueblos1", "TFDefProvinciasSectores"},
+        {"ConceptosdeCrditosyDbitos1", "TFdefConceptosDebitosCreditos"},
+        {"ClasificaciondeCostosyGastos1", "TFdefClasificacionCostosGastos"},
+        {"mniConceptosdeAnulacin1", "Tfdefconceptosanulacion"},
+        {"Verificadores1", "TFVerificadores"},
+        {"mniOtrasSecuencias1", "TFdefotrassecuencias"},
+        {"Ayuda1", "TfdefAyuda"},
+        {"SQLGeneral1", "TFProSQLGeneral"},
+        {"Backup1", "TFBackup"},
+    };
+    for (const auto& [opcion, clase] : opciones) {
+        SCOPED_TRACE(opcion.toStdString());
+        ASSERT_TRUE(EjecutarOpcionMenu(opcion));
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(QString(sub->widget()->metaObject()->className()), clase);
+    }
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+
+    // F1 opens the viewer over the screen in front.
+    ASSERT_NE(AbrirFormularioMDI("TFAyuda"), nullptr);
+    auto* visor = qobject_cast<TFAyuda*>(area->activeSubWindow()->widget());
+    ASSERT_NE(visor, nullptr);
+    EXPECT_EQ(visor->clave(), "FBACKUP");
+    area->closeAllSubWindows();
+    EstablecerAreaMDI(nullptr);
 }
 
 }  // namespace

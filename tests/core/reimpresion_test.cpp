@@ -16,7 +16,7 @@
 namespace {
 
 class ReImpresion : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();

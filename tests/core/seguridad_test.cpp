@@ -16,7 +16,8 @@ using prueba::insertar;
 
 // ---------------------------------------------------------------- password hashes
 
-TEST(ClavesUsuario, StoredAsSaltedSlowHashThatOnlyTheSamePasswordMatches) {
+TEST(ClavesUsuario, StoredAsSaltedSlowHashThatOnlyTheSamePasswordMatches)
+{
     const QString h1 = GenerarHashClave("CLAVE1");
     const QString h2 = GenerarHashClave("CLAVE1");
     EXPECT_TRUE(h1.startsWith("$argon2id$")) << h1.toStdString();
@@ -39,7 +40,8 @@ TEST(ClavesUsuario, StoredAsSaltedSlowHashThatOnlyTheSamePasswordMatches) {
 class Acceso : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(Acceso);
 
-TEST_P(Acceso, RefusalTableCountsAttemptsAndDeniesTheFifth) {
+TEST_P(Acceso, RefusalTableCountsAttemptsAndDeniesTheFifth)
+{
     crearUsuario(c(), "ANA", 1, "SECRETA");
     crearUsuario(c(), "INA", 2, "SECRETA", {{"usr_estado", "I"}});
     const QString invalido = "Nombre de usuario o clave de acceso Inválido";
@@ -76,7 +78,8 @@ TEST_P(Acceso, RefusalTableCountsAttemptsAndDeniesTheFifth) {
     EXPECT_TRUE(gs_usr_codigo.isEmpty());  // checking never logs anybody in
 }
 
-TEST_P(Acceso, RightPasswordIsAcceptedEvenAtTheFifthAttempt) {
+TEST_P(Acceso, RightPasswordIsAcceptedEvenAtTheFifthAttempt)
+{
     crearUsuario(c(), "ANA", 1, "SECRETA", {{"usr_modificar_imprimir", "S"}});
     ValidadorAcceso v(c());
     for (int i = 0; i < 4; ++i)
@@ -89,7 +92,8 @@ TEST_P(Acceso, RightPasswordIsAcceptedEvenAtTheFifthAttempt) {
     EXPECT_FALSE(v.UsuarioExiste("ana"));
 }
 
-TEST_P(Acceso, LogInIsAskedOnlyWhereTheModuleHasGroupsForTheCompany) {
+TEST_P(Acceso, LogInIsAskedOnlyWhereTheModuleHasGroupsForTheCompany)
+{
     EXPECT_FALSE(RequiereAcceso(c(), "ODX", "01"));
     insertar(c(), "usuarios_grupo",
              {{"cia_codigo", "01"}, {"mod_codigo", "FAC"}, {"usr_codigo", "ANA"}});
@@ -99,7 +103,8 @@ TEST_P(Acceso, LogInIsAskedOnlyWhereTheModuleHasGroupsForTheCompany) {
     EXPECT_TRUE(RequiereAcceso(c(), "ODX", "02"));
 }
 
-TEST_P(Acceso, PasswordAloneFindsTheFirstActiveUserWithIt) {
+TEST_P(Acceso, PasswordAloneFindsTheFirstActiveUserWithIt)
+{
     crearUsuario(c(), "ANA", 1, "1234", {{"usr_estado", "I"}});
     crearUsuario(c(), "CARLA", 2, "1234");
     crearUsuario(c(), "BETO", 3, "1234");
@@ -114,7 +119,8 @@ TEST_P(Acceso, PasswordAloneFindsTheFirstActiveUserWithIt) {
 
 class Sesion : public prueba::BaseDatos {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         prueba::BaseDatos::SetUp();
         ReiniciarFiltrosDefecto();
         prueba::crearCompania(c(), "02", "SEGUNDA");
@@ -124,11 +130,13 @@ class Sesion : public prueba::BaseDatos {
         prueba::crearTipoInventario(c(), "01", "02", "REPUESTOS");
         prueba::crearTipoInventario(c(), "02", "01", "GENERAL DOS");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ReiniciarFiltrosDefecto();
         prueba::BaseDatos::TearDown();
     }
-    static QStringList codigos(const QList<db::Row>& filas, const QString& columna) {
+    static QStringList codigos(const QList<db::Row>& filas, const QString& columna)
+    {
         QStringList out;
         for (const db::Row& r : filas) out << r.str(columna);
         return out;
@@ -136,7 +144,8 @@ class Sesion : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Sesion);
 
-TEST_P(Sesion, WithoutDefaultsTheUsersFirstCompanyAndLocationAreTaken) {
+TEST_P(Sesion, WithoutDefaultsTheUsersFirstCompanyAndLocationAreTaken)
+{
     crearUsuario(c(), "PEDRO", 1, "X",
                  {{"usr_ind_administrador", "S"},
                   {"usr_ind_cajero", "N"},
@@ -161,7 +170,8 @@ TEST_P(Sesion, WithoutDefaultsTheUsersFirstCompanyAndLocationAreTaken) {
     EXPECT_EQ(codigos(LocalidadesOfrecidas(), "loc_codigo"), (QStringList{"01", "02"}));
 }
 
-TEST_P(Sesion, DefaultsRestrictTheFirstChoiceUntilLifted) {
+TEST_P(Sesion, DefaultsRestrictTheFirstChoiceUntilLifted)
+{
     crearUsuario(c(), "PEDRO", 1, "X",
                  {{"cia_defecto", "01"},
                   {"loc_defecto", "02"},
@@ -195,7 +205,8 @@ TEST_P(Sesion, DefaultsRestrictTheFirstChoiceUntilLifted) {
     EXPECT_EQ(gs_tpi_codigo, "02");
 }
 
-TEST_P(Sesion, DefaultLocationWithoutDefaultCompanyFiltersByCodeAlone) {
+TEST_P(Sesion, DefaultLocationWithoutDefaultCompanyFiltersByCodeAlone)
+{
     crearUsuario(c(), "PEDRO", 1, "X", {{"loc_defecto", "02"}});
     prueba::enlazarLocalidad(c(), "PEDRO", "01", "01");
     prueba::enlazarLocalidad(c(), "PEDRO", "01", "02");
@@ -219,7 +230,8 @@ TEST_P(Sesion, DefaultLocationWithoutDefaultCompanyFiltersByCodeAlone) {
     EXPECT_FALSE(TieneAccesoLocalidad(c(), "02", "PEDRO", "03"));
 }
 
-TEST_P(Sesion, ExternalCodesOfTheLocation) {
+TEST_P(Sesion, ExternalCodesOfTheLocation)
+{
     struct Caso {
         const char* cia_ext;
         const char* loc_ext;
@@ -259,7 +271,8 @@ TEST_P(Sesion, ExternalCodesOfTheLocation) {
     EXPECT_FALSE(gb_ind_tres_d);
 }
 
-TEST_P(Sesion, MenuOptionsOfTheUsersGroup) {
+TEST_P(Sesion, MenuOptionsOfTheUsersGroup)
+{
     crearUsuario(c(), "PEDRO", 7, "X");
     crearUsuario(c(), "LUIS", 8, "X", {{"usr_estado", "I"}});
     // No groups for the company and module: the menu is left alone.
@@ -298,7 +311,8 @@ TEST_P(Sesion, MenuOptionsOfTheUsersGroup) {
 class Activacion : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(Activacion);
 
-TEST_P(Activacion, LateChargeParametersComeFromTheLocationsOwnDivision) {
+TEST_P(Activacion, LateChargeParametersComeFromTheLocationsOwnDivision)
+{
     prueba::crearCompania(c(), "02", "SEGUNDA");
     insertar(c(), "divisiones",
              {{"cia_codigo", "02"},
@@ -321,7 +335,8 @@ TEST_P(Activacion, LateChargeParametersComeFromTheLocationsOwnDivision) {
     EXPECT_EQ(gr_div_diasgracia_mora, 0);
 }
 
-TEST_P(Activacion, CustomerNotesFallingDueOnTheDay) {
+TEST_P(Activacion, CustomerNotesFallingDueOnTheDay)
+{
     const QDate hoy(2024, 5, 14);
     auto nota = [this](const QString& cia, int n, const QDateTime& fecha, const QString& estado) {
         insertar(c(), "nota_cliente",
@@ -343,7 +358,8 @@ TEST_P(Activacion, CustomerNotesFallingDueOnTheDay) {
     EXPECT_FALSE(HayNotasClientesDelDia(hoy.addDays(-1)));
 }
 
-TEST_P(Activacion, LateChargesAreDueAfterTheCompanysDateWhenBatchChargesAreOn) {
+TEST_P(Activacion, LateChargesAreDueAfterTheCompanysDateWhenBatchChargesAreOn)
+{
     const QDate hoy(2024, 5, 14);
     gs_cia_codigo = "01";
     struct Caso {
@@ -372,7 +388,8 @@ TEST_P(Activacion, LateChargesAreDueAfterTheCompanysDateWhenBatchChargesAreOn) {
     }
 }
 
-TEST_P(Activacion, InvoicingParametersAreCachedWithTheExternalCodes) {
+TEST_P(Activacion, InvoicingParametersAreCachedWithTheExternalCodes)
+{
     gs_cia_codigo = "01";
     gs_loc_codigo = "01";
     CargarParametrosFacturacion();  // no row: everything off
@@ -408,7 +425,8 @@ TEST_P(Activacion, InvoicingParametersAreCachedWithTheExternalCodes) {
     EXPECT_EQ(gs_clt_codigo_externo, "EXT");
 }
 
-TEST(VentanasActivacion, WhatEachActivationOpens) {
+TEST(VentanasActivacion, WhatEachActivationOpens)
+{
     struct Caso {
         bool cajero, pvta, cargos, notas;
         const char* formaActiva;
@@ -434,7 +452,8 @@ TEST(VentanasActivacion, WhatEachActivationOpens) {
     ReiniciarContexto();
 }
 
-TEST(TextosTipoEmpresa, CaptionsByCompanyType) {
+TEST(TextosTipoEmpresa, CaptionsByCompanyType)
+{
     const auto f = TextosPorTipoEmpresa("ferreteria");
     EXPECT_TRUE(f.btninicial.isEmpty());
     EXPECT_EQ(f.btn6, "Retiros");

@@ -13,7 +13,8 @@ namespace prueba {
 
 // A hash in the stored format, made with the cheapest limits so tests stay quick; verifying
 // reads the limits from the hash itself.
-inline QString hashRapido(const QString& clave) {
+inline QString hashRapido(const QString& clave)
+{
     static QHash<QString, QString> hechos;
     if (auto it = hechos.constFind(clave); it != hechos.constEnd()) return *it;
     if (sodium_init() < 0) return {};
@@ -25,7 +26,8 @@ inline QString hashRapido(const QString& clave) {
     return hechos[clave] = QString::fromLatin1(h);
 }
 
-inline void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valores) {
+inline void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valores)
+{
     QStringList columnas, parametros;
     db::Query q(c);
     for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
@@ -40,7 +42,8 @@ inline void insertar(db::Connection& c, const QString& tabla, const QVariantHash
 
 // A user with the password (stored hashed) and any further columns.
 inline void crearUsuario(db::Connection& c, const QString& codigo, int usuarioid,
-                         const QString& clave, QVariantHash extra = {}) {
+                         const QString& clave, QVariantHash extra = {})
+{
     extra.insert("usr_codigo", codigo);
     extra.insert("usuarioid", usuarioid);
     extra.insert("usr_nombre", codigo);
@@ -49,18 +52,21 @@ inline void crearUsuario(db::Connection& c, const QString& codigo, int usuarioid
     insertar(c, "usuarios", extra);
 }
 
-inline void enlazarCompania(db::Connection& c, const QString& usr, const QString& cia) {
+inline void enlazarCompania(db::Connection& c, const QString& usr, const QString& cia)
+{
     insertar(c, "usuario_compania", {{"usr_codigo", usr}, {"cia_codigo", cia}});
 }
 
 inline void enlazarLocalidad(db::Connection& c, const QString& usr, const QString& cia,
-                             const QString& loc) {
+                             const QString& loc)
+{
     insertar(c, "usuarios_localidades",
              {{"usr_codigo", usr}, {"cia_codigo", cia}, {"loc_codigo", loc}, {"ulo_estado", "A"}});
 }
 
 // Switches the log-in on for the company.
-inline void activarAcceso(db::Connection& c, const QString& cia, const QString& usr) {
+inline void activarAcceso(db::Connection& c, const QString& cia, const QString& usr)
+{
     insertar(
         c, "usuarios_grupo",
         {{"cia_codigo", cia}, {"mod_codigo", "ODX"}, {"usr_codigo", usr}, {"gru_codigo", "ADM"}});
@@ -68,7 +74,8 @@ inline void activarAcceso(db::Connection& c, const QString& cia, const QString& 
 
 // An option group of the company with its visible ("S") and hidden ("N") items and its users.
 inline void crearGrupo(db::Connection& c, int id, int companiaid,
-                       const QList<QPair<QString, QString>>& opciones, const QList<int>& usuarios) {
+                       const QList<QPair<QString, QString>>& opciones, const QList<int>& usuarios)
+{
     insertar(c, "grupo_opciones",
              {{"id_grupo_opciones", id},
               {"companiaid", companiaid},
@@ -82,7 +89,8 @@ inline void crearGrupo(db::Connection& c, int id, int companiaid,
         insertar(c, "grupo_opciones_usuario", {{"id_grupo_opciones", id}, {"usuarioid", u}});
 }
 
-inline void crearCompania(db::Connection& c, const QString& cia, const QString& descripcion) {
+inline void crearCompania(db::Connection& c, const QString& cia, const QString& descripcion)
+{
     insertar(c, "companias",
              {{"cia_codigo", cia},
               {"cia_descripcion", descripcion},
@@ -91,7 +99,8 @@ inline void crearCompania(db::Connection& c, const QString& cia, const QString& 
 }
 
 inline void crearLocalidad(db::Connection& c, const QString& cia, const QString& loc,
-                           const QString& descripcion, QVariantHash extra = {}) {
+                           const QString& descripcion, QVariantHash extra = {})
+{
     extra.insert("cia_codigo", cia);
     extra.insert("loc_codigo", loc);
     extra.insert("loc_descripcion", descripcion);
@@ -99,7 +108,8 @@ inline void crearLocalidad(db::Connection& c, const QString& cia, const QString&
 }
 
 inline void crearTipoInventario(db::Connection& c, const QString& cia, const QString& tpi,
-                                const QString& descripcion) {
+                                const QString& descripcion)
+{
     insertar(c, "tipos_inventario",
              {{"cia_codigo", cia},
               {"tpi_codigo", tpi},
