@@ -1,5 +1,7 @@
 #include "platform/report/format.h"
 
+#include "platform/ui/numeros.h"
+
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -8,13 +10,8 @@ namespace report {
 
 double roundHalfAway(double value, int decimals)
 {
-    const double p = std::pow(10.0, decimals);
-    // A nudge of a few units in the last place keeps values such as 2.675 (stored as
-    // 2.67499...) rounding up as they are written, and is far below a cent at any size.
-    const double scaled = std::fabs(value) * p;
-    const double r =
-        std::floor(scaled + 0.5 + scaled * 4 * std::numeric_limits<double>::epsilon()) / p;
-    return value < 0 ? -r : r;
+    // The system has one rounding rule; reports use it too.
+    return num::redondear(value, decimals);
 }
 
 namespace {
