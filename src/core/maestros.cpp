@@ -445,6 +445,7 @@ void AplicarReglasMaestro(db::TableDataset& t)
         reglasAyuda(t);
     }
     protegerCodigo(t, ReferenciasDe(tabla), mensajeExiste);
+    t.setDuplicateKeyMessage(mensajeExiste);
 }
 
 QList<QPair<QString, QString>> ListaGruposVendedores(db::Connection& c, const QString& cia_codigo)

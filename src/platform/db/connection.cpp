@@ -156,7 +156,7 @@ void Connection::execRaw(const QString& sql)
     if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
     QSqlQuery q(handle());
     ++statements_;
-    if (!q.exec(sql)) throw Error(errorText(q.lastError()));
+    if (!q.exec(sql)) throw engineError(dialect_, q.lastError(), sql);
 }
 
 void Connection::begin()
