@@ -1,8 +1,11 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/damage.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QtDebug>
 
 namespace db {
 
@@ -122,14 +125,22 @@ void Connection::open(const ConnectionParams& params)
         QSqlDatabase::removeDatabase(name_);
         throw Error(text);
     }
-    if (params.engine == Engine::Sqlite) {
-        execRaw("pragma foreign_keys = on");
-        execRaw("pragma journal_mode = wal");
-        execRaw("pragma synchronous = full");
-    } else {
-        execRaw("set client_min_messages to warning");
-        execRaw("set datestyle to iso, dmy");
-        if (!params.schema.isEmpty()) execRaw("set search_path to " + params.schema);
+    // A connection whose session cannot be set up is no use to anybody: it is closed again, so
+    // nobody goes on to work on it.
+    try {
+        if (params.engine == Engine::Sqlite) {
+            execRaw("pragma foreign_keys = on");
+            execRaw("pragma journal_mode = wal");
+            execRaw("pragma synchronous = full");
+        } else {
+            execRaw("set client_min_messages to warning");
+            execRaw("set datestyle to iso, dmy");
+            if (!params.schema.isEmpty()) execRaw("set search_path to " + params.schema);
+        }
+    } catch (const Error&) {
+        db = QSqlDatabase();
+        close();
+        throw;
     }
 }
 
@@ -156,7 +167,17 @@ void Connection::execRaw(const QString& sql)
     if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
     QSqlQuery q(handle());
     ++statements_;
-    if (!q.exec(sql)) throw Error(errorText(q.lastError()));
+    if (!q.exec(sql)) {
+        checkDamage(q.lastError());
+        throw Error(errorText(q.lastError()));
+    }
+}
+
+void Connection::checkDamage(const QSqlError& e) const
+{
+    if (params_.engine != Engine::Sqlite || !isDamage(e)) return;
+    qWarning().noquote() << "Base de datos dañada:" << params_.database << errorText(e);
+    throw DamageError(params_.database);
 }
 
 void Connection::begin()

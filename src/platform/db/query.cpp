@@ -215,6 +215,7 @@ void Query::run(bool select, int* affected)
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
         const QSqlError e = q.lastError();
+        c_.checkDamage(e);
         throw Error(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     }
     for (const QString& name : names) {
@@ -225,6 +226,7 @@ void Query::run(bool select, int* affected)
     c_.countStatement();
     if (!q.exec()) {
         const QSqlError e = q.lastError();
+        c_.checkDamage(e);
         throw Error(e.databaseText().isEmpty() ? e.text() : e.databaseText());
     }
     rows_.clear();
