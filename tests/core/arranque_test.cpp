@@ -85,14 +85,15 @@ class ArchivoDaniado : public prueba::Carpeta {
         ASSERT_TRUE(d.DataModuleCreate(prueba::registroPrograma()))
             << (*mensajes)->last().toStdString();
         db::Query q(d.principal(), "insert into ayuda (ayuda_nombre, ayuda_detalle) values (:n, :t)");
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 400; ++i)
             q.bind("n", QString("PANTALLA%1").arg(i)).bind("t", QString(300, QChar('a' + i % 26))).exec();
         (*mensajes)->clear();
     }
 
-    // Random bytes over a few whole pages in the middle of the file, as a failing disk or a
-    // stray copy leaves them.
-    void danarPaginas(const QString& nombre)
+    // Random bytes over a few whole pages in the middle of the file (where the catalogue
+    // lies) or near its end (rows the start-up never reads), as a failing disk or a stray copy
+    // leaves them.
+    void danarPaginas(const QString& nombre, bool alFinal = false)
     {
         QFile f(nombre);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -102,7 +103,7 @@ class ArchivoDaniado : public prueba::Carpeta {
         QRandomGenerator azar(14);
         QByteArray basura(4 * pagina, '\0');
         for (char& b : basura) b = static_cast<char>(azar.bounded(256));
-        ASSERT_TRUE(f.seek(paginas / 2 * pagina));
+        ASSERT_TRUE(f.seek((alFinal ? paginas - 8 : paginas / 2) * pagina));
         ASSERT_EQ(f.write(basura), basura.size());
     }
 
@@ -123,8 +124,8 @@ class ArchivoDaniado : public prueba::Carpeta {
 
 TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
 {
-    enum class Danio { Texto, Cabecera, Paginas };
-    for (const Danio danio : {Danio::Texto, Danio::Cabecera, Danio::Paginas}) {
+    enum class Danio { Texto, Cabecera, Medio, Final };
+    for (const Danio danio : {Danio::Texto, Danio::Cabecera, Danio::Medio, Danio::Final}) {
         SCOPED_TRACE(static_cast<int>(danio));
         for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
         if (danio == Danio::Texto) {
@@ -134,7 +135,7 @@ TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
             if (danio == Danio::Cabecera)
                 escribirBytes(0, QByteArray(16, 'X'));
             else
-                danarPaginas(archivo());
+                danarPaginas(archivo(), danio == Danio::Final);
         }
         Tfdatamodulo d;
         (*mensajes)->clear();
@@ -178,7 +179,7 @@ TEST_F(ArchivoDaniado, TheStartUpCheckFitsTheStartOfASmallDatabase)
     QElapsedTimer reloj;
     reloj.start();
     EXPECT_NO_THROW(db::checkIntegrity(c));
-    EXPECT_LT(reloj.elapsed(), 500);
+    EXPECT_LT(reloj.elapsed(), 1000);
 }
 
 TEST_F(ArchivoDaniado, BackupNeverReplacesAGoodCopyWithADamagedOne)

@@ -171,8 +171,10 @@ TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
     escribir("dgii.txt", {""});
     datos.ConfigurarConexiones();
     EXPECT_FALSE(datos.principal().isOpen());
+    // The reason in the user's words; the engine's own goes to the log.
     EXPECT_TRUE((*mensajes)->contains(
-        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: "));
+        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: No se pudo "
+        "abrir la base de datos /no/existe/carpeta/x.db. Revise que su carpeta exista"));
     EXPECT_TRUE((*mensajes)->contains(
         "No se puede refrescar la conexion (dgii.txt) debido al siguiente mensaje: "));
     EXPECT_FALSE(gb_dgii_disponible);
