@@ -239,10 +239,16 @@ void Query::run(bool select, int* affected)
     }
     QSqlQuery q(c_.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw engineError(c_.dialect(), q.lastError(), sql);
+    if (!q.prepare(sql)) {
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
+    }
     for (const QVariant& v : bound) q.addBindValue(v);
     c_.countStatement();
-    if (!q.exec()) throw engineError(c_.dialect(), q.lastError(), sql);
+    if (!q.exec()) {
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
+    }
     rows_.clear();
     pos_ = 0;
     if (select || q.isSelect()) {
