@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/seguridad.h"
 
 namespace {
 
@@ -307,6 +308,7 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     db::Connection& c = principal();
     schema::CrearTablas(c, registro);
     ActualizarColumnas(c);
+    AmpliarColumnaClave(c);
 
     // A new database gets the least that makes the program usable at once.
     db::Query q(c, "select count(*) as n from companias");
