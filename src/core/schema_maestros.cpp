@@ -121,8 +121,8 @@ void declararTablasMaestros(schema::Registro& r)
 
     // ---- Profiles (menu rights per company and module) ----
 
-    // cia_codigo is the company as its code, which need not be a number; companiaid repeats it
-    // as a number for numeric codes only.
+    // cia_codigo is the company as its code, which need not be a number: the profile screen and
+    // the menu rights both go by it. companiaid repeats it as a number for numeric codes only.
     r.tabla("grupo_opciones")
         .col("id_grupo_opciones", "integer")
         .col("companiaid", "integer")
@@ -134,7 +134,8 @@ void declararTablasMaestros(schema::Registro& r)
         .indice({"companiaid", "modulo"})
         .indice({"cia_codigo", "modulo"});
 
-    // The profiles as the users screen lists them.
+    // The profiles with their company, for readers of the database. The screens read the table
+    // itself: an older installation's view may show the company otherwise.
     r.vista("viewgrupo_opciones",
             "select id_grupo_opciones, codigo, descripcion, modulo, cia_codigo, companiaid\n"
             "  from grupo_opciones");

@@ -114,7 +114,8 @@ class ValidadorAcceso {
     // Leaving the user name: true when a user with that code exists.
     bool UsuarioExiste(const QString& usuario);
     // Accept. Shows "Usuario no encontrado." itself when the user does not exist; the caller
-    // shows the refusal in mensaje.
+    // shows the refusal in mensaje. The password is checked by ComprobarClaveUsuario, so an
+    // older installation's scrambled one is replaced by the hashes in this same log-in.
     Resultado Aceptar(const QString& usuario, const QString& clave);
     int intentos() const { return gi_intentos_acceso; }
 
