@@ -15,6 +15,7 @@
 
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/report/spool.h"
 
 namespace {
 
@@ -174,6 +175,36 @@ void BM_SoloGeneracion(benchmark::State& state)
     state.counters["paginas/s"] = benchmark::Counter(paginas.paginas, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SoloGeneracion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// What the preview does: the pages go to its spool file, and the one shown is read back.
+void BM_VistaPrevia(benchmark::State& state)
+{
+    Report r(QStringLiteral("movimientos"));
+    armar(r);
+    r.setData(datos(gruposPara(static_cast<int>(state.range(0)))));
+    Medida m;
+    m.empezar();
+    int paginas = 0;
+    double archivo = 0;
+    for (auto _ : state) {
+        SpoolSink vista;
+        r.generate(Device::Screen, vista);
+        const QImage ultima = renderPage(vista.spool.at(vista.count - 1), vista.count - 1,
+                                         vista.count, vista.format.pageSize, 96);
+        benchmark::DoNotOptimize(ultima.constBits());
+        paginas += vista.count;
+        archivo = vista.spool.bytes() / 1048576.0;
+    }
+    m.anotar(state);
+    state.counters["paginas/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+    state.counters["MB_spool"] = benchmark::Counter(archivo);
+}
+BENCHMARK(BM_VistaPrevia)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kSecond)

@@ -215,8 +215,7 @@ void paintPage(QPainter& painter, const Page& page, int index, int pageCount)
     painter.restore();
 }
 
-QImage renderPage(const Page& page, int index, int pageCount, const QSizeF& pageSizeMm,
-                  double dpi)
+QImage renderPage(const Page& page, int index, int pageCount, const QSizeF& pageSizeMm, double dpi)
 {
     const QSize size(qRound(pageSizeMm.width() / 25.4 * dpi),
                      qRound(pageSizeMm.height() / 25.4 * dpi));

@@ -85,8 +85,7 @@ QString pageText(const Primitive& p, int page, int pageCount);
 bool needsPageCount(const Page& page);
 // Paints one page; the painter's device resolution gives the scale.
 void paintPage(QPainter& painter, const Page& page, int index, int pageCount);
-QImage renderPage(const Page& page, int index, int pageCount, const QSizeF& pageSizeMm,
-                  double dpi);
+QImage renderPage(const Page& page, int index, int pageCount, const QSizeF& pageSizeMm, double dpi);
 
 // A paged device (a PDF writer or a printer) did not take a page.
 struct DeviceFailed : std::runtime_error {
@@ -99,7 +98,7 @@ class PagePainter {
     explicit PagePainter(QPagedPaintDevice& device);
     ~PagePainter();
     void paint(const Page& page, int index, int pageCount);  // throws DeviceFailed
-    void end();  // throws DeviceFailed
+    void end();                                              // throws DeviceFailed
     // Closes the device after a failure, with what it got.
     void abandon();
     // Whether the device took its first page.
@@ -142,7 +141,7 @@ class PdfFile {
     PdfFile(const QString& path, const PageFormat& format);  // throws Error
     ~PdfFile();
     QPdfWriter& writer() { return *writer_; }
-    void commit();              // throws Error
+    void commit();             // throws Error
     Error writeError() const;  // what a failure to write it says
 
   private:

@@ -102,8 +102,8 @@ class Generator {
     int parentPage_;
     bool embedded_ = false;
     PageSink* sink_ = nullptr;
-    Page page_;      // the page being laid out
-    int pages_ = 0;  // pages begun
+    Page page_;         // the page being laid out
+    int pages_ = 0;     // pages begun
     double width_ = 0;  // body width
     double left_ = 0;   // x of the band origin on the page
     double y_ = 0;      // where the next band goes

@@ -210,9 +210,10 @@ int PageSpool::imageId(const QImage& img)
     w.raw(table.constData(), table.size() * qsizetype(sizeof(QRgb)));
     w.bytes(img.colorSpace().isValid() ? img.colorSpace().iccProfile() : QByteArray());
     w.raw(img.constBits(), img.sizeInBytes());
+    const QByteArray packed = qCompress(rec, 1);
     const int id = static_cast<int>(images_.size());
-    images_.append({end_, rec.size()});
-    write(rec);
+    images_.append({end_, packed.size()});
+    write(packed);
     imageIds_.insert(img.cacheKey(), id);
     return id;
 }
@@ -221,7 +222,7 @@ QImage PageSpool::image(int id)
 {
     if (const QImage* cached = imageCache_.object(id)) return *cached;
     const Span s = images_.value(id, Span{0, 0});
-    const QByteArray rec = read(s.offset, s.length);
+    const QByteArray rec = qUncompress(read(s.offset, s.length));
     Reader r(rec);
     const int w = int(r.varint()), h = int(r.varint());
     const auto format = QImage::Format(r.varint());
@@ -281,14 +282,15 @@ void PageSpool::append(const Page& page)
             for (const QRectF& b : p.bars) w.rect(b);
         }
     }
-    pages_.append({end_, buffer_.size()});
-    write(buffer_);
+    const QByteArray packed = qCompress(buffer_, 1);
+    pages_.append({end_, packed.size()});
+    write(packed);
 }
 
 Page PageSpool::at(int index)
 {
     const Span s = pages_.value(index, Span{0, 0});
-    const QByteArray rec = read(s.offset, s.length);
+    const QByteArray rec = qUncompress(read(s.offset, s.length));
     Reader r(rec);
     Page page;
     bool bad = false;

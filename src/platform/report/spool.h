@@ -13,7 +13,8 @@ namespace report {
 
 // Pages kept in a temporary file in a compact form and read back one at a time, so a report of
 // any length needs memory for a page or two: element names, fonts and colours are kept once in
-// memory, each picture once in the file. What is read back equals what was written.
+// memory, each picture once in the file, every record compressed (a listing's page takes a few
+// kilobytes). What is read back equals what was written.
 class PageSpool {
   public:
     PageSpool();  // throws Error when no temporary file can be made
@@ -23,7 +24,8 @@ class PageSpool {
 
     void append(const Page& page);  // throws Error
     int size() const { return static_cast<int>(pages_.size()); }
-    Page at(int index);  // throws Error
+    qint64 bytes() const { return end_; }  // size of the file
+    Page at(int index);                    // throws Error
 
     struct Style {
         QString element;
