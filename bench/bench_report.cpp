@@ -36,8 +36,10 @@ Data datos(int grupos)
     return d;
 }
 
-void armar(Report& r)
+// The report of about that many pages, with its data.
+void armar(Report& r, int paginas)
 {
+    r.setData(datos(paginas * 162 / 1000));
     r.page().letter().setMargins(10);
     auto& h = r.pageHeader().setHeight(14);
     h.label(QStringLiteral("REPORTE DE MOVIMIENTOS")).size(120, 6).bold();
@@ -131,16 +133,11 @@ class Contador : public PageSink {
     int paginas = 0;
 };
 
-int gruposPara(int paginas)
-{
-    return paginas * 162 / 1000;
-}
 
 void BM_ReporteDeGruposAPdf(benchmark::State& state)
 {
     Report r(QStringLiteral("movimientos"));
-    armar(r);
-    r.setData(datos(gruposPara(static_cast<int>(state.range(0)))));
+    armar(r, static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("movimientos.pdf"));
     Medida m;
@@ -165,8 +162,7 @@ BENCHMARK(BM_ReporteDeGruposAPdf)
 void BM_SoloGeneracion(benchmark::State& state)
 {
     Report r(QStringLiteral("movimientos"));
-    armar(r);
-    r.setData(datos(gruposPara(static_cast<int>(state.range(0)))));
+    armar(r, static_cast<int>(state.range(0)));
     Medida m;
     m.empezar();
     Contador paginas;
@@ -185,8 +181,7 @@ BENCHMARK(BM_SoloGeneracion)
 void BM_VistaPrevia(benchmark::State& state)
 {
     Report r(QStringLiteral("movimientos"));
-    armar(r);
-    r.setData(datos(gruposPara(static_cast<int>(state.range(0)))));
+    armar(r, static_cast<int>(state.range(0)));
     Medida m;
     m.empezar();
     int paginas = 0;
