@@ -748,17 +748,23 @@ TEST(ReportStreaming, SpooledPagesReadBackAsTheyWereLaidOutAndPicturesAreKeptOnc
     r.setData(d);
 
     const Document doc = r.generate();
-    ASSERT_GT(doc.pageCount(), 3);
+    const int n = doc.pageCount();
+    ASSERT_GT(n, 3);
     report::PageSpool spool;
     for (const report::Page& p : doc.pages) spool.append(p);
-    ASSERT_EQ(spool.size(), doc.pageCount());
-    // Read back in any order, each page equals the one laid out, pictures included.
-    for (int i = doc.pageCount() - 1; i >= 0; --i)
-        EXPECT_TRUE(spool.at(i).items == doc.pages[i].items) << "página " << i + 1;
-    EXPECT_EQ(spool.at(0).items.size(), doc.pages[0].items.size());
     // The logo, on every page, is in the file once: it does not compress below its size.
     EXPECT_LT(spool.bytes(), logo.sizeInBytes() * 2);
-    EXPECT_THROW(spool.at(doc.pageCount()), report::Error);
+    // Enough pages for several compressed chunks in the file and some not written yet.
+    constexpr int kVeces = 100;
+    for (int k = 1; k < kVeces; ++k)
+        for (const report::Page& p : doc.pages) spool.append(p);
+    ASSERT_EQ(spool.size(), kVeces * n);
+    // Read back in any order, each page equals the one laid out, pictures included.
+    for (const int k : {kVeces - 1, 0, kVeces / 2, 1})
+        for (int i = n - 1; i >= 0; --i)
+            EXPECT_TRUE(spool.at(k * n + i).items == doc.pages[i].items)
+                << "copia " << k << ", página " << i + 1;
+    EXPECT_THROW(spool.at(kVeces * n), report::Error);
 }
 
 TEST_F(Impresion, AFailureHalfWayLeavesNoHalfWrittenFile)

@@ -147,9 +147,12 @@ class Reader {
     bool ok_ = true;
 };
 
+// Raw bytes compressed together; a listing's page takes ten to fifteen.
+constexpr qsizetype kChunkBytes = 256 * 1024;
+
 Error spoolError(const QString& why)
 {
-    return Error(QStringLiteral("No se pudo guardar el reporte en un archivo temporal: ") + why);
+    return Error(QStringLiteral("No se pudo usar el archivo temporal del reporte: ") + why);
 }
 
 }  // namespace
@@ -282,15 +285,39 @@ void PageSpool::append(const Page& page)
             for (const QRectF& b : p.bars) w.rect(b);
         }
     }
-    const QByteArray packed = qCompress(buffer_, 1);
-    pages_.append({end_, packed.size()});
+    pages_.append({static_cast<int>(chunks_.size()), pending_.size(), buffer_.size()});
+    pending_.append(buffer_);
+    if (pending_.size() >= kChunkBytes) flushChunk();
+}
+
+void PageSpool::flushChunk()
+{
+    if (pending_.isEmpty()) return;
+    const QByteArray packed = qCompress(pending_, 1);
+    chunks_.append({end_, packed.size()});
     write(packed);
+    pending_.resize(0);
 }
 
 Page PageSpool::at(int index)
 {
-    const Span s = pages_.value(index, Span{0, 0});
-    const QByteArray rec = qUncompress(read(s.offset, s.length));
+    if (index < 0 || index >= size())
+        throw spoolError(QStringLiteral("no hay página ") + QString::number(index + 1));
+    const PageRef ref = pages_[index];
+    QByteArray chunk;
+    if (ref.chunk == chunks_.size()) {
+        chunk = pending_;
+    } else {
+        if (cachedChunk_ != ref.chunk) {
+            const Span s = chunks_[ref.chunk];
+            chunkCache_ = qUncompress(read(s.offset, s.length));
+            cachedChunk_ = ref.chunk;
+        }
+        chunk = chunkCache_;
+    }
+    if (ref.offset + ref.length > chunk.size())
+        throw spoolError(QStringLiteral("una página guardada está dañada"));
+    const QByteArray rec = QByteArray::fromRawData(chunk.constData() + ref.offset, ref.length);
     Reader r(rec);
     Page page;
     bool bad = false;
@@ -328,8 +355,7 @@ Page PageSpool::at(int index)
         }
         if (!r.ok()) break;
     }
-    if (bad || !r.ok() || index < 0 || index >= size())
-        throw spoolError(QStringLiteral("una página guardada está dañada"));
+    if (bad || !r.ok()) throw spoolError(QStringLiteral("una página guardada está dañada"));
     return page;
 }
 

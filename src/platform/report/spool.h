@@ -13,8 +13,8 @@ namespace report {
 
 // Pages kept in a temporary file in a compact form and read back one at a time, so a report of
 // any length needs memory for a page or two: element names, fonts and colours are kept once in
-// memory, each picture once in the file, every record compressed (a listing's page takes a few
-// kilobytes). What is read back equals what was written.
+// memory, each picture once in the file, and pages are compressed a few at a time (a listing's
+// page takes a few kilobytes). What is read back equals what was written.
 class PageSpool {
   public:
     PageSpool();  // throws Error when no temporary file can be made
@@ -24,8 +24,8 @@ class PageSpool {
 
     void append(const Page& page);  // throws Error
     int size() const { return static_cast<int>(pages_.size()); }
-    qint64 bytes() const { return end_; }  // size of the file
-    Page at(int index);                    // throws Error
+    qint64 bytes() const { return end_ + pending_.size(); }  // what it takes on disk
+    Page at(int index);                                      // throws Error
 
     struct Style {
         QString element;
@@ -48,7 +48,18 @@ class PageSpool {
     struct Span {
         qint64 offset, length;
     };
-    QVector<Span> pages_, images_;
+    // A page is a run of bytes in a chunk: the pages of a chunk are compressed together, so the
+    // compressor starts once for many pages.
+    struct PageRef {
+        int chunk;
+        qsizetype offset, length;
+    };
+    void flushChunk();
+    QVector<PageRef> pages_;
+    QVector<Span> chunks_, images_;
+    QByteArray pending_;  // pages of the chunk not written yet
+    int cachedChunk_ = -1;
+    QByteArray chunkCache_;  // the chunk read last, uncompressed
     QVector<Style> styles_;
     QHash<Style, int> styleIds_;
     QHash<qint64, int> imageIds_;  // by the picture's cache key
