@@ -1,5 +1,6 @@
 #include "core/actualizacion.h"
 
+#include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -104,6 +105,14 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
          "cast(grupo_opciones.companiaid as varchar(20)))\n"
          "where cia_codigo is null and companiaid is not null"},
     };
-    for (const Paso& p : pasos)
-        CrearColumnaSiNoExiste(c, p.tabla, p.columna, p.tipo, p.posterior, agregadas);
+    // One catalogue read for the whole list: on an up-to-date database nothing more is asked;
+    // a column missing, or just added and still to be filled, takes the full step.
+    const QHash<QString, QSet<QString>> existentes = schema::ColumnasExistentes(c);
+    for (const Paso& p : pasos) {
+        const QString tabla = QString::fromLatin1(p.tabla);
+        const QString columna = QString::fromLatin1(p.columna);
+        if (existentes.value(tabla).contains(columna) && !agregadas.contains(tabla + "." + columna))
+            continue;
+        CrearColumnaSiNoExiste(c, tabla, columna, p.tipo, p.posterior, agregadas);
+    }
 }

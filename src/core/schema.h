@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,9 @@ private:
     std::deque<Vista> vistas_;
     std::deque<std::function<void(db::Connection&)>> pasos_;
 };
+
+// Every table of the current schema with its columns, names lower-cased: one catalogue read.
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
 
 // Creates every declared table and view that is missing, adds declared columns missing from
 // existing tables, and creates missing indexes. Idempotent. Returns the columns it added to

@@ -126,17 +126,21 @@ QString SqlCrearTabla(db::Connection& c, const Tabla& t)
     return "create table " + t.nombre() + " (\n  " + partes.join(",\n  ") + "\n)";
 }
 
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c)
+{
+    QHash<QString, QSet<QString>> existentes;
+    db::Query q(c, c.dialect().allColumnsSql());
+    q.open();
+    for (; !q.eof(); q.next())
+        existentes[q.str("table_name").toLower()].insert(q.str("column_name").toLower());
+    return existentes;
+}
+
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
 {
     QSet<QString> agregadas;
     // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
-    QHash<QString, QSet<QString>> existentes;
-    {
-        db::Query q(c, c.dialect().allColumnsSql());
-        q.open();
-        for (; !q.eof(); q.next())
-            existentes[q.str("table_name").toLower()].insert(q.str("column_name").toLower());
-    }
+    const QHash<QString, QSet<QString>> existentes = ColumnasExistentes(c);
     QSet<QString> objetos;
     {
         db::Query q(c);

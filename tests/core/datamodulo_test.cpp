@@ -371,9 +371,10 @@ TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
              {"parametro_caja", "par_dia_turno"}})
         EXPECT_TRUE(existe(t, col)) << t.toStdString() << "." << col.toStdString();
 
+    // An up-to-date database costs one catalogue read, however long the list.
     const qint64 antes = c().statementCount();
     ActualizarColumnas(c());
-    EXPECT_EQ(c().statementCount() - antes, 40);
+    EXPECT_EQ(c().statementCount() - antes, 1);
 }
 
 TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
