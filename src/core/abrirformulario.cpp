@@ -12,6 +12,7 @@
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/messages.h"

@@ -3,6 +3,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "platform/db/query.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "core/uconsultararticulos.h"
 #include "core/uconsultarclientes.h"
 #include "core/umenuprincipal.h"
+#include "platform/db/error.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"

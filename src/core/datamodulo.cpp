@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/damage.h"
+#include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
 

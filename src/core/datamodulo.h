@@ -6,8 +6,12 @@
 #include <QVariantHash>
 #include <memory>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+struct ConnectionParams;
+}
 
 namespace schema {
 class Registro;

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 
 namespace {
 

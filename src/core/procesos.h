@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // Writes one log row on the data module's connection, inside whatever transaction the caller has
 // open there, so it commits or rolls back with the save. numero is the document number as text

@@ -6,6 +6,7 @@
 #include "core/procesos.h"
 #include "core/seguridad.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 
 namespace {
 

@@ -11,7 +11,11 @@
 #include <QString>
 #include <optional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 inline const QString kFaltaCausaReImpresion =
     QStringLiteral("STOP!!! Debe especificar una causa!!!");

@@ -8,6 +8,7 @@
 #include "core/configuracion.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "platform/db/query.h"
 #include "platform/office/ansi.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"

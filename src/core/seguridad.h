@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <optional>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // ---- Password hashes ----
 

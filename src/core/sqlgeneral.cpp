@@ -7,6 +7,7 @@
 #include "core/procesos.h"
 #include "core/schema.h"
 #include "core/seguridad.h"
+#include "platform/db/query.h"
 
 namespace {
 

@@ -10,8 +10,12 @@
 #include <QStringList>
 #include <functional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 #include "platform/db/tabledataset.h"
+
+namespace db {
+class Connection;
+}
 
 inline const QString kSqlSoloAdministradores =
     QStringLiteral("STOP!!! Esta opción está reservada a los administradores del sistema.");

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 

@@ -18,6 +18,7 @@
 #include "core/procesos.h"
 #include "core/usuarios_reglas.h"
 #include "platform/db/abort.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"

@@ -32,6 +32,7 @@
 #include "core/useleccionartipoinv.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/connection.h"
 #include "platform/db/tabledataset.h"
 #include "platform/system/system.h"
 #include "platform/ui/keyfilter.h"

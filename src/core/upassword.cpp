@@ -11,6 +11,7 @@
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/sqlgeneral.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/messages.h"

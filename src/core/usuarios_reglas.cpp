@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "core/seguridad.h"
+#include "platform/db/query.h"
 
 namespace {
 

@@ -11,8 +11,11 @@
 #include <optional>
 
 #include "core/seguridad.h"
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // ---- Who may change users and rights ----
 

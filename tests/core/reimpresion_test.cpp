@@ -10,6 +10,7 @@
 #include "core/reimpresion.h"
 #include "core/uautorizacionreimpresion.h"
 #include "core/uframesolicitudreimpresion.h"
+#include "platform/db/query.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 

@@ -15,6 +15,7 @@
 #include "core/umensage.h"
 #include "core/utilidades.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"

@@ -21,6 +21,7 @@
 #include "core/ugetpassword.h"
 #include "core/uperfilesusuarios.h"
 #include "core/usuarios_reglas.h"
+#include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
 namespace db {

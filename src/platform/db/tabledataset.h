@@ -11,10 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 namespace db {
+
+class Connection;
 
 // How a column's value is read from what the user typed and how it is written.
 enum class FieldKind {
