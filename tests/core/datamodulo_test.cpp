@@ -6,6 +6,7 @@
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "support/fixture.h"
@@ -185,6 +186,8 @@ TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
 
 class Contexto : public prueba::BaseDatos {
 protected:
+    // A first start on an empty database is what these tests look at.
+    Contexto() { esquemaDesdeCero = true; }
     void agregarCompania(const QString& cia, const QString& tipo)
     {
         ejecutar("insert into companias (cia_codigo, cia_descripcion, cia_tipo_empresa, "
@@ -352,6 +355,7 @@ TEST_P(Contexto, KeyedLookupsBindTheirKeys)
 
 class Actualizacion : public prueba::BaseDatos {
 protected:
+    Actualizacion() { esquemaDesdeCero = true; }
     bool existe(const QString& tabla, const QString& columna)
     {
         db::Query q(c(), c().dialect().columnExistsSql());
@@ -476,6 +480,41 @@ TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
     crearDatos();
     EXPECT_TRUE(existe("tipos_inventario", "tpi_codigo"));
     EXPECT_TRUE(existe("tipos_inventario", "tpi_descripcion"));
+}
+
+// ---------------------------------------------------------------- test databases
+
+class PlantillaPruebas : public prueba::BaseDatos {
+protected:
+    // Tables with their columns, indexes and views, one per line, sorted.
+    std::string catalogo()
+    {
+        QStringList l;
+        const auto columnas = schema::ColumnasExistentes(c());
+        for (auto it = columnas.cbegin(); it != columnas.cend(); ++it)
+            for (const QString& col : it.value()) l << it.key() + "." + col;
+        db::Query q(c(), c().dialect().indexNamesSql());
+        q.open();
+        for (; !q.eof(); q.next()) l << "indice " + q.str("nombre").toLower();
+        for (const schema::Vista& v : prueba::registroPrograma().vistas())
+            l << "vista " + v.nombre + " " + QString::number(contar(v.nombre));
+        l.sort();
+        return l.join('\n').toStdString();
+    }
+};
+QUIMBO_EN_MOTORES(PlantillaPruebas);
+
+// Database tests start on a copy of a database built once; the copy must be what a first start
+// on an empty database leaves, or tests would pass on a schema the program no longer builds.
+TEST_P(PlantillaPruebas, ACopyHoldsWhatAFirstStartOnAnEmptyDatabaseBuilds)
+{
+    const std::string copia = catalogo();
+    const auto datosCopia = prueba::fotoDatos(c());
+    reemplazarBase();
+    crearDatos();
+    EXPECT_EQ(catalogo(), copia);
+    EXPECT_EQ(prueba::fotoDatos(c()), datosCopia);
+    EXPECT_GT(contar("companias"), 0);
 }
 
 }  // namespace

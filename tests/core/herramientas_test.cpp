@@ -28,6 +28,7 @@
 #include "core/ubackup.h"
 #include "core/udefayuda.h"
 #include "core/ventanas.h"
+#include "platform/db/query.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -132,26 +133,7 @@ TEST_P(Ayuda, EditorEditsTheRowOfAKnownScreenAndNeverDeletesOne)
 class Respaldo : public prueba::BaseDatos {
   protected:
     using Foto = QMap<QString, QStringList>;
-
-    // Every declared table's rows as text, sorted: two databases with equal photos hold the
-    // same data.
-    static Foto foto(db::Connection& conexion)
-    {
-        Foto f;
-        for (const schema::Tabla& t : schema::Registro::global().tablas()) {
-            db::Query q(conexion, "select * from " + t.nombre());
-            q.open();
-            QStringList filas;
-            for (const db::Row& r : q.rows()) {
-                QStringList valores;
-                for (const QVariant& v : r.values()) valores << v.toString();
-                filas << valores.join('|');
-            }
-            std::sort(filas.begin(), filas.end());
-            f.insert(t.nombre(), filas);
-        }
-        return f;
-    }
+    static Foto foto(db::Connection& conexion) { return prueba::fotoDatos(conexion); }
 
     void datos()
     {
@@ -230,7 +212,7 @@ TEST_P(Respaldo, BackupRestoresToAnEqualDatabase)
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     if (!p.password.isEmpty()) entorno.insert("PGPASSWORD", p.password);
     restaurar.setProcessEnvironment(entorno);
-    QStringList argumentos{"--no-password", "--dbname=" + p.database, archivo};
+    QStringList argumentos{"--no-password", "--dbname=" + basePg, archivo};
     if (!p.host.isEmpty()) argumentos.prepend("--host=" + p.host);
     if (p.port > 0) argumentos.prepend("--port=" + QString::number(p.port));
     if (!p.user.isEmpty()) argumentos.prepend("--username=" + p.user);
