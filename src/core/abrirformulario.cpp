@@ -1,10 +1,15 @@
 #include "core/abrirformulario.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 #include "core/datamodulo.h"
 #include "core/formularios.h"
@@ -43,13 +48,81 @@ class BloqueoPintura {
     bool antes_;
 };
 
+// A screen larger than the main window's work area, shown scrolled inside a frame that fits the
+// area. Closing the frame asks the screen, and a screen that closes itself takes the frame along.
+class MarcoDesplazable : public QScrollArea {
+  public:
+    explicit MarcoDesplazable(ui::ChildWindow* w) : ventana_(w) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(w);
+        setWindowTitle(w->windowTitle());
+        connect(w, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    }
+    ui::ChildWindow* ventana() const { return ventana_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (ventana_ && !ventana_->close()) {
+            e->ignore();
+            return;
+        }
+        QScrollArea::closeEvent(e);
+    }
+
+  private:
+    QPointer<ui::ChildWindow> ventana_;
+};
+
 QMdiSubWindow* subventanaAbierta(const QString& clase) {
     for (QMdiSubWindow* sub : g_area->subWindowList()) {
-        QWidget* w = sub->widget();
+        QWidget* w = VentanaDeSubventana(sub);
         if (w && w->property(kPropiedadClase).toString().compare(clase, Qt::CaseInsensitive) == 0)
             return sub;
     }
     return nullptr;
+}
+
+// Never larger than the work area: a screen that does not fit is scrolled inside it.
+void ajustarAlArea(QMdiSubWindow* sub, ui::ChildWindow* w) {
+    const QSize area = g_area->viewport()->size();
+    const QSize deseado = sub->sizeHint();
+    if (area.isEmpty() || (deseado.width() <= area.width() && deseado.height() <= area.height()))
+        return;
+    const QSize marco = deseado - w->sizeHint();
+    const QSize diseno = w->sizeHint();
+    sub->setWidget(nullptr);
+    // Its design size stays its least size, so the frame scrolls instead of squeezing it.
+    if (deseado.height() > area.height()) w->setMinimumHeight(diseno.height());
+    if (deseado.width() > area.width()) w->setMinimumWidth(diseno.width());
+    auto* desplazable = new MarcoDesplazable(w);
+    sub->setWidget(desplazable);
+    QObject::connect(w, &ui::ChildWindow::closing, sub, [sub] { sub->close(); });
+    const int barra = desplazable->verticalScrollBar()->sizeHint().width();
+    sub->resize(std::min(diseno.width() + marco.width() + barra, area.width()),
+                std::min(diseno.height() + marco.height() + barra, area.height()));
+}
+
+// Each new window one title bar further down and to the right of the last free spot, so none
+// hides another; back to the top left when the next step would leave the work area.
+void ubicarEnCascada(QMdiSubWindow* nueva) {
+    const QSize area = g_area->viewport()->size();
+    const QSize tamano = nueva->testAttribute(Qt::WA_Resized) ? nueva->size() : nueva->sizeHint();
+    const int paso =
+        std::max(nueva->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, nueva), 16);
+    const int pasos = std::max(0, std::min((area.width() - tamano.width()) / paso,
+                                           (area.height() - tamano.height()) / paso));
+    QList<QPoint> ocupados;
+    for (QMdiSubWindow* sub : g_area->subWindowList())
+        if (sub != nueva && sub->isVisible()) ocupados << sub->pos();
+    for (int k = 0; k <= pasos; ++k) {
+        if (!ocupados.contains(QPoint(k * paso, k * paso))) {
+            nueva->move(k * paso, k * paso);
+            return;
+        }
+    }
+    const int k = static_cast<int>(ocupados.size()) % (pasos + 1);
+    nueva->move(k * paso, k * paso);
 }
 
 QMdiSubWindow* agregarAlArea(ui::ChildWindow* w, const QString& clase) {
@@ -195,6 +268,12 @@ QAction* crearAccion(QWidget* padre, const menu::Item& item, int indice) {
 
 }  // namespace
 
+ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub) {
+    if (!sub) return nullptr;
+    if (auto* marco = dynamic_cast<MarcoDesplazable*>(sub->widget())) return marco->ventana();
+    return qobject_cast<ui::ChildWindow*>(sub->widget());
+}
+
 void EstablecerAreaMDI(QMdiArea* area) {
     g_area = area;
 }
@@ -209,7 +288,7 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
     {
         BloqueoPintura bloqueo(g_area->window());
         if (QMdiSubWindow* abierta = subventanaAbierta(clase)) {
-            w = static_cast<ui::ChildWindow*>(abierta->widget());
+            w = VentanaDeSubventana(abierta);
             abierta->showNormal();
             g_area->setActiveSubWindow(abierta);
         } else {
@@ -219,11 +298,13 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
             if (!w) return nullptr;
             aplicarColor(w);
             QMdiSubWindow* sub = agregarAlArea(w, clase);
+            ajustarAlArea(sub, w);
             const QString nombre = w->objectName();
             if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
                 nombre.compare("fmensage", Qt::CaseInsensitive) != 0)
-                sub->move(0, 0);
+                ubicarEnCascada(sub);
             w->show();
+            sub->show();  // a scrolled screen's frame does not show with the screen
             g_area->setActiveSubWindow(sub);
         }
         gs_forma_activa = w->objectName();

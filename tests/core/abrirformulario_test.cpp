@@ -6,6 +6,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
 #include "core/globals.h"
@@ -131,6 +134,11 @@ TEST_P(Abridor, HelpTableGetsOneRowPerForm) {
     q.next();
     EXPECT_EQ(q.str("ayuda_descripcion"), "Escrita a mano");  // an existing text is kept
     EXPECT_TRUE((*mensajes)->log().empty());
+
+    // The help viewer shows the other screens' texts and gets no row of its own.
+    registrarPantalla("TFPruebaVisor", "FAyuda", "Ayuda del Sistema.");
+    ASSERT_NE(AbrirFormularioMDI("TFPruebaVisor"), nullptr);
+    EXPECT_EQ(contar("ayuda"), 2);
 }
 
 TEST_P(Abridor, HelpRegistrationNeverDisturbsTheOpeningNorTheCallersWork) {
@@ -151,18 +159,91 @@ TEST_P(Abridor, HelpRegistrationNeverDisturbsTheOpeningNorTheCallersWork) {
     EXPECT_TRUE((*mensajes)->log().empty());
 }
 
-TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndStartAtTheTopLeft) {
+TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndOpenCascadedFromTheTopLeft) {
     struct Caso {
         const char* clase;
         QColor color;
     };
+    QList<QPoint> lugares;
     for (const Caso& caso : {Caso{"TFPruebaAbrirA", QColor(0xC0, 0xC0, 0xC0)},
-                             Caso{"TFPruebaBlanca", QColor(Qt::white)}}) {
+                             Caso{"TFPruebaBlanca", QColor(Qt::white)},
+                             Caso{"TFPruebaAbrirB", QColor(0xC0, 0xC0, 0xC0)}}) {
         ui::ChildWindow* w = AbrirFormularioMDI(caso.clase);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->palette().color(QPalette::Window), caso.color) << caso.clase;
-        EXPECT_EQ(subDe(w)->pos(), QPoint(0, 0)) << caso.clase;
+        lugares << subDe(w)->pos();
     }
+    // Each one further down and to the right, so none hides the title of another.
+    EXPECT_EQ(lugares.at(0), QPoint(0, 0));
+    EXPECT_GT(lugares.at(1).x(), 0);
+    EXPECT_EQ(lugares.at(1).x(), lugares.at(1).y());
+    EXPECT_EQ(lugares.at(2), lugares.at(1) * 2);
+
+    // A closed window's spot is the next one's.
+    subDe(AbrirFormularioMDI("TFPruebaAbrirA"))->close();
+    borrarPendientes();
+    ui::ChildWindow* otra = AbrirFormularioMDI("TFPruebaAbrirA");
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(subDe(otra)->pos(), QPoint(0, 0));
+}
+
+// A screen whose controls need more than the work area, as a long master at 1366x768.
+class PantallaAlta : public ui::ChildWindow {
+  public:
+    PantallaAlta() : ui::ChildWindow("FPruebaAlta") {
+        setWindowTitle("Alta");
+        auto* l = new QVBoxLayout(this);
+        auto* bloque = new QWidget(this);
+        bloque->setMinimumSize(300, 900);
+        l->addWidget(bloque);
+    }
+    bool dejarCerrar = true;
+
+  protected:
+    bool canClose() override { return dejarCerrar; }
+};
+
+TEST_P(Abridor, AScreenTallerThanTheWorkAreaFitsItAndScrolls) {
+    RegistrarVentana("TFPruebaAlta", [] { return new PantallaAlta; });
+    auto* alta = static_cast<PantallaAlta*>(AbrirFormularioMDI("TFPruebaAlta"));
+    ASSERT_NE(alta, nullptr);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* sub = area->currentSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(VentanaDeSubventana(sub), alta);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(sub->windowTitle(), "Alta");
+    EXPECT_LE(sub->frameGeometry().bottom(), area->viewport()->height());
+    EXPECT_GE(alta->height(), 900);  // kept whole, not squeezed
+    auto* marco = qobject_cast<QScrollArea*>(sub->widget());
+    ASSERT_NE(marco, nullptr);
+    EXPECT_TRUE(marco->verticalScrollBar()->isVisible());
+    EXPECT_GT(marco->verticalScrollBar()->maximum(), 0);
+
+    // Opening it again finds it; a title change shows on the frame.
+    EXPECT_EQ(AbrirFormularioMDI("tfpruebaalta"), alta);
+    alta->setWindowTitle("Alta 2");
+    EXPECT_EQ(sub->windowTitle(), "Alta 2");
+    // A normal screen beside it, then back to it.
+    ASSERT_NE(AbrirFormularioMDI("TFPruebaAbrirA"), nullptr);
+    EXPECT_EQ(AbrirFormularioMDI("TFPruebaAlta"), alta);
+    EXPECT_EQ(area->currentSubWindow(), sub);
+
+    // Closing the frame asks the screen; a screen that closes itself takes the frame along.
+    alta->dejarCerrar = false;
+    sub->close();
+    borrarPendientes();
+    EXPECT_EQ(area->subWindowList().size(), 2);
+    alta->dejarCerrar = true;
+    alta->close();
+    borrarPendientes();
+    EXPECT_EQ(area->subWindowList().size(), 1);
+
+    // Through the frame's own close as well.
+    ASSERT_NE(AbrirFormularioMDI("TFPruebaAlta"), nullptr);
+    area->currentSubWindow()->close();
+    borrarPendientes();
+    EXPECT_EQ(area->subWindowList().size(), 1);
 }
 
 TEST_P(Abridor, CreationErrorsReachTheCallerAndLeaveNoHelpRow) {
