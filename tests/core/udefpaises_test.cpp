@@ -72,7 +72,7 @@ class Paises : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Paises);
 
-TEST_P(Paises, DISABLED_InsertaEditaRechazaYBorraPorElNavegador)
+TEST_P(Paises, InsertaEditaRechazaYBorraPorElNavegador)
 {
     EXPECT_EQ(pantalla->windowTitle(), "Definición de Paises");
     EXPECT_EQ(nav->dataset(), pantalla->qryPaises);
