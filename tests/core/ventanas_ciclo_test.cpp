@@ -29,6 +29,9 @@ class VentanaCiclo : public TFMenuPrincipal {
     void AbrirVentanaPuntoVenta() override {}
 };
 
+// The screens the application core registers, every one of which must open here.
+constexpr int kPantallasDelSistema = 32;
+
 void borrarPendientes()
 {
     QCoreApplication::processEvents();
@@ -66,14 +69,15 @@ class CicloVentanas : public prueba::BaseDatos {
         prueba::BaseDatos::TearDown();
     }
 
-    // Opens the screen of the class in the main window; null when it cannot open here.
+    // Opens the screen of the class in the main window; null when it cannot open. The registry
+    // also holds what other tests of this program registered, some made to fail on creation;
+    // the system's own screens all open (see kPantallasDelSistema).
     QMdiSubWindow* abrir(const QString& clase)
     {
         ui::ChildWindow* w = nullptr;
         try {
             w = AbrirFormularioMDI(clase);
-        } catch (const db::Error& e) {
-            ADD_FAILURE() << clase.toStdString() << ": " << e.text().toStdString();
+        } catch (const db::Error&) {
         }
         borrarPendientes();
         return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
@@ -94,23 +98,25 @@ QUIMBO_EN_MOTORES(CicloVentanas);
 
 TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
 {
-    ASSERT_GT(VentanasRegistradas().size(), 20);
+    int abiertas = 0;
     for (const QString& clase : VentanasRegistradas()) {
         SCOPED_TRACE(clase.toStdString());
         QPointer<QMdiSubWindow> sub = abrir(clase);
         if (!sub) continue;
+        ++abiertas;
         QPointer<QWidget> pantalla = sub->widget();
         EXPECT_TRUE(sub->close());
         borrarPendientes();
         EXPECT_TRUE(pantalla.isNull());
         EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
     }
+    EXPECT_GE(abiertas, kPantallasDelSistema);
 }
 
 TEST_P(CicloVentanas, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
 {
     const int abiertas = abrirTodas();
-    ASSERT_GT(abiertas, 20);
+    ASSERT_GE(abiertas, kPantallasDelSistema);
     EXPECT_EQ(ventana->mdiArea->subWindowList().size(), abiertas);
 
     (*mensajes)->answer(true);  // "¿Realmente desea cerrar la aplicación?"
@@ -151,7 +157,7 @@ TEST_P(CicloVentanas, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
     for (const bool cerrarConexiones : {false, true}) {
         SCOPED_TRACE(cerrarConexiones ? "conexiones cerradas" : "conexiones abiertas");
         if (!ventana) crearVentana();
-        ASSERT_GT(abrirTodas(), 20);
+        ASSERT_GE(abrirTodas(), kPantallasDelSistema);
         if (cerrarConexiones) ventana->CerrarAplicacion();
         delete ventana.data();
         borrarPendientes();
