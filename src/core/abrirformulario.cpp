@@ -1,13 +1,10 @@
 #include "core/abrirformulario.h"
 
-#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -48,32 +45,6 @@ class BloqueoPintura {
     bool antes_;
 };
 
-// A screen larger than the main window's work area, shown scrolled inside a frame that fits the
-// area. Closing the frame asks the screen, and a screen that closes itself takes the frame along.
-class MarcoDesplazable : public QScrollArea {
-  public:
-    explicit MarcoDesplazable(ui::ChildWindow* w) : ventana_(w) {
-        setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
-        setWidget(w);
-        setWindowTitle(w->windowTitle());
-        connect(w, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
-    }
-    ui::ChildWindow* ventana() const { return ventana_; }
-
-  protected:
-    void closeEvent(QCloseEvent* e) override {
-        if (ventana_ && !ventana_->close()) {
-            e->ignore();
-            return;
-        }
-        QScrollArea::closeEvent(e);
-    }
-
-  private:
-    QPointer<ui::ChildWindow> ventana_;
-};
-
 QMdiSubWindow* subventanaAbierta(const QString& clase) {
     for (QMdiSubWindow* sub : g_area->subWindowList()) {
         QWidget* w = VentanaDeSubventana(sub);
@@ -81,26 +52,6 @@ QMdiSubWindow* subventanaAbierta(const QString& clase) {
             return sub;
     }
     return nullptr;
-}
-
-// Never larger than the work area: a screen that does not fit is scrolled inside it.
-void ajustarAlArea(QMdiSubWindow* sub, ui::ChildWindow* w) {
-    const QSize area = g_area->viewport()->size();
-    const QSize deseado = sub->sizeHint();
-    if (area.isEmpty() || (deseado.width() <= area.width() && deseado.height() <= area.height()))
-        return;
-    const QSize marco = deseado - w->sizeHint();
-    const QSize diseno = w->sizeHint();
-    sub->setWidget(nullptr);
-    // Its design size stays its least size, so the frame scrolls instead of squeezing it.
-    if (deseado.height() > area.height()) w->setMinimumHeight(diseno.height());
-    if (deseado.width() > area.width()) w->setMinimumWidth(diseno.width());
-    auto* desplazable = new MarcoDesplazable(w);
-    sub->setWidget(desplazable);
-    QObject::connect(w, &ui::ChildWindow::closing, sub, [sub] { sub->close(); });
-    const int barra = desplazable->verticalScrollBar()->sizeHint().width();
-    sub->resize(std::min(diseno.width() + marco.width() + barra, area.width()),
-                std::min(diseno.height() + marco.height() + barra, area.height()));
 }
 
 // Each new window one title bar further down and to the right of the last free spot, so none
@@ -269,9 +220,7 @@ QAction* crearAccion(QWidget* padre, const menu::Item& item, int indice) {
 }  // namespace
 
 ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub) {
-    if (!sub) return nullptr;
-    if (auto* marco = dynamic_cast<MarcoDesplazable*>(sub->widget())) return marco->ventana();
-    return qobject_cast<ui::ChildWindow*>(sub->widget());
+    return sub ? qobject_cast<ui::ChildWindow*>(sub->widget()) : nullptr;
 }
 
 void EstablecerAreaMDI(QMdiArea* area) {
@@ -298,13 +247,11 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
             if (!w) return nullptr;
             aplicarColor(w);
             QMdiSubWindow* sub = agregarAlArea(w, clase);
-            ajustarAlArea(sub, w);
             const QString nombre = w->objectName();
             if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
                 nombre.compare("fmensage", Qt::CaseInsensitive) != 0)
                 ubicarEnCascada(sub);
             w->show();
-            sub->show();  // a scrolled screen's frame does not show with the screen
             g_area->setActiveSubWindow(sub);
         }
         gs_forma_activa = w->objectName();

@@ -6,9 +6,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
 #include "core/globals.h"
@@ -185,65 +182,6 @@ TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndOpenCascadedFromTheTopLeft) {
     ui::ChildWindow* otra = AbrirFormularioMDI("TFPruebaAbrirA");
     ASSERT_NE(otra, nullptr);
     EXPECT_EQ(subDe(otra)->pos(), QPoint(0, 0));
-}
-
-// A screen whose controls need more than the work area, as a long master at 1366x768.
-class PantallaAlta : public ui::ChildWindow {
-  public:
-    PantallaAlta() : ui::ChildWindow("FPruebaAlta") {
-        setWindowTitle("Alta");
-        auto* l = new QVBoxLayout(this);
-        auto* bloque = new QWidget(this);
-        bloque->setMinimumSize(300, 900);
-        l->addWidget(bloque);
-    }
-    bool dejarCerrar = true;
-
-  protected:
-    bool canClose() override { return dejarCerrar; }
-};
-
-TEST_P(Abridor, AScreenTallerThanTheWorkAreaFitsItAndScrolls) {
-    RegistrarVentana("TFPruebaAlta", [] { return new PantallaAlta; });
-    auto* alta = static_cast<PantallaAlta*>(AbrirFormularioMDI("TFPruebaAlta"));
-    ASSERT_NE(alta, nullptr);
-    QCoreApplication::processEvents();
-    QMdiSubWindow* sub = area->currentSubWindow();
-    ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(VentanaDeSubventana(sub), alta);
-    EXPECT_TRUE(sub->isVisible());
-    EXPECT_EQ(sub->windowTitle(), "Alta");
-    EXPECT_LE(sub->frameGeometry().bottom(), area->viewport()->height());
-    EXPECT_GE(alta->height(), 900);  // kept whole, not squeezed
-    auto* marco = qobject_cast<QScrollArea*>(sub->widget());
-    ASSERT_NE(marco, nullptr);
-    EXPECT_TRUE(marco->verticalScrollBar()->isVisible());
-    EXPECT_GT(marco->verticalScrollBar()->maximum(), 0);
-
-    // Opening it again finds it; a title change shows on the frame.
-    EXPECT_EQ(AbrirFormularioMDI("tfpruebaalta"), alta);
-    alta->setWindowTitle("Alta 2");
-    EXPECT_EQ(sub->windowTitle(), "Alta 2");
-    // A normal screen beside it, then back to it.
-    ASSERT_NE(AbrirFormularioMDI("TFPruebaAbrirA"), nullptr);
-    EXPECT_EQ(AbrirFormularioMDI("TFPruebaAlta"), alta);
-    EXPECT_EQ(area->currentSubWindow(), sub);
-
-    // Closing the frame asks the screen; a screen that closes itself takes the frame along.
-    alta->dejarCerrar = false;
-    sub->close();
-    borrarPendientes();
-    EXPECT_EQ(area->subWindowList().size(), 2);
-    alta->dejarCerrar = true;
-    alta->close();
-    borrarPendientes();
-    EXPECT_EQ(area->subWindowList().size(), 1);
-
-    // Through the frame's own close as well.
-    ASSERT_NE(AbrirFormularioMDI("TFPruebaAlta"), nullptr);
-    area->currentSubWindow()->close();
-    borrarPendientes();
-    EXPECT_EQ(area->subWindowList().size(), 1);
 }
 
 TEST_P(Abridor, CreationErrorsReachTheCallerAndLeaveNoHelpRow) {
