@@ -9,6 +9,7 @@
 #include "core/schema.h"
 #include "core/umenuprincipal.h"
 #include "core/ventanas.h"
+#include "platform/ui/aplicacion.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messageboxes.h"
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
+    // An exception escaping a screen's handler is shown, and the program carries on.
+    ui::Aplicacion app(argc, argv);
     QApplication::setApplicationName("quimbo");
     QApplication::setApplicationVersion(QUIMBO_VERSION);
     ui::setMessages(std::make_shared<ui::MessageBoxes>());

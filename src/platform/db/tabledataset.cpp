@@ -544,6 +544,7 @@ void TableDataset::post()
         }
     }
     Transaction t(c_);
+    if (beforeWrite) beforeWrite(*this);
     writeRecord();
     reloadRow(keyOf(rows_[pos_]));
     if (afterPost) afterPost(*this);
