@@ -2,6 +2,7 @@
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/maestros.h"
 #include "platform/db/error.h"
 
 TFormaMaestra::TFormaMaestra(const QString& nombreForma, const QString& titulo, QWidget* parent)
@@ -19,7 +20,10 @@ TFormaMaestra::TFormaMaestra(const QString& nombreForma, const QString& titulo, 
 db::TableDataset* TFormaMaestra::tabla(const QString& nombre, const QStringList& clave)
 {
     if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return addDataset(new db::TableDataset(fdatamodulo->principal(), nombre, clave));
+    auto* t = new db::TableDataset(fdatamodulo->principal(), nombre, clave);
+    // What the masters say of a code typed twice; a screen with words of its own sets them.
+    t->setDuplicateKeyMessage(kCodigoExiste);
+    return addDataset(t);
 }
 
 db::TableDataset* TFormaMaestra::tablaCompania(const QString& nombre, const QStringList& clave)

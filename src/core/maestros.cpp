@@ -474,6 +474,7 @@ void AplicarReglasMaestro(db::TableDataset& t)
     }
     if (const ReglasMaestro reglas = reglasRegistradas().value(tabla.toLower())) reglas(t);
     protegerCodigo(t, ReferenciasDe(tabla), mensajeExiste);
+    t.setDuplicateKeyMessage(mensajeExiste);
 }
 
 QList<QPair<QString, QString>> ListaGruposVendedores(db::Connection& c, const QString& cia_codigo)

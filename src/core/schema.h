@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -80,8 +81,9 @@ private:
 };
 
 // Creates every declared table and view that is missing, adds declared columns missing from
-// existing tables, and creates missing indexes. Idempotent.
-void CrearTablas(db::Connection& c, const Registro& r);
+// existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
+// tables that existed already, as "table.column" in lower case.
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
 // Statement that creates the table on this engine.
 QString SqlCrearTabla(db::Connection& c, const Tabla& t);
 

@@ -126,8 +126,9 @@ QString SqlCrearTabla(db::Connection& c, const Tabla& t)
     return "create table " + t.nombre() + " (\n  " + partes.join(",\n  ") + "\n)";
 }
 
-void CrearTablas(db::Connection& c, const Registro& r)
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
 {
+    QSet<QString> agregadas;
     // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
     QHash<QString, QSet<QString>> existentes;
     {
@@ -167,6 +168,7 @@ void CrearTablas(db::Connection& c, const Registro& r)
                           definicionColumna(c.dialect(), {col.nombre, col.tipo, false,
                                                           col.porDefecto},
                                             false));
+                agregadas.insert(t.nombre() + "." + col.nombre);
             }
         }
         for (const auto& i : t.indices()) {
@@ -184,6 +186,7 @@ void CrearTablas(db::Connection& c, const Registro& r)
         c.execRaw("create view " + v.nombre + " as\n" + sql);
         objetos.insert(v.nombre);
     }
+    return agregadas;
 }
 
 }  // namespace schema

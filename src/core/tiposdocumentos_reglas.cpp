@@ -376,6 +376,11 @@ QString MensajeBorrarTipoConMovimientos()
     return "No se puede borrar un tipo de documento con movimientos.";
 }
 
+QString MensajeCodigoTipoExiste()
+{
+    return "Este codigo ya existe en el sistema.";
+}
+
 void VerificarBorradoTipoDocumento(db::Connection& c, const QString& cia_codigo,
                                    const QString& tdo_codigo, const QString& mensaje)
 {

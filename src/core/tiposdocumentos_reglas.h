@@ -104,6 +104,8 @@ struct MensajesMovimientos {
 MensajesMovimientos MensajesMovimientosModulo(ModuloDocumentos m);
 // Refusal of the general screen.
 QString MensajeBorrarTipoConMovimientos();
+// A new type whose code the company already has.
+QString MensajeCodigoTipoExiste();
 
 // Refuses (throws Rechazo) deleting a type that has documents in any table of the system.
 void VerificarBorradoTipoDocumento(db::Connection& c, const QString& cia_codigo,

@@ -16,6 +16,7 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/modelofilas.h"
+#include "platform/ui/messages.h"
 
 TFConsultaEstandar::TFConsultaEstandar(QWidget* parent) : QDialog(parent)
 {
@@ -114,9 +115,11 @@ void TFConsultaEstandar::buscadatos()
     try {
         qryBuscar->cargar(
             [&c, b](int desde, int cuantas) { return BuscarDatosConsulta(c, b, desde, cuantas); });
-    } catch (const db::Error&) {
-        // The list stays empty; the user can still cancel.
+    } catch (const db::Error& e) {
+        // The list stays empty; the user can still cancel. A refusal of the search text
+        // (control characters pasted with it) is said; the engine's failures are in the log.
         qryBuscar->vaciar();
+        if (e.kind() == db::Error::Kind::Message && !e.text().isEmpty()) ui::advertir(e.text());
     }
     if (qryBuscar->cantidad() > 0) DBGrid1->selectRow(0);
 }

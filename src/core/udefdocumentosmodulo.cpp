@@ -83,7 +83,7 @@ void TFDefDocumentosModulo::declararTipos()
         if (d.state() == db::TableDataset::State::Insert &&
             ExisteTipoDocumento(d.connection(), gs_cia_codigo, d.str("tdo_codigo").trimmed())) {
             dbedittdo_codigo->setFocus();
-            throw Rechazo("Este codigo ya existe en el sistema.");
+            throw Rechazo(MensajeCodigoTipoExiste());
         }
         for (const auto& v : ValoresAlGrabar(modulo_, entradaPrivada()))
             d.setValue(v.first, v.second);
@@ -333,7 +333,7 @@ void TFDefDocumentosModulo::dbedittdo_codigoExit()
     const QString codigo = dbedittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     if (ExisteTipoDocumento(t->connection(), gs_cia_codigo, codigo)) {
-        ui::informar("Este codigo ya existe en el sistema.");
+        ui::informar(MensajeCodigoTipoExiste());
         dbedittdo_codigo->setFocus();
         throw db::Abort();
     }

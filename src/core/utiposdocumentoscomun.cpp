@@ -49,6 +49,7 @@ void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre)
 
 void ProtegerCodigoTipo(db::TableDataset* tipos)
 {
+    tipos->setDuplicateKeyMessage(MensajeCodigoTipoExiste());
     auto anterior = std::make_shared<QString>();
     auto previo = tipos->beforeEdit;
     tipos->beforeEdit = [anterior, previo](db::TableDataset& d) {

@@ -26,7 +26,8 @@ QList<ui::GridColumn> ColumnasSecuenciasTipo();
 // account lookup reports a code it does not know).
 void MostrarNombreCuenta(const QString& cat_codigo, QLineEdit* nombre);
 
-// A stored type keeps its code: its counters and documents refer to it.
+// A stored type keeps its code: its counters and documents refer to it. A code the company
+// already has is refused with the screens' own message.
 void ProtegerCodigoTipo(db::TableDataset* tipos);
 
 // Keeps the rows' controls next to their captions: the space left over goes to the right.

@@ -158,6 +158,28 @@ TEST_P(Consultas, TypingNarrowsTheStandardList)
     EXPECT_EQ(e->text(), "AND");
 }
 
+// Pasted text keeps a NUL: the search is refused with a message instead of running on the text
+// cut short (which found the rows ending in "PLA").
+TEST_P(Consultas, ASearchWithControlCharactersIsRefusedAndFindsNothing)
+{
+    for (const char* v : {"ZAPLA", "PLATANO"})
+        insertar("vendedores",
+                 {{"cia_codigo", "01"}, {"ven_codigo", QString(v).left(4)}, {"ven_nombre", v}});
+    const QString pegado = QString("PLA") + QChar(0) + "ZZ";
+    int filas = -1;
+    paso = [&](QDialog& d) {
+        auto& c = dynamic_cast<TFConsultaEstandar&>(d);
+        c.editbuscar->setText(pegado);
+        Q_EMIT c.editbuscar->textEdited(pegado);
+        filas = c.qryBuscar->cantidad();
+        d.reject();
+        return d.result();
+    };
+    ConsultarControlActivo(edit("editven_codigo"));
+    EXPECT_EQ(filas, 0);
+    EXPECT_EQ((*mensajes)->last(), db::controlCharacterText());
+}
+
 TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
 {
     QLineEdit* e = edit("editfcc_monto", "12");

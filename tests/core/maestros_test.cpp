@@ -57,7 +57,7 @@ struct CasoMaestro {
     QString usoSql;
 };
 
-TEST_P(Maestros, DISABLED_EachMasterRefusesDuplicatesMissingFieldsAndDeletingACodeInUse)
+TEST_P(Maestros, EachMasterRefusesDuplicatesMissingFieldsAndDeletingACodeInUse)
 {
     const QList<CasoMaestro> casos = {
         {"comprobantes",

@@ -177,6 +177,93 @@ TEST_P(Consultas, NestedTransactionsCommitOnlyAtTheOutermostLevel)
     EXPECT_EQ(contar("prueba_t", "codigo = 'T5'"), 0);
 }
 
+// What an engine says never reaches the user: a duplicate key is told apart from every other
+// failure, each with a Spanish text, on whichever engine, through queries and raw statements.
+TEST_P(Consultas, EngineFailuresReachTheUserInSpanishAndAreClassified)
+{
+    c().execRaw(
+        "create table prueba_u (codigo varchar(4) primary key, nombre varchar(20) not null, "
+        "ref varchar(4))");
+    c().execRaw("create unique index prueba_u_ref on prueba_u (ref)");
+    db::Query(c(), "insert into prueba_u (codigo, nombre, ref) values ('A1', 'UNO', 'R1')").exec();
+
+    using Kind = db::Error::Kind;
+    struct Caso {
+        const char* nombre;
+        QString sql;
+        Kind kind;
+        bool raw = false;
+    };
+    const QList<Caso> casos = {
+        {"primary key", "insert into prueba_u (codigo, nombre) values ('A1', 'OTRO')",
+         Kind::DuplicateKey},
+        {"unique index", "insert into prueba_u (codigo, nombre, ref) values ('B2', 'DOS', 'R1')",
+         Kind::DuplicateKey},
+        {"primary key, raw", "insert into prueba_u (codigo, nombre) values ('A1', 'OTRO')",
+         Kind::DuplicateKey, true},
+        {"not null", "insert into prueba_u (codigo) values ('C3')", Kind::Database},
+        {"missing table", "select * from prueba_no_existe", Kind::Database},
+        {"syntax", "select codigo fron prueba_u", Kind::Database},
+        {"syntax, raw", "create tabel prueba_x (a int)", Kind::Database, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        try {
+            if (caso.raw)
+                c().execRaw(caso.sql);
+            else
+                db::Query(c(), caso.sql).exec();
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), caso.kind);
+            EXPECT_EQ(e.text(), caso.kind == Kind::DuplicateKey ? db::duplicateKeyText()
+                                                                : db::databaseFailureText());
+        }
+    }
+    EXPECT_EQ(contar("prueba_u"), 1);
+}
+
+// A value holding a control character (a NUL pasted with the text) never reaches the engines:
+// SQLite cut it short, so a search found rows it must not and codes were stored cut, and
+// PostgreSQL failed with its statement text. Tab and line ends are text.
+TEST_P(Consultas, TextWithControlCharactersIsRefusedBeforeTheEngineSeesIt)
+{
+    db::Query(c(), "insert into prueba_t (codigo, nota) values ('P1', 'PLATANO')").exec();
+    const QString nul = QString("PLA") + QChar(0) + "ZZ";
+    const QStringList textos = {nul, QString(QString("PLA") + QChar(0x1b) + "ZZ"),
+                                QString(QString("PLA") + QChar(0x7f)),
+                                QString(QString("PLA") + QChar(0x85))};
+    for (const QString& texto : textos) {
+        SCOPED_TRACE(texto.toUtf8().toHex().toStdString());
+        db::Query busca(c(), "select codigo from prueba_t where nota like :t escape '\\'");
+        busca.bind("t", QString(db::escapeLike(texto) + "%"));
+        try {
+            busca.open();
+            ADD_FAILURE() << "search ran, rows: " << busca.recordCount();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), db::controlCharacterText());
+        }
+        try {
+            db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, 'X')")
+                .bind("c", texto.left(4))
+                .exec();
+            ADD_FAILURE() << "code written";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), db::controlCharacterText());
+        }
+    }
+    EXPECT_EQ(contar("prueba_t"), 1);
+
+    const QString lineas = "UNO\tDOS\r\nTRES\n";
+    db::Query(c(), "insert into prueba_t (codigo, nota) values ('L1', :n)")
+        .bind("n", lineas)
+        .exec();
+    db::Query q(c(), "select nota from prueba_t where codigo = 'L1'");
+    q.open();
+    EXPECT_EQ(q.str("nota"), lineas);
+    EXPECT_FALSE(db::hasControlCharacter(lineas));
+}
+
 TEST_P(Consultas, CounterAdvancesInOneStatement)
 {
     db::Query(c(), "insert into prueba_t (codigo, cantidad) values ('C', 41)").exec();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/enlaces.h"
 #include "platform/ui/navegador.h"
+#include "platform/ui/numeros.h"
 #include "support/fixture.h"
 
 namespace {
@@ -125,6 +127,136 @@ TEST_P(Enlaces, LaListaDeLaRejillaGuardaElCodigoCorto)
     ASSERT_TRUE(nav.pulsar(Navegador::Grabar));
     EXPECT_EQ(columna("gve_estado", "G1"), "I");
     EXPECT_EQ(g.model()->data(g.model()->index(0, 2)).toString(), "I- Inactivo");
+}
+
+// A seller's numeric columns in a grid cell and in an edit, typed into as a user does.
+class Numericos : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        for (const char* fila : {"('01', 'V1', 'ANA', 5, 100)", "('01', 'V2', 'LUIS', 3, 50)"})
+            ejecutar(QString("insert into vendedores (cia_codigo, ven_codigo, ven_nombre, "
+                             "ven_comision, ven_minimo_venta) values ") +
+                     fila);
+        t = new db::TableDataset(c(), "vendedores", {"cia_codigo", "ven_codigo"}, &ventana);
+        t->setFilter("cia_codigo", "01");
+        t->field("ven_comision", FieldKind::Number);
+        grid = new ui::DataGrid(&ventana);
+        grid->setDataset(t, {{"ven_codigo", "Código", 60},
+                             {"ven_nombre", "Nombre", 120},
+                             {"ven_comision", "Comisión", 80}});
+        minimo = new QLineEdit(&ventana);
+        (new ui::FieldBinder(t, &ventana))->edit(minimo, "ven_minimo_venta");
+        auto* l = new QVBoxLayout(&ventana);
+        l->addWidget(grid);
+        l->addWidget(minimo);
+        t->open();
+        nav.attach(t);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        QApplication::processEvents();
+    }
+    // Opens the cell's editor, types and presses Enter; the editor it typed into.
+    QLineEdit* teclear(int fila, int columna, const QString& texto)
+    {
+        grid->setCurrentIndex(grid->model()->index(fila, columna));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!e) return nullptr;
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+        return e;
+    }
+    double guardado(const QString& col, const QString& ven)
+    {
+        db::Query q(c());
+        q.sql("select " + col + " from vendedores where ven_codigo = :v").bind("v", ven).open();
+        return q.dbl(col);
+    }
+    int veces(const QString& texto) const { return (*mensajes)->texts().count(texto); }
+
+    QWidget ventana;
+    Navegador nav;
+    db::TableDataset* t = nullptr;
+    ui::DataGrid* grid = nullptr;
+    QLineEdit* minimo = nullptr;
+};
+QUIMBO_EN_MOTORES(Numericos);
+
+TEST_P(Numericos, LetrasEnUnaCeldaNumericaSeRechazanYElUsuarioSigueEnLaCelda)
+{
+    const QString rechazo = num::textoNoNumerico("diez");
+    QPointer<QLineEdit> e = teclear(0, 2, "diez");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(veces(rechazo), 1);
+    // Enter did not move on: the editor stays, with the text and the focus.
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(e->text(), "diez");
+    EXPECT_EQ(QApplication::focusWidget(), e.data());
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    EXPECT_DOUBLE_EQ(t->dbl("ven_comision"), 5);
+
+    // Going to another row keeps the user in the cell, without saying it twice.
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(t->position(), 0);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 2));
+    EXPECT_TRUE(e && e->isVisible());
+    EXPECT_EQ(veces(rechazo), 1);
+
+    // The navigator's post is refused and says why; nothing is written.
+    nav.pulsar(Navegador::Grabar);
+    EXPECT_EQ(veces(rechazo), 2);
+    EXPECT_TRUE(t->isEditing());
+    EXPECT_DOUBLE_EQ(guardado("ven_comision", "V1"), 5);
+
+    // Mended, it goes in and Enter moves on.
+    ASSERT_TRUE(e);
+    e->selectAll();
+    QTest::keyClicks(e, "10");
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_DOUBLE_EQ(guardado("ven_comision", "V1"), 10);
+
+    // Escape leaves a refused text behind, and the value as it was.
+    e = teclear(1, 2, "abc");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(veces(num::textoNoNumerico("abc")), 1);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(e && e->isVisible());
+    nav.pulsar(Navegador::Grabar);
+    EXPECT_DOUBLE_EQ(guardado("ven_comision", "V2"), 3);
+    EXPECT_EQ(veces(num::textoNoNumerico("abc")), 1);
+}
+
+TEST_P(Numericos, LetrasEnUnCampoNumericoSeRechazanYElTextoSeQueda)
+{
+    minimo->setFocus();
+    minimo->selectAll();
+    QTest::keyClicks(minimo, "abc");
+    EXPECT_TRUE(t->isEditing());
+    grid->setFocus();  // leaving the edit
+    QApplication::processEvents();
+    const QString rechazo = num::textoNoNumerico("abc");
+    EXPECT_EQ(veces(rechazo), 1);
+    EXPECT_EQ(minimo->text(), "abc");
+    EXPECT_EQ(QApplication::focusWidget(), minimo);
+
+    // A post meets the same refusal; nothing is written.
+    nav.pulsar(Navegador::Grabar);
+    EXPECT_EQ(veces(rechazo), 2);
+    EXPECT_EQ(minimo->text(), "abc");
+    EXPECT_DOUBLE_EQ(guardado("ven_minimo_venta", "V1"), 100);
+
+    minimo->setText("1,250.50");
+    ASSERT_TRUE(nav.pulsar(Navegador::Grabar));
+    EXPECT_DOUBLE_EQ(guardado("ven_minimo_venta", "V1"), 1250.5);
 }
 
 }  // namespace

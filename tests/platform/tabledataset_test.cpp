@@ -262,6 +262,103 @@ TEST_P(Tabla, FechasEnDiaMesAnio)
     EXPECT_EQ(contar("monedas_conversion"), 2);
 }
 
+// Text that is no number never becomes a 0 in a numeric column, declared or not: it is refused
+// as an invalid value and the record keeps what it had. Numbers written as users write them
+// still go in.
+TEST_P(Tabla, TextoQueNoEsNumeroNoSeGrabaComoCero)
+{
+    ejecutar(
+        "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision, "
+        "ven_minimo_venta) values ('01', 'V1', 'ANA', 5, 100)");
+    TableDataset t(c(), "vendedores", {"cia_codigo", "ven_codigo"});
+    t.field("ven_comision", FieldKind::Number);
+    // ven_minimo_venta is not declared: the engine's numeric type decides.
+    t.open();
+    ejecutar("insert into secuencias (cia_codigo, sec_codigo, sec_ultimo) values ('01', 'X', 7)");
+    TableDataset s(c(), "secuencias", {"cia_codigo", "sec_codigo"});
+    s.field("sec_ultimo", FieldKind::Integer);
+    s.open();
+    TableDataset m(c(), "vendedores", {"cia_codigo", "ven_codigo"});
+    m.field("ven_minimo_venta", FieldKind::Amount);
+    m.open();
+
+    struct Caso {
+        TableDataset* tabla;
+        const char* columna;
+        QString texto;
+        bool acepta;
+        QVariant valor;  // what the record holds after it
+    };
+    const QList<Caso> casos = {
+        {&t, "ven_comision", "diez", false, 5.0},
+        {&t, "ven_comision", "abc", false, 5.0},
+        {&t, "ven_comision", "12abc", false, 5.0},
+        {&t, "ven_comision", "-", false, 5.0},
+        {&t, "ven_comision", "RD$", false, 5.0},
+        {&t, "ven_comision", "1,234.50", true, 1234.5},
+        {&t, "ven_comision", " ", true, QVariant()},
+        {&t, "ven_minimo_venta", "abc", false, 100.0},
+        {&t, "ven_minimo_venta", "7.5", true, 7.5},
+        {&m, "ven_minimo_venta", "cien", false, 100.0},
+        {&m, "ven_minimo_venta", "$ 1,000.555", true, 1000.56},
+        {&s, "sec_ultimo", "x", false, 7},
+        {&s, "sec_ultimo", "5.5", false, 7},
+        {&s, "sec_ultimo", "8", true, 8},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(QString(QString(caso.columna) + " <- " + caso.texto).toStdString());
+        caso.tabla->cancel();
+        try {
+            caso.tabla->setText(caso.columna, caso.texto);
+            EXPECT_TRUE(caso.acepta);
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(caso.acepta);
+            EXPECT_EQ(e.kind(), db::Error::Kind::InvalidValue);
+            EXPECT_TRUE(e.text().contains(caso.texto)) << e.text().toStdString();
+        }
+        const QVariant v = caso.tabla->value(caso.columna);
+        if (caso.valor.isNull())
+            EXPECT_TRUE(v.isNull());
+        else
+            EXPECT_DOUBLE_EQ(v.toDouble(), caso.valor.toDouble());
+    }
+    // A refused value leaves nothing to write.
+    t.cancel();
+    t.setText("ven_nombre", "ANA MARIA");
+    EXPECT_THROW(t.setText("ven_comision", "diez"), db::Error);
+    t.post();
+    EXPECT_EQ(contar("vendedores", "ven_comision = 5 and ven_nombre = 'ANA MARIA'"), 1);
+}
+
+// A key the engine refuses as repeated reaches the user in the screen's own words, or the
+// layer's when the screen has none; never the engine's.
+TEST_P(Tabla, UnaClaveRepetidaSeDiceConElMensajeDeLaPantalla)
+{
+    lineas("01", {"10"});
+    TableDataset t(c(), "lineas", {"cia_codigo", "lin_codigo"});
+    t.setFilter("cia_codigo", "01");
+    t.open();
+    t.append();
+    t.setText("lin_codigo", "10");
+    t.setText("lin_descripcion", "OTRA");
+    for (const QString& propio : {QString(), QString("STOP!!! Este código ya existe.")}) {
+        t.setDuplicateKeyMessage(propio);
+        try {
+            t.post();
+            FAIL() << "duplicate accepted";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isDuplicateKey());
+            EXPECT_EQ(e.text(), propio.isEmpty() ? db::duplicateKeyText() : propio);
+        }
+        EXPECT_EQ(t.state(), Estado::Insert);
+        EXPECT_FALSE(c().inTransaction());
+    }
+    EXPECT_EQ(contar("lineas"), 1);
+    t.setText("lin_codigo", "11");
+    t.post();
+    EXPECT_EQ(contar("lineas"), 2);
+}
+
 TEST(TablaNombres, SoloIdentificadoresDelPrograma)
 {
     db::Connection c("sin_abrir");

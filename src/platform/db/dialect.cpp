@@ -119,4 +119,13 @@ QString Dialect::beginSql() const
     return isSqlite() ? "begin immediate" : "begin";
 }
 
+bool Dialect::isDuplicateKey(const QString& nativeCode) const
+{
+    // SQLite's extended codes SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY (the
+    // driver turns extended codes on); PostgreSQL's SQLSTATE unique_violation.
+    const QString c = nativeCode.trimmed();
+    if (isSqlite()) return c == "2067" || c == "1555";
+    return c == "23505";
+}
+
 }  // namespace db

@@ -47,6 +47,10 @@ public:
     // Statement beginning a write transaction.
     QString beginSql() const;
 
+    // Whether the engine's error code (QSqlError::nativeErrorCode) is a unique or primary-key
+    // violation.
+    bool isDuplicateKey(const QString& nativeCode) const;
+
 private:
     Engine engine_;
 };

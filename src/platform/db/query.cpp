@@ -1,13 +1,15 @@
 #include "platform/db/query.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 
 namespace db {
 
-Columns::Columns(QStringList names) : names_(std::move(names))
+Columns::Columns(QStringList names, QList<int> types)
+    : names_(std::move(names)), types_(std::move(types))
 {
     for (int i = 0; i < names_.size(); ++i) index_.insert(names_[i].toLower(), i);
 }
@@ -15,6 +17,19 @@ Columns::Columns(QStringList names) : names_(std::move(names))
 int Columns::indexOf(const QString& name) const
 {
     return index_.value(name.toLower(), -1);
+}
+
+int Columns::typeOf(const QString& name) const
+{
+    return types_.value(indexOf(name), QMetaType::UnknownType);
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    return false;
 }
 
 Row::Row(std::shared_ptr<const Columns> columns, QVariantList values)
@@ -211,29 +226,40 @@ void Query::run(bool select, int* affected)
     if (!c_.isOpen()) throw Error("La conexión a la base de datos no está abierta");
     QStringList names;
     const QString sql = positionalSql(text(), &names);
-    QSqlQuery q(c_.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        const QSqlError e = q.lastError();
-        throw Error(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    }
+    QVariantList bound;
     for (const QString& name : names) {
         auto it = params_.constFind(name);
         if (it == params_.constEnd()) throw Error("Parámetro sin valor: " + name);
-        q.addBindValue(*it);
+        // Every value typed or pasted reaches the engines here. A NUL cuts SQLite's text short
+        // (a search would find rows it must not) and breaks PostgreSQL's statement, and no other
+        // control character belongs in a code or a search either: refused before anything runs.
+        if (it->typeId() == QMetaType::QString && hasControlCharacter(it->toString()))
+            throw Error(controlCharacterText());
+        bound << *it;
     }
+    QSqlQuery q(c_.handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
+    }
+    for (const QVariant& v : bound) q.addBindValue(v);
     c_.countStatement();
     if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        throw Error(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
     }
     rows_.clear();
     pos_ = 0;
     if (select || q.isSelect()) {
         const QSqlRecord rec = q.record();
         QStringList cols;
-        for (int i = 0; i < rec.count(); ++i) cols << rec.fieldName(i);
-        columns_ = std::make_shared<const Columns>(cols);
+        QList<int> types;
+        for (int i = 0; i < rec.count(); ++i) {
+            cols << rec.fieldName(i);
+            types << rec.field(i).metaType().id();
+        }
+        columns_ = std::make_shared<const Columns>(cols, types);
         const int count = rec.count();
         while (q.next()) {
             QVariantList values;

@@ -13,15 +13,18 @@
 
 namespace db {
 
-// Column names of a result, matched without regard to letter case.
+// Column names of a result, matched without regard to letter case, with the value type the
+// engine declares for each (QMetaType ids; unknown when not given).
 class Columns {
 public:
-    explicit Columns(QStringList names);
+    explicit Columns(QStringList names, QList<int> types = {});
     int indexOf(const QString& name) const;  // -1 when absent
+    int typeOf(const QString& name) const;
     const QStringList& names() const { return names_; }
 
 private:
     QStringList names_;
+    QList<int> types_;
     QHash<QString, int> index_;
 };
 
@@ -85,6 +88,7 @@ public:
     QList<Row> rows() const;
     bool has(const QString& column) const { return columns_ && columns_->indexOf(column) >= 0; }
     QStringList columnNames() const { return columns_ ? columns_->names() : QStringList(); }
+    std::shared_ptr<const Columns> columns() const { return columns_; }
     QVariant value(const QString& c) const { return row().value(c); }
     bool isNull(const QString& c) const { return row().isNull(c); }
     QString str(const QString& c) const { return row().str(c); }
@@ -111,6 +115,10 @@ private:
 // Rewrites ":name" placeholders to "?" and returns the names in order. Quoted text, quoted
 // identifiers, comments and "::" casts are left alone.
 QString positionalSql(const QString& sql, QStringList* names);
+
+// Whether the text holds a control character other than tab and line ends; such text is never
+// bound (Query refuses it).
+bool hasControlCharacter(const QString& text);
 
 // Escapes the LIKE wildcards of user text; use with "like :p escape '\'".
 QString escapeLike(const QString& text);

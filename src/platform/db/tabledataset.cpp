@@ -165,7 +165,7 @@ void TableDataset::load()
     }
     if (!order_.isEmpty()) q.sql(" order by " + order_.join(", "));
     q.open();
-    columns_ = std::make_shared<const Columns>(q.columnNames());
+    columns_ = q.columns();
     rows_.clear();
     for (const Row& r : q.rows()) rows_.append(r.values());
     modified_.clear();
@@ -380,9 +380,40 @@ Row TableDataset::record() const
     return Row(columns_, rows_[pos_]);
 }
 
+FieldKind TableDataset::columnKind(const QString& column) const
+{
+    if (const Field* f = fieldDef(column)) return f->kind;
+    // An undeclared column is read by the type the engine gives it.
+    switch (columns_ ? columns_->typeOf(column) : QMetaType::UnknownType) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return FieldKind::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return FieldKind::Number;
+        default:
+            return FieldKind::Text;
+    }
+}
+
+QVariant TableDataset::convert(const QString& column, const QString& text) const
+{
+    const Field* f = fieldDef(column);
+    if (!f) {
+        const FieldKind kind = columnKind(column);
+        if (kind == FieldKind::Text) return text.isEmpty() ? QVariant() : QVariant(text);
+        const Field inferido{column.toLower(), kind};
+        return convert(&inferido, text);
+    }
+    return convert(f, text);
+}
+
 QVariant TableDataset::convert(const Field* f, const QString& text) const
 {
-    if (!f) return text.isEmpty() ? QVariant() : QVariant(text);
     const QString t = text.trimmed();
     switch (f->kind) {
         case FieldKind::Text: {
@@ -390,27 +421,30 @@ QVariant TableDataset::convert(const Field* f, const QString& text) const
             if (f->size > 0) v = v.left(f->size);
             return v.isEmpty() ? QVariant() : QVariant(v);
         }
+        // Text that is no number is refused: read as 0 it would be saved as 0 without a word.
         case FieldKind::Integer: {
             if (t.isEmpty()) return {};
             bool ok = false;
-            const double d = num::leer(t, &ok);
+            const double d = num::leerCampo(t, &ok);
             if (!ok || d != static_cast<double>(static_cast<qint64>(d)))
-                throw Error("'" + text + "' no es un valor entero válido.");
+                throw Error("'" + text + "' no es un valor entero válido.",
+                            Error::Kind::InvalidValue);
             return static_cast<qint64>(d);
         }
         case FieldKind::Number:
         case FieldKind::Amount: {
             if (t.isEmpty()) return {};
             bool ok = false;
-            const double d = num::leer(t, &ok);
-            if (!ok) throw Error(num::textoNoNumerico(text));
+            const double d = num::leerCampo(t, &ok);
+            if (!ok) throw Error(num::textoNoNumerico(text), Error::Kind::InvalidValue);
             return f->kind == FieldKind::Amount ? num::redondearMonto(d) : d;
         }
         case FieldKind::Date: {
             if (t.isEmpty()) return {};
             QDate d = QDate::fromString(t, "dd/MM/yyyy");
             if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
-            if (!d.isValid()) throw Error("'" + text + "' no es una fecha válida.");
+            if (!d.isValid())
+                throw Error("'" + text + "' no es una fecha válida.", Error::Kind::InvalidValue);
             return d;
         }
         case FieldKind::DateTime: {
@@ -419,7 +453,7 @@ QVariant TableDataset::convert(const Field* f, const QString& text) const
                 const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(formato));
                 if (d.isValid()) return d;
             }
-            throw Error("'" + text + "' no es una fecha válida.");
+            throw Error("'" + text + "' no es una fecha válida.", Error::Kind::InvalidValue);
         }
     }
     return text;
@@ -448,7 +482,12 @@ void TableDataset::setValue(const QString& column, const QVariant& v)
 
 void TableDataset::setText(const QString& column, const QString& text)
 {
-    setValue(column, convert(fieldDef(column), text));
+    setValue(column, convert(column, text));
+}
+
+void TableDataset::setDuplicateKeyMessage(const QString& text)
+{
+    duplicateKeyMessage_ = text;
 }
 
 // ---- Editing ----
@@ -545,7 +584,15 @@ void TableDataset::post()
     }
     Transaction t(c_);
     if (beforeWrite) beforeWrite(*this);
-    writeRecord();
+    try {
+        writeRecord();
+    } catch (const Error& e) {
+        // The key the checks let through was taken meanwhile, or the table has no check: the
+        // screen's own words for it.
+        if (e.isDuplicateKey() && !duplicateKeyMessage_.isEmpty())
+            throw Error(duplicateKeyMessage_, Error::Kind::DuplicateKey);
+        throw;
+    }
     reloadRow(keyOf(rows_[pos_]));
     if (afterPost) afterPost(*this);
     t.commit();

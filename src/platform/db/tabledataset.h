@@ -155,9 +155,15 @@ class TableDataset : public QObject {
 
     // Sets a value of the record in hand; while browsing it starts editing first.
     void setValue(const QString& column, const QVariant& value);
-    // Sets a value from what the user typed, converted by the field's kind; throws Error for
-    // a number or date that cannot be read.
+    // Sets a value from what the user typed, converted by the field's kind (an undeclared
+    // column by the type the engine gives it); throws Error of kind InvalidValue for a number
+    // or date that cannot be read, text with letters in a numeric column among them.
     void setText(const QString& column, const QString& text);
+
+    // What a post shows when the engine refuses the row for a duplicate key; empty leaves the
+    // layer's own text.
+    void setDuplicateKeyMessage(const QString& text);
+    const QString& duplicateKeyMessage() const { return duplicateKeyMessage_; }
 
     void edit();
     void insert();  // a new row before the current one
@@ -191,6 +197,8 @@ class TableDataset : public QObject {
     void reloadRow(const QVariantList& keyValues);
     void scrolled();
     void followMaster();
+    FieldKind columnKind(const QString& column) const;
+    QVariant convert(const QString& column, const QString& text) const;
     QVariant convert(const Field* f, const QString& text) const;
     QVariantList keyOf(const QVariantList& row) const;
 
@@ -202,6 +210,7 @@ class TableDataset : public QObject {
     QList<QPair<QString, QVariant>> defaults_;
     QStringList order_;
     bool readOnly_ = false;
+    QString duplicateKeyMessage_;
     QPointer<TableDataset> master_;
     QList<QPair<QString, QString>> links_;
     QList<QPointer<TableDataset>> details_;

@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
+#include "platform/db/abort.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
@@ -99,7 +101,15 @@ class DataGridModel : public QAbstractTableModel {
             // Text that did not change does not start an edit.
             if (!ds->isEditing() && value.toString() == data(index, Qt::EditRole).toString())
                 return;
-            ds->setText(c.field, value.toString());
+            try {
+                ds->setText(c.field, value.toString());
+            } catch (const db::Error& e) {
+                if (e.kind() == db::Error::Kind::InvalidValue) {
+                    g_->rechazado_ = true;
+                    g_->mensajeRetenido_ = e.text();
+                }
+                throw;
+            }
         });
     }
 
@@ -152,6 +162,7 @@ class DataGridDelegate : public QStyledItemDelegate {
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
         if (g_->editor_ == editor) g_->editor_ = nullptr;
+        if (g_->retenido_ == editor) g_->retenido_ = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
@@ -184,7 +195,7 @@ class DataGridDelegate : public QStyledItemDelegate {
                 !(k->modifiers() & ~Qt::KeypadModifier)) {
                 QPointer<DataGrid> g = g_;
                 g_->commitEditor();
-                if (g) g->moveNext();
+                if (g && !g->retenido_) g->moveNext();
                 return true;
             }
         }
@@ -214,6 +225,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 DataGrid::~DataGrid()
 {
     if (ds_ && updater_) ds_->removeUpdater(updater_);
+    // The dataset may outlive the grid: its signals must not reach a grid half torn down.
+    if (ds_) disconnect(ds_, nullptr, this, nullptr);
 }
 
 void DataGrid::setDataset(db::TableDataset* ds, const QList<GridColumn>& columns)
@@ -242,8 +255,17 @@ void DataGrid::setDataset(db::TableDataset* ds, const QList<GridColumn>& columns
         connect(ds_, &db::TableDataset::rowChanged, this, [this](int r) { model_->rowChanged(r); });
         connect(ds_, &db::TableDataset::currentChanged, this, [this] { followDataset(); });
         // The navigator's post reaches the dataset without taking the focus: the text in an
-        // open cell editor must go into the record first.
-        updater_ = ds_->addUpdater([this] { commitEditor(); });
+        // open cell editor must go into the record first, and text the column refuses stops
+        // the post (the refusal is shown).
+        updater_ = ds_->addUpdater([this] {
+            commitEditor();
+            if (retenido_) throw db::Abort();
+        });
+        // Cancelling the record ends a refused text as Escape does.
+        connect(ds_, &db::TableDataset::stateChanged, this, [this] {
+            if (retenido_ && ds_ && !ds_->isEditing())
+                closeEditor(retenido_, QAbstractItemDelegate::RevertModelCache);
+        });
     }
     for (int i = 0; i < cols_.size(); ++i) {
         if (cols_[i].width < 0) {
@@ -291,8 +313,58 @@ void DataGrid::commitEditor()
 {
     if (!editor_) return;
     QWidget* e = editor_;
+    // Committing the same refused text again (Enter, a post) says so again.
+    const bool repetido = e == retenido_ && textoEditor(e) == textoRetenido_;
     commitData(e);
+    if (e == retenido_) {
+        if (repetido) mostrarError(mensajeRetenido_);
+        enfocarRetenido();
+        return;
+    }
     closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
+QString DataGrid::textoEditor(QWidget* editor)
+{
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    return e ? e->text() : QString();
+}
+
+void DataGrid::commitData(QWidget* editor)
+{
+    // Leaving a refused cell commits it from several places (the focus leaving, the current
+    // cell changing): the same text is refused once and said once.
+    const bool lineEdit = qobject_cast<QLineEdit*>(editor) != nullptr;
+    if (lineEdit && editor == retenido_ && textoEditor(editor) == textoRetenido_) return;
+    rechazado_ = false;
+    QTableView::commitData(editor);
+    if (rechazado_ && lineEdit) {
+        retenido_ = editor;
+        textoRetenido_ = textoEditor(editor);
+    } else if (editor == retenido_) {
+        retenido_ = nullptr;
+    }
+}
+
+void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Text the column refused keeps the user in the cell, until it is mended or escaped.
+    if (editor && editor == retenido_ && hint != QAbstractItemDelegate::RevertModelCache) {
+        enfocarRetenido();
+        return;
+    }
+    if (editor == retenido_) retenido_ = nullptr;
+    QTableView::closeEditor(editor, hint);
+}
+
+void DataGrid::enfocarRetenido()
+{
+    // After the focus change in progress, if any, has ended.
+    QTimer::singleShot(0, this, [w = retenido_] {
+        if (!w) return;
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->selectAll();
+    });
 }
 
 void DataGrid::followDataset()
@@ -311,6 +383,13 @@ void DataGrid::followDataset()
 void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
+    if (retenido_ && !syncing_ && previous.isValid() && current != previous) {
+        // A refused cell keeps the current cell where it is.
+        syncing_ = true;
+        setCurrentIndex(previous);
+        syncing_ = false;
+        return;
+    }
     if (syncing_ || !ds_ || !ds_->isOpen() || !current.isValid()) return;
     if (current.row() == ds_->position()) return;
     const int destino = current.row();

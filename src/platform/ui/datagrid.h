@@ -33,7 +33,9 @@ struct GridColumn {
 // moving in the grid moves the dataset (posting the record in hand first; a refusal is shown
 // and keeps the row), typing starts editing (unless auto edit is off), Enter moves to the next
 // column and then to the next row, Down on the last row appends a row, Insert inserts one,
-// Escape cancels the record in hand and Ctrl+Delete deletes the row after asking.
+// Escape cancels the record in hand and Ctrl+Delete deletes the row after asking. Text a
+// column cannot take (letters in a number) is refused with a message and the user stays in
+// the cell with the text.
 class DataGrid : public QTableView {
     Q_OBJECT
   public:
@@ -64,6 +66,8 @@ class DataGrid : public QTableView {
     void focusInEvent(QFocusEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     using QTableView::edit;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
     friend class DataGridModel;
@@ -72,6 +76,8 @@ class DataGrid : public QTableView {
     void moveNext();
     void commitEditor();
     bool guarded(const std::function<void()>& fn);
+    void enfocarRetenido();
+    static QString textoEditor(QWidget* editor);
 
     QPointer<db::TableDataset> ds_;
     QList<GridColumn> cols_;
@@ -80,6 +86,12 @@ class DataGrid : public QTableView {
     bool syncing_ = false;
     int updater_ = 0;
     QWidget* editor_ = nullptr;
+    // A cell editor whose text the column refused (letters in a number): it stays open, with
+    // the text and the refusal, until the text is mended or the edit escaped.
+    QPointer<QWidget> retenido_;
+    QString textoRetenido_;
+    QString mensajeRetenido_;
+    bool rechazado_ = false;
 };
 
 // The question asked before a row is deleted from a grid or the navigator.

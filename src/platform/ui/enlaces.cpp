@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 
@@ -224,9 +226,30 @@ void FieldBinder::write(Binding& b)
     const QString column = b.column;
     const int kind = b.kind;
     const QString si = b.checked, no = b.unchecked;
-    if (!guarded([&] { poner(*ds_, w, kind, column, si, no); })) {
-        if (Binding* again = find(w)) show(*again);
+    bool invalido = false;
+    const bool puesto = guarded([&] {
+        try {
+            poner(*ds_, w, kind, column, si, no);
+        } catch (const db::Error& e) {
+            invalido = e.kind() == db::Error::Kind::InvalidValue;
+            throw;
+        }
+    });
+    if (puesto) return;
+    Binding* again = find(w);
+    if (!again) return;
+    if (!invalido) {
+        show(*again);
+        return;
     }
+    // What cannot be read as the column's value stays as typed, and the user stays in the
+    // control to mend it; a post meanwhile meets the same refusal.
+    again->dirty = true;
+    QTimer::singleShot(0, w, [w] {
+        if (!w) return;
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(w.data())) e->selectAll();
+    });
 }
 
 void FieldBinder::flush()
@@ -234,8 +257,9 @@ void FieldBinder::flush()
     for (int i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];
         if (!b.dirty || !b.widget || !ds_) continue;
-        b.dirty = false;
+        // A refused value stays typed (and pending) while the post it stopped is shown.
         poner(*ds_, b.widget, b.kind, b.column, b.checked, b.unchecked);
+        bindings_[i].dirty = false;
     }
 }
 

@@ -18,7 +18,9 @@ class CodeCombo;
 // Binds single controls to the columns of a dataset, as data-aware controls do: each control
 // shows the current row's value, typing starts editing (the before-edit check can refuse), and
 // the typed value goes into the record when the control is left or the record is posted.
-// Conversion and check errors are shown; the control then shows the record's value again.
+// Check errors are shown and the control then shows the record's value again; a value that
+// cannot be read as the column's (letters in a number) is shown, stays as typed and keeps the
+// focus in the control.
 class FieldBinder : public QObject {
     Q_OBJECT
   public:

@@ -195,6 +195,23 @@ double leer(const QString& texto, bool* ok)
     return bien ? v : 0;
 }
 
+double leerCampo(const QString& texto, bool* ok)
+{
+    bool digito = false;
+    for (const QChar c : texto) {
+        if (c.isLetter()) {
+            *ok = false;
+            return 0;
+        }
+        if (c >= '0' && c <= '9') digito = true;
+    }
+    if (!digito) {
+        *ok = false;
+        return 0;
+    }
+    return leer(texto, ok);
+}
+
 QString textoNoNumerico(const QString& texto)
 {
     return "'" + texto + "' no es un valor numérico válido.";

@@ -7,6 +7,7 @@
 //   num::montosIguales(a, b)      amounts compared within half a cent; never compare with ==
 //   num::formatear(x, "#,0.00")   the system's display masks
 //   num::leer(texto, &ok)         what the user typed: keeps "-", "." and digits
+//   num::leerCampo(texto, &ok)    the same for a numeric field: letters are refused
 
 #include <QString>
 
@@ -45,7 +46,11 @@ QString formatear(double valor, const QString& mascara);
 // When what is left is no number ("1.2.3", "5-"), *ok becomes false and the result is 0.
 double leer(const QString& texto, bool* ok = nullptr);
 
-// The message shown when leer() fails on a text.
+// Reads what was typed into a numeric field or cell: as leer(), but a text holding a letter, or
+// no digit at all, is no number (*ok false), where leer() reads it as 0 for its callers.
+double leerCampo(const QString& texto, bool* ok);
+
+// The message shown when leer() or leerCampo() fails on a text.
 QString textoNoNumerico(const QString& texto);
 
 }  // namespace num
