@@ -25,12 +25,16 @@ bool hay(db::Query& q)
     return !q.isEmpty();
 }
 
-// The invoicing tables come with their subsystem; without them nothing can be pending there.
-bool tablaExiste(db::Connection& c, const QString& tabla)
+// The invoicing tables come with their subsystem; until they are whole nothing can be pending
+// there.
+bool columnasExisten(db::Connection& c, const QString& tabla, const QStringList& columnas)
 {
-    db::Query q(c, c.dialect().tableExistsSql());
-    q.bind("table", tabla).open();
-    return !q.isEmpty();
+    for (const QString& col : columnas) {
+        db::Query q(c, c.dialect().columnExistsSql());
+        q.bind("table", tabla).bind("column", col).open();
+        if (q.isEmpty()) return false;
+    }
+    return true;
 }
 
 QString descripcion(db::Connection& c, const QString& sql, const QVariantHash& claves)
@@ -260,7 +264,9 @@ void ValidarInactivacion(db::Connection& c, const QString& art_codigo)
     };
     for (const Pendiente& p : pendientes) {
         const QString cab = p.cabecera, det = p.detalle, num = p.numero;
-        if (!tablaExiste(c, cab) || !tablaExiste(c, det)) continue;
+        if (!columnasExisten(c, cab, {"cia_codigo", "loc_codigo", "tdo_codigo", num, p.estado}) ||
+            !columnasExisten(c, det, {"cia_codigo", "loc_codigo", "tdo_codigo", num, "art_codigo"}))
+            continue;
         db::Query h(c);
         h.sql("select 1 as hay from " + cab + " h inner join " + det + " d")
             .sql("    on d.cia_codigo = h.cia_codigo and d.loc_codigo = h.loc_codigo")
@@ -414,6 +420,8 @@ void registrarProceso(const QString& accion, const QString& tdo, const QString& 
 void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
 {
     camposArticulo(t);
+    // A code typed on two workstations at once: the second save is refused by the key.
+    t.setDuplicateKeyMessage(kCodigoExiste);
     const DerechosArticulo derechos = o.derechos;
     const std::function<QString()> modo =
         o.modo ? o.modo : std::function<QString()>([] { return QString("A"); });

@@ -503,7 +503,7 @@ void quimbo_schema_inventory(schema::Registro& r)
             .bind("cia", "01")
             .exec();
 
-        q.sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
+        q.clear().sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
             .sql("values (:cia, :tpi, :des, :est)")
             .bind("cia", "01")
             .bind("tpi", "01")

@@ -290,6 +290,7 @@ void TFOpeArticulos::crearTablasPestanas()
     qrySeries->field("ser_codigo", db::FieldKind::Text, 20).asUpper().withCaption("Código");
     qrySeries->field("ser_descripcion", db::FieldKind::Text, 100);
     qrySeries->setDefault("ser_estado", "A");
+    qrySeries->setDuplicateKeyMessage(kCodigoExiste);
     db::chain(qrySeries->beforePost, [](db::TableDataset& d) {
         if (d.state() == db::TableDataset::State::Insert &&
             ExisteRegistro(d.connection(), "articulo_serie",

@@ -116,12 +116,16 @@ TEST_P(MaestrosInventario, EveryClassificationMasterChecksItsCodes)
         llenar(t, caso.fila);
         ASSERT_EQ(refusal([&] { t->post(); }), QString());
         EXPECT_EQ(t->count(), antes + 1);
-        if (t->hasColumn("cia_codigo") && t->table() != "unidades_medidas")
+        if (t->hasColumn("cia_codigo")) {
             EXPECT_EQ(t->str("cia_codigo"), "01");
-        for (const QString& estado : {"tpi_estado", "lin_estado", "mar_estado", "tip_estado",
-                                      "car_estado", "tam_estado", "col_estado", "di1_estado",
-                                      "di2_estado"})
-            if (t->hasColumn(estado)) EXPECT_EQ(t->str(estado), "A");
+        }
+        for (const char* estado : {"tpi_estado", "lin_estado", "mar_estado", "tip_estado",
+                                   "car_estado", "tam_estado", "col_estado", "di1_estado",
+                                   "di2_estado"}) {
+            if (t->hasColumn(estado)) {
+                EXPECT_EQ(t->str(estado), "A");
+            }
+        }
 
         t->append();
         llenar(t, caso.fila);
@@ -147,8 +151,9 @@ TEST_P(MaestrosInventario, EveryClassificationMasterChecksItsCodes)
     }
     // Every classification master with a code of its own is in the table above.
     for (const DefinicionMaestroInventario& d : ::MaestrosInventario())
-        if (d.tabla != "unidades_medidas_conversion")
+        if (d.tabla != "unidades_medidas_conversion") {
             EXPECT_TRUE(probadas.contains(d.clase)) << d.clase.toStdString();
+        }
 }
 
 TEST_P(MaestrosInventario, SubLinesTakeTheInventoryAccountAndWaitForTheirLine)

@@ -53,7 +53,7 @@ void compania(db::Connection& c, const QString& cia, const QString& descripcion)
 void localidad(db::Connection& c, const QString& loc, const QString& cia, const QString& almacen)
 {
     insertarFila(c, "localidades",
-                 {{"cia_codigo", cia}, {"loc_codigo", loc}, {"loc_descripcion", "LOCALIDAD " + loc},
+                 {{"cia_codigo", cia}, {"loc_codigo", loc}, {"loc_descripcion", QString("LOCALIDAD " + loc)},
                   {"alm_default", almacen}, {"loc_tipo_impresion", "NOFISCAL"},
                   {"loc_estado", "A"}});
 }
@@ -61,7 +61,7 @@ void localidad(db::Connection& c, const QString& loc, const QString& cia, const 
 void almacen(db::Connection& c, const QString& alm, const QString& cia, const QString& loc)
 {
     insertarFila(c, "almacenes",
-                 {{"cia_codigo", cia}, {"alm_codigo", alm}, {"alm_descripcion", "ALMACEN " + alm},
+                 {{"cia_codigo", cia}, {"alm_codigo", alm}, {"alm_descripcion", QString("ALMACEN " + alm)},
                   {"alm_ind_facturable", "S"}, {"alm_estado", "A"}, {"loc_codigo", loc}});
     if (!loc.isEmpty())
         siFalta(c, "almacen_localidad",
@@ -71,7 +71,7 @@ void almacen(db::Connection& c, const QString& alm, const QString& cia, const QS
 void tipoInventario(db::Connection& c, const QString& tpi, const QString& cia)
 {
     siFalta(c, "tipos_inventario", {{"cia_codigo", cia}, {"tpi_codigo", tpi}},
-            {{"tpi_descripcion", "TIPO " + tpi}, {"tpi_estado", "A"}});
+            {{"tpi_descripcion", QString("TIPO " + tpi)}, {"tpi_estado", "A"}});
 }
 
 void lineaSubLinea(db::Connection& c, const LineaSubLinea& l)
@@ -127,7 +127,7 @@ void cliente(db::Connection& c, const QString& clt, const QString& nombres, cons
 void tipoDocumento(db::Connection& c, const TipoDocumento& t)
 {
     insertarFila(c, "tipos_documentos",
-                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"tdo_descripcion", "TIPO " + t.tdo},
+                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"tdo_descripcion", QString("TIPO " + t.tdo)},
                   {"tdo_tipo", t.tipo}, {"tdo_entrada_salida", t.entradaSalida},
                   {"tdo_secuencia_auto", "S"}, {"tdo_estado", "A"}});
     insertarFila(c, "secuencia_documentos_loc",
