@@ -496,7 +496,8 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
     // refused save takes no number and two workstations never store the same one.
     db::chain(t.beforeWrite, [modo, estado](db::TableDataset& d) {
         if (d.state() != db::TableDataset::State::Insert || modo() != "A") return;
-        const QString codigo = QString::number(SiguienteSecuencia(d.connection(), "ART", false));
+        // A company without the counter row starts it here, at 1.
+        const QString codigo = QString::number(SiguienteSecuencia(d.connection(), "ART", true));
         d.setValue("art_codigo", codigo);
         if (estado->barraPorDefecto) {
             d.setValue("art_codigo_barra", codigo);

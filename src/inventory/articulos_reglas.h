@@ -61,7 +61,7 @@ struct DerechosArticulo {
 DerechosArticulo LeerDerechosArticulo(db::Connection& c, const QString& usr_codigo);
 
 // The code a new article is shown with under automatic numbering: the company's counter "ART"
-// plus one, read without taking it (1 when the counter is missing).
+// plus one, read without taking it (1 when the counter is missing; the first save makes it).
 qint64 ProximoCodigoArticulo(db::Connection& c);
 
 // ---- Calculations ----

@@ -492,14 +492,10 @@ void quimbo_schema_inventory(schema::Registro& r)
 
     r.datosIniciales([](db::Connection& c) {
         db::Query q(c);
-        // New articles are numbered by the company's counter from the start.
+        // New articles are numbered by the company's counter from the start (the counter row
+        // is made by the first article).
         q.sql("update parametros_inv set par_secuencia_articulos = 'A'")
             .sql(" where cia_codigo = :cia and par_secuencia_articulos is null")
-            .bind("cia", "01")
-            .exec();
-        q.clear()
-            .sql("insert into secuencias (cia_codigo, sec_codigo, sec_ultimo, sec_estado)")
-            .sql("values (:cia, 'ART', 0, 'A')")
             .bind("cia", "01")
             .exec();
 

@@ -132,7 +132,8 @@ TEST_P(Articulos, UnitConversionFactorComesFromTheSharedTable)
 
 TEST_P(Articulos, NewArticleIsNumberedComposedAndGetsItsBarCodeAndPrice)
 {
-    ejecutar("update secuencias set sec_ultimo = 41 where cia_codigo = '01' and sec_codigo = 'ART'");
+    prueba::insertarFila(c(), "secuencias",
+                         {{"cia_codigo", "01"}, {"sec_codigo", "ART"}, {"sec_ultimo", 41}});
     db::TableDataset& d = articulos();
     nuevo(d, {{"lin_codigo", "FE"}, {"sbl_codigo", "CL"}, {"mar_codigo", "AC"},
               {"unm_codigo", "UND"}});
@@ -213,7 +214,8 @@ TEST_P(Articulos, TwoConnectionsNeverDrawTheSameCode)
         otra.open(params);
         for (int i = 0; i < 15; ++i) {
             db::Transaction tx(otra);
-            codigos[n] << SiguienteSecuencia(otra, "ART", false);
+            // The first draw of either makes the counter row.
+            codigos[n] << SiguienteSecuencia(otra, "ART", true);
             tx.commit();
         }
     };
