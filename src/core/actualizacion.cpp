@@ -95,6 +95,14 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
          "update parametro_caja set par_show_ftcredito = 'S'"},
         {"parametro_caja", "par_dia_turno", "varchar(1)",
          "update parametro_caja set par_dia_turno = 'N'"},
+        // Profiles knew their company by its code's integer value; the company whose code has
+        // that value (leading zeros aside) gives the code.
+        {"grupo_opciones", "cia_codigo", "varchar(4)",
+         "update grupo_opciones set cia_codigo = (\n"
+         "select min(cia.cia_codigo) from companias cia\n"
+         "where coalesce(nullif(ltrim(trim(cia.cia_codigo), '0'), ''), '0') =\n"
+         "cast(grupo_opciones.companiaid as varchar(20)))\n"
+         "where cia_codigo is null and companiaid is not null"},
     };
     for (const Paso& p : pasos)
         CrearColumnaSiNoExiste(c, p.tabla, p.columna, p.tipo, p.posterior, agregadas);

@@ -373,7 +373,7 @@ TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
 
     const qint64 antes = c().statementCount();
     ActualizarColumnas(c());
-    EXPECT_EQ(c().statementCount() - antes, 39);
+    EXPECT_EQ(c().statementCount() - antes, 40);
 }
 
 TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
