@@ -6,7 +6,9 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/busquedas.h"
@@ -137,8 +139,7 @@ TFOpeArticulos::TFOpeArticulos(QWidget* parent)
     connect(qryArticulos, &db::TableDataset::rowChanged, this, [this] { articuloMostrado(); });
     connect(qryArticulos, &db::TableDataset::stateChanged, this, [this] {
         // The code is typed only for a new article with manual numbering.
-        editart_codigo->setReadOnly(
-            !(qryArticulos->state() == db::TableDataset::State::Insert && modo_ != "A"));
+        editart_codigo->setReadOnly(!codigoEditable());
         if (qryArticulos->state() == db::TableDataset::State::Insert) {
             chkart_controla_existencia->setEnabled(true);
             (modo_ == "A" ? editart_descripcion : editart_codigo)->setFocus();
@@ -342,8 +343,23 @@ QWidget* TFOpeArticulos::crearGenerales()
 
     editart_codigo = f.edit("Código", "editart_codigo", {.lookup = true, .upper = true,
                                                           .readOnly = true, .width = 160});
-    b->edit(editart_codigo, "art_codigo");
+    // Not bound like the other fields: the code of a saved article never changes from here.
+    // It is typed only for a new article with manual numbering; anything written into it
+    // otherwise (the lookup key's choice) opens that article instead.
+    editart_codigo->setMaxLength(20);
     ui::onExit(editart_codigo, [this] { editart_codigoExit(); });
+    connect(editart_codigo, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (mostrando_ || codigoEditable()) return;
+        const QString codigo = texto.trimmed();
+        QTimer::singleShot(0, this, [this, codigo] {
+            ui::guarded([&] {
+                if (codigo.isEmpty() || !getArticulo(codigo)) articuloMostrado();
+            });
+        });
+    });
+    qryArticulos->addUpdater([this] {
+        if (codigoEditable()) qryArticulos->setValue("art_codigo", editart_codigo->text().trimmed());
+    });
     editart_descripcion = f.edit("Descripción", "editart_descripcion", {.upper = true});
     b->edit(editart_descripcion, "art_descripcion");
     chkAutoCompletar = new QCheckBox("Auto completar descripción", izquierda);
@@ -461,6 +477,11 @@ QWidget* TFOpeArticulos::crearOtras()
     return tab;
 }
 
+bool TFOpeArticulos::codigoEditable() const
+{
+    return qryArticulos->state() == db::TableDataset::State::Insert && modo_ != "A";
+}
+
 bool TFOpeArticulos::getArticulo(const QString& art_codigo)
 {
     openDatasets();
@@ -473,6 +494,10 @@ void TFOpeArticulos::articuloMostrado()
 {
     const bool hay = qryArticulos->isOpen() && qryArticulos->position() >= 0;
     const db::Row fila = hay ? qryArticulos->record() : db::Row();
+    {
+        const QScopedValueRollback<bool> marca(mostrando_, true);
+        editart_codigo->setText(hay ? fila.str("art_codigo").trimmed() : QString());
+    }
     const DescripcionesArticulo d = LeerDescripciones(conexion(), fila);
     unidad->mostrar(d.unidad);
     linea->mostrar(d.linea);
@@ -525,6 +550,7 @@ void TFOpeArticulos::editart_codigoExit()
         getArticulo(codigo);
         return;
     }
+    qryArticulos->setValue("art_codigo", codigo);
     editart_descripcion->setFocus();
 }
 

@@ -79,7 +79,9 @@ class TFOpeArticulos : public TFormaMaestra {
     void crearTablasPestanas();
     void articuloMostrado();
     void activar();
+    bool codigoEditable() const;
     QString modo_;
+    bool mostrando_ = false;
     DerechosArticulo derechos_;
     int tabUnidades_ = -1;
     int tabComponentes_ = -1;
