@@ -104,7 +104,8 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
+    // An exception escaping a screen's handler is shown, and the program carries on.
+    ui::Aplicacion app(argc, argv);
     QApplication::setApplicationName("quimbo");
     QApplication::setApplicationVersion(QUIMBO_VERSION);
     if (!ui::instalarTraduccionesQt())
