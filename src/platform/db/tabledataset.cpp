@@ -584,6 +584,7 @@ void TableDataset::post()
         }
     }
     Transaction t(c_);
+    if (beforeWrite) beforeWrite(*this);
     try {
         writeRecord();
     } catch (const Error& e) {
