@@ -147,8 +147,6 @@ void BaseDatos::SetUp()
         escribir("belmoro.txt", {conexionPg(basePg)});
     } else if (!plantilla.isEmpty()) {
         ASSERT_TRUE(QFile::copy(plantilla, ruta() + "default.db"));
-        // A copy of a read-only template would be read-only too.
-        QFile::setPermissions(ruta() + "default.db", QFile::ReadOwner | QFile::WriteOwner);
     }
     crearDatos();
 }
