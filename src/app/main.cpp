@@ -46,9 +46,9 @@ int main(int argc, char** argv)
     registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
-    datos.DataModuleCreate(schema::Registro::global());
-    // Without its database the program cannot work; the reason has been shown already.
-    if (!datos.principal().isOpen()) return 1;
+    // Without a database it can work on the program cannot go on; the reason has been shown
+    // once already.
+    if (!datos.DataModuleCreate(schema::Registro::global())) return 1;
 
     TFMenuPrincipal ventana;
     if (!ventana.FormCreate()) return 0;

@@ -27,8 +27,12 @@ public:
     Tfdatamodulo& operator=(const Tfdatamodulo&) = delete;
 
     // Creation: start values, base folder, connections, schema, companies and locations.
-    // registro: the declared tables (the program passes schema::Registro::global()).
-    void DataModuleCreate(const schema::Registro& registro);
+    // registro: the declared tables (the program passes schema::Registro::global()). False when
+    // the program cannot go on: the reason has been shown once and the connection is closed.
+    bool DataModuleCreate(const schema::Registro& registro);
+    // The part of the creation after connecting: checks the file for damage and for writing,
+    // upgrades the schema and sets the working context from the first company. False as above.
+    bool PrepararBaseDatos(const schema::Registro& registro);
     // (Re)connects every connection from the connection files; reports failures itself.
     void ConfigurarConexiones();
     // Reads "quimbossl.txt" into the connection globals, applying the server rule.

@@ -130,13 +130,11 @@ void codigo(db::TableDataset& t, const QString& columna, int tamano, const QStri
     t.field(columna, FieldKind::Text, tamano).asUpper().withCaption(titulo);
 }
 
-// A counter that has issued numbers: its state says so, or its sequence moved from zero.
-bool secuenciaIniciada(const QVariant& estado, const QVariant& secuencia)
+// A counter that has issued numbers: the fiscal-number routine marks it "I" when it draws one.
+// A sequence typed by hand (the starting number the authority granted) issues nothing.
+bool secuenciaIniciada(const QVariant& estado)
 {
-    if (estado.toString().trimmed().toUpper() == "I") return true;
-    bool ok = false;
-    const qint64 n = secuencia.toString().trimmed().toLongLong(&ok);
-    return ok && n > 0;
+    return estado.toString().trimmed().toUpper() == "I";
 }
 
 // Fiscal numbers are legal documents: once a counter has issued numbers its fiscal receipt type
@@ -149,7 +147,7 @@ void protegerSecuenciaNcf(db::TableDataset& t, const QString& columnaEstado)
     };
     auto inicio = std::make_shared<Inicio>();
     agregar(t.beforeEdit, [inicio, columnaEstado](db::TableDataset& d) {
-        inicio->iniciada = secuenciaIniciada(d.value(columnaEstado), d.value("ncf_secuencia"));
+        inicio->iniciada = secuenciaIniciada(d.value(columnaEstado));
         inicio->ncf = d.str("ncf_codigo").trimmed();
     });
     agregar(t.beforePost, [inicio](db::TableDataset& d) {
@@ -157,8 +155,7 @@ void protegerSecuenciaNcf(db::TableDataset& t, const QString& columnaEstado)
         if (d.str("ncf_codigo").trimmed() != inicio->ncf) throw Rechazo(kSecuenciaNcfIniciada);
     });
     agregar(t.beforeDelete, [columnaEstado](db::TableDataset& d) {
-        if (secuenciaIniciada(d.value(columnaEstado), d.value("ncf_secuencia")))
-            throw Rechazo(kSecuenciaNcfIniciadaBorrar);
+        if (secuenciaIniciada(d.value(columnaEstado))) throw Rechazo(kSecuenciaNcfIniciadaBorrar);
     });
 }
 

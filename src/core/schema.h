@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -85,8 +86,9 @@ private:
 };
 
 // Creates every declared table and view that is missing, adds declared columns missing from
-// existing tables, and creates missing indexes. Idempotent.
-void CrearTablas(db::Connection& c, const Registro& r);
+// existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
+// tables that existed already, as "table.column" in lower case.
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
 // Creates or completes the indexes of the columns declared with Tabla::contiene: on SQLite one
 // full-text table per table with the trigram tokenizer, kept in step by triggers and filled from
 // the rows already there; on PostgreSQL a pg_trgm index per column. An engine that cannot build

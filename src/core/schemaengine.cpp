@@ -133,8 +133,9 @@ QString SqlCrearTabla(db::Connection& c, const Tabla& t)
     return "create table " + t.nombre() + " (\n  " + partes.join(",\n  ") + "\n)";
 }
 
-void CrearTablas(db::Connection& c, const Registro& r)
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
 {
+    QSet<QString> agregadas;
     // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
     QHash<QString, QSet<QString>> existentes;
     {
@@ -174,6 +175,7 @@ void CrearTablas(db::Connection& c, const Registro& r)
                           definicionColumna(c.dialect(), {col.nombre, col.tipo, false,
                                                           col.porDefecto},
                                             false));
+                agregadas.insert(t.nombre() + "." + col.nombre);
             }
         }
         for (const auto& i : t.indices()) {
@@ -192,6 +194,7 @@ void CrearTablas(db::Connection& c, const Registro& r)
         objetos.insert(v.nombre);
     }
     CrearIndicesContiene(c, r);
+    return agregadas;
 }
 
 }  // namespace schema

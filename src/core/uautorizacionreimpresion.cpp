@@ -179,8 +179,7 @@ void TFAutorizacionReImpresionTransacciones::decidir(bool autorizar)
         return;
     }
     const QString solicitante = r.str("solicitado_por");
-    if (autorizar &&
-        solicitante.trimmed().compare(gs_usr_codigo.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (autorizar && EsSolicitudPropia(solicitante, gs_usr_codigo)) {
         ui::advertir(kAutorizacionPropia);
         return;
     }

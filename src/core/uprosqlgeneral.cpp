@@ -113,7 +113,7 @@ void TFProSQLGeneral::btnAbrirClick()
         DBGrid1->setRowCount(0);
         DBGrid1->setColumnCount(0);
         if (chkEmulacion->isChecked()) {
-            const TablaEmulacion t = TablaEmulacionSql(texto);
+            const TablaEmulacion t = TablaEmulacionSql(c, texto);
             RegistrarSentenciaSql(c, texto, "Emulacion Tabla");
             auto* ds = new db::TableDataset(c, t.tabla, t.clave, this);
             PrepararEmulacionTabla(*ds, confirmar);

@@ -127,6 +127,43 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_TRUE(datos.puntoventaLogin().contains("USER NAME=ana"));
 }
 
+TEST_F(ArchivosConexion, ValuesHoldingPlaceholderNamesGoAsTyped)
+{
+    struct Caso {
+        const char* servidor;
+        const char* base;
+        const char* usuario;
+        const char* clave;
+    };
+    const Caso casos[] = {
+        {"srv01", "empresa", "ana", "Cl@username9"},
+        {"srv01", "empresa", "@password", "@servername@database"},
+        {"@username", "@password", "x@database", "@@username@"},
+        {"srv01", "emp@servername", "ana", "@password"},
+    };
+    Tfdatamodulo datos;
+    escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
+                             "password=@password"});
+    for (const Caso& k : casos) {
+        escribir("quimbossl.txt", revueltas({k.servidor, "", k.base, k.usuario, k.clave}));
+        Tfdatamodulo::LeerArchivoConexion();
+        const auto p = datos.ParametrosConexion();
+        EXPECT_EQ(p.host, QString(k.servidor)) << k.clave;
+        EXPECT_EQ(p.database, QString(k.base)) << k.clave;
+        EXPECT_EQ(p.user, QString(k.usuario)) << k.clave;
+        EXPECT_EQ(p.password, QString(k.clave)) << k.clave;
+        EXPECT_EQ(datos.ParametrosConexion("_documento").database, QString(k.base) + "_documento");
+    }
+    // Text around a placeholder stays, and a template may name one twice.
+    escribir("belmoro.txt", {"QPSQL;host=db-@servername.lan;dbname=@database;"
+                             "user=@username;password=@password-@username"});
+    escribir("quimbossl.txt", revueltas({"s1", "", "b", "u@password", "p@username"}));
+    Tfdatamodulo::LeerArchivoConexion();
+    const auto p = datos.ParametrosConexion();
+    EXPECT_EQ(p.host, "db-s1.lan");
+    EXPECT_EQ(p.password, "p@username-u@password");
+}
+
 TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
 {
     Tfdatamodulo datos;
@@ -134,8 +171,10 @@ TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
     escribir("dgii.txt", {""});
     datos.ConfigurarConexiones();
     EXPECT_FALSE(datos.principal().isOpen());
+    // The reason in the user's words; the engine's own goes to the log.
     EXPECT_TRUE((*mensajes)->contains(
-        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: "));
+        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: No se pudo "
+        "abrir la base de datos /no/existe/carpeta/x.db. Revise que su carpeta exista"));
     EXPECT_TRUE((*mensajes)->contains(
         "No se puede refrescar la conexion (dgii.txt) debido al siguiente mensaje: "));
     EXPECT_FALSE(gb_dgii_disponible);
@@ -334,7 +373,7 @@ TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
 
     const qint64 antes = c().statementCount();
     ActualizarColumnas(c());
-    EXPECT_EQ(c().statementCount() - antes, 39);
+    EXPECT_EQ(c().statementCount() - antes, 40);
 }
 
 TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
@@ -375,6 +414,56 @@ TEST_P(Actualizacion, AddedColumnsRunTheirFollowUpUpdates)
     d.open();
     EXPECT_DOUBLE_EQ(d.dbl("div_porciento_mora"), 5);
     EXPECT_EQ(d.integer("div_diasgracia_mora"), 10);
+}
+
+TEST_P(Actualizacion, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns)
+{
+    // The tables as they were before the column upgrade, with their data.
+    reemplazarBase({
+        "create table companias (cia_codigo varchar(4) not null primary key, "
+        "cia_descripcion varchar(60), mon_codigo varchar(4))",
+        "insert into companias values ('01', 'VIEJA', 'RD$')",
+        "create table divisiones (cia_codigo varchar(4) not null, div_codigo varchar(4) not null, "
+        "descripcion varchar(50), primary key (cia_codigo, div_codigo))",
+        "insert into divisiones values ('01', 'N', 'NORTE'), ('01', 'S', 'SUR'), "
+        "('02', 'E', 'ESTE')",
+        "create table parametros_cxc (cia_codigo varchar(4) not null primary key, "
+        "par_cargos numeric(18,2), par_cargos_gracia integer)",
+        "insert into parametros_cxc values ('01', 3.5, 12), ('02', 5, 7)",
+        "create table parametros_fac (cia_codigo varchar(4) not null primary key, "
+        "par_itbis float)",
+        "insert into parametros_fac values ('01', 18)",
+        "create table parametro_caja (cia_codigo varchar(4) not null primary key)",
+        "insert into parametro_caja values ('01')",
+    });
+    crearDatos();
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("companias"), 1);  // an old database gets no starting data
+    EXPECT_EQ(gs_cia_codigo, "01");
+
+    db::Query d(c(), "select div_codigo, descripcion, div_porciento_mora, div_diasgracia_mora "
+                     "from divisiones order by div_codigo");
+    d.open();
+    ASSERT_EQ(d.recordCount(), 3);
+    for (; !d.eof(); d.next()) {
+        SCOPED_TRACE(d.str("div_codigo").toStdString());
+        EXPECT_FALSE(d.str("descripcion").isEmpty());
+        EXPECT_DOUBLE_EQ(d.dbl("div_porciento_mora"), 5);
+        EXPECT_EQ(d.integer("div_diasgracia_mora"), 12);
+    }
+    db::Query f(c(), "select par_base_itbis_tarjeta, par_itbis from parametros_fac");
+    f.open();
+    EXPECT_EQ(f.str("par_base_itbis_tarjeta"), "Neto");
+    EXPECT_DOUBLE_EQ(f.dbl("par_itbis"), 18);
+    db::Query k(c(), "select par_show_ftcredito, par_dia_turno from parametro_caja");
+    k.open();
+    EXPECT_EQ(k.str("par_show_ftcredito"), "S");
+    EXPECT_EQ(k.str("par_dia_turno"), "N");
+
+    // The values were set once: a later start leaves what the user changed since.
+    ejecutar("update divisiones set div_porciento_mora = 1 where div_codigo = 'N'");
+    crearDatos();
+    EXPECT_EQ(contar("divisiones", "div_porciento_mora = 1"), 1);
 }
 
 TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)

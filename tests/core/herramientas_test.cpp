@@ -22,12 +22,14 @@
 #include "core/maestros.h"
 #include "core/respaldo.h"
 #include "core/schema.h"
+#include "core/seguridad.h"
 #include "core/sqlgeneral.h"
 #include "core/uayuda.h"
 #include "core/ubackup.h"
 #include "core/udefayuda.h"
 #include "core/ventanas.h"
 #include "support/fixture.h"
+#include "usuarios_prueba.h"
 
 namespace {
 
@@ -308,16 +310,60 @@ TEST(AnalisisSql, ClassifiesStatementsIgnoringQuotesAndComments)
     }
 }
 
-TEST_P(SqlGeneral, OnlyAdministratorsAndEveryStatementIsLogged)
+TEST_P(SqlGeneral, OnlyAdministratorsWhileALogInIsInForceAndEveryStatementIsLogged)
 {
-    gb_usr_administrador = false;
-    EXPECT_THROW(AbrirSqlGeneral(c(), "select * from monedas"), Rechazo);
-    EXPECT_THROW(EjecutarSqlGeneral(c(), "delete from monedas", {}), Rechazo);
-    EXPECT_THROW(TablaEmulacionSql("select * from monedas"), Rechazo);
+    prueba::crearUsuario(c(), "ADMIN", 1, "X", {{"usr_ind_administrador", "S"}});
+    prueba::crearUsuario(c(), "CAJA", 2, "X", {{"usr_ind_administrador", "N"}});
+    prueba::crearUsuario(c(), "EXADMIN", 3, "X",
+                         {{"usr_ind_administrador", "S"}, {"usr_estado", "I"}});
+    struct Caso {
+        bool sesion;
+        const char* usuario;
+        bool permitido;
+    };
+    const Caso casos[] = {
+        {false, "", true},  // no log-in in force: the one user has every right
+        {true, "ADMIN", true},
+        {true, "CAJA", false},
+        {true, "EXADMIN", false},
+        {true, "", false},
+    };
+    qint64 escritos = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.usuario) + (k.sesion ? " con sesion" : " sin sesion"));
+        gb_sesion_iniciada = k.sesion;
+        gs_usr_codigo = k.usuario;
+        auto rechazado = [](const std::function<void()>& paso) {
+            try {
+                paso();
+            } catch (const Rechazo& e) {
+                return e.text() == kSqlSoloAdministradores;
+            }
+            return false;
+        };
+        EXPECT_EQ(rechazado([&] { AbrirSqlGeneral(c(), "select * from monedas"); }),
+                  !k.permitido);
+        EXPECT_EQ(rechazado([&] {
+                      EjecutarSqlGeneral(c(), "update monedas set mon_simbolo = mon_simbolo",
+                                         [](const QString&) { return true; });
+                  }),
+                  !k.permitido);
+        EXPECT_EQ(rechazado([&] { TablaEmulacionSql(c(), "select * from monedas"); }),
+                  !k.permitido);
+        if (k.permitido) {
+            escritos += 2;
+            // Each run is logged under whoever ran it (nobody, where no log-in is in force).
+            EXPECT_EQ(contar("proceso_ejecutado",
+                             QString("coalesce(usr_codigo, '') = '%1'").arg(k.usuario)),
+                      2);
+        }
+        EXPECT_EQ(registros(), escritos);
+    }
     EXPECT_EQ(contar("monedas"), 1);
-    EXPECT_EQ(registros(), 0);
 
-    gb_usr_administrador = true;
+    gb_sesion_iniciada = true;
+    gs_usr_codigo = "ADMIN";
+    ejecutar("delete from proceso_ejecutado");
     const ResultadoSql r = AbrirSqlGeneral(c(), "select mon_codigo, mon_descripcion from monedas");
     ASSERT_EQ(r.filas.size(), 1);
     EXPECT_EQ(r.columnas, QStringList({"mon_codigo", "mon_descripcion"}));
@@ -331,6 +377,22 @@ TEST_P(SqlGeneral, OnlyAdministratorsAndEveryStatementIsLogged)
     EXPECT_THROW(AbrirSqlGeneral(c(), "commit"), Rechazo);
     EXPECT_EQ(contar("monedas"), 1);
     EXPECT_EQ(registros(), 2);
+}
+
+TEST_P(SqlGeneral, WhereNoLogInIsInForceTheToolSwitchesOneOn)
+{
+    gb_sesion_iniciada = false;
+    gs_usr_codigo.clear();
+    EXPECT_FALSE(RequiereAcceso(c(), "ODX", "01"));
+    EXPECT_EQ(EjecutarSqlGeneral(c(),
+                                 "insert into usuarios_grupo (cia_codigo, mod_codigo, usr_codigo,"
+                                 " gru_codigo) values ('01', 'ODX', 'ADMIN', 'ADM')",
+                                 [](const QString&) { return true; }),
+              1);
+    EXPECT_TRUE(RequiereAcceso(c(), "ODX", "01"));
+    EXPECT_EQ(contar("proceso_ejecutado",
+                     "proceso = 'sqlgeneral' and comentario like 'insert into usuarios_grupo%'"),
+              1);
 }
 
 TEST_P(SqlGeneral, StatementsThatChangeDataRunOnlyAfterAYes)
@@ -367,13 +429,13 @@ TEST_P(SqlGeneral, StatementsThatChangeDataRunOnlyAfterAYes)
 
 TEST_P(SqlGeneral, TableEmulationEditsOneSystemTableAskingBeforeEachChange)
 {
-    const TablaEmulacion t = TablaEmulacionSql("select * from monedas");
+    const TablaEmulacion t = TablaEmulacionSql(c(), "select * from monedas");
     EXPECT_EQ(t.tabla, "monedas");
     EXPECT_EQ(t.clave, QStringList{"mon_codigo"});
     for (const char* malo :
          {"select * from monedas where mon_codigo = 'x'", "select * from no_existe",
           "select mon_codigo from monedas", "select * from autorizacion_reimpresion"})
-        EXPECT_THROW(TablaEmulacionSql(malo), Rechazo) << malo;
+        EXPECT_THROW(TablaEmulacionSql(c(), malo), Rechazo) << malo;
 
     db::TableDataset ds(c(), t.tabla, t.clave);
     bool si = false;

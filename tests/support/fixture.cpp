@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include "core/esquemas.h"
@@ -34,9 +35,7 @@ std::string nombreMotor(const testing::TestParamInfo<db::Engine>& info)
     return info.param == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-namespace {
-
-schema::Registro& registro()
+schema::Registro& registroPrograma()
 {
     static bool hecho = false;
     if (!hecho) {
@@ -45,6 +44,8 @@ schema::Registro& registro()
     }
     return schema::Registro::global();
 }
+
+namespace {
 
 void escribirEn(const QString& ruta, const QString& archivo, const QStringList& lineas)
 {
@@ -83,8 +84,29 @@ void BaseDatos::crearDatos()
 {
     datos = std::make_unique<Tfdatamodulo>();
     fdatamodulo = datos.get();
-    datos->DataModuleCreate(registro());
-    ASSERT_TRUE(datos->principal().isOpen()) << (*mensajes)->last().toStdString();
+    ASSERT_TRUE(datos->DataModuleCreate(registroPrograma())) << (*mensajes)->last().toStdString();
+    ASSERT_TRUE(datos->principal().isOpen());
+}
+
+void BaseDatos::reemplazarBase(const QStringList& sentencias)
+{
+    datos.reset();
+    fdatamodulo = nullptr;
+    db::ConnectionParams p;
+    if (GetParam() == db::Engine::Sqlite) {
+        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(ruta() + "default.db" + sufijo);
+        p = db::ConnectionParams::parse("QSQLITE;database=" + ruta() + "default.db");
+    } else {
+        db::Connection admin("prueba_admin");
+        admin.open(parametrosPostgres());
+        admin.execRaw("drop schema " + esquemaPg + " cascade");
+        admin.execRaw("create schema " + esquemaPg);
+        p = parametrosPostgres();
+        p.schema = esquemaPg;
+    }
+    db::Connection base("prueba_reemplazo");
+    base.open(p);
+    for (const QString& s : sentencias) base.execRaw(s);
 }
 
 void BaseDatos::TearDown()

@@ -10,6 +10,10 @@
 #include "platform/db/connection.h"
 #include "platform/ui/messages.h"
 
+namespace schema {
+class Registro;
+}
+
 namespace prueba {
 
 // The engines every database test runs on: SQLite always, PostgreSQL when QUIMBO_PG_DSN is set.
@@ -25,6 +29,9 @@ protected:
 
     // Creates the data module and runs its creation (connections, schema, context).
     void crearDatos();
+    // Closes the data module and replaces the test database by one built from the statements
+    // alone (empty when there are none), as an older version or a failed start left it.
+    void reemplazarBase(const QStringList& sentencias = {});
     db::Connection& c() { return datos->principal(); }
     QString ruta() const;  // the base folder, with a trailing slash
     void escribir(const QString& archivo, const QStringList& lineas);
@@ -48,6 +55,9 @@ protected:
     std::unique_ptr<QTemporaryDir> carpeta;
     std::unique_ptr<ui::ScopedRecorder> mensajes;
 };
+
+// The tables, views and starting data the program declares.
+schema::Registro& registroPrograma();
 
 // Connection parameters of the test server, or empty params when none is configured.
 bool hayPostgres();

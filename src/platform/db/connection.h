@@ -4,9 +4,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
+
+class QSqlError;
 
 namespace db {
 
@@ -51,9 +54,21 @@ public:
     void rollback();
     int depth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
+    // Depth held by the innermost open unit of work (Transaction), 0 when none is open. Levels
+    // up to it belong to that unit: only its own commit or rollback may close them.
+    int unitDepth() const { return units_.empty() ? 0 : units_.back(); }
+    void enterUnit() { units_.push_back(depth_); }
+    void leaveUnit()
+    {
+        if (!units_.empty()) units_.pop_back();
+    }
 
     // Runs one statement outside the query object; for DDL and session settings.
     void execRaw(const QString& sql);
+
+    // Throws DamageError (damage.h) when the engine's error says this database file is
+    // damaged; every statement's failure passes through here before its own error is thrown.
+    void checkDamage(const QSqlError& e) const;
 
     // Counts statements sent, so tests can see how much a routine asks of the server.
     qint64 statementCount() const { return statements_; }
@@ -65,16 +80,22 @@ private:
     Dialect dialect_{Engine::Sqlite};
     int depth_ = 0;
     bool aborted_ = false;  // an inner level rolled back: outer commits must fail
+    std::vector<int> units_;
     qint64 statements_ = 0;
 };
 
 // Unit of work for one save: commit is explicit, leaving scope without it rolls back.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    explicit Transaction(Connection& c) : c_(c)
+    {
+        c_.begin();
+        c_.enterUnit();
+    }
     ~Transaction()
     {
         if (!done_) {
+            c_.leaveUnit();
             try {
                 c_.rollback();
             } catch (...) {
@@ -86,11 +107,13 @@ public:
     void commit()
     {
         done_ = true;
+        c_.leaveUnit();
         c_.commit();
     }
     void rollback()
     {
         done_ = true;
+        c_.leaveUnit();
         c_.rollback();
     }
 

@@ -26,9 +26,12 @@ int Columns::typeOf(const QString& name) const
 
 bool hasControlCharacter(const QString& text)
 {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control && c != '\t' && c != '\n' && c != '\r')
-            return true;
+    // Only the C0 controls and DEL: characters 0x80 to 0x9f are what Windows-1252 bytes of older
+    // installations read as (their scrambled passwords hold them) and must still be stored.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 || u == 0x7f) && c != '\t' && c != '\n' && c != '\r') return true;
+    }
     return false;
 }
 
@@ -239,10 +242,16 @@ void Query::run(bool select, int* affected)
     }
     QSqlQuery q(c_.handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw engineError(c_.dialect(), q.lastError(), sql);
+    if (!q.prepare(sql)) {
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
+    }
     for (const QVariant& v : bound) q.addBindValue(v);
     c_.countStatement();
-    if (!q.exec()) throw engineError(c_.dialect(), q.lastError(), sql);
+    if (!q.exec()) {
+        c_.checkDamage(q.lastError());
+        throw engineError(c_.dialect(), q.lastError(), sql);
+    }
     rows_.clear();
     pos_ = 0;
     if (select || q.isSelect()) {
