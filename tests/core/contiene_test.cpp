@@ -278,6 +278,9 @@ TEST_P(Contiene, AnExistingDatabaseGetsItsIndexesAtStartUp)
         articulo(f);
         cliente(f);
     }
+    // Without them the searches scan, and find the same.
+    EXPECT_FALSE(porIndice("articulos", "art_descripcion", "CIDO"));
+    comoEscaneo();
 
     schema::CrearTablas(c(), registro);
     integros();
