@@ -86,32 +86,40 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     // Upper-cased here, once: the masters keep their texts in upper case.
     const QString mayusculas = texto.toUpper();
     const QString patron = "%" + db::escapeLike(mayusculas) + "%";
-    const QString como =
-        "upper(" + nombre + "." + columna + ") like :" + parametro + " escape '\\'";
     q.bind(parametro, patron);
-    FiltroContiene f{alias.isEmpty() ? tabla : tabla + " " + alias, como};
-    if (mayusculas.toUcs4().size() < kMinimoContiene) return f;
+    auto como = [&parametro](const QString& expresion) -> QString {
+        return expresion + " like :" + parametro + " escape '\\'";
+    };
+    const QString mayusculasColumna = "upper(" + nombre + "." + columna + ")";
+    FiltroContiene f{alias.isEmpty() ? tabla : tabla + " " + alias, como(mayusculasColumna)};
+    const bool corto = mayusculas.toUcs4().size() < kMinimoContiene;
 
-    // The index finds the rows that hold the text; the condition above still decides, so letter
-    // case and wildcards behave as in a plain scan.
+    // The index finds the rows that hold the text; the condition on the column still decides, so
+    // letter case and wildcards behave as in a plain scan.
     db::Connection& c = q.connection();
-    if (c.dialect().isSqlite()) {
-        if (!hayTextoCompleto(c, tabla, columna)) return f;
-        const QString fts = TablaContiene(tabla);
-        const QString frase = fraseTextoCompleto(columna, mayusculas);
-        if (!pocosSqlite(c, fts, frase)) return f;
-        // CROSS JOIN keeps SQLite from walking the table's own indexes first.
-        f.desde = fts + " cross join " + f.desde;
-        f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +
-                      "_fts and " + como;
-        q.bind(parametro + "_fts", frase);
-    } else {
-        if (!pocosPostgres(c, tabla, columna, patron)) return f;
-        // Planned apart from the list's order and limit, so the planner reads the matches through
-        // the trigram index instead of walking the order in hope of finding a page soon.
-        f.desde = "(select * from " + tabla + " where upper(" + columna + ") like :" + parametro +
-                  " escape '\\' offset 0) " + nombre;
+    if (c.dialect().isPostgres()) {
+        if (!corto && pocosPostgres(c, tabla, columna, patron)) {
+            // Planned apart from the list's order and limit, so the planner reads the matches
+            // through the trigram index instead of walking the order in hope of a page soon.
+            f.desde = "(select * from " + tabla + " where " + como("upper(" + columna + ")") +
+                      " offset 0) " + nombre;
+        } else {
+            // A text too short for the trigram index, or so common that walking the list's order
+            // finds a page sooner: the expression differs from the index's, so no plan (not even
+            // one made once for any text) reads the whole index for it.
+            f.condicion = como("(" + mayusculasColumna + " || '')");
+        }
+        return f;
     }
+    if (corto || !hayTextoCompleto(c, tabla, columna)) return f;
+    const QString fts = TablaContiene(tabla);
+    const QString frase = fraseTextoCompleto(columna, mayusculas);
+    if (!pocosSqlite(c, fts, frase)) return f;
+    // CROSS JOIN keeps SQLite from walking the table's own indexes first.
+    f.desde = fts + " cross join " + f.desde;
+    f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +
+                  "_fts and " + f.condicion;
+    q.bind(parametro + "_fts", frase);
     return f;
 }
 

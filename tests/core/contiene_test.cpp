@@ -298,26 +298,34 @@ TEST_P(Contiene, AnExistingDatabaseGetsItsIndexesAtStartUp)
 TEST_P(Contiene, LongTextsAreServedByTheIndex)
 {
     for (const Fila& f : kFilas) articulo(f);
-    QString plan;
-    if (GetParam() == db::Engine::Sqlite) {
+    // The plan of the search's own FROM item and condition.
+    auto plan = [this](const QString& texto) {
         db::Query q(c());
-        const FiltroContiene f = FiltrarContiene(q, "articulos", "a", "art_descripcion", "CIDO");
-        q.sql("explain query plan select a.art_codigo from " + f.desde + " where " + f.condicion);
-        q.open();
-        for (; !q.eof(); q.next()) plan += q.str("detail") + "\n";
-        EXPECT_TRUE(plan.contains("fts_articulos VIRTUAL TABLE")) << plan.toStdString();
-    } else {
-        // The searches' condition as the planner sees it; a table this small is cheaper to read
-        // whole, so the planner is told not to.
+        const FiltroContiene f = FiltrarContiene(q, "articulos", "a", "art_descripcion", texto);
+        const QString sql = "select a.art_codigo from " + f.desde + " where " + f.condicion;
+        QString detalle;
+        if (GetParam() == db::Engine::Sqlite) {
+            q.sql("explain query plan " + sql).open();
+            for (; !q.eof(); q.next()) detalle += q.str("detail") + "\n";
+            return detalle;
+        }
+        // A statement with parameters cannot be explained: the pattern goes in as a literal.
+        // A table this small is cheaper to read whole, so the planner is told not to.
         c().execRaw("set enable_seqscan = off");
-        QSqlQuery q(c().handle());
-        ASSERT_TRUE(
-            q.exec("explain select art_codigo from articulos"
-                   " where upper(art_descripcion) like '%CIDO%' escape '\\'"));
-        while (q.next()) plan += q.value(0).toString() + "\n";
+        QSqlQuery e(c().handle());
+        const QString patron = "'%" + texto.toUpper() + "%'";
+        EXPECT_TRUE(e.exec("explain " + QString(sql).replace(":texto", patron)));
+        while (e.next()) detalle += e.value(0).toString() + "\n";
         c().execRaw("reset enable_seqscan");
-        EXPECT_TRUE(plan.contains("ix_articulos_art_descripcion_trgm")) << plan.toStdString();
-    }
+        return detalle;
+    };
+    const QString indice = GetParam() == db::Engine::Sqlite ? "fts_articulos VIRTUAL TABLE"
+                                                            : "ix_articulos_art_descripcion_trgm";
+    const QString largo = plan("CIDO");
+    EXPECT_TRUE(largo.contains(indice)) << largo.toStdString();
+    // Too short for the index: never read through it, whatever the planner is told.
+    const QString corto = plan("CI");
+    EXPECT_FALSE(corto.contains(indice)) << corto.toStdString();
 }
 
 QUIMBO_EN_MOTORES(Contiene);
