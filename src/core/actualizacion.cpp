@@ -103,6 +103,14 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
          "where coalesce(nullif(ltrim(trim(cia.cia_codigo), '0'), ''), '0') =\n"
          "cast(grupo_opciones.companiaid as varchar(20)))\n"
          "where cia_codigo is null and companiaid is not null"},
+        // The purchase flag used to share the label port's column; its "S"/"N" moves to a
+        // column of its own. The old column keeps its value: label printing reads an "N" there
+        // as before.
+        {"parametros_inv", "par_compras_todos_almacenes", "varchar(1)",
+         "update parametros_inv set par_compras_todos_almacenes =\n"
+         "upper(trim(par_puerto_salida_label))\n"
+         "where par_compras_todos_almacenes is null\n"
+         "and upper(trim(par_puerto_salida_label)) in ('S', 'N')"},
     };
     for (const Paso& p : pasos)
         CrearColumnaSiNoExiste(c, p.tabla, p.columna, p.tipo, p.posterior, agregadas);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/actualizacion.h"
+#include "core/archivosconexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/globals.h"
@@ -195,6 +196,14 @@ db::ConnectionParams Tfdatamodulo::ParametrosConexion(const QString& sufijoBase)
     const QStringList plantilla = sys::readLines(gs_ruta + "belmoro.txt");
     db::ConnectionParams p;
     if (plantilla.isEmpty() || plantilla.first().trimmed().isEmpty()) {
+        // The connection file names a shared server: a local database in its place would let
+        // this workstation work on data of its own without anyone noticing.
+        if (sys::fileExists(gs_ruta + "quimbossl.txt")) {
+            const QString archivo = QDir::toNativeSeparators(gs_ruta + "belmoro.txt");
+            throw db::Error(sys::fileExists(gs_ruta + "belmoro.txt")
+                                ? QString("El archivo " + archivo + " está vacío.")
+                                : QString("No se encuentra el archivo " + archivo + "."));
+        }
         p.engine = db::Engine::Sqlite;
         p.database = gs_ruta + base + ".db";
         return p;
@@ -231,19 +240,18 @@ void Tfdatamodulo::LeerArchivoConexion()
 {
     const QString archivo = gs_ruta + "quimbossl.txt";
     if (sys::fileExists(archivo)) {
-        const QStringList l = sys::readLines(archivo);
-        auto linea = [&](int i) { return i < l.size() ? DesencriptarTexto(l.at(i)) : QString(); };
-        gs_servidor_bd = linea(0);
-        gs_instancia_bd = linea(1);
+        const conexion::DatosConexion d = conexion::LeerArchivoConexion(archivo);
+        gs_servidor_bd = d.servidor;
+        gs_instancia_bd = d.instancia;
         const QString servidor = gs_servidor_bd.trimmed().toLower();
         const QString publicador = config::valor("conexion/servidor_publicador").trimmed().toLower();
         if (servidor == "quimbo" || (!publicador.isEmpty() && servidor == publicador))
             gs_servidor_bd = config::valor("conexion/host_predeterminado", "localhost");
         else if (!gs_instancia_bd.trimmed().isEmpty())
             gs_servidor_bd = gs_servidor_bd + "\\" + gs_instancia_bd;
-        gs_base_datos = linea(2);
-        gs_usuario_bd = linea(3);
-        gs_clave_bd = linea(4);
+        gs_base_datos = d.base;
+        gs_usuario_bd = d.usuario;
+        gs_clave_bd = d.clave;
     } else {
         gs_base_datos = "default";
     }
@@ -252,7 +260,8 @@ void Tfdatamodulo::LeerArchivoConexion()
 void Tfdatamodulo::ConfigurarConexiones()
 {
     LeerArchivoConexion();
-    const bool conPlantilla = sys::fileExists(gs_ruta + "belmoro.txt");
+    const bool conPlantilla = sys::fileExists(gs_ruta + "belmoro.txt") ||
+                              sys::fileExists(gs_ruta + "quimbossl.txt");
     try {
         const db::ConnectionParams p = ParametrosConexion();
         gs_cadena_conexion =
@@ -310,13 +319,10 @@ QStringList Tfdatamodulo::puntoventaLogin() const
     QString usuario = gs_usuario_bd;
     QString clave = gs_clave_bd;
     if (sys::fileExists(archivo)) {
-        lista = sys::readLines(archivo);
+        lista = conexion::LeerArchivoLogin(archivo);
         for (const QString& l : lista) {
-            const int eq = l.indexOf('=');
-            if (eq < 0) continue;
-            const QString nombre = l.left(eq).trimmed().toUpper();
-            if (nombre == "USER NAME") usuario = DesencriptarTexto(l.mid(eq + 1));
-            if (nombre == "PASSWORD") clave = DesencriptarTexto(l.mid(eq + 1));
+            if (l.startsWith("USER NAME=")) usuario = l.mid(10);
+            if (l.startsWith("PASSWORD=")) clave = l.mid(9);
         }
     }
     auto fijar = [&lista](const QString& nombre, const QString& valor) {

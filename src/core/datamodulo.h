@@ -79,7 +79,9 @@ public:
 
     // Base-folder rule: the program folder when it holds the connection file, else the fixed one.
     static QString RutaBase(const QString& carpetaPrograma);
-    // Connection the files describe, as ConfigurarConexiones builds it. Throws db::Error.
+    // Connection the files describe, as ConfigurarConexiones builds it: the local SQLite file
+    // only when neither "quimbossl.txt" nor "belmoro.txt" is there. Throws db::Error, also for a
+    // connection file without its template.
     db::ConnectionParams ParametrosConexion(const QString& sufijoBase = {}) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/maestros.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 #include "core/datamodulo.h"
@@ -16,11 +17,20 @@ using db::FieldKind;
 // Runs the hook the screen (or an earlier rule) set, then the new one.
 void agregar(Hook& hook, Hook extra)
 {
-    Hook previo = std::move(hook);
-    hook = [previo = std::move(previo), extra = std::move(extra)](db::TableDataset& d) {
-        if (previo) previo(d);
-        extra(d);
-    };
+    db::chain(hook, std::move(extra));
+}
+
+// What the subsystems registered, by master table (lower case).
+QHash<QString, QList<ReferenciaCodigo>>& referenciasRegistradas()
+{
+    static QHash<QString, QList<ReferenciaCodigo>> r;
+    return r;
+}
+
+QHash<QString, ReglasMaestro>& reglasRegistradas()
+{
+    static QHash<QString, ReglasMaestro> r;
+    return r;
 }
 
 bool columnaExiste(db::Connection& c, const QString& tabla, const QString& columna)
@@ -337,7 +347,25 @@ QList<ReferenciaCodigo> ReferenciasDe(const QString& tabla)
           {"tipos_clientes", {"cia_codigo", "ncf_codigo"}}}},
         {"clases_documentos", {{"clases_documentos_localidad", {"cia_codigo", "cld_codigo"}}}},
     };
-    return referencias.value(tabla.toLower());
+    QList<ReferenciaCodigo> lista = referencias.value(tabla.toLower());
+    lista += referenciasRegistradas().value(tabla.toLower());
+    return lista;
+}
+
+void RegistrarReferencias(const QString& tablaMaestra, const QList<ReferenciaCodigo>& referencias)
+{
+    QList<ReferenciaCodigo>& lista = referenciasRegistradas()[tablaMaestra.toLower()];
+    for (const ReferenciaCodigo& r : referencias) {
+        const bool ya = std::any_of(lista.cbegin(), lista.cend(), [&](const ReferenciaCodigo& x) {
+            return x.tabla == r.tabla && x.columnas == r.columnas;
+        });
+        if (!ya) lista.append(r);
+    }
+}
+
+void RegistrarReglasMaestro(const QString& tabla, ReglasMaestro reglas)
+{
+    reglasRegistradas().insert(tabla.toLower(), std::move(reglas));
 }
 
 void AplicarReglasMaestro(db::TableDataset& t)
@@ -441,6 +469,7 @@ void AplicarReglasMaestro(db::TableDataset& t)
     } else if (tabla == "ayuda") {
         reglasAyuda(t);
     }
+    if (const ReglasMaestro reglas = reglasRegistradas().value(tabla.toLower())) reglas(t);
     protegerCodigo(t, ReferenciasDe(tabla), mensajeExiste);
     t.setDuplicateKeyMessage(mensajeExiste);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "core/actualizacion.h"
+#include "core/archivosconexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/globals.h"
@@ -12,11 +13,10 @@
 
 namespace {
 
-QStringList revueltas(const QStringList& lineas)
+// The connection file as the program writes it: server, instance, database, user, password.
+void escribirConexion(const QString& ruta, const conexion::DatosConexion& datos)
 {
-    QStringList out;
-    for (const QString& l : lineas) out << EncriptarTexto(l);
-    return out;
+    conexion::EscribirArchivoConexion(ruta + "quimbossl.txt", datos);
 }
 
 // ---------------------------------------------------------------- files and scrambling
@@ -54,6 +54,105 @@ TEST_F(ArchivosConexion, ScramblingIsItsOwnInverse)
     EXPECT_EQ(DesencriptarTexto(EncriptarTexto("abc")), "abc");
 }
 
+// What a workstation of the installation writes: the Windows-1252 bytes, each XOR the key.
+QByteArray revuelto(const QByteArray& cp1252, int clave = config::kClaveXorPredeterminada)
+{
+    QByteArray out = cp1252;
+    for (char& b : out) b = static_cast<char>(static_cast<unsigned char>(b) ^ clave);
+    return out;
+}
+
+TEST_F(ArchivosConexion, ConnectionFilesAreWindows1252BytesScrambledAndRoundTrip)
+{
+    const QString archivo = ruta() + "quimbossl.txt";
+    const QString login = ruta() + "login.pwd";
+    struct Caso {
+        const char* nombre;
+        int clave;  // the installation's scrambling constant
+        conexion::DatosConexion datos;
+    };
+    const Caso casos[] = {
+        {"ascii", config::kClaveXorPredeterminada,
+         {"srv01", "SQLEXPRESS", "empresa", "sa", "0123456789"}},
+        {"acentos", config::kClaveXorPredeterminada,
+         {"servidor-año", "", "Compañía", "José Peña", "Ñandú€ü ¿8?"}},
+        {"otra clave", 33, {"srv", "5433", "Almacén", "ana", "clave€ñ"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        config::fijar("seguridad/clave_xor", QString::number(k.clave));
+        conexion::EscribirArchivoConexion(archivo, k.datos);
+        const conexion::DatosConexion leido = conexion::LeerArchivoConexion(archivo);
+        EXPECT_EQ(leido.servidor, k.datos.servidor);
+        EXPECT_EQ(leido.instancia, k.datos.instancia);
+        EXPECT_EQ(leido.base, k.datos.base);
+        EXPECT_EQ(leido.usuario, k.datos.usuario);
+        EXPECT_EQ(leido.clave, k.datos.clave);
+
+        // Five CR LF lines, one byte per character.
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.count("\r\n"), 5);
+        EXPECT_EQ(bytes.size(), k.datos.servidor.size() + k.datos.instancia.size() +
+                                    k.datos.base.size() + k.datos.usuario.size() +
+                                    k.datos.clave.size() + 10);
+
+        escribir("login.pwd", {"SERVER NAME=srv", "USER NAME=x"});
+        conexion::EscribirArchivoLogin(login, k.datos.usuario, k.datos.clave);
+        EXPECT_EQ(conexion::LeerArchivoLogin(login),
+                  QStringList({"SERVER NAME=srv", "USER NAME=" + k.datos.usuario,
+                               "PASSWORD=" + k.datos.clave}));
+    }
+    config::fijar("seguridad/clave_xor", QString::number(config::kClaveXorPredeterminada));
+
+    // Files made by hand on a workstation, in its code page.
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(revuelto("srv01") + "\r\n" + revuelto("") + "\r\n" + revuelto("Compa\xf1\xed" "a") +
+            "\r\n" + revuelto("Jos\xe9") + "\r\n" + revuelto("a\xf1o2024\x80") + "\r\n");
+    f.close();
+    Tfdatamodulo::LeerArchivoConexion();
+    EXPECT_EQ(gs_servidor_bd, "srv01");
+    EXPECT_EQ(gs_base_datos, "Compañía");
+    EXPECT_EQ(gs_usuario_bd, "José");
+    EXPECT_EQ(gs_clave_bd, "año2024€");
+
+    QFile g(login);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("SERVER NAME=Almac\xe9n\r\nUSER NAME=" + revuelto("Pe\xf1" "a") + "\r\nPASSWORD=" +
+            revuelto("\xd1o\xf1o 99") + "\r\n");
+    g.close();
+    Tfdatamodulo datos;
+    const QStringList lista = datos.puntoventaLogin();
+    EXPECT_TRUE(lista.contains("SERVER NAME=Almacén"));
+    EXPECT_TRUE(lista.contains("USER NAME=Peña"));
+    EXPECT_TRUE(lista.contains("PASSWORD=Ñoño 99"));
+    EXPECT_TRUE(lista.contains("DATABASE NAME=Compañía"));
+}
+
+TEST_F(ArchivosConexion, ValuesTheFileCannotHoldAreRefusedAndTheFileKept)
+{
+    const QString archivo = ruta() + "quimbossl.txt";
+    conexion::EscribirArchivoConexion(archivo, {"srv", "", "empresa", "ana", "buena"});
+    struct Caso {
+        const char* nombre;
+        QString clave;
+    };
+    const Caso casos[] = {
+        {"fuera del juego de caracteres", QString::fromUtf8("clave\xe4\xb8\xad")},
+        {"se vuelve fin de linea", QString::fromUtf8("1\xc2\xaa")},  // "1ª": 0xAA ^ 0xA7 is CR
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_THROW(conexion::EscribirArchivoConexion(archivo, {"srv", "", "empresa", "ana", k.clave}),
+                     Rechazo);
+        EXPECT_THROW(conexion::EscribirArchivoLogin(ruta() + "login.pwd", "ana", k.clave), Rechazo);
+        EXPECT_EQ(conexion::LeerArchivoConexion(archivo).clave, "buena");
+        EXPECT_FALSE(QFile::exists(ruta() + "login.pwd"));
+    }
+}
+
 TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
 {
     struct Caso {
@@ -69,7 +168,7 @@ TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
         {"quimbo", "", "localhost"},
     };
     for (const Caso& c : casos) {
-        escribir("quimbossl.txt", revueltas({c.servidor, c.instancia, "empresa", "ana", "s3cr3t"}));
+        escribirConexion(ruta(), {c.servidor, c.instancia, "empresa", "ana", "s3cr3t"});
         Tfdatamodulo::LeerArchivoConexion();
         EXPECT_EQ(gs_servidor_bd, QString(c.esperado)) << c.servidor << "/" << c.instancia;
         EXPECT_EQ(gs_base_datos, "empresa");
@@ -79,7 +178,7 @@ TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
     // The publisher's own address and its default host are settings.
     config::fijar("conexion/servidor_publicador", "datos.ejemplo.do");
     config::fijar("conexion/host_predeterminado", "10.0.0.5");
-    escribir("quimbossl.txt", revueltas({"Datos.Ejemplo.DO", "x", "e", "u", "p"}));
+    escribirConexion(ruta(), {"Datos.Ejemplo.DO", "x", "e", "u", "p"});
     Tfdatamodulo::LeerArchivoConexion();
     EXPECT_EQ(gs_servidor_bd, "10.0.0.5");
 
@@ -99,7 +198,7 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_EQ(p.engine, db::Engine::Sqlite);
     EXPECT_EQ(p.database, ruta() + "default.db");
 
-    escribir("quimbossl.txt", revueltas({"srv01", "5433", "empresa", "ana", "a;b=c@database"}));
+    escribirConexion(ruta(), {"srv01", "5433", "empresa", "ana", "a;b=c@database"});
     Tfdatamodulo::LeerArchivoConexion();
     escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
                              "password=@password"});
@@ -112,8 +211,8 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_EQ(p.password, "a;b=c@database");  // a password cannot rewrite the connection
     EXPECT_EQ(datos.ParametrosConexion("_documento").database, "empresa_documento");
 
-    escribir("login.pwd", {"SERVER NAME=x", "USER NAME=" + EncriptarTexto("motor"),
-                           "PASSWORD=" + EncriptarTexto("clave2")});
+    escribir("login.pwd", {"SERVER NAME=x", "PASSWORD=vieja"});
+    conexion::EscribirArchivoLogin(ruta() + "login.pwd", "motor", "clave2");
     const QStringList login = datos.puntoventaLogin();
     EXPECT_TRUE(login.contains("USER NAME=motor"));
     EXPECT_TRUE(login.contains("PASSWORD=clave2"));
@@ -145,7 +244,7 @@ TEST_F(ArchivosConexion, ValuesHoldingPlaceholderNamesGoAsTyped)
     escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
                              "password=@password"});
     for (const Caso& k : casos) {
-        escribir("quimbossl.txt", revueltas({k.servidor, "", k.base, k.usuario, k.clave}));
+        escribirConexion(ruta(), {k.servidor, "", k.base, k.usuario, k.clave});
         Tfdatamodulo::LeerArchivoConexion();
         const auto p = datos.ParametrosConexion();
         EXPECT_EQ(p.host, QString(k.servidor)) << k.clave;
@@ -157,7 +256,7 @@ TEST_F(ArchivosConexion, ValuesHoldingPlaceholderNamesGoAsTyped)
     // Text around a placeholder stays, and a template may name one twice.
     escribir("belmoro.txt", {"QPSQL;host=db-@servername.lan;dbname=@database;"
                              "user=@username;password=@password-@username"});
-    escribir("quimbossl.txt", revueltas({"s1", "", "b", "u@password", "p@username"}));
+    escribirConexion(ruta(), {"s1", "", "b", "u@password", "p@username"});
     Tfdatamodulo::LeerArchivoConexion();
     const auto p = datos.ParametrosConexion();
     EXPECT_EQ(p.host, "db-s1.lan");
@@ -179,6 +278,37 @@ TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
         "No se puede refrescar la conexion (dgii.txt) debido al siguiente mensaje: "));
     EXPECT_FALSE(gb_dgii_disponible);
     EXPECT_EQ(datos.dbhelpdesk(), nullptr);
+}
+
+TEST_F(ArchivosConexion, ConnectionFileWithoutItsTemplateEndsStartUpWithoutALocalDatabase)
+{
+    struct Caso {
+        const char* nombre;
+        bool plantillaVacia;  // false: no template file at all
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"sin plantilla", false, "No se encuentra el archivo "},
+        {"plantilla vacia", true, "El archivo "},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QFile::remove(ruta() + "belmoro.txt");
+        if (k.plantillaVacia) escribir("belmoro.txt", {"  "});
+        escribirConexion(ruta(), {"srv01", "", "empresa", "ana", "s3cr3t"});
+        (*mensajes)->clear();
+        Tfdatamodulo datos;
+        EXPECT_FALSE(datos.DataModuleCreate(prueba::registroPrograma()));
+        EXPECT_FALSE(datos.principal().isOpen());
+        ASSERT_EQ((*mensajes)->log().size(), 1u);
+        EXPECT_TRUE((*mensajes)->last().startsWith(
+            QString("No se puede refrescar la conexion (belmoro.txt) debido al siguiente "
+                    "mensaje: ") +
+            k.motivo))
+            << (*mensajes)->last().toStdString();
+        EXPECT_TRUE((*mensajes)->last().contains(QDir::toNativeSeparators(ruta() + "belmoro.txt")));
+        EXPECT_TRUE(QDir(ruta()).entryList({"*.db"}, QDir::Files).isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------- working context
@@ -373,7 +503,7 @@ TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
 
     const qint64 antes = c().statementCount();
     ActualizarColumnas(c());
-    EXPECT_EQ(c().statementCount() - antes, 40);
+    EXPECT_EQ(c().statementCount() - antes, 41);
 }
 
 TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
@@ -464,6 +594,51 @@ TEST_P(Actualizacion, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns
     ejecutar("update divisiones set div_porciento_mora = 1 where div_codigo = 'N'");
     crearDatos();
     EXPECT_EQ(contar("divisiones", "div_porciento_mora = 1"), 1);
+}
+
+TEST_P(Actualizacion, PurchaseFlagLeavesTheLabelPortColumnForItsOwn)
+{
+    // Before the split the check box and the port choice wrote the same column.
+    reemplazarBase({
+        "create table companias (cia_codigo varchar(4) not null primary key, "
+        "cia_descripcion varchar(60), mon_codigo varchar(4))",
+        "insert into companias values ('01', 'VIEJA', 'RD$')",
+        "create table parametros_inv (cia_codigo varchar(4) not null primary key, "
+        "par_costo_utilizado varchar(1), par_puerto_salida_label varchar(10))",
+        "insert into parametros_inv values ('01', 'P', 'S'), ('02', 'P', 'n '), "
+        "('03', 'P', '2'), ('04', 'P', null), ('05', 'P', 'LPT2')",
+    });
+    crearDatos();
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+
+    struct Caso {
+        const char* cia;
+        QVariant puerto;  // the label output stays as it was
+        QVariant compras;
+    };
+    const Caso casos[] = {
+        {"01", "S", "S"},
+        {"02", "n ", "N"},
+        {"03", "2", QVariant()},
+        {"04", QVariant(), QVariant()},
+        {"05", "LPT2", QVariant()},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cia);
+        db::Query q(c(), "select par_puerto_salida_label, par_compras_todos_almacenes "
+                         "from parametros_inv where cia_codigo = :cia");
+        q.bind("cia", k.cia).open();
+        ASSERT_FALSE(q.isEmpty());
+        EXPECT_EQ(q.value("par_puerto_salida_label").isNull(), k.puerto.isNull());
+        EXPECT_EQ(q.str("par_puerto_salida_label"), k.puerto.toString());
+        EXPECT_EQ(q.value("par_compras_todos_almacenes").isNull(), k.compras.isNull());
+        EXPECT_EQ(q.str("par_compras_todos_almacenes"), k.compras.toString());
+    }
+
+    // Once moved, the flag is the user's: a later start leaves it alone.
+    ejecutar("update parametros_inv set par_compras_todos_almacenes = 'N' where cia_codigo = '01'");
+    crearDatos();
+    EXPECT_EQ(contar("parametros_inv", "par_compras_todos_almacenes = 'N'"), 2);
 }
 
 TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)

@@ -492,13 +492,14 @@ TEST_P(MenuPantallas, EveryScreenOpensFromItsMenuItem)
         ASSERT_TRUE(EjecutarOpcionMenu(opcion));
         QMdiSubWindow* sub = area->activeSubWindow();
         ASSERT_NE(sub, nullptr);
-        EXPECT_EQ(QString(sub->widget()->metaObject()->className()), clase);
+        ASSERT_NE(VentanaDeSubventana(sub), nullptr);
+        EXPECT_EQ(QString(VentanaDeSubventana(sub)->metaObject()->className()), clase);
     }
     EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
 
     // F1 opens the viewer over the screen in front.
     ASSERT_NE(AbrirFormularioMDI("TFAyuda"), nullptr);
-    auto* visor = qobject_cast<TFAyuda*>(area->activeSubWindow()->widget());
+    auto* visor = qobject_cast<TFAyuda*>(VentanaDeSubventana(area->activeSubWindow()));
     ASSERT_NE(visor, nullptr);
     EXPECT_EQ(visor->clave(), "FBACKUP");
     area->closeAllSubWindows();

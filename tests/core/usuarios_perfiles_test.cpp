@@ -514,6 +514,8 @@ TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
     w.btnAceptarClick();
     EXPECT_EQ(enlaces(5), (QList<qint64>{2}));
     EXPECT_EQ(contar("usuario_compania", "id_grupo_opciones = 2"), 1);
+    // The grid names the profile, not its number.
+    EXPECT_EQ(w.dbgUsuarioCompania->model()->index(0, 2).data().toString(), "PERFIL CAJA");
     EXPECT_EQ(contar("proceso_ejecutado", "tdo_codigo = 'USR' and numero = 5"), 2);
 
     // Locations hang from the company row and start active.

@@ -14,9 +14,11 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <memory>
 
+#include "platform/ui/aplicacion.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
@@ -219,6 +221,16 @@ TEST(ChildWindow, FreesItselfWhenClosedUnlessItRefuses)
     v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
+}
+
+TEST(TraduccionesQt, QtsOwnDialogsAndMenusSpeakSpanish)
+{
+    QTranslator* t = ui::instalarTraduccionesQt();
+    ASSERT_NE(t, nullptr) << "qtbase_es no está instalado";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "&Copiar");
+    QCoreApplication::removeTranslator(t);
+    delete t;
 }
 
 }  // namespace

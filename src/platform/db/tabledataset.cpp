@@ -583,6 +583,7 @@ void TableDataset::post()
         }
     }
     Transaction t(c_);
+    if (beforeWrite) beforeWrite(*this);
     try {
         writeRecord();
     } catch (const Error& e) {
