@@ -156,9 +156,24 @@ bool enUnidad(db::Connection& c, const std::function<void()>& pasos)
     }
 }
 
-// SQLite: one external-content full-text table per table, over the table's own rows (by rowid,
-// which the program never renumbers: it does not vacuum, and its backup copies pages), kept in
-// step by triggers in the same transaction as the change.
+// The declared "contains" columns the table has; another name is a slip in a declaration,
+// logged rather than left to break every write to the table through its triggers.
+QStringList columnasContiene(const Tabla& t)
+{
+    QStringList columnas;
+    for (const QString& col : t.columnasContiene()) {
+        if (t.tieneColumna(col))
+            columnas << col;
+        else
+            qWarning().noquote() << "La tabla" << t.nombre() << "no tiene la columna" << col
+                                 << "declarada para búsquedas por contenido.";
+    }
+    return columnas;
+}
+
+// SQLite: one external-content full-text table per table, over the table's own rows by rowid
+// (which the backup's page copy and VACUUM both keep), kept in step by triggers in the same
+// transaction as the change.
 void textoCompletoSqlite(db::Connection& c, const Registro& r)
 {
     QHash<QString, QString> existentes;  // name -> statement
@@ -170,7 +185,7 @@ void textoCompletoSqlite(db::Connection& c, const Registro& r)
         for (; !q.eof(); q.next()) existentes.insert(q.str("nombre"), q.str("sql"));
     }
     for (const Tabla& t : r.tablas()) {
-        const QStringList& columnas = t.columnasContiene();
+        const QStringList columnas = columnasContiene(t);
         if (columnas.isEmpty()) continue;
         const QString fts = TablaContiene(t.nombre());
         const QString definicion =
@@ -234,7 +249,7 @@ void trigramasPostgres(db::Connection& c, const Registro& r)
     };
     QList<Falta> faltan;
     for (const Tabla& t : r.tablas())
-        for (const QString& col : t.columnasContiene()) {
+        for (const QString& col : columnasContiene(t)) {
             const QString nombre = nombreIndiceTrigramas(t.nombre(), col);
             if (!indices.contains(nombre)) faltan.push_back({t.nombre(), col, nombre});
         }
