@@ -33,11 +33,15 @@ public:
                const QString& porDefecto = {});
     Tabla& pk(const QStringList& columnas);
     Tabla& indice(const QStringList& columnas, bool unico = false);
+    // Columns the lookups search for any text they contain; each gets a trigram index (see
+    // CrearIndicesContiene).
+    Tabla& contiene(const QStringList& columnas);
 
     const QString& nombre() const { return nombre_; }
     const std::deque<Columna>& columnas() const { return columnas_; }
     const QStringList& clave() const { return clave_; }
     const std::deque<Indice>& indices() const { return indices_; }
+    const QStringList& columnasContiene() const { return contiene_; }
     bool tieneColumna(const QString& nombre) const;
 
 private:
@@ -45,6 +49,7 @@ private:
     std::deque<Columna> columnas_;
     QStringList clave_;
     std::deque<Indice> indices_;
+    QStringList contiene_;
 };
 
 // A view the screens read. When the engines need different text, give both.
@@ -88,6 +93,11 @@ QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
 // existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
 // tables that existed already, as "table.column" in lower case.
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
+// Creates or completes the indexes of the columns declared with Tabla::contiene: on SQLite one
+// full-text table per table with the trigram tokenizer, kept in step by triggers and filled from
+// the rows already there; on PostgreSQL a pg_trgm index per column. An engine that cannot build
+// them (no pg_trgm, no trigram tokenizer) is logged and left to plain scans. Idempotent.
+void CrearIndicesContiene(db::Connection& c, const Registro& r);
 // Statement that creates the table on this engine.
 QString SqlCrearTabla(db::Connection& c, const Tabla& t);
 

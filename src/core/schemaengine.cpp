@@ -30,6 +30,13 @@ Tabla& Tabla::pk(const QStringList& columnas)
     return *this;
 }
 
+Tabla& Tabla::contiene(const QStringList& columnas)
+{
+    for (const QString& c : columnas)
+        if (!contiene_.contains(c.toLower())) contiene_ << c.toLower();
+    return *this;
+}
+
 Tabla& Tabla::indice(const QStringList& columnas, bool unico)
 {
     QStringList cols;
@@ -190,6 +197,7 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
         c.execRaw("create view " + v.nombre + " as\n" + sql);
         objetos.insert(v.nombre);
     }
+    CrearIndicesContiene(c, r);
     return agregadas;
 }
 

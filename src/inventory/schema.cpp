@@ -87,7 +87,9 @@ void quimbo_schema_inventory(schema::Registro& r)
         // Bar-code reads come without the inventory type.
         .indice({"cia_codigo", "art_codigo_barra"})
         .indice({"cia_codigo", "lin_codigo", "sbl_codigo"})
-        .indice({"cia_codigo", "mar_codigo"});
+        .indice({"cia_codigo", "mar_codigo"})
+        // The article search and the standard lookup find any part of these.
+        .contiene({"art_codigo", "art_descripcion", "art_referencia"});
 
     // Sale prices of an article per unit of measure.
     r.tabla("unidades_medidas_articulos")
