@@ -405,15 +405,10 @@ void validarClasificacion(db::TableDataset& d)
         if (!p.first.trimmed().isEmpty() && p.second.isEmpty()) throw Rechazo(kErrorBusqueda);
 }
 
-// The log's number column is numeric: an alphanumeric code goes in the comment instead.
 void registrarProceso(const QString& accion, const QString& tdo, const QString& art,
                       const QString& comentario)
 {
-    bool numerico = false;
-    art.trimmed().toLongLong(&numerico);
-    QString nota = comentario;
-    if (!numerico) nota = (nota.isEmpty() ? QString() : nota + " ") + "Artículo: " + art.trimmed();
-    RegistrarProcesoEjecutado(accion, tdo, numerico ? art.trimmed() : QString("0"), nota, false);
+    RegistrarProcesoCodigo(accion, tdo, art, comentario, "Artículo");
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+#include "customers/clientes_reglas.h"
+
+#include <memory>
+
+#include "core/archivoslocales.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/identificacion.h"
+#include "core/maestros.h"
+#include "core/numeracion.h"
+#include "core/parametros.h"
+#include "core/procesos.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace {
+
+using db::FieldKind;
+using State = db::TableDataset::State;
+
+QString otroCliente(db::Connection& c, const QString& columna, const QString& valor,
+                    const QString& clt_codigo)
+{
+    if (valor.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    // columna is one of two names chosen here.
+    q.sql("select clt_codigo from clientes where cia_codigo = :cia and " + columna + " = :valor")
+        .sql(" and clt_codigo <> :clt order by clt_codigo limit 1")
+        .bind("cia", gs_cia_codigo)
+        .bind("valor", valor.trimmed())
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
+}
+
+void camposCliente(db::TableDataset& t)
+{
+    t.field("clt_codigo", FieldKind::Text, 20).asUpper().withCaption("Codigo");
+    for (const auto& [c, n] : QList<QPair<const char*, int>>{{"clt_nombres", 50},
+                                                             {"clt_apellidos", 50},
+                                                             {"clt_apodo", 30},
+                                                             {"clt_razon_social", 30},
+                                                             {"clt_contacto", 100},
+                                                             {"clt_propietario", 30},
+                                                             {"clt_tiempo_viviendo", 30},
+                                                             {"clt_observaciones", 200}})
+        t.field(c, FieldKind::Text, n).asUpper();
+    t.field("clt_cedula", FieldKind::Text, 15);
+    t.field("clt_rnc", FieldKind::Text, 15);
+    for (const char* c : {"pro_codigo", "sec_codigo"}) t.field(c, FieldKind::Text, 10).asUpper();
+    for (const char* c : {"loc_codigo", "tcl_codigo", "cgr_codigo", "ven_codigo", "cob_codigo",
+                          "ver_codigo", "cpa_codigo", "stc_codigo", "pai_codigo"})
+        t.field(c, FieldKind::Text, 4).asUpper();
+    t.field("ncf_codigo", FieldKind::Text, 11).asUpper();
+    t.field("clt_referencia", FieldKind::Text, 20).asUpper();
+    for (const char* c : {"clt_fecha_nacimiento", "clt_fecha_ingreso", "clt_fecha_ultimo_pago"})
+        t.field(c, FieldKind::Date);
+    t.field("clt_limite_credito", FieldKind::Amount).withMask("###,###,##0.00");
+    t.field("clt_balance", FieldKind::Amount).withMask("###,###,##0.00");
+    t.field("clt_descuento", FieldKind::Number).withMask("#0.00");
+    t.field("clt_comision", FieldKind::Number).withMask("#0.00");
+
+    const QList<QPair<QString, QVariant>> valores = {
+        {"pai_codigo", "DO"},        {"clt_paga_itbis", "S"},
+        {"clt_precio_pormayor", "N"}, {"clt_estado", "A"},
+        {"clt_casa_propia_alquilada", "A"}, {"clt_aplica_descuento", "S"},
+        {"clt_aplica_oferta", "S"},  {"clt_indicador_datacredito", "S"},
+    };
+    for (const auto& v : valores) t.setDefault(v.first, v.second);
+}
+
+}  // namespace
+
+QString ModoSecuenciaClientes()
+{
+    return gs_cia_secuencia_clt.trimmed();
+}
+
+DerechosCliente LeerDerechosCliente(db::Connection& c, const QString& usr_codigo)
+{
+    if (usr_codigo.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    q.sql("select usr_crea_cliente, usr_modifica_cliente, usr_borra_cliente")
+        .sql("  from usuarios where usr_codigo = :usr")
+        .bind("usr", usr_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return {false, false, false};
+    return {q.row().flag("usr_crea_cliente"), q.row().flag("usr_modifica_cliente"),
+            q.row().flag("usr_borra_cliente")};
+}
+
+qint64 ProximoCodigoCliente(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select sec_ultimo from secuencias where cia_codigo = :cia and sec_codigo = 'CLT'")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return (q.isEmpty() ? 0 : q.integer("sec_ultimo")) + 1;
+}
+
+QString EstadoDeCondicion(const QString& condicion)
+{
+    const QString s = condicion.trimmed();
+    return s.isEmpty() ? QString() : s.left(1).toUpper();
+}
+
+QString EstadoDeStatus(db::Connection& c, const QString& stc_codigo)
+{
+    if (stc_codigo.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    q.sql("select stc_condicion from status_clientes where cia_codigo = :cia and stc_codigo = :stc")
+        .bind("cia", gs_cia_codigo)
+        .bind("stc", stc_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? QString() : EstadoDeCondicion(q.str("stc_condicion"));
+}
+
+QString ClienteConRnc(db::Connection& c, const QString& rnc, const QString& clt_codigo)
+{
+    return otroCliente(c, "clt_rnc", rnc, clt_codigo);
+}
+
+QString ClienteConCedula(db::Connection& c, const QString& cedula, const QString& clt_codigo)
+{
+    return otroCliente(c, "clt_cedula", cedula, clt_codigo);
+}
+
+QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula,
+                                const QString& clt_codigo)
+{
+    if (cedula.trimmed().isEmpty()) return {};
+    db::Query q(c);
+    q.sql("select clt_codigo from clientes_conyuge where cia_codigo = :cia")
+        .sql(" and clc_cedula = :ced and clt_codigo <> :clt order by clt_codigo limit 1")
+        .bind("cia", gs_cia_codigo)
+        .bind("ced", cedula.trimmed())
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
+}
+
+bool ClienteTieneTransacciones(db::Connection& c, const QString& clt_codigo)
+{
+    return CodigoEnUso(c, {{"transacciones_cxc", {"cia_codigo", "clt_codigo"}}},
+                       {gs_cia_codigo, clt_codigo.trimmed()});
+}
+
+db::Row LeerCliente(db::Connection& c, const QString& clt_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from clientes where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+int SiguienteItemCliente(db::Connection& c, const QString& tabla, const QString& cia_codigo,
+                         const QString& clt_codigo)
+{
+    static const QHash<QString, QString> items = {{"referencias_clientes", "rcl_codigo"},
+                                                  {"referencia_comercial_cliente", "rcl_codigo"},
+                                                  {"clientes_trabajos", "tra_codigo"}};
+    const QString item = items.value(tabla);
+    if (item.isEmpty()) throw db::Error("Tabla sin número de item: " + tabla);
+    db::Query q(c);
+    q.sql("select coalesce(max(" + item + "), 0) as ultimo from " + tabla)
+        .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return static_cast<int>(q.integer("ultimo")) + 1;
+}
+
+void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
+{
+    camposCliente(t);
+    // A code typed on two workstations at once: the key refuses the second.
+    t.setDuplicateKeyMessage(kCodigoExiste);
+    const DerechosCliente derechos = o.derechos;
+    const std::function<QString()> modo =
+        o.modo ? o.modo : std::function<QString()>([] { return ModoSecuenciaClientes(); });
+    auto proceso = std::make_shared<QString>();
+
+    db::chain(t.beforeInsert, [derechos, modo](db::TableDataset&) {
+        if (!derechos.crear) throw Rechazo(kNoCreaCliente);
+        if (modo().isEmpty()) throw Rechazo(kSinModoSecuenciaClientes);
+    });
+    db::chain(t.onNewRecord, [modo](db::TableDataset& d) {
+        d.setValue("cia_codigo", gs_cia_codigo);
+        d.setValue("clt_codigo", modo() == "A"
+                                     ? QString::number(ProximoCodigoCliente(d.connection()))
+                                     : QString());
+        d.setValue("loc_codigo", gs_loc_codigo);
+        d.setValue("clt_fecha_ingreso", FechaServidor());
+        // The file's names are columns as written: a misspelt one stops the new customer.
+        for (const auto& [columna, valor] : LeerDefaultCliente()) {
+            if (!d.hasColumn(columna))
+                throw db::Error("default_cliente.ini: el campo \"" + columna +
+                                "\" no existe en la tabla de clientes.");
+            d.setText(columna, valor);
+        }
+    });
+    db::chain(t.beforeEdit, [derechos](db::TableDataset& d) {
+        if (!derechos.modificar) throw Rechazo(kNoModificaCliente);
+        gs_before_edit = ConvertirRegistroATexto(d.record());
+    });
+    db::chain(t.beforePost, [modo, proceso](db::TableDataset& d) {
+        db::Connection& c = d.connection();
+        const bool nuevo = d.state() == State::Insert;
+        if (d.str("tcl_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaTipoCliente);
+        if (d.str("cob_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaCobrador);
+        if (d.str("ven_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaVendedor);
+        if (d.str("stc_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaStatus);
+        // An unknown status leaves the customer without a state, so it cannot be invoiced.
+        d.setValue("clt_estado", EstadoDeStatus(c, d.str("stc_codigo")));
+        if (nuevo) {
+            if (modo() == "C") {
+                if (d.str("clt_cedula").trimmed().isEmpty()) throw Rechazo(kFaltaCedula);
+                d.setValue("clt_codigo", d.str("clt_cedula").trimmed().toUpper());
+            } else if (modo() != "A" && d.str("clt_codigo").trimmed().isEmpty()) {
+                throw Rechazo(kFaltaCodigoCliente);
+            }
+        }
+        *proceso = nuevo ? "creando" : "editando";
+        if (!d.str("clt_rnc").trimmed().isEmpty() && d.str("clt_cedula").trimmed().isEmpty())
+            d.setValue("clt_cedula", d.str("clt_rnc").trimmed());
+        d.setValue("clt_observaciones", d.str("clt_observaciones").toUpper());
+        // The field checks again at the save, so a number typed on another workstation
+        // meanwhile, or a field never left, cannot put two customers on one number.
+        ValidarRnc(d.str("clt_rnc"));
+        const QString codigo = nuevo && modo() == "A" ? QString() : d.str("clt_codigo");
+        if (const QString otro = ClienteConRnc(c, d.str("clt_rnc"), codigo); !otro.isEmpty())
+            throw Rechazo(kRncAsignado + otro);
+        if (const QString otro = ClienteConCedula(c, d.str("clt_cedula"), codigo);
+            !otro.isEmpty())
+            throw Rechazo(kCedulaAsignada + otro);
+    });
+    // Numbers are drawn inside the save's transaction, after every check: a refused save takes
+    // none and two workstations never store the same one.
+    db::chain(t.beforeWrite, [modo](db::TableDataset& d) {
+        if (d.state() != State::Insert) return;
+        if (modo() == "A")
+            d.setValue("clt_codigo",
+                       QString::number(SiguienteSecuencia(d.connection(), "CLT", true)));
+        if (d.value("id_cliente").isNull() || d.integer("id_cliente") == 0)
+            d.setValue("id_cliente", SiguienteSecuencia(d.connection(), "IDC", true));
+    });
+    db::chain(t.afterPost, [proceso](db::TableDataset& d) {
+        gs_after_post = ConvertirRegistroATexto(d.record());
+        RegistrarProcesoCodigo(*proceso, "cliente", d.str("clt_codigo"),
+                               "USUARIO: " + gs_usr_codigo, "Cliente");
+    });
+    db::chain(t.afterCancel, [](db::TableDataset&) {
+        gs_before_edit.clear();
+        gs_after_post.clear();
+    });
+    db::chain(t.beforeDelete, [derechos](db::TableDataset& d) {
+        if (!derechos.borrar) throw Rechazo(kNoBorraCliente);
+        if (ClienteTieneTransacciones(d.connection(), d.str("clt_codigo")))
+            throw Rechazo(kClienteNoBorrable);
+    });
+}
+
+void AplicarReglasHijoCliente(db::TableDataset& t)
+{
+    const QString tabla = t.table();
+    const QString estado = tabla == "clientes_trabajos"   ? "tra_estado"
+                           : tabla == "clientes_conyuge"  ? "clc_estado"
+                           : tabla == "fiadores_clientes" ? QString()
+                                                          : "rcl_estado";
+    if (!estado.isEmpty()) t.setDefault(estado, "A");
+    const bool numerada = tabla == "referencias_clientes" ||
+                          tabla == "referencia_comercial_cliente" || tabla == "clientes_trabajos";
+    const QString item = tabla == "clientes_trabajos" ? "tra_codigo" : "rcl_codigo";
+    static const QHash<QString, QStringList> montos = {
+        {"referencia_comercial_cliente", {"rcl_limite_credito"}},
+        {"clientes_trabajos", {"tra_sueldo"}},
+        {"fiadores_clientes", {"fcl_sueldo"}}};
+    for (const QString& c : montos.value(tabla))
+        t.field(c, FieldKind::Amount).withMask("###,###,##0.00");
+    static const QHash<QString, QStringList> mayusculas = {
+        {"referencias_clientes", {"rcl_comentario"}},
+        {"clientes_conyuge", {"clc_nombres", "clc_apellidos", "clc_apodo"}},
+        {"fiadores_clientes", {"fcl_nombre", "fcl_apodo", "fcl_tiempo_viviendo"}}};
+    for (const QString& c : mayusculas.value(tabla)) t.field(c, FieldKind::Text).asUpper();
+    auto siguiente = [tabla](db::TableDataset& d) {
+        return SiguienteItemCliente(d.connection(), tabla, d.str("cia_codigo"),
+                                    d.str("clt_codigo"));
+    };
+    if (numerada) {
+        t.field(item, FieldKind::Integer).withCaption("Item");
+        db::chain(t.onNewRecord,
+                  [item, siguiente](db::TableDataset& d) { d.setValue(item, siguiente(d)); });
+        // Counted again inside the save: another workstation may have added one meanwhile.
+        db::chain(t.beforeWrite, [item, siguiente](db::TableDataset& d) {
+            if (d.state() == State::Insert) d.setValue(item, siguiente(d));
+        });
+    }
+    // The guarantor and the spouse are one row per customer on the master.
+    if (tabla == "fiadores_clientes" || tabla == "clientes_conyuge")
+        db::chain(t.beforeInsert, [tabla](db::TableDataset& d) {
+            if (d.count() > 0)
+                throw Rechazo(tabla == "fiadores_clientes" ? kUnCodeudor : kUnConyuge);
+        });
+}
+
+void RegistrarReglasClientes()
+{
+    RegistrarReglasMaestro("tipos_clientes", [](db::TableDataset& t) {
+        t.field("tcl_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("tcl_descripcion", FieldKind::Text, 50).withCaption("Descripción");
+        t.field("cat_codigo", FieldKind::Text, 20).withCaption("Cuenta por cobrar");
+        t.field("cat_codigo_prima", FieldKind::Text, 20).withCaption("Cuenta por cobrar externa");
+        t.field("ncf_codigo", FieldKind::Text, 11).asUpper().withCaption("NCF");
+        t.field("tcl_ind_corporativo", FieldKind::Text, 1).asUpper();
+        t.setDefault("tcl_ind_corporativo", "N");
+        t.setDefault("tcl_estado", "A");
+        db::chain(t.beforePost, [](db::TableDataset& d) {
+            // The receivable accounts of the type's customers, when the company keeps accounts.
+            if (!gb_cia_contabilidad) return;
+            if (d.str("cat_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaCuenta);
+            if (d.str("cat_codigo_prima").trimmed().isEmpty())
+                throw Rechazo(kFaltaCuentaPrimaTipo);
+        });
+    });
+    RegistrarReglasMaestro("clientes_grupos", [](db::TableDataset& t) {
+        t.field("cgr_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("cgr_descripcion", FieldKind::Text, 50).withCaption("Descripción");
+        t.field("cgr_comision", FieldKind::Number).withMask("#0.00");
+        t.field("cgr_comision_mora", FieldKind::Number).withMask("#0.00");
+        t.field("cgr_comentario", FieldKind::Text, 200);
+        t.setDefault("cgr_generar_factura", "S");
+        t.setDefault("cgr_estado", "A");
+        t.setDefault("cgr_indicador_relacionado", "N");
+        t.setDefault("cgr_comision", 0.0);
+        t.setDefault("cgr_comision_mora", 0.0);
+    });
+    RegistrarReglasMaestro("status_clientes", [](db::TableDataset& t) {
+        t.field("stc_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("stc_descripcion", FieldKind::Text, 50).withCaption("Descripción");
+        t.field("stc_comentario", FieldKind::Text, 200);
+        t.field("stc_condicion", FieldKind::Text, 20).withCaption("Condición");
+        t.setDefault("stc_estado", "A");
+    });
+}
