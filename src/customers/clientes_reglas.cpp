@@ -1,8 +1,10 @@
 #include "customers/clientes_reglas.h"
 
+#include <QDebug>
 #include <memory>
 
 #include "core/archivoslocales.h"
+#include "core/busquedas.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/identificacion.h"
@@ -61,10 +63,14 @@ void camposCliente(db::TableDataset& t)
     t.field("clt_comision", FieldKind::Number).withMask("#0.00");
 
     const QList<QPair<QString, QVariant>> valores = {
-        {"pai_codigo", "DO"},        {"clt_paga_itbis", "S"},
-        {"clt_precio_pormayor", "N"}, {"clt_estado", "A"},
-        {"clt_casa_propia_alquilada", "A"}, {"clt_aplica_descuento", "S"},
-        {"clt_aplica_oferta", "S"},  {"clt_indicador_datacredito", "S"},
+        {"pai_codigo", "DO"},
+        {"clt_paga_itbis", "S"},
+        {"clt_precio_pormayor", "N"},
+        {"clt_estado", "A"},
+        {"clt_casa_propia_alquilada", "A"},
+        {"clt_aplica_descuento", "S"},
+        {"clt_aplica_oferta", "S"},
+        {"clt_indicador_datacredito", "S"},
     };
     for (const auto& v : valores) t.setDefault(v.first, v.second);
 }
@@ -125,8 +131,7 @@ QString ClienteConCedula(db::Connection& c, const QString& cedula, const QString
     return otroCliente(c, "clt_cedula", cedula, clt_codigo);
 }
 
-QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula,
-                                const QString& clt_codigo)
+QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula, const QString& clt_codigo)
 {
     if (cedula.trimmed().isEmpty()) return {};
     db::Query q(c);
@@ -137,6 +142,24 @@ QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula,
         .bind("clt", clt_codigo.trimmed())
         .open();
     return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
+}
+
+qint64 AsegurarIdCliente(db::Connection& c, const QString& clt_codigo)
+{
+    db::Transaction t(c);
+    const db::Row k = LeerCliente(c, clt_codigo);
+    if (k.isEmpty()) return 0;
+    qint64 id = k.integer("id_cliente");
+    if (id > 0) return id;
+    id = SiguienteSecuencia(c, "IDC", true);
+    db::Query q(c);
+    q.sql("update clientes set id_cliente = :id where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("id", id)
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .exec();
+    t.commit();
+    return id;
 }
 
 bool ClienteTieneTransacciones(db::Connection& c, const QString& clt_codigo)
@@ -232,8 +255,7 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
         const QString codigo = nuevo && modo() == "A" ? QString() : d.str("clt_codigo");
         if (const QString otro = ClienteConRnc(c, d.str("clt_rnc"), codigo); !otro.isEmpty())
             throw Rechazo(kRncAsignado + otro);
-        if (const QString otro = ClienteConCedula(c, d.str("clt_cedula"), codigo);
-            !otro.isEmpty())
+        if (const QString otro = ClienteConCedula(c, d.str("clt_cedula"), codigo); !otro.isEmpty())
             throw Rechazo(kCedulaAsignada + otro);
     });
     // Numbers are drawn inside the save's transaction, after every check: a refused save takes
@@ -259,6 +281,19 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o)
         if (!derechos.borrar) throw Rechazo(kNoBorraCliente);
         if (ClienteTieneTransacciones(d.connection(), d.str("clt_codigo")))
             throw Rechazo(kClienteNoBorrable);
+    });
+    // The child rows go in the delete's transaction: a later customer given the same code must
+    // not inherit another person's references, guarantor or spouse.
+    db::chain(t.afterDelete, [](db::TableDataset& d) {
+        for (const char* tabla : {"referencias_clientes", "referencia_comercial_cliente",
+                                  "clientes_trabajos", "fiadores_clientes", "clientes_conyuge"}) {
+            db::Query q(d.connection());
+            q.sql("delete from " + QString(tabla) +
+                  " where cia_codigo = :cia and clt_codigo = :clt")
+                .bind("cia", d.str("cia_codigo"))
+                .bind("clt", d.str("clt_codigo"))
+                .exec();
+        }
     });
 }
 
@@ -320,8 +355,7 @@ void RegistrarReglasClientes()
             // The receivable accounts of the type's customers, when the company keeps accounts.
             if (!gb_cia_contabilidad) return;
             if (d.str("cat_codigo").trimmed().isEmpty()) throw Rechazo(kFaltaCuenta);
-            if (d.str("cat_codigo_prima").trimmed().isEmpty())
-                throw Rechazo(kFaltaCuentaPrimaTipo);
+            if (d.str("cat_codigo_prima").trimmed().isEmpty()) throw Rechazo(kFaltaCuentaPrimaTipo);
         });
     });
     RegistrarReglasMaestro("clientes_grupos", [](db::TableDataset& t) {
@@ -343,4 +377,164 @@ void RegistrarReglasClientes()
         t.field("stc_condicion", FieldKind::Text, 20).withCaption("Condición");
         t.setDefault("stc_estado", "A");
     });
+}
+
+namespace {
+
+QList<db::Row> filasCliente(db::Connection& c, const QString& tabla, const QString& orden,
+                            const QString& clt_codigo)
+{
+    db::Query q(c);
+    // tabla and orden are names chosen by the caller below.
+    q.sql("select * from " + tabla + " where cia_codigo = :cia and clt_codigo = :clt")
+        .sql(orden.isEmpty() ? QString() : " order by " + orden)
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return q.rows();
+}
+
+db::Row primera(const QList<db::Row>& filas)
+{
+    return filas.isEmpty() ? db::Row() : filas.first();
+}
+
+}  // namespace
+
+HojaCliente LeerHojaCliente(db::Connection& c, const QString& clt_codigo)
+{
+    HojaCliente h;
+    h.cliente = LeerCliente(c, clt_codigo);
+    if (h.cliente.isEmpty()) return h;
+    db::Query cia(c);
+    cia.sql("select cia_descripcion, cia_telefono, cia_fax from companias where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    if (!cia.isEmpty()) h.compania = cia.row();
+    db::Query loc(c);
+    loc.sql("select loc_descripcion, loc_direccion, loc_rnc, loc_telefono, loc_fax")
+        .sql("  from localidades where cia_codigo = :cia and loc_codigo = :loc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", h.cliente.str("loc_codigo").trimmed())
+        .open();
+    if (!loc.isEmpty()) h.localidad = loc.row();
+    db::Query cob(c);
+    cob.sql("select cob_nombre from cobradores where cia_codigo = :cia and cob_codigo = :cob")
+        .bind("cia", gs_cia_codigo)
+        .bind("cob", h.cliente.str("cob_codigo").trimmed())
+        .open();
+    h.cobrador = "(" + h.cliente.str("cob_codigo").trimmed() + ") " +
+                 (cob.isEmpty() ? QString() : cob.str("cob_nombre").trimmed());
+    h.sector = BuscarSector(gs_cia_codigo, h.cliente.str("pro_codigo").trimmed(),
+                            h.cliente.str("sec_codigo").trimmed());
+    if (h.sector.trimmed().isEmpty()) h.sector = "NO ENCONTRADO";
+    h.trabajos = filasCliente(c, "clientes_trabajos", "tra_codigo", clt_codigo);
+    h.referencias = filasCliente(c, "referencias_clientes", "rcl_codigo", clt_codigo);
+    h.comerciales = filasCliente(c, "referencia_comercial_cliente", "rcl_codigo", clt_codigo);
+    h.fiador = primera(filasCliente(c, "fiadores_clientes", {}, clt_codigo));
+    h.conyuge = primera(filasCliente(c, "clientes_conyuge", {}, clt_codigo));
+    return h;
+}
+
+QString TextoCasa(const QString& codigo)
+{
+    return codigo.trimmed().startsWith('P', Qt::CaseInsensitive) ? "Propia" : "Alquilada";
+}
+
+QHash<QString, QString> DescripcionesCliente(db::Connection& c, const db::Row& k)
+{
+    QHash<QString, QString> d;
+    if (k.isEmpty()) return d;
+    struct Consulta {
+        const char* columna;
+        const char* sql;
+        QStringList claves;  // columns of the customer bound as :p0, :p1 ...
+    };
+    const Consulta consultas[] = {
+        {"loc_codigo",
+         "select loc_descripcion as d from localidades where cia_codigo = :cia and loc_codigo = "
+         ":p0",
+         {"loc_codigo"}},
+        {"pro_codigo",
+         "select pro_descripcion as d from provincias_pueblos where cia_codigo = :cia and "
+         "pro_codigo = :p0",
+         {"pro_codigo"}},
+        {"sec_codigo",
+         "select sec_descripcion as d from sectores where cia_codigo = :cia and pro_codigo = :p0 "
+         "and sec_codigo = :p1",
+         {"pro_codigo", "sec_codigo"}},
+        {"tcl_codigo",
+         "select tcl_descripcion as d from tipos_clientes where cia_codigo = :cia and tcl_codigo = "
+         ":p0",
+         {"tcl_codigo"}},
+        {"ven_codigo",
+         "select ven_nombre as d from vendedores where cia_codigo = :cia and ven_codigo = :p0",
+         {"ven_codigo"}},
+        {"cob_codigo",
+         "select cob_nombre as d from cobradores where cia_codigo = :cia and cob_codigo = :p0",
+         {"cob_codigo"}},
+        {"cgr_codigo",
+         "select cgr_descripcion as d from clientes_grupos where cia_codigo = :cia and cgr_codigo "
+         "= :p0",
+         {"cgr_codigo"}},
+        {"ver_codigo",
+         "select ver_nombre as d from verificador_cliente where cia_codigo = :cia and ver_codigo = "
+         ":p0",
+         {"ver_codigo"}},
+        {"cpa_codigo",
+         "select cpa_descripcion as d from condiciones_pago where cia_codigo = :cia and cpa_codigo "
+         "= :p0",
+         {"cpa_codigo"}},
+        {"stc_codigo",
+         "select stc_descripcion as d from status_clientes where cia_codigo = :cia and stc_codigo "
+         "= :p0",
+         {"stc_codigo"}},
+        {"clt_referencia",
+         "select clt_nombres || ' ' || coalesce(clt_apellidos, '') as d from clientes where "
+         "cia_codigo = :cia and clt_codigo = :p0",
+         {"clt_referencia"}},
+    };
+    for (const Consulta& q : consultas) {
+        bool vacio = false;
+        for (const QString& col : q.claves) vacio = vacio || k.str(col).trimmed().isEmpty();
+        if (vacio) continue;
+        try {
+            db::Query x(c);
+            x.sql(q.sql).bind("cia", gs_cia_codigo);
+            for (int i = 0; i < q.claves.size(); ++i)
+                x.bind("p" + QString::number(i), k.str(q.claves[i]).trimmed());
+            x.open();
+            if (!x.isEmpty()) d.insert(q.columna, x.str("d").trimmed());
+        } catch (const db::Error& e) {
+            // A master whose table differs from what is read here leaves its description blank.
+            qWarning() << "descripción de" << q.columna << e.text();
+        }
+    }
+    return d;
+}
+
+QList<QPair<QString, QString>> ListaPaises(db::Connection& c)
+{
+    QList<QPair<QString, QString>> l;
+    db::Query q(c);
+    q.sql("select pai_codigo, pai_descripcion from paises order by pai_descripcion").open();
+    for (const db::Row& r : q.rows())
+        l.append({r.str("pai_codigo").trimmed(), r.str("pai_descripcion").trimmed()});
+    return l;
+}
+
+void AsegurarPaisPredeterminado(db::Connection& c)
+{
+    db::Transaction t(c);
+    db::Query q(c);
+    q.sql("select 1 as hay from paises limit 1").open();
+    if (q.isEmpty()) {
+        db::Query i(c);
+        i.sql("insert into paises (pai_codigo, pai_descripcion, pai_gentilicio, mon_codigo)")
+            .sql(" values ('DO', :d, 'Dominicano', :mon)")
+            .bind("d", QStringLiteral("República Dominicana"))
+            .bind("mon", gs_mon_codigo)
+            .exec();
+    }
+    t.commit();
 }

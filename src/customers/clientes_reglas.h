@@ -5,7 +5,11 @@
 // gives, the save and delete steps, the item numbers of the child rows and the three
 // classification masters. Nothing here shows a window; the screens call these.
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/db/row.h"
@@ -29,8 +33,7 @@ inline const QString kFaltaCedula = QStringLiteral("Debe especificar una cédula
 inline const QString kFaltaCodigoCliente = QStringLiteral("Debe especificar un código de cliente.");
 inline const QString kClienteNoBorrable = QStringLiteral("Este cliente no puede ser borrado.");
 inline const QString kRncAsignado = QStringLiteral("Este RNC esta asignado al cliente No.: ");
-inline const QString kCedulaAsignada =
-    QStringLiteral("Esta CEDULA esta asignado al cliente No.: ");
+inline const QString kCedulaAsignada = QStringLiteral("Esta CEDULA esta asignado al cliente No.: ");
 inline const QString kCedulaDeConyuge =
     QStringLiteral("Esta cedula esta asignada al esposo(a) del cliente No.: ");
 inline const QString kCedulaDeConyugeFin = QStringLiteral(". Desea continuar de todos modos ?");
@@ -41,8 +44,7 @@ inline const QString kFaltaCuentaPrimaTipo = QStringLiteral(
     "de monedas, indique la misma cuenta especificada en el campo [Cuenta Contable].");
 
 // The conditions a status may have, in the order the grid lists them.
-inline const QStringList kCondicionesStatus = {"Activo", "Credito Suspendido", "Legal",
-                                               "Inactivo"};
+inline const QStringList kCondicionesStatus = {"Activo", "Credito Suspendido", "Legal", "Inactivo"};
 
 // The company's numbering mode (gs_cia_secuencia_clt): "A" automatic, "C" the identity number,
 // any other letter typed codes, blank none.
@@ -75,6 +77,10 @@ QString ClienteConCedula(db::Connection& c, const QString& cedula, const QString
 QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula,
                                 const QString& clt_codigo);
 
+// The customer's id_cliente; a customer stored without one (by an import or an older
+// workstation) is given one now, in a transaction of its own, so its documents are its own.
+qint64 AsegurarIdCliente(db::Connection& c, const QString& clt_codigo);
+
 // Whether any receivable transaction of the company names the customer.
 bool ClienteTieneTransacciones(db::Connection& c, const QString& clt_codigo);
 
@@ -101,6 +107,35 @@ void AplicarReglasCliente(db::TableDataset& t, const OpcionesCliente& o);
 // state 'A', and the item number for the numbered ones, taken when the row is begun and again
 // inside the save.
 void AplicarReglasHijoCliente(db::TableDataset& t);
+
+// Descriptions of the codes a customer row names, by column (loc_codigo, pro_codigo,
+// sec_codigo, tcl_codigo, ven_codigo, cob_codigo, cgr_codigo, ver_codigo, cpa_codigo,
+// stc_codigo, clt_referencia); empty where the code is blank or unknown. Shows nothing.
+QHash<QString, QString> DescripcionesCliente(db::Connection& c, const db::Row& cliente);
+
+// Countries by description, for the drop-down list: (code, description).
+QList<QPair<QString, QString>> ListaPaises(db::Connection& c);
+// A database without countries gets "DO", "República Dominicana", in the company's currency.
+void AsegurarPaisPredeterminado(db::Connection& c);
+
+// What the customer sheet prints: the customer with its company, location, collector and
+// sector, and its child rows (each list may be empty: its section prints blank).
+inline const QString kHojaSinCliente = QStringLiteral("Cliente no encontrado.!");
+struct HojaCliente {
+    db::Row cliente;  // empty when the customer does not exist
+    db::Row compania;
+    db::Row localidad;
+    QString cobrador;  // "(" + code + ") " + name
+    QString sector;    // "NO ENCONTRADO" when the lookup gives nothing
+    QList<db::Row> trabajos;
+    QList<db::Row> referencias;
+    QList<db::Row> comerciales;
+    db::Row fiador;   // the first guarantor; empty when none
+    db::Row conyuge;  // empty when none
+};
+HojaCliente LeerHojaCliente(db::Connection& c, const QString& clt_codigo);
+// "Propia" for a housing code beginning with "P", else "Alquilada".
+QString TextoCasa(const QString& codigo);
 
 // Field kinds, defaults and checks of tipos_clientes, clientes_grupos and status_clientes, for
 // AplicarReglasMaestro; called once with the schema.

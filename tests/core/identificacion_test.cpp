@@ -12,15 +12,11 @@ TEST(Identificacion, RncLengthWithoutDashesAndPassports)
         bool valido;
     };
     const Caso casos[] = {
-        {"101-01234-5", true},    // a firm, typed with dashes
-        {"101012345", true},
-        {"001-1234567-8", true},  // a person's cédula used as RNC
+        {"101-01234-5", true},                             // a firm, typed with dashes
+        {"101012345", true},     {"001-1234567-8", true},  // a person's cédula used as RNC
         {" 00112345678 ", true},  // blanks around are not characters of the number
-        {"1234567", false},
-        {"123-4567890", false},   // 10 once the dash is gone
-        {"123456789012", false},
-        {"---", false},
-        {"", false},
+        {"1234567", false},      {"123-4567890", false},  // 10 once the dash is gone
+        {"123456789012", false}, {"---", false},          {"", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);

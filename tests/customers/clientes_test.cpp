@@ -34,10 +34,11 @@ class Clientes : public prueba::BaseDatos {
         gs_usr_codigo.clear();
         gs_cia_secuencia_clt = "A";
         // The masters a customer names.
-        prueba::clienteCompleto(c(), {.clt = "BASE", .cedula = "001-0000001-1",
-                                      .rnc = "101000001"});
+        prueba::clienteCompleto(c(),
+                                {.clt = "BASE", .cedula = "001-0000001-1", .rnc = "101000001"});
         prueba::insertarFila(c(), "status_clientes",
-                             {{"cia_codigo", "01"}, {"stc_codigo", "CS"},
+                             {{"cia_codigo", "01"},
+                              {"stc_codigo", "CS"},
                               {"stc_descripcion", "SUSPENDIDO"},
                               {"stc_condicion", "Credito Suspendido"}});
     }
@@ -71,9 +72,11 @@ class Clientes : public prueba::BaseDatos {
     void nuevo(db::TableDataset& d, const QVariantHash& valores = {})
     {
         d.append();
-        for (const auto& [k, v] : QList<QPair<QString, QVariant>>{
-                 {"clt_nombres", "ANA"}, {"tcl_codigo", "TC"}, {"ven_codigo", "VE"},
-                 {"cob_codigo", "CO"}, {"stc_codigo", "AC"}})
+        for (const auto& [k, v] : QList<QPair<QString, QVariant>>{{"clt_nombres", "ANA"},
+                                                                  {"tcl_codigo", "TC"},
+                                                                  {"ven_codigo", "VE"},
+                                                                  {"cob_codigo", "CO"},
+                                                                  {"stc_codigo", "AC"}})
             d.setValue(k, v);
         for (auto it = valores.cbegin(); it != valores.cend(); ++it)
             d.setValue(it.key(), it.value());
@@ -130,8 +133,9 @@ TEST_P(Clientes, AutomaticCodeIsDrawnAtSaveAndLoggedInItsTransaction)
     EXPECT_EQ(d.str("clt_codigo"), "43");
     EXPECT_EQ(columna("43", "clt_observaciones"), "BUEN CLIENTE");
     EXPECT_NE(columna("43", "id_cliente"), "");
-    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'creando' and tdo_codigo = 'cliente'"
-                                          " and numero = 43 and comentario = 'USUARIO: '"),
+    EXPECT_EQ(contar("proceso_ejecutado",
+                     "proceso = 'creando' and tdo_codigo = 'cliente'"
+                     " and numero = 43 and comentario = 'USUARIO: '"),
               1);
 
     // Two new customers get different document numbers.
@@ -140,12 +144,20 @@ TEST_P(Clientes, AutomaticCodeIsDrawnAtSaveAndLoggedInItsTransaction)
     EXPECT_EQ(d.str("clt_codigo"), "44");
     EXPECT_NE(columna("44", "id_cliente"), columna("43", "id_cliente"));
 
+    // A customer stored without an id gets one of its own once, and keeps it.
+    const qint64 id = AsegurarIdCliente(c(), "BASE");
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(AsegurarIdCliente(c(), "BASE"), id);
+    EXPECT_NE(QString::number(id), columna("43", "id_cliente"));
+    EXPECT_NE(QString::number(id), columna("44", "id_cliente"));
+
     // An edit is logged as such; a code with letters goes in the comment.
     ASSERT_TRUE(ir(d, "BASE"));
     d.setValue("clt_apodo", "EL JEFE");
     ASSERT_EQ(refusal([&] { d.post(); }), QString());
-    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'editando' and numero = 0"
-                                          " and comentario like '%Cliente: BASE'"),
+    EXPECT_EQ(contar("proceso_ejecutado",
+                     "proceso = 'editando' and numero = 0"
+                     " and comentario like '%Cliente: BASE'"),
               1);
 }
 
@@ -227,13 +239,14 @@ TEST_P(Clientes, StatusConditionGivesTheState)
         const char* stc;
         QString estado;
     };
-    prueba::insertarFila(c(), "status_clientes", {{"cia_codigo", "01"}, {"stc_codigo", "LG"},
-                                                  {"stc_condicion", "Legal"}});
-    prueba::insertarFila(c(), "status_clientes", {{"cia_codigo", "01"}, {"stc_codigo", "IN"},
-                                                  {"stc_condicion", "Inactivo"}});
+    prueba::insertarFila(c(), "status_clientes",
+                         {{"cia_codigo", "01"}, {"stc_codigo", "LG"}, {"stc_condicion", "Legal"}});
+    prueba::insertarFila(
+        c(), "status_clientes",
+        {{"cia_codigo", "01"}, {"stc_codigo", "IN"}, {"stc_condicion", "Inactivo"}});
     // An unknown status is not refused, but leaves the customer without a state.
-    for (const Caso& caso : {Caso{"CS", "C"}, Caso{"LG", "L"}, Caso{"IN", "I"}, Caso{"ZZ", ""},
-                             Caso{"AC", "A"}}) {
+    for (const Caso& caso :
+         {Caso{"CS", "C"}, Caso{"LG", "L"}, Caso{"IN", "I"}, Caso{"ZZ", ""}, Caso{"AC", "A"}}) {
         SCOPED_TRACE(caso.stc);
         d.setValue("stc_codigo", caso.stc);
         ASSERT_EQ(refusal([&] { d.post(); }), QString());
@@ -245,8 +258,8 @@ TEST_P(Clientes, StatusConditionGivesTheState)
 
 TEST_P(Clientes, IdentityChecksBetweenCustomersAndSpouses)
 {
-    prueba::clienteCompleto(c(), {.clt = "C2", .cedula = "PA-99", .conyuge = "ROSA",
-                                  .cedulaConyuge = "001-7777777-7"});
+    prueba::clienteCompleto(
+        c(), {.clt = "C2", .cedula = "PA-99", .conyuge = "ROSA", .cedulaConyuge = "001-7777777-7"});
     EXPECT_EQ(ClienteConCedula(c(), "PA-99", "NUEVO"), "C2");
     EXPECT_EQ(ClienteConCedula(c(), "PA-99", "C2"), "");
     EXPECT_EQ(ClienteConCedula(c(), "", "X"), "");
@@ -262,8 +275,12 @@ TEST_P(Clientes, RightsAndDeletion)
 {
     prueba::clienteCompleto(c(), {.clt = "D1"});
     prueba::insertarFila(c(), "transacciones_cxc",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FA"},
-                          {"cxc_codigo", 1}, {"cxc_item", 1}, {"clt_codigo", "BASE"}});
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "FA"},
+                          {"cxc_codigo", 1},
+                          {"cxc_item", 1},
+                          {"clt_codigo", "BASE"}});
     db::TableDataset& n = clientes({.crear = false});
     EXPECT_EQ(refusal([&] { n.append(); }), kNoCreaCliente);
     db::TableDataset& m = clientes({.modificar = false});
@@ -279,10 +296,15 @@ TEST_P(Clientes, RightsAndDeletion)
     ASSERT_TRUE(ir(d, "D1"));
     EXPECT_EQ(refusal([&] { d.remove(); }), QString());
     EXPECT_EQ(contar("clientes", "clt_codigo = 'D1'"), 0);
+    // Its references and jobs went with it; the other customer's stay.
+    EXPECT_EQ(contar("referencias_clientes", "clt_codigo = 'D1'"), 0);
+    EXPECT_EQ(contar("clientes_trabajos", "clt_codigo = 'D1'"), 0);
+    EXPECT_EQ(contar("referencias_clientes", "clt_codigo = 'BASE'"), 1);
 
     // Users: their own columns, nothing without a row, everything without a user.
-    ejecutar("insert into usuarios (usr_codigo, usr_crea_cliente, usr_modifica_cliente,"
-             " usr_borra_cliente) values ('ANA', 'S', 'N', 'S')");
+    ejecutar(
+        "insert into usuarios (usr_codigo, usr_crea_cliente, usr_modifica_cliente,"
+        " usr_borra_cliente) values ('ANA', 'S', 'N', 'S')");
     const DerechosCliente ana = LeerDerechosCliente(c(), "ANA");
     EXPECT_TRUE(ana.crear);
     EXPECT_FALSE(ana.modificar);
@@ -298,7 +320,8 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     prueba::clienteCompleto(c(), {.clt = "H1", .referencias = {}, .trabajos = {}});
     db::TableDataset& d = clientes();
     ASSERT_TRUE(ir(d, "H1"));
-    db::TableDataset& ref = hijo("referencias_clientes", {"cia_codigo", "clt_codigo", "rcl_codigo"});
+    db::TableDataset& ref =
+        hijo("referencias_clientes", {"cia_codigo", "clt_codigo", "rcl_codigo"});
     db::TableDataset& com =
         hijo("referencia_comercial_cliente", {"cia_codigo", "clt_codigo", "rcl_codigo"});
     db::TableDataset& tra = hijo("clientes_trabajos", {"cia_codigo", "clt_codigo", "tra_codigo"});
@@ -315,14 +338,15 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     // Another workstation adds a job while this one is being entered: the save counts again.
     tra.append();
     EXPECT_EQ(tra.integer("tra_codigo"), 1);
-    prueba::insertarFila(c(), "clientes_trabajos", {{"cia_codigo", "01"}, {"clt_codigo", "H1"},
-                                                    {"tra_codigo", 1}});
+    prueba::insertarFila(c(), "clientes_trabajos",
+                         {{"cia_codigo", "01"}, {"clt_codigo", "H1"}, {"tra_codigo", 1}});
     tra.setValue("tra_descripcion", "BANCO");
     ASSERT_EQ(refusal([&] { tra.post(); }), QString());
 
     db::Query q(c());
-    q.sql("select rcl_codigo, rcl_nombre, rcl_estado, rcl_comentario from referencias_clientes"
-          " where clt_codigo = 'H1' order by rcl_codigo")
+    q.sql(
+         "select rcl_codigo, rcl_nombre, rcl_estado, rcl_comentario from referencias_clientes"
+         " where clt_codigo = 'H1' order by rcl_codigo")
         .open();
     ASSERT_EQ(q.rows().size(), 2);
     EXPECT_EQ(q.rows()[0].integer("rcl_codigo"), 1);
@@ -332,8 +356,9 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     EXPECT_EQ(contar("referencia_comercial_cliente",
                      "clt_codigo = 'H1' and rcl_codigo = 1 and rcl_limite_credito = 1500.46"),
               1);
-    EXPECT_EQ(contar("clientes_trabajos", "clt_codigo = 'H1' and tra_codigo = 2"
-                                          " and tra_descripcion = 'BANCO'"),
+    EXPECT_EQ(contar("clientes_trabajos",
+                     "clt_codigo = 'H1' and tra_codigo = 2"
+                     " and tra_descripcion = 'BANCO'"),
               1);
     EXPECT_EQ(SiguienteItemCliente(c(), "referencias_clientes", "01", "H1"), 3);
     EXPECT_EQ(SiguienteItemCliente(c(), "referencias_clientes", "01", "NADIE"), 1);
@@ -348,8 +373,9 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     con.append();
     con.setValue("clc_nombres", "rosa");
     ASSERT_EQ(refusal([&] { con.post(); }), QString());
-    EXPECT_EQ(contar("clientes_conyuge", "clt_codigo = 'H1' and clc_estado = 'A'"
-                                         " and clc_nombres = 'ROSA'"),
+    EXPECT_EQ(contar("clientes_conyuge",
+                     "clt_codigo = 'H1' and clc_estado = 'A'"
+                     " and clc_nombres = 'ROSA'"),
               1);
     EXPECT_EQ(contar("fiadores_clientes", "clt_codigo = 'H1' and fcl_nombre = 'PABLO'"), 1);
 }
@@ -386,8 +412,9 @@ TEST_P(Clientes, ClassificationMastersDefaultsAndTheTypeAccounts)
     tipos.setValue("tcl_codigo", "t2");
     tipos.setValue("tcl_descripcion", "SIN CUENTAS");
     ASSERT_EQ(refusal([&] { tipos.post(); }), QString());
-    EXPECT_EQ(contar("tipos_clientes", "tcl_codigo = 'T2' and tcl_ind_corporativo = 'N'"
-                                       " and tcl_estado = 'A'"),
+    EXPECT_EQ(contar("tipos_clientes",
+                     "tcl_codigo = 'T2' and tcl_ind_corporativo = 'N'"
+                     " and tcl_estado = 'A'"),
               1);
     gb_cia_contabilidad = true;
     tipos.append();

@@ -127,13 +127,13 @@ void cliente(db::Connection& c, const QString& clt, const QString& nombres, cons
 void clienteCompleto(db::Connection& c, const ClienteCompleto& k)
 {
     siFalta(c, "tipos_clientes", {{"cia_codigo", k.cia}, {"tcl_codigo", k.tcl}},
-            {{"tcl_descripcion", "TIPO " + k.tcl}, {"tcl_estado", "A"}});
+            {{"tcl_descripcion", QString("TIPO " + k.tcl)}, {"tcl_estado", "A"}});
     siFalta(c, "vendedores", {{"cia_codigo", k.cia}, {"ven_codigo", k.ven}},
-            {{"ven_nombre", "VENDEDOR " + k.ven}});
+            {{"ven_nombre", QString("VENDEDOR " + k.ven)}});
     siFalta(c, "cobradores", {{"cia_codigo", k.cia}, {"cob_codigo", k.cob}},
-            {{"cob_nombre", "COBRADOR " + k.cob}});
+            {{"cob_nombre", QString("COBRADOR " + k.cob)}});
     siFalta(c, "status_clientes", {{"cia_codigo", k.cia}, {"stc_codigo", k.stc}},
-            {{"stc_descripcion", "STATUS " + k.stc}, {"stc_condicion", k.condicion},
+            {{"stc_descripcion", QString("STATUS " + k.stc)}, {"stc_condicion", k.condicion},
              {"stc_estado", "A"}});
     QVariantHash fila = {{"cia_codigo", k.cia},          {"clt_codigo", k.clt},
                          {"clt_nombres", k.nombres},     {"clt_apellidos", k.apellidos},
