@@ -25,13 +25,14 @@ QString otroCliente(db::Connection& c, const QString& columna, const QString& va
 {
     if (valor.trimmed().isEmpty()) return {};
     db::Query q(c);
-    // columna is one of two names chosen here.
+    // columna is one of two names chosen here. A customer not yet numbered excludes nobody (a
+    // blank code bound as null would match nothing at all).
     q.sql("select clt_codigo from clientes where cia_codigo = :cia and " + columna + " = :valor")
-        .sql(" and clt_codigo <> :clt order by clt_codigo limit 1")
         .bind("cia", gs_cia_codigo)
-        .bind("valor", valor.trimmed())
-        .bind("clt", clt_codigo.trimmed())
-        .open();
+        .bind("valor", valor.trimmed());
+    if (!clt_codigo.trimmed().isEmpty())
+        q.sql(" and clt_codigo <> :clt").bind("clt", clt_codigo.trimmed());
+    q.sql(" order by clt_codigo limit 1").open();
     return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
 }
 
@@ -135,12 +136,12 @@ QString ClienteConConyugeCedula(db::Connection& c, const QString& cedula, const 
 {
     if (cedula.trimmed().isEmpty()) return {};
     db::Query q(c);
-    q.sql("select clt_codigo from clientes_conyuge where cia_codigo = :cia")
-        .sql(" and clc_cedula = :ced and clt_codigo <> :clt order by clt_codigo limit 1")
+    q.sql("select clt_codigo from clientes_conyuge where cia_codigo = :cia and clc_cedula = :ced")
         .bind("cia", gs_cia_codigo)
-        .bind("ced", cedula.trimmed())
-        .bind("clt", clt_codigo.trimmed())
-        .open();
+        .bind("ced", cedula.trimmed());
+    if (!clt_codigo.trimmed().isEmpty())
+        q.sql(" and clt_codigo <> :clt").bind("clt", clt_codigo.trimmed());
+    q.sql(" order by clt_codigo limit 1").open();
     return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
 }
 

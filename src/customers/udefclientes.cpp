@@ -440,7 +440,9 @@ bool TFdefClientes::getCliente(const QString& clt_codigo)
 
 void TFdefClientes::clienteMostrado()
 {
-    if (qryClientes->state() != db::TableDataset::State::Insert) gs_clt_codigo = codigoActual();
+    // The code handed over by another screen stays until a customer is shown.
+    if (hayCliente() && qryClientes->state() != db::TableDataset::State::Insert)
+        gs_clt_codigo = codigoActual();
     const QHash<QString, QString> d =
         DescripcionesCliente(conexion(), hayCliente() ? qryClientes->record() : db::Row());
     const QList<QPair<ui::CodigoDescripcion*, QString>> campos = {
@@ -490,12 +492,14 @@ void TFdefClientes::editBuscarExit()
         editBuscar->hide();
         return;
     }
-    if (!getCliente(codigo)) {
+    // The customer shown stays while the code typed finds none.
+    if (LeerCliente(conexion(), codigo.toUpper()).isEmpty()) {
         ui::informar(kClienteNoEncontrado);
         editBuscar->setFocus();
         return;
     }
     editBuscar->hide();
+    getCliente(codigo);
 }
 
 void TFdefClientes::editclt_rncExit()

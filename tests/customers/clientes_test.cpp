@@ -263,6 +263,8 @@ TEST_P(Clientes, IdentityChecksBetweenCustomersAndSpouses)
     EXPECT_EQ(ClienteConCedula(c(), "PA-99", "NUEVO"), "C2");
     EXPECT_EQ(ClienteConCedula(c(), "PA-99", "C2"), "");
     EXPECT_EQ(ClienteConCedula(c(), "", "X"), "");
+    // A customer not numbered yet excludes nobody.
+    EXPECT_EQ(ClienteConCedula(c(), "PA-99", ""), "C2");
     EXPECT_EQ(ClienteConRnc(c(), "101000001", "X"), "BASE");
     EXPECT_EQ(ClienteConConyugeCedula(c(), "001-7777777-7", "NUEVO"), "C2");
     // The spouse's number is accepted for a new customer (the screen asks first).
@@ -325,7 +327,7 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     db::TableDataset& com =
         hijo("referencia_comercial_cliente", {"cia_codigo", "clt_codigo", "rcl_codigo"});
     db::TableDataset& tra = hijo("clientes_trabajos", {"cia_codigo", "clt_codigo", "tra_codigo"});
-    for (const QString& nombre : {"PEDRO", "LUISA"}) {
+    for (const char* nombre : {"PEDRO", "LUISA"}) {
         ref.append();
         ref.setValue("rcl_nombre", nombre);
         ref.setValue("rcl_comentario", "vecino");

@@ -93,9 +93,9 @@ TEST_P(PantallasClientes, EveryScreenIsRegisteredNamedInTheMenuAndOpens)
     QStringList enMenu;
     for (const menu::Item& i : menu::Items())
         if (i.clase) enMenu << QString::fromLatin1(i.clase);
-    for (const QString& clase :
+    for (const char* clase :
          {"TFdefTiposClientes", "TFdefGruposClientes", "TFdefStatusClientes", "TFdefClientes"}) {
-        SCOPED_TRACE(clase.toStdString());
+        SCOPED_TRACE(clase);
         EXPECT_TRUE(enMenu.contains(clase));
         ASSERT_TRUE(VentanaRegistrada(clase));
         QPointer<ui::ChildWindow> w = CrearVentana(clase);
@@ -171,10 +171,10 @@ TEST_P(PantallasClientes, ACustomerIsCreatedSavedReopenedAndPrinted)
     p->btnImprimir->click();
     ASSERT_TRUE(hoja);
     const QStringList textos = hoja->texts(0);
-    for (const QString& t :
+    for (const char* t :
          {"DATOS PERSONALES", "ROSA", "BANCO CENTRAL", "REFERENCIAS COMERCIALES",
           "REFERENCIAS PERSONALES", "DATOS ESPOSO (A)", "CODEUDOR", "Comprador (a)"})
-        EXPECT_TRUE(textos.contains(t)) << t.toStdString();
+        EXPECT_TRUE(textos.contains(t)) << t;
     cerrar(p);
     EXPECT_TRUE(gs_clt_codigo.isEmpty());
 
@@ -202,14 +202,17 @@ TEST_P(PantallasClientes, SheetTextsAndTheClause)
     ASSERT_FALSE(h.cliente.isEmpty());
     EXPECT_EQ(h.cobrador, "(CO) COBRADOR CO");
     EXPECT_EQ(h.sector, "Sector no valido.");
-    const report::Document d = ReporteHojaCliente(h, true, "ANA").generate();
-    const QStringList t = d.texts(0);
-    for (const QString& s : {"TIENDA SOL", "5,000.00", "MARIA PEREZ", "HERMANA", "Propia",
+    const report::Document d = ReporteHojaCliente(h, true, "ANA")->generate();
+    QStringList t;
+    for (int i = 0; i < d.pageCount(); ++i) t << d.texts(i);
+    for (const char* s : {"TIENDA SOL", "5,000.00", "MARIA PEREZ", "HERMANA", "Propia",
                              "PEDRO GARANTE", "Usuario: <ANA>", "Alquilada"})
-        EXPECT_TRUE(t.contains(s)) << s.toStdString();
+        EXPECT_TRUE(t.contains(s)) << s;
     EXPECT_TRUE(ClausulaBuroCredito("MI EMPRESA").contains("MI EMPRESA"));
     EXPECT_FALSE(ClausulaBuroCredito("MI EMPRESA").contains("nombre_compania"));
-    const QStringList sin = ReporteHojaCliente(h, false, "ANA").generate().texts(0);
+    const report::Document sinClausula = ReporteHojaCliente(h, false, "ANA")->generate();
+    QStringList sin;
+    for (int i = 0; i < sinClausula.pageCount(); ++i) sin << sinClausula.texts(i);
     EXPECT_FALSE(sin.join(' ').contains("historial de crédito"));
     EXPECT_TRUE(LeerHojaCliente(c(), "NADIE").cliente.isEmpty());
 }
