@@ -85,15 +85,7 @@ QString ModoSecuenciaClientes()
 
 DerechosCliente LeerDerechosCliente(db::Connection& c, const QString& usr_codigo)
 {
-    if (usr_codigo.trimmed().isEmpty()) return {};
-    db::Query q(c);
-    q.sql("select usr_crea_cliente, usr_modifica_cliente, usr_borra_cliente")
-        .sql("  from usuarios where usr_codigo = :usr")
-        .bind("usr", usr_codigo.trimmed())
-        .open();
-    if (q.isEmpty()) return {false, false, false};
-    return {q.row().flag("usr_crea_cliente"), q.row().flag("usr_modifica_cliente"),
-            q.row().flag("usr_borra_cliente")};
+    return LeerDerechosMaestro(c, usr_codigo, "cliente");
 }
 
 qint64 ProximoCodigoCliente(db::Connection& c)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/usuarios_reglas.h"
 #include "platform/db/row.h"
 #include "platform/db/tabledataset.h"
 
@@ -52,11 +53,7 @@ QString ModoSecuenciaClientes();
 
 // The user's three customer rights: the user's columns, none when the user row is missing,
 // all when nobody is logged in.
-struct DerechosCliente {
-    bool crear = true;
-    bool modificar = true;
-    bool borrar = true;
-};
+using DerechosCliente = DerechosMaestro;
 DerechosCliente LeerDerechosCliente(db::Connection& c, const QString& usr_codigo);
 
 // The code a new customer is shown with in automatic mode: the counter "CLT" plus one, read

@@ -10,19 +10,11 @@
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
-// The refusal a step throws; empty when it went through.
-QString refusal(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const db::Error& e) {
-        return e.text().isEmpty() ? QString("(silencio)") : e.text();
-    }
-    return {};
-}
+using prueba::rechazo;
 
 class Clientes : public prueba::BaseDatos {
   protected:
@@ -129,7 +121,7 @@ TEST_P(Clientes, AutomaticCodeIsDrawnAtSaveAndLoggedInItsTransaction)
                              {{"cia_codigo", "01"}, {"clt_codigo", QString::number(n)}});
         tx.commit();
     }
-    ASSERT_EQ(refusal([&] { d.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { d.post(); }), QString());
     EXPECT_EQ(d.str("clt_codigo"), "43");
     EXPECT_EQ(columna("43", "clt_observaciones"), "BUEN CLIENTE");
     EXPECT_NE(columna("43", "id_cliente"), "");
@@ -140,7 +132,7 @@ TEST_P(Clientes, AutomaticCodeIsDrawnAtSaveAndLoggedInItsTransaction)
 
     // Two new customers get different document numbers.
     nuevo(d);
-    ASSERT_EQ(refusal([&] { d.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { d.post(); }), QString());
     EXPECT_EQ(d.str("clt_codigo"), "44");
     EXPECT_NE(columna("44", "id_cliente"), columna("43", "id_cliente"));
 
@@ -154,7 +146,7 @@ TEST_P(Clientes, AutomaticCodeIsDrawnAtSaveAndLoggedInItsTransaction)
     // An edit is logged as such; a code with letters goes in the comment.
     ASSERT_TRUE(ir(d, "BASE"));
     d.setValue("clt_apodo", "EL JEFE");
-    ASSERT_EQ(refusal([&] { d.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { d.post(); }), QString());
     EXPECT_EQ(contar("proceso_ejecutado",
                      "proceso = 'editando' and numero = 0"
                      " and comentario like '%Cliente: BASE'"),
@@ -178,7 +170,7 @@ TEST_P(Clientes, RefusedSaveTakesNoNumberAndWritesNothing)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         nuevo(d, {{caso.columna, ""}});
-        EXPECT_EQ(refusal([&] { d.post(); }), caso.mensaje);
+        EXPECT_EQ(rechazo([&] { d.post(); }), caso.mensaje);
         d.cancel();
     }
     const struct {
@@ -194,7 +186,7 @@ TEST_P(Clientes, RefusedSaveTakesNoNumberAndWritesNothing)
     for (const auto& caso : identidad) {
         SCOPED_TRACE(caso.nombre);
         nuevo(d, caso.valores);
-        EXPECT_EQ(refusal([&] { d.post(); }), caso.mensaje);
+        EXPECT_EQ(rechazo([&] { d.post(); }), caso.mensaje);
         if (d.isEditing()) d.cancel();
     }
     // Nothing stored, no number drawn.
@@ -209,26 +201,26 @@ TEST_P(Clientes, NumberingModesAndTheRncStandingForTheCedula)
     db::TableDataset& d = clientes({}, "C");
     nuevo(d, {{"clt_rnc", "101-55555-1"}});
     EXPECT_EQ(d.str("clt_codigo"), "");
-    EXPECT_EQ(refusal([&] { d.post(); }), kFaltaCedula);
+    EXPECT_EQ(rechazo([&] { d.post(); }), kFaltaCedula);
     d.setValue("clt_cedula", "402-1234567-1");
-    ASSERT_EQ(refusal([&] { d.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { d.post(); }), QString());
     EXPECT_EQ(columna("402-1234567-1", "clt_rnc"), "101-55555-1");
 
     // Typed codes: required; the RNC fills a blank identity number.
     db::TableDataset& m = clientes({}, "M");
     nuevo(m, {{"clt_rnc", "130000001"}});
-    EXPECT_EQ(refusal([&] { m.post(); }), kFaltaCodigoCliente);
+    EXPECT_EQ(rechazo([&] { m.post(); }), kFaltaCodigoCliente);
     m.setValue("clt_codigo", "x-1");
-    ASSERT_EQ(refusal([&] { m.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { m.post(); }), QString());
     EXPECT_EQ(columna("X-1", "clt_cedula"), "130000001");
     // The same code again is refused by the key.
     nuevo(m, {{"clt_codigo", "X-1"}});
-    EXPECT_EQ(refusal([&] { m.post(); }), kCodigoExiste);
+    EXPECT_EQ(rechazo([&] { m.post(); }), kCodigoExiste);
     m.cancel();
 
     // Blank mode: no customer can be created.
     db::TableDataset& b = clientes({}, "");
-    EXPECT_EQ(refusal([&] { b.append(); }), kSinModoSecuenciaClientes);
+    EXPECT_EQ(rechazo([&] { b.append(); }), kSinModoSecuenciaClientes);
 }
 
 TEST_P(Clientes, StatusConditionGivesTheState)
@@ -249,7 +241,7 @@ TEST_P(Clientes, StatusConditionGivesTheState)
          {Caso{"CS", "C"}, Caso{"LG", "L"}, Caso{"IN", "I"}, Caso{"ZZ", ""}, Caso{"AC", "A"}}) {
         SCOPED_TRACE(caso.stc);
         d.setValue("stc_codigo", caso.stc);
-        ASSERT_EQ(refusal([&] { d.post(); }), QString());
+        ASSERT_EQ(rechazo([&] { d.post(); }), QString());
         EXPECT_EQ(columna("BASE", "clt_estado"), caso.estado);
         EXPECT_EQ(columna("BASE", "clt_nombres"), "JUAN");
     }
@@ -270,7 +262,7 @@ TEST_P(Clientes, IdentityChecksBetweenCustomersAndSpouses)
     // The spouse's number is accepted for a new customer (the screen asks first).
     db::TableDataset& d = clientes();
     nuevo(d, {{"clt_cedula", "001-7777777-7"}});
-    EXPECT_EQ(refusal([&] { d.post(); }), QString());
+    EXPECT_EQ(rechazo([&] { d.post(); }), QString());
 }
 
 TEST_P(Clientes, RightsAndDeletion)
@@ -284,19 +276,19 @@ TEST_P(Clientes, RightsAndDeletion)
                           {"cxc_item", 1},
                           {"clt_codigo", "BASE"}});
     db::TableDataset& n = clientes({.crear = false});
-    EXPECT_EQ(refusal([&] { n.append(); }), kNoCreaCliente);
+    EXPECT_EQ(rechazo([&] { n.append(); }), kNoCreaCliente);
     db::TableDataset& m = clientes({.modificar = false});
     ASSERT_TRUE(ir(m, "D1"));
-    EXPECT_EQ(refusal([&] { m.setValue("clt_apodo", "X"); }), kNoModificaCliente);
+    EXPECT_EQ(rechazo([&] { m.setValue("clt_apodo", "X"); }), kNoModificaCliente);
     db::TableDataset& b = clientes({.borrar = false});
     ASSERT_TRUE(ir(b, "D1"));
-    EXPECT_EQ(refusal([&] { b.remove(); }), kNoBorraCliente);
+    EXPECT_EQ(rechazo([&] { b.remove(); }), kNoBorraCliente);
 
     db::TableDataset& d = clientes();
     ASSERT_TRUE(ir(d, "BASE"));
-    EXPECT_EQ(refusal([&] { d.remove(); }), kClienteNoBorrable);
+    EXPECT_EQ(rechazo([&] { d.remove(); }), kClienteNoBorrable);
     ASSERT_TRUE(ir(d, "D1"));
-    EXPECT_EQ(refusal([&] { d.remove(); }), QString());
+    EXPECT_EQ(rechazo([&] { d.remove(); }), QString());
     EXPECT_EQ(contar("clientes", "clt_codigo = 'D1'"), 0);
     // Its references and jobs went with it; the other customer's stay.
     EXPECT_EQ(contar("referencias_clientes", "clt_codigo = 'D1'"), 0);
@@ -331,19 +323,19 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
         ref.append();
         ref.setValue("rcl_nombre", nombre);
         ref.setValue("rcl_comentario", "vecino");
-        ASSERT_EQ(refusal([&] { ref.post(); }), QString());
+        ASSERT_EQ(rechazo([&] { ref.post(); }), QString());
     }
     com.append();
     com.setValue("rcl_nombre", "TIENDA");
     com.setValue("rcl_limite_credito", 1500.456);
-    ASSERT_EQ(refusal([&] { com.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { com.post(); }), QString());
     // Another workstation adds a job while this one is being entered: the save counts again.
     tra.append();
     EXPECT_EQ(tra.integer("tra_codigo"), 1);
     prueba::insertarFila(c(), "clientes_trabajos",
                          {{"cia_codigo", "01"}, {"clt_codigo", "H1"}, {"tra_codigo", 1}});
     tra.setValue("tra_descripcion", "BANCO");
-    ASSERT_EQ(refusal([&] { tra.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { tra.post(); }), QString());
 
     db::Query q(c());
     q.sql(
@@ -369,12 +361,12 @@ TEST_P(Clientes, ChildRowsAreNumberedPerCustomerAndTable)
     db::TableDataset& fia = hijo("fiadores_clientes", {"cia_codigo", "clt_codigo"});
     fia.append();
     fia.setValue("fcl_nombre", "pablo");
-    ASSERT_EQ(refusal([&] { fia.post(); }), QString());
-    EXPECT_EQ(refusal([&] { fia.append(); }), kUnCodeudor);
+    ASSERT_EQ(rechazo([&] { fia.post(); }), QString());
+    EXPECT_EQ(rechazo([&] { fia.append(); }), kUnCodeudor);
     db::TableDataset& con = hijo("clientes_conyuge", {"cia_codigo", "clt_codigo"});
     con.append();
     con.setValue("clc_nombres", "rosa");
-    ASSERT_EQ(refusal([&] { con.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { con.post(); }), QString());
     EXPECT_EQ(contar("clientes_conyuge",
                      "clt_codigo = 'H1' and clc_estado = 'A'"
                      " and clc_nombres = 'ROSA'"),
@@ -396,10 +388,10 @@ TEST_P(Clientes, DefaultsFileOverridesAndAMisspeltNameStopsTheNewCustomer)
 
     // A blank before "=" is part of the name.
     escribir("default_cliente.ini", {"clt_paga_itbis =N"});
-    EXPECT_NE(refusal([&] { d.append(); }), QString());
+    EXPECT_NE(rechazo([&] { d.append(); }), QString());
     EXPECT_FALSE(d.isEditing());
     escribir("default_cliente.ini", {"clt_limite_credito=mucho"});
-    EXPECT_NE(refusal([&] { d.append(); }), QString());
+    EXPECT_NE(rechazo([&] { d.append(); }), QString());
     EXPECT_FALSE(d.isEditing());
 }
 
@@ -413,7 +405,7 @@ TEST_P(Clientes, ClassificationMastersDefaultsAndTheTypeAccounts)
     tipos.append();
     tipos.setValue("tcl_codigo", "t2");
     tipos.setValue("tcl_descripcion", "SIN CUENTAS");
-    ASSERT_EQ(refusal([&] { tipos.post(); }), QString());
+    ASSERT_EQ(rechazo([&] { tipos.post(); }), QString());
     EXPECT_EQ(contar("tipos_clientes",
                      "tcl_codigo = 'T2' and tcl_ind_corporativo = 'N'"
                      " and tcl_estado = 'A'"),
@@ -421,12 +413,12 @@ TEST_P(Clientes, ClassificationMastersDefaultsAndTheTypeAccounts)
     gb_cia_contabilidad = true;
     tipos.append();
     tipos.setValue("tcl_codigo", "T3");
-    EXPECT_EQ(refusal([&] { tipos.post(); }), kFaltaCuenta);
+    EXPECT_EQ(rechazo([&] { tipos.post(); }), kFaltaCuenta);
     tipos.setValue("cat_codigo", "1101");
-    EXPECT_EQ(refusal([&] { tipos.post(); }), kFaltaCuentaPrimaTipo);
+    EXPECT_EQ(rechazo([&] { tipos.post(); }), kFaltaCuentaPrimaTipo);
     EXPECT_TRUE(tipos.isEditing());
     tipos.setValue("cat_codigo_prima", "1101");
-    EXPECT_EQ(refusal([&] { tipos.post(); }), QString());
+    EXPECT_EQ(rechazo([&] { tipos.post(); }), QString());
     gb_cia_contabilidad = false;
 
     db::TableDataset grupos(c(), "clientes_grupos", {"cia_codigo", "cgr_codigo"});
