@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -45,7 +46,11 @@ Tframedocumentos::Tframedocumentos(QWidget* parent) : QWidget(parent)
     dbgDocumentos->setColumnWidth(0, 200);
     dbgDocumentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgDocumentos->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgDocumentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgDocumentos->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+    connect(dbgDocumentos, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { ui::guarded([&] { referenciaCambiada(item); }); });
 
     btnNuevo = new QPushButton("Nuevo", this);
     btnNuevo->setObjectName("btnNuevo");
@@ -113,15 +118,30 @@ void Tframedocumentos::OpenDocumento()
 
 void Tframedocumentos::listar()
 {
+    const QScopedValueRollback<bool> marca(listando_, true);
     filas_ = ListarDocumentos(conexion(), clave());
     dbgDocumentos->setRowCount(0);
     for (const db::Row& r : filas_) {
         const int n = dbgDocumentos->rowCount();
         dbgDocumentos->insertRow(n);
-        dbgDocumentos->setItem(n, 0, new QTableWidgetItem(r.str("nombre_archivo")));
+        auto* nombre = new QTableWidgetItem(r.str("nombre_archivo"));
+        nombre->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        dbgDocumentos->setItem(n, 0, nombre);
         dbgDocumentos->setItem(n, 1, new QTableWidgetItem(r.str("comentario")));
     }
     if (!filas_.isEmpty()) dbgDocumentos->selectRow(0);
+}
+
+void Tframedocumentos::referenciaCambiada(QTableWidgetItem* item)
+{
+    // Typing a reference on a stored row starts editing it, as "Editar" does.
+    if (listando_ || editando() || !item || item->column() != 1 || item->row() >= filas_.size())
+        return;
+    const QString texto = item->text();
+    dbgDocumentos->selectRow(item->row());
+    empezar(Modo::Editar);
+    const QScopedValueRollback<bool> marca(listando_, true);
+    item->setText(texto);
 }
 
 int Tframedocumentos::filaActual() const
@@ -139,6 +159,7 @@ void Tframedocumentos::empezar(Modo m)
     btnGuardar->setEnabled(true);
     ruta_ = elegirArchivo ? elegirArchivo() : QString();
     int fila = filaActual();
+    const QScopedValueRollback<bool> marca(listando_, true);
     if (m == Modo::Nuevo) {
         fila = dbgDocumentos->rowCount();
         dbgDocumentos->insertRow(fila);
@@ -152,7 +173,6 @@ void Tframedocumentos::empezar(Modo m)
         dbgDocumentos->item(fila, 0)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         dbgDocumentos->item(fila, 1)->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled |
                                                Qt::ItemIsEditable);
-        dbgDocumentos->setEditTriggers(QAbstractItemView::AllEditTriggers);
     }
     // Pictures are previewed as chosen; the test is on the extension as typed.
     const QString ext = ExtensionDocumento(ruta_);
@@ -168,7 +188,6 @@ void Tframedocumentos::terminar()
     btnEditar->setEnabled(true);
     btnVer->setEnabled(true);
     btnGuardar->setEnabled(false);
-    dbgDocumentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void Tframedocumentos::btnNuevoClick()

@@ -8,6 +8,7 @@
 
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class TImagen;
 namespace db {
 class Connection;
@@ -62,6 +63,7 @@ class Tframedocumentos : public QWidget {
     ClaveDocumento clave() const;
     void listar();
     void empezar(Modo m);
+    void referenciaCambiada(QTableWidgetItem* item);
     void terminar();
     void MostrarDocumento(bool abrirExterno);
     int filaActual() const;
@@ -70,4 +72,5 @@ class Tframedocumentos : public QWidget {
     QList<db::Row> filas_;
     Modo modo_ = Modo::Consulta;
     QString ruta_;
+    bool listando_ = false;  // the program fills the grid: no typing to react to
 };

@@ -206,7 +206,7 @@ TEST_P(PantallasClientes, SheetTextsAndTheClause)
     QStringList t;
     for (int i = 0; i < d.pageCount(); ++i) t << d.texts(i);
     for (const char* s : {"TIENDA SOL", "5,000.00", "MARIA PEREZ", "HERMANA", "Propia",
-                             "PEDRO GARANTE", "Usuario: <ANA>", "Alquilada"})
+                          "PEDRO GARANTE", "Usuario: <ANA>", "Alquilada"})
         EXPECT_TRUE(t.contains(s)) << s;
     EXPECT_TRUE(ClausulaBuroCredito("MI EMPRESA").contains("MI EMPRESA"));
     EXPECT_FALSE(ClausulaBuroCredito("MI EMPRESA").contains("nombre_compania"));
@@ -248,6 +248,17 @@ TEST_P(PantallasClientes, AttachedDocumentsRoundTripAndOnlySafeFilesOpen)
     EXPECT_EQ(f.filas()[0].str("extension"), ".pdf");
     EXPECT_EQ(f.filas()[0].str("comentario"), "CONTRATO FIRMADO");
     EXPECT_EQ(LeerDocumento(c(), {"01", "01", "CLT", 7}, "contrato.pdf"), pdf);
+
+    // Typing a reference on the stored row starts editing it, choosing the file again; with
+    // the choice cancelled the file stays and only the reference changes.
+    elegido.clear();
+    f.dbgDocumentos->item(0, 1)->setText("COPIA FIRMADA");
+    EXPECT_TRUE(f.editando());
+    f.btnGuardarClick();
+    ASSERT_EQ(f.filas().size(), 1);
+    EXPECT_EQ(f.filas()[0].str("comentario"), "COPIA FIRMADA");
+    EXPECT_EQ(LeerDocumento(c(), {"01", "01", "CLT", 7}, "contrato.pdf"), pdf);
+    elegido = ruta() + "contrato.pdf";
 
     // "Ver" hands a private copy to the desktop's opener.
     f.btnVerClick();
