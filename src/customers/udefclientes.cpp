@@ -430,6 +430,12 @@ QString TFdefClientes::codigoActual() const
     return hayCliente() ? qryClientes->str("clt_codigo").trimmed() : QString();
 }
 
+QString TFdefClientes::codigoGuardado() const
+{
+    // A new customer has no code of its own yet (only the one it will probably get).
+    return qryClientes->state() == db::TableDataset::State::Insert ? QString() : codigoActual();
+}
+
 bool TFdefClientes::getCliente(const QString& clt_codigo)
 {
     openDatasets();
@@ -521,7 +527,7 @@ void TFdefClientes::editclt_rncExit()
             return;
         }
     }
-    const QString otro = ClienteConRnc(conexion(), rnc, qryClientes->str("clt_codigo"));
+    const QString otro = ClienteConRnc(conexion(), rnc, codigoGuardado());
     if (!otro.isEmpty()) {
         ui::advertir(kRncAsignado + otro);
         editclt_rnc->clear();
@@ -535,7 +541,7 @@ void TFdefClientes::editclt_cedulaExit()
     if (!qryClientes->isEditing()) return;
     const QString cedula = editclt_cedula->text().trimmed();
     if (cedula.isEmpty()) return;
-    const QString codigo = qryClientes->str("clt_codigo");
+    const QString codigo = codigoGuardado();
     if (const QString otro = ClienteConCedula(conexion(), cedula, codigo); !otro.isEmpty()) {
         ui::advertir(kCedulaAsignada + otro);
         editclt_cedula->clear();

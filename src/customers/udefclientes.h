@@ -92,6 +92,7 @@ class TFdefClientes : public TFormaMaestra {
     void activar();
     bool hayCliente() const;
     QString codigoActual() const;
+    QString codigoGuardado() const;
 
     DerechosCliente derechos_;
     QString modo_;
