@@ -39,13 +39,15 @@ ArchivoLocal LeerArchivoLocal(CarpetaArchivo carpeta, const QString& nombre)
     return LeerArchivo(RutaCarpeta(carpeta) + nombre);
 }
 
-QList<QPair<QString, QString>> ValoresDeArchivo(const ArchivoLocal& archivo)
+QList<QPair<QString, QString>> ValoresDeArchivo(const ArchivoLocal& archivo, bool nombreExacto)
 {
     QList<QPair<QString, QString>> valores;
     for (const QString& l : archivo.lineas) {
         const int igual = l.indexOf('=');
         if (igual < 0) continue;
-        const QString nombre = l.left(igual).trimmed();
+        const QString nombre = nombreExacto && !l.left(igual).trimmed().isEmpty()
+                                   ? l.left(igual)
+                                   : l.left(igual).trimmed();
         const QString valor = l.mid(igual + 1);
         if (nombre.isEmpty() || valor.trimmed().isEmpty()) continue;
         valores.append({nombre, valor});
@@ -56,4 +58,10 @@ QList<QPair<QString, QString>> ValoresDeArchivo(const ArchivoLocal& archivo)
 QList<QPair<QString, QString>> LeerDefaultArticulo()
 {
     return ValoresDeArchivo(LeerArchivoLocal(CarpetaArchivo::Programa, "default_articulo.ini"));
+}
+
+QList<QPair<QString, QString>> LeerDefaultCliente()
+{
+    return ValoresDeArchivo(LeerArchivoLocal(CarpetaArchivo::Programa, "default_cliente.ini"),
+                            true);
 }

@@ -37,8 +37,13 @@ ArchivoLocal LeerArchivoLocal(CarpetaArchivo carpeta, const QString& nombre);
 ArchivoLocal LeerArchivo(const QString& ruta);
 
 // Lines "name=value" of a file: the pairs whose name and value are both non-empty after
-// trimming, the name trimmed and the value as written. Lines without "=" are left out.
-QList<QPair<QString, QString>> ValoresDeArchivo(const ArchivoLocal& archivo);
+// trimming, the name trimmed (as written with nombreExacto) and the value as written. Lines
+// without "=" are left out.
+QList<QPair<QString, QString>> ValoresDeArchivo(const ArchivoLocal& archivo,
+                                                bool nombreExacto = false);
 
 // Defaults of new articles: default_articulo.ini in the program's folder; none when missing.
 QList<QPair<QString, QString>> LeerDefaultArticulo();
+// Defaults of new customers: default_cliente.ini in the program's folder; none when missing. The
+// names come as written, so a blank before "=" is part of the name.
+QList<QPair<QString, QString>> LeerDefaultCliente();

@@ -186,3 +186,16 @@ QString ConvertirRegistroATexto(const QList<QPair<QString, QString>>& campos)
     for (const auto& [nombre, texto] : campos) partes << nombre + " : " + texto;
     return partes.join(" | ");
 }
+
+void RegistrarProcesoCodigo(const QString& proceso, const QString& tdo_codigo,
+                            const QString& codigo, const QString& comentario,
+                            const QString& etiqueta)
+{
+    bool numerico = false;
+    codigo.trimmed().toLongLong(&numerico);
+    QString nota = comentario;
+    if (!numerico)
+        nota = (nota.isEmpty() ? QString() : nota + " ") + etiqueta + ": " + codigo.trimmed();
+    RegistrarProcesoEjecutado(proceso, tdo_codigo, numerico ? codigo.trimmed() : QString("0"),
+                              nota, false);
+}

@@ -22,6 +22,13 @@
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
                                const QString& numero, const QString& comentario, bool notificar);
 
+// The same for a master record whose code need not be a whole number (articles, customers): the
+// log's number column is numeric, so a code with letters is logged as 0 and named in the comment
+// as etiqueta + ": " + code.
+void RegistrarProcesoCodigo(const QString& proceso, const QString& tdo_codigo,
+                            const QString& codigo, const QString& comentario,
+                            const QString& etiqueta);
+
 // Image of a record: for every field in order its name, " : " and its display text, the entries
 // joined by " | ". Dates show as dd/mm/yyyy.
 QString ConvertirRegistroATexto(const db::Row& registro);

@@ -115,6 +115,11 @@ void MaximizarVistaPrevia(QWidget* vistaPrevia)
 
 void AbrirArchivoExcel(const QString& archivo)
 {
+    AbrirArchivoConPrograma(archivo);
+}
+
+void AbrirArchivoConPrograma(const QString& archivo)
+{
     const QFileInfo info(archivo);
     if (archivo.trimmed().isEmpty() || !info.exists())
         throw db::Error("No se encuentra el archivo " + archivo);

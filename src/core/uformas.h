@@ -50,6 +50,8 @@ void MaximizarVistaPrevia(QWidget* vistaPrevia);
 // Opens a produced workbook with the desktop's program for it, left to the user. Throws
 // db::Error when the file does not exist or no program opens it.
 void AbrirArchivoExcel(const QString& archivo);
+// The same for any document the caller has decided may be opened.
+void AbrirArchivoConPrograma(const QString& archivo);
 // Tests replace the desktop's opener; returns the previous one.
 using AbridorArchivos = std::function<bool(const QUrl&)>;
 AbridorArchivos EstablecerAbridorArchivos(AbridorArchivos abridor);

@@ -464,3 +464,19 @@ QStringList IdentificarOperador(db::Connection& c, const QString& cia_codigo,
     if (q.isEmpty() || !ComprobarClaveUsuario(c, q.row(), tecleada)) return {};
     return {q.str("usr_codigo")};
 }
+
+DerechosMaestro LeerDerechosMaestro(db::Connection& c, const QString& usr_codigo,
+                                    const QString& maestro)
+{
+    if (usr_codigo.trimmed().isEmpty()) return {};
+    // maestro is one of the program's own names; the columns are built from it.
+    const QString crea = "usr_crea_" + maestro, modifica = "usr_modifica_" + maestro,
+                  borra = "usr_borra_" + maestro;
+    db::Query q(c);
+    q.sql("select " + crea + ", " + modifica + ", " + borra + " from usuarios")
+        .sql(" where usr_codigo = :usr")
+        .bind("usr", usr_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return {false, false, false};
+    return {q.row().flag(crea), q.row().flag(modifica), q.row().flag(borra)};
+}

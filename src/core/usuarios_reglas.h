@@ -27,6 +27,20 @@ void ExigirAdministrador(db::Connection& c);
 inline const QString kMensajeSoloAdministrador =
     QStringLiteral("STOP!!! Solo un usuario administrador puede modificar usuarios y permisos.");
 
+// ---- A master's three rights ----
+
+// Whether the user may create, change and delete the rows of a master (articles, customers).
+struct DerechosMaestro {
+    bool crear = true;
+    bool modificar = true;
+    bool borrar = true;
+};
+// The user's three columns of usuarios for that master ("articulo": usr_crea_articulo,
+// usr_modifica_articulo, usr_borra_articulo), each granted only when 'S'; none when the user's
+// row is missing; all when nobody is logged in.
+DerechosMaestro LeerDerechosMaestro(db::Connection& c, const QString& usr_codigo,
+                                    const QString& maestro);
+
 // ---- Users ----
 
 // The number the database gives a new user (the profile tables refer to users by it).

@@ -1,9 +1,10 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "customers/clientes_reglas.h"
 
 void quimbo_schema_customers(schema::Registro& r)
 {
-    (void)r;
+    RegistrarReglasClientes();
 
     // Customer notes; the start-up looks for active notes due on the day.
     r.tabla("nota_cliente")
@@ -89,10 +90,13 @@ void quimbo_schema_customers(schema::Registro& r)
         .col("ref_monto_pagar", "numeric(18,2)")
         .col("cat_codigo", "varchar(20)")
         .pk({"cia_codigo", "clt_codigo"})
+        // The number the customer's attached documents are filed under.
+        .indice({"cia_codigo", "id_cliente"}, true)
         // The customer search lists by each of these columns.
         .indice({"cia_codigo", "clt_nombres"})
         .indice({"cia_codigo", "clt_apellidos"})
         .indice({"cia_codigo", "clt_cedula"})
+        .indice({"cia_codigo", "clt_rnc"})
         .indice({"cia_codigo", "clt_telefono"})
         // The customer search finds any part of these.
         .contiene({"clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono", "clt_cedula",
@@ -120,6 +124,73 @@ void quimbo_schema_customers(schema::Registro& r)
         .col("fcl_tiempo_empresa", "varchar(30)")
         .indice({"cia_codigo", "clt_codigo"})
         .contiene({"fcl_nombre"});
+
+    // Personal references; rcl_codigo is the item within the customer.
+    r.tabla("referencias_clientes")
+        .col("cia_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("rcl_codigo", "integer")
+        .col("rcl_estado", "varchar(1)")
+        .col("rcl_nombre", "varchar(100)")
+        .col("rcl_parentesco", "varchar(30)")
+        .col("rcl_cedula", "varchar(15)")
+        .col("rcl_direccion", "varchar(100)")
+        .col("rcl_telefono", "varchar(15)")
+        .col("rcl_lugar_trabajo", "varchar(100)")
+        .col("rcl_telefono_trabajo", "varchar(15)")
+        .col("rcl_casa_propia", "varchar(1)")
+        .col("rcl_comentario", "varchar(200)")
+        .pk({"cia_codigo", "clt_codigo", "rcl_codigo"});
+
+    // Commercial references: firms that gave the customer credit, numbered apart.
+    r.tabla("referencia_comercial_cliente")
+        .col("cia_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("rcl_codigo", "integer")
+        .col("rcl_estado", "varchar(1)")
+        .col("rcl_nombre", "varchar(100)")
+        .col("rcl_direccion", "varchar(100)")
+        .col("rcl_telefono", "varchar(15)")
+        .col("rcl_limite_credito", "numeric(18,2)")
+        .pk({"cia_codigo", "clt_codigo", "rcl_codigo"});
+
+    // Employment records of a customer.
+    r.tabla("clientes_trabajos")
+        .col("cia_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("tra_codigo", "integer")
+        .col("tra_estado", "varchar(1)")
+        .col("tra_descripcion", "varchar(100)")
+        .col("tra_direccion", "varchar(100)")
+        .col("tra_telefono1", "varchar(15)")
+        .col("tra_telefono2", "varchar(15)")
+        .col("tra_fax", "varchar(15)")
+        .col("tra_puesto", "varchar(50)")
+        .col("tra_sueldo", "numeric(18,2)")
+        .col("tra_tiempo", "varchar(30)")
+        .col("tra_supervisor_inmediato", "varchar(100)")
+        .pk({"cia_codigo", "clt_codigo", "tra_codigo"});
+
+    // The customer's spouse: one row per customer. New customers' identity numbers are compared
+    // with the spouses'.
+    r.tabla("clientes_conyuge")
+        .col("cia_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("clc_estado", "varchar(1)")
+        .col("clc_tipo", "varchar(10)")
+        .col("clc_nombres", "varchar(50)")
+        .col("clc_apellidos", "varchar(50)")
+        .col("clc_apodo", "varchar(30)")
+        .col("clc_cedula", "varchar(15)")
+        .col("clc_telefono", "varchar(15)")
+        .col("clc_direccion", "varchar(100)")
+        .col("clc_tiempo_casados", "varchar(30)")
+        .col("clc_hijos", "varchar(30)")
+        .col("clc_lugar_trabajo", "varchar(100)")
+        .col("clc_direccion_trabajo", "varchar(100)")
+        .col("clc_telefono_trabajo", "varchar(15)")
+        .pk({"cia_codigo", "clt_codigo"})
+        .indice({"cia_codigo", "clc_cedula"});
 
     // cat_codigo and cat_codigo_prima are the receivable accounts of the type's customers.
     r.tabla("tipos_clientes")

@@ -63,15 +63,7 @@ QString ModoSecuenciaArticulos(db::Connection& c)
 
 DerechosArticulo LeerDerechosArticulo(db::Connection& c, const QString& usr_codigo)
 {
-    if (usr_codigo.trimmed().isEmpty()) return {};
-    db::Query q(c);
-    q.sql("select usr_crea_articulo, usr_modifica_articulo, usr_borra_articulo")
-        .sql("  from usuarios where usr_codigo = :usr")
-        .bind("usr", usr_codigo.trimmed())
-        .open();
-    if (q.isEmpty()) return {false, false, false};
-    return {q.row().flag("usr_crea_articulo"), q.row().flag("usr_modifica_articulo"),
-            q.row().flag("usr_borra_articulo")};
+    return LeerDerechosMaestro(c, usr_codigo, "articulo");
 }
 
 qint64 ProximoCodigoArticulo(db::Connection& c)
@@ -405,15 +397,10 @@ void validarClasificacion(db::TableDataset& d)
         if (!p.first.trimmed().isEmpty() && p.second.isEmpty()) throw Rechazo(kErrorBusqueda);
 }
 
-// The log's number column is numeric: an alphanumeric code goes in the comment instead.
 void registrarProceso(const QString& accion, const QString& tdo, const QString& art,
                       const QString& comentario)
 {
-    bool numerico = false;
-    art.trimmed().toLongLong(&numerico);
-    QString nota = comentario;
-    if (!numerico) nota = (nota.isEmpty() ? QString() : nota + " ") + "Artículo: " + art.trimmed();
-    RegistrarProcesoEjecutado(accion, tdo, numerico ? art.trimmed() : QString("0"), nota, false);
+    RegistrarProcesoCodigo(accion, tdo, art, comentario, "Artículo");
 }
 
 }  // namespace

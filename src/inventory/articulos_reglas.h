@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include "core/usuarios_reglas.h"
 #include "platform/db/tabledataset.h"
 
 namespace db {
@@ -52,11 +53,7 @@ QString ModoSecuenciaArticulos(db::Connection& c);
 
 // The user's three article rights: the user's columns, "N" when the user row is missing, all
 // allowed when nobody is logged in.
-struct DerechosArticulo {
-    bool crear = true;
-    bool modificar = true;
-    bool borrar = true;
-};
+using DerechosArticulo = DerechosMaestro;
 DerechosArticulo LeerDerechosArticulo(db::Connection& c, const QString& usr_codigo);
 
 // The code a new article is shown with under automatic numbering: the company's counter "ART"

@@ -124,6 +124,56 @@ void cliente(db::Connection& c, const QString& clt, const QString& nombres, cons
                                  {"clt_nombres", nombres}, {"clt_estado", "A"}});
 }
 
+void clienteCompleto(db::Connection& c, const ClienteCompleto& k)
+{
+    siFalta(c, "tipos_clientes", {{"cia_codigo", k.cia}, {"tcl_codigo", k.tcl}},
+            {{"tcl_descripcion", QString("TIPO " + k.tcl)}, {"tcl_estado", "A"}});
+    siFalta(c, "vendedores", {{"cia_codigo", k.cia}, {"ven_codigo", k.ven}},
+            {{"ven_nombre", QString("VENDEDOR " + k.ven)}});
+    siFalta(c, "cobradores", {{"cia_codigo", k.cia}, {"cob_codigo", k.cob}},
+            {{"cob_nombre", QString("COBRADOR " + k.cob)}});
+    siFalta(c, "status_clientes", {{"cia_codigo", k.cia}, {"stc_codigo", k.stc}},
+            {{"stc_descripcion", QString("STATUS " + k.stc)}, {"stc_condicion", k.condicion},
+             {"stc_estado", "A"}});
+    QVariantHash fila = {{"cia_codigo", k.cia},          {"clt_codigo", k.clt},
+                         {"clt_nombres", k.nombres},     {"clt_apellidos", k.apellidos},
+                         {"clt_cedula", k.cedula},       {"clt_rnc", k.rnc},
+                         {"tcl_codigo", k.tcl},          {"ven_codigo", k.ven},
+                         {"cob_codigo", k.cob},          {"stc_codigo", k.stc},
+                         {"clt_estado", k.condicion.left(1).toUpper()},
+                         {"loc_codigo", "01"},           {"pai_codigo", "DO"},
+                         {"clt_casa_propia_alquilada", "A"},
+                         {"clt_direccion", "CALLE 1"},   {"clt_telefono", "8095550000"}};
+    if (k.id > 0) fila.insert("id_cliente", k.id);
+    insertarFila(c, "clientes", fila);
+    int n = 0;
+    for (const QString& r : k.referencias)
+        insertarFila(c, "referencias_clientes",
+                     {{"cia_codigo", k.cia}, {"clt_codigo", k.clt}, {"rcl_codigo", ++n},
+                      {"rcl_estado", "A"}, {"rcl_nombre", r}, {"rcl_parentesco", "HERMANA"},
+                      {"rcl_telefono", "8095551111"}, {"rcl_casa_propia", "P"}});
+    n = 0;
+    for (const QString& r : k.comerciales)
+        insertarFila(c, "referencia_comercial_cliente",
+                     {{"cia_codigo", k.cia}, {"clt_codigo", k.clt}, {"rcl_codigo", ++n},
+                      {"rcl_estado", "A"}, {"rcl_nombre", r}, {"rcl_limite_credito", 5000.0}});
+    n = 0;
+    for (const QString& t : k.trabajos)
+        insertarFila(c, "clientes_trabajos",
+                     {{"cia_codigo", k.cia}, {"clt_codigo", k.clt}, {"tra_codigo", ++n},
+                      {"tra_estado", "A"}, {"tra_descripcion", t}, {"tra_puesto", "VENDEDOR"},
+                      {"tra_sueldo", 25000.0}});
+    if (!k.fiador.isEmpty())
+        insertarFila(c, "fiadores_clientes",
+                     {{"cia_codigo", k.cia}, {"clt_codigo", k.clt}, {"fcl_tipo", "Persona"},
+                      {"fcl_nombre", k.fiador}, {"fcl_casa_propia_alquilada", "P"}});
+    if (!k.conyuge.isEmpty())
+        insertarFila(c, "clientes_conyuge",
+                     {{"cia_codigo", k.cia}, {"clt_codigo", k.clt}, {"clc_estado", "A"},
+                      {"clc_tipo", "Esposa"}, {"clc_nombres", k.conyuge},
+                      {"clc_cedula", k.cedulaConyuge}});
+}
+
 void tipoDocumento(db::Connection& c, const TipoDocumento& t)
 {
     insertarFila(c, "tipos_documentos",

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 
 namespace db {
@@ -65,6 +66,31 @@ void suplidor(db::Connection& c, const QString& sup, const QString& nombre = "SU
               const QString& cia = "01");
 void cliente(db::Connection& c, const QString& clt, const QString& nombres = "CLIENTE",
              const QString& cia = "01");
+
+// A customer with what its master and its credit documents need: the type, seller, collector and
+// status it names (made when missing; the status with the condition given), and its personal
+// and commercial references, employment records, guarantor and spouse, numbered from 1.
+struct ClienteCompleto {
+    QString clt = "C1";
+    QString nombres = "JUAN";
+    QString apellidos = "PEREZ";
+    QString cedula;
+    QString rnc;
+    QString tcl = "TC";
+    QString ven = "VE";
+    QString cob = "CO";
+    QString stc = "AC";
+    QString condicion = "Activo";  // of the status, when it is made here
+    int id = 0;  // id_cliente; 0 leaves it empty
+    QStringList referencias = {"MARIA PEREZ"};  // personal, by name
+    QStringList comerciales;                    // commercial, by firm
+    QStringList trabajos = {"FERRETERIA CENTRAL"};  // employers
+    QString fiador;   // guarantor's name; empty: none
+    QString conyuge;  // spouse's names; empty: none
+    QString cedulaConyuge;
+    QString cia = "01";
+};
+void clienteCompleto(db::Connection& c, const ClienteCompleto& k);
 
 struct TipoDocumento {
     QString tdo = "XX";

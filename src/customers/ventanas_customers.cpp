@@ -1,0 +1,14 @@
+// Screens of the customers, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "customers/udefclientes.h"
+#include "customers/udefgruposclientes.h"
+#include "customers/udefstatusclientes.h"
+#include "customers/udeftiposclientes.h"
+
+void quimbo_ventanas_customers()
+{
+    RegistrarVentana("TFdefTiposClientes", [] { return new TFdefTiposClientes; });
+    RegistrarVentana("TFdefGruposClientes", [] { return new TFdefGruposClientes; });
+    RegistrarVentana("TFdefStatusClientes", [] { return new TFdefStatusClientes; });
+    RegistrarVentana("TFdefClientes", [] { return new TFdefClientes; });
+}
