@@ -7,12 +7,11 @@
 #include <QVBoxLayout>
 
 #include "core/busquedasedit.h"
-#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/textos.h"
 #include "core/uformas.h"
-#include "inventory/articulos_reglas.h"
+#include "inventory/articulogrid.h"
 #include "inventory/etiquetas_reglas.h"
 #include "platform/db/error.h"
 #include "platform/devices/port.h"
@@ -124,15 +123,7 @@ bool TFInvEtiquetaCompletivo::sgDetalleSelectCell(int col, int row)
         return false;
     }
     sgDetalle->setCells(col, row, codigo);
-    db::Connection& c = fdatamodulo->principal();
-    db::Row art = LeerArticulo(c, codigo);
-    if (art.isEmpty()) {
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        art = LeerArticulo(c, sgDetalle->cells(col, row));
-        gs_texto_buscar.clear();
-    }
+    const db::Row art = ArticuloDeCeldaGrid(sgDetalle, col, row);
     sgDetalle->setCells(col == cCompletivo ? cDescCompletivo : cDescripcion, row,
                         art.str("art_descripcion").trimmed());
     return true;

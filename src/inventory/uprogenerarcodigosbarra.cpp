@@ -5,11 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/uformas.h"
-#include "inventory/articulos_reglas.h"
+#include "inventory/articulogrid.h"
 #include "inventory/codigosbarra_reglas.h"
 #include "platform/db/error.h"
 #include "platform/ui/campos.h"
@@ -77,16 +76,7 @@ bool TFProGenerarCodigosBarra::sgDetalleSelectCell(int col, int row)
     const QString codigo = sgDetalle->cells(cCodigo, row).trimmed().toUpper();
     if (codigo.isEmpty()) return true;
     sgDetalle->setCells(cCodigo, row, codigo);
-    db::Connection& c = fdatamodulo->principal();
-    db::Row art = LeerArticulo(c, codigo);
-    if (art.isEmpty()) {
-        // Not a code: the article search starts from what was typed.
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        art = LeerArticulo(c, sgDetalle->cells(cCodigo, row));
-    }
+    const db::Row art = ArticuloDeCeldaGrid(sgDetalle, cCodigo, row);
     sgDetalle->setCells(cDescripcion, row, art.str("art_descripcion"));
     sgDetalle->setCells(cReferencia, row, art.str("art_referencia"));
     if (!art.isEmpty() && !art.str("art_codigo_barra").trimmed().isEmpty()) {
