@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/db/error.h"
+#include "platform/devices/commandstream.h"
 
 double ConvertirTextoANumero(const QString& texto)
 {
@@ -15,23 +16,8 @@ double ConvertirTextoANumero(const QString& texto)
 
 QString RellenarTexto(QChar relleno, const QString& texto, int modo, int ancho)
 {
-    const int largo = static_cast<int>(texto.size());
-    if (largo >= ancho) return texto.left(ancho);
-    const int faltan = ancho - largo;
-    const int cuenta = (modo >= 1 && modo <= 4) ? faltan : faltan / 2;
-    const QString fill(cuenta, relleno);
-    switch (modo) {
-        case 0:
-            return fill + texto + fill;
-        case 1:
-        case 5:
-            return fill + texto;
-        case 2:
-        case 6:
-            return texto + fill;
-        default:
-            return {};
-    }
+    // The printer command streams pad their lines by the same rule.
+    return devices::padText(relleno, texto, modo, ancho);
 }
 
 namespace {

@@ -1,8 +1,13 @@
 // Screens of the inventory, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "inventory/udefalmacenes.h"
+#include "inventory/uinvetiquetacompletivo.h"
+#include "inventory/uinvetiquetasproductos.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/uproanulacionseriales.h"
+#include "inventory/uprogenerarcodigosbarra.h"
+#include "inventory/urepimpresionetiquetas.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -13,4 +18,9 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TfdefAlmacenes", [] { return new TfdefAlmacenes; });
     RegistrarVentana("TFOpeArticulosAlmacen", [] { return new TFOpeArticulosAlmacen; });
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
+    RegistrarVentana("TFRepImpresionEtiquetas", [] { return new TFRepImpresionEtiquetas; });
+    RegistrarVentana("TFInvEtiquetasProductos", [] { return new TFInvEtiquetasProductos; });
+    RegistrarVentana("TFInvEtiquetaCompletivo", [] { return new TFInvEtiquetaCompletivo; });
+    RegistrarVentana("TFProGenerarCodigosBarra", [] { return new TFProGenerarCodigosBarra; });
+    RegistrarVentana("TFProAnulacionSeriales", [] { return new TFProAnulacionSeriales; });
 }

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "platform/devices/commandstream.h"
 #include "platform/devices/port.h"
 
 namespace {
@@ -153,6 +154,72 @@ TEST(Ports, RawQueueGoesThroughLpWithArgumentsAndNoShell)
         EXPECT_TRUE(e.text().contains("cola desconocida")) << e.text().toStdString();
     }
     devices::setQueueProgram({});
+}
+
+TEST(CommandStreams, FixedWidthLinesAndColumnsFillTheirWidth)
+{
+    using devices::Align;
+    devices::CommandStream s(12);
+    s.left("TOTAL").center("ABC").right("1,250.00").left("UNA LINEA DEMASIADO LARGA");
+    s.row({{"Cafe", 6}, {"3.50", 6, Align::Right}});
+    s.row({{"ab", 5, Align::Center}, {"x", 1}});  // odd centring still fills its column
+    EXPECT_EQ(s.text(), QString("TOTAL       \n"
+                                "    ABC    \n"  // the fill routine centres one short
+                                "    1,250.00\n"
+                                "UNA LINEA DE\n"
+                                "Cafe    3.50\n"
+                                " ab  x\n"));
+}
+
+TEST(CommandStreams, RowsAppearOnlyWhenTheirConditionHolds)
+{
+    devices::CommandStream s;
+    s.line("N").lineIf(false, "A025,035,0,1,1,1,N,\"\"").lineIf(true, "P1");
+    EXPECT_EQ(s.text(), QString("N\nP1\n"));
+}
+
+TEST(CommandStreams, QuotedDataCannotEndOrChangeTheCommand)
+{
+    struct Caso {
+        const char* dato;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"TUBO 1/2\" PVC", "A0,\"TUBO 1/2\\\" PVC\""},
+        {"C:\\RUTA", "A0,\"C:\\\\RUTA\""},
+        {"DOS\r\nP999", "A0,\"DOS  P999\""},
+        {"", "A0,\"\""},
+    };
+    for (const Caso& c : casos) {
+        devices::CommandStream s;
+        s.quoted("A0,", c.dato);
+        EXPECT_EQ(s.text(), QString(c.esperado) + "\n") << c.dato;
+    }
+}
+
+TEST(CommandStreams, ControlBytesAndCopiesReachTheFilePort)
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("ticket.txt");
+    devices::CommandStream bloque;
+    bloque.raw("\x0f").line("ÑAME").feed(2).cut();
+    devices::CommandStream s;
+    s.append(bloque, 2).openDrawer();
+    s.send(ruta, 2);
+    const QByteArray uno = QByteArray("\x0f\xd1"
+                                      "AME\r\n\x1b"
+                                      "d\x02\x1dV\x01");
+    const QByteArray cajon("\x1bp\x00\x19\xfa", 5);
+    EXPECT_EQ(leer(ruta), QByteArray(uno + uno + cajon).repeated(2));
+}
+
+TEST(CommandStreams, APortThatCannotBeOpenedIsAnError)
+{
+    QTemporaryDir dir;
+    devices::CommandStream s;
+    s.line("P1");
+    EXPECT_THROW(s.send(dir.filePath("no/existe/etiquetas.txt")), devices::Error);
+    EXPECT_THROW(s.send("LPT99"), devices::Error);
 }
 
 }  // namespace
