@@ -3,6 +3,7 @@
 #include "inventory/udefalmacenes.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/uproactualizacionmovimientos.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -13,4 +14,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TfdefAlmacenes", [] { return new TfdefAlmacenes; });
     RegistrarVentana("TFOpeArticulosAlmacen", [] { return new TFOpeArticulosAlmacen; });
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
+    RegistrarVentana("TFproActualizacionMovimientos",
+                     [] { return new TFproActualizacionMovimientos; });
+    RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
 }
