@@ -8,6 +8,7 @@
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/urepimpresionetiquetas.h"
+#include "inventory/uproactualizacionmovimientos.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -23,4 +24,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFInvEtiquetaCompletivo", [] { return new TFInvEtiquetaCompletivo; });
     RegistrarVentana("TFProGenerarCodigosBarra", [] { return new TFProGenerarCodigosBarra; });
     RegistrarVentana("TFProAnulacionSeriales", [] { return new TFProAnulacionSeriales; });
+    RegistrarVentana("TFproActualizacionMovimientos",
+                     [] { return new TFproActualizacionMovimientos; });
+    RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
 }
