@@ -5,10 +5,10 @@
 #include "inventory/uinvetiquetasproductos.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/urepimpresionetiquetas.h"
-#include "inventory/uproactualizacionmovimientos.h"
 
 void quimbo_ventanas_inventory()
 {
