@@ -14,6 +14,37 @@ bool LocalidadFiscal(const QString& loc_tipo_impresion)
     return loc_tipo_impresion.trimmed().toUpper() == "FISCAL";
 }
 
+AperturaFiscal DecidirAperturaFiscal(FormaImpresion forma, const QString& impresora_fiscal,
+                                     const QString& loc_tipo_impresion)
+{
+    AperturaFiscal r;
+    if (!LocalidadFiscal(loc_tipo_impresion)) return r;
+    r.familia = FamiliaDeModelo(impresora_fiscal);
+    r.abrir = true;
+    switch (forma) {
+        case FormaImpresion::Factura:
+        case FormaImpresion::Devoluciones:
+            break;
+        case FormaImpresion::FacturaMv:
+            // This form has no STAR driver: sending Epson commands to a STAR printer would print
+            // nothing fiscal, so fiscal printing stays off and the user is told why.
+            if (r.familia == FamiliaFiscal::Star) {
+                r.abrir = false;
+                r.aviso = "La impresora fiscal " + impresora_fiscal +
+                          " no imprime comprobantes fiscales desde esta factura.";
+            }
+            break;
+        case FormaImpresion::FacturaInteres:
+            r.familia = FamiliaFiscal::Epson;
+            break;
+        case FormaImpresion::PuntoVenta:
+            if (r.familia == FamiliaFiscal::Dascom) r.abrir = false;
+            r.familia = FamiliaFiscal::Epson;
+            break;
+    }
+    return r;
+}
+
 DecisionImpresion DecidirImpresionFactura(const DatosImpresionFactura& d)
 {
     using Forma = DecisionImpresion::Forma;

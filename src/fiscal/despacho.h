@@ -14,6 +14,25 @@ FamiliaFiscal FamiliaDeModelo(const QString& impresora_fiscal);
 // Whether the location prints fiscal receipts (its print mode, trimmed, in any case).
 bool LocalidadFiscal(const QString& loc_tipo_impresion);
 
+// The printing forms, which open the fiscal printer each in their own way.
+enum class FormaImpresion {
+    Factura,         // invoice form and its "MTR" variant
+    FacturaMv,       // the "_mv" invoice form: no STAR branch
+    Devoluciones,    // returns form
+    FacturaInteres,  // interest-disclosure form: always Epson
+    PuntoVenta,      // point of sale: Epson only, never DASCOM
+};
+
+// Whether the form opens a fiscal printer, of which family, and what it says when a model has
+// no fiscal print path on that form.
+struct AperturaFiscal {
+    bool abrir = false;
+    FamiliaFiscal familia = FamiliaFiscal::Epson;
+    QString aviso;
+};
+AperturaFiscal DecidirAperturaFiscal(FormaImpresion forma, const QString& impresora_fiscal,
+                                     const QString& loc_tipo_impresion);
+
 struct DatosImpresionFactura {
     bool gbImpresionFiscal = false;
     QString loc_tipo_impresion;

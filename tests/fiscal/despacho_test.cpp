@@ -146,3 +146,50 @@ TEST(DespachoImpresion, InvoicePrintDecision)
 }
 
 }  // namespace
+
+namespace {
+
+// Which printer each form opens, by model and location print mode.
+TEST(DespachoImpresion, FormsOpenTheirFamily)
+{
+    using F = FormaImpresion;
+    struct Caso {
+        const char* nombre;
+        F forma;
+        const char* modelo;
+        const char* modo;
+        bool abrir;
+        FamiliaFiscal familia;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {"localidad no fiscal", F::Factura, "EPSON", "NOFISCAL", false, FamiliaFiscal::Epson,
+         false},
+        {"factura dascom", F::Factura, "DASCOM", " fiscal ", true, FamiliaFiscal::Dascom, false},
+        {"factura star", F::Factura, "STAR", "FISCAL", true, FamiliaFiscal::Star, false},
+        {"devoluciones star", F::Devoluciones, "STAR", "FISCAL", true, FamiliaFiscal::Star, false},
+        {"_mv star: sin impresion fiscal", F::FacturaMv, "STAR", "FISCAL", false,
+         FamiliaFiscal::Star, true},
+        {"_mv dascom", F::FacturaMv, "DASCOM", "FISCAL", true, FamiliaFiscal::Dascom, false},
+        {"interes con dascom abre epson", F::FacturaInteres, "DASCOM", "FISCAL", true,
+         FamiliaFiscal::Epson, false},
+        {"punto de venta star abre epson", F::PuntoVenta, "STAR", "FISCAL", true,
+         FamiliaFiscal::Epson, false},
+        {"punto de venta dascom no abre", F::PuntoVenta, "DASCOM", "FISCAL", false,
+         FamiliaFiscal::Epson, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const AperturaFiscal r = DecidirAperturaFiscal(k.forma, k.modelo, k.modo);
+        EXPECT_EQ(r.abrir, k.abrir);
+        if (r.abrir) {
+            EXPECT_EQ(r.familia, k.familia);
+        }
+        EXPECT_EQ(!r.aviso.isEmpty(), k.aviso);
+        if (k.aviso) {
+            EXPECT_TRUE(r.aviso.contains(k.modelo));
+        }
+    }
+}
+
+}  // namespace
