@@ -4,6 +4,7 @@
 
 #include "core/funciones.h"
 #include "core/globals.h"
+#include "core/ventanas.h"
 #include "fiscal/ufequivalenciasimpresionfiscal.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
@@ -134,6 +135,17 @@ TEST_P(Equivalencias, LookupWithoutReferenceTakesOnlyBlankRows)
         EXPECT_EQ(e ? e->chr1 : -1, k.chr1) << k.copias << " " << k.ref.toStdString();
         EXPECT_EQ(e ? e->chr2 : -1, k.chr1 < 0 ? -1 : k.chr1 + 1);
     }
+}
+
+// The menu item "Equivalencia Impresión Fiscal" opens the screen by its class name.
+TEST_P(Equivalencias, MenuItemFindsTheScreen)
+{
+    registrarVentanas();
+    ASSERT_TRUE(VentanaRegistrada("Tfequivalenciasimpresionfiscal"));
+    std::unique_ptr<ui::ChildWindow> w(CrearVentana("Tfequivalenciasimpresionfiscal"));
+    auto* p = qobject_cast<Tfequivalenciasimpresionfiscal*>(w.get());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle(), "Equivalencias Impresion Fiscal");
 }
 
 }  // namespace
