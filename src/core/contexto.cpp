@@ -309,6 +309,9 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     db::Connection& c = principal();
     // The declared tables come first and may add the upgrade's columns themselves; the upgrade
     // then still fills them.
+    // Keys first: a table made again takes its indexes from CrearTablas.
+    for (const char* tabla : {"clases_documentos"})
+        if (const schema::Tabla* t = registro.buscar(tabla)) schema::ActualizarClavePrimaria(c, *t);
     ActualizarColumnas(c, schema::CrearTablas(c, registro));
     AmpliarColumnaClave(c);
 

@@ -128,6 +128,14 @@ bool ExisteTransaccionInv(const QString& cia_codigo, const QString& loc_codigo,
 bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QString& tabla,
                         const QString& columna, bool soloLocalidadesFiscales)
 {
+    return ExisteNCFUtilizado(principal(), cia_codigo, ncf, tabla, columna,
+                              soloLocalidadesFiscales);
+}
+
+bool ExisteNCFUtilizado(db::Connection& c, const QString& cia_codigo, const QString& ncf,
+                        const QString& tabla, const QString& columna,
+                        bool soloLocalidadesFiscales)
+{
     // Table and column are spliced into the statement, so only the known pairs pass.
     static const QList<QPair<QString, QString>> permitidas = {{"facturas", "fac_ncf"},
                                                               {"desembolsos_caja", "dec_ncf"}};
@@ -135,7 +143,7 @@ bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QSt
     if (!permitidas.contains(par))
         throw db::Error("Tabla no válida para comprobantes fiscales: " + tabla + "." + columna);
 
-    db::Query q(principal());
+    db::Query q(c);
     q.sql("select t.cia_codigo, t." + par.second)
         .sql("  from " + par.first + " t")
         .sql(" where t.cia_codigo = :cia_codigo")
@@ -190,12 +198,11 @@ bool ExisteFacturaSuplidor(const QString& sup_codigo, const QString& tdo_codigo,
     return false;
 }
 
-bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
-                                        const QString& ncf_codigo_referencia)
+std::optional<EquivalenciaImpresionFiscal> ObtenerEquivalenciaImpresionFiscal(
+    db::Connection& c, const QString& ncf_codigo, int copias,
+    const QString& ncf_codigo_referencia)
 {
-    gi_chr1 = -1;
-    gi_chr2 = -1;
-    db::Query q(principal());
+    db::Query q(c);
     q.sql("select chr1, chr2, coalesce(ncf_codigo_referencia, '') as ncf_codigo_referencia")
         .sql("  from equivalencia_impresion_fiscal")
         .sql(" where cia_codigo = :cia_codigo")
@@ -208,13 +215,20 @@ bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
         .open();
     for (const db::Row& r : q.rows()) {
         if (ncf_codigo_referencia.trimmed().isEmpty() ||
-            r.str("ncf_codigo_referencia") == ncf_codigo_referencia) {
-            gi_chr1 = r.toInt("chr1");
-            gi_chr2 = r.toInt("chr2");
-            return true;
-        }
+            r.str("ncf_codigo_referencia") == ncf_codigo_referencia)
+            return EquivalenciaImpresionFiscal{r.toInt("chr1"), r.toInt("chr2")};
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
+                                        const QString& ncf_codigo_referencia)
+{
+    const auto e =
+        ObtenerEquivalenciaImpresionFiscal(principal(), ncf_codigo, copias, ncf_codigo_referencia);
+    gi_chr1 = e ? e->chr1 : -1;
+    gi_chr2 = e ? e->chr2 : -1;
+    return e.has_value();
 }
 
 void LeerConfiguracionVerifon()

@@ -10,8 +10,13 @@
 // propagate as db::Error. A Rechazo with an empty text means the caller stops without a message.
 
 #include <QString>
+#include <optional>
 
 #include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // A whole number written as text (document numbers travel as text between screens); throws
 // db::Error when the text holds none.
@@ -31,6 +36,9 @@ bool ExisteTransaccionInv(const QString& cia_codigo, const QString& loc_codigo,
 // Only the pairs (facturas, fac_ncf) and (desembolsos_caja, dec_ncf) are accepted.
 bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QString& tabla,
                         const QString& columna, bool soloLocalidadesFiscales);
+bool ExisteNCFUtilizado(db::Connection& c, const QString& cia_codigo, const QString& ncf,
+                        const QString& tabla, const QString& columna,
+                        bool soloLocalidadesFiscales);
 
 // Whether another active document of the supplier carries the same invoice reference (at the
 // current location) or the same fiscal receipt number (at any location). numero is the document
@@ -39,8 +47,17 @@ bool ExisteFacturaSuplidor(const QString& sup_codigo, const QString& tdo_codigo,
                            const QString& referencia, qint64 numero, const QString& ncf,
                            db::Row* fila = nullptr);
 
-// Extension codes of the fiscal printer for the receipt type, copy count and referenced type;
-// sets gi_chr1 and gi_chr2 (-1 when no row applies).
+// Extension codes of the fiscal printer for the receipt type, copy count and referenced type
+// of the current company: with a blank reference the first row of the type and copy count,
+// otherwise the row with exactly that reference; nothing when no row applies.
+struct EquivalenciaImpresionFiscal {
+    int chr1 = -1;
+    int chr2 = -1;
+};
+std::optional<EquivalenciaImpresionFiscal> ObtenerEquivalenciaImpresionFiscal(
+    db::Connection& c, const QString& ncf_codigo, int copias,
+    const QString& ncf_codigo_referencia);
+// The same, setting gi_chr1 and gi_chr2 (-1 when no row applies) for the forms that read them.
 bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
                                         const QString& ncf_codigo_referencia);
 

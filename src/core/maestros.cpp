@@ -90,6 +90,39 @@ QVariantList valoresParaConsulta(const db::TableDataset& t, const QVariantList& 
     return out;
 }
 
+// The key values a reference binds, as the columns store them: the key column of the same name
+// when the key has one (a key may list its columns in another order than the rows that use it),
+// otherwise by position.
+QVariantList valoresDeReferencia(const db::TableDataset& t, const ReferenciaCodigo& r,
+                                 const QVariantList& clave)
+{
+    QVariantList v;
+    for (int i = 0; i < r.columnas.size(); ++i) {
+        const int k = t.key().indexOf(r.columnas[i]);
+        const int pos = k >= 0 ? k : i;
+        const db::Field* f = t.fieldDef(t.key().value(pos));
+        const QVariant valor = clave.value(pos);
+        v << (f && (f->kind == FieldKind::Date || f->kind == FieldKind::DateTime)
+                  ? QVariant(db::variantToDate(valor))
+                  : valor);
+    }
+    return v;
+}
+
+// Whether the rows of the reference still find the row under its new key.
+bool referenciaCambia(const db::TableDataset& t, const ReferenciaCodigo& r,
+                      const QVariantList& clave, const QVariantList& original)
+{
+    for (int i = 0; i < r.columnas.size(); ++i) {
+        const int k = t.key().indexOf(r.columnas[i]);
+        const int pos = k >= 0 ? k : i;
+        const QString col = t.key().value(pos);
+        if (textoClave(t, col, clave.value(pos)) != textoClave(t, col, original.value(pos)))
+            return true;
+    }
+    return false;
+}
+
 // The common checks: a code typed twice, a code in use deleted or renamed.
 void protegerCodigo(db::TableDataset& t, const QList<ReferenciaCodigo>& referencias,
                     const QString& mensajeExiste)
@@ -103,15 +136,22 @@ void protegerCodigo(db::TableDataset& t, const QList<ReferenciaCodigo>& referenc
             if (vacio(v)) return;  // the post itself asks for the missing key
         const bool nueva = d.state() == db::TableDataset::State::Insert;
         if (!nueva && mismaClave(d, clave, *original)) return;
-        if (!nueva && CodigoEnUso(d.connection(), referencias, valoresParaConsulta(d, *original)))
-            throw Rechazo(kCodigoEnUsoCambio);
+        if (!nueva) {
+            // Only a change of the columns a reference uses leaves its rows behind.
+            for (const ReferenciaCodigo& r : referencias)
+                if (referenciaCambia(d, r, clave, *original) &&
+                    CodigoEnUso(d.connection(), {r}, valoresDeReferencia(d, r, *original)))
+                    throw Rechazo(kCodigoEnUsoCambio);
+        }
         if (ExisteRegistro(d.connection(), d.table(), d.key(), valoresParaConsulta(d, clave)))
             throw Rechazo(mensajeExiste);
     });
     if (referencias.isEmpty()) return;
     agregar(t.beforeDelete, [referencias](db::TableDataset& d) {
-        if (CodigoEnUso(d.connection(), referencias, valoresParaConsulta(d, valoresClave(d))))
-            throw Rechazo(kCodigoEnUso);
+        const QVariantList clave = valoresClave(d);
+        for (const ReferenciaCodigo& r : referencias)
+            if (CodigoEnUso(d.connection(), {r}, valoresDeReferencia(d, r, clave)))
+                throw Rechazo(kCodigoEnUso);
     });
 }
 
@@ -188,11 +228,26 @@ void reglasClasesDocumentos(db::TableDataset& t)
 {
     codigo(t, "cld_codigo", 4, "Código");
     requerido(t, "cld_descripcion", 60, "Descripción");
-    t.field("ncf_codigo", FieldKind::Text, 11).asUpper();
     t.field("ncf_secuencia", FieldKind::Text, 8);
+    t.field("ncf_secuencia_final", FieldKind::Integer);
     t.setDefault("ncf_secuencia", "00000000");
+    t.setDefault("ncf_secuencia_final", 0);
     t.setDefault("cld_estado", "A");
     protegerSecuenciaNcf(t, "cld_estado");
+    // The NCF type is part of the counter's key, and a class without one keeps an empty text
+    // (never NULL). The dataset asks every key column for a value, so a blank type is held as a
+    // stand-in through that check and written as ''; a second class row without a type is then
+    // refused by the table's key.
+    static const QString kSinTipo = QStringLiteral("~");
+    agregar(t.beforePost, [](db::TableDataset& d) {
+        QString ncf = d.str("ncf_codigo").trimmed().toUpper();
+        if (ncf == kSinTipo) ncf.clear();
+        d.setValue("ncf_codigo", ncf.isEmpty() ? kSinTipo : ncf.left(11));
+    });
+    agregar(t.beforeWrite, [](db::TableDataset& d) {
+        if (d.str("ncf_codigo") == kSinTipo) d.setValue("ncf_codigo", QString(""));
+    });
+    t.setDuplicateKeyMessage(kCodigoExiste);
 }
 
 void reglasClasesDocumentosLocalidad(db::TableDataset& t)

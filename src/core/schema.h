@@ -93,6 +93,11 @@ QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
 // existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
 // tables that existed already, as "table.column" in lower case.
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
+// Gives an existing table the primary key it declares when an older version made it with
+// another one: key columns left NULL become empty text, every row and column is kept. Nothing
+// happens when the table is missing or its key is already the declared one. Runs before
+// CrearTablas, which then makes the table's indexes.
+void ActualizarClavePrimaria(db::Connection& c, const Tabla& t);
 // Creates or completes the indexes of the columns declared with Tabla::contiene: on SQLite one
 // full-text table per table with the trigram tokenizer, kept in step by triggers and filled from
 // the rows already there; on PostgreSQL a pg_trgm index per column. An engine that cannot build

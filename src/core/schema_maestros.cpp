@@ -232,14 +232,16 @@ void declararTablasMaestros(schema::Registro& r)
         .pk({"cia_codigo", "ncf_codigo"})
         .indice({"cia_codigo", "ncf_descripcion"});
 
+    // One counter per class and NCF type, so a company can number "FT" of two types at once.
     r.tabla("clases_documentos")
         .col("cia_codigo", "varchar(4)")
         .col("cld_codigo", "varchar(4)")
         .col("cld_descripcion", "varchar(60)")
         .col("ncf_codigo", "varchar(11)")
         .col("ncf_secuencia", "varchar(8)")
+        .col("ncf_secuencia_final", "integer")
         .col("cld_estado", "varchar(1)")
-        .pk({"cia_codigo", "cld_codigo"});
+        .pk({"cia_codigo", "cld_codigo", "ncf_codigo"});
 
     // ncf_secuencia_final is the last number the authority granted for the counter.
     r.tabla("clases_documentos_localidad")

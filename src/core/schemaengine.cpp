@@ -143,6 +143,101 @@ QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c)
     return existentes;
 }
 
+namespace {
+
+struct ColumnaActual {
+    QString nombre;
+    QString tipo;
+    bool clave = false;
+};
+
+// Columns of the table in their order, with type and key membership; empty when it is missing.
+QList<ColumnaActual> columnasActuales(db::Connection& c, const QString& tabla)
+{
+    QList<ColumnaActual> cols;
+    db::Query q(c);
+    if (c.dialect().isSqlite()) {
+        // The table name comes from the declarations, never from input.
+        q.sql("select lower(name) as nombre, type as tipo, pk as clave from pragma_table_info('" +
+              tabla + "') order by cid");
+    } else {
+        q.sql("select lower(col.column_name) as nombre, col.data_type as tipo,")
+            .sql("       case when exists (select 1")
+            .sql("         from information_schema.table_constraints tc")
+            .sql("         join information_schema.key_column_usage k")
+            .sql("           on k.constraint_name = tc.constraint_name")
+            .sql("          and k.table_schema = tc.table_schema")
+            .sql("        where tc.constraint_type = 'PRIMARY KEY'")
+            .sql("          and tc.table_schema = col.table_schema")
+            .sql("          and tc.table_name = col.table_name")
+            .sql("          and k.column_name = col.column_name) then 1 else 0 end as clave")
+            .sql("  from information_schema.columns col")
+            .sql(" where col.table_schema = current_schema()")
+            .sql("   and lower(col.table_name) = :tabla")
+            .sql(" order by col.ordinal_position")
+            .bind("tabla", tabla);
+    }
+    q.open();
+    for (const db::Row& r : q.rows())
+        cols.push_back({r.str("nombre"), r.str("tipo"), r.integer("clave") > 0});
+    return cols;
+}
+
+}  // namespace
+
+void ActualizarClavePrimaria(db::Connection& c, const Tabla& t)
+{
+    const QList<ColumnaActual> actuales = columnasActuales(c, t.nombre());
+    if (actuales.isEmpty()) return;
+    QSet<QString> claveActual, existentes;
+    for (const auto& col : actuales) {
+        existentes.insert(col.nombre);
+        if (col.clave) claveActual.insert(col.nombre);
+    }
+    const QSet<QString> claveDeclarada(t.clave().begin(), t.clave().end());
+    if (claveActual == claveDeclarada) return;
+
+    db::Transaction tr(c);
+    // A key column may not be NULL; text columns take the empty text.
+    for (const auto& col : t.columnas()) {
+        if (!claveDeclarada.contains(col.nombre) || !existentes.contains(col.nombre)) continue;
+        if (col.tipo.startsWith("varchar") || col.tipo.startsWith("char"))
+            c.execRaw("update " + t.nombre() + " set " + col.nombre + " = '' where " + col.nombre +
+                      " is null");
+    }
+    if (c.dialect().isPostgres()) {
+        db::Query q(c);
+        q.sql("select constraint_name as nombre from information_schema.table_constraints")
+            .sql(" where table_schema = current_schema() and lower(table_name) = :tabla")
+            .sql("   and constraint_type = 'PRIMARY KEY'")
+            .bind("tabla", t.nombre())
+            .open();
+        if (!q.isEmpty())
+            c.execRaw("alter table " + t.nombre() + " drop constraint \"" + q.str("nombre") +
+                      "\"");
+        for (const auto& col : t.columnas())
+            if (claveDeclarada.contains(col.nombre) && !existentes.contains(col.nombre))
+                c.execRaw("alter table " + t.nombre() + " add " +
+                          definicionColumna(c.dialect(), col, false));
+        c.execRaw("alter table " + t.nombre() + " add primary key (" + t.clave().join(", ") + ")");
+    } else {
+        // SQLite cannot change a key in place: the table is made again and the rows copied.
+        const QString anterior = t.nombre() + "_clave_anterior";
+        c.execRaw("alter table " + t.nombre() + " rename to " + anterior);
+        c.execRaw(SqlCrearTabla(c, t));
+        QStringList copiadas;
+        for (const auto& col : actuales) {
+            if (!t.tieneColumna(col.nombre))
+                c.execRaw("alter table " + t.nombre() + " add " + col.nombre + " " + col.tipo);
+            copiadas << col.nombre;
+        }
+        c.execRaw("insert into " + t.nombre() + " (" + copiadas.join(", ") + ") select " +
+                  copiadas.join(", ") + " from " + anterior);
+        c.execRaw("drop table " + anterior);
+    }
+    tr.commit();
+}
+
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
 {
     QSet<QString> agregadas;

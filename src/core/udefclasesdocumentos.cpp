@@ -16,8 +16,9 @@ TFdefClasesDocumentos::TFdefClasesDocumentos(QWidget* parent)
     // The fiscal-type lookup is not limited to a class here.
     gs_cld_codigo.clear();
 
-    qryClases = tablaCompania("clases_documentos", {"cia_codigo", "cld_codigo"});
-    qryClases->setOrder({"cia_codigo", "cld_codigo"});
+    // The class code last: it is the code the user types and the location rows refer to.
+    qryClases = tablaCompania("clases_documentos", {"cia_codigo", "ncf_codigo", "cld_codigo"});
+    qryClases->setOrder({"cia_codigo", "cld_codigo", "ncf_codigo"});
     AplicarReglasMaestro(*qryClases);
 
     qryClasesLocalidad = tabla("clases_documentos_localidad",
@@ -36,7 +37,8 @@ TFdefClasesDocumentos::TFdefClasesDocumentos(QWidget* parent)
                 {{.field = "cld_codigo", .caption = "Código", .width = 70, .upper = true},
                  {.field = "cld_descripcion", .caption = "Descripción", .width = 260},
                  {.field = "ncf_codigo", .caption = "NCF:Código", .width = 110, .readOnly = true},
-                 {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100}});
+                 {.field = "ncf_secuencia", .caption = "NCF:Secuencia", .width = 100},
+                 {.field = "ncf_secuencia_final", .caption = "Secuencia Final", .width = 100}});
     auto* l1 = new QVBoxLayout(tabClases);
     l1->addWidget(DBGrid1);
     PageControl1->addTab(tabClases, "Clases Documentos");

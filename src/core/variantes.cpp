@@ -1,6 +1,7 @@
 #include "core/variantes.h"
 
 #include "core/globals.h"
+#include "core/puertopvta.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 
@@ -44,7 +45,8 @@ QString ClaseLiquidacion(const QString& formatoLiquidacion) {
 }
 
 QString ClaseJornadaFiscal(const QString& impresoraFiscal) {
-    return impresoraFiscal.trimmed() == "DASCOM" ? "Tfdascom" : "Tfjornadafiscal";
+    // The model compares exactly, as every reader of the settings file does.
+    return impresoraFiscal == "DASCOM" ? "Tfdascom" : "Tfjornadafiscal";
 }
 
 QStringList VariantesFactura() {
@@ -99,14 +101,6 @@ QString FormatoLiquidacion(db::Connection& c, const QString& cia_codigo) {
                        "cia_formato_liquidacion", cia_codigo);
 }
 
-ImpresoraFiscal LeerImpresoraFiscal(const QString& carpeta) {
-    ImpresoraFiscal r{"EPSON", "COM1"};
-    const QStringList lineas = sys::readLines(carpeta + "puertopvta.txt");
-    if (lineas.size() >= 6) r.modelo = lineas.at(5).trimmed();
-    if (lineas.size() >= 7) r.puerto = lineas.at(6).trimmed();
-    return r;
-}
-
 QString ElegirClaseFactura(db::Connection& c) {
     // The parameter row is read only when the first two rules leave the choice open.
     if (gs_cia_tipo_empresa.trimmed() == "TORVENLA" || gb_transparentar_interes)
@@ -132,8 +126,6 @@ QString ElegirClaseLiquidacion(db::Connection& c) {
 }
 
 QString ElegirClaseJornadaFiscal() {
-    const ImpresoraFiscal impresora = LeerImpresoraFiscal(gs_ruta);
-    gs_impresora_fiscal = impresora.modelo;
-    gs_puerto_fiscal = impresora.puerto;
+    LeerArchivoPuertoPvta(LectorPuertoPvta::JornadaFiscal);
     return ClaseJornadaFiscal(gs_impresora_fiscal);
 }

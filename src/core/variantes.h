@@ -33,19 +33,12 @@ QString TipoDocumentoDevolucionInicial(db::Connection& c, const QString& cia_cod
 bool ChequePorEmpleado(db::Connection& c, const QString& cia_codigo);      // parametros_nom
 QString FormatoLiquidacion(db::Connection& c, const QString& cia_codigo);  // companias
 
-// Fiscal printer model and port from "puertopvta.txt" in the folder: line 6 the model, line 7 the
-// port; "EPSON" and "COM1" when the file or the line is missing.
-struct ImpresoraFiscal {
-    QString modelo;
-    QString puerto;
-};
-ImpresoraFiscal LeerImpresoraFiscal(const QString& carpeta);
-
 // The selectors as the menu runs them, on the working context (gs_cia_codigo, ...).
 QString ElegirClaseFactura(db::Connection& c);
 QString ElegirClasePreFactura(db::Connection& c);
 QString ElegirClaseComisionVendedores(db::Connection& c);
 QString ElegirClaseChequesNomina(db::Connection& c);
 QString ElegirClaseLiquidacion(db::Connection& c);
-// Also sets gs_impresora_fiscal and gs_puerto_fiscal from gs_ruta + "puertopvta.txt".
+// Also sets gs_impresora_fiscal and gs_puerto_fiscal from the workstation's receipt-printer
+// settings file (core/puertopvta.h).
 QString ElegirClaseJornadaFiscal();

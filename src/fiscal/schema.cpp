@@ -13,4 +13,22 @@ void quimbo_schema_fiscal(schema::Registro& r)
         .col("chr2", "integer")
         .col("ncf_codigo_referencia", "varchar(11)")
         .indice({"cia_codigo", "ncf_codigo", "cantidad_copia"});
+
+    // The last document number seen on each fiscal printer; blank until its first recorded print.
+    r.tabla("ultimo_nif")
+        .col("id_impresora", "varchar(20)")
+        .col("nif", "varchar(20)")
+        .pk({"id_impresora"});
+
+    // One row per document printed fiscally: with it the document is never printed fiscally
+    // again.
+    r.tabla("nif_factura")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("fac_codigo", "integer")
+        .col("ncf", "varchar(19)")
+        .col("nif", "varchar(20)")
+        .col("id_impresora", "varchar(20)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo"});
 }

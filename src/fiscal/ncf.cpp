@@ -1,0 +1,237 @@
+#include "fiscal/ncf.h"
+
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace {
+
+const QString kTipoNoEncontrado = "Comprobante Fiscal no encontrado.";
+const QString kSinCompaniaLocalidad = "Error buscando Compañía/Localidad.";
+const QString kSinLocalidadDocumento =
+    "Comprobante no encontrado en la localidad para el documento seleccionado.";
+const QString kSinClase = "Comprobante no encontrado en la clase del documento seleccionado.";
+const QString kSinDocumento = "Comprobante no encontrado para el documento seleccionado.";
+const QString kAgotado = "STOP!!! Secuencia de NCF AGOTADA.";
+const QString kPorAgotar =
+    "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para "
+    "resolver esta situación.";
+
+constexpr qint64 kMayorSecuencia = 99999999;
+
+// The counter's last number; a blank one reads as 0.
+const QString kSecuencia = "cast(coalesce(nullif(trim(ncf_secuencia), ''), '0') as integer)";
+
+// The integer expression as eight digits, left-filled with "0"; spelled the same on both
+// engines.
+QString ochoDigitos(const QString& expr)
+{
+    const QString texto = "cast(" + expr + " as varchar(8))";
+    return "substr('00000000' || " + texto + ", length(" + texto + ") + 1)";
+}
+
+// One counter row: its table, key values and state column (empty when the draw leaves it).
+struct Contador {
+    QString tabla;
+    QList<QPair<QString, QString>> clave;
+    QString estado;
+};
+
+Contador contadorClase(const QString& cld_codigo, const QString& ncf_codigo,
+                       const QString& loc_codigo, bool porLocalidad)
+{
+    if (porLocalidad)
+        return {"clases_documentos_localidad",
+                {{"cia_codigo", gs_cia_codigo},
+                 {"loc_codigo", loc_codigo},
+                 {"cld_codigo", cld_codigo},
+                 {"ncf_codigo", ncf_codigo}},
+                "cdl_estado"};
+    return {"clases_documentos",
+            {{"cia_codigo", gs_cia_codigo}, {"cld_codigo", cld_codigo}, {"ncf_codigo", ncf_codigo}},
+            "cld_estado"};
+}
+
+void filtrar(db::Query& q, const Contador& k)
+{
+    bool primera = true;
+    for (const auto& [columna, valor] : k.clave) {
+        q.sql((primera ? " where " : "   and ") + columna + " = :" + columna).bind(columna, valor);
+        primera = false;
+    }
+}
+
+bool existe(db::Connection& c, const Contador& k)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from " + k.tabla);
+    filtrar(q, k);
+    q.open();
+    return !q.isEmpty();
+}
+
+// Whether the NCF type exists; its credit-fiscal flag through credito.
+bool buscarTipo(db::Connection& c, const QString& ncf_codigo, bool* credito)
+{
+    db::Query q(c);
+    q.sql("select ncf_ind_credito_fiscal from comprobantes_fiscales")
+        .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("ncf_codigo", ncf_codigo)
+        .open();
+    if (q.isEmpty()) return false;
+    if (credito) *credito = q.str("ncf_ind_credito_fiscal") == "S";
+    return true;
+}
+
+}  // namespace
+
+QString NCFClase::rechazo() const
+{
+    return agotado ? kAgotado : QString();
+}
+
+QString NCFClase::advertencia() const
+{
+    return !agotado && porAgotar ? kPorAgotar : QString();
+}
+
+QString AsignarNCF(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo,
+                   const QString& ncf_codigo, const QString& modulo,
+                   const QString& ncf_codigo_cliente)
+{
+    // A blank type has no row to decide by; it is refused once the location and the document
+    // type say an NCF is wanted at all.
+    const bool tipoEnBlanco = ncf_codigo.trimmed().isEmpty();
+    bool credito = false;
+    if (!ncf_codigo_cliente.trimmed().isEmpty()) {
+        if (!buscarTipo(c, ncf_codigo_cliente, &credito)) throw Rechazo(kTipoNoEncontrado);
+        if (!tipoEnBlanco && !buscarTipo(c, ncf_codigo, nullptr)) throw Rechazo(kTipoNoEncontrado);
+    } else if (!tipoEnBlanco && !buscarTipo(c, ncf_codigo, &credito)) {
+        throw Rechazo(kTipoNoEncontrado);
+    }
+
+    const bool banco = modulo == "BCO";
+    db::Query q(c);
+    q.sql("select cia.cia_ncf_tiposecuencia, cia.cia_ncf_cialoc, loc.loc_ind_ncf,")
+        .sql("       loc.loc_tipo_impresion" +
+             QString(banco ? "" : ", tdo.tdo_tipo, tdo.tdo_ind_ncf"))
+        .sql("  from companias cia")
+        .sql("  join localidades loc on loc.cia_codigo = cia.cia_codigo");
+    if (!banco)
+        q.sql("  join tipos_documentos tdo on tdo.cia_codigo = cia.cia_codigo")
+            .sql("   and tdo.tdo_codigo = :tdo_codigo")
+            .bind("tdo_codigo", tdo_codigo);
+    q.sql(" where cia.cia_codigo = :cia_codigo and loc.loc_codigo = :loc_codigo")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("loc_codigo", loc_codigo)
+        .open();
+
+    const bool porLocalidad = !q.isEmpty() && q.str("cia_ncf_cialoc") == "L";
+    Contador k;
+    QString mensajeFalta;
+    if (banco) {
+        if (!q.isEmpty() && q.str("loc_ind_ncf") == "N") return {};
+        k = contadorClase("GM", ncf_codigo, loc_codigo, porLocalidad);
+        mensajeFalta = kSinClase;
+    } else {
+        QString clase = q.isEmpty() ? QString() : q.str("tdo_tipo");
+        if (clase == "DV") clase = "NC";
+        if (clase.trimmed().isEmpty()) throw Rechazo(kSinCompaniaLocalidad);
+        if (q.str("loc_ind_ncf") == "N" || q.str("tdo_ind_ncf") == "N") return {};
+
+        const bool administrativa = q.str("loc_tipo_impresion").trimmed().toUpper() == "ADM";
+        const bool deLocalidad = porLocalidad || (administrativa && !credito);
+        const bool porDocumento = q.str("cia_ncf_tiposecuencia") == "D";
+        if (porDocumento && deLocalidad) {
+            k = {"secuencia_documentos_loc",
+                 {{"cia_codigo", gs_cia_codigo},
+                  {"loc_codigo", loc_codigo},
+                  {"tdo_codigo", tdo_codigo},
+                  {"ncf_codigo", ncf_codigo}},
+                 "sdl_estado"};
+            mensajeFalta = kSinLocalidadDocumento;
+        } else if (porDocumento) {
+            k = {"tipos_documentos",
+                 {{"cia_codigo", gs_cia_codigo},
+                  {"tdo_codigo", tdo_codigo},
+                  {"ncf_codigo", ncf_codigo}},
+                 "tdo_estado"};
+            mensajeFalta = kSinDocumento;
+        } else {
+            k = contadorClase(clase, ncf_codigo, loc_codigo, deLocalidad);
+            mensajeFalta = kSinClase;
+        }
+    }
+    if (tipoEnBlanco) throw Rechazo(kTipoNoEncontrado);
+
+    // Read and advance in one statement: the row stays locked until the save ends.
+    db::Query u(c);
+    u.sql("update " + k.tabla)
+        .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1") + ",")
+        .sql("       " + k.estado + " = 'I'");
+    filtrar(u, k);
+    u.sql("   and " + kSecuencia + " < :mayor")
+        .sql(" returning ncf_secuencia")
+        .bind("mayor", kMayorSecuencia)
+        .open();
+    if (u.isEmpty()) throw Rechazo(existe(c, k) ? kAgotado : mensajeFalta);
+    const QString secuencia = u.str("ncf_secuencia");
+
+    db::Query espejo(c);
+    espejo.sql("update comprobantes_fiscales")
+        .sql("   set ncf_secuencia = :ncf_secuencia, ncf_estado = 'I'")
+        .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+        .bind("ncf_secuencia", secuencia)
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("ncf_codigo", ncf_codigo)
+        .exec();
+    return ncf_codigo + secuencia;
+}
+
+NCFClase SiguienteNCFClase(db::Connection& c, const QString& cld_codigo, const QString& ncf_codigo,
+                           NivelContadorNCF nivel, const QString& loc_codigo, UsoNCF uso)
+{
+    const Contador k =
+        contadorClase(cld_codigo, ncf_codigo, loc_codigo, nivel == NivelContadorNCF::Localidad);
+    NCFClase r;
+    for (;;) {
+        // The number is taken only while the range has room for it; a NULL end of range counts
+        // as 0, as the counter screens leave it.
+        db::Query u(c);
+        u.sql("update " + k.tabla)
+            .sql("   set ncf_secuencia = " + ochoDigitos(kSecuencia + " + 1"));
+        filtrar(u, k);
+        u.sql("   and coalesce(ncf_secuencia_final, 0) - (" + kSecuencia + " + 1) >= 0")
+            .sql(" returning ncf_secuencia, coalesce(ncf_secuencia_final, 0) as fin")
+            .open();
+        if (u.isEmpty()) {
+            r.ncf.clear();
+            r.agotado = true;
+            r.porAgotar = true;
+            return r;
+        }
+        const QString secuencia = u.str("ncf_secuencia");
+        if (u.integer("fin") - secuencia.toLongLong() <= 10) r.porAgotar = true;
+        r.ncf = ncf_codigo + secuencia;
+
+        bool usado = false;
+        switch (uso) {
+            case UsoNCF::Ninguno:
+                break;
+            case UsoNCF::FacturasTodas:
+                usado = ExisteNCFUtilizado(c, gs_cia_codigo, r.ncf, "facturas", "fac_ncf", false);
+                break;
+            case UsoNCF::FacturasFiscales:
+                usado = ExisteNCFUtilizado(c, gs_cia_codigo, r.ncf, "facturas", "fac_ncf", true);
+                break;
+            case UsoNCF::DesembolsosCaja:
+                usado = ExisteNCFUtilizado(c, gs_cia_codigo, r.ncf, "desembolsos_caja", "dec_ncf",
+                                           false);
+                break;
+        }
+        if (!usado) return r;
+    }
+}

@@ -1,0 +1,9 @@
+// Screens of the fiscal receipts and printers, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "fiscal/ufequivalenciasimpresionfiscal.h"
+
+void quimbo_ventanas_fiscal()
+{
+    RegistrarVentana("Tfequivalenciasimpresionfiscal",
+                     [] { return new Tfequivalenciasimpresionfiscal; });
+}

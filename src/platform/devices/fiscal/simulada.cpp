@@ -1,0 +1,357 @@
+#include "platform/devices/fiscal/simulada.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include "platform/office/ansi.h"
+
+namespace devices::fiscal {
+
+namespace {
+
+const char* kEstado = "estado.ini";
+const char* kDiario = "diario.txt";
+const char* kTranscripcion = "transcripcion.txt";
+
+QStringList leer(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList lineas = office::fromWindows1252(f.readAll()).split('\n');
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    return lineas;
+}
+
+void agregar(const QString& ruta, const QStringList& lineas)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::Append)) return;
+    for (const QString& l : lineas) f.write(office::toWindows1252(l) + '\n');
+}
+
+QString monto(qint64 centavos)
+{
+    const QString signo = centavos < 0 ? "-" : "";
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    return signo + QString::number(a / 100) + "." + QString::number(a % 100).rightJustified(2, '0');
+}
+
+// A number sent without its point: the digits in units of 10^-decimales.
+bool entero(const QByteArray& campo, qint64& valor)
+{
+    bool ok = false;
+    valor = office::fromWindows1252(campo).trimmed().toLongLong(&ok);
+    return ok;
+}
+
+QString hex(const QByteArray& b)
+{
+    return QString::fromLatin1(b.toHex(' ').toUpper());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the printer
+
+ImpresoraSimulada::ImpresoraSimulada(const QString& carpeta) : carpeta_(carpeta)
+{
+    if (!carpeta_.endsWith('/')) carpeta_ += '/';
+    QDir().mkpath(carpeta_);
+    QSettings s(carpeta_ + kEstado, QSettings::IniFormat);
+    numero_ = s.value("numero", 0).toLongLong();
+    contadorZ_ = s.value("contador_z", 0).toInt();
+    ultimaZ_ = s.value("ultima_z").toString();
+    s.beginGroup("totales");
+    for (const QString& k : s.childKeys()) totales_[k] = s.value(k).toLongLong();
+    s.endGroup();
+}
+
+void ImpresoraSimulada::guardar() const
+{
+    QSettings s(carpeta_ + kEstado, QSettings::IniFormat);
+    s.setValue("numero", numero_);
+    s.setValue("contador_z", contadorZ_);
+    s.setValue("ultima_z", ultimaZ_);
+    s.remove("totales");
+    s.beginGroup("totales");
+    for (auto it = totales_.cbegin(); it != totales_.cend(); ++it) s.setValue(it.key(), it.value());
+    s.endGroup();
+    s.sync();
+}
+
+QStringList ImpresoraSimulada::diario() const
+{
+    return leer(carpeta_ + kDiario);
+}
+
+QStringList ImpresoraSimulada::transcripcion() const
+{
+    return leer(carpeta_ + kTranscripcion);
+}
+
+void ImpresoraSimulada::anotar(const QString& linea)
+{
+    agregar(carpeta_ + kTranscripcion, {linea});
+}
+
+void ImpresoraSimulada::escribirDiario(const QStringList& lineas)
+{
+    agregar(carpeta_ + kDiario, lineas);
+}
+
+bool ImpresoraSimulada::abrirFiscal(bool notaCredito, const QString& ncf, const QString& referencia)
+{
+    if (documento_ != Documento::Ninguno) return false;
+    documento_ = notaCredito ? Documento::NotaCredito : Documento::Fiscal;
+    totalDocumento_ = pagadoDocumento_ = 0;
+    tasasDocumento_.clear();
+    pagosDocumento_.clear();
+    QStringList l{notaCredito ? "NOTA DE CREDITO" : "FACTURA", "NCF: " + ncf};
+    if (notaCredito) l << "NCF MODIFICADO: " + referencia;
+    escribirDiario(l);
+    return true;
+}
+
+bool ImpresoraSimulada::item(const QString& descripcion, qint64 cantidadMilesimas,
+                             qint64 precioCentavos, qint64 tasaCentesimas)
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    // Half a cent and more goes up, as amounts are rounded everywhere.
+    const qint64 importe = (cantidadMilesimas * precioCentavos + 500) / 1000;
+    totalDocumento_ += importe;
+    tasasDocumento_[QString::number(tasaCentesimas)] += importe;
+    escribirDiario({QString("%1 x %2 %3 ITBIS %4% %5")
+                        .arg(monto(cantidadMilesimas / 10), monto(precioCentavos), descripcion,
+                             monto(tasaCentesimas), monto(importe))});
+    return true;
+}
+
+bool ImpresoraSimulada::subtotal()
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    escribirDiario({"SUBTOTAL " + monto(totalDocumento_)});
+    return true;
+}
+
+bool ImpresoraSimulada::recargo(qint64 centavos)
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    totalDocumento_ += centavos;
+    escribirDiario({"RECARGO " + monto(centavos)});
+    return true;
+}
+
+bool ImpresoraSimulada::pago(const QString& tipo, qint64 centavos)
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    pagadoDocumento_ += centavos;
+    pagosDocumento_[tipo] += centavos;
+    escribirDiario({"PAGO " + tipo + " " + monto(centavos)});
+    return true;
+}
+
+bool ImpresoraSimulada::textoFiscal(const QString& linea)
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    escribirDiario({linea});
+    return true;
+}
+
+bool ImpresoraSimulada::cerrarFiscal()
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    const bool nota = documento_ == Documento::NotaCredito;
+    if (!fallas.numeroSinCambio) ++numero_;
+    sumar(nota ? "notas_credito" : "ventas", totalDocumento_);
+    sumar(nota ? "notas" : "documentos_fiscales", 1);
+    for (auto it = tasasDocumento_.cbegin(); it != tasasDocumento_.cend(); ++it)
+        sumar((nota ? "notas_tasa_" : "ventas_tasa_") + it.key(), it.value());
+    for (auto it = pagosDocumento_.cbegin(); it != pagosDocumento_.cend(); ++it)
+        sumar((nota ? "devoluciones_" : "pagos_") + it.key(), it.value());
+    escribirDiario({"TOTAL " + monto(totalDocumento_),
+                    "DOCUMENTO " + QString::number(numero_).rightJustified(8, '0')});
+    documento_ = Documento::Ninguno;
+    guardar();
+    return true;
+}
+
+bool ImpresoraSimulada::cancelar()
+{
+    if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
+    // A cancelled receipt was printed, so it takes its number; it adds nothing to the day.
+    if (!fallas.numeroSinCambio) ++numero_;
+    sumar("cancelados", 1);
+    escribirDiario(
+        {"*** CANCELADO ***", "DOCUMENTO " + QString::number(numero_).rightJustified(8, '0')});
+    documento_ = Documento::Ninguno;
+    guardar();
+    return true;
+}
+
+bool ImpresoraSimulada::abrirNoFiscal()
+{
+    if (documento_ != Documento::Ninguno) return false;
+    documento_ = Documento::NoFiscal;
+    escribirDiario({"DOCUMENTO NO FISCAL"});
+    return true;
+}
+
+bool ImpresoraSimulada::lineaNoFiscal(const QString& linea)
+{
+    if (documento_ != Documento::NoFiscal) return false;
+    escribirDiario({linea});
+    return true;
+}
+
+bool ImpresoraSimulada::cerrarNoFiscal()
+{
+    if (documento_ != Documento::NoFiscal) return false;
+    if (!fallas.numeroSinCambio) ++numero_;
+    sumar("no_fiscales", 1);
+    escribirDiario({"DOCUMENTO " + QString::number(numero_).rightJustified(8, '0')});
+    documento_ = Documento::Ninguno;
+    guardar();
+    return true;
+}
+
+QString ImpresoraSimulada::textoTotales() const
+{
+    QStringList partes;
+    for (auto it = totales_.cbegin(); it != totales_.cend(); ++it)
+        partes << it.key() + "=" + QString::number(it.value());
+    return partes.join(" ");
+}
+
+bool ImpresoraSimulada::reporteZ()
+{
+    if (documento_ != Documento::Ninguno) return false;
+    ++contadorZ_;
+    ultimaZ_ = "Z " + QString::number(contadorZ_) + " " + textoTotales();
+    escribirDiario({"CIERRE " + ultimaZ_});
+    totales_.clear();
+    guardar();
+    return true;
+}
+
+bool ImpresoraSimulada::lectura(const QString& nombre)
+{
+    if (documento_ != Documento::Ninguno) return false;
+    escribirDiario({"LECTURA " + nombre + " " + textoTotales()});
+    return true;
+}
+
+// ---------------------------------------------------------------- Epson face
+
+bool EpsonSimulada::OpenPort()
+{
+    abierto_ = !imp_.fallas.puertoNoAbre;
+    imp_.anotar(QString("OpenPort(%1,%2,%3) = %4")
+                    .arg(CommPort)
+                    .arg(BaudRate)
+                    .arg(ProtocolType)
+                    .arg(abierto_ ? "true" : "false"));
+    return abierto_;
+}
+
+void EpsonSimulada::ClosePort()
+{
+    abierto_ = false;
+    imp_.anotar("ClosePort()");
+}
+
+void EpsonSimulada::AddDataField(const QByteArray& campo)
+{
+    // The command and extension fields are bytes, the rest text.
+    imp_.anotar(campos_.size() < 2
+                    ? QString("AddDataField(" + hex(campo) + ")")
+                    : QString("AddDataField(\"" + office::fromWindows1252(campo) + "\")"));
+    campos_ << campo;
+}
+
+void EpsonSimulada::SendCommand()
+{
+    const QList<QByteArray> c = campos_;
+    campos_.clear();
+    respuesta_.clear();
+    rechazado_ = !abierto_ || !ejecutar(c);
+    imp_.anotar(QString("SendCommand() = ") + (rechazado_ ? "rechazado" : "ok"));
+}
+
+int EpsonSimulada::State()
+{
+    const int s = abierto_ && !imp_.fallas.nuncaLista ? 1 : 0;
+    imp_.anotar("State = " + QString::number(s));
+    return s;
+}
+
+QByteArray EpsonSimulada::GetExtraField(int numero)
+{
+    const QByteArray r =
+        numero >= 1 && numero <= respuesta_.size() ? respuesta_.at(numero - 1) : QByteArray();
+    imp_.anotar(QString("GetExtraField(%1) = \"%2\"").arg(numero).arg(office::fromWindows1252(r)));
+    return r;
+}
+
+bool EpsonSimulada::ejecutar(const QList<QByteArray>& c)
+{
+    if (c.size() < 2 || c.at(0).size() != 2) return false;
+    const int grupo = static_cast<unsigned char>(c.at(0).at(0));
+    const int orden = static_cast<unsigned char>(c.at(0).at(1));
+    const int n = static_cast<int>(c.size()) - 2;  // text fields
+    auto texto = [&c](int campo) { return office::fromWindows1252(c.value(campo - 1)); };
+    qint64 a = 0, b = 0, t = 0;
+
+    if (grupo == 0x0A) {
+        switch (orden) {
+            case 0x01:  // open: fields 3 to 10, the NCF in 7, the modified NCF in 10
+                return n == 8 &&
+                       imp_.abrirFiscal(!texto(10).trimmed().isEmpty(), texto(7), texto(10));
+            case 0x02:  // item: nine extra lines, description, quantity, price, tax rate
+                if (n != 13 || !entero(c.at(12), a) || !entero(c.at(13), b) || !entero(c.at(14), t))
+                    return false;
+                return imp_.item(texto(12), a, b, t);
+            case 0x03:
+                return n == 0 && imp_.subtotal();
+            case 0x04:  // surcharge: a label and the amount
+                if (n != 2) return false;
+                if (texto(4).trimmed().isEmpty()) return imp_.recargo(0);
+                return entero(c.at(3), a) && imp_.recargo(a);
+            case 0x05:  // payment: type, amount, three descriptions
+                return n == 5 && entero(c.at(3), a) && imp_.pago(texto(3), a);
+            case 0x06:
+                return n == 6 && imp_.cerrarFiscal();
+            case 0x07:
+                return n == 0 && imp_.cancelar();
+            case 0x12:
+                return n == 1 && imp_.textoFiscal(texto(3));
+            case 0x30: {
+                if (n != 0) return false;
+                const QString numero = imp_.fallas.numeroEnBlanco
+                                           ? QString()
+                                           : QString::number(imp_.numero()).rightJustified(8, '0');
+                respuesta_ = {office::toWindows1252(numero)};
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+    if (grupo == 0x0E) {
+        switch (orden) {
+            case 0x01:
+                return n == 0 && imp_.abrirNoFiscal();
+            case 0x02:
+                return n == 1 && imp_.lineaNoFiscal(texto(3));
+            case 0x06:
+                return n == 0 && imp_.cerrarNoFiscal();
+            default:
+                return false;
+        }
+    }
+    if (grupo == 0x08 && orden == 0x01) return imp_.reporteZ();
+    if (grupo == 0x08 || grupo == 0x09) return imp_.lectura(hex(c.at(0)));
+    return false;
+}
+
+}  // namespace devices::fiscal
