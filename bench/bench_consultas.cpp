@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "comun.h"
 #include "core/consultacampos.h"
 #include "core/datamodulo.h"
 #include "core/esquemas.h"
@@ -35,68 +36,12 @@ const char* const kNombres[] = {"JUAN", "MARIA",  "PEDRO", "ANA",        "LUIS",
 const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ", "DIAZ",
                                   "REYES", "SANTANA",   "FERNANDEZ", "ALMONTE",  "CRUZ"};
 
-QString nombreMotor(db::Engine m)
-{
-    return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
-}
-
-// Rows go in as multi-row statements, a few hundred per round trip.
-void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
-            const std::function<QVariantList(int)>& valores)
-{
-    constexpr int kLote = 100;
-    db::Transaction t(c);
-    for (int desde = 0; desde < filas; desde += kLote) {
-        db::Query q(c);
-        QStringList tuplas;
-        for (int i = desde; i < std::min(filas, desde + kLote); ++i) {
-            const QVariantList v = valores(i);
-            QStringList marcas;
-            for (int k = 0; k < columnas; ++k) {
-                const QString p = QString("p%1_%2").arg(i).arg(k);
-                marcas << ":" + p;
-                q.bind(p, v.at(k));
-            }
-            tuplas << "(" + marcas.join(", ") + ")";
-        }
-        q.sql(cabeza + " values " + tuplas.join(", ")).exec();
-    }
-    t.commit();
-}
-
-// One database of either engine with the masters filled; on PostgreSQL in a schema of its own,
-// dropped at the end.
-struct Entorno {
-    db::Engine motor;
-    QTemporaryDir carpeta;
-    QString esquemaPg;
-    std::unique_ptr<Tfdatamodulo> datos;
-
-    explicit Entorno(db::Engine m) : motor(m)
+// One database of either engine with the masters filled.
+struct Entorno : bench::BaseDatos {
+    explicit Entorno(db::Engine m) : bench::BaseDatos(m)
     {
-        qputenv("BELMORO_HOME", carpeta.path().toUtf8());
-        if (m == db::Engine::Postgres) {
-            const auto p =
-                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
-            esquemaPg = QString("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
-            db::Connection admin("bench_admin");
-            admin.open(p);
-            admin.execRaw("create schema " + esquemaPg);
-            sys::writeLines(
-                sys::withSlash(carpeta.path()) + "belmoro.txt",
-                {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(p.database, p.user, p.password, esquemaPg)});
-        }
-        datos = std::make_unique<Tfdatamodulo>();
-        datos->DataModuleCreate(schema::Registro::global());
-        fdatamodulo = datos.get();
-        gs_cia_codigo = "01";
-        gs_tpi_codigo = "01";
-        gr_cia_itbis = 18;
         db::Connection& c = datos->principal();
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
                " art_referencia, art_codigo_barra, art_precio)",
                kArticulos, 7, [](int i) {
@@ -111,14 +56,14 @@ struct Entorno {
                                        QString("750%1").arg(i, 9, 10, QChar('0')),
                                        10.0 + i % 500};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
                " ara_existencia)",
                kArticulos, 5, [](int i) {
                    return QVariantList{"01", "01", "01", QString("A%1").arg(i, 6, 10, QChar('0')),
                                        double(i % 40)};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos,"
                " clt_cedula, clt_telefono, clt_direccion)",
                kClientes, 7, [](int i) {
@@ -131,18 +76,7 @@ struct Entorno {
                        QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
                        QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
                });
-        // A server's tables in use have their statistics; a freshly filled one gets them here.
-        if (m == db::Engine::Postgres) c.execRaw("analyze");
-    }
-
-    ~Entorno()
-    {
-        datos.reset();
-        fdatamodulo = nullptr;
-        if (esquemaPg.isEmpty()) return;
-        db::Connection admin("bench_admin");
-        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
-        admin.execRaw("drop schema " + esquemaPg + " cascade");
+        estadisticas();
     }
 };
 
@@ -237,7 +171,7 @@ QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 
 void registrar(db::Engine m)
 {
-    const QString motor = nombreMotor(m);
+    const QString motor = bench::nombreMotor(m);
     auto caso = [m, &motor](const QString& nombre, Busqueda buscar, const QString& texto) {
         benchmark::RegisterBenchmark(
             QString(nombre + "/" + motor + "/" + texto).toStdString().c_str(),

@@ -3,6 +3,8 @@
 #include "inventory/udefalmacenes.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/replistados.h"
+#include "inventory/urepexistencias.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -13,4 +15,18 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TfdefAlmacenes", [] { return new TfdefAlmacenes; });
     RegistrarVentana("TFOpeArticulosAlmacen", [] { return new TFOpeArticulosAlmacen; });
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
+    RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
+    RegistrarVentana("TFRepInventarioActualVendedores",
+                     [] { return new TFRepInventarioActualVendedores; });
+    RegistrarVentana("TFRepArticulosAlmacen", [] { return new TFRepArticulosAlmacen; });
+    RegistrarVentana("TFRepMinimaMaximaReorden", [] { return new TFRepMinimaMaximaReorden; });
+    RegistrarVentana("TFRepArticulosSinExistencia",
+                     [] { return new TFRepArticulosSinExistencia; });
+    RegistrarVentana("TFRepExistenciasPreciosCostos",
+                     [] { return new TFRepExistenciasPreciosCostos; });
+    RegistrarVentana("TFRepLineasSubLineas", [] { return new TFRepLineasSubLineas; });
+    RegistrarVentana("TFRepMarcaModelo", [] { return new TFRepMarcaModelo; });
+    RegistrarVentana("TFRepUnidadesMedidas", [] { return new TFRepUnidadesMedidas; });
+    RegistrarVentana("TFRepConversionUnidades", [] { return new TFRepConversionUnidades; });
+    RegistrarVentana("TFRepAlmacenes", [] { return new TFRepAlmacenes; });
 }
