@@ -131,7 +131,7 @@ TEST_P(Criterios, NumberRangesReadTypedAmountsAndRefuseText)
 
 TEST_P(Criterios, DateRangeTakesTheWholeLastDay)
 {
-    ejecutar("create table prueba_fechas (cia_codigo varchar(4), numero integer, fecha timestamp)");
+    c().execRaw("create table prueba_fechas (cia_codigo varchar(4), numero integer, fecha timestamp)");
     const QDate dia(2024, 3, 15);
     const QList<QDateTime> momentos = {dia.addDays(-1).startOfDay().addSecs(86399),
                                        dia.startOfDay(), QDateTime(dia, QTime(23, 59, 59)),
