@@ -281,7 +281,8 @@ void quimbo_schema_inventory(schema::Registro& r)
         .pk({"cia_codigo", "alm_codigo", "loc_codigo"})
         .indice({"cia_codigo", "loc_codigo"});
 
-    // Stock and costs of an article in a warehouse.
+    // Stock and costs of an article in a warehouse. Costs are per base unit, so they keep four
+    // decimals (a box of 12 at 25.00 costs 2.0833 a unit).
     r.tabla("articulos_almacen")
         .col("cia_codigo", "varchar(4)", true)
         .col("alm_codigo", "varchar(4)", true)
@@ -293,9 +294,9 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("ara_salidas_transito", "numeric(18,2)")
         .col("ara_existencia", "numeric(18,2)")
         .col("art_ind_toma_fisica", "varchar(1)")
-        .col("ara_costo_estandar", "numeric(18,2)")
-        .col("ara_costo_promedio", "numeric(18,2)")
-        .col("ara_ultimo_costo", "numeric(18,2)")
+        .col("ara_costo_estandar", "numeric(18,4)")
+        .col("ara_costo_promedio", "numeric(18,4)")
+        .col("ara_ultimo_costo", "numeric(18,4)")
         .col("ara_backorder", "numeric(18,2)")
         .col("ara_fecha_fin_existencia", "datetime")
         .col("ara_existencia_maxima", "numeric(18,2)")
@@ -345,9 +346,9 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("ara_entradas_transito", "numeric(18,2)")
         .col("ara_salidas_transito", "numeric(18,2)")
         .col("ara_existencia", "numeric(18,2)")
-        .col("ara_costo_estandar", "numeric(18,2)")
-        .col("ara_costo_promedio", "numeric(18,2)")
-        .col("ara_ultimo_costo", "numeric(18,2)")
+        .col("ara_costo_estandar", "numeric(18,4)")
+        .col("ara_costo_promedio", "numeric(18,4)")
+        .col("ara_ultimo_costo", "numeric(18,4)")
         .col("ara_existencia_minima", "numeric(18,2)")
         .col("ara_punto_reorden", "numeric(18,2)")
         .col("art_ind_toma_fisica", "varchar(1)")
@@ -419,6 +420,8 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("requisicionid", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
         .indice({"cia_codigo", "tri_fecha"})
+        // The posting screens list the pending documents of a location.
+        .indice({"cia_codigo", "loc_codigo", "tri_estado"})
         // A supplier invoice or fiscal receipt entered twice is looked for by these.
         .indice({"cia_codigo", "sup_codigo", "tri_referencia"})
         .indice({"cia_codigo", "sup_codigo", "tri_ncf"});
@@ -456,8 +459,91 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("dti_margen_venta", "numeric(18,2)")
         .col("art_codigo_nuevo", "varchar(20)")
         .col("dti_estado", "varchar(1)")
+        // Received free of charge on top of the quantity: enters stock, adds no cost.
+        .col("dti_cantidad_bonificada", "numeric(18,2)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
-        .indice({"cia_codigo", "art_codigo"});
+        .indice({"cia_codigo", "art_codigo"})
+        // Movements of an article in a warehouse by date (movement and stock reports).
+        .indice({"cia_codigo", "alm_codigo", "art_codigo", "dti_fecha"});
+
+    // Accounting lines of an inventory document; the journal entry is made from them.
+    r.tabla("transacciones_inv_contable")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("tdc_item", "integer")
+        .col("tdc_fecha", "datetime")
+        .col("cat_codigo", "varchar(12)")
+        .col("cco_codigo", "varchar(4)")
+        .col("tdc_debito", "numeric(18,2)")
+        .col("tdc_credito", "numeric(18,2)")
+        .col("tdc_referencia", "varchar(20)")
+        .col("tdc_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "tdc_item"})
+        // Journal-entry generation picks the pending lines of a period.
+        .indice({"cia_codigo", "tdc_estado", "tdc_fecha"});
+
+    // Serial numbers moved by the lines of a document; one serial appears once per article
+    // and warehouse of the document.
+    r.tabla("transacciones_inv_seriales")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("sar_codigo", "varchar(20)")
+        .col("dti_costo_unitario", "numeric(18,4)")
+        .col("dti_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "alm_codigo", "tpi_codigo",
+             "art_codigo", "sar_codigo"})
+        .indice({"cia_codigo", "art_codigo", "sar_codigo"});
+
+    // Requests for goods from a location to warehouses; a transfer fulfils them.
+    r.tabla("requisicion_mercancia")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("rem_codigo", "integer")
+        .col("rem_fecha", "datetime")
+        .col("rem_concepto", "varchar(200)")
+        .col("alm_codigo", "varchar(4)")
+        .col("rem_costo_bruto", "numeric(18,2)")
+        .col("rem_itbis", "numeric(18,2)")
+        .col("rem_costo_neto", "numeric(18,2)")
+        .col("rem_estado", "varchar(1)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_mod", "datetime")
+        .col("hora_mod", "varchar(10)")
+        .col("requisicionid", "integer")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "rem_codigo"})
+        .indice({"cia_codigo", "rem_fecha"})
+        .indice({"requisicionid"});
+
+    r.tabla("requisicion_mercancia_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("rem_codigo", "integer")
+        .col("rmd_item", "integer")
+        .col("rmd_fecha", "datetime")
+        .col("tpi_codigo", "varchar(4)")
+        .col("alm_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("art_descripcion", "varchar(200)")
+        .col("art_referencia", "varchar(30)")
+        .col("rmd_cantidad", "numeric(18,2)")
+        .col("rmd_costo_unitario", "numeric(18,4)")
+        .col("rmd_costo_bruto", "numeric(18,2)")
+        .col("rmd_itbis", "numeric(18,2)")
+        .col("rmd_costo_neto", "numeric(18,2)")
+        .col("rmd_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "rem_codigo", "rmd_item"});
 
     // Warehouses that documents of each location may use.
     r.vista("viewalmacen_localidad",
@@ -469,12 +555,17 @@ void quimbo_schema_inventory(schema::Registro& r)
             "  left join localidades l\n"
             "    on l.cia_codigo = al.cia_codigo and l.loc_codigo = al.loc_codigo");
 
-    // Lines of inventory documents with their header, type and supplier: the article master's
-    // purchase history reads it.
+    // Every line of every inventory document, whatever its state, with its header and the
+    // names around it: the inventory screens, the article master's purchase history and the
+    // inventory closing read it (readers filter by state themselves).
     r.vista("vwtransacciones_inv_detalle",
             "select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.tri_codigo, d.dti_item,\n"
-            "       h.tri_fecha, h.tri_estado, h.sup_codigo, s.sup_nombre, t.tdo_tipo,\n"
-            "       d.alm_codigo, d.tpi_codigo, d.art_codigo, a.art_descripcion, d.unm_codigo,\n"
+            "       h.tri_fecha, h.tri_estado, h.tri_ind_autorizada, h.tri_ind_impresa,\n"
+            "       h.tri_concepto, h.tri_referencia, h.sup_codigo, s.sup_nombre, h.cdc_codigo,\n"
+            "       cd.cdc_descripcion, t.tdo_tipo, t.tdo_entrada_salida, t.tdo_afecta_costo,\n"
+            "       t.tdo_formato_impresion, t.tdo_descripcion, c.cia_descripcion,\n"
+            "       d.alm_codigo, al.alm_descripcion, d.tpi_codigo, d.art_codigo,\n"
+            "       a.art_descripcion, a.art_referencia, d.unm_codigo,\n"
             "       d.dti_cantidad, d.dti_costo_unitario, d.dti_costo_total, d.dti_monto_itbis,\n"
             "       d.dti_costo_neto, d.dti_estado,\n"
             "       d.dti_costo_unitario + case when coalesce(d.dti_cantidad, 0) = 0 then 0\n"
@@ -486,6 +577,12 @@ void quimbo_schema_inventory(schema::Registro& r)
             "   and h.tdo_codigo = d.tdo_codigo and h.tri_codigo = d.tri_codigo\n"
             "  left join tipos_documentos t\n"
             "    on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo\n"
+            "  left join companias c\n"
+            "    on c.cia_codigo = d.cia_codigo\n"
+            "  left join almacenes al\n"
+            "    on al.cia_codigo = d.cia_codigo and al.alm_codigo = d.alm_codigo\n"
+            "  left join conceptos_debitos_creditos cd\n"
+            "    on cd.cia_codigo = h.cia_codigo and cd.cdc_codigo = h.cdc_codigo\n"
             "  left join suplidores s\n"
             "    on s.cia_codigo = h.cia_codigo and s.sup_codigo = h.sup_codigo\n"
             "  left join articulos a\n"

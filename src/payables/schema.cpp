@@ -3,5 +3,52 @@
 
 void quimbo_schema_payables(schema::Registro& r)
 {
-    (void)r;
+    // A payable document or one instalment of it (cxp_item, pag_codigo).
+    r.tabla("transacciones_cxp")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxp_codigo", "integer")
+        .col("cxp_item", "integer")
+        .col("pag_codigo", "varchar(10)")
+        .col("sup_codigo", "varchar(10)")
+        .col("cxp_fecha", "datetime")
+        .col("cxp_fecha_vence", "datetime")
+        .col("cxp_referencia", "varchar(20)")
+        .col("cxp_concepto", "varchar(200)")
+        .col("cxp_monto_original", "numeric(18,2)")
+        .col("cxp_monto_pagado", "numeric(18,2)")
+        .col("cxp_balance", "numeric(18,2)")
+        .col("cxp_itbis", "numeric(18,2)")
+        .col("cxp_itbis_retenido", "numeric(18,2)")
+        .col("cxp_ncf", "varchar(19)")
+        .col("ccg_codigo", "varchar(4)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(30)")
+        .col("bat_numero", "integer")
+        .col("cxp_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo", "cxp_item"})
+        // Open documents of a supplier.
+        .indice({"cia_codigo", "sup_codigo", "cxp_estado"});
+
+    // Application lines: which document (and instalment) a payable document settles.
+    r.tabla("transacciones_cxp_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxp_codigo", "integer")
+        .col("dcp_item", "integer")
+        .col("dcp_fecha", "datetime")
+        .col("dcp_monto", "numeric(18,2)")
+        .col("dcp_monto_descuento", "numeric(18,2)")
+        .col("dcp_balance_actual", "numeric(18,2)")
+        .col("dcp_cargo", "numeric(18,2)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxp_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(10)")
+        .col("dcp_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo", "dcp_item"})
+        .indice({"cia_codigo", "tdo_codigo_referencia", "cxp_codigo_referencia"});
 }
