@@ -177,6 +177,44 @@ std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connectio
     return q;
 }
 
+std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection& c,
+                                                                  const FiltroTransacciones& f)
+{
+    auto q = std::make_unique<CriteriosReporte>(c, "tri.cia_codigo", f.cia);
+    q->select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_telefono, loc.loc_fax,")
+        .select("       tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, tri.tri_fecha,")
+        .select("       tri.tri_referencia, tri.tri_concepto, tri.tri_estado,")
+        .select("       tdo.tdo_descripcion, dti.dti_item, dti.alm_codigo, dti.art_codigo,")
+        .select("       dti.dti_cantidad, dti.dti_costo_unitario, dti.dti_costo_neto,")
+        .select("       art.art_descripcion, art.art_referencia")
+        .from("companias cia")
+        .from("localidades loc")
+        .from("transacciones_inv tri")
+        .from("tipos_documentos tdo")
+        // The article's own columns: one that no longer exists leaves them empty.
+        .from("transacciones_inv_detalle dti"
+              " left join articulos art on art.cia_codigo = dti.cia_codigo"
+              " and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .where("cia.cia_codigo = tri.cia_codigo")
+        .where("loc.cia_codigo = tri.cia_codigo and loc.loc_codigo = tri.loc_codigo")
+        .where("tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
+        .where("dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo"
+               " and dti.tdo_codigo = tri.tdo_codigo and dti.tri_codigo = tri.tri_codigo")
+        .igual("tri.loc_codigo", f.loc)
+        .igual("tri.tdo_codigo", f.tdo)
+        .rangoNumeros("tri.tri_codigo", f.desdeNumero, f.hastaNumero)
+        .rangoFechas("tri.tri_fecha", f.desdeFecha, f.hastaFecha);
+    const QString estado = f.estado.trimmed().toUpper();
+    if (estado == "P" || estado == "A" || estado == "N")
+        q->where("tri.tri_estado = :estado").bind("estado", estado);
+    else
+        q->where("tri.tri_estado <> 'R'");
+    q->igual("dti.alm_codigo", f.alm)
+        .igual("dti.art_codigo", f.art)
+        .orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, dti.dti_item");
+    return q;
+}
+
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,
                                                           const QString& desdeLin,
                                                           const QString& hastaLin,

@@ -73,6 +73,19 @@ std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connectio
                                                                    const FiltroExistencias& f,
                                                                    bool conExistencia);
 
+// Inventory documents with their lines, of every location or one.
+struct FiltroTransacciones {
+    QString cia = "01";
+    QString loc, tdo;
+    QString desdeNumero, hastaNumero;
+    QDate desdeFecha, hastaFecha;
+    // "T" every state but rejected, "P" pending, "A" posted, "N" null.
+    QString estado = "T";
+    QString alm, art;  // of the lines
+};
+std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection& c,
+                                                                  const FiltroTransacciones& f);
+
 // ---- Master listings ----
 
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,

@@ -4,6 +4,7 @@
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
 #include "inventory/replistados.h"
+#include "inventory/reptransacciones.h"
 #include "inventory/urepexistencias.h"
 
 void quimbo_ventanas_inventory()
@@ -24,6 +25,8 @@ void quimbo_ventanas_inventory()
                      [] { return new TFRepArticulosSinExistencia; });
     RegistrarVentana("TFRepExistenciasPreciosCostos",
                      [] { return new TFRepExistenciasPreciosCostos; });
+    RegistrarVentana("TFRepTransaccionesInventario",
+                     [] { return new TFRepTransaccionesInventario; });
     RegistrarVentana("TFRepLineasSubLineas", [] { return new TFRepLineasSubLineas; });
     RegistrarVentana("TFRepMarcaModelo", [] { return new TFRepMarcaModelo; });
     RegistrarVentana("TFRepUnidadesMedidas", [] { return new TFRepUnidadesMedidas; });

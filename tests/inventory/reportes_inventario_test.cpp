@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include "platform/db/error.h"
 #include <QPointer>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/replistados.h"
+#include "inventory/reptransacciones.h"
 #include "inventory/reportes_inventario.h"
 #include "inventory/urepexistencias.h"
 #include "platform/db/query.h"
@@ -384,6 +386,112 @@ TEST_P(ReportesInventario, StockPriceAndCostViewAndItsFilters)
                           "TORNILLO 1/2", "118.00", "10.00%", "20.00%", "132.00", "Articulo(s)"})
         EXPECT_TRUE(texto.contains(s)) << s;
     EXPECT_FALSE(texto.contains("CLAVO"));
+}
+
+}  // namespace
+
+namespace {
+
+class TransaccionesInventario : public ReportesInventario {
+  protected:
+    void SetUp() override
+    {
+        ReportesInventario::SetUp();
+        prueba::almacen(c(), "02");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS"});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TUBOS"});
+        prueba::tipoDocumento(c(), {.tdo = "XE"});
+        // Posted, pending, null and rejected documents, each with its cost.
+        documento(1, "A", QDate(2024, 3, 1), {{"A1", "01", 10}, {"A2", "02", 20}});
+        documento(2, "P", QDate(2024, 3, 5), {{"A1", "01", 5}});
+        documento(3, "N", QDate(2024, 3, 9), {{"A1", "01", 7}});
+        documento(4, "R", QDate(2024, 3, 9), {{"A1", "01", 100}});
+    }
+    struct Linea {
+        QString art, alm;
+        double neto;
+    };
+    void documento(int numero, const QString& estado, const QDate& fecha, const QList<Linea>& lineas)
+    {
+        for (const Linea& l : lineas) {
+            prueba::movimientoInventario(c(), l.art, estado, "XE", numero);
+            ejecutar("update transacciones_inv_detalle set alm_codigo = :alm, dti_costo_neto = :n"
+                     " where tri_codigo = :tri and art_codigo = :art",
+                     {{"alm", l.alm}, {"n", l.neto}, {"tri", numero}, {"art", l.art}});
+        }
+        ejecutar("update transacciones_inv set tri_fecha = :f where tri_codigo = :tri",
+                 {{"f", fecha}, {"tri", numero}});
+    }
+    QStringList documentos(const FiltroTransacciones& f)
+    {
+        QStringList r;
+        for (const db::Row& row : ConsultaTransaccionesInventario(c(), f)->abrir().rows())
+            r << row.str("tri_codigo") + "/" + row.str("art_codigo").trimmed();
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(TransaccionesInventario);
+
+TEST_P(TransaccionesInventario, StateWarehouseArticleAndDateFilters)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(FiltroTransacciones&)> criterios;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"every state but rejected", [](FiltroTransacciones&) {}, {"1/A1", "1/A2", "2/A1", "3/A1"}},
+        {"pending", [](FiltroTransacciones& f) { f.estado = "P"; }, {"2/A1"}},
+        {"posted", [](FiltroTransacciones& f) { f.estado = "A"; }, {"1/A1", "1/A2"}},
+        {"null", [](FiltroTransacciones& f) { f.estado = "N"; }, {"3/A1"}},
+        {"lines of one warehouse only", [](FiltroTransacciones& f) { f.alm = "02"; }, {"1/A2"}},
+        {"lines of one article only", [](FiltroTransacciones& f) { f.art = "A2"; }, {"1/A2"}},
+        {"number range", [](FiltroTransacciones& f) { f.desdeNumero = "2"; f.hastaNumero = "3"; },
+         {"2/A1", "3/A1"}},
+        {"dates, both ends included",
+         [](FiltroTransacciones& f) { f.desdeFecha = QDate(2024, 3, 5); f.hastaFecha = QDate(2024, 3, 9); },
+         {"2/A1", "3/A1"}},
+        {"another location", [](FiltroTransacciones& f) { f.loc = "99"; }, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FiltroTransacciones f;
+        caso.criterios(f);
+        EXPECT_EQ(documentos(f), caso.esperados);
+    }
+    FiltroTransacciones letras;
+    letras.desdeNumero = "1a";
+    EXPECT_THROW(documentos(letras), db::Error);
+}
+
+TEST_P(TransaccionesInventario, DetailAndSummaryPrintTheirTotalsAndPeriod)
+{
+    TFRepTransaccionesInventario p;
+    p.presentar = [](report::Report&) {};
+    p.edittri_fechad->setText("01/03/2024");
+    p.setOpcion("rgTipo", 1);
+    p.btnImprimirClick();
+    ASSERT_NE(p.ppReporte(), nullptr);
+    QStringList t = p.ppReporte()->generate().texts(0);
+    for (const char* s : {"Reporte de Transaccines (Detallado)", "Todas", "Desde el: 01/03/2024",
+                          "TIPO XE", "CLAVOS", "TUBOS", "TOTAL", "30.00", "42.00", "01/03/2024"})
+        EXPECT_TRUE(t.contains(s)) << s;
+    EXPECT_FALSE(t.contains("100.00"));
+
+    // The summary: one line per document, no article lines; only an end date.
+    p.edittri_fechad->clear();
+    p.edittri_fechah->setText("05/03/2024");
+    p.setOpcion("rgTipo", 0);
+    p.btnImprimirClick();
+    t = p.ppReporte()->generate().texts(0);
+    EXPECT_TRUE(t.contains("Reporte de Transaccines (Resumen)"));
+    EXPECT_TRUE(t.contains(" Hasta el: 05/03/2024") || t.contains("Hasta el: 05/03/2024"));
+    EXPECT_FALSE(t.contains("CLAVOS"));
+    EXPECT_TRUE(t.contains("30.00"));
+    EXPECT_TRUE(t.contains("35.00"));
+
+    p.edittri_fechad->setText("31/02/2024");
+    EXPECT_THROW(p.btnImprimirClick(), db::Error);
 }
 
 }  // namespace
