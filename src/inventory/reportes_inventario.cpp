@@ -125,6 +125,48 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
     return q;
 }
 
+std::unique_ptr<CriteriosReporte> ConsultaInventarioMultiCompanias(db::Connection& c,
+                                                                   const FiltroInventarioActual& f,
+                                                                   double factor)
+{
+    // Every company: the company is a criterion here, not the working one.
+    auto q = std::make_unique<CriteriosReporte>(c, QString(), QString());
+    const QString costo = ColumnaCosto(f.costoUtilizado);
+    q->select("select ara.*,")
+        .select("       (" + costo + " / :tasa) * :factor as costo_unitario,")
+        .select("       ((ara.ara_existencia * " + costo + ") / :tasa) * :factor as costo_total,")
+        .select("       (select max(v.tri_fecha) from vwtransacciones_inv_detalle v")
+        .select("         where v.cia_codigo = ara.cia_codigo and v.alm_codigo = ara.alm_codigo")
+        .select("           and v.art_codigo = ara.art_codigo and v.tdo_entrada_salida = 'E'")
+        // An annulled or rejected entry never brought the goods in.
+        .select("           and v.tri_estado not in ('N', 'R'))")
+        .select("         as fecha_ultima_entrada,")
+        .select("       (select max(l.loc_descripcion) from almacen_localidad al, localidades l")
+        .select("         where al.cia_codigo = ara.cia_codigo and al.alm_codigo = ara.alm_codigo")
+        .select("           and l.cia_codigo = al.cia_codigo and l.loc_codigo = al.loc_codigo)")
+        .select("         as loc_descripcion")
+        .from("viewarticulos_almacen ara")
+        .bind("tasa", f.tasa > 0 ? f.tasa : 1.0)
+        .bind("factor", factor)
+        .where("ara.art_estado = 'A'")
+        .igual("ara.cia_codigo", f.cia)
+        .igual("ara.alm_codigo", f.alm)
+        .igual("ara.tpi_codigo", f.tpi);
+    if (!f.art.trimmed().isEmpty())
+        q->igual("ara.art_codigo", f.art);
+    else
+        q->contiene("viewarticulos_almacen", "ara", "art_descripcion", f.descripcion);
+    q->igual("ara.lin_codigo", f.lin)
+        .igual("ara.sbl_codigo", f.sbl)
+        .igual("ara.mar_codigo", f.mar)
+        .where("ara.ara_existencia > 0")
+        .orden("ara.cia_descripcion, ara.alm_descripcion, " +
+               QString(f.orden == OrdenReporte::Descripcion  ? "ara.art_descripcion"
+                       : f.orden == OrdenReporte::Referencia ? "ara.art_referencia"
+                                                             : "ara.art_codigo"));
+    return q;
+}
+
 std::unique_ptr<CriteriosReporte> ConsultaArticulosAlmacen(db::Connection& c,
                                                            const FiltroArticulosAlmacen& f)
 {

@@ -52,6 +52,13 @@ struct FiltroInventarioActual : FiltroExistencias {
 std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
                                                            const FiltroInventarioActual& f);
 
+// Active articles' stock of every company (blank cia) or of one, valued as the current-stock
+// report does with one factor for all (the current company's tax, or 1), with the date of the
+// article's last entry into the warehouse and the name of the warehouse's location.
+std::unique_ptr<CriteriosReporte> ConsultaInventarioMultiCompanias(db::Connection& c,
+                                                                   const FiltroInventarioActual& f,
+                                                                   double factor);
+
 struct FiltroArticulosAlmacen : FiltroExistencias {
     bool existenciaCero = false;  // zero and negative stock listed as well
 };

@@ -589,6 +589,24 @@ void quimbo_schema_inventory(schema::Registro& r)
             "    on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo\n"
             "   and a.art_codigo = d.art_codigo");
 
+    // Stock rows with the names of their company, warehouse, article, line and sub-line.
+    r.vista("viewarticulos_almacen",
+            "select ara.*, cia.cia_descripcion, alm.alm_descripcion, art.art_descripcion,\n"
+            "       art.art_referencia, art.art_estado, art.lin_codigo, art.sbl_codigo,\n"
+            "       art.mar_codigo, lin.lin_descripcion, sbl.sbl_descripcion\n"
+            "  from articulos_almacen ara\n"
+            "  inner join companias cia on cia.cia_codigo = ara.cia_codigo\n"
+            "  inner join almacenes alm\n"
+            "    on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo\n"
+            "  inner join articulos art\n"
+            "    on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo\n"
+            "   and art.art_codigo = ara.art_codigo\n"
+            "  left join lineas lin\n"
+            "    on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo\n"
+            "  left join sublineas sbl\n"
+            "    on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo\n"
+            "   and sbl.sbl_codigo = art.sbl_codigo");
+
     // Each article in each warehouse with its cost by the company's cost method, that cost
     // with the article's tax, raised by its cost margin, and the sale price that margin and the
     // markup give.

@@ -1,12 +1,15 @@
 #include "inventory/urepexistencias.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
+#include "platform/office/xlsx.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -326,6 +329,90 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
     auto r = ReporteInventarioActual(datos, o);
     r->setName(vendedores_ ? "rptInventarioActualVendedores" : "rptInventarioActual");
     return r;
+}
+
+// ---------------------------------------------------------------- every company, to a workbook
+
+TFRepInventarioActualMultiCompanias::TFRepInventarioActualMultiCompanias(QWidget* parent)
+    : TFRepExistencias("FRepInventarioActualMultiCompanias",
+                       "Reporte de Inventario Actual Multi-Compañías", parent)
+{
+    editcia_codigo =
+        campos().edit("Compañía", "editcia_codigo", {.lookup = true, .upper = true, .width = 60});
+    editcompania = campos().beside("editcompania", {.readOnly = true, .width = 260});
+    ui::onExit(editcia_codigo, [this] {
+        const QString codigo = editcia_codigo->text().trimmed();
+        editcompania->setText(codigo.isEmpty() ? QString() : BuscarCompania(codigo));
+    });
+    agregarAlmacen();
+    agregarTipoInventario();
+    agregarArticulo(true);
+    agregarLinea();
+    agregarMarca();
+    editmon_codigo =
+        campos().edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
+    editmon_tasa = campos().edit("Tasa", "editmon_tasa", {.width = 100, .right = true});
+    chkItbis = campos().check("Incluir Itbis", "chkItbis");
+    chkItbis->setChecked(true);
+    agregarOrden({"Codigo", "Descripcion", "Referencia"});
+    valoresIniciales();
+    resize(560, 480);
+}
+
+void TFRepInventarioActualMultiCompanias::valoresIniciales()
+{
+    TFRepExistencias::valoresIniciales();
+    editmon_codigo->setText(gs_mon_codigo);
+    editmon_tasa->setText("1");
+}
+
+std::unique_ptr<report::Report> TFRepInventarioActualMultiCompanias::generarReporte()
+{
+    FiltroInventarioActual f;
+    filtro(f);
+    f.cia = editcia_codigo->text();
+    f.tasa = TasaReporte(editmon_tasa->text());
+    f.costoUtilizado = gs_costo_utilizado;
+    const double factor = chkItbis->isChecked() ? 1 + gr_cia_itbis / 100.0 : 1.0;
+    auto q = ConsultaInventarioMultiCompanias(principal(), f, factor);
+    const db::Query& filas = q->abrir();
+    if (filas.isEmpty()) throw db::Error(kSinTransacciones);
+
+    office::Workbook libro;
+    office::Workbook::Sheet& hoja = libro.addSheet("stock");
+    const QStringList titulos = {"EMPRESA", "SUCURSAL", "CODIGO ALMACEN", " DESCRIPCION ALMACEN",
+                                 "CODIGO ARTICULO", "DESCRIPCION ARTICULO", "REFERENCIA",
+                                 "CATEGORIA", "SUBCATEGORIA", "FECHA ULTIMA ENTRADA",
+                                 "EXISTENCIA", "COSTO UNITARIO", "COSTO TOTAL"};
+    QList<QVariantList> renglones;
+    for (const db::Row& r : filas.rows()) {
+        const QDate entrada = r.date("fecha_ultima_entrada");
+        renglones << QVariantList{r.str("cia_descripcion").trimmed(),
+                                  r.str("loc_descripcion").trimmed(),
+                                  r.str("alm_codigo").trimmed(),
+                                  r.str("alm_descripcion").trimmed(),
+                                  r.str("art_codigo").trimmed(),
+                                  r.str("art_descripcion").trimmed(),
+                                  r.str("art_referencia").trimmed(),
+                                  r.str("lin_descripcion").trimmed(),
+                                  r.str("sbl_descripcion").trimmed(),
+                                  entrada.isValid() ? QVariant(entrada) : QVariant(QString()),
+                                  r.dbl("ara_existencia"),
+                                  r.dbl("costo_unitario"),
+                                  r.dbl("costo_total")};
+    }
+    const office::CellFormat monto = office::CellFormat::number("#,##0.00");
+    QList<office::CellFormat> formatos(10);
+    formatos << monto << monto << monto;
+    hoja.writeTable(0, 0, titulos, renglones, formatos);
+    libro_ = QDir(gs_ruta).filePath("documentos/stock.xlsx");
+    try {
+        libro.save(libro_);
+    } catch (const office::Error& e) {
+        throw db::Error("No se pudo escribir el libro " + libro_ + ": " + e.text());
+    }
+    AbrirArchivoExcel(libro_);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- articles per warehouse

@@ -85,6 +85,28 @@ class TFRepInventarioActualVendedores : public TFRepInventarioActual {
     }
 };
 
+// "Reporte de Inventario Actual Multi-Compañías": the stock of every company, or of one, written
+// to a workbook instead of a printed report.
+class TFRepInventarioActualMultiCompanias : public TFRepExistencias {
+    Q_OBJECT
+  public:
+    explicit TFRepInventarioActualMultiCompanias(QWidget* parent = nullptr);
+    QLineEdit* editcia_codigo = nullptr;
+    QLineEdit* editcompania = nullptr;
+    QLineEdit* editmon_codigo = nullptr;
+    QLineEdit* editmon_tasa = nullptr;
+    QCheckBox* chkItbis = nullptr;
+    // The workbook of the last run.
+    QString libro() const { return libro_; }
+
+  protected:
+    std::unique_ptr<report::Report> generarReporte() override;
+    void valoresIniciales() override;
+
+  private:
+    QString libro_;
+};
+
 // "Reporte de Articulos por Almacen(es)": quantities only.
 class TFRepArticulosAlmacen : public TFRepExistencias {
     Q_OBJECT

@@ -19,6 +19,8 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
     RegistrarVentana("TFRepInventarioActualVendedores",
                      [] { return new TFRepInventarioActualVendedores; });
+    RegistrarVentana("TFRepInventarioActualMultiCompanias",
+                     [] { return new TFRepInventarioActualMultiCompanias; });
     RegistrarVentana("TFRepArticulosAlmacen", [] { return new TFRepArticulosAlmacen; });
     RegistrarVentana("TFRepMinimaMaximaReorden", [] { return new TFRepMinimaMaximaReorden; });
     RegistrarVentana("TFRepArticulosSinExistencia",

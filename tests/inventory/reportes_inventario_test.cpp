@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include "platform/db/error.h"
 #include <QPointer>
+#include <QUrl>
 #include <functional>
 
 #include "core/globals.h"
+#include "core/uformas.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/replistados.h"
@@ -16,6 +18,7 @@
 #include "inventory/reportes_inventario.h"
 #include "inventory/urepexistencias.h"
 #include "platform/db/query.h"
+#include "platform/office/xlsx.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "support/datos.h"
@@ -492,6 +495,53 @@ TEST_P(TransaccionesInventario, DetailAndSummaryPrintTheirTotalsAndPeriod)
 
     p.edittri_fechad->setText("31/02/2024");
     EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntry)
+{
+    // Entries of A1 into warehouse 01: the posted one of 01/03 and the pending of 05/03.
+    ejecutar("update tipos_documentos set tdo_entrada_salida = 'E' where tdo_codigo = 'XE'");
+    prueba::insertarFila(c(), "articulos_almacen",
+                         {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"},
+                          {"art_codigo", "A1"}, {"ara_existencia", 2.0}, {"ara_costo_promedio", 100.0}});
+    prueba::compania(c(), "02", "SEGUNDA EMPRESA");
+    prueba::almacen(c(), "01", "02");
+    prueba::articulo(c(), {.art = "B1", .descripcion = "BROCHAS", .existencias = {{"01", 1}}, .costo = 50, .cia = "02"});
+    prueba::articulo(c(), {.art = "INACTIVO", .estado = "I", .existencias = {{"01", 1}}, .costo = 50});
+    gr_cia_itbis = 18;
+
+    QUrl abierto;
+    const AbridorArchivos anterior = EstablecerAbridorArchivos([&](const QUrl& u) {
+        abierto = u;
+        return true;
+    });
+    TFRepInventarioActualMultiCompanias p;
+    p.editmon_tasa->setText("2");
+    p.btnImprimirClick();
+    ASSERT_FALSE(p.libro().isEmpty());
+    EXPECT_EQ(abierto.toLocalFile(), p.libro());
+    const office::SheetData hoja = office::readFirstSheet(p.libro());
+    ASSERT_EQ(hoja.rowCount(), 3);  // headings and two stock rows: the inactive article is left out
+    EXPECT_EQ(hoja.text(0, 0), "EMPRESA");
+    EXPECT_EQ(hoja.text(0, 12), "COSTO TOTAL");
+    // Ordered by company name: "EMPRESA..." of 01 before "SEGUNDA EMPRESA".
+    EXPECT_EQ(hoja.text(2, 0), "SEGUNDA EMPRESA");
+    EXPECT_EQ(hoja.text(2, 4), "B1");
+    EXPECT_EQ(hoja.text(2, 9), "");
+    // A1 in warehouse 01: last entry 05/03/2024; unit cost 100 / 2 x 1.18.
+    EXPECT_EQ(hoja.text(1, 4), "A1");
+    EXPECT_EQ(hoja.text(1, 9), "05/03/2024");
+    EXPECT_NEAR(hoja.cell(1, 11).toDouble(), 59.0, 0.005);
+    EXPECT_NEAR(hoja.cell(1, 12).toDouble(), 118.0, 0.005);
+    // Only company 02 when asked.
+    p.editcia_codigo->setText("02");
+    p.btnImprimirClick();
+    EXPECT_EQ(office::readFirstSheet(p.libro()).rowCount(), 2);
+    EstablecerAbridorArchivos(anterior);
 }
 
 }  // namespace
