@@ -193,3 +193,14 @@ db::Query& CriteriosReporte::abrir()
 {
     return consulta().open();
 }
+
+QStringList CriteriosReporte::planSqlite()
+{
+    if (!armada_) {
+        q_->sql("explain query plan " + texto());
+        armada_ = true;
+    }
+    QStringList pasos;
+    for (const db::Row& r : q_->open().rows()) pasos << r.str("detail");
+    return pasos;
+}

@@ -76,6 +76,10 @@ class CriteriosReporte {
     db::Query& consulta();
     // Runs the query and returns it open; throws db::Error.
     db::Query& abrir();
+    // SQLite's plan of the statement with its values, one line per step ("SEARCH ara USING
+    // ..."), in place of running it: the plan checks of the reports read it. Either this or
+    // consulta(), once.
+    QStringList planSqlite();
 
   private:
     QString parametro();

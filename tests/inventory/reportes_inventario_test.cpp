@@ -545,3 +545,46 @@ TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntr
 }
 
 }  // namespace
+
+namespace {
+
+// The stock and transaction tables are large: the reports read them through an index on the
+// columns they filter, never by walking the whole table.
+class PlanesReportes : public ReportesInventario {};
+INSTANTIATE_TEST_SUITE_P(Motores, PlanesReportes, testing::Values(db::Engine::Sqlite),
+                         prueba::nombreMotor);
+
+TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
+{
+    FiltroInventarioActual actual;
+    actual.alm = "01";
+    FiltroNivelesExistencia niveles;
+    FiltroTransacciones transacciones;
+    transacciones.desdeFecha = QDate(2024, 1, 1);
+    FiltroArticulosAlmacen almacen;
+    almacen.art = "A1";
+    struct Caso {
+        const char* nombre;
+        std::function<std::unique_ptr<CriteriosReporte>()> consulta;
+    };
+    const QList<Caso> casos = {
+        {"current stock", [&] { return ConsultaInventarioActual(c(), actual); }},
+        {"stock levels", [&] { return ConsultaMinimaMaximaReorden(c(), niveles); }},
+        {"articles per warehouse", [&] { return ConsultaArticulosAlmacen(c(), almacen); }},
+        {"stock, prices and costs", [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
+        {"transactions", [&] { return ConsultaTransaccionesInventario(c(), transacciones); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QStringList plan = caso.consulta()->planSqlite();
+        for (const QString& paso : plan) {
+            for (const char* tabla : {"articulos_almacen", "ara", "articulos", "art", "transacciones_inv",
+                                      "tri", "transacciones_inv_detalle", "dti"})
+                EXPECT_FALSE(paso.startsWith(QString("SCAN ") + tabla + " ") ||
+                             paso == QString("SCAN ") + tabla)
+                    << plan.join(" | ").toStdString();
+        }
+    }
+}
+
+}  // namespace
