@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPdfWriter>
 
 #include "comun.h"
 #include "core/esquemas.h"
@@ -29,7 +30,7 @@ struct Entorno : bench::BaseDatos {
             q.sql("insert into almacenes (cia_codigo, alm_codigo, alm_descripcion, alm_estado)")
                 .sql("values ('01', :alm, :des, 'A')")
                 .bind("alm", alm)
-                .bind("des", QString("ALMACEN ") + alm)
+                .bind("des", QString(QString("ALMACEN ") + alm))
                 .exec();
         }
         bench::llenar(cn,
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN")) motores << db::Engine::Postgres;
     for (db::Engine m : motores)
         benchmark::RegisterBenchmark(
-            ("ValorizacionInventarioPdf/" + bench::nombreMotor(m)).toStdString().c_str(),
+            QString("ValorizacionInventarioPdf/" + bench::nombreMotor(m)).toStdString().c_str(),
             [m](benchmark::State& s) { valorizacion(s, m); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
