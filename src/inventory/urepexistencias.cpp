@@ -209,9 +209,7 @@ std::unique_ptr<report::Report> ReporteInventarioActual(const report::Data& dato
                   {"TOTAL", "costo_total", 28, "#,###,##0.00"}};
     auto r = listado("rptInventarioActual", e, datos);
 
-    report::Group& alm = grupoAlmacen(*r, e.columnas, "producto(s)", "costo_total",
-                                      "##,###,##0.00");
-    Q_UNUSED(alm);
+    grupoAlmacen(*r, e.columnas, "producto(s)", "costo_total", "##,###,##0.00");
     // Line and sub-line groups, shown only when grouping by line.
     auto grupoClase = [&](const QString& nombre, const QString& codigo,
                           const QString& descripcion) {

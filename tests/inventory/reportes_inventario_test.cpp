@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include "platform/db/error.h"
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "inventory/reptransacciones.h"
 #include "inventory/reportes_inventario.h"
 #include "inventory/urepexistencias.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/xlsx.h"
 #include "platform/report/document.h"
@@ -515,10 +515,14 @@ TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntr
     gr_cia_itbis = 18;
 
     QUrl abierto;
-    const AbridorArchivos anterior = EstablecerAbridorArchivos([&](const QUrl& u) {
+    // The desktop's opener comes back however the test ends.
+    struct Abridor {
+        AbridorArchivos anterior;
+        ~Abridor() { EstablecerAbridorArchivos(anterior); }
+    } abridor{EstablecerAbridorArchivos([&](const QUrl& u) {
         abierto = u;
         return true;
-    });
+    })};
     TFRepInventarioActualMultiCompanias p;
     p.editmon_tasa->setText("2");
     p.btnImprimirClick();
@@ -541,7 +545,6 @@ TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntr
     p.editcia_codigo->setText("02");
     p.btnImprimirClick();
     EXPECT_EQ(office::readFirstSheet(p.libro()).rowCount(), 2);
-    EstablecerAbridorArchivos(anterior);
 }
 
 }  // namespace
