@@ -1,5 +1,6 @@
 #include "inventory/replistados.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSet>
 
@@ -83,6 +84,92 @@ report::Group& grupoMaestro(report::Report& r, const QString& codigo, const QStr
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- articles
+
+TFRepArticulos::TFRepArticulos(QWidget* parent)
+    : TFRepCriterios("FRepArticulos", "Reporte de Artículos", parent)
+{
+    ui::Fields& f = campos();
+    edittpi_codigo = f.edit("Tipo Inv", "edittpi_codigo", {.lookup = true, .upper = true, .width = 60});
+    edittipoinventario = f.beside("edittipoinventario", {.readOnly = true, .width = 260});
+    editart_codigo = f.edit("Artículo", "editart_codigo", {.lookup = true, .upper = true, .width = 120});
+    // Without a code, a text typed here selects the articles whose description holds it.
+    editarticulo = f.beside("editarticulo", {.upper = true, .width = 260});
+    editlin_codigo = f.edit("Linea", "editlin_codigo", {.lookup = true, .upper = true, .width = 60});
+    editsbl_codigo = f.edit("SubLinea", "editsbl_codigo", {.lookup = true, .upper = true, .width = 60});
+    editmar_codigo = f.edit("Marca", "editmar_codigo", {.lookup = true, .upper = true, .width = 60});
+    editporciento_itbis = f.edit("% Itbis", "editporciento_itbis", {.width = 60, .right = true});
+    cbLinea = f.check("Agrupar por linea", "cbLinea");
+    cbExistencia = f.check("Incluir Existencia", "cbExistencia");
+    ui::onExit(edittpi_codigo, [this] {
+        const QString c = edittpi_codigo->text().trimmed();
+        edittipoinventario->setText(c.isEmpty() ? QString() : BuscarTipoInventario(c));
+    });
+    ui::onExit(editart_codigo, [this] {
+        const QString c = editart_codigo->text().trimmed();
+        if (!c.isEmpty())
+            editarticulo->setText(BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); }));
+    });
+    opciones("rgPeso", "Peso", {"Todos", "Pesados", "No Pesados"});
+    opciones("rgOrden", "Orden", {"Código", "Descripción"});
+    limpiarAlActivar();
+    valoresIniciales();
+    resize(520, 420);
+}
+
+void TFRepArticulos::valoresIniciales()
+{
+    edittpi_codigo->setText(gs_tpi_codigo);
+    edittipoinventario->setText(gs_tpi_codigo.isEmpty() ? QString()
+                                                        : BuscarTipoInventario(gs_tpi_codigo));
+}
+
+std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
+{
+    FiltroArticulos f;
+    f.cia = gs_cia_codigo;
+    f.tpi = edittpi_codigo->text();
+    f.art = editart_codigo->text();
+    f.descripcion = editarticulo->text();
+    f.lin = editlin_codigo->text();
+    f.sbl = editsbl_codigo->text();
+    f.mar = editmar_codigo->text();
+    f.itbis = editporciento_itbis->text();
+    const int peso = opcion("rgPeso");
+    f.peso = peso == 1 ? "S" : peso == 2 ? "N" : QString();
+    f.agruparLinea = cbLinea->isChecked();
+    f.orden = ordenDe(opcion("rgOrden"));
+    auto q = ConsultaArticulos(principal(), f);
+    const report::Data datos = datosDe(*q, kSinTransacciones);
+
+    const bool existencia = cbExistencia->isChecked();
+    EncabezadoReporte e = encabezado("Reporte de Articulos");
+    e.columnas = {{"Articulo", "art_codigo", 25, {}},
+                  {"Descripcion del artculo", "art_descripcion", 70, {}},
+                  {"Empaque", "art_empaque", 22, {}},
+                  {"Precio\nDetalle", "art_precio", 22, "#,##0.00"},
+                  {"\nPor Mayor", "art_otro_precio", 22, "#,##0.00"},
+                  existencia ? ColumnaReporte{"Existencia", "existencia", 22, "#,##0.00"}
+                             : ColumnaReporte{"Itbis (%)", "art_porciento_itbis", 22, "#,##0"}};
+    auto r = listado("rptArticulos", e, datos);
+    auto grupo = [&](const QString& nombre, const QString& titulo, const QString& codigo,
+                     const QString& descripcion) {
+        report::Group& g = r->addGroup(nombre, codigo);
+        g.header().setHeight(5.5);
+        g.header().label(titulo, "lbl" + nombre).at(0, 0.5).size(18, 5).bold();
+        g.header().field(codigo, "dbtCodigo" + nombre).at(19, 0.5).size(15, 5).bold();
+        g.header().field(descripcion, "dbtNombre" + nombre).at(35, 0.5).size(100, 5).bold();
+        g.header().setVisible(f.agruparLinea);
+        g.footer().setVisible(false);
+        return &g;
+    };
+    grupo("grpLinea", "Linea:", "lin_codigo", "lin_descripcion");
+    report::Group* sbl = grupo("grpSubLinea", "SubLinea:", "sbl_codigo", "sbl_descripcion");
+    report::Report* rp = r.get();
+    sbl->setKey([rp] { return QVariant(rp->str("lin_codigo") + '\x1f' + rp->str("sbl_codigo")); });
+    return r;
+}
 
 // ---------------------------------------------------------------- lines and sub-lines
 

@@ -7,6 +7,29 @@
 
 class QLineEdit;
 
+class QCheckBox;
+
+// "Reporte de Artículos".
+class TFRepArticulos : public TFRepCriterios {
+    Q_OBJECT
+  public:
+    explicit TFRepArticulos(QWidget* parent = nullptr);
+    QLineEdit* edittpi_codigo = nullptr;
+    QLineEdit* edittipoinventario = nullptr;
+    QLineEdit* editart_codigo = nullptr;
+    QLineEdit* editarticulo = nullptr;
+    QLineEdit* editlin_codigo = nullptr;
+    QLineEdit* editsbl_codigo = nullptr;
+    QLineEdit* editmar_codigo = nullptr;
+    QLineEdit* editporciento_itbis = nullptr;
+    QCheckBox* cbLinea = nullptr;       // "Agrupar por linea"
+    QCheckBox* cbExistencia = nullptr;  // "Incluir Existencia"
+
+  protected:
+    std::unique_ptr<report::Report> generarReporte() override;
+    void valoresIniciales() override;
+};
+
 // "Listado de Lineas y Sub-Lineas".
 class TFRepLineasSubLineas : public TFRepCriterios {
     Q_OBJECT

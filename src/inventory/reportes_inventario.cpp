@@ -257,6 +257,38 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
     return q;
 }
 
+std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const FiltroArticulos& f)
+{
+    auto q = std::make_unique<CriteriosReporte>(c, "art.cia_codigo", f.cia);
+    q->select("select cia.cia_descripcion, art.*, tpi.tpi_descripcion, lin.lin_descripcion,")
+        .select("       sbl.sbl_descripcion,")
+        .select("       (select sum(ara.ara_existencia) from articulos_almacen ara")
+        .select("         where ara.cia_codigo = art.cia_codigo and ara.tpi_codigo = art.tpi_codigo")
+        .select("           and ara.art_codigo = art.art_codigo) as existencia")
+        .from("companias cia")
+        .from("articulos art"
+              " left join tipos_inventario tpi"
+              " on tpi.cia_codigo = art.cia_codigo and tpi.tpi_codigo = art.tpi_codigo"
+              " left join lineas lin"
+              " on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo"
+              " left join sublineas sbl"
+              " on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo"
+              " and sbl.sbl_codigo = art.sbl_codigo")
+        .where("cia.cia_codigo = art.cia_codigo")
+        .igual("art.tpi_codigo", f.tpi);
+    if (!f.art.trimmed().isEmpty())
+        q->igual("art.art_codigo", f.art);
+    else
+        q->contiene("articulos", "art", "art_descripcion", f.descripcion);
+    q->igual("art.lin_codigo", f.lin).igual("art.sbl_codigo", f.sbl).igual("art.mar_codigo", f.mar);
+    q->igual("art.art_facturar_peso", f.peso);
+    q->rangoNumeros("art.art_porciento_itbis", f.itbis, f.itbis);
+    q->orden(QString("art.cia_codigo, art.tpi_codigo, ") +
+             (f.agruparLinea ? "art.lin_codigo, art.sbl_codigo, " : "") +
+             (f.orden == OrdenReporte::Descripcion ? "art.art_descripcion" : "art.art_codigo"));
+    return q;
+}
+
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,
                                                           const QString& desdeLin,
                                                           const QString& hastaLin,

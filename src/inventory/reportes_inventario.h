@@ -95,6 +95,15 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
 
 // ---- Master listings ----
 
+// The articles of the company with their type, line and sub-line names and their stock in
+// every warehouse (existencia).
+struct FiltroArticulos : FiltroExistencias {
+    QString peso;    // "S" weighed only, "N" not weighed, empty all
+    QString itbis;   // the tax rate as typed
+    bool agruparLinea = false;
+};
+std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const FiltroArticulos& f);
+
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,
                                                           const QString& desdeLin,
                                                           const QString& hastaLin,

@@ -29,6 +29,7 @@ void quimbo_ventanas_inventory()
                      [] { return new TFRepExistenciasPreciosCostos; });
     RegistrarVentana("TFRepTransaccionesInventario",
                      [] { return new TFRepTransaccionesInventario; });
+    RegistrarVentana("TFRepArticulos", [] { return new TFRepArticulos; });
     RegistrarVentana("TFRepLineasSubLineas", [] { return new TFRepLineasSubLineas; });
     RegistrarVentana("TFRepMarcaModelo", [] { return new TFRepMarcaModelo; });
     RegistrarVentana("TFRepUnidadesMedidas", [] { return new TFRepUnidadesMedidas; });

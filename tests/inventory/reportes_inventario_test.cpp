@@ -576,6 +576,7 @@ TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
         {"articles per warehouse", [&] { return ConsultaArticulosAlmacen(c(), almacen); }},
         {"stock, prices and costs", [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
         {"transactions", [&] { return ConsultaTransaccionesInventario(c(), transacciones); }},
+        {"articles", [&] { return ConsultaArticulos(c(), {}); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -588,6 +589,44 @@ TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
                     << plan.join(" | ").toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ListadosInventario, ArticlesShowTheirStockOrTaxAndFilterByWeightAndDescription)
+{
+    prueba::almacen(c(), "02");
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS", .existencias = {{"01", 3}, {"02", 4}}});
+    prueba::articulo(c(), {.art = "P1", .descripcion = "PAPAS", .existencias = {{"01", 1}}});
+    ejecutar("update articulos set art_porciento_itbis = 18, art_facturar_peso = 'N'");
+    ejecutar("update articulos set art_facturar_peso = 'S' where art_codigo = 'P1'");
+    auto en = [](const QStringList& t, const QString& art) { return t.contains(art); };
+
+    const QStringList existencia = imprimir("TFRepArticulos", [](TFRepCriterios& p) {
+        p.findChild<QCheckBox*>("cbExistencia")->setChecked(true);
+    });
+    EXPECT_TRUE(existencia.contains("Existencia"));
+    EXPECT_TRUE(existencia.contains("7.00"));  // 3 + 4 in two warehouses
+    const QStringList itbis = imprimir("TFRepArticulos", [](TFRepCriterios&) {});
+    EXPECT_TRUE(itbis.contains("Itbis (%)"));
+    EXPECT_TRUE(itbis.contains("18"));
+
+    const QStringList pesados =
+        imprimir("TFRepArticulos", [](TFRepCriterios& p) { p.setOpcion("rgPeso", 1); });
+    EXPECT_TRUE(en(pesados, "PAPAS"));
+    EXPECT_FALSE(en(pesados, "CLAVOS"));
+    const QStringList descripcion = imprimir("TFRepArticulos", [](TFRepCriterios& p) {
+        p.findChild<QLineEdit*>("editarticulo")->setText("LAVO");
+    });
+    EXPECT_TRUE(en(descripcion, "CLAVOS"));
+    EXPECT_FALSE(en(descripcion, "PAPAS"));
+    // No article at 16 %: the message, nothing printed.
+    TFRepArticulos p;
+    p.presentar = [](report::Report&) { FAIL() << "nothing to print"; };
+    p.editporciento_itbis->setText("16");
+    EXPECT_THROW(p.btnImprimirClick(), db::Error);
 }
 
 }  // namespace
