@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "basebench.h"
+#include "comun.h"
 #include "core/consultacampos.h"
 #include "core/datamodulo.h"
 #include "core/esquemas.h"
@@ -37,14 +37,11 @@ const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ",
                                   "REYES", "SANTANA",   "FERNANDEZ", "ALMONTE",  "CRUZ"};
 
 // One database of either engine with the masters filled.
-struct Entorno : BaseBench {
-    explicit Entorno(db::Engine m) : BaseBench(m)
+struct Entorno : bench::BaseDatos {
+    explicit Entorno(db::Engine m) : bench::BaseDatos(m)
     {
-        gs_cia_codigo = "01";
-        gs_tpi_codigo = "01";
-        gr_cia_itbis = 18;
         db::Connection& c = datos->principal();
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
                " art_referencia, art_codigo_barra, art_precio)",
                kArticulos, 7, [](int i) {
@@ -59,14 +56,14 @@ struct Entorno : BaseBench {
                                        QString("750%1").arg(i, 9, 10, QChar('0')),
                                        10.0 + i % 500};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
                " ara_existencia)",
                kArticulos, 5, [](int i) {
                    return QVariantList{"01", "01", "01", QString("A%1").arg(i, 6, 10, QChar('0')),
                                        double(i % 40)};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos,"
                " clt_cedula, clt_telefono, clt_direccion)",
                kClientes, 7, [](int i) {
@@ -79,8 +76,7 @@ struct Entorno : BaseBench {
                        QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
                        QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
                });
-        // A server's tables in use have their statistics; a freshly filled one gets them here.
-        if (m == db::Engine::Postgres) c.execRaw("analyze");
+        estadisticas();
     }
 };
 
@@ -175,7 +171,7 @@ QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 
 void registrar(db::Engine m)
 {
-    const QString motor = nombreMotor(m);
+    const QString motor = bench::nombreMotor(m);
     auto caso = [m, &motor](const QString& nombre, Busqueda buscar, const QString& texto) {
         benchmark::RegisterBenchmark(
             QString(nombre + "/" + motor + "/" + texto).toStdString().c_str(),

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "comun.h"
 #include "core/datamodulo.h"
 #include "core/esquemas.h"
 #include "core/globals.h"
@@ -28,33 +29,9 @@ QString ncf(qint64 n)
     return kTipo + QString("%1").arg(n, 8, 10, QChar('0'));
 }
 
-struct Entorno {
-    db::Engine motor;
-    QTemporaryDir carpeta;
-    QString esquemaPg;
-    std::unique_ptr<Tfdatamodulo> datos;
-
-    explicit Entorno(db::Engine m) : motor(m)
+struct Entorno : bench::BaseDatos {
+    explicit Entorno(db::Engine m) : bench::BaseDatos(m)
     {
-        qputenv("BELMORO_HOME", carpeta.path().toUtf8());
-        if (m == db::Engine::Postgres) {
-            const auto p =
-                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
-            esquemaPg =
-                QString("bench_ncf_%1").arg(QRandomGenerator::global()->generate() % 1000000);
-            db::Connection admin("bench_admin");
-            admin.open(p);
-            admin.execRaw("create schema " + esquemaPg);
-            sys::writeLines(
-                sys::withSlash(carpeta.path()) + "belmoro.txt",
-                {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(p.database, p.user, p.password, esquemaPg)});
-        }
-        datos = std::make_unique<Tfdatamodulo>();
-        datos->DataModuleCreate(schema::Registro::global());
-        fdatamodulo = datos.get();
         gs_cia_codigo = "01";
         db::Connection& c = datos->principal();
         c.execRaw("update localidades set loc_tipo_impresion = 'FISCAL', loc_ind_ncf = 'S'");
@@ -80,17 +57,7 @@ struct Entorno {
                 .exec();
         }
         t.commit();
-        if (m == db::Engine::Postgres) c.execRaw("analyze");
-    }
-
-    ~Entorno()
-    {
-        datos.reset();
-        fdatamodulo = nullptr;
-        if (esquemaPg.isEmpty()) return;
-        db::Connection admin("bench_admin");
-        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
-        admin.execRaw("drop schema " + esquemaPg + " cascade");
+        estadisticas();
     }
 };
 

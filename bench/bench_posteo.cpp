@@ -9,7 +9,7 @@
 #include <cmath>
 #include <thread>
 
-#include "basebench.h"
+#include "comun.h"
 #include "core/esquemas.h"
 #include "inventory/posteoinventario.h"
 #include "platform/ui/messages.h"
@@ -26,23 +26,23 @@ QString articulo(int i)
     return QString("P%1").arg(i, 3, 10, QChar('0'));
 }
 
-struct Entorno : BaseBench {
+struct Entorno : bench::BaseDatos {
     qint64 siguiente = 0;  // last document number used
 
-    explicit Entorno(db::Engine m) : BaseBench(m)
+    explicit Entorno(db::Engine m) : bench::BaseDatos(m)
     {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& c = datos->principal();
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
                " unm_codigo)",
                kLineas, 5, [](int i) {
                    return QVariantList{"01", "01", articulo(i), QString("ARTICULO " + articulo(i)), "UND"};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
                " ara_existencia, ara_costo_promedio, ara_ultimo_costo, ara_costo_estandar)",
                kLineas, 8, [](int i) {
@@ -67,14 +67,14 @@ struct Entorno : BaseBench {
         const qint64 desde = siguiente + 1;
         siguiente += cuantos;
         auto tipo = [](qint64 n) { return QString(n % 2 ? "BE" : "BS"); };
-        llenar(c,
+        bench::llenar(c,
                "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
                " tri_fecha, alm_codigo, tri_estado, mon_tasa)",
                cuantos, 8, [&](int i) {
                    const qint64 n = desde + i;
                    return QVariantList{"01", "01", tipo(n), n, QDate(2026, 1, 1), "01", "P", 1.0};
                });
-        llenar(c,
+        bench::llenar(c,
                "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo,"
                " tri_codigo, dti_item, alm_codigo, tpi_codigo, art_codigo, dti_cantidad,"
                " dti_costo_unitario, dti_estado)",
@@ -172,7 +172,7 @@ void BM_PosteoConcurrente(benchmark::State& state, db::Engine m)
 
 void registrar(db::Engine m)
 {
-    const std::string motor = nombreMotor(m).toStdString();
+    const std::string motor = bench::nombreMotor(m).toStdString();
     benchmark::RegisterBenchmark(("PosteoDocumentos/" + motor).c_str(),
                                  [m](benchmark::State& s) { BM_PosteoDocumentos(s, m); })
         ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,6 @@
 #include "core/tiposdocumentos_reglas.h"
 
+#include "core/criterios.h"
 #include "core/errores.h"
 #include "platform/db/query.h"
 
@@ -437,23 +438,18 @@ ValoresColumnas ValoresAlGrabarParametrosCxc()
 QList<db::Row> ListadoTiposDocumentos(db::Connection& c, const QString& cia_codigo,
                                       const QString& tdo_codigo, OrdenListadoTipos orden)
 {
-    db::Query q(c);
-    q.sql("select * from tipos_documentos")
-        .sql(" where cia_codigo = :cia_codigo")
-        .bind("cia_codigo", cia_codigo);
-    if (!tdo_codigo.trimmed().isEmpty())
-        q.sql("   and tdo_codigo = :tdo_codigo").bind("tdo_codigo", tdo_codigo.trimmed());
+    CriteriosReporte q(c, "cia_codigo", cia_codigo);
+    q.select("select *").from("tipos_documentos").igual("tdo_codigo", tdo_codigo);
     switch (orden) {
         case OrdenListadoTipos::Codigo:
-            q.sql(" order by cia_codigo, tdo_codigo");
+            q.orden("cia_codigo, tdo_codigo");
             break;
         case OrdenListadoTipos::Descripcion:
-            q.sql(" order by cia_codigo, tdo_descripcion");
+            q.orden("cia_codigo, tdo_descripcion");
             break;
         case OrdenListadoTipos::Tipo:
-            q.sql(" order by cia_codigo, tdo_tipo, tdo_descripcion");
+            q.orden("cia_codigo, tdo_tipo, tdo_descripcion");
             break;
     }
-    q.open();
-    return q.rows();
+    return q.abrir().rows();
 }

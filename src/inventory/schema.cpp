@@ -589,6 +589,55 @@ void quimbo_schema_inventory(schema::Registro& r)
             "    on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo\n"
             "   and a.art_codigo = d.art_codigo");
 
+    // Stock rows with the names of their company, warehouse, article, line and sub-line.
+    r.vista("viewarticulos_almacen",
+            "select ara.*, cia.cia_descripcion, alm.alm_descripcion, art.art_descripcion,\n"
+            "       art.art_referencia, art.art_estado, art.lin_codigo, art.sbl_codigo,\n"
+            "       art.mar_codigo, lin.lin_descripcion, sbl.sbl_descripcion\n"
+            "  from articulos_almacen ara\n"
+            "  inner join companias cia on cia.cia_codigo = ara.cia_codigo\n"
+            "  inner join almacenes alm\n"
+            "    on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo\n"
+            "  inner join articulos art\n"
+            "    on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo\n"
+            "   and art.art_codigo = ara.art_codigo\n"
+            "  left join lineas lin\n"
+            "    on lin.cia_codigo = art.cia_codigo and lin.lin_codigo = art.lin_codigo\n"
+            "  left join sublineas sbl\n"
+            "    on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo\n"
+            "   and sbl.sbl_codigo = art.sbl_codigo");
+
+    // Each article in each warehouse with its cost by the company's cost method, that cost
+    // with the article's tax, raised by its cost margin, and the sale price that margin and the
+    // markup give.
+    {
+        const QString costo =
+            "case par.par_costo_utilizado when 'P' then ara.ara_costo_promedio"
+            " when 'U' then ara.ara_ultimo_costo else ara.ara_costo_estandar end";
+        const QString conMargen =
+            "(" + costo + ") * (1 + coalesce(art.art_markup_costo, 0) / 100.0)";
+        r.vista("viewprecio_venta",
+                "select ara.cia_codigo, cia.cia_descripcion, ara.alm_codigo, alm.alm_descripcion,\n"
+                "       ara.tpi_codigo, ara.art_codigo, art.art_descripcion, art.art_referencia,\n"
+                "       art.lin_codigo, art.sbl_codigo, ara.ara_existencia,\n"
+                "       " + costo + " as costo_unitario,\n"
+                "       (" + costo + ") * (1 + coalesce(art.art_porciento_itbis, 0) / 100.0)\n"
+                "         as costo_unitario_mas_itbis,\n"
+                "       art.art_markup_costo, " + conMargen + " as art_costo_mas_markup_costo,\n"
+                "       art.art_markup,\n"
+                "       " + conMargen + " * (1 + coalesce(art.art_markup, 0) / 100.0)\n"
+                "         as art_precio_venta,\n"
+                "       art.art_precio\n"
+                "  from articulos_almacen ara\n"
+                "  inner join companias cia on cia.cia_codigo = ara.cia_codigo\n"
+                "  inner join almacenes alm\n"
+                "    on alm.cia_codigo = ara.cia_codigo and alm.alm_codigo = ara.alm_codigo\n"
+                "  inner join articulos art\n"
+                "    on art.cia_codigo = ara.cia_codigo and art.tpi_codigo = ara.tpi_codigo\n"
+                "   and art.art_codigo = ara.art_codigo\n"
+                "  left join parametros_inv par on par.cia_codigo = ara.cia_codigo");
+    }
+
     r.datosIniciales([](db::Connection& c) {
         db::Query q(c);
         // New articles are numbered by the company's counter from the start (the counter row

@@ -5,9 +5,12 @@
 #include "inventory/uinvetiquetasproductos.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/replistados.h"
+#include "inventory/reptransacciones.h"
 #include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
+#include "inventory/urepexistencias.h"
 #include "inventory/urepimpresionetiquetas.h"
 
 void quimbo_ventanas_inventory()
@@ -27,4 +30,23 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
+    RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
+    RegistrarVentana("TFRepInventarioActualVendedores",
+                     [] { return new TFRepInventarioActualVendedores; });
+    RegistrarVentana("TFRepInventarioActualMultiCompanias",
+                     [] { return new TFRepInventarioActualMultiCompanias; });
+    RegistrarVentana("TFRepArticulosAlmacen", [] { return new TFRepArticulosAlmacen; });
+    RegistrarVentana("TFRepMinimaMaximaReorden", [] { return new TFRepMinimaMaximaReorden; });
+    RegistrarVentana("TFRepArticulosSinExistencia",
+                     [] { return new TFRepArticulosSinExistencia; });
+    RegistrarVentana("TFRepExistenciasPreciosCostos",
+                     [] { return new TFRepExistenciasPreciosCostos; });
+    RegistrarVentana("TFRepTransaccionesInventario",
+                     [] { return new TFRepTransaccionesInventario; });
+    RegistrarVentana("TFRepArticulos", [] { return new TFRepArticulos; });
+    RegistrarVentana("TFRepLineasSubLineas", [] { return new TFRepLineasSubLineas; });
+    RegistrarVentana("TFRepMarcaModelo", [] { return new TFRepMarcaModelo; });
+    RegistrarVentana("TFRepUnidadesMedidas", [] { return new TFRepUnidadesMedidas; });
+    RegistrarVentana("TFRepConversionUnidades", [] { return new TFRepConversionUnidades; });
+    RegistrarVentana("TFRepAlmacenes", [] { return new TFRepAlmacenes; });
 }

@@ -490,6 +490,7 @@ TEST_P(PantallasTipos, PagarNoModificaNiBorraConMovimientos)
         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, "
         "tdo_debito_credito, tdo_afecta_cxc, tdo_afecta_cxp) "
         "values ('01', 'PD', 'NOTA DEBITO CXP', 'ND', 'D', 'N', 'S')");
+    // The payables schema declares the table; its key takes the line number too.
     documento("transacciones_cxp", "PD", "cxp_codigo,cxp_item");
     auto* p = abrir<TFDefDocumentosCuentasPagar>();
     db::TableDataset* t = p->tbl_tipos_documentos;

@@ -1,8 +1,7 @@
 #pragma once
 
-// A database of either engine for a benchmark, made by the program's own first start: a SQLite
-// file in a temporary base folder, or on the server QUIMBO_PG_DSN names a schema of its own,
-// dropped at the end.
+// What the benchmarks over a database share: a database of either engine built by the program's
+// own start (on PostgreSQL in a schema of its own, dropped at the end) and a fast way to fill it.
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -12,23 +11,19 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/schema.h"
-#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
+
+namespace bench {
 
 inline QString nombreMotor(db::Engine m)
 {
     return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
-inline db::ConnectionParams parametrosPgBench()
-{
-    return db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
-}
-
 // Rows go in as multi-row statements, a few hundred per round trip.
 inline void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
-            const std::function<QVariantList(int)>& valores)
+                   const std::function<QVariantList(int)>& valores)
 {
     constexpr int kLote = 100;
     db::Transaction t(c);
@@ -50,17 +45,19 @@ inline void llenar(db::Connection& c, const QString& cabeza, int filas, int colu
     t.commit();
 }
 
-struct BaseBench {
+// A fresh database of the engine with the program's schema and starting data, company "01".
+struct BaseDatos {
     db::Engine motor;
     QTemporaryDir carpeta;
     QString esquemaPg;
     std::unique_ptr<Tfdatamodulo> datos;
 
-    explicit BaseBench(db::Engine m) : motor(m)
+    explicit BaseDatos(db::Engine m) : motor(m)
     {
         qputenv("BELMORO_HOME", carpeta.path().toUtf8());
         if (m == db::Engine::Postgres) {
-            const auto p = parametrosPgBench();
+            const auto p =
+                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
             esquemaPg = QString("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
             db::Connection admin("bench_admin");
             admin.open(p);
@@ -75,18 +72,27 @@ struct BaseBench {
         datos = std::make_unique<Tfdatamodulo>();
         datos->DataModuleCreate(schema::Registro::global());
         fdatamodulo = datos.get();
+        gs_cia_codigo = "01";
+        gs_tpi_codigo = "01";
+        gr_cia_itbis = 18;
     }
 
-    ~BaseBench()
+    ~BaseDatos()
     {
         datos.reset();
         fdatamodulo = nullptr;
         if (esquemaPg.isEmpty()) return;
         db::Connection admin("bench_admin");
-        admin.open(parametrosPgBench());
+        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
         admin.execRaw("drop schema " + esquemaPg + " cascade");
     }
 
-    BaseBench(const BaseBench&) = delete;
-    BaseBench& operator=(const BaseBench&) = delete;
+    db::Connection& c() { return datos->principal(); }
+    // A server's tables in use have their statistics; a freshly filled one gets them here.
+    void estadisticas()
+    {
+        if (motor == db::Engine::Postgres) c().execRaw("analyze");
+    }
 };
+
+}  // namespace bench

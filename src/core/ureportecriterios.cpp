@@ -1,0 +1,237 @@
+#include "core/ureportecriterios.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/uformas.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+constexpr double kAltoLinea = 5;
+
+bool esNumero(const ColumnaReporte& c)
+{
+    return !c.formato.isEmpty();
+}
+
+}  // namespace
+
+void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e)
+{
+    const double ancho = r.page().bodyWidth();
+    report::Band& b = r.pageHeader();
+    double y = 0;
+    b.label(e.compania, "lblCompania")
+        .at(0, y)
+        .size(ancho, 6)
+        .alignCenter()
+        .setFont(report::Font{.size = 12, .bold = true});
+    y += 7;
+    b.label("Fecha:", "lblFecha").at(0, y).size(12, kAltoLinea);
+    b.system(report::SystemValue::PrintDate, "sysFecha").at(13, y).size(25, kAltoLinea);
+    b.label("Pagina:", "lblPagina").at(ancho - 30, y).size(14, kAltoLinea);
+    b.system(report::SystemValue::PageNumber, "sysPagina")
+        .at(ancho - 15, y)
+        .size(15, kAltoLinea)
+        .alignRight();
+    if (e.hora) {
+        y += kAltoLinea;
+        b.label("Hora:", "lblHora").at(0, y).size(12, kAltoLinea);
+        b.system(report::SystemValue::PrintTime, "sysHora").at(13, y).size(25, kAltoLinea);
+    }
+    y += kAltoLinea;
+    b.label(e.titulo, "lblTitulo")
+        .at(0, y)
+        .size(ancho, 6)
+        .alignCenter()
+        .setFont(report::Font{.size = 11, .bold = true, .underline = e.destacado});
+    y += 6.5;
+    int n = 0;
+    for (const QString& l : e.lineas) {
+        b.label(l, "lblLinea" + QString::number(++n)).at(0, y).size(ancho, kAltoLinea).alignCenter();
+        y += kAltoLinea;
+    }
+    if (!e.columnas.isEmpty()) {
+        b.line(0, y, ancho, y, "linTitulos1");
+        double x = 0;
+        int i = 0;
+        qsizetype renglones = 1;
+        for (const ColumnaReporte& c : e.columnas) {
+            // A title may take two lines ("COSTO" over "ACTUAL").
+            const QStringList partes = c.titulo.split('\n');
+            renglones = std::max(renglones, partes.size());
+            const QString nombre = "lblColumna" + QString::number(++i);
+            for (qsizetype k = 0; k < partes.size(); ++k) {
+                report::Element& t =
+                    b.label(partes[k], k == 0 ? nombre : nombre + "_" + QString::number(k + 1));
+                t.at(x, y + 0.5 + k * kAltoLinea).size(c.ancho, kAltoLinea).bold();
+                if (esNumero(c)) t.alignRight();
+            }
+            x += c.ancho + 1;
+        }
+        y += renglones * kAltoLinea + 1;
+        b.line(0, y, ancho, y, "linTitulos2");
+    }
+    b.setHeight(y + 1);
+}
+
+void ArmarColumnas(report::Band& b, const QList<ColumnaReporte>& columnas)
+{
+    double x = 0;
+    for (const ColumnaReporte& c : columnas) {
+        if (!c.campo.isEmpty()) {
+            report::Element& f = b.field(c.campo, "dbt" + c.campo).at(x, 0).size(c.ancho, 4.5);
+            f.setFont(report::Font{.size = 9});
+            if (esNumero(c)) f.setFormat(c.formato).alignRight();
+        }
+        x += c.ancho + 1;
+    }
+    if (b.height() < 4.5) b.setHeight(4.5);
+}
+
+double PosicionColumna(const QList<ColumnaReporte>& columnas, const QString& campo)
+{
+    double x = 0;
+    for (const ColumnaReporte& c : columnas) {
+        if (c.campo == campo) return x;
+        x += c.ancho + 1;
+    }
+    return x;
+}
+
+double AnchoColumna(const QList<ColumnaReporte>& columnas, const QString& campo)
+{
+    for (const ColumnaReporte& c : columnas)
+        if (c.campo == campo) return c.ancho;
+    return 25;
+}
+
+report::Element& TotalColumna(report::Band& b, const QList<ColumnaReporte>& columnas,
+                              const QString& campo, const QString& formato, const QString& grupo)
+{
+    const QString nombre = "calc" + campo + (grupo.isEmpty() ? QString("Total") : grupo);
+    report::Element& e = b.calc(report::CalcKind::Sum, campo, nombre);
+    e.at(PosicionColumna(columnas, campo), 0.5)
+        .size(AnchoColumna(columnas, campo), kAltoLinea)
+        .setFormat(formato)
+        .alignRight()
+        .bold();
+    if (!grupo.isEmpty()) e.setReset(report::ResetOn::Group, grupo);
+    if (b.height() < kAltoLinea + 1) b.setHeight(kAltoLinea + 1);
+    return e;
+}
+
+TFRepCriterios::TFRepCriterios(const QString& formName, const QString& caption, QWidget* parent)
+    : ui::ChildWindow(formName, parent)
+{
+    setWindowTitle(caption);
+    presentar = [this](report::Report& r) {
+        MaximizarVistaPrevia(r);
+        report::Preview::run(r, r.previewMaximized(), this);
+    };
+
+    auto* l = new QVBoxLayout(this);
+    auto* panel = new QWidget(this);
+    panel->setObjectName("pnlCriterios");
+    campos_ = std::make_unique<ui::Fields>(panel);
+    l->addWidget(panel);
+
+    filaOpciones_ = new QHBoxLayout;
+    l->addLayout(filaOpciones_);
+
+    auto* botones = new QHBoxLayout;
+    btnImprimir = new QPushButton("Imprimir", this);
+    btnImprimir->setObjectName("btnImprimir");
+    btnLimpiar = new QPushButton("Limpiar", this);
+    btnLimpiar->setObjectName("btnLimpiar");
+    botones->addStretch(1);
+    botones->addWidget(btnImprimir);
+    botones->addWidget(btnLimpiar);
+    l->addLayout(botones);
+    l->addStretch(1);
+    connect(btnImprimir, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnImprimirClick(); }); });
+    connect(btnLimpiar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnLimpiarClick(); }); });
+}
+
+TFRepCriterios::~TFRepCriterios()
+{
+    disconnectHandlers();
+}
+
+QGroupBox* TFRepCriterios::opciones(const QString& nombre, const QString& titulo,
+                                    const QStringList& items, int inicial)
+{
+    auto* caja = new QGroupBox(titulo, this);
+    caja->setObjectName(nombre);
+    auto* lo = new QHBoxLayout(caja);
+    auto* grupo = new QButtonGroup(caja);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], caja);
+        QString limpio = items[i];
+        limpio.remove(' ');
+        b->setObjectName("rb" + limpio);
+        grupo->addButton(b, i);
+        lo->addWidget(b);
+        if (i == inicial) b->setChecked(true);
+    }
+    filaOpciones_->addWidget(caja);
+    grupos_.insert(nombre, Grupo{grupo, inicial});
+    return caja;
+}
+
+int TFRepCriterios::opcion(const QString& nombre) const
+{
+    const auto it = grupos_.find(nombre);
+    return it == grupos_.end() ? -1 : it->botones->checkedId();
+}
+
+void TFRepCriterios::setOpcion(const QString& nombre, int item)
+{
+    const auto it = grupos_.find(nombre);
+    if (it == grupos_.end()) return;
+    if (QAbstractButton* b = it->botones->button(item)) b->setChecked(true);
+}
+
+void TFRepCriterios::btnImprimirClick()
+{
+    std::unique_ptr<report::Report> r = generarReporte();
+    if (!r) return;
+    reporte_ = std::move(r);
+    if (presentar) presentar(*reporte_);
+}
+
+void TFRepCriterios::btnLimpiarClick()
+{
+    LimpiarControles(this);
+    for (const Grupo& g : std::as_const(grupos_)) {
+        if (QAbstractButton* b = g.botones->button(g.inicial)) b->setChecked(true);
+    }
+    valoresIniciales();
+}
+
+void TFRepCriterios::limpiarAlActivar()
+{
+    connect(this, &ui::ChildWindow::activated, this,
+            [this] { ui::guarded([this] { btnLimpiarClick(); }); });
+}
+
+EncabezadoReporte TFRepCriterios::encabezado(const QString& titulo) const
+{
+    EncabezadoReporte e;
+    e.compania = ObtenerTituloReporte(gs_loc_codigo);
+    e.destacado = gb_loc_indicador_rep;
+    e.titulo = titulo;
+    return e;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// Base of the report screens: criteria laid out with the field helpers, option groups (order,
+// summary or detail), "Imprimir" and "Limpiar", and the generated report shown in a maximised
+// preview. A screen adds its criteria in its constructor and builds its report in
+// generarReporte(); tests replace `presentar` to receive the report instead of a window.
+//
+// Also the parts every listing shares: the standard page header (company, date, time, page,
+// title, extra lines, column titles) and detail lines laid out from a table of columns.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "platform/ui/campos.h"
+#include "platform/ui/childwindow.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QHBoxLayout;
+class QPushButton;
+
+namespace report {
+class Band;
+class Element;
+class Report;
+}  // namespace report
+
+// One column of a listing: its title in the page header and its value in the detail line.
+struct ColumnaReporte {
+    QString titulo;   // a "\n" splits it over two lines
+    QString campo;    // column of the data; empty leaves the place blank
+    double ancho;     // millimetres
+    QString formato;  // display format of numbers ("#,0.00"); empty for text
+};
+
+// The page header of a listing.
+struct EncabezadoReporte {
+    QString compania;  // the company line (ObtenerTituloReporte)
+    bool destacado = false;  // the location's title flag: title underlined as well as bold
+    QString titulo;
+    QStringList lineas;  // lines under the title (currency, tax, period); named lblLinea1...
+    QList<ColumnaReporte> columnas;
+    bool hora = true;  // "Hora:" beside "Fecha:"
+};
+
+// Lays the page header out on the report's page-header band.
+void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e);
+// Detail fields of the columns on a band, left to right; numbers align right.
+void ArmarColumnas(report::Band& b, const QList<ColumnaReporte>& columnas);
+// Left edge and width of the column showing `campo` (totals go under their column).
+double PosicionColumna(const QList<ColumnaReporte>& columnas, const QString& campo);
+double AnchoColumna(const QList<ColumnaReporte>& columnas, const QString& campo);
+// A sum of the column under it on a footer band, reset with the group (empty: the report).
+report::Element& TotalColumna(report::Band& b, const QList<ColumnaReporte>& columnas,
+                              const QString& campo, const QString& formato,
+                              const QString& grupo = {});
+
+class TFRepCriterios : public ui::ChildWindow {
+    Q_OBJECT
+  public:
+    TFRepCriterios(const QString& formName, const QString& caption, QWidget* parent = nullptr);
+    ~TFRepCriterios() override;
+
+    void btnImprimirClick();
+    void btnLimpiarClick();
+
+    // The report of the last print; null before the first.
+    report::Report* ppReporte() const { return reporte_.get(); }
+    // Shows the report: the maximised preview. Tests look at the report instead.
+    std::function<void(report::Report&)> presentar;
+
+    // A group of choices (radio buttons) under the criteria, with the one chosen at start and
+    // after "Limpiar". The group box is named `nombre`; its buttons rb + the item's text.
+    QGroupBox* opciones(const QString& nombre, const QString& titulo, const QStringList& items,
+                        int inicial = 0);
+    // The chosen item of a group; -1 for an unknown group.
+    int opcion(const QString& nombre) const;
+    void setOpcion(const QString& nombre, int item);
+
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnLimpiar = nullptr;
+
+  protected:
+    // The criteria's rows.
+    ui::Fields& campos() { return *campos_; }
+    // Lays the report out from the criteria; throws db::Error with the user's message when
+    // there is nothing to print.
+    virtual std::unique_ptr<report::Report> generarReporte() = 0;
+    // Defaults put back after the edits are emptied (the current inventory type, location).
+    virtual void valoresIniciales() {}
+    // "Limpiar" runs each time the screen becomes the active window.
+    void limpiarAlActivar();
+    // The standard page header for this screen: company line and title style of the current
+    // location.
+    EncabezadoReporte encabezado(const QString& titulo) const;
+
+  private:
+    std::unique_ptr<ui::Fields> campos_;
+    QHBoxLayout* filaOpciones_ = nullptr;
+    struct Grupo {
+        QButtonGroup* botones;
+        int inicial;
+    };
+    QHash<QString, Grupo> grupos_;
+    std::unique_ptr<report::Report> reporte_;
+};

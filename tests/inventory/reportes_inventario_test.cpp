@@ -1,0 +1,632 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
+#include "core/globals.h"
+#include "core/uformas.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "inventory/replistados.h"
+#include "inventory/reptransacciones.h"
+#include "inventory/reportes_inventario.h"
+#include "inventory/urepexistencias.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/office/xlsx.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+class ReportesInventario : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_costo_utilizado = "P";
+        registrarVentanas();
+    }
+    // A stock row with its three costs.
+    void existencia(const QString& art, const QString& alm, double cantidad, double promedio,
+                    double ultimo, double estandar, double reorden = 0)
+    {
+        ejecutar("update articulos_almacen set ara_existencia = :e, ara_costo_promedio = :p,"
+                 " ara_ultimo_costo = :u, ara_costo_estandar = :s, ara_punto_reorden = :r"
+                 " where cia_codigo = '01' and alm_codigo = :alm and art_codigo = :art",
+                 {{"e", cantidad}, {"p", promedio}, {"u", ultimo}, {"s", estandar},
+                  {"r", reorden}, {"alm", alm}, {"art", art}});
+    }
+    void itbis(const QString& art, const QVariant& porciento)
+    {
+        ejecutar("update articulos set art_porciento_itbis = :p where art_codigo = :art",
+                 {{"p", porciento}, {"art", art}});
+    }
+    // Article code -> row of the query.
+    QMap<QString, db::Row> filas(CriteriosReporte& q)
+    {
+        QMap<QString, db::Row> r;
+        for (const db::Row& f : q.abrir().rows()) r.insert(f.str("art_codigo").trimmed(), f);
+        return r;
+    }
+    QStringList codigos(CriteriosReporte& q)
+    {
+        QStringList r;
+        for (const db::Row& f : q.abrir().rows())
+            r << f.str("alm_codigo").trimmed() + "/" + f.str("art_codigo").trimmed();
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(ReportesInventario);
+
+TEST_P(ReportesInventario, CurrentStockIsValuedByCostMethodRateAndTheArticlesTax)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 3}}});
+    existencia("A1", "01", 3, 100, 80, 60);
+    struct Caso {
+        const char* nombre;
+        QString metodo;
+        double tasa;
+        bool conItbis;
+        QVariant porciento;
+        double unitario, total;
+    };
+    const QList<Caso> casos = {
+        {"average cost, rate 2, tax 18", "P", 2, true, 18, 59.0, 177.0},
+        {"no tax rate on the article: factor 1", "P", 2, true, QVariant(), 50.0, 150.0},
+        {"tax left out", "P", 1, false, 18, 100.0, 300.0},
+        {"last cost", "U", 1, false, 18, 80.0, 240.0},
+        {"any other method: standard cost", "X", 1, false, 18, 60.0, 180.0},
+        {"last cost with tax, rate 4", "U", 4, true, 18, 23.6, 70.8},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        itbis("A1", caso.porciento);
+        FiltroInventarioActual f;
+        f.costoUtilizado = caso.metodo;
+        f.tasa = caso.tasa;
+        f.itbis = caso.conItbis;
+        auto q = ConsultaInventarioActual(c(), f);
+        const auto r = filas(*q);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_NEAR(r["A1"].dbl("costo_articulo"), caso.unitario, 0.005);
+        EXPECT_NEAR(r["A1"].dbl("costo_total"), caso.total, 0.005);
+    }
+}
+
+TEST_P(ReportesInventario, TheRateTypedIsReadAsOneWhenItCannotServe)
+{
+    EXPECT_EQ(TasaReporte("2"), 2.0);
+    EXPECT_EQ(TasaReporte("1,234.50"), 1234.5);
+    for (const char* t : {"", "0", "-3", "1.2.3"}) EXPECT_EQ(TasaReporte(t), 1.0) << t;
+}
+
+TEST_P(ReportesInventario, StockSignCostRangeAndSellerMarkup)
+{
+    prueba::articulo(c(), {.art = "POS", .existencias = {{"01", 5}}, .costo = 100});
+    prueba::articulo(c(), {.art = "CERO", .existencias = {{"01", 0}}, .costo = 100});
+    prueba::articulo(c(), {.art = "NEG", .existencias = {{"01", -2}}, .costo = 100});
+    prueba::articulo(c(), {.art = "BARATO", .existencias = {{"01", 1}}, .costo = 20});
+    // No line: out of the sellers' listing only.
+    prueba::articulo(c(), {.art = "SINLINEA", .lin = "", .sbl = "", .existencias = {{"01", 1}}, .costo = 100});
+    ejecutar("update articulos set art_markup_vendedor = 25");
+
+    FiltroInventarioActual f;
+    f.costoUtilizado = "P";
+    f.itbis = false;
+    EXPECT_EQ(codigos(*ConsultaInventarioActual(c(), f)),
+              QStringList({"01/BARATO", "01/POS", "01/SINLINEA"}));
+    f.existenciaNegativa = true;
+    EXPECT_EQ(codigos(*ConsultaInventarioActual(c(), f)), QStringList({"01/NEG"}));
+
+    // The range compares the stored cost: 100 passes "from 50" at rate 4 though it shows 25.
+    f.existenciaNegativa = false;
+    f.tasa = 4;
+    f.desdeCosto = "50";
+    EXPECT_EQ(codigos(*ConsultaInventarioActual(c(), f)), QStringList({"01/POS", "01/SINLINEA"}));
+    f.desdeCosto = "0";
+    f.hastaCosto = "50";
+    EXPECT_EQ(codigos(*ConsultaInventarioActual(c(), f)), QStringList({"01/BARATO"}));
+
+    FiltroInventarioActual v;
+    v.costoUtilizado = "P";
+    v.markupVendedor = true;
+    v.requiereLinea = true;
+    auto q = ConsultaInventarioActual(c(), v);
+    const auto r = filas(*q);
+    EXPECT_EQ(r.keys(), QStringList({"BARATO", "POS"}));
+    EXPECT_NEAR(r["POS"].dbl("costo_articulo"), 125.0, 0.005);
+    EXPECT_NEAR(r["POS"].dbl("costo_total"), 625.0, 0.005);
+}
+
+TEST_P(ReportesInventario, ReorderZeroStockAndWithoutStockFilters)
+{
+    prueba::articulo(c(), {.art = "BAJO", .existencias = {{"01", 3}}});
+    prueba::articulo(c(), {.art = "ALTO", .existencias = {{"01", 30}}});
+    prueba::articulo(c(), {.art = "CERO", .existencias = {{"01", 0}}});
+    prueba::articulo(c(), {.art = "NEG", .existencias = {{"01", -2}}});
+    existencia("BAJO", "01", 3, 1, 1, 1, 5);
+    existencia("ALTO", "01", 30, 1, 1, 1, 5);
+    existencia("CERO", "01", 0, 1, 1, 1, 5);
+    existencia("NEG", "01", -2, 1, 1, 1, 5);
+
+    struct Caso {
+        const char* nombre;
+        bool existenciaCero, soloReorden;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"stock above zero", false, false, {"01/ALTO", "01/BAJO"}},
+        {"at or below the reorder point, above zero", false, true, {"01/BAJO"}},
+        {"reorder with zero and below", true, true, {"01/BAJO", "01/CERO", "01/NEG"}},
+        {"every row", true, false, {"01/ALTO", "01/BAJO", "01/CERO", "01/NEG"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FiltroNivelesExistencia f;
+        f.existenciaCero = caso.existenciaCero;
+        f.soloReorden = caso.soloReorden;
+        EXPECT_EQ(codigos(*ConsultaMinimaMaximaReorden(c(), f)), caso.esperados);
+    }
+    EXPECT_EQ(codigos(*ConsultaArticulosSinExistencia(c(), {})), QStringList({"01/CERO", "01/NEG"}));
+    FiltroArticulosAlmacen a;
+    EXPECT_EQ(codigos(*ConsultaArticulosAlmacen(c(), a)), QStringList({"01/ALTO", "01/BAJO"}));
+    a.existenciaCero = true;
+    EXPECT_EQ(codigos(*ConsultaArticulosAlmacen(c(), a)).size(), 4);
+}
+
+TEST_P(ReportesInventario, CurrentStockPrintsGroupsPerWarehouseAndLineWithTheirTotals)
+{
+    prueba::almacen(c(), "02");
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS", .lin = "FE", .sbl = "CL",
+                           .existencias = {{"01", 2}, {"02", 1}}, .costo = 10});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "TUBOS", .lin = "PL", .sbl = "TU",
+                           .existencias = {{"01", 3}}, .costo = 100});
+    itbis("A1", 0);
+    itbis("A2", 0);
+
+    TFRepInventarioActual p;
+    report::Report* recibido = nullptr;
+    p.presentar = [&](report::Report& r) { recibido = &r; };
+    p.cbLinea->setChecked(true);
+    p.btnImprimirClick();
+    ASSERT_NE(recibido, nullptr);
+    EXPECT_EQ(recibido, p.ppReporte());
+    const report::Document d = recibido->generate(report::Device::Pdf);
+    ASSERT_EQ(d.pageCount(), 1);
+    const QStringList t = d.texts(0);
+    for (const char* s : {"Reporte de Inventario Actual", "(***Itbis Incluido***)", "CODIGO",
+                          "TOTAL", "ALMACEN PRINCIPAL", "CLAVOS", "TUBOS", "TOTAL GENERAL",
+                          "producto(s)"})
+        EXPECT_TRUE(t.contains(s)) << s;
+    // Warehouse 01: 2 x 10 + 3 x 100; warehouse 02: 1 x 10; the whole: 330.
+    EXPECT_TRUE(t.contains("320.00"));
+    EXPECT_TRUE(t.contains("10.00"));
+    EXPECT_TRUE(t.contains("330.00"));
+    // The line groups show when asked: the line FE with its sub-line.
+    EXPECT_TRUE(t.contains("FE"));
+    EXPECT_TRUE(t.contains("CL"));
+
+    // Written as a PDF file.
+    const QString pdf = ruta() + "inventario.pdf";
+    recibido->exportPdf(pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // Nothing to print: the message, and no report.
+    p.editalm_codigo->setText("99");
+    EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+TEST_P(ReportesInventario, EveryStockReportOpensFromTheMenuAndPrintsItsRows)
+{
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS", .existencias = {{"01", 0}}, .costo = 5});
+    QStringList enMenu;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase) enMenu << QString::fromLatin1(i.clase);
+    const QStringList pantallas = {"TFRepInventarioActual", "TFRepInventarioActualVendedores",
+                                   "TFRepArticulosAlmacen", "TFRepMinimaMaximaReorden",
+                                   "TFRepArticulosSinExistencia"};
+    for (const QString& clase : pantallas) {
+        SCOPED_TRACE(clase.toStdString());
+        EXPECT_TRUE(enMenu.contains(clase));
+        QPointer<ui::ChildWindow> w = CrearVentana(clase);
+        ASSERT_TRUE(w);
+        auto* p = qobject_cast<TFRepExistencias*>(w.data());
+        ASSERT_TRUE(p);
+        int presentados = 0;
+        p->presentar = [&](report::Report&) { ++presentados; };
+        // Zero stock is listed only where the screen lets it be.
+        if (auto* cero = p->findChild<QCheckBox*>("cbExistencia")) cero->setChecked(true);
+        ejecutar("update articulos_almacen set ara_existencia = :e",
+                 {{"e", clase.contains("Actual") ? 4.0 : 0.0}});
+        p->btnImprimirClick();
+        EXPECT_EQ(presentados, 1);
+        ASSERT_NE(p->ppReporte(), nullptr);
+        const QStringList t = p->ppReporte()->generate().texts(0);
+        EXPECT_TRUE(t.contains("CLAVOS"));
+        EXPECT_TRUE(t.contains("ALMACEN PRINCIPAL"));
+        delete w.data();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ListadosInventario : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        registrarVentanas();
+    }
+    // Prints the screen's report and returns the texts of its first page.
+    QStringList imprimir(const QString& clase, const std::function<void(TFRepCriterios&)>& antes)
+    {
+        QPointer<ui::ChildWindow> w = CrearVentana(clase);
+        auto* p = qobject_cast<TFRepCriterios*>(w.data());
+        if (!p) return {"sin pantalla"};
+        p->presentar = [](report::Report&) {};
+        antes(*p);
+        p->btnImprimirClick();
+        const QStringList t = p->ppReporte() ? p->ppReporte()->generate().texts(0) : QStringList();
+        delete w.data();
+        return t;
+    }
+};
+QUIMBO_EN_MOTORES(ListadosInventario);
+
+TEST_P(ListadosInventario, LinesAndBrandsListOnlyThoseWithChildrenInSummaryOrDetail)
+{
+    prueba::lineaSubLinea(c(), {.lin = "FE", .sbl = "CL", .descripcionLin = "FERRETERIA", .descripcionSbl = "CLAVOS"});
+    prueba::lineaSubLinea(c(), {.lin = "FE", .sbl = "TO", .descripcionLin = "FERRETERIA", .descripcionSbl = "TORNILLOS"});
+    prueba::lineaSubLinea(c(), {.lin = "PL", .sbl = "TU", .descripcionLin = "PLOMERIA", .descripcionSbl = "TUBOS"});
+    prueba::lineaSubLinea(c(), {.lin = "VA", .sbl = "", .descripcionLin = "VACIA"});
+
+    const QStringList resumido = imprimir("TFRepLineasSubLineas", [](TFRepCriterios&) {});
+    EXPECT_TRUE(resumido.contains("FERRETERIA"));
+    EXPECT_TRUE(resumido.contains("PLOMERIA"));
+    EXPECT_FALSE(resumido.contains("VACIA"));
+    EXPECT_FALSE(resumido.contains("CLAVOS"));
+    EXPECT_TRUE(resumido.contains("Total de Lineas"));
+    EXPECT_EQ(resumido.last(), "2");
+
+    const QStringList detallado =
+        imprimir("TFRepLineasSubLineas", [](TFRepCriterios& p) { p.setOpcion("rgTipo", 1); });
+    for (const char* s : {"CLAVOS", "TORNILLOS", "TUBOS", "Total de Sub-Lineas"})
+        EXPECT_TRUE(detallado.contains(s)) << s;
+    // FE has two sub-lines, PL one.
+    EXPECT_EQ(detallado.filter("Total de Sub-Lineas").size(), 2);
+
+    const QStringList desde = imprimir("TFRepLineasSubLineas", [](TFRepCriterios& p) {
+        p.findChild<QLineEdit*>("editlin_codigod")->setText("PL");
+    });
+    EXPECT_FALSE(desde.contains("FERRETERIA"));
+    EXPECT_TRUE(desde.contains("PLOMERIA"));
+
+    prueba::insertarFila(c(), "marcas", {{"cia_codigo", "01"}, {"mar_codigo", "M1"}, {"mar_descripcion", "ACME"}});
+    prueba::insertarFila(c(), "marcas", {{"cia_codigo", "01"}, {"mar_codigo", "M2"}, {"mar_descripcion", "SOLA"}});
+    for (const char* m : {"X1", "X2"})
+        prueba::insertarFila(c(), "modelos", {{"cia_codigo", "01"}, {"mar_codigo", "M1"}, {"mod_codigo", QString(m)}, {"mod_descripcion", QVariant(QString("MODELO ") + m)}});
+    const QStringList marcas =
+        imprimir("TFRepMarcaModelo", [](TFRepCriterios& p) { p.setOpcion("rgTipo", 1); });
+    EXPECT_TRUE(marcas.contains("ACME"));
+    EXPECT_FALSE(marcas.contains("SOLA"));
+    EXPECT_TRUE(marcas.contains("MODELO X2"));
+    EXPECT_TRUE(marcas.contains("Registros:"));
+    EXPECT_EQ(marcas.last(), "2");
+}
+
+TEST_P(ListadosInventario, UnitsConversionsAndWarehousesList)
+{
+    prueba::articulo(c(), {.art = "A1", .conversiones = {{"CAJA", 12}}});
+    const QStringList unidades = imprimir("TFRepUnidadesMedidas", [](TFRepCriterios&) {});
+    EXPECT_TRUE(unidades.contains("UNIDAD"));
+    EXPECT_TRUE(unidades.contains("CAJA"));
+    const QStringList conversiones = imprimir("TFRepConversionUnidades", [](TFRepCriterios&) {});
+    EXPECT_TRUE(conversiones.contains("Unidad Base"));
+    EXPECT_TRUE(conversiones.contains("12.0000"));
+    prueba::almacen(c(), "02");
+    const QStringList almacenes = imprimir("TFRepAlmacenes", [](TFRepCriterios& p) {
+        p.findChild<QLineEdit*>("editalm_codigo")->setText("01");
+    });
+    EXPECT_TRUE(almacenes.contains("ALMACEN PRINCIPAL"));
+    EXPECT_FALSE(almacenes.contains("ALMACEN 02"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ReportesInventario, StockPriceAndCostViewAndItsFilters)
+{
+    prueba::articulo(c(), {.art = "T1", .descripcion = "TORNILLO 1/2", .existencias = {{"01", 4}}, .costo = 100});
+    prueba::articulo(c(), {.art = "C1", .descripcion = "CLAVO", .existencias = {{"01", 0}}, .costo = 50});
+    ejecutar("update articulos set art_porciento_itbis = 18, art_markup_costo = 10, art_markup = 20,"
+             " art_precio = 150");
+    // The company values at average cost; the last cost differs to show which one is read.
+    ejecutar("update articulos_almacen set ara_ultimo_costo = 999");
+
+    FiltroExistencias f;
+    auto todas = ConsultaExistenciasPreciosCostos(c(), f, false);
+    const auto r = filas(*todas);
+    ASSERT_EQ(r.keys(), QStringList({"C1", "T1"}));
+    const db::Row& t = r["T1"];
+    EXPECT_NEAR(t.dbl("costo_unitario"), 100, 0.005);
+    EXPECT_NEAR(t.dbl("costo_unitario_mas_itbis"), 118, 0.005);
+    EXPECT_NEAR(t.dbl("art_costo_mas_markup_costo"), 110, 0.005);
+    EXPECT_NEAR(t.dbl("art_precio_venta"), 132, 0.005);
+    EXPECT_NEAR(t.dbl("art_precio"), 150, 0.005);
+
+    // Stock above zero only when asked.
+    EXPECT_EQ(codigos(*ConsultaExistenciasPreciosCostos(c(), f, true)), QStringList({"01/T1"}));
+    // The description contains the text, whatever its letter case.
+    f.descripcion = "torn";
+    EXPECT_EQ(codigos(*ConsultaExistenciasPreciosCostos(c(), f, false)), QStringList({"01/T1"}));
+    // A code wins over the description text.
+    f.art = "C1";
+    EXPECT_EQ(codigos(*ConsultaExistenciasPreciosCostos(c(), f, false)), QStringList({"01/C1"}));
+
+    TFRepExistenciasPreciosCostos p;
+    p.presentar = [](report::Report&) {};
+    p.btnImprimirClick();
+    ASSERT_NE(p.ppReporte(), nullptr);
+    EXPECT_NEAR(p.ppReporte()->page().width(), 304.8, 0.01);
+    const QStringList texto = p.ppReporte()->generate().texts(0);
+    for (const char* s : {"Reporte de Existencias, Precios y Costos", "ACTUAL", "CON ITBIS",
+                          "TORNILLO 1/2", "118.00", "10.00%", "20.00%", "132.00", "Articulo(s)"})
+        EXPECT_TRUE(texto.contains(s)) << s;
+    EXPECT_FALSE(texto.contains("CLAVO"));
+}
+
+}  // namespace
+
+namespace {
+
+class TransaccionesInventario : public ReportesInventario {
+  protected:
+    void SetUp() override
+    {
+        ReportesInventario::SetUp();
+        prueba::almacen(c(), "02");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS"});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TUBOS"});
+        prueba::tipoDocumento(c(), {.tdo = "XE"});
+        // Posted, pending, null and rejected documents, each with its cost.
+        documento(1, "A", QDate(2024, 3, 1), {{"A1", "01", 10}, {"A2", "02", 20}});
+        documento(2, "P", QDate(2024, 3, 5), {{"A1", "01", 5}});
+        documento(3, "N", QDate(2024, 3, 9), {{"A1", "01", 7}});
+        documento(4, "R", QDate(2024, 3, 9), {{"A1", "01", 100}});
+    }
+    struct Linea {
+        QString art, alm;
+        double neto;
+    };
+    void documento(int numero, const QString& estado, const QDate& fecha, const QList<Linea>& lineas)
+    {
+        for (const Linea& l : lineas) {
+            prueba::movimientoInventario(c(), l.art, estado, "XE", numero);
+            ejecutar("update transacciones_inv_detalle set alm_codigo = :alm, dti_costo_neto = :n"
+                     " where tri_codigo = :tri and art_codigo = :art",
+                     {{"alm", l.alm}, {"n", l.neto}, {"tri", numero}, {"art", l.art}});
+        }
+        ejecutar("update transacciones_inv set tri_fecha = :f where tri_codigo = :tri",
+                 {{"f", fecha}, {"tri", numero}});
+    }
+    QStringList documentos(const FiltroTransacciones& f)
+    {
+        QStringList r;
+        for (const db::Row& row : ConsultaTransaccionesInventario(c(), f)->abrir().rows())
+            r << row.str("tri_codigo") + "/" + row.str("art_codigo").trimmed();
+        return r;
+    }
+};
+QUIMBO_EN_MOTORES(TransaccionesInventario);
+
+TEST_P(TransaccionesInventario, StateWarehouseArticleAndDateFilters)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(FiltroTransacciones&)> criterios;
+        QStringList esperados;
+    };
+    const QList<Caso> casos = {
+        {"every state but rejected", [](FiltroTransacciones&) {}, {"1/A1", "1/A2", "2/A1", "3/A1"}},
+        {"pending", [](FiltroTransacciones& f) { f.estado = "P"; }, {"2/A1"}},
+        {"posted", [](FiltroTransacciones& f) { f.estado = "A"; }, {"1/A1", "1/A2"}},
+        {"null", [](FiltroTransacciones& f) { f.estado = "N"; }, {"3/A1"}},
+        {"lines of one warehouse only", [](FiltroTransacciones& f) { f.alm = "02"; }, {"1/A2"}},
+        {"lines of one article only", [](FiltroTransacciones& f) { f.art = "A2"; }, {"1/A2"}},
+        {"number range", [](FiltroTransacciones& f) { f.desdeNumero = "2"; f.hastaNumero = "3"; },
+         {"2/A1", "3/A1"}},
+        {"dates, both ends included",
+         [](FiltroTransacciones& f) { f.desdeFecha = QDate(2024, 3, 5); f.hastaFecha = QDate(2024, 3, 9); },
+         {"2/A1", "3/A1"}},
+        {"another location", [](FiltroTransacciones& f) { f.loc = "99"; }, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FiltroTransacciones f;
+        caso.criterios(f);
+        EXPECT_EQ(documentos(f), caso.esperados);
+    }
+    FiltroTransacciones letras;
+    letras.desdeNumero = "1a";
+    EXPECT_THROW(documentos(letras), db::Error);
+}
+
+TEST_P(TransaccionesInventario, DetailAndSummaryPrintTheirTotalsAndPeriod)
+{
+    TFRepTransaccionesInventario p;
+    p.presentar = [](report::Report&) {};
+    p.edittri_fechad->setText("01/03/2024");
+    p.setOpcion("rgTipo", 1);
+    p.btnImprimirClick();
+    ASSERT_NE(p.ppReporte(), nullptr);
+    QStringList t = p.ppReporte()->generate().texts(0);
+    for (const char* s : {"Reporte de Transaccines (Detallado)", "Todas", "Desde el: 01/03/2024",
+                          "TIPO XE", "CLAVOS", "TUBOS", "TOTAL", "30.00", "42.00", "01/03/2024"})
+        EXPECT_TRUE(t.contains(s)) << s;
+    EXPECT_FALSE(t.contains("100.00"));
+
+    // The summary: one line per document, no article lines; only an end date.
+    p.edittri_fechad->clear();
+    p.edittri_fechah->setText("05/03/2024");
+    p.setOpcion("rgTipo", 0);
+    p.btnImprimirClick();
+    t = p.ppReporte()->generate().texts(0);
+    EXPECT_TRUE(t.contains("Reporte de Transaccines (Resumen)"));
+    EXPECT_TRUE(t.contains(" Hasta el: 05/03/2024") || t.contains("Hasta el: 05/03/2024"));
+    EXPECT_FALSE(t.contains("CLAVOS"));
+    EXPECT_TRUE(t.contains("30.00"));
+    EXPECT_TRUE(t.contains("35.00"));
+
+    p.edittri_fechad->setText("31/02/2024");
+    EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(TransaccionesInventario, EveryCompanysStockGoesToAWorkbookWithItsLastEntry)
+{
+    // Entries of A1 into warehouse 01: the posted one of 01/03 and the pending of 05/03.
+    ejecutar("update tipos_documentos set tdo_entrada_salida = 'E' where tdo_codigo = 'XE'");
+    prueba::insertarFila(c(), "articulos_almacen",
+                         {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"},
+                          {"art_codigo", "A1"}, {"ara_existencia", 2.0}, {"ara_costo_promedio", 100.0}});
+    prueba::compania(c(), "02", "SEGUNDA EMPRESA");
+    prueba::almacen(c(), "01", "02");
+    prueba::articulo(c(), {.art = "B1", .descripcion = "BROCHAS", .existencias = {{"01", 1}}, .costo = 50, .cia = "02"});
+    prueba::articulo(c(), {.art = "INACTIVO", .estado = "I", .existencias = {{"01", 1}}, .costo = 50});
+    gr_cia_itbis = 18;
+
+    QUrl abierto;
+    // The desktop's opener comes back however the test ends.
+    struct Abridor {
+        AbridorArchivos anterior;
+        ~Abridor() { EstablecerAbridorArchivos(anterior); }
+    } abridor{EstablecerAbridorArchivos([&](const QUrl& u) {
+        abierto = u;
+        return true;
+    })};
+    TFRepInventarioActualMultiCompanias p;
+    p.editmon_tasa->setText("2");
+    p.btnImprimirClick();
+    ASSERT_FALSE(p.libro().isEmpty());
+    EXPECT_EQ(abierto.toLocalFile(), p.libro());
+    const office::SheetData hoja = office::readFirstSheet(p.libro());
+    ASSERT_EQ(hoja.rowCount(), 3);  // headings and two stock rows: the inactive article is left out
+    EXPECT_EQ(hoja.text(0, 0), "EMPRESA");
+    EXPECT_EQ(hoja.text(0, 12), "COSTO TOTAL");
+    // Ordered by company name: "EMPRESA..." of 01 before "SEGUNDA EMPRESA".
+    EXPECT_EQ(hoja.text(2, 0), "SEGUNDA EMPRESA");
+    EXPECT_EQ(hoja.text(2, 4), "B1");
+    EXPECT_EQ(hoja.text(2, 9), "");
+    // A1 in warehouse 01: last entry 05/03/2024; unit cost 100 / 2 x 1.18.
+    EXPECT_EQ(hoja.text(1, 4), "A1");
+    EXPECT_EQ(hoja.text(1, 9), "05/03/2024");
+    EXPECT_NEAR(hoja.cell(1, 11).toDouble(), 59.0, 0.005);
+    EXPECT_NEAR(hoja.cell(1, 12).toDouble(), 118.0, 0.005);
+    // Only company 02 when asked.
+    p.editcia_codigo->setText("02");
+    p.btnImprimirClick();
+    EXPECT_EQ(office::readFirstSheet(p.libro()).rowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The stock and transaction tables are large: the reports read them through an index on the
+// columns they filter, never by walking the whole table.
+class PlanesReportes : public ReportesInventario {};
+INSTANTIATE_TEST_SUITE_P(Motores, PlanesReportes, testing::Values(db::Engine::Sqlite),
+                         prueba::nombreMotor);
+
+TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
+{
+    FiltroInventarioActual actual;
+    actual.alm = "01";
+    FiltroNivelesExistencia niveles;
+    FiltroTransacciones transacciones;
+    transacciones.desdeFecha = QDate(2024, 1, 1);
+    FiltroArticulosAlmacen almacen;
+    almacen.art = "A1";
+    struct Caso {
+        const char* nombre;
+        std::function<std::unique_ptr<CriteriosReporte>()> consulta;
+    };
+    const QList<Caso> casos = {
+        {"current stock", [&] { return ConsultaInventarioActual(c(), actual); }},
+        {"stock levels", [&] { return ConsultaMinimaMaximaReorden(c(), niveles); }},
+        {"articles per warehouse", [&] { return ConsultaArticulosAlmacen(c(), almacen); }},
+        {"stock, prices and costs", [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
+        {"transactions", [&] { return ConsultaTransaccionesInventario(c(), transacciones); }},
+        {"articles", [&] { return ConsultaArticulos(c(), {}); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QStringList plan = caso.consulta()->planSqlite();
+        for (const QString& paso : plan) {
+            for (const char* tabla : {"articulos_almacen", "ara", "articulos", "art", "transacciones_inv",
+                                      "tri", "transacciones_inv_detalle", "dti"})
+                EXPECT_FALSE(paso.startsWith(QString("SCAN ") + tabla + " ") ||
+                             paso == QString("SCAN ") + tabla)
+                    << plan.join(" | ").toStdString();
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(ListadosInventario, ArticlesShowTheirStockOrTaxAndFilterByWeightAndDescription)
+{
+    prueba::almacen(c(), "02");
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVOS", .existencias = {{"01", 3}, {"02", 4}}});
+    prueba::articulo(c(), {.art = "P1", .descripcion = "PAPAS", .existencias = {{"01", 1}}});
+    ejecutar("update articulos set art_porciento_itbis = 18, art_facturar_peso = 'N'");
+    ejecutar("update articulos set art_facturar_peso = 'S' where art_codigo = 'P1'");
+    auto en = [](const QStringList& t, const QString& art) { return t.contains(art); };
+
+    const QStringList existencia = imprimir("TFRepArticulos", [](TFRepCriterios& p) {
+        p.findChild<QCheckBox*>("cbExistencia")->setChecked(true);
+    });
+    EXPECT_TRUE(existencia.contains("Existencia"));
+    EXPECT_TRUE(existencia.contains("7.00"));  // 3 + 4 in two warehouses
+    const QStringList itbis = imprimir("TFRepArticulos", [](TFRepCriterios&) {});
+    EXPECT_TRUE(itbis.contains("Itbis (%)"));
+    EXPECT_TRUE(itbis.contains("18"));
+
+    const QStringList pesados =
+        imprimir("TFRepArticulos", [](TFRepCriterios& p) { p.setOpcion("rgPeso", 1); });
+    EXPECT_TRUE(en(pesados, "PAPAS"));
+    EXPECT_FALSE(en(pesados, "CLAVOS"));
+    const QStringList descripcion = imprimir("TFRepArticulos", [](TFRepCriterios& p) {
+        p.findChild<QLineEdit*>("editarticulo")->setText("LAVO");
+    });
+    EXPECT_TRUE(en(descripcion, "CLAVOS"));
+    EXPECT_FALSE(en(descripcion, "PAPAS"));
+    // No article at 16 %: the message, nothing printed.
+    TFRepArticulos p;
+    p.presentar = [](report::Report&) { FAIL() << "nothing to print"; };
+    p.editporciento_itbis->setText("16");
+    EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+}  // namespace
