@@ -30,6 +30,16 @@ Tabla& Tabla::pk(const QStringList& columnas)
     return *this;
 }
 
+Tabla& Tabla::auditoria()
+{
+    return col("usr_codigo_add", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_mod", "datetime")
+        .col("hora_mod", "varchar(10)");
+}
+
 Tabla& Tabla::contiene(const QStringList& columnas)
 {
     for (const QString& c : columnas)
@@ -143,6 +153,56 @@ QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c)
     return existentes;
 }
 
+namespace {
+
+// Gives an existing table without a primary key the key its owner declares. PostgreSQL adds the
+// constraint; SQLite cannot, so the table is rebuilt under the declaration (keeping any column the
+// declaration lacks) and its rows copied. Rows that break the key (repeated or blank key values)
+// stop it: the table is left as it was and the reason logged.
+void AgregarClave(db::Connection& c, const Tabla& t, const QSet<QString>& columnasActuales)
+{
+    const bool propia = !c.inTransaction();
+    try {
+        db::Transaction tr(c);
+        if (c.dialect().isPostgres()) {
+            c.execRaw("alter table " + t.nombre() + " add primary key (" + t.clave().join(", ") +
+                      ")");
+        } else {
+            Tabla nueva(t.nombre() + "__clave");
+            for (const auto& col : t.columnas()) nueva.col(col.nombre, col.tipo, col.noNulo, col.porDefecto);
+            db::Query tipos(c, "select lower(name) as nombre, type as tipo from pragma_table_info(:t)");
+            tipos.bind("t", t.nombre()).open();
+            for (const db::Row& f : tipos.rows())
+                if (!nueva.tieneColumna(f.str("nombre"))) nueva.col(f.str("nombre"), f.str("tipo"));
+            nueva.pk(t.clave());
+            QStringList comunes;
+            for (const auto& col : nueva.columnas())
+                if (columnasActuales.contains(col.nombre)) comunes << col.nombre;
+            c.execRaw(SqlCrearTabla(c, nueva));
+            c.execRaw("insert into " + nueva.nombre() + " (" + comunes.join(", ") + ") select " +
+                      comunes.join(", ") + " from " + t.nombre());
+            c.execRaw("drop table " + t.nombre());
+            // Views naming the table are checked again at the rename; the legacy rule leaves
+            // them alone, and they find the table under its own name once it is back.
+            c.execRaw("pragma legacy_alter_table = on");
+            c.execRaw("alter table " + nueva.nombre() + " rename to " + t.nombre());
+            c.execRaw("pragma legacy_alter_table = off");
+        }
+        tr.commit();
+    } catch (const db::Error& e) {
+        if (c.dialect().isSqlite()) {
+            try {
+                c.execRaw("pragma legacy_alter_table = off");
+            } catch (const db::Error&) {
+            }
+        }
+        if (!propia) throw;
+        qWarning("La tabla %s sigue sin clave: %s", qPrintable(t.nombre()), qPrintable(e.text()));
+    }
+}
+
+}  // namespace
+
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
 {
     QSet<QString> agregadas;
@@ -165,6 +225,12 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
         q.open();
         for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
     }
+    QSet<QString> conClave;
+    {
+        db::Query q(c, c.dialect().primaryKeyColumnsSql());
+        q.open();
+        for (; !q.eof(); q.next()) conClave.insert(q.str("table_name"));
+    }
 
     for (const Tabla& t : r.tablas()) {
         if (!objetos.contains(t.nombre())) {
@@ -180,6 +246,13 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
                                                           col.porDefecto},
                                             false));
                 agregadas.insert(t.nombre() + "." + col.nombre);
+            }
+            if (!t.clave().isEmpty() && !conClave.contains(t.nombre())) {
+                QSet<QString> actuales = cols;
+                for (const auto& col : t.columnas()) actuales.insert(col.nombre);
+                AgregarClave(c, t, actuales);
+                // A rebuilt table lost its indexes with the old one.
+                for (const auto& i : t.indices()) indices.remove(nombreIndice(t, i));
             }
         }
         for (const auto& i : t.indices()) {

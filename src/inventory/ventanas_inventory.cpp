@@ -3,6 +3,7 @@
 #include "inventory/udefalmacenes.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/uproajustesinventario.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -13,4 +14,6 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TfdefAlmacenes", [] { return new TfdefAlmacenes; });
     RegistrarVentana("TFOpeArticulosAlmacen", [] { return new TFOpeArticulosAlmacen; });
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
+    RegistrarVentana("Tfproajustesinventario", [] { return new Tfproajustesinventario; });
+    RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
 }
