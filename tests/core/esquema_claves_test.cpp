@@ -43,9 +43,12 @@ TEST_P(EsquemaClaves, NewDatabaseHoldsOnlyDeclaredTablesWithTheirKeys)
     }
 
     ActualizarColumnas(c());
+    QSet<QString> vistas;
+    for (const schema::Vista& v : r.vistas()) vistas.insert(v.nombre.toLower());
     for (const QString& tabla : schema::ColumnasExistentes(c()).keys()) {
-        // SQLite's own tables behind the full-text indexes.
-        if (tabla.startsWith("sqlite_") || tabla.startsWith("fts_")) continue;
+        // SQLite's own tables behind the full-text indexes; PostgreSQL's catalogue lists views.
+        if (tabla.startsWith("sqlite_") || tabla.startsWith("fts_") || vistas.contains(tabla))
+            continue;
         EXPECT_NE(r.buscar(tabla), nullptr) << "undeclared table " << tabla.toStdString();
     }
 }
