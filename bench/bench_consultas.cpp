@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "basebench.h"
 #include "core/consultacampos.h"
 #include "core/datamodulo.h"
 #include "core/esquemas.h"
@@ -35,63 +36,10 @@ const char* const kNombres[] = {"JUAN", "MARIA",  "PEDRO", "ANA",        "LUIS",
 const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ", "DIAZ",
                                   "REYES", "SANTANA",   "FERNANDEZ", "ALMONTE",  "CRUZ"};
 
-QString nombreMotor(db::Engine m)
-{
-    return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
-}
-
-// Rows go in as multi-row statements, a few hundred per round trip.
-void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
-            const std::function<QVariantList(int)>& valores)
-{
-    constexpr int kLote = 100;
-    db::Transaction t(c);
-    for (int desde = 0; desde < filas; desde += kLote) {
-        db::Query q(c);
-        QStringList tuplas;
-        for (int i = desde; i < std::min(filas, desde + kLote); ++i) {
-            const QVariantList v = valores(i);
-            QStringList marcas;
-            for (int k = 0; k < columnas; ++k) {
-                const QString p = QString("p%1_%2").arg(i).arg(k);
-                marcas << ":" + p;
-                q.bind(p, v.at(k));
-            }
-            tuplas << "(" + marcas.join(", ") + ")";
-        }
-        q.sql(cabeza + " values " + tuplas.join(", ")).exec();
-    }
-    t.commit();
-}
-
-// One database of either engine with the masters filled; on PostgreSQL in a schema of its own,
-// dropped at the end.
-struct Entorno {
-    db::Engine motor;
-    QTemporaryDir carpeta;
-    QString esquemaPg;
-    std::unique_ptr<Tfdatamodulo> datos;
-
-    explicit Entorno(db::Engine m) : motor(m)
+// One database of either engine with the masters filled.
+struct Entorno : BaseBench {
+    explicit Entorno(db::Engine m) : BaseBench(m)
     {
-        qputenv("BELMORO_HOME", carpeta.path().toUtf8());
-        if (m == db::Engine::Postgres) {
-            const auto p =
-                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
-            esquemaPg = QString("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
-            db::Connection admin("bench_admin");
-            admin.open(p);
-            admin.execRaw("create schema " + esquemaPg);
-            sys::writeLines(
-                sys::withSlash(carpeta.path()) + "belmoro.txt",
-                {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(p.database, p.user, p.password, esquemaPg)});
-        }
-        datos = std::make_unique<Tfdatamodulo>();
-        datos->DataModuleCreate(schema::Registro::global());
-        fdatamodulo = datos.get();
         gs_cia_codigo = "01";
         gs_tpi_codigo = "01";
         gr_cia_itbis = 18;
@@ -133,16 +81,6 @@ struct Entorno {
                });
         // A server's tables in use have their statistics; a freshly filled one gets them here.
         if (m == db::Engine::Postgres) c.execRaw("analyze");
-    }
-
-    ~Entorno()
-    {
-        datos.reset();
-        fdatamodulo = nullptr;
-        if (esquemaPg.isEmpty()) return;
-        db::Connection admin("bench_admin");
-        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
-        admin.execRaw("drop schema " + esquemaPg + " cascade");
     }
 };
 

@@ -4,17 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "core/datamodulo.h"
+#include "basebench.h"
 #include "core/documento.h"
 #include "core/esquemas.h"
-#include "core/globals.h"
-#include "core/schema.h"
-#include "platform/db/connection.h"
-#include "platform/system/system.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -22,47 +16,13 @@ namespace {
 constexpr int kDocumentos = 1000;
 constexpr int kLineas = 20;
 
-// One database of either engine; on PostgreSQL in a schema of its own, dropped at the end.
-struct Entorno {
-    db::Engine motor;
-    QTemporaryDir carpeta;
-    QString esquemaPg;
-    std::unique_ptr<Tfdatamodulo> datos;
-
-    explicit Entorno(db::Engine m) : motor(m)
+struct Entorno : BaseBench {
+    explicit Entorno(db::Engine m) : BaseBench(m)
     {
-        qputenv("BELMORO_HOME", carpeta.path().toUtf8());
-        if (m == db::Engine::Postgres) {
-            const auto p =
-                db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
-            esquemaPg = QString("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
-            db::Connection admin("bench_admin");
-            admin.open(p);
-            admin.execRaw("create schema " + esquemaPg);
-            sys::writeLines(
-                sys::withSlash(carpeta.path()) + "belmoro.txt",
-                {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
-                     .arg(p.host)
-                     .arg(p.port)
-                     .arg(p.database, p.user, p.password, esquemaPg)});
-        }
-        datos = std::make_unique<Tfdatamodulo>();
-        datos->DataModuleCreate(schema::Registro::global());
-        fdatamodulo = datos.get();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
         gs_usr_codigo = "BENCH";
-    }
-
-    ~Entorno()
-    {
-        datos.reset();
-        fdatamodulo = nullptr;
-        if (esquemaPg.isEmpty()) return;
-        db::Connection admin("bench_admin");
-        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
-        admin.execRaw("drop schema " + esquemaPg + " cascade");
     }
 };
 

@@ -1,10 +1,13 @@
 #include "core/abrirformulario.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -46,6 +49,50 @@ class BloqueoPintura {
     bool antes_;
 };
 
+// A screen larger than the main window's work area, shown scrolled inside a frame that fits the
+// area. Closing the frame asks the screen.
+class MarcoDesplazable : public QScrollArea {
+  public:
+    explicit MarcoDesplazable(ui::ChildWindow* w) : ventana_(w) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(w);
+        setWindowTitle(w->windowTitle());
+        connect(w, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    }
+    ui::ChildWindow* ventana() const { return ventana_; }
+
+  protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (ventana_ && !ventana_->close()) {
+            e->ignore();
+            return;
+        }
+        QScrollArea::closeEvent(e);
+    }
+
+  private:
+    QPointer<ui::ChildWindow> ventana_;
+};
+
+// Never larger than the work area: a screen that does not fit scrolls inside it at its design
+// size instead of being squeezed or running off the area.
+void ajustarAlArea(QMdiSubWindow* sub, ui::ChildWindow* w) {
+    const QSize area = g_area->viewport()->size();
+    const QSize deseado = sub->sizeHint();
+    if (area.isEmpty() || (deseado.width() <= area.width() && deseado.height() <= area.height()))
+        return;
+    const QSize marco = deseado - w->sizeHint();
+    const QSize diseno = w->sizeHint();
+    sub->setWidget(nullptr);
+    w->setMinimumSize(diseno);
+    auto* desplazable = new MarcoDesplazable(w);
+    sub->setWidget(desplazable);
+    const int barra = desplazable->verticalScrollBar()->sizeHint().width();
+    sub->resize(std::min(diseno.width() + marco.width() + barra, area.width()),
+                std::min(diseno.height() + marco.height() + barra, area.height()));
+}
+
 QMdiSubWindow* subventanaAbierta(const QString& clase) {
     for (QMdiSubWindow* sub : g_area->subWindowList()) {
         QWidget* w = VentanaDeSubventana(sub);
@@ -81,6 +128,10 @@ QMdiSubWindow* agregarAlArea(ui::ChildWindow* w, const QString& clase) {
     w->setProperty(kPropiedadClase, clase);
     QMdiSubWindow* sub = g_area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A screen that closes itself (its exit button) takes its sub-window along instead of
+    // leaving an empty frame. Closing an already closing widget returns at once, so this does
+    // not loop when the sub-window's own close asked the screen.
+    QObject::connect(w, &ui::ChildWindow::closing, sub, [sub] { sub->close(); });
     return sub;
 }
 
@@ -221,7 +272,15 @@ QAction* crearAccion(QWidget* padre, const menu::Item& item, int indice) {
 }  // namespace
 
 ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub) {
-    return sub ? qobject_cast<ui::ChildWindow*>(sub->widget()) : nullptr;
+    if (!sub) return nullptr;
+    if (auto* marco = dynamic_cast<MarcoDesplazable*>(sub->widget())) return marco->ventana();
+    return qobject_cast<ui::ChildWindow*>(sub->widget());
+}
+
+QMdiSubWindow* SubventanaDe(const QWidget* w) {
+    for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
+    return nullptr;
 }
 
 void EstablecerAreaMDI(QMdiArea* area) {
@@ -248,11 +307,13 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
             if (!w) return nullptr;
             aplicarColor(w);
             QMdiSubWindow* sub = agregarAlArea(w, clase);
+            ajustarAlArea(sub, w);
             const QString nombre = w->objectName();
             if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
                 nombre.compare("fmensage", Qt::CaseInsensitive) != 0)
                 ubicarEnCascada(sub);
             w->show();
+            sub->show();  // a scrolled screen's frame does not show with the screen
             g_area->setActiveSubWindow(sub);
         }
         gs_forma_activa = w->objectName();

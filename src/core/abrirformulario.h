@@ -16,6 +16,9 @@ QMdiArea* AreaMDI();
 
 // The screen a sub-window of the area shows; null for none.
 ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub);
+// The sub-window a screen sits in, directly or inside the scrolled frame of a screen taller or
+// wider than the area; null for none.
+QMdiSubWindow* SubventanaDe(const QWidget* w);
 
 // Brings the open child window of that class forward (restored to normal), or creates it as a
 // child window of the main window: silver unless designed white, cascaded from the top left. Sets

@@ -8,3 +8,11 @@ class Rechazo : public db::Error {
 public:
     using db::Error::Error;
 };
+
+// A refusal of a batch process whose text is the system's own message about the record in hand
+// (too little stock, a unit without conversion): the process screens show it first, then their
+// cancellation message.
+class RechazoProceso : public db::Error {
+public:
+    using db::Error::Error;
+};

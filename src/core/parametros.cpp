@@ -42,6 +42,13 @@ QDate FechaServidor()
     return q.date("fecha");
 }
 
+QDateTime MomentoServidor(db::Connection& c)
+{
+    db::Query q(c, c.dialect().serverDateTimeSql());
+    q.open();
+    return q.dateTime("momento");
+}
+
 QString ObtenerFechaServidor()
 {
     return FechaServidor().toString("dd/MM/yyyy");

@@ -5,14 +5,21 @@
 // rates and the company line of report headers.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // Server date as "dd/mm/yyyy" and time as "hh:mm:ss", read through the engine's dialect.
 QString ObtenerFechaServidor();
 QString ObtenerHoraServidor();
 QDate FechaServidor();
+// The server's date and time on the given connection (postings on a connection of their own).
+QDateTime MomentoServidor(db::Connection& c);
 
 // Parameter table of a module code ("INV", "FAC", "CXC", "CNT"/"CON", "CXP", "BCO", "NOM",
 // "ACF", "INM", "CAJ"; compared exactly); empty for any other code.

@@ -134,10 +134,20 @@ QString textoVisible(const QVariant& v)
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
                                const QString& numero, const QString& comentario, bool notificar)
 {
+    RegistrarProcesoEjecutado(principal(), proceso, tdo_codigo, numero, comentario, notificar);
+}
+
+void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
+                               const QString& tdo_codigo, const QString& numero,
+                               const QString& comentario, bool notificar)
+{
     const qint64 n = EnteroDeTexto(numero);
     const bool aviso = notificar && ConvertirTextoANumero(gs_version) >= kVersionNotificacion;
 
-    db::Query q(principal());
+    // The server's clock, read on the caller's connection.
+    const QDateTime ahora = MomentoServidor(c);
+
+    db::Query q(c);
     q.sql("insert into proceso_ejecutado")
         .sql("  (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora, usr_codigo,")
         .sql("   nombre_equipo, ip_equipo, comentario, enviar_notificacion, notificacion_enviada,")
@@ -150,8 +160,8 @@ void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo
         .bind("loc_codigo", gs_loc_codigo)
         .bind("tdo_codigo", tdo_codigo)
         .bind("numero", n)
-        .bind("fecha", FechaServidor())
-        .bind("hora", ObtenerHoraServidor())
+        .bind("fecha", ahora.date())
+        .bind("hora", ahora.time().toString("hh:mm:ss"))
         .bind("usr_codigo", gs_usr_codigo)
         .bind("nombre_equipo", gs_nombre_equipo)
         .bind("ip_equipo", gs_ip_equipo)

@@ -10,6 +10,10 @@
 
 #include "platform/db/row.h"
 
+namespace db {
+class Connection;
+}
+
 // Writes one log row on the data module's connection, inside whatever transaction the caller has
 // open there, so it commits or rolls back with the save. numero is the document number as text
 // (a text that is not a whole number throws before anything is written). gs_before_edit and
@@ -21,6 +25,11 @@
 // failure there is swallowed and never undoes the caller's save.
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
                                const QString& numero, const QString& comentario, bool notificar);
+// The same on the given connection, inside the transaction open there (batch postings that run
+// on a connection of their own).
+void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,
+                               const QString& tdo_codigo, const QString& numero,
+                               const QString& comentario, bool notificar);
 
 // Image of a record: for every field in order its name, " : " and its display text, the entries
 // joined by " | ". Dates show as dd/mm/yyyy.

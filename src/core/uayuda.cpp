@@ -97,7 +97,7 @@ void TFAyuda::showEvent(QShowEvent* e)
     // Placed once at the right of the area, out of the way of the screen it explains, after the
     // area has laid the new window out.
     QTimer::singleShot(0, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(700, 70);
+        if (auto* sub = SubventanaDe(this)) sub->move(700, 70);
     });
 }
 

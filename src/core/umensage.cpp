@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/globals.h"
 
 Tfmensage::Tfmensage(QWidget* parent) : ui::ChildWindow("fmensage", parent)
@@ -55,7 +56,7 @@ void Tfmensage::showEvent(QShowEvent* e)
 {
     ui::ChildWindow::showEvent(e);
     // Borderless and centred on the main window's area.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    if (auto* sub = SubventanaDe(this)) {
         sub->setWindowFlags(sub->windowFlags() | Qt::FramelessWindowHint);
         if (QMdiArea* area = sub->mdiArea()) {
             const QSize s = sub->sizeHint().expandedTo(size());

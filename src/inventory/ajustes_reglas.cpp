@@ -1,10 +1,10 @@
 #include "inventory/ajustes_reglas.h"
 
-#include <QHash>
 #include <map>
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -100,8 +100,10 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
     };
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
-        if (tipo.str("tdo_ediario_banco").trimmed() != "E") return std::nullopt;
-        return ContablesTransaccionInventario(cx, k);
+        // The inventory documents' one builder writes the lines itself, inside this save.
+        if (tipo.str("tdo_ediario_banco").trimmed() == "E")
+            GenerarDetalleContableInventario(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+        return std::nullopt;
     };
 
     DocumentoAGrabar d;
@@ -143,61 +145,6 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
     if (!g.grabar(c, d)) return false;
     a.numero = d.numero;
     return true;
-}
-
-QList<CamposFila> ContablesTransaccionInventario(db::Connection& c, const ClaveDocumento& k)
-{
-    db::Query q(c);
-    q.sql("select sbl.cat_inventario,")
-        .sql("       max(tdo.tdo_entrada_salida) as tdo_entrada_salida,")
-        .sql("       sum(dti.dti_costo_neto) as dti_costo_neto,")
-        .sql("       max(cdc.cat_codigo) as cat_concepto,")
-        .sql("       max(tri.tri_fecha) as tri_fecha")
-        .sql("  from transacciones_inv tri")
-        .sql("  join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo")
-        .sql("       and tdo.tdo_codigo = tri.tdo_codigo")
-        .sql("  join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
-        .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
-        .sql("       and dti.tri_codigo = tri.tri_codigo")
-        .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
-        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql("  join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
-        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
-        .sql("  left join conceptos_debitos_creditos cdc on cdc.cia_codigo = tri.cia_codigo")
-        .sql("       and cdc.cdc_codigo = tri.cdc_codigo")
-        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
-        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :num")
-        .sql(" group by sbl.cat_inventario")
-        .sql(" order by sbl.cat_inventario")
-        .bind("cia", k.cia_codigo)
-        .bind("loc", k.loc_codigo)
-        .bind("tdo", k.tdo_codigo)
-        .bind("num", k.numero)
-        .open();
-    if (q.isEmpty()) throw Rechazo(kSinDesgloseContable);
-
-    const bool salida = q.str("tdo_entrada_salida").trimmed() == "S";
-    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
-    const QVariant fecha = q.value("tri_fecha");
-    QString concepto;
-    auto linea = [&](const QVariant& cuenta, double debito, double credito) {
-        return CamposFila{{"tdc_fecha", fecha},          {"cat_codigo", cuenta},
-                          {"cco_codigo", ""},            {"tdc_debito", debito},
-                          {"tdc_credito", credito},      {"tdc_referencia", referencia},
-                          {"tdc_estado", "P"}};
-    };
-    QList<CamposFila> out;
-    double total = 0;
-    for (const db::Row& r : q.rows()) {
-        const double monto = num::redondearMonto(r.dbl("dti_costo_neto"));
-        total += monto;
-        if (!r.str("cat_concepto").isEmpty()) concepto = r.str("cat_concepto");
-        out << (salida ? linea(r.value("cat_inventario"), 0.0, monto)
-                       : linea(r.value("cat_inventario"), monto, 0.0));
-    }
-    total = num::redondearMonto(total);
-    out << (salida ? linea(concepto, total, 0.0) : linea(concepto, 0.0, total));
-    return out;
 }
 
 QList<db::Row> LeerTransaccionInventario(db::Connection& c, const QString& tdo_codigo, qint64 numero)

@@ -18,8 +18,6 @@ class Connection;
 
 inline const QString kEstadoNoModificable =
     QStringLiteral("Esta transacción no puede ser modificada debido a su estado.");
-inline const QString kSinDesgloseContable =
-    QStringLiteral("No se puede generar el desglose contable.");
 inline const QString kTransaccionNoEncontrada = QStringLiteral("Transacción no encontrada.");
 
 // The inventory transaction tables as the pipeline writes them.
@@ -60,12 +58,6 @@ struct AjusteInventario {
 // shown and nothing was written); the number is in a.numero on success.
 bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transito,
                             GrabadorDocumento* grabador = nullptr);
-
-// The accounting lines of a pending inventory entry or output as stored: one line per inventory
-// account of its articles' sublines (debit for an entry, credit for an output) and one line with
-// the account of its debit/credit concept for the total. Throws kSinDesgloseContable when the
-// document has no line to build from.
-QList<CamposFila> ContablesTransaccionInventario(db::Connection& c, const ClaveDocumento& k);
 
 // The stored document with its lines (each line with art_descripcion and art_referencia), in
 // item order; empty when not found.

@@ -4,6 +4,7 @@
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproactualizacionmovimientos.h"
 
 void quimbo_ventanas_inventory()
 {
@@ -16,4 +17,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
     RegistrarVentana("Tfproajustesinventario", [] { return new Tfproajustesinventario; });
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
+    RegistrarVentana("TFproActualizacionMovimientos",
+                     [] { return new TFproActualizacionMovimientos; });
+    RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
 }

@@ -65,7 +65,7 @@ class Abridor : public prueba::BaseDatos {
         borrarPendientes();
         BaseDatos::TearDown();
     }
-    QMdiSubWindow* subDe(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+    QMdiSubWindow* subDe(QWidget* w) { return SubventanaDe(w); }
 
     std::unique_ptr<QMainWindow> ventana;
     QMdiArea* area = nullptr;

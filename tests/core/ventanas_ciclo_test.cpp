@@ -80,7 +80,7 @@ class CicloVentanas : public prueba::BaseDatos {
         } catch (const db::Error&) {
         }
         borrarPendientes();
-        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+        return w ? SubventanaDe(w) : nullptr;
     }
 
     int abrirTodas()
@@ -111,6 +111,38 @@ TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
         EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
     }
     EXPECT_GE(abiertas, kPantallasDelSistema);
+}
+
+// A small work area (a laptop at 1366x768 leaves less to the screens than their design): every
+// screen fits the area, scrolled at its design size when it is larger, and still closes clean,
+// whether asked through its sub-window or closing itself.
+TEST_P(CicloVentanas, CadaPantallaCabeEnUnAreaPequena)
+{
+    ventana->resize(700, 420);
+    borrarPendientes();
+    const QSize area = ventana->mdiArea->viewport()->size();
+    int desplazadas = 0;
+    bool cerrarDesdeLaPantalla = false;
+    for (const QString& clase : VentanasRegistradas()) {
+        SCOPED_TRACE(clase.toStdString());
+        QPointer<QMdiSubWindow> sub = abrir(clase);
+        if (!sub) continue;
+        QPointer<ui::ChildWindow> pantalla = VentanaDeSubventana(sub);
+        ASSERT_FALSE(pantalla.isNull());
+        EXPECT_LE(sub->width(), area.width());
+        EXPECT_LE(sub->height(), area.height());
+        if (sub->widget() != pantalla.data()) {
+            ++desplazadas;
+            EXPECT_GE(pantalla->height(), pantalla->minimumSizeHint().height());
+        }
+        cerrarDesdeLaPantalla = !cerrarDesdeLaPantalla;
+        EXPECT_TRUE(cerrarDesdeLaPantalla ? pantalla->close() : sub->close());
+        borrarPendientes();
+        EXPECT_TRUE(pantalla.isNull());
+        EXPECT_TRUE(sub.isNull());
+        EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
+    }
+    EXPECT_GT(desplazadas, 0);
 }
 
 TEST_P(CicloVentanas, SalirConTodasLasPantallasAbiertasLasCierraPrimero)

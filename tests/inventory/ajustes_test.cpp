@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/posteoinventario.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -150,6 +151,26 @@ TEST_P(AjustesInventario, OutputBooksGoodsInTransitByDifference)
         ejecutar("delete from transacciones_inv");
         ejecutar("delete from transacciones_inv_detalle");
         ejecutar("delete from transacciones_inv_contable");
+    }
+}
+
+// What an output books at save is given back when it is posted or rejected.
+TEST_P(AjustesInventario, TransitBookedAtSaveIsReleasedByPostingOrRejection)
+{
+    ejecutar("update parametros_inv set par_ind_es_transito = 'S' where cia_codigo = '01'");
+    for (const bool postear : {true, false}) {
+        SCOPED_TRACE(postear ? "posted" : "rejected");
+        ejecutar("update articulos_almacen set ara_salidas_transito = 0");
+        AjusteInventario a = ajuste("SA", {{"A1", "", 3, 5, 15}, {"A2", "", 2, 5, 10}});
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, true));
+        EXPECT_DOUBLE_EQ(transito("A1"), 3);
+        EXPECT_DOUBLE_EQ(transito("A2"), 2);
+        if (postear)
+            EXPECT_EQ(ActualizarMovimiento(c(), "SA", a.numero), Posteo::Actualizado);
+        else
+            EXPECT_EQ(RechazarMovimientos(c(), {{"SA", a.numero}}), 1);
+        EXPECT_DOUBLE_EQ(transito("A1"), 0);
+        EXPECT_DOUBLE_EQ(transito("A2"), 0);
     }
 }
 

@@ -129,7 +129,9 @@ void tipoDocumento(db::Connection& c, const TipoDocumento& t)
     insertarFila(c, "tipos_documentos",
                  {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"tdo_descripcion", QString("TIPO " + t.tdo)},
                   {"tdo_tipo", t.tipo}, {"tdo_entrada_salida", t.entradaSalida},
-                  {"tdo_secuencia_auto", "S"}, {"tdo_estado", "A"}});
+                  {"tdo_secuencia_auto", "S"}, {"tdo_estado", "A"},
+                  {"tdo_afecta_existencia", t.afectaExistencia}, {"tdo_afecta_cxp", t.afectaCxp},
+                  {"tdo_debito_credito", t.debitoCredito}});
     insertarFila(c, "secuencia_documentos_loc",
                  {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"loc_codigo", t.loc},
                   {"tdo_secuencia", t.secuencia}});
@@ -154,6 +156,27 @@ void movimientoInventario(db::Connection& c, const QString& art, const QString& 
                   {"tri_codigo", numero}, {"dti_item", n.integer("item")}, {"tpi_codigo", "01"},
                   {"art_codigo", art}, {"alm_codigo", "01"}, {"dti_cantidad", 1.0},
                   {"dti_estado", estado}});
+}
+
+void documentoInventario(db::Connection& c, const DocumentoInventario& d)
+{
+    QVariantHash h{{"cia_codigo", d.cia}, {"loc_codigo", d.loc}, {"tdo_codigo", d.tdo},
+                   {"tri_codigo", d.tri}, {"tri_fecha", QDate(2026, 3, 2)}, {"alm_codigo", d.alm},
+                   {"tri_estado", d.estado}, {"mon_tasa", d.tasa}, {"tri_concepto", "PRUEBA"}};
+    for (auto it = d.encabezado.begin(); it != d.encabezado.end(); ++it) h.insert(it.key(), it.value());
+    insertarFila(c, "transacciones_inv", h);
+    int item = 0;
+    for (const LineaInventario& l : d.lineas) {
+        const double neto = l.neto < 0 ? l.cantidad * l.costo : l.neto;
+        insertarFila(c, "transacciones_inv_detalle",
+                     {{"cia_codigo", d.cia}, {"loc_codigo", d.loc}, {"tdo_codigo", d.tdo},
+                      {"tri_codigo", d.tri}, {"dti_item", ++item}, {"dti_fecha", QDate(2026, 3, 2)},
+                      {"alm_codigo", l.alm.isEmpty() ? d.alm : l.alm}, {"tpi_codigo", "01"},
+                      {"art_codigo", l.art}, {"unm_codigo", l.unm}, {"dti_cantidad", l.cantidad},
+                      {"dti_cantidad_bonificada", l.bonificada},
+                      {"dti_costo_unitario", l.costo}, {"dti_costo_total", neto},
+                      {"dti_costo_neto", neto}, {"dti_estado", d.estado}});
+    }
 }
 
 }  // namespace prueba

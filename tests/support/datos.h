@@ -73,8 +73,35 @@ struct TipoDocumento {
     qint64 secuencia = 0;  // last number given at the location
     QString loc = "01";
     QString cia = "01";
+    QString afectaExistencia = "S";
+    QString afectaCxp = "N";
+    QString debitoCredito = "D";
 };
 void tipoDocumento(db::Connection& c, const TipoDocumento& t);
+
+// A whole inventory document: header and lines, in the given state, as the document screens
+// save it.
+struct LineaInventario {
+    QString art = "A1";
+    double cantidad = 1;
+    double costo = 0;        // unit cost in the document's currency, per unit of unm
+    QString unm;             // empty: the article's base unit
+    double bonificada = 0;
+    QString alm;             // empty: the document's warehouse
+    double neto = -1;        // dti_costo_neto; below zero: quantity x cost
+};
+struct DocumentoInventario {
+    QString tdo = "EN";
+    qint64 tri = 1;
+    QString estado = "P";
+    QString alm = "01";
+    double tasa = 1;
+    QList<LineaInventario> lineas;
+    QVariantHash encabezado;  // further header columns (alm_destino, sup_codigo ...)
+    QString loc = "01";
+    QString cia = "01";
+};
+void documentoInventario(db::Connection& c, const DocumentoInventario& d);
 
 // An inventory document line of the article (a movement) in the given state.
 void movimientoInventario(db::Connection& c, const QString& art, const QString& estado = "A",

@@ -174,6 +174,11 @@ QString Dialect::beginSql() const
     return isSqlite() ? "begin immediate" : "begin";
 }
 
+QString Dialect::forUpdate() const
+{
+    return isPostgres() ? " for update" : QString();
+}
+
 bool Dialect::isDuplicateKey(const QString& nativeCode) const
 {
     // SQLite's extended codes SQLITE_CONSTRAINT_UNIQUE and SQLITE_CONSTRAINT_PRIMARYKEY (the

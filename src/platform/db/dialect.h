@@ -61,6 +61,9 @@ public:
 
     // Statement beginning a write transaction.
     QString beginSql() const;
+    // Clause ending a select that locks the rows it reads until the transaction ends; empty on
+    // SQLite, whose write transaction already keeps every other writer out.
+    QString forUpdate() const;
 
     // Whether the engine's error code (QSqlError::nativeErrorCode) is a unique or primary-key
     // violation.

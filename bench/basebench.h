@@ -1,0 +1,92 @@
+#pragma once
+
+// A database of either engine for a benchmark, made by the program's own first start: a SQLite
+// file in a temporary base folder, or on the server QUIMBO_PG_DSN names a schema of its own,
+// dropped at the end.
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/system/system.h"
+
+inline QString nombreMotor(db::Engine m)
+{
+    return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+inline db::ConnectionParams parametrosPgBench()
+{
+    return db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
+}
+
+// Rows go in as multi-row statements, a few hundred per round trip.
+inline void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
+            const std::function<QVariantList(int)>& valores)
+{
+    constexpr int kLote = 100;
+    db::Transaction t(c);
+    for (int desde = 0; desde < filas; desde += kLote) {
+        db::Query q(c);
+        QStringList tuplas;
+        for (int i = desde; i < std::min(filas, desde + kLote); ++i) {
+            const QVariantList v = valores(i);
+            QStringList marcas;
+            for (int k = 0; k < columnas; ++k) {
+                const QString p = QString("p%1_%2").arg(i).arg(k);
+                marcas << ":" + p;
+                q.bind(p, v.at(k));
+            }
+            tuplas << "(" + marcas.join(", ") + ")";
+        }
+        q.sql(cabeza + " values " + tuplas.join(", ")).exec();
+    }
+    t.commit();
+}
+
+struct BaseBench {
+    db::Engine motor;
+    QTemporaryDir carpeta;
+    QString esquemaPg;
+    std::unique_ptr<Tfdatamodulo> datos;
+
+    explicit BaseBench(db::Engine m) : motor(m)
+    {
+        qputenv("BELMORO_HOME", carpeta.path().toUtf8());
+        if (m == db::Engine::Postgres) {
+            const auto p = parametrosPgBench();
+            esquemaPg = QString("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
+            db::Connection admin("bench_admin");
+            admin.open(p);
+            admin.execRaw("create schema " + esquemaPg);
+            sys::writeLines(
+                sys::withSlash(carpeta.path()) + "belmoro.txt",
+                {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
+                     .arg(p.host)
+                     .arg(p.port)
+                     .arg(p.database, p.user, p.password, esquemaPg)});
+        }
+        datos = std::make_unique<Tfdatamodulo>();
+        datos->DataModuleCreate(schema::Registro::global());
+        fdatamodulo = datos.get();
+    }
+
+    ~BaseBench()
+    {
+        datos.reset();
+        fdatamodulo = nullptr;
+        if (esquemaPg.isEmpty()) return;
+        db::Connection admin("bench_admin");
+        admin.open(parametrosPgBench());
+        admin.execRaw("drop schema " + esquemaPg + " cascade");
+    }
+
+    BaseBench(const BaseBench&) = delete;
+    BaseBench& operator=(const BaseBench&) = delete;
+};

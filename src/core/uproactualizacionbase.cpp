@@ -1,0 +1,294 @@
+#include "core/uproactualizacionbase.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/errores.h"
+#include "core/formularios.h"
+#include "core/globals.h"
+#include "core/uformas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+const QString kMarca = QStringLiteral("#");
+const QString kTerminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
+
+void prepararGrilla(ui::StringGrid* g, const QStringList& columnas)
+{
+    g->setColumnCount(columnas.size());
+    g->setRowCount(1);
+    g->setCaptions(columnas);
+    for (int i = 0; i < columnas.size(); ++i) g->setReadOnlyColumn(i);
+}
+
+}  // namespace
+
+TFproActualizacionBase::TFproActualizacionBase(const QString& nombreForma, const QString& titulo,
+                                               const QString& nombreRegistro, QWidget* parent)
+    : ui::ChildWindow(nombreForma, parent),
+      nombreRegistro_(nombreRegistro),
+      // The opener names the new screen active right after creating it; what was active
+      // before is what the first activation must judge.
+      formaAlCrear_(gs_forma_activa)
+{
+    setWindowTitle(titulo);
+    pcPrincipal = new QTabWidget(this);
+    pcPrincipal->setObjectName("pcPrincipal");
+
+    pnlCriterio_ = new QWidget;
+    criterio_ = new ui::Fields(pnlCriterio_);
+
+    auto* lista = new QWidget;
+    sgTransacciones = new ui::StringGrid(lista);
+    sgTransacciones->setObjectName("sgTransacciones");
+    mmConcepto = new QPlainTextEdit(lista);
+    mmConcepto->setObjectName("mmConcepto");
+    mmConcepto->setReadOnly(true);
+    mmConcepto->setMaximumHeight(60);
+    btnActualizar = new QPushButton("Actualizar", lista);
+    btnActualizar->setObjectName("btnActualizar");
+    btnRechazar = new QPushButton("Rechazar", lista);
+    btnRechazar->setObjectName("btnRechazar");
+    cbSeleccionar = new QCheckBox("Seleccionar Todo", lista);
+    cbSeleccionar->setObjectName("cbSeleccionar");
+    pbProgreso = new QProgressBar(lista);
+    pbProgreso->setObjectName("pbProgreso");
+    pbProgreso->hide();
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cbSeleccionar);
+    botones->addWidget(pbProgreso, 1);
+    botones->addStretch();
+    botones->addWidget(btnActualizar);
+    botones->addWidget(btnRechazar);
+    auto* v = new QVBoxLayout(lista);
+    v->addWidget(sgTransacciones, 1);
+    v->addWidget(mmConcepto);
+    v->addLayout(botones);
+
+    auto* detalle = new QWidget;
+    sgDetalle = new ui::StringGrid(detalle);
+    sgDetalle->setObjectName("sgDetalle");
+    (new QVBoxLayout(detalle))->addWidget(sgDetalle);
+
+    pcPrincipal->addTab(pnlCriterio_, "Criterio de Busqueda");
+    pcPrincipal->addTab(lista, "Transacciones");
+    pcPrincipal->addTab(detalle, "Detalle de Transacciones");
+    (new QVBoxLayout(this))->addWidget(pcPrincipal);
+    resize(760, 480);
+
+    connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this,
+            [this] { sgTransaccionesDblClick(); });
+    connect(sgTransacciones, &QTableWidget::cellClicked, this, [this] { sgTransaccionesClick(); });
+    ui::onExit(sgTransacciones, [this] { sgTransaccionesExit(); });
+    connect(pcPrincipal, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 2) sgTransaccionesExit();
+    });
+    connect(cbSeleccionar, &QCheckBox::clicked, this, [this] { cbSeleccionarClick(); });
+    connect(btnActualizar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnActualizarClick(); }); });
+    connect(btnRechazar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnRechazarClick(); }); });
+    connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
+    connect(this, &ui::ChildWindow::closing, this, [this] {
+        if (registrada_) gs_forma_activa.clear();
+        registrada_ = false;
+    });
+}
+
+TFproActualizacionBase::~TFproActualizacionBase()
+{
+    disconnectHandlers();
+    ui::dropExitHandlers(this);
+}
+
+void TFproActualizacionBase::terminarDiseno(const QStringList& columnasDocumento,
+                                            const QStringList& columnasDetalle)
+{
+    criterio_->label(QString());  // the buttons on a row of their own
+    btnBuscar = criterio_->button("Buscar", "btnBuscar");
+    btnLimpiar = new QPushButton("Limpiar", pnlCriterio_);
+    btnLimpiar->setObjectName("btnLimpiar");
+    criterio_->add(btnLimpiar);
+    criterio_->stretch();
+    connect(btnBuscar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnBuscarClick(); }); });
+    prepararGrilla(sgTransacciones, QStringList{"S"} + columnasDocumento);
+    prepararGrilla(sgDetalle, columnasDetalle);
+}
+
+void TFproActualizacionBase::habilitar(bool on)
+{
+    for (QPushButton* b : {btnBuscar, btnActualizar, btnRechazar})
+        if (b) b->setEnabled(on);
+}
+
+void TFproActualizacionBase::FormActivate()
+{
+    const QString activa = primeraActivacion_ ? formaAlCrear_ : gs_forma_activa;
+    primeraActivacion_ = false;
+    // Its own registration (or the name the opener gave it) does not keep the screen out.
+    const bool propia = registrada_ && (activa.compare(nombreRegistro_, Qt::CaseInsensitive) == 0 ||
+                                        activa.compare(objectName(), Qt::CaseInsensitive) == 0);
+    const QString rechazo = propia ? QString() : RechazoFormaActiva(activa);
+    if (!rechazo.isEmpty()) {
+        registrada_ = false;
+        habilitar(false);
+        ui::advertir(rechazo);
+        return;
+    }
+    gs_forma_activa = nombreRegistro_;
+    registrada_ = true;
+    habilitar(true);
+}
+
+void TFproActualizacionBase::btnBuscarClick()
+{
+    const QList<db::Row> filas = leerPendientes();
+    if (filas.isEmpty()) {
+        pcPrincipal->setCurrentIndex(0);
+        throw db::Error("No se encontraron registros.");
+    }
+    InicializarGrid(sgTransacciones, 0);
+    detalle_.clear();
+    QString anterior;
+    int fila = -1;
+    for (const db::Row& r : filas) {
+        const QStringList celdas = celdasDocumento(r);
+        detalle_ << celdasDetalle(r);
+        const QString clave = celdas.value(0) + '\x1f' + celdas.value(1);
+        if (clave == anterior) continue;  // further lines of the same document
+        anterior = clave;
+        sgTransacciones->setRowCount(++fila + 1);
+        sgTransacciones->setCells(0, fila, QString());
+        for (int i = 0; i < celdas.size(); ++i) sgTransacciones->setCells(i + 1, fila, celdas.at(i));
+        tdocodigo = celdas.value(0);
+        tricodigo = celdas.value(1).toLongLong();
+    }
+    cbSeleccionar->setChecked(false);
+    mmConcepto->clear();
+    // The detail starts with every listed line.
+    InicializarGrid(sgDetalle, 0);
+    sgDetalle->setRowCount(std::max<int>(1, detalle_.size()));
+    for (int f = 0; f < detalle_.size(); ++f)
+        for (int i = 0; i < detalle_.at(f).size(); ++i) sgDetalle->setCells(i, f, detalle_.at(f).at(i));
+    pcPrincipal->setCurrentIndex(1);
+}
+
+void TFproActualizacionBase::sgTransaccionesDblClick()
+{
+    const int fila = sgTransacciones->row();
+    if (fila < 0) return;
+    sgTransacciones->setCells(0, fila, sgTransacciones->cells(0, fila) == kMarca ? QString() : kMarca);
+}
+
+void TFproActualizacionBase::sgTransaccionesClick()
+{
+    const int fila = sgTransacciones->row();
+    if (fila < 0) return;
+    mmConcepto->setPlainText(sgTransacciones->cells(columnaConcepto(), fila));
+}
+
+void TFproActualizacionBase::sgTransaccionesExit()
+{
+    const int fila = sgTransacciones->row();
+    if (fila < 0 || sgTransacciones->cells(1, fila).isEmpty()) return;
+    tdocodigo = sgTransacciones->cells(1, fila);
+    tricodigo = sgTransacciones->cells(2, fila).toLongLong();
+    mostrarDetalle();
+}
+
+void TFproActualizacionBase::mostrarDetalle()
+{
+    InicializarGrid(sgDetalle, 0);
+    int f = 0;
+    for (const QStringList& l : detalle_) {
+        if (l.value(0) != tdocodigo || l.value(1).toLongLong() != tricodigo) continue;
+        sgDetalle->setRowCount(f + 1);
+        for (int i = 0; i < l.size(); ++i) sgDetalle->setCells(i, f, l.at(i));
+        ++f;
+    }
+}
+
+void TFproActualizacionBase::cbSeleccionarClick()
+{
+    const QString marca = cbSeleccionar->isChecked() ? kMarca : QStringLiteral(" ");
+    for (int f = 0; f < sgTransacciones->rowCount(); ++f)
+        if (!sgTransacciones->cells(1, f).isEmpty()) sgTransacciones->setCells(0, f, marca);
+}
+
+QList<int> TFproActualizacionBase::filasMarcadas() const
+{
+    QList<int> filas;
+    for (int f = sgTransacciones->rowCount() - 1; f >= 0; --f)
+        if (sgTransacciones->cells(0, f) == kMarca) filas << f;
+    return filas;
+}
+
+void TFproActualizacionBase::btnActualizarClick()
+{
+    if (gs_costo_utilizado.trimmed().isEmpty()) {
+        ui::informar("No se han definido los parámetros.");
+        return;
+    }
+    if (!ui::confirmarDosVeces("Desea actualizar este documento ?",
+                               "Está seguro(a) de actualizar este documento ?"))
+        return;
+
+    const QList<int> filas = filasMarcadas();  // last row first
+    pbProgreso->setRange(0, static_cast<int>(filas.size()));
+    pbProgreso->setValue(0);
+    pbProgreso->setVisible(filas.size() > 1);
+    habilitar(false);
+    QString articulo;
+    int hechos = 0;
+    try {
+        for (int fila : filas) {
+            const QString tdo = sgTransacciones->cells(1, fila);
+            const qint64 tri = sgTransacciones->cells(2, fila).toLongLong();
+            actualizarDocumento(tdo, tri, &articulo);
+            // Done here or elsewhere meanwhile: either way it is no longer pending.
+            EliminarFilaGrid(sgTransacciones, fila, false);
+            pbProgreso->setValue(++hechos);
+            if (pbProgreso->isVisible())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    } catch (const db::Error& e) {
+        habilitar(true);
+        pbProgreso->hide();
+        // A refusal with a message of its own shows it first.
+        const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
+        if (propio) ui::informar(e.text());
+        ui::mostrarError("Proceso Cancelado debido al siguiente error: " +
+                         (propio ? QString() : e.text()) + " : Arts, " + articulo);
+        return;
+    }
+    habilitar(true);
+    pbProgreso->hide();
+    ui::informar(kTerminado);
+}
+
+void TFproActualizacionBase::btnRechazarClick()
+{
+    if (!ui::confirmarDosVeces("Desea ANULAR esta transferencia ?",
+                               "Está seguro(a) de ANULA esta transferencia ?"))
+        return;
+    const QList<int> filas = filasMarcadas();  // last row first, so removing keeps the others
+    QList<QPair<QString, qint64>> documentos;
+    for (int fila : filas)
+        documentos << QPair<QString, qint64>{sgTransacciones->cells(1, fila),
+                                             sgTransacciones->cells(2, fila).toLongLong()};
+    try {
+        if (!documentos.isEmpty()) rechazarDocumentos(documentos);
+    } catch (const db::Error& e) {
+        ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + e.text());
+        return;
+    }
+    for (int fila : filas) EliminarFilaGrid(sgTransacciones, fila, renumerarAlRechazar);
+    ui::informar(kTerminado);
+}

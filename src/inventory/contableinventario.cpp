@@ -1,0 +1,113 @@
+#include "inventory/contableinventario.h"
+
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+void bindDoc(db::Query& q, const DocumentoInventario& d, const QString& sufijo = {})
+{
+    q.bind("cia" + sufijo, d.cia)
+        .bind("loc" + sufijo, d.loc)
+        .bind("tdo" + sufijo, d.tdo)
+        .bind("tri" + sufijo, d.tri);
+}
+
+void insertarLinea(db::Connection& c, const DocumentoInventario& d, int item, const QDate& fecha,
+                   const QString& cuenta, double debito, double credito, const QString& referencia)
+{
+    db::Query q(c);
+    q.sql("insert into transacciones_inv_contable (cia_codigo, loc_codigo, tdo_codigo,")
+        .sql("  tri_codigo, tdc_item, tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito,")
+        .sql("  tdc_referencia, tdc_estado)")
+        .sql("values (:cia, :loc, :tdo, :tri, :item, :fecha, :cat, '', :debito, :credito,")
+        .sql("  :referencia, 'P')")
+        .bind("item", item)
+        .bind("fecha", fecha)
+        .bind("cat", cuenta)
+        .bind("debito", num::redondearMonto(debito))
+        .bind("credito", num::redondearMonto(credito))
+        .bind("referencia", referencia.left(20));
+    bindDoc(q, d);
+    q.exec();
+}
+
+void borrarLineas(db::Connection& c, const DocumentoInventario& d)
+{
+    db::Query q(c);
+    q.sql("delete from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri");
+    bindDoc(q, d);
+    q.exec();
+}
+
+}  // namespace
+
+void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc)
+{
+    db::Query q(c);
+    q.sql("select max(tdo.tdo_entrada_salida) as tdo_entrada_salida, max(tri.tri_fecha) as tri_fecha,")
+        .sql("       sum(coalesce(dti.dti_costo_neto, 0)) as dti_costo_neto,")
+        .sql("       coalesce(sbl.cat_inventario, '') as cat_inventario,")
+        .sql("       max(cdc.cat_codigo) as cat_concepto")
+        .sql("  from transacciones_inv tri")
+        .sql("  join transacciones_inv_detalle dti")
+        .sql("    on dti.cia_codigo = tri.cia_codigo and dti.loc_codigo = tri.loc_codigo")
+        .sql("   and dti.tdo_codigo = tri.tdo_codigo and dti.tri_codigo = tri.tri_codigo")
+        .sql("  left join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
+        .sql("  left join articulos art")
+        .sql("    on art.cia_codigo = dti.cia_codigo and art.tpi_codigo = dti.tpi_codigo")
+        .sql("   and art.art_codigo = dti.art_codigo")
+        .sql("  left join sublineas sbl")
+        .sql("    on sbl.cia_codigo = art.cia_codigo and sbl.lin_codigo = art.lin_codigo")
+        .sql("   and sbl.sbl_codigo = art.sbl_codigo")
+        .sql("  left join conceptos_debitos_creditos cdc")
+        .sql("    on cdc.cia_codigo = tri.cia_codigo and cdc.cdc_codigo = tri.cdc_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :tri")
+        .sql(" group by coalesce(sbl.cat_inventario, '')")
+        .sql(" order by coalesce(sbl.cat_inventario, '')");
+    bindDoc(q, doc);
+    q.open();
+    if (q.isEmpty()) throw db::Error("No se puede generar el desglose contable.");
+
+    const bool entrada = q.str("tdo_entrada_salida").trimmed().toUpper() == "E";
+    const QDate fecha = q.date("tri_fecha");
+    const QString concepto = q.str("cat_concepto");
+    const QString referencia = doc.tdo + "-" + QString::number(doc.tri);
+
+    borrarLineas(c, doc);
+    int item = 0;
+    double total = 0;
+    for (const db::Row& r : q.rows()) {
+        const double monto = num::redondearMonto(r.dbl("dti_costo_neto"));
+        total += monto;
+        insertarLinea(c, doc, ++item, fecha, r.str("cat_inventario"), entrada ? monto : 0,
+                      entrada ? 0 : monto, referencia);
+    }
+    insertarLinea(c, doc, ++item, fecha, concepto, entrada ? 0 : total, entrada ? total : 0,
+                  referencia);
+}
+
+void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,
+                                    const DocumentoInventario& destino, const QDate& fecha,
+                                    const QString& referencia)
+{
+    db::Query q(c);
+    q.sql("select tdc_item, cat_codigo, coalesce(tdc_debito, 0) as tdc_debito,")
+        .sql("       coalesce(tdc_credito, 0) as tdc_credito")
+        .sql("  from transacciones_inv_contable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri")
+        .sql(" order by tdc_item");
+    bindDoc(q, origen);
+    q.open();
+    for (const db::Row& r : q.rows()) {
+        const double debito = r.dbl("tdc_debito");
+        const bool eraDebito = debito > 0;
+        insertarLinea(c, destino, r.toInt("tdc_item"), fecha, r.str("cat_codigo"),
+                      eraDebito ? 0 : r.dbl("tdc_credito"), eraDebito ? debito : 0, referencia);
+    }
+}

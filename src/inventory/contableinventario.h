@@ -1,0 +1,33 @@
+#pragma once
+
+// Accounting lines of inventory documents (transacciones_inv_contable). Entries debit the stock
+// account of each article's sub-line and credit the account of the document's debit/credit
+// concept; exits are the mirror image. The entry, output, transfer, seizure and count documents
+// all write them here.
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+struct DocumentoInventario {
+    QString cia;
+    QString loc;
+    QString tdo;
+    qint64 tri = 0;
+};
+
+// Rewrites the document's accounting lines from its lines: one line per stock account
+// (cat_inventario of the sub-line) with the sum of the net amounts, then the concept's line with
+// the total, items from 1, any older item above the last deleted. A document without lines
+// throws "No se puede generar el desglose contable.". Inside the caller's transaction.
+void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc);
+
+// Copies the accounting lines of one document to another with debit and credit exchanged (a
+// line with a debit becomes a credit of that amount, any other a debit of its credit), the same
+// items and accounts, the date and reference given, no cost centre, state "P".
+void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,
+                                    const DocumentoInventario& destino, const QDate& fecha,
+                                    const QString& referencia);

@@ -1,0 +1,170 @@
+#include "inventory/motorexistencias.h"
+
+#include "inventory/articulos_reglas.h"
+#include "platform/db/query.h"
+
+namespace {
+
+// Quantities are kept with two decimals: a stock within half a hundredth of zero is zero.
+constexpr double kToleranciaCantidad = 0.005;
+
+void bindFila(db::Query& q, const QString& cia, const QString& alm, const QString& tpi,
+              const QString& art)
+{
+    q.bind("cia", cia).bind("alm", alm).bind("tpi", tpi).bind("art", art);
+}
+
+const char* const kWhereFila =
+    " where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi and art_codigo = :art";
+
+// Creates the stock row when it is missing; a row made meanwhile by another workstation wins.
+void crearFilaSiFalta(db::Connection& c, const QString& tabla, const QString& cia,
+                      const QString& alm, const QString& tpi, const QString& art, double costo,
+                      const QString& sar = {})
+{
+    const bool serial = !sar.isNull();
+    db::Query q(c);
+    q.sql("insert into " + tabla + " (cia_codigo, alm_codigo, tpi_codigo, art_codigo,")
+        .sql(serial ? "  sar_codigo," : "")
+        .sql("  ara_entradas_transito, ara_salidas_transito, ara_existencia,")
+        .sql("  ara_costo_estandar, ara_costo_promedio, ara_ultimo_costo)")
+        .sql("values (:cia, :alm, :tpi, :art,")
+        .sql(serial ? "  :sar," : "")
+        .sql("  0, 0, 0, :costo, :costo, :costo)")
+        .sql("on conflict (cia_codigo, alm_codigo, tpi_codigo, art_codigo" +
+             QString(serial ? ", sar_codigo" : "") + ") do nothing")
+        .bind("costo", costo);
+    if (serial) q.bind("sar", sar);
+    bindFila(q, cia, alm, tpi, art);
+    q.exec();
+}
+
+// One statement: the new stock and costs are worked out by the database from the locked row.
+int actualizarFila(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
+                   const QString& sar = {})
+{
+    const bool costos = m.signo > 0 && m.afectaCosto;
+    db::Query q(c);
+    q.sql("update " + tabla + " set");
+    if (costos) {
+        q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) > 0")
+            .sql("       then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0")
+            .sql("                  then ara_costo_promedio else :costo end)")
+            .sql("             + :valor) / (ara_existencia + :cantidad)")
+            .sql("       else :costo end,")
+            .sql("  ara_ultimo_costo = :costo,")
+            .bind("costo", m.costo)
+            .bind("valor", m.cantidad * m.costo);
+    }
+    q.sql("  ara_existencia = coalesce(ara_existencia, 0) + :cambio")
+        .sql(kWhereFila)
+        .bind("cantidad", m.cantidad)
+        .bind("cambio", m.signo * (m.cantidad + m.bonificada));
+    if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
+    bindFila(q, m.cia, m.alm, m.tpi, m.art);
+    return q.exec();
+}
+
+double existencia(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
+                  const QString& sar = {})
+{
+    db::Query q(c);
+    q.sql("select coalesce(ara_existencia, 0) as existencia from " + tabla).sql(kWhereFila);
+    if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
+    bindFila(q, m.cia, m.alm, m.tpi, m.art);
+    q.open();
+    return q.isEmpty() ? 0 : q.dbl("existencia");
+}
+
+}  // namespace
+
+double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
+                             const QString& unm_base)
+{
+    if (unm_linea.trimmed().isEmpty()) return 1;
+    const double f = FactorConversion(c, unm_linea, unm_base);
+    // A factor of zero would make every quantity vanish and every unit cost infinite.
+    if (f <= 0) throw ErrorMovimiento(kConversionNoDefinida);
+    return f;
+}
+
+double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
+{
+    const QString tabla = "articulos_almacen";
+    if (actualizarFila(c, tabla, m) == 0) {
+        crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo);
+        actualizarFila(c, tabla, m);
+    }
+    const double queda = existencia(c, tabla, m);
+    if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)
+        throw ErrorMovimiento(kExistenciaInsuficiente);
+    return queda;
+}
+
+void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& m)
+{
+    db::Query q(c);
+    q.sql("select art_codigo_componente, coalesce(art_cantidad, 0) as art_cantidad")
+        .sql("  from articulos_ensamblados")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .sql(" order by art_codigo_componente")
+        .bind("cia", m.cia)
+        .bind("tpi", m.tpi)
+        .bind("art", m.art)
+        .open();
+    if (q.isEmpty()) {
+        AplicarMovimiento(c, m);
+        return;
+    }
+    for (const db::Row& r : q.rows()) {
+        MovimientoExistencia comp = m;
+        comp.art = r.str("art_codigo_componente");
+        comp.cantidad = m.cantidad * r.dbl("art_cantidad");
+        comp.bonificada = m.bonificada * r.dbl("art_cantidad");
+        // The assembled article's cost is not the component's: components keep their costs.
+        comp.afectaCosto = false;
+        AplicarMovimiento(c, comp);
+    }
+}
+
+void MoverSerial(db::Connection& c, const MovimientoExistencia& m, const QString& sar_codigo)
+{
+    const QString tabla = "seriales_almacen";
+    const QString sar = sar_codigo.trimmed();
+    if (actualizarFila(c, tabla, m, sar) == 0) {
+        crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo, sar);
+        actualizarFila(c, tabla, m, sar);
+    }
+    if (m.signo < 0 && existencia(c, tabla, m, sar) < -kToleranciaCantidad)
+        throw ErrorMovimiento("El serial " + sar + " del articulo " + m.art +
+                              " no esta en existencia.");
+}
+
+void LiberarTransito(db::Connection& c, const QString& cia, const QString& alm,
+                     const QString& tpi, const QString& art, double cantidad, bool salida)
+{
+    const QString col = salida ? "ara_salidas_transito" : "ara_entradas_transito";
+    db::Query q(c);
+    q.sql("update articulos_almacen")
+        .sql("   set " + col + " = case when coalesce(" + col + ", 0) > :cantidad")
+        .sql("         then " + col + " - :cantidad else 0 end")
+        .sql(kWhereFila)
+        .bind("cantidad", cantidad);
+    bindFila(q, cia, alm, tpi, art);
+    q.exec();
+}
+
+void FijarCosto(db::Connection& c, const QString& cia, const QString& alm, const QString& tpi,
+                const QString& art, double costo, bool soloCrear)
+{
+    if (!soloCrear) {
+        db::Query q(c);
+        q.sql("update articulos_almacen")
+            .sql("   set ara_ultimo_costo = :costo, ara_costo_promedio = :costo")
+            .sql(kWhereFila)
+            .bind("costo", costo);
+        bindFila(q, cia, alm, tpi, art);
+        if (q.exec() > 0) return;
+    }
+    crearFilaSiFalta(c, "articulos_almacen", cia, alm, tpi, art, costo);
+}

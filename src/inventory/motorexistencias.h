@@ -1,0 +1,75 @@
+#pragma once
+
+// The stock and cost engine: every posting that moves goods (inventory documents, invoices and
+// returns, pro-formas, purchases, counts, the point of sale) applies its lines here, inside its
+// own transaction. Stock changes are written as increments computed by the database from the
+// row as it stands, never read, added up here and written back, so postings of several
+// workstations at once add up exactly; the row stays locked until the caller commits.
+
+#include <QString>
+
+#include "core/errores.h"
+
+namespace db {
+class Connection;
+}
+
+// A refusal of the engine whose text is the system's message for the user; the posting screens
+// show it before their cancellation message.
+class ErrorMovimiento : public RechazoProceso {
+public:
+    using RechazoProceso::RechazoProceso;
+};
+
+inline const QString kConversionNoDefinida =
+    QStringLiteral("Conversión no definida para esta unidad.");
+inline const QString kExistenciaInsuficiente = QStringLiteral(
+    "STOP!!! La cantidad es mayor que la existencia. Por favor verifique y trate nuevamente.");
+
+// Base units in one unit of a document line: 1 when the line's unit is blank or the article's
+// base unit, otherwise the conversion's factor. A missing conversion (or one not above zero)
+// throws ErrorMovimiento(kConversionNoDefinida).
+double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
+                             const QString& unm_base);
+
+// One line's effect on one stock row, already in base units and base currency.
+struct MovimientoExistencia {
+    QString cia;
+    QString alm;
+    QString tpi;
+    QString art;
+    int signo = 1;          // +1 entry, -1 exit
+    double cantidad = 0;    // base units that carry cost (Q x F)
+    double bonificada = 0;  // base units received free: they move stock but not the average
+    double costo = 0;       // per base unit in base currency (C x R)
+    bool afectaCosto = true;     // entries: last and average cost follow the line
+    bool validarSalida = true;   // exits: refuse a stock left below zero
+};
+
+// Applies the movement to articulos_almacen. A missing row is created first with zero stock and
+// transit and the three costs at the movement's cost. An entry with afectaCosto sets the last
+// cost and the weighted average: (X0 x A0 + Q x C) / (X0 + Q) when the stock X0 before is above
+// zero (an average not above zero counting as C), else C; the standard cost never changes.
+// Returns the stock left. An exit leaving less than zero with validarSalida throws
+// ErrorMovimiento(kExistenciaInsuficiente); the caller rolls back.
+double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
+
+// The same for each component of an assembled article: cantidad x art_cantidad of the
+// component, at the component's own stock row; costs follow only for entries. An article
+// without components moves itself.
+void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& m);
+
+// Moves one serial number in or out of seriales_almacen (created at zero when missing, with the
+// cost on entry). An exit of a serial not in stock throws ErrorMovimiento.
+void MoverSerial(db::Connection& c, const MovimientoExistencia& m, const QString& sar_codigo);
+
+// Gives back goods booked in transit by a saved, not yet posted document: its quantity leaves
+// ara_salidas_transito (salida) or ara_entradas_transito, never below zero. No row: nothing.
+void LiberarTransito(db::Connection& c, const QString& cia, const QString& alm,
+                     const QString& tpi, const QString& art, double cantidad, bool salida);
+
+// Sets the last and average cost of the stock row to the cost (cost updates). A missing row is
+// created with the three costs at that cost, zero transit and zero stock; soloCrear leaves an
+// existing row alone.
+void FijarCosto(db::Connection& c, const QString& cia, const QString& alm, const QString& tpi,
+                const QString& art, double costo, bool soloCrear);
