@@ -40,7 +40,7 @@ struct Entorno : BaseBench {
                "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
                " unm_codigo)",
                kLineas, 5, [](int i) {
-                   return QVariantList{"01", "01", articulo(i), "ARTICULO " + articulo(i), "UND"};
+                   return QVariantList{"01", "01", articulo(i), QString("ARTICULO " + articulo(i)), "UND"};
                });
         llenar(c,
                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
@@ -176,7 +176,8 @@ void registrar(db::Engine m)
     benchmark::RegisterBenchmark(("PosteoDocumentos/" + motor).c_str(),
                                  [m](benchmark::State& s) { BM_PosteoDocumentos(s, m); })
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+        ->Iterations(1)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("PosteoConcurrente/" + motor).c_str(),
                                  [m](benchmark::State& s) { BM_PosteoConcurrente(s, m); })
         ->Unit(benchmark::kMillisecond)

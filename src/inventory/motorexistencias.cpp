@@ -88,17 +88,16 @@ double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
     return f;
 }
 
-double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
+void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
 {
     const QString tabla = "articulos_almacen";
     if (actualizarFila(c, tabla, m) == 0) {
         crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo);
         actualizarFila(c, tabla, m);
     }
-    const double queda = existencia(c, tabla, m);
-    if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)
+    // Read back from the row this transaction holds locked: what the exit left.
+    if (m.signo < 0 && m.validarSalida && existencia(c, tabla, m) < -kToleranciaCantidad)
         throw ErrorMovimiento(kExistenciaInsuficiente);
-    return queda;
 }
 
 void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& m)

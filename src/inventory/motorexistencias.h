@@ -50,9 +50,9 @@ struct MovimientoExistencia {
 // transit and the three costs at the movement's cost. An entry with afectaCosto sets the last
 // cost and the weighted average: (X0 x A0 + Q x C) / (X0 + Q) when the stock X0 before is above
 // zero (an average not above zero counting as C), else C; the standard cost never changes.
-// Returns the stock left. An exit leaving less than zero with validarSalida throws
-// ErrorMovimiento(kExistenciaInsuficiente); the caller rolls back.
-double AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
+// An exit leaving less than zero with validarSalida throws ErrorMovimiento(kExistenciaInsuficiente);
+// the caller rolls back.
+void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m);
 
 // The same for each component of an assembled article: cantidad x art_cantidad of the
 // component, at the component's own stock row; costs follow only for entries. An article
