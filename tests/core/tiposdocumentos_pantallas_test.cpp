@@ -490,10 +490,7 @@ TEST_P(PantallasTipos, PagarNoModificaNiBorraConMovimientos)
         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo, "
         "tdo_debito_credito, tdo_afecta_cxc, tdo_afecta_cxp) "
         "values ('01', 'PD', 'NOTA DEBITO CXP', 'ND', 'D', 'N', 'S')");
-    c().execRaw(
-        "create table transacciones_cxp (cia_codigo varchar(4), loc_codigo varchar(4), "
-        "tdo_codigo varchar(4), cxp_codigo integer)");
-    documento("transacciones_cxp", "PD", "cxp_codigo");
+    documento("transacciones_cxp", "PD", "cxp_codigo,cxp_item");
     auto* p = abrir<TFDefDocumentosCuentasPagar>();
     db::TableDataset* t = p->tbl_tipos_documentos;
     (*mensajes)->setFallback(true);
