@@ -11,6 +11,20 @@
 
 namespace {
 
+// The document of the working context's company and location; alias names the header's table.
+db::Query& dondeDocumento(db::Query& q, const QString& tdo_codigo, qint64 numero,
+                          const QString& alias = {})
+{
+    const QString p = alias.isEmpty() ? QString() : alias + ".";
+    q.sql(" where " + p + "cia_codigo = :cia and " + p + "loc_codigo = :loc")
+        .sql("   and " + p + "tdo_codigo = :tdo and " + p + "tri_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("num", numero);
+    return q;
+}
+
 db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
 {
     db::Query q(c);
@@ -158,15 +172,8 @@ QList<db::Row> LeerTransaccionInventario(db::Connection& c, const QString& tdo_c
         .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
         .sql("       and dti.tri_codigo = tri.tri_codigo")
         .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
-        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
-        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :num")
-        .sql(" order by dti.dti_item")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_codigo)
-        .bind("num", numero)
-        .open();
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo");
+    dondeDocumento(q, tdo_codigo, numero, "tri").sql(" order by dti.dti_item").open();
     return q.rows();
 }
 
@@ -217,15 +224,8 @@ bool PuedeModificarImpreso(db::Connection& c, const QString& usr_codigo)
 QList<db::Row> LineasImpresionInventario(db::Connection& c, const QString& tdo_codigo, qint64 numero)
 {
     db::Query q(c);
-    q.sql("select * from vwtransacciones_inv_detalle")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-        .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
-        .sql(" order by dti_item")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_codigo)
-        .bind("num", numero)
-        .open();
+    q.sql("select * from vwtransacciones_inv_detalle");
+    dondeDocumento(q, tdo_codigo, numero).sql(" order by dti_item").open();
     return q.rows();
 }
 
@@ -233,13 +233,7 @@ void MarcarTransaccionImpresa(db::Connection& c, const QString& tdo_codigo, qint
 {
     db::Transaction t(c);
     db::Query q(c);
-    q.sql("update transacciones_inv set tri_ind_impresa = 'S'")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-        .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_codigo)
-        .bind("num", numero)
-        .exec();
+    q.sql("update transacciones_inv set tri_ind_impresa = 'S'");
+    dondeDocumento(q, tdo_codigo, numero).exec();
     t.commit();
 }
