@@ -2,12 +2,37 @@
 
 #include "core/globals.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/incaute_reglas.h"
 #include "inventory/posteoinventario.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
 namespace {
+
+TEST(ParteLineaIncaute, SharesOfPaidAndOwedGuardZeroCosts)
+{
+    struct Caso {
+        const char* nombre;
+        double costoLinea, costoFactura, pagado, balance;
+        ParteLineaIncaute esperado;
+    };
+    const Caso casos[] = {
+        {"a third of the cost", 100, 300, 90, 210, {0.33, 29.70, 69.30, 29.70}},
+        {"the whole invoice", 250, 250, 100, 150, {1, 100, 150, 40}},
+        {"invoice without cost", 100, 0, 90, 210, {0, 0, 0, 0}},
+        {"line without cost", 0, 300, 90, 210, {0, 0, 0, 0}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const ParteLineaIncaute p =
+            CalcularParteLineaIncaute(k.costoLinea, k.costoFactura, k.pagado, k.balance);
+        EXPECT_DOUBLE_EQ(p.participacion, k.esperado.participacion);
+        EXPECT_DOUBLE_EQ(p.pagado, k.esperado.pagado);
+        EXPECT_DOUBLE_EQ(p.balance, k.esperado.balance);
+        EXPECT_DOUBLE_EQ(p.recuperacion, k.esperado.recuperacion);
+    }
+}
 
 // Articles A1 and A2 on one subline whose inventory account is 1101, A3 on another with 1102;
 // the concept AJ credits or debits 4101. Entries "EN" and outputs "SA" build accounting lines.
