@@ -6,6 +6,21 @@
 
 namespace {
 
+// A table the upgrade names but the database lacks is created from its owner's declaration, with
+// its key; a table no module declares yet is left for its owner, so no table is ever created
+// without a key. Returns whether the table is there now.
+bool AsegurarTabla(db::Connection& c, const QString& tabla, const schema::Registro& registro)
+{
+    const schema::Tabla* t = registro.buscar(tabla.toLower());
+    if (!t) {
+        qWarning("Actualización: la tabla %s no está declarada; se deja para su módulo",
+                 qPrintable(tabla));
+        return false;
+    }
+    c.execRaw(schema::SqlCrearTabla(c, *t));
+    return true;
+}
+
 // What fills a column just added: the caller's statement, then the two division columns that
 // take the receivable parameters' late-charge values.
 void LlenarColumnaNueva(db::Connection& c, const QString& col, const QString& posterior)
@@ -36,12 +51,19 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
     // Table and column names come from the fixed list below, never from input.
     const QString alter =
         "alter table " + tabla + " add " + columna.toUpper() + " " + c.dialect().columnType(tipo);
-    try {
-        c.execRaw(alter);
-    } catch (const db::Error&) {
-        c.execRaw("create table " + tabla + " (CIA_CODIGO VARCHAR(4))");
-        c.execRaw(alter);
+    db::Query t(c, c.dialect().tableExistsSql());
+    t.bind("table", tabla).open();
+    if (t.isEmpty()) {
+        if (!AsegurarTabla(c, tabla, schema::Registro::global())) return;
+        // The declaration may hold the column already; it still gets its filling.
+        db::Query again(c, c.dialect().columnExistsSql());
+        again.bind("table", tabla).bind("column", col).open();
+        if (!again.isEmpty()) {
+            LlenarColumnaNueva(c, col, posterior);
+            return;
+        }
     }
+    c.execRaw(alter);
     LlenarColumnaNueva(c, col, posterior);
 }
 
@@ -121,6 +143,8 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
         const QString columna = QString::fromLatin1(p.columna);
         if (existentes.value(tabla).contains(columna) && !agregadas.contains(tabla + "." + columna))
             continue;
+        // Undeclared and absent: nothing to ask the database.
+        if (!existentes.contains(tabla) && !schema::Registro::global().buscar(tabla)) continue;
         CrearColumnaSiNoExiste(c, tabla, columna, p.tipo, p.posterior, agregadas);
     }
 }

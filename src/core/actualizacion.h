@@ -7,8 +7,8 @@ namespace db {
 class Connection;
 }
 
-// Adds a column the program needs when the database lacks it; a missing table is created first.
-// Errors of the second attempt reach the caller. The statements that fill a new column run when
+// Adds a column the program needs when the database lacks it. A missing table is created from its
+// owner's declaration (with its key); a missing table that no module declares is skipped. The statements that fill a new column run when
 // this call adds it, and also when it is found in agregadas ("table.column" in lower case): the
 // columns an earlier step of this same start added, whose rows still wait for their values.
 void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QString& columna,

@@ -89,7 +89,8 @@ qint64 ConsultarSiguienteNumero(const QString& tdo_codigo)
     return ConsultarSiguienteNumero(principal(), tdo_codigo);
 }
 
-qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo)
+qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
+                                const QString& columnaNumero)
 {
     validarTipo(tdo_codigo);
     for (;;) {
@@ -106,13 +107,13 @@ qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo)
         if (q.isEmpty()) throw db::Error(kSinSecuencia);
         const qint64 numero = q.integer("secuencia");
 
-        // Only invoices are looked at, whatever the kind of the document type.
+        // Table and column come from the program's own document kinds, never from input.
         db::Query f(c);
-        f.sql("select 1 as hay from facturas")
+        f.sql("select 1 as hay from " + tabla)
             .sql(" where cia_codigo = :cia_codigo")
             .sql("   and loc_codigo = :loc_codigo")
             .sql("   and tdo_codigo = :tdo_codigo")
-            .sql("   and fac_codigo = :fac_codigo")
+            .sql("   and " + columnaNumero + " = :fac_codigo")
             .sql(" limit 1")
             .bind("cia_codigo", gs_cia_codigo)
             .bind("loc_codigo", gs_loc_codigo)

@@ -32,9 +32,12 @@ qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codig
                                      const QString& loc_codigo = {});
 
 // Preview of the next free number of the type at the current location. Numbers already taken by
-// an invoice of that type and location are consumed on the way, so the counter moves past them.
+// a document of that type and location in the document table (invoices unless told otherwise)
+// are consumed on the way, so the counter moves past them.
 qint64 ConsultarSiguienteNumero(const QString& tdo_codigo);
-qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo);
+qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo,
+                                const QString& tabla = QStringLiteral("facturas"),
+                                const QString& columnaNumero = QStringLiteral("fac_codigo"));
 
 // Next journal-entry number of the journal code at the location; the counter row is created
 // (with 1) the first time the code is used there.

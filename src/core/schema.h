@@ -32,6 +32,9 @@ public:
     Tabla& col(const QString& nombre, const QString& tipo, bool noNulo = false,
                const QString& porDefecto = {});
     Tabla& pk(const QStringList& columnas);
+    // The six columns of who added and who last changed a row, and when: usr_codigo_add,
+    // fecha_add, hora_add, usr_codigo_mod, fecha_mod, hora_mod.
+    Tabla& auditoria();
     Tabla& indice(const QStringList& columnas, bool unico = false);
     // Columns the lookups search for any text they contain; each gets a trigram index (see
     // CrearIndicesContiene).

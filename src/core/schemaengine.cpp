@@ -30,6 +30,16 @@ Tabla& Tabla::pk(const QStringList& columnas)
     return *this;
 }
 
+Tabla& Tabla::auditoria()
+{
+    return col("usr_codigo_add", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_mod", "datetime")
+        .col("hora_mod", "varchar(10)");
+}
+
 Tabla& Tabla::contiene(const QStringList& columnas)
 {
     for (const QString& c : columnas)
@@ -157,9 +167,9 @@ QList<ColumnaActual> columnasActuales(db::Connection& c, const QString& tabla)
     QList<ColumnaActual> cols;
     db::Query q(c);
     if (c.dialect().isSqlite()) {
-        // The table name comes from the declarations, never from input.
-        q.sql("select lower(name) as nombre, type as tipo, pk as clave from pragma_table_info('" +
-              tabla + "') order by cid");
+        q.sql("select lower(name) as nombre, type as tipo, pk as clave")
+            .sql("  from pragma_table_info(:tabla) order by cid")
+            .bind("tabla", tabla);
     } else {
         q.sql("select lower(col.column_name) as nombre, col.data_type as tipo,")
             .sql("       case when exists (select 1")
@@ -181,6 +191,55 @@ QList<ColumnaActual> columnasActuales(db::Connection& c, const QString& tabla)
     for (const db::Row& r : q.rows())
         cols.push_back({r.str("nombre"), r.str("tipo"), r.integer("clave") > 0});
     return cols;
+}
+
+// SQLite can neither add nor change a primary key: the table is rebuilt under its declaration
+// (keeping any column the declaration lacks) and its rows copied. The new table is made first and
+// renamed last, in the legacy rename mode, so views naming the table keep pointing at it.
+void reconstruirConClave(db::Connection& c, const Tabla& t)
+{
+    Tabla nueva(t.nombre() + "__clave");
+    for (const auto& col : t.columnas()) nueva.col(col.nombre, col.tipo, col.noNulo, col.porDefecto);
+    QSet<QString> actuales;
+    for (const ColumnaActual& f : columnasActuales(c, t.nombre())) {
+        actuales.insert(f.nombre);
+        if (!nueva.tieneColumna(f.nombre)) nueva.col(f.nombre, f.tipo);
+    }
+    nueva.pk(t.clave());
+    QStringList comunes;
+    for (const auto& col : nueva.columnas())
+        if (actuales.contains(col.nombre)) comunes << col.nombre;
+    c.execRaw(SqlCrearTabla(c, nueva));
+    c.execRaw("insert into " + nueva.nombre() + " (" + comunes.join(", ") + ") select " +
+              comunes.join(", ") + " from " + t.nombre());
+    c.execRaw("drop table " + t.nombre());
+    c.execRaw("pragma legacy_alter_table = on");
+    try {
+        c.execRaw("alter table " + nueva.nombre() + " rename to " + t.nombre());
+    } catch (const db::Error&) {
+        c.execRaw("pragma legacy_alter_table = off");
+        throw;
+    }
+    c.execRaw("pragma legacy_alter_table = off");
+}
+
+// Gives an existing table without a primary key the key its owner declares. Rows that break the
+// key (repeated or blank key values) stop it: the table is left as it was and the reason logged.
+void AgregarClave(db::Connection& c, const Tabla& t)
+{
+    const bool propia = !c.inTransaction();
+    try {
+        db::Transaction tr(c);
+        if (c.dialect().isPostgres())
+            c.execRaw("alter table " + t.nombre() + " add primary key (" + t.clave().join(", ") +
+                      ")");
+        else
+            reconstruirConClave(c, t);
+        tr.commit();
+    } catch (const db::Error& e) {
+        if (!propia) throw;
+        qWarning("La tabla %s sigue sin clave: %s", qPrintable(t.nombre()), qPrintable(e.text()));
+    }
 }
 
 }  // namespace
@@ -221,19 +280,7 @@ void ActualizarClavePrimaria(db::Connection& c, const Tabla& t)
                           definicionColumna(c.dialect(), col, false));
         c.execRaw("alter table " + t.nombre() + " add primary key (" + t.clave().join(", ") + ")");
     } else {
-        // SQLite cannot change a key in place: the table is made again and the rows copied.
-        const QString anterior = t.nombre() + "_clave_anterior";
-        c.execRaw("alter table " + t.nombre() + " rename to " + anterior);
-        c.execRaw(SqlCrearTabla(c, t));
-        QStringList copiadas;
-        for (const auto& col : actuales) {
-            if (!t.tieneColumna(col.nombre))
-                c.execRaw("alter table " + t.nombre() + " add " + col.nombre + " " + col.tipo);
-            copiadas << col.nombre;
-        }
-        c.execRaw("insert into " + t.nombre() + " (" + copiadas.join(", ") + ") select " +
-                  copiadas.join(", ") + " from " + anterior);
-        c.execRaw("drop table " + anterior);
+        reconstruirConClave(c, t);
     }
     tr.commit();
 }
@@ -260,6 +307,12 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
         q.open();
         for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
     }
+    QSet<QString> conClave;
+    {
+        db::Query q(c, c.dialect().primaryKeyColumnsSql());
+        q.open();
+        for (; !q.eof(); q.next()) conClave.insert(q.str("table_name"));
+    }
 
     for (const Tabla& t : r.tablas()) {
         if (!objetos.contains(t.nombre())) {
@@ -275,6 +328,11 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
                                                           col.porDefecto},
                                             false));
                 agregadas.insert(t.nombre() + "." + col.nombre);
+            }
+            if (!t.clave().isEmpty() && !conClave.contains(t.nombre())) {
+                AgregarClave(c, t);
+                // A rebuilt table lost its indexes with the old one.
+                for (const auto& i : t.indices()) indices.remove(nombreIndice(t, i));
             }
         }
         for (const auto& i : t.indices()) {

@@ -1,13 +1,14 @@
 // Screens of the inventory, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "inventory/replistados.h"
+#include "inventory/reptransacciones.h"
 #include "inventory/udefalmacenes.h"
 #include "inventory/uinvetiquetacompletivo.h"
 #include "inventory/uinvetiquetasproductos.h"
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
-#include "inventory/replistados.h"
-#include "inventory/reptransacciones.h"
 #include "inventory/uproactualizacionmovimientos.h"
+#include "inventory/uproajustesinventario.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/urepexistencias.h"
@@ -27,6 +28,8 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFInvEtiquetaCompletivo", [] { return new TFInvEtiquetaCompletivo; });
     RegistrarVentana("TFProGenerarCodigosBarra", [] { return new TFProGenerarCodigosBarra; });
     RegistrarVentana("TFProAnulacionSeriales", [] { return new TFProAnulacionSeriales; });
+    RegistrarVentana("Tfproajustesinventario", [] { return new Tfproajustesinventario; });
+    RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });

@@ -43,12 +43,7 @@ void quimbo_schema_receivables(schema::Registro& r)
         .col("cat_codigo", "varchar(20)")
         .col("mon_codigo", "varchar(4)")
         .col("mon_tasa", "float")
-        .col("usr_codigo_add", "varchar(20)")
-        .col("fecha_add", "datetime")
-        .col("hora_add", "varchar(10)")
-        .col("usr_codigo_mod", "varchar(20)")
-        .col("fecha_mod", "datetime")
-        .col("hora_mod", "varchar(10)")
+        .auditoria()
         .col("cxc_fecha_add", "datetime")
         .col("cxc_hora_add", "varchar(10)")
         .col("cxc_fecha_mod", "datetime")
@@ -56,4 +51,12 @@ void quimbo_schema_receivables(schema::Registro& r)
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"})
         .indice({"cia_codigo", "clt_codigo"})
         .indice({"cia_codigo", "cxc_fecha"});
+
+    // Credit-bureau status by days overdue: a code covers dias to hasta_dias.
+    r.tabla("status_buro_credito")
+        .col("cia_codigo", "varchar(4)")
+        .col("dias", "integer")
+        .col("hasta_dias", "integer")
+        .col("codigo", "varchar(4)")
+        .pk({"cia_codigo", "dias"});
 }

@@ -285,4 +285,64 @@ TEST_P(Consultas, CounterAdvancesInOneStatement)
     t.commit();
 }
 
+TEST_P(Consultas, DateArithmeticAgreesOnBothEngines)
+{
+    // Dates stored as the program stores them (timestamps), read through the dialect's
+    // expressions; the month cases cover the end-of-month clamp and leap years.
+    const db::Dialect& d = c().dialect();
+    struct Caso {
+        QDate fecha;
+        int dias;
+        int meses;
+        QDate masDias;
+        QDate masMeses;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 1, 31), 1, 1, QDate(2026, 2, 1), QDate(2026, 2, 28)},
+        {QDate(2024, 1, 31), 30, 1, QDate(2024, 3, 1), QDate(2024, 2, 29)},
+        {QDate(2026, 3, 31), -31, -1, QDate(2026, 2, 28), QDate(2026, 2, 28)},
+        {QDate(2026, 5, 15), 0, 12, QDate(2026, 5, 15), QDate(2027, 5, 15)},
+        {QDate(2026, 12, 31), 365, 2, QDate(2027, 12, 31), QDate(2027, 2, 28)},
+        {QDate(2026, 8, 31), -365, -6, QDate(2025, 8, 31), QDate(2026, 2, 28)},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.fecha.toString(Qt::ISODate).toStdString() + " " + std::to_string(k.dias) +
+                     " " + std::to_string(k.meses));
+        c().execRaw("delete from prueba_t");
+        db::Query(c(), "insert into prueba_t (codigo, fecha) values ('F', :f)")
+            .bind("f", k.fecha.startOfDay())
+            .exec();
+        db::Query q(c());
+        q.sql("select " + d.addDays("fecha", ":dias") + " as mas_dias,")
+            .sql("       " + d.addMonths("fecha", ":meses") + " as mas_meses,")
+            .sql("       " + d.daysBetween("fecha", ":otra") + " as entre")
+            .sql("  from prueba_t")
+            .bind("dias", k.dias)
+            .bind("meses", k.meses)
+            .bind("otra", k.masDias)
+            .open();
+        EXPECT_EQ(q.date("mas_dias"), k.masDias);
+        EXPECT_EQ(q.date("mas_meses"), k.masMeses);
+        EXPECT_EQ(q.integer("entre"), k.dias);
+        EXPECT_EQ(k.fecha.addMonths(k.meses), k.masMeses);  // the same rule as the workstation's
+    }
+}
+
+TEST_P(Consultas, InsertReturnsTheGeneratedIdentity)
+{
+    const db::Dialect& d = c().dialect();
+    c().execRaw("create table prueba_id (id " + d.identityType() + ", nota varchar(10))");
+    qint64 anterior = 0;
+    for (const char* nota : {"a", "b", "c"}) {
+        db::Query q(c(), "insert into prueba_id (nota) values (:n)" + d.returningId("id"));
+        q.bind("n", nota).open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_GT(q.integer("id"), anterior);
+        anterior = q.integer("id");
+        db::Query l(c(), "select nota from prueba_id where id = :id");
+        l.bind("id", anterior).open();
+        EXPECT_EQ(l.str("nota"), nota);
+    }
+}
+
 }  // namespace

@@ -26,6 +26,8 @@ public:
     QString tableExistsSql() const;
     // Every (table_name, column_name) pair of the current schema.
     QString allColumnsSql() const;
+    // Every (table_name, column_name) pair that is part of a table's primary key.
+    QString primaryKeyColumnsSql() const;
     // Names of the indexes of the current schema, as column "nombre".
     QString indexNamesSql() const;
 
@@ -38,6 +40,19 @@ public:
     QString year(const QString& expr) const;
     QString month(const QString& expr) const;
     QString day(const QString& expr) const;
+
+    // Whole days from one date expression to another (later "to" gives a positive count).
+    QString daysBetween(const QString& from, const QString& to) const;
+    // The date of a date expression plus a whole number of days (an expression, may be negative).
+    QString addDays(const QString& date, const QString& days) const;
+    // The date of a date expression plus a whole number of months; a day past the end of the
+    // target month becomes its last day (31 January plus one month is the last of February).
+    QString addMonths(const QString& date, const QString& months) const;
+    // Clause appended to an insert so it returns the generated identity as column "id"; read it
+    // with Query::open() instead of exec().
+    QString returningId(const QString& column) const;
+    // Column type of a generated identity that is the table's key.
+    QString identityType() const;
 
     // "insert ... on conflict (keys) do update set ..." is spelled the same on both engines;
     // kept here so callers never hand-write it.

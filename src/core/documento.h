@@ -1,0 +1,115 @@
+#pragma once
+
+// Saving a document: a header, its lines and its accounting lines, written the same way by every
+// saving screen and batch. The save checks first without writing, then does everything in one
+// transaction: whatever fails, nothing of the document stays and no number is consumed.
+//
+//   GrabadorDocumento g(kTablasInventario);
+//   g.verificar = [&](db::Connection& c) { ... throw Rechazo("Debe especificar ...") ... };
+//   g.contables = [&](db::Connection& c, const ClaveDocumento& k) { return lineas; };
+//   DocumentoAGrabar d;  d.tdo_codigo = "EN";  d.encabezado = {...};  d.lineas = {...};
+//   if (g.grabar(c, d)) mostrar(d.numero);
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+// Columns and values of one row, in the order they are written.
+using CamposFila = QList<QPair<QString, QVariant>>;
+
+// Where one kind of document lives. Every table is keyed by company, location, document type and
+// the document number; lines and accounting lines add their item.
+struct TablasDocumento {
+    QString encabezado;    // "transacciones_inv"
+    QString numero;        // number column of every table: "tri_codigo"
+    QString detalle;       // "transacciones_inv_detalle"
+    QString itemDetalle;   // "dti_item"
+    QString contable;      // "transacciones_inv_contable"; empty when the kind has none
+    QString itemContable;  // "tdc_item"
+};
+
+struct ClaveDocumento {
+    QString cia_codigo;
+    QString loc_codigo;
+    QString tdo_codigo;
+    qint64 numero = 0;
+};
+
+// What the screen gathered. numero 0 asks for the next free number of the type, drawn inside
+// the save; a typed number is saved under that number, changing the document when it exists.
+struct DocumentoAGrabar {
+    QString cia_codigo;  // blank: gs_cia_codigo
+    QString loc_codigo;  // blank: gs_loc_codigo
+    QString tdo_codigo;
+    qint64 numero = 0;
+    CamposFila encabezado;     // written on insert and on change
+    QList<CamposFila> lineas;  // items 1, 2, ... in this order; every line names the same columns
+    // Process-log entry written with the save; empty proceso writes none.
+    QString proceso;
+    QString comentario;
+};
+
+class GrabadorDocumento {
+public:
+    // Each step of the save, in order; trasPaso is told after each one.
+    enum class Paso { Verificar, Preparar, Numero, Encabezado, Lineas, Contables, Bitacora };
+
+    explicit GrabadorDocumento(TablasDocumento tablas);
+
+    // Checks that write nothing and run before the transaction; throw db::Error (a Rechazo) to
+    // refuse with its text.
+    std::function<void(db::Connection&)> verificar;
+    // The stored header when the document exists; throw to refuse changing it (its state).
+    std::function<void(const db::Row& existente)> alModificar;
+    // Work inside the transaction before the number is drawn and before the lines are
+    // rewritten (the lines saved before are still there), such as stock bookings. On a new
+    // document the number is still 0.
+    std::function<void(db::Connection&, const ClaveDocumento&)> antesDeLineas;
+    // The accounting lines, built once header and lines are written; nullopt leaves the stored
+    // ones as they are, an empty list deletes them.
+    std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
+        contables;
+    // Told after each step; a throw there fails the save at that step (tests use it).
+    std::function<void(Paso)> trasPaso;
+    // Prefix of the message shown when the save fails; the failure's text follows it.
+    QString mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+
+    // Saves the document; on success numero holds its number and true is returned. A failure
+    // rolls everything back, shows the cancellation message with the reason and returns false.
+    // The connection is the data module's: the process log is written on it.
+    bool grabar(db::Connection& c, DocumentoAGrabar& d);
+    // The text of the last failure (may be empty when the refusal showed its own message).
+    const QString& error() const { return error_; }
+
+    // Lines rows go in statements of at most this many rows.
+    static constexpr int kFilasPorSentencia = 100;
+
+private:
+    void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const DocumentoAGrabar& d,
+                            bool existe);
+    void paso(Paso p);
+
+    TablasDocumento t_;
+    QString error_;
+};
+
+// Writes item-numbered rows of a document (lines, accounting lines) from item 1: existing items
+// are changed, missing ones inserted, several rows per statement, and items past the last one
+// deleted. Every row names the same columns.
+void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QString& columnaNumero,
+                              const QString& columnaItem, const ClaveDocumento& k,
+                              const QList<CamposFila>& filas);
+
+// The next number of the type that no row of tabla (company, location, type, columnaNumero)
+// holds yet; the numbers found taken are consumed on the way. Inside the caller's transaction.
+qint64 SiguienteNumeroLibre(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
+                            const QString& columnaNumero);

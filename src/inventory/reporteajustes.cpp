@@ -1,0 +1,109 @@
+#include "inventory/reporteajustes.h"
+
+#include "core/globals.h"
+#include "platform/report/report.h"
+
+namespace {
+
+QString textoEstado(const QString& estado)
+{
+    if (estado == "P") return "Pendiente";
+    if (estado == "A") return "Actualizada";
+    if (estado == "R" || estado == "N") return "Nulo";
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<report::Report> CrearReporteAjusteInventario(const QList<db::Row>& lineas,
+                                                             bool subrayado, const QString& titulo)
+{
+    auto r = std::make_unique<report::Report>("ppReport1");
+    const db::Row h = lineas.isEmpty() ? db::Row() : lineas.first();
+    r->setDocumentName(titulo);
+    r->page().setSize(215.9, h.str("tdo_formato_impresion").trimmed() == "M" ? 139.7 : 279.4);
+    r->page().setMargins(6.35);
+    const double w = r->page().bodyWidth();
+    const bool costos = h.str("tdo_afecta_costo").trimmed() == "S";
+
+    auto& cab = r->pageHeader().setHeight(30);
+    cab.label(h.str("cia_descripcion"), "lblCompania").at(0, 0).size(w, 6).setFont("Arial", 12).bold().alignCenter();
+    cab.label(h.str("tdo_descripcion"), "lblTipo")
+        .at(0, 7)
+        .size(w, 6)
+        .setFont("Arial", 11)
+        .bold()
+        .underline(subrayado)
+        .alignCenter();
+    cab.label("Fecha:", "lblFechaImp").at(w - 60, 0).size(14, 5);
+    cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 45, 0).size(45, 5);
+    cab.label("Hora:", "lblHoraImp").at(w - 60, 5).size(14, 5);
+    cab.system(report::SystemValue::PrintTime, "sysHora").at(w - 45, 5).size(45, 5);
+    cab.system(report::SystemValue::PageNumber, "sysPagina").setText("Pag.: %1").at(w - 60, 10).size(60, 5);
+    cab.label("ReImpresion", "lblReimpresion")
+        .at(0, 14)
+        .size(40, 5)
+        .bold()
+        .setVisible(h.str("tri_ind_impresa").trimmed() == "S");
+    cab.label(textoEstado(h.str("tri_estado").trimmed()), "lblEstado").at(w - 40, 16).size(40, 5).bold().alignRight();
+
+    report::Group& g = r->addGroup("grpDocumento", "tri_codigo");
+    auto& gh = g.header().setHeight(34);
+    auto par = [&](const QString& rotulo, const QString& valor, const QString& nombre, double x,
+                   double y, double ancho) {
+        gh.label(rotulo, "lbl" + nombre).at(x, y).size(24, 5).bold();
+        gh.label(valor, "txt" + nombre).at(x + 25, y).size(ancho, 5);
+    };
+    par("Concepto:", h.str("tri_concepto"), "Concepto", 0, 0, w - 25);
+    par("Almacen:", h.str("alm_codigo") + " " + h.str("alm_descripcion"), "Almacen", 0, 6, 90);
+    par("Referencia:", h.str("tri_referencia"), "Referencia", 120, 6, 60);
+    par("Numero:", h.str("tri_codigo"), "Numero", 0, 12, 60);
+    par("Fecha:", h.date("tri_fecha").toString("dd/MM/yyyy"), "Fecha", 120, 12, 60);
+    par("Concepto DC:", h.str("cdc_descripcion"), "ConceptoDC", 0, 18, 90);
+    par("Suplidor:", h.str("sup_nombre"), "Suplidor", 120, 18, 70);
+    const double y = 26;
+    gh.label("Codigo", "lblCodigo").at(0, y).size(30, 5).bold();
+    gh.label("Descripcion", "lblDescripcion").at(31, y).size(70, 5).bold();
+    gh.label("Referencia", "lblArtReferencia").at(102, y).size(30, 5).bold();
+    gh.label("Cantidad", "lblCantidad").at(133, y).size(20, 5).bold().alignRight();
+    gh.label("Costo Unit", "lblCosto").at(155, y).size(20, 5).bold().alignRight().setVisible(costos);
+    gh.label("Total", "lblTotal").at(w - 25, y).size(25, 5).bold().alignRight().setVisible(costos);
+
+    auto& d = r->detail().setHeight(5);
+    d.field("art_codigo", "fldCodigo").at(0, 0).size(30, 5);
+    d.field("art_descripcion", "fldDescripcion").at(31, 0).size(70, 5);
+    d.field("art_referencia", "fldReferencia").at(102, 0).size(30, 5);
+    d.field("dti_cantidad", "fldCantidad").setFormat("###,##0").at(133, 0).size(20, 5).alignRight();
+    d.field("dti_costo_unitario", "fldCosto")
+        .setFormat("###,##0.00")
+        .at(155, 0)
+        .size(20, 5)
+        .alignRight()
+        .setVisible(costos);
+    d.field("dti_costo_neto", "fldTotal")
+        .setFormat("###,##0.00")
+        .at(w - 25, 0)
+        .size(25, 5)
+        .alignRight()
+        .setVisible(costos);
+
+    auto& s = r->summary().setHeight(34);
+    s.calc(report::CalcKind::Sum, "dti_costo_neto", "calTotal")
+        .setFormat("###,###,##0.00")
+        .at(w - 35, 1)
+        .size(35, 5)
+        .alignRight()
+        .bold()
+        .setVisible(costos);
+    const double firmas = 22;
+    const QStringList rotulos = {"Realizado Por", "Revisado Por", "Recibido Por"};
+    for (int i = 0; i < rotulos.size(); ++i) {
+        const double x = i * (w / 3) + 5;
+        s.line(x, firmas, x + w / 3 - 15, firmas, "linFirma" + QString::number(i));
+        s.label(rotulos[i], "lblFirma" + QString::number(i)).at(x, firmas + 1).size(w / 3 - 15, 5).alignCenter();
+    }
+    s.label(gs_usr_codigo, "lblUsuario").at(5, firmas - 6).size(w / 3 - 15, 5).alignCenter();
+
+    r->setData(report::Data::fromRows(lineas));
+    return r;
+}

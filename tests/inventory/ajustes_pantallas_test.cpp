@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "inventory/uproajustesinventario.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+class PantallaAjustes : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_mon_codigo = "DOP";
+        gs_usr_codigo.clear();
+        gs_costo_utilizado = "U";
+        registrarVentanas();
+        prueba::lineaSubLinea(c(), {});
+        ejecutar("update sublineas set cat_inventario = '1101'");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .existencias = {{"01", 10}}, .costo = 12.5});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO", .existencias = {{"01", 2}}, .costo = 3});
+        ejecutar("update articulos set art_controla_existencia = 'S'");
+        prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                             {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "4101"},
+                              {"cdc_descripcion", "AJUSTE"}});
+        ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'N'");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+    }
+    void TearDown() override
+    {
+        TFormaDocumento::pedirSupervisor() = guardado;
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        BaseDatos::TearDown();
+    }
+    template <class T>
+    T& abrir()
+    {
+        auto* w = new T;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return *w;
+    }
+    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        ui::guarded(salida);
+    }
+    // Fills the header and the lines as the user would, then saves.
+    void llenar(Tfproajustesinventario& p, const QString& tdo, const QList<QStringList>& lineas)
+    {
+        escribir(p.editTdo_codigo, tdo, [&] { p.editTdo_codigoExit(); });
+        escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+        escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+        p.sgDetalle->reset(0);
+        int r = 0;
+        for (const QStringList& l : lineas) {
+            if (r >= p.sgDetalle->rowCount()) p.sgDetalle->setRowCount(r + 1);
+            EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cProducto, r, l[0]));
+            EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cCantidad, r, l[1]));
+            if (l.size() > 2) {
+                EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cCosto, r, l[2]));
+            }
+            ++r;
+        }
+    }
+
+    QPointer<QWidget> pantalla;
+    std::function<db::Row()> guardado = TFormaDocumento::pedirSupervisor();
+};
+QUIMBO_EN_MOTORES(PantallaAjustes);
+
+TEST_P(PantallaAjustes, BothScreensOpenFromTheMenuRegistry)
+{
+    QStringList enMenu;
+    for (const menu::Item& i : menu::Items()) {
+        if (i.clase) enMenu << QString::fromLatin1(i.clase);
+    }
+    for (const QString clase : {"Tfproajustesinventario", "Tfprosalidasinventario"}) {
+        SCOPED_TRACE(clase.toStdString());
+        EXPECT_TRUE(enMenu.contains(clase));
+        QPointer<ui::ChildWindow> w = CrearVentana(clase);
+        ASSERT_TRUE(qobject_cast<TFormaDocumento*>(w.data()));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(PantallaAjustes, EntrySavedRecalledByNumberAndPrinted)
+{
+    auto& p = abrir<Tfproajustesinventario>();
+    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    llenar(p, "EN", {{"A1", "2"}, {"A2", "3", "4.555"}});
+    // The article's last cost came with it; amounts are quantity x cost at two decimals.
+    EXPECT_EQ(p.sgDetalle->cells(Tfproajustesinventario::cCosto, 0), "12.50");
+    EXPECT_EQ(p.sgDetalle->cells(Tfproajustesinventario::cImporte, 0), "25.00");
+    EXPECT_EQ(p.sgDetalle->cells(Tfproajustesinventario::cImporte, 1), "13.68");
+    EXPECT_DOUBLE_EQ(p.totalColumna(Tfproajustesinventario::cImporte), 38.68);
+
+    p.btnGrabar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const QString numero = p.edittri_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tri_codigo = " + numero), 2);
+
+    // Recalled on a fresh screen in inquiry mode through the opener's arguments.
+    auto& q = abrir<Tfproajustesinventario>();
+    q.abrirDocumento({.tdo_codigo = "EN", .numero = numero.toLongLong(), .consulta = true});
+    EXPECT_EQ(q.sgDetalle->cells(Tfproajustesinventario::cProducto, 1), "A2");
+    EXPECT_EQ(q.sgDetalle->cells(Tfproajustesinventario::cImporte, 1), "13.68");
+    EXPECT_EQ(q.editcdc_descripcion->text(), "AJUSTE");
+    EXPECT_TRUE(q.btnGrabar->isHidden());
+    EXPECT_TRUE(q.editalm_codigo->isReadOnly());
+
+    std::unique_ptr<report::Report> r = q.crearReporte();
+    ASSERT_TRUE(r);
+    const report::Document d = r->generate();
+    ASSERT_GE(d.pageCount(), 1);
+    const QStringList textos = d.texts(0);
+    EXPECT_TRUE(textos.contains("CLAVO"));
+    EXPECT_TRUE(textos.contains("Pendiente"));
+    EXPECT_TRUE(textos.contains("38.68"));
+}
+
+// A printed document changes only when the user may change printed documents or a supervisor
+// allowed to do so approves; the approver goes to the process log with the save.
+TEST_P(PantallaAjustes, PrintedDocumentNeedsASupervisorWhoMayChangeIt)
+{
+    auto& p = abrir<Tfproajustesinventario>();
+    llenar(p, "EN", {{"A1", "1"}});
+    p.btnGrabar->click();
+    const QString numero = p.edittri_codigo->text();
+    ejecutar("update transacciones_inv set tri_ind_impresa = 'S'");
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"}, {"usr_modificar_imprimir", "N"}});
+    gs_usr_codigo = "ANA";
+
+    struct Caso {
+        const char* nombre;
+        QString supervisor;  // empty: the prompt is cancelled
+        QString permiso;
+        bool puede;
+    };
+    const Caso casos[] = {
+        {"cancelled", "", "", false},
+        {"supervisor without the right", "JUAN", "N", false},
+        {"supervisor with the right", "LUIS", "S", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TFormaDocumento::pedirSupervisor() = [&k] {
+            if (k.supervisor.isEmpty()) return db::Row();
+            auto cols = std::make_shared<db::Columns>(
+                QStringList{"usr_codigo", "usr_modificar_imprimir"}, QList<int>{});
+            return db::Row(cols, {k.supervisor, k.permiso});
+        };
+        auto& q = abrir<Tfproajustesinventario>();
+        (*mensajes)->clear();
+        escribir(q.editTdo_codigo, "EN", [&] { q.editTdo_codigoExit(); });
+        escribir(q.edittri_codigo, numero, [&] { q.edittri_codigoExit(); });
+        EXPECT_EQ((*mensajes)->texts().first(), "Usted no puede modificar una transaccion impresa.");
+        EXPECT_EQ(q.btnGrabar->isEnabled(), k.puede);
+        EXPECT_EQ(q.aprobadoPor(), k.puede ? k.supervisor : QString());
+        EXPECT_EQ(gs_usr_codigo, "ANA");
+        if (k.puede) {
+            q.btnGrabar->click();
+            EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+            EXPECT_EQ(contar("proceso_ejecutado", "comentario = 'Autorizado por: LUIS'"), 1);
+        }
+        q.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(PantallaAjustes, OutputRefusesArticlesWithoutStockRowAndQuantitiesAboveStock)
+{
+    prueba::articulo(c(), {.art = "A9", .descripcion = "SIN STOCK"});
+    ejecutar("update articulos set art_controla_existencia = 'S'");
+    ejecutar("delete from articulos_almacen where art_codigo = 'A9'");
+    auto& p = abrir<Tfprosalidasinventario>();
+    escribir(p.editTdo_codigo, "EN", [&] { p.editTdo_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), "Este documento debe ser de [Salida]");
+    escribir(p.editTdo_codigo, "SA", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+
+    EXPECT_FALSE(p.sgDetalle->enterText(Tfproajustesinventario::cProducto, 0, "A9"));
+    EXPECT_EQ((*mensajes)->last(), "Este artículo no existe en el almacén seleccionado.");
+    EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A9'"), 0);
+
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cProducto, 0, "A2"));
+    EXPECT_FALSE(p.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 0, "3"));
+    EXPECT_EQ((*mensajes)->last(), "Cantidad mayor que existencia.");
+    EXPECT_TRUE(p.sgDetalle->cells(Tfproajustesinventario::cCantidad, 0).isEmpty());
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 0, "2"));
+}
+
+}  // namespace

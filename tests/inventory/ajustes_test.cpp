@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "inventory/ajustes_reglas.h"
+#include "inventory/incaute_reglas.h"
+#include "inventory/posteoinventario.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+TEST(ParteLineaIncaute, SharesOfPaidAndOwedGuardZeroCosts)
+{
+    struct Caso {
+        const char* nombre;
+        double costoLinea, costoFactura, pagado, balance;
+        ParteLineaIncaute esperado;
+    };
+    const Caso casos[] = {
+        {"a third of the cost", 100, 300, 90, 210, {0.33, 29.70, 69.30, 29.70}},
+        {"the whole invoice", 250, 250, 100, 150, {1, 100, 150, 40}},
+        {"invoice without cost", 100, 0, 90, 210, {0, 0, 0, 0}},
+        {"line without cost", 0, 300, 90, 210, {0, 0, 0, 0}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const ParteLineaIncaute p =
+            CalcularParteLineaIncaute(k.costoLinea, k.costoFactura, k.pagado, k.balance);
+        EXPECT_DOUBLE_EQ(p.participacion, k.esperado.participacion);
+        EXPECT_DOUBLE_EQ(p.pagado, k.esperado.pagado);
+        EXPECT_DOUBLE_EQ(p.balance, k.esperado.balance);
+        EXPECT_DOUBLE_EQ(p.recuperacion, k.esperado.recuperacion);
+    }
+}
+
+// Articles A1 and A2 on one subline whose inventory account is 1101, A3 on another with 1102;
+// the concept AJ credits or debits 4101. Entries "EN" and outputs "SA" build accounting lines.
+class AjustesInventario : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_usr_codigo = "ANA";
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S1"});
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+        ejecutar("update sublineas set cat_inventario = '1101' where sbl_codigo = 'S1'");
+        ejecutar("update sublineas set cat_inventario = '1102' where sbl_codigo = 'S2'");
+        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 10}}, .costo = 5});
+        prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 10}}, .costo = 5});
+        prueba::articulo(c(), {.art = "A3", .sbl = "S2", .existencias = {{"01", 10}}, .costo = 5});
+        prueba::insertarFila(c(), "conceptos_debitos_creditos",
+                             {{"cia_codigo", "01"}, {"cdc_codigo", "AJ"}, {"cat_codigo", "4101"}});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo in ('EN', 'SA')");
+    }
+
+    static AjusteInventario ajuste(const QString& tdo, const QList<LineaAjuste>& lineas)
+    {
+        AjusteInventario a;
+        a.tdo_codigo = tdo;
+        a.fecha = QDate(2026, 4, 30);
+        a.alm_codigo = "01";
+        a.mon_codigo = "DOP";
+        a.cdc_codigo = "AJ";
+        a.autorizada = "S";
+        a.lineas = lineas;
+        return a;
+    }
+
+    QStringList contables()
+    {
+        db::Query q(c(), "select tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_referencia "
+                         "from transacciones_inv_contable order by tdc_item");
+        q.open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            out << QString("%1 %2 %3/%4 %5")
+                       .arg(r.integer("tdc_item"))
+                       .arg(r.str("cat_codigo"))
+                       .arg(r.dbl("tdc_debito"))
+                       .arg(r.dbl("tdc_credito"))
+                       .arg(r.str("tdc_referencia"));
+        return out;
+    }
+
+    double transito(const QString& art, const QString& columna = "ara_salidas_transito")
+    {
+        db::Query q(c(), "select coalesce(" + columna + ", 0) as v from articulos_almacen "
+                         "where cia_codigo = '01' and alm_codigo = '01' and art_codigo = :a");
+        q.bind("a", art).open();
+        return q.dbl("v");
+    }
+};
+QUIMBO_EN_MOTORES(AjustesInventario);
+
+TEST_P(AjustesInventario, EntryResavedWithFewerLinesRewritesLinesAndAccountingPerAccount)
+{
+    AjusteInventario a = ajuste("EN", {{"A1", "", 2, 10.5, 21}, {"A2", "", 1, 4, 4},
+                                       {"A3", "", 3, 2, 6}, {"A3", "", 0, 9, 0}});
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
+    EXPECT_EQ(contar("transacciones_inv_detalle"), 3);  // the line without quantity is skipped
+    // A1 and A2 share account 1101: one debit line for both; the concept takes the total.
+    const QString ref = "EN-" + QString::number(a.numero);
+    EXPECT_EQ(contables(), QStringList({"1 1101 25/0 " + ref, "2 1102 6/0 " + ref,
+                                        "3 4101 0/31 " + ref}));
+    db::Query h(c(), "select * from transacciones_inv");
+    h.open();
+    EXPECT_EQ(h.str("tri_estado"), "P");
+    EXPECT_EQ(h.str("tri_entrada_generada"), "N");
+    EXPECT_EQ(h.str("usr_codigo_add"), "ANA");
+
+    // Re-saved with one line: the surplus lines and accounting lines go.
+    a.lineas = {{"A3", "", 1, 7, 7}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
+    EXPECT_EQ(contar("transacciones_inv_detalle"), 1);
+    EXPECT_EQ(contables(), QStringList({"1 1102 7/0 " + ref, "2 4101 0/7 " + ref}));
+    EXPECT_EQ(contar("transacciones_inv"), 1);
+
+    // A type that builds no accounting lines leaves the stored ones alone.
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'N' where tdo_codigo = 'EN'");
+    a.lineas = {{"A1", "", 1, 1, 1}};
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
+    EXPECT_EQ(contables(), QStringList({"1 1102 7/0 " + ref, "2 4101 0/7 " + ref}));
+}
+
+TEST_P(AjustesInventario, OutputCreditsInventoryAndRefusesChangesOncePosted)
+{
+    AjusteInventario a = ajuste("SA", {{"A1", "", 2, 5, 10}, {"A3", "", 1, 5, 5}});
+    ASSERT_TRUE(GrabarAjusteInventario(c(), a, false));
+    const QString ref = "SA-" + QString::number(a.numero);
+    EXPECT_EQ(contables(), QStringList({"1 1101 0/10 " + ref, "2 1102 0/5 " + ref,
+                                        "3 4101 15/0 " + ref}));
+
+    ejecutar("update transacciones_inv set tri_estado = 'A'");
+    a.lineas = {{"A1", "", 1, 5, 5}};
+    EXPECT_FALSE(GrabarAjusteInventario(c(), a, false));
+    EXPECT_EQ((*mensajes)->last(),
+              "Proceso Cancelado debido al siguiente mensaje: " + kEstadoNoModificable);
+    EXPECT_EQ(contar("transacciones_inv_detalle"), 2);
+}
+
+// Outputs of a company keeping goods in transit book their quantities at save: a re-save books
+// the difference, a line removed gives its quantity back; without the flag nothing is booked.
+TEST_P(AjustesInventario, OutputBooksGoodsInTransitByDifference)
+{
+    for (const bool conTransito : {true, false}) {
+        SCOPED_TRACE(conTransito ? "transit" : "no transit");
+        ejecutar("update articulos_almacen set ara_salidas_transito = 1");
+        const double k = conTransito ? 1 : 0;
+        AjusteInventario a = ajuste("SA", {{"A1", "", 3, 5, 15}, {"A1", "", 2, 5, 10}});
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, conTransito));
+        EXPECT_DOUBLE_EQ(transito("A1"), 1 + k * 5);
+
+        a.lineas = {{"A1", "", 5, 5, 25}, {"A2", "", 4, 5, 20}};
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, conTransito));
+        EXPECT_DOUBLE_EQ(transito("A1"), 1 + k * 5);
+        EXPECT_DOUBLE_EQ(transito("A2"), 1 + k * 4);
+
+        a.lineas = {{"A2", "", 4, 5, 20}};
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, conTransito));
+        EXPECT_DOUBLE_EQ(transito("A1"), 1);
+        EXPECT_DOUBLE_EQ(transito("A2"), 1 + k * 4);
+        EXPECT_DOUBLE_EQ(transito("A2", "ara_entradas_transito"), 0);
+
+        // A failed save books nothing.
+        GrabadorDocumento g(TablasTransaccionesInventario());
+        g.trasPaso = [](GrabadorDocumento::Paso p) {
+            if (p == GrabadorDocumento::Paso::Contables) throw db::Error("FALLA");
+        };
+        a.lineas = {{"A2", "", 9, 5, 45}};
+        EXPECT_FALSE(GrabarAjusteInventario(c(), a, conTransito, &g));
+        EXPECT_DOUBLE_EQ(transito("A2"), 1 + k * 4);
+        ejecutar("delete from transacciones_inv");
+        ejecutar("delete from transacciones_inv_detalle");
+        ejecutar("delete from transacciones_inv_contable");
+    }
+}
+
+// What an output books at save is given back when it is posted or rejected.
+TEST_P(AjustesInventario, TransitBookedAtSaveIsReleasedByPostingOrRejection)
+{
+    ejecutar("update parametros_inv set par_ind_es_transito = 'S' where cia_codigo = '01'");
+    for (const bool postear : {true, false}) {
+        SCOPED_TRACE(postear ? "posted" : "rejected");
+        ejecutar("update articulos_almacen set ara_salidas_transito = 0");
+        AjusteInventario a = ajuste("SA", {{"A1", "", 3, 5, 15}, {"A2", "", 2, 5, 10}});
+        ASSERT_TRUE(GrabarAjusteInventario(c(), a, true));
+        EXPECT_DOUBLE_EQ(transito("A1"), 3);
+        EXPECT_DOUBLE_EQ(transito("A2"), 2);
+        if (postear)
+            EXPECT_EQ(ActualizarMovimiento(c(), "SA", a.numero), Posteo::Actualizado);
+        else
+            EXPECT_EQ(RechazarMovimientos(c(), {{"SA", a.numero}}), 1);
+        EXPECT_DOUBLE_EQ(transito("A1"), 0);
+        EXPECT_DOUBLE_EQ(transito("A2"), 0);
+    }
+}
+
+}  // namespace
