@@ -177,20 +177,6 @@ QList<db::Row> LeerTransaccionInventario(db::Connection& c, const QString& tdo_c
     return q.rows();
 }
 
-db::Row LeerArticuloAlmacen(db::Connection& c, const QString& alm_codigo, const QString& art_codigo)
-{
-    db::Query q(c);
-    q.sql("select * from articulos_almacen")
-        .sql(" where cia_codigo = :cia and alm_codigo = :alm")
-        .sql("   and tpi_codigo = :tpi and art_codigo = :art")
-        .bind("cia", gs_cia_codigo)
-        .bind("alm", alm_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art_codigo)
-        .open();
-    return q.isEmpty() ? db::Row() : q.row();
-}
-
 void CrearArticuloAlmacen(db::Connection& c, const QString& alm_codigo, const QString& art_codigo)
 {
     db::Query q(c);

@@ -63,9 +63,6 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
 // item order; empty when not found.
 QList<db::Row> LeerTransaccionInventario(db::Connection& c, const QString& tdo_codigo, qint64 numero);
 
-// The stock row of the article in the warehouse (working context's inventory type); empty when
-// none.
-db::Row LeerArticuloAlmacen(db::Connection& c, const QString& alm_codigo, const QString& art_codigo);
 // Creates the empty stock row (zero quantities and costs) when it is missing.
 void CrearArticuloAlmacen(db::Connection& c, const QString& alm_codigo, const QString& art_codigo);
 // The cost the company's cost method shows for a stock row.

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/textos.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/motorexistencias.h"
 #include "platform/db/error.h"
 
 using devices::CommandStream;
@@ -320,22 +321,6 @@ std::optional<db::Row> LeerArticuloEtiqueta(db::Connection& c, const QString& ar
         .bind("cia", gs_cia_codigo)
         .bind("tpi", gs_tpi_codigo)
         .bind("art", art_codigo.trimmed())
-        .open();
-    if (q.isEmpty()) return std::nullopt;
-    return q.row();
-}
-
-std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art_codigo,
-                                           const QString& alm_codigo)
-{
-    db::Query q(c);
-    q.sql("select * from articulos_almacen")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
-        .sql("   and alm_codigo = :alm")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art_codigo.trimmed())
-        .bind("alm", alm_codigo.trimmed())
         .open();
     if (q.isEmpty()) return std::nullopt;
     return q.row();

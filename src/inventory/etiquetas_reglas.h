@@ -103,9 +103,6 @@ QString CostoEtiquetaProducto(double ultimoCosto, double markupVendedor);
 // The article of the current company and inventory type with its company name and phone and the
 // key word; none when the code does not exist.
 std::optional<db::Row> LeerArticuloEtiqueta(db::Connection& c, const QString& art_codigo);
-// The article's stock row in the warehouse; none when it has none.
-std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art_codigo,
-                                           const QString& alm_codigo);
 // The article code for a code, bar code or serial number typed in a grid; empty when none.
 QString ResolverCodigoArticulo(db::Connection& c, const QString& texto);
 // Lines of the location's inventory transaction with their articles, by line number; the

@@ -1,5 +1,6 @@
 #include "inventory/motorexistencias.h"
 
+#include "core/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/query.h"
 
@@ -166,4 +167,20 @@ void FijarCosto(db::Connection& c, const QString& cia, const QString& alm, const
         if (q.exec() > 0) return;
     }
     crearFilaSiFalta(c, "articulos_almacen", cia, alm, tpi, art, costo);
+}
+
+std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art_codigo,
+                                           const QString& alm_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from articulos_almacen")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .sql("   and alm_codigo = :alm")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("art", art_codigo.trimmed())
+        .bind("alm", alm_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    return q.row();
 }

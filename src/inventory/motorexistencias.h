@@ -7,8 +7,10 @@
 // workstations at once add up exactly; the row stays locked until the caller commits.
 
 #include <QString>
+#include <optional>
 
 #include "core/errores.h"
+#include "platform/db/row.h"
 
 namespace db {
 class Connection;
@@ -73,3 +75,8 @@ void LiberarTransito(db::Connection& c, const QString& cia, const QString& alm,
 // existing row alone.
 void FijarCosto(db::Connection& c, const QString& cia, const QString& alm, const QString& tpi,
                 const QString& art, double costo, bool soloCrear);
+
+// The stock row of the article in the warehouse, for the working company and inventory type;
+// none when the article has no row there.
+std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art_codigo,
+                                           const QString& alm_codigo);

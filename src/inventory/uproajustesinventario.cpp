@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/motorexistencias.h"
 #include "inventory/reporteajustes.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -233,7 +234,7 @@ bool Tfproajustesinventario::articuloExit(int row)
     const QString alm = editalm_codigo->text().trimmed();
     db::Row stock;
     if (!alm.isEmpty()) {
-        stock = LeerArticuloAlmacen(conexion(), alm, art.str("art_codigo"));
+        stock = LeerArticuloAlmacen(conexion(), art.str("art_codigo"), alm).value_or(db::Row());
         if (stock.isEmpty() && salida_)
             throw Rechazo("Este artículo no existe en el almacén seleccionado.");
     }
@@ -285,8 +286,9 @@ bool Tfproajustesinventario::cantidadExit(int row)
     const QString cantidad = sgDetalle->cells(cCantidad, row).trimmed();
     if (cantidad.isEmpty()) return true;
     if (salida_ && sgDetalle->col() == cCantidad) {
-        const db::Row stock = LeerArticuloAlmacen(conexion(), editalm_codigo->text().trimmed(),
-                                                  sgDetalle->cells(cProducto, row).trimmed());
+        const db::Row stock = LeerArticuloAlmacen(conexion(), sgDetalle->cells(cProducto, row),
+                                                  editalm_codigo->text())
+                                  .value_or(db::Row());
         if (!stock.isEmpty() && stock.dbl("ara_existencia") < num::leer(cantidad)) {
             sgDetalle->setCells(cCantidad, row, QString());
             throw Rechazo("Cantidad mayor que existencia.");

@@ -25,6 +25,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "inventory/motorexistencias.h"
 
 namespace {
 
