@@ -15,7 +15,7 @@ QUIMBO_PACKAGES=(
 
 # What the tests and benchmarks need on top of that.
 QUIMBO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libpq-dev
     postgresql xvfb xauth poppler-utils
 )
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
 
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcache.h"
 #include "support/fixture.h"
 
 namespace {
@@ -274,6 +278,210 @@ TEST_P(Consultas, CounterAdvancesInOneStatement)
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.integer("cantidad"), 42);
     t.commit();
+}
+
+// What the engine itself holds prepared on the connection for statements whose text holds the
+// mark (every statement with an empty mark), and how many runs they made in all.
+struct EnMotor {
+    int sentencias = 0;
+    qint64 ejecuciones = 0;
+};
+
+EnMotor preparadasEnMotor(db::Connection& c, const QString& marca = {})
+{
+    EnMotor m;
+    if (c.dialect().isPostgres()) {
+        // The server's record of this session's prepared statements; each run adds one plan.
+        db::Query q(c, "select count(*) as n, coalesce(sum(generic_plans + custom_plans), 0) as "
+                       "veces from pg_prepared_statements where statement like :m");
+        q.bind("m", QString("%" + marca + "%")).open();
+        m.sentencias = q.toInt("n");
+        m.ejecuciones = q.integer("veces");
+        return m;
+    }
+    const QVariant v = c.handle().driver()->handle();
+    sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        if (!QString::fromUtf8(sqlite3_sql(s)).contains(marca)) continue;
+        ++m.sentencias;
+        m.ejecuciones += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+    }
+    return m;
+}
+
+// A read repeated costs the engine no new parse or plan: one statement, prepared once, runs
+// every time (on PostgreSQL each run is then one EXECUTE, one round trip).
+TEST_P(Consultas, RepeatedReadRunsOnePreparedStatement)
+{
+    for (const char* cod : {"A1", "A2", "A3"})
+        db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, :n)")
+            .bind("c", cod)
+            .bind("n", QString(QString("NOTA ") + cod))
+            .exec();
+    auto leer = [&](const QString& cod) {
+        db::Query q(c(), "select nota as lectura_repetida from prueba_t where codigo = :c");
+        q.bind("c", cod).open();
+        return q.isEmpty() ? QString() : q.str("lectura_repetida");
+    };
+    EXPECT_EQ(leer("A1"), "NOTA A1");
+    const qint64 sentencias = c().statementCount();
+    const qint64 preparadas = c().prepareCount();
+    for (int i = 0; i < 30; ++i) {
+        const QString cod = QString("A%1").arg(i % 4 + 1);
+        EXPECT_EQ(leer(cod), i % 4 == 3 ? QString() : "NOTA " + cod);
+    }
+    EXPECT_EQ(c().statementCount() - sentencias, 30);
+    EXPECT_EQ(c().prepareCount() - preparadas, 0);
+    const EnMotor motor = preparadasEnMotor(c(), "lectura_repetida");
+    EXPECT_EQ(motor.sentencias, 1);
+    EXPECT_EQ(motor.ejecuciones, 31);
+}
+
+// A kept statement outlives a failed run and a rolled-back save: a duplicate key inside a save
+// (on PostgreSQL the rest of that save refused after it), a statement first prepared inside a
+// save that was rolled back. Each one runs again afterwards, still the one statement.
+TEST_P(Consultas, KeptStatementsOutliveFailuresAndRollback)
+{
+    auto insertar = [&](const char* cod) {
+        db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, 'X')").bind("c", cod).exec();
+    };
+    auto cantidad = [&](const char* cod, int n) {
+        db::Query(c(), "update prueba_t set cantidad = :n where codigo = :c")
+            .bind("n", n)
+            .bind("c", cod)
+            .exec();
+    };
+    auto leer = [&](const char* cod) {
+        db::Query q(c(), "select cantidad from prueba_t where codigo = :c");
+        q.bind("c", cod).open();
+        return q.integer("cantidad");
+    };
+    insertar("K1");
+    cantidad("K1", 1);
+    EXPECT_EQ(leer("K1"), 1);
+    {
+        db::Transaction t(c());
+        insertar("K2");
+        try {
+            insertar("K1");
+            ADD_FAILURE() << "duplicate key accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::DuplicateKey);
+        }
+        if (GetParam() == db::Engine::Postgres) {
+            EXPECT_THROW(leer("K1"), db::Error);
+        }
+    }
+    EXPECT_EQ(contar("prueba_t"), 1);
+    {
+        db::Transaction t(c());
+        db::Query(c(), "update prueba_t set nota = :n where codigo = :c")
+            .bind("n", "DESHECHA")
+            .bind("c", "K1")
+            .exec();
+        cantidad("K1", 5);
+        t.rollback();
+    }
+    EXPECT_EQ(leer("K1"), 1);
+    insertar("K3");
+    cantidad("K3", 7);
+    db::Query(c(), "update prueba_t set nota = :n where codigo = :c")
+        .bind("n", "HECHA")
+        .bind("c", "K3")
+        .exec();
+    EXPECT_EQ(leer("K3"), 7);
+    EXPECT_EQ(contar("prueba_t", "nota = 'HECHA'"), 1);
+    for (const char* marca : {"set cantidad", "set nota", "into prueba_t", "select cantidad"})
+        EXPECT_EQ(preparadasEnMotor(c(), marca).sentencias, 1) << marca;
+    EXPECT_EQ(preparadasEnMotor(c(), "set nota").ejecuciones, 2);
+}
+
+// What a statement reads may change under it: a column added through this connection, or by
+// another connection (another workstation) while the statement stays prepared here. PostgreSQL
+// refuses to run a prepared select whose columns changed, and SQLite's Qt driver wrote past the
+// end of a row that grew, even for a statement prepared afresh. The read shows the new column
+// all the same; on PostgreSQL, inside a save, the save fails once and the next attempt works.
+TEST_P(Consultas, KeptStatementsFollowSchemaChanges)
+{
+    db::Query(c(), "insert into prueba_t (codigo) values ('S1')").exec();
+    auto columnas = [&] {
+        db::Query q(c(), "select * from prueba_t where codigo = :c");
+        q.bind("c", "S1").open();
+        EXPECT_EQ(q.recordCount(), 1);
+        return q.columnNames().size();
+    };
+    const auto antes = columnas();
+    c().execRaw("alter table prueba_t add column extra1 varchar(5)");
+    EXPECT_EQ(columnas(), antes + 1);
+
+    db::Connection otra("prueba_otra");
+    otra.open(c().params());
+    otra.execRaw("alter table prueba_t add column extra2 varchar(5)");
+    EXPECT_EQ(columnas(), antes + 2);
+    otra.execRaw("alter table prueba_t add column extra3 varchar(5)");
+    {
+        db::Query nueva(c(), "select * from prueba_t where nota is null and codigo = :c");
+        nueva.bind("c", "S1").open();
+        EXPECT_EQ(nueva.columnNames().size(), antes + 3);
+    }
+    EXPECT_EQ(columnas(), antes + 3);
+
+    otra.execRaw("alter table prueba_t add column extra4 varchar(5)");
+    {
+        db::Transaction t(c());
+        if (GetParam() == db::Engine::Postgres) {
+            EXPECT_THROW(columnas(), db::Error);
+        } else {
+            EXPECT_EQ(columnas(), antes + 4);
+        }
+    }
+    EXPECT_EQ(columnas(), antes + 4);
+    EXPECT_EQ(preparadasEnMotor(c(), "from prueba_t where codigo").sentencias, 1);
+}
+
+// The engine holds exactly the statements the connection keeps: no more than the cache's room
+// however many different statements ran, none left behind by the ones it let go, none after
+// the connection was closed and opened again.
+TEST_P(Consultas, EngineHoldsOnlyTheKeptStatements)
+{
+    const int cabida = c().statementCache().capacity();
+    for (int i = 0; i < cabida + 40; ++i) {
+        db::Query q(c(), QString("select %1 as n from prueba_t where codigo = :c").arg(i));
+        q.bind("c", "X").open();
+        EXPECT_TRUE(q.isEmpty());
+    }
+    EXPECT_EQ(c().keptStatements(), cabida);
+    int enMotor = preparadasEnMotor(c()).sentencias;
+    EXPECT_EQ(enMotor, c().keptStatements());
+
+    const db::ConnectionParams params = c().params();
+    c().close();
+    EXPECT_EQ(c().keptStatements(), 0);
+    c().open(params);
+    const qint64 preparadas = c().prepareCount();
+    db::Query q(c(), "select 7 as n from prueba_t where codigo = :c");
+    q.bind("c", "X").open();
+    EXPECT_EQ(c().prepareCount() - preparadas, 1);
+    enMotor = preparadasEnMotor(c()).sentencias;
+    EXPECT_EQ(enMotor, c().keptStatements());
+    EXPECT_LE(c().keptStatements(), 2);
+}
+
+// A failure after the first rows of a result is a failure, not a shorter result: PostgreSQL
+// sends rows as they come, and both engines stop at the third row here.
+TEST_P(Consultas, FailureAfterTheFirstRowsIsNoShorterResult)
+{
+    db::Query q(c(), "select abs(v) as a from (select 1 as v union all select 2 union all "
+                     "select -9223372036854775807 - 1) as t");
+    try {
+        q.open();
+        ADD_FAILURE() << "rows: " << q.recordCount();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Kind::Database);
+        EXPECT_EQ(e.text(), db::databaseFailureText());
+    }
+    db::Query(c(), "insert into prueba_t (codigo) values ('F1')").exec();
+    EXPECT_EQ(contar("prueba_t"), 1);
 }
 
 }  // namespace

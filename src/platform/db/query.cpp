@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <cmath>
 
+#include "platform/db/statementcache.h"
+
 namespace db {
 
 Columns::Columns(QStringList names, QList<int> types)
@@ -21,7 +23,12 @@ int Columns::indexOf(const QString& name) const
 
 int Columns::typeOf(const QString& name) const
 {
-    return types_.value(indexOf(name), QMetaType::UnknownType);
+    return typeAt(indexOf(name));
+}
+
+int Columns::typeAt(int index) const
+{
+    return types_.value(index, QMetaType::UnknownType);
 }
 
 bool hasControlCharacter(const QString& text)
@@ -221,12 +228,114 @@ int Query::exec()
     return affected;
 }
 
+namespace {
+
+// What a working session repeats: kept prepared for the next run. Anything else (a table
+// created or altered, a session setting, the administrator's free SQL) runs prepared once.
+bool reusable(const QString& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql[i] == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < n && sql[j].isLetter()) ++j;
+    static const QStringList palabras = {"select", "insert", "update", "delete", "with", "values"};
+    const QStringView palabra = QStringView(sql).mid(i, j - i);
+    for (const QString& p : palabras)
+        if (palabra.compare(p, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A PostgreSQL prepared statement outlives a failed run (a duplicate key, a transaction that
+// already failed); these say the server's copy itself is no longer usable: the columns it reads
+// were changed by another connection, or the server no longer has it.
+bool staleOnServer(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == "0A000" || code == "26000";
+}
+
+std::unique_ptr<PreparedStatement> prepareStatement(Connection& c, QString sql, QStringList names)
+{
+    if (!c.isOpen()) throw Error("La conexión a la base de datos no está abierta");
+    auto st = std::make_unique<PreparedStatement>();
+    st->sql = std::move(sql);
+    st->names = std::move(names);
+    st->query = QSqlQuery(c.handle());
+    st->query.setForwardOnly(true);
+    c.countPrepare();
+    if (!st->query.prepare(st->sql)) throw engineError(c.dialect(), st->query.lastError(), st->sql);
+    return st;
+}
+
+// Result columns as the engine reports them; the ones of the statement's last run when they
+// are the same, so a repeated read builds nothing new.
+std::shared_ptr<const Columns> resultColumns(const QSqlRecord& rec,
+                                             std::shared_ptr<const Columns> last)
+{
+    const int count = rec.count();
+    if (last && last->names().size() == count) {
+        bool same = true;
+        for (int i = 0; i < count && same; ++i)
+            same = last->names().at(i) == rec.fieldName(i) &&
+                   last->typeAt(i) == rec.field(i).metaType().id();
+        if (same) return last;
+    }
+    QStringList cols;
+    QList<int> types;
+    cols.reserve(count);
+    types.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        cols << rec.fieldName(i);
+        types << rec.field(i).metaType().id();
+    }
+    return std::make_shared<const Columns>(cols, types);
+}
+
+}  // namespace
+
 void Query::run(bool select, int* affected)
 {
-    if (!c_.isOpen()) throw Error("La conexión a la base de datos no está abierta");
-    QStringList names;
-    const QString sql = positionalSql(text(), &names);
+    const QString texto = text();
+    const bool postgres = c_.dialect().isPostgres();
+    StatementCache& cache = c_.statementCache();
+    // A kept statement implies an open connection: closing drops them all.
+    PreparedStatement* st = cache.find(texto);
+    const bool keep = st || reusable(texto);
+
+    // SQLite: columns that come from a "*" are only safe once the schema is known current (see
+    // beginSchemaProbe); a statement prepared under another version is prepared again.
+    struct FinSondeo {
+        StatementCache* cache;
+        ~FinSondeo()
+        {
+            if (cache) cache->endSchemaProbe();
+        }
+    };
+    const bool sondear = keep && !postgres && texto.contains('*');
+    const FinSondeo fin{sondear ? &cache : nullptr};
+    const int esquema = sondear ? cache.beginSchemaProbe(c_) : -1;
+    if (st && sondear && (esquema < 0 || st->schemaVersion != esquema)) {
+        cache.remove(texto);
+        st = nullptr;
+    }
+
+    std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
+    QStringList parsedNames;
+    QString parsedSql;
+    if (!st) parsedSql = positionalSql(texto, &parsedNames);
+    const QStringList& names = st ? st->names : parsedNames;
+
     QVariantList bound;
+    bound.reserve(names.size());
     for (const QString& name : names) {
         auto it = params_.constFind(name);
         if (it == params_.constEnd()) throw Error("Parámetro sin valor: " + name);
@@ -237,32 +346,69 @@ void Query::run(bool select, int* affected)
             throw Error(controlCharacterText());
         bound << *it;
     }
-    QSqlQuery q(c_.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw engineError(c_.dialect(), q.lastError(), sql);
-    for (const QVariant& v : bound) q.addBindValue(v);
+
+    if (!st) {
+        auto nuevo = prepareStatement(c_, parsedSql, parsedNames);
+        nuevo->schemaVersion = esquema;
+        if (keep) {
+            st = &cache.add(texto, std::move(nuevo));
+        } else {
+            once = std::move(nuevo);
+            st = once.get();
+        }
+    }
+
+    // A failed run: the kept statement goes when it may be unusable (on SQLite a failed
+    // statement can come back finalized; on PostgreSQL only when the server's copy is stale),
+    // freed at the end of the transaction on PostgreSQL, where a failed transaction refuses
+    // the DEALLOCATE.
+    auto fail = [&](const QSqlError& e) {
+        const QString sql = st->sql;
+        if (keep && (!postgres || staleOnServer(e))) cache.remove(texto, postgres && c_.inTransaction());
+        return engineError(c_.dialect(), e, sql);
+    };
+
+    for (int i = 0; i < bound.size(); ++i) st->query.bindValue(i, bound.at(i));
     c_.countStatement();
-    if (!q.exec()) throw engineError(c_.dialect(), q.lastError(), sql);
+    if (!st->query.exec()) {
+        const QSqlError e = st->query.lastError();
+        // Outside a transaction a stale statement is prepared again and run once more: another
+        // workstation that added a column does not make this one fail.
+        if (!(keep && postgres && staleOnServer(e) && !c_.inTransaction())) throw fail(e);
+        QString sql = st->sql;
+        QStringList sqlNames = st->names;
+        cache.remove(texto);
+        st = &cache.add(texto, prepareStatement(c_, std::move(sql), std::move(sqlNames)));
+        for (int i = 0; i < bound.size(); ++i) st->query.bindValue(i, bound.at(i));
+        c_.countStatement();
+        if (!st->query.exec()) throw fail(st->query.lastError());
+    }
+
+    QSqlQuery& q = st->query;
     rows_.clear();
     pos_ = 0;
     if (select || q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        QStringList cols;
-        QList<int> types;
-        for (int i = 0; i < rec.count(); ++i) {
-            cols << rec.fieldName(i);
-            types << rec.field(i).metaType().id();
-        }
-        columns_ = std::make_shared<const Columns>(cols, types);
-        const int count = rec.count();
+        columns_ = resultColumns(q.record(), st->columns);
+        st->columns = columns_;
+        const int count = static_cast<int>(columns_->names().size());
         while (q.next()) {
             QVariantList values;
             values.reserve(count);
             for (int i = 0; i < count; ++i) values << q.value(i);
             rows_ << values;
         }
+        // A failure after the first rows (PostgreSQL sends rows as they come) must not pass
+        // for the end of the result.
+        if (q.lastError().isValid()) {
+            rows_.clear();
+            throw fail(q.lastError());
+        }
     }
     if (affected) *affected = q.numRowsAffected();
+    // Done with the result: SQLite lets go of its read snapshot, and the statement is ready
+    // for its next run.
+    q.finish();
+    if (!keep) cache.clear();
 }
 
 Row Query::row() const
