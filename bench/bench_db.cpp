@@ -311,7 +311,7 @@ public:
             if (q == tiempos_.end()) continue;
             const double crudo = mediana(t), quimbo = mediana(q->second);
             std::printf("%-30s %9.1f us %9.1f us %9.2f\n", nombre.substr(0, barra).c_str(),
-                        crudo / 1000.0, quimbo / 1000.0, crudo / quimbo);
+                        crudo, quimbo, crudo / quimbo);
         }
     }
 

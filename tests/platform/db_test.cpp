@@ -2,6 +2,10 @@
 #include <sqlite3.h>
 
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
@@ -482,6 +486,65 @@ TEST_P(Consultas, FailureAfterTheFirstRowsIsNoShorterResult)
     }
     db::Query(c(), "insert into prueba_t (codigo) values ('F1')").exec();
     EXPECT_EQ(contar("prueba_t"), 1);
+}
+
+// On SQLite the statements run on the engine's own handle, not through the Qt driver: what they
+// store and what they read must be what the driver stores and reads, value for value and type
+// for type, the column types the datasets go by included.
+TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
+{
+    const db::Dialect& d = c().dialect();
+    c().execRaw("create table prueba_v (id integer primary key, t varchar(30), e integer, "
+                "g bigint, n numeric(18,2), f " + d.columnType("float") + ", h " +
+                d.columnType("datetime") + ", b " + d.columnType("image") + ")");
+    struct Caso {
+        const char* columna;
+        QVariant valor;
+    };
+    const QList<Caso> casos = {
+        {"t", QString("ÁRBOL ñ 'x'")},
+        {"t", QString()},
+        {"t", QVariant()},
+        {"e", 42},
+        {"g", qint64(1) << 40},
+        {"n", 1234.56},
+        {"f", -0.125},
+        {"h", QDate(2026, 2, 28)},
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
+        {"b", QByteArray("\0\1z\xff", 4)},
+    };
+    auto leerDriver = [&](const QString& columna, int id) {
+        QSqlQuery r(c().handle());
+        r.prepare("select " + columna + " from prueba_v where id = ?");
+        r.addBindValue(id);
+        EXPECT_TRUE(r.exec() && r.next()) << r.lastError().text().toStdString();
+        return std::make_pair(r.value(0), r.record().field(0).metaType().id());
+    };
+    for (int i = 0; i < casos.size(); ++i) {
+        const QString columna = casos[i].columna;
+        SCOPED_TRACE(columna.toStdString() + " " + casos[i].valor.toString().toStdString());
+        db::Query(c(), "insert into prueba_v (id, " + columna + ") values (:id, :v)")
+            .bind("id", i)
+            .bind("v", casos[i].valor)
+            .exec();
+        QSqlQuery w(c().handle());
+        w.prepare("insert into prueba_v (id, " + columna + ") values (?, ?)");
+        w.addBindValue(100 + i);
+        w.addBindValue(casos[i].valor);
+        ASSERT_TRUE(w.exec()) << w.lastError().text().toStdString();
+
+        db::Query q(c(), "select " + columna + " from prueba_v where id = :id");
+        q.bind("id", i).open();
+        const auto [porDriver, tipoDriver] = leerDriver(columna, i);
+        const auto [escritoPorDriver, tipo2] = leerDriver(columna, 100 + i);
+        const QVariant leido = q.value(columna);
+        EXPECT_EQ(leido, porDriver);
+        EXPECT_EQ(leido.typeId(), porDriver.typeId());
+        EXPECT_EQ(leido.isNull(), porDriver.isNull());
+        EXPECT_EQ(porDriver, escritoPorDriver);
+        EXPECT_EQ(porDriver.typeId(), escritoPorDriver.typeId());
+        EXPECT_EQ(q.columns()->typeOf(columna), tipoDriver);
+    }
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "platform/db/query.h"
 
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 #include "platform/db/statementcache.h"
@@ -23,12 +20,7 @@ int Columns::indexOf(const QString& name) const
 
 int Columns::typeOf(const QString& name) const
 {
-    return typeAt(indexOf(name));
-}
-
-int Columns::typeAt(int index) const
-{
-    return types_.value(index, QMetaType::UnknownType);
+    return types_.value(indexOf(name), QMetaType::UnknownType);
 }
 
 bool hasControlCharacter(const QString& text)
@@ -231,7 +223,8 @@ int Query::exec()
 namespace {
 
 // What a working session repeats: kept prepared for the next run. Anything else (a table
-// created or altered, a session setting, the administrator's free SQL) runs prepared once.
+// created or altered, a session setting, the administrator's free SQL) runs prepared once, and
+// the kept ones are dropped after it: it may have changed what they read.
 bool reusable(const QString& sql)
 {
     qsizetype i = 0;
@@ -263,76 +256,19 @@ bool staleOnServer(const QSqlError& e)
     return code == "0A000" || code == "26000";
 }
 
-std::unique_ptr<PreparedStatement> prepareStatement(Connection& c, QString sql, QStringList names)
-{
-    if (!c.isOpen()) throw Error("La conexión a la base de datos no está abierta");
-    auto st = std::make_unique<PreparedStatement>();
-    st->sql = std::move(sql);
-    st->names = std::move(names);
-    st->query = QSqlQuery(c.handle());
-    st->query.setForwardOnly(true);
-    c.countPrepare();
-    if (!st->query.prepare(st->sql)) throw engineError(c.dialect(), st->query.lastError(), st->sql);
-    return st;
-}
-
-// Result columns as the engine reports them; the ones of the statement's last run when they
-// are the same, so a repeated read builds nothing new.
-std::shared_ptr<const Columns> resultColumns(const QSqlRecord& rec,
-                                             std::shared_ptr<const Columns> last)
-{
-    const int count = rec.count();
-    if (last && last->names().size() == count) {
-        bool same = true;
-        for (int i = 0; i < count && same; ++i)
-            same = last->names().at(i) == rec.fieldName(i) &&
-                   last->typeAt(i) == rec.field(i).metaType().id();
-        if (same) return last;
-    }
-    QStringList cols;
-    QList<int> types;
-    cols.reserve(count);
-    types.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        cols << rec.fieldName(i);
-        types << rec.field(i).metaType().id();
-    }
-    return std::make_shared<const Columns>(cols, types);
-}
-
 }  // namespace
 
 void Query::run(bool select, int* affected)
 {
     const QString texto = text();
-    const bool postgres = c_.dialect().isPostgres();
     StatementCache& cache = c_.statementCache();
     // A kept statement implies an open connection: closing drops them all.
     PreparedStatement* st = cache.find(texto);
     const bool keep = st || reusable(texto);
-
-    // SQLite: columns that come from a "*" are only safe once the schema is known current (see
-    // beginSchemaProbe); a statement prepared under another version is prepared again.
-    struct FinSondeo {
-        StatementCache* cache;
-        ~FinSondeo()
-        {
-            if (cache) cache->endSchemaProbe();
-        }
-    };
-    const bool sondear = keep && !postgres && texto.contains('*');
-    const FinSondeo fin{sondear ? &cache : nullptr};
-    const int esquema = sondear ? cache.beginSchemaProbe(c_) : -1;
-    if (st && sondear && (esquema < 0 || st->schemaVersion != esquema)) {
-        cache.remove(texto);
-        st = nullptr;
-    }
-
-    std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
     QStringList parsedNames;
     QString parsedSql;
     if (!st) parsedSql = positionalSql(texto, &parsedNames);
-    const QStringList& names = st ? st->names : parsedNames;
+    const QStringList& names = st ? st->names() : parsedNames;
 
     QVariantList bound;
     bound.reserve(names.size());
@@ -347,9 +283,9 @@ void Query::run(bool select, int* affected)
         bound << *it;
     }
 
+    std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
     if (!st) {
-        auto nuevo = prepareStatement(c_, parsedSql, parsedNames);
-        nuevo->schemaVersion = esquema;
+        auto nuevo = PreparedStatement::prepare(c_, parsedSql, parsedNames);
         if (keep) {
             st = &cache.add(texto, std::move(nuevo));
         } else {
@@ -358,56 +294,32 @@ void Query::run(bool select, int* affected)
         }
     }
 
-    // A failed run: the kept statement goes when it may be unusable (on SQLite a failed
-    // statement can come back finalized; on PostgreSQL only when the server's copy is stale),
-    // freed at the end of the transaction on PostgreSQL, where a failed transaction refuses
-    // the DEALLOCATE.
-    auto fail = [&](const QSqlError& e) {
-        const QString sql = st->sql;
-        if (keep && (!postgres || staleOnServer(e))) cache.remove(texto, postgres && c_.inTransaction());
-        return engineError(c_.dialect(), e, sql);
-    };
-
-    for (int i = 0; i < bound.size(); ++i) st->query.bindValue(i, bound.at(i));
-    c_.countStatement();
-    if (!st->query.exec()) {
-        const QSqlError e = st->query.lastError();
-        // Outside a transaction a stale statement is prepared again and run once more: another
-        // workstation that added a column does not make this one fail.
-        if (!(keep && postgres && staleOnServer(e) && !c_.inTransaction())) throw fail(e);
-        QString sql = st->sql;
-        QStringList sqlNames = st->names;
-        cache.remove(texto);
-        st = &cache.add(texto, prepareStatement(c_, std::move(sql), std::move(sqlNames)));
-        for (int i = 0; i < bound.size(); ++i) st->query.bindValue(i, bound.at(i));
-        c_.countStatement();
-        if (!st->query.exec()) throw fail(st->query.lastError());
-    }
-
-    QSqlQuery& q = st->query;
     rows_.clear();
     pos_ = 0;
-    if (select || q.isSelect()) {
-        columns_ = resultColumns(q.record(), st->columns);
-        st->columns = columns_;
-        const int count = static_cast<int>(columns_->names().size());
-        while (q.next()) {
-            QVariantList values;
-            values.reserve(count);
-            for (int i = 0; i < count; ++i) values << q.value(i);
-            rows_ << values;
-        }
-        // A failure after the first rows (PostgreSQL sends rows as they come) must not pass
-        // for the end of the result.
-        if (q.lastError().isValid()) {
-            rows_.clear();
-            throw fail(q.lastError());
+    c_.countStatement();
+    QSqlError e = st->run(bound, select, &columns_, &rows_, affected);
+    if (e.isValid() && keep && c_.dialect().isPostgres() && staleOnServer(e)) {
+        rows_.clear();
+        if (c_.inTransaction()) {
+            // Freed once the transaction ends: a failed transaction refuses the DEALLOCATE.
+            cache.remove(texto, true);
+        } else {
+            // Prepared again and run once more: another workstation that added a column does
+            // not make this one fail.
+            QString sql = st->sql();
+            QStringList sqlNames = st->names();
+            cache.remove(texto);
+            st = &cache.add(texto,
+                            PreparedStatement::prepare(c_, std::move(sql), std::move(sqlNames)));
+            c_.countStatement();
+            e = st->run(bound, select, &columns_, &rows_, affected);
         }
     }
-    if (affected) *affected = q.numRowsAffected();
-    // Done with the result: SQLite lets go of its read snapshot, and the statement is ready
-    // for its next run.
-    q.finish();
+    // Any other failure leaves the statement prepared: both engines keep it usable.
+    if (e.isValid()) {
+        rows_.clear();
+        throw engineError(c_.dialect(), e, st->sql());
+    }
     if (!keep) cache.clear();
 }
 

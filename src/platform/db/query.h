@@ -20,7 +20,6 @@ public:
     explicit Columns(QStringList names, QList<int> types = {});
     int indexOf(const QString& name) const;  // -1 when absent
     int typeOf(const QString& name) const;
-    int typeAt(int index) const;
     const QStringList& names() const { return names_; }
 
 private:

@@ -1,34 +1,54 @@
 #pragma once
 
-// Inside the database layer only: what a connection keeps of the statements Query prepared.
+// Inside the database layer only: the statements Query prepares and what a connection keeps of
+// them.
 
 #include <QHash>
-#include <QSqlQuery>
+#include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <list>
 #include <memory>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace db {
 
 class Columns;
 class Connection;
 
-// A statement prepared on one connection, kept so the next run of the same text only binds and
-// executes: on PostgreSQL one round trip instead of prepare, execute and deallocate, on SQLite
-// no new parse.
-struct PreparedStatement {
-    QString sql;        // as the engine received it, placeholders rewritten to "?"
-    QStringList names;  // the parameter of each placeholder, in order
-    QSqlQuery query;    // forward-only, prepared
-    // Result columns of the last run, handed out again while the engine reports the same ones.
-    std::shared_ptr<const Columns> columns;
-    // SQLite: the schema version the statement was prepared under, for statements whose
-    // columns come from a "*" (-1 for the others).
-    int schemaVersion = -1;
+// A statement prepared on one connection. Kept, the next run of the same text only binds and
+// executes: on PostgreSQL one round trip (EXECUTE) instead of prepare, execute and deallocate, on
+// SQLite no new parse.
+class PreparedStatement {
+public:
+    // Prepares sql (placeholders "?") on the connection; throws Error when the engine refuses
+    // it. names are the parameters of the placeholders, in order.
+    static std::unique_ptr<PreparedStatement> prepare(Connection& connection, QString sql,
+                                                      QStringList names);
+    virtual ~PreparedStatement() = default;
+
+    const QString& sql() const { return sql_; }
+    const QStringList& names() const { return names_; }
+
+    // Runs with one value per placeholder. The rows are read when select is set or the statement
+    // gives a result (columns then set too); affected, when given, receives the rows the
+    // statement changed. Returns the engine's error, invalid on success; the statement can run
+    // again either way.
+    virtual QSqlError run(const QVariantList& values, bool select,
+                          std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
+                          int* affected) = 0;
+
+protected:
+    PreparedStatement(QString sql, QStringList names)
+        : sql_(std::move(sql)), names_(std::move(names))
+    {
+    }
+
+private:
+    QString sql_;
+    QStringList names_;
 };
 
 // The prepared statements of one connection, keyed by the statement's text as written; the
@@ -48,17 +68,7 @@ public:
     // that already failed refuses.
     void remove(const QString& text, bool later = false);
     void releaseRetired();
-    // Drops every statement, the schema probe too (before the connection closes).
     void clear();
-
-    // SQLite: a statement whose columns come from a "*" returns more columns than it was
-    // prepared with once another connection added one, and the Qt driver writes that first row
-    // past its end. Before such a statement runs, the probe brings the connection's picture of
-    // the schema up to date and says its version; until endSchemaProbe() it holds the read
-    // snapshot, so no change lands between the look and the run. -1 when the engine could not
-    // tell.
-    int beginSchemaProbe(Connection& connection);
-    void endSchemaProbe();
     int size() const { return static_cast<int>(index_.size()); }
     int capacity() const { return capacity_; }
 
@@ -68,7 +78,6 @@ private:
     std::list<Entry> order_;  // most recently used first
     QHash<QString, std::list<Entry>::iterator> index_;
     std::vector<std::unique_ptr<PreparedStatement>> retired_;
-    sqlite3_stmt* probe_ = nullptr;
 };
 
 }  // namespace db
