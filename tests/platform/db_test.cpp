@@ -503,6 +503,9 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
     };
     const QList<Caso> casos = {
         {"t", QString("ÁRBOL ñ 'x'")},
+        {"t", QString("ÁRBOL ñ 'x'")},
+        {"t", QString("")},
+        {"t", QString("S")},
         {"t", QString()},
         {"t", QVariant()},
         {"e", 42},
@@ -545,6 +548,21 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         EXPECT_EQ(porDriver.typeId(), escritoPorDriver.typeId());
         EXPECT_EQ(q.columns()->typeOf(columna), tipoDriver);
     }
+    // Every row at once, the values of one column repeating and changing from row to row.
+    db::Query todas(c(), "select * from prueba_v order by id");
+    todas.open();
+    QSqlQuery r(c().handle());
+    ASSERT_TRUE(r.exec("select * from prueba_v order by id"));
+    for (; r.next(); todas.next()) {
+        ASSERT_FALSE(todas.eof());
+        for (int k = 0; k < r.record().count(); ++k) {
+            const QVariant leido = todas.row().values().at(k);
+            EXPECT_EQ(leido, r.value(k)) << r.value(0).toInt() << " " << k;
+            EXPECT_EQ(leido.typeId(), r.value(k).typeId()) << r.value(0).toInt() << " " << k;
+            EXPECT_EQ(leido.toString().isNull(), r.value(k).toString().isNull());
+        }
+    }
+    EXPECT_TRUE(todas.eof());
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ bool staleOnServer(const QSqlError& e)
 
 void Query::run(bool select, int* affected)
 {
-    const QString texto = text();
+    const QString texto = lines_.size() == 1 ? lines_.first() : text();
     StatementCache& cache = c_.statementCache();
     // A kept statement implies an open connection: closing drops them all.
     PreparedStatement* st = cache.find(texto);

@@ -103,6 +103,7 @@ public:
             if (!columns_ || preparaciones != preparaciones_) {
                 columns_ = readColumns(rc == SQLITE_ROW);
                 preparaciones_ = preparaciones;
+                last_.assign(sqlite3_column_count(stmt_), QString());
             }
             *columns = columns_;
             const int count = sqlite3_column_count(stmt_);
@@ -193,7 +194,7 @@ private:
         }
     }
 
-    QVariant value(int i) const
+    QVariant value(int i)
     {
         switch (sqlite3_column_type(stmt_, i)) {
             case SQLITE_BLOB: {
@@ -206,11 +207,29 @@ private:
                 return sqlite3_column_double(stmt_, i);
             case SQLITE_NULL:
                 return QVariant(QMetaType::fromType<QString>());
-            default: {
-                const auto* texto = static_cast<const QChar*>(sqlite3_column_text16(stmt_, i));
-                return QString(texto, sqlite3_column_bytes16(stmt_, i) / 2);
-            }
+            default:
+                return text(i);
         }
+    }
+
+    // Text repeats from row to row and from run to run (codes, "S"/"N" flags): a value equal
+    // to the column's previous one shares its text instead of being decoded and allocated
+    // again. The engine keeps text as UTF-8, read as it is.
+    QVariant text(int i)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        const int n = sqlite3_column_bytes(stmt_, i);
+        if (n == 0) return QStringLiteral("");  // empty, not null
+        QString& anterior = last_[i];
+        if (anterior.size() == n) {
+            const QChar* c = anterior.constData();
+            int k = 0;
+            while (k < n && static_cast<uchar>(bytes[k]) < 0x80 && c[k].unicode() == uchar(bytes[k]))
+                ++k;
+            if (k == n) return anterior;
+        }
+        anterior = QString::fromUtf8(bytes, n);
+        return anterior;
     }
 
     // Names and value types as the Qt driver reports them: the declared type when the column
@@ -262,6 +281,7 @@ private:
     sqlite3_stmt* stmt_;
     std::shared_ptr<const Columns> columns_;
     int preparaciones_ = 0;
+    std::vector<QString> last_;  // each column's last text
 };
 
 sqlite3* sqliteHandle(Connection& c)
