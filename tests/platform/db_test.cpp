@@ -495,7 +495,7 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
 {
     const db::Dialect& d = c().dialect();
     c().execRaw("create table prueba_v (id integer primary key, t varchar(30), e integer, "
-                "g bigint, n numeric(18,2), f " + d.columnType("float") + ", h " +
+                "g bigint, n numeric(18,2), u numeric, f " + d.columnType("float") + ", h " +
                 d.columnType("datetime") + ", b " + d.columnType("image") + ")");
     struct Caso {
         const char* columna;
@@ -510,7 +510,10 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         {"t", QVariant()},
         {"e", 42},
         {"g", qint64(1) << 40},
+        {"g", -(qint64(1) << 40)},
         {"n", 1234.56},
+        {"u", 0.1 + 0.2},
+        {"u", 1234.56},
         {"f", -0.125},
         {"h", QDate(2026, 2, 28)},
         {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
@@ -544,7 +547,9 @@ TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
         EXPECT_EQ(leido, porDriver);
         EXPECT_EQ(leido.typeId(), porDriver.typeId());
         EXPECT_EQ(leido.isNull(), porDriver.isNull());
+        EXPECT_EQ(leido.toString(), porDriver.toString());
         EXPECT_EQ(porDriver, escritoPorDriver);
+        EXPECT_EQ(porDriver.toString(), escritoPorDriver.toString());
         EXPECT_EQ(porDriver.typeId(), escritoPorDriver.typeId());
         EXPECT_EQ(q.columns()->typeOf(columna), tipoDriver);
     }

@@ -159,11 +159,11 @@ void Connection::close()
             }
             // Freed while the connection is still open: a statement outliving its driver is not
             // safe with every driver version.
-            cache_->clear();
+            cache_->clear(true);
             db.close();
         }
     }
-    cache_->clear();
+    cache_->clear(true);
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
     aborted_ = false;

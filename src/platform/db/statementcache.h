@@ -40,16 +40,30 @@ public:
                           std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
                           int* affected) = 0;
 
+    // The connection is closing: its session and everything prepared in it go with it, so
+    // nothing needs freeing on the server.
+    virtual void abandon() {}
+
 protected:
     PreparedStatement(QString sql, QStringList names)
         : sql_(std::move(sql)), names_(std::move(names))
     {
     }
+    // Null as the Qt drivers take it: a null variant, and text, bytes or dates that are null or
+    // invalid.
+    static bool isNullValue(const QVariant& v);
 
 private:
     QString sql_;
     QStringList names_;
 };
+
+// Statements on the engines' own handles under the Qt connection, bypassing the Qt drivers'
+// statements (sqlitestatement.cpp, pgstatement.cpp say why); null when the connection's handle
+// is not the engine's. Throw Error when the engine refuses the statement.
+std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, QStringList& names);
+std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql,
+                                                     QStringList& names);
 
 // The prepared statements of one connection, keyed by the statement's text as written; the
 // least recently used one goes when the cache is full.
@@ -68,7 +82,8 @@ public:
     // that already failed refuses.
     void remove(const QString& text, bool later = false);
     void releaseRetired();
-    void clear();
+    // Drops every statement; closing says the session ends with them.
+    void clear(bool closing = false);
     int size() const { return static_cast<int>(index_.size()); }
     int capacity() const { return capacity_; }
 
