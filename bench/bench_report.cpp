@@ -1,35 +1,45 @@
-// Report engine throughput: a group report of about a thousand letter pages, generated and
-// written as PDF. The "paginas/s" counter is the figure to watch.
+// Report engine throughput and memory: a group report of about a thousand and ten thousand
+// letter pages, generated and written as PDF. "paginas/s" is the speed to watch; "MB_reporte" is
+// what the generation added to the process at its peak, over the data already in memory,
+// "MB_proceso" the peak of the whole process (the data set included) and "paginas_vivas" the
+// most pages held at once.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/report/spool.h"
 
 namespace {
 
 using namespace report;
 
 // Rows of 5 mm on a letter page with 10 mm margins and a 14 mm header: 46 rows a page, plus the
-// group bands. 48,600 rows in 162 groups give about a thousand pages.
-constexpr int kGrupos = 162;
+// group bands. Groups of 300 rows: 162 groups give about a thousand pages.
 constexpr int kFilasPorGrupo = 300;
 
-Data datos()
+Data datos(int grupos)
 {
     Data d({"tdo_tipo", "tri_codigo", "art_descripcion", "cantidad", "monto"});
-    for (int g = 0; g < kGrupos; ++g)
+    for (int g = 0; g < grupos; ++g)
         for (int i = 0; i < kFilasPorGrupo; ++i)
-            d.addRow({QStringLiteral("T%1").arg(g, 3, 10, QChar('0')), g * kFilasPorGrupo + i,
+            d.addRow({QStringLiteral("T%1").arg(g, 4, 10, QChar('0')), g * kFilasPorGrupo + i,
                       QStringLiteral("ARTICULO DE PRUEBA NUMERO %1").arg(i), double(i % 17),
                       (i % 97) * 12.35});
     return d;
 }
 
-void armar(Report& r)
+// The report of about that many pages, with its data.
+void armar(Report& r, int paginas)
 {
+    r.setData(datos(paginas * 162 / 1000));
     r.page().letter().setMargins(10);
     auto& h = r.pageHeader().setHeight(14);
     h.label(QStringLiteral("REPORTE DE MOVIMIENTOS")).size(120, 6).bold();
@@ -75,34 +85,126 @@ void armar(Report& r)
         .size(40, 5);
 }
 
+// Memory of the process from Linux's own accounting, in kilobytes.
+long statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Starts the peak again from what is resident now, so each case measures its own peak. Memory
+// an earlier case freed goes back to the system first, or this case would reuse it unseen.
+void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+struct Medida {
+    long antes = 0;
+    void empezar()
+    {
+        resetPeak();
+        Page::resetPeak();
+        antes = statusKb("VmRSS");
+    }
+    void anotar(benchmark::State& state) const
+    {
+        const long pico = statusKb("VmHWM");
+        state.counters["MB_proceso"] = benchmark::Counter(pico / 1024.0);
+        state.counters["MB_reporte"] = benchmark::Counter((pico - antes) / 1024.0);
+        state.counters["paginas_vivas"] = benchmark::Counter(Page::peakAlive());
+    }
+};
+
+// Counts the pages and lets them go: the generation alone.
+class Contador : public PageSink {
+  public:
+    void start(const PageFormat&) override {}
+    void page(Page&&, int) override {}
+    void finish(int pageCount) override { paginas += pageCount; }
+    int paginas = 0;
+};
+
+
 void BM_ReporteDeGruposAPdf(benchmark::State& state)
 {
     Report r(QStringLiteral("movimientos"));
-    armar(r);
-    r.setData(datos());
+    armar(r, static_cast<int>(state.range(0)));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("movimientos.pdf"));
+    Medida m;
+    m.empezar();
     int paginas = 0;
     for (auto _ : state) {
-        const Document doc = r.generate(Device::Pdf);
-        doc.writePdf(pdf);
-        paginas += doc.pageCount();
+        r.exportPdf(pdf);
+        paginas += r.pageNumber();
     }
+    m.anotar(state);
     state.counters["paginas"] = benchmark::Counter(paginas / double(state.iterations()));
     state.counters["paginas/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+    state.counters["MB_pdf"] = benchmark::Counter(QFile(pdf).size() / 1048576.0);
 }
-BENCHMARK(BM_ReporteDeGruposAPdf)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_ReporteDeGruposAPdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 void BM_SoloGeneracion(benchmark::State& state)
 {
     Report r(QStringLiteral("movimientos"));
-    armar(r);
-    r.setData(datos());
-    int paginas = 0;
-    for (auto _ : state) paginas += r.generate(Device::Pdf).pageCount();
-    state.counters["paginas/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+    armar(r, static_cast<int>(state.range(0)));
+    Medida m;
+    m.empezar();
+    Contador paginas;
+    for (auto _ : state) r.generate(Device::Pdf, paginas);
+    m.anotar(state);
+    state.counters["paginas/s"] = benchmark::Counter(paginas.paginas, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SoloGeneracion)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_SoloGeneracion)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// What the preview does: the pages go to its spool file, and the one shown is read back.
+void BM_VistaPrevia(benchmark::State& state)
+{
+    Report r(QStringLiteral("movimientos"));
+    armar(r, static_cast<int>(state.range(0)));
+    Medida m;
+    m.empezar();
+    int paginas = 0;
+    double archivo = 0;
+    for (auto _ : state) {
+        SpoolSink vista;
+        r.generate(Device::Screen, vista);
+        const QImage ultima = renderPage(vista.spool.at(vista.count - 1), vista.count - 1,
+                                         vista.count, vista.format.pageSize, 96);
+        benchmark::DoNotOptimize(ultima.constBits());
+        paginas += vista.count;
+        archivo = vista.spool.bytes() / 1048576.0;
+    }
+    m.anotar(state);
+    state.counters["paginas/s"] = benchmark::Counter(paginas, benchmark::Counter::kIsRate);
+    state.counters["MB_spool"] = benchmark::Counter(archivo);
+}
+BENCHMARK(BM_VistaPrevia)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

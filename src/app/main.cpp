@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <cstdio>
+#include <cstring>
 
+#include "core/archivosconexion.h"
 #include "core/datamodulo.h"
 #include "core/dialogoscompartidos.h"
 #include "core/esquemas.h"
@@ -9,7 +12,10 @@
 #include "core/schema.h"
 #include "core/umenuprincipal.h"
 #include "core/ventanas.h"
+#include "core/errores.h"
 #include "platform/ui/keyfilter.h"
+#include "platform/system/system.h"
+#include "platform/ui/aplicacion.h"
 #include "platform/ui/messageboxes.h"
 
 namespace {
@@ -21,6 +27,63 @@ bool hayPantalla()
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+constexpr const char* kEscribirConexion = "--escribir-conexion";
+constexpr const char* kEscribirLogin = "--escribir-login";
+
+void decir(const QString& texto)
+{
+    std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
+}
+
+// The values come from standard input, one per line, or are asked for on the terminal; never
+// from the command line, where every user of the machine could read the password.
+bool pedir(const QString& pregunta, bool oculto, QString& valor)
+{
+    if (sys::readConsoleLine(pregunta + ": ", oculto, valor)) return true;
+    decir("quimbo: faltan valores en la entrada (" + pregunta + ").");
+    return false;
+}
+
+bool pedirClave(QString& clave)
+{
+    if (!pedir("Clave", true, clave)) return false;
+    if (!sys::stdinIsTerminal()) return true;
+    QString otra;
+    if (!pedir("Repita la clave", true, otra)) return false;
+    if (otra == clave) return true;
+    decir("quimbo: las dos claves no coinciden; no se escribió nada.");
+    return false;
+}
+
+// Writes "quimbossl.txt" or "login.pwd" in the base folder with the program's scrambling.
+int escribirArchivo(const char* opcion)
+{
+    gs_ruta = Tfdatamodulo::RutaBase(sys::programFolder());
+    QString archivo;
+    try {
+        if (std::strcmp(opcion, kEscribirConexion) == 0) {
+            conexion::DatosConexion d;
+            if (!pedir("Servidor", false, d.servidor) || !pedir("Instancia", false, d.instancia) ||
+                !pedir("Base de datos", false, d.base) || !pedir("Usuario", false, d.usuario) ||
+                !pedirClave(d.clave))
+                return 1;
+            archivo = gs_ruta + "quimbossl.txt";
+            conexion::EscribirArchivoConexion(archivo, d);
+        } else {
+            QString usuario;
+            QString clave;
+            if (!pedir("Usuario", false, usuario) || !pedirClave(clave)) return 1;
+            archivo = gs_ruta + "login.pwd";
+            conexion::EscribirArchivoLogin(archivo, usuario, clave);
+        }
+    } catch (const Rechazo& e) {
+        decir("quimbo: " + e.text());
+        return 1;
+    }
+    std::printf("%s\n", ("Se escribió " + QDir::toNativeSeparators(archivo)).toLocal8Bit().constData());
+    return 0;
+}
+
 }  // namespace
 
 // Start-up order: the data module, the main window (whose creation logs the user in and makes
@@ -28,6 +91,11 @@ bool hayPantalla()
 // message loop.
 int main(int argc, char** argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], kEscribirConexion) == 0 ||
+                      std::strcmp(argv[1], kEscribirLogin) == 0)) {
+        QCoreApplication app(argc, argv);
+        return escribirArchivo(argv[1]);
+    }
     if (!hayPantalla()) {
         std::fprintf(stderr,
                      "quimbo: no hay una pantalla gráfica (DISPLAY no está definido).\n"
@@ -36,9 +104,12 @@ int main(int argc, char** argv)
                      argv[0]);
         return 2;
     }
-    QApplication app(argc, argv);
+    // An exception escaping a screen's handler is shown, and the program carries on.
+    ui::Aplicacion app(argc, argv);
     QApplication::setApplicationName("quimbo");
     QApplication::setApplicationVersion(QUIMBO_VERSION);
+    if (!ui::instalarTraduccionesQt())
+        qWarning("Sin las traducciones de Qt (qtbase_es): sus diálogos quedan en inglés.");
     ui::setMessages(std::make_shared<ui::MessageBoxes>());
     ui::KeyFilter::install();
 
@@ -46,9 +117,9 @@ int main(int argc, char** argv)
     registrarVentanas();
     Tfdatamodulo datos;
     fdatamodulo = &datos;
-    datos.DataModuleCreate(schema::Registro::global());
-    // Without its database the program cannot work; the reason has been shown already.
-    if (!datos.principal().isOpen()) return 1;
+    // Without a database it can work on the program cannot go on; the reason has been shown
+    // once already.
+    if (!datos.DataModuleCreate(schema::Registro::global())) return 1;
 
     TFMenuPrincipal ventana;
     if (!ventana.FormCreate()) return 0;

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyle>
+#include <algorithm>
 
 #include "core/datamodulo.h"
 #include "core/formularios.h"
@@ -12,6 +14,7 @@
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/messages.h"
@@ -45,11 +48,33 @@ class BloqueoPintura {
 
 QMdiSubWindow* subventanaAbierta(const QString& clase) {
     for (QMdiSubWindow* sub : g_area->subWindowList()) {
-        QWidget* w = sub->widget();
+        QWidget* w = VentanaDeSubventana(sub);
         if (w && w->property(kPropiedadClase).toString().compare(clase, Qt::CaseInsensitive) == 0)
             return sub;
     }
     return nullptr;
+}
+
+// Each new window one title bar further down and to the right of the last free spot, so none
+// hides another; back to the top left when the next step would leave the work area.
+void ubicarEnCascada(QMdiSubWindow* nueva) {
+    const QSize area = g_area->viewport()->size();
+    const QSize tamano = nueva->testAttribute(Qt::WA_Resized) ? nueva->size() : nueva->sizeHint();
+    const int paso =
+        std::max(nueva->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, nueva), 16);
+    const int pasos = std::max(0, std::min((area.width() - tamano.width()) / paso,
+                                           (area.height() - tamano.height()) / paso));
+    QList<QPoint> ocupados;
+    for (QMdiSubWindow* sub : g_area->subWindowList())
+        if (sub != nueva && sub->isVisible()) ocupados << sub->pos();
+    for (int k = 0; k <= pasos; ++k) {
+        if (!ocupados.contains(QPoint(k * paso, k * paso))) {
+            nueva->move(k * paso, k * paso);
+            return;
+        }
+    }
+    const int k = static_cast<int>(ocupados.size()) % (pasos + 1);
+    nueva->move(k * paso, k * paso);
 }
 
 QMdiSubWindow* agregarAlArea(ui::ChildWindow* w, const QString& clase) {
@@ -195,6 +220,10 @@ QAction* crearAccion(QWidget* padre, const menu::Item& item, int indice) {
 
 }  // namespace
 
+ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub) {
+    return sub ? qobject_cast<ui::ChildWindow*>(sub->widget()) : nullptr;
+}
+
 void EstablecerAreaMDI(QMdiArea* area) {
     g_area = area;
 }
@@ -209,7 +238,7 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
     {
         BloqueoPintura bloqueo(g_area->window());
         if (QMdiSubWindow* abierta = subventanaAbierta(clase)) {
-            w = static_cast<ui::ChildWindow*>(abierta->widget());
+            w = VentanaDeSubventana(abierta);
             abierta->showNormal();
             g_area->setActiveSubWindow(abierta);
         } else {
@@ -222,7 +251,7 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
             const QString nombre = w->objectName();
             if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
                 nombre.compare("fmensage", Qt::CaseInsensitive) != 0)
-                sub->move(0, 0);
+                ubicarEnCascada(sub);
             w->show();
             g_area->setActiveSubWindow(sub);
         }

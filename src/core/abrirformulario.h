@@ -3,6 +3,7 @@
 #include <QString>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QMenuBar;
 
 namespace ui {
@@ -13,8 +14,11 @@ class ChildWindow;
 void EstablecerAreaMDI(QMdiArea* area);
 QMdiArea* AreaMDI();
 
+// The screen a sub-window of the area shows; null for none.
+ui::ChildWindow* VentanaDeSubventana(QMdiSubWindow* sub);
+
 // Brings the open child window of that class forward (restored to normal), or creates it as a
-// child window of the main window: silver unless designed white, at the top left. Sets
+// child window of the main window: silver unless designed white, cascaded from the top left. Sets
 // gs_forma_activa to the form's name and records the form in the help table. Null when the class
 // is not registered. Errors of the form's creation propagate.
 ui::ChildWindow* AbrirFormularioMDI(const QString& clase);

@@ -1,15 +1,37 @@
 #include "core/actualizacion.h"
 
+#include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
+namespace {
+
+// What fills a column just added: the caller's statement, then the two division columns that
+// take the receivable parameters' late-charge values.
+void LlenarColumnaNueva(db::Connection& c, const QString& col, const QString& posterior)
+{
+    if (!posterior.trimmed().isEmpty()) c.execRaw(posterior);
+    if (col == "div_porciento_mora")
+        c.execRaw("update divisiones set div_porciento_mora = (\n"
+                  "select max(par_cargos) from parametros_cxc)");
+    else if (col == "div_diasgracia_mora")
+        c.execRaw("update divisiones set div_diasgracia_mora = (\n"
+                  "select max(par_cargos_gracia) from parametros_cxc)");
+}
+
+}  // namespace
+
 void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QString& columna,
-                            const QString& tipo, const QString& posterior)
+                            const QString& tipo, const QString& posterior,
+                            const QSet<QString>& agregadas)
 {
     const QString col = columna.toLower();
     db::Query q(c, c.dialect().columnExistsSql());
     q.bind("table", tabla).bind("column", col).open();
-    if (!q.isEmpty()) return;
+    if (!q.isEmpty()) {
+        if (agregadas.contains(tabla.toLower() + "." + col)) LlenarColumnaNueva(c, col, posterior);
+        return;
+    }
 
     // Table and column names come from the fixed list below, never from input.
     const QString alter =
@@ -20,16 +42,10 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
         c.execRaw("create table " + tabla + " (CIA_CODIGO VARCHAR(4))");
         c.execRaw(alter);
     }
-    if (!posterior.trimmed().isEmpty()) c.execRaw(posterior);
-    if (col == "div_porciento_mora")
-        c.execRaw("update divisiones set div_porciento_mora = (\n"
-                  "select max(par_cargos) from parametros_cxc)");
-    else if (col == "div_diasgracia_mora")
-        c.execRaw("update divisiones set div_diasgracia_mora = (\n"
-                  "select max(par_cargos_gracia) from parametros_cxc)");
+    LlenarColumnaNueva(c, col, posterior);
 }
 
-void ActualizarColumnas(db::Connection& c)
+void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
 {
     struct Paso {
         const char* tabla;
@@ -80,6 +96,31 @@ void ActualizarColumnas(db::Connection& c)
          "update parametro_caja set par_show_ftcredito = 'S'"},
         {"parametro_caja", "par_dia_turno", "varchar(1)",
          "update parametro_caja set par_dia_turno = 'N'"},
+        // Profiles knew their company by its code's integer value; the company whose code has
+        // that value (leading zeros aside) gives the code.
+        {"grupo_opciones", "cia_codigo", "varchar(4)",
+         "update grupo_opciones set cia_codigo = (\n"
+         "select min(cia.cia_codigo) from companias cia\n"
+         "where coalesce(nullif(ltrim(trim(cia.cia_codigo), '0'), ''), '0') =\n"
+         "cast(grupo_opciones.companiaid as varchar(20)))\n"
+         "where cia_codigo is null and companiaid is not null"},
+        // The purchase flag used to share the label port's column; its "S"/"N" moves to a
+        // column of its own. The old column keeps its value: label printing reads an "N" there
+        // as before.
+        {"parametros_inv", "par_compras_todos_almacenes", "varchar(1)",
+         "update parametros_inv set par_compras_todos_almacenes =\n"
+         "upper(trim(par_puerto_salida_label))\n"
+         "where par_compras_todos_almacenes is null\n"
+         "and upper(trim(par_puerto_salida_label)) in ('S', 'N')"},
     };
-    for (const Paso& p : pasos) CrearColumnaSiNoExiste(c, p.tabla, p.columna, p.tipo, p.posterior);
+    // One catalogue read for the whole list: on an up-to-date database nothing more is asked;
+    // a column missing, or just added and still to be filled, takes the full step.
+    const QHash<QString, QSet<QString>> existentes = schema::ColumnasExistentes(c);
+    for (const Paso& p : pasos) {
+        const QString tabla = QString::fromLatin1(p.tabla);
+        const QString columna = QString::fromLatin1(p.columna);
+        if (existentes.value(tabla).contains(columna) && !agregadas.contains(tabla + "." + columna))
+            continue;
+        CrearColumnaSiNoExiste(c, tabla, columna, p.tipo, p.posterior, agregadas);
+    }
 }

@@ -1,5 +1,7 @@
 #include "core/ayuda.h"
 
+#include "platform/db/query.h"
+
 QString ClaveAyuda(const QString& nombreForma)
 {
     const QString nombre = nombreForma.trimmed();

@@ -4,7 +4,11 @@
 
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 inline const QString kAyudaNoDisponible =
     QStringLiteral("La ayuda para esta pantalla no esta disponible.!");

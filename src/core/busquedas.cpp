@@ -5,6 +5,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "platform/db/query.h"
 #include "platform/ui/messages.h"
 
 namespace {

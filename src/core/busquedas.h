@@ -18,7 +18,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 using DevolverFoco = std::function<void()>;
 

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // alm_codigo, alm_descripcion of the company's warehouses, by name.
 QList<db::Row> AlmacenesPorNombre(db::Connection& c, const QString& cia_codigo);

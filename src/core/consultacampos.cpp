@@ -1,8 +1,10 @@
 #include "core/consultacampos.h"
 
+#include "core/contiene.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -227,13 +229,6 @@ bool sinCompania(const QString& tabla)
     return tabla == "unidades_medidas" || tabla == "monedas" || tabla == "ayuda";
 }
 
-// Contains-pattern of user text, compared with upper(column): the user's own wildcards are taken
-// literally, and the text is upper-cased here, once, as the masters keep their texts.
-QString patronContiene(const QString& texto)
-{
-    return "%" + db::escapeLike(texto.toUpper()) + "%";
-}
-
 bool tieneLetras(const QString& texto)
 {
     for (const QChar c : texto)
@@ -251,16 +246,19 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
     const QString& t = k.tabla;
 
     db::Query q(c);
-    q.sql("select " + k.codigo + " as codigo, " + k.descripcion + " as descripcion" +
-          (t == "viewsector" ? ", pro_codigo" : "") + " from " + t);
+    QString origen = t;
     QStringList donde;
-    if (!sinCompania(t)) {
-        donde << "cia_codigo = :cia";
-        q.bind("cia", gs_cia_codigo);
-    }
     if (!b.texto.trimmed().isEmpty()) {
-        donde << "upper(" + (b.porCodigo ? k.codigo : k.descripcion) + ") like :texto escape '\\'";
-        q.bind("texto", patronContiene(b.texto));
+        const FiltroContiene f =
+            FiltrarContiene(q, t, {}, b.porCodigo ? k.codigo : k.descripcion, b.texto);
+        origen = f.desde;
+        donde << f.condicion;
+    }
+    q.sql("select " + t + "." + k.codigo + " as codigo, " + t + "." + k.descripcion +
+          " as descripcion" + (t == "viewsector" ? ", pro_codigo" : "") + " from " + origen);
+    if (!sinCompania(t)) {
+        donde << t + ".cia_codigo = :cia";
+        q.bind("cia", gs_cia_codigo);
     }
     if (t == "tipos_documentos") {
         donde << "tdo_estado = 'A'";
@@ -312,8 +310,9 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
     }
     if (!donde.isEmpty()) q.sql(" where " + donde.join(" and "));
     // The second column keeps the pages in a stable order.
-    q.sql(b.porCodigo ? " order by " + k.codigo + ", " + k.descripcion
-                      : " order by " + k.descripcion + ", " + k.codigo);
+    const QString codigo = t + "." + k.codigo, descripcion = t + "." + k.descripcion;
+    q.sql(b.porCodigo ? " order by " + codigo + ", " + descripcion
+                      : " order by " + descripcion + ", " + codigo);
     q.sql(" limit :cuantas offset :desde").bind("cuantas", cuantas).bind("desde", desde).open();
     return q.rows();
 }
@@ -345,24 +344,31 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
     q.sql("select art.*, (select sum(ara.ara_existencia) from articulos_almacen ara")
         .sql("   where ara.cia_codigo = art.cia_codigo and ara.art_codigo = art.art_codigo)")
         .sql("   as ara_existencia")
-        .sql("  from (select a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis")
-        .sql("          from articulos a")
-        .sql("         where a.cia_codigo = :cia");
-    if (!gs_tpi_codigo.trimmed().isEmpty())
-        q.sql("  and a.tpi_codigo = :tpi").bind("tpi", gs_tpi_codigo);
+        .sql("  from (select a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis");
+    QString origen = "articulos a";
+    QStringList donde{"a.cia_codigo = :cia"};
+    if (!gs_tpi_codigo.trimmed().isEmpty()) {
+        donde << "a.tpi_codigo = :tpi";
+        q.bind("tpi", gs_tpi_codigo);
+    }
     if (!texto.trimmed().isEmpty()) {
         if (modo == BusquedaArticulo::CodigoBarra) {
             // Letter case matters only for letters: a barcode of digits is compared as it is,
             // through its index.
-            if (tieneLetras(texto))
-                q.sql("  and upper(a.art_codigo_barra) = :texto").bind("texto", texto.toUpper());
-            else
-                q.sql("  and a.art_codigo_barra = :texto").bind("texto", texto);
+            if (tieneLetras(texto)) {
+                donde << "upper(a.art_codigo_barra) = :texto";
+                q.bind("texto", texto.toUpper());
+            } else {
+                donde << "a.art_codigo_barra = :texto";
+                q.bind("texto", texto);
+            }
         } else {
-            q.sql(QString("  and upper(a.") + columna + ") like :texto escape '\\'")
-                .bind("texto", patronContiene(texto));
+            const FiltroContiene f = FiltrarContiene(q, "articulos", "a", columna, texto);
+            origen = f.desde;
+            donde << f.condicion;
         }
     }
+    q.sql("          from " + origen).sql("         where " + donde.join(" and "));
     // A barcode finds a handful of rows through its own index; ordering them by an expression
     // keeps the planner from walking the reference index instead.
     const QString ordenInterno = modo == BusquedaArticulo::CodigoBarra
@@ -441,26 +447,32 @@ QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, c
     }
 
     db::Query q(c);
-    q.sql("select cia_codigo, clt_codigo, clt_nombres, clt_apellidos, clt_cedula, clt_telefono,")
-        .sql("       clt_contacto, clt_propietario, clt_direccion")
-        .sql("  from clientes");
+    QString origen = "clientes";
     QStringList donde;
     if (!todas) {
-        donde << "cia_codigo = :cia";
+        donde << "clientes.cia_codigo = :cia";
         q.bind("cia", cia);
     }
     if (conTexto) {
         if (modo == BusquedaCliente::Codeudor) {
-            donde << "clt_codigo in (select f.clt_codigo from fiadores_clientes f"
-                     " where f.cia_codigo = clientes.cia_codigo"
-                     " and upper(f.fcl_nombre) like :texto escape '\\')";
+            // The guarantors are searched once, not once per customer.
+            const FiltroContiene f =
+                FiltrarContiene(q, "fiadores_clientes", "f", "fcl_nombre", texto);
+            donde << "(clientes.cia_codigo, clientes.clt_codigo) in"
+                     " (select f.cia_codigo, f.clt_codigo from " +
+                         f.desde + " where " + f.condicion + ")";
         } else {
-            donde << QString("upper(") + columna + ") like :texto escape '\\'";
+            const FiltroContiene f = FiltrarContiene(q, "clientes", {}, columna, texto);
+            origen = f.desde;
+            donde << f.condicion;
         }
-        q.bind("texto", patronContiene(texto));
     }
+    q.sql("select clientes.cia_codigo, clientes.clt_codigo, clientes.clt_nombres,")
+        .sql("       clientes.clt_apellidos, clientes.clt_cedula, clientes.clt_telefono,")
+        .sql("       clientes.clt_contacto, clientes.clt_propietario, clientes.clt_direccion")
+        .sql("  from " + origen);
     if (!donde.isEmpty()) q.sql(" where " + donde.join(" and "));
-    q.sql(QString(" order by ") + orden + ", clt_codigo, cia_codigo")
+    q.sql(QString(" order by clientes.") + orden + ", clientes.clt_codigo, clientes.cia_codigo")
         .sql(" limit :cuantas offset :desde")
         .bind("cuantas", cuantas)
         .bind("desde", desde)

@@ -8,7 +8,11 @@
 #include <QList>
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 struct ConsultaCampo {
     QString tabla;

@@ -18,6 +18,7 @@
 #include "core/uconsultararticulos.h"
 #include "core/uconsultarclientes.h"
 #include "core/umenuprincipal.h"
+#include "platform/db/error.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
@@ -98,6 +99,24 @@ QLineEdit* editorAbierto(QAbstractItemView* v)
 {
     auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     return e && vistaDeEditor(e) == v ? e : nullptr;
+}
+
+// A cell editor's text goes into its cell, and the editor closes, before a lookup dialog opens:
+// the dialog takes the focus, which closes the editor anyway, and the chosen code is written into
+// the cell. Returns the view for its editor (or one of the editor's parts), else the control.
+QWidget* cerrarEditorCelda(QWidget* w)
+{
+    QAbstractItemView* v = w && !qobject_cast<QAbstractItemView*>(w) ? vistaDeEditor(w) : nullptr;
+    if (!v) return w;
+    QWidget* editor = w;
+    while (editor->parentWidget() && editor->parentWidget() != v->viewport())
+        editor = editor->parentWidget();
+    if (editor->parentWidget() != v->viewport()) return v;
+    if (QAbstractItemDelegate* d = v->itemDelegateForIndex(v->currentIndex())) {
+        Q_EMIT d->commitData(editor);
+        Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    return v;
 }
 
 // The lookup button: the one given at installation, else the main window's.
@@ -256,7 +275,8 @@ struct EnConsulta {
 void AbrirConsultaPorCampo(const QString& campo)
 {
     // The dialogs move the focus; the value goes back to the control the lookup started from.
-    QPointer<QWidget> destino = qobject_cast<QWidget*>(go_control_activo.data());
+    QPointer<QWidget> destino = cerrarEditorCelda(qobject_cast<QWidget*>(go_control_activo.data()));
+    go_control_activo = destino.data();
     QWidget* padre = destino ? destino->window() : QApplication::activeWindow();
     EnConsulta enConsulta;
     try {

@@ -6,6 +6,8 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "core/seguridad.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -317,8 +319,10 @@ void Tfdatamodulo::SeleccionarTipoInventario(const QString& tpi_codigo)
 void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
 {
     db::Connection& c = principal();
-    schema::CrearTablas(c, registro);
-    ActualizarColumnas(c);
+    // The declared tables come first and may add the upgrade's columns themselves; the upgrade
+    // then still fills them.
+    ActualizarColumnas(c, schema::CrearTablas(c, registro));
+    AmpliarColumnaClave(c);
 
     // A new database gets the least that makes the program usable at once.
     db::Query q(c, "select count(*) as n from companias");

@@ -1,27 +1,51 @@
 #include "core/datamodulo.h"
 
 #include <QDir>
+#include <QtDebug>
+#include <utility>
 
 #include "core/actualizacion.h"
+#include "core/archivosconexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "platform/db/damage.h"
+#include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
 
 namespace {
 
 // Fills the placeholders of a template-form connection in each field separately, so a value
-// with a separator in it cannot change the rest of the connection.
-QString rellenar(QString v, const QString& servidor, const QString& base, const QString& clave,
-                 const QString& usuario)
+// with a separator in it cannot change the rest of the connection. One pass over the template:
+// a filled value is never searched again, so a password such as "Cl@username9" goes as typed.
+QString rellenar(const QString& v, const QString& servidor, const QString& base,
+                 const QString& clave, const QString& usuario)
 {
-    v.replace("@servername", servidor);
-    v.replace("@database", base);
-    v.replace("@password", clave);
-    v.replace("@username", usuario);
-    return v;
+    const std::pair<QLatin1StringView, const QString&> marcas[] = {
+        {QLatin1StringView("@servername"), servidor},
+        {QLatin1StringView("@database"), base},
+        {QLatin1StringView("@password"), clave},
+        {QLatin1StringView("@username"), usuario},
+    };
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size();) {
+        bool lleno = false;
+        if (v.at(i) == '@') {
+            for (const auto& [marca, valor] : marcas) {
+                if (QStringView(v).mid(i).startsWith(marca)) {
+                    out += valor;
+                    i += marca.size();
+                    lleno = true;
+                    break;
+                }
+            }
+        }
+        if (!lleno) out += v.at(i++);
+    }
+    return out;
 }
 
 }  // namespace
@@ -57,7 +81,7 @@ QString Tfdatamodulo::RutaBase(const QString& carpetaPrograma)
     return sys::fixedBaseFolder();
 }
 
-void Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
+bool Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
 {
     ReiniciarContexto();
     gb_loc_no_adm = true;
@@ -88,18 +112,69 @@ void Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
     gb_loc_indicador_rep = false;
 
     ConfigurarConexiones();
-    if (!principal_->isOpen()) return;
+    // Without its database the program cannot work; the reason has been shown already.
+    if (!principal_->isOpen()) return false;
+    return PrepararBaseDatos(registro);
+}
+
+bool Tfdatamodulo::PrepararBaseDatos(const schema::Registro& registro)
+{
+    db::Connection& c = *principal_;
+    // Each failure below is shown once and closes the connection: nothing may go on working
+    // on a database that is damaged, read-only or only half set up. Damage has its own message;
+    // the engine's words go to the log.
+    auto fallar = [&c](const QString& mensaje, const db::Error& e) {
+        if (dynamic_cast<const db::DamageError*>(&e)) {
+            ui::mostrarError(e.text());
+        } else {
+            qWarning().noquote() << "Preparación de la base de datos:" << c.params().describe()
+                                 << e.text();
+            ui::mostrarError(mensaje);
+        }
+        c.close();
+        return false;
+    };
+    const QString base = c.dialect().isSqlite() ? c.params().database : c.params().describe();
+
+    try {
+        db::checkIntegrity(c);
+    } catch (const db::Error& e) {
+        return fallar("No se pudo leer la base de datos " + base + ". El programa no puede "
+                      "continuar.", e);
+    }
+
+    // Read-only files open without complaint and only refuse the first save; find out now.
+    try {
+        db::Transaction t(c);
+        c.execRaw("create table quimbo_prueba_escritura (x integer)");
+        t.rollback();
+    } catch (const db::Error& e) {
+        return fallar("No se puede escribir en la base de datos " + base +
+                          (c.dialect().isSqlite()
+                               ? QString(". Revise que el archivo y su carpeta permitan escribir "
+                                         "y que quede espacio en el disco.")
+                               : QString(". Revise los permisos del usuario en el servidor.")) +
+                          " El programa no puede continuar.",
+                      e);
+    }
 
     try {
         ActualizarEsquema(registro);
     } catch (const db::Error& e) {
-        ui::mostrarError(e.text());
-        return;
+        return fallar("No se pudo preparar la base de datos " + base +
+                          " para esta versión del programa (" +
+                          (c.dialect().isSqlite()
+                               ? QString("revise el espacio libre del disco y los permisos del "
+                                         "archivo y de su carpeta")
+                               : QString("revise el espacio libre y los permisos del usuario en "
+                                         "el servidor")) +
+                          "). El programa no puede continuar.",
+                      e);
     }
 
     gb_sesion_iniciada = false;
     go_opciones_menu.clear();
-    gs_driver_bd = principal_->dialect().isSqlite() ? "SQLITE" : "POSTGRESQL";
+    gs_driver_bd = c.dialect().isSqlite() ? "SQLITE" : "POSTGRESQL";
 
     try {
         const auto companias = qry_companias();
@@ -109,8 +184,11 @@ void Tfdatamodulo::DataModuleCreate(const schema::Registro& registro)
         const auto tipos = qry_tipos_inventario();
         if (tipos.size() == 1) gs_tpi_codigo = tipos.first().str("tpi_codigo");
     } catch (const db::Error& e) {
-        ui::mostrarError(e.text());
+        return fallar("No se pudieron leer las compañías de la base de datos " + base +
+                          ". El programa no puede continuar.",
+                      e);
     }
+    return true;
 }
 
 db::ConnectionParams Tfdatamodulo::ParametrosConexion(const QString& sufijoBase) const
@@ -119,6 +197,14 @@ db::ConnectionParams Tfdatamodulo::ParametrosConexion(const QString& sufijoBase)
     const QStringList plantilla = sys::readLines(gs_ruta + "belmoro.txt");
     db::ConnectionParams p;
     if (plantilla.isEmpty() || plantilla.first().trimmed().isEmpty()) {
+        // The connection file names a shared server: a local database in its place would let
+        // this workstation work on data of its own without anyone noticing.
+        if (sys::fileExists(gs_ruta + "quimbossl.txt")) {
+            const QString archivo = QDir::toNativeSeparators(gs_ruta + "belmoro.txt");
+            throw db::Error(sys::fileExists(gs_ruta + "belmoro.txt")
+                                ? QString("El archivo " + archivo + " está vacío.")
+                                : QString("No se encuentra el archivo " + archivo + "."));
+        }
         p.engine = db::Engine::Sqlite;
         p.database = gs_ruta + base + ".db";
         return p;
@@ -155,19 +241,18 @@ void Tfdatamodulo::LeerArchivoConexion()
 {
     const QString archivo = gs_ruta + "quimbossl.txt";
     if (sys::fileExists(archivo)) {
-        const QStringList l = sys::readLines(archivo);
-        auto linea = [&](int i) { return i < l.size() ? DesencriptarTexto(l.at(i)) : QString(); };
-        gs_servidor_bd = linea(0);
-        gs_instancia_bd = linea(1);
+        const conexion::DatosConexion d = conexion::LeerArchivoConexion(archivo);
+        gs_servidor_bd = d.servidor;
+        gs_instancia_bd = d.instancia;
         const QString servidor = gs_servidor_bd.trimmed().toLower();
         const QString publicador = config::valor("conexion/servidor_publicador").trimmed().toLower();
         if (servidor == "quimbo" || (!publicador.isEmpty() && servidor == publicador))
             gs_servidor_bd = config::valor("conexion/host_predeterminado", "localhost");
         else if (!gs_instancia_bd.trimmed().isEmpty())
             gs_servidor_bd = gs_servidor_bd + "\\" + gs_instancia_bd;
-        gs_base_datos = linea(2);
-        gs_usuario_bd = linea(3);
-        gs_clave_bd = linea(4);
+        gs_base_datos = d.base;
+        gs_usuario_bd = d.usuario;
+        gs_clave_bd = d.clave;
     } else {
         gs_base_datos = "default";
     }
@@ -176,7 +261,8 @@ void Tfdatamodulo::LeerArchivoConexion()
 void Tfdatamodulo::ConfigurarConexiones()
 {
     LeerArchivoConexion();
-    const bool conPlantilla = sys::fileExists(gs_ruta + "belmoro.txt");
+    const bool conPlantilla = sys::fileExists(gs_ruta + "belmoro.txt") ||
+                              sys::fileExists(gs_ruta + "quimbossl.txt");
     try {
         const db::ConnectionParams p = ParametrosConexion();
         gs_cadena_conexion =
@@ -234,13 +320,10 @@ QStringList Tfdatamodulo::puntoventaLogin() const
     QString usuario = gs_usuario_bd;
     QString clave = gs_clave_bd;
     if (sys::fileExists(archivo)) {
-        lista = sys::readLines(archivo);
+        lista = conexion::LeerArchivoLogin(archivo);
         for (const QString& l : lista) {
-            const int eq = l.indexOf('=');
-            if (eq < 0) continue;
-            const QString nombre = l.left(eq).trimmed().toUpper();
-            if (nombre == "USER NAME") usuario = DesencriptarTexto(l.mid(eq + 1));
-            if (nombre == "PASSWORD") clave = DesencriptarTexto(l.mid(eq + 1));
+            if (l.startsWith("USER NAME=")) usuario = l.mid(10);
+            if (l.startsWith("PASSWORD=")) clave = l.mid(9);
         }
     }
     auto fijar = [&lista](const QString& nombre, const QString& valor) {

@@ -6,8 +6,12 @@
 #include <QVariantHash>
 #include <memory>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+struct ConnectionParams;
+}
 
 namespace schema {
 class Registro;
@@ -27,8 +31,12 @@ public:
     Tfdatamodulo& operator=(const Tfdatamodulo&) = delete;
 
     // Creation: start values, base folder, connections, schema, companies and locations.
-    // registro: the declared tables (the program passes schema::Registro::global()).
-    void DataModuleCreate(const schema::Registro& registro);
+    // registro: the declared tables (the program passes schema::Registro::global()). False when
+    // the program cannot go on: the reason has been shown once and the connection is closed.
+    bool DataModuleCreate(const schema::Registro& registro);
+    // The part of the creation after connecting: checks the file for damage and for writing,
+    // upgrades the schema and sets the working context from the first company. False as above.
+    bool PrepararBaseDatos(const schema::Registro& registro);
     // (Re)connects every connection from the connection files; reports failures itself.
     void ConfigurarConexiones();
     // Reads "quimbossl.txt" into the connection globals, applying the server rule.
@@ -75,7 +83,9 @@ public:
 
     // Base-folder rule: the program folder when it holds the connection file, else the fixed one.
     static QString RutaBase(const QString& carpetaPrograma);
-    // Connection the files describe, as ConfigurarConexiones builds it. Throws db::Error.
+    // Connection the files describe, as ConfigurarConexiones builds it: the local SQLite file
+    // only when neither "quimbossl.txt" nor "belmoro.txt" is there. Throws db::Error, also for a
+    // connection file without its template.
     db::ConnectionParams ParametrosConexion(const QString& sufijoBase = {}) const;
 
 private:

@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // A value of the article's stock row in the warehouse: "costo" (any letter case) means the cost
 // of the company's method (gs_costo_utilizado: "U" last, "P" average, else standard); any other

@@ -5,6 +5,8 @@
 
 void RegistrarFormularioAyuda(db::Connection& c, const QString& nombre, const QString& titulo) {
     if (!c.isOpen() || c.inTransaction()) return;
+    // The viewer shows the help of the other screens; it has no text of its own.
+    if (nombre.compare("FAyuda", Qt::CaseInsensitive) == 0) return;
     // The column widths of the help table; longer names would fail on PostgreSQL.
     const QString clave = nombre.toUpper().left(60);
     try {

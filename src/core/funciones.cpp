@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 #include "platform/devices/port.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"

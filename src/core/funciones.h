@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // A whole number written as text (document numbers travel as text between screens); throws
 // db::Error when the text holds none.

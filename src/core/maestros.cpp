@@ -1,6 +1,7 @@
 #include "core/maestros.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 #include "core/datamodulo.h"
@@ -16,11 +17,20 @@ using db::FieldKind;
 // Runs the hook the screen (or an earlier rule) set, then the new one.
 void agregar(Hook& hook, Hook extra)
 {
-    Hook previo = std::move(hook);
-    hook = [previo = std::move(previo), extra = std::move(extra)](db::TableDataset& d) {
-        if (previo) previo(d);
-        extra(d);
-    };
+    db::chain(hook, std::move(extra));
+}
+
+// What the subsystems registered, by master table (lower case).
+QHash<QString, QList<ReferenciaCodigo>>& referenciasRegistradas()
+{
+    static QHash<QString, QList<ReferenciaCodigo>> r;
+    return r;
+}
+
+QHash<QString, ReglasMaestro>& reglasRegistradas()
+{
+    static QHash<QString, ReglasMaestro> r;
+    return r;
 }
 
 bool columnaExiste(db::Connection& c, const QString& tabla, const QString& columna)
@@ -130,13 +140,11 @@ void codigo(db::TableDataset& t, const QString& columna, int tamano, const QStri
     t.field(columna, FieldKind::Text, tamano).asUpper().withCaption(titulo);
 }
 
-// A counter that has issued numbers: its state says so, or its sequence moved from zero.
-bool secuenciaIniciada(const QVariant& estado, const QVariant& secuencia)
+// A counter that has issued numbers: the fiscal-number routine marks it "I" when it draws one.
+// A sequence typed by hand (the starting number the authority granted) issues nothing.
+bool secuenciaIniciada(const QVariant& estado)
 {
-    if (estado.toString().trimmed().toUpper() == "I") return true;
-    bool ok = false;
-    const qint64 n = secuencia.toString().trimmed().toLongLong(&ok);
-    return ok && n > 0;
+    return estado.toString().trimmed().toUpper() == "I";
 }
 
 // Fiscal numbers are legal documents: once a counter has issued numbers its fiscal receipt type
@@ -149,7 +157,7 @@ void protegerSecuenciaNcf(db::TableDataset& t, const QString& columnaEstado)
     };
     auto inicio = std::make_shared<Inicio>();
     agregar(t.beforeEdit, [inicio, columnaEstado](db::TableDataset& d) {
-        inicio->iniciada = secuenciaIniciada(d.value(columnaEstado), d.value("ncf_secuencia"));
+        inicio->iniciada = secuenciaIniciada(d.value(columnaEstado));
         inicio->ncf = d.str("ncf_codigo").trimmed();
     });
     agregar(t.beforePost, [inicio](db::TableDataset& d) {
@@ -157,8 +165,7 @@ void protegerSecuenciaNcf(db::TableDataset& t, const QString& columnaEstado)
         if (d.str("ncf_codigo").trimmed() != inicio->ncf) throw Rechazo(kSecuenciaNcfIniciada);
     });
     agregar(t.beforeDelete, [columnaEstado](db::TableDataset& d) {
-        if (secuenciaIniciada(d.value(columnaEstado), d.value("ncf_secuencia")))
-            throw Rechazo(kSecuenciaNcfIniciadaBorrar);
+        if (secuenciaIniciada(d.value(columnaEstado))) throw Rechazo(kSecuenciaNcfIniciadaBorrar);
     });
 }
 
@@ -340,7 +347,25 @@ QList<ReferenciaCodigo> ReferenciasDe(const QString& tabla)
           {"tipos_clientes", {"cia_codigo", "ncf_codigo"}}}},
         {"clases_documentos", {{"clases_documentos_localidad", {"cia_codigo", "cld_codigo"}}}},
     };
-    return referencias.value(tabla.toLower());
+    QList<ReferenciaCodigo> lista = referencias.value(tabla.toLower());
+    lista += referenciasRegistradas().value(tabla.toLower());
+    return lista;
+}
+
+void RegistrarReferencias(const QString& tablaMaestra, const QList<ReferenciaCodigo>& referencias)
+{
+    QList<ReferenciaCodigo>& lista = referenciasRegistradas()[tablaMaestra.toLower()];
+    for (const ReferenciaCodigo& r : referencias) {
+        const bool ya = std::any_of(lista.cbegin(), lista.cend(), [&](const ReferenciaCodigo& x) {
+            return x.tabla == r.tabla && x.columnas == r.columnas;
+        });
+        if (!ya) lista.append(r);
+    }
+}
+
+void RegistrarReglasMaestro(const QString& tabla, ReglasMaestro reglas)
+{
+    reglasRegistradas().insert(tabla.toLower(), std::move(reglas));
 }
 
 void AplicarReglasMaestro(db::TableDataset& t)
@@ -444,6 +469,7 @@ void AplicarReglasMaestro(db::TableDataset& t)
     } else if (tabla == "ayuda") {
         reglasAyuda(t);
     }
+    if (const ReglasMaestro reglas = reglasRegistradas().value(tabla.toLower())) reglas(t);
     protegerCodigo(t, ReferenciasDe(tabla), mensajeExiste);
     t.setDuplicateKeyMessage(mensajeExiste);
 }

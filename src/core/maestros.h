@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 #include "platform/db/tabledataset.h"
 
@@ -57,8 +58,22 @@ bool ExisteRegistro(db::Connection& c, const QString& tabla, const QStringList& 
 bool CodigoEnUso(db::Connection& c, const QList<ReferenciaCodigo>& referencias,
                  const QVariantList& valores);
 
-// The tables that refer to a master table's rows (empty for a table nothing refers to).
+// The tables that refer to a master table's rows (empty for a table nothing refers to): core's
+// own list and what the subsystems registered.
 QList<ReferenciaCodigo> ReferenciasDe(const QString& tabla);
+
+// A subsystem declares, from its own folder, which of its tables hold the codes of a master
+// (its own or core's), so deleting or renaming a code in use is refused without core knowing
+// the subsystem. Registering the same table and columns again changes nothing.
+//   RegistrarReferencias("lineas", {{"sublineas", {"cia_codigo", "lin_codigo"}},
+//                                   {"articulos", {"cia_codigo", "lin_codigo"}}});
+void RegistrarReferencias(const QString& tablaMaestra, const QList<ReferenciaCodigo>& referencias);
+
+// A subsystem's own rules for one of its master tables (field kinds, defaults, checks), applied
+// by AplicarReglasMaestro after core's and before the common code checks. The rules add to the
+// dataset's hooks with db::chain. Registering a table again replaces its rules.
+using ReglasMaestro = std::function<void(db::TableDataset&)>;
+void RegistrarReglasMaestro(const QString& tabla, ReglasMaestro reglas);
 
 // Everything a master dataset needs before it opens: defaults of new rows, field kinds and the
 // checks of its table (a code typed twice, a code in use deleted or renamed, the table's own

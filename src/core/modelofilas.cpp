@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "core/consultacampos.h"
+#include "platform/db/error.h"
 
 QString FormatoMonto(double valor)
 {

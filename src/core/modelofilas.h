@@ -4,7 +4,7 @@
 #include <QList>
 #include <functional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // Rows of a lookup list read a page at a time: the first page shows at once and the view asks
 // for the next one when the user scrolls to the end, so large tables stay quick to search.

@@ -7,7 +7,7 @@
 #include <QDate>
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // Server date as "dd/mm/yyyy" and time as "hh:mm:ss", read through the engine's dialect.
 QString ObtenerFechaServidor();

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void encolarNotificacion(const QString& proceso, const QString& tdo_codigo, qint
         if (!hd) return;
         db::Transaction t(*hd);
         db::Query q(*hd);
-        q.sql("insert into proceso_ejecutado_notificacion")
+        q.sql("insert into proceso_ejecutado")
             .sql("  (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha, hora,")
             .sql("   usr_codigo, nombre_equipo, ip_equipo, comentario, enviar_notificacion,")
             .sql("   notificacion_enviada, enviar_a, enviar_a_cc, enviar_a_cco)")

@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QString>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 // Writes one log row on the data module's connection, inside whatever transaction the caller has
 // open there, so it commits or rolls back with the save. numero is the document number as text
@@ -16,9 +16,9 @@
 // gs_after_post go with the row when not blank; afterwards they and gs_accion are emptied.
 //
 // With notificar (and a program version of 13 or later) the row is marked for notification and a
-// copy addressed to the recipients of the location's division is queued on the notification
-// connection, in a transaction of its own; a failure there is swallowed and never undoes the
-// caller's save.
+// copy addressed to the recipients of the location's division is queued in the notification
+// database's proceso_ejecutado, where the mail sender reads it, in a transaction of its own; a
+// failure there is swallowed and never undoes the caller's save.
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
                                const QString& numero, const QString& comentario, bool notificar);
 

@@ -6,6 +6,7 @@
 #include "core/procesos.h"
 #include "core/seguridad.h"
 #include "core/textos.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ void decidir(db::Connection& c, const DocumentoReImpresion& d, const QString& so
              const QString& usr_codigo, bool autorizar)
 {
     if (!PuedeAutorizarReImpresion(c, usr_codigo)) throw Rechazo(kSinPermisoReImpresion);
-    if (autorizar &&
-        solicitado_por.trimmed().compare(usr_codigo.trimmed(), Qt::CaseInsensitive) == 0)
+    if (autorizar && EsSolicitudPropia(solicitado_por, usr_codigo))
         throw Rechazo(kAutorizacionPropia);
     db::Transaction t(c);
     db::Query q(c);
@@ -53,6 +53,9 @@ void decidir(db::Connection& c, const DocumentoReImpresion& d, const QString& so
         .bind("fecha_autorizacion", QDate::currentDate())
         .bind("hora_autorizacion", horaActual());
     if (q.exec() == 0) throw Rechazo(kSolicitudYaDecidida);
+    RegistrarProcesoEjecutado(autorizar ? "autorizacionreimpresion" : "cancelacionreimpresion",
+                              d.tdo_codigo, QString::number(d.numero_transaccion),
+                              "Solicitado por: " + solicitado_por, false);
     t.commit();
 }
 
@@ -164,10 +167,17 @@ QList<db::Row> SolicitudesReImpresionPendientes(db::Connection& c, const QString
 
 bool PuedeAutorizarReImpresion(db::Connection& c, const QString& usr_codigo)
 {
+    if (!AccesoEnVigor()) return true;
     if (usr_codigo.trimmed().isEmpty()) return false;
     const db::Row u = LeerUsuario(c, usr_codigo.trimmed());
     if (u.isEmpty() || u.str("usr_estado").trimmed().toUpper() != "A") return false;
     return u.flag("usr_ind_administrador") || u.flag("usr_modificar_imprimir");
+}
+
+bool EsSolicitudPropia(const QString& solicitado_por, const QString& usr_codigo)
+{
+    return AccesoEnVigor() &&
+           solicitado_por.trimmed().compare(usr_codigo.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 void AutorizarSolicitudReImpresion(db::Connection& c, const DocumentoReImpresion& d,

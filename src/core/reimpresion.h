@@ -11,7 +11,11 @@
 #include <QString>
 #include <optional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 inline const QString kFaltaCausaReImpresion =
     QStringLiteral("STOP!!! Debe especificar una causa!!!");
@@ -61,14 +65,17 @@ QList<db::Row> SolicitudesReImpresionPendientes(db::Connection& c, const QString
                                                 const QString& tdo_codigo = {},
                                                 std::optional<qint64> numero = std::nullopt);
 
-// Whether the user may decide requests: an active user who is an administrator or may change
-// printed documents. Nobody without a log-in.
+// Whether the user may decide requests: while a log-in is in force, an active user who is an
+// administrator or may change printed documents; where none is, the one user.
 bool PuedeAutorizarReImpresion(db::Connection& c, const QString& usr_codigo);
+// Whether deciding would approve one's own request, which nobody may while a log-in is in force
+// (without one there is only the one user).
+bool EsSolicitudPropia(const QString& solicitado_por, const QString& usr_codigo);
 
 // The supervisor's decision on an undecided request (the row of SolicitudesReImpresionPendientes,
 // identified by its document and requester): authorise ("S","N") or cancel ("X","X"), recording
-// who decided and when. Throws Rechazo when the user has no right, when a user authorises a
-// request of their own, or when the request was decided meanwhile.
+// who decided and when, and logging the decision. Throws Rechazo when the user has no right, when
+// a user authorises a request of their own, or when the request was decided meanwhile.
 void AutorizarSolicitudReImpresion(db::Connection& c, const DocumentoReImpresion& d,
                                    const QString& solicitado_por, const QString& usr_codigo);
 void CancelarSolicitudReImpresion(db::Connection& c, const DocumentoReImpresion& d,

@@ -7,10 +7,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDriver>
+#include <QtDebug>
 
 #include "core/configuracion.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
+#include "platform/db/damage.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -47,6 +49,42 @@ void respaldarSqlite(db::Connection& c, const QString& destino)
                       : QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_close(copia);
     if (!error.isEmpty()) throw db::Error(error);
+}
+
+// Runs the engine's full check on a database file through a connection of its own, whose page
+// cache has not seen the file before, so damage on disk cannot hide behind pages read earlier.
+// Throws DamageError (naming the file) when the engine finds it damaged, db::Error when it cannot
+// check it at all; what the engine said goes to the log.
+void revisarArchivoSqlite(const QString& archivo)
+{
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    QStringList hallazgos;
+    int rc = sqlite3_open_v2(QFile::encodeName(archivo).constData(), &h, SQLITE_OPEN_READONLY,
+                             nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(h, "pragma integrity_check(10)", -1, &st, nullptr);
+    while (rc == SQLITE_OK) {
+        const int paso = sqlite3_step(st);
+        if (paso == SQLITE_DONE) break;
+        if (paso != SQLITE_ROW) {
+            rc = sqlite3_errcode(h);
+            break;
+        }
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QString linea = QString::fromUtf8(t ? t : "");
+        if (linea.compare("ok", Qt::CaseInsensitive) != 0) hallazgos << linea;
+    }
+    const QString motivo = rc == SQLITE_OK ? hallazgos.join("; ")
+                           : h             ? QString::fromUtf8(sqlite3_errmsg(h))
+                                           : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    if (motivo.isEmpty()) return;
+    qWarning().noquote() << "Revisión de" << archivo << "-" << motivo;
+    const int primario = rc & 0xff;
+    if (!hallazgos.isEmpty() || primario == SQLITE_CORRUPT || primario == SQLITE_NOTADB)
+        throw db::DamageError(archivo);
+    throw db::Error("No se pudo revisar el archivo " + archivo + " antes del backup.");
 }
 
 void respaldarPostgres(db::Connection& c, const QString& destino)
@@ -110,10 +148,20 @@ void RespaldarBaseDatos(db::Connection& c, const QString& archivo)
     const QString temporal = info.absoluteFilePath() + ".tmp";
     QFile::remove(temporal);
     try {
-        if (c.dialect().isSqlite())
+        if (c.dialect().isSqlite()) {
+            // A damaged database is not copied at all, and a copy is only kept once the engine
+            // finds it whole: a good earlier backup is never replaced by a damaged one.
+            revisarArchivoSqlite(c.params().database);
             respaldarSqlite(c, temporal);
-        else
+            try {
+                revisarArchivoSqlite(temporal);
+            } catch (const db::Error&) {
+                throw db::Error("La copia escrita no quedó íntegra (revise el disco de " +
+                                info.absolutePath() + "); el backup anterior se conserva.");
+            }
+        } else {
             respaldarPostgres(c, temporal);
+        }
     } catch (...) {
         QFile::remove(temporal);
         throw;

@@ -32,5 +32,7 @@ QString ProgramaPgDump();
 // that name is replaced only once the new copy is complete. SQLite: a copy that opens as the
 // database itself. PostgreSQL: pg_dump's custom format (restored with pg_restore), of the
 // connection's schema when it names one; the password goes to pg_dump through its environment,
-// never on its command line. Throws db::Error with the reason.
+// never on its command line. Throws db::Error with the reason. A SQLite database is checked by
+// the engine before it is copied (damage throws db::DamageError) and the copy after, each through
+// a fresh connection; a failed check leaves any earlier file alone.
 void RespaldarBaseDatos(db::Connection& c, const QString& archivo);

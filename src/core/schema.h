@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -31,11 +33,15 @@ public:
                const QString& porDefecto = {});
     Tabla& pk(const QStringList& columnas);
     Tabla& indice(const QStringList& columnas, bool unico = false);
+    // Columns the lookups search for any text they contain; each gets a trigram index (see
+    // CrearIndicesContiene).
+    Tabla& contiene(const QStringList& columnas);
 
     const QString& nombre() const { return nombre_; }
     const std::deque<Columna>& columnas() const { return columnas_; }
     const QStringList& clave() const { return clave_; }
     const std::deque<Indice>& indices() const { return indices_; }
+    const QStringList& columnasContiene() const { return contiene_; }
     bool tieneColumna(const QString& nombre) const;
 
 private:
@@ -43,6 +49,7 @@ private:
     std::deque<Columna> columnas_;
     QStringList clave_;
     std::deque<Indice> indices_;
+    QStringList contiene_;
 };
 
 // A view the screens read. When the engines need different text, give both.
@@ -79,9 +86,18 @@ private:
     std::deque<std::function<void(db::Connection&)>> pasos_;
 };
 
+// Every table of the current schema with its columns, names lower-cased: one catalogue read.
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
+
 // Creates every declared table and view that is missing, adds declared columns missing from
-// existing tables, and creates missing indexes. Idempotent.
-void CrearTablas(db::Connection& c, const Registro& r);
+// existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
+// tables that existed already, as "table.column" in lower case.
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
+// Creates or completes the indexes of the columns declared with Tabla::contiene: on SQLite one
+// full-text table per table with the trigram tokenizer, kept in step by triggers and filled from
+// the rows already there; on PostgreSQL a pg_trgm index per column. An engine that cannot build
+// them (no pg_trgm, no trigram tokenizer) is logged and left to plain scans. Idempotent.
+void CrearIndicesContiene(db::Connection& c, const Registro& r);
 // Statement that creates the table on this engine.
 QString SqlCrearTabla(db::Connection& c, const Tabla& t);
 

@@ -102,7 +102,8 @@ void declararTablasDocumentos(schema::Registro& r)
         .col("par_ind_validar_total_compra", "varchar(1)")
         .col("par_liquidacion_afecta_precios", "varchar(1)")
         // The label port choice ("1"/"2"); the purchase posting's copy-costs flag has a column
-        // of its own, par_compras_todos_almacenes.
+        // of its own, par_compras_todos_almacenes. An older database may still hold that flag's
+        // "S"/"N" here, which label printing keeps reading as its output value.
         .col("par_puerto_salida_label", "varchar(10)")
         .col("par_fecha_inf", "datetime")
         .col("par_ind_es_transito", "varchar(1)")

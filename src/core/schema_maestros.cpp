@@ -10,13 +10,15 @@ void declararTablasMaestros(schema::Registro& r)
     // ---- Users and security ----
 
     // Users are shared by all companies. usuarioid is the numeric handle the profile tables use.
-    // The password column holds a salted slow hash.
+    // The password column holds a salted slow hash; usr_clave_identificacion a second slow hash
+    // of it under the database's one salt, which finds the user of a password typed alone.
     r.tabla("usuarios")
         .col("usr_codigo", "varchar(20)")
         .col("usuarioid", "integer")
         .col("cia_codigo", "varchar(4)")
         .col("usr_nombre", "varchar(60)")
         .col("usr_password", "varchar(128)")
+        .col("usr_clave_identificacion", "varchar(64)")
         .col("usr_estado", "varchar(1)")
         .col("fecha_expiracion", "datetime")
         .col("fecha_creacion", "datetime")
@@ -55,6 +57,14 @@ void declararTablasMaestros(schema::Registro& r)
         .pk({"usr_codigo"})
         .indice({"usuarioid"}, true)
         .indice({"usr_nombre"});
+
+    // One row: the salt and limits of the identification hashes of this database.
+    r.tabla("parametros_seguridad")
+        .col("par_codigo", "integer")
+        .col("par_sal_identificacion", "varchar(64)")
+        .col("par_ops_identificacion", "integer")
+        .col("par_mem_identificacion", "integer")
+        .pk({"par_codigo"});
 
     // id_grupo_opciones repeats the profile link kept in grupo_opciones_usuario.
     r.tabla("usuario_compania")
@@ -111,8 +121,8 @@ void declararTablasMaestros(schema::Registro& r)
 
     // ---- Profiles (menu rights per company and module) ----
 
-    // cia_codigo is the company as its code, which need not be a number; companiaid repeats it
-    // as a number for numeric codes only.
+    // cia_codigo is the company as its code, which need not be a number: the profile screen and
+    // the menu rights both go by it. companiaid repeats it as a number for numeric codes only.
     r.tabla("grupo_opciones")
         .col("id_grupo_opciones", "integer")
         .col("companiaid", "integer")
@@ -124,7 +134,8 @@ void declararTablasMaestros(schema::Registro& r)
         .indice({"companiaid", "modulo"})
         .indice({"cia_codigo", "modulo"});
 
-    // The profiles as the users screen lists them.
+    // The profiles with their company, for readers of the database. The screens read the table
+    // itself: an older installation's view may show the company otherwise.
     r.vista("viewgrupo_opciones",
             "select id_grupo_opciones, codigo, descripcion, modulo, cia_codigo, companiaid\n"
             "  from grupo_opciones");
@@ -169,7 +180,10 @@ void declararTablasMaestros(schema::Registro& r)
 
     // ---- Process log ----
 
-    // Grows without limit and repeats freely, so no key.
+    // Grows without limit and repeats freely, so no key. The notification database holds the
+    // same table, where a copy of a row that asks for a notification is queued with its
+    // recipients (enviar_a...) and marked unsent for the mail sender; the system sends nothing
+    // itself. The notification connection may also lead to this same database.
     r.tabla("proceso_ejecutado")
         .col("proceso", "varchar(50)")
         .col("cia_codigo", "varchar(4)")
@@ -186,31 +200,12 @@ void declararTablasMaestros(schema::Registro& r)
         .col("notificacion_enviada", "varchar(1)")
         .col("before_edit", "text")
         .col("after_post", "text")
-        .indice({"cia_codigo", "tdo_codigo", "numero"})
-        .indice({"usr_codigo"})
-        .indice({"fecha"});
-
-    // Notification queue: a copy of the log row with its recipients, marked unsent; the system
-    // sends nothing itself. Written through the notification connection, which may lead to this
-    // same database or to one of its own holding this table.
-    r.tabla("proceso_ejecutado_notificacion")
-        .col("proceso", "varchar(50)")
-        .col("cia_codigo", "varchar(4)")
-        .col("loc_codigo", "varchar(4)")
-        .col("tdo_codigo", "varchar(10)")
-        .col("numero", "integer")
-        .col("fecha", "datetime")
-        .col("hora", "varchar(8)")
-        .col("usr_codigo", "varchar(20)")
-        .col("nombre_equipo", "varchar(60)")
-        .col("ip_equipo", "varchar(40)")
-        .col("comentario", "text")
-        .col("enviar_notificacion", "varchar(1)")
-        .col("notificacion_enviada", "varchar(1)")
         .col("enviar_a", "varchar(255)")
         .col("enviar_a_cc", "varchar(255)")
         .col("enviar_a_cco", "varchar(255)")
-        .indice({"notificacion_enviada"});
+        .indice({"cia_codigo", "tdo_codigo", "numero"})
+        .indice({"usr_codigo"})
+        .indice({"fecha"});
 
     // Locations with their division and the users linked to them (one row with no user when
     // nobody is linked); the process log reads the division's notification recipients here.

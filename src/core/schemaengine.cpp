@@ -30,6 +30,13 @@ Tabla& Tabla::pk(const QStringList& columnas)
     return *this;
 }
 
+Tabla& Tabla::contiene(const QStringList& columnas)
+{
+    for (const QString& c : columnas)
+        if (!contiene_.contains(c.toLower())) contiene_ << c.toLower();
+    return *this;
+}
+
 Tabla& Tabla::indice(const QStringList& columnas, bool unico)
 {
     QStringList cols;
@@ -126,16 +133,21 @@ QString SqlCrearTabla(db::Connection& c, const Tabla& t)
     return "create table " + t.nombre() + " (\n  " + partes.join(",\n  ") + "\n)";
 }
 
-void CrearTablas(db::Connection& c, const Registro& r)
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c)
 {
-    // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
     QHash<QString, QSet<QString>> existentes;
-    {
-        db::Query q(c, c.dialect().allColumnsSql());
-        q.open();
-        for (; !q.eof(); q.next())
-            existentes[q.str("table_name").toLower()].insert(q.str("column_name").toLower());
-    }
+    db::Query q(c, c.dialect().allColumnsSql());
+    q.open();
+    for (; !q.eof(); q.next())
+        existentes[q.str("table_name").toLower()].insert(q.str("column_name").toLower());
+    return existentes;
+}
+
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
+{
+    QSet<QString> agregadas;
+    // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
+    const QHash<QString, QSet<QString>> existentes = ColumnasExistentes(c);
     QSet<QString> objetos;
     {
         db::Query q(c);
@@ -167,6 +179,7 @@ void CrearTablas(db::Connection& c, const Registro& r)
                           definicionColumna(c.dialect(), {col.nombre, col.tipo, false,
                                                           col.porDefecto},
                                             false));
+                agregadas.insert(t.nombre() + "." + col.nombre);
             }
         }
         for (const auto& i : t.indices()) {
@@ -184,6 +197,8 @@ void CrearTablas(db::Connection& c, const Registro& r)
         c.execRaw("create view " + v.nombre + " as\n" + sql);
         objetos.insert(v.nombre);
     }
+    CrearIndicesContiene(c, r);
+    return agregadas;
 }
 
 }  // namespace schema

@@ -2,8 +2,14 @@
 
 #include <sodium.h>
 
+#include <QDebug>
+#include <algorithm>
+
+#include "core/configuracion.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/office/ansi.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
 
@@ -29,6 +35,11 @@ struct FiltrosDefecto {
 
 FiltrosDefecto g_filtros;
 
+qint64 g_hashesLentos = 0;
+
+// The stored hash's width; an older installation's password column may be narrower.
+constexpr int kAnchoClave = 128;
+
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
@@ -41,6 +52,7 @@ db::Connection& conexion()
 QString GenerarHashClave(const QString& clave)
 {
     inicializarSodium();
+    ++g_hashesLentos;
     QByteArray texto = clave.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     const int r =
@@ -56,6 +68,7 @@ bool VerificarClave(const QString& clave, const QString& hash)
     const QByteArray almacenado = hash.trimmed().toLatin1();
     if (almacenado.isEmpty() || almacenado.size() >= crypto_pwhash_STRBYTES) return false;
     inicializarSodium();
+    ++g_hashesLentos;
     QByteArray texto = clave.toUtf8();
     const bool ok = crypto_pwhash_str_verify(almacenado.constData(), texto.constData(),
                                              static_cast<unsigned long long>(texto.size())) == 0;
@@ -63,22 +76,211 @@ bool VerificarClave(const QString& clave, const QString& hash)
     return ok;
 }
 
-QString PrimerUsuarioConClave(const QList<db::Row>& usuarios, const QString& clave)
+bool EsHashClave(const QString& almacenado)
 {
-    for (const db::Row& u : usuarios) {
-        if (VerificarClave(clave, u.str("usr_password"))) return u.str("usr_codigo");
-    }
-    return {};
+    return almacenado.trimmed().startsWith(QLatin1String("$argon2"));
 }
 
-QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave)
+QStringList FormasEncriptadasClave(const QString& clave)
+{
+    if (clave.isEmpty()) return {};
+    const QString tal = EncriptarTexto(clave);
+    QStringList formas{tal};
+    // The scrambled bytes were the workstation's code page; moved into a Unicode database the
+    // bytes 0x80-0x9F (digits and signs, once scrambled) became that code page's characters.
+    const bool unByte =
+        std::all_of(tal.cbegin(), tal.cend(), [](QChar ch) { return ch.unicode() <= 0xFF; });
+    if (unByte) {
+        const QString movida = office::fromWindows1252(tal.toLatin1());
+        if (movida != tal) formas << movida;
+    }
+    return formas;
+}
+
+bool ClaveEncriptadaCoincide(const QString& clave, const QString& almacenado)
+{
+    if (almacenado.isEmpty() || EsHashClave(almacenado)) return false;
+    // A fixed-width column pads with spaces, which no scrambled character is.
+    QString valor = almacenado;
+    while (valor.endsWith(' ')) valor.chop(1);
+    if (valor.isEmpty()) return false;
+    return FormasEncriptadasClave(clave).contains(valor);
+}
+
+qint64 HashesLentosCalculados()
+{
+    return g_hashesLentos;
+}
+
+ParametrosIdentificacion LeerParametrosIdentificacion(db::Connection& c)
+{
+    auto leer = [&c] {
+        db::Query q(c);
+        q.sql("select par_sal_identificacion, par_ops_identificacion, par_mem_identificacion")
+            .sql("  from parametros_seguridad where par_codigo = 1")
+            .open();
+        return q.isEmpty() ? db::Row() : q.row();
+    };
+    db::Row fila = leer();
+    if (fila.isEmpty()) {
+        inicializarSodium();
+        QByteArray sal(crypto_pwhash_SALTBYTES, Qt::Uninitialized);
+        randombytes_buf(sal.data(), static_cast<size_t>(sal.size()));
+        // Two workstations may get here at once: the first row stays.
+        db::Query ins(c);
+        ins.sql("insert into parametros_seguridad")
+            .sql("  (par_codigo, par_sal_identificacion, par_ops_identificacion,")
+            .sql("   par_mem_identificacion)")
+            .sql("values (1, :sal, :ops, :mem)")
+            .sql("on conflict (par_codigo) do nothing")
+            .bind("sal", QString::fromLatin1(sal.toBase64()))
+            .bind("ops", static_cast<qint64>(crypto_pwhash_OPSLIMIT_INTERACTIVE))
+            .bind("mem", static_cast<qint64>(crypto_pwhash_MEMLIMIT_INTERACTIVE))
+            .exec();
+        fila = leer();
+    }
+    ParametrosIdentificacion p;
+    if (!fila.isEmpty()) {
+        p.sal = QByteArray::fromBase64(fila.str("par_sal_identificacion").trimmed().toLatin1());
+        p.ops = fila.integer("par_ops_identificacion");
+        p.mem = fila.integer("par_mem_identificacion");
+    }
+    if (p.sal.size() != crypto_pwhash_SALTBYTES ||
+        p.ops < static_cast<qint64>(crypto_pwhash_OPSLIMIT_MIN) ||
+        p.mem < static_cast<qint64>(crypto_pwhash_MEMLIMIT_MIN)) {
+        qWarning() << "parametros_seguridad: valores no utilizables";
+        throw db::Error("Los parámetros de seguridad de la base de datos no son válidos.");
+    }
+    return p;
+}
+
+QString HashIdentificacion(const QString& clave, const ParametrosIdentificacion& p)
+{
+    inicializarSodium();
+    ++g_hashesLentos;
+    QByteArray texto = clave.toUtf8();
+    unsigned char salida[32];
+    const int r = crypto_pwhash(salida, sizeof salida, texto.constData(),
+                                static_cast<unsigned long long>(texto.size()),
+                                reinterpret_cast<const unsigned char*>(p.sal.constData()),
+                                static_cast<unsigned long long>(p.ops), static_cast<size_t>(p.mem),
+                                crypto_pwhash_ALG_ARGON2ID13);
+    sodium_memzero(texto.data(), static_cast<size_t>(texto.size()));
+    if (r != 0) throw db::Error("No hay memoria suficiente para proteger la contraseña.");
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(salida), sizeof salida).toBase64());
+}
+
+ClavesUsuario GenerarClavesUsuario(db::Connection& c, const QString& clave)
+{
+    return {GenerarHashClave(clave), HashIdentificacion(clave, LeerParametrosIdentificacion(c))};
+}
+
+void GuardarClavesUsuario(db::Connection& c, const QString& usr_codigo, const ClavesUsuario& claves)
 {
     db::Query q(c);
-    q.sql("select usr_codigo, usr_password from usuarios")
-        .sql(" where usr_estado = 'A'")
-        .sql(" order by usr_codigo")
+    q.sql("update usuarios set usr_password = :hash, usr_clave_identificacion = :identificacion")
+        .sql(" where usr_codigo = :usr")
+        .bind("hash", claves.hash)
+        .bind("identificacion", claves.identificacion)
+        .bind("usr", usr_codigo)
+        .exec();
+}
+
+bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QString& clave,
+                           const QString& identificacion)
+{
+    const QString usr = usuario.str("usr_codigo");
+    const QString guardada = usuario.str("usr_password");
+    if (EsHashClave(guardada)) {
+        if (!VerificarClave(clave, guardada)) return false;
+        if (!usuario.str("usr_clave_identificacion").trimmed().isEmpty()) return true;
+        // A hash stored before the identification hash existed gains it now; the log-in stands
+        // without it.
+        try {
+            const QString id = identificacion.isEmpty()
+                                   ? HashIdentificacion(clave, LeerParametrosIdentificacion(c))
+                                   : identificacion;
+            db::Query q(c);
+            q.sql("update usuarios set usr_clave_identificacion = :identificacion")
+                .sql(" where usr_codigo = :usr and usr_password = :hash")
+                .bind("identificacion", id)
+                .bind("usr", usr)
+                .bind("hash", guardada)
+                .exec();
+        } catch (const db::Error& e) {
+            qWarning() << "usuarios: no se guardó la identificación de" << usr << e.text();
+        }
+        return true;
+    }
+    if (!ClaveEncriptadaCoincide(clave, guardada)) return false;
+
+    // The scrambled form is accepted this once and never kept: the hashes replace it now.
+    ClavesUsuario nuevas;
+    nuevas.hash = GenerarHashClave(clave);
+    nuevas.identificacion = identificacion.isEmpty()
+                                ? HashIdentificacion(clave, LeerParametrosIdentificacion(c))
+                                : identificacion;
+    db::Query q(c);
+    q.sql("update usuarios set usr_password = :hash, usr_clave_identificacion = :identificacion")
+        .sql(" where usr_codigo = :usr and usr_password = :anterior")
+        .bind("hash", nuevas.hash)
+        .bind("identificacion", nuevas.identificacion)
+        .bind("usr", usr)
+        .bind("anterior", guardada)
+        .exec();
+    return true;
+}
+
+void AmpliarColumnaClave(db::Connection& c)
+{
+    // SQLite keeps any length whatever the declared width.
+    if (!c.dialect().isPostgres()) return;
+    db::Query q(c);
+    q.sql("select character_maximum_length as ancho from information_schema.columns")
+        .sql(" where table_schema = current_schema() and lower(table_name) = 'usuarios'")
+        .sql("   and lower(column_name) = 'usr_password'")
         .open();
-    return PrimerUsuarioConClave(q.rows(), clave);
+    if (q.isEmpty() || q.isNull("ancho") || q.integer("ancho") >= kAnchoClave) return;
+    c.execRaw(QString("alter table usuarios alter column usr_password type varchar(%1)")
+                  .arg(kAnchoClave));
+}
+
+// ---------------------------------------------------------------- identification by password
+
+QStringList UsuariosConClave(db::Connection& c, const QString& clave, const QString& cia_codigo,
+                             const QString& loc_codigo)
+{
+    if (clave.isEmpty()) return {};
+    const QString identificacion = HashIdentificacion(clave, LeerParametrosIdentificacion(c));
+
+    // The users the identification hash points at, and those that have none yet (scrambled
+    // passwords of an older installation, hashes stored before it existed).
+    db::Query q(c);
+    q.sql("select usr.usr_codigo, usr.usr_password, usr.usr_clave_identificacion")
+        .sql("  from usuarios usr");
+    if (!cia_codigo.isEmpty()) {
+        q.sql(" inner join usuarios_localidades ulo on usr.usr_codigo = ulo.usr_codigo")
+            .sql(" where ulo.cia_codigo = :cia and ulo.loc_codigo = :loc and")
+            .bind("cia", cia_codigo)
+            .bind("loc", loc_codigo);
+    } else {
+        q.sql(" where");
+    }
+    q.sql(" usr.usr_estado = 'A'")
+        .sql("   and (usr.usr_clave_identificacion = :identificacion")
+        .sql("        or usr.usr_clave_identificacion is null")
+        .sql("        or usr.usr_clave_identificacion = '')")
+        .sql(" order by usr.usr_codigo")
+        .bind("identificacion", identificacion)
+        .open();
+    QStringList usuarios;
+    for (const db::Row& u : q.rows()) {
+        const QString usr = u.str("usr_codigo");
+        if (usuarios.contains(usr)) continue;
+        if (ComprobarClaveUsuario(c, u, clave, identificacion)) usuarios << usr;
+    }
+    return usuarios;
 }
 
 // ---------------------------------------------------------------- log-in
@@ -92,6 +294,19 @@ bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia
         .bind("cia", cia_codigo)
         .open();
     return !q.isEmpty();
+}
+
+bool AccesoEnVigor()
+{
+    return gb_sesion_iniciada;
+}
+
+bool UsuarioAdministrador(db::Connection& c)
+{
+    if (!AccesoEnVigor()) return true;
+    const db::Row u = LeerUsuario(c, gs_usr_codigo);
+    return !u.isEmpty() && u.flag("usr_ind_administrador") &&
+           u.str("usr_estado").trimmed().toUpper() == "A";
 }
 
 db::Row LeerUsuario(db::Connection& c, const QString& usr_codigo)
@@ -123,7 +338,7 @@ ValidadorAcceso::Resultado ValidadorAcceso::Aceptar(const QString& usuario, cons
         r.usuarioNoEncontrado = true;
         ui::informar("Usuario no encontrado.");
     } else {
-        valido = VerificarClave(clave, fila.str("usr_password"));
+        valido = ComprobarClaveUsuario(c_, fila, clave);
     }
     if (!valido) {
         if (gi_intentos_acceso < kIntentosMaximos) {
@@ -359,15 +574,11 @@ std::optional<QHash<QString, bool>> OpcionesMenuUsuario(db::Connection& c,
                                                         const QString& modulo,
                                                         const QString& usr_codigo)
 {
-    // Profiles keep the company as a number, so only numeric company codes can have them.
-    bool numerica = false;
-    const qint64 companiaid = cia_codigo.trimmed().toLongLong(&numerica);
-    if (!numerica) return std::nullopt;
-
+    // Profiles know their company by its code, as the profile screen writes it.
     db::Query grupos(c);
     grupos.sql("select 1 as hay from grupo_opciones")
-        .sql(" where companiaid = :companiaid and modulo = :modulo limit 1")
-        .bind("companiaid", companiaid)
+        .sql(" where cia_codigo = :cia and modulo = :modulo limit 1")
+        .bind("cia", cia_codigo)
         .bind("modulo", modulo)
         .open();
     if (grupos.isEmpty()) return std::nullopt;
@@ -390,13 +601,13 @@ std::optional<QHash<QString, bool>> OpcionesMenuUsuario(db::Connection& c,
     db::Query q(c);
     q.sql("select grd.id_opcion, grd.opcion_visible")
         .sql("  from grupo_opciones gru, grupo_opciones_detalle grd, grupo_opciones_usuario gou")
-        .sql(" where gru.companiaid = :companiaid")
+        .sql(" where gru.cia_codigo = :cia")
         .sql("   and gru.modulo = :modulo")
         .sql("   and grd.id_grupo_opciones = gru.id_grupo_opciones")
         .sql("   and gou.id_grupo_opciones = gru.id_grupo_opciones")
         .sql("   and gou.usuarioid = :usuarioid")
         .sql(" order by gru.id_grupo_opciones")
-        .bind("companiaid", companiaid)
+        .bind("cia", cia_codigo)
         .bind("modulo", modulo)
         .bind("usuarioid", usuarioid)
         .open();

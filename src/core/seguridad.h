@@ -7,10 +7,14 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // ---- Password hashes ----
 
@@ -21,11 +25,61 @@ QString GenerarHashClave(const QString& clave);
 // Whether the password matches a stored hash. An empty or malformed stored value never matches,
 // so a user without a password set cannot log in.
 bool VerificarClave(const QString& clave, const QString& hash);
-// usr_codigo of the first row whose usr_password hash matches the password; empty when none.
-// Rows need the columns usr_codigo and usr_password.
-QString PrimerUsuarioConClave(const QList<db::Row>& usuarios, const QString& clave);
-// Identification by password alone: the first active user (by code) whose hash matches.
-QString BuscarUsuarioActivoPorClave(db::Connection& c, const QString& clave);
+// Whether a stored usr_password is a hash of ours (anything else is the scrambled form older
+// installations kept).
+bool EsHashClave(const QString& almacenado);
+// The scrambled forms (EncriptarTexto) an older installation may hold for the password: as the
+// workstation's code page wrote it, and as it reads once moved into a Unicode database. None for
+// an empty password.
+QStringList FormasEncriptadasClave(const QString& clave);
+// Whether a stored scrambled value is the password's.
+bool ClaveEncriptadaCoincide(const QString& clave, const QString& almacenado);
+// How many slow hashes this process has made or checked; lets tests see what a search costs.
+qint64 HashesLentosCalculados();
+
+// The password's second slow hash, kept beside the user's own in usr_clave_identificacion, finds
+// the user of a password typed alone with one hash, whatever the number of users. It is made
+// under one salt of the database (parametros_seguridad), so equal passwords give equal values,
+// and it stays as slow to guess from as the user's own hash.
+struct ParametrosIdentificacion {
+    QByteArray sal;
+    qint64 ops = 0;
+    qint64 mem = 0;
+};
+// The database's parameters, made (interactive limits, random salt) the first time they are
+// needed. Throws db::Error when the stored ones are unusable.
+ParametrosIdentificacion LeerParametrosIdentificacion(db::Connection& c);
+QString HashIdentificacion(const QString& clave, const ParametrosIdentificacion& p);
+
+// What is stored for a password: the user's own hash and the identification hash.
+struct ClavesUsuario {
+    QString hash;
+    QString identificacion;
+};
+ClavesUsuario GenerarClavesUsuario(db::Connection& c, const QString& clave);
+// Stores both for the user.
+void GuardarClavesUsuario(db::Connection& c, const QString& usr_codigo,
+                          const ClavesUsuario& claves);
+
+// Checks the typed password against the user's row (usr_codigo, usr_password,
+// usr_clave_identificacion). A hash is verified, and a missing identification hash is filled
+// in. The scrambled form of an older installation is accepted once: when it matches it is
+// replaced by the hashes at once. identificacion: the password's identification hash when the
+// caller has it already.
+bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QString& clave,
+                           const QString& identificacion = {});
+
+// The password column of an older installation may be too narrow for the hash; widens it.
+void AmpliarColumnaClave(db::Connection& c);
+
+// ---- Identification by password alone ----
+
+// The active users whose password is the typed one, by code; with a company and location only
+// the users linked to it. More than one: the caller asks for the user name.
+QStringList UsuariosConClave(db::Connection& c, const QString& clave,
+                             const QString& cia_codigo = {}, const QString& loc_codigo = {});
+inline const QString kClaveCompartida =
+    QStringLiteral("Esta contraseña corresponde a más de un usuario. Por favor digite su usuario.");
 
 // ---- Log-in ----
 
@@ -34,6 +88,13 @@ inline const QString kModuloAplicacion = QStringLiteral("ODX");
 
 // Whether the log-in is asked: usuarios_grupo holds rows for the module and company.
 bool RequiereAcceso(db::Connection& c, const QString& modulo, const QString& cia_codigo);
+// Whether a log-in is in force: the start asked for one and a user passed it. Without one the
+// program's one user has every right.
+bool AccesoEnVigor();
+// Whether the current user may do what is reserved to administrators: anybody while no log-in
+// is in force; otherwise an active user marked administrator. Reads the user's row, so an
+// operator who identified later is judged as who they are.
+bool UsuarioAdministrador(db::Connection& c);
 // The user's row, whatever its state; empty when there is none.
 db::Row LeerUsuario(db::Connection& c, const QString& usr_codigo);
 
@@ -56,7 +117,8 @@ class ValidadorAcceso {
     // Leaving the user name: true when a user with that code exists.
     bool UsuarioExiste(const QString& usuario);
     // Accept. Shows "Usuario no encontrado." itself when the user does not exist; the caller
-    // shows the refusal in mensaje.
+    // shows the refusal in mensaje. The password is checked by ComprobarClaveUsuario, so an
+    // older installation's scrambled one is replaced by the hashes in this same log-in.
     Resultado Aceptar(const QString& usuario, const QString& clave);
     int intentos() const { return gi_intentos_acceso; }
 

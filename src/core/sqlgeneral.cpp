@@ -6,6 +6,8 @@
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "core/schema.h"
+#include "core/seguridad.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -137,9 +139,9 @@ AnalisisSql AnalizarSql(const QString& texto)
     return a;
 }
 
-void ValidarAdministradorSql()
+void ValidarAdministradorSql(db::Connection& c)
 {
-    if (!gb_usr_administrador) throw Rechazo(kSqlSoloAdministradores);
+    if (!UsuarioAdministrador(c)) throw Rechazo(kSqlSoloAdministradores);
 }
 
 void RegistrarSentenciaSql(db::Connection& c, const QString& texto, const QString& resultado)
@@ -151,7 +153,7 @@ void RegistrarSentenciaSql(db::Connection& c, const QString& texto, const QStrin
 
 ResultadoSql AbrirSqlGeneral(db::Connection& c, const QString& texto)
 {
-    ValidarAdministradorSql();
+    ValidarAdministradorSql(c);
     exigir(AnalizarSql(texto));
     if (c.inTransaction()) throw db::Error("Hay una transacción en curso; intente más tarde.");
     ResultadoSql r;
@@ -175,7 +177,7 @@ ResultadoSql AbrirSqlGeneral(db::Connection& c, const QString& texto)
 int EjecutarSqlGeneral(db::Connection& c, const QString& texto,
                        const std::function<bool(const QString&)>& confirmar)
 {
-    ValidarAdministradorSql();
+    ValidarAdministradorSql(c);
     const AnalisisSql a = AnalizarSql(texto);
     exigir(a);
     if (!a.soloLectura && !(confirmar && confirmar(kSqlPreguntaModifica))) return -1;
@@ -202,9 +204,9 @@ int EjecutarSqlGeneral(db::Connection& c, const QString& texto,
     return filas;
 }
 
-TablaEmulacion TablaEmulacionSql(const QString& texto)
+TablaEmulacion TablaEmulacionSql(db::Connection& c, const QString& texto)
 {
-    ValidarAdministradorSql();
+    ValidarAdministradorSql(c);
     const AnalisisSql a = AnalizarSql(texto);
     exigir(a);
     const schema::Tabla* t =

@@ -1,16 +1,21 @@
 #pragma once
 
-// The free SQL tool: runs what an administrator types. Only administrators may use it; a
-// statement that may change data runs only after the user said yes; every statement, run or
-// failed, leaves a row in the process log ("sqlgeneral").
+// The free SQL tool: runs what an administrator types. Only administrators may use it (anybody
+// where no log-in is in force, as there the one user has every right); a statement that may
+// change data runs only after the user said yes; every statement, run or failed, leaves a row in
+// the process log ("sqlgeneral").
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 #include "platform/db/tabledataset.h"
+
+namespace db {
+class Connection;
+}
 
 inline const QString kSqlSoloAdministradores =
     QStringLiteral("STOP!!! Esta opción está reservada a los administradores del sistema.");
@@ -45,8 +50,8 @@ struct ResultadoSql {
     QList<db::Row> filas;
 };
 
-// Refuses (Rechazo) a user who is not an administrator (gb_usr_administrador).
-void ValidarAdministradorSql();
+// Refuses (Rechazo) a user who is not an administrator while a log-in is in force.
+void ValidarAdministradorSql(db::Connection& c);
 
 // "Abrir": the rows of a query. Runs inside a transaction that is always rolled back, so a query
 // leaves nothing behind; a statement that returns no rows is refused. Logged.
@@ -67,7 +72,7 @@ struct TablaEmulacion {
     QString tabla;
     QStringList clave;
 };
-TablaEmulacion TablaEmulacionSql(const QString& texto);
+TablaEmulacion TablaEmulacionSql(db::Connection& c, const QString& texto);
 void PrepararEmulacionTabla(db::TableDataset& t,
                             const std::function<bool(const QString&)>& confirmar);
 

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 namespace seleccion {
 

@@ -1,6 +1,7 @@
 #include "core/tiposdocumentos_reglas.h"
 
 #include "core/errores.h"
+#include "platform/db/query.h"
 
 namespace {
 

@@ -12,8 +12,11 @@
 #include <QVariant>
 #include <functional>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // The four module screens that define document types.
 enum class ModuloDocumentos { InventarioCompras, FacturacionVentas, CuentasCobrar, CuentasPagar };

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
@@ -179,8 +180,7 @@ void TFAutorizacionReImpresionTransacciones::decidir(bool autorizar)
         return;
     }
     const QString solicitante = r.str("solicitado_por");
-    if (autorizar &&
-        solicitante.trimmed().compare(gs_usr_codigo.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (autorizar && EsSolicitudPropia(solicitante, gs_usr_codigo)) {
         ui::advertir(kAutorizacionPropia);
         return;
     }

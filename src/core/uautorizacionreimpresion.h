@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 #include "platform/ui/childwindow.h"
 
 class QLineEdit;

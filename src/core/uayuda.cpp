@@ -20,8 +20,9 @@ namespace {
 // The form name of the screen of a sub-window; empty for none or for the viewer itself.
 QString formaDe(QMdiSubWindow* sub)
 {
-    if (!sub || !sub->widget()) return {};
-    const QString nombre = sub->widget()->objectName();
+    const QWidget* w = VentanaDeSubventana(sub);
+    if (!w) return {};
+    const QString nombre = w->objectName();
     return nombre.compare("FAyuda", Qt::CaseInsensitive) == 0 ? QString() : nombre;
 }
 

@@ -11,6 +11,7 @@
 #include "core/datamodulo.h"
 #include "core/respaldo.h"
 #include "core/uformas.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 

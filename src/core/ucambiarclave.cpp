@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/ufoto.h"
 #include "core/usuarios_reglas.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 

@@ -16,6 +16,7 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/modelofilas.h"
+#include "platform/db/connection.h"
 #include "platform/ui/messages.h"
 
 TFConsultaEstandar::TFConsultaEstandar(QWidget* parent) : QDialog(parent)

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 class QComboBox;
 class QLineEdit;

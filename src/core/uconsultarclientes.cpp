@@ -22,6 +22,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/modelofilas.h"
+#include "platform/db/connection.h"
 #include "platform/ui/messages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "core/consultacampos.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -12,6 +12,7 @@
 #include "core/companias_reglas.h"
 #include "core/datamodulo.h"
 #include "core/ufoto.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"

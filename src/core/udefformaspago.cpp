@@ -7,6 +7,7 @@
 #include "core/busquedas.h"
 #include "core/globals.h"
 #include "core/maestros.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
 

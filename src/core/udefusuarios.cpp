@@ -18,6 +18,7 @@
 #include "core/procesos.h"
 #include "core/usuarios_reglas.h"
 #include "platform/db/abort.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"
@@ -158,8 +159,10 @@ void TFSeguridad::declararTablas()
         accion_ = d.state() == db::TableDataset::State::Insert ? "creacion" : "modificacion";
         if (chkCambiarPassword->isChecked()) {
             try {
-                d.setValue("usr_password",
-                           HashClaveUsuario(editusr_password->text(), editConfirmacion->text()));
+                const ClavesUsuario claves = HashClaveUsuario(
+                    d.connection(), editusr_password->text(), editConfirmacion->text());
+                d.setValue("usr_password", claves.hash);
+                d.setValue("usr_clave_identificacion", claves.identificacion);
             } catch (const db::Error& e) {
                 ui::mostrarError(e.text());
                 editConfirmacion->setFocus();

@@ -12,6 +12,7 @@
 #include "core/reimpresion.h"
 #include "core/textos.h"
 #include "core/uformas.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 

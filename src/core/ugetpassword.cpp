@@ -28,6 +28,17 @@ TFGetPassword::TFGetPassword(QWidget* parent) : QDialog(parent)
     btnCancelar = new QPushButton("Cancelar", this);
     btnCancelar->setObjectName("btnCancelar");
 
+    panelUsuario = new QWidget(this);
+    panelUsuario->setObjectName("panelUsuario");
+    editUsuario = new QLineEdit(panelUsuario);
+    editUsuario->setObjectName("editUsuario");
+    editUsuario->setMaxLength(20);
+    ui::setUpperCase(editUsuario);
+    auto* usuario = new QFormLayout(panelUsuario);
+    usuario->setContentsMargins(0, 0, 0, 0);
+    usuario->addRow("Usuario", editUsuario);
+    panelUsuario->hide();
+
     auto* campos = new QFormLayout;
     campos->addRow("Digite su Contraseña", editPassword);
     auto* botones = new QHBoxLayout;
@@ -36,6 +47,7 @@ TFGetPassword::TFGetPassword(QWidget* parent) : QDialog(parent)
     botones->addWidget(btnCancelar);
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(campos);
+    todo->addWidget(panelUsuario);
     todo->addLayout(botones);
     setMinimumWidth(300);
 
@@ -57,18 +69,24 @@ void TFGetPassword::btnOKClick()
         editPassword->setFocus();
         return;
     }
-    QString usuario;
+    QStringList usuarios;
     if (!ui::guarded([&] {
-            usuario = IdentificarOperador(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo,
-                                          editPassword->text());
+            usuarios = IdentificarOperador(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo,
+                                           editPassword->text(), editUsuario->text());
         }))
         return;
-    if (usuario.isEmpty()) {
+    if (usuarios.size() > 1) {
+        ui::informar(kClaveCompartida);
+        panelUsuario->show();
+        editUsuario->setFocus();
+        return;
+    }
+    if (usuarios.isEmpty()) {
         ui::informar("Identificación no Válida o no Existe. Por favor inténtelo nuevamente.");
         editPassword->selectAll();
         editPassword->setFocus();
         return;
     }
-    gs_usr_codigo = usuario;
+    gs_usr_codigo = usuarios.first();
     accept();
 }

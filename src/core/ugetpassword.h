@@ -6,7 +6,8 @@ class QLineEdit;
 class QPushButton;
 
 // "Control de Digitación": the operator about to type a document identifies by password alone
-// among the active users of the working location, and becomes the current user.
+// among the active users of the working location, and becomes the current user. A password that
+// several users share brings up the user name, which then decides.
 class TFGetPassword : public QDialog {
     Q_OBJECT
   public:
@@ -16,6 +17,8 @@ class TFGetPassword : public QDialog {
     static bool Identificar(QWidget* parent = nullptr);
 
     QLineEdit* editPassword;
+    QWidget* panelUsuario;  // hidden until a password turns out to be shared
+    QLineEdit* editUsuario;
     QPushButton* btnOK;
     QPushButton* btnCancelar;
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -32,6 +33,7 @@
 #include "core/useleccionartipoinv.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "platform/db/connection.h"
 #include "platform/db/tabledataset.h"
 #include "platform/system/system.h"
 #include "platform/ui/keyfilter.h"
@@ -656,13 +658,25 @@ void TFMenuPrincipal::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    if (ui::preguntar("¿Realmente desea cerrar la aplicación?", false)) {
+    if (ui::preguntar("¿Realmente desea cerrar la aplicación?", false) && cerrarVentanasHijas()) {
         CerrarAplicacion();
         e->accept();
     } else {
         gb_cerrando_aplicacion = false;
         e->ignore();
     }
+}
+
+bool TFMenuPrincipal::cerrarVentanasHijas()
+{
+    // Each screen closes as if the user closed it, while the connections are still open: what
+    // is being edited is posted, and a refusal (shown) keeps that screen and the program open.
+    QList<QPointer<QMdiSubWindow>> abiertas;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList()) abiertas << sub;
+    bool todas = true;
+    for (const QPointer<QMdiSubWindow>& sub : abiertas)
+        if (sub && !sub->close()) todas = false;
+    return todas;
 }
 
 void TFMenuPrincipal::CerrarAplicacion()

@@ -111,6 +111,8 @@ class TFMenuPrincipal : public QMainWindow {
     void elegirTipoInventario();
     void actualizarBotonesSeleccion();
     void habilitarAccesos();
+    // Closes every child window; false when one refused to close.
+    bool cerrarVentanasHijas();
     QString descripcionTipoInventario() const;
 
     QLabel* panelesEstado_[4] = {};

@@ -11,6 +11,7 @@
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -127,10 +128,15 @@ void TFPassWord::PasswordExit()
     if (gs_forma_activa.toUpper() != "FPROPUNTOVENTA" || !UserName->text().trimmed().isEmpty())
         return;
     try {
-        const QString usuario =
-            BuscarUsuarioActivoPorClave(fdatamodulo->principal(), Password->text());
-        if (usuario.isEmpty()) return;
-        UserName->setText(usuario);
+        const QStringList usuarios = UsuariosConClave(fdatamodulo->principal(), Password->text());
+        if (usuarios.isEmpty()) return;
+        if (usuarios.size() > 1) {
+            // Shared by several users: the name tells which one.
+            ui::informar(kClaveCompartida);
+            UserName->setFocus();
+            return;
+        }
+        UserName->setText(usuarios.first());
         UserNameExit();
         btnAceptar->setFocus();
     } catch (const db::Error& e) {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/seguridad.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -18,6 +18,7 @@
 #include "core/menu.h"
 #include "core/permisosmenu.h"
 #include "core/procesos.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
 #include "platform/ui/messages.h"

@@ -12,6 +12,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/sqlgeneral.h"
+#include "platform/db/connection.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/messages.h"
@@ -113,7 +114,7 @@ void TFProSQLGeneral::btnAbrirClick()
         DBGrid1->setRowCount(0);
         DBGrid1->setColumnCount(0);
         if (chkEmulacion->isChecked()) {
-            const TablaEmulacion t = TablaEmulacionSql(texto);
+            const TablaEmulacion t = TablaEmulacionSql(c, texto);
             RegistrarSentenciaSql(c, texto, "Emulacion Tabla");
             auto* ds = new db::TableDataset(c, t.tabla, t.clave, this);
             PrepararEmulacionTabla(*ds, confirmar);

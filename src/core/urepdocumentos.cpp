@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/uformas.h"
 #include "core/utiposdocumentoscomun.h"
+#include "platform/db/error.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/seguridad.h"
 #include "core/tablaseleccion.h"
+#include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
 namespace {

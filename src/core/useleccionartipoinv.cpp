@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/seguridad.h"
 #include "core/tablaseleccion.h"
+#include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
 TFSeleccionarTipoInv::TFSeleccionarTipoInv(QWidget* parent) : QDialog(parent)

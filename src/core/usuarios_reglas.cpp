@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "core/seguridad.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ qint64 siguienteId(db::Connection& c, const QString& tabla, const QString& colum
 
 bool PuedeAdministrarSeguridad(db::Connection& c)
 {
-    if (!gb_sesion_iniciada) return true;
-    const db::Row u = LeerUsuario(c, gs_usr_codigo);
-    return !u.isEmpty() && u.flag("usr_ind_administrador") &&
-           u.str("usr_estado").trimmed().toUpper() == "A";
+    return UsuarioAdministrador(c);
 }
 
 void ExigirAdministrador(db::Connection& c)
@@ -47,10 +45,10 @@ qint64 SiguienteUsuarioId(db::Connection& c)
     return siguienteId(c, "usuarios", "usuarioid");
 }
 
-QString HashClaveUsuario(const QString& clave, const QString& confirmacion)
+ClavesUsuario HashClaveUsuario(db::Connection& c, const QString& clave, const QString& confirmacion)
 {
     if (clave.toUpper() != confirmacion.toUpper()) throw db::Error(kMensajeClaveDistinta);
-    return GenerarHashClave(clave.toUpper());
+    return GenerarClavesUsuario(c, clave.toUpper());
 }
 
 QString RastroUsuario(db::Connection& c, const QString& usr_codigo, qint64 usuarioid)
@@ -92,7 +90,9 @@ QString ImagenUsuario(const db::Row& usuario)
     QStringList nombres;
     QVariantList valores;
     for (const QString& n : usuario.columnNames()) {
-        if (n.compare("usr_password", Qt::CaseInsensitive) == 0) continue;
+        if (n.compare("usr_password", Qt::CaseInsensitive) == 0 ||
+            n.compare("usr_clave_identificacion", Qt::CaseInsensitive) == 0)
+            continue;
         nombres << n;
         valores << usuario.value(n);
     }
@@ -111,7 +111,8 @@ QList<db::Row> CompaniasPorNombre(db::Connection& c)
 QList<db::Row> PerfilesCompania(db::Connection& c, const QString& modulo, const QString& cia_codigo)
 {
     db::Query q(c);
-    q.sql("select id_grupo_opciones, codigo, descripcion from viewgrupo_opciones")
+    // The table itself: an older installation's view may show the company otherwise.
+    q.sql("select id_grupo_opciones, codigo, descripcion from grupo_opciones")
         .sql(" where modulo = :modulo and cia_codigo = :cia")
         .sql(" order by descripcion, id_grupo_opciones")
         .bind("modulo", modulo)
@@ -122,7 +123,7 @@ QList<db::Row> PerfilesCompania(db::Connection& c, const QString& modulo, const 
 QList<db::Row> PerfilesModulo(db::Connection& c, const QString& modulo)
 {
     db::Query q(c);
-    q.sql("select id_grupo_opciones, descripcion from viewgrupo_opciones")
+    q.sql("select id_grupo_opciones, descripcion from grupo_opciones")
         .sql(" where modulo = :modulo order by id_grupo_opciones")
         .bind("modulo", modulo);
     return filas(q);
@@ -393,19 +394,19 @@ ResultadoCambioClave CambiarClaveUsuario(db::Connection& c, const QString& usr_c
     const db::Row usuario = LeerUsuario(c, usr_codigo);
     if (usuario.isEmpty())
         return rechazo("STOP. Usuario no encontrado o no existe!!!", Campo::Ninguno);
-    if (!VerificarClave(cambio.actual.toUpper(), usuario.str("usr_password")))
+    // The scrambled form of an older installation is checked too; the new hashes replace it.
+    const QString actual = cambio.actual.toUpper();
+    const QString guardada = usuario.str("usr_password");
+    if (!(EsHashClave(guardada) ? VerificarClave(actual, guardada)
+                                : ClaveEncriptadaCoincide(actual, guardada)))
         return rechazo("La contraseña actual no es válida.", Campo::Actual);
     if (cambio.nueva.toUpper() != cambio.confirmacion.toUpper())
         return rechazo("La nueva contraseña no coincide con su confirmación!!!",
                        Campo::Confirmacion);
 
-    const QString hash = GenerarHashClave(cambio.nueva.toUpper());
+    const ClavesUsuario claves = GenerarClavesUsuario(c, cambio.nueva.toUpper());
     db::Transaction t(c);
-    db::Query clave(c);
-    clave.sql("update usuarios set usr_password = :clave where usr_codigo = :usr")
-        .bind("clave", hash)
-        .bind("usr", usr_codigo)
-        .exec();
+    GuardarClavesUsuario(c, usr_codigo, claves);
 
     // The signature row exists after any change: made empty when missing, then filled or
     // emptied.
@@ -442,18 +443,24 @@ ResultadoCambioClave CambiarClaveUsuario(db::Connection& c, const QString& usr_c
 
 // ---------------------------------------------------------------- operator identification
 
-QString IdentificarOperador(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
-                            const QString& clave)
+QStringList IdentificarOperador(db::Connection& c, const QString& cia_codigo,
+                                const QString& loc_codigo, const QString& clave,
+                                const QString& usuario)
 {
+    const QString tecleada = clave.toUpper();
+    if (usuario.trimmed().isEmpty()) return UsuariosConClave(c, tecleada, cia_codigo, loc_codigo);
+
+    // The name given: that user alone, when of the location and active.
     db::Query q(c);
-    q.sql("select usr.usr_codigo, usr.usr_password")
+    q.sql("select usr.usr_codigo, usr.usr_password, usr.usr_clave_identificacion")
         .sql("  from usuarios usr inner join usuarios_localidades ulo")
         .sql("    on usr.usr_codigo = ulo.usr_codigo")
         .sql(" where ulo.cia_codigo = :cia and ulo.loc_codigo = :loc")
-        .sql("   and usr.usr_estado = 'A'")
-        .sql(" order by usr.usr_codigo")
+        .sql("   and usr.usr_codigo = :usr and usr.usr_estado = 'A'")
         .bind("cia", cia_codigo)
         .bind("loc", loc_codigo)
+        .bind("usr", usuario.trimmed().toUpper())
         .open();
-    return PrimerUsuarioConClave(q.rows(), clave.toUpper());
+    if (q.isEmpty() || !ComprobarClaveUsuario(c, q.row(), tecleada)) return {};
+    return {q.str("usr_codigo")};
 }

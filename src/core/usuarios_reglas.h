@@ -10,14 +10,17 @@
 #include <QString>
 #include <optional>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "core/seguridad.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
 
 // ---- Who may change users and rights ----
 
 // While a log-in is in force only an active administrator may change users, their links and
-// the profiles; without a log-in anybody may. Reads the current user's row, so an operator who
-// identified later is judged as who they are.
+// the profiles; without a log-in anybody may (UsuarioAdministrador).
 bool PuedeAdministrarSeguridad(db::Connection& c);
 // Throws Rechazo with the refusal when PuedeAdministrarSeguridad is false.
 void ExigirAdministrador(db::Connection& c);
@@ -29,9 +32,10 @@ inline const QString kMensajeSoloAdministrador =
 // The number the database gives a new user (the profile tables refer to users by it).
 qint64 SiguienteUsuarioId(db::Connection& c);
 
-// The hash to store for a password typed twice in the users screen (both upper-cased, as
+// The hashes to store for a password typed twice in the users screen (both upper-cased, as
 // typed). Throws db::Error "Error... Password digitado incorrectamente" when they differ.
-QString HashClaveUsuario(const QString& clave, const QString& confirmacion);
+ClavesUsuario HashClaveUsuario(db::Connection& c, const QString& clave,
+                               const QString& confirmacion);
 inline const QString kMensajeClaveDistinta =
     QStringLiteral("Error... Password digitado incorrectamente");
 
@@ -120,7 +124,9 @@ ResultadoCambioClave CambiarClaveUsuario(db::Connection& c, const QString& usr_c
 
 // ---- Operator identification ----
 
-// The first active user (by code) linked to the company's location whose password matches the
-// typed one (upper-cased); empty when none.
-QString IdentificarOperador(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
-                            const QString& clave);
+// The active users linked to the company's location whose password is the typed one
+// (upper-cased), by code. When several share it the caller asks for the user name and calls
+// again with it: then only that user counts.
+QStringList IdentificarOperador(db::Connection& c, const QString& cia_codigo,
+                                const QString& loc_codigo, const QString& clave,
+                                const QString& usuario = {});

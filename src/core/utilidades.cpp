@@ -14,13 +14,15 @@ bool ConfirmarCambios()
 
 bool ConfirmarCambios(db::Connection& c)
 {
+    // Levels an enclosing unit of work opened are its own to commit or roll back.
+    const int ajenos = qMin(c.unitDepth(), c.depth());
     try {
         if (!c.inTransaction()) c.begin();
-        while (c.inTransaction()) c.commit();
+        while (c.depth() > ajenos) c.commit();
         return true;
     } catch (const db::Error& e) {
         ui::mostrarError("Cambios no aplicados debido al siguiente mensaje: " + e.text());
-        while (c.inTransaction()) c.rollback();
+        while (c.depth() > ajenos) c.rollback();
     }
     return false;
 }

@@ -11,9 +11,11 @@ class Connection;
 }
 
 // Commits what a master record's post left pending: opens a transaction when none is open, then
-// commits every level (the two access layers of the original design are one connection here).
-// A failure shows "Cambios no aplicados debido al siguiente mensaje: " + the error's text, rolls
-// the whole back and returns false. Without a connection, the data module's.
+// commits the levels the caller's screen holds (the two access layers of the original design are
+// one connection here), never a level an enclosing unit of work (db::Transaction) opened: those
+// close with that unit. A failure shows "Cambios no aplicados debido al siguiente mensaje: " +
+// the error's text, rolls the caller's levels back (which dooms an enclosing unit too) and returns
+// false. Without a connection, the data module's.
 bool ConfirmarCambios();
 bool ConfirmarCambios(db::Connection& c);
 

@@ -8,6 +8,7 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/tiposdocumentos_reglas.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 
 void DeclararSecuenciasTipo(db::TableDataset* secuencias, db::TableDataset* tipos)

@@ -93,7 +93,10 @@ void quimbo_schema_customers(schema::Registro& r)
         .indice({"cia_codigo", "clt_nombres"})
         .indice({"cia_codigo", "clt_apellidos"})
         .indice({"cia_codigo", "clt_cedula"})
-        .indice({"cia_codigo", "clt_telefono"});
+        .indice({"cia_codigo", "clt_telefono"})
+        // The customer search finds any part of these.
+        .contiene({"clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono", "clt_cedula",
+                   "clt_direccion"});
 
     // Guarantors ("codeudor") of a customer; the customer search finds customers by their names.
     r.tabla("fiadores_clientes")
@@ -115,7 +118,8 @@ void quimbo_schema_customers(schema::Registro& r)
         .col("fcl_puesto", "varchar(50)")
         .col("fcl_sueldo", "numeric(18,2)")
         .col("fcl_tiempo_empresa", "varchar(30)")
-        .indice({"cia_codigo", "clt_codigo"});
+        .indice({"cia_codigo", "clt_codigo"})
+        .contiene({"fcl_nombre"});
 
     // cat_codigo and cat_codigo_prima are the receivable accounts of the type's customers.
     r.tabla("tipos_clientes")

@@ -1,10 +1,15 @@
 // Inventory masters: articles and their satellites, classification, warehouses, stock rows, offers and customer prices.
 
 #include "core/schema.h"
+#include "inventory/maestros_inventario.h"
 #include "platform/db/query.h"
 
 void quimbo_schema_inventory(schema::Registro& r)
 {
+    // The module's master rules go with its tables: this runs once at start-up, before any
+    // screen opens.
+    RegistrarReglasInventario();
+
     // Articles, one per company, inventory type and code.
     r.tabla("articulos")
         .col("cia_codigo", "varchar(4)")
@@ -82,7 +87,9 @@ void quimbo_schema_inventory(schema::Registro& r)
         // Bar-code reads come without the inventory type.
         .indice({"cia_codigo", "art_codigo_barra"})
         .indice({"cia_codigo", "lin_codigo", "sbl_codigo"})
-        .indice({"cia_codigo", "mar_codigo"});
+        .indice({"cia_codigo", "mar_codigo"})
+        // The article search and the standard lookup find any part of these.
+        .contiene({"art_codigo", "art_descripcion", "art_referencia"});
 
     // Sale prices of an article per unit of measure.
     r.tabla("unidades_medidas_articulos")
@@ -462,9 +469,39 @@ void quimbo_schema_inventory(schema::Registro& r)
             "  left join localidades l\n"
             "    on l.cia_codigo = al.cia_codigo and l.loc_codigo = al.loc_codigo");
 
+    // Lines of inventory documents with their header, type and supplier: the article master's
+    // purchase history reads it.
+    r.vista("vwtransacciones_inv_detalle",
+            "select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.tri_codigo, d.dti_item,\n"
+            "       h.tri_fecha, h.tri_estado, h.sup_codigo, s.sup_nombre, t.tdo_tipo,\n"
+            "       d.alm_codigo, d.tpi_codigo, d.art_codigo, a.art_descripcion, d.unm_codigo,\n"
+            "       d.dti_cantidad, d.dti_costo_unitario, d.dti_costo_total, d.dti_monto_itbis,\n"
+            "       d.dti_costo_neto, d.dti_estado,\n"
+            "       d.dti_costo_unitario + case when coalesce(d.dti_cantidad, 0) = 0 then 0\n"
+            "            else coalesce(d.dti_monto_itbis, 0) / d.dti_cantidad end\n"
+            "         as dti_costo_masitbis\n"
+            "  from transacciones_inv_detalle d\n"
+            "  inner join transacciones_inv h\n"
+            "    on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo\n"
+            "   and h.tdo_codigo = d.tdo_codigo and h.tri_codigo = d.tri_codigo\n"
+            "  left join tipos_documentos t\n"
+            "    on t.cia_codigo = d.cia_codigo and t.tdo_codigo = d.tdo_codigo\n"
+            "  left join suplidores s\n"
+            "    on s.cia_codigo = h.cia_codigo and s.sup_codigo = h.sup_codigo\n"
+            "  left join articulos a\n"
+            "    on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo\n"
+            "   and a.art_codigo = d.art_codigo");
+
     r.datosIniciales([](db::Connection& c) {
         db::Query q(c);
-        q.sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
+        // New articles are numbered by the company's counter from the start (the counter row
+        // is made by the first article).
+        q.sql("update parametros_inv set par_secuencia_articulos = 'A'")
+            .sql(" where cia_codigo = :cia and par_secuencia_articulos is null")
+            .bind("cia", "01")
+            .exec();
+
+        q.clear().sql("insert into tipos_inventario (cia_codigo, tpi_codigo, tpi_descripcion, tpi_estado)")
             .sql("values (:cia, :tpi, :des, :est)")
             .bind("cia", "01")
             .bind("tpi", "01")

@@ -131,6 +131,11 @@ TEST_P(Abridor, HelpTableGetsOneRowPerForm) {
     q.next();
     EXPECT_EQ(q.str("ayuda_descripcion"), "Escrita a mano");  // an existing text is kept
     EXPECT_TRUE((*mensajes)->log().empty());
+
+    // The help viewer shows the other screens' texts and gets no row of its own.
+    registrarPantalla("TFPruebaVisor", "FAyuda", "Ayuda del Sistema.");
+    ASSERT_NE(AbrirFormularioMDI("TFPruebaVisor"), nullptr);
+    EXPECT_EQ(contar("ayuda"), 2);
 }
 
 TEST_P(Abridor, HelpRegistrationNeverDisturbsTheOpeningNorTheCallersWork) {
@@ -151,18 +156,32 @@ TEST_P(Abridor, HelpRegistrationNeverDisturbsTheOpeningNorTheCallersWork) {
     EXPECT_TRUE((*mensajes)->log().empty());
 }
 
-TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndStartAtTheTopLeft) {
+TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndOpenCascadedFromTheTopLeft) {
     struct Caso {
         const char* clase;
         QColor color;
     };
+    QList<QPoint> lugares;
     for (const Caso& caso : {Caso{"TFPruebaAbrirA", QColor(0xC0, 0xC0, 0xC0)},
-                             Caso{"TFPruebaBlanca", QColor(Qt::white)}}) {
+                             Caso{"TFPruebaBlanca", QColor(Qt::white)},
+                             Caso{"TFPruebaAbrirB", QColor(0xC0, 0xC0, 0xC0)}}) {
         ui::ChildWindow* w = AbrirFormularioMDI(caso.clase);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->palette().color(QPalette::Window), caso.color) << caso.clase;
-        EXPECT_EQ(subDe(w)->pos(), QPoint(0, 0)) << caso.clase;
+        lugares << subDe(w)->pos();
     }
+    // Each one further down and to the right, so none hides the title of another.
+    EXPECT_EQ(lugares.at(0), QPoint(0, 0));
+    EXPECT_GT(lugares.at(1).x(), 0);
+    EXPECT_EQ(lugares.at(1).x(), lugares.at(1).y());
+    EXPECT_EQ(lugares.at(2), lugares.at(1) * 2);
+
+    // A closed window's spot is the next one's.
+    subDe(AbrirFormularioMDI("TFPruebaAbrirA"))->close();
+    borrarPendientes();
+    ui::ChildWindow* otra = AbrirFormularioMDI("TFPruebaAbrirA");
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(subDe(otra)->pos(), QPoint(0, 0));
 }
 
 TEST_P(Abridor, CreationErrorsReachTheCallerAndLeaveNoHelpRow) {

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/udefcompanias.h"
 #include "core/ufoto.h"
+#include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"

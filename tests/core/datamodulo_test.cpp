@@ -3,20 +3,21 @@
 #include <QDir>
 
 #include "core/actualizacion.h"
+#include "core/archivosconexion.h"
 #include "core/configuracion.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/schema.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "support/fixture.h"
 
 namespace {
 
-QStringList revueltas(const QStringList& lineas)
+// The connection file as the program writes it: server, instance, database, user, password.
+void escribirConexion(const QString& ruta, const conexion::DatosConexion& datos)
 {
-    QStringList out;
-    for (const QString& l : lineas) out << EncriptarTexto(l);
-    return out;
+    conexion::EscribirArchivoConexion(ruta + "quimbossl.txt", datos);
 }
 
 // ---------------------------------------------------------------- files and scrambling
@@ -54,6 +55,105 @@ TEST_F(ArchivosConexion, ScramblingIsItsOwnInverse)
     EXPECT_EQ(DesencriptarTexto(EncriptarTexto("abc")), "abc");
 }
 
+// What a workstation of the installation writes: the Windows-1252 bytes, each XOR the key.
+QByteArray revuelto(const QByteArray& cp1252, int clave = config::kClaveXorPredeterminada)
+{
+    QByteArray out = cp1252;
+    for (char& b : out) b = static_cast<char>(static_cast<unsigned char>(b) ^ clave);
+    return out;
+}
+
+TEST_F(ArchivosConexion, ConnectionFilesAreWindows1252BytesScrambledAndRoundTrip)
+{
+    const QString archivo = ruta() + "quimbossl.txt";
+    const QString login = ruta() + "login.pwd";
+    struct Caso {
+        const char* nombre;
+        int clave;  // the installation's scrambling constant
+        conexion::DatosConexion datos;
+    };
+    const Caso casos[] = {
+        {"ascii", config::kClaveXorPredeterminada,
+         {"srv01", "SQLEXPRESS", "empresa", "sa", "0123456789"}},
+        {"acentos", config::kClaveXorPredeterminada,
+         {"servidor-año", "", "Compañía", "José Peña", "Ñandú€ü ¿8?"}},
+        {"otra clave", 33, {"srv", "5433", "Almacén", "ana", "clave€ñ"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        config::fijar("seguridad/clave_xor", QString::number(k.clave));
+        conexion::EscribirArchivoConexion(archivo, k.datos);
+        const conexion::DatosConexion leido = conexion::LeerArchivoConexion(archivo);
+        EXPECT_EQ(leido.servidor, k.datos.servidor);
+        EXPECT_EQ(leido.instancia, k.datos.instancia);
+        EXPECT_EQ(leido.base, k.datos.base);
+        EXPECT_EQ(leido.usuario, k.datos.usuario);
+        EXPECT_EQ(leido.clave, k.datos.clave);
+
+        // Five CR LF lines, one byte per character.
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.count("\r\n"), 5);
+        EXPECT_EQ(bytes.size(), k.datos.servidor.size() + k.datos.instancia.size() +
+                                    k.datos.base.size() + k.datos.usuario.size() +
+                                    k.datos.clave.size() + 10);
+
+        escribir("login.pwd", {"SERVER NAME=srv", "USER NAME=x"});
+        conexion::EscribirArchivoLogin(login, k.datos.usuario, k.datos.clave);
+        EXPECT_EQ(conexion::LeerArchivoLogin(login),
+                  QStringList({"SERVER NAME=srv", "USER NAME=" + k.datos.usuario,
+                               "PASSWORD=" + k.datos.clave}));
+    }
+    config::fijar("seguridad/clave_xor", QString::number(config::kClaveXorPredeterminada));
+
+    // Files made by hand on a workstation, in its code page.
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(revuelto("srv01") + "\r\n" + revuelto("") + "\r\n" + revuelto("Compa\xf1\xed" "a") +
+            "\r\n" + revuelto("Jos\xe9") + "\r\n" + revuelto("a\xf1o2024\x80") + "\r\n");
+    f.close();
+    Tfdatamodulo::LeerArchivoConexion();
+    EXPECT_EQ(gs_servidor_bd, "srv01");
+    EXPECT_EQ(gs_base_datos, "Compañía");
+    EXPECT_EQ(gs_usuario_bd, "José");
+    EXPECT_EQ(gs_clave_bd, "año2024€");
+
+    QFile g(login);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("SERVER NAME=Almac\xe9n\r\nUSER NAME=" + revuelto("Pe\xf1" "a") + "\r\nPASSWORD=" +
+            revuelto("\xd1o\xf1o 99") + "\r\n");
+    g.close();
+    Tfdatamodulo datos;
+    const QStringList lista = datos.puntoventaLogin();
+    EXPECT_TRUE(lista.contains("SERVER NAME=Almacén"));
+    EXPECT_TRUE(lista.contains("USER NAME=Peña"));
+    EXPECT_TRUE(lista.contains("PASSWORD=Ñoño 99"));
+    EXPECT_TRUE(lista.contains("DATABASE NAME=Compañía"));
+}
+
+TEST_F(ArchivosConexion, ValuesTheFileCannotHoldAreRefusedAndTheFileKept)
+{
+    const QString archivo = ruta() + "quimbossl.txt";
+    conexion::EscribirArchivoConexion(archivo, {"srv", "", "empresa", "ana", "buena"});
+    struct Caso {
+        const char* nombre;
+        QString clave;
+    };
+    const Caso casos[] = {
+        {"fuera del juego de caracteres", QString::fromUtf8("clave\xe4\xb8\xad")},
+        {"se vuelve fin de linea", QString::fromUtf8("1\xc2\xaa")},  // "1ª": 0xAA ^ 0xA7 is CR
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_THROW(conexion::EscribirArchivoConexion(archivo, {"srv", "", "empresa", "ana", k.clave}),
+                     Rechazo);
+        EXPECT_THROW(conexion::EscribirArchivoLogin(ruta() + "login.pwd", "ana", k.clave), Rechazo);
+        EXPECT_EQ(conexion::LeerArchivoConexion(archivo).clave, "buena");
+        EXPECT_FALSE(QFile::exists(ruta() + "login.pwd"));
+    }
+}
+
 TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
 {
     struct Caso {
@@ -69,7 +169,7 @@ TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
         {"quimbo", "", "localhost"},
     };
     for (const Caso& c : casos) {
-        escribir("quimbossl.txt", revueltas({c.servidor, c.instancia, "empresa", "ana", "s3cr3t"}));
+        escribirConexion(ruta(), {c.servidor, c.instancia, "empresa", "ana", "s3cr3t"});
         Tfdatamodulo::LeerArchivoConexion();
         EXPECT_EQ(gs_servidor_bd, QString(c.esperado)) << c.servidor << "/" << c.instancia;
         EXPECT_EQ(gs_base_datos, "empresa");
@@ -79,7 +179,7 @@ TEST_F(ArchivosConexion, ServerRuleAndInstanceLine)
     // The publisher's own address and its default host are settings.
     config::fijar("conexion/servidor_publicador", "datos.ejemplo.do");
     config::fijar("conexion/host_predeterminado", "10.0.0.5");
-    escribir("quimbossl.txt", revueltas({"Datos.Ejemplo.DO", "x", "e", "u", "p"}));
+    escribirConexion(ruta(), {"Datos.Ejemplo.DO", "x", "e", "u", "p"});
     Tfdatamodulo::LeerArchivoConexion();
     EXPECT_EQ(gs_servidor_bd, "10.0.0.5");
 
@@ -99,7 +199,7 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_EQ(p.engine, db::Engine::Sqlite);
     EXPECT_EQ(p.database, ruta() + "default.db");
 
-    escribir("quimbossl.txt", revueltas({"srv01", "5433", "empresa", "ana", "a;b=c@database"}));
+    escribirConexion(ruta(), {"srv01", "5433", "empresa", "ana", "a;b=c@database"});
     Tfdatamodulo::LeerArchivoConexion();
     escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
                              "password=@password"});
@@ -112,8 +212,8 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_EQ(p.password, "a;b=c@database");  // a password cannot rewrite the connection
     EXPECT_EQ(datos.ParametrosConexion("_documento").database, "empresa_documento");
 
-    escribir("login.pwd", {"SERVER NAME=x", "USER NAME=" + EncriptarTexto("motor"),
-                           "PASSWORD=" + EncriptarTexto("clave2")});
+    escribir("login.pwd", {"SERVER NAME=x", "PASSWORD=vieja"});
+    conexion::EscribirArchivoLogin(ruta() + "login.pwd", "motor", "clave2");
     const QStringList login = datos.puntoventaLogin();
     EXPECT_TRUE(login.contains("USER NAME=motor"));
     EXPECT_TRUE(login.contains("PASSWORD=clave2"));
@@ -127,6 +227,43 @@ TEST_F(ArchivosConexion, TemplateFillsEachFieldAndLoginFileOverridesCredentials)
     EXPECT_TRUE(datos.puntoventaLogin().contains("USER NAME=ana"));
 }
 
+TEST_F(ArchivosConexion, ValuesHoldingPlaceholderNamesGoAsTyped)
+{
+    struct Caso {
+        const char* servidor;
+        const char* base;
+        const char* usuario;
+        const char* clave;
+    };
+    const Caso casos[] = {
+        {"srv01", "empresa", "ana", "Cl@username9"},
+        {"srv01", "empresa", "@password", "@servername@database"},
+        {"@username", "@password", "x@database", "@@username@"},
+        {"srv01", "emp@servername", "ana", "@password"},
+    };
+    Tfdatamodulo datos;
+    escribir("belmoro.txt", {"QPSQL;host=@servername;dbname=@database;user=@username;"
+                             "password=@password"});
+    for (const Caso& k : casos) {
+        escribirConexion(ruta(), {k.servidor, "", k.base, k.usuario, k.clave});
+        Tfdatamodulo::LeerArchivoConexion();
+        const auto p = datos.ParametrosConexion();
+        EXPECT_EQ(p.host, QString(k.servidor)) << k.clave;
+        EXPECT_EQ(p.database, QString(k.base)) << k.clave;
+        EXPECT_EQ(p.user, QString(k.usuario)) << k.clave;
+        EXPECT_EQ(p.password, QString(k.clave)) << k.clave;
+        EXPECT_EQ(datos.ParametrosConexion("_documento").database, QString(k.base) + "_documento");
+    }
+    // Text around a placeholder stays, and a template may name one twice.
+    escribir("belmoro.txt", {"QPSQL;host=db-@servername.lan;dbname=@database;"
+                             "user=@username;password=@password-@username"});
+    escribirConexion(ruta(), {"s1", "", "b", "u@password", "p@username"});
+    Tfdatamodulo::LeerArchivoConexion();
+    const auto p = datos.ParametrosConexion();
+    EXPECT_EQ(p.host, "db-s1.lan");
+    EXPECT_EQ(p.password, "p@username-u@password");
+}
+
 TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
 {
     Tfdatamodulo datos;
@@ -134,18 +271,53 @@ TEST_F(ArchivosConexion, FailedConnectionsAreReportedAndStartUpGoesOn)
     escribir("dgii.txt", {""});
     datos.ConfigurarConexiones();
     EXPECT_FALSE(datos.principal().isOpen());
+    // The reason in the user's words; the engine's own goes to the log.
     EXPECT_TRUE((*mensajes)->contains(
-        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: "));
+        "No se puede refrescar la conexion (belmoro.txt) debido al siguiente mensaje: No se pudo "
+        "abrir la base de datos /no/existe/carpeta/x.db. Revise que su carpeta exista"));
     EXPECT_TRUE((*mensajes)->contains(
         "No se puede refrescar la conexion (dgii.txt) debido al siguiente mensaje: "));
     EXPECT_FALSE(gb_dgii_disponible);
     EXPECT_EQ(datos.dbhelpdesk(), nullptr);
 }
 
+TEST_F(ArchivosConexion, ConnectionFileWithoutItsTemplateEndsStartUpWithoutALocalDatabase)
+{
+    struct Caso {
+        const char* nombre;
+        bool plantillaVacia;  // false: no template file at all
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"sin plantilla", false, "No se encuentra el archivo "},
+        {"plantilla vacia", true, "El archivo "},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QFile::remove(ruta() + "belmoro.txt");
+        if (k.plantillaVacia) escribir("belmoro.txt", {"  "});
+        escribirConexion(ruta(), {"srv01", "", "empresa", "ana", "s3cr3t"});
+        (*mensajes)->clear();
+        Tfdatamodulo datos;
+        EXPECT_FALSE(datos.DataModuleCreate(prueba::registroPrograma()));
+        EXPECT_FALSE(datos.principal().isOpen());
+        ASSERT_EQ((*mensajes)->log().size(), 1u);
+        EXPECT_TRUE((*mensajes)->last().startsWith(
+            QString("No se puede refrescar la conexion (belmoro.txt) debido al siguiente "
+                    "mensaje: ") +
+            k.motivo))
+            << (*mensajes)->last().toStdString();
+        EXPECT_TRUE((*mensajes)->last().contains(QDir::toNativeSeparators(ruta() + "belmoro.txt")));
+        EXPECT_TRUE(QDir(ruta()).entryList({"*.db"}, QDir::Files).isEmpty());
+    }
+}
+
 // ---------------------------------------------------------------- working context
 
 class Contexto : public prueba::BaseDatos {
 protected:
+    // A first start on an empty database is what these tests look at.
+    Contexto() { esquemaDesdeCero = true; }
     void agregarCompania(const QString& cia, const QString& tipo)
     {
         ejecutar("insert into companias (cia_codigo, cia_descripcion, cia_tipo_empresa, "
@@ -313,6 +485,7 @@ TEST_P(Contexto, KeyedLookupsBindTheirKeys)
 
 class Actualizacion : public prueba::BaseDatos {
 protected:
+    Actualizacion() { esquemaDesdeCero = true; }
     bool existe(const QString& tabla, const QString& columna)
     {
         db::Query q(c(), c().dialect().columnExistsSql());
@@ -332,9 +505,10 @@ TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
              {"parametro_caja", "par_dia_turno"}})
         EXPECT_TRUE(existe(t, col)) << t.toStdString() << "." << col.toStdString();
 
+    // An up-to-date database costs one catalogue read, however long the list.
     const qint64 antes = c().statementCount();
     ActualizarColumnas(c());
-    EXPECT_EQ(c().statementCount() - antes, 39);
+    EXPECT_EQ(c().statementCount() - antes, 1);
 }
 
 TEST_P(Actualizacion, ColumnMatchIgnoresLetterCase)
@@ -377,6 +551,101 @@ TEST_P(Actualizacion, AddedColumnsRunTheirFollowUpUpdates)
     EXPECT_EQ(d.integer("div_diasgracia_mora"), 10);
 }
 
+TEST_P(Actualizacion, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns)
+{
+    // The tables as they were before the column upgrade, with their data.
+    reemplazarBase({
+        "create table companias (cia_codigo varchar(4) not null primary key, "
+        "cia_descripcion varchar(60), mon_codigo varchar(4))",
+        "insert into companias values ('01', 'VIEJA', 'RD$')",
+        "create table divisiones (cia_codigo varchar(4) not null, div_codigo varchar(4) not null, "
+        "descripcion varchar(50), primary key (cia_codigo, div_codigo))",
+        "insert into divisiones values ('01', 'N', 'NORTE'), ('01', 'S', 'SUR'), "
+        "('02', 'E', 'ESTE')",
+        "create table parametros_cxc (cia_codigo varchar(4) not null primary key, "
+        "par_cargos numeric(18,2), par_cargos_gracia integer)",
+        "insert into parametros_cxc values ('01', 3.5, 12), ('02', 5, 7)",
+        "create table parametros_fac (cia_codigo varchar(4) not null primary key, "
+        "par_itbis float)",
+        "insert into parametros_fac values ('01', 18)",
+        "create table parametro_caja (cia_codigo varchar(4) not null primary key)",
+        "insert into parametro_caja values ('01')",
+    });
+    crearDatos();
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("companias"), 1);  // an old database gets no starting data
+    EXPECT_EQ(gs_cia_codigo, "01");
+
+    db::Query d(c(), "select div_codigo, descripcion, div_porciento_mora, div_diasgracia_mora "
+                     "from divisiones order by div_codigo");
+    d.open();
+    ASSERT_EQ(d.recordCount(), 3);
+    for (; !d.eof(); d.next()) {
+        SCOPED_TRACE(d.str("div_codigo").toStdString());
+        EXPECT_FALSE(d.str("descripcion").isEmpty());
+        EXPECT_DOUBLE_EQ(d.dbl("div_porciento_mora"), 5);
+        EXPECT_EQ(d.integer("div_diasgracia_mora"), 12);
+    }
+    db::Query f(c(), "select par_base_itbis_tarjeta, par_itbis from parametros_fac");
+    f.open();
+    EXPECT_EQ(f.str("par_base_itbis_tarjeta"), "Neto");
+    EXPECT_DOUBLE_EQ(f.dbl("par_itbis"), 18);
+    db::Query k(c(), "select par_show_ftcredito, par_dia_turno from parametro_caja");
+    k.open();
+    EXPECT_EQ(k.str("par_show_ftcredito"), "S");
+    EXPECT_EQ(k.str("par_dia_turno"), "N");
+
+    // The values were set once: a later start leaves what the user changed since.
+    ejecutar("update divisiones set div_porciento_mora = 1 where div_codigo = 'N'");
+    crearDatos();
+    EXPECT_EQ(contar("divisiones", "div_porciento_mora = 1"), 1);
+}
+
+TEST_P(Actualizacion, PurchaseFlagLeavesTheLabelPortColumnForItsOwn)
+{
+    // Before the split the check box and the port choice wrote the same column.
+    reemplazarBase({
+        "create table companias (cia_codigo varchar(4) not null primary key, "
+        "cia_descripcion varchar(60), mon_codigo varchar(4))",
+        "insert into companias values ('01', 'VIEJA', 'RD$')",
+        "create table parametros_inv (cia_codigo varchar(4) not null primary key, "
+        "par_costo_utilizado varchar(1), par_puerto_salida_label varchar(10))",
+        "insert into parametros_inv values ('01', 'P', 'S'), ('02', 'P', 'n '), "
+        "('03', 'P', '2'), ('04', 'P', null), ('05', 'P', 'LPT2')",
+    });
+    crearDatos();
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+
+    struct Caso {
+        const char* cia;
+        QVariant puerto;  // the label output stays as it was
+        QVariant compras;
+    };
+    const Caso casos[] = {
+        {"01", "S", "S"},
+        {"02", "n ", "N"},
+        {"03", "2", QVariant()},
+        {"04", QVariant(), QVariant()},
+        {"05", "LPT2", QVariant()},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.cia);
+        db::Query q(c(), "select par_puerto_salida_label, par_compras_todos_almacenes "
+                         "from parametros_inv where cia_codigo = :cia");
+        q.bind("cia", k.cia).open();
+        ASSERT_FALSE(q.isEmpty());
+        EXPECT_EQ(q.value("par_puerto_salida_label").isNull(), k.puerto.isNull());
+        EXPECT_EQ(q.str("par_puerto_salida_label"), k.puerto.toString());
+        EXPECT_EQ(q.value("par_compras_todos_almacenes").isNull(), k.compras.isNull());
+        EXPECT_EQ(q.str("par_compras_todos_almacenes"), k.compras.toString());
+    }
+
+    // Once moved, the flag is the user's: a later start leaves it alone.
+    ejecutar("update parametros_inv set par_compras_todos_almacenes = 'N' where cia_codigo = '01'");
+    crearDatos();
+    EXPECT_EQ(contar("parametros_inv", "par_compras_todos_almacenes = 'N'"), 2);
+}
+
 TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
 {
     // The upgrade may create a table with only the company column before its module declares
@@ -386,6 +655,41 @@ TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
     crearDatos();
     EXPECT_TRUE(existe("tipos_inventario", "tpi_codigo"));
     EXPECT_TRUE(existe("tipos_inventario", "tpi_descripcion"));
+}
+
+// ---------------------------------------------------------------- test databases
+
+class PlantillaPruebas : public prueba::BaseDatos {
+protected:
+    // Tables with their columns, indexes and views, one per line, sorted.
+    std::string catalogo()
+    {
+        QStringList l;
+        const auto columnas = schema::ColumnasExistentes(c());
+        for (auto it = columnas.cbegin(); it != columnas.cend(); ++it)
+            for (const QString& col : it.value()) l << it.key() + "." + col;
+        db::Query q(c(), c().dialect().indexNamesSql());
+        q.open();
+        for (; !q.eof(); q.next()) l << "indice " + q.str("nombre").toLower();
+        for (const schema::Vista& v : prueba::registroPrograma().vistas())
+            l << "vista " + v.nombre + " " + QString::number(contar(v.nombre));
+        l.sort();
+        return l.join('\n').toStdString();
+    }
+};
+QUIMBO_EN_MOTORES(PlantillaPruebas);
+
+// Database tests start on a copy of a database built once; the copy must be what a first start
+// on an empty database leaves, or tests would pass on a schema the program no longer builds.
+TEST_P(PlantillaPruebas, ACopyHoldsWhatAFirstStartOnAnEmptyDatabaseBuilds)
+{
+    const std::string copia = catalogo();
+    const auto datosCopia = prueba::fotoDatos(c());
+    reemplazarBase();
+    crearDatos();
+    EXPECT_EQ(catalogo(), copia);
+    EXPECT_EQ(prueba::fotoDatos(c()), datosCopia);
+    EXPECT_GT(contar("companias"), 0);
 }
 
 }  // namespace

@@ -22,12 +22,15 @@
 #include "core/maestros.h"
 #include "core/respaldo.h"
 #include "core/schema.h"
+#include "core/seguridad.h"
 #include "core/sqlgeneral.h"
 #include "core/uayuda.h"
 #include "core/ubackup.h"
 #include "core/udefayuda.h"
 #include "core/ventanas.h"
+#include "platform/db/query.h"
 #include "support/fixture.h"
+#include "usuarios_prueba.h"
 
 namespace {
 
@@ -130,26 +133,7 @@ TEST_P(Ayuda, EditorEditsTheRowOfAKnownScreenAndNeverDeletesOne)
 class Respaldo : public prueba::BaseDatos {
   protected:
     using Foto = QMap<QString, QStringList>;
-
-    // Every declared table's rows as text, sorted: two databases with equal photos hold the
-    // same data.
-    static Foto foto(db::Connection& conexion)
-    {
-        Foto f;
-        for (const schema::Tabla& t : schema::Registro::global().tablas()) {
-            db::Query q(conexion, "select * from " + t.nombre());
-            q.open();
-            QStringList filas;
-            for (const db::Row& r : q.rows()) {
-                QStringList valores;
-                for (const QVariant& v : r.values()) valores << v.toString();
-                filas << valores.join('|');
-            }
-            std::sort(filas.begin(), filas.end());
-            f.insert(t.nombre(), filas);
-        }
-        return f;
-    }
+    static Foto foto(db::Connection& conexion) { return prueba::fotoDatos(conexion); }
 
     void datos()
     {
@@ -228,7 +212,7 @@ TEST_P(Respaldo, BackupRestoresToAnEqualDatabase)
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     if (!p.password.isEmpty()) entorno.insert("PGPASSWORD", p.password);
     restaurar.setProcessEnvironment(entorno);
-    QStringList argumentos{"--no-password", "--dbname=" + p.database, archivo};
+    QStringList argumentos{"--no-password", "--dbname=" + basePg, archivo};
     if (!p.host.isEmpty()) argumentos.prepend("--host=" + p.host);
     if (p.port > 0) argumentos.prepend("--port=" + QString::number(p.port));
     if (!p.user.isEmpty()) argumentos.prepend("--username=" + p.user);
@@ -308,16 +292,60 @@ TEST(AnalisisSql, ClassifiesStatementsIgnoringQuotesAndComments)
     }
 }
 
-TEST_P(SqlGeneral, OnlyAdministratorsAndEveryStatementIsLogged)
+TEST_P(SqlGeneral, OnlyAdministratorsWhileALogInIsInForceAndEveryStatementIsLogged)
 {
-    gb_usr_administrador = false;
-    EXPECT_THROW(AbrirSqlGeneral(c(), "select * from monedas"), Rechazo);
-    EXPECT_THROW(EjecutarSqlGeneral(c(), "delete from monedas", {}), Rechazo);
-    EXPECT_THROW(TablaEmulacionSql("select * from monedas"), Rechazo);
+    prueba::crearUsuario(c(), "ADMIN", 1, "X", {{"usr_ind_administrador", "S"}});
+    prueba::crearUsuario(c(), "CAJA", 2, "X", {{"usr_ind_administrador", "N"}});
+    prueba::crearUsuario(c(), "EXADMIN", 3, "X",
+                         {{"usr_ind_administrador", "S"}, {"usr_estado", "I"}});
+    struct Caso {
+        bool sesion;
+        const char* usuario;
+        bool permitido;
+    };
+    const Caso casos[] = {
+        {false, "", true},  // no log-in in force: the one user has every right
+        {true, "ADMIN", true},
+        {true, "CAJA", false},
+        {true, "EXADMIN", false},
+        {true, "", false},
+    };
+    qint64 escritos = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.usuario) + (k.sesion ? " con sesion" : " sin sesion"));
+        gb_sesion_iniciada = k.sesion;
+        gs_usr_codigo = k.usuario;
+        auto rechazado = [](const std::function<void()>& paso) {
+            try {
+                paso();
+            } catch (const Rechazo& e) {
+                return e.text() == kSqlSoloAdministradores;
+            }
+            return false;
+        };
+        EXPECT_EQ(rechazado([&] { AbrirSqlGeneral(c(), "select * from monedas"); }),
+                  !k.permitido);
+        EXPECT_EQ(rechazado([&] {
+                      EjecutarSqlGeneral(c(), "update monedas set mon_simbolo = mon_simbolo",
+                                         [](const QString&) { return true; });
+                  }),
+                  !k.permitido);
+        EXPECT_EQ(rechazado([&] { TablaEmulacionSql(c(), "select * from monedas"); }),
+                  !k.permitido);
+        if (k.permitido) {
+            escritos += 2;
+            // Each run is logged under whoever ran it (nobody, where no log-in is in force).
+            EXPECT_EQ(contar("proceso_ejecutado",
+                             QString("coalesce(usr_codigo, '') = '%1'").arg(k.usuario)),
+                      2);
+        }
+        EXPECT_EQ(registros(), escritos);
+    }
     EXPECT_EQ(contar("monedas"), 1);
-    EXPECT_EQ(registros(), 0);
 
-    gb_usr_administrador = true;
+    gb_sesion_iniciada = true;
+    gs_usr_codigo = "ADMIN";
+    ejecutar("delete from proceso_ejecutado");
     const ResultadoSql r = AbrirSqlGeneral(c(), "select mon_codigo, mon_descripcion from monedas");
     ASSERT_EQ(r.filas.size(), 1);
     EXPECT_EQ(r.columnas, QStringList({"mon_codigo", "mon_descripcion"}));
@@ -331,6 +359,22 @@ TEST_P(SqlGeneral, OnlyAdministratorsAndEveryStatementIsLogged)
     EXPECT_THROW(AbrirSqlGeneral(c(), "commit"), Rechazo);
     EXPECT_EQ(contar("monedas"), 1);
     EXPECT_EQ(registros(), 2);
+}
+
+TEST_P(SqlGeneral, WhereNoLogInIsInForceTheToolSwitchesOneOn)
+{
+    gb_sesion_iniciada = false;
+    gs_usr_codigo.clear();
+    EXPECT_FALSE(RequiereAcceso(c(), "ODX", "01"));
+    EXPECT_EQ(EjecutarSqlGeneral(c(),
+                                 "insert into usuarios_grupo (cia_codigo, mod_codigo, usr_codigo,"
+                                 " gru_codigo) values ('01', 'ODX', 'ADMIN', 'ADM')",
+                                 [](const QString&) { return true; }),
+              1);
+    EXPECT_TRUE(RequiereAcceso(c(), "ODX", "01"));
+    EXPECT_EQ(contar("proceso_ejecutado",
+                     "proceso = 'sqlgeneral' and comentario like 'insert into usuarios_grupo%'"),
+              1);
 }
 
 TEST_P(SqlGeneral, StatementsThatChangeDataRunOnlyAfterAYes)
@@ -367,13 +411,13 @@ TEST_P(SqlGeneral, StatementsThatChangeDataRunOnlyAfterAYes)
 
 TEST_P(SqlGeneral, TableEmulationEditsOneSystemTableAskingBeforeEachChange)
 {
-    const TablaEmulacion t = TablaEmulacionSql("select * from monedas");
+    const TablaEmulacion t = TablaEmulacionSql(c(), "select * from monedas");
     EXPECT_EQ(t.tabla, "monedas");
     EXPECT_EQ(t.clave, QStringList{"mon_codigo"});
     for (const char* malo :
          {"select * from monedas where mon_codigo = 'x'", "select * from no_existe",
           "select mon_codigo from monedas", "select * from autorizacion_reimpresion"})
-        EXPECT_THROW(TablaEmulacionSql(malo), Rechazo) << malo;
+        EXPECT_THROW(TablaEmulacionSql(c(), malo), Rechazo) << malo;
 
     db::TableDataset ds(c(), t.tabla, t.clave);
     bool si = false;
@@ -430,13 +474,14 @@ TEST_P(MenuPantallas, EveryScreenOpensFromItsMenuItem)
         ASSERT_TRUE(EjecutarOpcionMenu(opcion));
         QMdiSubWindow* sub = area->activeSubWindow();
         ASSERT_NE(sub, nullptr);
-        EXPECT_EQ(QString(sub->widget()->metaObject()->className()), clase);
+        ASSERT_NE(VentanaDeSubventana(sub), nullptr);
+        EXPECT_EQ(QString(VentanaDeSubventana(sub)->metaObject()->className()), clase);
     }
     EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
 
     // F1 opens the viewer over the screen in front.
     ASSERT_NE(AbrirFormularioMDI("TFAyuda"), nullptr);
-    auto* visor = qobject_cast<TFAyuda*>(area->activeSubWindow()->widget());
+    auto* visor = qobject_cast<TFAyuda*>(VentanaDeSubventana(area->activeSubWindow()));
     ASSERT_NE(visor, nullptr);
     EXPECT_EQ(visor->clave(), "FBACKUP");
     area->closeAllSubWindows();

@@ -283,6 +283,75 @@ TEST_P(Maestros, ACounterThatIssuedNumbersKeepsItsFiscalPrefix)
     EXPECT_TRUE(gs_cld_codigo.isEmpty());
 }
 
+TEST_P(Maestros, OnlyACounterMarkedIssuedIsLockedNotOneGivenItsStartByHand)
+{
+    // The starting number the authority granted is typed by hand: it issues nothing.
+    struct Caso {
+        const char* cld;
+        QVariant estado;  // cld_estado and cdl_estado
+        const char* secuencia;
+        bool bloqueado;
+    };
+    const Caso casos[] = {
+        {"C1", "A", "00000000", false},
+        {"C2", "A", "00000150", false},
+        {"C3", QVariant(QMetaType(QMetaType::QString)), "00000150", false},
+        {"C4", "", "00000150", false},
+        {"C5", "I", "00000007", true},
+        {"C6", "i", "00000000", true},
+    };
+    for (const Caso& k : casos) {
+        ejecutar(
+            "insert into clases_documentos (cia_codigo, cld_codigo, cld_descripcion, ncf_codigo,"
+            " ncf_secuencia, cld_estado) values ('01', :cld, 'CLASE', 'B0100000001', :sec, :est)",
+            {{"cld", k.cld}, {"sec", k.secuencia}, {"est", k.estado}});
+        ejecutar(
+            "insert into clases_documentos_localidad (cia_codigo, cld_codigo, loc_codigo,"
+            " ncf_codigo, ncf_secuencia, ncf_secuencia_final, cdl_estado)"
+            " values ('01', :cld, '01', 'B0100000001', :sec, 500, :est)",
+            {{"cld", k.cld}, {"sec", k.secuencia}, {"est", k.estado}});
+    }
+
+    TFdefClasesDocumentos pantalla;
+    ASSERT_TRUE(pantalla.openDatasets());
+    db::TableDataset* clases = pantalla.qryClases;
+    db::TableDataset* locales = pantalla.qryClasesLocalidad;
+    ASSERT_EQ(clases->count(), static_cast<int>(std::size(casos)));
+    for (int i = 0; i < static_cast<int>(std::size(casos)); ++i) {
+        const Caso& k = casos[i];
+        SCOPED_TRACE(k.cld);
+        clases->moveTo(i);
+        ASSERT_EQ(clases->str("cld_codigo"), k.cld);
+        ASSERT_EQ(locales->count(), 1);
+        const QString cambio = k.bloqueado ? kSecuenciaNcfIniciada : QString();
+        const QString borrado = k.bloqueado ? kSecuenciaNcfIniciadaBorrar : QString();
+
+        // The sequence and the final number may always be corrected.
+        locales->setValue("ncf_secuencia_final", 900);
+        EXPECT_EQ(refusal([&] { locales->post(); }), QString());
+        locales->setValue("ncf_codigo", "B0200000001");
+        EXPECT_EQ(refusal([&] { locales->post(); }), cambio);
+        if (locales->isEditing()) locales->cancel();
+        EXPECT_EQ(refusal([&] { locales->remove(); }), borrado);
+
+        clases->setValue("ncf_secuencia", "00000300");
+        EXPECT_EQ(refusal([&] { clases->post(); }), QString());
+        clases->setValue("ncf_codigo", "B0200000001");
+        EXPECT_EQ(refusal([&] { clases->post(); }), cambio);
+        if (clases->isEditing()) clases->cancel();
+    }
+    EXPECT_EQ(contar("clases_documentos_localidad"), 2);
+    EXPECT_EQ(contar("clases_documentos", "ncf_codigo = 'B0200000001'"), 4);
+    EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000300'"), 6);
+
+    // A class given its start by hand goes; an issued one stays.
+    clases->moveTo(1);
+    EXPECT_EQ(refusal([&] { clases->remove(); }), QString());
+    clases->moveTo(3);
+    ASSERT_EQ(clases->str("cld_codigo"), "C5");
+    EXPECT_EQ(refusal([&] { clases->remove(); }), kSecuenciaNcfIniciadaBorrar);
+}
+
 TEST_P(Maestros, RatesFollowTheirCurrencyAndOnePerPairAndDate)
 {
     ejecutar("insert into monedas (mon_codigo, mon_descripcion) values ('USD', 'DOLAR')");

@@ -119,7 +119,7 @@ TEST_P(PermisosMenu, GroupRowsDecideEachItemAndMissingRowsHide)
     AplicarPermisosMenu("PEDRO", &m.barra);
     EXPECT_EQ(m.visibles().size(), m.items.size());
 
-    prueba::crearGrupo(c(), 1, 1,
+    prueba::crearGrupo(c(), 1, "01",
                        {{"Archivo1", "S"},
                         {"Abrir1", "S"},
                         {"Reportes1", "N"},
@@ -415,7 +415,8 @@ TEST_P(MenuPrincipal, LogInAppliesRightsPanelsAndCaption)
     prueba::enlazarCompania(c(), "ANA", "01");
     prueba::enlazarLocalidad(c(), "ANA", "01", "01");
     prueba::activarAcceso(c(), "01", "ANA");
-    prueba::crearGrupo(c(), 1, 1, {{"Definicin1", "S"}, {"Paises1", "S"}, {"Monedas1", "N"}}, {5});
+    prueba::crearGrupo(c(), 1, "01", {{"Definicin1", "S"}, {"Paises1", "S"}, {"Monedas1", "N"}},
+                       {5});
 
     VentanaPrueba w;
     w.guion = entrar("ANA", "SECRETA");

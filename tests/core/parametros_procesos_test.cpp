@@ -126,8 +126,8 @@ class Procesos : public prueba::BaseDatos {
         q.open();
         return q.rows();
     }
-    // A division with recipients for location 01, and a notification database holding the
-    // queue table.
+    // A division with recipients for location 01, and a notification database of its own
+    // holding the log table (or lacking it).
     void prepararNotificacion(bool conTabla, const QString& destinatario = "jefe@empresa.do")
     {
         ejecutar(
@@ -140,9 +140,38 @@ class Procesos : public prueba::BaseDatos {
         if (conTabla) {
             db::Connection hd("prueba_helpdesk");
             hd.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo));
-            hd.execRaw(schema::SqlCrearTabla(
-                hd, *schema::Registro::global().buscar("proceso_ejecutado_notificacion")));
+            hd.execRaw(
+                schema::SqlCrearTabla(hd, *schema::Registro::global().buscar("proceso_ejecutado")));
         }
+    }
+    static void verificarCopia(const QList<db::Row>& copia)
+    {
+        ASSERT_EQ(copia.size(), 1);
+        EXPECT_EQ(copia[0].str("proceso"), "DesActualizacion");
+        EXPECT_EQ(copia[0].integer("numero"), 9);
+        EXPECT_EQ(copia[0].str("comentario"),
+                  "Enviado por [ana] en la sucursal [NORTE] \r\rMonto: RD$100.00");
+        EXPECT_EQ(copia[0].str("enviar_a"), "jefe@empresa.do");
+        EXPECT_EQ(copia[0].str("enviar_a_cc"), "copia@empresa.do");
+        EXPECT_EQ(copia[0].str("enviar_a_cco"), "");
+        EXPECT_EQ(copia[0].str("enviar_notificacion"), "S");
+        EXPECT_EQ(copia[0].str("notificacion_enviada"), "N");
+        // The copy carries the workstation's clock.
+        EXPECT_EQ(copia[0].date("fecha"), QDate::currentDate());
+    }
+    // The notification connection leads to the company database itself.
+    void notificarEnLaMismaBase()
+    {
+        if (db::Connection* hd = datos->dbhelpdesk()) hd->close();
+        const db::ConnectionParams p = c().params();
+        config::fijar("helpdesk/conexion",
+                      p.engine == db::Engine::Sqlite
+                          ? QString("QSQLITE;database=%1").arg(p.database)
+                          : QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;"
+                                    "schema=%6")
+                                .arg(p.host)
+                                .arg(p.port)
+                                .arg(p.database, p.user, p.password, p.schema));
     }
 };
 QUIMBO_EN_MOTORES(Procesos);
@@ -214,28 +243,30 @@ TEST_P(Procesos, RecordImagesTravelWithTheRowAndTheGlobalsEmpty)
 TEST_P(Procesos, NotificationQueuesACopyForTheDivisionsRecipients)
 {
     prepararNotificacion(true);
-    RegistrarProcesoEjecutado("DesActualizacion", "FC", "9", "Monto: RD$100.00", true);
+    // The copy goes to the notification database's proceso_ejecutado, where the mail sender
+    // reads it: a database of its own, or the company database itself.
+    for (const bool misma : {false, true}) {
+        SCOPED_TRACE(misma ? "misma base" : "base propia");
+        if (misma) {
+            notificarEnLaMismaBase();
+            ejecutar("delete from proceso_ejecutado");
+        }
+        RegistrarProcesoEjecutado("DesActualizacion", "FC", "9", "Monto: RD$100.00", true);
 
-    const auto principal = filas(c(), "proceso_ejecutado");
-    ASSERT_EQ(principal.size(), 1);
-    EXPECT_EQ(principal[0].str("enviar_notificacion"), "S");
-    EXPECT_EQ(principal[0].str("notificacion_enviada"), "N");
+        db::Query q(c(), "select * from proceso_ejecutado where enviar_a is null");
+        q.open();
+        const auto principal = q.rows();
+        ASSERT_EQ(principal.size(), 1);
+        EXPECT_EQ(principal[0].str("enviar_notificacion"), "S");
+        EXPECT_EQ(principal[0].str("notificacion_enviada"), "N");
 
-    db::Connection* hd = datos->dbhelpdesk();
-    ASSERT_NE(hd, nullptr);
-    const auto copia = filas(*hd, "proceso_ejecutado_notificacion");
-    ASSERT_EQ(copia.size(), 1);
-    EXPECT_EQ(copia[0].str("proceso"), "DesActualizacion");
-    EXPECT_EQ(copia[0].integer("numero"), 9);
-    EXPECT_EQ(copia[0].str("comentario"),
-              "Enviado por [ana] en la sucursal [NORTE] \r\rMonto: RD$100.00");
-    EXPECT_EQ(copia[0].str("enviar_a"), "jefe@empresa.do");
-    EXPECT_EQ(copia[0].str("enviar_a_cc"), "copia@empresa.do");
-    EXPECT_EQ(copia[0].str("enviar_a_cco"), "");
-    EXPECT_EQ(copia[0].str("enviar_notificacion"), "S");
-    EXPECT_EQ(copia[0].str("notificacion_enviada"), "N");
-    // The copy carries the workstation's clock.
-    EXPECT_EQ(copia[0].date("fecha"), QDate::currentDate());
+        db::Connection* hd = datos->dbhelpdesk();
+        ASSERT_NE(hd, nullptr);
+        db::Query cola(*hd, "select * from proceso_ejecutado where enviar_a is not null");
+        cola.open();
+        verificarCopia(cola.rows());
+        EXPECT_EQ(contar("proceso_ejecutado"), misma ? 2 : 1);
+    }
 }
 
 TEST_P(Procesos, NoRecipientOrOldVersionOrFailingQueueLeaveOnlyTheMainRow)

@@ -10,6 +10,7 @@
 #include "core/reimpresion.h"
 #include "core/uautorizacionreimpresion.h"
 #include "core/uframesolicitudreimpresion.h"
+#include "platform/db/query.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
 
@@ -26,6 +27,8 @@ class ReImpresion : public prueba::BaseDatos {
         prueba::crearUsuario(c(), "ADMIN", 4, "x", {{"usr_ind_administrador", "S"}});
         prueba::crearUsuario(c(), "VIEJO", 5, "x",
                              {{"usr_ind_administrador", "S"}, {"usr_estado", "I"}});
+        // The rights below are those of a log-in in force.
+        gb_sesion_iniciada = true;
     }
 
     SolicitudReImpresion solicitud(const QString& causa = "Papel atascado") const
@@ -126,6 +129,69 @@ TEST_P(ReImpresion, NobodyApprovesTheirOwnRequestAndCancelledRequestsAreNeverLis
     EXPECT_FALSE(PuedeAutorizarReImpresion(c(), "CAJERA"));
     EXPECT_FALSE(PuedeAutorizarReImpresion(c(), "VIEJO"));
     EXPECT_FALSE(PuedeAutorizarReImpresion(c(), "NADIE"));
+}
+
+TEST_P(ReImpresion, WithoutALogInTheOneUserDecidesAndEveryDecisionIsLogged)
+{
+    struct Caso {
+        bool sesion;
+        const char* solicitante;
+        const char* decide;
+        bool autorizar;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        // No log-in in force: the one user (no code) asks and decides.
+        {false, "", "", true, {}},
+        {false, "", "", false, {}},
+        {false, "CAJERA", "", true, {}},
+        // A log-in in force: a supervisor, never the requester.
+        {true, "CAJERA", "SUPER", true, {}},
+        {true, "CAJERA", "ADMIN", false, {}},
+        {true, "SUPER", "SUPER", true, kAutorizacionPropia},
+        {true, "SUPER", "SUPER", false, {}},  // one may withdraw one's own request
+        {true, "CAJERA", "OTRA", true, kSinPermisoReImpresion},
+        {true, "CAJERA", "", true, kSinPermisoReImpresion},
+    };
+    qint64 numero = 100;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::string(k.solicitante) + " -> " + k.decide);
+        gb_sesion_iniciada = k.sesion;
+        const DocumentoReImpresion d{"01", "01", "FT", ++numero};
+        SolicitudReImpresion s = solicitud();
+        s.documento = d;
+        EnviarSolicitudReImpresion(c(), s, k.solicitante);
+        QString rechazo;
+        try {
+            if (k.autorizar)
+                AutorizarSolicitudReImpresion(c(), d, k.solicitante, k.decide);
+            else
+                CancelarSolicitudReImpresion(c(), d, k.solicitante, k.decide);
+        } catch (const Rechazo& e) {
+            rechazo = e.text();
+        }
+        EXPECT_EQ(rechazo, k.rechazo);
+        const QString proceso = k.autorizar ? "autorizacionreimpresion" : "cancelacionreimpresion";
+        EXPECT_EQ(contar("proceso_ejecutado",
+                         QString("proceso = '%1' and numero = %2").arg(proceso).arg(numero)),
+                  k.rechazo.isEmpty() ? 1 : 0);
+        EXPECT_EQ(ExisteReImpresionAutorizada(c(), d, k.solicitante),
+                  k.autorizar && k.rechazo.isEmpty());
+    }
+
+    // The approval screen works where nobody logs in.
+    ejecutar("delete from autorizacion_reimpresion");
+    gb_sesion_iniciada = false;
+    gs_usr_codigo.clear();
+    TFAutorizacionReImpresionTransacciones aprobacion;
+    EnviarSolicitudReImpresion(c(), solicitud(), "");
+    aprobacion.btnBuscarClick();
+    ASSERT_EQ(aprobacion.DBGrid1->rowCount(), 1);
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    aprobacion.btnAutorizarClick();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_TRUE(ExisteReImpresionAutorizada(c(), doc, ""));
 }
 
 TEST_P(ReImpresion, PanelSendsAndApprovalScreenDecides)

@@ -103,16 +103,17 @@ TEST_P(Acceso, LogInIsAskedOnlyWhereTheModuleHasGroupsForTheCompany)
     EXPECT_TRUE(RequiereAcceso(c(), "ODX", "02"));
 }
 
-TEST_P(Acceso, PasswordAloneFindsTheFirstActiveUserWithIt)
+TEST_P(Acceso, PasswordAloneFindsEveryActiveUserWithIt)
 {
+    prueba::identificacionRapida(c());
     crearUsuario(c(), "ANA", 1, "1234", {{"usr_estado", "I"}});
     crearUsuario(c(), "CARLA", 2, "1234");
     crearUsuario(c(), "BETO", 3, "1234");
     crearUsuario(c(), "DIEGO", 4, "999");
-    EXPECT_EQ(BuscarUsuarioActivoPorClave(c(), "1234"), "BETO");
-    EXPECT_EQ(BuscarUsuarioActivoPorClave(c(), "999"), "DIEGO");
-    EXPECT_EQ(BuscarUsuarioActivoPorClave(c(), "0"), "");
-    EXPECT_EQ(BuscarUsuarioActivoPorClave(c(), ""), "");
+    EXPECT_EQ(UsuariosConClave(c(), "1234"), (QStringList{"BETO", "CARLA"}));
+    EXPECT_EQ(UsuariosConClave(c(), "999"), (QStringList{"DIEGO"}));
+    EXPECT_EQ(UsuariosConClave(c(), "0"), QStringList());
+    EXPECT_EQ(UsuariosConClave(c(), ""), QStringList());
 }
 
 // ---------------------------------------------------------------- the session's user group
@@ -278,10 +279,10 @@ TEST_P(Sesion, MenuOptionsOfTheUsersGroup)
     // No groups for the company and module: the menu is left alone.
     EXPECT_FALSE(OpcionesMenuUsuario(c(), "01", "ODX", "PEDRO").has_value());
 
-    prueba::crearGrupo(c(), 10, 2, {{"Paises1", "N"}}, {7});  // another company's group
+    prueba::crearGrupo(c(), 10, "02", {{"Paises1", "N"}}, {7});  // another company's group
     EXPECT_FALSE(OpcionesMenuUsuario(c(), "01", "ODX", "PEDRO").has_value());
-    prueba::crearGrupo(c(), 3, 1, {{"Paises1", "S"}, {"Monedas1", "N"}, {"N1", "S"}}, {7, 8});
-    prueba::crearGrupo(c(), 4, 1, {{"Paises1", "N"}, {"Salir1", "S"}}, {7});
+    prueba::crearGrupo(c(), 3, "01", {{"Paises1", "S"}, {"Monedas1", "N"}, {"N1", "S"}}, {7, 8});
+    prueba::crearGrupo(c(), 4, "01", {{"Paises1", "N"}, {"Salir1", "S"}}, {7});
 
     // Not linked to the company yet: nothing matches.
     auto o = OpcionesMenuUsuario(c(), "01", "ODX", "PEDRO");
@@ -302,8 +303,17 @@ TEST_P(Sesion, MenuOptionsOfTheUsersGroup)
     o = OpcionesMenuUsuario(c(), "01", "ODX", "LUIS");
     ASSERT_TRUE(o.has_value());
     EXPECT_TRUE(o->isEmpty());
-    // Profiles know companies by number only.
+
+    // Profiles know their company by its code, a number or not.
+    prueba::crearCompania(c(), "A1", "LETRAS");
     EXPECT_FALSE(OpcionesMenuUsuario(c(), "A1", "ODX", "PEDRO").has_value());
+    prueba::crearGrupo(c(), 20, "A1", {{"Paises1", "N"}, {"Monedas1", "S"}}, {7});
+    prueba::enlazarCompania(c(), "PEDRO", "A1");
+    o = OpcionesMenuUsuario(c(), "A1", "ODX", "PEDRO");
+    ASSERT_TRUE(o.has_value());
+    EXPECT_FALSE(o->value("Paises1", true));
+    EXPECT_TRUE(o->value("Monedas1"));
+    EXPECT_FALSE(o->contains("Salir1"));  // the groups of company 01 do not count here
 }
 
 // ---------------------------------------------------------------- activation duties

@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
+#include "core/consultas.h"
+#include "core/uconsultaestandar.h"
 #include "core/udefpaises.h"
 #include "core/ventanas.h"
 #include "platform/db/query.h"
@@ -68,7 +72,7 @@ class Paises : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(Paises);
 
-TEST_P(Paises, DISABLED_InsertaEditaRechazaYBorraPorElNavegador)
+TEST_P(Paises, InsertaEditaRechazaYBorraPorElNavegador)
 {
     EXPECT_EQ(pantalla->windowTitle(), "Definición de Paises");
     EXPECT_EQ(nav->dataset(), pantalla->qryPaises);
@@ -170,6 +174,103 @@ TEST_P(Paises, UnCierreConUnaGrabacionRechazadaDejaLaVentanaAbierta)
     EXPECT_TRUE(pantalla->isVisible());
     EXPECT_EQ(nav->dataset(), pantalla->qryPaises);
     nav->pulsar(Navegador::Cancelar);
+}
+
+// F5 (or the lookup button) in a cell being typed: the typed text goes into the row, the editor
+// closes before the dialog takes the focus, and the chosen code comes back into the cell. However
+// the dialog closes, the row in hand is kept and the grid goes on working.
+TEST_P(Paises, LaConsultaDesdeUnaCeldaEnEdicionConservaLaFila)
+{
+    ejecutar("insert into monedas (mon_codigo, mon_descripcion) values ('US$', 'DOLAR')");
+    InstalarConsultas();
+    std::function<int(TFConsultaEstandar&)> cerrar;
+    int dialogos = 0;
+    const EjecutorDialogo previo = EstablecerEjecutorDialogos([&](QDialog& d) {
+        ++dialogos;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QCoreApplication::processEvents();  // the dialog has the focus, as a modal one takes it
+        return cerrar(dynamic_cast<TFConsultaEstandar&>(d));
+    });
+
+    struct Caso {
+        const char* como;
+        const char* pais;
+        bool boton;  // the main window's lookup button instead of F5
+        std::function<int(TFConsultaEstandar&)> cerrar;
+        const char* moneda;
+    };
+    const Caso casos[] = {
+        {"Aceptar", "HT", false,
+         [](TFConsultaEstandar& d) {
+             d.btnAceptar->click();
+             return d.result();
+         },
+         "US$"},
+        {"Cancelar", "CU", false,
+         [](TFConsultaEstandar& d) {
+             d.btnCancelar->click();
+             return d.result();
+         },
+         "DOL"},
+        {"Enter", "JM", false,
+         [](TFConsultaEstandar& d) {
+             d.DBGrid1->setFocus();
+             QTest::keyClick(d.DBGrid1, Qt::Key_Return);  // to the OK button
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             return d.result();
+         },
+         "US$"},
+        {"Boton", "PR", true,
+         [](TFConsultaEstandar& d) {
+             d.btnAceptar->click();
+             return d.result();
+         },
+         "US$"},
+    };
+    ui::DataGrid* g = pantalla->DBGrid1;
+    db::TableDataset* t = pantalla->qryPaises;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.como);
+        cerrar = caso.cerrar;
+        ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+        teclear(0, caso.pais);
+        teclear(1, "PAIS");
+        teclear(2, "GENTILICIO");
+        g->setCurrentIndex(g->model()->index(t->position(), 3));
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e, "DOL");
+        const int antes = dialogos;
+        if (caso.boton)
+            ConsultarControlActivo(e);
+        else
+            QTest::keyClick(e, Qt::Key_F5);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(dialogos, antes + 1);
+
+        ASSERT_FALSE(pantalla.isNull());
+        EXPECT_EQ(t->state(), db::TableDataset::State::Insert);
+        EXPECT_EQ(t->str("pai_codigo"), caso.pais);
+        EXPECT_EQ(t->str("pai_gentilicio"), "GENTILICIO");
+        EXPECT_EQ(t->str("mon_codigo"), caso.moneda);
+        EXPECT_EQ(g->currentIndex().row(), t->position());
+        EXPECT_EQ(g->currentIndex().column(), 3);
+        // The grid takes typing again, in the same cell.
+        QApplication::setActiveWindow(pantalla);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* otra = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(otra, nullptr);
+        EXPECT_EQ(otra->text(), caso.moneda);
+        QTest::keyClick(otra, Qt::Key_Escape);
+        ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+        EXPECT_EQ(columna("mon_codigo", caso.pais), caso.moneda);
+    }
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    EstablecerEjecutorDialogos(previo);
 }
 
 TEST(PaisesRegistro, LaPantallaEstaRegistrada)

@@ -15,6 +15,8 @@
 #include "core/umensage.h"
 #include "core/utilidades.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
@@ -230,6 +232,56 @@ TEST_P(Confirmar, ConfirmarCambiosCierraLaTransaccionOLaDeshace)
     EXPECT_EQ(contar("paises"), 1);
     EXPECT_TRUE(
         (*mensajes)->last().startsWith("Cambios no aplicados debido al siguiente mensaje: "));
+}
+
+TEST_P(Confirmar, ConfirmarCambiosDejaElNivelDeUnaUnidadQueLoEnvuelve)
+{
+    {
+        // The screen's level is committed into the enclosing unit; the unit still decides.
+        db::Transaction unidad(c());
+        ejecutar("insert into paises (pai_codigo, pai_descripcion) values ('DO', 'REPUBLICA')");
+        c().begin();
+        EXPECT_TRUE(ConfirmarCambios());
+        EXPECT_EQ(c().depth(), 1);
+        unidad.rollback();
+    }
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(contar("paises"), 0);
+
+    {
+        // Nothing of the screen open: the unit's own commit still works afterwards.
+        db::Transaction unidad(c());
+        ejecutar("insert into paises (pai_codigo, pai_descripcion) values ('DO', 'REPUBLICA')");
+        EXPECT_TRUE(ConfirmarCambios());
+        EXPECT_TRUE(c().inTransaction());
+        EXPECT_NO_THROW(unidad.commit());
+    }
+    EXPECT_EQ(contar("paises"), 1);
+
+    {
+        // A failed confirmation dooms the enclosing unit instead of committing half of it.
+        db::Transaction unidad(c());
+        ejecutar("insert into paises (pai_codigo, pai_descripcion) values ('HT', 'HAITI')");
+        c().begin();
+        c().begin();
+        c().rollback();
+        EXPECT_FALSE(ConfirmarCambios());
+        EXPECT_EQ(c().depth(), 1);
+        EXPECT_THROW(unidad.commit(), db::Error);
+    }
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(contar("paises"), 1);
+
+    // A master posted through a dataset whose after-post step confirms, as screens do.
+    auto paises = std::make_unique<db::TableDataset>(c(), "paises", QStringList{"pai_codigo"});
+    paises->afterPost = [](db::TableDataset&) { EXPECT_TRUE(ConfirmarCambios()); };
+    paises->open();
+    paises->append();
+    paises->setValue("pai_codigo", "HT");
+    paises->setValue("pai_descripcion", "HAITI");
+    EXPECT_NO_THROW(paises->post());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(contar("paises"), 2);
 }
 
 }  // namespace

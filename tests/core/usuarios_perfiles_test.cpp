@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "core/abrirformulario.h"
+#include "core/actualizacion.h"
 #include "core/globals.h"
 #include "core/permisosmenu.h"
 #include "core/seguridad.h"
@@ -20,6 +21,7 @@
 #include "core/ugetpassword.h"
 #include "core/uperfilesusuarios.h"
 #include "core/usuarios_reglas.h"
+#include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
 #include "support/fixture.h"
 #include "usuarios_prueba.h"
@@ -55,6 +57,7 @@ class Usuarios : public prueba::BaseDatos {
     {
         prueba::BaseDatos::SetUp();
         gs_modulo = "ODX";
+        prueba::identificacionRapida(c());
     }
 
     QString claveGuardada(const QString& usr) { return LeerUsuario(c(), usr).str("usr_password"); }
@@ -211,17 +214,23 @@ TEST_P(Usuarios, OperatorIdentificationTakesActiveUsersOfTheLocationOnly)
 
     struct Caso {
         const char* clave;
-        const char* esperado;
+        const char* usuario;  // the name, once asked for
+        QStringList esperado;
     };
     const Caso casos[] = {
-        {"CLAVE", "ANA"},  // two users share it: the first by code
-        {"clave", "ANA"},  // typed in lower case
-        {"INACTIVO", ""},  // an inactive user is refused
-        {"LEJOS", ""},     // a user of another location
-        {"NADA", ""},
+        {"CLAVE", "", {"ANA", "BETO"}},  // two users share it: the name decides
+        {"clave", "", {"ANA", "BETO"}},  // typed in lower case
+        {"CLAVE", "beto", {"BETO"}},
+        {"CLAVE", "OTRO", {}},
+        {"INACTIVO", "", {}},  // an inactive user is refused
+        {"INACTIVO", "INA", {}},
+        {"LEJOS", "", {}},  // a user of another location
+        {"LEJOS", "OTRO", {}},
+        {"NADA", "", {}},
     };
     for (const Caso& k : casos)
-        EXPECT_EQ(IdentificarOperador(c(), "01", "01", k.clave), k.esperado) << k.clave;
+        EXPECT_EQ(IdentificarOperador(c(), "01", "01", k.clave, k.usuario), k.esperado)
+            << k.clave << "/" << k.usuario;
 
     gs_usr_codigo = "JEFE";
     TFGetPassword d;
@@ -233,10 +242,17 @@ TEST_P(Usuarios, OperatorIdentificationTakesActiveUsersOfTheLocationOnly)
               "Identificación no Válida o no Existe. Por favor inténtelo nuevamente.");
     EXPECT_EQ(gs_usr_codigo, "JEFE");
     EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_TRUE(d.panelUsuario->isHidden());
     d.editPassword->setText("CLAVE");
     d.btnOKClick();
+    EXPECT_EQ((*mensajes)->last(), kClaveCompartida);
+    EXPECT_FALSE(d.panelUsuario->isHidden());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(gs_usr_codigo, "JEFE");
+    d.editUsuario->setText("BETO");
+    d.btnOKClick();
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(gs_usr_codigo, "ANA");
+    EXPECT_EQ(gs_usr_codigo, "BETO");
 }
 
 // ---------------------------------------------------------------- users screen
@@ -406,6 +422,71 @@ TEST_P(Usuarios, GivingAnotherProfileReplacesTheLinkOfThatCompanyOnly)
     EXPECT_EQ(perfiles[0].integer("id_grupo_opciones"), 4);
 }
 
+TEST_P(Usuarios, ProfilesOfAnOlderInstallationGainTheirCompanyCodeAndStayOnePerUser)
+{
+    // An older installation knew a profile's company only by its code's number.
+    c().execRaw("drop view viewgrupo_opciones");
+    c().execRaw("drop table grupo_opciones");
+    c().execRaw(
+        "create table grupo_opciones (id_grupo_opciones integer not null primary key,"
+        " companiaid integer, modulo varchar(50), codigo varchar(20), descripcion varchar(100))");
+    c().execRaw(
+        "create view viewgrupo_opciones as select id_grupo_opciones, codigo, descripcion,"
+        " modulo, cast(companiaid as varchar(4)) as cia_codigo from grupo_opciones");
+    prueba::crearCompania(c(), "02", "DOS");
+    prueba::crearCompania(c(), "010", "DIEZ");
+    prueba::crearCompania(c(), "AB", "LETRAS");
+    struct Caso {
+        int id;
+        int companiaid;
+        QString cia;  // empty: no company has that number
+    };
+    const Caso casos[] = {{1, 1, "01"}, {2, 2, "02"}, {3, 10, "010"}, {4, 99, ""}};
+    for (const Caso& k : casos)
+        insertar(c(), "grupo_opciones",
+                 {{"id_grupo_opciones", k.id},
+                  {"companiaid", k.companiaid},
+                  {"modulo", "ODX"},
+                  {"codigo", QString("G%1").arg(k.id)},
+                  {"descripcion", QString("GRUPO %1").arg(k.id)}});
+    for (const auto& [opcion, visible] :
+         QList<QPair<QString, QString>>{{"Paises1", "S"}, {"Monedas1", "N"}})
+        insertar(c(), "grupo_opciones_detalle",
+                 {{"id_grupo_opciones", 1}, {"id_opcion", opcion}, {"opcion_visible", visible}});
+    crearUsuario(c(), "ANA", 5, "X");
+    enlazarCompania(c(), "ANA", "01");
+    insertar(c(), "grupo_opciones_usuario", {{"id_grupo_opciones", 1}, {"usuarioid", 5}});
+
+    ActualizarColumnas(c());
+    for (const Caso& k : casos) {
+        db::Query q(c());
+        q.sql("select cia_codigo from grupo_opciones where id_grupo_opciones = :id")
+            .bind("id", k.id)
+            .open();
+        EXPECT_EQ(q.str("cia_codigo"), k.cia) << k.id;
+        EXPECT_EQ(q.isNull("cia_codigo"), k.cia.isEmpty()) << k.id;
+    }
+
+    // The menu rights, the users screen and the profile screen see the old profile.
+    const auto opciones = OpcionesMenuUsuario(c(), "01", "ODX", "ANA");
+    ASSERT_TRUE(opciones.has_value());
+    EXPECT_TRUE(opciones->value("Paises1"));
+    EXPECT_FALSE(opciones->value("Monedas1", true));
+    const auto perfiles = PerfilesCompania(c(), "ODX", "01");
+    ASSERT_EQ(perfiles.size(), 1);
+    EXPECT_EQ(perfiles[0].integer("id_grupo_opciones"), 1);
+    gs_cia_codigo = "010";
+    auto& w = abrir<TFPerfilesUsuarios>();
+    EXPECT_EQ(w.qryGrupoOpciones->count(), 1);
+    EXPECT_EQ(w.qryGrupoOpciones->str("codigo"), "G3");
+    cerrar(w);
+
+    // A new profile of the company replaces the old one: a user holds one per company.
+    crearPerfil(6, "01", "NUEVO");
+    EnlazarPerfilUsuario(c(), 5, 6);
+    EXPECT_EQ(enlaces(5), (QList<qint64>{6}));
+}
+
 TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
 {
     crearUsuario(c(), "ANA", 5, "X");
@@ -434,6 +515,8 @@ TEST_P(Usuarios, UserCompanyRowWithItsProfileIsOneSaveInTheScreen)
     w.btnAceptarClick();
     EXPECT_EQ(enlaces(5), (QList<qint64>{2}));
     EXPECT_EQ(contar("usuario_compania", "id_grupo_opciones = 2"), 1);
+    // The grid names the profile, not its number.
+    EXPECT_EQ(w.dbgUsuarioCompania->model()->index(0, 2).data().toString(), "PERFIL CAJA");
     EXPECT_EQ(contar("proceso_ejecutado", "tdo_codigo = 'USR' and numero = 5"), 2);
 
     // Locations hang from the company row and start active.

@@ -6,6 +6,7 @@
 
 #include <QVariantHash>
 
+#include "core/seguridad.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -47,9 +48,32 @@ inline void crearUsuario(db::Connection& c, const QString& codigo, int usuarioid
     extra.insert("usr_codigo", codigo);
     extra.insert("usuarioid", usuarioid);
     extra.insert("usr_nombre", codigo);
-    extra.insert("usr_password", hashRapido(clave));
+    if (!extra.contains("usr_password")) extra.insert("usr_password", hashRapido(clave));
     if (!extra.contains("usr_estado")) extra.insert("usr_estado", "A");
     insertar(c, "usuarios", extra);
+}
+
+// The database's identification hashes made with the cheapest limits, so tests stay quick.
+inline void identificacionRapida(db::Connection& c)
+{
+    if (sodium_init() < 0) return;
+    QByteArray sal(crypto_pwhash_SALTBYTES, Qt::Uninitialized);
+    randombytes_buf(sal.data(), static_cast<size_t>(sal.size()));
+    insertar(c, "parametros_seguridad",
+             {{"par_codigo", 1},
+              {"par_sal_identificacion", QString::fromLatin1(sal.toBase64())},
+              {"par_ops_identificacion", static_cast<qint64>(crypto_pwhash_OPSLIMIT_MIN)},
+              {"par_mem_identificacion", static_cast<qint64>(crypto_pwhash_MEMLIMIT_MIN)}});
+}
+
+// A user as the program stores one today: the password's hash and its identification hash
+// (identificacionRapida first).
+inline void crearUsuarioIdentificable(db::Connection& c, const QString& codigo, int usuarioid,
+                                      const QString& clave, QVariantHash extra = {})
+{
+    extra.insert("usr_clave_identificacion",
+                 HashIdentificacion(clave, LeerParametrosIdentificacion(c)));
+    crearUsuario(c, codigo, usuarioid, clave, extra);
 }
 
 inline void enlazarCompania(db::Connection& c, const QString& usr, const QString& cia)
@@ -72,16 +96,20 @@ inline void activarAcceso(db::Connection& c, const QString& cia, const QString& 
         {{"cia_codigo", cia}, {"mod_codigo", "ODX"}, {"usr_codigo", usr}, {"gru_codigo", "ADM"}});
 }
 
-// An option group of the company with its visible ("S") and hidden ("N") items and its users.
-inline void crearGrupo(db::Connection& c, int id, int companiaid,
+// An option group of the company with its visible ("S") and hidden ("N") items and its users,
+// as the profile screen writes it: the company's code, and its number when the code is one.
+inline void crearGrupo(db::Connection& c, int id, const QString& cia,
                        const QList<QPair<QString, QString>>& opciones, const QList<int>& usuarios)
 {
-    insertar(c, "grupo_opciones",
-             {{"id_grupo_opciones", id},
-              {"companiaid", companiaid},
-              {"modulo", "ODX"},
-              {"codigo", QString("G%1").arg(id)},
-              {"descripcion", QString("GRUPO %1").arg(id)}});
+    QVariantHash fila{{"id_grupo_opciones", id},
+                      {"cia_codigo", cia},
+                      {"modulo", "ODX"},
+                      {"codigo", QString("G%1").arg(id)},
+                      {"descripcion", QString("GRUPO %1").arg(id)}};
+    bool numero = false;
+    const int companiaid = cia.toInt(&numero);
+    if (numero) fila.insert("companiaid", companiaid);
+    insertar(c, "grupo_opciones", fila);
     for (const auto& [opcion, visible] : opciones)
         insertar(c, "grupo_opciones_detalle",
                  {{"id_grupo_opciones", id}, {"id_opcion", opcion}, {"opcion_visible", visible}});

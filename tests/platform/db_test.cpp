@@ -239,8 +239,7 @@ TEST_P(Consultas, TextWithControlCharactersIsRefusedBeforeTheEngineSeesIt)
     db::Query(c(), "insert into prueba_t (codigo, nota) values ('P1', 'PLATANO')").exec();
     const QString nul = QString("PLA") + QChar(0) + "ZZ";
     const QStringList textos = {nul, QString(QString("PLA") + QChar(0x1b) + "ZZ"),
-                                QString(QString("PLA") + QChar(0x7f)),
-                                QString(QString("PLA") + QChar(0x85))};
+                                QString(QString("PLA") + QChar(0x7f))};
     for (const QString& texto : textos) {
         SCOPED_TRACE(texto.toUtf8().toHex().toStdString());
         db::Query busca(c(), "select codigo from prueba_t where nota like :t escape '\\'");
@@ -270,6 +269,16 @@ TEST_P(Consultas, TextWithControlCharactersIsRefusedBeforeTheEngineSeesIt)
     q.open();
     EXPECT_EQ(q.str("nota"), lineas);
     EXPECT_FALSE(db::hasControlCharacter(lineas));
+
+    // Characters 0x80 to 0x9f are text of older installations (Windows-1252 bytes read as
+    // Latin-1, such as their scrambled passwords): stored and read back whole.
+    const QString antiguo = QString("C") + QChar(0x97) + QChar(0x85) + "Z";
+    db::Query(c(), "insert into prueba_t (codigo, nota) values ('L2', :n)")
+        .bind("n", antiguo)
+        .exec();
+    db::Query a(c(), "select nota from prueba_t where codigo = 'L2'");
+    a.open();
+    EXPECT_EQ(a.str("nota"), antiguo);
 }
 
 TEST_P(Consultas, CounterAdvancesInOneStatement)
@@ -306,7 +315,9 @@ EnMotor preparadasEnMotor(db::Connection& c, const QString& marca = {})
     const QVariant v = c.handle().driver()->handle();
     sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
     for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
-        if (!QString::fromUtf8(sqlite3_sql(s)).contains(marca)) continue;
+        const QString sql = QString::fromUtf8(sqlite3_sql(s));
+        // The full-text tables prepare statements of their own, naming the schema quoted.
+        if (!sql.contains(marca) || sql.contains("'main'.")) continue;
         ++m.sentencias;
         m.ejecuciones += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
     }

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include "platform/report/format.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "platform/report/spool.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -29,12 +31,16 @@ using report::Document;
 using report::Report;
 using report::ResetOn;
 
-// Text of a PDF as poppler reads it; empty when poppler is not installed.
-QString pdfText(const QString& path)
+// Text of a PDF (or of one of its pages) as poppler reads it; empty when poppler is not
+// installed.
+QString pdfText(const QString& path, int page = 0)
 {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return {};
+    QStringList args{"-layout", path, "-"};
+    if (page > 0)
+        args = QStringList{"-f", QString::number(page), "-l", QString::number(page)} + args;
     QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
+    p.start("pdftotext", args);
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -606,6 +612,183 @@ TEST_F(Impresion, AHandlerFailingWhilePrintingFromThePreviewIsShownAndNothingIsP
     p.findChild<QToolButton*>("btnImprimir")->click();
     EXPECT_FALSE(p.wasPrinted());
     EXPECT_EQ(rec->last(), "Error al grabar el estado de la transaccion.");
+}
+
+// ---- Long reports: pages go to their device as they are laid out, memory stays flat ----
+
+// A listing of small pages, eight rows of 5 mm each: `paginas` pages, with or without the page
+// count in the header.
+std::unique_ptr<Report> listado(int paginas, bool conTotal)
+{
+    auto r = std::make_unique<Report>("listado");
+    r->page().setSize(100, 60).setMargins(5);
+    auto& cab = r->pageHeader().setHeight(10);
+    cab.label("LISTADO").size(40, 5);
+    cab.system(report::SystemValue::PageOfPages, "lblPagina")
+        .setText(conTotal ? "Pag.: %1 de %2" : "Pag.: %1")
+        .at(50, 0)
+        .size(40, 5);
+    r->detail().setHeight(5).field("codigo").size(40, 5);
+    Data d({"codigo"});
+    for (int i = 0; i < paginas * 8; ++i) d.addRow({QString("C%1").arg(i, 5, 10, QChar('0'))});
+    r->setData(d);
+    return r;
+}
+
+TEST_F(Impresion, LongReportsHoldAFewPagesAtATimeOnEveryDevice)
+{
+    constexpr int kPaginas = 150;
+    const QString pdf = dir.filePath("listado.pdf");
+    struct Caso {
+        const char* nombre;
+        bool conTotal;
+        int copias;
+        std::function<void(Report&)> salida;
+        int paginasEsperadas;
+    };
+    const Caso casos[] = {
+        {"PDF con el total de páginas", true, 1, [&](Report& r) { r.exportPdf(pdf); }, kPaginas},
+        {"PDF sin el total", false, 1, [&](Report& r) { r.exportPdf(pdf); }, kPaginas},
+        {"impresora, dos copias", true, 2,
+         [&](Report& r) {
+             ASSERT_TRUE(r.printToPrinter());
+             QFile::remove(pdf);
+             ASSERT_TRUE(QFile::rename(ruta, pdf));
+         },
+         2 * kPaginas},
+        {"vista previa", true, 1,
+         [&](Report& r) {
+             report::Preview p(r);
+             p.lastPage();
+             EXPECT_EQ(p.findChild<QLabel*>("lblPagina")->text(), "Página 150 de 150");
+             ASSERT_TRUE(p.exportPdf(pdf));
+         },
+         kPaginas},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto r = listado(kPaginas, c.conTotal);
+        r->setCopies(c.copias);
+        report::Page::resetPeak();
+        const int antes = report::Page::alive();
+        c.salida(*r);
+        EXPECT_LE(report::Page::peakAlive() - antes, 3);
+        const QString info = pdfInfo(pdf);
+        if (info.isEmpty()) continue;
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(c.paginasEsperadas))))
+            << info.toStdString();
+        EXPECT_TRUE(pdfText(pdf, kPaginas).contains(c.conTotal ? "Pag.: 150 de 150" : "Pag.: 150"));
+    }
+
+    // What the memory counter sees when every page is kept.
+    auto r = listado(kPaginas, true);
+    report::Page::resetPeak();
+    const int antes = report::Page::alive();
+    EXPECT_EQ(r->generate().pageCount(), kPaginas);
+    EXPECT_GE(report::Page::peakAlive() - antes, kPaginas);
+}
+
+TEST(ReportStreaming, EachPageReachesTheDeviceBeforeTheNextIsLaidOutUnlessItMustWait)
+{
+    struct Caso {
+        const char* nombre;
+        bool conTotal;
+        bool retener;  // what a printer asks: nothing until the whole report is laid out
+        bool escribeMientras;
+    };
+    const Caso casos[] = {
+        {"sin el total", false, false, true},
+        {"con el total de páginas", true, false, false},
+        {"retenido para la impresora", false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto r = listado(10, c.conTotal);
+        QBuffer salida;
+        ASSERT_TRUE(salida.open(QIODevice::WriteOnly));
+        QPdfWriter pdf(&salida);
+        QList<qint64> escrito;  // bytes of PDF when each row is laid out
+        r->detail().onBeforePrint([&] { escrito << salida.size(); });
+        report::DeviceWriter writer(pdf, 1, c.retener);
+        r->generate(report::Device::Pdf, writer);
+        ASSERT_EQ(escrito.size(), 80);
+        EXPECT_EQ(escrito.last() > escrito.first(), c.escribeMientras);
+        EXPECT_GT(salida.size(), escrito.last());
+    }
+}
+
+TEST(ReportStreaming, SpooledPagesReadBackAsTheyWereLaidOutAndPicturesAreKeptOnce)
+{
+    QTemporaryDir dir;
+    QImage logo(120, 80, QImage::Format_ARGB32);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgba((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256, 200));
+    const QString archivo = dir.filePath("logo.png");
+    ASSERT_TRUE(logo.save(archivo));
+
+    Report r("todo");
+    r.page().setSize(100, 80).setMargins(5);
+    auto& cab = r.pageHeader().setHeight(24);
+    cab.image("imgLogo").setImageFile(archivo).size(30, 20);
+    cab.system(report::SystemValue::PageOfPages, "lblPagina").at(40, 0).size(50, 5);
+    cab.add(report::ElementKind::Box, "shpMarco").at(40, 6).size(50, 8).setFill(Qt::yellow);
+    cab.line(0, 22, 90, 22, "linCorte").setColor(Qt::blue);
+    auto& sub = cab.subReport("subNotas").at(40, 15).size(50, 4).subReport();
+    sub.detail().setHeight(4).field("nota", "txtNota").size(50, 4).italic();
+    sub.setData(Data({"nota"}, {{"uno"}, {"dos"}}));
+    auto& det = r.detail().setHeight(12);
+    det.memo("concepto", "memConcepto").size(40, 5).setStretch(true).align(Align::Justify);
+    det.barcode(report::Symbology::Code128, "bcCodigo").setField("codigo").at(45, 0).size(45, 10);
+    Data d({"concepto", "codigo"});
+    for (int i = 0; i < 12; ++i)
+        d.addRow({QString("LINEA %1 DE UN CONCEPTO LARGO QUE OCUPA MAS DE UNA LINEA").arg(i),
+                  QString("ART-%1").arg(i)});
+    r.setData(d);
+
+    const Document doc = r.generate();
+    const int n = doc.pageCount();
+    ASSERT_GT(n, 3);
+    report::PageSpool spool;
+    for (const report::Page& p : doc.pages) spool.append(p);
+    // The logo, on every page, is in the file once: it does not compress below its size.
+    EXPECT_LT(spool.bytes(), logo.sizeInBytes() * 2);
+    // Enough pages for several compressed chunks in the file and some not written yet.
+    constexpr int kVeces = 100;
+    for (int k = 1; k < kVeces; ++k)
+        for (const report::Page& p : doc.pages) spool.append(p);
+    ASSERT_EQ(spool.size(), kVeces * n);
+    // Read back in any order, each page equals the one laid out, pictures included.
+    for (const int k : {kVeces - 1, 0, kVeces / 2, 1})
+        for (int i = n - 1; i >= 0; --i)
+            EXPECT_TRUE(spool.at(k * n + i).items == doc.pages[i].items)
+                << "copia " << k << ", página " << i + 1;
+    EXPECT_THROW(spool.at(kVeces * n), report::Error);
+}
+
+TEST_F(Impresion, AFailureHalfWayLeavesNoHalfWrittenFile)
+{
+    auto r = listado(30, false);
+    r->setShowPrintDialog(false);
+    r->detail().onBeforePrint([&] {
+        if (r->recordNumber() == 200) throw report::Error("Falla a mitad del reporte.");
+    });
+    // An export over an earlier file keeps that file.
+    const QString pdf = dir.filePath("anterior.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("anterior");
+    }
+    EXPECT_THROW(r->exportPdf(pdf), report::Error);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "anterior");
+    // Printing into a file leaves none behind.
+    EXPECT_THROW(r->printToPrinter(), report::Error);
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"anterior.pdf"}));
 }
 
 }  // namespace

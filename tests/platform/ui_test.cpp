@@ -1,15 +1,50 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "platform/ui/aplicacion.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
 
 namespace {
+
+// Counts the presses of one key that reach a widget.
+class EventosTecla : public QObject {
+  public:
+    EventosTecla(QWidget* w, int tecla, int* cuenta) : QObject(w), tecla_(tecla), cuenta_(cuenta)
+    {
+        w->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == tecla_)
+            ++*cuenta_;
+        return false;
+    }
+
+  private:
+    int tecla_;
+    int* cuenta_;
+};
 
 TEST(KeyFilter, EnterMovesOnAndF5AsksTheLookupForTheFocusedField)
 {
@@ -27,17 +62,131 @@ TEST(KeyFilter, EnterMovesOnAndF5AsksTheLookupForTheFocusedField)
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), a);
 
+    // The lookup runs once the key has been delivered, and the key reaches no control: the
+    // lookup's dialog may close the cell editor the key is addressed to.
     QWidget* consultado = nullptr;
     filtro->setLookupHook([&](QWidget* f) { consultado = f; });
+    int f5 = 0;
+    EventosTecla contador(a, Qt::Key_F5, &f5);
     QTest::keyClick(a, Qt::Key_F5);
+    EXPECT_EQ(consultado, nullptr);
+    QApplication::processEvents();
     EXPECT_EQ(consultado, a);
+    EXPECT_EQ(f5, 0);
 
+    // A field gone before its lookup runs is not looked up.
+    consultado = nullptr;
+    auto* c = new QLineEdit(&w);
+    l->addWidget(c);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_F5);
+    delete c;
+    QApplication::processEvents();
+    EXPECT_EQ(consultado, nullptr);
+
+    // Keys reaching a window the application does not hold active (a window manager that gives
+    // the focus back late) go to that window's focus widget, and so does the key handling.
+    a->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(w.focusWidget(), a);
+    QTest::keyClick(a, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(consultado, a);
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), b);
+
+    QApplication::setActiveWindow(&w);
+    a->setFocus();
     bool enter = false;
     QObject::connect(a, &QLineEdit::returnPressed, [&] { enter = true; });
     QTest::keyClick(a, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), b);
     EXPECT_FALSE(enter);
     filtro->setLookupHook({});
+}
+
+// Enter moves on from the line edits of the system's own windows and dialogs only: drop-downs,
+// spin boxes, check and radio buttons and text boxes keep it, and so do Qt's standard dialogs.
+TEST(KeyFilter, EnterMovesOnOnlyFromTheSystemsLineEdits)
+{
+    ui::KeyFilter::install();
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(QWidget*)> crear;
+        bool mueve;
+    };
+    const Caso casos[] = {
+        {"QLineEdit", [](QWidget* p) { return new QLineEdit(p); }, true},
+        {"QComboBox", [](QWidget* p) { return new QComboBox(p); }, false},
+        {"QComboBox editable",
+         [](QWidget* p) {
+             auto* c = new QComboBox(p);
+             c->setEditable(true);
+             return c;
+         },
+         false},
+        {"QSpinBox", [](QWidget* p) { return new QSpinBox(p); }, false},
+        {"QDateEdit", [](QWidget* p) { return new QDateEdit(p); }, false},
+        {"QCheckBox", [](QWidget* p) { return new QCheckBox("S", p); }, false},
+        {"QRadioButton", [](QWidget* p) { return new QRadioButton("S", p); }, false},
+        {"QPlainTextEdit", [](QWidget* p) { return new QPlainTextEdit(p); }, false},
+    };
+    for (const bool enDialogo : {false, true}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(caso.nombre) + (enDialogo ? " en un diálogo" : ""));
+            std::unique_ptr<QWidget> w(enDialogo ? new QDialog : new QWidget);
+            auto* l = new QVBoxLayout(w.get());
+            QWidget* control = caso.crear(w.get());
+            auto* siguiente = new QLineEdit(w.get());
+            l->addWidget(control);
+            l->addWidget(siguiente);
+            w->show();
+            QApplication::setActiveWindow(w.get());
+            control->setFocus();
+            QApplication::processEvents();
+            QWidget* enfocado = QApplication::focusWidget();
+            ASSERT_TRUE(enfocado == control || control->isAncestorOf(enfocado));
+            QTest::keyClick(enfocado, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget() == siguiente, caso.mueve);
+            EXPECT_EQ(ui::entersMoveOn(enfocado), caso.mueve);
+        }
+    }
+}
+
+TEST(KeyFilter, EnterInStandardDialogsReachesTheirButtons)
+{
+    ui::KeyFilter::install();
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+
+    // The file name box of a save dialog saves with Enter.
+    QFileDialog archivo(nullptr, "Guardar como PDF", carpeta.path(), "PDF (*.pdf)");
+    archivo.setOption(QFileDialog::DontUseNativeDialog);
+    archivo.setAcceptMode(QFileDialog::AcceptSave);
+    archivo.show();
+    QApplication::setActiveWindow(&archivo);
+    QApplication::processEvents();
+    auto* nombre = archivo.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nombre, nullptr);
+    nombre->setFocus();
+    QTest::keyClicks(nombre, "reporte.pdf");
+    QTest::keyClick(nombre, Qt::Key_Return);
+    EXPECT_EQ(archivo.result(), QDialog::Accepted);
+    ASSERT_EQ(archivo.selectedFiles().size(), 1);
+    EXPECT_TRUE(archivo.selectedFiles().first().endsWith("reporte.pdf"));
+
+    QInputDialog entrada;
+    entrada.setTextValue("abc");
+    entrada.show();
+    QApplication::setActiveWindow(&entrada);
+    QApplication::processEvents();
+    auto* texto = entrada.findChild<QLineEdit*>();
+    ASSERT_NE(texto, nullptr);
+    texto->setFocus();
+    EXPECT_FALSE(ui::entersMoveOn(texto));
+    QTest::keyClick(texto, Qt::Key_Return);
+    EXPECT_EQ(entrada.result(), QDialog::Accepted);
 }
 
 TEST(Messages, RecorderAnswersQuestionsInOrderAndKeepsEveryText)
@@ -72,6 +221,16 @@ TEST(ChildWindow, FreesItselfWhenClosedUnlessItRefuses)
     v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
+}
+
+TEST(TraduccionesQt, QtsOwnDialogsAndMenusSpeakSpanish)
+{
+    QTranslator* t = ui::instalarTraduccionesQt();
+    ASSERT_NE(t, nullptr) << "qtbase_es no está instalado";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    EXPECT_EQ(QCoreApplication::translate("QWidgetTextControl", "&Copy"), "&Copiar");
+    QCoreApplication::removeTranslator(t);
+    delete t;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QtDebug>
 
+#include "platform/db/damage.h"
 #include "platform/db/statementcache.h"
 
 namespace db {
@@ -32,6 +34,26 @@ QString errorText(const QSqlError& e)
 // Enough for every statement a working session repeats; beyond it the least used one is
 // prepared again when it comes back.
 constexpr int kKeptStatements = 256;
+
+// What the user reads when a connection cannot be opened or its session set up; the engine's
+// own words go to the log.
+Error openFailure(const ConnectionParams& p, const QSqlError& e)
+{
+    qWarning().noquote() << "No se pudo abrir" << p.describe() << "-" << errorText(e);
+    if (p.engine == Engine::Postgres)
+        return Error("No se pudo conectar con la base de datos " + p.describe() +
+                     ". Revise que el servidor esté en marcha, el nombre de la base de datos, el "
+                     "usuario y la clave.");
+    bool numero = false;
+    const int codigo = e.nativeErrorCode().toInt(&numero) & 0xff;
+    constexpr int kSqlitePerm = 3;
+    constexpr int kSqliteReadOnly = 8;
+    if (numero && (codigo == kSqliteReadOnly || codigo == kSqlitePerm))
+        return Error("No se puede escribir en la base de datos " + p.database +
+                     ". Revise que el archivo y su carpeta permitan escribir.");
+    return Error("No se pudo abrir la base de datos " + p.database +
+                 ". Revise que su carpeta exista y que el archivo y la carpeta permitan escribir.");
+}
 
 }  // namespace
 
@@ -126,19 +148,33 @@ void Connection::open(const ConnectionParams& params)
         throw Error("No está instalado el controlador de base de datos " + driver);
     }
     if (!db.open()) {
-        const QString text = errorText(db.lastError());
+        const QSqlError e = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
-        throw Error(text);
+        throw openFailure(params, e);
     }
-    if (params.engine == Engine::Sqlite) {
-        execRaw("pragma foreign_keys = on");
-        execRaw("pragma journal_mode = wal");
-        execRaw("pragma synchronous = full");
-    } else {
-        execRaw("set client_min_messages to warning");
-        execRaw("set datestyle to iso, dmy");
-        if (!params.schema.isEmpty()) execRaw("set search_path to " + params.schema);
+    // A connection whose session cannot be set up is no use to anybody: it is closed again, so
+    // nobody goes on to work on it.
+    QStringList session;
+    if (params.engine == Engine::Sqlite)
+        session = {"pragma foreign_keys = on", "pragma journal_mode = wal",
+                   "pragma synchronous = full"};
+    else
+        session = {"set client_min_messages to warning", "set datestyle to iso, dmy"};
+    if (params.engine == Engine::Postgres && !params.schema.isEmpty())
+        session << "set search_path to " + params.schema;
+    for (const QString& sql : session) {
+        QSqlError e;
+        {
+            QSqlQuery q(db);
+            ++statements_;
+            if (q.exec(sql)) continue;
+            e = q.lastError();
+        }
+        db = QSqlDatabase();
+        close();
+        checkDamage(e);
+        throw openFailure(params, e);
     }
 }
 
@@ -183,7 +219,17 @@ void Connection::send(const QString& sql)
     if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
     QSqlQuery q(handle());
     ++statements_;
-    if (!q.exec(sql)) throw engineError(dialect_, q.lastError(), sql);
+    if (!q.exec(sql)) {
+        checkDamage(q.lastError());
+        throw engineError(dialect_, q.lastError(), sql);
+    }
+}
+
+void Connection::checkDamage(const QSqlError& e) const
+{
+    if (params_.engine != Engine::Sqlite || !isDamage(e)) return;
+    qWarning().noquote() << "Base de datos dañada:" << params_.database << errorText(e);
+    throw DamageError(params_.database);
 }
 
 void Connection::transactionEnded()

@@ -4,9 +4,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/db/dialect.h"
 #include "platform/db/error.h"
+
+class QSqlError;
 
 namespace db {
 
@@ -53,10 +56,22 @@ public:
     void rollback();
     int depth() const { return depth_; }
     bool inTransaction() const { return depth_ > 0; }
+    // Depth held by the innermost open unit of work (Transaction), 0 when none is open. Levels
+    // up to it belong to that unit: only its own commit or rollback may close them.
+    int unitDepth() const { return units_.empty() ? 0 : units_.back(); }
+    void enterUnit() { units_.push_back(depth_); }
+    void leaveUnit()
+    {
+        if (!units_.empty()) units_.pop_back();
+    }
 
     // Runs one statement outside the query object; for DDL and session settings. The statements
     // kept prepared are dropped after it, as it may have changed what they read.
     void execRaw(const QString& sql);
+
+    // Throws DamageError (damage.h) when the engine's error says this database file is
+    // damaged; every statement's failure passes through here before its own error is thrown.
+    void checkDamage(const QSqlError& e) const;
 
     // Statements Query prepared here and keeps for their next run; dropped when the connection
     // closes.
@@ -79,6 +94,7 @@ private:
     Dialect dialect_{Engine::Sqlite};
     int depth_ = 0;
     bool aborted_ = false;  // an inner level rolled back: outer commits must fail
+    std::vector<int> units_;
     qint64 statements_ = 0;
     qint64 prepares_ = 0;
     std::unique_ptr<StatementCache> cache_;
@@ -87,10 +103,15 @@ private:
 // Unit of work for one save: commit is explicit, leaving scope without it rolls back.
 class Transaction {
 public:
-    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    explicit Transaction(Connection& c) : c_(c)
+    {
+        c_.begin();
+        c_.enterUnit();
+    }
     ~Transaction()
     {
         if (!done_) {
+            c_.leaveUnit();
             try {
                 c_.rollback();
             } catch (...) {
@@ -102,11 +123,13 @@ public:
     void commit()
     {
         done_ = true;
+        c_.leaveUnit();
         c_.commit();
     }
     void rollback()
     {
         done_ = true;
+        c_.leaveUnit();
         c_.rollback();
     }
 

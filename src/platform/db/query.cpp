@@ -25,9 +25,12 @@ int Columns::typeOf(const QString& name) const
 
 bool hasControlCharacter(const QString& text)
 {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control && c != '\t' && c != '\n' && c != '\r')
-            return true;
+    // Only the C0 controls and DEL: characters 0x80 to 0x9f are what Windows-1252 bytes of older
+    // installations read as (their scrambled passwords hold them) and must still be stored.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 || u == 0x7f) && c != '\t' && c != '\n' && c != '\r') return true;
+    }
     return false;
 }
 
@@ -318,6 +321,7 @@ void Query::run(bool select, int* affected)
     // Any other failure leaves the statement prepared: both engines keep it usable.
     if (e.isValid()) {
         rows_.clear();
+        c_.checkDamage(e);
         throw engineError(c_.dialect(), e, st->sql());
     }
     if (!keep) cache.clear();

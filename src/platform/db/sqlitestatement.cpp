@@ -223,10 +223,9 @@ std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, 
                                         &stmt, &resto);
     auto refused = [&](const char* what, int code, const QString& detail) {
         sqlite3_finalize(stmt);
-        return engineError(c.dialect(),
-                           QSqlError(what, detail, QSqlError::StatementError,
-                                     QString::number(code)),
-                           sql);
+        const QSqlError e(what, detail, QSqlError::StatementError, QString::number(code));
+        c.checkDamage(e);
+        return engineError(c.dialect(), e, sql);
     };
     if (rc != SQLITE_OK)
         throw refused("Unable to execute statement", rc, QString::fromUtf8(sqlite3_errmsg(db)));

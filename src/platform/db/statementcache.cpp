@@ -83,8 +83,10 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(Connection& c, QSt
         return st;
     }
     auto st = std::make_unique<DriverStatement>(std::move(sql), std::move(names), c.handle());
-    if (!st->query().prepare(st->sql()))
+    if (!st->query().prepare(st->sql())) {
+        c.checkDamage(st->query().lastError());
         throw engineError(c.dialect(), st->query().lastError(), st->sql());
+    }
     return st;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
 namespace db {
@@ -583,6 +584,7 @@ void TableDataset::post()
         }
     }
     Transaction t(c_);
+    if (beforeWrite) beforeWrite(*this);
     try {
         writeRecord();
     } catch (const Error& e) {

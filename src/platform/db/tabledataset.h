@@ -11,10 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/db/connection.h"
-#include "platform/db/query.h"
+#include "platform/db/row.h"
 
 namespace db {
+
+class Connection;
 
 // How a column's value is read from what the user typed and how it is written.
 enum class FieldKind {
@@ -104,6 +105,9 @@ class TableDataset : public QObject {
     Hook beforeInsert;
     Hook onNewRecord;  // defaults of a new row; does not count as a change
     Hook beforePost;
+    // After the checks, inside the write's transaction, just before the row is written: where a
+    // save draws its number from a counter, so a refused or failed save gives the number back.
+    Hook beforeWrite;
     Hook afterPost;
     Hook beforeDelete;
     Hook afterDelete;
@@ -221,5 +225,22 @@ class TableDataset : public QObject {
     QList<QPair<int, std::function<void()>>> updaters_;
     int nextUpdater_ = 0;
 };
+
+// Adds a step to a hook that may already hold one: the earlier step runs first and a refusal
+// from it stops the later ones. Screens, core's master rules and a subsystem's own rules all add
+// to the same hooks this way, so none replaces another's check.
+//   db::chain(t->beforePost, [](db::TableDataset& d) { ... });
+inline void chain(TableDataset::Hook& hook, TableDataset::Hook extra)
+{
+    if (!extra) return;
+    if (!hook) {
+        hook = std::move(extra);
+        return;
+    }
+    hook = [previous = std::move(hook), extra = std::move(extra)](TableDataset& d) {
+        previous(d);
+        extra(d);
+    };
+}
 
 }  // namespace db

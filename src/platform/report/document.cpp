@@ -4,9 +4,12 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/report/metrics.h"
+#include "platform/report/spool.h"
 
 namespace report {
 
@@ -17,37 +20,85 @@ QPageLayout pageLayoutFor(const QSizeF& paperMm, bool landscape)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-QString Document::textOf(const Primitive& p, int page) const
+PageFormat formatOf(const Report& report)
+{
+    const PageSetup& p = report.page();
+    PageFormat f;
+    f.pageSize = QSizeF(p.width(), p.height());
+    f.paperSize = QSizeF(p.paperWidth, p.paperHeight);
+    f.landscape = p.landscape;
+    f.title = report.documentName();
+    f.copies = report.copies();
+    return f;
+}
+
+// ---------------------------------------------------------------- pages
+
+namespace {
+std::atomic<int> pagesAlive{0};
+std::atomic<int> pagesPeak{0};
+
+void countPage()
+{
+    const int now = ++pagesAlive;
+    int peak = pagesPeak.load();
+    while (now > peak && !pagesPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+}  // namespace
+
+Page::Page()
+{
+    countPage();
+}
+
+Page::Page(const Page& other) : items(other.items)
+{
+    countPage();
+}
+
+Page::Page(Page&& other) noexcept : items(std::move(other.items))
+{
+    countPage();
+}
+
+Page::~Page()
+{
+    --pagesAlive;
+}
+
+int Page::alive()
+{
+    return pagesAlive.load();
+}
+
+int Page::peakAlive()
+{
+    return pagesPeak.load();
+}
+
+void Page::resetPeak()
+{
+    pagesPeak.store(pagesAlive.load());
+}
+
+QString pageText(const Primitive& p, int page, int pageCount)
 {
     if (!p.pageText) return p.text;
     QString t = p.text;
     t.replace(QStringLiteral("%1"), QString::number(page + 1));
-    t.replace(QStringLiteral("%2"), QString::number(pageCount()));
+    t.replace(QStringLiteral("%2"), QString::number(pageCount));
     return t;
 }
 
-QStringList Document::texts(int page) const
+bool needsPageCount(const Page& page)
 {
-    QList<const Primitive*> items;
-    for (const Primitive& p : pages[page].items)
-        if (p.kind == Primitive::Kind::Text) items.append(&p);
-    // Reading order: lines within half a millimetre count as one line.
-    std::stable_sort(items.begin(), items.end(), [](const Primitive* a, const Primitive* b) {
-        if (std::abs(a->rect.top() - b->rect.top()) > 0.5) return a->rect.top() < b->rect.top();
-        return a->rect.left() < b->rect.left();
-    });
-    QStringList out;
-    for (const Primitive* p : items) out << textOf(*p, page);
-    return out;
+    for (const Primitive& p : page.items)
+        if (p.pageText && p.text.contains(QStringLiteral("%2"))) return true;
+    return false;
 }
 
-QList<Primitive> Document::find(int page, const QString& element) const
-{
-    QList<Primitive> out;
-    for (const Primitive& p : pages[page].items)
-        if (p.element.compare(element, Qt::CaseInsensitive) == 0) out.append(p);
-    return out;
-}
+// ---------------------------------------------------------------- painting
 
 namespace {
 
@@ -84,7 +135,7 @@ void drawJustified(QPainter& painter, const QRectF& r, const QString& text)
 
 }  // namespace
 
-void Document::paint(QPainter& painter, int page) const
+void paintPage(QPainter& painter, const Page& page, int index, int pageCount)
 {
     QPaintDevice* dev = painter.device();
     const double kx = dev->logicalDpiX() / 25.4;
@@ -101,7 +152,7 @@ void Document::paint(QPainter& painter, int page) const
     const Font* lastFont = nullptr;
     QColor lastColor;
     bool penSet = false;
-    for (const Primitive& p : pages[page].items) {
+    for (const Primitive& p : page.items) {
         switch (p.kind) {
             case Primitive::Kind::Text: {
                 if (!lastFont || !(*lastFont == p.font)) {
@@ -114,7 +165,7 @@ void Document::paint(QPainter& painter, int page) const
                     penSet = true;
                 }
                 const QRectF r = px(p.rect);
-                const QString t = textOf(p, page);
+                const QString t = pageText(p, index, pageCount);
                 if (p.align == Align::Justify && !p.lastLine)
                     drawJustified(painter, r, t);
                 else
@@ -164,52 +215,183 @@ void Document::paint(QPainter& painter, int page) const
     painter.restore();
 }
 
-QImage Document::render(int page, double dpi) const
+QImage renderPage(const Page& page, int index, int pageCount, const QSizeF& pageSizeMm, double dpi)
 {
-    const QSize size(qRound(pageSize.width() / 25.4 * dpi), qRound(pageSize.height() / 25.4 * dpi));
+    const QSize size(qRound(pageSizeMm.width() / 25.4 * dpi),
+                     qRound(pageSizeMm.height() / 25.4 * dpi));
     QImage img(size, QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
     img.fill(Qt::white);
     QPainter painter(&img);
-    paint(painter, page);
+    paintPage(painter, page, index, pageCount);
     return img;
+}
+
+// ---------------------------------------------------------------- paged devices
+
+PagePainter::PagePainter(QPagedPaintDevice& device) : device_(device) {}
+
+PagePainter::~PagePainter()
+{
+    abandon();
+}
+
+void PagePainter::abandon()
+{
+    if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void PagePainter::paint(const Page& page, int index, int pageCount)
+{
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(&device_)) throw DeviceFailed();
+        started_ = true;
+    } else if (!painter_->isActive() || !device_.newPage()) {
+        throw DeviceFailed();
+    }
+    paintPage(*painter_, page, index, pageCount);
+}
+
+void PagePainter::end()
+{
+    if (painter_ && painter_->isActive() && !painter_->end()) throw DeviceFailed();
+}
+
+DeviceWriter::DeviceWriter(QPagedPaintDevice& device, int copies, bool holdUntilEnd)
+    : painter_(device), copies_(std::max(1, copies)), holding_(holdUntilEnd)
+{
+}
+
+DeviceWriter::~DeviceWriter() = default;
+
+void DeviceWriter::page(Page&& page, int index)
+{
+    if (!holding_ && needsPageCount(page)) holding_ = true;
+    // Pages painted now are spooled too when more copies are to follow.
+    if (holding_ || copies_ > 1) {
+        if (!spool_) {
+            spool_ = std::make_unique<PageSpool>();
+            firstSpooled_ = index;
+        }
+        spool_->append(page);
+    }
+    if (holding_) return;
+    painter_.paint(page, index, -1);
+    painted_ = index + 1;
+}
+
+void DeviceWriter::finish(int pageCount)
+{
+    for (int i = painted_; i < pageCount; ++i)
+        painter_.paint(spool_->at(i - firstSpooled_), i, pageCount);
+    for (int c = 1; c < copies_; ++c)
+        for (int i = 0; i < pageCount; ++i)
+            painter_.paint(spool_->at(i - firstSpooled_), i, pageCount);
+    painter_.end();
+}
+
+PdfFile::PdfFile(const QString& path, const PageFormat& format)
+    : path_(path), file_(std::make_unique<QSaveFile>(path))
+{
+    // Where no file can be made beside it (a folder only the file itself may be written in),
+    // the file is written in place, as before.
+    file_->setDirectWriteFallback(true);
+    if (!file_->open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path +
+                    QStringLiteral(": ") + file_->errorString());
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(600);
+    writer_->setPageLayout(pageLayoutFor(
+        format.paperSize.isEmpty() ? format.pageSize : format.paperSize, format.landscape));
+    writer_->setTitle(format.title);
+    writer_->setCreator(QStringLiteral("quimbo"));
+}
+
+PdfFile::~PdfFile() = default;
+
+Error PdfFile::writeError() const
+{
+    return Error(QStringLiteral("No se pudo escribir el archivo ") + path_ + '.');
+}
+
+void PdfFile::commit()
+{
+    if (!file_->commit())
+        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ +
+                    QStringLiteral(": ") + file_->errorString());
+}
+
+// ---------------------------------------------------------------- the document in memory
+
+QString Document::textOf(const Primitive& p, int page) const
+{
+    return pageText(p, page, pageCount());
+}
+
+QStringList Document::texts(int page) const
+{
+    QList<const Primitive*> items;
+    for (const Primitive& p : pages[page].items)
+        if (p.kind == Primitive::Kind::Text) items.append(&p);
+    // Reading order: lines within half a millimetre count as one line.
+    std::stable_sort(items.begin(), items.end(), [](const Primitive* a, const Primitive* b) {
+        if (std::abs(a->rect.top() - b->rect.top()) > 0.5) return a->rect.top() < b->rect.top();
+        return a->rect.left() < b->rect.left();
+    });
+    QStringList out;
+    for (const Primitive* p : items) out << textOf(*p, page);
+    return out;
+}
+
+QList<Primitive> Document::find(int page, const QString& element) const
+{
+    QList<Primitive> out;
+    for (const Primitive& p : pages[page].items)
+        if (p.element.compare(element, Qt::CaseInsensitive) == 0) out.append(p);
+    return out;
+}
+
+void Document::paint(QPainter& painter, int page) const
+{
+    paintPage(painter, pages[page], page, pageCount());
+}
+
+QImage Document::render(int page, double dpi) const
+{
+    return renderPage(pages[page], page, pageCount(), pageSize, dpi);
 }
 
 bool Document::paintAll(QPagedPaintDevice& device, int copies) const
 {
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    bool first = true;
-    for (int c = 0; c < std::max(1, copies); ++c) {
-        for (int i = 0; i < pageCount(); ++i) {
-            if (!first && !device.newPage()) {
-                painter.end();
-                return false;
-            }
-            first = false;
-            paint(painter, i);
-        }
+    PagePainter out(device);
+    try {
+        for (int c = 0; c < std::max(1, copies); ++c)
+            for (int i = 0; i < pageCount(); ++i) out.paint(pages[i], i, pageCount());
+        out.end();
+    } catch (const DeviceFailed&) {
+        return false;
     }
-    return painter.end();
+    return true;
 }
 
 void Document::writePdf(const QString& path) const
 {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("No se pudo escribir el archivo ") + path +
-                        QStringLiteral(": ") + probe.errorString());
-    }
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageLayout(pageLayoutFor(paperSize.isEmpty() ? pageSize : paperSize, landscape));
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("quimbo"));
-    if (!paintAll(writer, 1))
-        throw Error(QStringLiteral("No se pudo escribir el archivo ") + path + '.');
+    PdfFile file(path, *this);
+    if (!paintAll(file.writer(), 1)) throw file.writeError();
+    file.commit();
+}
+
+void DocumentSink::start(const PageFormat& format)
+{
+    static_cast<PageFormat&>(document) = format;
+}
+
+void DocumentSink::page(Page&& page, int)
+{
+    document.pages.append(std::move(page));
 }
 
 }  // namespace report

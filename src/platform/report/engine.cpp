@@ -20,6 +20,28 @@ bool sameKey(const QVariant& a, const QVariant& b)
     if (a.isNull() != b.isNull()) return false;
     return a.toString() == b.toString();
 }
+
+// Moves what a primitive draws; the geometry its kind does not draw stays as it is.
+void translate(Primitive& p, double dx, double dy)
+{
+    switch (p.kind) {
+        case Primitive::Kind::Line:
+            p.line.translate(dx, dy);
+            break;
+        case Primitive::Kind::Image:
+            p.rect.translate(dx, dy);
+            p.clip.translate(dx, dy);
+            break;
+        case Primitive::Kind::Bars:
+            p.rect.translate(dx, dy);
+            for (QRectF& b : p.bars) b.translate(dx, dy);
+            break;
+        case Primitive::Kind::Text:
+        case Primitive::Kind::Box:
+            p.rect.translate(dx, dy);
+            break;
+    }
+}
 }  // namespace
 
 class Generator {
@@ -29,7 +51,8 @@ class Generator {
     {
     }
 
-    Document run();
+    // Lays the pages out one after the other and hands each to the sink once it is complete.
+    void run(PageSink& sink);
     // A sub-report: its bands stacked one under the other at a given width, without pages.
     QVector<Primitive> runEmbedded(double width, double& height);
 
@@ -78,7 +101,9 @@ class Generator {
     Device device_;
     int parentPage_;
     bool embedded_ = false;
-    Document doc_;
+    PageSink* sink_ = nullptr;
+    Page page_;         // the page being laid out
+    int pages_ = 0;     // pages begun
     double width_ = 0;  // body width
     double left_ = 0;   // x of the band origin on the page
     double y_ = 0;      // where the next band goes
@@ -116,15 +141,12 @@ void Generator::prepare()
     groupSeen_.assign(g, false);
 }
 
-Document Generator::run()
+void Generator::run(PageSink& sink)
 {
     prepare();
+    sink_ = &sink;
+    sink.start(formatOf(r_));
     const PageSetup& p = r_.page();
-    doc_.pageSize = QSizeF(p.width(), p.height());
-    doc_.paperSize = QSizeF(p.paperWidth, p.paperHeight);
-    doc_.landscape = p.landscape;
-    doc_.title = r_.documentName();
-    doc_.copies = r_.copies();
     width_ = p.bodyWidth();
     left_ = p.left;
     const Band* footer = r_.bandOfKind(BandKind::PageFooter);
@@ -133,7 +155,7 @@ Document Generator::run()
     startPage(-1);
     walk();
     endPage(true);
-    return doc_;
+    sink.finish(pages_);
 }
 
 QVector<Primitive> Generator::runEmbedded(double width, double& height)
@@ -577,10 +599,7 @@ void Generator::addSubReport(Element& e, Block& blk, double& bottom)
     double height = 0;
     const QVector<Primitive> items = child.runEmbedded(w, height);
     for (Primitive p : items) {
-        p.rect.translate(x, e.y());
-        p.clip.translate(x, e.y());
-        p.line.translate(x, e.y());
-        for (QRectF& b : p.bars) b.translate(x, e.y());
+        translate(p, x, e.y());
         blk.items.append(std::move(p));
     }
     bottom = std::max(bottom, e.y() + std::max(e.height(), height));
@@ -620,14 +639,11 @@ void Generator::flushBuffer()
 
 void Generator::putAt(Block& blk, double y)
 {
-    QVector<Primitive>& out = embedded_ ? flat_ : doc_.pages.back().items;
+    QVector<Primitive>& out = embedded_ ? flat_ : page_.items;
     if (out.capacity() < out.size() + blk.items.size())
         out.reserve(std::max<qsizetype>(out.size() * 2, out.size() + blk.items.size()));
     for (Primitive& p : blk.items) {
-        p.rect.translate(0, y);
-        p.clip.translate(0, y);
-        p.line.translate(0, y);
-        for (QRectF& b : p.bars) b.translate(0, y);
+        translate(p, 0, y);
         out.append(std::move(p));
     }
     blk.items.clear();
@@ -665,9 +681,9 @@ void Generator::place(Block blk)
 
 void Generator::startPage(int skipReprintFrom)
 {
-    const bool first = doc_.pages.isEmpty();
-    doc_.pages.append(Page{});
-    r_.page_no_ = static_cast<int>(doc_.pages.size());
+    const bool first = pages_ == 0;
+    page_.items.clear();
+    r_.page_no_ = ++pages_;
     r_.lastPage_ = false;
     y_ = r_.page().top;
     pageHasContent_ = false;
@@ -713,21 +729,29 @@ void Generator::startPage(int skipReprintFrom)
 void Generator::endPage(bool last)
 {
     r_.lastPage_ = last;
-    Band* footer = r_.bandOfKind(BandKind::PageFooter);
-    if (!footer) return;
-    Block blk = renderBand(*footer);
-    if (blk.skip) return;
-    putAt(blk, r_.page().height() - r_.page().bottom - footer->height());
+    if (Band* footer = r_.bandOfKind(BandKind::PageFooter)) {
+        Block blk = renderBand(*footer);
+        if (!blk.skip) putAt(blk, r_.page().height() - r_.page().bottom - footer->height());
+    }
+    // The page is complete: it goes to its device now and is not kept.
+    sink_->page(std::move(page_), pages_ - 1);
+    page_.items.clear();
 }
 
 // ---------------------------------------------------------------- Report entry point
 
 Document Report::generate(Device device)
 {
+    DocumentSink sink;
+    generate(device, sink);
+    return std::move(sink.document);
+}
+
+void Report::generate(Device device, PageSink& sink)
+{
     Generator g(*this, device);
-    Document d = g.run();
+    g.run(sink);
     lastPage_ = false;
-    return d;
 }
 
 }  // namespace report

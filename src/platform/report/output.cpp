@@ -1,5 +1,7 @@
 // Where a generated report goes: PDF files and the system's printers.
+#include <QFile>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -24,8 +26,16 @@ void setPrinterChooser(PrinterChooser c)
 
 void Report::exportPdf(const QString& path)
 {
-    const Document d = generate(Device::Pdf);
-    d.writePdf(path);
+    PdfFile file(path, formatOf(*this));
+    {
+        DeviceWriter out(file.writer(), 1);
+        try {
+            generate(Device::Pdf, out);
+        } catch (const DeviceFailed&) {
+            throw file.writeError();
+        }
+    }
+    file.commit();
     notifyPrinted(Device::Pdf);
 }
 
@@ -46,8 +56,26 @@ bool Report::printOn(QPrinter& printer, Device device)
     printer.setPageLayout(
         pageLayoutFor(QSizeF(page_.paperWidth, page_.paperHeight), page_.landscape));
     printer.setDocName(documentName());
-    const Document d = generate(device);
-    if (!d.paintAll(printer, copies)) return false;
+    // A PDF file gets each page as soon as it is laid out. A printer gets nothing until the whole
+    // report is laid out (spooled meanwhile): its job cannot be withdrawn once started, and a
+    // failure half way must print nothing.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    DeviceWriter out(printer, copies, !toFile);
+    auto discard = [&] {
+        const bool started = out.started();
+        out.abandon();
+        // A file left half written is no print.
+        if (toFile && started) QFile::remove(printer.outputFileName());
+    };
+    try {
+        generate(device, out);
+    } catch (const DeviceFailed&) {
+        discard();
+        return false;
+    } catch (...) {
+        discard();
+        throw;
+    }
     notifyPrinted(device);
     return device == Device::Printer;
 }

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/report/spool.h"
 #include "platform/ui/messages.h"
 
 namespace report {
@@ -41,6 +43,13 @@ QToolButton* button(QWidget* parent, const char* name, const QString& text, cons
     return b;
 }
 
+std::unique_ptr<SpoolSink> spooled(Report& report)
+{
+    auto pages = std::make_unique<SpoolSink>();
+    report.generate(Device::Screen, *pages);
+    return pages;
+}
+
 // Zoom choices: negative values fit the window.
 constexpr double kFitWidth = -1;
 constexpr double kFitPage = -2;
@@ -48,7 +57,7 @@ constexpr double kFitPage = -2;
 }  // namespace
 
 Preview::Preview(Report& report, QWidget* parent)
-    : QDialog(parent), report_(&report), doc_(report.generate(Device::Screen))
+    : QDialog(parent), report_(&report), pages_(spooled(report))
 {
     setObjectName(QStringLiteral("VistaPrevia"));
     setWindowTitle(QStringLiteral("Vista previa - ") + report.documentName());
@@ -67,6 +76,11 @@ Preview::~Preview()
 {
     openPreviews().removeAll(QPointer<Preview>(this));
     openPreviews().removeAll(QPointer<Preview>());
+}
+
+int Preview::pageCount() const
+{
+    return pages_->count;
 }
 
 bool Preview::run(Report& report, bool maximized, QWidget* parent)
@@ -159,8 +173,8 @@ double Preview::zoomDpi() const
     const double z = zoom_->currentData().toDouble();
     if (z > 0) return screen * z;
     const QSize view = scroll_->viewport()->size();
-    const double widthIn = doc_.pageSize.width() / 25.4;
-    const double heightIn = doc_.pageSize.height() / 25.4;
+    const double widthIn = pages_->format.pageSize.width() / 25.4;
+    const double heightIn = pages_->format.pageSize.height() / 25.4;
     double dpi = (view.width() - 24) / widthIn;
     if (z == kFitPage) dpi = std::min(dpi, (view.height() - 24) / heightIn);
     return std::clamp(dpi, 20.0, 600.0);
@@ -180,7 +194,14 @@ void Preview::refresh()
         canvas_->clear();
         return;
     }
-    const QImage img = doc_.render(page_, zoomDpi());
+    QImage img;
+    try {
+        img = renderPage(pages_->spool.at(page_), page_, n, pages_->format.pageSize, zoomDpi());
+    } catch (const Error& e) {
+        canvas_->clear();
+        ui::mostrarError(e.text());
+        return;
+    }
     canvas_->setPixmap(QPixmap::fromImage(img));
     canvas_->resize(img.size());
 }
@@ -216,14 +237,25 @@ bool Preview::exportPdf(const QString& path)
     QString file = path;
     if (file.isEmpty()) {
         file = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como PDF"),
-                                            doc_.title + QStringLiteral(".pdf"),
+                                            pages_->format.title + QStringLiteral(".pdf"),
                                             QStringLiteral("Archivos PDF (*.pdf)"));
         if (file.isEmpty()) return false;
         if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             file += QStringLiteral(".pdf");
     }
     try {
-        doc_.writePdf(file);
+        PdfFile out(file, pages_->format);
+        {
+            PagePainter painter(out.writer());
+            try {
+                for (int i = 0; i < pageCount(); ++i)
+                    painter.paint(pages_->spool.at(i), i, pageCount());
+                painter.end();
+            } catch (const DeviceFailed&) {
+                throw out.writeError();
+            }
+        }
+        out.commit();
     } catch (const Error& e) {
         ui::mostrarError(e.text());
         return false;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -13,9 +14,12 @@ class QToolButton;
 
 namespace report {
 
+class SpoolSink;
+
 // The preview window of a report: its pages on screen with page navigation and zoom, printing
-// through the system's printers and export to PDF. Printing generates the report again for the
-// printer, so band handlers see Device::Printer.
+// through the system's printers and export to PDF. The pages wait in a spool file and only the
+// one shown is read back, so a long report takes no more memory than a short one. Printing
+// generates the report again for the printer, so band handlers see Device::Printer.
 class Preview : public QDialog {
     Q_OBJECT
   public:
@@ -34,8 +38,7 @@ class Preview : public QDialog {
     static void closeFor(const Report& report);
 
     int currentPage() const { return page_; }  // 0-based
-    int pageCount() const { return doc_.pageCount(); }
-    const Document& document() const { return doc_; }
+    int pageCount() const;
     bool wasPrinted() const { return printed_; }
 
     void goToPage(int page);
@@ -58,7 +61,7 @@ class Preview : public QDialog {
     double zoomDpi() const;
 
     QPointer<Report> report_;
-    Document doc_;
+    std::unique_ptr<SpoolSink> pages_;
     int page_ = 0;
     bool printed_ = false;
     int lastViewWidth_ = -1;

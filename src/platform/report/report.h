@@ -18,12 +18,14 @@ class QWidget;
 
 // Banded reports: a layout of bands (title, page header, column header, nested groups with
 // their header and footer, detail, summary, page footer) holding elements placed in
-// millimetres; generated over a Data set into a Document of pages, which is previewed, printed
-// or written as PDF. Layouts are declared in code with the builder below; the same model loads
+// millimetres; generated over a Data set into pages, each handed to the preview, the printer or
+// a PDF file as soon as it is laid out, so a report of any length needs the memory of a page or
+// two. Layouts are declared in code with the builder below; the same model loads
 // and saves a JSON form, so an installation can keep its own templates.
 namespace report {
 
 class Document;
+class PageSink;
 class Report;
 
 // A failure of the report engine (a picture that cannot be read, a bad template, a PDF that
@@ -372,9 +374,13 @@ class Report : public QObject {
     QDateTime printDateTime() const;
     void setPrintDateTime(const QDateTime& when) { fixedPrintTime_ = when; }
 
-    // Generates the pages for a device.
+    // Generates the pages for a device, all kept in memory (short reports, checks of what a
+    // report prints).
     Document generate(Device device = Device::Screen);
-    // Writes the report as a PDF file; throws Error.
+    // Generates the pages for a device, handing each to the sink as soon as it is laid out.
+    void generate(Device device, PageSink& sink);
+    // Writes the report as a PDF file, page by page; throws Error. The file is replaced only
+    // once the whole report is written.
     void exportPdf(const QString& path);
     // Prints on the given printer; true only when the job went to a printer (a printer set to
     // write a PDF file generates for Device::Pdf and answers false).

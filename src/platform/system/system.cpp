@@ -7,6 +7,11 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTextStream>
+#include <cstdio>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace sys {
 
@@ -66,6 +71,42 @@ bool writeLines(const QString& path, const QStringList& lines)
     for (const QString& l : lines) out << l << '\n';
     out.flush();
     return f.commit();
+}
+
+bool stdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+
+bool readConsoleLine(const QString& prompt, bool hidden, QString& line)
+{
+    const bool terminal = stdinIsTerminal();
+    if (terminal) {
+        std::fputs(prompt.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    termios before{};
+    const bool quiet = terminal && hidden && tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios noEcho = before;
+        noEcho.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho);
+    }
+    std::string bytes;
+    int ch = 0;
+    bool any = false;
+    while ((ch = std::getchar()) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        bytes.push_back(static_cast<char>(ch));
+    }
+    if (quiet) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+        std::fputs("\n", stderr);
+    }
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    line = QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return any;
 }
 
 }  // namespace sys

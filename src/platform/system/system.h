@@ -19,4 +19,9 @@ QStringList readLines(const QString& path);
 // leaves half a settings file.
 bool writeLines(const QString& path, const QStringList& lines);
 
+// One line of standard input without its line end. On a terminal the prompt goes to standard
+// error first, and hidden input is not echoed. False at the end of the input.
+bool readConsoleLine(const QString& prompt, bool hidden, QString& line);
+bool stdinIsTerminal();
+
 }  // namespace sys

@@ -1,5 +1,8 @@
 #include "platform/ui/aplicacion.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "platform/db/error.h"
 #include "platform/ui/messages.h"
 
@@ -17,6 +20,16 @@ bool Aplicacion::notify(QObject* receiver, QEvent* event)
         mostrarError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+QTranslator* instalarTraduccionesQt()
+{
+    auto* traduccion = new QTranslator(QCoreApplication::instance());
+    if (traduccion->load("qtbase_es", QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(traduccion))
+        return traduccion;
+    delete traduccion;
+    return nullptr;
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 namespace ui {
 
 // The program's application object. An exception that escapes a screen's handler would end
@@ -14,5 +16,10 @@ class Aplicacion : public QApplication {
     Aplicacion(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Installs Qt's own Spanish texts (file and print dialogs, standard buttons, the context menus of
+// text fields) on the running application. Null when the translations are not installed; those
+// texts then stay in English.
+QTranslator* instalarTraduccionesQt();
 
 }  // namespace ui

@@ -1,10 +1,12 @@
 #include "platform/ui/campos.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -70,8 +72,18 @@ class ExitFilter : public QObject {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
             // Losing the window, opening a menu or a pop-up is not leaving the field.
             if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
-                r != Qt::MenuBarFocusReason)
+                r != Qt::MenuBarFocusReason) {
+                // A click gives the clicked control the keys: a handler that moves the focus on
+                // (the keyboard's way forward) must not take it from there; putting it back in
+                // the field it checks still holds.
+                QPointer<QWidget> pulsado =
+                    r == Qt::MouseFocusReason ? QApplication::focusWidget() : nullptr;
                 guarded(handler_);
+                QWidget* ahora = QApplication::focusWidget();
+                if (pulsado && ahora && ahora != pulsado && ahora != watched &&
+                    pulsado->isVisible() && pulsado->isEnabled())
+                    pulsado->setFocus(Qt::MouseFocusReason);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
@@ -85,6 +97,13 @@ class ExitFilter : public QObject {
 void onExit(QWidget* w, std::function<void()> handler)
 {
     if (w) w->installEventFilter(new ExitFilter(w, std::move(handler)));
+}
+
+void dropExitHandlers(QWidget* root)
+{
+    if (!root) return;
+    for (QObject* o : root->findChildren<QObject*>())
+        if (dynamic_cast<ExitFilter*>(o)) delete o;
 }
 
 // ---- DateEdit ----

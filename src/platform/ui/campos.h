@@ -44,6 +44,9 @@ void setUpperCase(QLineEdit* e, bool on = true);
 // window (not when the window itself loses the focus). The handler may put the focus back.
 // A db::Error it throws is shown.
 void onExit(QWidget* w, std::function<void()> handler);
+// Drops the exit handlers of every control under root: a screen being destroyed still moves
+// the focus out of its controls, and its handlers must not run then.
+void dropExitHandlers(QWidget* root);
 
 // Runs a screen handler and shows the text of a db::Error it throws (nothing for an empty
 // text, the silent stop); returns false when it threw.

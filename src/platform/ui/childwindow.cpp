@@ -1,6 +1,9 @@
 #include "platform/ui/childwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+
+#include "platform/ui/campos.h"
 
 namespace ui {
 
@@ -8,6 +11,19 @@ ChildWindow::ChildWindow(const QString& formName, QWidget* parent) : QWidget(par
 {
     setObjectName(formName);
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+ChildWindow::~ChildWindow()
+{
+    disconnectHandlers();
+}
+
+void ChildWindow::disconnectHandlers()
+{
+    dropExitHandlers(this);
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    QObject::disconnect(this, nullptr, this, nullptr);
+    for (QObject* o : findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
 }
 
 void ChildWindow::closeEvent(QCloseEvent* e)

@@ -11,6 +11,7 @@ class ChildWindow : public QWidget {
     Q_OBJECT
   public:
     explicit ChildWindow(const QString& formName, QWidget* parent = nullptr);
+    ~ChildWindow() override;
     QString formName() const { return objectName(); }
     // A screen resized in its constructor (its design size) opens at that size inside the main
     // window, which sizes child windows by their hint.
@@ -25,6 +26,10 @@ class ChildWindow : public QWidget {
     bool event(QEvent* e) override;
     // Called when the window is about to close; returning false keeps it open.
     virtual bool canClose() { return true; }
+    // Cuts the screen's handlers off its own components and the application's signals. Once
+    // the screen's own part is destroyed nothing may call it: its components, still alive until
+    // the base destructor frees them, signal as they are closed and destroyed.
+    void disconnectHandlers();
 };
 
 }  // namespace ui

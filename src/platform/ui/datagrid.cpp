@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "platform/db/abort.h"
+#include "platform/db/error.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"

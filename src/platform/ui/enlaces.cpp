@@ -145,6 +145,14 @@ void FieldBinder::computed(QLineEdit* e, std::function<QString(db::TableDataset&
     show(bindings_.last());
 }
 
+QList<QWidget*> FieldBinder::inputs() const
+{
+    QList<QWidget*> out;
+    for (const Binding& b : bindings_)
+        if (b.widget && b.kind != kComputed) out << b.widget;
+    return out;
+}
+
 void FieldBinder::show(Binding& b)
 {
     if (!b.widget || !ds_) return;

@@ -42,6 +42,9 @@ class FieldBinder : public QObject {
     // scroll and change.
     void computed(QLineEdit* e, std::function<QString(db::TableDataset&)> text);
 
+    // The controls the user types the record into (computed ones left out), in binding order.
+    QList<QWidget*> inputs() const;
+
     // Shows the record's values again in every bound control.
     void refresh();
     // Writes what is typed in the bound controls into the record (the dataset asks before a

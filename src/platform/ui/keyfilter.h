@@ -7,9 +7,11 @@ class QWidget;
 
 namespace ui {
 
-// Application-wide key handling: Enter moves to the next field in edits, F5 asks the lookup hook
-// for the focused field, F1 asks the help hook. The key still reaches the control afterwards,
-// except Enter in a single-line field, which becomes the move.
+// Application-wide key handling: Enter moves to the next field in single-line edits, F5 asks the
+// lookup hook for the focused field, F1 asks the help hook. Other keys, and F1, still reach the
+// control afterwards; Enter in such an edit becomes the move, and F5 is kept from the control:
+// its lookup runs right after the key's delivery, so a cell editor the dialog closes is never
+// handed the key.
 class KeyFilter : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +32,12 @@ private:
     Hook lookup_;
     Hook help_;
     bool enabled_ = true;
+    bool lookupPending_ = false;
 };
 
-// True for widgets where Enter means "next field".
+// True for widgets where Enter means "next field": line edits of the system's own screens and
+// dialogs. Not the edit of a drop-down, spin box or grid cell (grids walk their own cells), not
+// check or radio buttons, and nothing inside Qt's standard dialogs (file, print, message, input).
 bool entersMoveOn(QWidget* w);
 
 }  // namespace ui

@@ -29,6 +29,13 @@ std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl)
     return previous;
 }
 
+bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado)
+{
+    if (preguntar(desea, false) && preguntar(seguro, false)) return true;
+    if (avisarCancelado) informar(kProcesoCancelado);
+    return false;
+}
+
 void ConsoleMessages::information(const QString& text) { print("Información", text); }
 void ConsoleMessages::warning(const QString& text) { print("Advertencia", text); }
 void ConsoleMessages::error(const QString& text) { print("Error", text); }

@@ -32,6 +32,14 @@ inline bool preguntar(const QString& t, bool siPorDefecto = false)
     return messages().question(t, siPorDefecto);
 }
 
+// The two questions asked before destructive work: first whether the user wants it ("¿Desea
+// ...?"), then whether the user is sure ("¿Está seguro(a) ...?"), both with No as default. True
+// only when both are answered Yes; at the first No it stops, showing "Proceso Cancelado." when
+// avisarCancelado is set (screens whose refusal says nothing pass false).
+//   if (!ui::confirmarDosVeces("¿Desea borrar la línea?", "¿Está seguro(a) de borrarla?")) return;
+bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado = true);
+inline const QString kProcesoCancelado = QStringLiteral("Proceso Cancelado.");
+
 // Writes to standard error and answers every question with its default; used before the
 // windowed implementation is installed and in command-line runs.
 class ConsoleMessages : public Messages {

@@ -116,7 +116,8 @@ void Navegador::ejecutar(Boton b)
     db::TableDataset* ds = ds_;
     if (!ds || !ds->isOpen()) return;
     if (b == Borrar && !preguntar(preguntaBorrarRegistro())) return;
-    guarded([&] {
+    if (b == Insertar) Q_EMIT insertando(ds);
+    const bool hecho = guarded([&] {
         switch (b) {
             case Primero:
                 ds->first();
@@ -157,6 +158,7 @@ void Navegador::ejecutar(Boton b)
         }
     });
     if (ds_) actualizar();
+    if (hecho && b == Insertar && ds_ == ds) Q_EMIT insertado(ds);
 }
 
 }  // namespace ui

@@ -47,6 +47,11 @@ class Navegador : public QToolBar {
     // Does what the button does; false when the button is disabled.
     bool pulsar(Boton b);
 
+  Q_SIGNALS:
+    // Around the insert button: the screen of the dataset gives the new record the focus.
+    void insertando(db::TableDataset* ds);
+    void insertado(db::TableDataset* ds);
+
   private:
     void actualizar();
     void ejecutar(Boton b);

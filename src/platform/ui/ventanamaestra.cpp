@@ -1,6 +1,8 @@
 #include "platform/ui/ventanamaestra.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "platform/ui/campos.h"
 #include "platform/ui/enlaces.h"
@@ -20,7 +22,12 @@ MasterWindow::MasterWindow(const QString& formName, QWidget* parent) : ChildWind
 
 MasterWindow::~MasterWindow()
 {
+    // The screen's own part is gone: closing the datasets must reach none of its handlers, nor
+    // the controls that show them, which go with the screen.
+    disconnectHandlers();
+    for (db::TableDataset* ds : datasets_) ds->blockSignals(true);
     release();
+    for (db::TableDataset* ds : datasets_) ds->blockSignals(false);
 }
 
 void MasterWindow::setNavigator(Navegador* n)
@@ -43,7 +50,72 @@ void MasterWindow::setActiveDataset(db::TableDataset* ds)
 void MasterWindow::attachNavigator()
 {
     if (released_ || !opened_) return;
-    if (Navegador* n = navigator()) n->attach(active_);
+    if (Navegador* n = navigator()) {
+        n->attach(active_);
+        connect(n, &Navegador::insertando, this, &MasterWindow::beforeNavigatorInsert,
+                Qt::UniqueConnection);
+        connect(n, &Navegador::insertado, this, &MasterWindow::afterNavigatorInsert,
+                Qt::UniqueConnection);
+    }
+}
+
+void MasterWindow::beforeNavigatorInsert(db::TableDataset* ds)
+{
+    if (datasets_.contains(ds)) focusBeforeInsert_ = focusWidget();
+}
+
+void MasterWindow::afterNavigatorInsert(db::TableDataset* ds)
+{
+    if (!datasets_.contains(ds) || released_) return;
+    if (focusWidget() != focusBeforeInsert_) return;
+    focusFirstInput(ds);
+}
+
+namespace {
+
+// A control the user can type into now: shown, enabled, reached by the keyboard, not read-only.
+bool writable(QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) return false;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return !m->isReadOnly();
+    return true;
+}
+
+// The first column of the grid where typing is taken, or -1.
+int firstInputColumn(const DataGrid* g)
+{
+    if (!g->autoEdit() || !g->dataset() || g->dataset()->isReadOnly()) return -1;
+    const QList<GridColumn>& cols = g->gridColumns();
+    for (int k = 0; k < cols.size(); ++k)
+        if (!g->isColumnHidden(k) && !cols[k].readOnly) return k;
+    return -1;
+}
+
+}  // namespace
+
+bool MasterWindow::focusFirstInput(db::TableDataset* ds)
+{
+    QList<QWidget*> inputs;
+    for (const QPointer<DataGrid>& g : grids_)
+        if (g && g->dataset() == ds) inputs << g.data();
+    for (const auto& b : binders_)
+        if (b.first == ds) inputs << b.second->inputs();
+    // In the order the keyboard walks them.
+    QWidget* w = this;
+    for (int paso = 0; paso < 100000; ++paso) {
+        w = w->nextInFocusChain();
+        if (!w || w == this) break;
+        if (!inputs.contains(w) || !writable(w)) continue;
+        if (auto* g = qobject_cast<DataGrid*>(w)) {
+            const int columna = firstInputColumn(g);
+            if (columna < 0 || ds->position() < 0) continue;
+            g->setCurrentIndex(g->model()->index(ds->position(), columna));
+        }
+        w->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 db::TableDataset* MasterWindow::addDataset(db::TableDataset* ds)
@@ -61,6 +133,7 @@ DataGrid* MasterWindow::addGrid(db::TableDataset* ds, const QString& objectName,
     g->setObjectName(objectName);
     g->setDataset(ds, columns);
     connect(g, &DataGrid::entered, this, [this, ds] { setActiveDataset(ds); });
+    grids_ << g;
     return g;
 }
 

@@ -59,9 +59,16 @@ class MasterWindow : public ChildWindow {
   private:
     void attachNavigator();
     void release();
+    // The navigator's insert: the new record gets the keys, in its first field the user can
+    // type in, unless the screen's own new-record step put the focus somewhere itself.
+    void beforeNavigatorInsert(db::TableDataset* ds);
+    void afterNavigatorInsert(db::TableDataset* ds);
+    bool focusFirstInput(db::TableDataset* ds);
 
     QList<db::TableDataset*> datasets_;
     QList<QPair<db::TableDataset*, FieldBinder*>> binders_;
+    QList<QPointer<DataGrid>> grids_;
+    QPointer<QWidget> focusBeforeInsert_;
     db::TableDataset* active_ = nullptr;
     QPointer<Navegador> navigator_;
     bool ownNavigator_ = false;

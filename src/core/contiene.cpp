@@ -1,0 +1,295 @@
+#include "core/contiene.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+#include <QtDebug>
+#include <functional>
+
+#include "core/schema.h"
+#include "platform/db/query.h"
+
+QString TablaContiene(const QString& tabla)
+{
+    return "fts_" + tabla.toLower();
+}
+
+namespace {
+
+// Rows the index may hand a search: up to this many are read and sorted whole, which costs about
+// as much per row as walking the list's order costs per row passed. More mean the text is
+// common, and that walk finds a page sooner. SQLite counts them in the full-text index alone;
+// PostgreSQL also reads each row, so it counts fewer.
+constexpr int kMaximoCandidatosSqlite = 5000;
+constexpr int kMaximoCandidatosPostgres = 2500;
+
+QString nombreIndiceTrigramas(const QString& tabla, const QString& columna)
+{
+    QString n = "ix_" + tabla.toLower() + "_" + columna.toLower() + "_trgm";
+    // PostgreSQL cuts identifiers at 63 characters; keep long names distinct.
+    if (n.size() > 60)
+        n = n.left(50) + "_" +
+            QString::fromLatin1(
+                QCryptographicHash::hash(n.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    return n;
+}
+
+// Whether the full-text table of the table indexes the column; a database whose engine could not
+// build it has none.
+bool hayTextoCompleto(db::Connection& c, const QString& tabla, const QString& columna)
+{
+    db::Query q(c, "select count(*) as n from pragma_table_info(:tabla) where name = :columna");
+    q.bind("tabla", TablaContiene(tabla)).bind("columna", columna.toLower()).open();
+    return q.integer("n") > 0;
+}
+
+// A phrase of the full-text query, restricted to one column; inside the quotes every character
+// but the quote itself is literal.
+QString fraseTextoCompleto(const QString& columna, const QString& texto)
+{
+    return columna.toLower() + " : \"" + QString(texto).replace('"', "\"\"") + "\"";
+}
+
+// SQLite: whether few enough rows hold the phrase.
+bool pocosSqlite(db::Connection& c, const QString& fts, const QString& frase)
+{
+    db::Query q(c, "select count(*) as n from (select rowid from " + fts + " where " + fts +
+                       " match :frase limit :tope)");
+    q.bind("frase", frase).bind("tope", kMaximoCandidatosSqlite + 1).open();
+    return q.integer("n") <= kMaximoCandidatosSqlite;
+}
+
+// PostgreSQL: whether the column has its trigram index and few enough rows match, in one round
+// trip (the count runs only when the index is there).
+bool pocosPostgres(db::Connection& c, const QString& tabla, const QString& columna,
+                   const QString& patron)
+{
+    db::Query q(c);
+    q.sql("select case when to_regclass(cast(:indice as text)) is null then -1")
+        .sql("  else (select count(*) from (select 1 from " + tabla + " where upper(" + columna +
+             ") like :patron escape '\\' limit :tope) x) end as n")
+        .bind("indice", nombreIndiceTrigramas(tabla, columna))
+        .bind("patron", patron)
+        .bind("tope", kMaximoCandidatosPostgres + 1)
+        .open();
+    const qint64 n = q.integer("n");
+    return n >= 0 && n <= kMaximoCandidatosPostgres;
+}
+
+}  // namespace
+
+FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString& alias,
+                               const QString& columna, const QString& texto,
+                               const QString& parametro)
+{
+    const QString nombre = alias.isEmpty() ? tabla : alias;
+    // Upper-cased here, once: the masters keep their texts in upper case.
+    const QString mayusculas = texto.toUpper();
+    const QString patron = "%" + db::escapeLike(mayusculas) + "%";
+    q.bind(parametro, patron);
+    auto como = [&parametro](const QString& expresion) -> QString {
+        return expresion + " like :" + parametro + " escape '\\'";
+    };
+    const QString mayusculasColumna = "upper(" + nombre + "." + columna + ")";
+    FiltroContiene f{alias.isEmpty() ? tabla : tabla + " " + alias, como(mayusculasColumna)};
+    const bool corto = mayusculas.toUcs4().size() < kMinimoContiene;
+
+    // The index finds the rows that hold the text; the condition on the column still decides, so
+    // letter case and wildcards behave as in a plain scan.
+    db::Connection& c = q.connection();
+    if (c.dialect().isPostgres()) {
+        if (!corto && pocosPostgres(c, tabla, columna, patron)) {
+            // Planned apart from the list's order and limit, so the planner reads the matches
+            // through the trigram index instead of walking the order in hope of a page soon.
+            f.desde = "(select * from " + tabla + " where " + como("upper(" + columna + ")") +
+                      " offset 0) " + nombre;
+        } else {
+            // A text too short for the trigram index, or so common that walking the list's order
+            // finds a page sooner: the expression differs from the index's, so no plan (not even
+            // one made once for any text) reads the whole index for it.
+            f.condicion = como("(" + mayusculasColumna + " || '')");
+        }
+        return f;
+    }
+    if (corto || !hayTextoCompleto(c, tabla, columna)) return f;
+    const QString fts = TablaContiene(tabla);
+    const QString frase = fraseTextoCompleto(columna, mayusculas);
+    if (!pocosSqlite(c, fts, frase)) return f;
+    // CROSS JOIN keeps SQLite from walking the table's own indexes first.
+    f.desde = fts + " cross join " + f.desde;
+    f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +
+                  "_fts and " + f.condicion;
+    q.bind(parametro + "_fts", frase);
+    return f;
+}
+
+// ---------------------------------------------------------------- the indexes
+
+namespace schema {
+
+namespace {
+
+// Runs the steps as one unit that may fail without spoiling the caller's work: under a savepoint
+// inside the caller's transaction, else in a transaction of its own. Returns whether it went
+// through; the engine's words are in the log.
+bool enUnidad(db::Connection& c, const std::function<void()>& pasos)
+{
+    if (c.inTransaction()) {
+        c.execRaw("savepoint indices_contiene");
+        try {
+            pasos();
+            c.execRaw("release savepoint indices_contiene");
+            return true;
+        } catch (const db::Error&) {
+            c.execRaw("rollback to savepoint indices_contiene");
+            c.execRaw("release savepoint indices_contiene");
+            return false;
+        }
+    }
+    try {
+        db::Transaction t(c);
+        pasos();
+        t.commit();
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+// The declared "contains" columns the table has; another name is a slip in a declaration,
+// logged rather than left to break every write to the table through its triggers.
+QStringList columnasContiene(const Tabla& t)
+{
+    QStringList columnas;
+    for (const QString& col : t.columnasContiene()) {
+        if (t.tieneColumna(col))
+            columnas << col;
+        else
+            qWarning().noquote() << "La tabla" << t.nombre() << "no tiene la columna" << col
+                                 << "declarada para búsquedas por contenido.";
+    }
+    return columnas;
+}
+
+// SQLite: one external-content full-text table per table, over the table's own rows by rowid
+// (which the backup's page copy and VACUUM both keep), kept in step by triggers in the same
+// transaction as the change.
+void textoCompletoSqlite(db::Connection& c, const Registro& r)
+{
+    QHash<QString, QString> existentes;  // name -> statement
+    {
+        db::Query q(c,
+                    "select lower(name) as nombre, sql from sqlite_master"
+                    " where type in ('table', 'trigger') and name like 'fts\\_%' escape '\\'");
+        q.open();
+        for (; !q.eof(); q.next()) existentes.insert(q.str("nombre"), q.str("sql"));
+    }
+    for (const Tabla& t : r.tablas()) {
+        const QStringList columnas = columnasContiene(t);
+        if (columnas.isEmpty()) continue;
+        const QString fts = TablaContiene(t.nombre());
+        const QString definicion =
+            "fts5(" + columnas.join(", ") + ", content='" + t.nombre() + "', tokenize='trigram')";
+        const QStringList disparadores = {fts + "_ai", fts + "_ad", fts + "_au"};
+        bool completo = existentes.value(fts).endsWith(definicion, Qt::CaseInsensitive);
+        for (const QString& d : disparadores) completo = completo && existentes.contains(d);
+        if (completo) continue;
+
+        auto lista = [&columnas](const QString& prefijo) {
+            QStringList l;
+            for (const QString& col : columnas) l << prefijo + col;
+            return l.join(", ");
+        };
+        const QString alta = "insert into " + fts + " (rowid, " + lista({}) +
+                             ") values (new.rowid, " + lista("new.") + ");";
+        const QString baja = "insert into " + fts + " (" + fts + ", rowid, " + lista({}) +
+                             ") values ('delete', old.rowid, " + lista("old.") + ");";
+        const bool hecho = enUnidad(c, [&] {
+            // A table declared with other columns than an older version had is built anew.
+            for (const QString& d : disparadores) c.execRaw("drop trigger if exists " + d);
+            c.execRaw("drop table if exists " + fts);
+            c.execRaw("create virtual table " + fts + " using " + definicion);
+            c.execRaw("create trigger " + fts + "_ai after insert on " + t.nombre() + " begin " +
+                      alta + " end");
+            c.execRaw("create trigger " + fts + "_ad after delete on " + t.nombre() + " begin " +
+                      baja + " end");
+            c.execRaw("create trigger " + fts + "_au after update of " + lista({}) + " on " +
+                      t.nombre() + " begin " + baja + " " + alta + " end");
+            // The rows the table holds already.
+            c.execRaw("insert into " + fts + " (" + fts + ") values ('rebuild')");
+        });
+        if (!hecho)
+            qWarning().noquote() << "No se pudo crear la tabla de texto completo" << fts
+                                 << "(SQLite 3.34 o posterior con FTS5); las búsquedas en"
+                                 << t.nombre() << "recorren la tabla.";
+    }
+}
+
+// The schema pg_trgm lives in; empty when the database does not have it.
+QString esquemaTrigramas(db::Connection& c)
+{
+    db::Query q(c,
+                "select n.nspname as esquema from pg_extension e"
+                "  join pg_namespace n on n.oid = e.extnamespace where e.extname = 'pg_trgm'");
+    q.open();
+    return q.isEmpty() ? QString() : q.str("esquema");
+}
+
+// PostgreSQL: a pg_trgm index on upper(column), the expression the searches compare.
+void trigramasPostgres(db::Connection& c, const Registro& r)
+{
+    QSet<QString> indices;
+    {
+        db::Query q(c, c.dialect().indexNamesSql());
+        q.open();
+        for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
+    }
+    struct Falta {
+        QString tabla, columna, nombre;
+    };
+    QList<Falta> faltan;
+    for (const Tabla& t : r.tablas())
+        for (const QString& col : columnasContiene(t)) {
+            const QString nombre = nombreIndiceTrigramas(t.nombre(), col);
+            if (!indices.contains(nombre)) faltan.push_back({t.nombre(), col, nombre});
+        }
+    if (faltan.isEmpty()) return;
+
+    QString esquema = esquemaTrigramas(c);
+    if (esquema.isEmpty()) {
+        // The extension belongs to the whole database: in the public schema it outlives any one
+        // schema the tables may live in. A user who may not create it there tries its own.
+        if (!enUnidad(c,
+                      [&c] { c.execRaw("create extension if not exists pg_trgm schema public"); }))
+            enUnidad(c, [&c] { c.execRaw("create extension if not exists pg_trgm"); });
+        // Read again: another workstation may have created it meanwhile.
+        esquema = esquemaTrigramas(c);
+    }
+    if (esquema.isEmpty()) {
+        qWarning().noquote() << "La extensión pg_trgm no está disponible en la base de datos ni "
+                                "pudo crearse; las búsquedas por contenido recorren las tablas.";
+        return;
+    }
+    const QString clase = "\"" + QString(esquema).replace('"', "\"\"") + "\".gin_trgm_ops";
+    for (const Falta& f : faltan) {
+        const bool hecho = enUnidad(c, [&] {
+            c.execRaw("create index if not exists " + f.nombre + " on " + f.tabla +
+                      " using gin (upper(" + f.columna + ") " + clase + ")");
+        });
+        if (!hecho)
+            qWarning().noquote() << "No se pudo crear el índice" << f.nombre << "; las búsquedas en"
+                                 << f.tabla << "recorren la tabla.";
+    }
+}
+
+}  // namespace
+
+void CrearIndicesContiene(db::Connection& c, const Registro& r)
+{
+    if (c.dialect().isSqlite())
+        textoCompletoSqlite(c, r);
+    else
+        trigramasPostgres(c, r);
+}
+
+}  // namespace schema

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+
+#include "core/globals.h"
+#include "core/respaldo.h"
+#include "core/schema.h"
+#include "platform/db/damage.h"
+#include "platform/db/query.h"
+#include "support/fixture.h"
+
+namespace {
+
+// The texts a user may read when start-up stops; never the engine's own words.
+void unSoloMensaje(ui::RecordingMessages& m, const QString& comienzo)
+{
+    ASSERT_EQ(m.log().size(), 1u) << m.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m.last().startsWith(comienzo)) << m.last().toStdString();
+    for (const char* ingles : {"database", "disk", "full", "space", "readonly", "read-only",
+                               "malformed", "transaction", "error"})
+        EXPECT_FALSE(m.last().contains(ingles)) << m.last().toStdString();
+}
+
+// ---------------------------------------------------------------- start-up that cannot go on
+
+class ArranqueFallido : public prueba::BaseDatos {};
+QUIMBO_EN_MOTORES(ArranqueFallido);
+
+TEST_P(ArranqueFallido, ADatabaseThatCannotBeWrittenStopsStartUpWithOneMessage)
+{
+    // What a read-only file, folder or server account leaves: reads work, the first write fails.
+    if (GetParam() == db::Engine::Sqlite) {
+        QSqlDatabase h = c().handle();
+        h.close();
+        h.setConnectOptions("QSQLITE_OPEN_READONLY");
+        ASSERT_TRUE(h.open());
+    } else {
+        c().execRaw("set default_transaction_read_only = on");
+    }
+    (*mensajes)->clear();
+    EXPECT_FALSE(datos->PrepararBaseDatos(prueba::registroPrograma()));
+    unSoloMensaje(**mensajes, "No se puede escribir en la base de datos ");
+    EXPECT_FALSE(c().isOpen());
+}
+
+TEST_P(ArranqueFallido, SchemaFailureAtFirstStartEndsStartUpAndTheNextStartCompletesIt)
+{
+    reemplazarBase();
+    // The disk fills up while the starting data is written.
+    schema::Registro registro = prueba::registroPrograma();
+    registro.datosIniciales([](db::Connection& c) {
+        if (c.dialect().isPostgres())
+            throw db::Error("could not extend file \"base/1/2\": No space left on device");
+        db::Query q(c, "pragma page_count");
+        q.open();
+        c.execRaw("pragma max_page_count = " + QString::number(q.integer("page_count")));
+        db::Query ins(c, "insert into ayuda (ayuda_nombre, ayuda_detalle) values ('X', :t)");
+        ins.bind("t", QString(200000, 'x')).exec();
+    });
+    datos = std::make_unique<Tfdatamodulo>();
+    fdatamodulo = datos.get();
+    (*mensajes)->clear();
+    EXPECT_FALSE(datos->DataModuleCreate(registro));
+    unSoloMensaje(**mensajes, "No se pudo preparar la base de datos ");
+    EXPECT_FALSE(datos->principal().isOpen());
+
+    crearDatos();
+    EXPECT_EQ(contar("companias"), 1);
+    EXPECT_EQ(gs_cia_codigo, "01");
+}
+
+// ---------------------------------------------------------------- damaged SQLite files
+
+class ArchivoDaniado : public prueba::Carpeta {
+  protected:
+    QString archivo() const { return ruta() + "default.db"; }
+
+    // A database made by the program with some data, closed.
+    void crearBase()
+    {
+        Tfdatamodulo d;
+        ASSERT_TRUE(d.DataModuleCreate(prueba::registroPrograma()))
+            << (*mensajes)->last().toStdString();
+        db::Query q(d.principal(), "insert into ayuda (ayuda_nombre, ayuda_detalle) values (:n, :t)");
+        for (int i = 0; i < 400; ++i)
+            q.bind("n", QString("PANTALLA%1").arg(i)).bind("t", QString(300, QChar('a' + i % 26))).exec();
+        (*mensajes)->clear();
+    }
+
+    // Random bytes over a few whole pages in the middle of the file (where the catalogue
+    // lies) or near its end (rows the start-up never reads), as a failing disk or a stray copy
+    // leaves them.
+    void danarPaginas(const QString& nombre, bool alFinal = false)
+    {
+        QFile f(nombre);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pagina = 4096;
+        const qint64 paginas = f.size() / pagina;
+        ASSERT_GT(paginas, 20);
+        QRandomGenerator azar(14);
+        QByteArray basura(4 * pagina, '\0');
+        for (char& b : basura) b = static_cast<char>(azar.bounded(256));
+        ASSERT_TRUE(f.seek((alFinal ? paginas - 8 : paginas / 2) * pagina));
+        ASSERT_EQ(f.write(basura), basura.size());
+    }
+
+    void escribirBytes(qint64 donde, const QByteArray& bytes)
+    {
+        QFile f(archivo());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(donde));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    QByteArray leer(const QString& nombre)
+    {
+        QFile f(nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
+{
+    enum class Danio { Texto, Cabecera, Medio, Final };
+    for (const Danio danio : {Danio::Texto, Danio::Cabecera, Danio::Medio, Danio::Final}) {
+        SCOPED_TRACE(static_cast<int>(danio));
+        for (const char* sufijo : {"", "-wal", "-shm"}) QFile::remove(archivo() + sufijo);
+        if (danio == Danio::Texto) {
+            escribir("default.db", {"Esto no es una base de datos.", "Solo texto."});
+        } else {
+            crearBase();
+            if (danio == Danio::Cabecera)
+                escribirBytes(0, QByteArray(16, 'X'));
+            else
+                danarPaginas(archivo(), danio == Danio::Final);
+        }
+        Tfdatamodulo d;
+        (*mensajes)->clear();
+        EXPECT_FALSE(d.DataModuleCreate(prueba::registroPrograma()));
+        ASSERT_EQ((*mensajes)->log().size(), 1u) << (*mensajes)->texts().join(" | ").toStdString();
+        EXPECT_TRUE((*mensajes)->last().endsWith(db::damageMessage(archivo())))
+            << (*mensajes)->last().toStdString();
+        EXPECT_FALSE(d.principal().isOpen());
+    }
+    EXPECT_TRUE(db::damageMessage("/x/default.db").contains("/x/default.db"));
+    EXPECT_TRUE(db::damageMessage("/x/default.db").contains("copia de seguridad"));
+}
+
+TEST_F(ArchivoDaniado, WorkOnADamagedFileStopsWithTheDamageMessage)
+{
+    crearBase();
+    danarPaginas(archivo());
+    // Opened behind the start-up's back, as a file damaged while the program runs is met:
+    // whichever statement first reads a damaged page stops with the one message.
+    db::Connection c("prueba_daniada");
+    QString mensaje;
+    try {
+        c.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo()));
+        for (const schema::Tabla& t : prueba::registroPrograma().tablas()) {
+            db::Query q(c, "select * from " + t.nombre());
+            q.open();
+            db::Query ins(c, "insert into ayuda (ayuda_nombre) values (:n)");
+            ins.bind("n", QString("N" + t.nombre().left(20))).exec();
+        }
+    } catch (const db::DamageError& e) {
+        mensaje = e.text();
+    }
+    EXPECT_EQ(mensaje, db::damageMessage(archivo()));
+}
+
+TEST_F(ArchivoDaniado, TheStartUpCheckFitsTheStartOfASmallDatabase)
+{
+    crearBase();
+    db::Connection c("prueba_sana");
+    c.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo()));
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_NO_THROW(db::checkIntegrity(c));
+    EXPECT_LT(reloj.elapsed(), 1000);
+}
+
+TEST_F(ArchivoDaniado, BackupNeverReplacesAGoodCopyWithADamagedOne)
+{
+    crearBase();
+    const QString copia = ruta() + "backup/quimbo.bak";
+    Tfdatamodulo d;
+    ASSERT_TRUE(d.DataModuleCreate(prueba::registroPrograma()));
+    RespaldarBaseDatos(d.principal(), copia);
+    const QByteArray buena = leer(copia);
+    ASSERT_FALSE(buena.isEmpty());
+
+    // The file goes bad under the running program, whose cache may still hold good pages.
+    danarPaginas(archivo());
+    try {
+        RespaldarBaseDatos(d.principal(), copia);
+        FAIL() << "a damaged database was copied";
+    } catch (const db::DamageError& e) {
+        EXPECT_EQ(e.text(), db::damageMessage(archivo()));
+    }
+    EXPECT_EQ(leer(copia), buena);
+    EXPECT_FALSE(QFile::exists(copia + ".tmp"));
+}
+
+}  // namespace

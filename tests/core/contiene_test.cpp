@@ -1,0 +1,333 @@
+// "Contains" searches served by the trigram indexes: the rows a plain scan finds, whatever the
+// user types, and indexes that follow every change of their tables.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "core/consultacampos.h"
+#include "core/contiene.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "support/fixture.h"
+
+namespace {
+
+// Code, description and reference of an article; the same texts make a customer (code, names,
+// address) with a guarantor named as the description.
+struct Fila {
+    const char* codigo;
+    const char* descripcion;
+    const char* referencia;
+};
+
+const Fila kFilas[] = {
+    {"A1", "TUERCA 1/2 100% ACERO", "REF_01"},
+    {"A2", "TORNILLO_3 X 100", "REF%02"},
+    {"A3", "RUTA C:\\DIR\\X", "R\\03"},
+    {"A4", "PIÑA COLADA", "ñandú"},
+    {"A5", "piña minúscula", "Ñandú"},
+    {"A6", "ÁCIDO MURIÁTICO", "acido"},
+    {"A7", "ACIDO SIN ACENTO", ""},
+    {"A8", "café molido", "CAFÉ"},
+    {"A9", "SALA CASA", "\"COMILLAS\" Y 'APOSTROFE'"},
+    {"B1", "AB", "X"},
+    {"B2", "1000 TUBOS", "A:B"},
+    {"B3", "NEAR OR AND NOT", "*"},
+};
+
+// Texts that stress the index: too short for it, the LIKE wildcards and the escape character
+// typed as they are, letters with accents in either case, text across word boundaries, and the
+// full-text query's own syntax.
+const char* const kTextos[] = {
+    "",     "T",     "TU",    "tue",   "100%",  "%",     "_",     "\\",    "O_3",
+    "%0",   "\\DIR", "piña",  "PIÑA",  "ÑA C",  "ñandú", "ácido", "ACIDO", "CIDO",
+    "café", "CAFE",  "LA CA", "A CAS", " CASA", "\"COM", "'APO",  "NEAR",  "OR AND",
+    "A:B",  "*",     "ZZZZ",  "1/2 1", "X 100", "REF",   "  A",   "ñan",
+};
+
+class Contiene : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_tpi_codigo = "01";
+        gr_cia_itbis = 18;
+    }
+
+    void articulo(const Fila& f)
+    {
+        ejecutar(
+            "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
+            " art_referencia) values ('01', '01', :c, :d, :r)",
+            {{"c", f.codigo}, {"d", f.descripcion}, {"r", f.referencia}});
+    }
+
+    void cliente(const Fila& f)
+    {
+        ejecutar(
+            "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_direccion)"
+            " values ('01', :c, :d, :r)",
+            {{"c", f.codigo}, {"d", f.descripcion}, {"r", f.referencia}});
+        ejecutar(
+            "insert into fiadores_clientes (cia_codigo, clt_codigo, fcl_tipo, fcl_nombre)"
+            " values ('01', :c, 'F', :d)",
+            {{"c", f.codigo}, {"d", f.descripcion}});
+    }
+
+    // What a plain scan of the table finds: the searches' own condition (on :p) with no index
+    // to help.
+    QStringList escaneo(const QString& tabla, const QString& codigo, const QString& condicion,
+                        const QString& texto, const QString& orden)
+    {
+        if (GetParam() == db::Engine::Postgres) c().execRaw("set enable_bitmapscan = off");
+        db::Query q(c());
+        q.sql("select " + codigo + " as codigo from " + tabla + " where cia_codigo = '01'");
+        if (!texto.trimmed().isEmpty())
+            q.sql(" and " + condicion)
+                .bind("p", QString("%" + db::escapeLike(texto.toUpper()) + "%"));
+        q.sql(" order by " + orden + ", " + codigo).open();
+        if (GetParam() == db::Engine::Postgres) c().execRaw("reset enable_bitmapscan");
+        QStringList out;
+        for (; !q.eof(); q.next()) out << q.str("codigo");
+        return out;
+    }
+
+    QStringList escaneo(const QString& tabla, const QString& codigo, const QString& columna,
+                        const QString& texto)
+    {
+        return escaneo(tabla, codigo, "upper(" + columna + ") like :p escape '\\'", texto, columna);
+    }
+
+    QStringList articulos(BusquedaArticulo modo, const QString& texto)
+    {
+        QStringList out;
+        for (const db::Row& r : BuscarArticulosConsulta(c(), modo, texto))
+            out << r.str("art_codigo");
+        return out;
+    }
+
+    QStringList estandar(const QString& texto, bool porCodigo)
+    {
+        BusquedaEstandar b;
+        b.consulta = MapearCampoConsulta("ART_CODIGO_COMPONENTE");
+        b.texto = texto;
+        b.porCodigo = porCodigo;
+        QStringList out;
+        for (const db::Row& r : BuscarDatosConsulta(c(), b)) out << r.str("codigo");
+        return out;
+    }
+
+    QStringList clientes(BusquedaCliente modo, const QString& texto)
+    {
+        QStringList out;
+        for (const db::Row& r : BuscarClientesConsulta(c(), modo, texto))
+            out << r.str("clt_codigo");
+        return out;
+    }
+
+    // Every search of the articles and customers, for every text, against the plain scan.
+    void comoEscaneo()
+    {
+        for (const char* t : kTextos) {
+            const QString texto = QString::fromUtf8(t);
+            SCOPED_TRACE("\"" + texto.toStdString() + "\"");
+            EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, texto),
+                      escaneo("articulos", "art_codigo", "art_descripcion", texto));
+            EXPECT_EQ(articulos(BusquedaArticulo::Codigo, texto),
+                      escaneo("articulos", "art_codigo", "art_codigo", texto));
+            EXPECT_EQ(articulos(BusquedaArticulo::Referencia, texto),
+                      escaneo("articulos", "art_codigo", "art_referencia", texto));
+            EXPECT_EQ(estandar(texto, false),
+                      escaneo("articulos", "art_codigo", "art_descripcion", texto));
+            EXPECT_EQ(estandar(texto, true),
+                      escaneo("articulos", "art_codigo", "art_codigo", texto));
+            EXPECT_EQ(clientes(BusquedaCliente::Nombre, texto),
+                      escaneo("clientes", "clt_codigo", "clt_nombres", texto));
+            EXPECT_EQ(clientes(BusquedaCliente::Direccion, texto),
+                      escaneo("clientes", "clt_codigo", "clt_direccion", texto));
+            EXPECT_EQ(clientes(BusquedaCliente::Codeudor, texto),
+                      escaneo("clientes", "clt_codigo",
+                              "clt_codigo in (select f.clt_codigo from fiadores_clientes f"
+                              " where f.cia_codigo = clientes.cia_codigo"
+                              " and upper(f.fcl_nombre) like :p escape '\\')",
+                              texto, "clt_nombres"));
+        }
+    }
+
+    // Whether the index serves a search of the column for the text.
+    bool porIndice(const QString& tabla, const QString& columna, const QString& texto)
+    {
+        db::Query q(c());
+        return FiltrarContiene(q, tabla, {}, columna, texto).desde != tabla;
+    }
+
+    // SQLite: the full-text tables agree with the rows of their tables.
+    void integros()
+    {
+        if (GetParam() != db::Engine::Sqlite) return;
+        for (const char* fts : {"fts_articulos", "fts_clientes", "fts_fiadores_clientes"}) {
+            SCOPED_TRACE(fts);
+            EXPECT_NO_THROW(ejecutar(
+                QString("insert into %1 (%1, rank) values ('integrity-check', 1)").arg(fts)));
+        }
+    }
+};
+
+TEST_P(Contiene, FindsWhatAPlainScanFinds)
+{
+    for (const Fila& f : kFilas) {
+        articulo(f);
+        cliente(f);
+    }
+    comoEscaneo();
+
+    // The wildcards are the characters themselves, and letter case does not matter.
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "100%"), QStringList({"A1"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "O_3"), QStringList({"A2"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "\\DIR"), QStringList({"A3"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "tue"), QStringList({"A1"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "LA CA"), QStringList({"A9"}));
+    EXPECT_EQ(articulos(BusquedaArticulo::Referencia, "\"COM"), QStringList({"A9"}));
+
+    // Three characters are enough for the index; fewer are scanned.
+    EXPECT_TRUE(porIndice("articulos", "art_descripcion", "tue"));
+    EXPECT_TRUE(porIndice("clientes", "clt_direccion", "ñan"));
+    EXPECT_FALSE(porIndice("articulos", "art_descripcion", "TU"));
+    EXPECT_FALSE(porIndice("articulos", "art_codigo_barra", "7501"));  // not declared
+}
+
+TEST_P(Contiene, IndexFollowsEveryChangeOfItsTable)
+{
+    for (const Fila& f : kFilas) {
+        articulo(f);
+        cliente(f);
+    }
+    // Each step: the change, then texts with the rows expected in the description search.
+    struct Paso {
+        const char* sql;
+        const char* texto;
+        QStringList esperados;
+    };
+    const Paso pasos[] = {
+        {"insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion)"
+         " values ('01', '01', 'N1', 'XILOFONO NUEVO')",
+         "LOFO",
+         {"N1"}},
+        {"update articulos set art_descripcion = 'MARIMBA' where art_codigo = 'N1'", "LOFO", {}},
+        {"update articulos set art_precio = 5 where art_codigo = 'N1'", "RIMB", {"N1"}},
+        {"update articulos set art_descripcion = 'TUERCA NUEVA' where art_codigo = 'A7'",
+         "CIDO",
+         {"A6"}},
+        {"delete from articulos where art_codigo = 'A1'", "TUERCA", {"A7"}},
+        {"update clientes set clt_nombres = 'XILOFONO' where clt_codigo = 'A2'", "", {}},
+        {"delete from fiadores_clientes where clt_codigo = 'A4'", "", {}},
+        {"update fiadores_clientes set fcl_nombre = 'OTRO NOMBRE' where clt_codigo = 'A5'", "", {}},
+    };
+    for (bool confirmar : {false, true}) {
+        SCOPED_TRACE(confirmar ? "confirmada" : "deshecha");
+        {
+            db::Transaction t(c());
+            for (const Paso& p : pasos) {
+                SCOPED_TRACE(p.sql);
+                ejecutar(p.sql);
+                if (*p.texto) {
+                    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, p.texto), p.esperados);
+                }
+            }
+            comoEscaneo();
+            EXPECT_EQ(clientes(BusquedaCliente::Nombre, "xilofono"), QStringList({"A2"}));
+            EXPECT_EQ(clientes(BusquedaCliente::Codeudor, "colada"), QStringList());
+            EXPECT_EQ(clientes(BusquedaCliente::Codeudor, "NOMBRE"), QStringList({"A5"}));
+            if (confirmar)
+                t.commit();
+            else
+                t.rollback();
+        }
+        integros();
+        comoEscaneo();
+        EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "RIMB"),
+                  confirmar ? QStringList({"N1"}) : QStringList());
+        EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "TUERCA"),
+                  confirmar ? QStringList({"A7"}) : QStringList({"A1"}));
+        EXPECT_EQ(clientes(BusquedaCliente::Codeudor, "colada"),
+                  confirmar ? QStringList() : QStringList({"A4"}));
+    }
+}
+
+TEST_P(Contiene, AnExistingDatabaseGetsItsIndexesAtStartUp)
+{
+    const schema::Registro& registro = schema::Registro::global();
+    // A database from before the indexes (on SQLite, one whose full-text table lacks columns
+    // declared since) with rows already in it.
+    if (GetParam() == db::Engine::Sqlite) {
+        for (const char* d : {"fts_articulos_ai", "fts_articulos_ad", "fts_articulos_au"})
+            c().execRaw(QString("drop trigger %1").arg(d));
+        c().execRaw("drop table fts_articulos");
+        c().execRaw(
+            "create virtual table fts_articulos using fts5(art_codigo, content='articulos',"
+            " tokenize='trigram')");
+        for (const char* d : {"fts_clientes_ai", "fts_clientes_ad", "fts_clientes_au"})
+            c().execRaw(QString("drop trigger %1").arg(d));
+        c().execRaw("drop table fts_clientes");
+    } else {
+        for (const char* i : {"ix_articulos_art_descripcion_trgm", "ix_clientes_clt_nombres_trgm"})
+            c().execRaw(QString("drop index %1").arg(i));
+    }
+    for (const Fila& f : kFilas) {
+        articulo(f);
+        cliente(f);
+    }
+    // Without them the searches scan, and find the same.
+    EXPECT_FALSE(porIndice("articulos", "art_descripcion", "CIDO"));
+    comoEscaneo();
+
+    schema::CrearTablas(c(), registro);
+    integros();
+    comoEscaneo();
+    EXPECT_TRUE(porIndice("articulos", "art_descripcion", "CIDO"));
+    EXPECT_TRUE(porIndice("clientes", "clt_nombres", "CIDO"));
+    EXPECT_EQ(articulos(BusquedaArticulo::Descripcion, "cido"), QStringList({"A7", "A6"}));
+
+    // Once there, a start-up leaves them as they are.
+    const qint64 antes = c().statementCount();
+    schema::CrearIndicesContiene(c(), registro);
+    EXPECT_LE(c().statementCount() - antes, 1);
+}
+
+TEST_P(Contiene, LongTextsAreServedByTheIndex)
+{
+    for (const Fila& f : kFilas) articulo(f);
+    // The plan of the search's own FROM item and condition.
+    auto plan = [this](const QString& texto) {
+        db::Query q(c());
+        const FiltroContiene f = FiltrarContiene(q, "articulos", "a", "art_descripcion", texto);
+        const QString sql = "select a.art_codigo from " + f.desde + " where " + f.condicion;
+        QString detalle;
+        if (GetParam() == db::Engine::Sqlite) {
+            q.sql("explain query plan " + sql).open();
+            for (; !q.eof(); q.next()) detalle += q.str("detail") + "\n";
+            return detalle;
+        }
+        // A statement with parameters cannot be explained: the pattern goes in as a literal.
+        // A table this small is cheaper to read whole, so the planner is told not to.
+        c().execRaw("set enable_seqscan = off");
+        QSqlQuery e(c().handle());
+        const QString patron = "'%" + texto.toUpper() + "%'";
+        EXPECT_TRUE(e.exec("explain " + QString(sql).replace(":texto", patron)));
+        while (e.next()) detalle += e.value(0).toString() + "\n";
+        c().execRaw("reset enable_seqscan");
+        return detalle;
+    };
+    const QString indice = GetParam() == db::Engine::Sqlite ? "fts_articulos VIRTUAL TABLE"
+                                                            : "ix_articulos_art_descripcion_trgm";
+    const QString largo = plan("CIDO");
+    EXPECT_TRUE(largo.contains(indice)) << largo.toStdString();
+    // Too short for the index: never read through it, whatever the planner is told.
+    const QString corto = plan("CI");
+    EXPECT_FALSE(corto.contains(indice)) << corto.toStdString();
+}
+
+QUIMBO_EN_MOTORES(Contiene);
+
+}  // namespace

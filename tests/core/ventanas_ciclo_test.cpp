@@ -1,0 +1,168 @@
+// Every registered screen opened in the main window and closed again: one at a time, all at once
+// when the user quits, and all still open when the main window goes away at the program's end.
+// No screen's handler may run while the screen is being destroyed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/abrirformulario.h"
+#include "core/consultas.h"
+#include "core/globals.h"
+#include "core/umenuprincipal.h"
+#include "core/upassword.h"
+#include "core/ventanas.h"
+#include "platform/db/error.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/childwindow.h"
+#include "support/fixture.h"
+
+namespace {
+
+// The main window with every modal dialog refused and nothing opened on activation.
+class VentanaCiclo : public TFMenuPrincipal {
+  protected:
+    int MostrarDialogo(QDialog&) override { return QDialog::Rejected; }
+    void AbrirVentana(const QString&) override {}
+    void AbrirVentanaPuntoVenta() override {}
+};
+
+// The screens the application core registers, every one of which must open here.
+constexpr int kPantallasDelSistema = 32;
+
+void borrarPendientes()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class CicloVentanas : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        registrarVentanas();
+        TFPassWord::setTerminarAplicacion([] {});
+        // No lookup dialog may wait for an answer here.
+        previo = EstablecerEjecutorDialogos([](QDialog&) { return int(QDialog::Rejected); });
+        crearVentana();
+    }
+    void crearVentana()
+    {
+        ventana = new VentanaCiclo;
+        ASSERT_TRUE(ventana->FormCreate());
+        ventana->show();
+        QApplication::setActiveWindow(ventana);
+        borrarPendientes();
+    }
+    void TearDown() override
+    {
+        delete ventana.data();
+        borrarPendientes();
+        EstablecerAreaMDI(nullptr);
+        EstablecerEjecutorDialogos(previo);
+        TFPassWord::setTerminarAplicacion({});
+        gb_cerrando_aplicacion = false;
+        gs_forma_activa.clear();
+        prueba::BaseDatos::TearDown();
+    }
+
+    // Opens the screen of the class in the main window; null when it cannot open. The registry
+    // also holds what other tests of this program registered, some made to fail on creation;
+    // the system's own screens all open (see kPantallasDelSistema).
+    QMdiSubWindow* abrir(const QString& clase)
+    {
+        ui::ChildWindow* w = nullptr;
+        try {
+            w = AbrirFormularioMDI(clase);
+        } catch (const db::Error&) {
+        }
+        borrarPendientes();
+        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    }
+
+    int abrirTodas()
+    {
+        int abiertas = 0;
+        for (const QString& clase : VentanasRegistradas())
+            if (abrir(clase)) ++abiertas;
+        return abiertas;
+    }
+
+    QPointer<VentanaCiclo> ventana;
+    EjecutorDialogo previo;
+};
+QUIMBO_EN_MOTORES(CicloVentanas);
+
+TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
+{
+    int abiertas = 0;
+    for (const QString& clase : VentanasRegistradas()) {
+        SCOPED_TRACE(clase.toStdString());
+        QPointer<QMdiSubWindow> sub = abrir(clase);
+        if (!sub) continue;
+        ++abiertas;
+        QPointer<QWidget> pantalla = sub->widget();
+        EXPECT_TRUE(sub->close());
+        borrarPendientes();
+        EXPECT_TRUE(pantalla.isNull());
+        EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
+    }
+    EXPECT_GE(abiertas, kPantallasDelSistema);
+}
+
+TEST_P(CicloVentanas, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
+{
+    const int abiertas = abrirTodas();
+    ASSERT_GE(abiertas, kPantallasDelSistema);
+    EXPECT_EQ(ventana->mdiArea->subWindowList().size(), abiertas);
+
+    (*mensajes)->answer(true);  // "¿Realmente desea cerrar la aplicación?"
+    EXPECT_TRUE(ventana->close());
+    EXPECT_TRUE(gb_cerrando_aplicacion);
+    borrarPendientes();
+    EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
+    delete ventana.data();
+    borrarPendientes();
+    EXPECT_TRUE(ventana.isNull());
+}
+
+// A screen that refuses to close (its record in hand fails a check) keeps the program open.
+TEST_P(CicloVentanas, UnaPantallaQueNoCierraDetieneLaSalida)
+{
+    QMdiSubWindow* sub = abrir("TFDefPaises");
+    ASSERT_NE(sub, nullptr);
+    auto* paises = sub->widget();
+    auto* t = paises->findChild<db::TableDataset*>();
+    ASSERT_NE(t, nullptr);
+    t->beforePost = [](db::TableDataset&) { throw db::Error("Debe especificar una Moneda."); };
+    t->append();
+    t->setValue("pai_codigo", "HT");
+
+    (*mensajes)->answer(true);
+    EXPECT_FALSE(ventana->close());
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar una Moneda.");
+    EXPECT_FALSE(gb_cerrando_aplicacion);
+    EXPECT_TRUE(fdatamodulo->principal().isOpen());
+    EXPECT_EQ(ventana->mdiArea->subWindowList().size(), 1);
+    t->cancel();
+}
+
+// The program's end without the closing question (after the self-update starts, for one): the
+// main window goes with every screen still open, with the connections closed or still open.
+TEST_P(CicloVentanas, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
+{
+    for (const bool cerrarConexiones : {false, true}) {
+        SCOPED_TRACE(cerrarConexiones ? "conexiones cerradas" : "conexiones abiertas");
+        if (!ventana) crearVentana();
+        ASSERT_GE(abrirTodas(), kPantallasDelSistema);
+        if (cerrarConexiones) ventana->CerrarAplicacion();
+        delete ventana.data();
+        borrarPendientes();
+        EXPECT_TRUE(ventana.isNull());
+    }
+}
+
+}  // namespace

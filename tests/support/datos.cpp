@@ -1,0 +1,159 @@
+#include "support/datos.h"
+
+#include "core/maestros.h"
+#include "platform/db/query.h"
+
+namespace prueba {
+
+void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores)
+{
+    QStringList columnas, parametros;
+    db::Query q(c);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it) {
+        columnas << it.key();
+        parametros << ":" + it.key();
+        q.bind(it.key(), it.value());
+    }
+    q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
+        .sql(" values (" + parametros.join(", ") + ")")
+        .exec();
+}
+
+namespace {
+
+void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
+             const QVariantHash& resto)
+{
+    QStringList columnas;
+    QVariantList valores;
+    for (auto it = clave.cbegin(); it != clave.cend(); ++it) {
+        columnas << it.key();
+        valores << it.value();
+    }
+    if (ExisteRegistro(c, tabla, columnas, valores)) return;
+    QVariantHash todo = resto;
+    todo.insert(clave);
+    insertarFila(c, tabla, todo);
+}
+
+}  // namespace
+
+void compania(db::Connection& c, const QString& cia, const QString& descripcion)
+{
+    insertarFila(c, "companias",
+                 {{"cia_codigo", cia}, {"cia_descripcion", descripcion}, {"cia_itbis", 18.0},
+                  {"mon_codigo", "RD$"}, {"cia_ncf_cialoc", "C"}, {"cia_ind_contabilidad", "N"}});
+    insertarFila(c, "parametros_inv",
+                 {{"cia_codigo", cia}, {"par_costo_utilizado", "P"},
+                  {"par_secuencia_articulos", "A"}});
+    insertarFila(c, "secuencias",
+                 {{"cia_codigo", cia}, {"sec_codigo", "ART"}, {"sec_ultimo", 0}});
+}
+
+void localidad(db::Connection& c, const QString& loc, const QString& cia, const QString& almacen)
+{
+    insertarFila(c, "localidades",
+                 {{"cia_codigo", cia}, {"loc_codigo", loc}, {"loc_descripcion", QString("LOCALIDAD " + loc)},
+                  {"alm_default", almacen}, {"loc_tipo_impresion", "NOFISCAL"},
+                  {"loc_estado", "A"}});
+}
+
+void almacen(db::Connection& c, const QString& alm, const QString& cia, const QString& loc)
+{
+    insertarFila(c, "almacenes",
+                 {{"cia_codigo", cia}, {"alm_codigo", alm}, {"alm_descripcion", QString("ALMACEN " + alm)},
+                  {"alm_ind_facturable", "S"}, {"alm_estado", "A"}, {"loc_codigo", loc}});
+    if (!loc.isEmpty())
+        siFalta(c, "almacen_localidad",
+                {{"cia_codigo", cia}, {"alm_codigo", alm}, {"loc_codigo", loc}}, {});
+}
+
+void tipoInventario(db::Connection& c, const QString& tpi, const QString& cia)
+{
+    siFalta(c, "tipos_inventario", {{"cia_codigo", cia}, {"tpi_codigo", tpi}},
+            {{"tpi_descripcion", QString("TIPO " + tpi)}, {"tpi_estado", "A"}});
+}
+
+void lineaSubLinea(db::Connection& c, const LineaSubLinea& l)
+{
+    siFalta(c, "lineas", {{"cia_codigo", l.cia}, {"lin_codigo", l.lin}},
+            {{"lin_descripcion", l.descripcionLin}, {"lin_estado", "A"}});
+    if (l.sbl.isEmpty()) return;
+    siFalta(c, "sublineas", {{"cia_codigo", l.cia}, {"lin_codigo", l.lin}, {"sbl_codigo", l.sbl}},
+            {{"sbl_descripcion", l.descripcionSbl},
+             {"sbl_markup_vendedor", l.markupVendedor},
+             {"sbl_ind_material_servicio", "M"}});
+}
+
+void articulo(db::Connection& c, const Articulo& a)
+{
+    if (!a.lin.isEmpty()) lineaSubLinea(c, {.lin = a.lin, .sbl = a.sbl, .cia = a.cia});
+    tipoInventario(c, a.tpi, a.cia);
+    if (!a.unm.isEmpty())
+        siFalta(c, "unidades_medidas", {{"unm_codigo", a.unm}}, {{"unm_descripcion", a.unm}});
+    insertarFila(c, "articulos",
+                 {{"cia_codigo", a.cia}, {"tpi_codigo", a.tpi}, {"art_codigo", a.art},
+                  {"art_descripcion", a.descripcion}, {"lin_codigo", a.lin},
+                  {"sbl_codigo", a.sbl}, {"unm_codigo", a.unm}, {"art_precio", a.precio},
+                  {"art_estado", a.estado},
+                  {"art_codigo_barra", a.barra.isEmpty() ? a.art : a.barra},
+                  {"art_controla_existencia", "S"}, {"art_ind_impuesto", "S"}});
+    for (const auto& [alm, cantidad] : a.existencias)
+        insertarFila(c, "articulos_almacen",
+                     {{"cia_codigo", a.cia}, {"alm_codigo", alm}, {"tpi_codigo", a.tpi},
+                      {"art_codigo", a.art}, {"ara_existencia", cantidad},
+                      {"ara_costo_promedio", a.costo}, {"ara_ultimo_costo", a.costo},
+                      {"ara_costo_estandar", a.costo}, {"ara_punto_reorden", 0.0}});
+    for (const auto& [unidad, cantidad] : a.conversiones) {
+        siFalta(c, "unidades_medidas", {{"unm_codigo", unidad}}, {{"unm_descripcion", unidad}});
+        siFalta(c, "unidades_medidas_conversion",
+                {{"unm_codigo", unidad}, {"unm_codigo_base", a.unm}},
+                {{"unm_cantidad", cantidad}});
+    }
+}
+
+void suplidor(db::Connection& c, const QString& sup, const QString& nombre, const QString& cia)
+{
+    insertarFila(c, "suplidores", {{"cia_codigo", cia}, {"sup_codigo", sup},
+                                   {"sup_nombre", nombre}, {"sup_estado", "A"}});
+}
+
+void cliente(db::Connection& c, const QString& clt, const QString& nombres, const QString& cia)
+{
+    insertarFila(c, "clientes", {{"cia_codigo", cia}, {"clt_codigo", clt},
+                                 {"clt_nombres", nombres}, {"clt_estado", "A"}});
+}
+
+void tipoDocumento(db::Connection& c, const TipoDocumento& t)
+{
+    insertarFila(c, "tipos_documentos",
+                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"tdo_descripcion", QString("TIPO " + t.tdo)},
+                  {"tdo_tipo", t.tipo}, {"tdo_entrada_salida", t.entradaSalida},
+                  {"tdo_secuencia_auto", "S"}, {"tdo_estado", "A"}});
+    insertarFila(c, "secuencia_documentos_loc",
+                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"loc_codigo", t.loc},
+                  {"tdo_secuencia", t.secuencia}});
+}
+
+void movimientoInventario(db::Connection& c, const QString& art, const QString& estado,
+                          const QString& tdo, qint64 numero, const QString& cia)
+{
+    siFalta(c, "transacciones_inv",
+            {{"cia_codigo", cia}, {"loc_codigo", "01"}, {"tdo_codigo", tdo}, {"tri_codigo", numero}},
+            {{"tri_estado", estado}, {"alm_codigo", "01"}});
+    db::Query n(c);
+    n.sql("select coalesce(max(dti_item), 0) + 1 as item from transacciones_inv_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = '01' and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :tri")
+        .bind("cia", cia)
+        .bind("tdo", tdo)
+        .bind("tri", numero)
+        .open();
+    insertarFila(c, "transacciones_inv_detalle",
+                 {{"cia_codigo", cia}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                  {"tri_codigo", numero}, {"dti_item", n.integer("item")}, {"tpi_codigo", "01"},
+                  {"art_codigo", art}, {"alm_codigo", "01"}, {"dti_cantidad", 1.0},
+                  {"dti_estado", estado}});
+}
+
+}  // namespace prueba

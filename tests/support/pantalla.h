@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <memory>
+
+#include "platform/ui/navegador.h"
+#include "support/fixture.h"
+
+namespace prueba {
+
+// A screen over a fresh database as the user has it: shown, active, and driven through a shared
+// navigator of its own; closed and freed at the end of the test.
+class PantallaConNavegador : public BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        nav = std::make_unique<ui::Navegador>();
+        ui::Navegador::setPrincipal(nav.get());
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            nav->pulsar(ui::Navegador::Cancelar);
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ui::Navegador::setPrincipal(nullptr);
+        nav.reset();
+        BaseDatos::TearDown();
+    }
+
+    template <class T>
+    T& abrir()
+    {
+        auto* w = new T;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return *w;
+    }
+
+    std::unique_ptr<ui::Navegador> nav;
+    QPointer<QWidget> pantalla;
+};
+
+}  // namespace prueba
