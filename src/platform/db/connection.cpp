@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include "platform/db/damage.h"
+#include "platform/db/query.h"
 #include "platform/db/statementcache.h"
 
 namespace db {
@@ -207,7 +208,15 @@ void Connection::close()
 
 void Connection::execRaw(const QString& sql)
 {
-    send(sql);
+    if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
+    {
+        QSqlQuery q(handle());
+        ++statements_;
+        if (!q.exec(sql)) {
+            checkDamage(q.lastError());
+            throw engineError(dialect_, q.lastError(), sql);
+        }
+    }
     // A table created, altered or dropped may change what a kept statement reads: PostgreSQL
     // refuses to run a prepared select whose columns changed ("cached plan must not change
     // result type"). Prepared again on their next use.
@@ -216,12 +225,17 @@ void Connection::execRaw(const QString& sql)
 
 void Connection::send(const QString& sql)
 {
-    if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
-    QSqlQuery q(handle());
+    // Begin, commit and rollback are kept prepared like the statements of the save they wrap:
+    // on PostgreSQL one message each, as the engine's own client sends them.
+    PreparedStatement* st = cache_->find(sql);
+    if (!st) st = &cache_->add(sql, PreparedStatement::prepare(*this, sql, {}));
     ++statements_;
-    if (!q.exec(sql)) {
-        checkDamage(q.lastError());
-        throw engineError(dialect_, q.lastError(), sql);
+    std::shared_ptr<const Columns> columns;
+    QList<QVariantList> rows;
+    const QSqlError e = st->run({}, false, &columns, &rows, nullptr);
+    if (e.isValid()) {
+        checkDamage(e);
+        throw engineError(dialect_, e, sql);
     }
 }
 

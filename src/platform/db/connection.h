@@ -86,7 +86,7 @@ public:
     void countPrepare() { ++prepares_; }
 
 private:
-    void send(const QString& sql);
+    void send(const QString& sql);  // transaction control
     void transactionEnded();
 
     QString name_;
