@@ -8,6 +8,7 @@
 #include "core/contiene.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "platform/db/query.h"
 #include "support/fixture.h"
 
 namespace {

@@ -30,6 +30,7 @@ public:
     {
         if (sqlite3_bind_parameter_count(stmt_) != values.size())
             return QSqlError("Parameter count mismatch", QString(), QSqlError::StatementError);
+        textos_.resize(values.size());
         for (int i = 0; i < values.size(); ++i) {
             const int rc = bind(i + 1, values.at(i));
             if (rc != SQLITE_OK) return finish(rc, "Unable to bind parameters");
@@ -95,22 +96,21 @@ private:
                 return bindText(i, v.toDateTime().toString(Qt::ISODateWithMs));
             case QMetaType::QTime:
                 return bindText(i, v.toTime().toString(u"hh:mm:ss.zzz"));
-            case QMetaType::QString: {
-                // The value outlives the run: the caller holds it.
-                const auto* s = static_cast<const QString*>(v.constData());
-                return sqlite3_bind_text16(stmt_, i, s->utf16(),
-                                           static_cast<int>(s->size() * sizeof(QChar)),
-                                           SQLITE_STATIC);
-            }
+            case QMetaType::QString:
+                return bindText(i, *static_cast<const QString*>(v.constData()));
             default:
                 return bindText(i, v.toString());
         }
     }
 
+    // Text goes as UTF-8, the database's own encoding: bound as UTF-16 the engine translates it
+    // again on every run before it can compare it with a key. Held here until the run ends.
     int bindText(int i, const QString& s)
     {
-        return sqlite3_bind_text16(stmt_, i, s.utf16(), static_cast<int>(s.size() * sizeof(QChar)),
-                                   SQLITE_TRANSIENT);
+        QByteArray& b = textos_[i - 1];
+        b = s.toUtf8();
+        return sqlite3_bind_text(stmt_, i, b.constData(), static_cast<int>(b.size()),
+                                 SQLITE_STATIC);
     }
 
     QVariant value(int i)
@@ -201,6 +201,7 @@ private:
     std::shared_ptr<const Columns> columns_;
     int preparaciones_ = 0;
     std::vector<QString> last_;  // each column's last text
+    std::vector<QByteArray> textos_;  // the texts bound for the current run
 };
 
 sqlite3* sqliteHandle(Connection& c)
