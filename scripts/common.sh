@@ -10,7 +10,7 @@ QUIMBO_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
     libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev zlib1g-dev libjpeg-dev fonts-liberation2 unzip
-    libsqlite3-dev postgresql-client
+    libsqlite3-dev libpq-dev postgresql-client
 )
 
 # What the tests and benchmarks need on top of that.

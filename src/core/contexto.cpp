@@ -108,6 +108,22 @@ const Consulta* buscarConsulta(const QString& nombre)
     return indice.value(nombre.toLower(), nullptr);
 }
 
+// The lookup's statement, built once: the same text every time, which the connection keeps
+// prepared.
+const QString& sentencia(const Consulta& c)
+{
+    static QHash<const Consulta*, QString> hechas;
+    auto it = hechas.constFind(&c);
+    if (it != hechas.constEnd()) return *it;
+    QStringList condiciones;
+    for (const Clave& k : c.claves)
+        condiciones << QString(k.columna) + " = :" + (k.parametro ? k.parametro : k.columna);
+    if (*c.condicion) condiciones << c.condicion;
+    QString sql = QString("select * from ") + c.tabla + "\n where " + condiciones.join(" and ");
+    if (*c.orden) sql += QString("\n order by ") + c.orden;
+    return *hechas.insert(&c, sql);
+}
+
 db::Row primeraFila(db::Query& q)
 {
     q.open();
@@ -127,17 +143,13 @@ db::Row Tfdatamodulo::Buscar(const QString& dataset, const QVariantHash& paramet
 {
     const Consulta* c = buscarConsulta(dataset);
     if (!c) throw db::Error("Consulta desconocida: " + dataset);
-    db::Query q(principal());
-    QStringList condiciones;
+    db::Query q(principal(), sentencia(*c));
     for (const Clave& k : c->claves) {
-        const QString parametro = k.parametro ? k.parametro : k.columna;
-        condiciones << QString(k.columna) + " = :" + parametro;
-        if (!parametros.contains(parametro)) throw db::Error("Parámetro sin valor: " + parametro);
-        q.bind(parametro, parametros.value(parametro));
+        const QString parametro = QLatin1StringView(k.parametro ? k.parametro : k.columna);
+        const auto valor = parametros.constFind(parametro);
+        if (valor == parametros.constEnd()) throw db::Error("Parámetro sin valor: " + parametro);
+        q.bind(parametro, *valor);
     }
-    if (*c->condicion) condiciones << c->condicion;
-    q.sql(QString("select * from ") + c->tabla).sql(" where " + condiciones.join(" and "));
-    if (*c->orden) q.sql(QString(" order by ") + c->orden);
     const db::Row fila = primeraFila(q);
     if (!fila.isEmpty()) {
         const QString n = dataset.toLower();

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
+#include "platform/db/statementcache.h"
 #include "support/fixture.h"
 
 namespace {
@@ -343,6 +351,293 @@ TEST_P(Consultas, InsertReturnsTheGeneratedIdentity)
         l.bind("id", anterior).open();
         EXPECT_EQ(l.str("nota"), nota);
     }
+
+// What the engine itself holds prepared on the connection for statements whose text holds the
+// mark (every statement with an empty mark), and how many runs they made in all.
+struct EnMotor {
+    int sentencias = 0;
+    qint64 ejecuciones = 0;
+};
+
+EnMotor preparadasEnMotor(db::Connection& c, const QString& marca = {})
+{
+    EnMotor m;
+    if (c.dialect().isPostgres()) {
+        // The server's record of this session's prepared statements; each run adds one plan.
+        db::Query q(c, "select count(*) as n, coalesce(sum(generic_plans + custom_plans), 0) as "
+                       "veces from pg_prepared_statements where statement like :m");
+        q.bind("m", QString("%" + marca + "%")).open();
+        m.sentencias = q.toInt("n");
+        m.ejecuciones = q.integer("veces");
+        return m;
+    }
+    const QVariant v = c.handle().driver()->handle();
+    sqlite3* db = *static_cast<sqlite3* const*>(v.constData());
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s)) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(s));
+        // The full-text tables prepare statements of their own, naming the schema quoted.
+        if (!sql.contains(marca) || sql.contains("'main'.")) continue;
+        ++m.sentencias;
+        m.ejecuciones += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+    }
+    return m;
+}
+
+// A read repeated costs the engine no new parse or plan: one statement, prepared once, runs
+// every time (on PostgreSQL each run is then one EXECUTE, one round trip).
+TEST_P(Consultas, RepeatedReadRunsOnePreparedStatement)
+{
+    for (const char* cod : {"A1", "A2", "A3"})
+        db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, :n)")
+            .bind("c", cod)
+            .bind("n", QString(QString("NOTA ") + cod))
+            .exec();
+    auto leer = [&](const QString& cod) {
+        db::Query q(c(), "select nota as lectura_repetida from prueba_t where codigo = :c");
+        q.bind("c", cod).open();
+        return q.isEmpty() ? QString() : q.str("lectura_repetida");
+    };
+    EXPECT_EQ(leer("A1"), "NOTA A1");
+    const qint64 sentencias = c().statementCount();
+    const qint64 preparadas = c().prepareCount();
+    for (int i = 0; i < 30; ++i) {
+        const QString cod = QString("A%1").arg(i % 4 + 1);
+        EXPECT_EQ(leer(cod), i % 4 == 3 ? QString() : "NOTA " + cod);
+    }
+    EXPECT_EQ(c().statementCount() - sentencias, 30);
+    EXPECT_EQ(c().prepareCount() - preparadas, 0);
+    const EnMotor motor = preparadasEnMotor(c(), "lectura_repetida");
+    EXPECT_EQ(motor.sentencias, 1);
+    EXPECT_EQ(motor.ejecuciones, 31);
+}
+
+// A kept statement outlives a failed run and a rolled-back save: a duplicate key inside a save
+// (on PostgreSQL the rest of that save refused after it), a statement first prepared inside a
+// save that was rolled back. Each one runs again afterwards, still the one statement.
+TEST_P(Consultas, KeptStatementsOutliveFailuresAndRollback)
+{
+    auto insertar = [&](const char* cod) {
+        db::Query(c(), "insert into prueba_t (codigo, nota) values (:c, 'X')").bind("c", cod).exec();
+    };
+    auto cantidad = [&](const char* cod, int n) {
+        db::Query(c(), "update prueba_t set cantidad = :n where codigo = :c")
+            .bind("n", n)
+            .bind("c", cod)
+            .exec();
+    };
+    auto leer = [&](const char* cod) {
+        db::Query q(c(), "select cantidad from prueba_t where codigo = :c");
+        q.bind("c", cod).open();
+        return q.integer("cantidad");
+    };
+    insertar("K1");
+    cantidad("K1", 1);
+    EXPECT_EQ(leer("K1"), 1);
+    {
+        db::Transaction t(c());
+        insertar("K2");
+        try {
+            insertar("K1");
+            ADD_FAILURE() << "duplicate key accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.kind(), db::Error::Kind::DuplicateKey);
+        }
+        if (GetParam() == db::Engine::Postgres) {
+            EXPECT_THROW(leer("K1"), db::Error);
+        }
+    }
+    EXPECT_EQ(contar("prueba_t"), 1);
+    {
+        db::Transaction t(c());
+        db::Query(c(), "update prueba_t set nota = :n where codigo = :c")
+            .bind("n", "DESHECHA")
+            .bind("c", "K1")
+            .exec();
+        cantidad("K1", 5);
+        t.rollback();
+    }
+    EXPECT_EQ(leer("K1"), 1);
+    insertar("K3");
+    cantidad("K3", 7);
+    db::Query(c(), "update prueba_t set nota = :n where codigo = :c")
+        .bind("n", "HECHA")
+        .bind("c", "K3")
+        .exec();
+    EXPECT_EQ(leer("K3"), 7);
+    EXPECT_EQ(contar("prueba_t", "nota = 'HECHA'"), 1);
+    for (const char* marca : {"set cantidad", "set nota", "into prueba_t", "select cantidad"})
+        EXPECT_EQ(preparadasEnMotor(c(), marca).sentencias, 1) << marca;
+    EXPECT_EQ(preparadasEnMotor(c(), "set nota").ejecuciones, 2);
+}
+
+// What a statement reads may change under it: a column added through this connection, or by
+// another connection (another workstation) while the statement stays prepared here. PostgreSQL
+// refuses to run a prepared select whose columns changed, and SQLite's Qt driver wrote past the
+// end of a row that grew, even for a statement prepared afresh. The read shows the new column
+// all the same; on PostgreSQL, inside a save, the save fails once and the next attempt works.
+TEST_P(Consultas, KeptStatementsFollowSchemaChanges)
+{
+    db::Query(c(), "insert into prueba_t (codigo) values ('S1')").exec();
+    auto columnas = [&] {
+        db::Query q(c(), "select * from prueba_t where codigo = :c");
+        q.bind("c", "S1").open();
+        EXPECT_EQ(q.recordCount(), 1);
+        return q.columnNames().size();
+    };
+    const auto antes = columnas();
+    c().execRaw("alter table prueba_t add column extra1 varchar(5)");
+    EXPECT_EQ(columnas(), antes + 1);
+
+    db::Connection otra("prueba_otra");
+    otra.open(c().params());
+    otra.execRaw("alter table prueba_t add column extra2 varchar(5)");
+    EXPECT_EQ(columnas(), antes + 2);
+    otra.execRaw("alter table prueba_t add column extra3 varchar(5)");
+    {
+        db::Query nueva(c(), "select * from prueba_t where nota is null and codigo = :c");
+        nueva.bind("c", "S1").open();
+        EXPECT_EQ(nueva.columnNames().size(), antes + 3);
+    }
+    EXPECT_EQ(columnas(), antes + 3);
+
+    otra.execRaw("alter table prueba_t add column extra4 varchar(5)");
+    {
+        db::Transaction t(c());
+        if (GetParam() == db::Engine::Postgres) {
+            EXPECT_THROW(columnas(), db::Error);
+        } else {
+            EXPECT_EQ(columnas(), antes + 4);
+        }
+    }
+    EXPECT_EQ(columnas(), antes + 4);
+    EXPECT_EQ(preparadasEnMotor(c(), "from prueba_t where codigo").sentencias, 1);
+}
+
+// The engine holds exactly the statements the connection keeps: no more than the cache's room
+// however many different statements ran, none left behind by the ones it let go, none after
+// the connection was closed and opened again.
+TEST_P(Consultas, EngineHoldsOnlyTheKeptStatements)
+{
+    const int cabida = c().statementCache().capacity();
+    for (int i = 0; i < cabida + 40; ++i) {
+        db::Query q(c(), QString("select %1 as n from prueba_t where codigo = :c").arg(i));
+        q.bind("c", "X").open();
+        EXPECT_TRUE(q.isEmpty());
+    }
+    EXPECT_EQ(c().keptStatements(), cabida);
+    int enMotor = preparadasEnMotor(c()).sentencias;
+    EXPECT_EQ(enMotor, c().keptStatements());
+
+    const db::ConnectionParams params = c().params();
+    c().close();
+    EXPECT_EQ(c().keptStatements(), 0);
+    c().open(params);
+    const qint64 preparadas = c().prepareCount();
+    db::Query q(c(), "select 7 as n from prueba_t where codigo = :c");
+    q.bind("c", "X").open();
+    EXPECT_EQ(c().prepareCount() - preparadas, 1);
+    enMotor = preparadasEnMotor(c()).sentencias;
+    EXPECT_EQ(enMotor, c().keptStatements());
+    EXPECT_LE(c().keptStatements(), 2);
+}
+
+// A failure after the first rows of a result is a failure, not a shorter result: PostgreSQL
+// sends rows as they come, and both engines stop at the third row here.
+TEST_P(Consultas, FailureAfterTheFirstRowsIsNoShorterResult)
+{
+    db::Query q(c(), "select abs(v) as a from (select 1 as v union all select 2 union all "
+                     "select -9223372036854775807 - 1) as t");
+    try {
+        q.open();
+        ADD_FAILURE() << "rows: " << q.recordCount();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.kind(), db::Error::Kind::Database);
+        EXPECT_EQ(e.text(), db::databaseFailureText());
+    }
+    db::Query(c(), "insert into prueba_t (codigo) values ('F1')").exec();
+    EXPECT_EQ(contar("prueba_t"), 1);
+}
+
+// On SQLite the statements run on the engine's own handle, not through the Qt driver: what they
+// store and what they read must be what the driver stores and reads, value for value and type
+// for type, the column types the datasets go by included.
+TEST_P(Consultas, ValuesTravelAsTheDriverCarriesThem)
+{
+    const db::Dialect& d = c().dialect();
+    c().execRaw("create table prueba_v (id integer primary key, t varchar(30), e integer, "
+                "g bigint, n numeric(18,2), u numeric, f " + d.columnType("float") + ", h " +
+                d.columnType("datetime") + ", b " + d.columnType("image") + ")");
+    struct Caso {
+        const char* columna;
+        QVariant valor;
+    };
+    const QList<Caso> casos = {
+        {"t", QString("ÁRBOL ñ 'x'")},
+        {"t", QString("ÁRBOL ñ 'x'")},
+        {"t", QString("")},
+        {"t", QString("S")},
+        {"t", QString()},
+        {"t", QVariant()},
+        {"e", 42},
+        {"g", qint64(1) << 40},
+        {"g", -(qint64(1) << 40)},
+        {"n", 1234.56},
+        {"u", 0.1 + 0.2},
+        {"u", 1234.56},
+        {"f", -0.125},
+        {"h", QDate(2026, 2, 28)},
+        {"h", QDateTime(QDate(2026, 2, 28), QTime(13, 45, 10, 250))},
+        {"b", QByteArray("\0\1z\xff", 4)},
+    };
+    auto leerDriver = [&](const QString& columna, int id) {
+        QSqlQuery r(c().handle());
+        r.prepare("select " + columna + " from prueba_v where id = ?");
+        r.addBindValue(id);
+        EXPECT_TRUE(r.exec() && r.next()) << r.lastError().text().toStdString();
+        return std::make_pair(r.value(0), r.record().field(0).metaType().id());
+    };
+    for (int i = 0; i < casos.size(); ++i) {
+        const QString columna = casos[i].columna;
+        SCOPED_TRACE(columna.toStdString() + " " + casos[i].valor.toString().toStdString());
+        db::Query(c(), "insert into prueba_v (id, " + columna + ") values (:id, :v)")
+            .bind("id", i)
+            .bind("v", casos[i].valor)
+            .exec();
+        QSqlQuery w(c().handle());
+        w.prepare("insert into prueba_v (id, " + columna + ") values (?, ?)");
+        w.addBindValue(100 + i);
+        w.addBindValue(casos[i].valor);
+        ASSERT_TRUE(w.exec()) << w.lastError().text().toStdString();
+
+        db::Query q(c(), "select " + columna + " from prueba_v where id = :id");
+        q.bind("id", i).open();
+        const auto [porDriver, tipoDriver] = leerDriver(columna, i);
+        const auto [escritoPorDriver, tipo2] = leerDriver(columna, 100 + i);
+        const QVariant leido = q.value(columna);
+        EXPECT_EQ(leido, porDriver);
+        EXPECT_EQ(leido.typeId(), porDriver.typeId());
+        EXPECT_EQ(leido.isNull(), porDriver.isNull());
+        EXPECT_EQ(leido.toString(), porDriver.toString());
+        EXPECT_EQ(porDriver, escritoPorDriver);
+        EXPECT_EQ(porDriver.toString(), escritoPorDriver.toString());
+        EXPECT_EQ(porDriver.typeId(), escritoPorDriver.typeId());
+        EXPECT_EQ(q.columns()->typeOf(columna), tipoDriver);
+    }
+    // Every row at once, the values of one column repeating and changing from row to row.
+    db::Query todas(c(), "select * from prueba_v order by id");
+    todas.open();
+    QSqlQuery r(c().handle());
+    ASSERT_TRUE(r.exec("select * from prueba_v order by id"));
+    for (; r.next(); todas.next()) {
+        ASSERT_FALSE(todas.eof());
+        for (int k = 0; k < r.record().count(); ++k) {
+            const QVariant leido = todas.row().values().at(k);
+            EXPECT_EQ(leido, r.value(k)) << r.value(0).toInt() << " " << k;
+            EXPECT_EQ(leido.typeId(), r.value(k).typeId()) << r.value(0).toInt() << " " << k;
+            EXPECT_EQ(leido.toString().isNull(), r.value(k).toString().isNull());
+        }
+    }
+    EXPECT_TRUE(todas.eof());
 }
 
 }  // namespace

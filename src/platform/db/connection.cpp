@@ -1,11 +1,13 @@
 #include "platform/db/connection.h"
 
-#include "platform/db/damage.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtDebug>
+
+#include "platform/db/damage.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcache.h"
 
 namespace db {
 
@@ -29,6 +31,10 @@ QString errorText(const QSqlError& e)
     if (!e.driverText().isEmpty() && !t.contains(e.driverText())) t += " (" + e.driverText() + ")";
     return t;
 }
+
+// Enough for every statement a working session repeats; beyond it the least used one is
+// prepared again when it comes back.
+constexpr int kKeptStatements = 256;
 
 // What the user reads when a connection cannot be opened or its session set up; the engine's
 // own words go to the log.
@@ -95,7 +101,10 @@ QString ConnectionParams::describe() const
     return QString("PostgreSQL %1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
-Connection::Connection(QString name) : name_(std::move(name)) {}
+Connection::Connection(QString name)
+    : name_(std::move(name)), cache_(std::make_unique<StatementCache>(kKeptStatements))
+{
+}
 
 Connection::~Connection()
 {
@@ -170,6 +179,11 @@ void Connection::open(const ConnectionParams& params)
     }
 }
 
+int Connection::keptStatements() const
+{
+    return cache_->size();
+}
+
 void Connection::close()
 {
     if (!QSqlDatabase::contains(name_)) return;
@@ -180,9 +194,13 @@ void Connection::close()
                 QSqlQuery q(db);
                 q.exec("rollback");
             }
+            // Freed while the connection is still open: a statement outliving its driver is not
+            // safe with every driver version.
+            cache_->clear(true);
             db.close();
         }
     }
+    cache_->clear(true);
     QSqlDatabase::removeDatabase(name_);
     depth_ = 0;
     aborted_ = false;
@@ -191,11 +209,33 @@ void Connection::close()
 void Connection::execRaw(const QString& sql)
 {
     if (!isOpen()) throw Error("La conexión a la base de datos no está abierta");
-    QSqlQuery q(handle());
+    {
+        QSqlQuery q(handle());
+        ++statements_;
+        if (!q.exec(sql)) {
+            checkDamage(q.lastError());
+            throw engineError(dialect_, q.lastError(), sql);
+        }
+    }
+    // A table created, altered or dropped may change what a kept statement reads: PostgreSQL
+    // refuses to run a prepared select whose columns changed ("cached plan must not change
+    // result type"). Prepared again on their next use.
+    cache_->clear();
+}
+
+void Connection::send(const QString& sql)
+{
+    // Begin, commit and rollback are kept prepared like the statements of the save they wrap:
+    // on PostgreSQL one message each, as the engine's own client sends them.
+    PreparedStatement* st = cache_->find(sql);
+    if (!st) st = &cache_->add(sql, PreparedStatement::prepare(*this, sql, {}));
     ++statements_;
-    if (!q.exec(sql)) {
-        checkDamage(q.lastError());
-        throw engineError(dialect_, q.lastError(), sql);
+    std::shared_ptr<const Columns> columns;
+    QList<QVariantList> rows;
+    const QSqlError e = st->run({}, false, &columns, &rows, nullptr);
+    if (e.isValid()) {
+        checkDamage(e);
+        throw engineError(dialect_, e, sql);
     }
 }
 
@@ -206,10 +246,15 @@ void Connection::checkDamage(const QSqlError& e) const
     throw DamageError(params_.database);
 }
 
+void Connection::transactionEnded()
+{
+    cache_->releaseRetired();
+}
+
 void Connection::begin()
 {
     if (depth_ == 0) {
-        execRaw(dialect_.beginSql());
+        send(dialect_.beginSql());
         aborted_ = false;
     } else if (aborted_) {
         throw Error("La transacción fue cancelada");
@@ -222,23 +267,28 @@ void Connection::commit()
     if (aborted_) {
         // An inner level already rolled everything back; the outer save must not report success.
         if (depth_ > 0) --depth_;
-        if (depth_ == 0) aborted_ = false;
+        if (depth_ == 0) {
+            aborted_ = false;
+            transactionEnded();
+        }
         throw Error("La transacción fue cancelada");
     }
     if (depth_ == 0) throw Error("No hay una transacción abierta");
     if (depth_ == 1) {
         try {
-            execRaw("commit");
+            send("commit");
         } catch (const Error&) {
             depth_ = 0;
             try {
-                execRaw("rollback");
+                send("rollback");
             } catch (...) {
             }
+            transactionEnded();
             throw;
         }
     }
     --depth_;
+    if (depth_ == 0) transactionEnded();
 }
 
 void Connection::rollback()
@@ -247,12 +297,15 @@ void Connection::rollback()
     if (!aborted_) {
         aborted_ = true;
         try {
-            execRaw("rollback");
+            send("rollback");
         } catch (...) {
         }
     }
     --depth_;
-    if (depth_ == 0) aborted_ = false;
+    if (depth_ == 0) {
+        aborted_ = false;
+        transactionEnded();
+    }
 }
 
 }  // namespace db

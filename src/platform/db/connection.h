@@ -13,6 +13,8 @@ class QSqlError;
 
 namespace db {
 
+class StatementCache;
+
 // Where a connection goes. For SQLite only `database` (a file path) matters.
 struct ConnectionParams {
     Engine engine = Engine::Sqlite;
@@ -63,18 +65,30 @@ public:
         if (!units_.empty()) units_.pop_back();
     }
 
-    // Runs one statement outside the query object; for DDL and session settings.
+    // Runs one statement outside the query object; for DDL and session settings. The statements
+    // kept prepared are dropped after it, as it may have changed what they read.
     void execRaw(const QString& sql);
 
     // Throws DamageError (damage.h) when the engine's error says this database file is
     // damaged; every statement's failure passes through here before its own error is thrown.
     void checkDamage(const QSqlError& e) const;
 
-    // Counts statements sent, so tests can see how much a routine asks of the server.
+    // Statements Query prepared here and keeps for their next run; dropped when the connection
+    // closes.
+    StatementCache& statementCache() { return *cache_; }
+    int keptStatements() const;
+
+    // Counts statements sent and statements prepared (parsed and planned by the engine), so tests
+    // can see how much a routine asks of the server.
     qint64 statementCount() const { return statements_; }
     void countStatement() { ++statements_; }
+    qint64 prepareCount() const { return prepares_; }
+    void countPrepare() { ++prepares_; }
 
 private:
+    void send(const QString& sql);  // transaction control
+    void transactionEnded();
+
     QString name_;
     ConnectionParams params_;
     Dialect dialect_{Engine::Sqlite};
@@ -82,6 +96,8 @@ private:
     bool aborted_ = false;  // an inner level rolled back: outer commits must fail
     std::vector<int> units_;
     qint64 statements_ = 0;
+    qint64 prepares_ = 0;
+    std::unique_ptr<StatementCache> cache_;
 };
 
 // Unit of work for one save: commit is explicit, leaving scope without it rolls back.

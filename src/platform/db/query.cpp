@@ -1,10 +1,9 @@
 #include "platform/db/query.h"
 
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
+
+#include "platform/db/statementcache.h"
 
 namespace db {
 
@@ -224,12 +223,58 @@ int Query::exec()
     return affected;
 }
 
+namespace {
+
+// What a working session repeats: kept prepared for the next run. Anything else (a table
+// created or altered, a session setting, the administrator's free SQL) runs prepared once, and
+// the kept ones are dropped after it: it may have changed what they read.
+bool reusable(const QString& sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql[i] == '-' && i + 1 < n && sql[i + 1] == '-') {
+            while (i < n && sql[i] != '\n') ++i;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < n && sql[j].isLetter()) ++j;
+    static const QStringList palabras = {"select", "insert", "update", "delete", "with", "values"};
+    const QStringView palabra = QStringView(sql).mid(i, j - i);
+    for (const QString& p : palabras)
+        if (palabra.compare(p, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// A PostgreSQL prepared statement outlives a failed run (a duplicate key, a transaction that
+// already failed); these say the server's copy itself is no longer usable: the columns it reads
+// were changed by another connection, or the server no longer has it.
+bool staleOnServer(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == "0A000" || code == "26000";
+}
+
+}  // namespace
+
 void Query::run(bool select, int* affected)
 {
-    if (!c_.isOpen()) throw Error("La conexión a la base de datos no está abierta");
-    QStringList names;
-    const QString sql = positionalSql(text(), &names);
+    const QString texto = lines_.size() == 1 ? lines_.first() : text();
+    StatementCache& cache = c_.statementCache();
+    // A kept statement implies an open connection: closing drops them all.
+    PreparedStatement* st = cache.find(texto);
+    const bool keep = st || reusable(texto);
+    QStringList parsedNames;
+    QString parsedSql;
+    if (!st) parsedSql = positionalSql(texto, &parsedNames);
+    const QStringList& names = st ? st->names() : parsedNames;
+
     QVariantList bound;
+    bound.reserve(names.size());
     for (const QString& name : names) {
         auto it = params_.constFind(name);
         if (it == params_.constEnd()) throw Error("Parámetro sin valor: " + name);
@@ -240,38 +285,46 @@ void Query::run(bool select, int* affected)
             throw Error(controlCharacterText());
         bound << *it;
     }
-    QSqlQuery q(c_.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        c_.checkDamage(q.lastError());
-        throw engineError(c_.dialect(), q.lastError(), sql);
+
+    std::unique_ptr<PreparedStatement> once;  // a statement run once and not kept
+    if (!st) {
+        auto nuevo = PreparedStatement::prepare(c_, parsedSql, parsedNames);
+        if (keep) {
+            st = &cache.add(texto, std::move(nuevo));
+        } else {
+            once = std::move(nuevo);
+            st = once.get();
+        }
     }
-    for (const QVariant& v : bound) q.addBindValue(v);
-    c_.countStatement();
-    if (!q.exec()) {
-        c_.checkDamage(q.lastError());
-        throw engineError(c_.dialect(), q.lastError(), sql);
-    }
+
     rows_.clear();
     pos_ = 0;
-    if (select || q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        QStringList cols;
-        QList<int> types;
-        for (int i = 0; i < rec.count(); ++i) {
-            cols << rec.fieldName(i);
-            types << rec.field(i).metaType().id();
-        }
-        columns_ = std::make_shared<const Columns>(cols, types);
-        const int count = rec.count();
-        while (q.next()) {
-            QVariantList values;
-            values.reserve(count);
-            for (int i = 0; i < count; ++i) values << q.value(i);
-            rows_ << values;
+    c_.countStatement();
+    QSqlError e = st->run(bound, select, &columns_, &rows_, affected);
+    if (e.isValid() && keep && c_.dialect().isPostgres() && staleOnServer(e)) {
+        rows_.clear();
+        if (c_.inTransaction()) {
+            // Freed once the transaction ends: a failed transaction refuses the DEALLOCATE.
+            cache.remove(texto, true);
+        } else {
+            // Prepared again and run once more: another workstation that added a column does
+            // not make this one fail.
+            QString sql = st->sql();
+            QStringList sqlNames = st->names();
+            cache.remove(texto);
+            st = &cache.add(texto,
+                            PreparedStatement::prepare(c_, std::move(sql), std::move(sqlNames)));
+            c_.countStatement();
+            e = st->run(bound, select, &columns_, &rows_, affected);
         }
     }
-    if (affected) *affected = q.numRowsAffected();
+    // Any other failure leaves the statement prepared: both engines keep it usable.
+    if (e.isValid()) {
+        rows_.clear();
+        c_.checkDamage(e);
+        throw engineError(c_.dialect(), e, st->sql());
+    }
+    if (!keep) cache.clear();
 }
 
 Row Query::row() const

@@ -1,0 +1,326 @@
+#include <libpq-fe.h>
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTimeZone>
+#include <QVarLengthArray>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcache.h"
+
+namespace db {
+
+namespace {
+
+// The value type of a column by the server's type number, as the Qt driver maps them (its list
+// takes 2278 for the oid type, kept so both read alike).
+int metaTypeOf(Oid tipo)
+{
+    switch (tipo) {
+        case 16:
+            return QMetaType::Bool;
+        case 20:
+            return QMetaType::LongLong;
+        case 21:
+        case 23:
+        case 24:
+        case 28:
+        case 29:
+        case 2278:
+            return QMetaType::Int;
+        case 700:
+        case 701:
+        case 1700:
+            return QMetaType::Double;
+        case 702:
+        case 703:
+        case 1082:
+            return QMetaType::QDate;
+        case 1083:
+        case 1266:
+            return QMetaType::QTime;
+        case 1114:
+        case 1184:
+            return QMetaType::QDateTime;
+        case 17:
+            return QMetaType::QByteArray;
+        default:
+            return QMetaType::QString;
+    }
+}
+
+// "?" placeholders outside quoted text and comments become PostgreSQL's "$1", "$2" ...
+QByteArray numbered(const QString& sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar comilla;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql[i];
+        if (!comilla.isNull()) {
+            if (ch == comilla) comilla = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            comilla = ch;
+        } else if (ch == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype fin = sql.indexOf(u'\n', i);
+            const qsizetype hasta = fin < 0 ? sql.size() : fin;
+            out += QStringView(sql).mid(i, hasta - i);
+            i = hasta - 1;
+            continue;
+        } else if (ch == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out.toUtf8();
+}
+
+QSqlError pgError(PGconn* pg, PGresult* r, const char* what)
+{
+    QString detalle = QString::fromUtf8(r ? PQresultErrorMessage(r) : "").trimmed();
+    if (detalle.isEmpty()) detalle = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
+    const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(what, detalle, QSqlError::StatementError,
+                     codigo ? QString::fromLatin1(codigo) : QString());
+}
+
+// A statement prepared on PostgreSQL's own connection under the Qt one, run with one message
+// (bind and execute) and one answer. The Qt driver prepares with an SQL PREPARE and runs each
+// time an EXECUTE whose values it writes into the text, which the server parses again, and
+// reads rows one by one: the run cost twice the client's work of the engine's own client.
+// Values are written and read as the Qt driver does (a test compares the two).
+class PgStatement final : public PreparedStatement {
+public:
+    PgStatement(QString sql, QStringList names, PGconn* pg, QByteArray name)
+        : PreparedStatement(std::move(sql), std::move(names)), pg_(pg), name_(std::move(name))
+    {
+    }
+    ~PgStatement() override
+    {
+        if (!abandoned_) PQclear(PQexec(pg_, QByteArray("DEALLOCATE " + name_).constData()));
+    }
+    void abandon() override { abandoned_ = true; }
+
+    QSqlError run(const QVariantList& values, bool select,
+                  std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
+                  int* affected) override
+    {
+        const int n = static_cast<int>(values.size());
+        QVarLengthArray<QByteArray, 8> textos(n);
+        QVarLengthArray<const char*, 8> punteros(n);
+        QVarLengthArray<int, 8> largos(n);
+        QVarLengthArray<int, 8> formatos(n);
+        for (int i = 0; i < n; ++i) {
+            const QVariant& v = values.at(i);
+            formatos[i] = 0;
+            if (isNullValue(v)) {
+                punteros[i] = nullptr;
+                largos[i] = 0;
+                continue;
+            }
+            if (v.typeId() == QMetaType::QByteArray) {
+                // Bytes go as they are, not as text.
+                textos[i] = *static_cast<const QByteArray*>(v.constData());
+                formatos[i] = 1;
+            } else {
+                textos[i] = text(v);
+            }
+            punteros[i] = textos[i].constData();
+            largos[i] = static_cast<int>(textos[i].size());
+        }
+        PGresult* r = PQexecPrepared(pg_, name_.constData(), n, punteros.data(), largos.data(),
+                                     formatos.data(), 0);
+        const ExecStatusType estado = PQresultStatus(r);
+        if (estado != PGRES_TUPLES_OK && estado != PGRES_COMMAND_OK) {
+            const QSqlError e = pgError(pg_, r, "Unable to execute statement");
+            PQclear(r);
+            return e;
+        }
+        if (select || estado == PGRES_TUPLES_OK) {
+            // A prepared statement's columns stay as they were first read: the server refuses
+            // to run one whose columns changed.
+            if (!columns_) readColumns(r);
+            *columns = columns_;
+            const int filas = PQntuples(r);
+            const int count = PQnfields(r);
+            rows->reserve(filas);
+            for (int f = 0; f < filas; ++f) {
+                QVariantList fila;
+                fila.reserve(count);
+                for (int c = 0; c < count; ++c) fila << value(r, f, c);
+                rows->append(std::move(fila));
+            }
+        }
+        if (affected) *affected = QByteArray(PQcmdTuples(r)).toInt();
+        PQclear(r);
+        return {};
+    }
+
+private:
+    void readColumns(PGresult* r)
+    {
+        QStringList nombres;
+        tipos_.clear();
+        for (int c = 0; c < PQnfields(r); ++c) {
+            nombres << QString::fromUtf8(PQfname(r, c));
+            tipos_ << metaTypeOf(PQftype(r, c));
+        }
+        last_.assign(tipos_.size(), QString());
+        columns_ = std::make_shared<const Columns>(nombres, tipos_);
+    }
+
+    QByteArray text(const QVariant& v)
+    {
+        switch (v.typeId()) {
+            case QMetaType::QString:
+                return static_cast<const QString*>(v.constData())->toUtf8();
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                const double d = v.toDouble();
+                if (qIsNaN(d)) return "NaN";
+                if (qIsInf(d)) return d < 0 ? "-Infinity" : "Infinity";
+                return QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+            }
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+                return QByteArray::number(v.toLongLong());
+            case QMetaType::UInt:
+            case QMetaType::UShort:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                return QByteArray::number(v.toULongLong());
+            case QMetaType::Bool:
+                return v.toBool() ? "true" : "false";
+            case QMetaType::QDate:
+                return v.toDate().toString(Qt::ISODate).toLatin1();
+            case QMetaType::QTime:
+                return v.toTime().toString(u"hh:mm:ss.zzz").toLatin1();
+            case QMetaType::QDateTime:
+                return serverClock(v.toDateTime());
+            default:
+                return v.toString().toUtf8();
+        }
+    }
+
+    // The Qt driver sends a date and time as the instant it is, which the server turns into
+    // its own time zone's clock for a column without zone: that clock, written here.
+    QByteArray serverClock(const QDateTime& dt)
+    {
+        const char* zona = PQparameterStatus(pg_, "TimeZone");
+        if (zona && zonaNombre_ != zona) {
+            zonaNombre_ = zona;
+            zona_ = QTimeZone(zonaNombre_);
+        }
+        const QDateTime reloj = zona_.isValid() ? dt.toTimeZone(zona_) : dt;
+        return reloj.toString(u"yyyy-MM-dd hh:mm:ss.zzz").toLatin1();
+    }
+
+    QVariant value(PGresult* r, int f, int c)
+    {
+        const int tipo = tipos_.at(c);
+        if (PQgetisnull(r, f, c)) return QVariant(QMetaType(tipo));
+        const char* val = PQgetvalue(r, f, c);
+        const int largo = PQgetlength(r, f, c);
+        switch (tipo) {
+            case QMetaType::Bool:
+                return QVariant(val[0] == 't');
+            case QMetaType::LongLong: {
+                const QByteArray numero = QByteArray::fromRawData(val, largo);
+                if (val[0] == '-') return QVariant(numero.toLongLong());
+                return QVariant(numero.toULongLong());
+            }
+            case QMetaType::Int:
+                return QVariant(QByteArray::fromRawData(val, largo).toInt());
+            case QMetaType::Double: {
+                bool ok = false;
+                const double d = QByteArray::fromRawData(val, largo).toDouble(&ok);
+                if (ok) return d;
+                if (qstricmp(val, "NaN") == 0) return qQNaN();
+                if (qstricmp(val, "Infinity") == 0) return qInf();
+                if (qstricmp(val, "-Infinity") == 0) return -qInf();
+                return QVariant();
+            }
+            case QMetaType::QDate:
+                return QDate::fromString(QString::fromLatin1(val, largo), Qt::ISODate);
+            case QMetaType::QTime:
+                return QTime::fromString(QString::fromLatin1(val, largo), Qt::ISODate);
+            case QMetaType::QDateTime:
+                return QDateTime::fromString(QString::fromLatin1(val, largo), Qt::ISODate);
+            case QMetaType::QByteArray: {
+                size_t n = 0;
+                unsigned char* datos =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char*>(val), &n);
+                QByteArray ba(reinterpret_cast<const char*>(datos), static_cast<qsizetype>(n));
+                PQfreemem(datos);
+                return ba;
+            }
+            default:
+                return text(c, val, largo);
+        }
+    }
+
+    // Text repeats from row to row and from run to run (codes, "S"/"N" flags): a value equal
+    // to the column's previous one shares its text instead of being decoded and allocated
+    // again.
+    QVariant text(int c, const char* bytes, int n)
+    {
+        if (n == 0) return QStringLiteral("");  // empty, not null
+        QString& anterior = last_[c];
+        if (anterior.size() == n) {
+            const QChar* ch = anterior.constData();
+            int k = 0;
+            while (k < n && static_cast<uchar>(bytes[k]) < 0x80 &&
+                   ch[k].unicode() == static_cast<uchar>(bytes[k]))
+                ++k;
+            if (k == n) return anterior;
+        }
+        anterior = QString::fromUtf8(bytes, n);
+        return anterior;
+    }
+
+    PGconn* pg_;
+    QByteArray name_;
+    bool abandoned_ = false;
+    std::shared_ptr<const Columns> columns_;
+    QList<int> tipos_;
+    std::vector<QString> last_;  // each column's last text
+    QByteArray zonaNombre_;
+    QTimeZone zona_;
+};
+
+PGconn* pgHandle(Connection& c)
+{
+    // The Qt driver hands out libpq's connection under its struct's name.
+    const QVariant v = c.handle().driver()->handle();
+    if (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql,
+                                                     QStringList& names)
+{
+    PGconn* pg = pgHandle(c);
+    if (!pg) return nullptr;
+    static QAtomicInt contador;
+    const QByteArray nombre = "quimbo_" + QByteArray::number(contador.fetchAndAddRelaxed(1) + 1);
+    PGresult* r = PQprepare(pg, nombre.constData(), numbered(sql).constData(),
+                            static_cast<int>(names.size()), nullptr);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QSqlError e = pgError(pg, r, "Unable to prepare statement");
+        PQclear(r);
+        throw engineError(c.dialect(), e, sql);
+    }
+    PQclear(r);
+    return std::make_unique<PgStatement>(std::move(sql), std::move(names), pg, nombre);
+}
+
+}  // namespace db

@@ -1,0 +1,239 @@
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlDriver>
+
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/statementcache.h"
+
+namespace db {
+
+namespace {
+
+// A statement on SQLite's own handle under the Qt connection. The Qt driver rebuilds the
+// description of every column on each run, which costs more than the read itself, and sizes
+// the first row before the engine re-prepares a statement whose table another connection
+// altered, writing past its end when the row grew. Values are bound and read as the driver does.
+class SqliteStatement final : public PreparedStatement {
+public:
+    SqliteStatement(QString sql, QStringList names, sqlite3* db, sqlite3_stmt* stmt)
+        : PreparedStatement(std::move(sql), std::move(names)), db_(db), stmt_(stmt)
+    {
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+    QSqlError run(const QVariantList& values, bool select,
+                  std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
+                  int* affected) override
+    {
+        if (sqlite3_bind_parameter_count(stmt_) != values.size())
+            return QSqlError("Parameter count mismatch", QString(), QSqlError::StatementError);
+        textos_.resize(values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            const int rc = bind(i + 1, values.at(i));
+            if (rc != SQLITE_OK) return finish(rc, "Unable to bind parameters");
+        }
+        int rc = sqlite3_step(stmt_);
+        if ((rc == SQLITE_ROW || rc == SQLITE_DONE) &&
+            (select || sqlite3_column_count(stmt_) > 0)) {
+            // The engine prepares a statement again by itself after a schema change; its
+            // columns are read again then.
+            const int preparaciones = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (!columns_ || preparaciones != preparaciones_) {
+                columns_ = readColumns(rc == SQLITE_ROW);
+                preparaciones_ = preparaciones;
+                last_.assign(sqlite3_column_count(stmt_), QString());
+            }
+            *columns = columns_;
+            const int count = sqlite3_column_count(stmt_);
+            while (rc == SQLITE_ROW) {
+                QVariantList fila;
+                fila.reserve(count);
+                for (int i = 0; i < count; ++i) fila << value(i);
+                rows->append(std::move(fila));
+                rc = sqlite3_step(stmt_);
+            }
+        }
+        while (rc == SQLITE_ROW) rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_DONE) return finish(rc, "Unable to fetch row");
+        if (affected) *affected = sqlite3_changes(db_);
+        return finish(SQLITE_OK, nullptr);
+    }
+
+private:
+    // Ready for the next run, and holding no read snapshot meanwhile.
+    QSqlError finish(int rc, const char* what)
+    {
+        QSqlError error;
+        if (rc != SQLITE_OK)
+            error = QSqlError(what, QString::fromUtf8(sqlite3_errmsg(db_)),
+                              QSqlError::StatementError, QString::number(rc));
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return error;
+    }
+
+    int bind(int i, const QVariant& v)
+    {
+        if (isNullValue(v)) return sqlite3_bind_null(stmt_, i);
+        switch (v.typeId()) {
+            case QMetaType::QByteArray: {
+                const auto* ba = static_cast<const QByteArray*>(v.constData());
+                return sqlite3_bind_blob(stmt_, i, ba->constData(), static_cast<int>(ba->size()),
+                                         SQLITE_STATIC);
+            }
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                return sqlite3_bind_int(stmt_, i, v.toInt());
+            case QMetaType::Double:
+                return sqlite3_bind_double(stmt_, i, v.toDouble());
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                return sqlite3_bind_int64(stmt_, i, v.toLongLong());
+            case QMetaType::QDateTime:
+                return bindText(i, v.toDateTime().toString(Qt::ISODateWithMs));
+            case QMetaType::QTime:
+                return bindText(i, v.toTime().toString(u"hh:mm:ss.zzz"));
+            case QMetaType::QString:
+                return bindText(i, *static_cast<const QString*>(v.constData()));
+            default:
+                return bindText(i, v.toString());
+        }
+    }
+
+    // Text goes as UTF-8, the database's own encoding: bound as UTF-16 the engine translates it
+    // again on every run before it can compare it with a key. Held here until the run ends.
+    int bindText(int i, const QString& s)
+    {
+        QByteArray& b = textos_[i - 1];
+        b = s.toUtf8();
+        return sqlite3_bind_text(stmt_, i, b.constData(), static_cast<int>(b.size()),
+                                 SQLITE_STATIC);
+    }
+
+    QVariant value(int i)
+    {
+        switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_BLOB: {
+                const char* datos = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+                return QByteArray(datos, sqlite3_column_bytes(stmt_, i));
+            }
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, i)));
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(stmt_, i);
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            default:
+                return text(i);
+        }
+    }
+
+    // Text repeats from row to row and from run to run (codes, "S"/"N" flags): a value equal
+    // to the column's previous one shares its text instead of being decoded and allocated
+    // again. The engine keeps text as UTF-8, read as it is.
+    QVariant text(int i)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        const int n = sqlite3_column_bytes(stmt_, i);
+        if (n == 0) return QStringLiteral("");  // empty, not null
+        QString& anterior = last_[i];
+        if (anterior.size() == n) {
+            const QChar* c = anterior.constData();
+            int k = 0;
+            while (k < n && static_cast<uchar>(bytes[k]) < 0x80 && c[k].unicode() == uchar(bytes[k]))
+                ++k;
+            if (k == n) return anterior;
+        }
+        anterior = QString::fromUtf8(bytes, n);
+        return anterior;
+    }
+
+    // Names and value types as the Qt driver reports them: the declared type when the column
+    // has one, else the type of the first row's value.
+    std::shared_ptr<const Columns> readColumns(bool hayFila) const
+    {
+        QStringList nombres;
+        QList<int> tipos;
+        for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+            nombres << QString(static_cast<const QChar*>(sqlite3_column_name16(stmt_, i)))
+                           .remove(u'"');
+            const QString declarado =
+                QString(static_cast<const QChar*>(sqlite3_column_decltype16(stmt_, i))).toLower();
+            if (!declarado.isEmpty()) {
+                tipos << declaredType(declarado);
+                continue;
+            }
+            switch (hayFila ? sqlite3_column_type(stmt_, i) : SQLITE_NULL) {
+                case SQLITE_INTEGER:
+                    tipos << QMetaType::Int;
+                    break;
+                case SQLITE_FLOAT:
+                    tipos << QMetaType::Double;
+                    break;
+                case SQLITE_BLOB:
+                    tipos << QMetaType::QByteArray;
+                    break;
+                case SQLITE_TEXT:
+                    tipos << QMetaType::QString;
+                    break;
+                default:
+                    tipos << QMetaType::UnknownType;
+            }
+        }
+        return std::make_shared<const Columns>(nombres, tipos);
+    }
+
+    static int declaredType(const QString& tipo)
+    {
+        if (tipo == u"integer" || tipo == u"int") return QMetaType::Int;
+        if (tipo == u"double" || tipo == u"float" || tipo == u"real" || tipo.startsWith(u"numeric"))
+            return QMetaType::Double;
+        if (tipo == u"blob") return QMetaType::QByteArray;
+        if (tipo == u"boolean" || tipo == u"bool") return QMetaType::Bool;
+        return QMetaType::QString;
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+    std::shared_ptr<const Columns> columns_;
+    int preparaciones_ = 0;
+    std::vector<QString> last_;  // each column's last text
+    std::vector<QByteArray> textos_;  // the texts bound for the current run
+};
+
+sqlite3* sqliteHandle(Connection& c)
+{
+    const QVariant v = c.handle().driver()->handle();
+    if (qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+}  // namespace
+
+std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, QStringList& names)
+{
+    sqlite3* db = sqliteHandle(c);
+    if (!db) return nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    const void* resto = nullptr;
+    const int rc = sqlite3_prepare16_v2(db, sql.utf16(),
+                                        static_cast<int>((sql.size() + 1) * sizeof(QChar)),
+                                        &stmt, &resto);
+    auto refused = [&](const char* what, int code, const QString& detail) {
+        sqlite3_finalize(stmt);
+        const QSqlError e(what, detail, QSqlError::StatementError, QString::number(code));
+        c.checkDamage(e);
+        return engineError(c.dialect(), e, sql);
+    };
+    if (rc != SQLITE_OK)
+        throw refused("Unable to execute statement", rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!stmt) throw refused("Unable to execute statement", SQLITE_MISUSE, "No query");
+    if (resto && !QString(static_cast<const QChar*>(resto)).trimmed().isEmpty())
+        throw refused("Unable to execute multiple statements at a time", SQLITE_MISUSE, {});
+    return std::make_unique<SqliteStatement>(std::move(sql), std::move(names), db, stmt);
+}
+
+}  // namespace db

@@ -1,0 +1,98 @@
+#pragma once
+
+// Inside the database layer only: the statements Query prepares and what a connection keeps of
+// them.
+
+#include <QHash>
+#include <QList>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <list>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Columns;
+class Connection;
+
+// A statement prepared on one connection. Kept, the next run of the same text only binds and
+// executes: on PostgreSQL one round trip (EXECUTE) instead of prepare, execute and deallocate, on
+// SQLite no new parse.
+class PreparedStatement {
+public:
+    // Prepares sql (placeholders "?") on the connection; throws Error when the engine refuses
+    // it. names are the parameters of the placeholders, in order.
+    static std::unique_ptr<PreparedStatement> prepare(Connection& connection, QString sql,
+                                                      QStringList names);
+    virtual ~PreparedStatement() = default;
+
+    const QString& sql() const { return sql_; }
+    const QStringList& names() const { return names_; }
+
+    // Runs with one value per placeholder. The rows are read when select is set or the statement
+    // gives a result (columns then set too); affected, when given, receives the rows the
+    // statement changed. Returns the engine's error, invalid on success; the statement can run
+    // again either way.
+    virtual QSqlError run(const QVariantList& values, bool select,
+                          std::shared_ptr<const Columns>* columns, QList<QVariantList>* rows,
+                          int* affected) = 0;
+
+    // The connection is closing: its session and everything prepared in it go with it, so
+    // nothing needs freeing on the server.
+    virtual void abandon() {}
+
+protected:
+    PreparedStatement(QString sql, QStringList names)
+        : sql_(std::move(sql)), names_(std::move(names))
+    {
+    }
+    // Null as the Qt drivers take it: a null variant, and text, bytes or dates that are null or
+    // invalid.
+    static bool isNullValue(const QVariant& v);
+
+private:
+    QString sql_;
+    QStringList names_;
+};
+
+// Statements on the engines' own handles under the Qt connection, bypassing the Qt drivers'
+// statements (sqlitestatement.cpp, pgstatement.cpp say why); null when the connection's handle
+// is not the engine's. Throw Error when the engine refuses the statement.
+std::unique_ptr<PreparedStatement> prepareOnSqlite(Connection& c, QString& sql, QStringList& names);
+std::unique_ptr<PreparedStatement> prepareOnPostgres(Connection& c, QString& sql,
+                                                     QStringList& names);
+
+// The prepared statements of one connection, keyed by the statement's text as written; the
+// least recently used one goes when the cache is full.
+class StatementCache {
+public:
+    explicit StatementCache(int capacity) : capacity_(capacity) {}
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The statement kept for this text, now the most recently used; null when none.
+    PreparedStatement* find(const QString& text);
+    // Keeps a statement that was just prepared successfully.
+    PreparedStatement& add(const QString& text, std::unique_ptr<PreparedStatement> statement);
+    // Drops the statement kept for this text. With later set, it is only taken out of use and
+    // freed by releaseRetired(): on PostgreSQL freeing sends a DEALLOCATE, which a transaction
+    // that already failed refuses.
+    void remove(const QString& text, bool later = false);
+    void releaseRetired();
+    // Drops every statement; closing says the session ends with them.
+    void clear(bool closing = false);
+    int size() const { return static_cast<int>(index_.size()); }
+    int capacity() const { return capacity_; }
+
+private:
+    using Entry = std::pair<QString, std::unique_ptr<PreparedStatement>>;
+    int capacity_;
+    std::list<Entry> order_;  // most recently used first
+    QHash<QString, std::list<Entry>::iterator> index_;
+    std::vector<std::unique_ptr<PreparedStatement>> retired_;
+};
+
+}  // namespace db
