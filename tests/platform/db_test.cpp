@@ -351,6 +351,7 @@ TEST_P(Consultas, InsertReturnsTheGeneratedIdentity)
         l.bind("id", anterior).open();
         EXPECT_EQ(l.str("nota"), nota);
     }
+}
 
 // What the engine itself holds prepared on the connection for statements whose text holds the
 // mark (every statement with an empty mark), and how many runs they made in all.
