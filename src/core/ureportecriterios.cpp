@@ -149,7 +149,7 @@ TFRepCriterios::TFRepCriterios(const QString& formName, const QString& caption, 
     filaOpciones_ = new QHBoxLayout;
     l->addLayout(filaOpciones_);
 
-    auto* botones = new QHBoxLayout;
+    auto* botones = filaBotones_ = new QHBoxLayout;
     btnImprimir = new QPushButton("Imprimir", this);
     btnImprimir->setObjectName("btnImprimir");
     btnLimpiar = new QPushButton("Limpiar", this);
@@ -189,6 +189,15 @@ QGroupBox* TFRepCriterios::opciones(const QString& nombre, const QString& titulo
     filaOpciones_->addWidget(caja);
     grupos_.insert(nombre, Grupo{grupo, inicial});
     return caja;
+}
+
+QPushButton* TFRepCriterios::boton(const QString& texto, const QString& nombre)
+{
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nombre);
+    // Before "Imprimir" and "Limpiar", which stay the last two.
+    filaBotones_->insertWidget(filaBotones_->count() - 2, b);
+    return b;
 }
 
 int TFRepCriterios::opcion(const QString& nombre) const

@@ -90,6 +90,8 @@ class TFRepCriterios : public ui::ChildWindow {
     // Lays the report out from the criteria; throws db::Error with the user's message when
     // there is nothing to print.
     virtual std::unique_ptr<report::Report> generarReporte() = 0;
+    // A button of the screen's own beside "Imprimir" and "Limpiar".
+    QPushButton* boton(const QString& texto, const QString& nombre);
     // Defaults put back after the edits are emptied (the current inventory type, location).
     virtual void valoresIniciales() {}
     // "Limpiar" runs each time the screen becomes the active window.
@@ -101,6 +103,7 @@ class TFRepCriterios : public ui::ChildWindow {
   private:
     std::unique_ptr<ui::Fields> campos_;
     QHBoxLayout* filaOpciones_ = nullptr;
+    QHBoxLayout* filaBotones_ = nullptr;
     struct Grupo {
         QButtonGroup* botones;
         int inicial;

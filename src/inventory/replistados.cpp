@@ -1,16 +1,21 @@
 #include "inventory/replistados.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/uformas.h"
 #include "inventory/reportes_inventario.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "platform/ui/campos.h"
 
 namespace {
 
@@ -113,6 +118,9 @@ TFRepArticulos::TFRepArticulos(QWidget* parent)
     });
     opciones("rgPeso", "Peso", {"Todos", "Pesados", "No Pesados"});
     opciones("rgOrden", "Orden", {"Código", "Descripción"});
+    btnBascula = boton("Bascula", "btnBascula");
+    connect(btnBascula, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnBasculaClick(); }); });
     limpiarAlActivar();
     valoresIniciales();
     resize(520, 420);
@@ -125,7 +133,7 @@ void TFRepArticulos::valoresIniciales()
                                                         : BuscarTipoInventario(gs_tpi_codigo));
 }
 
-std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
+FiltroArticulos TFRepArticulos::filtro()
 {
     FiltroArticulos f;
     f.cia = gs_cia_codigo;
@@ -140,6 +148,28 @@ std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
     f.peso = peso == 1 ? "S" : peso == 2 ? "N" : QString();
     f.agruparLinea = cbLinea->isChecked();
     f.orden = ordenDe(opcion("rgOrden"));
+    return f;
+}
+
+void TFRepArticulos::btnBasculaClick()
+{
+    const office::TemplateRows filas = FilasBascula(principal(), filtro());
+    if (filas.rows.isEmpty()) throw db::Error(kSinTransacciones);
+    const QString plantilla = QDir(gs_ruta).filePath("template/t_bascula.xlsx");
+    if (!QFileInfo::exists(plantilla))
+        throw db::Error("No se encontró la plantilla de la balanza: " + plantilla);
+    const QString libro = QDir(gs_ruta).filePath("documentos/articulo para la bascula.xlsx");
+    try {
+        office::fillTemplate(plantilla, libro, {}, filas);
+    } catch (const office::Error& e) {
+        throw db::Error("No se pudo escribir el libro " + libro + ": " + e.text());
+    }
+    AbrirArchivoExcel(libro);
+}
+
+std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
+{
+    const FiltroArticulos f = filtro();
     auto q = ConsultaArticulos(principal(), f);
     const report::Data datos = datosDe(*q, kSinTransacciones);
 

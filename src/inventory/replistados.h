@@ -4,6 +4,7 @@
 // conversions and warehouses.
 
 #include "core/ureportecriterios.h"
+#include "inventory/reportes_inventario.h"
 
 class QLineEdit;
 
@@ -24,10 +25,17 @@ class TFRepArticulos : public TFRepCriterios {
     QLineEdit* editporciento_itbis = nullptr;
     QCheckBox* cbLinea = nullptr;       // "Agrupar por linea"
     QCheckBox* cbExistencia = nullptr;  // "Incluir Existencia"
+    QPushButton* btnBascula = nullptr;
+
+    // Writes the weighed articles into the scale's workbook and opens it.
+    void btnBasculaClick();
 
   protected:
     std::unique_ptr<report::Report> generarReporte() override;
     void valoresIniciales() override;
+
+  private:
+    FiltroArticulos filtro();
 };
 
 // "Listado de Lineas y Sub-Lineas".

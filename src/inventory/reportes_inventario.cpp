@@ -289,6 +289,29 @@ std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const Fil
     return q;
 }
 
+office::TemplateRows FilasBascula(db::Connection& c, FiltroArticulos f)
+{
+    f.peso = "S";
+    f.itbis.clear();
+    f.agruparLinea = false;
+    f.orden = OrdenReporte::Codigo;
+    const auto consulta = ConsultaArticulos(c, f);
+    const db::Query& q = consulta->abrir();
+    office::TemplateRows t;
+    t.columns = q.columnNames() + QStringList{"codigo_bascula", "codigo_articulo", "cero", "otro"};
+    for (const db::Row& r : q.rows()) {
+        const QString codigo = r.str("art_codigo").trimmed();
+        bool numero = false;
+        const qint64 n = codigo.toLongLong(&numero);
+        if (!numero || n < 0)
+            throw db::Error("El artículo " + codigo +
+                            " se factura por peso y su código no es un número: la balanza no "
+                            "puede recibirlo.");
+        t.rows << (r.values() + QVariantList{codigo.rightJustified(7, '0').right(7), n, 0, 99});
+    }
+    return t;
+}
+
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,
                                                           const QString& desdeLin,
                                                           const QString& hastaLin,

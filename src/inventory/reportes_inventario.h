@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/criterios.h"
+#include "platform/office/xlsx.h"
 
 namespace db {
 class Connection;
@@ -103,6 +104,13 @@ struct FiltroArticulos : FiltroExistencias {
     bool agruparLinea = false;
 };
 std::unique_ptr<CriteriosReporte> ConsultaArticulos(db::Connection& c, const FiltroArticulos& f);
+
+// The rows of the scale's workbook: the weighed articles the filter selects (its weight and tax
+// criteria do not apply), by type and code, with every article column and `codigo_bascula` (the
+// code left-filled with zeros to 7), `codigo_articulo` (the code as a number), `cero` (0) and
+// `otro` (99). Empty when none. The scale keys articles by number: a weighed article whose code
+// is not a whole number is refused, naming it.
+office::TemplateRows FilasBascula(db::Connection& c, FiltroArticulos f);
 
 std::unique_ptr<CriteriosReporte> ConsultaLineasSubLineas(db::Connection& c, const QString& cia,
                                                           const QString& desdeLin,

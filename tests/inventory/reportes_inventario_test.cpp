@@ -23,6 +23,7 @@
 #include "platform/report/report.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -627,6 +628,59 @@ TEST_P(ListadosInventario, ArticlesShowTheirStockOrTaxAndFilterByWeightAndDescri
     p.presentar = [](report::Report&) { FAIL() << "nothing to print"; };
     p.editporciento_itbis->setText("16");
     EXPECT_THROW(p.btnImprimirClick(), db::Error);
+}
+
+// The scale's workbook: weighed articles only, by code, each with its 7-digit scale code and its
+// code as a number; the template's rows repeat once per article.
+TEST_P(ListadosInventario, ScaleWorkbookListsWeighedArticlesWithTheirScaleCodes)
+{
+    prueba::articulo(c(), {.art = "45", .descripcion = "QUESO"});
+    prueba::articulo(c(), {.art = "123", .descripcion = "JAMON"});
+    prueba::articulo(c(), {.art = "900", .descripcion = "CLAVOS"});
+    ejecutar("update articulos set art_facturar_peso = 'S', art_porciento_itbis = 16");
+    ejecutar("update articulos set art_facturar_peso = 'N' where art_codigo = '900'");
+    {
+        office::Workbook wb;
+        auto& s = wb.addSheet("Bascula");
+        s.writeText(0, 0, "<#qryreporte.codigo_bascula>");
+        s.writeText(0, 1, "<#qryreporte.codigo_articulo>");
+        s.writeText(0, 2, "<#qryreporte.art_descripcion>");
+        s.writeText(0, 3, "<#qryreporte.otro>");
+        wb.save(ruta() + "template/t_bascula.xlsx");
+    }
+    QUrl abierto;
+    struct Abridor {
+        AbridorArchivos anterior;
+        ~Abridor() { EstablecerAbridorArchivos(anterior); }
+    } abridor{EstablecerAbridorArchivos([&](const QUrl& u) {
+        abierto = u;
+        return true;
+    })};
+
+    TFRepArticulos p;
+    p.editporciento_itbis->setText("18");  // weight and tax criteria do not apply to the scale
+    p.setOpcion("rgPeso", 2);
+    p.btnBasculaClick();
+    const QString libro = ruta() + "documentos/articulo para la bascula.xlsx";
+    EXPECT_EQ(abierto.toLocalFile(), QFileInfo(libro).absoluteFilePath());
+    const office::SheetData hoja = office::readFirstSheet(libro);
+    ASSERT_EQ(hoja.rowCount(), 2);
+    EXPECT_EQ(hoja.text(0, 0), "0000123");  // codes compare as text: "123" before "45"
+    EXPECT_EQ(hoja.text(0, 1), "123");
+    EXPECT_EQ(hoja.text(0, 2), "JAMON");
+    EXPECT_EQ(hoja.text(0, 3), "99");
+    EXPECT_EQ(hoja.text(1, 0), "0000045");
+
+    // A weighed article the scale cannot key: refused by name, the workbook left as it was.
+    prueba::articulo(c(), {.art = "A1", .descripcion = "PAPAS"});
+    ejecutar("update articulos set art_facturar_peso = 'S' where art_codigo = 'A1'");
+    const QString error = prueba::rechazo([&] { p.btnBasculaClick(); });
+    EXPECT_TRUE(error.contains("A1")) << error.toStdString();
+    EXPECT_EQ(office::readFirstSheet(libro).rowCount(), 2);
+
+    // Nothing weighed: the listing's message.
+    ejecutar("update articulos set art_facturar_peso = 'N'");
+    EXPECT_EQ(prueba::rechazo([&] { p.btnBasculaClick(); }), "No se encontraron transacciones.");
 }
 
 }  // namespace
