@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/busquedas.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/uformas.h"
@@ -243,4 +244,17 @@ EncabezadoReporte TFRepCriterios::encabezado(const QString& titulo) const
     e.destacado = gb_loc_indicador_rep;
     e.titulo = titulo;
     return e;
+}
+
+QStringList LineasLocalidad(bool completa)
+{
+    db::Row fila;
+    const QString nombre = BuscarLocalidad(gs_loc_codigo, false, &fila);
+    QStringList l{nombre};
+    if (completa && !fila.isEmpty()) {
+        l << fila.str("loc_direccion").trimmed();
+        l << "Telefono: " + fila.str("loc_telefono").trimmed() + "   Fax: " +
+                 fila.str("loc_fax").trimmed();
+    }
+    return l;
 }

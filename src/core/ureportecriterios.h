@@ -47,6 +47,10 @@ struct EncabezadoReporte {
     bool hora = true;  // "Hora:" beside "Fecha:"
 };
 
+// The current location's lines of a header: its name, and with `completa` its address, phone
+// and fax.
+QStringList LineasLocalidad(bool completa);
+
 // Lays the page header out on the report's page-header band.
 void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e);
 // Detail fields of the columns on a band, left to right; numbers align right.

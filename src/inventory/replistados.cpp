@@ -40,21 +40,6 @@ OrdenReporte ordenDe(int opcion)
     return opcion == 1 ? OrdenReporte::Descripcion : OrdenReporte::Codigo;
 }
 
-// The current location's lines of a header: its name, and with `completa` its address, phone
-// and fax.
-QStringList lineasLocalidad(bool completa)
-{
-    db::Row fila;
-    const QString nombre = BuscarLocalidad(gs_loc_codigo, false, &fila);
-    QStringList l{nombre};
-    if (completa && !fila.isEmpty()) {
-        l << fila.str("loc_direccion").trimmed();
-        l << "Telefono: " + fila.str("loc_telefono").trimmed() + "   Fax: " +
-                 fila.str("loc_fax").trimmed();
-    }
-    return l;
-}
-
 std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
                                         const report::Data& datos)
 {
@@ -225,7 +210,7 @@ std::unique_ptr<report::Report> TFRepLineasSubLineas::generarReporte()
     const bool detallado = opcion("rgTipo") == 1;
 
     EncabezadoReporte e = encabezado("Reporte de Lineas y Sub-Lineas");
-    e.lineas = lineasLocalidad(false);
+    e.lineas = LineasLocalidad(false);
     e.columnas = {{"Codigo", "sbl_codigo", 25, {}}, {"Descripcion", "sbl_descripcion", 120, {}}};
     auto r = listado("rptLineasSubLineas", e, datos);
     for (auto& el : r->detail().elements()) el->at(el->x() + 10, el->y());
@@ -303,7 +288,7 @@ std::unique_ptr<report::Report> TFRepUnidadesMedidas::generarReporte()
     const report::Data datos = datosDe(*q, kSinTransacciones);
     EncabezadoReporte e = encabezado(conversiones_ ? "Reporte de Conversión de Unidades"
                                                    : "Reporte de Unidades de Medidas");
-    e.lineas = lineasLocalidad(true);
+    e.lineas = LineasLocalidad(true);
     e.columnas = {{"Codigo", "unm_codigo", 25, {}},
                   {"Descripcion de la unidad de medida", "unm_descripcion", 90, {}}};
     if (conversiones_)

@@ -201,6 +201,37 @@ std::unique_ptr<CriteriosReporte> ConsultaArticulosSinExistencia(db::Connection&
     return q;
 }
 
+std::unique_ptr<CriteriosReporte> ConsultaInventarioUnidades(db::Connection& c,
+                                                             const FiltroInventarioUnidades& f)
+{
+    auto q = existencias(c, f.cia, false);
+    const QString costo = ColumnaCosto(f.costoUtilizado);
+    // Only the conversion to the article's own base unit: a unit converting to several bases
+    // would otherwise be listed once per base.
+    const QString factor =
+        "(case when uma.unm_codigo = art.unm_codigo then 1"
+        " else (select umc.unm_cantidad from unidades_medidas_conversion umc"
+        " where umc.unm_codigo = uma.unm_codigo and umc.unm_codigo_base = art.unm_codigo) end)";
+    q->select("select cia.cia_descripcion, ara.*, uma.unm_codigo as unidad, uma.uma_codigo,")
+        .select("       " + costo + " as costo_articulo,")
+        .select("       ara.ara_existencia * " + costo + " as costo_total,")
+        .select("       ara.ara_existencia / " + factor + " as existencia_unidad,")
+        .select("       ara.ara_costo_promedio * " + factor + " as costo_unidad,")
+        .select(kColumnasArticulo)
+        .from("unidades_medidas_articulos uma")
+        .where("uma.cia_codigo = art.cia_codigo and uma.tpi_codigo = art.tpi_codigo"
+               " and uma.art_codigo = art.art_codigo")
+        // Also keeps a zero factor out of the division.
+        .where(factor + " > 0");
+    filtrosComunes(*q, f);
+    q->igual("uma.unm_codigo", f.unm);
+    q->rangoNumeros("uma.uma_codigo", f.ordenUnidad, f.ordenUnidad);
+    q->where("ara.ara_existencia > 0");
+    q->orden("ara.cia_codigo, ara.alm_codigo, ara.tpi_codigo, " + columnaOrden(f.orden) +
+             ", uma.uma_codigo, uma.unm_codigo");
+    return q;
+}
+
 std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connection& c,
                                                                    const FiltroExistencias& f,
                                                                    bool conExistencia)

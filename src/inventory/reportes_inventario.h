@@ -76,6 +76,19 @@ std::unique_ptr<CriteriosReporte> ConsultaMinimaMaximaReorden(db::Connection& c,
 std::unique_ptr<CriteriosReporte> ConsultaArticulosSinExistencia(db::Connection& c,
                                                                  const FiltroExistencias& f);
 
+// Stock rows above zero in each unit of measure the article allows, one line per unit: the
+// unit's factor to the article's base unit (1 for the base unit itself; a unit without a
+// conversion to the base unit is left out), `existencia_unidad` (stock / factor), `costo_unidad`
+// (average cost × factor), `costo_articulo` by the cost method and `costo_total` (stock × that
+// cost).
+struct FiltroInventarioUnidades : FiltroExistencias {
+    QString costoUtilizado;  // gs_costo_utilizado
+    QString unm;             // one unit
+    QString ordenUnidad;     // the unit's order number among the article's units
+};
+std::unique_ptr<CriteriosReporte> ConsultaInventarioUnidades(db::Connection& c,
+                                                             const FiltroInventarioUnidades& f);
+
 // Rows of the view of stock, costs and prices; the description "contains" letter case ignored.
 std::unique_ptr<CriteriosReporte> ConsultaExistenciasPreciosCostos(db::Connection& c,
                                                                    const FiltroExistencias& f,

@@ -456,6 +456,59 @@ std::unique_ptr<report::Report> TFRepArticulosAlmacen::generarReporte()
     return r;
 }
 
+// ---------------------------------------------------------------- stock per unit of measure
+
+TFRepInventarioUnidades::TFRepInventarioUnidades(QWidget* parent)
+    : TFRepExistencias("FRepInventarioUnidades", "Reporte de Inventario por Unidades de Medidas",
+                       parent)
+{
+    agregarAlmacen();
+    agregarTipoInventario();
+    agregarArticulo(false);
+    agregarLinea(false);
+    agregarMarca(false);
+    editunm_codigo = campos().edit("Unidad de Medida", "editunm_codigo",
+                                   {.lookup = true, .upper = true, .width = 60});
+    editunidad = campos().beside("editunidad", {.readOnly = true, .width = 260});
+    ui::onExit(editunm_codigo, [this] {
+        const QString codigo = editunm_codigo->text().trimmed();
+        editunidad->setText(codigo.isEmpty() ? QString() : BuscarUnidadMedida(codigo));
+    });
+    edituma_codigo = campos().edit("Orden", "edituma_codigo", {.width = 60, .right = true});
+    agregarOrden();
+    limpiarAlActivar();
+    valoresIniciales();
+    resize(520, 420);
+}
+
+std::unique_ptr<report::Report> TFRepInventarioUnidades::generarReporte()
+{
+    FiltroInventarioUnidades f;
+    filtro(f);
+    f.costoUtilizado = gs_costo_utilizado;
+    f.unm = editunm_codigo->text();
+    f.ordenUnidad = edituma_codigo->text();
+    auto q = ConsultaInventarioUnidades(principal(), f);
+    const report::Data datos = datosDe(*q, kSinRegistros);
+
+    EncabezadoReporte e = encabezado("Reporte de Inventario por Unidades de Medidas");
+    e.lineas = LineasLocalidad(true);
+    e.columnas = {{"CODIGO", "art_codigo", 26, {}},
+                  {"DESCRIPCION", "descripcion_articulo", 70, {}},
+                  {"UNIDAD", "unidad", 18, {}},
+                  {"EXISTENCIA", "existencia_unidad", 26, "#,###,##0.00"},
+                  {"COSTO", "costo_unidad", 26, "#,###,##0.00"},
+                  {"VALOR", "costo_total", 28, "#,###,##0.00"}};
+    auto r = listado("rptInventarioUnidades", e, datos);
+    r->page().setSize(215.9, 279.4);
+    grupoAlmacen(*r, e.columnas, "producto(s)", "costo_total", "#,###,##0.00");
+    report::Group& tipo = r->addGroup("grpTipoInventario", "tpi_codigo");
+    tipo.header().setHeight(5.5);
+    tipo.header().field("tpi_descripcion", "dbtTipoInventario").at(5, 0.5).size(100, 5).bold();
+    tipo.footer().setVisible(false);
+    return r;
+}
+
 // ---------------------------------------------------------------- stock levels
 
 TFRepMinimaMaximaReorden::TFRepMinimaMaximaReorden(QWidget* parent)

@@ -120,6 +120,20 @@ class TFRepArticulosAlmacen : public TFRepExistencias {
     std::unique_ptr<report::Report> generarReporte() override;
 };
 
+// "Reporte de Inventario por Unidades de Medidas": stock and cost in each unit the article
+// allows.
+class TFRepInventarioUnidades : public TFRepExistencias {
+    Q_OBJECT
+  public:
+    explicit TFRepInventarioUnidades(QWidget* parent = nullptr);
+    QLineEdit* editunm_codigo = nullptr;
+    QLineEdit* editunidad = nullptr;
+    QLineEdit* edituma_codigo = nullptr;  // "Orden"
+
+  protected:
+    std::unique_ptr<report::Report> generarReporte() override;
+};
+
 // "Reporte E. Mínima, Máxima, Punto Reorden".
 class TFRepMinimaMaximaReorden : public TFRepExistencias {
     Q_OBJECT

@@ -39,6 +39,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFRepInventarioActualMultiCompanias",
                      [] { return new TFRepInventarioActualMultiCompanias; });
     RegistrarVentana("TFRepArticulosAlmacen", [] { return new TFRepArticulosAlmacen; });
+    RegistrarVentana("TFRepInventarioUnidades", [] { return new TFRepInventarioUnidades; });
     RegistrarVentana("TFRepMinimaMaximaReorden", [] { return new TFRepMinimaMaximaReorden; });
     RegistrarVentana("TFRepArticulosSinExistencia",
                      [] { return new TFRepArticulosSinExistencia; });

@@ -630,6 +630,50 @@ TEST_P(ListadosInventario, ArticlesShowTheirStockOrTaxAndFilterByWeightAndDescri
     EXPECT_THROW(p.btnImprimirClick(), db::Error);
 }
 
+// Stock in each unit the article allows: the factor to its own base unit, the base unit at 1, a
+// unit without a conversion to that base left out, and no unit counted once per other base.
+TEST_P(ListadosInventario, StockPerUnitUsesTheConversionToTheArticlesBaseUnit)
+{
+    prueba::articulo(c(), {.art = "A1", .descripcion = "REFRESCO", .existencias = {{"01", 24}},
+                           .costo = 10, .conversiones = {{"CAJ", 12}}});
+    prueba::insertarFila(c(), "unidades_medidas_conversion",
+                         {{"unm_codigo", "CAJ"}, {"unm_codigo_base", "PAQ"}, {"unm_cantidad", 2}});
+    prueba::insertarFila(c(), "unidades_medidas_conversion",
+                         {{"unm_codigo", "DOC"}, {"unm_codigo_base", "PAQ"}, {"unm_cantidad", 6}});
+    int orden = 0;
+    for (const char* u : {"UND", "CAJ", "DOC"})
+        prueba::insertarFila(c(), "unidades_medidas_articulos",
+                             {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A1"},
+                              {"unm_codigo", u}, {"uma_codigo", ++orden}});
+    ejecutar("update articulos_almacen set ara_costo_promedio = 10");
+
+    FiltroInventarioUnidades f;
+    f.costoUtilizado = "P";
+    const auto consulta = ConsultaInventarioUnidades(c(), f);
+    const db::Query& q = consulta->abrir();
+    ASSERT_EQ(q.recordCount(), 2);
+    struct Esperado {
+        const char* unidad;
+        double existencia, costo;
+    };
+    const Esperado esperados[] = {{"UND", 24, 10}, {"CAJ", 2, 120}};
+    const QList<db::Row> filas = q.rows();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(esperados[i].unidad);
+        EXPECT_EQ(filas[i].str("unidad").trimmed(), esperados[i].unidad);
+        EXPECT_NEAR(filas[i].dbl("existencia_unidad"), esperados[i].existencia, 1e-9);
+        EXPECT_NEAR(filas[i].dbl("costo_unidad"), esperados[i].costo, 1e-9);
+        EXPECT_NEAR(filas[i].dbl("costo_total"), 240, 1e-9);
+    }
+    f.unm = "CAJ";
+    EXPECT_EQ(ConsultaInventarioUnidades(c(), f)->abrir().recordCount(), 1);
+
+    const QStringList texto = imprimir("TFRepInventarioUnidades", [](TFRepCriterios&) {});
+    EXPECT_TRUE(texto.contains("Reporte de Inventario por Unidades de Medidas")) << texto.join('|').toStdString();
+    EXPECT_TRUE(texto.contains("120.00"));
+    EXPECT_TRUE(texto.contains("480.00"));  // the warehouse's total counts each unit's line
+}
+
 // The scale's workbook: weighed articles only, by code, each with its 7-digit scale code and its
 // code as a number; the template's rows repeat once per article.
 TEST_P(ListadosInventario, ScaleWorkbookListsWeighedArticlesWithTheirScaleCodes)
