@@ -9,6 +9,7 @@
 #include "inventory/uopearticulos.h"
 #include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uprotransferenciainventario.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/urepexistencias.h"
@@ -29,6 +30,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFProGenerarCodigosBarra", [] { return new TFProGenerarCodigosBarra; });
     RegistrarVentana("TFProAnulacionSeriales", [] { return new TFProAnulacionSeriales; });
     RegistrarVentana("Tfproajustesinventario", [] { return new Tfproajustesinventario; });
+    RegistrarVentana("TFProTransferenciaInventario", [] { return new TFProTransferenciaInventario; });
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
