@@ -232,7 +232,7 @@ OfertaVenta BuscarOfertaArticulo(db::Connection& c, const QString& cia_codigo,
         .sql("       margen_minimo_venta")
         .sql("  from oferta_articulo")
         .sql(" where cia_codigo = :cia and art_codigo = :art and estado = 'A'")
-        .sql("   and coalesce(cantidad_vendida, 0) <= :cantidad")
+        .sql("   and cantidad_vendida <= :cantidad")
         .sql(" order by cantidad_vendida desc")
         .bind("cia", cia_codigo)
         .bind("art", art_codigo)

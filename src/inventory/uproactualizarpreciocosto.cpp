@@ -75,8 +75,6 @@ TFproActualizarPrecioCosto::TFproActualizarPrecioCosto(QWidget* parent)
     rbDisminuir = radio(this, "Disminuir", "rbDisminuir");
     rbSi = radio(this, "Si", "rbSi");
     rbNo = radio(this, "No", "rbNo");
-    rbCostos->setChecked(true);
-    rbAumentar->setChecked(true);
     chkDebajoCosto = new QCheckBox("FT Debajo Costo", this);
     chkDebajoCosto->setObjectName("chkDebajoCosto");
     QGroupBox* rdgDebajoCosto = grupo(this, QString(), {rbSi, rbNo});
@@ -91,6 +89,9 @@ TFproActualizarPrecioCosto::TFproActualizarPrecioCosto(QWidget* parent)
     auto* opciones = new QHBoxLayout;
     opciones->addWidget(grupo(this, QString(), {rbPrecios, rbCostos, rbPreciosSobreCostos}));
     opciones->addWidget(grupo(this, QString(), {rbAumentar, rbDisminuir}));
+    // Checked once in their groups: before, all radio buttons of the window exclude each other.
+    rbCostos->setChecked(true);
+    rbAumentar->setChecked(true);
     auto* debajo = new QHBoxLayout;
     debajo->addWidget(chkDebajoCosto);
     debajo->addWidget(rdgDebajoCosto);

@@ -486,6 +486,8 @@ TEST_P(CambioPrecios, PantallaCostosDesdeElMenu)
     auto* p = qobject_cast<TFproActualizarPrecioCosto*>(w.data());
     ASSERT_TRUE(p);
     p->show();
+    EXPECT_TRUE(p->rbCostos->isChecked());
+    EXPECT_TRUE(p->rbAumentar->isChecked());
     // Without a percentage the run stops before asking anything.
     (*mensajes)->setFallback(true);
     p->btnActualizar->click();
