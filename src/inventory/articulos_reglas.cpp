@@ -335,6 +335,59 @@ void CopiarArticulo(db::Connection& c, const QString& tpi_codigo, const QString&
     t.commit();
 }
 
+int CopiarArticuloEmpresas(db::Connection& c, const QString& art_codigo)
+{
+    const QString art = art_codigo.trimmed();
+    db::Query fuente(c);
+    fuente.sql("select tpi_codigo from articulos where cia_codigo = :cia and art_codigo = :art")
+        .sql(" order by tpi_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("art", art)
+        .open();
+    if (fuente.isEmpty()) return 0;
+    const QString tpi = fuente.str("tpi_codigo");
+
+    db::Query cols(c);
+    cols.sql("select * from articulos where 1 = 0").open();
+    QStringList columnas;
+    for (const QString& col : cols.columnNames()) {
+        const QString n = col.toLower();
+        if (n != "art_id" && n != "cia_codigo") columnas << n;
+    }
+    const QString lista = columnas.join(", ");
+    const QString origen =
+        " from articulos where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art";
+
+    db::Query companias(c);
+    companias.sql("select cia_codigo from companias where cia_codigo <> :cia order by cia_codigo")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    db::Transaction t(c);
+    for (const db::Row& cia : companias.rows()) {
+        const QString destino = cia.str("cia_codigo");
+        db::Query actual(c);
+        actual.sql("select tpi_codigo from articulos where cia_codigo = :dst and art_codigo = :art")
+            .sql(" order by case when tpi_codigo = :tpi then 0 else 1 end, tpi_codigo")
+            .bind("dst", destino)
+            .bind("art", art)
+            .bind("tpi", tpi)
+            .open();
+        db::Query q(c);
+        if (actual.isEmpty()) {
+            q.sql("insert into articulos (cia_codigo, " + lista + ")")
+                .sql("select :dst, " + lista + origen);
+        } else {
+            q.sql("update articulos set (" + lista + ") = (select " + lista + origen + ")")
+                .sql(" where cia_codigo = :dst and tpi_codigo = :tpi_dst and art_codigo = :art_dst")
+                .bind("tpi_dst", actual.str("tpi_codigo"))
+                .bind("art_dst", art);
+        }
+        q.bind("dst", destino).bind("cia", gs_cia_codigo).bind("tpi", tpi).bind("art", art).exec();
+    }
+    t.commit();
+    return companias.recordCount();
+}
+
 namespace {
 
 void camposArticulo(db::TableDataset& t)

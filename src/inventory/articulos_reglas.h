@@ -138,6 +138,12 @@ void ValidarBorradoArticulo(db::Connection& c, const QString& art_codigo);
 void CopiarArticulo(db::Connection& c, const QString& tpi_codigo, const QString& art_codigo,
                     const QString& nuevo);
 
+// Writes the article of the current company (by code, any type) into every other company with
+// the same values: a company's row of that code (the one of the same type, else the first) is
+// overwritten, else one is added. Every column but art_id and the company is copied. One
+// transaction: either every company gets the copy or none does. Returns how many companies.
+int CopiarArticuloEmpresas(db::Connection& c, const QString& art_codigo);
+
 // Everything the article dataset does besides storing the row: field kinds, defaults of a new
 // article (the table's, default_articulo.ini's, the company's inventory account), the rights,
 // the save steps (price, description, required line and sub-line, bar code, classification

@@ -9,6 +9,7 @@
 #include "inventory/uopearticulos.h"
 #include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproactualizarpreciocosto.h"
 #include "inventory/uprotransferenciainventario.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
@@ -35,6 +36,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
+    RegistrarVentana("TFproActualizarPrecioCosto", [] { return new TFproActualizarPrecioCosto; });
     RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
     RegistrarVentana("TFRepInventarioActualVendedores",
                      [] { return new TFRepInventarioActualVendedores; });

@@ -348,4 +348,33 @@ TEST_P(Articulos, RightsNumberingModeAndDefaultsFile)
     EXPECT_EQ(ModoSecuenciaArticulos(c()), "A");
 }
 
+// The article reaches every other company as it stands: an older copy (in another type) is
+// overwritten, a company without it gets it, the article of other codes is left alone.
+TEST_P(Articulos, CopiaEnTodasLasEmpresas)
+{
+    prueba::compania(c(), "02");
+    prueba::compania(c(), "03");
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .precio = 25});
+    prueba::articulo(c(), {.art = "A1", .descripcion = "VIEJO", .precio = 9, .tpi = "07", .cia = "02"});
+    prueba::articulo(c(), {.art = "B1", .descripcion = "OTRO", .precio = 4, .cia = "03"});
+
+    EXPECT_EQ(CopiarArticuloEmpresas(c(), "A1"), 2);
+    const auto fila = [this](const QString& cia, const QString& art) {
+        db::Query q(c());
+        q.sql("select tpi_codigo, art_descripcion, art_precio, lin_codigo from articulos")
+            .sql(" where cia_codigo = :cia and art_codigo = :art")
+            .bind("cia", cia)
+            .bind("art", art)
+            .open();
+        if (q.recordCount() != 1) return QString("%1 filas").arg(q.recordCount());
+        return QString("%1 %2 %3 %4").arg(q.str("tpi_codigo"), q.str("art_descripcion"))
+            .arg(q.dbl("art_precio")).arg(q.str("lin_codigo"));
+    };
+    EXPECT_EQ(fila("01", "A1"), "01 CLAVO 25 L1");
+    EXPECT_EQ(fila("02", "A1"), "01 CLAVO 25 L1");
+    EXPECT_EQ(fila("03", "A1"), "01 CLAVO 25 L1");
+    EXPECT_EQ(fila("03", "B1"), "01 OTRO 4 L1");
+    EXPECT_EQ(CopiarArticuloEmpresas(c(), "NOEXISTE"), 0);
+}
+
 }  // namespace
