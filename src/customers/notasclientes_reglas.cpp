@@ -120,6 +120,10 @@ namespace {
 // The number goes in inside the save's transaction, so a refused save takes none.
 void numerarAlGrabar(db::TableDataset& t, const QString& tabla, const QString& columna)
 {
+    // Shown while typing; the number kept is the one drawn at the save.
+    db::chain(t.onNewRecord, [tabla, columna](db::TableDataset& d) {
+        d.setValue(columna, siguienteCodigo(d.connection(), tabla, columna));
+    });
     db::chain(t.beforeWrite, [tabla, columna](db::TableDataset& d) {
         if (d.state() == db::TableDataset::State::Insert)
             d.setValue(columna, siguienteCodigo(d.connection(), tabla, columna));

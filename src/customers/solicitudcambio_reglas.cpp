@@ -96,31 +96,33 @@ void VerificarIdentidadSolicitud(db::Connection& c, const QVariantHash& s, bool 
         throw Rechazo(kRncAsignado + otro);
 }
 
-QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s)
+QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s, bool nueva)
 {
     if (texto(s, "codigo_cliente").isEmpty()) throw Rechazo(kClienteSolicitudNoExiste);
     exigirCodigos(s);
     VerificarIdentidadSolicitud(c, s, true);
     db::Transaction t(c);
-    const db::Row previa = texto(s, "clt_codigo").isEmpty()
-                               ? db::Row()
-                               : LeerSolicitudCambio(c, texto(s, "clt_codigo"));
-    if (!previa.isEmpty()) exigirPendiente(previa.str("clt_estado").trimmed());
-    // The number shown while typing was only a preview; the one kept is drawn here, so a
-    // refused save takes none and two workstations never store the same one.
-    if (previa.isEmpty())
+    // The number a new request was shown with is only a preview (another workstation may have
+    // stored it since); the one kept is drawn here, so a refused save takes none and two
+    // workstations never store the same one.
+    if (!nueva) {
+        const db::Row previa = LeerSolicitudCambio(c, texto(s, "clt_codigo"));
+        if (previa.isEmpty()) throw Rechazo(QStringLiteral("Solicitud de cambio no encontrada."));
+        exigirPendiente(previa.str("clt_estado").trimmed());
+    }
+    if (nueva)
         s["clt_codigo"] = QString::number(SiguienteSecuencia(c, "CDC", false));
     s["cia_codigo"] = gs_cia_codigo;
     s["clt_observaciones"] = s.value("clt_observaciones").toString().toUpper();
     s["usr_codigo"] = gs_usr_codigo;
-    if (previa.isEmpty()) {
+    if (nueva) {
         s["clt_estado"] = "P";
         if (texto(s, "clt_ind_facturada").isEmpty()) s["clt_ind_facturada"] = "N";
     }
     QStringList cols = ColumnasSolicitudCliente();
     cols << "codigo_cliente" << "usr_codigo" << "clt_fecha_ingreso" << "clt_ind_facturada";
     db::Query q(c);
-    if (previa.isEmpty()) {
+    if (nueva) {
         cols << "cia_codigo" << "clt_codigo" << "clt_estado";
         QStringList marcas;
         for (const QString& col : cols) marcas << ":" + col;

@@ -57,9 +57,9 @@ void VerificarIdentidadSolicitud(db::Connection& c, const QVariantHash& solicitu
                                  bool conLongitud);
 
 // Stores the request: the required codes, the identity checks, the upper-cased remarks and the
-// requesting user; a new one (clt_codigo blank or not stored) draws its number from "CDC" in the
-// same transaction. Final requests are refused. Returns the request number.
-QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& solicitud);
+// requesting user; a new one (nueva) draws its number from "CDC" in the same transaction,
+// whatever number it was shown with. Final requests are refused. Returns the request number.
+QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& solicitud, bool nueva);
 
 // The request of the current company; empty when none.
 db::Row LeerSolicitudCambio(db::Connection& c, const QString& numero);

@@ -48,7 +48,7 @@ class SolicitudesCambio : public prueba::BaseDatos {
         s["clt_direccion"] = "CALLE NUEVA 1";
         s["clt_observaciones"] = "cambio de domicilio";
         for (auto it = cambios.begin(); it != cambios.end(); ++it) s[it.key()] = it.value();
-        return GrabarSolicitudCambio(c(), s);
+        return GrabarSolicitudCambio(c(), s, true);
     }
     QString cliente(const QString& clt, const QString& col)
     {
@@ -125,12 +125,13 @@ TEST_P(SolicitudesCambio, NumberIsDrawnAtSaveAndEditsKeepIt)
         otra.open(c().params());
         QVariantHash o = NuevaSolicitudCambio(otra, kHoy);
         CopiarClienteASolicitud(otra, o, "C2");
-        EXPECT_EQ(GrabarSolicitudCambio(otra, o), "8");
+        EXPECT_EQ(GrabarSolicitudCambio(otra, o, true), "8");
     }
     EXPECT_EQ(s.value("clt_codigo").toString(), "8");
-    EXPECT_EQ(GrabarSolicitudCambio(c(), s), "9");
+    // Shown as 8 here too: saving must not overwrite the other workstation's request.
+    EXPECT_EQ(GrabarSolicitudCambio(c(), s, true), "9");
     s["clt_observaciones"] = "segunda vez";
-    EXPECT_EQ(GrabarSolicitudCambio(c(), s), "9");
+    EXPECT_EQ(GrabarSolicitudCambio(c(), s, false), "9");
     EXPECT_EQ(LeerSolicitudCambio(c(), "9").str("clt_observaciones"), "SEGUNDA VEZ");
     EXPECT_EQ(contar("solicitud_cambio_datos_cliente"), 2);
 }
@@ -162,7 +163,8 @@ TEST_P(SolicitudesCambio, ApprovalWritesTheCustomerButNotItsBalanceAndLogsTheApp
     QVariantHash h;
     const db::Row r = LeerSolicitudCambio(c(), n);
     for (const QString& col : r.columnNames()) h[col] = r.value(col);
-    EXPECT_EQ(rechazo([&] { GrabarSolicitudCambio(c(), h); }), kSolicitudAprobadaNoModificable);
+    EXPECT_EQ(rechazo([&] { GrabarSolicitudCambio(c(), h, false); }),
+              kSolicitudAprobadaNoModificable);
 }
 
 TEST_P(SolicitudesCambio, ApprovalRefusedLeavesCustomerAndRequestAsTheyWere)
