@@ -1,10 +1,13 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 #include "customers/clientes_reglas.h"
+#include "customers/notasclientes_reglas.h"
+#include "customers/solicitudcambio_reglas.h"
 
 void quimbo_schema_customers(schema::Registro& r)
 {
     RegistrarReglasClientes();
+    RegistrarReglasNotas();
 
     // Customer notes; the start-up looks for active notes due on the day.
     r.tabla("nota_cliente")
@@ -101,6 +104,45 @@ void quimbo_schema_customers(schema::Registro& r)
         // The customer search finds any part of these.
         .contiene({"clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono", "clt_cedula",
                    "clt_direccion"});
+
+    // Requests to change a customer's data: a proposed copy of the customer's columns, typed as
+    // the customer's own. clt_codigo is the request number, codigo_cliente the customer.
+    {
+        auto& s = r.tabla("solicitud_cambio_datos_cliente")
+                      .col("cia_codigo", "varchar(4)")
+                      .col("clt_codigo", "varchar(20)")
+                      .col("codigo_cliente", "varchar(20)")
+                      .col("clt_fecha_ingreso", "datetime")
+                      .col("clt_estado", "varchar(1)")
+                      .col("usr_codigo", "varchar(20)")
+                      .col("clt_ind_facturada", "varchar(1)")
+                      .col("usr_codigo_aprueba", "varchar(20)")
+                      .col("fecha_aprobacion", "datetime")
+                      .col("hora_aprobacion", "varchar(8)")
+                      .col("usr_codigo_anula", "varchar(20)")
+                      .col("fecha_anulacion", "datetime")
+                      .col("hora_anulacion", "varchar(8)")
+                      .col("clt_fecha_ultimo_pago", "datetime");
+        const schema::Tabla* clientes = r.buscar("clientes");
+        for (const QString& col : ColumnasSolicitudCliente())
+            for (const schema::Columna& k : clientes->columnas())
+                if (k.nombre == col) s.col(col, k.tipo);
+        s.pk({"cia_codigo", "clt_codigo"}).indice({"cia_codigo", "clt_estado"});
+    }
+    r.vista("viewsolicitud_cambio_datos_cliente",
+            "select s.*, c.clt_nombres as clt_nombres_actual,\n"
+            "       c.clt_apellidos as clt_apellidos_actual, c.clt_cedula as clt_cedula_actual\n"
+            "  from solicitud_cambio_datos_cliente s\n"
+            "  left join clientes c\n"
+            "    on c.cia_codigo = s.cia_codigo and c.clt_codigo = s.codigo_cliente");
+
+    // Kinds of next action a customer note names.
+    r.tabla("accion")
+        .col("cia_codigo", "varchar(4)")
+        .col("codigo_accion", "integer")
+        .col("descripcion_accion", "varchar(50)")
+        .col("estado", "varchar(1)")
+        .pk({"cia_codigo", "codigo_accion"});
 
     // Guarantors ("codeudor") of a customer; the customer search finds customers by their names.
     r.tabla("fiadores_clientes")

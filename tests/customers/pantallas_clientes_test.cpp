@@ -94,7 +94,8 @@ TEST_P(PantallasClientes, EveryScreenIsRegisteredNamedInTheMenuAndOpens)
     for (const menu::Item& i : menu::Items())
         if (i.clase) enMenu << QString::fromLatin1(i.clase);
     for (const char* clase :
-         {"TFdefTiposClientes", "TFdefGruposClientes", "TFdefStatusClientes", "TFdefClientes"}) {
+         {"TFdefTiposClientes", "TFdefGruposClientes", "TFdefStatusClientes", "TFdefClientes",
+          "TFStatusNota", "Tfacciones"}) {
         SCOPED_TRACE(clase);
         EXPECT_TRUE(enMenu.contains(clase));
         ASSERT_TRUE(VentanaRegistrada(clase));
