@@ -9,6 +9,8 @@
 #include "inventory/uopearticulos.h"
 #include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproactualizarinvfisico.h"
+#include "inventory/uproinventariofisico.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/urepexistencias.h"
@@ -32,6 +34,8 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
+    RegistrarVentana("TFProInventarioFisico", [] { return new TFProInventarioFisico; });
+    RegistrarVentana("TFProActualizarInvFisico", [] { return new TFProActualizarInvFisico; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
     RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
     RegistrarVentana("TFRepInventarioActualVendedores",
