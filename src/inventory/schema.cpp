@@ -679,6 +679,51 @@ void quimbo_schema_inventory(schema::Registro& r)
             .exec();
     });
 
+    // Physical counts: one row per count, numbered per company over all locations.
+    r.tabla("conteo_fisico")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("loc_codigo", "varchar(4)", true)
+        .col("con_codigo", "integer", true)
+        .col("con_toma", "integer")
+        .col("con_fecha", "datetime")
+        .col("con_observacion", "varchar(200)")
+        .col("alm_codigo", "varchar(4)")
+        .col("lin_codigo", "varchar(4)")
+        .col("sbl_codigo", "varchar(4)")
+        .col("mar_codigo", "varchar(4)")
+        .col("con_tipo", "varchar(1)")
+        .col("con_sumar_existencia", "varchar(1)")
+        .col("con_estado", "varchar(1)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("fecha_add", "datetime")
+        .col("hora_add", "varchar(8)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("fecha_mod", "datetime")
+        .col("hora_mod", "varchar(8)")
+        .pk({"cia_codigo", "loc_codigo", "con_codigo"})
+        .indice({"cia_codigo", "con_codigo"});
+
+    // The counted lines; each take keeps its quantity in a column of its own.
+    r.tabla("conteo_fisico_detalle")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("loc_codigo", "varchar(4)", true)
+        .col("con_codigo", "integer", true)
+        .col("dco_item", "integer", true)
+        .col("dco_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("unm_codigo", "varchar(10)")
+        .col("dco_toma1", "numeric(18,2)")
+        .col("dco_toma2", "numeric(18,2)")
+        .col("dco_toma3", "numeric(18,2)")
+        .col("dco_estado", "varchar(1)")
+        .col("ara_existencia", "numeric(18,2)")
+        .col("ara_costo", "numeric(18,4)")
+        .col("ara_costo_total", "numeric(18,2)")
+        .col("sar_codigo", "varchar(30)")
+        .pk({"cia_codigo", "loc_codigo", "con_codigo", "dco_item"});
+
     // Phases that inventory transactions may name; a code table the lookup key offers.
     r.tabla("fases")
         .col("cia_codigo", "varchar(4)")

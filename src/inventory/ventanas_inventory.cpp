@@ -8,11 +8,13 @@
 #include "inventory/umaestrosinventario.h"
 #include "inventory/uopearticulos.h"
 #include "inventory/uproactualizacionmovimientos.h"
-#include "inventory/uproajustesinventario.h"
+#include "inventory/uproactualizarinvfisico.h"
 #include "inventory/uproactualizarpreciocosto.h"
-#include "inventory/uprotransferenciainventario.h"
+#include "inventory/uproajustesinventario.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
+#include "inventory/uproinventariofisico.h"
+#include "inventory/uprotransferenciainventario.h"
 #include "inventory/urepexistencias.h"
 #include "inventory/urepimpresionetiquetas.h"
 
@@ -35,6 +37,8 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
+    RegistrarVentana("TFProInventarioFisico", [] { return new TFProInventarioFisico; });
+    RegistrarVentana("TFProActualizarInvFisico", [] { return new TFProActualizarInvFisico; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
     RegistrarVentana("TFproActualizarPrecioCosto", [] { return new TFproActualizarPrecioCosto; });
     RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
