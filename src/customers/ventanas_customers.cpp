@@ -4,6 +4,7 @@
 #include "customers/udefgruposclientes.h"
 #include "customers/udefstatusclientes.h"
 #include "customers/udeftiposclientes.h"
+#include "customers/usolicitudcredito.h"
 
 void quimbo_ventanas_customers()
 {
@@ -11,4 +12,8 @@ void quimbo_ventanas_customers()
     RegistrarVentana("TFdefGruposClientes", [] { return new TFdefGruposClientes; });
     RegistrarVentana("TFdefStatusClientes", [] { return new TFdefStatusClientes; });
     RegistrarVentana("TFdefClientes", [] { return new TFdefClientes; });
+    RegistrarVentana("TFdefsolicitudcredito", [] { return new TFdefsolicitudcredito; });
+    RegistrarVentana("TFAprobacionsolicitudcredito",
+                     [] { return new TFAprobacionsolicitudcredito; });
+    RegistrarVentana("TFanulacionsolicitudcredito", [] { return new TFanulacionsolicitudcredito; });
 }
