@@ -112,7 +112,7 @@ TEST_P(Solicitudes, RefusalsBeforeAnythingIsStored)
 
     c().execRaw("delete from secuencias where sec_codigo = 'SCR'");
     EXPECT_EQ(rechazo([&] { ProximoNumeroSolicitud(c()); }), "(silencio)");
-    EXPECT_TRUE(mensajes->contains(kSinSecuenciaSolicitudes));
+    EXPECT_TRUE((*mensajes)->contains(kSinSecuenciaSolicitudes));
 }
 
 TEST_P(Solicitudes, LinesGiveTheAmountsCostAndMargin)
@@ -212,14 +212,14 @@ TEST_P(Solicitudes, FailedApprovalChangesNeitherCustomerNorApplication)
     // A seller missing: its message first, then a cancellation with nothing after the prefix.
     c().execRaw("update solicitud_credito set ven_codigo = null");
     EXPECT_EQ(rechazo([&] { AprobarSolicitud(c(), numero); }), "(silencio)");
-    EXPECT_TRUE(mensajes->contains(kFaltaVendedor));
+    EXPECT_TRUE((*mensajes)->contains(kFaltaVendedor));
     // A customer type missing: its text is the error.
     c().execRaw("update solicitud_credito set ven_codigo = 'VE', tcl_codigo = null");
     EXPECT_EQ(rechazo([&] { AprobarSolicitud(c(), numero); }), kFaltaTipoCliente);
     // The customer gone.
     c().execRaw("update solicitud_credito set tcl_codigo = 'TC', codigo_cliente = 'OTRO'");
     EXPECT_EQ(rechazo([&] { AprobarSolicitud(c(), numero); }), "(silencio)");
-    EXPECT_TRUE(mensajes->contains(kClienteAprobacionNoExiste));
+    EXPECT_TRUE((*mensajes)->contains(kClienteAprobacionNoExiste));
     EXPECT_DOUBLE_EQ(limiteCliente(), 10000);
     EXPECT_EQ(estado(numero), "P");
 }
