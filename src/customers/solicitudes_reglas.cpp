@@ -120,12 +120,12 @@ QString SolicitudAbiertaDe(db::Connection& c, const QString& codigo_cliente,
     db::Query q(c);
     q.sql("select clt_codigo from solicitud_credito")
         .sql(" where cia_codigo = :cia and codigo_cliente = :clt and clt_estado = 'P'")
-        .sql("   and clt_codigo <> :excepto")
-        .sql(" order by clt_codigo")
         .bind("cia", gs_cia_codigo)
-        .bind("clt", codigo_cliente.trimmed())
-        .bind("excepto", excepto.trimmed())
-        .open();
+        .bind("clt", codigo_cliente.trimmed());
+    // A blank text binds as null, which no comparison matches: the condition only with a number.
+    if (!excepto.trimmed().isEmpty())
+        q.sql("   and clt_codigo <> :excepto").bind("excepto", excepto.trimmed());
+    q.sql(" order by clt_codigo").open();
     return q.isEmpty() ? QString() : q.str("clt_codigo").trimmed();
 }
 

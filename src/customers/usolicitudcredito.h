@@ -14,7 +14,6 @@ class QPushButton;
 class QTableWidget;
 
 class TFSolicitudCreditoBase : public ui::ChildWindow {
-    Q_OBJECT
   public:
     // editable: the entry screen (customer fields and goods may be typed).
     TFSolicitudCreditoBase(const QString& forma, const QString& titulo, bool editable,
@@ -58,7 +57,6 @@ class TFSolicitudCreditoBase : public ui::ChildWindow {
 };
 
 class TFdefsolicitudcredito : public TFSolicitudCreditoBase {
-    Q_OBJECT
   public:
     explicit TFdefsolicitudcredito(QWidget* parent = nullptr);
 
@@ -79,7 +77,6 @@ class TFdefsolicitudcredito : public TFSolicitudCreditoBase {
 };
 
 class TFAprobacionsolicitudcredito : public TFSolicitudCreditoBase {
-    Q_OBJECT
   public:
     explicit TFAprobacionsolicitudcredito(QWidget* parent = nullptr);
     void aprobar();
@@ -87,7 +84,6 @@ class TFAprobacionsolicitudcredito : public TFSolicitudCreditoBase {
 };
 
 class TFanulacionsolicitudcredito : public TFSolicitudCreditoBase {
-    Q_OBJECT
   public:
     explicit TFanulacionsolicitudcredito(QWidget* parent = nullptr);
     void anular();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 
 #include "platform/office/plantillartf.h"
 
@@ -23,7 +25,7 @@ TEST(PlantillaRtf, FillsEveryPlaceholderLongestFirstWithEscapedValues)
         {"accented and foreign letters", "@x", {{"@x", QStringLiteral("Peña €Ω")}},
          "Pe\\'f1a \\'80\\u937?"},
         {"line breaks", "@x", {{"@x", "uno\r\ndos\tfin"}}, "uno\\par dos\\tab fin"},
-        {"accented placeholder as saved", "@a\\'f1o y @año", {{QStringLiteral("@año"), "2026"}},
+        {"accented placeholder as saved", "@a\\'f1o y @a\xf1o", {{QStringLiteral("@año"), "2026"}},
          "2026 y 2026"},
         {"a value is not read again", "@a @b", {{"@a", "@b"}, {"@b", "X"}}, "@b X"},
         {"split by formatting is not found", "@cli{\\b ente}", {{"@cliente", "X"}},
