@@ -4,6 +4,7 @@
 #include "customers/udefgruposclientes.h"
 #include "customers/udefstatusclientes.h"
 #include "customers/udeftiposclientes.h"
+#include "customers/usolicitudcredito.h"
 #include "customers/ustatusnota.h"
 
 void quimbo_ventanas_customers()
@@ -14,4 +15,8 @@ void quimbo_ventanas_customers()
     RegistrarVentana("TFdefClientes", [] { return new TFdefClientes; });
     RegistrarVentana("TFStatusNota", [] { return new TFStatusNota; });
     RegistrarVentana("Tfacciones", [] { return new Tfacciones; });
+    RegistrarVentana("TFdefsolicitudcredito", [] { return new TFdefsolicitudcredito; });
+    RegistrarVentana("TFAprobacionsolicitudcredito",
+                     [] { return new TFAprobacionsolicitudcredito; });
+    RegistrarVentana("TFanulacionsolicitudcredito", [] { return new TFanulacionsolicitudcredito; });
 }
