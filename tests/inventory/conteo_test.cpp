@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -356,8 +355,9 @@ TEST_P(ConteoFisicoPrueba, ComparacionConPerpetuo)
     EXPECT_EQ(CompletarConteoGeneral(c(), "01", g, 1), 0);
 }
 
-// A count of 20,000 lines saves and posts in one transaction each.
-TEST_P(ConteoFisicoPrueba, RendimientoVeinteMilLineas)
+// A count of 20,000 lines saves and posts whole: every line reaches stock and the entry, however
+// the statements are batched.
+TEST_P(ConteoFisicoPrueba, VeinteMilLineasSeGrabanYPostean)
 {
     const int articulos = 200;
     for (int i = 0; i < articulos; ++i)
@@ -369,14 +369,8 @@ TEST_P(ConteoFisicoPrueba, RendimientoVeinteMilLineas)
         k.lineas.append({.art_codigo = QString("R%1").arg(i % articulos, 3, 10, QChar('0')),
                          .cantidad = 1,
                          .costo = 2});
-    QElapsedTimer reloj;
-    reloj.start();
     const qint64 n = GrabarConteoFisico(c(), k);
-    const double grabar = reloj.elapsed() / 1000.0;
-    reloj.restart();
     ASSERT_EQ(postear(n), "");
-    const double posteo = reloj.elapsed() / 1000.0;
-    std::printf("conteo de 20000 lineas: grabar %.2f s, postear %.2f s\n", grabar, posteo);
     EXPECT_EQ(fila("R007").existencia, 100);
     EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'EN'"), 20000);
 }
