@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/reporteajustes.h"
 #include "platform/db/query.h"
@@ -28,19 +29,6 @@ const QString kMascara = "###,###,##0.00";
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-// The article of the working context's inventory type; empty when not found.
-db::Row leerArticulo(const QString& art_codigo)
-{
-    db::Query q(conexion());
-    q.sql("select * from articulos")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art_codigo)
-        .open();
-    return q.isEmpty() ? db::Row() : q.row();
 }
 
 }  // namespace
@@ -215,14 +203,14 @@ bool Tfproajustesinventario::articuloExit(int row)
 {
     const QString codigo = sgDetalle->cells(cProducto, row).trimmed();
     if (codigo.isEmpty()) return true;
-    db::Row art = leerArticulo(codigo);
+    db::Row art = LeerArticulo(conexion(), codigo);
     if (art.isEmpty()) {
         // Not found: the lookup opens with the text typed, and the chosen code is read.
         gs_texto_buscar = codigo;
         gs_campo_grid = "art_codigo";
         ConsultarControlActivo(sgDetalle);
         gs_texto_buscar.clear();
-        art = leerArticulo(sgDetalle->cells(cProducto, row).trimmed());
+        art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
         if (art.isEmpty()) return false;
     }
     if (art.str("art_controla_existencia").trimmed() != "S")
@@ -264,7 +252,7 @@ bool Tfproajustesinventario::unidadExit(int row)
         sgDetalle->setCells(cUnm, row, QString());
         throw Rechazo("Unidad de medida no encontrada.");
     }
-    const db::Row art = leerArticulo(sgDetalle->cells(cProducto, row).trimmed());
+    const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
     const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
     if (!base.isEmpty() && base != unm) {
         db::Query c(conexion());

@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
@@ -27,18 +28,6 @@ const QString kMascara = "###,###,##0.00";
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-db::Row leerArticulo(const QString& art_codigo)
-{
-    db::Query q(conexion());
-    q.sql("select * from articulos")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art_codigo)
-        .open();
-    return q.isEmpty() ? db::Row() : q.row();
 }
 
 // Fills a list with the company's codes and names, in the order the database gives them. A
@@ -273,13 +262,13 @@ bool TFProTransferenciaInventario::articuloExit(int row)
 {
     const QString codigo = sgDetalle->cells(cCodigo, row).trimmed();
     if (codigo.isEmpty()) return true;
-    db::Row art = leerArticulo(codigo);
+    db::Row art = LeerArticulo(conexion(), codigo);
     if (art.isEmpty()) {
         gs_texto_buscar = codigo;
         gs_campo_grid = "art_codigo";
         ConsultarControlActivo(sgDetalle);
         gs_texto_buscar.clear();
-        art = leerArticulo(sgDetalle->cells(cCodigo, row).trimmed());
+        art = LeerArticulo(conexion(), sgDetalle->cells(cCodigo, row).trimmed());
         if (art.isEmpty()) return false;
     }
     if (art.str("art_controla_existencia").trimmed() != "S")
@@ -306,7 +295,7 @@ bool TFProTransferenciaInventario::cantidadExit(int row)
         throw Rechazo("Artículo no encontrado en el almacén origen.");
     }
     // The stock is counted in base units; a line in boxes needs the units they hold.
-    const db::Row art = leerArticulo(codigo);
+    const db::Row art = LeerArticulo(conexion(), codigo);
     const double factor = FactorConversionLinea(conexion(), sgDetalle->cells(cUnm, row),
                                                 art.str("unm_codigo"));
     if (cantidad * factor > stock->dbl("ara_existencia") + 1e-9) {
