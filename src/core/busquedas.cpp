@@ -21,7 +21,7 @@ db::Connection& conexion()
 }
 
 // Keyed lookup of the data module (it runs the access checks of locations and warehouses).
-db::Row porDataset(const char* dataset, const QVariantHash& claves)
+db::Row porDataset(const char* dataset, const ClavesBusqueda& claves)
 {
     conexion();
     return fdatamodulo->Buscar(dataset, claves);

@@ -100,28 +100,47 @@ const std::vector<Consulta>& consultas()
 
 const Consulta* buscarConsulta(const QString& nombre)
 {
+    // Keyed by the name as the program spells it and by its lower case, so the usual call finds
+    // it without building a lower-case copy.
     static const QHash<QString, const Consulta*> indice = [] {
         QHash<QString, const Consulta*> h;
-        for (const Consulta& c : consultas()) h.insert(QString(c.nombre).toLower(), &c);
+        for (const Consulta& c : consultas()) {
+            h.insert(QString(c.nombre), &c);
+            h.insert(QString(c.nombre).toLower(), &c);
+        }
         return h;
     }();
-    return indice.value(nombre.toLower(), nullptr);
+    const auto it = indice.constFind(nombre);
+    return it != indice.constEnd() ? *it : indice.value(nombre.toLower(), nullptr);
 }
 
-// The lookup's statement, built once: the same text every time, which the connection keeps
-// prepared.
-const QString& sentencia(const Consulta& c)
+// What a lookup runs, built once per lookup: the same text every time, which the connection
+// keeps prepared, and the names of its parameters.
+struct Preparada {
+    QString sql;
+    std::vector<std::pair<const char*, QString>> parametros;  // as the callers name them, bound
+    enum { Ninguno, Localidad, Almacen } acceso = Ninguno;
+};
+
+const Preparada& preparada(const Consulta& c)
 {
-    static QHash<const Consulta*, QString> hechas;
+    static QHash<const Consulta*, Preparada> hechas;
     auto it = hechas.constFind(&c);
     if (it != hechas.constEnd()) return *it;
+    Preparada p;
     QStringList condiciones;
-    for (const Clave& k : c.claves)
-        condiciones << QString(k.columna) + " = :" + (k.parametro ? k.parametro : k.columna);
+    for (const Clave& k : c.claves) {
+        const char* parametro = k.parametro ? k.parametro : k.columna;
+        condiciones << QString(k.columna) + " = :" + QString::fromLatin1(parametro);
+        p.parametros.emplace_back(parametro, QString::fromLatin1(parametro));
+    }
     if (*c.condicion) condiciones << c.condicion;
-    QString sql = QString("select * from ") + c.tabla + "\n where " + condiciones.join(" and ");
-    if (*c.orden) sql += QString("\n order by ") + c.orden;
-    return *hechas.insert(&c, sql);
+    p.sql = QString("select * from ") + c.tabla + "\n where " + condiciones.join(" and ");
+    if (*c.orden) p.sql += QString("\n order by ") + c.orden;
+    const QString n = QString(c.nombre).toLower();
+    if (n == "qrylocalidad") p.acceso = Preparada::Localidad;
+    if (n == "qryalmacenes") p.acceso = Preparada::Almacen;
+    return *hechas.insert(&c, p);
 }
 
 db::Row primeraFila(db::Query& q)
@@ -139,22 +158,23 @@ QStringList Tfdatamodulo::DatasetsConClave()
     return out;
 }
 
-db::Row Tfdatamodulo::Buscar(const QString& dataset, const QVariantHash& parametros)
+db::Row Tfdatamodulo::Buscar(const QString& dataset, const ClavesBusqueda& parametros)
 {
     const Consulta* c = buscarConsulta(dataset);
     if (!c) throw db::Error("Consulta desconocida: " + dataset);
-    db::Query q(principal(), sentencia(*c));
-    for (const Clave& k : c->claves) {
-        const QString parametro = QLatin1StringView(k.parametro ? k.parametro : k.columna);
-        const auto valor = parametros.constFind(parametro);
-        if (valor == parametros.constEnd()) throw db::Error("Parámetro sin valor: " + parametro);
-        q.bind(parametro, *valor);
+    const Preparada& p = preparada(*c);
+    db::Query q(principal(), p.sql);
+    for (const auto& [parametro, nombre] : p.parametros) {
+        const QVariant* valor = nullptr;
+        for (const auto& [dado, v] : parametros)
+            if (qstrcmp(dado, parametro) == 0) valor = &v;
+        if (!valor) throw db::Error("Parámetro sin valor: " + nombre);
+        q.bind(nombre, *valor);
     }
     const db::Row fila = primeraFila(q);
     if (!fila.isEmpty()) {
-        const QString n = dataset.toLower();
-        if (n == "qrylocalidad") ValidarAccesoLocalidad(fila.str("loc_codigo"));
-        if (n == "qryalmacenes") ValidarAccesoAlmacen(fila.str("alm_codigo"));
+        if (p.acceso == Preparada::Localidad) ValidarAccesoLocalidad(fila.str("loc_codigo"));
+        if (p.acceso == Preparada::Almacen) ValidarAccesoAlmacen(fila.str("alm_codigo"));
     }
     return fila;
 }

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantHash>
+#include <QVarLengthArray>
+#include <QVariant>
+#include <utility>
 #include <memory>
 
 #include "platform/db/row.h"
@@ -20,6 +22,10 @@ class Registro;
 // The data module: the database connections and the datasets that keep the working context in
 // step with the selected company, location and inventory type. One instance, fdatamodulo,
 // created before everything else and freed last.
+// The key values of a keyed lookup by parameter name. Lookups run on every field a user
+// leaves: a short list kept on the stack costs far less to build than a hash.
+using ClavesBusqueda = QVarLengthArray<std::pair<const char*, QVariant>, 4>;
+
 class Tfdatamodulo {
     // Declared first: the two layer names below refer to it.
     std::unique_ptr<db::Connection> principal_;
@@ -78,7 +84,7 @@ public:
     // Keyed lookups by dataset name ("qryCliente"): every column of the row whose key columns
     // equal the parameters; an empty row when none. qryLocalidad and qryAlmacenes check the
     // user's access and throw Rechazo with the message when it is refused.
-    db::Row Buscar(const QString& dataset, const QVariantHash& parametros);
+    db::Row Buscar(const QString& dataset, const ClavesBusqueda& parametros);
     static QStringList DatasetsConClave();
 
     // Base-folder rule: the program folder when it holds the connection file, else the fixed one.

@@ -425,8 +425,8 @@ TEST_P(Contexto, AccessChecksApplyOnlyWhenTheCompanyHasUserGroups)
 {
     agregarLocalidad("01", "02", "NOFISCAL");
     gs_usr_codigo = "ANA";
-    const QVariantHash loc{{"cia_codigo", "01"}, {"loc_codigo", "02"}};
-    const QVariantHash alm{{"cia_codigo", "01"}, {"alm_codigo", "01"}};
+    const ClavesBusqueda loc{{"cia_codigo", "01"}, {"loc_codigo", "02"}};
+    const ClavesBusqueda alm{{"cia_codigo", "01"}, {"alm_codigo", "01"}};
     EXPECT_FALSE(fdatamodulo->HayGruposUsuarios());
     EXPECT_EQ(fdatamodulo->Buscar("qryLocalidad", loc).str("loc_descripcion"), "LOC 02");
 

@@ -206,7 +206,14 @@ Query& Query::clear()
 
 Query& Query::bind(const QString& name, const QVariant& value)
 {
-    params_.insert(name.toLower(), value);
+    const QString clave = name.toLower();
+    for (auto& p : params_) {
+        if (p.first == clave) {
+            p.second = value;
+            return *this;
+        }
+    }
+    params_.append({clave, value});
     return *this;
 }
 
@@ -276,8 +283,13 @@ void Query::run(bool select, int* affected)
     QVariantList bound;
     bound.reserve(names.size());
     for (const QString& name : names) {
-        auto it = params_.constFind(name);
-        if (it == params_.constEnd()) throw Error("Parámetro sin valor: " + name);
+        const QVariant* it = nullptr;
+        for (const auto& p : params_)
+            if (p.first == name) {
+                it = &p.second;
+                break;
+            }
+        if (!it) throw Error("Parámetro sin valor: " + name);
         // Every value typed or pasted reaches the engines here. A NUL cuts SQLite's text short
         // (a search would find rows it must not) and breaks PostgreSQL's statement, and no other
         // control character belongs in a code or a search either: refused before anything runs.

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 
@@ -62,7 +64,8 @@ private:
 
     Connection& c_;
     QStringList lines_;
-    QHash<QString, QVariant> params_;
+    // Few per statement: a short list searched in order costs less than a hash.
+    QVarLengthArray<QPair<QString, QVariant>, 8> params_;
     std::shared_ptr<const Columns> columns_;
     QList<QVariantList> rows_;
     qsizetype pos_ = 0;

@@ -49,9 +49,10 @@ public:
             *columns = columns_;
             const int count = sqlite3_column_count(stmt_);
             while (rc == SQLITE_ROW) {
-                QVariantList fila;
-                fila.reserve(count);
-                for (int i = 0; i < count; ++i) fila << value(i);
+                // Sized once and filled in place: cheaper than growing the list value by value.
+                QVariantList fila(count);
+                QVariant* v = fila.data();
+                for (int i = 0; i < count; ++i) v[i] = value(i);
                 rows->append(std::move(fila));
                 rc = sqlite3_step(stmt_);
             }
@@ -108,7 +109,19 @@ private:
     int bindText(int i, const QString& s)
     {
         QByteArray& b = textos_[i - 1];
-        b = s.toUtf8();
+        // Codes and flags are plain ASCII: copied into the buffer kept from the last run
+        // instead of a new one each time.
+        const qsizetype n = s.size();
+        const QChar* u = s.constData();
+        qsizetype k = 0;
+        while (k < n && u[k].unicode() < 0x80) ++k;
+        if (k == n) {
+            b.resize(n);
+            char* d = b.data();
+            for (qsizetype j = 0; j < n; ++j) d[j] = static_cast<char>(u[j].unicode());
+        } else {
+            b = s.toUtf8();
+        }
         return sqlite3_bind_text(stmt_, i, b.constData(), static_cast<int>(b.size()),
                                  SQLITE_STATIC);
     }
@@ -124,8 +137,11 @@ private:
                 return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, i)));
             case SQLITE_FLOAT:
                 return sqlite3_column_double(stmt_, i);
-            case SQLITE_NULL:
-                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_NULL: {
+                // A null of text type, as the Qt driver gives; copied from one built once.
+                static const QVariant nulo{QMetaType::fromType<QString>()};
+                return nulo;
+            }
             default:
                 return text(i);
         }
