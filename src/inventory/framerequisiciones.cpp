@@ -161,9 +161,22 @@ void TFramerequisicionesinventario::btncerrarCriterioClick()
     pnlCriterio->hide();
 }
 
+void TFramerequisicionesinventario::mostrar()
+{
+    if (QWidget* pantalla = parentWidget()) {
+        if (isHidden()) tamanoPantalla_ = pantalla->size();
+        pantalla->resize(width() + 10, height() + 10);
+    }
+    move(2, 2);
+    show();
+    raise();
+}
+
 void TFramerequisicionesinventario::btncerrarClick()
 {
     hide();
+    if (QWidget* pantalla = parentWidget(); pantalla && tamanoPantalla_.isValid())
+        pantalla->resize(tamanoPantalla_);
     Q_EMIT cerrado();
 }
 

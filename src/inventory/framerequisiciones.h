@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QSize>
 
 #include "platform/db/row.h"
 #include "platform/ui/childwindow.h"
@@ -46,6 +47,10 @@ class TFramerequisicionesinventario : public QFrame {
     void btn1Click();
     void dblcompaniaExit();
 
+    // Embedded in a screen: grows the screen to the search's size and shows the search over it;
+    // closing the search hides it and gives the screen its size back.
+    void mostrar();
+
     // The rows listed, and the one selected (empty when none).
     const QList<db::Row>& qryrequisiciones() const { return filas_; }
     db::Row seleccionada() const;
@@ -56,6 +61,7 @@ class TFramerequisicionesinventario : public QFrame {
 
   private:
     QList<db::Row> filas_;
+    QSize tamanoPantalla_;
 };
 
 // "Consulta de Requisiciones de Inventario": the search alone.

@@ -148,12 +148,7 @@ std::unique_ptr<report::Report> TFRepTransferencias::generarReporte()
     if (filas.isEmpty()) throw db::Error("No se encontraron transacciones.");
 
     EncabezadoReporte e = encabezado("Reporte de Transferencias entre almacenes");
-    db::Row loc;
-    BuscarLocalidad(gs_loc_codigo, false, &loc);
-    e.lineas << (loc.isEmpty() ? QString() : loc.str("loc_descripcion").trimmed())
-             << (loc.isEmpty() ? QString()
-                               : "Telefono: " + loc.str("loc_telefono").trimmed() +
-                                     "   Fax: " + loc.str("loc_fax").trimmed());
+    e.lineas = LineasLocalidad(true);
     QString periodo;
     if (!edittri_fechad->isBlank()) periodo = "Desde el: " + edittri_fechad->text().trimmed();
     if (!edittri_fechah->isBlank()) periodo += " Hasta el: " + edittri_fechah->text().trimmed();

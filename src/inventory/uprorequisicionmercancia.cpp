@@ -111,13 +111,8 @@ TFProRequisicionMercancia::TFProRequisicionMercancia(QWidget* parent)
     presentar = [this](report::Report& r) { report::Preview::run(r, true, this); };
 
     resize(760, 480);
-    awith = width();
-    aHeight = height();
     Framerequisicionesinventario1 = new TFramerequisicionesinventario(this);
-    Framerequisicionesinventario1->move(2, 2);
     Framerequisicionesinventario1->hide();
-    connect(Framerequisicionesinventario1, &TFramerequisicionesinventario::cerrado, this,
-            [this] { Framerequisicionesinventario1btncerrarClick(); });
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
 
     limpiar();
@@ -296,13 +291,10 @@ void TFProRequisicionMercancia::btnImprimirClick()
 
 void TFProRequisicionMercancia::btnfiltrarClick()
 {
-    resize(Framerequisicionesinventario1->width() + 10, Framerequisicionesinventario1->height() + 10);
-    Framerequisicionesinventario1->show();
-    Framerequisicionesinventario1->raise();
+    Framerequisicionesinventario1->mostrar();
 }
 
 void TFProRequisicionMercancia::Framerequisicionesinventario1btncerrarClick()
 {
-    Framerequisicionesinventario1->hide();
-    resize(awith, aHeight);
+    Framerequisicionesinventario1->btncerrarClick();
 }

@@ -56,6 +56,4 @@ class TFProRequisicionMercancia : public TFormaDocumento {
   private:
     void FormActivate();
     bool filaTerminada(int row);
-    int awith = 0;
-    int aHeight = 0;
 };

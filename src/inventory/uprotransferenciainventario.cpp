@@ -81,13 +81,8 @@ TFProTransferenciaInventario::TFProTransferenciaInventario(QWidget* parent)
     connect(this, &ui::ChildWindow::closing, this, [] { gs_forma_activa.clear(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
     resize(860, 560);
-    awith = width();
-    aHeight = height();
     Framerequisicionesinventario1 = new TFramerequisicionesinventario(this);
-    Framerequisicionesinventario1->move(2, 2);
     Framerequisicionesinventario1->hide();
-    connect(Framerequisicionesinventario1, &TFramerequisicionesinventario::cerrado, this,
-            [this] { Framerequisicionesinventario1btncerrarClick(); });
     connect(Framerequisicionesinventario1, &TFramerequisicionesinventario::elegida, this,
             [this](const db::Row& r) {
                 ui::guarded([&] { Framerequisicionesinventario1DBAdvGrid1DblClick(r); });
@@ -406,15 +401,12 @@ void TFProTransferenciaInventario::GetRequisicion(const QString& cia, const QStr
 
 void TFProTransferenciaInventario::btnfiltrarClick()
 {
-    resize(Framerequisicionesinventario1->width() + 10, Framerequisicionesinventario1->height() + 10);
-    Framerequisicionesinventario1->show();
-    Framerequisicionesinventario1->raise();
+    Framerequisicionesinventario1->mostrar();
 }
 
 void TFProTransferenciaInventario::Framerequisicionesinventario1btncerrarClick()
 {
-    Framerequisicionesinventario1->hide();
-    resize(awith, aHeight);
+    Framerequisicionesinventario1->btncerrarClick();
 }
 
 void TFProTransferenciaInventario::Framerequisicionesinventario1DBAdvGrid1DblClick(const db::Row& req)

@@ -96,6 +96,4 @@ class TFProTransferenciaInventario : public TFormaDocumento {
     QString aTdoEntrada;
     qint64 aRequisicionid = 0;
     QString ls_mod_imp = "S";
-    int awith = 0;
-    int aHeight = 0;
 };

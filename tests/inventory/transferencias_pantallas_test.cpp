@@ -49,8 +49,6 @@ protected:
         prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E"});
         ejecutar("update parametros_inv set tdo_salida_transferencia = 'TR',"
                  " tdo_entrada_transferencia = 'TE' where cia_codigo = '01'");
-        ejecutar("create table if not exists choferes (cia_codigo varchar(4),"
-                 " cho_codigo varchar(10), cho_nombres varchar(60))");
         prueba::insertarFila(c(), "choferes",
                              {{"cia_codigo", "01"}, {"cho_codigo", "C1"}, {"cho_nombres", "PEDRO"}});
         prueba::insertarFila(c(), "medios_transporte",
