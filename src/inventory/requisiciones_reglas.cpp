@@ -47,9 +47,17 @@ bool GrabarRequisicion(db::Connection& c, Requisicion& r)
 
     GrabadorDocumento g(kTablasRequisicion);
     bool existe = false;
-    g.verificar = [&](db::Connection&) {
+    g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.isEmpty()) throw Rechazo("Debe especificar un tipo de documento");
         if (!r.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
+        // Another kind's type would number the requisition from that kind's counter.
+        db::Query t(cx);
+        t.sql("select tdo_tipo from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+            .bind("cia", gs_cia_codigo)
+            .bind("tdo", d.tdo_codigo)
+            .open();
+        if (t.isEmpty() || t.str("tdo_tipo").trimmed() != "RM")
+            throw Rechazo("Tipo de Documento no Valido.");
     };
     g.alModificar = [&](const db::Row& existente) {
         existe = true;

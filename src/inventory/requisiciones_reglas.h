@@ -33,8 +33,8 @@ struct Requisicion {
 
 // Saves the requisition pending in one transaction: header (its warehouse that of the first
 // saved line), lines numbered 1, 2 ... without gaps, older items beyond removed. A new
-// requisition gets its identifier, which transfers keep. A requisition no longer pending is
-// refused. False when the save failed (the message was shown, nothing was written); the number
+// requisition gets its identifier, which transfers keep. A type of another kind than "RM" and a
+// requisition no longer pending are refused. False when the save failed (the message was shown, nothing was written); the number
 // is in r.numero on success.
 bool GrabarRequisicion(db::Connection& c, Requisicion& r);
 

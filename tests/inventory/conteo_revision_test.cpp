@@ -187,14 +187,4 @@ TEST_P(RevisionConteo, CountSheetListsTheArticlesAsked)
     EXPECT_TRUE(p.ppReporte()->generate(report::Device::Pdf).texts(0).contains("Reporte de Productos"));
 }
 
-TEST_P(RevisionConteo, ScreensOpenFromTheRegistry)
-{
-    for (const char* clase :
-         {"TFProRevisionInventarioFisico", "TFProComparacionFisicoPerpetuo", "TFRepHojaConteo"}) {
-        QPointer<ui::ChildWindow> w = CrearVentana(clase);
-        ASSERT_TRUE(w) << clase;
-        pantallas << w.data();
-    }
-}
-
 }  // namespace

@@ -221,13 +221,6 @@ TEST_P(Movimientos, StockRewriteNeedsTheWholeHistory)
 
 TEST_P(Movimientos, ReportScreensPrintTheirRows)
 {
-    registrarVentanas();
-    for (const char* clase : {"Tfprocierreinventario", "TfRepMovimientos", "TFRepTransferencias"}) {
-        QPointer<ui::ChildWindow> w = CrearVentana(clase);
-        ASSERT_TRUE(w) << clase;
-        pantallas << w.data();
-    }
-
     // Transfers: every state, or the rejected ones alone ("Nulas").
     auto* t = new TFRepTransferencias;
     pantallas << t;

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "core/globals.h"
+#include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/framerequisiciones.h"
 #include "inventory/requisiciones_reglas.h"
@@ -153,6 +154,13 @@ TEST_P(Requisiciones, SavedPendingNumberedWithoutGapsAndResavedWithFewer)
 
 TEST_P(Requisiciones, FulfilledOrRejectedRequisitionIsNotChanged)
 {
+    // Nor is one saved under a type of another kind.
+    Requisicion ajena = requisicion({{"01", "A1", "CLAVO", "", 2}});
+    ajena.tdo_codigo = "EN";
+    EXPECT_FALSE(GrabarRequisicion(c(), ajena));
+    EXPECT_TRUE((*mensajes)->last().endsWith("Tipo de Documento no Valido."));
+    EXPECT_EQ(contar("requisicion_mercancia"), 0);
+
     for (const QString estado : {"A", "R"}) {
         Requisicion r = requisicion({{"01", "A1", "CLAVO", "", 2}});
         ASSERT_TRUE(GrabarRequisicion(c(), r));
@@ -294,11 +302,20 @@ TEST_P(Requisiciones, PickedInTheTransferSearchRebuildsOnlyTheGrid)
     EXPECT_EQ(t.requisicionid(), id);
 }
 
-TEST_P(Requisiciones, ScreensOpenFromTheRegistry)
+// Every screen of these inventory processes and reports has its menu item, and the item opens it.
+TEST_P(Requisiciones, ScreensOpenFromTheirMenuItems)
 {
-    for (const char* clase : {"TFProRequisicionMercancia", "Tfconsultaquisicionesinventario"}) {
+    const QStringList clases = {"TFProRequisicionMercancia", "Tfconsultaquisicionesinventario",
+                                "Tfprocierreinventario", "TfRepMovimientos", "TFRepTransferencias",
+                                "TFProRevisionInventarioFisico", "TFProComparacionFisicoPerpetuo",
+                                "TFRepHojaConteo"};
+    for (const QString& clase : clases) {
+        bool enMenu = false;
+        for (const menu::Item& i : menu::Items())
+            if (menu::ClasesPosibles(i).contains(clase)) enMenu = true;
+        EXPECT_TRUE(enMenu) << clase.toStdString();
         QPointer<ui::ChildWindow> w = CrearVentana(clase);
-        ASSERT_TRUE(w) << clase;
+        ASSERT_TRUE(w) << clase.toStdString();
         pantallas << w.data();
     }
 }
