@@ -16,3 +16,12 @@ class Report;
 std::unique_ptr<report::Report> CrearReporteAjusteInventario(const QList<db::Row>& lineas,
                                                              bool subrayado,
                                                              const QString& titulo);
+
+// The printout of a transfer (rows of LeerTransferenciaImpresion) on half-letter paper, or letter
+// when the type's format is not "M": source and destination warehouses, the lines, the total
+// and the signature blocks of who dispatched, drove, checked and received. Costs print only
+// when costos. actualizadoPor and usuario are the names of who posted it and who prints it.
+std::unique_ptr<report::Report> CrearReporteTransferencia(const QList<db::Row>& lineas,
+                                                          bool subrayado, bool costos,
+                                                          const QString& actualizadoPor,
+                                                          const QString& usuario);

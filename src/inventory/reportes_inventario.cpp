@@ -259,6 +259,8 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
         .select("       tri.tri_referencia, tri.tri_concepto, tri.tri_estado,")
         .select("       tdo.tdo_descripcion, dti.dti_item, dti.alm_codigo, dti.art_codigo,")
         .select("       dti.dti_cantidad, dti.dti_costo_unitario, dti.dti_costo_neto,")
+        .select("       dti.alm_codigo as origen, dti.alm_destino as destino,")
+        .select("       dti.dti_cantidad * dti.dti_costo_unitario as costo_bruto,")
         .select("       art.art_descripcion, art.art_referencia")
         .from("companias cia")
         .from("localidades loc")
@@ -278,11 +280,12 @@ std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection
         .rangoNumeros("tri.tri_codigo", f.desdeNumero, f.hastaNumero)
         .rangoFechas("tri.tri_fecha", f.desdeFecha, f.hastaFecha);
     const QString estado = f.estado.trimmed().toUpper();
-    if (estado == "P" || estado == "A" || estado == "N")
+    if (estado == "P" || estado == "A" || estado == "N" || estado == "R")
         q->where("tri.tri_estado = :estado").bind("estado", estado);
-    else
+    else if (estado != "*")
         q->where("tri.tri_estado <> 'R'");
     q->igual("dti.alm_codigo", f.alm)
+        .igual("dti.alm_destino", f.almDestino)
         .igual("dti.art_codigo", f.art)
         .orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, dti.dti_item");
     return q;

@@ -100,9 +100,11 @@ struct FiltroTransacciones {
     QString loc, tdo;
     QString desdeNumero, hastaNumero;
     QDate desdeFecha, hastaFecha;
-    // "T" every state but rejected, "P" pending, "A" posted, "N" null.
+    // "T" every state but rejected, "*" every state, "P" pending, "A" posted, "N" null,
+    // "R" rejected.
     QString estado = "T";
     QString alm, art;  // of the lines
+    QString almDestino;  // the lines' receiving warehouse
 };
 std::unique_ptr<CriteriosReporte> ConsultaTransaccionesInventario(db::Connection& c,
                                                                   const FiltroTransacciones& f);

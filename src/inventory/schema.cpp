@@ -4,8 +4,11 @@
 #include "inventory/maestros_inventario.h"
 #include "platform/db/query.h"
 
+void EsquemaMovimientos(schema::Registro& r);
+
 void quimbo_schema_inventory(schema::Registro& r)
 {
+    EsquemaMovimientos(r);
     // The module's master rules go with its tables: this runs once at start-up, before any
     // screen opens.
     RegistrarReglasInventario();

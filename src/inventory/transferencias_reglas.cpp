@@ -245,3 +245,40 @@ RequisicionTransferencia LineasRequisicionTransferencia(db::Connection& c, const
     }
     return r;
 }
+
+QList<db::Row> LeerTransferenciaImpresion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select tri.*, cia.cia_descripcion, loc.loc_descripcion, loc.loc_telefono, loc.loc_fax,")
+        .sql("       loc.loc_direccion, ori.alm_descripcion, des.alm_descripcion as alm_descripcion_destino,")
+        .sql("       tdo.tdo_descripcion, tdo.tdo_formato_impresion, tdo.tdo_autorizar_imprimir,")
+        .sql("       mtr.mtr_descripcion, mtr.mtr_placa, cho.cho_nombres, dti.dti_item,")
+        .sql("       dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario, dti.dti_costo_neto,")
+        .sql("       art.art_descripcion, art.art_referencia")
+        .sql("  from transacciones_inv tri")
+        .sql("  join companias cia on cia.cia_codigo = tri.cia_codigo")
+        .sql("  join localidades loc on loc.cia_codigo = tri.cia_codigo and loc.loc_codigo = tri.loc_codigo")
+        .sql("  join almacenes ori on ori.cia_codigo = tri.cia_codigo and ori.alm_codigo = tri.alm_codigo")
+        .sql("  left join almacenes des on des.cia_codigo = tri.cia_codigo")
+        .sql("       and des.alm_codigo = tri.alm_destino")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo")
+        .sql("       and tdo.tdo_codigo = tri.tdo_codigo")
+        .sql("  left join medios_transporte mtr on mtr.cia_codigo = tri.cia_codigo")
+        .sql("       and mtr.mtr_codigo = tri.mtr_codigo")
+        .sql("  left join choferes cho on cho.cia_codigo = tri.cia_codigo")
+        .sql("       and cho.cho_codigo = tri.cho_codigo")
+        .sql("  join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
+        .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
+        .sql("       and dti.tri_codigo = tri.tri_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :num")
+        .sql(" order by dti.dti_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}

@@ -82,3 +82,11 @@ struct RequisicionTransferencia {
 RequisicionTransferencia LineasRequisicionTransferencia(db::Connection& c, const QString& cia,
                                                         const QString& loc, const QString& tdo,
                                                         qint64 numero, const QString& alm_origen);
+
+// The transfer of the current location as it prints: header with company, location (name,
+// phone, fax, address), source and destination warehouse names, the type's description, print
+// format and print authorisation, transport (mtr_descripcion, mtr_placa) and driver
+// (cho_nombres), and one row per line with the article's description and reference; the source
+// warehouse must exist. Empty when not found.
+QList<db::Row> LeerTransferenciaImpresion(db::Connection& c, const QString& tdo_codigo,
+                                          qint64 numero);

@@ -13,7 +13,10 @@
 #include "core/parametros.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/framerequisiciones.h"
 #include "inventory/motorexistencias.h"
+#include "inventory/reporteajustes.h"
+#include "platform/report/report.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
@@ -62,6 +65,13 @@ TFProTransferenciaInventario::TFProTransferenciaInventario(QWidget* parent)
         aTdoEntrada = par.str("tdo_entrada_transferencia").trimmed();
         aTdoSalida = par.str("tdo_salida_transferencia").trimmed();
     }
+    presentar = [this](report::Report& r) {
+        try {
+            r.print(this);
+        } catch (const report::Error& e) {
+            ui::mostrarError(e.text());
+        }
+    };
     llenarLista(cbchofer, "select cho_codigo as codigo, cho_nombres as nombre from choferes"
                           " where cia_codigo = :cia");
     llenarLista(cbTransporte, "select mtr_codigo as codigo, mtr_descripcion as nombre"
@@ -71,6 +81,13 @@ TFProTransferenciaInventario::TFProTransferenciaInventario(QWidget* parent)
     connect(this, &ui::ChildWindow::closing, this, [] { gs_forma_activa.clear(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
     resize(860, 560);
+    Framerequisicionesinventario1 = new TFramerequisicionesinventario(this);
+    Framerequisicionesinventario1->hide();
+    connect(Framerequisicionesinventario1, &TFramerequisicionesinventario::elegida, this,
+            [this](const db::Row& r) {
+                ui::guarded([&] { Framerequisicionesinventario1DBAdvGrid1DblClick(r); });
+            });
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
 }
 
 TFProTransferenciaInventario::~TFProTransferenciaInventario()
@@ -99,6 +116,10 @@ void TFProTransferenciaInventario::construir()
     edictdo_codigo = f.edit("Documento Origen", "edictdo_codigo", {.lookup = true, .upper = true, .width = 60});
     edictdo_descripcion = f.beside("edictdo_descripcion", {.readOnly = true, .width = 250});
     editnumero_compra = f.edit("Número Origen", "editnumero_compra", {.width = 90});
+    btnfiltrar = new QPushButton("...", cabecera());
+    btnfiltrar->setObjectName("btnfiltrar");
+    btnfiltrar->setToolTip("Buscar requisiciones");
+    f.add(btnfiltrar);
     cbTransporte = f.combo("Transporte", "cbTransporte", {});
     cbchofer = f.combo("Chofer", "cbchofer", {});
 
@@ -120,7 +141,6 @@ void TFProTransferenciaInventario::construir()
                      {"UNM", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cCodigo, cDescripcion, cReferencia, cCantidad});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
-    btnImprimir->hide();
 }
 
 void TFProTransferenciaInventario::FormActivate()
@@ -379,6 +399,29 @@ void TFProTransferenciaInventario::GetRequisicion(const QString& cia, const QStr
     llenarGrid(r.lineas);
 }
 
+void TFProTransferenciaInventario::btnfiltrarClick()
+{
+    Framerequisicionesinventario1->mostrar();
+}
+
+void TFProTransferenciaInventario::Framerequisicionesinventario1btncerrarClick()
+{
+    Framerequisicionesinventario1->btncerrarClick();
+}
+
+void TFProTransferenciaInventario::Framerequisicionesinventario1DBAdvGrid1DblClick(const db::Row& req)
+{
+    Framerequisicionesinventario1btncerrarClick();
+    edictdo_codigo->setText(req.str("tdo_codigo").trimmed());
+    ui::guarded([this] { edictdo_codigoExit(); });
+    editnumero_compra->setText(QString::number(req.integer("rem_codigo")));
+    editalm_codigo->setText(req.str("alm_codigo").trimmed());
+    ui::guarded([this] { editalm_codigoExit(); });
+    // Only the grid is rebuilt: the header fields stay as typed.
+    GetRequisicion(req.str("cia_codigo").trimmed(), req.str("loc_codigo").trimmed(),
+                   req.integer("rem_codigo"), req.str("tdo_codigo").trimmed());
+}
+
 // ---- Stored document ----
 
 void TFProTransferenciaInventario::edittri_codigoExit()
@@ -462,4 +505,46 @@ void TFProTransferenciaInventario::btnGrabarClick()
     edittri_codigo->setText(QString::number(t.numero));
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(t.numero);
+}
+
+void TFProTransferenciaInventario::btnImprimirClick()
+{
+    const QString tdo = editTdo_codigo->text().trimmed();
+    const qint64 numero = edittri_codigo->text().trimmed().toLongLong();
+    if (tdo.isEmpty()) {
+        ui::informar("Debe especificar un tipo de documento.");
+        editTdo_codigo->setFocus();
+        return;
+    }
+    if (numero <= 0) {
+        ui::informar("Debe especificar un número de transacción.");
+        edittri_codigo->setFocus();
+        return;
+    }
+    const QList<db::Row> filas = LeerTransferenciaImpresion(conexion(), tdo, numero);
+    if (filas.isEmpty()) {
+        ui::informar(kTransaccionNoEncontrada);
+        return;
+    }
+    const db::Row& h = filas.first();
+    if (h.flag("tdo_autorizar_imprimir") && h.str("tri_estado").trimmed() != "A") {
+        ui::informar("Esta transferencia no puede se impresa porque no ha sido actualizada.");
+        return;
+    }
+    const bool subrayado = !ObtenerTituloReporte(gs_loc_codigo).isEmpty() && gb_loc_indicador_rep;
+    std::unique_ptr<report::Report> r = CrearReporteTransferencia(
+        filas, subrayado, editTdo_codigo->toolTip() == "S",
+        ObtenerNombreUsuario(h.str("usr_codigo_actualiza").trimmed()),
+        ObtenerNombreUsuario(gs_usr_codigo));
+    r->setPreviewMaximized(true);
+    // Sent to a printer, the transfer is marked printed: changing it then needs the right.
+    r->onAfterPrint([tdo, numero](report::Device d) {
+        if (d != report::Device::Printer) return;
+        try {
+            MarcarTransaccionImpresa(conexion(), tdo, numero);
+        } catch (const db::Error& e) {
+            ui::mostrarError("Error al grabar el estado de la transaccion: " + e.text());
+        }
+    });
+    if (presentar) presentar(*r);
 }

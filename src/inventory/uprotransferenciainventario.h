@@ -1,9 +1,16 @@
 #pragma once
 
+#include <functional>
+
 #include "core/formadocumento.h"
 #include "inventory/transferencias_reglas.h"
 
 class QLineEdit;
+class TFramerequisicionesinventario;
+
+namespace report {
+class Report;
+}
 
 namespace ui {
 class CodeCombo;
@@ -36,6 +43,8 @@ class TFProTransferenciaInventario : public TFormaDocumento {
     QLineEdit* editnumero_compra = nullptr;
     ui::CodeCombo* cbTransporte = nullptr;
     ui::CodeCombo* cbchofer = nullptr;
+    QPushButton* btnfiltrar = nullptr;
+    TFramerequisicionesinventario* Framerequisicionesinventario1 = nullptr;
 
     void editTdo_codigoExit();
     void edittdo_codigo_entradaExit();
@@ -47,8 +56,18 @@ class TFProTransferenciaInventario : public TFormaDocumento {
     void edittri_codigoExit();
     void editnumero_compraExit();
 
+    void btnfiltrarClick();
+    void Framerequisicionesinventario1btncerrarClick();
+    // A requisition picked in the search: its type, number and warehouse go into the header
+    // and its lines into the grid.
+    void Framerequisicionesinventario1DBAdvGrid1DblClick(const db::Row& requisicion);
+
     void btnGrabarClick() override;
+    void btnImprimirClick() override;
     void btnLimpiarClick() override;
+
+    // Shows the printout: the preview, from which it may go to a printer. Tests replace it.
+    std::function<void(report::Report&)> presentar;
 
     // Fills the grid from a posted purchase, or from a requisition of the company and location.
     void GetCompra(const QString& tdo, qint64 numero);

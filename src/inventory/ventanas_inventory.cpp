@@ -1,6 +1,9 @@
 // Screens of the inventory, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "inventory/framerequisiciones.h"
 #include "inventory/replistados.h"
+#include "inventory/repmovimientos.h"
+#include "inventory/reprevisionconteo.h"
 #include "inventory/reptransacciones.h"
 #include "inventory/uconarticulos.h"
 #include "inventory/udefalmacenes.h"
@@ -14,7 +17,9 @@
 #include "inventory/uproajustesinventario.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
+#include "inventory/uprocierreinventario.h"
 #include "inventory/uproinventariofisico.h"
+#include "inventory/uprorequisicionmercancia.h"
 #include "inventory/uprotransferenciainventario.h"
 #include "inventory/urepexistencias.h"
 #include "inventory/urepimpresionetiquetas.h"
@@ -39,6 +44,9 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFProAnulacionSeriales", [] { return new TFProAnulacionSeriales; });
     RegistrarVentana("Tfproajustesinventario", [] { return new Tfproajustesinventario; });
     RegistrarVentana("TFProTransferenciaInventario", [] { return new TFProTransferenciaInventario; });
+    RegistrarVentana("TFProRequisicionMercancia", [] { return new TFProRequisicionMercancia; });
+    RegistrarVentana("Tfconsultaquisicionesinventario",
+                     [] { return new Tfconsultaquisicionesinventario; });
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
@@ -60,6 +68,14 @@ void quimbo_ventanas_inventory()
                      [] { return new TFRepExistenciasPreciosCostos; });
     RegistrarVentana("TFRepTransaccionesInventario",
                      [] { return new TFRepTransaccionesInventario; });
+    RegistrarVentana("TFRepTransferencias", [] { return new TFRepTransferencias; });
+    RegistrarVentana("TfRepMovimientos", [] { return new TfRepMovimientos; });
+    RegistrarVentana("Tfprocierreinventario", [] { return new Tfprocierreinventario; });
+    RegistrarVentana("TFProRevisionInventarioFisico",
+                     [] { return new TFProRevisionInventarioFisico; });
+    RegistrarVentana("TFProComparacionFisicoPerpetuo",
+                     [] { return new TFProComparacionFisicoPerpetuo; });
+    RegistrarVentana("TFRepHojaConteo", [] { return new TFRepHojaConteo; });
     RegistrarVentana("TFRepArticulos", [] { return new TFRepArticulos; });
     RegistrarVentana("TFRepLineasSubLineas", [] { return new TFRepLineasSubLineas; });
     RegistrarVentana("TFRepMarcaModelo", [] { return new TFRepMarcaModelo; });

@@ -91,4 +91,14 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .col("tmt_comentario", "varchar(200)")
         .col("tmt_estado", "varchar(1)")
         .pk({"cia_codigo", "tmt_codigo"});
+
+    // Drivers who take goods out on a transport medium (delivery notes, transfers).
+    r.tabla("choferes")
+        .col("cia_codigo", "varchar(4)")
+        .col("cho_codigo", "varchar(10)")
+        .col("cho_nombres", "varchar(60)")
+        .col("cho_cedula", "varchar(20)")
+        .col("cho_estado", "varchar(1)")
+        .pk({"cia_codigo", "cho_codigo"})
+        .indice({"cia_codigo", "cho_nombres"});
 }

@@ -10,6 +10,8 @@
 #include "core/ventanas.h"
 #include "inventory/uprotransferenciainventario.h"
 #include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
@@ -47,8 +49,6 @@ protected:
         prueba::tipoDocumento(c(), {.tdo = "TE", .tipo = "TR", .entradaSalida = "E"});
         ejecutar("update parametros_inv set tdo_salida_transferencia = 'TR',"
                  " tdo_entrada_transferencia = 'TE' where cia_codigo = '01'");
-        ejecutar("create table if not exists choferes (cia_codigo varchar(4),"
-                 " cho_codigo varchar(10), cho_nombres varchar(60))");
         prueba::insertarFila(c(), "choferes",
                              {{"cia_codigo", "01"}, {"cho_codigo", "C1"}, {"cho_nombres", "PEDRO"}});
         prueba::insertarFila(c(), "medios_transporte",
@@ -138,6 +138,37 @@ TEST_P(PantallaTransferencias, TypedTransferChecksStockAndNeedsTransportAndDrive
     escribir(p.edittri_codigo, numero, [&] { p.edittri_codigoExit(); });
     EXPECT_EQ(p.sgDetalle->cells(P::cCodigo, 0), "A1");
     EXPECT_EQ(p.editalm_codigo_destino->text(), "02");
+}
+
+// The printout waits for posting when the type asks for it, and names the driver and transport.
+TEST_P(PantallaTransferencias, PrintsTheSavedTransfer)
+{
+    P& p = abrir();
+    escribir(p.edidloc_codigo, "02", [&] { p.edidloc_codigoExit(); });
+    p.sgDetalle->reset(0);
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCodigo, 0, "A1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "3"));
+    p.cbTransporte->setCode("M1");
+    p.cbchofer->setCode("C1");
+    ui::guarded([&] { p.btnGrabarClick(); });
+    ASSERT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+
+    QStringList texto;
+    p.presentar = [&](report::Report& r) { texto = r.generate(report::Device::Pdf).texts(0); };
+    ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'S' where tdo_codigo = 'TR'");
+    p.btnImprimirClick();
+    EXPECT_EQ((*mensajes)->last(), "Esta transferencia no puede se impresa porque no ha sido actualizada.");
+    EXPECT_TRUE(texto.isEmpty());
+
+    ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'N' where tdo_codigo = 'TR'");
+    p.btnImprimirClick();
+    for (const char* s : {"Almacen Origen:", "Almacen Destino:", "CLAVO", "PEDRO", "CAMION",
+                          "Despachado por", "Nombre del Chofer", "Pendiente"})
+        EXPECT_TRUE(texto.contains(s)) << s;
+
+    p.edittri_codigo->setText("999");
+    p.btnImprimirClick();
+    EXPECT_EQ((*mensajes)->last(), "Transacción no encontrada.");
 }
 
 }  // namespace
