@@ -125,3 +125,30 @@ OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& moneda
     ObtenerTasaConversion(mon_codigo, monedaDocumento, fecha.toString("dd/MM/yyyy"));
     return gs_operador_tasa == "/" ? OperadorTasa::Inverso : OperadorTasa::Directo;
 }
+
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos,
+                                               double ratioItbis, bool itbisSobreSubtotal,
+                                               const QString& monedaBase)
+{
+    QList<factura::FormaPago> filas;
+    const double ratio = num::redondear(ratioItbis, 2);
+    for (const PagoDesglose& p : pagos) {
+        if (num::compararMontos(p.monto, 0) <= 0 || p.fpa_codigo.trimmed().isEmpty()) continue;
+        factura::FormaPago f;
+        f.fpa_item = static_cast<int>(filas.size()) + 1;
+        f.fpa_codigo = p.fpa_codigo.trimmed().toUpper();
+        f.fpa_monto = num::redondearMonto(p.monto);
+        f.fpa_porciento_cargo = p.porcientoCargo;
+        f.fpa_monto_cargo = num::redondearMonto(p.porcientoCargo / 100 * p.monto);
+        f.fpa_porciento_itbis = p.porcientoItbis;
+        const double base = itbisSobreSubtotal ? p.monto / (ratio + 1) : p.monto;
+        f.fpa_monto_itbis = num::redondearMonto(p.porcientoItbis / 100 * base);
+        const bool sinMoneda = p.mon_codigo.trimmed().isEmpty();
+        f.mon_codigo = sinMoneda ? monedaBase.trimmed() : p.mon_codigo.trimmed();
+        f.mon_tasa = sinMoneda ? 1 : p.tasa;
+        f.fpa_numero_tarjeta = p.numeroTarjeta;
+        f.fpa_numero_aprobacion = p.numeroAprobacion;
+        filas.append(f);
+    }
+    return filas;
+}

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "invoicing/factura.h"
+
 namespace db {
 class Connection;
 }
@@ -86,3 +88,12 @@ QList<PagoDesglose> LeerFormasPagoFactura(db::Connection& c, const QString& cia_
 // table (its message when no pair exists; then the direct reading).
 OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& monedaDocumento,
                                 const QDate& fecha);
+
+// The invoice's payment records of an accepted breakdown, items from 1 in order: the surcharge
+// is its percent of the amount; the tax on it is its percent of the amount, or of the amount
+// without the invoice's tax when the card tax is charged on the subtotal (ratioItbis = the
+// invoice's tax over its subtotal, to two decimals). A row without currency is in the base
+// currency at 1.
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos,
+                                               double ratioItbis, bool itbisSobreSubtotal,
+                                               const QString& monedaBase);

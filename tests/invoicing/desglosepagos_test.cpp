@@ -121,4 +121,30 @@ TEST(DesglosePagos, FilaInicialDeUnaFacturaNueva)
     EXPECT_DOUBLE_EQ(ext.tasa, 58);
 }
 
+TEST(DesglosePagos, RegistrosDePagoDeLaFactura)
+{
+    PagoDesglose tarjeta = pago("tc", 1000);
+    tarjeta.porcientoCargo = 5;
+    tarjeta.porcientoItbis = 18;
+    tarjeta.numeroTarjeta = "1234";
+    PagoDesglose sinMoneda = pago("EF", 200, "");
+    const QList<PagoDesglose> pagos = {pago("EF", 0), tarjeta, sinMoneda};
+
+    const auto total = FormasPagoDeDesglose(pagos, 0.18, false, "RD$");
+    ASSERT_EQ(total.size(), 2);
+    EXPECT_EQ(total[0].fpa_item, 1);
+    EXPECT_EQ(total[0].fpa_codigo, "TC");
+    EXPECT_DOUBLE_EQ(total[0].fpa_monto_cargo, 50);
+    EXPECT_DOUBLE_EQ(total[0].fpa_monto_itbis, 180);
+    EXPECT_EQ(total[0].fpa_numero_tarjeta, "1234");
+    EXPECT_EQ(total[1].fpa_item, 2);
+    EXPECT_EQ(total[1].mon_codigo, "RD$");
+    EXPECT_DOUBLE_EQ(total[1].mon_tasa, 1);
+    EXPECT_DOUBLE_EQ(total[1].fpa_monto_cargo, 0);
+
+    // On the subtotal: 18 % of 1,000.00 / 1.18.
+    const auto subtotal = FormasPagoDeDesglose(pagos, 0.18, true, "RD$");
+    EXPECT_DOUBLE_EQ(subtotal[0].fpa_monto_itbis, 152.54);
+}
+
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
+#include "core/abrirformulario.h"
 #include "core/globals.h"
+#include "invoicing/estadofactura.h"
+#include "invoicing/financiamiento.h"
 #include "invoicing/udesgloseformaspagos.h"
 #include "invoicing/uframeanticipos.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -197,6 +202,33 @@ TEST_P(PantallasDesglose, CancelarNoDevuelveNada)
     TFDesgloseFormasPagos::setEjecutor(previo);
 }
 
+TEST_P(PantallasDesglose, SegundaGrabacionMuestraLosPagosGrabados)
+{
+    const auto fila = [&](int item, const QString& fpa, double monto, const QString& estado,
+                          const QString& tarjeta = {}) {
+        prueba::insertarFila(c(), "facturas_formas_pago",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                              {"fac_codigo", 5}, {"fpa_item", item}, {"fpa_codigo", fpa},
+                              {"fpa_monto", monto}, {"mon_codigo", "RD$"}, {"mon_tasa", 1},
+                              {"fpa_numero_tarjeta", tarjeta}, {"fpa_porciento_cargo", 5},
+                              {"fpa_estado", estado}});
+    };
+    fila(1, "EF", 300, "P");
+    fila(2, "TC", 700, "P", "9876");
+    fila(3, "EF", 50, "R");
+    fila(4, "EF", 60, "N");
+    EntradaDesglosePagos e = factura(1000);
+    e.numero = 5;
+    TFDesgloseFormasPagos d(e);
+    ASSERT_EQ(d.sgDesglose->rowCount(), 3);
+    EXPECT_EQ(d.sgDesglose->cells(0, 0), "EF");
+    EXPECT_EQ(d.sgDesglose->cells(2, 0), "300.00");
+    EXPECT_EQ(d.sgDesglose->cells(1, 1), "TARJETA");
+    EXPECT_EQ(d.sgDesglose->cells(3, 1), "9876");
+    EXPECT_EQ(d.sgDesglose->cells(7, 1), "5.00");
+    EXPECT_TRUE(d.sgDesglose->isRowEmpty(2));
+}
+
 // ---- Financing plan ----
 
 struct Plan {
@@ -286,6 +318,69 @@ TEST_P(PantallasDesglose, PlanRechazadoQuedaAbierto)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());
     EXPECT_FALSE(plan.recibido.has_value());
+}
+
+TEST_P(PantallasDesglose, PlanGrabadoSeMuestraYVaAlEstadoDeLaFactura)
+{
+    EstadoFactura estado;
+    estado.gr_fac_inicial = 100;
+    estado.gs_fpa_codigo_inicial = "EF";
+    estado.gr_fac_restante = 900;
+    estado.gi_fac_cuotas = 3;
+    estado.gs_fac_vence_pcuota = "15/03/2024";
+    estado.gi_fac_dia_pago = 15;
+    estado.gr_fac_monto_cuotas = 300;
+
+    EntradaPlanFinanciamiento e;
+    e.neto = 1000;
+    e.fechaFactura = kFactura;
+    e.diasCondicion = 30;
+    e.documentoGrabado = true;
+    e.guardado = PlanDeEstadoFactura(estado);
+    auto dueno = std::make_unique<QObject>();
+    EstadoFactura destino;
+    QPointer<TFProFacturasDesglose> d = AbrirPlanFinanciamiento(e, dueno.get(), &destino);
+    EXPECT_EQ(d->editfac_inicial->text(), "100.00");
+    EXPECT_EQ(d->editfpa_descripcion->text(), "EFECTIVO");
+    EXPECT_EQ(d->editfac_vence_pcuota->text(), "15/03/2024");
+    ASSERT_EQ(d->sgDesglose->rowCount(), 3);
+    EXPECT_EQ(d->sgDesglose->cells(2, 2), "15/05/2024");
+
+    d->btnAceptarClick();
+    EXPECT_DOUBLE_EQ(destino.gr_fac_inicial, 100);
+    EXPECT_DOUBLE_EQ(destino.gr_fac_restante, 900);
+    EXPECT_EQ(destino.gi_fac_cuotas, 3);
+    EXPECT_DOUBLE_EQ(destino.gr_fac_monto_cuotas, 300);
+    EXPECT_EQ(destino.gs_fac_vence_pcuota, "15/03/2024");
+    EXPECT_EQ(destino.gi_fac_dia_pago, 15);
+    EXPECT_EQ(destino.gs_fpa_codigo_inicial, "EF");
+    EXPECT_TRUE(destino.gs_fac_vence_completivo.isEmpty());
+
+    // A plan accepted after its invoice screen closed goes nowhere.
+    EstadoFactura otro;
+    QPointer<TFProFacturasDesglose> tarde = AbrirPlanFinanciamiento(e, dueno.get(), &otro);
+    dueno.reset();
+    tarde->btnAceptarClick();
+    EXPECT_EQ(otro.gi_fac_cuotas, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(PantallasDesglose, PlanSeAbreDentroDeLaVentanaPrincipal)
+{
+    QMdiArea area;
+    EstablecerAreaMDI(&area);
+    EstadoFactura estado;
+    EntradaPlanFinanciamiento e;
+    e.neto = 500;
+    e.fechaFactura = kFactura;
+    QPointer<TFProFacturasDesglose> w = AbrirPlanFinanciamiento(e, &area, &estado);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(VentanaDeSubventana(area.subWindowList().first()), w.data());
+    w->btnCancelarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EstablecerAreaMDI(nullptr);
 }
 
 // ---- Advances grid ----
