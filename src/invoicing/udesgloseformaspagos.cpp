@@ -114,8 +114,10 @@ TFDesgloseFormasPagos::TFDesgloseFormasPagos(const EntradaDesglosePagos& entrada
     setTabOrder(btnAceptar, btnCancelar);
 
     ui::onExit(sgDesglose, [this] {
-        // Moving into the grid's own cell editor is not leaving the grid.
-        if (ui::StringGrid::fromWidget(QApplication::focusWidget()) == sgDesglose) return;
+        // Moving into the grid's own cell editor is not leaving the grid, and cancelling needs
+        // no balanced breakdown.
+        QWidget* destino = QApplication::focusWidget();
+        if (ui::StringGrid::fromWidget(destino) == sgDesglose || destino == btnCancelar) return;
         sgDesgloseExit();
     });
     ui::onExit(editValorPagado, [this] { editValorPagadoExit(); });

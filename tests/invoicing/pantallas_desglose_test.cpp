@@ -116,6 +116,29 @@ TEST_P(PantallasDesglose, ElDesgloseDebeCuadrarConLaFactura)
     }
 }
 
+TEST_P(PantallasDesglose, SalirDeLaCuadriculaSinCuadrar)
+{
+    TFDesgloseFormasPagos d(factura(1000));
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.sgDesglose->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(d.sgDesglose->enterText(2, 0, "900"));
+    limpiarMensajes();
+    d.editValorPagado->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ultimo(), kDesgloseNoCuadra);
+    EXPECT_EQ(ui::StringGrid::fromWidget(QApplication::focusWidget()), d.sgDesglose);
+    EXPECT_EQ(d.sgDesglose->col(), 2);
+
+    // Going to "Cancelar" is no reason to complain.
+    limpiarMensajes();
+    d.btnCancelar->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE((*mensajes)->log().empty());
+    d.close();
+}
+
 TEST_P(PantallasDesglose, RecibidoYDevuelta)
 {
     TFDesgloseFormasPagos d(factura(1000));
@@ -279,6 +302,32 @@ TEST_P(PantallasDesglose, PlanConInicialYCuotas)
     EXPECT_EQ(plan.recibido->fac_vence_pcuota, QDate(2024, 3, 31));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(d.isNull());  // closed and freed
+}
+
+TEST_P(PantallasDesglose, PlanTecleado)
+{
+    Plan plan;
+    QPointer<TFProFacturasDesglose> d = plan.abrir(100, 0, 15);
+    QApplication::setActiveWindow(d);
+    const auto teclear = [](QLineEdit* e, const QString& texto) {
+        e->setFocus();
+        QApplication::processEvents();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    teclear(d->editfac_cuotas, "3");
+    teclear(d->editfac_vence_pcuota, "10032024");
+    EXPECT_EQ(d->editfac_dia_pago->text(), "10");
+    teclear(d->editfac_dia_pago, "10");
+    ASSERT_EQ(d->sgDesglose->rowCount(), 3);
+    EXPECT_EQ(d->sgDesglose->cells(1, 2), "33.34");
+    EXPECT_EQ(d->sgDesglose->cells(2, 2), "09/04/2024");
+    QTest::mouseClick(d->btnAceptar, Qt::LeftButton);
+    ASSERT_TRUE(plan.recibido.has_value());
+    EXPECT_DOUBLE_EQ(plan.recibido->fac_monto_cuotas, 33.33);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_P(PantallasDesglose, PlanRechazadoQuedaAbierto)
