@@ -9,8 +9,6 @@
 
 #include "invoicing/factura.h"
 
-
-
 inline const QString kFaltaTipoAnticipo = QStringLiteral("Debe tipo de documento.");
 inline const QString kFaltaNumeroAnticipo = QStringLiteral("Debe tipo de numero de documento.");
 inline const QString kFaltaMontoAnticipo = QStringLiteral("Debe especificar un monto.");
@@ -21,8 +19,7 @@ inline const QString kFaltaTipoParaNumero = QStringLiteral("Debe especificar un 
 inline const QString kAnticipoNoExiste = QStringLiteral("Este documento no existe.");
 inline const QString kAnticipoDeOtroCliente =
     QStringLiteral("Este documento no pertenece al cliente seleccionado en la factura.");
-inline const QString kAnticipoNoActualizado =
-    QStringLiteral("Este documento no esta actualizado.");
+inline const QString kAnticipoNoActualizado = QStringLiteral("Este documento no esta actualizado.");
 inline const QString kAnticipoSinBalance =
     QStringLiteral("Este documento no tiene balance pendiente por aplicar.");
 inline const QString kMontoAnticipoNoValido = QStringLiteral("Monto no valido.");
@@ -59,5 +56,4 @@ void VerificarAnticiposAplicados(db::Connection& c, const QList<factura::Anticip
 
 // Whether the customer has advance documents with an open balance at the location, which
 // enables the invoice's advances button.
-bool HayAnticiposCliente(db::Connection& c, const QString& loc_codigo,
-                         const QString& clt_codigo);
+bool HayAnticiposCliente(db::Connection& c, const QString& loc_codigo, const QString& clt_codigo);

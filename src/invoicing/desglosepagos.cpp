@@ -16,8 +16,7 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
         if (num::compararMontos(p.monto, 0) <= 0) continue;
         const QString moneda = p.mon_codigo.trimmed();
         const bool propia = moneda.isEmpty() || moneda == monedaDocumento.trimmed();
-        if (!propia && operador && operador(moneda) == OperadorTasa::Inverso &&
-            tasaDocumento != 0)
+        if (!propia && operador && operador(moneda) == OperadorTasa::Inverso && tasaDocumento != 0)
             suma += p.monto / tasaDocumento;
         else
             suma += p.monto * p.tasa;
@@ -73,8 +72,8 @@ PagoDesglose PagoPorDefecto(const QString& fpa_codigo, const QString& descripcio
     PagoDesglose p;
     p.fpa_codigo = fpa_codigo.trimmed().toUpper();
     p.descripcion = descripcion;
-    const bool base = monedaDocumento.trimmed().isEmpty() ||
-                      monedaDocumento.trimmed() == monedaBase.trimmed();
+    const bool base =
+        monedaDocumento.trimmed().isEmpty() || monedaDocumento.trimmed() == monedaBase.trimmed();
     p.mon_codigo = base ? monedaBase.trimmed() : monedaDocumento.trimmed();
     p.tasa = base || tasaDocumento == 0 ? 1 : tasaDocumento;
     p.monto = num::redondearMonto(base || tasaDocumento == 0 ? neto : neto / tasaDocumento);
@@ -107,8 +106,8 @@ QList<PagoDesglose> LeerFormasPagoFactura(db::Connection& c, const QString& cia_
         p.fpa_codigo = r.str("fpa_codigo").trimmed().toUpper();
         p.descripcion = r.str("fpa_descripcion");
         p.monto = r.dbl("fpa_monto");
-        p.numeroTarjeta =
-            UltimosDigitosTarjeta(r.str("fpa_numero_tarjeta"), EsFormaPagoTarjeta(r.str("fpa_tipo")));
+        p.numeroTarjeta = UltimosDigitosTarjeta(r.str("fpa_numero_tarjeta"),
+                                                EsFormaPagoTarjeta(r.str("fpa_tipo")));
         p.numeroAprobacion = r.str("fpa_numero_aprobacion");
         p.mon_codigo = r.str("mon_codigo").trimmed();
         p.tasa = r.isNull("mon_tasa") ? 1 : r.dbl("mon_tasa");
@@ -126,9 +125,8 @@ OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& moneda
     return gs_operador_tasa == "/" ? OperadorTasa::Inverso : OperadorTasa::Directo;
 }
 
-QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos,
-                                               double ratioItbis, bool itbisSobreSubtotal,
-                                               const QString& monedaBase)
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos, double ratioItbis,
+                                               bool itbisSobreSubtotal, const QString& monedaBase)
 {
     QList<factura::FormaPago> filas;
     const double ratio = num::redondear(ratioItbis, 2);

@@ -18,11 +18,11 @@ class Connection;
 struct PagoDesglose {
     QString fpa_codigo;
     QString descripcion;
-    double monto = 0;  // in the row's currency
+    double monto = 0;       // in the row's currency
     QString numeroTarjeta;  // last four digits only, see UltimosDigitosTarjeta
     QString numeroAprobacion;
     QString mon_codigo;
-    double tasa = 1;  // of the row's currency to the base currency
+    double tasa = 1;            // of the row's currency to the base currency
     double porcientoCargo = 0;  // surcharge of the payment form
     double porcientoItbis = 0;  // tax on that surcharge
 };
@@ -39,6 +39,9 @@ inline const QString kRecibidoMenorAlSalir =
 inline const QString kFaltaValorPagado = QStringLiteral("Debe especificar un valor pagado.");
 inline const QString kValorPagadoMenor =
     QStringLiteral("El valor pagado no puede ser menor que el monto de la factura.");
+
+// Card and approval numbers are kept to this many characters, as the payment records hold them.
+constexpr int kLargoNumeroPago = 12;
 
 // The breakdown may differ from the document's amount by this much (cash rounding of coins).
 constexpr double kToleranciaDesglose = 0.20;
@@ -94,6 +97,5 @@ OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& moneda
 // without the invoice's tax when the card tax is charged on the subtotal (ratioItbis = the
 // invoice's tax over its subtotal, to two decimals). A row without currency is in the base
 // currency at 1.
-QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos,
-                                               double ratioItbis, bool itbisSobreSubtotal,
-                                               const QString& monedaBase);
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos, double ratioItbis,
+                                               bool itbisSobreSubtotal, const QString& monedaBase);

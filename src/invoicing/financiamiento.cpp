@@ -63,7 +63,8 @@ std::optional<ErrorPlan> ValidarPlanFinanciamiento(const factura::PlanFinanciami
     if (num::compararMontos(p.fac_inicial_no_pagado, 0) > 0 && !p.fac_vence_inicial_npag.isValid())
         return ErrorPlan{kFaltaVenceInicialNoPagado, CampoPlan::VenceInicialNoPagado};
     if (p.fac_cuotas < 1) return ErrorPlan{kCuotasNoValidas, CampoPlan::Cuotas};
-    if (p.fac_dia_pago < 0 || p.fac_dia_pago > 31) return ErrorPlan{kDiaPagoNoValido, CampoPlan::DiaPago};
+    if (p.fac_dia_pago < 0 || p.fac_dia_pago > 31)
+        return ErrorPlan{kDiaPagoNoValido, CampoPlan::DiaPago};
     if (!p.fac_vence_pcuota.isValid())
         return ErrorPlan{kFaltaVencePrimeraCuota, CampoPlan::VencePrimeraCuota};
     return std::nullopt;
@@ -71,8 +72,8 @@ std::optional<ErrorPlan> ValidarPlanFinanciamiento(const factura::PlanFinanciami
 
 bool PlanCuadraConNeto(const factura::PlanFinanciamiento& p)
 {
-    const double partes =
-        p.fac_anticipo + p.fac_inicial + p.fac_inicial_no_pagado + p.fac_completivo_inicial + p.fac_restante;
+    const double partes = p.fac_anticipo + p.fac_inicial + p.fac_inicial_no_pagado +
+                          p.fac_completivo_inicial + p.fac_restante;
     return num::compararMontos(std::abs(partes - p.fac_neto), 0.50) <= 0;
 }
 

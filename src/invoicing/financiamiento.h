@@ -13,7 +13,6 @@
 #include "invoicing/estadofactura.h"
 #include "invoicing/factura.h"
 
-
 struct CuotaPlan {
     int numero = 0;  // from 1
     double monto = 0;
@@ -65,8 +64,15 @@ QList<CuotaPlan> CalendarioCuotas(double restante, int cuotas, const QDate& prim
 QString ValidarVencePrimeraCuota(const QDate& fechaFactura, const QDate& vence);
 
 // Which entry a refusal of the whole plan points at.
-enum class CampoPlan { Inicial, FormaPago, VenceCompletivo, VenceInicialNoPagado, Cuotas,
-                       VencePrimeraCuota, DiaPago };
+enum class CampoPlan {
+    Inicial,
+    FormaPago,
+    VenceCompletivo,
+    VenceInicialNoPagado,
+    Cuotas,
+    VencePrimeraCuota,
+    DiaPago
+};
 struct ErrorPlan {
     QString mensaje;
     CampoPlan campo;

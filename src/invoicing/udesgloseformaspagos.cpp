@@ -82,15 +82,16 @@ TFDesgloseFormasPagos::TFDesgloseFormasPagos(const EntradaDesglosePagos& entrada
     sgDesglose->setLookupField(cCodigo, "FPA_CODIGO");
     sgDesglose->setLookupField(cMoneda, "MON_CODIGO");
     sgDesglose->setEntryRow(true);
-    sgDesglose->setEnterColumns(entrada_.conTarjeta
-                                    ? QList<int>{cCodigo, cMonto, cTarjeta, cAprobacion, cMoneda, cTasa}
-                                    : QList<int>{cCodigo, cMonto, cMoneda, cTasa});
+    sgDesglose->setEnterColumns(
+        entrada_.conTarjeta ? QList<int>{cCodigo, cMonto, cTarjeta, cAprobacion, cMoneda, cTasa}
+                            : QList<int>{cCodigo, cMonto, cMoneda, cTasa});
     sgDesglose->onCellLeave = [this](int col, int row) { return sgDesgloseSelectCell(col, row); };
     sgDesglose->onRowDone = [this](int row) { return sgDesgloseRowDone(row); };
 
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
-    EditMontoFactura = f.edit("Monto Factura", "EditMontoFactura", {.readOnly = true, .right = true});
+    EditMontoFactura =
+        f.edit("Monto Factura", "EditMontoFactura", {.readOnly = true, .right = true});
     editValorPagado = f.edit("Recibido", "editValorPagado", {.right = true});
     EditDevuelta = f.edit("Devuelto", "EditDevuelta", {.readOnly = true, .right = true});
     EditMontoFactura->setFocusPolicy(Qt::NoFocus);
@@ -173,8 +174,8 @@ void TFDesgloseFormasPagos::FormActivate()
 
     EditMontoFactura->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
     editValorPagado->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
-    EditDevuelta->setText(FormatearNumero(MontoDevuelta(leer(editValorPagado->text()), entrada_.neto),
-                                          kMascaraMonto));
+    EditDevuelta->setText(FormatearNumero(
+        MontoDevuelta(leer(editValorPagado->text()), entrada_.neto), kMascaraMonto));
     if (entrada_.presentarDesglose)
         editValorPagado->setFocus();
     else
@@ -185,54 +186,62 @@ bool TFDesgloseFormasPagos::sgDesgloseSelectCell(int col, int row)
 {
     const QString texto = sgDesglose->cells(col, row).trimmed();
     switch (col) {
-    case cCodigo: {
-        if (texto.isEmpty()) return true;
-        sgDesglose->setCells(cCodigo, row, texto.toUpper());
-        db::Row forma;
-        sgDesglose->setCells(cDescripcion, row, BuscarFormaPago(texto.toUpper(), true, &forma));
-        sgDesglose->setCells(cCargo, row, FormatearNumero(forma.dbl("fpa_porciento_cargo"), "#,0.00"));
-        sgDesglose->setCells(cItbis, row, FormatearNumero(forma.dbl("fpa_porciento_itbis"), "#,0.00"));
-        if (sgDesglose->cells(cMoneda, row).trimmed().isEmpty()) {
-            sgDesglose->setCells(cMoneda, row, gs_mon_codigo);
-            sgDesglose->setCells(cTasa, row, "1.00");
-        }
-        // A card number typed before the form was chosen is cut now.
-        sgDesglose->setCells(cTarjeta, row,
-                             UltimosDigitosTarjeta(sgDesglose->cells(cTarjeta, row),
-                                                   EsFormaPagoTarjeta(forma.str("fpa_tipo"))));
-        return true;
-    }
-    case cMonto:
-        if (!texto.isEmpty()) sgDesglose->setCells(cMonto, row, FormatearNumero(leer(texto), kMascaraMonto));
-        return true;
-    case cTarjeta: {
-        bool tarjeta = false;
-        const QString fpa = sgDesglose->cells(cCodigo, row).trimmed();
-        if (!fpa.isEmpty()) {
+        case cCodigo: {
+            if (texto.isEmpty()) return true;
+            sgDesglose->setCells(cCodigo, row, texto.toUpper());
             db::Row forma;
-            BuscarFormaPago(fpa, false, &forma);
-            tarjeta = !forma.isEmpty() && EsFormaPagoTarjeta(forma.str("fpa_tipo"));
+            sgDesglose->setCells(cDescripcion, row, BuscarFormaPago(texto.toUpper(), true, &forma));
+            sgDesglose->setCells(cCargo, row,
+                                 FormatearNumero(forma.dbl("fpa_porciento_cargo"), "#,0.00"));
+            sgDesglose->setCells(cItbis, row,
+                                 FormatearNumero(forma.dbl("fpa_porciento_itbis"), "#,0.00"));
+            if (sgDesglose->cells(cMoneda, row).trimmed().isEmpty()) {
+                sgDesglose->setCells(cMoneda, row, gs_mon_codigo);
+                sgDesglose->setCells(cTasa, row, "1.00");
+            }
+            // A card number typed before the form was chosen is cut now.
+            sgDesglose->setCells(cTarjeta, row,
+                                 UltimosDigitosTarjeta(sgDesglose->cells(cTarjeta, row),
+                                                       EsFormaPagoTarjeta(forma.str("fpa_tipo"))));
+            return true;
         }
-        sgDesglose->setCells(cTarjeta, row, UltimosDigitosTarjeta(texto, tarjeta));
-        return true;
-    }
-    case cMoneda: {
-        if (texto.isEmpty()) return true;
-        sgDesglose->setCells(cMoneda, row, texto.toUpper());
-        if (BuscarMoneda(texto.toUpper()).isEmpty()) throw Rechazo(kMonedaNoEncontrada);
-        // The base currency is worth one of itself; no rate row is kept for it.
-        const double tasa = texto.toUpper() == gs_mon_codigo.trimmed()
-                                ? 1.0
-                                : ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo,
-                                                        entrada_.fecha.toString("dd/MM/yyyy"));
-        sgDesglose->setCells(cTasa, row, FormatearNumero(tasa, kMascaraTasa));
-        return true;
-    }
-    case cTasa:
-        if (!texto.isEmpty()) sgDesglose->setCells(cTasa, row, FormatearNumero(leer(texto), kMascaraMonto));
-        return true;
-    default:
-        return true;
+        case cMonto:
+            if (!texto.isEmpty())
+                sgDesglose->setCells(cMonto, row, FormatearNumero(leer(texto), kMascaraMonto));
+            return true;
+        case cTarjeta: {
+            bool tarjeta = false;
+            const QString fpa = sgDesglose->cells(cCodigo, row).trimmed();
+            if (!fpa.isEmpty()) {
+                db::Row forma;
+                BuscarFormaPago(fpa, false, &forma);
+                tarjeta = !forma.isEmpty() && EsFormaPagoTarjeta(forma.str("fpa_tipo"));
+            }
+            sgDesglose->setCells(cTarjeta, row,
+                                 UltimosDigitosTarjeta(texto, tarjeta).left(kLargoNumeroPago));
+            return true;
+        }
+        case cAprobacion:
+            sgDesglose->setCells(cAprobacion, row, texto.left(kLargoNumeroPago));
+            return true;
+        case cMoneda: {
+            if (texto.isEmpty()) return true;
+            sgDesglose->setCells(cMoneda, row, texto.toUpper());
+            if (BuscarMoneda(texto.toUpper()).isEmpty()) throw Rechazo(kMonedaNoEncontrada);
+            // The base currency is worth one of itself; no rate row is kept for it.
+            const double tasa = texto.toUpper() == gs_mon_codigo.trimmed()
+                                    ? 1.0
+                                    : ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo,
+                                                            entrada_.fecha.toString("dd/MM/yyyy"));
+            sgDesglose->setCells(cTasa, row, FormatearNumero(tasa, kMascaraTasa));
+            return true;
+        }
+        case cTasa:
+            if (!texto.isEmpty())
+                sgDesglose->setCells(cTasa, row, FormatearNumero(leer(texto), kMascaraMonto));
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -257,11 +266,14 @@ QList<PagoDesglose> TFDesgloseFormasPagos::filas() const
         p.fpa_codigo = sgDesglose->cells(cCodigo, row).trimmed().toUpper();
         p.descripcion = sgDesglose->cells(cDescripcion, row);
         p.monto = leer(sgDesglose->cells(cMonto, row));
-        p.numeroTarjeta = entrada_.conTarjeta ? sgDesglose->cells(cTarjeta, row).trimmed() : QString();
+        p.numeroTarjeta =
+            entrada_.conTarjeta ? sgDesglose->cells(cTarjeta, row).trimmed() : QString();
         p.numeroAprobacion =
             entrada_.conTarjeta ? sgDesglose->cells(cAprobacion, row).trimmed() : QString();
         p.mon_codigo = sgDesglose->cells(cMoneda, row).trimmed();
-        p.tasa = sgDesglose->cells(cTasa, row).trimmed().isEmpty() ? 1 : ConvertirTextoANumero(sgDesglose->cells(cTasa, row));
+        p.tasa = sgDesglose->cells(cTasa, row).trimmed().isEmpty()
+                     ? 1
+                     : ConvertirTextoANumero(sgDesglose->cells(cTasa, row));
         p.porcientoCargo = ConvertirTextoANumero(sgDesglose->cells(cCargo, row));
         p.porcientoItbis = ConvertirTextoANumero(sgDesglose->cells(cItbis, row));
         lista.append(p);
@@ -273,8 +285,9 @@ bool TFDesgloseFormasPagos::desgloseCuadra()
 {
     const QString moneda = monedaDocumento();
     const QDate fecha = entrada_.fecha;
-    const double suma = MontoDesglosado(filas(), moneda, entrada_.mon_tasa,
-                                        [&](const QString& m) { return OperadorConversion(m, moneda, fecha); });
+    const double suma = MontoDesglosado(filas(), moneda, entrada_.mon_tasa, [&](const QString& m) {
+        return OperadorConversion(m, moneda, fecha);
+    });
     return DesgloseCuadra(suma, leer(EditMontoFactura->text()));
 }
 

@@ -69,7 +69,8 @@ void TFrameAnticipos::btnAnticipoClick()
     if (sgAnticipo->cells(cLocalidad, 0).trimmed().isEmpty()) {
         const db::Row cxc = AbrirParametrosModulo("CXC");
         sgAnticipo->setCells(cLocalidad, 0, gs_loc_codigo);
-        sgAnticipo->setCells(cTipo, 0, cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed());
+        sgAnticipo->setCells(cTipo, 0,
+                             cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed());
     }
 }
 
@@ -105,42 +106,44 @@ bool TFrameAnticipos::sgAnticipoSelectCell(int col, int row)
     const QString texto = sgAnticipo->cells(col, row).trimmed();
     if (texto.isEmpty()) return true;
     switch (col) {
-    case cLocalidad:
-        if (BuscarLocalidad(texto, false).isEmpty()) throw Rechazo(kLocalidadAnticipoNoEncontrada);
-        return true;
-    case cTipo: {
-        sgAnticipo->setCells(cTipo, row, texto.toUpper());
-        db::Row tipo;
-        BuscarTipoDocumento(texto.toUpper(), &tipo);
-        if (tipo.isEmpty() || !EsTipoAnticipo(tipo)) throw Rechazo(kTipoNoEsAnticipo);
-        return true;
-    }
-    case cNumero: {
-        const QString tdo = sgAnticipo->cells(cTipo, row).trimmed();
-        if (tdo.isEmpty()) {
-            ui::mostrarError(kFaltaTipoParaNumero);
-            QTimer::singleShot(0, sgAnticipo, [this, row] { sgAnticipo->setCurrent(cTipo, row); });
+        case cLocalidad:
+            if (BuscarLocalidad(texto, false).isEmpty())
+                throw Rechazo(kLocalidadAnticipoNoEncontrada);
+            return true;
+        case cTipo: {
+            sgAnticipo->setCells(cTipo, row, texto.toUpper());
+            db::Row tipo;
+            BuscarTipoDocumento(texto.toUpper(), &tipo);
+            if (tipo.isEmpty() || !EsTipoAnticipo(tipo)) throw Rechazo(kTipoNoEsAnticipo);
             return true;
         }
-        const double balance =
-            BalanceAnticipo(fdatamodulo->principal(), sgAnticipo->cells(cLocalidad, row), tdo,
-                            EnteroDeTexto(texto), clienteFactura ? clienteFactura() : QString());
-        sgAnticipo->setCells(cMonto, row, FormatearNumero(balance, kMascaraMonto));
-        sgAnticipo->setCells(cBalance, row, QString::number(balance, 'f', 2));
-        recalcularTotal();
-        return true;
-    }
-    case cMonto: {
-        const double importe = num::redondearMonto(ConvertirTextoANumero(texto));
-        const QString error =
-            ValidarMontoAnticipo(importe, ConvertirTextoANumero(sgAnticipo->cells(cBalance, row)));
-        if (!error.isEmpty()) throw Rechazo(error);
-        sgAnticipo->setCells(cMonto, row, FormatearNumero(importe, kMascaraMonto));
-        recalcularTotal();
-        return true;
-    }
-    default:
-        return true;
+        case cNumero: {
+            const QString tdo = sgAnticipo->cells(cTipo, row).trimmed();
+            if (tdo.isEmpty()) {
+                ui::mostrarError(kFaltaTipoParaNumero);
+                QTimer::singleShot(0, sgAnticipo,
+                                   [this, row] { sgAnticipo->setCurrent(cTipo, row); });
+                return true;
+            }
+            const double balance = BalanceAnticipo(
+                fdatamodulo->principal(), sgAnticipo->cells(cLocalidad, row), tdo,
+                EnteroDeTexto(texto), clienteFactura ? clienteFactura() : QString());
+            sgAnticipo->setCells(cMonto, row, FormatearNumero(balance, kMascaraMonto));
+            sgAnticipo->setCells(cBalance, row, QString::number(balance, 'f', 2));
+            recalcularTotal();
+            return true;
+        }
+        case cMonto: {
+            const double importe = num::redondearMonto(ConvertirTextoANumero(texto));
+            const QString error = ValidarMontoAnticipo(
+                importe, ConvertirTextoANumero(sgAnticipo->cells(cBalance, row)));
+            if (!error.isEmpty()) throw Rechazo(error);
+            sgAnticipo->setCells(cMonto, row, FormatearNumero(importe, kMascaraMonto));
+            recalcularTotal();
+            return true;
+        }
+        default:
+            return true;
     }
 }
 
@@ -151,7 +154,8 @@ bool TFrameAnticipos::sgAnticipoRowDone(int row)
         ui::mostrarError(mensaje);
         return false;
     };
-    if (sgAnticipo->cells(cTipo, row).trimmed().isEmpty()) return rechazar(cTipo, kFaltaTipoAnticipo);
+    if (sgAnticipo->cells(cTipo, row).trimmed().isEmpty())
+        return rechazar(cTipo, kFaltaTipoAnticipo);
     if (sgAnticipo->cells(cNumero, row).trimmed().isEmpty())
         return rechazar(cNumero, kFaltaNumeroAnticipo);
     if (num::compararMontos(monto(row), 0) <= 0) return rechazar(cMonto, kFaltaMontoAnticipo);

@@ -45,8 +45,8 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
     editfac_neto = f.edit("Monto Financiado", "editfac_neto", {.readOnly = true, .right = true});
     editavance = f.edit("Avance a Compra", "editavance", {.readOnly = true, .right = true});
     editfac_inicial = f.edit("Monto Inicial", "editfac_inicial", {.right = true});
-    editfpa_codigo = f.edit("Forma Pago", "editfpa_codigo", {.lookup = true, .upper = true,
-                                                             .width = 60});
+    editfpa_codigo =
+        f.edit("Forma Pago", "editfpa_codigo", {.lookup = true, .upper = true, .width = 60});
     btn1 = new QPushButton("...", panel);
     btn1->setObjectName("btn1");
     btn1->setFixedWidth(30);
@@ -58,8 +58,8 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
     editfac_inicial_no_pagado =
         f.edit("Incial no Pagado", "editfac_inicial_no_pagado", {.right = true});
     editfac_vence_inicial_npag = f.date("Vence Inicial no Pagado", "editfac_vence_inicial_npag");
-    editfac_restante = f.edit("Monto Restante", "editfac_restante", {.readOnly = true,
-                                                                     .right = true});
+    editfac_restante =
+        f.edit("Monto Restante", "editfac_restante", {.readOnly = true, .right = true});
     editfac_cuotas = f.edit("Cantidad Cuotas", "editfac_cuotas", {.right = true});
     editfac_vence_pcuota = f.date("Vence primera Cuota", "editfac_vence_pcuota");
     editfac_dia_pago = f.edit("Día Pago", "editfac_dia_pago", {.maxLength = 2, .right = true});
@@ -102,7 +102,8 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
     ui::onExit(editfac_vence_pcuota, [this] { editfac_vence_pcuotaExit(); });
     ui::onExit(editfac_dia_pago, [this] { editfac_dia_pagoExit(); });
     ui::onExit(editfpa_codigo, [this] { editfpa_codigoExit(); });
-    connect(btnAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnAceptarClick(); }); });
+    connect(btnAceptar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnAceptarClick(); }); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
     connect(btn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { btn1Click(); }); });
@@ -126,7 +127,8 @@ void TFProFacturasDesglose::mostrarInicio()
 {
     editfac_neto->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
     editfac_restante->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
-    if (entrada_.cuotasSolicitud > 0) editfac_cuotas->setText(QString::number(entrada_.cuotasSolicitud));
+    if (entrada_.cuotasSolicitud > 0)
+        editfac_cuotas->setText(QString::number(entrada_.cuotasSolicitud));
     editfac_vence_pcuota->setText(fecha(entrada_.fechaFactura.addDays(entrada_.diasCondicion)));
     editavance->setText(FormatearNumero(entrada_.avance, kMascaraMonto));
     for (ui::DateEdit* d : {editfac_vence_completivo, editfac_vence_inicial_npag})
@@ -192,10 +194,10 @@ void TFProFacturasDesglose::editfac_inicialExit()
         habilitar(editfac_completivo_inicial, true);
         editfac_completivo_inicial->setFocus();
     } else {
-        for (QLineEdit* e : {static_cast<QLineEdit*>(editfac_completivo_inicial),
-                             static_cast<QLineEdit*>(editfac_vence_completivo),
-                             editfac_inicial_no_pagado,
-                             static_cast<QLineEdit*>(editfac_vence_inicial_npag)})
+        for (QLineEdit* e :
+             {static_cast<QLineEdit*>(editfac_completivo_inicial),
+              static_cast<QLineEdit*>(editfac_vence_completivo), editfac_inicial_no_pagado,
+              static_cast<QLineEdit*>(editfac_vence_inicial_npag)})
             e->clear();
         habilitar(editfac_inicial_no_pagado, true);
     }
@@ -214,9 +216,9 @@ void TFProFacturasDesglose::editfac_completivo_inicialExit()
     if (num::compararMontos(completivo, 0) > 0) {
         // Measured against what is left without this completion, so retyping it is judged the
         // same as typing it the first time.
-        const double libre = MontoRestantePlan(entrada_.neto, monto(editavance),
-                                               monto(editfac_inicial), 0,
-                                               monto(editfac_inicial_no_pagado));
+        const double libre =
+            MontoRestantePlan(entrada_.neto, monto(editavance), monto(editfac_inicial), 0,
+                              monto(editfac_inicial_no_pagado));
         if (num::compararMontos(completivo, libre) >= 0) {
             editfac_completivo_inicial->setFocus();
             ui::mostrarError(kMontoNoValidoPlan);
@@ -233,9 +235,9 @@ void TFProFacturasDesglose::editfac_inicial_no_pagadoExit()
 {
     const double noPagado = monto(editfac_inicial_no_pagado);
     if (num::compararMontos(noPagado, 0) > 0) {
-        const double libre = MontoRestantePlan(entrada_.neto, monto(editavance),
-                                               monto(editfac_inicial),
-                                               monto(editfac_completivo_inicial), 0);
+        const double libre =
+            MontoRestantePlan(entrada_.neto, monto(editavance), monto(editfac_inicial),
+                              monto(editfac_completivo_inicial), 0);
         if (num::compararMontos(noPagado, libre) >= 0) {
             editfac_inicial_no_pagado->setFocus();
             ui::mostrarError(kMontoNoValidoPlan);
@@ -260,7 +262,8 @@ void TFProFacturasDesglose::editfac_cuotasExit()
 void TFProFacturasDesglose::editfac_vence_pcuotaExit()
 {
     if (editfac_vence_pcuota->isBlank()) return;
-    const QString error = ValidarVencePrimeraCuota(entrada_.fechaFactura, editfac_vence_pcuota->date());
+    const QString error =
+        ValidarVencePrimeraCuota(entrada_.fechaFactura, editfac_vence_pcuota->date());
     if (!error.isEmpty()) {
         ui::advertir(error);
         editfac_vence_pcuota->setFocus();
@@ -280,9 +283,8 @@ void TFProFacturasDesglose::editfac_dia_pagoExit()
     }
     const int cuotas = entero(editfac_cuotas);
     if (cuotas <= 0) return;
-    const QList<CuotaPlan> filas = CalendarioCuotas(monto(editfac_restante), cuotas,
-                                                    editfac_vence_pcuota->date(),
-                                                    entrada_.diasCondicion, dia);
+    const QList<CuotaPlan> filas = CalendarioCuotas(
+        monto(editfac_restante), cuotas, editfac_vence_pcuota->date(), entrada_.diasCondicion, dia);
     sgDesglose->setRowCount(filas.size());
     for (int i = 0; i < filas.size(); ++i) {
         sgDesglose->setCells(0, i, QString::number(filas[i].numero));
@@ -308,14 +310,15 @@ factura::PlanFinanciamiento TFProFacturasDesglose::plan() const
     p.fac_anticipo = monto(editavance);
     p.fac_inicial = monto(editfac_inicial);
     // The code counts only once it was found.
-    p.fpa_codigo =
-        editfpa_descripcion->text().trimmed().isEmpty() ? QString() : editfpa_codigo->text().trimmed();
+    p.fpa_codigo = editfpa_descripcion->text().trimmed().isEmpty()
+                       ? QString()
+                       : editfpa_codigo->text().trimmed();
     p.fac_completivo_inicial = monto(editfac_completivo_inicial);
     p.fac_vence_completivo = editfac_vence_completivo->date();
     p.fac_inicial_no_pagado = monto(editfac_inicial_no_pagado);
     p.fac_vence_inicial_npag = editfac_vence_inicial_npag->date();
-    p.fac_restante = MontoRestantePlan(p.fac_neto, p.fac_anticipo, p.fac_inicial, p.fac_completivo_inicial,
-                                   p.fac_inicial_no_pagado);
+    p.fac_restante = MontoRestantePlan(p.fac_neto, p.fac_anticipo, p.fac_inicial,
+                                       p.fac_completivo_inicial, p.fac_inicial_no_pagado);
     p.fac_cuotas = editfac_cuotas->text().trimmed().isEmpty() ? 1 : entero(editfac_cuotas);
     p.fac_vence_pcuota = editfac_vence_pcuota->date();
     p.fac_dia_pago = entero(editfac_dia_pago);
@@ -326,13 +329,20 @@ factura::PlanFinanciamiento TFProFacturasDesglose::plan() const
 QLineEdit* TFProFacturasDesglose::campo(CampoPlan c) const
 {
     switch (c) {
-    case CampoPlan::Inicial: return editfac_inicial;
-    case CampoPlan::FormaPago: return editfpa_codigo;
-    case CampoPlan::VenceCompletivo: return editfac_vence_completivo;
-    case CampoPlan::VenceInicialNoPagado: return editfac_vence_inicial_npag;
-    case CampoPlan::Cuotas: return editfac_cuotas;
-    case CampoPlan::VencePrimeraCuota: return editfac_vence_pcuota;
-    case CampoPlan::DiaPago: return editfac_dia_pago;
+        case CampoPlan::Inicial:
+            return editfac_inicial;
+        case CampoPlan::FormaPago:
+            return editfpa_codigo;
+        case CampoPlan::VenceCompletivo:
+            return editfac_vence_completivo;
+        case CampoPlan::VenceInicialNoPagado:
+            return editfac_vence_inicial_npag;
+        case CampoPlan::Cuotas:
+            return editfac_cuotas;
+        case CampoPlan::VencePrimeraCuota:
+            return editfac_vence_pcuota;
+        case CampoPlan::DiaPago:
+            return editfac_dia_pago;
     }
     return editfac_inicial;
 }
@@ -386,9 +396,10 @@ TFProFacturasDesglose* AbrirPlanFinanciamiento(const EntradaPlanFinanciamiento& 
                                                QObject* dueno, EstadoFactura* estado)
 {
     QPointer<QObject> vivo(dueno);
-    auto* w = new TFProFacturasDesglose(entrada, [vivo, estado](const factura::PlanFinanciamiento& p) {
-        if (vivo && estado) PlanAEstadoFactura(p, *estado);
-    });
+    auto* w =
+        new TFProFacturasDesglose(entrada, [vivo, estado](const factura::PlanFinanciamiento& p) {
+            if (vivo && estado) PlanAEstadoFactura(p, *estado);
+        });
     MostrarFormularioMDI(w);
     return w;
 }

@@ -34,7 +34,7 @@ class TFProFacturasDesglose : public ui::ChildWindow {
   public:
     using Destino = std::function<void(const factura::PlanFinanciamiento&)>;
     TFProFacturasDesglose(const EntradaPlanFinanciamiento& entrada, Destino destino,
-                                   QWidget* parent = nullptr);
+                          QWidget* parent = nullptr);
 
     QLineEdit* editfac_neto;
     QLineEdit* editavance;

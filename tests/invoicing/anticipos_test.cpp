@@ -40,9 +40,14 @@ class Anticipos : public prueba::BaseDatos {
                    const QString& estado, double balance)
     {
         prueba::insertarFila(c(), "transacciones_cxc",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-                              {"cxc_codigo", numero}, {"cxc_item", item}, {"clt_codigo", clt},
-                              {"cxc_estado", estado}, {"cxc_balance", balance}});
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", tdo},
+                              {"cxc_codigo", numero},
+                              {"cxc_item", item},
+                              {"clt_codigo", clt},
+                              {"cxc_estado", estado},
+                              {"cxc_balance", balance}});
     }
     static factura::AnticipoAplicado fila(qint64 numero, double monto)
     {
@@ -57,10 +62,15 @@ class Anticipos : public prueba::BaseDatos {
     void aplicadoEnOtraFactura(double monto, const QString& estado, qint64 factura = 7)
     {
         prueba::insertarFila(c(), "anticipo_aplicado",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"},
-                              {"cxc_codigo", 1}, {"tdo_codigo_referencia", "FA"},
-                              {"cxc_codigo_referencia", factura}, {"ana_estado", estado},
-                              {"clt_codigo", "C1"}, {"ana_monto", monto}});
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "RC"},
+                              {"cxc_codigo", 1},
+                              {"tdo_codigo_referencia", "FA"},
+                              {"cxc_codigo_referencia", factura},
+                              {"ana_estado", estado},
+                              {"clt_codigo", "C1"},
+                              {"ana_monto", monto}});
     }
     static factura::Clave nueva() { return {"01", "01", "FA", 0}; }
 };
@@ -84,8 +94,9 @@ TEST_P(Anticipos, DocumentoQueSePuedeAplicar)
     };
     for (const Caso& k : casos) {
         double balance = 0;
-        EXPECT_EQ(rechazo([&] { balance = BalanceAnticipo(c(), "01", k.tdo, k.numero, k.cliente); }),
-                  k.mensaje)
+        EXPECT_EQ(
+            rechazo([&] { balance = BalanceAnticipo(c(), "01", k.tdo, k.numero, k.cliente); }),
+            k.mensaje)
             << k.numero;
         EXPECT_DOUBLE_EQ(balance, k.balance) << k.numero;
     }
@@ -99,8 +110,8 @@ TEST(AnticiposReglas, SoloLosCreditosDeFacturacionSonAnticipos)
         const char* dc;
         bool anticipo;
     };
-    const Caso casos[] = {{"FT", "C", true}, {"FT", "D", false}, {"RC", "C", false},
-                          {"", "", false}};
+    const Caso casos[] = {
+        {"FT", "C", true}, {"FT", "D", false}, {"RC", "C", false}, {"", "", false}};
     for (const Caso& k : casos) {
         tipo = db::Row(std::make_shared<db::Columns>(QStringList{"tdo_tipo", "tdo_debito_credito"}),
                        {QString(k.tdo_tipo), QString(k.dc)});
@@ -135,16 +146,17 @@ TEST_P(Anticipos, AlGrabarNuncaSePasaDelBalanceNiDeLaFactura)
         {"documento de otro cliente", {fila(5, 10)}, 1000, kAnticipoDeOtroCliente},
     };
     for (const Caso& k : casos)
-        EXPECT_EQ(rechazo([&] { VerificarAnticiposAplicados(c(), k.filas, "C1", k.neto, nueva()); }),
-                  k.mensaje)
+        EXPECT_EQ(
+            rechazo([&] { VerificarAnticiposAplicados(c(), k.filas, "C1", k.neto, nueva()); }),
+            k.mensaje)
             << k.nombre;
-
 }
 
 TEST_P(Anticipos, LoQueOtraFacturaPendienteTomoNoSeVuelveAAplicar)
 {
     const auto verificar = [&](double monto, const factura::Clave& clave) {
-        return rechazo([&] { VerificarAnticiposAplicados(c(), {fila(1, monto)}, "C1", 1000, clave); });
+        return rechazo(
+            [&] { VerificarAnticiposAplicados(c(), {fila(1, monto)}, "C1", 1000, clave); });
     };
     // Invoice 7, not posted yet, holds 70 of the 100: another invoice may take 30, not 31.
     aplicadoEnOtraFactura(70, "P");
@@ -158,8 +170,9 @@ TEST_P(Anticipos, LoQueOtraFacturaPendienteTomoNoSeVuelveAAplicar)
     EXPECT_EQ(verificar(30, nueva()), QString());
 
     // Another workstation used part of the advance after it was entered in the grid.
-    ejecutar("update transacciones_cxc set cxc_balance = 80 where tdo_codigo = 'RC' and "
-             "cxc_codigo = 1");
+    ejecutar(
+        "update transacciones_cxc set cxc_balance = 80 where tdo_codigo = 'RC' and "
+        "cxc_codigo = 1");
     EXPECT_EQ(verificar(30, nueva()), kAnticipoMayorQueBalance);
 }
 

@@ -30,8 +30,8 @@ TEST_P(Calendario, CuotasYVencimientos)
     const double restante = MontoRestantePlan(k.neto, 0, k.inicial, 0, 0);
     QStringList obtenido;
     double suma = 0;
-    for (const CuotaPlan& q : CalendarioCuotas(restante, k.cuotas, d(k.primera), k.diasCondicion,
-                                               k.diaPago)) {
+    for (const CuotaPlan& q :
+         CalendarioCuotas(restante, k.cuotas, d(k.primera), k.diasCondicion, k.diaPago)) {
         obtenido << QString::number(q.monto, 'f', 2) + " " + q.vence.toString("dd/MM/yyyy");
         suma += q.monto;
     }
@@ -40,6 +40,7 @@ TEST_P(Calendario, CuotasYVencimientos)
     EXPECT_NEAR(suma, restante, 0.001);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Financiamiento, Calendario,
     testing::Values(
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCalendario{"UnaCuota", 999.99, 0.99, 1, "01/03/2024", 30, 1,
                        {"999.00 01/03/2024"}}),
     [](const testing::TestParamInfo<CasoCalendario>& i) { return std::string(i.param.nombre); });
+// clang-format on
 
 TEST(Financiamiento, RestanteNegativoCuandoLasPartesPasanElNeto)
 {
@@ -115,16 +117,16 @@ TEST(Financiamiento, AceptarRechazaPlanesIncompletos)
     const Caso casos[] = {
         {"restante negativo", [](auto& p) { p.fac_restante = -0.01; }, kInicialMayorQueFactura,
          CampoPlan::Inicial},
-        {"inicial sin forma de pago", [](auto& p) { p.fpa_codigo = " "; },
-         kFaltaFormaPagoInicial, CampoPlan::FormaPago},
+        {"inicial sin forma de pago", [](auto& p) { p.fpa_codigo = " "; }, kFaltaFormaPagoInicial,
+         CampoPlan::FormaPago},
         {"completivo sin fecha", [](auto& p) { p.fac_completivo_inicial = 50; },
          kFaltaVenceCompletivo, CampoPlan::VenceCompletivo},
         {"inicial no pagado sin fecha", [](auto& p) { p.fac_inicial_no_pagado = 50; },
          kFaltaVenceInicialNoPagado, CampoPlan::VenceInicialNoPagado},
         {"cero cuotas", [](auto& p) { p.fac_cuotas = 0; }, kCuotasNoValidas, CampoPlan::Cuotas},
         {"dia 32", [](auto& p) { p.fac_dia_pago = 32; }, kDiaPagoNoValido, CampoPlan::DiaPago},
-        {"sin primera cuota", [](auto& p) { p.fac_vence_pcuota = {}; },
-         kFaltaVencePrimeraCuota, CampoPlan::VencePrimeraCuota},
+        {"sin primera cuota", [](auto& p) { p.fac_vence_pcuota = {}; }, kFaltaVencePrimeraCuota,
+         CampoPlan::VencePrimeraCuota},
     };
     for (const Caso& k : casos) {
         factura::PlanFinanciamiento p = bueno;

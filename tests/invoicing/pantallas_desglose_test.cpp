@@ -36,19 +36,28 @@ class PantallasDesglose : public prueba::BaseDatos {
         gs_loc_codigo = "01";
         gs_mon_codigo = "RD$";
         prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"}, {"fpa_codigo", "EF"},
-                              {"fpa_descripcion", "EFECTIVO"}, {"fpa_tipo", "EFECTIVO"},
+                             {{"cia_codigo", "01"},
+                              {"fpa_codigo", "EF"},
+                              {"fpa_descripcion", "EFECTIVO"},
+                              {"fpa_tipo", "EFECTIVO"},
                               {"fpa_estado", "A"}});
         prueba::insertarFila(c(), "formas_pago",
-                             {{"cia_codigo", "01"}, {"fpa_codigo", "TC"},
-                              {"fpa_descripcion", "TARJETA"}, {"fpa_tipo", "TARJETA"},
-                              {"fpa_porciento_cargo", 5}, {"fpa_porciento_itbis", 18},
+                             {{"cia_codigo", "01"},
+                              {"fpa_codigo", "TC"},
+                              {"fpa_descripcion", "TARJETA"},
+                              {"fpa_tipo", "TARJETA"},
+                              {"fpa_porciento_cargo", 5},
+                              {"fpa_porciento_itbis", 18},
                               {"fpa_estado", "A"}});
-        prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_fpa_codigo", "EF"}});
+        prueba::insertarFila(c(), "parametros_fac",
+                             {{"cia_codigo", "01"}, {"par_fpa_codigo", "EF"}});
         prueba::insertarFila(c(), "monedas", {{"mon_codigo", "US"}, {"mon_descripcion", "DOLAR"}});
         prueba::insertarFila(c(), "monedas_conversion",
-                             {{"mon_codigo", "US"}, {"mon_codigo_base", "RD$"},
-                              {"fecha", QDate(2024, 1, 1)}, {"mon_tasa", 58}, {"mon_operador", "*"}});
+                             {{"mon_codigo", "US"},
+                              {"mon_codigo_base", "RD$"},
+                              {"fecha", QDate(2024, 1, 1)},
+                              {"mon_tasa", 58},
+                              {"mon_operador", "*"}});
     }
     QString ultimo() { return (*mensajes)->last(); }
     void limpiarMensajes() { (*mensajes)->clear(); }
@@ -170,6 +179,9 @@ TEST_P(PantallasDesglose, NumeroDeTarjetaSoloUltimosCuatro)
     ASSERT_TRUE(d.sgDesglose->enterText(2, 1, "500"));
     ASSERT_TRUE(d.sgDesglose->enterText(3, 1, "4111 1111 1111 1234"));
     EXPECT_EQ(d.sgDesglose->cells(3, 1), "1234");
+    // Free text is kept to what the payment record holds.
+    ASSERT_TRUE(d.sgDesglose->enterText(4, 1, "APROBADA-0001234567"));
+    EXPECT_EQ(d.sgDesglose->cells(4, 1), "APROBADA-000");
     d.btnAceptarClick();
     ASSERT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(d.resultado().pagos[1].numeroTarjeta, "1234");
@@ -230,10 +242,17 @@ TEST_P(PantallasDesglose, SegundaGrabacionMuestraLosPagosGrabados)
     const auto fila = [&](int item, const QString& fpa, double monto, const QString& estado,
                           const QString& tarjeta = {}) {
         prueba::insertarFila(c(), "facturas_formas_pago",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
-                              {"fac_codigo", 5}, {"fpa_item", item}, {"fpa_codigo", fpa},
-                              {"fpa_monto", monto}, {"mon_codigo", "RD$"}, {"mon_tasa", 1},
-                              {"fpa_numero_tarjeta", tarjeta}, {"fpa_porciento_cargo", 5},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "FC"},
+                              {"fac_codigo", 5},
+                              {"fpa_item", item},
+                              {"fpa_codigo", fpa},
+                              {"fpa_monto", monto},
+                              {"mon_codigo", "RD$"},
+                              {"mon_tasa", 1},
+                              {"fpa_numero_tarjeta", tarjeta},
+                              {"fpa_porciento_cargo", 5},
                               {"fpa_estado", estado}});
     };
     fila(1, "EF", 300, "P");
@@ -263,7 +282,8 @@ struct Plan {
         e.avance = avance;
         e.fechaFactura = kFactura;
         e.diasCondicion = dias;
-        auto* w = new TFProFacturasDesglose(e, [this](const factura::PlanFinanciamiento& p) { recibido = p; });
+        auto* w = new TFProFacturasDesglose(
+            e, [this](const factura::PlanFinanciamiento& p) { recibido = p; });
         w->show();
         QApplication::processEvents();
         return w;
@@ -442,16 +462,22 @@ class PantallasAnticipos : public PantallasDesglose {
         prueba::cliente(c(), "C1");
         prueba::cliente(c(), "C2");
         prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .debitoCredito = "C"});
-        prueba::insertarFila(c(), "parametros_cxc", {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
+        prueba::insertarFila(c(), "parametros_cxc",
+                             {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"}});
         documento(1, "C1", 100);
         documento(2, "C2", 80);
     }
     void documento(qint64 numero, const QString& clt, double balance)
     {
         prueba::insertarFila(c(), "transacciones_cxc",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"},
-                              {"cxc_codigo", numero}, {"cxc_item", 1}, {"clt_codigo", clt},
-                              {"cxc_estado", "A"}, {"cxc_balance", balance}});
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "RC"},
+                              {"cxc_codigo", numero},
+                              {"cxc_item", 1},
+                              {"clt_codigo", clt},
+                              {"cxc_estado", "A"},
+                              {"cxc_balance", balance}});
     }
 };
 
