@@ -333,6 +333,23 @@ ui::ChildWindow* CrearFormularioMDI(const QString& clase) {
     return w;
 }
 
+ui::ChildWindow* MostrarFormularioMDI(ui::ChildWindow* w) {
+    if (!w) return nullptr;
+    if (!g_area) {
+        w->show();
+        return w;
+    }
+    aplicarColor(w);
+    QMdiSubWindow* sub = agregarAlArea(w, w->metaObject()->className());
+    ajustarAlArea(sub, w);
+    ubicarEnCascada(sub);
+    w->show();
+    sub->show();
+    g_area->setActiveSubWindow(sub);
+    gs_forma_activa = w->objectName();
+    return w;
+}
+
 void ConstruirMenuPrincipal(QMenuBar* barra) {
     const auto& items = menu::Items();
     QFont negrita = barra->font();

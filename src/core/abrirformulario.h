@@ -30,6 +30,11 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase);
 // their screen directly); null when the class is not registered.
 ui::ChildWindow* CrearFormularioMDI(const QString& clase);
 
+// Shows a screen created by its caller (one that takes its inputs in its constructor) as a child
+// window of the main window; without the main window's area it is shown as a window of its own.
+// Returns the screen.
+ui::ChildWindow* MostrarFormularioMDI(ui::ChildWindow* w);
+
 // Fills the main menu bar with every item (object names are the items' component names);
 // items whose screen is not registered are disabled.
 void ConstruirMenuPrincipal(QMenuBar* barra);

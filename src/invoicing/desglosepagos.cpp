@@ -1,0 +1,152 @@
+#include "invoicing/desglosepagos.h"
+
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDocumento,
+                       double tasaDocumento, const ConsultaOperador& operador)
+{
+    double suma = 0;
+    for (const PagoDesglose& p : filas) {
+        if (num::compararMontos(p.monto, 0) <= 0) continue;
+        const QString moneda = p.mon_codigo.trimmed();
+        const bool propia = moneda.isEmpty() || moneda == monedaDocumento.trimmed();
+        if (!propia && operador && operador(moneda) == OperadorTasa::Inverso && tasaDocumento != 0)
+            suma += p.monto / tasaDocumento;
+        else
+            suma += p.monto * p.tasa;
+    }
+    return num::redondearMonto(suma);
+}
+
+bool DesgloseCuadra(double desglosado, double montoDocumento)
+{
+    return num::compararMontos(std::abs(desglosado - montoDocumento), kToleranciaDesglose) <= 0;
+}
+
+QString ValidarPagoDesglose(const PagoDesglose& p)
+{
+    if (p.fpa_codigo.trimmed().isEmpty()) return kFaltaFormaPago;
+    if (num::compararMontos(p.monto, 0) <= 0) return kFaltaMontoPago;
+    if (p.mon_codigo.trimmed().isEmpty()) return kFaltaMonedaPago;
+    return {};
+}
+
+QString ValidarMontoRecibido(double recibido, double montoDocumento, bool alAceptar)
+{
+    if (alAceptar && num::compararMontos(recibido, 0) <= 0) return kFaltaValorPagado;
+    if (num::compararMontos(recibido, montoDocumento) < 0)
+        return alAceptar ? kValorPagadoMenor : kRecibidoMenorAlSalir;
+    return {};
+}
+
+double MontoDevuelta(double recibido, double montoDocumento)
+{
+    if (num::compararMontos(recibido, 0) <= 0) return 0;
+    return num::redondearMonto(recibido - montoDocumento);
+}
+
+QString UltimosDigitosTarjeta(const QString& numero, bool esTarjeta)
+{
+    QString digitos;
+    for (QChar ch : numero)
+        if (ch.isDigit()) digitos += ch;
+    if (digitos.size() >= 12 || (esTarjeta && !digitos.isEmpty())) return digitos.right(4);
+    return numero.trimmed();
+}
+
+bool EsFormaPagoTarjeta(const QString& fpa_tipo)
+{
+    return fpa_tipo.trimmed().toUpper().startsWith('T');
+}
+
+PagoDesglose PagoPorDefecto(const QString& fpa_codigo, const QString& descripcion, double neto,
+                            const QString& monedaDocumento, double tasaDocumento,
+                            const QString& monedaBase)
+{
+    PagoDesglose p;
+    p.fpa_codigo = fpa_codigo.trimmed().toUpper();
+    p.descripcion = descripcion;
+    const bool base =
+        monedaDocumento.trimmed().isEmpty() || monedaDocumento.trimmed() == monedaBase.trimmed();
+    p.mon_codigo = base ? monedaBase.trimmed() : monedaDocumento.trimmed();
+    p.tasa = base || tasaDocumento == 0 ? 1 : tasaDocumento;
+    p.monto = num::redondearMonto(base || tasaDocumento == 0 ? neto : neto / tasaDocumento);
+    return p;
+}
+
+QList<PagoDesglose> LeerFormasPagoFactura(db::Connection& c, const QString& cia_codigo,
+                                          const QString& loc_codigo, const QString& tdo_codigo,
+                                          qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select ffp.fpa_codigo, fp.fpa_descripcion, fp.fpa_tipo, ffp.fpa_monto,")
+        .sql("       ffp.fpa_numero_tarjeta, ffp.fpa_numero_aprobacion, ffp.mon_codigo,")
+        .sql("       ffp.mon_tasa, ffp.fpa_porciento_cargo, ffp.fpa_porciento_itbis")
+        .sql("  from facturas_formas_pago ffp")
+        .sql("  left join formas_pago fp")
+        .sql("    on fp.cia_codigo = ffp.cia_codigo and fp.fpa_codigo = ffp.fpa_codigo")
+        .sql(" where ffp.cia_codigo = :cia and ffp.loc_codigo = :loc")
+        .sql("   and ffp.tdo_codigo = :tdo and ffp.fac_codigo = :fac")
+        .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
+        .sql(" order by ffp.fpa_item")
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("fac", fac_codigo)
+        .open();
+    QList<PagoDesglose> filas;
+    for (const db::Row& r : q.rows()) {
+        PagoDesglose p;
+        p.fpa_codigo = r.str("fpa_codigo").trimmed().toUpper();
+        p.descripcion = r.str("fpa_descripcion");
+        p.monto = r.dbl("fpa_monto");
+        p.numeroTarjeta = UltimosDigitosTarjeta(r.str("fpa_numero_tarjeta"),
+                                                EsFormaPagoTarjeta(r.str("fpa_tipo")));
+        p.numeroAprobacion = r.str("fpa_numero_aprobacion");
+        p.mon_codigo = r.str("mon_codigo").trimmed();
+        p.tasa = r.isNull("mon_tasa") ? 1 : r.dbl("mon_tasa");
+        p.porcientoCargo = r.dbl("fpa_porciento_cargo");
+        p.porcientoItbis = r.dbl("fpa_porciento_itbis");
+        filas.append(p);
+    }
+    return filas;
+}
+
+OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& monedaDocumento,
+                                const QDate& fecha)
+{
+    ObtenerTasaConversion(mon_codigo, monedaDocumento, fecha.toString("dd/MM/yyyy"));
+    return gs_operador_tasa == "/" ? OperadorTasa::Inverso : OperadorTasa::Directo;
+}
+
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos, double ratioItbis,
+                                               bool itbisSobreSubtotal, const QString& monedaBase)
+{
+    QList<factura::FormaPago> filas;
+    const double ratio = num::redondear(ratioItbis, 2);
+    for (const PagoDesglose& p : pagos) {
+        if (num::compararMontos(p.monto, 0) <= 0 || p.fpa_codigo.trimmed().isEmpty()) continue;
+        factura::FormaPago f;
+        f.fpa_item = static_cast<int>(filas.size()) + 1;
+        f.fpa_codigo = p.fpa_codigo.trimmed().toUpper();
+        f.fpa_monto = num::redondearMonto(p.monto);
+        f.fpa_porciento_cargo = p.porcientoCargo;
+        f.fpa_monto_cargo = num::redondearMonto(p.porcientoCargo / 100 * p.monto);
+        f.fpa_porciento_itbis = p.porcientoItbis;
+        const double base = itbisSobreSubtotal ? p.monto / (ratio + 1) : p.monto;
+        f.fpa_monto_itbis = num::redondearMonto(p.porcientoItbis / 100 * base);
+        const bool sinMoneda = p.mon_codigo.trimmed().isEmpty();
+        f.mon_codigo = sinMoneda ? monedaBase.trimmed() : p.mon_codigo.trimmed();
+        f.mon_tasa = sinMoneda ? 1 : p.tasa;
+        f.fpa_numero_tarjeta = p.numeroTarjeta;
+        f.fpa_numero_aprobacion = p.numeroAprobacion;
+        filas.append(f);
+    }
+    return filas;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// How a customer pays a document: one row per payment form with its amount, currency and rate,
+// and the amount received with the change. Shared by the invoice save, receipts, cash desks,
+// pro-formas and the point of sale; the dialog over it writes nothing to the database.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "invoicing/factura.h"
+
+namespace db {
+class Connection;
+}
+
+struct PagoDesglose {
+    QString fpa_codigo;
+    QString descripcion;
+    double monto = 0;       // in the row's currency
+    QString numeroTarjeta;  // last four digits only, see UltimosDigitosTarjeta
+    QString numeroAprobacion;
+    QString mon_codigo;
+    double tasa = 1;            // of the row's currency to the base currency
+    double porcientoCargo = 0;  // surcharge of the payment form
+    double porcientoItbis = 0;  // tax on that surcharge
+};
+
+// Texts of the breakdown.
+inline const QString kFaltaFormaPago = QStringLiteral("Debe especificar un Forma de Pago");
+inline const QString kFaltaMontoPago = QStringLiteral("Debe especificar una Monto.");
+inline const QString kFaltaMonedaPago = QStringLiteral("Debe especificar una moneda.");
+inline const QString kMonedaNoEncontrada = QStringLiteral("Moneda no encontrada.");
+inline const QString kDesgloseNoCuadra =
+    QStringLiteral("El monto Desglosado debe ser igual al Monto de la Factura.");
+inline const QString kRecibidoMenorAlSalir =
+    QStringLiteral("El monto recibido no puede ser menor que el monto de la factura.");
+inline const QString kFaltaValorPagado = QStringLiteral("Debe especificar un valor pagado.");
+inline const QString kValorPagadoMenor =
+    QStringLiteral("El valor pagado no puede ser menor que el monto de la factura.");
+
+// Card and approval numbers are kept to this many characters, as the payment records hold them.
+constexpr int kLargoNumeroPago = 12;
+
+// The breakdown may differ from the document's amount by this much (cash rounding of coins).
+constexpr double kToleranciaDesglose = 0.20;
+
+// How a row's currency converts to the document's: the direct pair, or only the inverse one.
+enum class OperadorTasa { Directo, Inverso };
+using ConsultaOperador = std::function<OperadorTasa(const QString& mon_codigo)>;
+
+// What a row counts towards the document: amount × the row's rate, or, when the row's currency
+// converts to the document's only through the inverse pair, amount ÷ the document's rate. Rows
+// without an amount above 0 count nothing. A row in the document's own currency needs no lookup.
+double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDocumento,
+                       double tasaDocumento, const ConsultaOperador& operador);
+
+// The breakdown matches the document when it differs by at most the tolerance.
+bool DesgloseCuadra(double desglosado, double montoDocumento);
+
+// Row completeness when a row is closed: empty when complete, else its message.
+QString ValidarPagoDesglose(const PagoDesglose& p);
+
+// Received amount and change. alAceptar chooses the texts of "Aceptar" (which also refuses
+// nothing received) over those of leaving the edit; empty when accepted.
+QString ValidarMontoRecibido(double recibido, double montoDocumento, bool alAceptar);
+// Received − document amount, to the cent; 0 when nothing was received.
+double MontoDevuelta(double recibido, double montoDocumento);
+
+// Card numbers are kept as the terminals print them: the last four digits. Any text with twelve
+// digits or more is taken for a card number; with esTarjeta every number is cut. Other texts
+// (a cheque number, an approval) are kept as typed.
+QString UltimosDigitosTarjeta(const QString& numero, bool esTarjeta = false);
+
+// Whether the payment form pays by card (its type starts with "T").
+bool EsFormaPagoTarjeta(const QString& fpa_tipo);
+
+// The one row of a new document: the default payment form for the whole net, converted to the
+// document's currency when it is not the base currency.
+PagoDesglose PagoPorDefecto(const QString& fpa_codigo, const QString& descripcion, double neto,
+                            const QString& monedaDocumento, double tasaDocumento,
+                            const QString& monedaBase);
+
+// The saved payment rows of an invoice, leaving out those annulled ("N", "R"), by item.
+QList<PagoDesglose> LeerFormasPagoFactura(db::Connection& c, const QString& cia_codigo,
+                                          const QString& loc_codigo, const QString& tdo_codigo,
+                                          qint64 fac_codigo);
+
+// Operator of the conversion of a currency to the document's on the date, through the rate
+// table (its message when no pair exists; then the direct reading).
+OperadorTasa OperadorConversion(const QString& mon_codigo, const QString& monedaDocumento,
+                                const QDate& fecha);
+
+// The invoice's payment records of an accepted breakdown, items from 1 in order: the surcharge
+// is its percent of the amount; the tax on it is its percent of the amount, or of the amount
+// without the invoice's tax when the card tax is charged on the subtotal (ratioItbis = the
+// invoice's tax over its subtotal, to two decimals). A row without currency is in the base
+// currency at 1.
+QList<factura::FormaPago> FormasPagoDeDesglose(const QList<PagoDesglose>& pagos, double ratioItbis,
+                                               bool itbisSobreSubtotal, const QString& monedaBase);
