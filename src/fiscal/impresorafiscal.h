@@ -11,8 +11,11 @@
 #include "fiscal/despacho.h"
 
 namespace devices::fiscal {
+struct AjustesFamilia;
 class EpsonHost;
-}
+class VmaxControl;
+struct DascomBiblioteca;
+}  // namespace devices::fiscal
 
 class ImpresoraFiscal {
   public:
@@ -31,13 +34,21 @@ class ImpresoraFiscal {
     int esperaMs() const { return esperaMs_; }
 
     // Opens the printer of the family when the location prints fiscally, and sets
-    // gbImpresionFiscal: the Epson port opened with CommPort 0, BaudRate 3, ProtocolType 1.
-    // The families without a transport in this build leave it false.
+    // gbImpresionFiscal: the Epson port opened with CommPort 0, BaudRate 3, ProtocolType 1 and
+    // left open; the STAR port 1 opened and closed again at once (each receipt opens it); the
+    // DASCOM library loaded (CargarDLLDascom) and its port puerto_fiscal opened, saying "Puerto
+    // fiscal DASCOM NO ABIERTO!!!" through aviso() when it does not open.
     bool AbrirImpresoraFiscal(const QString& loc_tipo_impresion);
+    // Closes the port the window holds; for DASCOM, aviso() then says "Puerto Fiscal DASCOM NO
+    // CERRADO" when the library could not close it.
     void Cerrar();
 
     // The Epson host of an open Epson printer; null otherwise.
     devices::fiscal::EpsonHost* epson() const { return epson_.get(); }
+    // The VMAX control of a reachable STAR printer; null otherwise.
+    devices::fiscal::VmaxControl* vmax() const { return vmax_.get(); }
+    // The DASCOM library when it loaded (also when its port did not open); null otherwise.
+    devices::fiscal::DascomBiblioteca* dascom() const { return dascom_.get(); }
 
     bool gbImpresionFiscal = false;
 
@@ -46,5 +57,10 @@ class ImpresoraFiscal {
     ConfiguracionPuertoPvta cfg_;
     AperturaFiscal apertura_;
     int esperaMs_ = 5000;
+    bool CargarDLLDascom(const devices::fiscal::AjustesFamilia& ajustes);
+
     std::unique_ptr<devices::fiscal::EpsonHost> epson_;
+    std::unique_ptr<devices::fiscal::VmaxControl> vmax_;
+    std::shared_ptr<devices::fiscal::DascomBiblioteca> dascom_;
+    bool dascomAbierto_ = false;
 };
