@@ -1,6 +1,7 @@
 #include "fiscal/impresorafiscal.h"
 
 #include "core/globals.h"
+#include "platform/ui/messages.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/vmax.h"
@@ -102,4 +103,32 @@ void ImpresoraFiscal::Cerrar()
     dascom_.reset();
     dascomAbierto_ = false;
     gbImpresionFiscal = false;
+}
+
+ResultadoRecibo ImpresoraFiscal::ImprimirFactura(db::Connection& c, const FacturaImpresion& f,
+                                                 const VentanaFactura& v,
+                                                 const ContextoImpresion& ctx,
+                                                 const VarianteFactura& variante)
+{
+    const QString& id = cfg_.id_impresora;
+    switch (apertura_.familia) {
+        case FamiliaFiscal::Dascom:
+            return PuntoVenta_ifdascom(c, dascom_.get(), id, f, v, ctx, variante);
+        case FamiliaFiscal::Star:
+            if (vmax_) return puntoVenta_ifStar(c, *vmax_, id, f, v, ctx);
+            break;
+        case FamiliaFiscal::Epson:
+            if (epson_) return PuntoVenta_if(c, *epson_, esperaMs_, id, f, v, ctx, variante);
+            break;
+    }
+    ui::mostrarError(QStringLiteral("La impresora fiscal no está abierta en esta ventana."));
+    return {};
+}
+
+void ImpresoraFiscal::CancelarIF(db::Connection& c, const QString& tdo_codigo)
+{
+    if (apertura_.familia == FamiliaFiscal::Epson && epson_)
+        CancelarIFEpson(*epson_);
+    else if (apertura_.familia == FamiliaFiscal::Star && vmax_)
+        CancelarIFStar(c, *vmax_, tdo_codigo);
 }

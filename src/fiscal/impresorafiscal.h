@@ -9,6 +9,7 @@
 
 #include "core/puertopvta.h"
 #include "fiscal/despacho.h"
+#include "fiscal/recibos.h"
 
 namespace devices::fiscal {
 struct AjustesFamilia;
@@ -49,6 +50,15 @@ class ImpresoraFiscal {
     devices::fiscal::VmaxControl* vmax() const { return vmax_.get(); }
     // The DASCOM library when it loaded (also when its port did not open); null otherwise.
     devices::fiscal::DascomBiblioteca* dascom() const { return dascom_.get(); }
+
+    // The invoice's fiscal receipt on the window's family (an invoice already recorded gets its
+    // non-fiscal copy on Epson and STAR); the window has read everything before.
+    ResultadoRecibo ImprimirFactura(db::Connection& c, const FacturaImpresion& f,
+                                    const VentanaFactura& v, const ContextoImpresion& ctx,
+                                    const VarianteFactura& variante = {});
+    // "Can IF": Epson cancels the open receipt and resets its port; STAR cancels through its
+    // control; DASCOM does nothing.
+    void CancelarIF(db::Connection& c, const QString& tdo_codigo);
 
     bool gbImpresionFiscal = false;
 
