@@ -104,10 +104,10 @@ std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const V
         l << M + L(19, p.fpa_descripcion) + ": " + R(12, Monto(p.fpa_monto));
     l << vacia;
     // These two sit further left on the STAR printer than its margin alone explains.
-    l << (star ? QString(2, ' ') : QString(20, ' ')) + "Valor Pagado: " +
-             R(12, Monto(f.fac_monto_recibido));
-    l << (star ? QString() : QString(18, ' ')) + "Valor Devuelto: " +
-             R(12, Monto(f.fac_monto_devuelto));
+    l << (star ? QString(2, ' ') : QString(20, ' ')) +
+             "Valor Pagado: " + R(12, Monto(f.fac_monto_recibido));
+    l << (star ? QString() : QString(18, ' ')) +
+             "Valor Devuelto: " + R(12, Monto(f.fac_monto_devuelto));
     if (!f.tdo_msg_pie_pagina.trimmed().isEmpty()) {
         l << vacia;
         for (int i = 0; i < 3; ++i) l << M + f.tdo_msg_pie_pagina.mid(33 * i, 33);

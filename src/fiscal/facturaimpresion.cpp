@@ -85,7 +85,9 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     db::Query l(c);
     l.sql("select d.*, a.art_descripcion, a.art_porciento_itbis")
         .sql("  from facturas_detalle d")
-        .sql("  left join articulos a on a.cia_codigo = d.cia_codigo and a.art_codigo = d.art_codigo")
+        .sql(
+            "  left join articulos a on a.cia_codigo = d.cia_codigo and a.art_codigo = "
+            "d.art_codigo")
         .sql(" where d.cia_codigo = :cia_codigo and d.loc_codigo = :loc_codigo")
         .sql("   and d.tdo_codigo = :tdo_codigo and d.fac_codigo = :fac_codigo")
         .sql(" order by d.dfa_item");

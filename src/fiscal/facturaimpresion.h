@@ -88,8 +88,8 @@ struct FacturaImpresion {
     QString clt_telefono;
     std::optional<QString> ven_nombre;  // none: the seller does not exist
     std::optional<ClienteContadoImpresion> contado;
-    QList<LineaFacturaImpresion> lineas;     // in line order
-    QList<PagoFacturaImpresion> pagos;       // neither 'N' nor 'R'
+    QList<LineaFacturaImpresion> lineas;  // in line order
+    QList<PagoFacturaImpresion> pagos;    // neither 'N' nor 'R'
 };
 
 // The invoice of the key; nothing when it does not exist.

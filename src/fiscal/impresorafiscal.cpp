@@ -1,10 +1,10 @@
 #include "fiscal/impresorafiscal.h"
 
 #include "core/globals.h"
-#include "platform/ui/messages.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/vmax.h"
+#include "platform/ui/messages.h"
 
 namespace {
 

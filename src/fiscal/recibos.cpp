@@ -187,8 +187,8 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
             return noResponde();
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00})) return noResponde();
-    if (num::compararMontos(cargos, 0) > 0 &&
-        !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00, 0x01}, {"Total cargo", recibos::Numero(cargos, 2)}))
+    if (num::compararMontos(cargos, 0) > 0 && !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00, 0x01},
+                                                      {"Total cargo", recibos::Numero(cargos, 2)}))
         return noResponde();
 
     const double diferencia = pagado - impreso;

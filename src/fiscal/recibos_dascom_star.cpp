@@ -109,11 +109,11 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
                              .arg(l.art_codigo));
             return r;
         }
-        comandos << QString(QChar(CaracterTasaDascom(l))) + precio + cantidad + "|" +
-                        l.art_codigo + "|" + l.unm_codigo + "|" + l.art_descripcion;
+        comandos << QString(QChar(CaracterTasaDascom(l))) + precio + cantidad + "|" + l.art_codigo +
+                        "|" + l.unm_codigo + "|" + l.art_descripcion;
     }
-    comandos << "101" << "@No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
-             << "199";
+    comandos << "101"
+             << "@No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo) << "199";
 
     GetNIFAnterior(c, id_impresora);
     const std::optional<QString> antes = NumeroDascom(*b);
@@ -162,9 +162,9 @@ QStringList PartirDescripcionStar(const QString& descripcion)
     return r;
 }
 
-ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax,
-                                  const QString& id_impresora, const FacturaImpresion& f,
-                                  const VentanaFactura& v, const ContextoImpresion& ctx)
+ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QString& id_impresora,
+                                  const FacturaImpresion& f, const VentanaFactura& v,
+                                  const ContextoImpresion& ctx)
 {
     ResultadoRecibo r;
     if (id_impresora.trimmed().isEmpty()) {
@@ -227,7 +227,8 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax,
             RegistrarProcesoEjecutado(c, "errorimpresionfiscal", tdo, fac, comentario, false);
             t.commit();
         } catch (const db::Error& e) {
-            qWarning("No se pudo registrar el error de la impresora fiscal: %s", qPrintable(e.text()));
+            qWarning("No se pudo registrar el error de la impresora fiscal: %s",
+                     qPrintable(e.text()));
         }
         ui::mostrarError("La impresora fiscal no imprimió la factura: " + comentario +
                          ". Cancele el comprobante (Can IF) antes de intentarlo de nuevo.");
@@ -295,7 +296,8 @@ void CancelarIFStar(db::Connection& c, VmaxControl& vmax, const QString& tdo_cod
                                   false);
         t.commit();
     } catch (const db::Error& err) {
-        qWarning("No se pudo registrar el error de la impresora fiscal: %s", qPrintable(err.text()));
+        qWarning("No se pudo registrar el error de la impresora fiscal: %s",
+                 qPrintable(err.text()));
     }
     ui::advertir(recibos::kNoHayNif);
 }

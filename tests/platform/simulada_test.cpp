@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/epson.h"
@@ -9,6 +8,7 @@
 #include "platform/devices/fiscal/vmax.h"
 #include "platform/office/ansi.h"
 #include "support/fixture.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -54,20 +54,9 @@ class ImpresoraFiscalSimulada : public prueba::Carpeta {
         enviar(h, {0x0A, 0x06}, {0, 1}, QStringList(6, QString()));
     }
 
-    // The golden file's lines; with QUIMBO_REESCRIBIR_GOLDEN set, the file is written from
-    // what the printer produced instead (then read the diff before committing it).
     static QStringList golden(const QString& nombre, const QStringList& actual)
     {
-        QFile f(QStringLiteral(QUIMBO_DATOS_PRUEBA) + "/" + nombre);
-        if (qEnvironmentVariableIsSet("QUIMBO_REESCRIBIR_GOLDEN") &&
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write((actual.join('\n') + '\n').toUtf8());
-            return actual;
-        }
-        if (!f.open(QIODevice::ReadOnly)) return {"<sin archivo " + nombre + ">"};
-        QStringList l = QString::fromUtf8(f.readAll()).split('\n');
-        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
-        return l;
+        return prueba::golden(QStringLiteral(QUIMBO_DATOS_PRUEBA), nombre, actual);
     }
 };
 
