@@ -28,7 +28,8 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
         .sql("       cf.ncf_codigo as cf_codigo, cf.ncf_descripcion,")
         .sql("       cl.clt_rnc as reg_rnc, cl.clt_cedula as reg_cedula,")
         .sql("       cl.clt_direccion as reg_direccion, cl.clt_telefono as reg_telefono,")
-        .sql("       v.ven_codigo as v_codigo, v.ven_nombre")
+        .sql("       v.ven_codigo as v_codigo, v.ven_nombre,")
+        .sql("       cp.cpa_codigo as cp_codigo, cp.cpa_descripcion")
         .sql("  from facturas f")
         .sql("  left join companias cia on cia.cia_codigo = f.cia_codigo")
         .sql("  left join localidades loc")
@@ -39,6 +40,8 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
         .sql("    on t.cia_codigo = f.cia_codigo and t.tdo_codigo = f.tdo_codigo")
         .sql("  left join clientes cl")
         .sql("    on cl.cia_codigo = f.cia_codigo and cl.clt_codigo = f.clt_codigo")
+        .sql("  left join condiciones_pago cp")
+        .sql("    on cp.cia_codigo = f.cia_codigo and cp.cpa_codigo = f.cpa_codigo")
         .sql("  left join vendedores v")
         .sql("    on v.cia_codigo = f.cia_codigo and v.ven_codigo = f.ven_codigo")
         .sql(" where f.cia_codigo = :cia_codigo and f.loc_codigo = :loc_codigo")
@@ -55,6 +58,8 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     f.clt_codigo = h.str("clt_codigo");
     f.clt_nombres = h.str("clt_nombres");
     f.ven_codigo = h.str("ven_codigo");
+    f.cpa_codigo = h.str("cpa_codigo");
+    if (!h.isNull("cp_codigo")) f.cpa_descripcion = h.str("cpa_descripcion");
     f.caj_codigo = h.str("caj_codigo");
     f.mon_codigo = h.str("mon_codigo");
     f.ncf_codigo = h.str("ncf_codigo");
@@ -83,8 +88,10 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     if (!h.isNull("v_codigo")) f.ven_nombre = h.str("ven_nombre");
 
     db::Query l(c);
-    l.sql("select d.*, a.art_descripcion, a.art_porciento_itbis")
+    l.sql("select d.*, a.art_descripcion, a.art_porciento_itbis,")
+        .sql("       u.unm_codigo as u_codigo, u.unm_descripcion")
         .sql("  from facturas_detalle d")
+        .sql("  left join unidades_medidas u on u.unm_codigo = d.unm_codigo")
         .sql(
             "  left join articulos a on a.cia_codigo = d.cia_codigo and a.art_codigo = "
             "d.art_codigo")
@@ -97,6 +104,7 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
         x.dfa_item = r.toInt("dfa_item");
         x.art_codigo = r.str("art_codigo");
         x.unm_codigo = r.str("unm_codigo");
+        if (!r.isNull("u_codigo")) x.unm_descripcion = r.str("unm_descripcion");
         x.art_descripcion = r.str("art_descripcion");
         x.art_itbis = r.dbl("art_porciento_itbis");
         x.dfa_cantidad = r.dbl("dfa_cantidad");

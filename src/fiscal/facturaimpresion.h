@@ -21,6 +21,7 @@ struct LineaFacturaImpresion {
     int dfa_item = 0;
     QString art_codigo;
     QString unm_codigo;
+    std::optional<QString> unm_descripcion;  // none: the unit does not exist
     QString art_descripcion;
     double art_itbis = 0;  // the article's rate
     double dfa_cantidad = 0;
@@ -59,6 +60,8 @@ struct FacturaImpresion {
     QString clt_codigo;
     QString clt_nombres;  // the name saved with the invoice
     QString ven_codigo;
+    QString cpa_codigo;
+    std::optional<QString> cpa_descripcion;  // none: the payment term does not exist
     QString caj_codigo;
     QString mon_codigo;
     QString ncf_codigo;

@@ -1,6 +1,7 @@
 #include "fiscal/impresorafiscal.h"
 
 #include "core/globals.h"
+#include "fiscal/textorecibo.h"
 #include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/vmax.h"
@@ -123,6 +124,13 @@ ResultadoRecibo ImpresoraFiscal::ImprimirFactura(db::Connection& c, const Factur
     }
     ui::mostrarError(QStringLiteral("La impresora fiscal no está abierta en esta ventana."));
     return {};
+}
+
+bool ImpresoraFiscal::ImprimirTextoRecibo(db::Connection& c, const FacturaImpresion& f,
+                                          const VentanaFactura& v, const ContextoImpresion& ctx,
+                                          bool interes)
+{
+    return PuntoVenta(c, cfg_.puerto_pvta, f, v, ctx, interes);
 }
 
 void ImpresoraFiscal::CancelarIF(db::Connection& c, const QString& tdo_codigo)

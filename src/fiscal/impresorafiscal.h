@@ -56,6 +56,10 @@ class ImpresoraFiscal {
     ResultadoRecibo ImprimirFactura(db::Connection& c, const FacturaImpresion& f,
                                     const VentanaFactura& v, const ContextoImpresion& ctx,
                                     const VarianteFactura& variante = {});
+    // The forty-column text receipt on the window's receipt port (puerto_pvta); interes: the
+    // interest-disclosure form's, which records nothing.
+    bool ImprimirTextoRecibo(db::Connection& c, const FacturaImpresion& f, const VentanaFactura& v,
+                             const ContextoImpresion& ctx, bool interes = false);
     // "Can IF": Epson cancels the open receipt and resets its port; STAR cancels through its
     // control; DASCOM does nothing.
     void CancelarIF(db::Connection& c, const QString& tdo_codigo);

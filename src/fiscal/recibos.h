@@ -78,6 +78,11 @@ int TipoComprobanteStar(const QString& ncf_codigo, const QString& id);
 // The 20-character pieces of a STAR item description: sDescripcion3, 2, 1 and sDescripcion.
 QStringList PartirDescripcionStar(const QString& descripcion);
 
+// The two hand tests of a STAR printer (not offered on the forms): a sample fiscal receipt,
+// answering the printer's number of it, and a sample non-fiscal document.
+QString MuestraFiscalStar(devices::fiscal::VmaxControl& vmax);
+void MuestraNoFiscalStar(devices::fiscal::VmaxControl& vmax);
+
 // "Can IF" on each family: Epson cancels the open receipt and resets its port, STAR cancels
 // through the control (logging and saying so when there is nothing to cancel).
 void CancelarIFEpson(devices::fiscal::EpsonHost& h);

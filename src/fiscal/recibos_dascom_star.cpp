@@ -285,6 +285,44 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
     return r;
 }
 
+QString MuestraFiscalStar(VmaxControl& vmax)
+{
+    qint16 puerto = 1, copias = 0, tipo = 1, logo = 0, item = 0, tasa = 1800, forma = 1, gaveta = 0;
+    QString sucursal = "Santo Domingo", d1, d2, d3;
+    qint32 cantidad = 100, precio = 199, monto = 199;
+    const QString nada;
+    vmax.AbrirPuerto(puerto);
+    vmax.AbrirCFC(copias, tipo, logo, sucursal, "01", "00000000B0100000001", "EMPRESA DE PRUEBA",
+                  "101000001", QString());
+    vmax.ItemCF(item, nada, nada, nada, nada, nada, nada, nada, nada, nada, "Descripcion", cantidad,
+                precio, tasa);
+    vmax.SubtotalCF();
+    vmax.InformacionPago();
+    vmax.InformacionComprobanteFiscal();
+    vmax.PagoCF(item, forma, monto, d1, d2, d3);
+    vmax.InformacionPago();
+    vmax.InformacionComprobanteFiscal();
+    for (const char* l : {"Comentario 1", "Comentario 2", "Comentario 3"})
+        vmax.LineaComentario(QString::fromLatin1(l));
+    vmax.AbrirGaveta(gaveta);
+    const QString nif = vmax.infComprobante_nif;
+    vmax.CerrarCF();
+    vmax.CerrarPuerto();
+    return nif;
+}
+
+void MuestraNoFiscalStar(VmaxControl& vmax)
+{
+    qint16 puerto = 1;
+    vmax.AbrirPuerto(puerto);
+    vmax.AbrirDNF();
+    for (const char* l :
+         {"Encabezado", "", "--", "Detalle", "--", "item 1", "item 2", "--", "Total"})
+        vmax.LineaDNF(QString::fromLatin1(l));
+    vmax.CerrarDNF();
+    vmax.CerrarPuerto();
+}
+
 void CancelarIFStar(db::Connection& c, VmaxControl& vmax, const QString& tdo_codigo)
 {
     const int e = vmax.CancelarCF();

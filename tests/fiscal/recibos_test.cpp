@@ -632,4 +632,21 @@ TEST_P(Recibos, StarFaultsAreLoggedAndShown)
     EXPECT_EQ(nifs(), QStringList{"5|00000000B0200000001|[]|IMP1"});
 }
 
+// The hand tests of a STAR printer print their fixed samples.
+TEST_P(Recibos, StarSamplePrints)
+{
+    auto imp = impresora();
+    VmaxSimulada v(imp);
+    EXPECT_EQ(MuestraFiscalStar(v), "00000001");
+    MuestraNoFiscalStar(v);
+    const QStringList d = imp->diario();
+    EXPECT_TRUE(d.contains("1.00 x 1.99 Descripcion ITBIS 18.00% 1.99"))
+        << d.join('\n').toStdString();
+    EXPECT_TRUE(d.contains("Comentario 3"));
+    EXPECT_EQ(
+        d.mid(d.indexOf("DOCUMENTO NO FISCAL") + 1, 9),
+        (QStringList{"Encabezado", "", "--", "Detalle", "--", "item 1", "item 2", "--", "Total"}));
+    EXPECT_EQ(imp->numero(), 2);
+}
+
 }  // namespace

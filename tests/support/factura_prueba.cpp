@@ -51,6 +51,8 @@ void factura(db::Connection& c, const Factura& f)
         .exec();
     siFaltaFila(c, "comprobantes_fiscales", {{"cia_codigo", f.cia}, {"ncf_codigo", f.ncfTipo}},
                 {{"ncf_descripcion", f.ncfDescripcion}, {"ncf_estado", "A"}});
+    siFaltaFila(c, "condiciones_pago", {{"cia_codigo", f.cia}, {"cpa_codigo", f.cpa}},
+                {{"cpa_descripcion", "CONTADO"}});
     siFaltaFila(c, "vendedores", {{"cia_codigo", f.cia}, {"ven_codigo", f.ven}},
                 {{"ven_nombre", f.vendedor}});
     if (!ExisteRegistro(c, "clientes", {"cia_codigo", "clt_codigo"}, {f.cia, f.clt}))
@@ -152,6 +154,7 @@ void factura(db::Connection& c, const Factura& f)
                   {"clt_codigo", f.clt},
                   {"clt_nombres", f.nombre},
                   {"ven_codigo", f.ven},
+                  {"cpa_codigo", f.cpa},
                   {"caj_codigo", f.caja},
                   {"mon_codigo", "RD"},
                   {"ncf_codigo", f.ncfTipo},

@@ -64,6 +64,7 @@ struct Factura {
     QString ven = "V1";
     QString vendedor = "VENDEDOR UNO";
     QString caja = "C1";
+    QString cpa = "CO";  // payment term, "CONTADO"
     QString ncfTipo = "00000000B02";
     QString ncf = "00000000B0200000001";
     QString ncfDescripcion = "CONSUMIDOR FINAL";
