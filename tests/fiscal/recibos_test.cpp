@@ -2,9 +2,11 @@
 
 #include "fiscal/copiafactura.h"
 #include "fiscal/facturaimpresion.h"
+#include "fiscal/impresorafiscal.h"
 #include "fiscal/recibos.h"
 #include "platform/db/query.h"
 #include "platform/devices/fiscal/dascom.h"
+#include "platform/devices/fiscal/fabrica.h"
 #include "platform/devices/fiscal/simulada.h"
 #include "platform/devices/fiscal/vmax.h"
 #include "support/factura_prueba.h"
@@ -647,6 +649,51 @@ TEST_P(Recibos, StarSamplePrints)
         d.mid(d.indexOf("DOCUMENTO NO FISCAL") + 1, 9),
         (QStringList{"Encabezado", "", "--", "Detalle", "--", "item 1", "item 2", "--", "Total"}));
     EXPECT_EQ(imp->numero(), 2);
+}
+
+// A window prints and cancels through its printer whatever the family; the interest form's
+// "Can IF" on a recorded invoice prints its copy and cancels nothing.
+TEST_P(Recibos, AWindowPrintsAndCancelsOnItsFamily)
+{
+    struct Caso {
+        const char* modelo;
+        FormaImpresion forma;
+        QString cancelado;  // what "Can IF" leaves in the transcript's last line
+        QString mensaje;    // what it says
+    };
+    const Caso casos[] = {
+        {"EPSON", FormaImpresion::Factura, "OpenPort(0,3,1) = true", ""},
+        {"STAR", FormaImpresion::Factura, "CancelarCF() = 2", recibos::kNoHayNif},
+        {"DASCOM", FormaImpresion::Factura, "UploadStatusDin", ""},
+    };
+    qint64 fac = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.modelo);
+        const QString id = QString("V") + k.modelo;
+        escribir("puertopvta.txt", {"LPT1", "", "", "0", id, k.modelo, "COM1"});
+        prueba::factura(c(), {.fac = ++fac, .pagos = {{.monto = 118}}});
+        ImpresoraFiscal ventana(k.forma);
+        ASSERT_TRUE(ventana.AbrirImpresoraFiscal("FISCAL"));
+        const FacturaImpresion f = leer(fac);
+        const ResultadoRecibo r = ventana.ImprimirFactura(c(), f, VentanaDeFactura(f), ctx);
+        EXPECT_TRUE(r.impresa);
+        EXPECT_EQ(r.nif, "00000001");
+        m().clear();
+        ventana.CancelarIF(c(), "FQ");
+        const QStringList t = ImpresoraCompartida(ruta(), id)->transcripcion();
+        EXPECT_TRUE(t.last().startsWith(k.cancelado)) << t.last().toStdString();
+        EXPECT_EQ(m().texts().join('|'), k.mensaje);
+    }
+
+    escribir("puertopvta.txt", {"LPT1", "", "", "0", "VEPSON"});
+    ImpresoraFiscal interes(FormaImpresion::FacturaInteres);
+    ASSERT_TRUE(interes.AbrirImpresoraFiscal("FISCAL"));
+    const FacturaImpresion f = leer(1);
+    const qsizetype antes = ImpresoraCompartida(ruta(), "VEPSON")->transcripcion().size();
+    interes.ImprimirFactura(c(), f, VentanaDeFactura(f), ctx, {.interes = true, .cancelar = true});
+    const QStringList t = ImpresoraCompartida(ruta(), "VEPSON")->transcripcion().mid(antes);
+    EXPECT_TRUE(t.filter("AddDataField(0A 07)").isEmpty());
+    EXPECT_EQ(t.filter("AddDataField(0E 01)").size(), 1);
 }
 
 }  // namespace
