@@ -47,20 +47,25 @@ bool RefusarCantidadCero(const FacturaImpresion& f)
     return false;
 }
 
+void MarcarFacturaImpresa(db::Connection& c, const FacturaImpresion& f)
+{
+    db::Query u(c);
+    u.sql("update facturas set fac_ind_impresa = 'S'")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo and fac_codigo = :fac_codigo")
+        .bind("cia_codigo", f.cia_codigo)
+        .bind("loc_codigo", f.loc_codigo)
+        .bind("tdo_codigo", f.tdo_codigo)
+        .bind("fac_codigo", f.fac_codigo)
+        .exec();
+}
+
 bool MarcarImpresa(db::Connection& c, const FacturaImpresion& f, const QString& nif,
                    const std::function<void()>& registrar)
 {
     try {
         db::Transaction t(c);
-        db::Query u(c);
-        u.sql("update facturas set fac_ind_impresa = 'S'")
-            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
-            .sql("   and tdo_codigo = :tdo_codigo and fac_codigo = :fac_codigo")
-            .bind("cia_codigo", f.cia_codigo)
-            .bind("loc_codigo", f.loc_codigo)
-            .bind("tdo_codigo", f.tdo_codigo)
-            .bind("fac_codigo", f.fac_codigo)
-            .exec();
+        MarcarFacturaImpresa(c, f);
         if (registrar) registrar();
         t.commit();
         return true;

@@ -21,6 +21,8 @@ QStringList LineasDeTexto(const QString& texto);
 // A line of quantity 0 cannot be printed (its unit price divides by it): says which and
 // answers true.
 bool RefusarCantidadCero(const FacturaImpresion& f);
+// Sets the invoice's printed flag, in the caller's transaction.
+void MarcarFacturaImpresa(db::Connection& c, const FacturaImpresion& f);
 // Marks the invoice printed and runs registrar in one short transaction; on a failure says that
 // the receipt went out with the printer's number nif and was not recorded, and answers false.
 bool MarcarImpresa(db::Connection& c, const FacturaImpresion& f, const QString& nif,

@@ -2,9 +2,9 @@
 
 #include "core/procesos.h"
 #include "core/textos.h"
+#include "fiscal/recibos_comun.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/db/query.h"
 #include "platform/devices/port.h"
 #include "platform/office/ansi.h"
 #include "platform/ui/messages.h"
@@ -126,15 +126,7 @@ bool PuntoVenta(db::Connection& c, const QString& puerto_pvta, const FacturaImpr
     if (interes) return true;
     try {
         db::Transaction t(c);
-        db::Query u(c);
-        u.sql("update facturas set fac_ind_impresa = 'S'")
-            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
-            .sql("   and tdo_codigo = :tdo_codigo and fac_codigo = :fac_codigo")
-            .bind("cia_codigo", f.cia_codigo)
-            .bind("loc_codigo", f.loc_codigo)
-            .bind("tdo_codigo", f.tdo_codigo)
-            .bind("fac_codigo", f.fac_codigo)
-            .exec();
+        recibos::MarcarFacturaImpresa(c, f);
         RegistrarProcesoEjecutado(c, "impresion", f.tdo_codigo, QString::number(f.fac_codigo),
                                   QString(), false);
         t.commit();
