@@ -1,7 +1,11 @@
 #include "fiscal/impresorafiscal.h"
 
 #include "core/globals.h"
+#include "fiscal/textorecibo.h"
+#include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/fabrica.h"
+#include "platform/devices/fiscal/vmax.h"
+#include "platform/ui/messages.h"
 
 namespace {
 
@@ -54,7 +58,20 @@ bool ImpresoraFiscal::AbrirImpresoraFiscal(const QString& loc_tipo_impresion)
     const devices::fiscal::AjustesFamilia ajustes =
         devices::fiscal::LeerAjustesFamilia(gs_ruta, nombreFamilia(apertura_.familia));
     esperaMs_ = ajustes.esperaMs;
-    if (!apertura_.abrir || apertura_.familia != FamiliaFiscal::Epson) return false;
+    if (!apertura_.abrir) return false;
+
+    if (apertura_.familia == FamiliaFiscal::Dascom) return CargarDLLDascom(ajustes);
+    if (apertura_.familia == FamiliaFiscal::Star) {
+        vmax_ = devices::fiscal::CrearVmax(gs_ruta, cfg_.id_impresora, ajustes);
+        if (!vmax_) return false;
+        qint16 puerto = 1;
+        gbImpresionFiscal = vmax_->AbrirPuerto(puerto) == 0;
+        if (gbImpresionFiscal)
+            vmax_->CerrarPuerto();
+        else
+            vmax_.reset();
+        return gbImpresionFiscal;
+    }
 
     epson_ = devices::fiscal::CrearEpson(gs_ruta, cfg_.id_impresora, ajustes);
     if (!epson_) return false;
@@ -66,9 +83,60 @@ bool ImpresoraFiscal::AbrirImpresoraFiscal(const QString& loc_tipo_impresion)
     return gbImpresionFiscal;
 }
 
+bool ImpresoraFiscal::CargarDLLDascom(const devices::fiscal::AjustesFamilia& ajustes)
+{
+    // The simulated library stands on the printer of the id, as the receipts record it.
+    dascom_ = devices::fiscal::CargarDascom(gs_ruta, cfg_.id_impresora, ajustes);
+    if (!dascom_ || !dascom_->OpenFpctrl) return false;
+    dascomAbierto_ = dascom_->OpenFpctrl(cfg_.puerto_fiscal.toLatin1());
+    if (!dascomAbierto_) apertura_.aviso = QStringLiteral("Puerto fiscal DASCOM NO ABIERTO!!!");
+    gbImpresionFiscal = dascomAbierto_;
+    return gbImpresionFiscal;
+}
+
 void ImpresoraFiscal::Cerrar()
 {
     if (epson_) epson_->ClosePort();
     epson_.reset();
+    vmax_.reset();
+    if (dascom_ && dascomAbierto_ && dascom_->CloseFpctrl && !dascom_->CloseFpctrl())
+        apertura_.aviso = QStringLiteral("Puerto Fiscal DASCOM NO CERRADO");
+    dascom_.reset();
+    dascomAbierto_ = false;
     gbImpresionFiscal = false;
+}
+
+ResultadoRecibo ImpresoraFiscal::ImprimirFactura(db::Connection& c, const FacturaImpresion& f,
+                                                 const VentanaFactura& v,
+                                                 const ContextoImpresion& ctx,
+                                                 const VarianteFactura& variante)
+{
+    const QString& id = cfg_.id_impresora;
+    switch (apertura_.familia) {
+        case FamiliaFiscal::Dascom:
+            return PuntoVenta_ifdascom(c, dascom_.get(), id, f, v, ctx, variante);
+        case FamiliaFiscal::Star:
+            if (vmax_) return puntoVenta_ifStar(c, *vmax_, id, f, v, ctx);
+            break;
+        case FamiliaFiscal::Epson:
+            if (epson_) return PuntoVenta_if(c, *epson_, esperaMs_, id, f, v, ctx, variante);
+            break;
+    }
+    ui::mostrarError(QStringLiteral("La impresora fiscal no está abierta en esta ventana."));
+    return {};
+}
+
+bool ImpresoraFiscal::ImprimirTextoRecibo(db::Connection& c, const FacturaImpresion& f,
+                                          const VentanaFactura& v, const ContextoImpresion& ctx,
+                                          bool interes)
+{
+    return PuntoVenta(c, cfg_.puerto_pvta, f, v, ctx, interes);
+}
+
+void ImpresoraFiscal::CancelarIF(db::Connection& c, const QString& tdo_codigo)
+{
+    if (apertura_.familia == FamiliaFiscal::Epson && epson_)
+        CancelarIFEpson(*epson_);
+    else if (apertura_.familia == FamiliaFiscal::Star && vmax_)
+        CancelarIFStar(c, *vmax_, tdo_codigo);
 }

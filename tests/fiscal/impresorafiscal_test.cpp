@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/nif.h"
+#include "platform/devices/fiscal/dascom.h"
 #include "platform/devices/fiscal/epson.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "support/fixture.h"
@@ -77,6 +78,67 @@ TEST_F(ImpresoraDeVentana, DeviceSettingsAndFaults)
     ImpresoraFiscal mv(FormaImpresion::FacturaMv);
     EXPECT_FALSE(mv.AbrirImpresoraFiscal("FISCAL"));
     EXPECT_TRUE(mv.aviso().contains("STAR"));
+}
+
+// How each family's printer opens for an invoice window, with the faults a window meets.
+TEST_F(ImpresoraDeVentana, StarAndDascomOpenAsTheirFamiliesDo)
+{
+    struct Caso {
+        const char* nombre;
+        const char* modelo;
+        const char* transporte;  // of the family's device settings
+        bool puertoNoAbre;
+        bool abre;
+        const char* aviso;
+        const char* transcripcion;  // the printer's transcript after opening
+    };
+    const Caso casos[] = {
+        {"STAR abre y cierra el puerto", "STAR", "simulada", false, true, "",
+         "AbrirPuerto(1) = 0|CerrarPuerto() = 0"},
+        {"STAR sin puerto", "STAR", "simulada", true, false, "", "AbrirPuerto(1) = 1"},
+        {"DASCOM abre su puerto", "DASCOM", "simulada", false, true, "",
+         "OpenFpctrl(\"COM3\") = true"},
+        {"DASCOM sin puerto", "DASCOM", "simulada", true, false,
+         "Puerto fiscal DASCOM NO ABIERTO!!!", "OpenFpctrl(\"COM3\") = false"},
+        {"DASCOM sin libreria", "DASCOM", "ninguna", false, false, "", ""},
+    };
+    int n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const QString id = "IMP" + QString::number(++n);
+        escribir("puertopvta.txt", {"LPT1", "", "", "0", id, k.modelo, "COM3"});
+        escribir("files/impresora_fiscal.ini", {"[star]", QString("transporte=") + k.transporte,
+                                                "[dascom]", QString("transporte=") + k.transporte});
+        auto imp = ImpresoraCompartida(gs_ruta, id);
+        imp->fallas.puertoNoAbre = k.puertoNoAbre;
+        ImpresoraFiscal v(FormaImpresion::Factura);
+        EXPECT_EQ(v.AbrirImpresoraFiscal("FISCAL"), k.abre);
+        EXPECT_EQ(v.gbImpresionFiscal, k.abre);
+        EXPECT_EQ(v.aviso(), k.aviso);
+        EXPECT_EQ(imp->transcripcion().join('|'), k.transcripcion);
+    }
+}
+
+TEST_F(ImpresoraDeVentana, ClosingADascomWindowClosesThePortAndSaysWhenItCannot)
+{
+    escribir("puertopvta.txt", {"LPT1", "", "", "0", "D1", "DASCOM", "COM2"});
+    auto imp = ImpresoraCompartida(gs_ruta, "D1");
+    {
+        ImpresoraFiscal v(FormaImpresion::Factura);
+        ASSERT_TRUE(v.AbrirImpresoraFiscal("FISCAL"));
+        ASSERT_NE(v.dascom(), nullptr);
+        v.Cerrar();
+        EXPECT_EQ(v.aviso(), "");
+        EXPECT_EQ(imp->transcripcion().last(), "CloseFpctrl() = true");
+    }
+    {
+        // A library that lacks CloseFpctrl cannot close its port.
+        ImpresoraFiscal v(FormaImpresion::Factura);
+        ASSERT_TRUE(v.AbrirImpresoraFiscal("FISCAL"));
+        v.dascom()->CloseFpctrl = [] { return false; };
+        v.Cerrar();
+        EXPECT_EQ(v.aviso(), "Puerto Fiscal DASCOM NO CERRADO");
+    }
 }
 
 }  // namespace

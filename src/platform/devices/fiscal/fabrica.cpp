@@ -69,4 +69,18 @@ std::unique_ptr<EpsonHost> CrearEpson(const QString& carpetaBase, const QString&
     return std::make_unique<EpsonCompartida>(ImpresoraCompartida(carpetaBase, id));
 }
 
+std::unique_ptr<VmaxControl> CrearVmax(const QString& carpetaBase, const QString& id,
+                                       const AjustesFamilia& ajustes)
+{
+    if (ajustes.transporte != QLatin1String("simulada")) return nullptr;
+    return std::make_unique<VmaxSimulada>(ImpresoraCompartida(carpetaBase, id));
+}
+
+std::shared_ptr<DascomBiblioteca> CargarDascom(const QString& carpetaBase, const QString& id,
+                                               const AjustesFamilia& ajustes)
+{
+    if (ajustes.transporte != QLatin1String("simulada")) return nullptr;
+    return BibliotecaDascomSimulada(ImpresoraCompartida(carpetaBase, id));
+}
+
 }  // namespace devices::fiscal

@@ -33,4 +33,13 @@ std::shared_ptr<ImpresoraSimulada> ImpresoraCompartida(const QString& carpetaBas
 std::unique_ptr<EpsonHost> CrearEpson(const QString& carpetaBase, const QString& id,
                                       const AjustesFamilia& ajustes);
 
+// The VMAX control of the STAR family on the workstation's printer of the id; null as above.
+std::unique_ptr<VmaxControl> CrearVmax(const QString& carpetaBase, const QString& id,
+                                       const AjustesFamilia& ajustes);
+
+// The DASCOM family's library bound to the workstation's printer of the id; null when the
+// library cannot be loaded (a transport this build does not have).
+std::shared_ptr<DascomBiblioteca> CargarDascom(const QString& carpetaBase, const QString& id,
+                                               const AjustesFamilia& ajustes);
+
 }  // namespace devices::fiscal

@@ -45,6 +45,14 @@ bool entero(const QByteArray& campo, qint64& valor)
     return ok;
 }
 
+// A taxpayer's receipt: the series "B01" where the NCF's first "B" is (its first three
+// characters when it has none).
+bool NcfCreditoFiscal(const QString& ncf)
+{
+    const qsizetype b = ncf.indexOf('B');
+    return ncf.mid(b < 0 ? 0 : b, 3) == QLatin1String("B01");
+}
+
 QString hex(const QByteArray& b)
 {
     return QString::fromLatin1(b.toHex(' ').toUpper());
@@ -62,9 +70,27 @@ ImpresoraSimulada::ImpresoraSimulada(const QString& carpeta) : carpeta_(carpeta)
     numero_ = s.value("numero", 0).toLongLong();
     contadorZ_ = s.value("contador_z", 0).toInt();
     ultimaZ_ = s.value("ultima_z").toString();
-    s.beginGroup("totales");
-    for (const QString& k : s.childKeys()) totales_[k] = s.value(k).toLongLong();
-    s.endGroup();
+    ultimoFiscal_ = s.value("ultimo_fiscal", 0).toLongLong();
+    ultimoNoFiscal_ = s.value("ultimo_no_fiscal", 0).toLongLong();
+    ultimaTransaccion_ = s.value("ultima_transaccion").toDateTime();
+    fechaZ_ = s.value("fecha_z").toDateTime();
+    ajustes.rnc = s.value("rnc", ajustes.rnc).toString();
+    ajustes.serial = s.value("serial", ajustes.serial).toString();
+    const QStringList tasas = s.value("tasas").toStringList();
+    if (tasas.size() == 5)
+        for (int i = 0; i < 5; ++i) ajustes.tasas[i] = tasas.at(i).toLongLong();
+    for (auto [grupo, mapa] :
+         {std::pair{"totales", &totales_}, std::pair{"gran_totales", &granTotales_},
+          std::pair{"totales_z", &totalesZ_}}) {
+        s.beginGroup(grupo);
+        for (const QString& k : s.childKeys()) (*mapa)[k] = s.value(k).toLongLong();
+        s.endGroup();
+    }
+}
+
+QDateTime ImpresoraSimulada::ahora() const
+{
+    return relojFijo.isValid() ? relojFijo : QDateTime::currentDateTime();
 }
 
 void ImpresoraSimulada::guardar() const
@@ -73,10 +99,23 @@ void ImpresoraSimulada::guardar() const
     s.setValue("numero", numero_);
     s.setValue("contador_z", contadorZ_);
     s.setValue("ultima_z", ultimaZ_);
-    s.remove("totales");
-    s.beginGroup("totales");
-    for (auto it = totales_.cbegin(); it != totales_.cend(); ++it) s.setValue(it.key(), it.value());
-    s.endGroup();
+    s.setValue("ultimo_fiscal", ultimoFiscal_);
+    s.setValue("ultimo_no_fiscal", ultimoNoFiscal_);
+    s.setValue("ultima_transaccion", ultimaTransaccion_);
+    s.setValue("fecha_z", fechaZ_);
+    s.setValue("rnc", ajustes.rnc);
+    s.setValue("serial", ajustes.serial);
+    QStringList tasas;
+    for (qint64 t : ajustes.tasas) tasas << QString::number(t);
+    s.setValue("tasas", tasas);
+    for (auto [grupo, mapa] :
+         {std::pair{"totales", &totales_}, std::pair{"gran_totales", &granTotales_},
+          std::pair{"totales_z", &totalesZ_}}) {
+        s.remove(grupo);
+        s.beginGroup(grupo);
+        for (auto it = mapa->cbegin(); it != mapa->cend(); ++it) s.setValue(it.key(), it.value());
+        s.endGroup();
+    }
     s.sync();
 }
 
@@ -100,11 +139,14 @@ void ImpresoraSimulada::escribirDiario(const QStringList& lineas)
     agregar(carpeta_ + kDiario, lineas);
 }
 
-bool ImpresoraSimulada::abrirFiscal(bool notaCredito, const QString& ncf, const QString& referencia)
+bool ImpresoraSimulada::abrirFiscal(bool notaCredito, const QString& ncf, const QString& referencia,
+                                    bool creditoFiscal)
 {
     if (documento_ != Documento::Ninguno) return false;
     documento_ = notaCredito ? Documento::NotaCredito : Documento::Fiscal;
-    totalDocumento_ = pagadoDocumento_ = 0;
+    creditoFiscal_ = creditoFiscal;
+    totalDocumento_ = pagadoDocumento_ = impuestoDocumento_ = 0;
+    articulosDocumento_ = pagosContados_ = 0;
     tasasDocumento_.clear();
     pagosDocumento_.clear();
     QStringList l{notaCredito ? "NOTA DE CREDITO" : "FACTURA", "NCF: " + ncf};
@@ -120,7 +162,11 @@ bool ImpresoraSimulada::item(const QString& descripcion, qint64 cantidadMilesima
     // Half a cent and more goes up, as amounts are rounded everywhere.
     const qint64 importe = (cantidadMilesimas * precioCentavos + 500) / 1000;
     totalDocumento_ += importe;
+    ++articulosDocumento_;
     tasasDocumento_[QString::number(tasaCentesimas)] += importe;
+    // Prices carry their tax; the tax part is kept for the readings.
+    impuestoDocumento_ +=
+        (importe * tasaCentesimas * 2 + 10000 + tasaCentesimas) / (2 * (10000 + tasaCentesimas));
     escribirDiario({QString("%1 x %2 %3 ITBIS %4% %5")
                         .arg(monto(cantidadMilesimas / 10), monto(precioCentavos), descripcion,
                              monto(tasaCentesimas), monto(importe))});
@@ -147,6 +193,7 @@ bool ImpresoraSimulada::pago(const QString& tipo, qint64 centavos)
     if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
     pagadoDocumento_ += centavos;
     pagosDocumento_[tipo] += centavos;
+    ++pagosContados_;
     escribirDiario({"PAGO " + tipo + " " + monto(centavos)});
     return true;
 }
@@ -162,11 +209,20 @@ bool ImpresoraSimulada::cerrarFiscal()
 {
     if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
     const bool nota = documento_ == Documento::NotaCredito;
-    if (!fallas.numeroSinCambio) ++numero_;
+    if (!fallas.numeroSinCambio) ultimoFiscal_ = ++numero_;
+    ultimaTransaccion_ = ahora();
     sumar(nota ? "notas_credito" : "ventas", totalDocumento_);
     sumar(nota ? "notas" : "documentos_fiscales", 1);
-    for (auto it = tasasDocumento_.cbegin(); it != tasasDocumento_.cend(); ++it)
+    // Kept apart for the readings: taxpayers' documents ("_cf") and the tax of each rate.
+    const QString clase = QString(nota ? "notas" : "ventas") + (creditoFiscal_ ? "_cf" : "_cfinal");
+    sumar(clase, totalDocumento_);
+    granTotales_[clase] += totalDocumento_;
+    for (auto it = tasasDocumento_.cbegin(); it != tasasDocumento_.cend(); ++it) {
         sumar((nota ? "notas_tasa_" : "ventas_tasa_") + it.key(), it.value());
+        const qint64 t = it.key().toLongLong();
+        sumar("impuesto_" + clase + "_" + it.key(),
+              (it.value() * t * 2 + 10000 + t) / (2 * (10000 + t)));
+    }
     for (auto it = pagosDocumento_.cbegin(); it != pagosDocumento_.cend(); ++it)
         sumar((nota ? "devoluciones_" : "pagos_") + it.key(), it.value());
     escribirDiario({"TOTAL " + monto(totalDocumento_),
@@ -180,7 +236,8 @@ bool ImpresoraSimulada::cancelar()
 {
     if (documento_ != Documento::Fiscal && documento_ != Documento::NotaCredito) return false;
     // A cancelled receipt was printed, so it takes its number; it adds nothing to the day.
-    if (!fallas.numeroSinCambio) ++numero_;
+    if (!fallas.numeroSinCambio) ultimoFiscal_ = ++numero_;
+    ultimaTransaccion_ = ahora();
     sumar("cancelados", 1);
     escribirDiario(
         {"*** CANCELADO ***", "DOCUMENTO " + QString::number(numero_).rightJustified(8, '0')});
@@ -207,7 +264,7 @@ bool ImpresoraSimulada::lineaNoFiscal(const QString& linea)
 bool ImpresoraSimulada::cerrarNoFiscal()
 {
     if (documento_ != Documento::NoFiscal) return false;
-    if (!fallas.numeroSinCambio) ++numero_;
+    if (!fallas.numeroSinCambio) ultimoNoFiscal_ = ++numero_;
     sumar("no_fiscales", 1);
     escribirDiario({"DOCUMENTO " + QString::number(numero_).rightJustified(8, '0')});
     documento_ = Documento::Ninguno;
@@ -229,6 +286,15 @@ bool ImpresoraSimulada::reporteZ()
     ++contadorZ_;
     ultimaZ_ = "Z " + QString::number(contadorZ_) + " " + textoTotales();
     escribirDiario({"CIERRE " + ultimaZ_});
+    // What the Z report's parts show later.
+    totalesZ_ = totales_;
+    totalesZ_["ultimo_fiscal"] = ultimoFiscal_;
+    totalesZ_["ultimo_no_fiscal"] = ultimoNoFiscal_;
+    totalesZ_["transaccion"] =
+        ultimaTransaccion_.isValid() ? ultimaTransaccion_.toString("ddMMyyhhmm").toLongLong() : 0;
+    for (auto it = granTotales_.cbegin(); it != granTotales_.cend(); ++it)
+        totalesZ_["gran_" + it.key()] = it.value();
+    fechaZ_ = ahora();
     totales_.clear();
     guardar();
     return true;
@@ -239,6 +305,13 @@ bool ImpresoraSimulada::lectura(const QString& nombre)
     if (documento_ != Documento::Ninguno) return false;
     escribirDiario({"LECTURA " + nombre + " " + textoTotales()});
     return true;
+}
+
+QString ImpresoraSimulada::numeroEnCurso() const
+{
+    if (fallas.numeroEnBlanco) return {};
+    const bool enCurso = documento_ != Documento::Ninguno && !fallas.numeroSinCambio;
+    return QString::number(numero_ + (enCurso ? 1 : 0)).rightJustified(8, '0');
 }
 
 // ---------------------------------------------------------------- Epson face
@@ -305,8 +378,8 @@ bool EpsonSimulada::ejecutar(const QList<QByteArray>& c)
     if (grupo == 0x0A) {
         switch (orden) {
             case 0x01:  // open: fields 3 to 10, the NCF in 7, the modified NCF in 10
-                return n == 8 &&
-                       imp_.abrirFiscal(!texto(10).trimmed().isEmpty(), texto(7), texto(10));
+                return n == 8 && imp_.abrirFiscal(!texto(10).trimmed().isEmpty(), texto(7),
+                                                  texto(10), NcfCreditoFiscal(texto(7)));
             case 0x02:  // item: nine extra lines, description, quantity, price, tax rate
                 if (n != 13 || !entero(c.at(12), a) || !entero(c.at(13), b) || !entero(c.at(14), t))
                     return false;

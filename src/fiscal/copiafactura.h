@@ -1,0 +1,31 @@
+#pragma once
+
+// The non-fiscal copy of an invoice already printed fiscally: the same rows on the Epson
+// printer (with its 13-blank margin) and on the STAR printer (no margin, its own texts).
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "fiscal/facturaimpresion.h"
+
+namespace db {
+class Connection;
+}
+namespace devices::fiscal {
+class EpsonHost;
+class VmaxControl;
+}  // namespace devices::fiscal
+
+// The copy's lines; a missing NCF type or payment form gives none, with its text in error.
+std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const VentanaFactura& v,
+                                              const ContextoImpresion& ctx, bool star,
+                                              QString& error);
+
+// Epson: opens a non-fiscal document, prints the lines, closes it whatever happens.
+void PuntoVentaDNV(db::Connection& c, devices::fiscal::EpsonHost& h, int esperaMs,
+                   const FacturaImpresion& f, const VentanaFactura& v,
+                   const ContextoImpresion& ctx);
+// STAR, through the control's non-fiscal document.
+void puntoventadnvStar(devices::fiscal::VmaxControl& vmax, const FacturaImpresion& f,
+                       const VentanaFactura& v, const ContextoImpresion& ctx);

@@ -1,0 +1,239 @@
+#include "fiscal/recibos.h"
+
+#include <QRegularExpression>
+
+#include "core/funciones.h"
+#include "core/procesos.h"
+#include "core/textos.h"
+#include "fiscal/copiafactura.h"
+#include "fiscal/nif.h"
+#include "fiscal/recibos_comun.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/devices/fiscal/epson.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+
+using namespace devices::fiscal;
+
+namespace recibos {
+
+QString Numero(double valor, int decimales)
+{
+    const QString mascara = decimales == 3 ? "#0.000" : "#0.00";
+    return QuitarPuntoDecimal(num::formatear(valor, mascara), decimales);
+}
+
+QStringList LineasDeTexto(const QString& texto)
+{
+    if (texto.isEmpty()) return {};
+    QStringList l = texto.split(QRegularExpression("\r\n|\n|\r"));
+    if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+    return l;
+}
+
+bool RefusarCantidadCero(const FacturaImpresion& f)
+{
+    for (const LineaFacturaImpresion& l : f.lineas) {
+        if (num::compararMontos(l.dfa_cantidad, 0) == 0) {
+            ui::advertir(QString("La línea %1 (%2) tiene cantidad 0; no se puede imprimir el "
+                                 "comprobante fiscal.")
+                             .arg(l.dfa_item)
+                             .arg(l.art_codigo));
+            return true;
+        }
+    }
+    return false;
+}
+
+void MarcarFacturaImpresa(db::Connection& c, const FacturaImpresion& f)
+{
+    db::Query u(c);
+    u.sql("update facturas set fac_ind_impresa = 'S'")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo and fac_codigo = :fac_codigo")
+        .bind("cia_codigo", f.cia_codigo)
+        .bind("loc_codigo", f.loc_codigo)
+        .bind("tdo_codigo", f.tdo_codigo)
+        .bind("fac_codigo", f.fac_codigo)
+        .exec();
+}
+
+bool MarcarImpresa(db::Connection& c, const FacturaImpresion& f, const QString& nif,
+                   const std::function<void()>& registrar)
+{
+    try {
+        db::Transaction t(c);
+        MarcarFacturaImpresa(c, f);
+        if (registrar) registrar();
+        t.commit();
+        return true;
+    } catch (const db::Error& e) {
+        // The receipt is out of the printer already: say so, or it would be printed twice.
+        ui::mostrarError("Revise el siguiente msg: " + e.text() +
+                         "\nEl comprobante fiscal se imprimió con el número de impresora " +
+                         (nif.trimmed().isEmpty() ? QString("(en blanco)") : nif.trimmed()) +
+                         " y no quedó registrado en la factura; no lo imprima de nuevo.");
+        return false;
+    }
+}
+
+}  // namespace recibos
+
+namespace {
+
+// One Epson command once the printer is ready; false when it never became ready.
+bool Enviar(EpsonHost& h, int esperaMs, std::initializer_list<int> comando,
+            std::initializer_list<int> extension, const QStringList& campos = {})
+{
+    if (EsperarLista(h, esperaMs) != Espera::Lista) return false;
+    h.AddDataField(campoBytes(comando));
+    h.AddDataField(campoBytes(extension));
+    for (const QString& campo : campos) h.AddDataField(campoTexto(campo));
+    h.SendCommand();
+    return true;
+}
+
+void ReabrirPuerto(EpsonHost& h)
+{
+    h.ClosePort();
+    h.CommPort = 0;
+    h.BaudRate = 3;
+    h.ProtocolType = 1;
+    h.OpenPort();
+}
+
+}  // namespace
+
+void CancelarIFEpson(EpsonHost& h)
+{
+    h.State();  // read once, as the printer expects, without waiting
+    h.AddDataField(campoBytes({0x0A, 0x07}));
+    h.AddDataField(campoBytes({0x00, 0x00}));
+    h.SendCommand();
+    ReabrirPuerto(h);
+}
+
+ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
+                              const QString& id_impresora, const FacturaImpresion& f,
+                              const VentanaFactura& v, const ContextoImpresion& ctx,
+                              const VarianteFactura& variante)
+{
+    ResultadoRecibo r;
+    if (id_impresora.trimmed().isEmpty()) {
+        ui::advertir(recibos::kIdVacio);
+        return r;
+    }
+    if (FTNIF(c, f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo)) {
+        PuntoVentaDNV(c, h, esperaMs, f, v, ctx);
+        return r;
+    }
+    // The interest-disclosure form's "Can IF": cancel and reset the port, nothing else.
+    if (variante.cancelar) {
+        CancelarIFEpson(h);
+        return r;
+    }
+    if (recibos::RefusarCantidadCero(f)) return r;
+
+    const QString copiasTexto = v.copias.trimmed().isEmpty() ? QString("0") : v.copias.trimmed();
+    bool copiasOk = false;
+    const int copias = copiasTexto.toInt(&copiasOk);
+    if (!copiasOk) {
+        ui::advertir("El número de copias \"" + v.copias + "\" no es válido.");
+        return r;
+    }
+    const auto equivalencia = ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, {});
+    if (!equivalencia) {
+        ui::advertir(recibos::kSinEquivalencia);
+        return r;
+    }
+    const QString nifAnterior = GetNIFAnterior(c, id_impresora);
+
+    double pagado = 0;
+    for (const PagoFacturaImpresion& p : f.pagos) pagado += p.fpa_monto;
+
+    const ClienteRecibo cliente = ClienteDeRecibo(f, v, true, false);
+    QString nombre = cliente.nombre;
+    if (nombre.trimmed().size() > 34) nombre = nombre.trimmed().left(34);
+    const QStringList pie = recibos::LineasDeTexto(f.tdo_msg_pie_pagina);
+
+    auto noResponde = [&r]() {
+        ui::mostrarError(recibos::kNoResponde);
+        return r;
+    };
+
+    if (!Enviar(h, esperaMs, {0x0A, 0x01}, {equivalencia->chr1, equivalencia->chr2},
+                {"", "", ctx.loc_codigo, v.caj_codigo, f.fac_ncf, nombre, cliente.id, ""}))
+        return noResponde();
+
+    double cargos = 0;
+    double impreso = 0;
+    for (const LineaFacturaImpresion& l : f.lineas) {
+        cargos += l.dfa_monto_cargo;
+        const QString unitario = num::formatear(l.dfa_neto / l.dfa_cantidad, "#0.00");
+        impreso += ConvertirTextoANumero(unitario) * l.dfa_cantidad;
+        QStringList extra(9);
+        const QStringList comentario = recibos::LineasDeTexto(l.dfa_comentario);
+        for (int i = 0; i < 9 && i < comentario.size(); ++i) extra[i] = comentario.at(i);
+        QString descripcion = l.art_descripcion.left(21);
+        if (!variante.interes && l.art_descripcion.trimmed().size() > 21) {
+            extra[8] = l.art_descripcion.left(21);
+            descripcion = l.art_descripcion.mid(21, 21);
+        }
+        if (num::compararMontos(l.dfa_descuento, 0) > 0)
+            extra[6] = "Descto.  " + num::formatear(l.dfa_descuento, "#0.00");
+        double tasa = l.dfa_porciento_itbis;
+        if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = ctx.cia_itbis;
+        if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
+                    extra + QStringList{descripcion, recibos::Numero(l.dfa_cantidad, 3),
+                                        recibos::Numero(ConvertirTextoANumero(unitario), 2),
+                                        recibos::Numero(tasa, 2)}))
+            return noResponde();
+    }
+    if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00})) return noResponde();
+    if (num::compararMontos(cargos, 0) > 0 && !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00, 0x01},
+                                                      {"Total cargo", recibos::Numero(cargos, 2)}))
+        return noResponde();
+
+    const double diferencia = pagado - impreso;
+    if (f.pagos.isEmpty()) {
+        if (!Enviar(h, esperaMs, {0x0A, 0x05}, {0x00, 0x00},
+                    {"7", recibos::Numero(f.fac_neto, 2), "", "", ""}))
+            return noResponde();
+    }
+    for (qsizetype i = 0; i < f.pagos.size(); ++i) {
+        const PagoFacturaImpresion& p = f.pagos.at(i);
+        double monto = p.fpa_monto;
+        // The printer adds up the rounded unit prices; the first payment makes up what it lacks.
+        if (i == 0 && num::compararMontos(diferencia, 0) < 0)
+            monto = num::redondearMonto(monto - diferencia);
+        if (!Enviar(h, esperaMs, {0x0A, 0x05}, {0x00, 0x00},
+                    {p.fpa_tipo_impresion_fiscal, recibos::Numero(monto, 2), "", "", ""}))
+            return noResponde();
+    }
+
+    QStringList textos{
+        "Valor Pagado  :" + QString(32, ' ') + num::formatear(f.fac_monto_recibido, "#,0.00"),
+        "Valor Devuelto:" + QString(32, ' ') + num::formatear(f.fac_monto_devuelto, "#,0.00")};
+    textos += pie.mid(0, 37);
+    textos << "No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
+           << "Cant. Articulo(s): " + QString::number(f.lineas.size())
+           << "Caja: " + v.caj_codigo + "  Cajero: " + ctx.usr_codigo;
+    for (const QString& t : std::as_const(textos))
+        if (!Enviar(h, esperaMs, {0x0A, 0x12}, {0x00, 0x00}, {t})) return noResponde();
+    if (!Enviar(h, esperaMs, {0x0A, 0x06}, {0x00, 0x01}, QStringList(6))) return noResponde();
+
+    const std::optional<QString> nuevo = GetUltimoNIF(h, esperaMs);
+    if (!nuevo) return noResponde();
+    if (nuevo->trimmed() == nifAnterior.trimmed()) {
+        ui::mostrarError(recibos::kNoConfirmado);
+        return r;
+    }
+    const DocumentoNIF doc{f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo};
+    r.impresa = recibos::MarcarImpresa(c, f, *nuevo, [&] {
+        ConfirmarImpresionFiscal(c, doc, f.fac_ncf, nifAnterior, *nuevo, id_impresora);
+    });
+    if (r.impresa) r.nif = *nuevo;
+    return r;
+}

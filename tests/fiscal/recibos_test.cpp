@@ -1,0 +1,699 @@
+#include <gtest/gtest.h>
+
+#include "fiscal/copiafactura.h"
+#include "fiscal/facturaimpresion.h"
+#include "fiscal/impresorafiscal.h"
+#include "fiscal/recibos.h"
+#include "platform/db/query.h"
+#include "platform/devices/fiscal/dascom.h"
+#include "platform/devices/fiscal/fabrica.h"
+#include "platform/devices/fiscal/simulada.h"
+#include "platform/devices/fiscal/vmax.h"
+#include "support/factura_prueba.h"
+#include "support/fixture.h"
+#include "support/golden.h"
+
+namespace {
+
+using namespace devices::fiscal;
+
+// An Epson face that runs a step of the test when a given command goes out, as another
+// workstation or a fault would.
+class EpsonConPaso : public EpsonSimulada {
+  public:
+    using EpsonSimulada::EpsonSimulada;
+    int comando = -1;  // second byte of a 0A command
+    std::function<void()> paso;
+    void AddDataField(const QByteArray& campo) override
+    {
+        if (campos_++ == 0) actual_ = campo;
+        EpsonSimulada::AddDataField(campo);
+    }
+    void SendCommand() override
+    {
+        EpsonSimulada::SendCommand();
+        if (paso && actual_.size() == 2 && actual_.at(0) == 0x0A && actual_.at(1) == comando)
+            paso();
+        campos_ = 0;
+    }
+
+  private:
+    int campos_ = 0;
+    QByteArray actual_;
+};
+
+class Recibos : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        ctx = {"01", "01", "CAJERO1", 18, true};
+    }
+
+    std::shared_ptr<ImpresoraSimulada> impresora(const QString& id = "IMP1")
+    {
+        auto imp = std::make_shared<ImpresoraSimulada>(ruta() + "files/sim/" + id + "/");
+        imp->relojFijo = QDateTime(QDate(2026, 3, 7), QTime(10, 0));
+        return imp;
+    }
+
+    FacturaImpresion leer(qint64 fac, const QString& tdo = "FQ")
+    {
+        auto f = LeerFacturaImpresion(c(), "01", "01", tdo, fac);
+        EXPECT_TRUE(f.has_value());
+        return f.value_or(FacturaImpresion{});
+    }
+
+    ResultadoRecibo epson(ImpresoraSimulada& imp, qint64 fac, const VarianteFactura& var = {},
+                          const QString& id = "IMP1")
+    {
+        EpsonSimulada h(imp);
+        h.CommPort = 0;
+        h.BaudRate = 3;
+        h.ProtocolType = 1;
+        h.OpenPort();
+        const FacturaImpresion f = leer(fac);
+        return PuntoVenta_if(c(), h, 300, id, f, VentanaDeFactura(f), ctx, var);
+    }
+
+    // What the printer was told (without the ready polls) and what it printed.
+    static QStringList salida(const ImpresoraSimulada& imp)
+    {
+        QStringList l;
+        for (const QString& t : imp.transcripcion())
+            if (!t.startsWith("State = ")) l << t;
+        return l << "--- diario" << imp.diario();
+    }
+    static QStringList golden(const QString& nombre, const QStringList& actual)
+    {
+        return prueba::golden(QStringLiteral(QUIMBO_DATOS_PRUEBA), nombre, actual);
+    }
+
+    QString impresa(qint64 fac)
+    {
+        db::Query q(c());
+        q.sql("select fac_ind_impresa from facturas where tdo_codigo = 'FQ' and fac_codigo = :f")
+            .bind("f", fac)
+            .open();
+        return q.str("fac_ind_impresa");
+    }
+    QStringList nifs()
+    {
+        db::Query q(c());
+        q.sql("select fac_codigo, ncf, nif, id_impresora from nif_factura order by fac_codigo")
+            .open();
+        QStringList r;
+        for (const db::Row& x : q.rows())
+            r << QStringList{x.str("fac_codigo"), x.str("ncf"), "[" + x.str("nif") + "]",
+                             x.str("id_impresora")}
+                     .join('|');
+        return r;
+    }
+    QStringList procesos()
+    {
+        db::Query q(c());
+        q.sql("select proceso, tdo_codigo, numero, comentario from proceso_ejecutado")
+            .sql(" where proceso = 'errorimpresionfiscal' order by fecha")
+            .open();
+        QStringList r;
+        for (const db::Row& x : q.rows())
+            r << QStringList{x.str("tdo_codigo"), x.str("numero"), x.str("comentario")}.join('|');
+        return r;
+    }
+
+    ui::RecordingMessages& m() { return **mensajes; }
+
+    ContextoImpresion ctx;
+};
+QUIMBO_EN_MOTORES(Recibos);
+
+using prueba::ContadoFactura;
+using prueba::LineaFactura;
+using prueba::PagoFactura;
+
+QString comentario(int lineas)
+{
+    QStringList l;
+    for (int i = 1; i <= lineas; ++i) l << "COMENTARIO " + QString::number(i);
+    return l.join("\r\n");
+}
+
+// Epson receipts, one golden transcript and journal per case.
+TEST_P(Recibos, EpsonReceiptsMatchTheirGoldenFiles)
+{
+    QStringList pie40;
+    for (int i = 1; i <= 40; ++i) pie40 << "PIE " + QString::number(i);
+    struct Caso {
+        const char* archivo;
+        prueba::Factura factura;
+    };
+    const Caso casos[] = {
+        {"epson_descripciones_descuento_exento.txt",
+         {.fac = 1,
+          .rnc = "101-01010-1",
+          .cedula = "001-1234567-8",
+          .lineas = {{.art = "A21", .descripcion = "DESCRIPCION DE 21 CAR"},
+                     {.art = "A22", .descripcion = "DESCRIPCION DE 22 CARS"},
+                     {.art = "A3",
+                      .cantidad = 2,
+                      .precio = 59,
+                      .descuento = 10,
+                      .comentario = comentario(8)},
+                     {.art = "EX", .descripcion = "EXENTO", .precio = 50, .tasa = 0}},
+          .pagos = {{.monto = 200}, {.fpa = "TJ", .monto = 194, .tipoFiscal = "3"}},
+          .recibido = 394}},
+        {"epson_tres_unidades_pago_completo.txt",
+         {.fac = 2,
+          .lineas = {{.cantidad = 3, .precio = 33.33, .neto = 100.0}},
+          .pagos = {{.monto = 100}}}},
+        {"epson_tres_unidades_pago_corto.txt",
+         {.fac = 3,
+          .lineas = {{.cantidad = 3, .precio = 33.33, .neto = 100.0}},
+          .pagos = {{.monto = 99.97}, {.fpa = "TJ", .monto = 0.01, .tipoFiscal = "3"}}}},
+        {"epson_sin_pagos_pie_40.txt", {.fac = 4, .pie = pie40.join("\r\n")}},
+        {"epson_contado_sin_cedula.txt",
+         {.fac = 5,
+          .rnc = "130-45678-9",
+          .pagos = {{.monto = 118}},
+          .contado =
+              ContadoFactura{.nombres = "UN NOMBRE DE COMPRADOR QUE PASA DE 34 CARACTERES"}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        // Each case on a printer and a document type of its own, so the goldens stay apart.
+        prueba::Factura datos = k.factura;
+        datos.tdo = "FQ";
+        prueba::factura(c(), datos);
+        auto imp = impresora(QString::number(datos.fac));
+        const ResultadoRecibo r = epson(*imp, datos.fac, {}, "IMP" + QString::number(datos.fac));
+        EXPECT_TRUE(r.impresa);
+        EXPECT_EQ(r.nif, "00000001");
+        EXPECT_EQ(salida(*imp), golden(k.archivo, salida(*imp)));
+        EXPECT_EQ(impresa(datos.fac), "S");
+    }
+    EXPECT_EQ(nifs().size(), 5);
+    EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
+}
+
+// An invoice already recorded gets its non-fiscal copy, never a second fiscal receipt.
+TEST_P(Recibos, EpsonPrintsARecordedInvoiceAsItsNonFiscalCopy)
+{
+    prueba::factura(c(), {.fac = 9,
+                          .rnc = "101010101",
+                          .direccion = "AV. PRINCIPAL 1",
+                          .telefono = "809-555-0000",
+                          .pie = "GRACIAS POR SU COMPRA",
+                          .encabezados = "S",
+                          .lineas = {{.cantidad = 2, .precio = 118, .descuento = 10}},
+                          .pagos = {{.monto = 226}},
+                          .recibido = 300,
+                          .devuelto = 74});
+    ejecutar("update companias set cia_descripcion = 'FERRETERIA EL CLAVO', cia_rnc = '101000001'");
+    auto imp = impresora();
+    ASSERT_TRUE(epson(*imp, 9).impresa);
+    EXPECT_EQ(imp->numero(), 1);
+    const QStringList antes = imp->diario();
+
+    EXPECT_FALSE(epson(*imp, 9).impresa);
+    EXPECT_EQ(imp->numero(), 2);  // the copy takes a number of its own, the NCF none
+    EXPECT_EQ(imp->totales().value("documentos_fiscales"), 1);
+    EXPECT_EQ(imp->totales().value("no_fiscales"), 1);
+    const QStringList copia = imp->diario().mid(antes.size());
+    EXPECT_EQ(copia, golden("epson_copia.txt", copia));
+    EXPECT_EQ(nifs(), QStringList{"9|00000000B0200000001|[00000001]|IMP1"});
+}
+
+// The non-fiscal copy's layout, row by row where it bends.
+TEST_P(Recibos, NonFiscalCopyLayoutEdges)
+{
+    prueba::factura(c(),
+                    {.fac = 1,
+                     .rnc = "101010101",
+                     .encabezados = "S",
+                     .lineas = {{.art = "D30", .descripcion = QString(30, 'X'), .precio = 11.8},
+                                {.art = "D33", .descripcion = QString(33, 'Y')},
+                                {.art = "Q", .cantidad = 1234.5, .precio = 1, .tasa = 0}}});
+    prueba::factura(c(), {.tdo = "FN",
+                          .fac = 2,
+                          .clt = "C2",
+                          .ncfTipo = "",
+                          .ncf = "",
+                          .pie = QString(70, 'P'),
+                          .indNcf = "N"});
+    ejecutar("update localidades set loc_direccion = :d", {{"d", QString(67, 'D')}});
+    const FacturaImpresion f1 = leer(1), f2 = leer(2, "FN");
+    QString error;
+    const QStringList a = LineasCopiaFactura(f1, VentanaDeFactura(f1), ctx, false, error).value();
+    const QStringList b = LineasCopiaFactura(f2, VentanaDeFactura(f2), ctx, false, error).value();
+    const QString M(13, ' ');
+    // The address of 67 takes three lines.
+    EXPECT_EQ(a.at(2), M + QString(33, 'D'));
+    EXPECT_EQ(a.at(3), M + QString(33, 'D'));
+    EXPECT_EQ(a.at(4), M + QString(16, ' ') + "D" + QString(16, ' '));
+    EXPECT_TRUE(a.contains(M + QString(30, 'X') + " (I")) << a.join('\n').toStdString();
+    EXPECT_TRUE(a.contains(M + QString(33, 'Y')));
+    EXPECT_TRUE(a.contains(M + "1234. " + QString(8, ' ') + "1.00 " + QString(3, ' ') + "1,234.50"))
+        << a.join('\n').toStdString();
+    EXPECT_TRUE(a.contains(M + "RNC...: 101010101"));
+    EXPECT_TRUE(a.contains(M + "      Forma de Pago"));
+    // Without NCF: the customer but neither NCF lines nor the id; the footer of 70 in 33, 33, 4.
+    EXPECT_TRUE(b.contains(M + "Cliente: CLIENTE DE PRUEBA"));
+    EXPECT_FALSE(b.join('\n').contains("NCF...:"));
+    EXPECT_FALSE(b.join('\n').contains("RNC...:"));
+    EXPECT_EQ(b.mid(b.size() - 4, 3),
+              (QStringList{M + QString(33, 'P'), M + QString(33, 'P'), M + "PPPP"}));
+
+    // A discount of 10.00 on 2 units, on the STAR copy: no margin.
+    prueba::factura(c(), {.fac = 3, .lineas = {{.cantidad = 2, .precio = 118, .descuento = 10}}});
+    const FacturaImpresion f3 = leer(3);
+    const QStringList s = LineasCopiaFactura(f3, VentanaDeFactura(f3), ctx, true, error).value();
+    EXPECT_TRUE(s.contains("Descuento       -5.00      -10.00")) << s.join('\n').toStdString();
+    EXPECT_TRUE(s.contains("  Valor Pagado: " + QString(8, ' ') + "0.00"));
+    EXPECT_TRUE(s.contains("Valor Devuelto: " + QString(8, ' ') + "0.00"));
+}
+
+// What each fault leaves: the message, the printer and the invoice.
+TEST_P(Recibos, EpsonFaultsLeaveTheInvoiceAsTheyShould)
+{
+    struct Caso {
+        const char* nombre;
+        QString id = "IMP1";
+        bool sinEquivalencia = false;
+        bool cantidadCero = false;
+        FallasSimuladas fallas;
+        QString nifPrevio;  // the printer's recorded number before
+        QString mensaje;    // part of the text shown; empty: none
+        bool enviado;       // anything reached the printer
+        QString marcada;
+        QStringList filas;
+    };
+    FallasSimuladas nuncaLista, sinCambio, enBlanco;
+    nuncaLista.nuncaLista = true;
+    sinCambio.numeroSinCambio = true;
+    enBlanco.numeroEnBlanco = true;
+    const Caso casos[] = {
+        {.nombre = "sin id",
+         .id = " ",
+         .mensaje = recibos::kIdVacio,
+         .enviado = false,
+         .marcada = "N"},
+        {.nombre = "sin equivalencia",
+         .sinEquivalencia = true,
+         .mensaje = recibos::kSinEquivalencia,
+         .enviado = false,
+         .marcada = "N"},
+        {.nombre = "cantidad cero",
+         .cantidadCero = true,
+         .mensaje = "La línea 1 (A1) tiene cantidad 0",
+         .enviado = false,
+         .marcada = "N"},
+        {.nombre = "nunca lista",
+         .fallas = nuncaLista,
+         .mensaje = recibos::kNoResponde,
+         .enviado = false,
+         .marcada = "N"},
+        {.nombre = "numero sin cambio",
+         .fallas = sinCambio,
+         .nifPrevio = "00000000",
+         .mensaje = recibos::kNoConfirmado,
+         .enviado = true,
+         .marcada = "N"},
+        {.nombre = "numero en blanco tras uno",
+         .fallas = enBlanco,
+         .nifPrevio = "00000041",
+         .enviado = true,
+         .marcada = "S",
+         .filas = {"7|00000000B0200000001|[]|IMP1"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from facturas_detalle");
+        ejecutar("delete from facturas_formas_pago");
+        ejecutar("delete from facturas");
+        ejecutar("delete from nif_factura");
+        ejecutar("delete from ultimo_nif");
+        ejecutar("delete from equivalencia_impresion_fiscal");
+        if (!k.nifPrevio.isEmpty())
+            ejecutar("insert into ultimo_nif (id_impresora, nif) values ('IMP1', :n)",
+                     {{"n", k.nifPrevio}});
+        prueba::Factura datos{.fac = 7, .pagos = {{.monto = 118}}};
+        if (k.sinEquivalencia) datos.equivalencia.reset();
+        if (k.cantidadCero) datos.lineas = {LineaFactura{.cantidad = 0, .neto = 0.0}};
+        prueba::factura(c(), datos);
+        auto imp = impresora(k.nombre);
+        imp->fallas = k.fallas;
+        m().clear();
+        const ResultadoRecibo r = epson(*imp, 7, {}, k.id);
+        EXPECT_EQ(r.impresa, k.marcada == "S");
+        if (k.mensaje.isEmpty())
+            EXPECT_TRUE(m().texts().isEmpty()) << m().last().toStdString();
+        else
+            EXPECT_TRUE(m().contains(k.mensaje)) << m().last().toStdString();
+        EXPECT_EQ(imp->transcripcion().filter("SendCommand").isEmpty(), !k.enviado);
+        EXPECT_EQ(impresa(7), k.marcada);
+        EXPECT_EQ(nifs(), k.filas);
+    }
+}
+
+// Another workstation records the invoice while this one prints it: the receipt is out, and
+// the message says with which number, so nobody prints it again.
+TEST_P(Recibos, AFailedRecordingNamesThePrintersNumber)
+{
+    prueba::factura(c(), {.fac = 3, .pagos = {{.monto = 118}}});
+    auto imp = impresora();
+    EpsonConPaso h(*imp);
+    h.OpenPort();
+    h.comando = 0x06;
+    h.paso = [this] {
+        ejecutar(
+            "insert into nif_factura (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, ncf, "
+            "nif, id_impresora) values ('01', '01', 'FQ', 3, 'X', 'Y', 'OTRA')");
+    };
+    const FacturaImpresion f = leer(3);
+    EXPECT_FALSE(PuntoVenta_if(c(), h, 300, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    EXPECT_TRUE(m().contains("con el número de impresora 00000001 y no quedó registrado"))
+        << m().last().toStdString();
+    EXPECT_EQ(impresa(3), "N");
+    EXPECT_TRUE(imp->diario().contains("DOCUMENTO 00000001"));
+}
+
+TEST_P(Recibos, EpsonCancelThenANewReceiptAndTheInterestForm)
+{
+    prueba::factura(c(), {.fac = 4,
+                          .lineas = {{.descripcion = "UNA DESCRIPCION DE TREINTA CAR"}},
+                          .pagos = {{.monto = 118}}});
+    auto imp = impresora();
+    {
+        // A receipt left open half way, then "Can IF".
+        EpsonSimulada h(*imp);
+        h.OpenPort();
+        for (const QByteArray& f : {campoBytes({0x0A, 0x01}), campoBytes({0x41, 0x42})})
+            h.AddDataField(f);
+        for (int i = 0; i < 8; ++i) h.AddDataField({});
+        h.SendCommand();
+        ASSERT_EQ(imp->documento(), ImpresoraSimulada::Documento::Fiscal);
+        CancelarIFEpson(h);
+        EXPECT_EQ(imp->documento(), ImpresoraSimulada::Documento::Ninguno);
+        const QStringList t = imp->transcripcion();
+        EXPECT_EQ(t.mid(t.size() - 6),
+                  (QStringList{"State = 1", "AddDataField(0A 07)", "AddDataField(00 00)",
+                               "SendCommand() = ok", "ClosePort()", "OpenPort(0,3,1) = true"}));
+    }
+    // The interest form's "Can IF" goes through its receipt: one 0A 07, no database change.
+    const auto antes = prueba::fotoDatos(c());
+    EXPECT_FALSE(epson(*imp, 4, {.interes = true, .cancelar = true}).impresa);
+    EXPECT_EQ(imp->transcripcion().filter("AddDataField(0A 07)").size(), 2);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+
+    // The next print makes a whole new receipt; the interest form cuts descriptions at 21.
+    const ResultadoRecibo r = epson(*imp, 4, {.interes = true});
+    EXPECT_TRUE(r.impresa);
+    EXPECT_TRUE(imp->diario().join('\n').contains("UNA DESCRIPCION DE TR ITBIS"))
+        << imp->diario().join('\n').toStdString();
+    EXPECT_FALSE(imp->diario().join('\n').contains("EINTA CAR"));
+}
+
+// ---------------------------------------------------------------- DASCOM
+
+TEST_P(Recibos, DascomReceiptsMatchTheirGoldenFiles)
+{
+    struct Caso {
+        const char* archivo;
+        prueba::Factura factura;
+        VarianteFactura variante;
+    };
+    const Caso casos[] = {
+        {"dascom_credito_fiscal.txt",
+         {.fac = 1,
+          .cedula = "001-1234567-8",
+          .telefono = "809-555-1234",
+          .ncfTipo = "00000000B01",
+          .ncf = "00000000B0100000012",
+          .lineas = {{.art = "M1", .descripcion = "MARTILLO", .cantidad = 2.5, .precio = 1180},
+                     {.art = "EX", .descripcion = "EXENTO", .precio = 10, .tasa = 0}}},
+         {}},
+        {"dascom_consumidor_contado.txt",
+         {.fac = 2,
+          .rnc = "130-45678-9",
+          .ncf = "00000000B0200000012",
+          .contado = ContadoFactura{.nombres = "COMPRADOR", .direccion = "CALLE 2"}},
+         {}},
+        {"dascom_sin_b_mv.txt",
+         {.fac = 3, .ncfTipo = "A0100100101", .ncf = "A010010010100000001"},
+         {.precioSinItbis = true}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        prueba::factura(c(), k.factura);
+        auto imp = impresora(k.archivo);
+        auto b = BibliotecaDascomSimulada(imp);
+        ASSERT_TRUE(b->OpenFpctrl("COM1"));
+        const FacturaImpresion f = leer(k.factura.fac);
+        const ResultadoRecibo r =
+            PuntoVenta_ifdascom(c(), b.get(), "IMP1", f, VentanaDeFactura(f), ctx, k.variante);
+        EXPECT_TRUE(r.impresa);
+        EXPECT_EQ(r.nif, "00000001");
+        EXPECT_EQ(salida(*imp), golden(k.archivo, salida(*imp)));
+    }
+    EXPECT_EQ(nifs().size(), 3);
+
+    // A second print of a recorded invoice is refused: the family has no copy.
+    auto imp = impresora("dascom_credito_fiscal.txt");
+    auto b = BibliotecaDascomSimulada(imp);
+    b->OpenFpctrl("COM1");
+    const FacturaImpresion f = leer(1);
+    EXPECT_FALSE(PuntoVenta_ifdascom(c(), b.get(), "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    EXPECT_TRUE(m().contains("ya tiene su comprobante fiscal impreso"));
+    EXPECT_EQ(imp->numero(), 1);
+}
+
+TEST_P(Recibos, DascomFaults)
+{
+    prueba::factura(c(), {.fac = 1,
+                          .lineas = {{.art = "A1"}, {.art = "A2"}, {.art = "A3"}},
+                          .pagos = {{.monto = 354}}});
+    prueba::factura(c(), {.fac = 2, .lineas = {{.art = "CARO", .precio = 100000000}}});
+    const FacturaImpresion f1 = leer(1), f2 = leer(2);
+    auto imp = impresora();
+
+    // The library is missing.
+    EXPECT_FALSE(PuntoVenta_ifdascom(c(), nullptr, "IMP1", f1, VentanaDeFactura(f1), ctx).impresa);
+    EXPECT_EQ(m().last(), recibos::kSinLibreriaDascom);
+
+    // A price wider than its field is refused before anything is sent.
+    auto b = BibliotecaDascomSimulada(imp);
+    b->OpenFpctrl("COM1");
+    EXPECT_FALSE(PuntoVenta_ifdascom(c(), b.get(), "IMP1", f2, VentanaDeFactura(f2), ctx).impresa);
+    EXPECT_TRUE(m().contains("línea 1 (CARO) no cabe")) << m().last().toStdString();
+    EXPECT_TRUE(imp->transcripcion().filter("SendCmd").isEmpty());
+
+    // SendCmd refuses at the second item: nothing more is sent, the invoice stays unprinted.
+    imp->fallas.sendCmdFalsoDesde = 9;  // seven header commands, then the items
+    EXPECT_FALSE(PuntoVenta_ifdascom(c(), b.get(), "IMP1", f1, VentanaDeFactura(f1), ctx).impresa);
+    EXPECT_TRUE(m().contains("rechazó el comando \"\"0000011800")) << m().last().toStdString();
+    EXPECT_TRUE(m().last().contains("Status: 1, Error: 3"));
+    EXPECT_EQ(imp->transcripcion().filter("SendCmd").size(), 9);
+    EXPECT_EQ(impresa(1), "N");
+    EXPECT_TRUE(nifs().isEmpty());
+}
+
+TEST_P(Recibos, DascomPrinterIdComesFromStatusRecordS5)
+{
+    auto imp = impresora();
+    imp->ajustes.rnc = "130456789AB";
+    imp->ajustes.serial = "Z12345";
+    auto b = BibliotecaDascomSimulada(imp);
+    b->OpenFpctrl("COM1");
+    EXPECT_EQ(GetIDImpresoraDascom(*b), "ABZ123");
+    imp->fallas.entradasAusentes = {"UploadStatusDin"};
+    EXPECT_EQ(GetIDImpresoraDascom(*BibliotecaDascomSimulada(imp)), "");
+}
+
+// ---------------------------------------------------------------- STAR
+
+TEST(ReglasStar, DocumentTypeAndDescriptionPieces)
+{
+    struct Tipo {
+        const char* ncf;
+        const char* id;
+        int tipo;
+    };
+    for (const Tipo& t : {Tipo{"00000000B01", "", 1},
+                          {"00000000B02", "1", 0},
+                          {"00000000B15", "", 1},
+                          {"00000000B14", "101", 5},
+                          {"00000000B14", " ", 4},
+                          {"00000000B16", "", 0}})
+        EXPECT_EQ(TipoComprobanteStar(t.ncf, t.id), t.tipo) << t.ncf << " " << t.id;
+
+    struct Partes {
+        int largo;
+        QStringList piezas;  // sDescripcion3, 2, 1, sDescripcion
+    };
+    QString d;
+    for (int i = 0; i < 80; ++i) d += QChar('A' + i / 20);  // 20 A, 20 B, 20 C, 20 D
+    const Partes casos[] = {
+        {20, {"", "", "", QString(20, 'A')}},
+        {21, {"", "", QString(20, 'A'), "B"}},
+        {61, {QString(20, 'A'), QString(20, 'B'), QString(20, 'C'), "D"}},
+        {80, {QString(20, 'A'), QString(20, 'B'), QString(20, 'C'), QString(20, 'D')}},
+    };
+    for (const Partes& p : casos)
+        EXPECT_EQ(PartirDescripcionStar(d.left(p.largo)), p.piezas) << p.largo;
+    EXPECT_EQ(CaracterTasaDascom(LineaFacturaImpresion{}), '"');
+}
+
+TEST_P(Recibos, StarReceiptsMatchTheirGoldenFiles)
+{
+    struct Caso {
+        const char* archivo;
+        prueba::Factura factura;
+    };
+    const Caso casos[] = {
+        {"star_dos_pagos.txt",
+         {.fac = 1,
+          .rnc = "130-45678-9",
+          .cedula = "001-1234567-8",
+          .ncfTipo = "00000000B01",
+          .ncf = "00000000B0100000020",
+          .lineas = {{.art = "DS",
+                      .descripcion = "DESTORNILLADOR PLANO DE 3/8",
+                      .cantidad = 1.5,
+                      .precio = 236}},
+          .pagos = {{.monto = 200},
+                    {.fpa = "TJ", .monto = 154, .tipoFiscal = "3", .descripcion = "TARJETA"}}}},
+        {"star_especial_sin_id.txt",
+         {.fac = 2,
+          .ncfTipo = "00000000B14",
+          .ncf = "00000000B1400000001",
+          .lineas = {{.art = "G", .precio = 118, .tasaArticulo = 16},
+                     {.art = "E", .precio = 50, .tasa = 0}},
+          .pagos = {{.monto = 168}}}},
+        {"star_especial_con_id.txt",
+         {.fac = 3,
+          .rnc = "130456789",
+          .ncfTipo = "00000000B14",
+          .ncf = "00000000B1400000002",
+          .pagos = {{.monto = 118}}}},
+        {"star_contado_sin_cedula.txt",
+         {.fac = 4,
+          .rnc = "130456789",
+          .pagos = {{.monto = 118}},
+          .contado = ContadoFactura{.nombres = "CONTADO", .cedula = ""}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        prueba::factura(c(), k.factura);
+        auto imp = impresora(k.archivo);
+        VmaxSimulada v(imp);
+        const FacturaImpresion f = leer(k.factura.fac);
+        const ResultadoRecibo r = puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx);
+        EXPECT_TRUE(r.impresa);
+        EXPECT_EQ(salida(*imp), golden(k.archivo, salida(*imp)));
+    }
+    EXPECT_EQ(nifs().size(), 4);
+    EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
+
+    // A recorded invoice: only the STAR copy.
+    auto imp = impresora("star_dos_pagos.txt");
+    VmaxSimulada v(imp);
+    const qsizetype hasta = imp->diario().size();
+    const FacturaImpresion f = leer(1);
+    EXPECT_FALSE(puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    const QStringList copia = imp->diario().mid(hasta);
+    EXPECT_EQ(copia, golden("star_copia.txt", copia));
+}
+
+TEST_P(Recibos, StarFaultsAreLoggedAndShown)
+{
+    prueba::factura(c(), {.fac = 5, .pagos = {{.monto = 118}}});
+    const FacturaImpresion f = leer(5);
+    auto imp = impresora();
+    VmaxSimulada v(imp);
+
+    imp->fallas.vmaxMetodo = "AbrirCFC";
+    imp->fallas.vmaxCodigo = 7;
+    EXPECT_FALSE(puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    EXPECT_EQ(procesos(), QStringList{"FQ|5|Enviando encabezado (Error:7)"});
+    EXPECT_TRUE(m().contains("Enviando encabezado (Error:7)"));
+    EXPECT_EQ(impresa(5), "N");
+    imp->fallas.vmaxMetodo.clear();
+
+    // "Can IF" with nothing open.
+    ejecutar("delete from proceso_ejecutado");
+    m().clear();
+    CancelarIFStar(c(), v, "FQ");
+    EXPECT_EQ(procesos(), QStringList{"FQ|0|No hay NIF por cancelar (Error:3)"});
+    EXPECT_EQ(m().texts(), QStringList{recibos::kNoHayNif});
+
+    // A blank number after a closed receipt: printed and recorded with the blank number.
+    imp->fallas.numeroEnBlanco = true;
+    const ResultadoRecibo r = puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx);
+    EXPECT_TRUE(r.impresa);
+    EXPECT_EQ(impresa(5), "S");
+    EXPECT_EQ(nifs(), QStringList{"5|00000000B0200000001|[]|IMP1"});
+}
+
+// The hand tests of a STAR printer print their fixed samples.
+TEST_P(Recibos, StarSamplePrints)
+{
+    auto imp = impresora();
+    VmaxSimulada v(imp);
+    EXPECT_EQ(MuestraFiscalStar(v), "00000001");
+    MuestraNoFiscalStar(v);
+    const QStringList d = imp->diario();
+    EXPECT_TRUE(d.contains("1.00 x 1.99 Descripcion ITBIS 18.00% 1.99"))
+        << d.join('\n').toStdString();
+    EXPECT_TRUE(d.contains("Comentario 3"));
+    EXPECT_EQ(
+        d.mid(d.indexOf("DOCUMENTO NO FISCAL") + 1, 9),
+        (QStringList{"Encabezado", "", "--", "Detalle", "--", "item 1", "item 2", "--", "Total"}));
+    EXPECT_EQ(imp->numero(), 2);
+}
+
+// A window prints and cancels through its printer whatever the family; the interest form's
+// "Can IF" on a recorded invoice prints its copy and cancels nothing.
+TEST_P(Recibos, AWindowPrintsAndCancelsOnItsFamily)
+{
+    struct Caso {
+        const char* modelo;
+        FormaImpresion forma;
+        QString cancelado;  // what "Can IF" leaves in the transcript's last line
+        QString mensaje;    // what it says
+    };
+    const Caso casos[] = {
+        {"EPSON", FormaImpresion::Factura, "OpenPort(0,3,1) = true", ""},
+        {"STAR", FormaImpresion::Factura, "CancelarCF() = 2", recibos::kNoHayNif},
+        {"DASCOM", FormaImpresion::Factura, "UploadStatusDin", ""},
+    };
+    qint64 fac = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.modelo);
+        const QString id = QString("V") + k.modelo;
+        escribir("puertopvta.txt", {"LPT1", "", "", "0", id, k.modelo, "COM1"});
+        prueba::factura(c(), {.fac = ++fac, .pagos = {{.monto = 118}}});
+        ImpresoraFiscal ventana(k.forma);
+        ASSERT_TRUE(ventana.AbrirImpresoraFiscal("FISCAL"));
+        const FacturaImpresion f = leer(fac);
+        const ResultadoRecibo r = ventana.ImprimirFactura(c(), f, VentanaDeFactura(f), ctx);
+        EXPECT_TRUE(r.impresa);
+        EXPECT_EQ(r.nif, "00000001");
+        m().clear();
+        ventana.CancelarIF(c(), "FQ");
+        const QStringList t = ImpresoraCompartida(ruta(), id)->transcripcion();
+        EXPECT_TRUE(t.last().startsWith(k.cancelado)) << t.last().toStdString();
+        EXPECT_EQ(m().texts().join('|'), k.mensaje);
+    }
+
+    escribir("puertopvta.txt", {"LPT1", "", "", "0", "VEPSON"});
+    ImpresoraFiscal interes(FormaImpresion::FacturaInteres);
+    ASSERT_TRUE(interes.AbrirImpresoraFiscal("FISCAL"));
+    const FacturaImpresion f = leer(1);
+    const qsizetype antes = ImpresoraCompartida(ruta(), "VEPSON")->transcripcion().size();
+    interes.ImprimirFactura(c(), f, VentanaDeFactura(f), ctx, {.interes = true, .cancelar = true});
+    const QStringList t = ImpresoraCompartida(ruta(), "VEPSON")->transcripcion().mid(antes);
+    EXPECT_TRUE(t.filter("AddDataField(0A 07)").isEmpty());
+    EXPECT_EQ(t.filter("AddDataField(0E 01)").size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "fiscal/despacho.h"
+#include "fiscal/facturaimpresion.h"
+#include "fiscal/textorecibo.h"
+#include "platform/db/query.h"
+#include "support/factura_prueba.h"
+#include "support/fixture.h"
+
+namespace {
+
+class TextoRecibo : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        ctx = {"01", "01", "CAJERO1", 18, true};
+        ejecutar(
+            "insert into unidades_medidas (unm_codigo, unm_descripcion) values ('CJ', 'CAJA')");
+    }
+    FacturaImpresion leer(qint64 fac, const QString& tdo = "FQ")
+    {
+        return LeerFacturaImpresion(c(), "01", "01", tdo, fac).value();
+    }
+    QByteArray archivo(const QString& nombre)
+    {
+        QFile f(ruta() + nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+    }
+    // The expected bytes, exactly; QUIMBO_REESCRIBIR_GOLDEN writes them from the test's.
+    static QByteArray golden(const QString& nombre, const QByteArray& actual)
+    {
+        QFile f(QStringLiteral(QUIMBO_DATOS_PRUEBA) + "/" + nombre);
+        if (qEnvironmentVariableIsSet("QUIMBO_REESCRIBIR_GOLDEN") &&
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.write(actual);
+            return actual;
+        }
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sin archivo>");
+    }
+    QString impresa(qint64 fac, const QString& tdo = "FQ")
+    {
+        db::Query q(c());
+        q.sql("select fac_ind_impresa from facturas where tdo_codigo = :t and fac_codigo = :f")
+            .bind("t", tdo)
+            .bind("f", fac)
+            .open();
+        return q.str("fac_ind_impresa");
+    }
+    ui::RecordingMessages& m() { return **mensajes; }
+    ContextoImpresion ctx;
+};
+QUIMBO_EN_MOTORES(TextoRecibo);
+
+// The receipts' exact bytes: Windows-1252 accents, CR LF, the closing control sequences.
+TEST_P(TextoRecibo, ReceiptsMatchTheirGoldenBytes)
+{
+    const QString pie = QString::fromUtf8(
+                            "Garantía de 30 días en artículos eléctricos presentando esta factura "
+                            "y su empaque original.")
+                            .left(85);
+    ASSERT_EQ(pie.size(), 85);
+    prueba::factura(
+        c(), {.fac = 1,
+              .rnc = "101-01010-1",
+              .ncf = "00000000B0200000031",
+              .pie = pie,
+              .encabezados = "S",
+              .lineas = {{.descripcion = "CAFÉ MOLIDO", .cantidad = 2, .precio = 59, .unm = "CJ"},
+                         {.art = "A2", .cantidad = 12345678, .precio = 1, .tasa = 0, .unm = "CJ"}},
+              .pagos = {{.monto = 12345796}},
+              .contado = prueba::ContadoFactura{.nombres = "JOSÉ NÚÑEZ",
+                                                .direccion = "C/ DUARTE 5",
+                                                .telefono = "809-555-7777"},
+              .recibido = 12345800,
+              .devuelto = 4});
+    ejecutar("update companias set cia_descripcion = 'FERRETERÍA EL CLAVO', cia_rnc = '101000001'");
+    prueba::factura(c(), {.tdo = "FS",
+                          .fac = 2,
+                          .clt = "C2",
+                          .ncfTipo = "",
+                          .ncf = "",
+                          .indNcf = "N",
+                          .lineas = {{.art = "B1", .unm = "CJ"}}});
+
+    FacturaImpresion f1 = leer(1);
+    VentanaFactura v1 = VentanaDeFactura(f1);
+    v1.orden = {"101", "102"};
+    v1.anticipos = {{"01", "AN", 12345}, {"01", "AN", 0}, {"01", "AN", 1234567}};  // 30 chars
+    ASSERT_TRUE(PuntoVenta(c(), ruta() + "recibo1.prn", f1, v1, ctx, false, QTime(9, 5)));
+    EXPECT_EQ(archivo("recibo1.prn"), golden("texto_recibo_completo.prn", archivo("recibo1.prn")));
+
+    const FacturaImpresion f2 = leer(2, "FS");
+    ASSERT_TRUE(
+        PuntoVenta(c(), ruta() + "recibo2.prn", f2, VentanaDeFactura(f2), ctx, false, QTime(9, 5)));
+    EXPECT_EQ(archivo("recibo2.prn"), golden("texto_recibo_simple.prn", archivo("recibo2.prn")));
+    EXPECT_EQ(impresa(1), "S");
+    EXPECT_EQ(impresa(2, "FS"), "S");
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'impresion'"), 2);
+}
+
+// "Copias" 2 on a text-receipt type: three receipts, three updates, three log rows; the
+// interest-disclosure form's receipt changes nothing in the database.
+TEST_P(TextoRecibo, CopiesAndTheInterestForm)
+{
+    prueba::factura(c(), {.fac = 1, .lineas = {{.cantidad = 2, .precio = 118, .unm = "CJ"}}});
+    const FacturaImpresion f = leer(1);
+    VentanaFactura v = VentanaDeFactura(f);
+    v.copias = "2";
+    v.orden = {"77"};
+    const DecisionImpresion d = DecidirImpresionFactura(
+        {.tdo_formato_impresion = "P", .tdo_formato = "T", .copias = v.copias});
+    ASSERT_EQ(d.forma, DecisionImpresion::Forma::TextoRecibo);
+    for (int i = 0; i < d.veces; ++i) ASSERT_TRUE(PuntoVenta(c(), ruta() + "r.prn", f, v, ctx));
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'impresion'"), 3);
+
+    ejecutar("update facturas set fac_ind_impresa = 'N'");
+    const auto antes = prueba::fotoDatos(c());
+    ASSERT_TRUE(PuntoVenta(c(), ruta() + "ti.prn", f, v, ctx, true, QTime(9, 5)));
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    const QString texto = QString::fromLatin1(archivo("ti.prn"));
+    EXPECT_FALSE(texto.contains("No. Orden"));
+    // Price and amount without tax: 100.00 and 200.00.
+    EXPECT_TRUE(texto.contains("      2.00 CAJA       100.00     200.00\r\n"))
+        << texto.toStdString();
+}
+
+TEST_P(TextoRecibo, AReceiptThatCannotBeWrittenMarksNothing)
+{
+    prueba::factura(c(), {.fac = 1});
+    const FacturaImpresion f = leer(1);
+    EXPECT_FALSE(PuntoVenta(c(), ruta() + "no/existe/r.prn", f, VentanaDeFactura(f), ctx));
+    EXPECT_TRUE(m().contains("No se pudo imprimir el recibo")) << m().last().toStdString();
+    EXPECT_EQ(impresa(1), "N");
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'impresion'"), 0);
+}
+
+}  // namespace
