@@ -369,7 +369,7 @@ void TFProDevoluciones::editclt_codigoExit()
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return;
     db::Row fila;
-    editcliente->setText(BuscarCliente(clt, &fila));
+    editcliente->setText(BuscarCliente(clt, &fila).trimmed());
     editdireccion->setText(fila.isEmpty() ? QString() : fila.str("clt_direccion"));
     edittelefono->setText(fila.isEmpty() ? QString() : fila.str("clt_telefono"));
     editrnc->setText(fila.isEmpty() ? QString() : fila.str("clt_rnc"));

@@ -54,7 +54,8 @@ inline double factura(db::Connection& c, const Factura& f)
                       {"alm_codigo", l.alm}, {"tpi_codigo", "01"}, {"art_codigo", l.art},
                       {"unm_codigo", "UND"}, {"dfa_cantidad", l.cantidad}, {"dfa_precio", l.precio},
                       {"dfa_bruto", b}, {"dfa_pdescuento", l.pdescuento}, {"dfa_descuento", d},
-                      {"dfa_subtotal", b - d}, {"dfa_impuesto", i}, {"dfa_neto", b - d + i},
+                      {"dfa_subtotal", b - d}, {"dfa_impuesto", i}, {"dfa_porciento_itbis", l.itbis},
+                      {"dfa_neto", b - d + i},
                       {"dfa_costo_unitario", l.costo}, {"dfa_costo_total", l.costo * l.cantidad},
                       {"dfa_estado", f.estado}, {"dfa_cantidad_devuelta", l.devuelta}});
     }
