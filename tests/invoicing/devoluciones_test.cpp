@@ -427,3 +427,84 @@ TEST_P(Devoluciones, RecallRoundTrip)
 }
 
 }  // namespace
+
+namespace {
+
+// The credit note's fiscal receipt number follows the return's own type, is drawn once the
+// return's number is, and stays with the return when it is saved again.
+TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
+{
+    const QString kTipoNcf = "A0100100104";
+    ejecutar("update localidades set loc_ind_ncf = 'S' where cia_codigo = '01'");
+    ejecutar("update companias set cia_ncf_cialoc = 'C', cia_ncf_tiposecuencia = 'C' where cia_codigo = '01'");
+    // The invoice types issue receipts, the credit return type too, the cash one not.
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'S' where tdo_codigo in ('FR', 'FC', 'DV')");
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", kTipoNcf}, {"ncf_descripcion", "NOTA"},
+                          {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "NC"}, {"cld_descripcion", "NC"},
+                          {"ncf_codigo", kTipoNcf}, {"ncf_secuencia", "00000007"},
+                          {"ncf_secuencia_final", 99999999}, {"cld_estado", "A"}});
+    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::saldoFactura(c(), "FR", 1, 500);
+
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    d.ncf_codigo = kTipoNcf;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(d.ncf, kTipoNcf + "00000008");
+    db::Row h = cabecera(d.numero);
+    EXPECT_EQ(h.str("dev_ncf"), kTipoNcf + "00000008");
+    EXPECT_EQ(h.str("ncf_codigo"), kTipoNcf);
+
+    DevolucionVenta otra = devolucion({{"A1", 2}});
+    otra.numero = d.numero;
+    otra.ncf_codigo = d.ncf;  // the screen shows the number received
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), otra));
+    h = cabecera(d.numero);
+    EXPECT_EQ(h.str("dev_ncf"), kTipoNcf + "00000008");
+    EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000008'"), 1);
+
+    // A cash return type that issues none draws none, though its invoice's type does.
+    DevolucionVenta contado = devolucion({{"A1", 1}}, "DC", "FC", 1);
+    contado.ncf_codigo = kTipoNcf;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
+    EXPECT_TRUE(contado.ncf.isEmpty());
+    EXPECT_EQ(cabecera(contado.numero, "DC").str("dev_ncf"), "");
+    EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000008'"), 1);
+}
+
+// A financed invoice lets a credit return reach what is still owed plus the initial payment and
+// the advances, and no return of it may be below those two.
+TEST_P(Devoluciones, FinancedInvoiceBoundsACreditReturn)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+    prueba::saldoFactura(c(), "FR", 1, 0);
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 1}, {"fac_neto", 3000.0}, {"fac_inicial", 1000.0},
+                          {"fac_anticipo", 500.0}, {"des_estado", "A"}});
+    EXPECT_DOUBLE_EQ(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate()).balance, 1500);
+
+    struct Caso {
+        const char* nombre;
+        double cantidad;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"below initial and advance", 14, "STOP. El monto del inicial es mayor que el total de la devolución!!!"},
+        {"above the balance", 16, "STOP!!! Monto es mayor que el balance de la factura: 1,500.00"},
+        {"exactly initial and advance", 15, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        DevolucionVenta d = devolucion({{"A1", k.cantidad}});
+        EXPECT_EQ(GrabarDevolucionVenta(c(), d), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        }
+    }
+}
+
+}  // namespace
