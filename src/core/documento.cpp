@@ -77,6 +77,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         paso(Paso::Lineas);
 
+        if (dependientes) dependientes(c, k);
+
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k))
                 ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);

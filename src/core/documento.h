@@ -79,6 +79,9 @@ public:
     // the row is created). existe says whether the stored document is being changed.
     std::function<void(db::Connection&, const ClaveDocumento&, bool existe, CamposFila& encabezado)>
         completarEncabezado;
+    // Rows of other tables saved with the document (a refund, a receivable credit), written once
+    // header and lines are.
+    std::function<void(db::Connection&, const ClaveDocumento&)> dependientes;
     // The accounting lines, built once header and lines are written; nullopt leaves the stored
     // ones as they are, an empty list deletes them.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>

@@ -6,6 +6,7 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/numeracion.h"
 #include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -41,6 +42,15 @@ db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_co
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdo_factura)
         .bind("fac", fac_codigo)
+        .open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+db::Row leerParametrosFac(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select tdo_recibo_devolucion from parametros_fac where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
         .open();
     return q.isEmpty() ? db::Row() : q.row();
 }
@@ -152,6 +162,36 @@ void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const d
     if (!plan.isEmpty() &&
         num::compararMontos(t.neto, plan.dbl("fac_inicial") + plan.dbl("fac_anticipo")) < 0)
         throw Rechazo("STOP. El monto del inicial es mayor que el total de la devolución!!!");
+}
+
+// The credit a financed invoice's refunded initial payment and advances leave for the customer.
+void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
+                            const QString& tdo_recibo, qint64 cxc_codigo, double monto)
+{
+    db::Query q(c);
+    q.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
+        .sql("       cxc_concepto, mon_codigo, mon_tasa, cxc_fecha, cxc_fecha_vence, clt_codigo,")
+        .sql("       caj_codigo, cxc_monto_original, cxc_monto_pagado, cxc_balance, cxc_estado)")
+        .sql("values (:cia, :loc, :tdo, :cxc, 1, :concepto, :mon, 1, :fecha, :fecha, :clt, :caj,")
+        .sql("        :monto, 0, :monto, 'A')")
+        .sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item) do update set")
+        .sql("       cxc_concepto = excluded.cxc_concepto, mon_codigo = excluded.mon_codigo,")
+        .sql("       mon_tasa = 1, cxc_fecha = excluded.cxc_fecha,")
+        .sql("       cxc_fecha_vence = excluded.cxc_fecha_vence, clt_codigo = excluded.clt_codigo,")
+        .sql("       caj_codigo = excluded.caj_codigo,")
+        .sql("       cxc_monto_original = excluded.cxc_monto_original, cxc_monto_pagado = 0,")
+        .sql("       cxc_balance = excluded.cxc_balance, cxc_estado = 'A'")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", tdo_recibo)
+        .bind("cxc", cxc_codigo)
+        .bind("concepto", QString("Devolucion de Venta: " + k.tdo_codigo + "-" + QString::number(k.numero)))
+        .bind("mon", gs_mon_codigo)
+        .bind("fecha", d.fecha)
+        .bind("clt", d.clt_codigo.trimmed())
+        .bind("caj", d.caj_codigo.trimmed())
+        .bind("monto", num::redondearMonto(monto))
+        .exec();
 }
 
 }  // namespace
@@ -348,6 +388,10 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
     g.mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente error: ");
 
     db::Row tipo;
+    db::Row plan;       // financing plan of the invoice, read for credit returns at a cash desk
+    QString tdoRecibo;  // document type of the customer's credit
+    qint64 cxcExistente = 0;
+    qint64 cxc = 0;
     const TotalesDevolucion t = TotalizarDevolucion(d.lineas);
     g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un tipo de documento");
@@ -364,8 +408,19 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         for (const LineaDevolucion& l : d.lineas)
             if (!(l.cantidad > 0)) throw Rechazo(kCantidadesEnCero);
         verificarContraFactura(cx, d, tipo, t);
+        // A credit return of a financed invoice, at a cash desk, gives back the initial payment
+        // and the advances as a credit in the customer's favour.
+        if (tipo.str("tdo_afecta_cxc").trimmed() == "S" &&
+            tipo.str("tdo_ind_cuadre_caja").trimmed() == "S") {
+            plan = leerDesglose(cx, d.tdo_factura, d.factura);
+            const db::Row par = leerParametrosFac(cx);
+            tdoRecibo = par.isEmpty() ? QString() : par.str("tdo_recibo_devolucion").trimmed();
+        }
     };
-    g.alModificar = [](const db::Row& existente) {
+    g.alModificar = [&](const db::Row& existente) {
+        cxcExistente = existente.integer("cxc_codigo");
+        if (!existente.str("tdo_codigo_recibo").trimmed().isEmpty())
+            tdoRecibo = existente.str("tdo_codigo_recibo").trimmed();
         const QString estado = existente.str("dev_estado").trimmed();
         if (estado == "A") throw Rechazo("Esta Devolución está actualizada.");
         if (estado == "R") throw Rechazo("Esta Devolución está Rechazada.");
@@ -378,6 +433,13 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
             for (auto& [col, valor] : encabezado)
                 if (col == "caj_codigo") valor = QString();
         }
+        // The customer's credit takes its number once, with the return's.
+        cxc = cxcExistente;
+        if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {
+            cxc = SiguienteNumeroDocumento(cx, tdoRecibo);
+            encabezado << qMakePair(QString("cxc_codigo"), QVariant(cxc))
+                       << qMakePair(QString("tdo_codigo_recibo"), QVariant(tdoRecibo));
+        }
         // A return keeps the credit note's number it received when first saved.
         if (existe) return;
         ncf.clear();
@@ -386,6 +448,12 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         encabezado << qMakePair(QString("dev_entrada_generada"), QVariant("N"))
                    << qMakePair(QString("ncf_codigo"), QVariant(ncf.left(11)))
                    << qMakePair(QString("dev_ncf"), QVariant(ncf));
+    };
+
+    g.dependientes = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (plan.isEmpty() || cxc <= 0 || tdoRecibo.isEmpty()) return;
+        const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
+        if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
     };
 
     DocumentoAGrabar doc;

@@ -507,4 +507,50 @@ TEST_P(Devoluciones, FinancedInvoiceBoundsACreditReturn)
     }
 }
 
+// At a cash desk, a credit return of a financed invoice that took advances leaves the initial
+// payment and the advances as a credit for the customer, numbered once from the receipt type.
+TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
+{
+    ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DV'");
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"tdo_recibo_devolucion", "RI"}});
+    for (qint64 fac : {1, 2}) {
+        prueba::factura(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+        prueba::saldoFactura(c(), "FR", fac, 0);
+        prueba::insertarFila(c(), "facturas_desglose",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                              {"fac_codigo", fac}, {"fac_neto", 3000.0}, {"fac_inicial", 1000.0},
+                              {"fac_anticipo", fac == 1 ? 500.0 : 0.0}, {"des_estado", "A"}});
+    }
+    const qint64 recibos = secuencia("RI");
+
+    DevolucionVenta d = devolucion({{"A1", 15}});
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+    EXPECT_TRUE((*mensajes)->last().endsWith("Debe especificar una caja.!"));
+    d.caj_codigo = "C1";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    const db::Row h = cabecera(d.numero);
+    EXPECT_EQ(h.str("caj_codigo"), "C1");
+    EXPECT_EQ(h.str("tdo_codigo_recibo"), "RI");
+    EXPECT_EQ(h.integer("cxc_codigo"), recibos + 1);
+    db::Query q(c());
+    q.sql("select * from transacciones_cxc where tdo_codigo = 'RI'").open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.integer("cxc_codigo"), recibos + 1);
+    EXPECT_DOUBLE_EQ(q.dbl("cxc_balance"), 1500);
+    EXPECT_EQ(q.str("clt_codigo"), "C1");
+    EXPECT_EQ(q.str("cxc_concepto"), "Devolucion de Venta: DV-" + QString::number(d.numero));
+
+    // Saved again, the credit keeps its number.
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
+    EXPECT_EQ(secuencia("RI"), recibos + 1);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+
+    // Without advances there is nothing to credit.
+    DevolucionVenta sinAnticipo = devolucion({{"A1", 10}}, "DV", "FR", 2);
+    sinAnticipo.caj_codigo = "C1";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAnticipo)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(cabecera(sinAnticipo.numero).integer("cxc_codigo"), 0);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+}
+
 }  // namespace
