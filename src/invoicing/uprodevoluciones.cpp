@@ -237,16 +237,20 @@ void TFProDevoluciones::editTdo_codigoExit()
         editdocumento->clear();
         return;
     }
-    db::Row tipo;
-    editdocumento->setText(BuscarTipoDocumentoEdit(editTdo_codigo, &tipo));
-    lbTdoNcf = tipo.str("tdo_ind_ncf").trimmed() == "S";
-    bAfectaCXC = tipo.str("tdo_afecta_cxc").trimmed() == "S";
-    if (tipo.str("tdo_tipo").trimmed() != "DV") foco(editTdo_codigo, kTipoNoDevolucion);
-    editdev_fecha->setReadOnly(tipo.str("tdo_modificar_fecha").trimmed() != "S");
-    gs_ind_cuadre_caja = tipo.str("tdo_ind_cuadre_caja").trimmed() == "S" ? "S" : "N";
+    db::Row fila;
+    editdocumento->setText(BuscarTipoDocumentoEdit(editTdo_codigo, &fila));
+    const auto tipo = [&fila](const QString& campo) {
+        return fila.isEmpty() ? QString() : fila.str(campo).trimmed();
+    };
+    lbTdoNcf = tipo("tdo_ind_ncf") == "S";
+    bAfectaCXC = tipo("tdo_afecta_cxc") == "S";
+    // A type that does not exist is no return type either.
+    if (tipo("tdo_tipo") != "DV") foco(editTdo_codigo, kTipoNoDevolucion);
+    editdev_fecha->setReadOnly(tipo("tdo_modificar_fecha") != "S");
+    gs_ind_cuadre_caja = tipo("tdo_ind_cuadre_caja") == "S" ? "S" : "N";
     // The class of the credit note's number; a saved return shows the number it received.
     if (editdev_codigo->text().trimmed().isEmpty()) {
-        const QString clase = tipo.str("ncf_codigo").trimmed();
+        const QString clase = tipo("ncf_codigo");
         if (!clase.isEmpty() && gb_loc_ind_ncf && editncf_codigo->text().trimmed().isEmpty())
             editncf_codigo->setText(clase);
         const QString deLaSecuencia = ClaseNCFSecuencia(conexion(), tdo);
@@ -265,7 +269,8 @@ void TFProDevoluciones::edittdo_codigo_referenciaExit()
     editdocumentoreferencia->setText(BuscarTipoDocumentoEdit(edittdo_codigo_referencia, &tipo));
     // A credit invoice comes back through a type that affects receivables, a cash one through
     // one that does not.
-    if ((tipo.str("tdo_afecta_cxc").trimmed() == "S") != bAfectaCXC)
+    const bool afecta = !tipo.isEmpty() && tipo.str("tdo_afecta_cxc").trimmed() == "S";
+    if (afecta != bAfectaCXC)
         foco(edittdo_codigo_referencia, kTipoFacturaNoValido);
 }
 

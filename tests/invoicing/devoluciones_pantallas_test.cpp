@@ -224,6 +224,29 @@ TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
     EXPECT_FALSE(escribir(p.edittdo_codigo_referencia, "FC", [&] { p.edittdo_codigo_referenciaExit(); }));
     EXPECT_EQ((*mensajes)->last(), "STOP!!! Tipo de FT no válido respecto al Tipo DV");
 
+    // Types that do not exist are refused with the screen's own texts.
+    struct Caso {
+        const char* nombre;
+        QLineEdit* campo;
+        std::function<void()> salida;
+        QString texto;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"an unknown return type", p.editTdo_codigo, [&] { p.editTdo_codigoExit(); }, "ZZ", kTipoNoDevolucion},
+        {"an invoice type as return type", p.editTdo_codigo, [&] { p.editTdo_codigoExit(); }, "FR", kTipoNoDevolucion},
+        {"an unknown invoice type", p.edittdo_codigo_referencia, [&] { p.edittdo_codigo_referenciaExit(); },
+         "ZZ", kTipoFacturaNoValido},
+    };
+    p.edittdo_codigo_referencia->clear();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+        EXPECT_FALSE(escribir(k.campo, k.texto, k.salida));
+        EXPECT_EQ((*mensajes)->last(), k.rechazo);
+        k.campo->clear();
+    }
+
     // Nothing saved prints nothing.
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros. Verifique!");
