@@ -32,10 +32,12 @@ db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+// One row of an invoice-keyed table of the current company and location; empty when missing.
+db::Row leerPorFactura(db::Connection& c, const QString& seleccion, const QString& tdo_factura,
+                       qint64 fac_codigo)
 {
     db::Query q(c);
-    q.sql("select * from facturas")
+    q.sql(seleccion)
         .sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
         .bind("cia", gs_cia_codigo)
@@ -44,6 +46,11 @@ db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_co
         .bind("fac", fac_codigo)
         .open();
     return q.isEmpty() ? db::Row() : q.row();
+}
+
+db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+{
+    return leerPorFactura(c, "select * from facturas", tdo_factura, fac_codigo);
 }
 
 db::Row leerParametrosFac(db::Connection& c)
@@ -58,16 +65,8 @@ db::Row leerParametrosFac(db::Connection& c)
 // The invoice's financing plan; empty when it has none.
 db::Row leerDesglose(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
 {
-    db::Query q(c);
-    q.sql("select fac_inicial, fac_anticipo from facturas_desglose")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-        .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_factura)
-        .bind("fac", fac_codigo)
-        .open();
-    return q.isEmpty() ? db::Row() : q.row();
+    return leerPorFactura(c, "select fac_inicial, fac_anticipo from facturas_desglose", tdo_factura,
+                          fac_codigo);
 }
 
 // Quantities other returns of the invoice took, by warehouse and article. A posted return is
@@ -319,16 +318,9 @@ QString ClaseNCFSecuencia(db::Connection& c, const QString& tdo_codigo)
 
 QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
 {
-    db::Query q(c);
-    q.sql("select clt_nombres from facturas_clientes_contado")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and fac_codigo = :fac")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_factura)
-        .bind("fac", fac_codigo)
-        .open();
-    return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
+    const db::Row r =
+        leerPorFactura(c, "select clt_nombres from facturas_clientes_contado", tdo_factura, fac_codigo);
+    return r.isEmpty() ? QString() : r.str("clt_nombres").trimmed();
 }
 
 ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,

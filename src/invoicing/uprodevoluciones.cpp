@@ -92,6 +92,10 @@ void TFProDevoluciones::construir()
     editncf_codigo = f.edit("NCF", "editncf_codigo", {.lookup = true, .readOnly = true, .width = 160});
     editcopias = f.beside("editcopias", {.lookup = true, .width = 40, .right = true});
 
+    // Tab passes over what the user cannot type in.
+    for (QLineEdit* e : cabecera()->findChildren<QLineEdit*>())
+        if (e->isReadOnly()) e->setFocusPolicy(Qt::ClickFocus);
+
     ui::onExit(editdev_fecha, [this] { editdev_fechaExit(); });
     ui::onExit(edittdo_codigo_referencia, [this] { edittdo_codigo_referenciaExit(); });
     ui::onExit(editfac_codigo_referencia, [this] { editfac_codigo_referenciaExit(); });

@@ -17,16 +17,17 @@
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 
 namespace {
 
 using P = TFProDevoluciones;
 
-class PantallaDevoluciones : public prueba::BaseDatos {
+class PantallaDevoluciones : public prueba::PantallaConNavegador {
 protected:
     void SetUp() override
     {
-        BaseDatos::SetUp();
+        PantallaConNavegador::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
@@ -47,23 +48,6 @@ protected:
                                          {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
         prueba::saldoFactura(c(), "FR", 1, 524.8);
     }
-    void TearDown() override
-    {
-        if (pantalla) {
-            pantalla->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        BaseDatos::TearDown();
-    }
-    P& abrir()
-    {
-        auto* w = new P;
-        pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        QApplication::processEvents();
-        return *w;
-    }
     static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {
         e->setText(texto);
@@ -78,7 +62,6 @@ protected:
             << (*mensajes)->last().toStdString();
     }
 
-    QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(PantallaDevoluciones);
 
@@ -103,7 +86,7 @@ TEST_P(PantallaDevoluciones, OpensFromTheMenuRegistry)
 // From the invoice to a saved return, then recalled, changed and printed.
 TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
 {
-    P& p = abrir();
+    P& p = abrir<P>();
     cargarFactura(p);
     EXPECT_EQ(p.editclt_codigo->text(), "C1");
     EXPECT_EQ(p.editdev_concepto->text(), "VENTA");
@@ -204,7 +187,7 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
 
 TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
 {
-    P& p = abrir();
+    P& p = abrir<P>();
     cargarFactura(p);
     // A second invoice is not loaded over the first.
     p.editdev_codigo->clear();
