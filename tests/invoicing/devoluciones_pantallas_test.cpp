@@ -236,3 +236,54 @@ TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
 }
 
 }  // namespace
+
+namespace {
+
+// The cash desk of a new return must be open; a recalled return shows the desk it names.
+TEST_P(PantallaDevoluciones, CashDeskMustBeOpenForANewReturn)
+{
+    for (const QString caja : {"C1", "C2"})
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", caja},
+                              {"caj_descripcion", QString("CAJA " + caja)}, {"caj_turno", "T1"},
+                              {"caj_estado", caja == "C1" ? "A" : "C"}});
+    P& p = abrir<P>();
+    struct Caso {
+        const char* nombre;
+        QString caja;
+        QString rechazo;
+        QString turno;
+    };
+    const Caso casos[] = {
+        {"unknown", "C9", "Caja no encontrada.", ""},
+        {"closed", "C2", "Esta caja no esta abierta.", ""},
+        {"open", "C1", {}, "T1"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        (*mensajes)->clear();
+        const bool paso = escribir(p.editcaj_codigo, k.caja, [&] { p.editcaj_codigoExit(); });
+        EXPECT_EQ(paso, k.rechazo.isEmpty());
+        EXPECT_EQ((*mensajes)->last(), k.rechazo);
+        EXPECT_EQ(p.editCaja->text(), k.turno);
+    }
+    // A saved return keeps its desk even once the desk is closed.
+    p.editdev_codigo->setText("7");
+    EXPECT_TRUE(escribir(p.editcaj_codigo, "C2", [&] { p.editcaj_codigoExit(); }));
+}
+
+// Where sales go out by delivery note, an invoice comes back only once its note was made.
+TEST_P(PantallaDevoluciones, DeliveryNoteRequiredWhereTheyAreUsed)
+{
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_utiliza_conduces", "S"}});
+    P& p = abrir<P>();
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.edittdo_codigo_referencia, "FR", [&] { p.edittdo_codigo_referenciaExit(); }));
+    EXPECT_FALSE(escribir(p.editfac_codigo_referencia, "1", [&] { p.editfac_codigo_referenciaExit(); }));
+    EXPECT_EQ((*mensajes)->last(),
+              "Antes de hacer una devolucion de ventas, debe generar el conduce correspondiente.");
+    EXPECT_TRUE(p.editclt_codigo->text().isEmpty());
+    EXPECT_TRUE(p.pnldetalle->isHidden());
+}
+
+}  // namespace
