@@ -527,6 +527,17 @@ TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
     EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
     EXPECT_TRUE((*mensajes)->last().endsWith("Debe especificar una caja.!"));
     d.caj_codigo = "C1";
+    // The credit is part of the return's one transaction: a failure after it leaves neither.
+    {
+        GrabadorDocumento g(TablasDevolucionesVentas());
+        g.trasPaso = [](GrabadorDocumento::Paso p) {
+            if (p == GrabadorDocumento::Paso::Contables) throw db::Error("fallo de prueba");
+        };
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d, &g));
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
+        EXPECT_EQ(secuencia("RI"), recibos);
+        EXPECT_EQ(contar("devoluciones_ventas"), 0);
+    }
     ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
     const db::Row h = cabecera(d.numero);
     EXPECT_EQ(h.str("caj_codigo"), "C1");
