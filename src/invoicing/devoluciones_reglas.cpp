@@ -120,24 +120,12 @@ db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& td
     return q;
 }
 
-// The checks of a return against its invoice that the screen also makes, repeated with what
-// the database holds when the return is saved.
-void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const db::Row& tipo,
-                            const TotalesDevolucion& t)
+// The invoice as the return finds it, refused when the return asks more of an article than
+// the invoice still lets return.
+FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& d)
 {
-    if (d.tdo_factura.isEmpty() || d.factura <= 0)
-        throw Rechazo("Debe especificar la factura que se devuelve.");
-    const db::Row tipoFactura = leerTipo(c, d.tdo_factura);
-    if (tipoFactura.isEmpty() ||
-        (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
-            (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
-        throw Rechazo(kTipoFacturaNoValido);
     const FacturaDevolucion f =
         LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
-    if (f.encabezado.str("clt_codigo").trimmed() != d.clt_codigo.trimmed())
-        throw Rechazo("El cliente de la devolución no es el de la factura.");
-
-    // What each warehouse and article of the invoice still lets return, against the lines.
     QHash<Clave, double> disponible;
     for (const LineaFacturaDevolucion& l : f.lineas)
         disponible[clave(l.alm_codigo, l.art_codigo)] += l.disponible();
@@ -150,6 +138,25 @@ void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const d
                           " es mayor que la disponible en la factura: " +
                           num::formatear(queda, "#,0.00"));
     }
+
+    return f;
+}
+
+// The checks of a return against its invoice that the screen also makes, repeated with what
+// the database holds when the return is saved.
+void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const db::Row& tipo,
+                            const TotalesDevolucion& t)
+{
+    if (d.tdo_factura.isEmpty() || d.factura <= 0)
+        throw Rechazo("Debe especificar la factura que se devuelve.");
+    const db::Row tipoFactura = leerTipo(c, d.tdo_factura);
+    if (tipoFactura.isEmpty() ||
+        (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
+            (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
+        throw Rechazo(kTipoFacturaNoValido);
+    const FacturaDevolucion f = verificarCantidades(c, d);
+    if (f.encabezado.str("clt_codigo").trimmed() != d.clt_codigo.trimmed())
+        throw Rechazo("El cliente de la devolución no es el de la factura.");
 
     if (tipo.str("tdo_afecta_cxc").trimmed() == "S" && t.neto - f.balance > 0.1)
         throw Rechazo("STOP!!! Monto es mayor que el balance de la factura: " +
@@ -425,6 +432,9 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
             for (auto& [col, valor] : encabezado)
                 if (col == "caj_codigo") valor = QString();
         }
+        // Another workstation may have returned from the invoice since the checks; saves of the
+        // type wait on its counter, so looking again now sees what they saved.
+        verificarCantidades(cx, d);
         // The customer's credit takes its number once, with the return's.
         cxc = cxcExistente;
         if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {

@@ -404,6 +404,33 @@ TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
     EXPECT_EQ(d.numero, antes + 1);
 }
 
+// Checks run before the save waits on the counter; what another workstation returned of the
+// invoice meanwhile is seen once the number is drawn.
+TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::saldoFactura(c(), "FR", 1, 200);
+    const qint64 antes = secuencia();
+    GrabadorDocumento g(TablasDevolucionesVentas());
+    g.trasPaso = [&](GrabadorDocumento::Paso p) {
+        if (p != GrabadorDocumento::Paso::Preparar) return;
+        const QVariantHash k{{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DC"},
+                             {"dev_codigo", 99}};
+        QVariantHash h = k;
+        h.insert({{"tdo_codigo_referencia", "FR"}, {"fac_codigo_referencia", 1}, {"dev_estado", "P"}});
+        prueba::insertarFila(c(), "devoluciones_ventas", h);
+        QVariantHash l = k;
+        l.insert({{"dde_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A1"}, {"dde_cantidad", 2.0}});
+        prueba::insertarFila(c(), "devoluciones_ventas_detalle", l);
+    };
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d, &g));
+    EXPECT_TRUE((*mensajes)->last().endsWith("es mayor que la disponible en la factura: 0.00"))
+        << (*mensajes)->last().toStdString();
+    EXPECT_EQ(secuencia(), antes);
+    EXPECT_EQ(contar("devoluciones_ventas"), 0);
+}
+
 // Recall brings back what was saved, and what the invoice lets return apart from it.
 TEST_P(Devoluciones, RecallRoundTrip)
 {
