@@ -69,11 +69,15 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (k.numero <= 0) k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero);
         paso(Paso::Numero);
 
-        escribirEncabezado(c, k, d, existe);
+        CamposFila encabezado = d.encabezado;
+        if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
+        escribirEncabezado(c, k, encabezado, existe);
         paso(Paso::Encabezado);
 
         ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         paso(Paso::Lineas);
+
+        if (dependientes) dependientes(c, k);
 
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k))
@@ -106,14 +110,14 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 }
 
 void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
-                                           const DocumentoAGrabar& d, bool existe)
+                                           const CamposFila& encabezado, bool existe)
 {
     const QDate hoy = QDate::currentDate();
     const QString hora = QTime::currentTime().toString("hh:mm:ss");
     db::Query q(c);
     if (existe) {
         QStringList sets;
-        for (const auto& [col, valor] : d.encabezado) {
+        for (const auto& [col, valor] : encabezado) {
             sets << col + " = :" + col;
             q.bind(col, valor);
         }
@@ -133,7 +137,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         .bind("usr_codigo_add", gs_usr_codigo)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
-    for (const auto& [col, valor] : d.encabezado) {
+    for (const auto& [col, valor] : encabezado) {
         cols << col;
         q.bind(col, valor);
     }

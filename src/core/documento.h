@@ -74,6 +74,14 @@ public:
     // rewritten (the lines saved before are still there), such as stock bookings. On a new
     // document the number is still 0.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeLineas;
+    // Once the number is drawn, before the header is written: the header fields known only
+    // then (a fiscal receipt number drawn after the document's own, columns written only when
+    // the row is created). existe says whether the stored document is being changed.
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existe, CamposFila& encabezado)>
+        completarEncabezado;
+    // Rows of other tables saved with the document (a refund, a receivable credit), written once
+    // header and lines are.
+    std::function<void(db::Connection&, const ClaveDocumento&)> dependientes;
     // The accounting lines, built once header and lines are written; nullopt leaves the stored
     // ones as they are, an empty list deletes them.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
@@ -94,7 +102,7 @@ public:
     static constexpr int kFilasPorSentencia = 100;
 
 private:
-    void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const DocumentoAGrabar& d,
+    void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
                             bool existe);
     void paso(Paso p);
 

@@ -1,10 +1,13 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaDevoluciones(schema::Registro& r);
 void EsquemaFacturas(schema::Registro& r);
 
 void quimbo_schema_invoicing(schema::Registro& r)
 {
+    EsquemaDevoluciones(r);
+
     // Invoice header, one row per invoice; the number comes from the location's counter of the
     // document type.
     r.tabla("facturas")

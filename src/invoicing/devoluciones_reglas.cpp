@@ -1,0 +1,565 @@
+#include "invoicing/devoluciones_reglas.h"
+
+#include <QHash>
+#include <algorithm>
+#include <QSet>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/numeracion.h"
+#include "fiscal/ncf.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+using Clave = QPair<QString, QString>;  // warehouse, article
+
+Clave clave(const QString& alm, const QString& art)
+{
+    return {alm.trimmed().toUpper(), art.trimmed().toUpper()};
+}
+
+db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo)
+        .open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+// One row of an invoice-keyed table of the current company and location; empty when missing.
+db::Row leerPorFactura(db::Connection& c, const QString& seleccion, const QString& tdo_factura,
+                       qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql(seleccion)
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+{
+    return leerPorFactura(c, "select * from facturas", tdo_factura, fac_codigo);
+}
+
+db::Row leerParametrosFac(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select tdo_recibo_devolucion from parametros_fac where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+// The invoice's financing plan; empty when it has none.
+db::Row leerDesglose(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+{
+    return leerPorFactura(c, "select fac_inicial, fac_anticipo from facturas_desglose", tdo_factura,
+                          fac_codigo);
+}
+
+// Quantities other returns of the invoice took, by warehouse and article. A posted return is
+// counted once whether the invoice line already carries it or not.
+QHash<Clave, double> cantidadesDevueltas(db::Connection& c, const QString& tdo_factura,
+                                         qint64 fac_codigo, const QString& tdo_devolucion,
+                                         qint64 devolucion, const QHash<Clave, double>& anotadas)
+{
+    db::Query q(c);
+    q.sql("select dde.alm_codigo, dde.art_codigo, dev.dev_estado,")
+        .sql("       sum(dde.dde_cantidad) as cantidad")
+        .sql("  from devoluciones_ventas dev")
+        .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
+        .sql("       and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
+        .sql("       and dde.dev_codigo = dev.dev_codigo")
+        .sql(" where dev.cia_codigo = :cia and dev.loc_codigo = :loc")
+        .sql("   and dev.tdo_codigo_referencia = :tdo and dev.fac_codigo_referencia = :fac")
+        .sql("   and dev.dev_estado in ('P', 'A')")
+        .sql("   and not (dev.tdo_codigo = :tdo_dev and dev.dev_codigo = :dev)")
+        .sql(" group by dde.alm_codigo, dde.art_codigo, dev.dev_estado")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .bind("tdo_dev", tdo_devolucion)
+        .bind("dev", devolucion)
+        .open();
+    QHash<Clave, double> pendientes;
+    QHash<Clave, double> actualizadas;
+    for (const db::Row& r : q.rows()) {
+        const Clave k = clave(r.str("alm_codigo"), r.str("art_codigo"));
+        (r.str("dev_estado").trimmed() == "A" ? actualizadas : pendientes)[k] += r.dbl("cantidad");
+    }
+    QHash<Clave, double> out = pendientes;
+    QSet<Clave> claves(actualizadas.keyBegin(), actualizadas.keyEnd());
+    for (auto it = anotadas.keyBegin(); it != anotadas.keyEnd(); ++it) claves.insert(*it);
+    for (const Clave& k : std::as_const(claves))
+        out[k] += std::max(actualizadas.value(k), anotadas.value(k));
+    return out;
+}
+
+db::Query& dondeDevolucion(db::Query& q, const QString& alias, const QString& tdo_codigo,
+                           qint64 numero)
+{
+    q.sql(" where " + alias + ".cia_codigo = :cia and " + alias + ".loc_codigo = :loc")
+        .sql("   and " + alias + ".tdo_codigo = :tdo and " + alias + ".dev_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("num", numero);
+    return q;
+}
+
+// The invoice as the return finds it, refused when the return asks more of an article than
+// the invoice still lets return.
+FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& d)
+{
+    const FacturaDevolucion f =
+        LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
+    QHash<Clave, double> disponible;
+    for (const LineaFacturaDevolucion& l : f.lineas)
+        disponible[clave(l.alm_codigo, l.art_codigo)] += l.disponible();
+    QHash<Clave, double> pedido;
+    for (const LineaDevolucion& l : d.lineas) pedido[clave(l.alm_codigo, l.art_codigo)] += l.cantidad;
+    for (auto it = pedido.cbegin(); it != pedido.cend(); ++it) {
+        const double queda = disponible.value(it.key());
+        if (it.value() > queda + 1e-9)
+            throw Rechazo("La cantidad a devolver del artículo " + it.key().second +
+                          " es mayor que la disponible en la factura: " +
+                          num::formatear(queda, "#,0.00"));
+    }
+
+    return f;
+}
+
+// The checks of a return against its invoice that the screen also makes, repeated with what
+// the database holds when the return is saved.
+void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const db::Row& tipo,
+                            const TotalesDevolucion& t)
+{
+    if (d.tdo_factura.isEmpty() || d.factura <= 0)
+        throw Rechazo("Debe especificar la factura que se devuelve.");
+    const db::Row tipoFactura = leerTipo(c, d.tdo_factura);
+    if (tipoFactura.isEmpty() ||
+        (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
+            (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
+        throw Rechazo(kTipoFacturaNoValido);
+    const FacturaDevolucion f = verificarCantidades(c, d);
+    if (f.encabezado.str("clt_codigo").trimmed() != d.clt_codigo.trimmed())
+        throw Rechazo("El cliente de la devolución no es el de la factura.");
+
+    if (tipo.str("tdo_afecta_cxc").trimmed() == "S" && t.neto - f.balance > 0.1)
+        throw Rechazo("STOP!!! Monto es mayor que el balance de la factura: " +
+                      num::formatear(f.balance, "#,0.00"));
+    if (d.numero <= 0 &&
+        num::compararMontos(MontoDevuelto(c, d.tdo_factura, d.factura), f.neto) >= 0)
+        throw Rechazo(kFacturaDevuelta);
+    const db::Row plan = leerDesglose(c, d.tdo_factura, d.factura);
+    if (!plan.isEmpty() &&
+        num::compararMontos(t.neto, plan.dbl("fac_inicial") + plan.dbl("fac_anticipo")) < 0)
+        throw Rechazo("STOP. El monto del inicial es mayor que el total de la devolución!!!");
+}
+
+// The credit a financed invoice's refunded initial payment and advances leave for the customer.
+void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
+                            const QString& tdo_recibo, qint64 cxc_codigo, double monto)
+{
+    db::Query q(c);
+    q.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
+        .sql("       cxc_concepto, mon_codigo, mon_tasa, cxc_fecha, cxc_fecha_vence, clt_codigo,")
+        .sql("       caj_codigo, cxc_monto_original, cxc_monto_pagado, cxc_balance, cxc_estado)")
+        .sql("values (:cia, :loc, :tdo, :cxc, 1, :concepto, :mon, 1, :fecha, :fecha, :clt, :caj,")
+        .sql("        :monto, 0, :monto, 'A')")
+        .sql("on conflict (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item) do update set")
+        .sql("       cxc_concepto = excluded.cxc_concepto, mon_codigo = excluded.mon_codigo,")
+        .sql("       mon_tasa = 1, cxc_fecha = excluded.cxc_fecha,")
+        .sql("       cxc_fecha_vence = excluded.cxc_fecha_vence, clt_codigo = excluded.clt_codigo,")
+        .sql("       caj_codigo = excluded.caj_codigo,")
+        .sql("       cxc_monto_original = excluded.cxc_monto_original, cxc_monto_pagado = 0,")
+        .sql("       cxc_balance = excluded.cxc_balance, cxc_estado = 'A'")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", tdo_recibo)
+        .bind("cxc", cxc_codigo)
+        .bind("concepto", QString("Devolucion de Venta: " + k.tdo_codigo + "-" + QString::number(k.numero)))
+        .bind("mon", gs_mon_codigo)
+        .bind("fecha", d.fecha)
+        .bind("clt", d.clt_codigo.trimmed())
+        .bind("caj", d.caj_codigo.trimmed())
+        .bind("monto", num::redondearMonto(monto))
+        .exec();
+}
+
+}  // namespace
+
+const TablasDocumento& TablasDevolucionesVentas()
+{
+    static const TablasDocumento t{"devoluciones_ventas", "dev_codigo",
+                                   "devoluciones_ventas_detalle", "dde_item", {}, {}};
+    return t;
+}
+
+void VerificarAntiguedadFactura(const QDate& fechaFactura, const QDate& fechaDevolucion)
+{
+    if (fechaFactura.isValid() && fechaDevolucion.isValid() &&
+        fechaFactura.daysTo(fechaDevolucion) > 30)
+        throw Rechazo(kFacturaMas30Dias);
+}
+
+FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_factura,
+                                        qint64 fac_codigo, const QDate& fechaDevolucion,
+                                        const QString& tdo_devolucion, qint64 devolucion)
+{
+    FacturaDevolucion f;
+    f.encabezado = leerFactura(c, tdo_factura, fac_codigo);
+    if (f.encabezado.isEmpty()) throw Rechazo("Factura no encontrada.");
+    const QString estado = f.encabezado.str("fac_estado").trimmed();
+    if (estado == "R") throw Rechazo("Esta factura está Rechazada.");
+    if (estado == "N") throw Rechazo("Esta factura está Nula.");
+    if (estado != "A") throw Rechazo("Esta factura no ha sido actualizada.");
+    if (gs_loc_tipo_impresion.trimmed().toLower() != "adm")
+        VerificarAntiguedadFactura(f.encabezado.date("fac_fecha"), fechaDevolucion);
+
+    db::Query q(c);
+    q.sql("select dfa.*, art.art_descripcion, art.art_porciento_itbis")
+        .sql("  from facturas_detalle dfa")
+        .sql("  left join articulos art on art.cia_codigo = dfa.cia_codigo")
+        .sql("       and art.tpi_codigo = dfa.tpi_codigo and art.art_codigo = dfa.art_codigo")
+        .sql(" where dfa.cia_codigo = :cia and dfa.loc_codigo = :loc")
+        .sql("   and dfa.tdo_codigo = :tdo and dfa.fac_codigo = :fac")
+        .sql(" order by dfa.dfa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .open();
+    QHash<Clave, double> anotadas;  // returned quantities the posted returns wrote on the lines
+    for (const db::Row& r : q.rows()) {
+        LineaFacturaDevolucion l;
+        l.alm_codigo = r.str("alm_codigo").trimmed();
+        l.art_codigo = r.str("art_codigo").trimmed();
+        l.art_descripcion = r.str("art_descripcion").trimmed();
+        l.unm_codigo = r.str("unm_codigo").trimmed();
+        l.cantidad = r.dbl("dfa_cantidad");
+        l.precio = r.dbl("dfa_precio");
+        l.pdescuento = r.dbl("dfa_pdescuento");
+        l.impuesto = r.dbl("dfa_impuesto");
+        l.neto = r.dbl("dfa_neto");
+        l.costo_unitario = r.dbl("dfa_costo_unitario");
+        l.porciento_itbis = r.has("dfa_porciento_itbis") ? r.dbl("dfa_porciento_itbis") : 0;
+        if (!(l.porciento_itbis > 0)) l.porciento_itbis = r.dbl("art_porciento_itbis");
+        l.gravada = l.impuesto > 0;
+        if (l.gravada && !(l.porciento_itbis > 0)) l.porciento_itbis = gr_cia_itbis;
+        anotadas[clave(l.alm_codigo, l.art_codigo)] += r.dbl("dfa_cantidad_devuelta");
+        f.lineas << l;
+    }
+
+    // What other returns took is spread over the invoice's lines of the article in order.
+    QHash<Clave, double> devuelto =
+        cantidadesDevueltas(c, tdo_factura, fac_codigo, tdo_devolucion, devolucion, anotadas);
+    for (LineaFacturaDevolucion& l : f.lineas) {
+        double& resto = devuelto[clave(l.alm_codigo, l.art_codigo)];
+        l.devuelta = std::min(l.cantidad, resto);
+        resto -= l.devuelta;
+    }
+
+    f.neto = f.encabezado.dbl("fac_neto");
+    f.balance = f.neto;
+    const QString ciaCxc = gs_cia_codigo_externa.trimmed().isEmpty() ? gs_cia_codigo : gs_cia_codigo_externa;
+    const QString locCxc = gs_loc_codigo_externa.trimmed().isEmpty() ? gs_loc_codigo : gs_loc_codigo_externa;
+    db::Query b(c);
+    b.sql("select sum(cxc_balance) as cxc_balance from transacciones_cxc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxc_codigo = :fac")
+        .sql("   and coalesce(pag_codigo, '') <> 'INI'")
+        .bind("cia", ciaCxc)
+        .bind("loc", locCxc)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .open();
+    f.balance = b.isEmpty() ? 0 : b.row().dbl("cxc_balance");
+    const db::Row plan = leerDesglose(c, tdo_factura, fac_codigo);
+    if (!plan.isEmpty()) f.balance += plan.dbl("fac_anticipo") + plan.dbl("fac_inicial");
+    return f;
+}
+
+bool TieneConduce(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+{
+    db::Query t(c, c.dialect().tableExistsSql());
+    t.bind("table", "conduces").open();
+    if (t.isEmpty()) return false;
+    db::Query q(c);
+    q.sql("select 1 as hay from conduces")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo_factura = :tdo and fac_numero = :fac")
+        .sql(" limit 1")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .open();
+    return !q.isEmpty();
+}
+
+QString ClaseNCFSecuencia(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select ncf_codigo from secuencia_documentos_loc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("ncf_codigo").trimmed();
+}
+
+QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo)
+{
+    const db::Row r =
+        leerPorFactura(c, "select clt_nombres from facturas_clientes_contado", tdo_factura, fac_codigo);
+    return r.isEmpty() ? QString() : r.str("clt_nombres").trimmed();
+}
+
+ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
+                                      double porcientoItbis, bool gravada)
+{
+    ImportesLinea i;
+    i.bruto = num::redondearMonto(cantidad * precio);
+    i.descuento = pdescuento > 0 ? num::redondearMonto(pdescuento / 100 * cantidad * precio) : 0;
+    i.impuesto = gravada ? num::redondearMonto(porcientoItbis / 100 * (i.bruto - i.descuento)) : 0;
+    i.neto = num::redondearMonto(i.impuesto + i.bruto - i.descuento);
+    return i;
+}
+
+TotalesDevolucion TotalizarDevolucion(const QList<LineaDevolucion>& lineas)
+{
+    TotalesDevolucion t;
+    for (const LineaDevolucion& l : lineas) {
+        if (l.art_codigo.trimmed().isEmpty()) continue;
+        ++t.items;
+        t.bruto += num::redondearMonto(l.cantidad * l.precio);
+        if (l.pdescuento > 0) t.descuento += num::redondearMonto(l.pdescuento / 100 * l.cantidad * l.precio);
+        t.impuesto += num::redondearMonto(l.impuesto);
+        t.costo += l.costo_unitario * l.cantidad;
+    }
+    t.bruto = num::redondearMonto(t.bruto);
+    t.descuento = num::redondearMonto(t.descuento);
+    t.impuesto = num::redondearMonto(t.impuesto);
+    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
+    t.neto = num::redondearMonto(t.subtotal + t.impuesto);
+    t.costo = num::redondearMonto(t.costo);
+    return t;
+}
+
+double MontoDevuelto(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,
+                     const QString& tdo_devolucion, qint64 devolucion)
+{
+    db::Query q(c);
+    q.sql("select sum(dev_neto) as dev_neto from devoluciones_ventas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo_referencia = :tdo and fac_codigo_referencia = :fac")
+        .sql("   and dev_estado in ('P', 'A')")
+        .sql("   and not (tdo_codigo = :tdo_dev and dev_codigo = :dev)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_factura)
+        .bind("fac", fac_codigo)
+        .bind("tdo_dev", tdo_devolucion)
+        .bind("dev", devolucion)
+        .open();
+    return q.isEmpty() ? 0 : q.row().dbl("dev_neto");
+}
+
+bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocumento* grabador)
+{
+    GrabadorDocumento propio(TablasDevolucionesVentas());
+    GrabadorDocumento& g = grabador ? *grabador : propio;
+    g.mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente error: ");
+
+    db::Row tipo;
+    db::Row plan;       // financing plan of the invoice, read for credit returns at a cash desk
+    QString tdoRecibo;  // document type of the customer's credit
+    qint64 cxcExistente = 0;
+    qint64 cxc = 0;
+    const TotalesDevolucion t = TotalizarDevolucion(d.lineas);
+    g.verificar = [&](db::Connection& cx) {
+        if (d.tdo_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un tipo de documento");
+        tipo = leerTipo(cx, d.tdo_codigo);
+        if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed() != "DV") throw Rechazo(kTipoNoDevolucion);
+        if (!d.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
+        if (d.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacén");
+        if (d.fpa_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar una forma de pago");
+        if (d.concepto.trimmed().isEmpty())
+            throw Rechazo("STOP!!! Antes de continuar, debe digitar el concepto para esta devolución.");
+        if (tipo.str("tdo_ind_cuadre_caja").trimmed() == "S" && d.caj_codigo.trimmed().isEmpty())
+            throw Rechazo("Debe especificar una caja.!");
+        if (t.items == 0) throw Rechazo("Debe especificar un articulo");
+        for (const LineaDevolucion& l : d.lineas)
+            if (!(l.cantidad > 0)) throw Rechazo(kCantidadesEnCero);
+        verificarContraFactura(cx, d, tipo, t);
+        // A credit return of a financed invoice, at a cash desk, gives back the initial payment
+        // and the advances as a credit in the customer's favour.
+        if (tipo.str("tdo_afecta_cxc").trimmed() == "S" &&
+            tipo.str("tdo_ind_cuadre_caja").trimmed() == "S") {
+            plan = leerDesglose(cx, d.tdo_factura, d.factura);
+            const db::Row par = leerParametrosFac(cx);
+            tdoRecibo = par.isEmpty() ? QString() : par.str("tdo_recibo_devolucion").trimmed();
+        }
+    };
+    g.alModificar = [&](const db::Row& existente) {
+        cxcExistente = existente.integer("cxc_codigo");
+        if (!existente.str("tdo_codigo_recibo").trimmed().isEmpty())
+            tdoRecibo = existente.str("tdo_codigo_recibo").trimmed();
+        const QString estado = existente.str("dev_estado").trimmed();
+        if (estado == "A") throw Rechazo("Esta Devolución está actualizada.");
+        if (estado == "R") throw Rechazo("Esta Devolución está Rechazada.");
+    };
+    QString ncf;
+    g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool existe,
+                                CamposFila& encabezado) {
+        // Only a type that enters the cash count names the desk.
+        if (tipo.str("tdo_ind_cuadre_caja").trimmed() != "S") {
+            for (auto& [col, valor] : encabezado)
+                if (col == "caj_codigo") valor = QString();
+        }
+        // Another workstation may have returned from the invoice since the checks; saves of the
+        // type wait on its counter, so looking again now sees what they saved.
+        verificarCantidades(cx, d);
+        // The customer's credit takes its number once, with the return's.
+        cxc = cxcExistente;
+        if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {
+            cxc = SiguienteNumeroDocumento(cx, tdoRecibo);
+            encabezado << qMakePair(QString("cxc_codigo"), QVariant(cxc))
+                       << qMakePair(QString("tdo_codigo_recibo"), QVariant(tdoRecibo));
+        }
+        // A return keeps the credit note's number it received when first saved.
+        if (existe) return;
+        ncf.clear();
+        if (tipo.str("tdo_ind_ncf").trimmed() == "S")
+            ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, d.ncf_codigo.trimmed(), "FAC", {});
+        encabezado << qMakePair(QString("dev_entrada_generada"), QVariant("N"))
+                   << qMakePair(QString("ncf_codigo"), QVariant(ncf.left(11)))
+                   << qMakePair(QString("dev_ncf"), QVariant(ncf));
+    };
+
+    g.dependientes = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (plan.isEmpty() || cxc <= 0 || tdoRecibo.isEmpty()) return;
+        const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
+        if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
+    };
+
+    DocumentoAGrabar doc;
+    doc.tdo_codigo = d.tdo_codigo.trimmed();
+    doc.numero = d.numero;
+    doc.encabezado = {{"tdo_codigo_referencia", d.tdo_factura.trimmed()},
+                      {"fac_codigo_referencia", d.factura},
+                      {"dev_fecha", d.fecha},
+                      {"clt_codigo", d.clt_codigo.trimmed()},
+                      {"ven_codigo", d.ven_codigo.trimmed()},
+                      {"cpa_codigo", d.cpa_codigo.trimmed()},
+                      {"alm_codigo", d.alm_codigo.trimmed()},
+                      {"dev_concepto", d.concepto},
+                      {"dev_bruto", t.bruto},
+                      {"dev_descuento", t.descuento},
+                      {"dev_subtotal", t.subtotal},
+                      {"dev_impuesto", t.impuesto},
+                      {"dev_neto", t.neto},
+                      {"dev_costo", t.costo},
+                      {"dev_estado", "P"},
+                      {"fpa_codigo", d.fpa_codigo.trimmed()},
+                      {"caj_codigo", d.caj_codigo.trimmed()},
+                      {"usr_codigo", gs_usr_codigo}};
+    for (const LineaDevolucion& l : d.lineas) {
+        if (l.art_codigo.trimmed().isEmpty()) continue;
+        const double bruto = num::redondearMonto(l.cantidad * l.precio);
+        const double descuento =
+            l.pdescuento > 0 ? num::redondearMonto(l.pdescuento / 100 * l.cantidad * l.precio) : 0;
+        doc.lineas << CamposFila{{"dde_fecha", d.fecha},
+                                 {"alm_codigo", l.alm_codigo.trimmed()},
+                                 {"tpi_codigo", gs_tpi_codigo},
+                                 {"art_codigo", l.art_codigo.trimmed()},
+                                 {"unm_codigo", l.unm_codigo.trimmed()},
+                                 {"dde_cantidad", l.cantidad},
+                                 {"dde_precio", l.precio},
+                                 {"dde_bruto", bruto},
+                                 {"dde_descuento", descuento},
+                                 {"dde_subtotal", num::redondearMonto(bruto - descuento)},
+                                 {"dde_impuesto", num::redondearMonto(l.impuesto)},
+                                 {"dde_neto", num::redondearMonto(l.neto)},
+                                 {"dde_costo_unitario", l.costo_unitario},
+                                 {"dde_costo_total", num::redondearMonto(l.costo_unitario * l.cantidad)},
+                                 {"dde_estado", "P"},
+                                 {"dde_porciento_itbis", l.porciento_itbis}};
+    }
+    if (!g.grabar(c, doc)) return false;
+    d.numero = doc.numero;
+    d.totales = t;
+    if (!ncf.isEmpty()) d.ncf = ncf;
+    return true;
+}
+
+QList<db::Row> LeerDevolucionVenta(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select dev.*, dde.dde_item, dde.art_codigo, dde.unm_codigo, dde.dde_cantidad,")
+        .sql("       dde.dde_precio, dde.dde_impuesto, dde.dde_neto, dde.dde_costo_unitario,")
+        .sql("       dde.dde_porciento_itbis, dde.alm_codigo as alm_codigo_detalle,")
+        .sql("       art.art_descripcion")
+        .sql("  from devoluciones_ventas dev")
+        .sql("  left join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
+        .sql("       and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
+        .sql("       and dde.dev_codigo = dev.dev_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dde.cia_codigo")
+        .sql("       and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo");
+    dondeDevolucion(q, "dev", tdo_codigo, numero).sql(" order by dde.dde_item").open();
+    return q.rows();
+}
+
+QList<db::Row> LineasImpresionDevolucion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan,")
+        .sql("       loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
+        .sql("       dev.*,")
+        .sql("       clt.clt_nombres as nombre_cliente, clt.clt_apellidos,")
+        .sql("       clt.clt_direccion, clt.clt_telefono, clt.clt_cedula,")
+        .sql("       ven.ven_nombre, cpa.cpa_descripcion,")
+        .sql("       tdo.tdo_descripcion, tdo.tdo_autorizar_imprimir, tdo.tdo_autorizar,")
+        .sql("       tdo.tdo_ind_ncf, tdo.tdo_msg_pie_pagina,")
+        .sql("       dvd.dde_item, dvd.art_codigo, dvd.unm_codigo, dvd.dde_cantidad, dvd.dde_precio,")
+        .sql("       dvd.dde_bruto, dvd.dde_descuento, dvd.dde_impuesto, dvd.dde_neto,")
+        .sql("       art.art_descripcion, art.art_referencia, art.art_porciento_itbis as art_itbis")
+        .sql("  from devoluciones_ventas dev")
+        .sql("  join companias cia on cia.cia_codigo = dev.cia_codigo")
+        .sql("  join localidades loc on loc.cia_codigo = dev.cia_codigo and loc.loc_codigo = dev.loc_codigo")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo")
+        .sql("       and tdo.tdo_codigo = dev.tdo_codigo and tdo.tdo_tipo = 'DV'")
+        .sql("  join devoluciones_ventas_detalle dvd on dvd.cia_codigo = dev.cia_codigo")
+        .sql("       and dvd.loc_codigo = dev.loc_codigo and dvd.tdo_codigo = dev.tdo_codigo")
+        .sql("       and dvd.dev_codigo = dev.dev_codigo")
+        // A customer, seller or condition removed since keeps the return printable.
+        .sql("  left join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo")
+        .sql("  left join vendedores ven on ven.cia_codigo = dev.cia_codigo and ven.ven_codigo = dev.ven_codigo")
+        .sql("  left join condiciones_pago cpa on cpa.cia_codigo = dev.cia_codigo")
+        .sql("       and cpa.cpa_codigo = dev.cpa_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dvd.cia_codigo")
+        .sql("       and art.tpi_codigo = dvd.tpi_codigo and art.art_codigo = dvd.art_codigo");
+    dondeDevolucion(q, "dev", tdo_codigo, numero).sql(" order by dvd.dde_item").open();
+    return q.rows();
+}
+
+std::function<void(db::Connection&, const QString&, qint64)>& ActualizacionDevolucionVenta()
+{
+    static std::function<void(db::Connection&, const QString&, qint64)> f;
+    return f;
+}

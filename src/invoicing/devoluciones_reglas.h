@@ -1,0 +1,162 @@
+#pragma once
+
+// Rules of sales returns: what a posted invoice still lets the customer return, the amounts of a
+// return line and of the whole return, saving a return through the document pipeline, and the
+// rows its recall and its printout read. Company, location and inventory type are those of the
+// working context.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "core/documento.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kDevolucionNoEncontrada = QStringLiteral("Devolución no encontrada.");
+inline const QString kFacturaMas30Dias =
+    QStringLiteral("Esta factura no puede ser devuelta porque tiene mas de 30 días.");
+inline const QString kTipoNoDevolucion = QStringLiteral("Este documento debe ser tipo devolución.");
+inline const QString kTipoFacturaNoValido =
+    QStringLiteral("STOP!!! Tipo de FT no válido respecto al Tipo DV");
+inline const QString kCantidadesEnCero =
+    QStringLiteral("STOP!!! Hay cantidades en cero en esta devolución.");
+inline const QString kFacturaDevuelta = QStringLiteral("Esta factura fue devuelta anteriormente!!!");
+inline const QString kSinRegistros = QStringLiteral("No se encontraron registros. Verifique!");
+
+// The return tables as the pipeline writes them.
+const TablasDocumento& TablasDevolucionesVentas();
+
+// One invoice line as a return offers it.
+struct LineaFacturaDevolucion {
+    QString alm_codigo;
+    QString art_codigo;
+    QString art_descripcion;
+    QString unm_codigo;
+    double cantidad = 0;  // sold
+    double devuelta = 0;  // taken by other pending or posted returns of the invoice
+    double precio = 0;
+    double pdescuento = 0;
+    double impuesto = 0;
+    double neto = 0;
+    double costo_unitario = 0;
+    double porciento_itbis = 0;
+    bool gravada = false;  // the invoice charged ITBIS on the line
+    double disponible() const { return cantidad - devuelta > 0 ? cantidad - devuelta : 0; }
+};
+
+// A posted invoice and the limits a return of it keeps within.
+struct FacturaDevolucion {
+    db::Row encabezado;  // the facturas row
+    QList<LineaFacturaDevolucion> lineas;
+    double neto = 0;     // fac_neto: what all returns of the invoice together may reach
+    double balance = 0;  // what a credit return may reach: the receivable still open plus the
+                         // initial payment and advances of a financed invoice
+};
+
+// The invoice a return is taken from, refused (Rechazo) when it is missing, not posted, or older
+// than 30 days on the return date (locations of print type "adm" return invoices of any age).
+// The quantities of the return tdo_devolucion/devolucion itself are not counted as returned, so
+// a recalled return offers again what it holds.
+FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_factura,
+                                        qint64 fac_codigo, const QDate& fechaDevolucion,
+                                        const QString& tdo_devolucion = {}, qint64 devolucion = 0);
+
+// The age rule: refuses (Rechazo, kFacturaMas30Dias) a return date more than 30 days after the
+// invoice date.
+void VerificarAntiguedadFactura(const QDate& fechaFactura, const QDate& fechaDevolucion);
+
+// Whether the delivery note that returns require exists for the invoice.
+bool TieneConduce(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
+
+// The fiscal-receipt class the location's counter of the type names; empty when none.
+QString ClaseNCFSecuencia(db::Connection& c, const QString& tdo_codigo);
+// The buyer's name a walk-in customer's invoice keeps; empty when the invoice has none.
+QString NombreClienteContado(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo);
+
+// Amounts of one return line, each rounded to two decimals.
+struct ImportesLinea {
+    double bruto = 0;
+    double descuento = 0;
+    double impuesto = 0;
+    double neto = 0;
+};
+ImportesLinea CalcularLineaDevolucion(double cantidad, double precio, double pdescuento,
+                                      double porcientoItbis, bool gravada);
+
+// One line of the return as the screen holds it.
+struct LineaDevolucion {
+    QString alm_codigo;
+    QString art_codigo;
+    QString unm_codigo;
+    double cantidad = 0;
+    double precio = 0;
+    double pdescuento = 0;
+    double impuesto = 0;
+    double neto = 0;
+    double costo_unitario = 0;
+    double porciento_itbis = 0;
+};
+
+struct TotalesDevolucion {
+    int items = 0;
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
+    double impuesto = 0;
+    double neto = 0;
+    double costo = 0;
+};
+// Totals over the lines: gross and discount from quantity, price and discount percent, the
+// ITBIS and totals of the lines as they stand.
+TotalesDevolucion TotalizarDevolucion(const QList<LineaDevolucion>& lineas);
+
+// A return as the screen gathered it.
+struct DevolucionVenta {
+    QString tdo_codigo;
+    qint64 numero = 0;  // 0: a new return, numbered by the save
+    QDate fecha;
+    QString tdo_factura;
+    qint64 factura = 0;
+    QString clt_codigo;
+    QString ven_codigo;
+    QString cpa_codigo;
+    QString alm_codigo;
+    QString concepto;
+    QString fpa_codigo;
+    QString caj_codigo;
+    QString ncf_codigo;  // fiscal-receipt class the credit note's number is drawn from
+    QList<LineaDevolucion> lineas;  // lines holding an article
+    // Set by a successful save.
+    QString ncf;
+    TotalesDevolucion totales;
+};
+
+// Saves the return pending, header and lines in one transaction; the number is drawn last, then
+// the credit note's fiscal receipt number when the return's type issues them (a re-save keeps
+// both). Before anything is written the return is checked against its type, its invoice (posted,
+// of the same customer) and what each invoice line still lets return. False when refused or
+// failed: the message was shown and nothing was written.
+bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
+                           GrabadorDocumento* grabador = nullptr);
+
+// Sum of the nets of the pending and posted returns of the invoice, other than the one named.
+double MontoDevuelto(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,
+                     const QString& tdo_devolucion = {}, qint64 devolucion = 0);
+
+// The stored return: one row per line (header columns, line columns, art_descripcion and
+// alm_codigo_detalle), in item order; empty when not found.
+QList<db::Row> LeerDevolucionVenta(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// The rows the printout reads, selected by the return's key alone: company, location, return,
+// customer, seller, payment condition, type, lines and articles. Empty when not saved.
+QList<db::Row> LineasImpresionDevolucion(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// Posting of a return, called by the print of a pending return whose type posts on print. The
+// posting rules install it; unset, such a return prints as it stands.
+std::function<void(db::Connection&, const QString& tdo_codigo, qint64 numero)>&
+ActualizacionDevolucionVenta();

@@ -1,0 +1,8 @@
+// Screens of invoicing, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "invoicing/uprodevoluciones.h"
+
+void quimbo_ventanas_invoicing()
+{
+    RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
+}

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "invoicing/facturas_prueba.h"
+#include "invoicing/uprodevoluciones.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/pantalla.h"
+
+namespace {
+
+using P = TFProDevoluciones;
+
+class PantallaDevoluciones : public prueba::PantallaConNavegador {
+protected:
+    void SetUp() override
+    {
+        PantallaConNavegador::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_usr_codigo.clear();
+        gs_loc_tipo_impresion = "NOFISCAL";
+        gb_loc_ind_ncf = false;
+        gr_cia_itbis = 18;
+        registrarVentanas();
+        prueba::lineaSubLinea(c(), {});
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO"});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO"});
+        prueba::cliente(c(), "C1", "MARIA");
+        prueba::insertarFila(c(), "formas_pago",
+                             {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
+        // A pending return of this type prints without being posted first.
+        ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'N', tdo_autorizar = 'N'");
+        prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
+                                         {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
+        prueba::saldoFactura(c(), "FR", 1, 524.8);
+    }
+    static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        return ui::guarded(salida);
+    }
+    // Type, invoice and every invoice line taken over, as the user does it.
+    void cargarFactura(P& p)
+    {
+        ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+        ASSERT_TRUE(escribir(p.edittdo_codigo_referencia, "FR", [&] { p.edittdo_codigo_referenciaExit(); }));
+        ASSERT_TRUE(escribir(p.editfac_codigo_referencia, "1", [&] { p.editfac_codigo_referenciaExit(); }))
+            << (*mensajes)->last().toStdString();
+    }
+
+};
+QUIMBO_EN_MOTORES(PantallaDevoluciones);
+
+TEST_P(PantallaDevoluciones, OpensFromTheMenuRegistry)
+{
+    bool enMenu = false;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase && QString::fromLatin1(i.clase) == "TFProDevoluciones") enMenu = true;
+    EXPECT_TRUE(enMenu);
+    QPointer<ui::ChildWindow> w = CrearVentana("TFProDevoluciones");
+    auto* p = qobject_cast<P*>(w.data());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), "Devoluciones de Ventas");
+    EXPECT_EQ(p->sgDetalle->columnCount(), 14);
+    for (int c = P::cControlaExistencia; c <= P::cPorcientoItbis; ++c) EXPECT_TRUE(p->sgDetalle->isColumnHidden(c));
+    EXPECT_TRUE(p->pnldetalle->isHidden());
+    EXPECT_FALSE(p->impresionFiscal());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// From the invoice to a saved return, then recalled, changed and printed.
+TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
+{
+    P& p = abrir<P>();
+    cargarFactura(p);
+    EXPECT_EQ(p.editclt_codigo->text(), "C1");
+    EXPECT_EQ(p.editdev_concepto->text(), "VENTA");
+    EXPECT_DOUBLE_EQ(p.netoFactura(), 524.8);
+    EXPECT_DOUBLE_EQ(p.balanceFactura(), 524.8);
+    ASSERT_TRUE(p.pnldetalle->isVisible());
+    ASSERT_EQ(p.sgFactura->rowCount(), 3);
+    EXPECT_EQ(p.sgFactura->cells(P::fCantidad, 0), "4.00");
+
+    // "Seleccionar Todo" marks the invoice's lines and never the empty row.
+    p.btnseleccionClick();
+    EXPECT_EQ(p.sgFactura->cells(P::fSel, 0), "#");
+    EXPECT_EQ(p.sgFactura->cells(P::fSel, 1), "#");
+    EXPECT_EQ(p.sgFactura->cells(P::fSel, 2), "");
+    EXPECT_EQ(p.btnseleccion->text(), "Quitar Seleccion");
+    p.BitBtn2Click();
+    EXPECT_TRUE(p.pnldetalle->isHidden());
+    EXPECT_EQ(p.sgDetalle->cells(P::cArticulo, 1), "A2");
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "524.80");
+
+    // More than the line still has is refused; within it the line is recomputed with the
+    // invoice's discount and ITBIS.
+    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "5"));
+    EXPECT_TRUE((*mensajes)->last().contains("mayor que la disponible en la factura: 4.00"));
+    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
+    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "16.20");
+    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
+    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 1, "1"));
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "156.20");
+
+    // The payment form is required.
+    (*mensajes)->clear();
+    ui::guarded([&] { p.btnGrabarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar una forma de pago");
+    EXPECT_TRUE(p.editdev_codigo->text().isEmpty());
+    ASSERT_TRUE(escribir(p.Editfpa_codigo, "EF", [&] { p.Editfpa_codigoExit(); }));
+    EXPECT_EQ(p.Editformapago->text(), "EFECTIVO");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const QString numero = p.editdev_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_EQ(contar("devoluciones_ventas_detalle", "dev_codigo = " + numero), 2);
+
+    // Cleared, then recalled by its number: lines, totals and the invoice's limits come back.
+    p.btnLimpiarClick();
+    EXPECT_DOUBLE_EQ(p.balanceFactura(), 0);
+    EXPECT_FALSE(p.edittdo_codigo_referencia->isReadOnly());
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.editdev_codigo, numero, [&] { p.editdev_codigoExit(); }))
+        << (*mensajes)->last().toStdString();
+    EXPECT_EQ(p.editfac_codigo_referencia->text(), "1");
+    EXPECT_TRUE(p.edittdo_codigo_referencia->isReadOnly());
+    EXPECT_EQ(p.editcliente->text(), "MARIA");
+    EXPECT_EQ(p.sgDetalle->cells(P::cCantidad, 0), "1.00");
+    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "156.20");
+    EXPECT_DOUBLE_EQ(p.balanceFactura(), 524.8);
+    EXPECT_TRUE(p.btnGrabar->isEnabled());
+
+    // Re-saved with one line less and a larger quantity, which its own earlier save does not
+    // hold back.
+    ASSERT_TRUE(p.sgDetalle->setCurrent(P::cCantidad, 1));
+    p.sgDetalle->deleteCurrentRow();
+    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "4"));
+    EXPECT_EQ(p.HeaderControl3[5]->text(), "424.80");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(p.editdev_codigo->text(), numero);
+    EXPECT_EQ(contar("devoluciones_ventas_detalle", "dev_codigo = " + numero), 1);
+    EXPECT_EQ(contar("devoluciones_ventas", "dev_neto = 424.8"), 1);
+
+    // A pending return of a type that prints only once posted is refused.
+    ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'S' where tdo_codigo = 'DV'");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Antes de Imprimir esta devolución, debe ser actualizada.");
+
+    // Printed: the report of the saved return, to PDF as well.
+    std::unique_ptr<report::Report> r = p.crearReporte();
+    ASSERT_TRUE(r);
+    const report::Document d = r->generate();
+    ASSERT_GE(d.pageCount(), 1);
+    const QStringList textos = d.texts(0);
+    EXPECT_TRUE(textos.contains("DEVOLUCION DE VENTAS"));
+    EXPECT_TRUE(textos.contains("CLAVO"));
+    EXPECT_TRUE(textos.contains("424.80"));
+    const QString pdf = ruta() + "devolucion.pdf";
+    r->exportPdf(pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+
+    // A posted return is shown, not saved.
+    ejecutar("update devoluciones_ventas set dev_estado = 'A'");
+    p.btnLimpiarClick();
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    escribir(p.editdev_codigo, numero, [&] { p.editdev_codigoExit(); });
+    EXPECT_TRUE((*mensajes)->contains("Esta Devolución está actualizada."));
+    EXPECT_FALSE(p.btnGrabar->isEnabled());
+}
+
+TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
+{
+    P& p = abrir<P>();
+    cargarFactura(p);
+    // A second invoice is not loaded over the first.
+    p.editdev_codigo->clear();
+    EXPECT_FALSE(escribir(p.editfac_codigo_referencia, "1", [&] { p.editfac_codigo_referenciaExit(); }));
+    EXPECT_EQ((*mensajes)->last(), "Antes de llamar una factura debe limpiar la pantalla: Cliente");
+
+    // A return date 31 days after the invoice refuses it at any location and forgets the invoice.
+    gs_loc_tipo_impresion = "ADM";
+    p.editdev_fecha->setReadOnly(false);
+    EXPECT_FALSE(escribir(p.editdev_fecha, QDate::currentDate().addDays(31).toString("dd/MM/yyyy"),
+                          [&] { p.editdev_fechaExit(); }));
+    EXPECT_TRUE(p.editfac_codigo_referencia->text().isEmpty());
+
+    // A cash invoice does not go back through a credit return type.
+    p.btnLimpiarClick();
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    EXPECT_FALSE(escribir(p.edittdo_codigo_referencia, "FC", [&] { p.edittdo_codigo_referenciaExit(); }));
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Tipo de FT no válido respecto al Tipo DV");
+
+    // Types that do not exist are refused with the screen's own texts.
+    struct Caso {
+        const char* nombre;
+        QLineEdit* campo;
+        std::function<void()> salida;
+        QString texto;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"an unknown return type", p.editTdo_codigo, [&] { p.editTdo_codigoExit(); }, "ZZ", kTipoNoDevolucion},
+        {"an invoice type as return type", p.editTdo_codigo, [&] { p.editTdo_codigoExit(); }, "FR", kTipoNoDevolucion},
+        {"an unknown invoice type", p.edittdo_codigo_referencia, [&] { p.edittdo_codigo_referenciaExit(); },
+         "ZZ", kTipoFacturaNoValido},
+    };
+    p.edittdo_codigo_referencia->clear();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+        EXPECT_FALSE(escribir(k.campo, k.texto, k.salida));
+        EXPECT_EQ((*mensajes)->last(), k.rechazo);
+        k.campo->clear();
+    }
+
+    // Nothing saved prints nothing.
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros. Verifique!");
+}
+
+}  // namespace
+
+namespace {
+
+// The cash desk of a new return must be open; a recalled return shows the desk it names.
+TEST_P(PantallaDevoluciones, CashDeskMustBeOpenForANewReturn)
+{
+    for (const QString caja : {"C1", "C2"})
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", caja},
+                              {"caj_descripcion", QString("CAJA " + caja)}, {"caj_turno", "T1"},
+                              {"caj_estado", caja == "C1" ? "A" : "C"}});
+    P& p = abrir<P>();
+    struct Caso {
+        const char* nombre;
+        QString caja;
+        QString rechazo;
+        QString turno;
+    };
+    const Caso casos[] = {
+        {"unknown", "C9", "Caja no encontrada.", ""},
+        {"closed", "C2", "Esta caja no esta abierta.", ""},
+        {"open", "C1", {}, "T1"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        (*mensajes)->clear();
+        const bool paso = escribir(p.editcaj_codigo, k.caja, [&] { p.editcaj_codigoExit(); });
+        EXPECT_EQ(paso, k.rechazo.isEmpty());
+        EXPECT_EQ((*mensajes)->last(), k.rechazo);
+        EXPECT_EQ(p.editCaja->text(), k.turno);
+    }
+    // A saved return keeps its desk even once the desk is closed.
+    p.editdev_codigo->setText("7");
+    EXPECT_TRUE(escribir(p.editcaj_codigo, "C2", [&] { p.editcaj_codigoExit(); }));
+}
+
+// Where sales go out by delivery note, an invoice comes back only once its note was made.
+TEST_P(PantallaDevoluciones, DeliveryNoteRequiredWhereTheyAreUsed)
+{
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_utiliza_conduces", "S"}});
+    P& p = abrir<P>();
+    ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.edittdo_codigo_referencia, "FR", [&] { p.edittdo_codigo_referenciaExit(); }));
+    EXPECT_FALSE(escribir(p.editfac_codigo_referencia, "1", [&] { p.editfac_codigo_referenciaExit(); }));
+    EXPECT_EQ((*mensajes)->last(),
+              "Antes de hacer una devolucion de ventas, debe generar el conduce correspondiente.");
+    EXPECT_TRUE(p.editclt_codigo->text().isEmpty());
+    EXPECT_TRUE(p.pnldetalle->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,594 @@
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "invoicing/devoluciones_reglas.h"
+#include "invoicing/facturas_prueba.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+struct Pedido {
+    QString art;
+    double cantidad;
+};
+
+class Devoluciones : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_usr_codigo = "CAJERO";
+        gs_loc_tipo_impresion = "NOFISCAL";
+        gs_cia_codigo_externa.clear();
+        gs_loc_codigo_externa.clear();
+        gb_loc_ind_ncf = false;
+        gr_cia_itbis = 18;
+        prueba::lineaSubLinea(c(), {});
+        for (const QString art : {"A1", "A2", "A3"}) prueba::articulo(c(), {.art = art});
+        prueba::cliente(c(), "C1");
+        prueba::cliente(c(), "C2");
+        // A cash return type beside the credit one the database starts with.
+        prueba::tipoDocumento(c(), {.tdo = "DC", .tipo = "DV", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'N' where tdo_codigo = 'DC'");
+    }
+
+    // The return of the invoice as the screen builds it: each asked article at the invoice
+    // line's price, discount and ITBIS.
+    DevolucionVenta devolucion(const QList<Pedido>& pedidos, const QString& tdo = "DV",
+                               const QString& tdoFactura = "FR", qint64 factura = 1)
+    {
+        DevolucionVenta d;
+        d.tdo_codigo = tdo;
+        d.fecha = QDate::currentDate();
+        d.tdo_factura = tdoFactura;
+        d.factura = factura;
+        d.clt_codigo = "C1";
+        d.ven_codigo = "VE";
+        d.cpa_codigo = "CR";
+        d.alm_codigo = "01";
+        d.concepto = "DEVOLUCION";
+        d.fpa_codigo = "EF";
+        db::Query q(c());
+        q.sql("select * from facturas_detalle where tdo_codigo = :tdo and fac_codigo = :fac")
+            .bind("tdo", tdoFactura)
+            .bind("fac", factura)
+            .open();
+        for (const Pedido& p : pedidos) {
+            for (const db::Row& r : q.rows()) {
+                if (r.str("art_codigo") != p.art) continue;
+                LineaDevolucion l;
+                l.alm_codigo = r.str("alm_codigo");
+                l.art_codigo = p.art;
+                l.unm_codigo = r.str("unm_codigo");
+                l.cantidad = p.cantidad;
+                l.precio = r.dbl("dfa_precio");
+                l.pdescuento = r.dbl("dfa_pdescuento");
+                l.costo_unitario = r.dbl("dfa_costo_unitario");
+                const bool gravada = r.dbl("dfa_impuesto") > 0;
+                l.porciento_itbis = gravada ? 18 : 0;
+                const ImportesLinea i =
+                    CalcularLineaDevolucion(l.cantidad, l.precio, l.pdescuento, l.porciento_itbis, gravada);
+                l.impuesto = i.impuesto;
+                l.neto = i.neto;
+                d.lineas << l;
+                break;
+            }
+        }
+        return d;
+    }
+
+    qint64 secuencia(const QString& tdo = "DV")
+    {
+        db::Query q(c());
+        q.sql("select tdo_secuencia from secuencia_documentos_loc")
+            .sql(" where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = :tdo")
+            .bind("tdo", tdo)
+            .open();
+        return q.integer("tdo_secuencia");
+    }
+
+    db::Row cabecera(qint64 numero, const QString& tdo = "DV")
+    {
+        db::Query q(c());
+        q.sql("select * from devoluciones_ventas where tdo_codigo = :tdo and dev_codigo = :n")
+            .bind("tdo", tdo)
+            .bind("n", numero)
+            .open();
+        return q.isEmpty() ? db::Row() : q.row();
+    }
+};
+QUIMBO_EN_MOTORES(Devoluciones);
+
+TEST(DevolucionesLinea, AmountsOfALine)
+{
+    struct Caso {
+        const char* nombre;
+        double cantidad, precio, pdescuento, itbis;
+        bool gravada;
+        ImportesLinea esperado;
+    };
+    const Caso casos[] = {
+        {"plain line", 3, 25, 0, 18, false, {75, 0, 0, 75}},
+        {"taxed after the discount", 1, 100, 10, 18, true, {100, 10, 16.2, 106.2}},
+        {"untaxed line keeps no ITBIS whatever the percent", 2, 50, 0, 18, false, {100, 0, 0, 100}},
+        // 0.333 x 10 = 3.33; 18% of 3.33 = 0.5994 rounds to 0.60.
+        {"each amount at two decimals", 0.333, 10, 0, 18, true, {3.33, 0, 0.6, 3.93}},
+        {"half a cent rounds away from zero", 1, 0.125, 0, 0, false, {0.13, 0, 0, 0.13}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const ImportesLinea i = CalcularLineaDevolucion(k.cantidad, k.precio, k.pdescuento, k.itbis, k.gravada);
+        EXPECT_DOUBLE_EQ(i.bruto, k.esperado.bruto);
+        EXPECT_DOUBLE_EQ(i.descuento, k.esperado.descuento);
+        EXPECT_DOUBLE_EQ(i.impuesto, k.esperado.impuesto);
+        EXPECT_DOUBLE_EQ(i.neto, k.esperado.neto);
+    }
+}
+
+TEST_P(Devoluciones, PartialReturnOfATaxedDiscountedInvoice)
+{
+    const double neto = prueba::factura(
+        c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
+                         {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
+    EXPECT_DOUBLE_EQ(neto, 524.8);
+    prueba::saldoFactura(c(), "FR", 1, neto);
+    const qint64 antes = secuencia();
+
+    DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(d.numero, antes + 1);
+    EXPECT_EQ(secuencia(), antes + 1);
+
+    const db::Row h = cabecera(d.numero);
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_DOUBLE_EQ(h.dbl("dev_bruto"), 150);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_descuento"), 10);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_subtotal"), 140);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_impuesto"), 16.2);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_neto"), 156.2);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_costo"), 60);
+    EXPECT_EQ(h.str("dev_estado"), "P");
+    EXPECT_EQ(h.str("dev_entrada_generada"), "N");
+    EXPECT_EQ(h.str("tdo_codigo_referencia"), "FR");
+    EXPECT_EQ(h.integer("fac_codigo_referencia"), 1);
+    EXPECT_EQ(h.str("usr_codigo"), "CAJERO");
+    EXPECT_EQ(h.str("usr_codigo_add"), "CAJERO");
+    // A type that enters no cash count names no desk, whatever the screen held.
+    EXPECT_EQ(h.str("caj_codigo"), "");
+
+    db::Query l(c());
+    l.sql("select * from devoluciones_ventas_detalle where dev_codigo = :n order by dde_item")
+        .bind("n", d.numero)
+        .open();
+    ASSERT_EQ(l.recordCount(), 2);
+    const db::Row a1 = l.rows().at(0);
+    EXPECT_EQ(a1.str("art_codigo"), "A1");
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_bruto"), 100);
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_descuento"), 10);
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_subtotal"), 90);
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_impuesto"), 16.2);
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_neto"), 106.2);
+    EXPECT_DOUBLE_EQ(a1.dbl("dde_costo_total"), 40);
+    EXPECT_EQ(a1.str("dde_estado"), "P");
+    EXPECT_EQ(l.rows().at(1).integer("dde_item"), 2);
+}
+
+// Every return of an invoice draws on what each of its lines still lets return: pending and
+// posted returns count, annulled ones do not, a posted return counts once even when the invoice
+// line already carries it, and a return being changed does not count against itself.
+TEST_P(Devoluciones, ReturnNeverExceedsWhatTheInvoiceLineStillHas)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4}, {.art = "A2", .cantidad = 10}}});
+    prueba::saldoFactura(c(), "FR", 1, 1400);
+    const QString kMayor = "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: ";
+
+    DevolucionVenta primera = devolucion({{"A1", 3}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), primera));
+
+    struct Paso {
+        const char* nombre;
+        std::function<void()> antes;
+        double cantidad;
+        QString rechazo;  // empty: saved
+    };
+    const QList<Paso> pasos = {
+        {"one left after a pending return", {}, 2, kMayor + "1.00"},
+        {"posted and carried on the line counts once",
+         [&] {
+             ejecutar("update devoluciones_ventas set dev_estado = 'A'");
+             ejecutar("update facturas_detalle set dfa_cantidad_devuelta = 3 where art_codigo = 'A1'");
+         },
+         2, kMayor + "1.00"},
+        {"an annulled return gives its quantity back",
+         [&] {
+             ejecutar("update devoluciones_ventas set dev_estado = 'R'");
+             ejecutar("update facturas_detalle set dfa_cantidad_devuelta = 0");
+         },
+         4, {}},
+        {"nothing left once all was returned", {}, 1, kMayor + "0.00"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.nombre);
+        if (p.antes) p.antes();
+        (*mensajes)->clear();
+        const qint64 filas = contar("devoluciones_ventas");
+        DevolucionVenta d = devolucion({{"A1", p.cantidad}, {"A2", 1}});
+        EXPECT_EQ(GrabarDevolucionVenta(c(), d), p.rechazo.isEmpty());
+        if (p.rechazo.isEmpty()) continue;
+        EXPECT_TRUE((*mensajes)->last().endsWith(p.rechazo)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("devoluciones_ventas"), filas);
+    }
+
+    // The return that took everything may be saved again with its own quantities.
+    const qint64 ultima = primera.numero + 1;
+    EXPECT_EQ(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate()).lineas.at(0).disponible(), 0);
+    EXPECT_EQ(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate(), "DV", ultima)
+                  .lineas.at(0)
+                  .disponible(),
+              4);
+    DevolucionVenta otraVez = devolucion({{"A1", 4}, {"A2", 1}});
+    otraVez.numero = ultima;
+    EXPECT_TRUE(GrabarDevolucionVenta(c(), otraVez)) << (*mensajes)->last().toStdString();
+}
+
+// Only a posted invoice of the return's customer is returned; the refusal writes nothing and
+// takes no number.
+TEST_P(Devoluciones, OnlyPostedInvoicesOfTheCustomer)
+{
+    prueba::factura(c(), {.fac = 1, .estado = "P"});
+    prueba::factura(c(), {.fac = 2, .estado = "R"});
+    prueba::factura(c(), {.fac = 3, .estado = "N"});
+    prueba::factura(c(), {.fac = 4, .clt = "C2"});
+    prueba::factura(c(), {.fac = 5, .fecha = QDate::currentDate().addDays(-31)});
+    for (qint64 f = 1; f <= 5; ++f) prueba::saldoFactura(c(), "FR", f, 100);
+    struct Caso {
+        const char* nombre;
+        qint64 factura;
+        QString tdo;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"pending", 1, "FR", "Esta factura no ha sido actualizada."},
+        {"annulled", 2, "FR", "Esta factura está Rechazada."},
+        {"void", 3, "FR", "Esta factura está Nula."},
+        {"another customer's", 4, "FR", "El cliente de la devolución no es el de la factura."},
+        {"older than 30 days", 5, "FR", kFacturaMas30Dias},
+        {"missing", 9, "FR", "Factura no encontrada."},
+        {"a cash invoice through a credit return", 1, "FC", kTipoFacturaNoValido},
+    };
+    const qint64 antes = secuencia();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        (*mensajes)->clear();
+        DevolucionVenta d = devolucion({}, "DV", "FR", k.factura);
+        d.tdo_factura = k.tdo;
+        LineaDevolucion l;
+        l.alm_codigo = "01";
+        l.art_codigo = "A1";
+        l.cantidad = 1;
+        l.precio = 100;
+        l.neto = 100;
+        d.lineas << l;
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+        EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+    }
+    EXPECT_EQ(contar("devoluciones_ventas"), 0);
+    EXPECT_EQ(secuencia(), antes);
+}
+
+// The age rule: a location of print type "adm" returns invoices of any age.
+TEST_P(Devoluciones, ThirtyDaysUnlessTheLocationIsAdministrative)
+{
+    const QDate hoy = QDate::currentDate();
+    prueba::factura(c(), {.fac = 1, .fecha = hoy.addDays(-30)});
+    prueba::factura(c(), {.fac = 2, .fecha = hoy.addDays(-31)});
+    struct Caso {
+        const char* nombre;
+        QString tipoImpresion;
+        qint64 factura;
+        bool carga;
+    };
+    const Caso casos[] = {
+        {"30 days is still in time", "NOFISCAL", 1, true},
+        {"31 days is too late", "NOFISCAL", 2, false},
+        {"an administrative location takes it", "ADM", 2, true},
+        {"at any case of the word", "adm ", 2, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        gs_loc_tipo_impresion = k.tipoImpresion;
+        const QString r = prueba::rechazo([&] { LeerFacturaDevolucion(c(), "FR", k.factura, hoy); });
+        EXPECT_EQ(r, k.carga ? QString() : kFacturaMas30Dias);
+    }
+    // Changing the return's date is checked at every location.
+    EXPECT_EQ(prueba::rechazo([&] { VerificarAntiguedadFactura(hoy.addDays(-31), hoy); }),
+              kFacturaMas30Dias);
+}
+
+// A credit return reaches at most what the invoice still owes plus the initial payment and
+// advances of its financing; a cash return is bound by the invoice alone.
+TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
+{
+    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::saldoFactura(c(), "FR", 1, 150);
+    // The initial payment's own receivable is not what the invoice owes.
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"cxc_codigo", 1}, {"cxc_item", 2}, {"pag_codigo", "INI"},
+                          {"cxc_balance", 1000.0}});
+    EXPECT_DOUBLE_EQ(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate()).balance, 150);
+
+    DevolucionVenta d = devolucion({{"A1", 2}});
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+    EXPECT_TRUE((*mensajes)->last().endsWith("STOP!!! Monto es mayor que el balance de la factura: 150.00"));
+    d = devolucion({{"A1", 1}});
+    EXPECT_TRUE(GrabarDevolucionVenta(c(), d));
+
+    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    DevolucionVenta contado = devolucion({{"A1", 5}}, "DC", "FC", 1);
+    EXPECT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
+}
+
+// A re-save rewrites the return under its number: the lines it no longer holds go, the amounts
+// follow, and the columns written once stay.
+TEST_P(Devoluciones, ResaveWithFewerLines)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}, {.art = "A2", .cantidad = 2},
+                                     {.art = "A3", .cantidad = 2}}});
+    prueba::saldoFactura(c(), "FR", 1, 600);
+    DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}, {"A3", 1}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
+    ejecutar("update devoluciones_ventas set dev_entrada_generada = 'S'");
+    const qint64 numero = d.numero;
+    const qint64 antes = secuencia();
+
+    DevolucionVenta menos = devolucion({{"A1", 2}, {"A3", 1}});
+    menos.numero = numero;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), menos)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(menos.numero, numero);
+    EXPECT_EQ(secuencia(), antes);
+    EXPECT_EQ(contar("devoluciones_ventas"), 1);
+    EXPECT_EQ(contar("devoluciones_ventas_detalle"), 2);
+    EXPECT_EQ(contar("devoluciones_ventas_detalle", "dde_item = 2 and art_codigo = 'A3'"), 1);
+    const db::Row h = cabecera(numero);
+    EXPECT_DOUBLE_EQ(h.dbl("dev_neto"), 300);
+    EXPECT_EQ(h.str("dev_entrada_generada"), "S");
+
+    // A posted return is not changed.
+    ejecutar("update devoluciones_ventas set dev_estado = 'A'");
+    DevolucionVenta cerrada = devolucion({{"A1", 1}});
+    cerrada.numero = numero;
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), cerrada));
+    EXPECT_TRUE((*mensajes)->last().endsWith("Esta Devolución está actualizada."));
+    EXPECT_EQ(contar("devoluciones_ventas_detalle"), 2);
+}
+
+// The number is drawn after everything else is ready; a save that fails after drawing it gives
+// it back with everything else.
+TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::saldoFactura(c(), "FR", 1, 200);
+    const qint64 antes = secuencia();
+
+    for (const GrabadorDocumento::Paso fallo :
+         {GrabadorDocumento::Paso::Numero, GrabadorDocumento::Paso::Encabezado,
+          GrabadorDocumento::Paso::Lineas}) {
+        SCOPED_TRACE(static_cast<int>(fallo));
+        GrabadorDocumento g(TablasDevolucionesVentas());
+        QList<qint64> vistos;
+        g.trasPaso = [&](GrabadorDocumento::Paso p) {
+            vistos << secuencia();
+            if (p == fallo) throw db::Error("fallo de prueba");
+        };
+        DevolucionVenta d = devolucion({{"A1", 1}});
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d, &g));
+        EXPECT_EQ(d.numero, 0);
+        // Nothing was drawn while checking and preparing.
+        ASSERT_GE(vistos.size(), 2);
+        EXPECT_EQ(vistos.at(0), antes);
+        EXPECT_EQ(vistos.at(1), antes);
+        EXPECT_EQ(secuencia(), antes);
+        EXPECT_EQ(contar("devoluciones_ventas"), 0);
+        EXPECT_EQ(contar("devoluciones_ventas_detalle"), 0);
+    }
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
+    EXPECT_EQ(d.numero, antes + 1);
+}
+
+// Checks run before the save waits on the counter; what another workstation returned of the
+// invoice meanwhile is seen once the number is drawn.
+TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::saldoFactura(c(), "FR", 1, 200);
+    const qint64 antes = secuencia();
+    GrabadorDocumento g(TablasDevolucionesVentas());
+    g.trasPaso = [&](GrabadorDocumento::Paso p) {
+        if (p != GrabadorDocumento::Paso::Preparar) return;
+        const QVariantHash k{{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DC"},
+                             {"dev_codigo", 99}};
+        QVariantHash h = k;
+        h.insert({{"tdo_codigo_referencia", "FR"}, {"fac_codigo_referencia", 1}, {"dev_estado", "P"}});
+        prueba::insertarFila(c(), "devoluciones_ventas", h);
+        QVariantHash l = k;
+        l.insert({{"dde_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A1"}, {"dde_cantidad", 2.0}});
+        prueba::insertarFila(c(), "devoluciones_ventas_detalle", l);
+    };
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d, &g));
+    EXPECT_TRUE((*mensajes)->last().endsWith("es mayor que la disponible en la factura: 0.00"))
+        << (*mensajes)->last().toStdString();
+    EXPECT_EQ(secuencia(), antes);
+    EXPECT_EQ(contar("devoluciones_ventas"), 0);
+}
+
+// Recall brings back what was saved, and what the invoice lets return apart from it.
+TEST_P(Devoluciones, RecallRoundTrip)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18}}});
+    prueba::saldoFactura(c(), "FR", 1, 1000);
+    DevolucionVenta d = devolucion({{"A1", 3}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
+
+    const QList<db::Row> filas = LeerDevolucionVenta(c(), "DV", d.numero);
+    ASSERT_EQ(filas.size(), 1);
+    const db::Row& r = filas.first();
+    EXPECT_EQ(r.str("art_codigo"), "A1");
+    EXPECT_EQ(r.str("alm_codigo_detalle"), "01");
+    EXPECT_DOUBLE_EQ(r.dbl("dde_cantidad"), 3);
+    EXPECT_DOUBLE_EQ(r.dbl("dde_impuesto"), 48.6);
+    EXPECT_DOUBLE_EQ(r.dbl("dev_neto"), 318.6);
+    EXPECT_EQ(r.str("dev_concepto"), "DEVOLUCION");
+    EXPECT_TRUE(LeerDevolucionVenta(c(), "DV", d.numero + 1).isEmpty());
+    EXPECT_DOUBLE_EQ(MontoDevuelto(c(), "FR", 1), 318.6);
+    EXPECT_DOUBLE_EQ(MontoDevuelto(c(), "FR", 1, "DV", d.numero), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The credit note's fiscal receipt number follows the return's own type, is drawn once the
+// return's number is, and stays with the return when it is saved again.
+TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
+{
+    const QString kTipoNcf = "A0100100104";
+    ejecutar("update localidades set loc_ind_ncf = 'S' where cia_codigo = '01'");
+    ejecutar("update companias set cia_ncf_cialoc = 'C', cia_ncf_tiposecuencia = 'C' where cia_codigo = '01'");
+    // The invoice types issue receipts, the credit return type too, the cash one not.
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'S' where tdo_codigo in ('FR', 'FC', 'DV')");
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", kTipoNcf}, {"ncf_descripcion", "NOTA"},
+                          {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "NC"}, {"cld_descripcion", "NC"},
+                          {"ncf_codigo", kTipoNcf}, {"ncf_secuencia", "00000007"},
+                          {"ncf_secuencia_final", 99999999}, {"cld_estado", "A"}});
+    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::saldoFactura(c(), "FR", 1, 500);
+
+    DevolucionVenta d = devolucion({{"A1", 1}});
+    d.ncf_codigo = kTipoNcf;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(d.ncf, kTipoNcf + "00000008");
+    db::Row h = cabecera(d.numero);
+    EXPECT_EQ(h.str("dev_ncf"), kTipoNcf + "00000008");
+    EXPECT_EQ(h.str("ncf_codigo"), kTipoNcf);
+
+    DevolucionVenta otra = devolucion({{"A1", 2}});
+    otra.numero = d.numero;
+    otra.ncf_codigo = d.ncf;  // the screen shows the number received
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), otra));
+    h = cabecera(d.numero);
+    EXPECT_EQ(h.str("dev_ncf"), kTipoNcf + "00000008");
+    EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000008'"), 1);
+
+    // A cash return type that issues none draws none, though its invoice's type does.
+    DevolucionVenta contado = devolucion({{"A1", 1}}, "DC", "FC", 1);
+    contado.ncf_codigo = kTipoNcf;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
+    EXPECT_TRUE(contado.ncf.isEmpty());
+    EXPECT_EQ(cabecera(contado.numero, "DC").str("dev_ncf"), "");
+    EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000008'"), 1);
+}
+
+// A financed invoice lets a credit return reach what is still owed plus the initial payment and
+// the advances, and no return of it may be below those two.
+TEST_P(Devoluciones, FinancedInvoiceBoundsACreditReturn)
+{
+    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+    prueba::saldoFactura(c(), "FR", 1, 0);
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 1}, {"fac_neto", 3000.0}, {"fac_inicial", 1000.0},
+                          {"fac_anticipo", 500.0}, {"des_estado", "A"}});
+    EXPECT_DOUBLE_EQ(LeerFacturaDevolucion(c(), "FR", 1, QDate::currentDate()).balance, 1500);
+
+    struct Caso {
+        const char* nombre;
+        double cantidad;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"below initial and advance", 14, "STOP. El monto del inicial es mayor que el total de la devolución!!!"},
+        {"above the balance", 16, "STOP!!! Monto es mayor que el balance de la factura: 1,500.00"},
+        {"exactly initial and advance", 15, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        DevolucionVenta d = devolucion({{"A1", k.cantidad}});
+        EXPECT_EQ(GrabarDevolucionVenta(c(), d), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        }
+    }
+}
+
+// At a cash desk, a credit return of a financed invoice that took advances leaves the initial
+// payment and the advances as a credit for the customer, numbered once from the receipt type.
+TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
+{
+    ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DV'");
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"tdo_recibo_devolucion", "RI"}});
+    for (qint64 fac : {1, 2}) {
+        prueba::factura(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+        prueba::saldoFactura(c(), "FR", fac, 0);
+        prueba::insertarFila(c(), "facturas_desglose",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                              {"fac_codigo", fac}, {"fac_neto", 3000.0}, {"fac_inicial", 1000.0},
+                              {"fac_anticipo", fac == 1 ? 500.0 : 0.0}, {"des_estado", "A"}});
+    }
+    const qint64 recibos = secuencia("RI");
+
+    DevolucionVenta d = devolucion({{"A1", 15}});
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+    EXPECT_TRUE((*mensajes)->last().endsWith("Debe especificar una caja.!"));
+    d.caj_codigo = "C1";
+    // The credit is part of the return's one transaction: a failure after it leaves neither.
+    {
+        GrabadorDocumento g(TablasDevolucionesVentas());
+        g.trasPaso = [](GrabadorDocumento::Paso p) {
+            if (p == GrabadorDocumento::Paso::Contables) throw db::Error("fallo de prueba");
+        };
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d, &g));
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
+        EXPECT_EQ(secuencia("RI"), recibos);
+        EXPECT_EQ(contar("devoluciones_ventas"), 0);
+    }
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    const db::Row h = cabecera(d.numero);
+    EXPECT_EQ(h.str("caj_codigo"), "C1");
+    EXPECT_EQ(h.str("tdo_codigo_recibo"), "RI");
+    EXPECT_EQ(h.integer("cxc_codigo"), recibos + 1);
+    db::Query q(c());
+    q.sql("select * from transacciones_cxc where tdo_codigo = 'RI'").open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.integer("cxc_codigo"), recibos + 1);
+    EXPECT_DOUBLE_EQ(q.dbl("cxc_balance"), 1500);
+    EXPECT_EQ(q.str("clt_codigo"), "C1");
+    EXPECT_EQ(q.str("cxc_concepto"), "Devolucion de Venta: DV-" + QString::number(d.numero));
+
+    // Saved again, the credit keeps its number.
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
+    EXPECT_EQ(secuencia("RI"), recibos + 1);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+
+    // Without advances there is nothing to credit.
+    DevolucionVenta sinAnticipo = devolucion({{"A1", 10}}, "DV", "FR", 2);
+    sinAnticipo.caj_codigo = "C1";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAnticipo)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(cabecera(sinAnticipo.numero).integer("cxc_codigo"), 0);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+}
+
+}  // namespace
