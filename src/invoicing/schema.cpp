@@ -1,8 +1,12 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaConduces(schema::Registro& r);
+
 void quimbo_schema_invoicing(schema::Registro& r)
 {
+    EsquemaConduces(r);
+
     // Invoice header, one row per invoice; the number comes from the location's counter of the
     // document type.
     r.tabla("facturas")
