@@ -95,6 +95,15 @@ protected:
                                .costo = 10, .conversiones = {{"CAJ", 12}}});
         prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 100}, {"02", 100}},
                                .costo = 20});
+        // A kit of 2 A1 and 3 A2 that keeps no stock of its own.
+        prueba::articulo(c(), {.art = "KIT"});
+        ejecutar("update articulos set art_ind_ensamblado = 'S', art_controla_existencia = 'N'"
+                 " where art_codigo = 'KIT'");
+        for (const auto& [comp, cantidad] : {std::pair{"A1", 2.0}, std::pair{"A2", 3.0}})
+            prueba::insertarFila(c(), "articulos_ensamblados",
+                                 {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
+                                  {"art_codigo", "KIT"}, {"art_codigo_componente", comp},
+                                  {"art_cantidad", cantidad}});
     }
 
     void factura(const Factura& f)
@@ -300,6 +309,8 @@ TEST_P(PosteoFactura, ClasesDeFactura)
          {.fac = 7, .lineas = {{.cantidad = 4}},
           .encabezado = {{"tdo_codigo_referencia", "CT"}, {"fac_codigo_referencia", 8}}},
          "N", {}, 0, 96},
+        {"articulo ensamblado", {.fac = 9, .lineas = {{.art = "KIT", .cantidad = 2}}},
+         "N", {}, 0, 96, 94},
         {"en cajas y en otro almacen",
          {.fac = 8, .lineas = {{.cantidad = 2, .unm = "CAJ"}, {.art = "A2", .alm = "02"}}},
          "N", {}, 0, 76, 100},
