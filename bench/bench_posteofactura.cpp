@@ -38,8 +38,9 @@ struct Entorno : bench::BaseDatos {
                       "insert into articulos (cia_codigo, tpi_codigo, art_codigo,"
                       " art_descripcion, unm_codigo, art_controla_existencia)",
                       kLineas, 6, [](int i) {
-                          return QVariantList{"01", "01", articulo(i),
-                                              QString("ARTICULO " + articulo(i)), "UND", "S"};
+                          return QVariantList{"01",        "01",
+                                              articulo(i), QString("ARTICULO " + articulo(i)),
+                                              "UND",       "S"};
                       });
         bench::llenar(c,
                       "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
@@ -48,14 +49,18 @@ struct Entorno : bench::BaseDatos {
                           return QVariantList{"01", "01", "01", articulo(i), kExistenciaInicial,
                                               10.0, 10.0};
                       });
-        c.execRaw("insert into parametros_fac (cia_codigo, par_controlar_existencia_pos)"
-                  " values ('01', 'S')");
-        c.execRaw("insert into parametros_cxc (cia_codigo, par_cob_codigo, tdo_nc, tdo_nd)"
-                  " values ('01', 'CO', 'NC', 'ND')");
-        c.execRaw("insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias)"
-                  " values ('01', '30', 30)");
-        c.execRaw("insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_estado)"
-                  " values ('01', 'C1', 'CLIENTE', 'A')");
+        c.execRaw(
+            "insert into parametros_fac (cia_codigo, par_controlar_existencia_pos)"
+            " values ('01', 'S')");
+        c.execRaw(
+            "insert into parametros_cxc (cia_codigo, par_cob_codigo, tdo_nc, tdo_nd)"
+            " values ('01', 'CO', 'NC', 'ND')");
+        c.execRaw(
+            "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias)"
+            " values ('01', '30', 30)");
+        c.execRaw(
+            "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_estado)"
+            " values ('01', 'C1', 'CLIENTE', 'A')");
     }
 
     // Writes the rows of one 20-line credit invoice and posts it, in one transaction.
@@ -77,8 +82,8 @@ struct Entorno : bench::BaseDatos {
         QStringList filas;
         for (int i = 0; i < kLineas; ++i) {
             const QString p = QString::number(i);
-            filas << "('01', '01', 'FR', :n, " + QString::number(i + 1) + ", :fecha, '01', '01', :a" +
-                         p + ", 'UND', 1, 10, 10, 'N', 'P')";
+            filas << "('01', '01', 'FR', :n, " + QString::number(i + 1) +
+                         ", :fecha, '01', '01', :a" + p + ", 'UND', 1, 10, 10, 'N', 'P')";
             l.bind("a" + p, articulo(i));
         }
         l.sql("insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,")

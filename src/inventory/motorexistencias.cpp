@@ -236,10 +236,11 @@ void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QStri
     // What the movement left, read from the row this transaction now holds locked. An exit
     // ("S") and any other movement that goes below zero have their own wording.
     if (existencia(c, "articulos_almacen", fila) < -kToleranciaCantidad)
-        throw ErrorMovimiento((m.movimiento == "S"
-                                   ? QString("La cantidad es mayor que la existencia para el artículo: '")
-                                   : QString("La cantidad es mayor que la existencia para el articulo: '")) +
-                              art + "'");
+        throw ErrorMovimiento(
+            (m.movimiento == "S"
+                 ? QString("La cantidad es mayor que la existencia para el artículo: '")
+                 : QString("La cantidad es mayor que la existencia para el articulo: '")) +
+            art + "'");
 }
 
 }  // namespace
@@ -270,7 +271,8 @@ void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m)
         .open();
     if (q.isEmpty()) throw ErrorMovimiento("El Articulo no tiene componentes: '" + art + "'");
     for (const db::Row& r : q.rows())
-        moverArticuloVenta(c, m, r.str("art_codigo_componente"), m.cantidad * r.dbl("art_cantidad"));
+        moverArticuloVenta(c, m, r.str("art_codigo_componente"),
+                           m.cantidad * r.dbl("art_cantidad"));
 }
 
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,

@@ -1,5 +1,6 @@
 #include "invoicing/conduces_reglas.h"
 
+#include "core/filaclave.h"
 #include "core/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
@@ -7,15 +8,9 @@
 
 namespace {
 
-QString mayus(const QString& s) { return s.trimmed().toUpper(); }
-
-void guardar(db::Connection& c, const QString& tabla, const QVariantHash& valores,
-             const QStringList& claves)
+QString mayus(const QString& s)
 {
-    const QStringList columnas = valores.keys();
-    db::Query q(c, c.dialect().upsert(tabla, columnas, claves));
-    for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
-    q.exec();
+    return s.trimmed().toUpper();
 }
 
 }  // namespace
@@ -56,12 +51,17 @@ int AfectaInventario(db::Connection& c, qint64 con_numero)
     if (q.isEmpty()) return 0;
 
     const db::Row primera = q.rows().first();
-    guardar(c, "transacciones_inv",
-            {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", gs_loc_codigo}, {"tdo_codigo", tdo},
-             {"tri_codigo", con_numero}, {"tri_fecha", primera.value("con_fecha")},
-             {"alm_codigo", primera.value("alm_codigo")}, {"tri_costo_bruto", 0.0},
-             {"tri_costo_neto", 0.0}, {"tri_estado", "A"}},
-            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+    GuardarFilaPorClave(c, "transacciones_inv",
+                        {{"cia_codigo", gs_cia_codigo},
+                         {"loc_codigo", gs_loc_codigo},
+                         {"tdo_codigo", tdo},
+                         {"tri_codigo", con_numero},
+                         {"tri_fecha", primera.value("con_fecha")},
+                         {"alm_codigo", primera.value("alm_codigo")},
+                         {"tri_costo_bruto", 0.0},
+                         {"tri_costo_neto", 0.0},
+                         {"tri_estado", "A"}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
 
     int item = 0;
     for (const db::Row& r : q.rows()) {
@@ -75,15 +75,25 @@ int AfectaInventario(db::Connection& c, qint64 con_numero)
         }
         const double cantidad = r.dbl("con_cantidad") * factor;
         ++item;
-        guardar(c, "transacciones_inv_detalle",
-                {{"cia_codigo", gs_cia_codigo}, {"loc_codigo", gs_loc_codigo}, {"tdo_codigo", tdo},
-                 {"tri_codigo", con_numero}, {"dti_item", item},
-                 {"dti_fecha", r.value("con_fecha")}, {"alm_codigo", r.value("alm_codigo")},
-                 {"tpi_codigo", gs_tpi_codigo}, {"art_codigo", r.value("art_codigo")},
-                 {"unm_codigo", unmBase.isEmpty() ? unm : unmBase}, {"dti_cantidad", cantidad},
-                 {"dti_costo_unitario", 0.0}, {"dti_costo_total", 0.0}, {"dti_costo_neto", 0.0},
-                 {"dti_monto_descuento", 0.0}, {"dti_monto_itbis", 0.0}, {"dti_estado", "A"}},
-                {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+        GuardarFilaPorClave(c, "transacciones_inv_detalle",
+                            {{"cia_codigo", gs_cia_codigo},
+                             {"loc_codigo", gs_loc_codigo},
+                             {"tdo_codigo", tdo},
+                             {"tri_codigo", con_numero},
+                             {"dti_item", item},
+                             {"dti_fecha", r.value("con_fecha")},
+                             {"alm_codigo", r.value("alm_codigo")},
+                             {"tpi_codigo", gs_tpi_codigo},
+                             {"art_codigo", r.value("art_codigo")},
+                             {"unm_codigo", unmBase.isEmpty() ? unm : unmBase},
+                             {"dti_cantidad", cantidad},
+                             {"dti_costo_unitario", 0.0},
+                             {"dti_costo_total", 0.0},
+                             {"dti_costo_neto", 0.0},
+                             {"dti_monto_descuento", 0.0},
+                             {"dti_monto_itbis", 0.0},
+                             {"dti_estado", "A"}},
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
         ActualizarExistenciaArticulo(c, r.str("alm_codigo"), r.str("art_codigo"), "S", false,
                                      cantidad);
     }

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/filaclave.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/seguridad.h"
@@ -16,7 +17,10 @@
 
 namespace {
 
-QString mayus(const QString& s) { return s.trimmed().toUpper(); }
+QString mayus(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
 
 // A column of a row that may not have been found (a company without parameters): empty then.
 QString txt(const db::Row& r, const QString& columna)
@@ -35,14 +39,6 @@ const char* const kWhereFactura =
 void bindFactura(db::Query& q, const Clave& k)
 {
     q.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", k.tdo).bind("fac", k.fac);
-}
-
-void guardar(db::Connection& c, const QString& tabla, const QVariantHash& valores,
-             const QStringList& claves)
-{
-    db::Query q(c, c.dialect().upsert(tabla, valores.keys(), claves));
-    for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
-    q.exec();
 }
 
 db::Row leerFila(db::Connection& c, const QString& sql, const QVariantHash& parametros)
@@ -72,35 +68,29 @@ void cerrarProyectos(db::Connection& c, const QString& orden, const QDate& fecha
         const qint64 codigo = linea.trimmed().toLongLong(&numero);
         // A line that is not a project number names nothing to close.
         if (!numero) continue;
-        if (proyectos) {
+        // The project itself, then its phases at this location not closed yet.
+        for (const bool fase : {false, true}) {
+            if (!(fase ? fases : proyectos)) continue;
+            const QString hora = QTime::currentTime().toString("hh:mm");
             db::Query q(c);
-            q.sql("update projecto set codigo_status_projecto = 4, fecha_fin = :fecha,")
-                .sql("       fecha_fin_estimada = :fechaestimada, hora_fin = :hora,")
-                .sql("       hora_fin_estimada = :horaestimada")
-                .sql(" where codigo_compania = :cia and codigo_proyecto = :codigo")
+            q.sql(fase ? "update projecto_fase set codigo_status_fase = 4,"
+                       : "update projecto set codigo_status_projecto = 4,")
+                .sql("       fecha_fin = :fecha, fecha_fin_estimada = :fechaestimada,")
+                .sql("       hora_fin = :hora, hora_fin_estimada = :horaestimada")
+                .sql(" where codigo_compania = :cia")
                 .bind("fecha", fecha)
                 .bind("fechaestimada", fecha)
-                .bind("hora", QTime::currentTime().toString("hh:mm"))
-                .bind("horaestimada", QTime::currentTime().toString("hh:mm"))
+                .bind("hora", hora)
+                .bind("horaestimada", hora)
                 .bind("cia", gs_cia_codigo)
-                .bind("codigo", codigo)
-                .exec();
-        }
-        if (fases) {
-            db::Query q(c);
-            q.sql("update projecto_fase set codigo_status_fase = 4, fecha_fin = :fecha,")
-                .sql("       fecha_fin_estimada = :fechaestimada, hora_fin = :hora,")
-                .sql("       hora_fin_estimada = :horaestimada")
-                .sql(" where codigo_compania = :cia and codigo_localidad = :loc")
-                .sql("   and codigo_projecto = :codigo and coalesce(codigo_status_fase, 0) <> 4")
-                .bind("fecha", fecha)
-                .bind("fechaestimada", fecha)
-                .bind("hora", QTime::currentTime().toString("hh:mm"))
-                .bind("horaestimada", QTime::currentTime().toString("hh:mm"))
-                .bind("cia", gs_cia_codigo)
-                .bind("loc", gs_loc_codigo)
-                .bind("codigo", codigo)
-                .exec();
+                .bind("codigo", codigo);
+            if (fase)
+                q.sql("   and codigo_localidad = :loc and codigo_projecto = :codigo")
+                    .sql("   and coalesce(codigo_status_fase, 0) <> 4")
+                    .bind("loc", gs_loc_codigo);
+            else
+                q.sql("   and codigo_proyecto = :codigo");
+            q.exec();
         }
     }
 }
@@ -138,19 +128,19 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
                       const ModoConduces& modo)
 {
     const QDateTime ahora = MomentoServidor(c);
-    guardar(c, "transacciones_inv",
-            {{"cia_codigo", gs_cia_codigo},
-             {"loc_codigo", gs_loc_codigo},
-             {"tdo_codigo", k.tdo},
-             {"tri_codigo", k.fac},
-             {"fecha_add", ahora.date()},
-             {"hora_add", ahora.time().toString("hh:mm:ss")},
-             {"tri_fecha", f.value("fac_fecha")},
-             {"alm_codigo", lineas.first().value("alm_codigo")},
-             {"tri_costo_bruto", f.dbl("fac_costo")},
-             {"tri_costo_neto", f.dbl("fac_costo")},
-             {"tri_estado", "A"}},
-            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+    GuardarFilaPorClave(c, "transacciones_inv",
+                        {{"cia_codigo", gs_cia_codigo},
+                         {"loc_codigo", gs_loc_codigo},
+                         {"tdo_codigo", k.tdo},
+                         {"tri_codigo", k.fac},
+                         {"fecha_add", ahora.date()},
+                         {"hora_add", ahora.time().toString("hh:mm:ss")},
+                         {"tri_fecha", f.value("fac_fecha")},
+                         {"alm_codigo", lineas.first().value("alm_codigo")},
+                         {"tri_costo_bruto", f.dbl("fac_costo")},
+                         {"tri_costo_neto", f.dbl("fac_costo")},
+                         {"tri_estado", "A"}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
 
     // Stock rows are taken in key order, the same for every posting, so workstations posting
     // invoices over the same articles wait for each other instead of deadlocking.
@@ -179,25 +169,25 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
                                  .ado = true,
                                  .cantidad = cantidad,
                                  .controlar = controlar});
-        guardar(c, "transacciones_inv_detalle",
-                {{"cia_codigo", gs_cia_codigo},
-                 {"loc_codigo", gs_loc_codigo},
-                 {"tdo_codigo", k.tdo},
-                 {"tri_codigo", k.fac},
-                 {"dti_item", l.value("dfa_item")},
-                 {"dti_fecha", l.value("dfa_fecha")},
-                 {"alm_codigo", l.value("alm_codigo")},
-                 {"tpi_codigo", l.value("tpi_codigo")},
-                 {"art_codigo", l.value("art_codigo")},
-                 {"unm_codigo", unmBase},
-                 {"dti_cantidad", cantidad},
-                 {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
-                 {"dti_costo_total", l.dbl("dfa_costo_total")},
-                 {"dti_costo_neto", l.dbl("dfa_costo_total")},
-                 {"dti_monto_descuento", 0.0},
-                 {"dti_monto_itbis", 0.0},
-                 {"dti_estado", "A"}},
-                {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+        GuardarFilaPorClave(c, "transacciones_inv_detalle",
+                            {{"cia_codigo", gs_cia_codigo},
+                             {"loc_codigo", gs_loc_codigo},
+                             {"tdo_codigo", k.tdo},
+                             {"tri_codigo", k.fac},
+                             {"dti_item", l.value("dfa_item")},
+                             {"dti_fecha", l.value("dfa_fecha")},
+                             {"alm_codigo", l.value("alm_codigo")},
+                             {"tpi_codigo", l.value("tpi_codigo")},
+                             {"art_codigo", l.value("art_codigo")},
+                             {"unm_codigo", unmBase},
+                             {"dti_cantidad", cantidad},
+                             {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
+                             {"dti_costo_total", l.dbl("dfa_costo_total")},
+                             {"dti_costo_neto", l.dbl("dfa_costo_total")},
+                             {"dti_monto_descuento", 0.0},
+                             {"dti_monto_itbis", 0.0},
+                             {"dti_estado", "A"}},
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
     }
 }
 
@@ -291,11 +281,11 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
 
     bool salida = true;
     if (ConvertirTextoANumero(f.str("fac_codigo_referencia")) > 0) {
-        const db::Row ref = leerFila(c,
-                                     "select tdo_afecta_existencia from tipos_documentos"
-                                     " where cia_codigo = :cia and tdo_codigo = :tdo",
-                                     {{"cia", gs_cia_codigo},
-                                      {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
+        const db::Row ref =
+            leerFila(c,
+                     "select tdo_afecta_existencia from tipos_documentos"
+                     " where cia_codigo = :cia and tdo_codigo = :tdo",
+                     {{"cia", gs_cia_codigo}, {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
         salida = mayus(txt(ref, "tdo_afecta_existencia")) == "N";
     }
 
@@ -324,7 +314,8 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     const db::Row cliente = leerFila(
         c, "select clt_referencia from clientes where cia_codigo = :cia and clt_codigo = :clt",
         {{"cia", gs_cia_codigo}, {"clt", d.clt}});
-    if (cliente.isEmpty()) r.avisos << kClienteNoEncontrado;
+    if (cliente.isEmpty())
+        r.avisos << kClienteNoEncontrado;
     else if (!cliente.str("clt_referencia").trimmed().isEmpty())
         d.clt = cliente.str("clt_referencia").trimmed();
 
@@ -367,9 +358,9 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.locDueno = r.locDueno;
     EscribirCxcFactura(c, d);
 
-    for (const auto& [tabla, columna] : {std::pair{"facturas", "fac_estado"},
-                                         std::pair{"facturas_detalle", "dfa_estado"},
-                                         std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
+    for (const auto& [tabla, columna] :
+         {std::pair{"facturas", "fac_estado"}, std::pair{"facturas_detalle", "dfa_estado"},
+          std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
         db::Query u(c);
         u.sql(QString("update ") + tabla + " set " + columna + " = 'A'").sql(kWhereFactura);
         bindFactura(u, k);

@@ -26,8 +26,8 @@ inline const QString kClienteNoEncontrado =
 
 // What a posting decided that the working context keeps afterwards.
 struct ResultadoPosteoFactura {
-    bool tresD = false;         // receivables owned by an external company
-    QString ciaDueno;           // owner of the customer's instalments
+    bool tresD = false;  // receivables owned by an external company
+    QString ciaDueno;    // owner of the customer's instalments
     QString locDueno;
     QString cltDueno;
     bool controlarExistencia = false;

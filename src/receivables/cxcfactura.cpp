@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/errores.h"
+#include "core/filaclave.h"
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "platform/db/query.h"
@@ -13,15 +14,6 @@ namespace {
 const QStringList kClaveCxc{"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"};
 const QStringList kClaveAplicacion{"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo",
                                    "dcc_item"};
-
-// Writes the row by its key: an existing row takes the values, otherwise it is inserted.
-void guardar(db::Connection& c, const QString& tabla, const QVariantHash& valores,
-             const QStringList& claves)
-{
-    db::Query q(c, c.dialect().upsert(tabla, valores.keys(), claves));
-    for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
-    q.exec();
-}
 
 struct Documento {
     QString cia;
@@ -54,19 +46,19 @@ QVariantHash filaCxc(const CxcFactura& f, const Documento& d, const QString& pag
 void aplicar(db::Connection& c, const Documento& d, int item, const QDate& fecha,
              const QString& tdoRef, qint64 cxcRef, const QVariant& pagRef, double monto)
 {
-    guardar(c, "transacciones_cxc_detalle",
-            {{"cia_codigo", d.cia},
-             {"loc_codigo", d.loc},
-             {"tdo_codigo", d.tdo},
-             {"cxc_codigo", d.numero},
-             {"dcc_item", item},
-             {"dcc_fecha", fecha},
-             {"dcc_monto", monto},
-             {"tdo_codigo_referencia", tdoRef},
-             {"cxc_codigo_referencia", cxcRef},
-             {"pag_codigo_referencia", pagRef},
-             {"dcc_estado", "A"}},
-            kClaveAplicacion);
+    GuardarFilaPorClave(c, "transacciones_cxc_detalle",
+                        {{"cia_codigo", d.cia},
+                         {"loc_codigo", d.loc},
+                         {"tdo_codigo", d.tdo},
+                         {"cxc_codigo", d.numero},
+                         {"dcc_item", item},
+                         {"dcc_fecha", fecha},
+                         {"dcc_monto", monto},
+                         {"tdo_codigo_referencia", tdoRef},
+                         {"cxc_codigo_referencia", cxcRef},
+                         {"pag_codigo_referencia", pagRef},
+                         {"dcc_estado", "A"}},
+                        kClaveAplicacion);
 }
 
 struct Anticipo {
@@ -100,8 +92,7 @@ QList<Anticipo> anticipos(db::Connection& c, const CxcFactura& f, bool soloPendi
 void rebajarAnticipo(db::Connection& c, const Anticipo& a, bool subirPagado)
 {
     db::Query q(c);
-    q.sql("update transacciones_cxc")
-        .sql("   set cxc_balance = coalesce(cxc_balance, 0) - :monto");
+    q.sql("update transacciones_cxc").sql("   set cxc_balance = coalesce(cxc_balance, 0) - :monto");
     if (subirPagado) q.sql("     , cxc_monto_pagado = coalesce(cxc_monto_pagado, 0) + :monto");
     q.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_item = (select min(i.cxc_item)")
@@ -115,7 +106,10 @@ void rebajarAnticipo(db::Connection& c, const Anticipo& a, bool subirPagado)
         .exec();
 }
 
-QString referencia(const CxcFactura& f) { return f.tdo + "-" + QString::number(f.fac); }
+QString referencia(const CxcFactura& f)
+{
+    return f.tdo + "-" + QString::number(f.fac);
+}
 
 // Cash sale settled in receivables: one paid document of the initial-payments type.
 void contadoEnCxc(db::Connection& c, const CxcFactura& f)
@@ -131,8 +125,8 @@ void contadoEnCxc(db::Connection& c, const CxcFactura& f)
         .bind("tdof", f.tdo)
         .bind("fac", f.fac)
         .open();
-    const qint64 numero = e.isEmpty() ? IncrementarSecuenciaDocumento(c, f.tdoIniciales)
-                                      : e.integer("cxc_codigo");
+    const qint64 numero =
+        e.isEmpty() ? IncrementarSecuenciaDocumento(c, f.tdoIniciales) : e.integer("cxc_codigo");
     double adelantos = 0;
     for (const Anticipo& a : anticipos(c, f, false)) adelantos += a.monto;
     const double monto = f.neto - adelantos;
@@ -140,17 +134,17 @@ void contadoEnCxc(db::Connection& c, const CxcFactura& f)
     const Documento d{gs_cia_codigo, gs_loc_codigo, f.tdoIniciales, numero, 1};
     QVariantHash fila = filaCxc(f, d, QString(""), monto, monto, 0.0, f.fecha);
     fila.insert(QVariantHash{{"caj_codigo", f.caj},
-                 {"cxc_dia_pago", 0},
-                 {"cxc_referencia", referencia(f)},
-                 {"mon_codigo", f.mon},
-                 {"mon_tasa", 1.0},
-                 {"ven_codigo", f.ven},
-                 {"cxc_concepto", QString("Factura Contado: " + referencia(f))},
-                 {"cxc_entrada_generada", "S"},
-                 {"cxc_ind_impresa", "N"},
-                 {"usr_codigo_add", gs_usr_codigo},
-                 {"hora_add", QTime::currentTime().toString("hh:mm:ss")}});
-    guardar(c, "transacciones_cxc", fila, kClaveCxc);
+                             {"cxc_dia_pago", 0},
+                             {"cxc_referencia", referencia(f)},
+                             {"mon_codigo", f.mon},
+                             {"mon_tasa", 1.0},
+                             {"ven_codigo", f.ven},
+                             {"cxc_concepto", QString("Factura Contado: " + referencia(f))},
+                             {"cxc_entrada_generada", "S"},
+                             {"cxc_ind_impresa", "N"},
+                             {"usr_codigo_add", gs_usr_codigo},
+                             {"hora_add", QTime::currentTime().toString("hh:mm:ss")}});
+    GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
     // The document settles the part of the invoice that the advances left: its application is
     // its own amount, so the invoice is not settled twice for the advances.
     aplicar(c, d, 1, f.fecha, f.tdo, f.fac, QString(""), monto);
@@ -186,8 +180,9 @@ void anticiposEnNotasDebito(db::Connection& c, const CxcFactura& f)
             e.isEmpty() ? IncrementarSecuenciaDocumento(c, f.tdoNd) : e.integer("cxc_codigo");
         const Documento d{gs_cia_codigo, gs_loc_codigo, f.tdoNd, numero, 1};
         QVariantHash fila = filaCxc(f, d, QString(""), a.monto, a.monto, 0.0, f.fecha);
-        fila.insert(QVariantHash{{"cxc_concepto", concepto}, {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1.0}});
-        guardar(c, "transacciones_cxc", fila, kClaveCxc);
+        fila.insert(QVariantHash{
+            {"cxc_concepto", concepto}, {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1.0}});
+        GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         aplicar(c, d, 1, f.fecha, a.tdo, a.cxc, QVariant(), a.monto);
         rebajarAnticipo(c, a, true);
 
@@ -222,18 +217,19 @@ void credito(db::Connection& c, const CxcFactura& f)
     const Documento propia{gs_cia_codigo, gs_loc_codigo, f.tdo, f.fac, 1};
     int ultimoItem = 0;
     if (p.inicial + p.anticipo > 0) {
-        QVariantHash fila = filaCxc(f, propia, "INI", p.inicial + p.anticipo,
-                                    p.inicial + p.anticipo, 0.0, f.fecha);
+        QVariantHash fila =
+            filaCxc(f, propia, "INI", p.inicial + p.anticipo, p.inicial + p.anticipo, 0.0, f.fecha);
         fila.insert("cxc_dia_pago", f.fecha.day());
-        guardar(c, "transacciones_cxc", fila, kClaveCxc);
+        GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         ultimoItem = 1;
     }
     if (p.inicial > 0) {
         if (p.cxc_tdo_codigo.trimmed().isEmpty() || p.cxc_codigo < 1)
             throw RechazoProceso(kFaltaInicial);
-        const Documento d{gs_cia_codigo, gs_loc_codigo, p.cxc_tdo_codigo.trimmed(), p.cxc_codigo, 1};
-        guardar(c, "transacciones_cxc", filaCxc(f, d, "INI", p.inicial, p.inicial, 0.0, f.fecha),
-                kClaveCxc);
+        const Documento d{gs_cia_codigo, gs_loc_codigo, p.cxc_tdo_codigo.trimmed(), p.cxc_codigo,
+                          1};
+        GuardarFilaPorClave(c, "transacciones_cxc",
+                            filaCxc(f, d, "INI", p.inicial, p.inicial, 0.0, f.fecha), kClaveCxc);
         aplicar(c, d, 1, f.fecha, f.tdo, f.fac, QString("INI"), p.inicial);
     }
     if (p.anticipo > 0) {
@@ -241,8 +237,8 @@ void credito(db::Connection& c, const CxcFactura& f)
         const qint64 nc = IncrementarSecuenciaDocumento(c, f.tdoNc);
         if (nc < 1) throw RechazoProceso(kFaltaCreditoAnticipo);
         const Documento d{gs_cia_codigo, gs_loc_codigo, f.tdoNc, nc, 1};
-        guardar(c, "transacciones_cxc", filaCxc(f, d, "INI", p.anticipo, p.anticipo, 0.0, f.fecha),
-                kClaveCxc);
+        GuardarFilaPorClave(c, "transacciones_cxc",
+                            filaCxc(f, d, "INI", p.anticipo, p.anticipo, 0.0, f.fecha), kClaveCxc);
         aplicar(c, d, 1, f.fecha, f.tdo, f.fac, QString("INI"), p.anticipo);
 
         if (f.tdoNd.trimmed().isEmpty()) throw RechazoProceso(kFaltaDebitoAnticipo);
@@ -251,8 +247,9 @@ void credito(db::Connection& c, const CxcFactura& f)
         if (aplicados.isEmpty()) throw RechazoProceso(kSinAnticipos);
         if (nd < 1) throw RechazoProceso(kFaltaDebitoAnticipo);
         const Documento n{gs_cia_codigo, gs_loc_codigo, f.tdoNd, nd, 1};
-        guardar(c, "transacciones_cxc",
-                filaCxc(f, n, QString(""), p.anticipo, p.anticipo, 0.0, f.fecha), kClaveCxc);
+        GuardarFilaPorClave(c, "transacciones_cxc",
+                            filaCxc(f, n, QString(""), p.anticipo, p.anticipo, 0.0, f.fecha),
+                            kClaveCxc);
         int item = 0;
         for (const Anticipo& a : aplicados) {
             aplicar(c, n, ++item, f.fecha, a.tdo, a.cxc, QVariant(), a.monto);
@@ -264,11 +261,11 @@ void credito(db::Connection& c, const CxcFactura& f)
     if (p.completivo > 0) {
         Documento d = dueno;
         d.item = 2;
-        QVariantHash fila = filaCxc(f, d, "CIN", p.completivo, p.completivo, p.completivo,
-                                    p.venceCompletivo);
-        fila.insert("cxc_dia_pago", p.venceCompletivo.isValid() ? QVariant(p.venceCompletivo.day())
-                                                                : QVariant(0));
-        guardar(c, "transacciones_cxc", fila, kClaveCxc);
+        QVariantHash fila =
+            filaCxc(f, d, "CIN", p.completivo, p.completivo, p.completivo, p.venceCompletivo);
+        fila.insert("cxc_dia_pago",
+                    p.venceCompletivo.isValid() ? QVariant(p.venceCompletivo.day()) : QVariant(0));
+        GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         ultimoItem = 2;
     }
     if (p.inicialNoPagado > 0) {
@@ -279,7 +276,7 @@ void credito(db::Connection& c, const CxcFactura& f)
         fila.insert("cxc_dia_pago", p.venceInicialNoPagado.isValid()
                                         ? QVariant(p.venceInicialNoPagado.day())
                                         : QVariant(0));
-        guardar(c, "transacciones_cxc", fila, kClaveCxc);
+        GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         ultimoItem = 3;
     }
 
@@ -294,11 +291,11 @@ void credito(db::Connection& c, const CxcFactura& f)
         QVariantHash fila = filaCxc(f, d, f.financiada ? CodigoCuota(k, d.item) : QString(""), 0.0,
                                     monto, monto, vence);
         fila.insert(QVariantHash{{"cxc_dia_pago", vence.day()},
-                     {"mon_codigo", f.mon},
-                     {"mon_tasa", f.tasa},
-                     {"cxc_interes", p.interes},
-                     {"cxc_capital", p.capital}});
-        guardar(c, "transacciones_cxc", fila, kClaveCxc);
+                                 {"mon_codigo", f.mon},
+                                 {"mon_tasa", f.tasa},
+                                 {"cxc_interes", p.interes},
+                                 {"cxc_capital", p.capital}});
+        GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         vence = SiguienteVencimiento(vence, f.financiada ? p.diaPago : 0, f.cpaDias);
     }
 }
@@ -311,7 +308,8 @@ QDate SiguienteVencimiento(const QDate& vence, int diaPago, int cpaDias)
     if (cpaDias == 1) return vence.addDays(1);
     const QDate mes = QDate(vence.year(), vence.month(), 1).addMonths(1);
     int dia = diaPago;
-    if (mes.month() == 2) dia = std::min(dia, 28);
+    if (mes.month() == 2)
+        dia = std::min(dia, 28);
     else if (mes.month() == 4 || mes.month() == 6 || mes.month() == 9 || mes.month() == 11)
         dia = std::min(dia, 30);
     return QDate(mes.year(), mes.month(), std::min(dia, 31));

@@ -44,12 +44,12 @@ struct CxcFactura {
     QString mon;
     double tasa = 1;
     double neto = 0;
-    double monto = 0;  // receivable amount
-    bool afectaCxc = false;      // tdo_afecta_cxc "S": a credit invoice
-    bool contadoEnCxc = false;   // tdo_afecta_cxc "N" and PAR_DESGLOZAR_UNM "S"
-    bool financiada = false;     // tdo_afecta_pagares "S"
-    QString tdoIniciales;        // Par_tdo_iniciales
-    QString cob;                 // default collector
+    double monto = 0;           // receivable amount
+    bool afectaCxc = false;     // tdo_afecta_cxc "S": a credit invoice
+    bool contadoEnCxc = false;  // tdo_afecta_cxc "N" and PAR_DESGLOZAR_UNM "S"
+    bool financiada = false;    // tdo_afecta_pagares "S"
+    QString tdoIniciales;       // Par_tdo_iniciales
+    QString cob;                // default collector
     QString tdoNc;
     QString tdoNd;
     int cpaDias = 0;

@@ -13,7 +13,7 @@
 namespace {
 
 class ExistenciasVenta : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
@@ -93,9 +93,10 @@ TEST_P(ExistenciasVenta, Movimientos)
         ejecutar("delete from articulos_almacen");
         prueba::articulo(c(), {.art = "A1"});
         if (!std::isnan(k.antes))
-            ejecutar("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
-                     " art_codigo, ara_existencia) values ('01', '01', '01', 'A1', :e)",
-                     {{"e", k.antes}});
+            ejecutar(
+                "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
+                " art_codigo, ara_existencia) values ('01', '01', '01', 'A1', :e)",
+                {{"e", k.antes}});
         controlar(k.control);
         EXPECT_EQ(mover("A1", k.movimiento, k.cantidad, k.ado), k.error);
         EXPECT_EQ(gb_controlar_existencia_pos, k.control);
@@ -142,8 +143,11 @@ TEST_P(ExistenciasVenta, Ensamblado)
     ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'KIT'");
     for (const auto& [comp, cantidad] : {std::pair{"CA", 2.0}, std::pair{"CB", 3.0}})
         prueba::insertarFila(c(), "articulos_ensamblados",
-                             {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "KIT"},
-                              {"art_codigo_componente", comp}, {"art_cantidad", cantidad}});
+                             {{"cia_codigo", "01"},
+                              {"tpi_codigo", "01"},
+                              {"art_codigo", "KIT"},
+                              {"art_codigo_componente", comp},
+                              {"art_cantidad", cantidad}});
     controlar(true);
     EXPECT_EQ(mover("KIT", "S", 4), "");
     EXPECT_NEAR(fila("CA").existencia, 12, 1e-9);

@@ -10,7 +10,7 @@
 namespace {
 
 class Conduces : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
@@ -21,10 +21,11 @@ protected:
         gs_tdo_codigo_conduces = "CD";
         prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
         prueba::insertarFila(c(), "parametros_fac",
-                             {{"cia_codigo", "01"}, {"par_tdo_codigo_conduces", "CD"},
+                             {{"cia_codigo", "01"},
+                              {"par_tdo_codigo_conduces", "CD"},
                               {"par_controlar_existencia_pos", "S"}});
-        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 50}},
-                               .conversiones = {{"CAJ", 12}}});
+        prueba::articulo(c(),
+                         {.art = "A1", .existencias = {{"01", 50}}, .conversiones = {{"CAJ", 12}}});
         prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 50}}});
         prueba::articulo(c(), {.art = "SRV"});
         ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'SRV'");
@@ -33,13 +34,22 @@ protected:
                const QString& unm = "UND")
     {
         prueba::insertarFila(c(), "conduces",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CD"},
-                              {"con_numero", numero}, {"con_item", item},
-                              {"tdo_codigo_factura", "FC"}, {"fac_numero", 1},
-                              {"con_fecha", QDate(2024, 3, 5)}, {"alm_codigo", "01"},
-                              {"tpi_codigo", "01"}, {"art_codigo", art}, {"unm_codigo", unm},
-                              {"con_cantidad", cantidad}, {"con_estado", "A"},
-                              {"con_ind_iniciado", "N"}, {"con_ind_enviado", "N"},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "CD"},
+                              {"con_numero", numero},
+                              {"con_item", item},
+                              {"tdo_codigo_factura", "FC"},
+                              {"fac_numero", 1},
+                              {"con_fecha", QDate(2024, 3, 5)},
+                              {"alm_codigo", "01"},
+                              {"tpi_codigo", "01"},
+                              {"art_codigo", art},
+                              {"unm_codigo", unm},
+                              {"con_cantidad", cantidad},
+                              {"con_estado", "A"},
+                              {"con_ind_iniciado", "N"},
+                              {"con_ind_enviado", "N"},
                               {"con_ind_entregado", "N"}});
     }
     double existencia(const QString& art)
@@ -156,21 +166,30 @@ TEST_P(Conduces, Etapas)
 {
     linea(9, 1, "A1", 1);
     linea(9, 2, "A2", 1);
-    ejecutar("update conduces set con_ind_iniciado = 'S', con_fecha_iniciado = :f,"
-             " con_hora_iniciado = '08:00:00', usr_iniciado_por = 'LUIS' where con_item = 2",
-             {{"f", QDate(2024, 3, 5)}});
+    ejecutar(
+        "update conduces set con_ind_iniciado = 'S', con_fecha_iniciado = :f,"
+        " con_hora_iniciado = '08:00:00', usr_iniciado_por = 'LUIS' where con_item = 2",
+        {{"f", QDate(2024, 3, 5)}});
     const QDateTime ahora(QDate(2024, 3, 6), QTime(10, 15, 30));
 
-    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = 9, .etapa = EtapaConduce::Enviado,
-                                       .usuario = "ANA", .ahora = ahora, .mtr = "T1"}),
+    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = 9,
+                                       .etapa = EtapaConduce::Enviado,
+                                       .usuario = "ANA",
+                                       .ahora = ahora,
+                                       .mtr = "T1"}),
               2);
-    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = 9, .etapa = EtapaConduce::Enviado,
-                                       .usuario = "PEDRO", .ahora = ahora}),
-              0);
-    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = 9, .etapa = EtapaConduce::Entregado,
-                                       .usuario = "ANA", .ahora = ahora,
-                                       .fechaEntrega = QDate(2024, 3, 7), .horaEntrega = "3:30 pm",
-                                       .entregadoA = "MARIA", .item = 1}),
+    EXPECT_EQ(
+        SellarEtapaConduce(
+            c(), {.numero = 9, .etapa = EtapaConduce::Enviado, .usuario = "PEDRO", .ahora = ahora}),
+        0);
+    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = 9,
+                                       .etapa = EtapaConduce::Entregado,
+                                       .usuario = "ANA",
+                                       .ahora = ahora,
+                                       .fechaEntrega = QDate(2024, 3, 7),
+                                       .horaEntrega = "3:30 pm",
+                                       .entregadoA = "MARIA",
+                                       .item = 1}),
               1);
 
     db::Query q(c());

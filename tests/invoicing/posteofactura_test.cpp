@@ -60,7 +60,7 @@ struct Factura {
 };
 
 class PosteoFactura : public prueba::BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         prueba::BaseDatos::SetUp();
@@ -71,15 +71,17 @@ protected:
         gs_mon_codigo = "RD$";
         gs_tdo_codigo_conduces = "CD";
         prueba::insertarFila(c(), "parametros_fac",
-                             {{"cia_codigo", "01"}, {"par_tdo_iniciales", "in"},
+                             {{"cia_codigo", "01"},
+                              {"par_tdo_iniciales", "in"},
                               {"par_controlar_existencia_pos", "S"},
                               {"par_tdo_codigo_conduces", "CD"}});
-        prueba::insertarFila(c(), "parametros_cxc",
-                             {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"},
-                              {"tdo_nc", "NC"}, {"tdo_nd", "ND"}});
+        prueba::insertarFila(
+            c(), "parametros_cxc",
+            {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}, {"tdo_nc", "NC"}, {"tdo_nd", "ND"}});
         prueba::tipoDocumento(c(), {.tdo = "FF", .tipo = "FT", .entradaSalida = "S"});
-        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S'"
-                 " where tdo_codigo = 'FF'");
+        ejecutar(
+            "update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S'"
+            " where tdo_codigo = 'FF'");
         for (const char* t : {"IN", "NC", "ND", "AN"})
             prueba::tipoDocumento(c(), {.tdo = t, .tipo = "RI", .afectaExistencia = "N"});
         prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
@@ -91,41 +93,54 @@ protected:
         prueba::cliente(c(), "C2");
         ejecutar("update clientes set clt_referencia = 'C1' where clt_codigo = 'C2'");
         prueba::almacen(c(), "02");
-        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 100}, {"02", 100}},
-                               .costo = 10, .conversiones = {{"CAJ", 12}}});
-        prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 100}, {"02", 100}},
-                               .costo = 20});
+        prueba::articulo(c(), {.art = "A1",
+                               .existencias = {{"01", 100}, {"02", 100}},
+                               .costo = 10,
+                               .conversiones = {{"CAJ", 12}}});
+        prueba::articulo(c(),
+                         {.art = "A2", .existencias = {{"01", 100}, {"02", 100}}, .costo = 20});
         // A kit of 2 A1 and 3 A2 that keeps no stock of its own.
         prueba::articulo(c(), {.art = "KIT"});
-        ejecutar("update articulos set art_ind_ensamblado = 'S', art_controla_existencia = 'N'"
-                 " where art_codigo = 'KIT'");
+        ejecutar(
+            "update articulos set art_ind_ensamblado = 'S', art_controla_existencia = 'N'"
+            " where art_codigo = 'KIT'");
         for (const auto& [comp, cantidad] : {std::pair{"A1", 2.0}, std::pair{"A2", 3.0}})
             prueba::insertarFila(c(), "articulos_ensamblados",
-                                 {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
-                                  {"art_codigo", "KIT"}, {"art_codigo_componente", comp},
+                                 {{"cia_codigo", "01"},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", "KIT"},
+                                  {"art_codigo_componente", comp},
                                   {"art_cantidad", cantidad}});
     }
 
     void factura(const Factura& f)
     {
-        QVariantHash h{{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
-                       {"fac_codigo", f.fac}, {"fac_fecha", f.fecha}, {"clt_codigo", f.clt},
-                       {"cpa_codigo", f.cpa}, {"fac_neto", f.neto}, {"fac_subtotal", f.neto},
-                       {"fac_costo", 0.0}, {"fac_estado", f.estado}, {"mon_codigo", "RD$"},
-                       {"mon_tasa", 1.0}, {"caj_codigo", "01"}, {"ven_codigo", "V1"}};
+        QVariantHash h{{"cia_codigo", "01"},  {"loc_codigo", "01"},     {"tdo_codigo", f.tdo},
+                       {"fac_codigo", f.fac}, {"fac_fecha", f.fecha},   {"clt_codigo", f.clt},
+                       {"cpa_codigo", f.cpa}, {"fac_neto", f.neto},     {"fac_subtotal", f.neto},
+                       {"fac_costo", 0.0},    {"fac_estado", f.estado}, {"mon_codigo", "RD$"},
+                       {"mon_tasa", 1.0},     {"caj_codigo", "01"},     {"ven_codigo", "V1"}};
         double costo = 0;
         int item = 0;
         for (const LineaFac& l : f.lineas) {
             ++item;
             costo += l.cantidad * l.costo;
-            prueba::insertarFila(
-                c(), "facturas_detalle",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
-                 {"fac_codigo", f.fac}, {"dfa_item", item}, {"dfa_fecha", f.fecha},
-                 {"alm_codigo", l.alm}, {"tpi_codigo", "01"}, {"art_codigo", l.art},
-                 {"unm_codigo", l.unm}, {"dfa_cantidad", l.cantidad},
-                 {"dfa_costo_unitario", l.costo}, {"dfa_costo_total", l.cantidad * l.costo},
-                 {"art_despacho_conduce", l.despacho}, {"dfa_estado", f.estado}});
+            prueba::insertarFila(c(), "facturas_detalle",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"dfa_item", item},
+                                  {"dfa_fecha", f.fecha},
+                                  {"alm_codigo", l.alm},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", l.art},
+                                  {"unm_codigo", l.unm},
+                                  {"dfa_cantidad", l.cantidad},
+                                  {"dfa_costo_unitario", l.costo},
+                                  {"dfa_costo_total", l.cantidad * l.costo},
+                                  {"art_despacho_conduce", l.despacho},
+                                  {"dfa_estado", f.estado}});
         }
         h.insert("fac_costo", costo);
         for (auto it = f.encabezado.begin(); it != f.encabezado.end(); ++it)
@@ -133,34 +148,57 @@ protected:
         prueba::insertarFila(c(), "facturas", h);
         for (int k = 1; k <= 2; ++k)
             prueba::insertarFila(c(), "facturas_detalle_contable",
-                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
-                                  {"fac_codigo", f.fac}, {"tdc_item", k}, {"tdc_estado", "P"}});
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"tdc_item", k},
+                                  {"tdc_estado", "P"}});
         if (f.plan) {
             const Plan& p = *f.plan;
-            prueba::insertarFila(
-                c(), "facturas_desglose",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
-                 {"fac_codigo", f.fac}, {"cxc_tdo_codigo", p.cxcTdo}, {"cxc_codigo", p.cxc},
-                 {"fac_anticipo", p.anticipo}, {"fac_inicial", p.inicial},
-                 {"fac_inicial_no_pagado", p.noPagado},
-                 {"fac_vence_inicial_npag", p.venceNoPagado},
-                 {"fac_completivo_inicial", p.completivo},
-                 {"fac_vence_completivo", p.venceCompletivo}, {"fac_restante", p.restante},
-                 {"fac_cuotas", p.cuotas}, {"fac_monto_cuotas", p.montoCuotas},
-                 {"fac_vence_pcuota", p.primeraCuota}, {"fac_dia_pago", p.diaPago},
-                 {"fac_neto", f.neto}, {"des_estado", "A"}});
+            prueba::insertarFila(c(), "facturas_desglose",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"cxc_tdo_codigo", p.cxcTdo},
+                                  {"cxc_codigo", p.cxc},
+                                  {"fac_anticipo", p.anticipo},
+                                  {"fac_inicial", p.inicial},
+                                  {"fac_inicial_no_pagado", p.noPagado},
+                                  {"fac_vence_inicial_npag", p.venceNoPagado},
+                                  {"fac_completivo_inicial", p.completivo},
+                                  {"fac_vence_completivo", p.venceCompletivo},
+                                  {"fac_restante", p.restante},
+                                  {"fac_cuotas", p.cuotas},
+                                  {"fac_monto_cuotas", p.montoCuotas},
+                                  {"fac_vence_pcuota", p.primeraCuota},
+                                  {"fac_dia_pago", p.diaPago},
+                                  {"fac_neto", f.neto},
+                                  {"des_estado", "A"}});
         }
         for (const Anticipo& a : f.anticipos) {
             prueba::insertarFila(c(), "transacciones_cxc",
-                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AN"},
-                                  {"cxc_codigo", a.numero}, {"cxc_item", 1}, {"clt_codigo", f.clt},
-                                  {"cxc_monto_original", a.monto}, {"cxc_monto_pagado", 0.0},
-                                  {"cxc_balance", a.monto}, {"cxc_estado", "A"}});
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", "AN"},
+                                  {"cxc_codigo", a.numero},
+                                  {"cxc_item", 1},
+                                  {"clt_codigo", f.clt},
+                                  {"cxc_monto_original", a.monto},
+                                  {"cxc_monto_pagado", 0.0},
+                                  {"cxc_balance", a.monto},
+                                  {"cxc_estado", "A"}});
             prueba::insertarFila(c(), "anticipo_aplicado",
-                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AN"},
-                                  {"cxc_codigo", a.numero}, {"tdo_codigo_referencia", f.tdo},
-                                  {"cxc_codigo_referencia", f.fac}, {"ana_estado", "P"},
-                                  {"clt_codigo", f.clt}, {"ana_monto", a.monto}});
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", "AN"},
+                                  {"cxc_codigo", a.numero},
+                                  {"tdo_codigo_referencia", f.tdo},
+                                  {"cxc_codigo_referencia", f.fac},
+                                  {"ana_estado", "P"},
+                                  {"clt_codigo", f.clt},
+                                  {"ana_monto", a.monto}});
         }
     }
 
@@ -255,7 +293,13 @@ TEST_P(PosteoFactura, ClasesDeFactura)
         double a2 = 100;
     };
     const QList<Caso> casos = {
-        {"contado", {.lineas = {{.cantidad = 3}, {.art = "A2", .cantidad = 2}}}, "N", {}, 0, 97, 98},
+        {"contado",
+         {.lineas = {{.cantidad = 3}, {.art = "A2", .cantidad = 2}}},
+         "N",
+         {},
+         0,
+         97,
+         98},
         {"contado con cobro en cxc y anticipo",
          {.neto = 500, .anticipos = {{5, 120}}},
          "S",
@@ -271,19 +315,34 @@ TEST_P(PosteoFactura, ClasesDeFactura)
          1000,
          99},
         {"credito financiado",
-         {.tdo = "FF", .fac = 3,
-          .plan = Plan{.cxcTdo = "IN", .cxc = 9, .inicial = 200, .noPagado = 30,
-                       .venceNoPagado = QDate(2024, 1, 25), .completivo = 50,
-                       .venceCompletivo = QDate(2024, 1, 30), .restante = 720, .cuotas = 12,
-                       .montoCuotas = 60, .primeraCuota = QDate(2024, 2, 5), .diaPago = 5}},
+         {.tdo = "FF",
+          .fac = 3,
+          .plan = Plan{.cxcTdo = "IN",
+                       .cxc = 9,
+                       .inicial = 200,
+                       .noPagado = 30,
+                       .venceNoPagado = QDate(2024, 1, 25),
+                       .completivo = 50,
+                       .venceCompletivo = QDate(2024, 1, 30),
+                       .restante = 720,
+                       .cuotas = 12,
+                       .montoCuotas = 60,
+                       .primeraCuota = QDate(2024, 2, 5),
+                       .diaPago = 5}},
          "N",
          financiada,
          720,
          99},
         {"credito con anticipo",
-         {.tdo = "FF", .fac = 4, .neto = 1000,
-          .plan = Plan{.anticipo = 100, .restante = 900, .cuotas = 3, .montoCuotas = 300,
-                       .primeraCuota = QDate(2024, 2, 15), .diaPago = 15},
+         {.tdo = "FF",
+          .fac = 4,
+          .neto = 1000,
+          .plan = Plan{.anticipo = 100,
+                       .restante = 900,
+                       .cuotas = 3,
+                       .montoCuotas = 300,
+                       .primeraCuota = QDate(2024, 2, 15),
+                       .diaPago = 15},
           .anticipos = {{6, 100}}},
          "N",
          {"01/01 AN-6-1 '' C1 0/100/0 - d-", "01/01 FF-4-1 'INI' C1 100/100/0 2024-01-15 d15",
@@ -302,26 +361,42 @@ TEST_P(PosteoFactura, ClasesDeFactura)
          250,
          99},
         {"desde un conduce",
-         {.fac = 6, .lineas = {{.cantidad = 4}},
+         {.fac = 6,
+          .lineas = {{.cantidad = 4}},
           .encabezado = {{"tdo_codigo_referencia", "CD"}, {"fac_codigo_referencia", 8}}},
-         "N", {}, 0, 100},
+         "N",
+         {},
+         0,
+         100},
         {"desde una cotizacion",
-         {.fac = 7, .lineas = {{.cantidad = 4}},
+         {.fac = 7,
+          .lineas = {{.cantidad = 4}},
           .encabezado = {{"tdo_codigo_referencia", "CT"}, {"fac_codigo_referencia", 8}}},
-         "N", {}, 0, 96},
-        {"articulo ensamblado", {.fac = 9, .lineas = {{.art = "KIT", .cantidad = 2}}},
-         "N", {}, 0, 96, 94},
+         "N",
+         {},
+         0,
+         96},
+        {"articulo ensamblado",
+         {.fac = 9, .lineas = {{.art = "KIT", .cantidad = 2}}},
+         "N",
+         {},
+         0,
+         96,
+         94},
         {"en cajas y en otro almacen",
          {.fac = 8, .lineas = {{.cantidad = 2, .unm = "CAJ"}, {.art = "A2", .alm = "02"}}},
-         "N", {}, 0, 76, 100},
+         "N",
+         {},
+         0,
+         76,
+         100},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         db::Transaction t(c());
         ejecutar("update parametros_fac set par_desglozar_unm = :d", {{"d", k.desglozar}});
         factura(k.factura);
-        ASSERT_EQ(prueba::rechazo(
-                      [&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
                   "");
         QStringList filas = cxc();
         EXPECT_EQ(filas, k.filas);
@@ -372,7 +447,8 @@ TEST_P(PosteoFactura, ModosDeEntrega)
 // What the stock exit records: base units and quantities, the line's cost, the header's cost.
 TEST_P(PosteoFactura, TransaccionInventario)
 {
-    factura({.lineas = {{.cantidad = 3, .unm = "CAJ", .costo = 120}, {.art = "A2", .alm = "02", .costo = 20}}});
+    factura({.lineas = {{.cantidad = 3, .unm = "CAJ", .costo = 120},
+                        {.art = "A2", .alm = "02", .costo = 20}}});
     ASSERT_EQ(postear("FC", 1), "");
     db::Query h(c());
     h.sql("select * from transacciones_inv where tdo_codigo = 'FC' and tri_codigo = 1").open();
@@ -411,21 +487,26 @@ TEST_P(PosteoFactura, RechazosNoDejanNada)
         {"anulada", {.fac = 2, .estado = "R"}, kNoSePuedeActualizar},
         {"sin lineas", {.fac = 3, .lineas = {}}, kNoSePuedeActualizar},
         {"condicion inexistente", {.fac = 4, .cpa = "90"}, kCondicionNoEncontrada},
-        {"comprobante inexistente", {.fac = 5, .encabezado = {{"ncf_codigo", "B0100000001"}}},
+        {"comprobante inexistente",
+         {.fac = 5, .encabezado = {{"ncf_codigo", "B0100000001"}}},
          kComprobanteNoEncontrado},
-        {"articulo fuera del maestro", {.fac = 6, .lineas = {{.cantidad = 2}, {.art = "BORRADO"}}},
+        {"articulo fuera del maestro",
+         {.fac = 6, .lineas = {{.cantidad = 2}, {.art = "BORRADO"}}},
          "Articulo no encontrado en el maestro: 'BORRADO'"},
-        {"unidad sin conversion", {.fac = 7, .lineas = {{.art = "A2"}, {.unm = "PAQ"}}},
+        {"unidad sin conversion",
+         {.fac = 7, .lineas = {{.art = "A2"}, {.unm = "PAQ"}}},
          kConversionesNoDefinidas},
         {"existencia insuficiente en la ultima linea",
          {.fac = 8, .lineas = {{.cantidad = 5}, {.art = "A2", .cantidad = 101}}},
          "La cantidad es mayor que la existencia para el artículo: 'A2'"},
         {"inicial sin documento tras mover existencia",
-         {.tdo = "FF", .fac = 9,
+         {.tdo = "FF",
+          .fac = 9,
           .plan = Plan{.inicial = 100, .restante = 900, .cuotas = 1, .montoCuotas = 900}},
          kFaltaInicial},
         {"anticipo sin documento aplicado",
-         {.tdo = "FF", .fac = 10,
+         {.tdo = "FF",
+          .fac = 10,
           .plan = Plan{.anticipo = 100, .restante = 900, .cuotas = 1, .montoCuotas = 900}},
          kSinAnticipos},
     };
@@ -435,9 +516,9 @@ TEST_P(PosteoFactura, RechazosNoDejanNada)
         const auto antes = prueba::fotoDatos(c());
         {
             db::Transaction t(c());
-            EXPECT_EQ(prueba::rechazo(
-                          [&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
-                      k.error);
+            EXPECT_EQ(
+                prueba::rechazo([&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
+                k.error);
         }
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
     };
@@ -466,14 +547,14 @@ TEST_P(PosteoFactura, SoloUnaVez)
 TEST_P(PosteoFactura, DuenoDeLaCuenta)
 {
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
-    ejecutar("update localidades set cia_codigo_externa = '02', loc_codigo_externa = 'EX',"
-             " clt_codigo_externo = 'CX' where loc_codigo = '01'");
-    prueba::insertarFila(c(), "comprobantes_fiscales",
-                         {{"cia_codigo", "01"}, {"ncf_codigo", "B0100000001"},
-                          {"ncf_ind_credito_fiscal", "s"}});
+    ejecutar(
+        "update localidades set cia_codigo_externa = '02', loc_codigo_externa = 'EX',"
+        " clt_codigo_externo = 'CX' where loc_codigo = '01'");
+    prueba::insertarFila(
+        c(), "comprobantes_fiscales",
+        {{"cia_codigo", "01"}, {"ncf_codigo", "B0100000001"}, {"ncf_ind_credito_fiscal", "s"}});
     factura({.tdo = "FR", .fac = 1, .neto = 300});
-    factura({.tdo = "FR", .fac = 2, .neto = 400,
-             .encabezado = {{"ncf_codigo", "B0100000001"}}});
+    factura({.tdo = "FR", .fac = 2, .neto = 400, .encabezado = {{"ncf_codigo", "B0100000001"}}});
     ASSERT_EQ(postear("FR", 1), "");
     EXPECT_TRUE(gb_ind_tres_d);
     EXPECT_EQ(gs_cia_codigo_externa, "02");
@@ -490,18 +571,22 @@ TEST_P(PosteoFactura, DuenoDeLaCuenta)
 // application the sale came from.
 TEST_P(PosteoFactura, ProyectosYSolicitud)
 {
-    ejecutar("create table projecto (codigo_compania varchar(4), codigo_proyecto integer,"
-             " codigo_status_projecto integer, fecha_fin date, fecha_fin_estimada date,"
-             " hora_fin varchar(5), hora_fin_estimada varchar(5))");
-    ejecutar("create table projecto_fase (codigo_compania varchar(4), codigo_localidad varchar(4),"
-             " codigo_projecto integer, codigo_status_fase integer, fecha_fin date,"
-             " fecha_fin_estimada date, hora_fin varchar(5), hora_fin_estimada varchar(5))");
+    ejecutar(
+        "create table projecto (codigo_compania varchar(4), codigo_proyecto integer,"
+        " codigo_status_projecto integer, fecha_fin date, fecha_fin_estimada date,"
+        " hora_fin varchar(5), hora_fin_estimada varchar(5))");
+    ejecutar(
+        "create table projecto_fase (codigo_compania varchar(4), codigo_localidad varchar(4),"
+        " codigo_projecto integer, codigo_status_fase integer, fecha_fin date,"
+        " fecha_fin_estimada date, hora_fin varchar(5), hora_fin_estimada varchar(5))");
     for (int p : {12, 13, 15})
-        ejecutar("insert into projecto (codigo_compania, codigo_proyecto, codigo_status_projecto)"
-                 " values ('01', :p, 1)",
-                 {{"p", p}});
-    ejecutar("insert into projecto_fase (codigo_compania, codigo_localidad, codigo_projecto,"
-             " codigo_status_fase) values ('01', '01', 12, 2)");
+        ejecutar(
+            "insert into projecto (codigo_compania, codigo_proyecto, codigo_status_projecto)"
+            " values ('01', :p, 1)",
+            {{"p", p}});
+    ejecutar(
+        "insert into projecto_fase (codigo_compania, codigo_localidad, codigo_projecto,"
+        " codigo_status_fase) values ('01', '01', 12, 2)");
     prueba::insertarFila(c(), "solicitud_credito",
                          {{"cia_codigo", "01"}, {"clt_codigo", "77"}, {"clt_estado", "P"}});
     factura({.encabezado = {{"fac_orden", "12\n \n15\nX"}, {"numero_solicitud_credito", "77"}}});
@@ -521,7 +606,8 @@ TEST_P(PosteoFactura, OchoConexiones)
     for (int n = 0; n < kConexiones * kFacturasPorConexion; ++n) {
         const LineaFac a{.art = "A1", .cantidad = 2};
         const LineaFac b{.art = "A2", .cantidad = 1};
-        factura({.tdo = "FR", .fac = n + 1,
+        factura({.tdo = "FR",
+                 .fac = n + 1,
                  .lineas = n % 2 ? QList<LineaFac>{a, b} : QList<LineaFac>{b, a}});
     }
     const db::ConnectionParams params = c().params();
