@@ -542,6 +542,16 @@ TEST_P(PosteoFactura, SoloUnaVez)
     EXPECT_NEAR(balance("C1"), 1000, 1e-9);
 }
 
+// A customer missing from the master is reported and the posting goes on under the code the
+// invoice carries.
+TEST_P(PosteoFactura, ClienteInexistenteSeAvisa)
+{
+    factura({.tdo = "FR", .clt = "NOEXISTE", .neto = 80});
+    ASSERT_EQ(postear("FR", 1), "");
+    EXPECT_EQ((*mensajes)->texts(), QStringList({kClienteNoEncontrado}));
+    EXPECT_EQ(cxc(), QStringList({"01/01 FR-1-1 '' NOEXISTE 0/80/80 2024-02-14 d14"}));
+}
+
 // The receivables of a location financed by another company go to that owner, unless the
 // fiscal receipt gives fiscal credit; the working context keeps the owner afterwards.
 TEST_P(PosteoFactura, DuenoDeLaCuenta)
