@@ -439,11 +439,10 @@ void CargarNombreEquipo()
     gs_nombre_equipo = sys::workstationName();
 }
 
-void CargarCodigosExternos(const QString& loc_codigo)
+CodigosExternos LeerCodigosExternos(db::Connection& c, const QString& loc_codigo, bool tresD)
 {
-    db::Query q(conexion());
-    q.sql("select cia_codigo, loc_codigo,")
-        .sql("       coalesce(cia_codigo_externa, '') as cia_codigo_externa,")
+    db::Query q(c);
+    q.sql("select coalesce(cia_codigo_externa, '') as cia_codigo_externa,")
         .sql("       coalesce(loc_codigo_externa, '') as loc_codigo_externa,")
         .sql("       coalesce(clt_codigo_externo, '') as clt_codigo_externo")
         .sql("  from localidades where cia_codigo = :cia")
@@ -451,19 +450,28 @@ void CargarCodigosExternos(const QString& loc_codigo)
         .bind("cia", gs_cia_codigo)
         .bind("loc", loc_codigo)
         .open();
-    gs_cia_codigo_externa.clear();
-    gs_loc_codigo_externa.clear();
-    gs_clt_codigo_externo.clear();
+    CodigosExternos r;
+    r.tresD = tresD;
     if (!q.isEmpty()) {
-        gs_cia_codigo_externa = q.str("cia_codigo_externa");
-        gs_loc_codigo_externa = q.str("loc_codigo_externa");
-        gs_clt_codigo_externo = q.str("clt_codigo_externo");
+        r.cia = q.str("cia_codigo_externa");
+        r.loc = q.str("loc_codigo_externa");
+        r.clt = q.str("clt_codigo_externo");
     }
-    if (gs_cia_codigo_externa.trimmed().isEmpty()) gs_cia_codigo_externa = gs_cia_codigo;
-    if (gs_loc_codigo_externa.trimmed().isEmpty()) {
-        gs_loc_codigo_externa = gs_loc_codigo;
-        gb_ind_tres_d = false;
+    if (r.cia.trimmed().isEmpty()) r.cia = gs_cia_codigo;
+    if (r.loc.trimmed().isEmpty()) {
+        r.loc = gs_loc_codigo;
+        r.tresD = false;
     }
+    return r;
+}
+
+void CargarCodigosExternos(const QString& loc_codigo)
+{
+    const CodigosExternos e = LeerCodigosExternos(conexion(), loc_codigo, gb_ind_tres_d);
+    gs_cia_codigo_externa = e.cia;
+    gs_loc_codigo_externa = e.loc;
+    gs_clt_codigo_externo = e.clt;
+    gb_ind_tres_d = e.tresD;
 }
 
 // ---------------------------------------------------------------- selection lists

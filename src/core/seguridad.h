@@ -142,6 +142,16 @@ void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& us
 void CargarNombreEquipo();
 // External company, location and customer of the location (financing through a third company).
 void CargarCodigosExternos(const QString& loc_codigo);
+// The same read on the given connection, without touching the working context: a blank external
+// company gives the working company; a blank external location gives the working location and
+// clears tresD (the location names no external owner).
+struct CodigosExternos {
+    QString cia;
+    QString loc;
+    QString clt;
+    bool tresD = false;
+};
+CodigosExternos LeerCodigosExternos(db::Connection& c, const QString& loc_codigo, bool tresD);
 
 // ---- What the selection dialogs offer ----
 

@@ -184,3 +184,106 @@ std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art
     if (q.isEmpty()) return std::nullopt;
     return q.row();
 }
+
+// ---------------------------------------------------------------- sales postings
+
+bool ControlaExistenciaVentas(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_controlar_existencia_pos from parametros_fac where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return !q.isEmpty() && q.str("par_controlar_existencia_pos").trimmed().toUpper() == "S";
+}
+
+namespace {
+
+int moverFilaVenta(db::Connection& c, const QString& art, const QString& alm, double cambio)
+{
+    db::Query q(c);
+    // Every right-hand side sees the row as it was before this statement.
+    q.sql("update articulos_almacen")
+        .sql("   set ara_existencia = coalesce(ara_existencia, 0) + :cambio,")
+        .sql("       ara_fecha_fin_existencia = case")
+        .sql("         when coalesce(ara_existencia, 0) + :cambio <= :tolerancia then :hoy")
+        .sql("         else ara_fecha_fin_existencia end,")
+        .sql("       ara_backorder = case when ara_backorder > 0 then ara_backorder else 0 end")
+        .sql(kWhereFila)
+        .bind("cambio", cambio)
+        .bind("tolerancia", kToleranciaCantidad)
+        .bind("hoy", QDate::currentDate());
+    bindFila(q, gs_cia_codigo, alm, gs_tpi_codigo, art);
+    return q.exec();
+}
+
+void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QString& art,
+                        double cantidad)
+{
+    const double cambio = (m.movimiento == "E" ? 1 : -1) * cantidad;
+    if (moverFilaVenta(c, art, m.alm, cambio) == 0) {
+        if (!m.ado || m.controlar)
+            throw ErrorMovimiento("Artículo: '" + art + "'" + " no encontrado en el almacén: " +
+                                  "'" + m.alm + "'");
+        crearFilaSiFalta(c, "articulos_almacen", gs_cia_codigo, m.alm, gs_tpi_codigo, art, 0);
+        moverFilaVenta(c, art, m.alm, cambio);
+    }
+    if (!m.controlar) return;
+    MovimientoExistencia fila;
+    fila.cia = gs_cia_codigo;
+    fila.alm = m.alm;
+    fila.tpi = gs_tpi_codigo;
+    fila.art = art;
+    // What the movement left, read from the row this transaction now holds locked. An exit
+    // ("S") and any other movement that goes below zero have their own wording.
+    if (existencia(c, "articulos_almacen", fila) < -kToleranciaCantidad)
+        throw ErrorMovimiento(
+            (m.movimiento == "S"
+                 ? QString("La cantidad es mayor que la existencia para el artículo: '")
+                 : QString("La cantidad es mayor que la existencia para el articulo: '")) +
+            art + "'");
+}
+
+}  // namespace
+
+void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m)
+{
+    const QString art = m.art.trimmed();
+    db::Query a(c);
+    a.sql("select art_ind_ensamblado from articulos")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("art", art)
+        .open();
+    if (a.isEmpty()) throw ErrorMovimiento("Articulo no encontrado en el maestro: '" + art + "'");
+    if (a.str("art_ind_ensamblado").trimmed().toUpper() != "S") {
+        moverArticuloVenta(c, m, art, m.cantidad);
+        return;
+    }
+    db::Query q(c);
+    q.sql("select art_codigo_componente, coalesce(art_cantidad, 0) as art_cantidad")
+        .sql("  from articulos_ensamblados")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .sql(" order by art_codigo_componente")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("art", art)
+        .open();
+    if (q.isEmpty()) throw ErrorMovimiento("El Articulo no tiene componentes: '" + art + "'");
+    for (const db::Row& r : q.rows())
+        moverArticuloVenta(c, m, r.str("art_codigo_componente"),
+                           m.cantidad * r.dbl("art_cantidad"));
+}
+
+void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,
+                                  const QString& art_codigo, const QString& movimiento, bool ado,
+                                  double cantidad)
+{
+    gb_controlar_existencia_pos = ControlaExistenciaVentas(c);
+    MoverExistenciaVenta(c, {.alm = alm_codigo.trimmed(),
+                             .art = art_codigo,
+                             .movimiento = movimiento,
+                             .ado = ado,
+                             .cantidad = cantidad,
+                             .controlar = gb_controlar_existencia_pos});
+}

@@ -76,6 +76,40 @@ void LiberarTransito(db::Connection& c, const QString& cia, const QString& alm,
 void FijarCosto(db::Connection& c, const QString& cia, const QString& alm, const QString& tpi,
                 const QString& art, double costo, bool soloCrear);
 
+// ---- Sales postings (invoices, returns, delivery notes, pro-formas) ----
+
+// Whether the working company controls stock on sales (parametros_fac.par_controlar_existencia_pos
+// "S"); false when the company has no invoicing parameters.
+bool ControlaExistenciaVentas(db::Connection& c);
+
+// How a sales posting moves one article: the movement code ("E" entry, anything else an exit),
+// the quantity in base units, and the layer its writes are meant for (ado: the invoice posting,
+// which creates a missing stock row when stock is not controlled; otherwise a missing row is
+// refused). With controlar, a movement that would leave the stock below zero is refused.
+struct MovimientoVenta {
+    QString alm;
+    QString art;
+    QString movimiento;
+    bool ado = true;
+    double cantidad = 0;
+    bool controlar = false;
+};
+
+// Moves the stock of the article (working company and inventory type) in the warehouse, or of
+// each component of an assembled article (quantity x art_cantidad; the assembled article's own
+// row is left alone). The stock change is an increment worked out by the database; a stock left
+// at zero or below stamps ara_fecha_fin_existencia with today's date and a back-order that is
+// not above zero becomes 0. Refusals throw ErrorMovimiento with the message for the user; rows
+// moved before the refusal stay inside the caller's transaction, which the caller rolls back.
+// No transaction of its own.
+void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m);
+
+// The same, reading the company's stock control first into gb_controlar_existencia_pos: the
+// routine the sales screens call, once per line, inside their own transaction.
+void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,
+                                  const QString& art_codigo, const QString& movimiento, bool ado,
+                                  double cantidad);
+
 // The stock row of the article in the warehouse, for the working company and inventory type;
 // none when the article has no row there.
 std::optional<db::Row> LeerArticuloAlmacen(db::Connection& c, const QString& art_codigo,

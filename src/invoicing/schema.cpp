@@ -3,10 +3,14 @@
 
 void EsquemaDevoluciones(schema::Registro& r);
 void EsquemaFacturas(schema::Registro& r);
+void EsquemaConduces(schema::Registro& r);
+void EsquemaContableFacturas(schema::Registro& r);
 
 void quimbo_schema_invoicing(schema::Registro& r)
 {
     EsquemaDevoluciones(r);
+    EsquemaConduces(r);
+    EsquemaContableFacturas(r);
 
     // Invoice header, one row per invoice; the number comes from the location's counter of the
     // document type.

@@ -1,6 +1,8 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaAplicacionesCxc(schema::Registro& r);
+
 void quimbo_schema_receivables(schema::Registro& r)
 {
     // Receivable document, one row per document and instalment (cxc_item).
@@ -59,4 +61,6 @@ void quimbo_schema_receivables(schema::Registro& r)
         .col("hasta_dias", "integer")
         .col("codigo", "varchar(4)")
         .pk({"cia_codigo", "dias"});
+
+    EsquemaAplicacionesCxc(r);
 }

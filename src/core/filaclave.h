@@ -1,0 +1,16 @@
+#pragma once
+
+// Keyed row writes of the postings: the row named by its full key takes the values when it
+// exists and is inserted otherwise, in one statement, so a repeated posting overwrites its own
+// rows instead of failing on them.
+
+#include <QStringList>
+#include <QVariantHash>
+
+namespace db {
+class Connection;
+}
+
+// valores holds every column written, the key columns (clave) among them.
+void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariantHash& valores,
+                         const QStringList& clave);

@@ -1,0 +1,150 @@
+#include "invoicing/conduces_reglas.h"
+
+#include "core/filaclave.h"
+#include "core/globals.h"
+#include "inventory/articulos_reglas.h"
+#include "inventory/motorexistencias.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QString mayus(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
+
+}  // namespace
+
+ModoConduces LeerModoConduces(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_conduce_informativo, par_sf_conduce from parametros_fac")
+        .sql(" where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    if (q.isEmpty()) return {};
+    return {.informativo = mayus(q.str("par_conduce_informativo")) == "S",
+            .alFacturar = mayus(q.str("par_sf_conduce")) == "S"};
+}
+
+int AfectaInventario(db::Connection& c, qint64 con_numero)
+{
+    if (!LeerModoConduces(c).notasMuevenExistencia()) return 0;
+    const QString tdo = gs_tdo_codigo_conduces.trimmed();
+    db::Query q(c);
+    q.sql("select con.con_item, con.con_fecha, con.alm_codigo, con.art_codigo, con.unm_codigo,")
+        .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base")
+        .sql("  from conduces con")
+        .sql("  join articulos art on art.cia_codigo = con.cia_codigo")
+        .sql("   and art.tpi_codigo = con.tpi_codigo and art.art_codigo = con.art_codigo")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = con.cia_codigo")
+        .sql("   and tdo.tdo_codigo = con.tdo_codigo")
+        .sql(" where con.cia_codigo = :cia and con.loc_codigo = :loc and con.tdo_codigo = :tdo")
+        .sql("   and con.con_numero = :num and upper(art.art_controla_existencia) = 'S'")
+        .sql("   and upper(tdo.tdo_afecta_existencia) = 'S'")
+        .sql(" order by con.art_codigo, con.con_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("num", con_numero)
+        .open();
+    if (q.isEmpty()) return 0;
+
+    const db::Row primera = q.rows().first();
+    GuardarFilaPorClave(c, "transacciones_inv",
+                        {{"cia_codigo", gs_cia_codigo},
+                         {"loc_codigo", gs_loc_codigo},
+                         {"tdo_codigo", tdo},
+                         {"tri_codigo", con_numero},
+                         {"tri_fecha", primera.value("con_fecha")},
+                         {"alm_codigo", primera.value("alm_codigo")},
+                         {"tri_costo_bruto", 0.0},
+                         {"tri_costo_neto", 0.0},
+                         {"tri_estado", "A"}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+
+    int item = 0;
+    for (const db::Row& r : q.rows()) {
+        // The stock is kept in base units, whatever unit the note line was written in.
+        const QString unmBase = r.str("unm_base").trimmed();
+        const QString unm = r.str("unm_codigo").trimmed();
+        double factor = 1;
+        if (!unm.isEmpty() && !unmBase.isEmpty()) {
+            factor = FactorConversion(c, unm, unmBase);
+            if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
+        }
+        const double cantidad = r.dbl("con_cantidad") * factor;
+        ++item;
+        GuardarFilaPorClave(c, "transacciones_inv_detalle",
+                            {{"cia_codigo", gs_cia_codigo},
+                             {"loc_codigo", gs_loc_codigo},
+                             {"tdo_codigo", tdo},
+                             {"tri_codigo", con_numero},
+                             {"dti_item", item},
+                             {"dti_fecha", r.value("con_fecha")},
+                             {"alm_codigo", r.value("alm_codigo")},
+                             {"tpi_codigo", gs_tpi_codigo},
+                             {"art_codigo", r.value("art_codigo")},
+                             {"unm_codigo", unmBase.isEmpty() ? unm : unmBase},
+                             {"dti_cantidad", cantidad},
+                             {"dti_costo_unitario", 0.0},
+                             {"dti_costo_total", 0.0},
+                             {"dti_costo_neto", 0.0},
+                             {"dti_monto_descuento", 0.0},
+                             {"dti_monto_itbis", 0.0},
+                             {"dti_estado", "A"}},
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+        ActualizarExistenciaArticulo(c, r.str("alm_codigo"), r.str("art_codigo"), "S", false,
+                                     cantidad);
+    }
+    return item;
+}
+
+int SellarEtapaConduce(db::Connection& c, const SelloConduce& s)
+{
+    static const char* const kEtapas[] = {"iniciado", "enviado", "entregado"};
+    static const char* const kUsuarios[] = {"usr_iniciado_por", "usr_enviado_por",
+                                            "usr_entregado_por"};
+    const int etapa = static_cast<int>(s.etapa) - 1;
+    const QString propia = QString("con_ind_") + kEtapas[etapa];
+
+    auto filtrar = [&](db::Query& q) {
+        q.sql(" where cia_codigo = :cia and loc_codigo = :loc and con_numero = :num")
+            .sql("   and coalesce(" + propia + ", 'N') <> 'S'")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("num", s.numero);
+        if (s.item > 0) q.sql("   and con_item = :item").bind("item", s.item);
+    };
+
+    // Earlier stages first: the lines are still picked by their own stage being "N".
+    for (int k = 0; k < etapa; ++k) {
+        const QString ind = QString("con_ind_") + kEtapas[k];
+        db::Query q(c);
+        q.sql("update conduces set " + ind + " = 'S',")
+            .sql("       con_fecha_" + QString(kEtapas[k]) + " = :fecha,")
+            .sql("       con_hora_" + QString(kEtapas[k]) + " = :hora,")
+            .sql("       " + QString(kUsuarios[k]) + " = :usr");
+        filtrar(q);
+        q.sql("   and coalesce(" + ind + ", 'N') <> 'S'")
+            .bind("fecha", s.ahora.date())
+            .bind("hora", s.ahora.time().toString("hh:mm:ss"))
+            .bind("usr", s.usuario)
+            .exec();
+    }
+
+    const bool entrega = s.etapa == EtapaConduce::Entregado;
+    db::Query q(c);
+    q.sql("update conduces set " + propia + " = 'S',")
+        .sql("       con_fecha_" + QString(kEtapas[etapa]) + " = :fecha,")
+        .sql("       con_hora_" + QString(kEtapas[etapa]) + " = :hora,")
+        .sql("       " + QString(kUsuarios[etapa]) + " = :usr");
+    if (entrega) q.sql("     , con_entregado_a = :a").bind("a", s.entregadoA);
+    if (!s.mtr.trimmed().isEmpty()) q.sql("     , mtr_codigo = :mtr").bind("mtr", s.mtr.trimmed());
+    if (!s.cho.trimmed().isEmpty()) q.sql("     , cho_codigo = :cho").bind("cho", s.cho.trimmed());
+    filtrar(q);
+    q.bind("fecha", entrega ? QVariant(s.fechaEntrega) : QVariant(s.ahora.date()))
+        .bind("hora", entrega ? s.horaEntrega : s.ahora.time().toString("hh:mm:ss"))
+        .bind("usr", s.usuario);
+    return q.exec();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Delivery notes ("conduces"): the stock they issue and the dispatch stages of their lines. A
+// note is written under the company's delivery-note type (gs_tdo_codigo_conduces) at the working
+// location; its inventory transaction shares its company, location, type and number. Nothing
+// here opens a transaction: the calling screen holds one and rolls it back on any exception.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+inline const QString kConversionesNoDefinidas =
+    QStringLiteral("No ha definido las conversiones de unidades de medidas.");
+
+// Where the goods of an invoice leave stock, from the company's invoicing parameters.
+struct ModoConduces {
+    bool informativo = false;  // par_conduce_informativo "S": notes move no stock
+    bool alFacturar = false;   // PAR_SF_CONDUCE "S": every line counts as delivered at save
+    // Whether the invoice posting leaves a line flagged for delivery by note to the note; in the
+    // other two modes posting issues every line.
+    bool notasMuevenExistencia() const { return !informativo && !alFacturar; }
+};
+ModoConduces LeerModoConduces(db::Connection& c);
+
+// Issues from stock the lines of note con_numero whose article keeps stock, when the note's type
+// moves stock: one inventory transaction (no cost) with a line per note line in article order,
+// quantities in the article's base unit, and the stock of each line lowered through the stock
+// routine, which refuses what the stock does not cover when the company controls it. Returns the
+// number of lines issued. In the modes where notes move no stock nothing is written, so the
+// goods an invoice posting already issued never leave twice. Refusals throw ErrorMovimiento.
+int AfectaInventario(db::Connection& c, qint64 con_numero);
+
+enum class EtapaConduce { Iniciado = 1, Enviado = 2, Entregado = 3 };
+
+// A stage stamp for the lines of one note (company and location of the working context).
+struct SelloConduce {
+    qint64 numero = 0;
+    EtapaConduce etapa = EtapaConduce::Iniciado;
+    QString usuario;
+    QDateTime ahora;  // the stamp of initiated and sent, and of earlier stages stamped on the way
+    // Delivery only: date and time as the user entered them, and who received the goods.
+    QDate fechaEntrega;
+    QString horaEntrega;
+    QString entregadoA;
+    // Transport medium and driver chosen at this stage; empty leaves them as they are.
+    QString mtr;
+    QString cho;
+    int item = 0;  // one line of the note; 0: every line
+};
+
+// Stamps the stage on the note's lines that have not reached it yet, and every earlier stage
+// still "N" on those lines with the same user and the current date and time: stages only go
+// from "N" to "S". Returns the lines stamped.
+int SellarEtapaConduce(db::Connection& c, const SelloConduce& s);

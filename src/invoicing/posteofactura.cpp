@@ -1,0 +1,381 @@
+#include "invoicing/posteofactura.h"
+
+#include <QTime>
+#include <algorithm>
+
+#include "core/filaclave.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/seguridad.h"
+#include "core/textos.h"
+#include "inventory/articulos_reglas.h"
+#include "inventory/motorexistencias.h"
+#include "invoicing/conduces_reglas.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "receivables/cxcfactura.h"
+
+namespace {
+
+QString mayus(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
+
+// A column of a row that may not have been found (a company without parameters): empty then.
+QString txt(const db::Row& r, const QString& columna)
+{
+    return r.isEmpty() ? QString() : r.str(columna);
+}
+
+struct Clave {
+    QString tdo;
+    qint64 fac = 0;
+};
+
+const char* const kWhereFactura =
+    " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac";
+
+void bindFactura(db::Query& q, const Clave& k)
+{
+    q.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", k.tdo).bind("fac", k.fac);
+}
+
+db::Row leerFila(db::Connection& c, const QString& sql, const QVariantHash& parametros)
+{
+    db::Query q(c, sql);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+bool existeTabla(db::Connection& c, const QString& tabla)
+{
+    db::Query q(c, c.dialect().tableExistsSql());
+    q.bind("table", tabla).open();
+    return !q.isEmpty();
+}
+
+// Projects named in the invoice's order field, one per line, are closed with their open phases.
+// Databases without the project tables have nothing to close.
+void cerrarProyectos(db::Connection& c, const QString& orden, const QDate& fecha)
+{
+    if (orden.trimmed().isEmpty()) return;
+    const bool proyectos = existeTabla(c, "projecto");
+    const bool fases = existeTabla(c, "projecto_fase");
+    for (const QString& linea : orden.split('\n')) {
+        bool numero = false;
+        const qint64 codigo = linea.trimmed().toLongLong(&numero);
+        // A line that is not a project number names nothing to close.
+        if (!numero) continue;
+        // The project itself, then its phases at this location not closed yet.
+        for (const bool fase : {false, true}) {
+            if (!(fase ? fases : proyectos)) continue;
+            const QString hora = QTime::currentTime().toString("hh:mm");
+            db::Query q(c);
+            q.sql(fase ? "update projecto_fase set codigo_status_fase = 4,"
+                       : "update projecto set codigo_status_projecto = 4,")
+                .sql("       fecha_fin = :fecha, fecha_fin_estimada = :fechaestimada,")
+                .sql("       hora_fin = :hora, hora_fin_estimada = :horaestimada")
+                .sql(" where codigo_compania = :cia")
+                .bind("fecha", fecha)
+                .bind("fechaestimada", fecha)
+                .bind("hora", hora)
+                .bind("horaestimada", hora)
+                .bind("cia", gs_cia_codigo)
+                .bind("codigo", codigo);
+            if (fase)
+                q.sql("   and codigo_localidad = :loc and codigo_projecto = :codigo")
+                    .sql("   and coalesce(codigo_status_fase, 0) <> 4")
+                    .bind("loc", gs_loc_codigo);
+            else
+                q.sql("   and codigo_proyecto = :codigo");
+            q.exec();
+        }
+    }
+}
+
+PlanFinanciamiento leerPlan(db::Connection& c, const Clave& k)
+{
+    db::Query q(c);
+    q.sql("select * from facturas_desglose").sql(kWhereFactura);
+    bindFactura(q, k);
+    q.open();
+    PlanFinanciamiento p;
+    if (q.isEmpty()) return p;
+    p.cxc_tdo_codigo = q.str("cxc_tdo_codigo").trimmed();
+    p.cxc_codigo = q.integer("cxc_codigo");
+    p.anticipo = q.dbl("fac_anticipo");
+    p.inicial = q.dbl("fac_inicial");
+    p.inicialNoPagado = q.dbl("fac_inicial_no_pagado");
+    p.completivo = q.dbl("fac_completivo_inicial");
+    p.restante = q.dbl("fac_restante");
+    p.cuotas = q.toInt("fac_cuotas") + q.toInt("fac_gracia");
+    p.montoCuotas = q.dbl("fac_monto_cuotas");
+    p.vencePrimeraCuota = q.date("fac_vence_pcuota");
+    p.venceInicialNoPagado = q.date("fac_vence_inicial_npag");
+    p.venceCompletivo = q.date("fac_vence_completivo");
+    p.diaPago = q.toInt("fac_dia_pago");
+    p.capital = q.dbl("fac_monto_capital");
+    p.interes = q.dbl("fac_monto_interes");
+    return p;
+}
+
+// The goods of the invoice leave stock: the inventory transaction under the invoice's key (its
+// header even when no line moves stock) and one stock movement per line that moves.
+void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
+                      const QList<db::Row>& lineas, const QString& movimiento, bool controlar,
+                      const ModoConduces& modo)
+{
+    const QDateTime ahora = MomentoServidor(c);
+    GuardarFilaPorClave(c, "transacciones_inv",
+                        {{"cia_codigo", gs_cia_codigo},
+                         {"loc_codigo", gs_loc_codigo},
+                         {"tdo_codigo", k.tdo},
+                         {"tri_codigo", k.fac},
+                         {"fecha_add", ahora.date()},
+                         {"hora_add", ahora.time().toString("hh:mm:ss")},
+                         {"tri_fecha", f.value("fac_fecha")},
+                         {"alm_codigo", lineas.first().value("alm_codigo")},
+                         {"tri_costo_bruto", f.dbl("fac_costo")},
+                         {"tri_costo_neto", f.dbl("fac_costo")},
+                         {"tri_estado", "A"}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"});
+
+    // Stock rows are taken in key order, the same for every posting, so workstations posting
+    // invoices over the same articles wait for each other instead of deadlocking.
+    QList<db::Row> orden = lineas;
+    std::stable_sort(orden.begin(), orden.end(), [](const db::Row& a, const db::Row& b) {
+        const QString ka = a.str("alm_codigo") + '\x01' + a.str("art_codigo");
+        const QString kb = b.str("alm_codigo") + '\x01' + b.str("art_codigo");
+        return ka < kb;
+    });
+    for (const db::Row& l : orden) {
+        if (mayus(l.str("dfa_despacho_conduce")) == "S" && modo.notasMuevenExistencia()) continue;
+        if (mayus(l.str("art_controla_existencia")) != "S" &&
+            mayus(l.str("art_ind_ensamblado")) != "S")
+            continue;
+        const QString unmLinea = l.str("unm_factura").trimmed();
+        const QString unmBase = l.str("unm_articulo").trimmed();
+        double factor = 1;
+        if (!unmLinea.isEmpty() && unmLinea.compare(unmBase, Qt::CaseInsensitive) != 0) {
+            factor = FactorConversion(c, unmLinea, unmBase);
+            if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
+        }
+        const double cantidad = l.dbl("dfa_cantidad") * factor;
+        MoverExistenciaVenta(c, {.alm = l.str("alm_codigo").trimmed(),
+                                 .art = l.str("art_codigo"),
+                                 .movimiento = movimiento,
+                                 .ado = true,
+                                 .cantidad = cantidad,
+                                 .controlar = controlar});
+        GuardarFilaPorClave(c, "transacciones_inv_detalle",
+                            {{"cia_codigo", gs_cia_codigo},
+                             {"loc_codigo", gs_loc_codigo},
+                             {"tdo_codigo", k.tdo},
+                             {"tri_codigo", k.fac},
+                             {"dti_item", l.value("dfa_item")},
+                             {"dti_fecha", l.value("dfa_fecha")},
+                             {"alm_codigo", l.value("alm_codigo")},
+                             {"tpi_codigo", l.value("tpi_codigo")},
+                             {"art_codigo", l.value("art_codigo")},
+                             {"unm_codigo", unmBase},
+                             {"dti_cantidad", cantidad},
+                             {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
+                             {"dti_costo_total", l.dbl("dfa_costo_total")},
+                             {"dti_costo_neto", l.dbl("dfa_costo_total")},
+                             {"dti_monto_descuento", 0.0},
+                             {"dti_monto_itbis", 0.0},
+                             {"dti_estado", "A"}},
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+    }
+}
+
+}  // namespace
+
+ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
+                                      qint64 fac_codigo)
+{
+    const Clave k{tdo_codigo.trimmed(), fac_codigo};
+    ResultadoPosteoFactura r;
+
+    // Parameters first: a company not set up for posting refuses before anything is written.
+    const db::Row fac = leerFila(c, "select * from parametros_fac where cia_codigo = :cia",
+                                 {{"cia", gs_cia_codigo}});
+    const bool tresD = mayus(txt(fac, "par_ind_tres_d")) == "S";
+    const bool desglozar = mayus(txt(fac, "par_desglozar_unm")) == "S";
+    const QString tdoIniciales = mayus(txt(fac, "par_tdo_iniciales"));
+    r.controlarExistencia = mayus(txt(fac, "par_controlar_existencia_pos")) == "S";
+    const ModoConduces modo{.informativo = mayus(txt(fac, "par_conduce_informativo")) == "S",
+                            .alFacturar = mayus(txt(fac, "par_sf_conduce")) == "S"};
+    if (tresD) {
+        const CodigosExternos e = LeerCodigosExternos(c, gs_loc_codigo, true);
+        r = {e.tresD, e.cia, e.loc, e.clt, r.controlarExistencia, {}};
+    } else {
+        r = {false, gs_cia_codigo, gs_loc_codigo, QString(), r.controlarExistencia, {}};
+    }
+
+    const db::Row cxc = leerFila(
+        c, "select par_cob_codigo, tdo_nc, tdo_nd from parametros_cxc where cia_codigo = :cia",
+        {{"cia", gs_cia_codigo}});
+    const QString cob = txt(cxc, "par_cob_codigo").trimmed();
+    if (cob.isEmpty()) throw RechazoProceso(kSinCobradorDefecto);
+
+    // Taken only while still pending, under a lock held to the caller's commit: a second
+    // posting, here or at another workstation, finds nothing to post.
+    db::Query h(c);
+    h.sql("select * from facturas").sql(kWhereFactura).sql("   and fac_estado = 'P'");
+    h.sql(c.dialect().forUpdate());
+    bindFactura(h, k);
+    h.open();
+    if (h.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+    const db::Row f = h.row();
+
+    const db::Row tipo = leerFila(c,
+                                  "select * from tipos_documentos where cia_codigo = :cia"
+                                  "   and tdo_codigo = :tdo",
+                                  {{"cia", gs_cia_codigo}, {"tdo", k.tdo}});
+    if (tipo.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+
+    db::Query l(c);
+    l.sql("select d.dfa_item, d.dfa_fecha, d.alm_codigo, d.tpi_codigo, d.art_codigo,")
+        .sql("       d.unm_codigo as unm_factura, coalesce(d.dfa_cantidad, 0) as dfa_cantidad,")
+        .sql("       coalesce(d.dfa_costo_unitario, 0) as dfa_costo_unitario,")
+        .sql("       coalesce(d.dfa_costo_total, 0) as dfa_costo_total,")
+        .sql("       d.art_despacho_conduce as dfa_despacho_conduce,")
+        .sql("       art.art_codigo as art_maestro, art.unm_codigo as unm_articulo,")
+        .sql("       art.art_controla_existencia, art.art_ind_ensamblado")
+        .sql("  from facturas_detalle d")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo")
+        .sql("   and d.fac_codigo = :fac")
+        .sql(" order by d.dfa_item");
+    bindFactura(l, k);
+    l.open();
+    if (l.isEmpty()) throw RechazoProceso(kNoSePuedeActualizar);
+    const QList<db::Row> lineas = l.rows();
+    // A line whose article has left the master would post the invoice without its goods leaving
+    // stock: the posting is refused instead.
+    for (const db::Row& linea : lineas)
+        if (linea.isNull("art_maestro"))
+            throw RechazoProceso("Articulo no encontrado en el maestro: '" +
+                                 linea.str("art_codigo").trimmed() + "'");
+
+    const QString ncf = f.str("ncf_codigo").trimmed();
+    bool creditoFiscal = false;
+    if (!ncf.isEmpty()) {
+        const db::Row comprobante = leerFila(
+            c,
+            "select ncf_ind_credito_fiscal from comprobantes_fiscales where cia_codigo = :cia"
+            "   and ncf_codigo = :ncf",
+            {{"cia", gs_cia_codigo}, {"ncf", ncf}});
+        if (comprobante.isEmpty()) throw RechazoProceso(kComprobanteNoEncontrado);
+        creditoFiscal = comprobante.str("ncf_ind_credito_fiscal").trimmed().toLower() == "s";
+        if (creditoFiscal) {
+            r.ciaDueno = gs_cia_codigo;
+            r.locDueno = gs_loc_codigo;
+            r.cltDueno.clear();
+        }
+    }
+
+    bool salida = true;
+    if (ConvertirTextoANumero(f.str("fac_codigo_referencia")) > 0) {
+        const db::Row ref =
+            leerFila(c,
+                     "select tdo_afecta_existencia from tipos_documentos"
+                     " where cia_codigo = :cia and tdo_codigo = :tdo",
+                     {{"cia", gs_cia_codigo}, {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
+        salida = mayus(txt(ref, "tdo_afecta_existencia")) == "N";
+    }
+
+    const db::Row condicion = leerFila(
+        c, "select cpa_dias from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa",
+        {{"cia", gs_cia_codigo}, {"cpa", f.str("cpa_codigo").trimmed()}});
+    if (condicion.isEmpty()) throw RechazoProceso(kCondicionNoEncontrada);
+
+    cerrarProyectos(c, f.str("fac_orden"), f.date("fac_fecha"));
+
+    const QString solicitud = f.str("numero_solicitud_credito").trimmed();
+    if (!solicitud.isEmpty()) {
+        db::Query s(c);
+        s.sql("update solicitud_credito set clt_estado = 'A'")
+            .sql(" where cia_codigo = :cia and clt_codigo = :scr")
+            .bind("cia", gs_cia_codigo)
+            .bind("scr", solicitud)
+            .exec();
+    }
+
+    CxcFactura d;
+    d.tdo = k.tdo;
+    d.fac = k.fac;
+    d.fecha = f.date("fac_fecha");
+    d.clt = f.str("clt_codigo").trimmed();
+    const db::Row cliente = leerFila(
+        c, "select clt_referencia from clientes where cia_codigo = :cia and clt_codigo = :clt",
+        {{"cia", gs_cia_codigo}, {"clt", d.clt}});
+    if (cliente.isEmpty())
+        r.avisos << kClienteNoEncontrado;
+    else if (!cliente.str("clt_referencia").trimmed().isEmpty())
+        d.clt = cliente.str("clt_referencia").trimmed();
+
+    d.financiada = mayus(tipo.str("tdo_afecta_pagares")) == "S";
+    d.neto = f.dbl("fac_neto");
+    d.monto = d.neto;
+    if (mayus(tipo.str("tdo_presentar_desglose")) == "S") {
+        db::Query p(c);
+        p.sql("select coalesce(sum(p.fpa_monto), 0) as monto from facturas_formas_pago p")
+            .sql("  join formas_pago fp on fp.cia_codigo = p.cia_codigo")
+            .sql("   and fp.fpa_codigo = p.fpa_codigo")
+            .sql(" where p.cia_codigo = :cia and p.loc_codigo = :loc and p.tdo_codigo = :tdo")
+            .sql("   and p.fac_codigo = :fac and upper(fp.fpa_afecta_cxc) = 'S'")
+            .sql("   and coalesce(p.fpa_estado, '') not in ('N', 'R')");
+        bindFactura(p, k);
+        p.open();
+        d.monto = p.dbl("monto");
+    }
+    if (d.financiada) {
+        d.plan = leerPlan(c, k);
+        d.monto = d.plan.restante;
+    }
+
+    if (mayus(tipo.str("tdo_afecta_existencia")) == "S" && salida)
+        salidaExistencia(c, k, f, lineas, mayus(tipo.str("tdo_entrada_salida")),
+                         r.controlarExistencia, modo);
+
+    d.caj = f.str("caj_codigo");
+    d.ven = f.str("ven_codigo");
+    d.mon = f.str("mon_codigo");
+    d.tasa = f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1;
+    d.afectaCxc = mayus(tipo.str("tdo_afecta_cxc")) == "S";
+    d.contadoEnCxc = mayus(tipo.str("tdo_afecta_cxc")) == "N" && desglozar;
+    d.tdoIniciales = tdoIniciales;
+    d.cob = cob;
+    d.tdoNc = txt(cxc, "tdo_nc").trimmed();
+    d.tdoNd = txt(cxc, "tdo_nd").trimmed();
+    d.cpaDias = condicion.toInt("cpa_dias");
+    d.ciaDueno = r.ciaDueno;
+    d.locDueno = r.locDueno;
+    EscribirCxcFactura(c, d);
+
+    for (const auto& [tabla, columna] :
+         {std::pair{"facturas", "fac_estado"}, std::pair{"facturas_detalle", "dfa_estado"},
+          std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
+        db::Query u(c);
+        u.sql(QString("update ") + tabla + " set " + columna + " = 'A'").sql(kWhereFactura);
+        bindFactura(u, k);
+        u.exec();
+    }
+    return r;
+}
+
+void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
+{
+    const ResultadoPosteoFactura r = PostearFactura(c, tdo_codigo, fac_codigo);
+    gb_ind_tres_d = r.tresD;
+    gs_cia_codigo_externa = r.ciaDueno;
+    gs_loc_codigo_externa = r.locDueno;
+    gs_clt_codigo_externo = r.cltDueno;
+    gb_controlar_existencia_pos = r.controlarExistencia;
+    for (const QString& aviso : r.avisos) ui::informar(aviso);
+}

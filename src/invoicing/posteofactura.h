@@ -1,0 +1,47 @@
+#pragma once
+
+// Posting of a pending sales invoice: its goods leave stock through an inventory transaction
+// under the invoice's own key, its receivable documents are written, the projects and the credit
+// application it names are closed, and the invoice, its lines and its accounting lines pass to
+// state "A". The caller holds the transaction and commits it, or rolls it back on any exception:
+// a refusal leaves rows written before it inside that transaction only.
+//
+// Refusals throw a RechazoProceso (the stock engine's ErrorMovimiento among them) whose text is
+// the message for the user.
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+inline const QString kSinCobradorDefecto = QStringLiteral(
+    "Debe definir un cobrador por defecto. En los parámetros de cuentas por cobrar.");
+inline const QString kNoSePuedeActualizar = QStringLiteral("No se puede actualizar el registro.");
+inline const QString kComprobanteNoEncontrado = QStringLiteral("Comprobante Fiscal no encontrado.");
+inline const QString kCondicionNoEncontrada = QStringLiteral("Condición no encontrada.");
+inline const QString kClienteNoEncontrado =
+    QStringLiteral("Cliente no encontrado. Por favor verifique.");
+
+// What a posting decided that the working context keeps afterwards.
+struct ResultadoPosteoFactura {
+    bool tresD = false;  // receivables owned by an external company
+    QString ciaDueno;    // owner of the customer's instalments
+    QString locDueno;
+    QString cltDueno;
+    bool controlarExistencia = false;
+    QStringList avisos;  // messages for the user that did not stop the posting
+};
+
+// Posts the invoice (working company and location, type, number) on the connection, reading the
+// working context but never writing it, so postings may run on several connections at once.
+// Only a pending invoice is taken: it is re-read under a lock, and an invoice already posted,
+// annulled, missing or without lines is refused with kNoSePuedeActualizar.
+ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
+                                      qint64 fac_codigo);
+
+// The posting of the screens: PostearFactura, then the receivable owner and the stock control
+// flag go into the working context (gb_ind_tres_d, gs_cia_codigo_externa, gs_loc_codigo_externa,
+// gs_clt_codigo_externo, gb_controlar_existencia_pos) and the notices are shown.
+void ActualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);

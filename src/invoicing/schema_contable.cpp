@@ -1,0 +1,23 @@
+// Journal lines of sales documents (invoices, and returns under the return's type and number),
+// built when the document is saved and made final by its posting.
+#include "core/schema.h"
+
+void EsquemaContableFacturas(schema::Registro& r)
+{
+    r.tabla("facturas_detalle_contable")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("fac_codigo", "integer")
+        .col("tdc_item", "integer")
+        .col("tdc_fecha", "datetime")
+        .col("cat_codigo", "varchar(20)")
+        .col("cco_codigo", "varchar(4)")
+        .col("tdc_debito", "numeric(18,2)")
+        .col("tdc_credito", "numeric(18,2)")
+        .col("tdc_referencia", "varchar(50)")
+        // "P" built, "A" posted, "R" annulled, "G" summarised into a journal entry.
+        .col("tdc_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo", "tdc_item"})
+        .indice({"cia_codigo", "tdc_estado", "tdc_fecha"});
+}

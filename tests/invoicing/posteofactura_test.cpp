@@ -1,0 +1,678 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "core/globals.h"
+#include "invoicing/conduces_reglas.h"
+#include "invoicing/posteofactura.h"
+#include "platform/db/query.h"
+#include "receivables/cxcfactura.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+struct LineaFac {
+    QString art = "A1";
+    double cantidad = 1;
+    QString alm = "01";
+    QString unm = "UND";
+    double costo = 10;
+    QString despacho = "N";
+};
+
+struct Plan {
+    QString cxcTdo;
+    qint64 cxc = 0;
+    double anticipo = 0;
+    double inicial = 0;
+    double noPagado = 0;
+    QDate venceNoPagado;
+    double completivo = 0;
+    QDate venceCompletivo;
+    double restante = 0;
+    int cuotas = 0;
+    double montoCuotas = 0;
+    QDate primeraCuota;
+    int diaPago = 0;
+};
+
+struct Anticipo {
+    qint64 numero = 0;
+    double monto = 0;
+};
+
+struct Factura {
+    QString tdo = "FC";
+    qint64 fac = 1;
+    QString clt = "C1";
+    QString cpa = "30";
+    double neto = 1000;
+    QDate fecha = QDate(2024, 1, 15);
+    QList<LineaFac> lineas = {{}};
+    std::optional<Plan> plan;
+    QList<Anticipo> anticipos;  // advance documents of type AN applied to the invoice
+    QVariantHash encabezado;    // further header columns
+    QString estado = "P";
+};
+
+class PosteoFactura : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_usr_codigo = "ANA";
+        gs_mon_codigo = "RD$";
+        gs_tdo_codigo_conduces = "CD";
+        prueba::insertarFila(c(), "parametros_fac",
+                             {{"cia_codigo", "01"},
+                              {"par_tdo_iniciales", "in"},
+                              {"par_controlar_existencia_pos", "S"},
+                              {"par_tdo_codigo_conduces", "CD"}});
+        prueba::insertarFila(
+            c(), "parametros_cxc",
+            {{"cia_codigo", "01"}, {"par_cob_codigo", "CO"}, {"tdo_nc", "NC"}, {"tdo_nd", "ND"}});
+        prueba::tipoDocumento(c(), {.tdo = "FF", .tipo = "FT", .entradaSalida = "S"});
+        ejecutar(
+            "update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S'"
+            " where tdo_codigo = 'FF'");
+        for (const char* t : {"IN", "NC", "ND", "AN"})
+            prueba::tipoDocumento(c(), {.tdo = t, .tipo = "RI", .afectaExistencia = "N"});
+        prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "CT", .tipo = "CT", .afectaExistencia = "N"});
+        for (const auto& [cpa, dias] : {std::pair{"30", 30}, std::pair{"CO", 0}})
+            prueba::insertarFila(c(), "condiciones_pago",
+                                 {{"cia_codigo", "01"}, {"cpa_codigo", cpa}, {"cpa_dias", dias}});
+        prueba::cliente(c(), "C1");
+        prueba::cliente(c(), "C2");
+        ejecutar("update clientes set clt_referencia = 'C1' where clt_codigo = 'C2'");
+        prueba::almacen(c(), "02");
+        prueba::articulo(c(), {.art = "A1",
+                               .existencias = {{"01", 100}, {"02", 100}},
+                               .costo = 10,
+                               .conversiones = {{"CAJ", 12}}});
+        prueba::articulo(c(),
+                         {.art = "A2", .existencias = {{"01", 100}, {"02", 100}}, .costo = 20});
+        // A kit of 2 A1 and 3 A2 that keeps no stock of its own.
+        prueba::articulo(c(), {.art = "KIT"});
+        ejecutar(
+            "update articulos set art_ind_ensamblado = 'S', art_controla_existencia = 'N'"
+            " where art_codigo = 'KIT'");
+        for (const auto& [comp, cantidad] : {std::pair{"A1", 2.0}, std::pair{"A2", 3.0}})
+            prueba::insertarFila(c(), "articulos_ensamblados",
+                                 {{"cia_codigo", "01"},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", "KIT"},
+                                  {"art_codigo_componente", comp},
+                                  {"art_cantidad", cantidad}});
+    }
+
+    void factura(const Factura& f)
+    {
+        QVariantHash h{{"cia_codigo", "01"},  {"loc_codigo", "01"},     {"tdo_codigo", f.tdo},
+                       {"fac_codigo", f.fac}, {"fac_fecha", f.fecha},   {"clt_codigo", f.clt},
+                       {"cpa_codigo", f.cpa}, {"fac_neto", f.neto},     {"fac_subtotal", f.neto},
+                       {"fac_costo", 0.0},    {"fac_estado", f.estado}, {"mon_codigo", "RD$"},
+                       {"mon_tasa", 1.0},     {"caj_codigo", "01"},     {"ven_codigo", "V1"}};
+        double costo = 0;
+        int item = 0;
+        for (const LineaFac& l : f.lineas) {
+            ++item;
+            costo += l.cantidad * l.costo;
+            prueba::insertarFila(c(), "facturas_detalle",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"dfa_item", item},
+                                  {"dfa_fecha", f.fecha},
+                                  {"alm_codigo", l.alm},
+                                  {"tpi_codigo", "01"},
+                                  {"art_codigo", l.art},
+                                  {"unm_codigo", l.unm},
+                                  {"dfa_cantidad", l.cantidad},
+                                  {"dfa_costo_unitario", l.costo},
+                                  {"dfa_costo_total", l.cantidad * l.costo},
+                                  {"art_despacho_conduce", l.despacho},
+                                  {"dfa_estado", f.estado}});
+        }
+        h.insert("fac_costo", costo);
+        for (auto it = f.encabezado.begin(); it != f.encabezado.end(); ++it)
+            h.insert(it.key(), it.value());
+        prueba::insertarFila(c(), "facturas", h);
+        for (int k = 1; k <= 2; ++k)
+            prueba::insertarFila(c(), "facturas_detalle_contable",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"tdc_item", k},
+                                  {"tdc_estado", "P"}});
+        if (f.plan) {
+            const Plan& p = *f.plan;
+            prueba::insertarFila(c(), "facturas_desglose",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.fac},
+                                  {"cxc_tdo_codigo", p.cxcTdo},
+                                  {"cxc_codigo", p.cxc},
+                                  {"fac_anticipo", p.anticipo},
+                                  {"fac_inicial", p.inicial},
+                                  {"fac_inicial_no_pagado", p.noPagado},
+                                  {"fac_vence_inicial_npag", p.venceNoPagado},
+                                  {"fac_completivo_inicial", p.completivo},
+                                  {"fac_vence_completivo", p.venceCompletivo},
+                                  {"fac_restante", p.restante},
+                                  {"fac_cuotas", p.cuotas},
+                                  {"fac_monto_cuotas", p.montoCuotas},
+                                  {"fac_vence_pcuota", p.primeraCuota},
+                                  {"fac_dia_pago", p.diaPago},
+                                  {"fac_neto", f.neto},
+                                  {"des_estado", "A"}});
+        }
+        for (const Anticipo& a : f.anticipos) {
+            prueba::insertarFila(c(), "transacciones_cxc",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", "AN"},
+                                  {"cxc_codigo", a.numero},
+                                  {"cxc_item", 1},
+                                  {"clt_codigo", f.clt},
+                                  {"cxc_monto_original", a.monto},
+                                  {"cxc_monto_pagado", 0.0},
+                                  {"cxc_balance", a.monto},
+                                  {"cxc_estado", "A"}});
+            prueba::insertarFila(c(), "anticipo_aplicado",
+                                 {{"cia_codigo", "01"},
+                                  {"loc_codigo", "01"},
+                                  {"tdo_codigo", "AN"},
+                                  {"cxc_codigo", a.numero},
+                                  {"tdo_codigo_referencia", f.tdo},
+                                  {"cxc_codigo_referencia", f.fac},
+                                  {"ana_estado", "P"},
+                                  {"clt_codigo", f.clt},
+                                  {"ana_monto", a.monto}});
+        }
+    }
+
+    QString postear(const QString& tdo, qint64 fac)
+    {
+        db::Transaction t(c());
+        const QString r = prueba::rechazo([&] { ActualizarFactura(c(), tdo, fac); });
+        if (r.isEmpty()) t.commit();
+        return r;
+    }
+
+    double existencia(const QString& art, const QString& alm = "01")
+    {
+        db::Query q(c());
+        q.sql("select ara_existencia from articulos_almacen where art_codigo = :art")
+            .sql("   and alm_codigo = :alm")
+            .bind("art", art)
+            .bind("alm", alm)
+            .open();
+        return q.dbl("ara_existencia");
+    }
+
+    // The receivable rows and applications, one text each, in key order.
+    QStringList cxc()
+    {
+        QStringList r;
+        db::Query q(c());
+        q.sql("select * from transacciones_cxc")
+            .sql(" order by cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item")
+            .open();
+        for (const db::Row& f : q.rows())
+            r << QString("%1/%2 %3-%4-%5 '%6' %7 %8/%9/%10 %11 d%12")
+                     .arg(f.str("cia_codigo"), f.str("loc_codigo"), f.str("tdo_codigo"))
+                     .arg(f.integer("cxc_codigo"))
+                     .arg(f.integer("cxc_item"))
+                     .arg(f.str("pag_codigo"), f.str("clt_codigo"))
+                     .arg(f.dbl("cxc_monto_pagado"))
+                     .arg(f.dbl("cxc_monto_original"))
+                     .arg(f.dbl("cxc_balance"))
+                     .arg(f.isNull("cxc_fecha_vence")
+                              ? QString("-")
+                              : f.date("cxc_fecha_vence").toString("yyyy-MM-dd"))
+                     .arg(f.isNull("cxc_dia_pago") ? QString("-") : f.str("cxc_dia_pago"));
+        db::Query a(c());
+        a.sql("select * from transacciones_cxc_detalle")
+            .sql(" order by cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, dcc_item")
+            .open();
+        for (const db::Row& f : a.rows())
+            r << QString("%1-%2-%3 > %4-%5 '%6' %7")
+                     .arg(f.str("tdo_codigo"))
+                     .arg(f.integer("cxc_codigo"))
+                     .arg(f.integer("dcc_item"))
+                     .arg(f.str("tdo_codigo_referencia"))
+                     .arg(f.integer("cxc_codigo_referencia"))
+                     .arg(f.str("pag_codigo_referencia"))
+                     .arg(f.dbl("dcc_monto"));
+        return r;
+    }
+
+    double balance(const QString& clt)
+    {
+        db::Query q(c());
+        q.sql("select clt_balance from clientes where clt_codigo = :clt").bind("clt", clt).open();
+        return q.dbl("clt_balance");
+    }
+};
+
+// Each kind of invoice, posted in a transaction of its own that is rolled back afterwards, by
+// the receivable rows and applications it leaves and the stock of A1 and A2 in warehouse 01.
+TEST_P(PosteoFactura, ClasesDeFactura)
+{
+    QStringList financiada = {
+        "01/01 FF-3-1 'INI' C1 200/200/0 2024-01-15 d15",
+        "01/01 FF-3-2 'CIN' C1 50/50/50 2024-01-30 d30",
+        "01/01 FF-3-3 'INP' C1 30/30/30 2024-01-25 d25",
+    };
+    for (int k = 1; k <= 12; ++k)
+        financiada << QString("01/01 FF-3-%1 '%2' C1 0/60/60 %3 d5")
+                          .arg(k + 3)
+                          .arg(k, 2, 10, QChar('0'))
+                          .arg(QDate(2024, 2, 5).addMonths(k - 1).toString("yyyy-MM-dd"));
+    financiada << "01/01 IN-9-1 'INI' C1 200/200/0 2024-01-15 d-"
+               << "IN-9-1 > FF-3 'INI' 200";
+
+    struct Caso {
+        const char* nombre;
+        Factura factura;
+        QString desglozar = "N";
+        QStringList filas;
+        double balanceC1 = 0;
+        double a1 = 100;
+        double a2 = 100;
+    };
+    const QList<Caso> casos = {
+        {"contado",
+         {.lineas = {{.cantidad = 3}, {.art = "A2", .cantidad = 2}}},
+         "N",
+         {},
+         0,
+         97,
+         98},
+        {"contado con cobro en cxc y anticipo",
+         {.neto = 500, .anticipos = {{5, 120}}},
+         "S",
+         {"01/01 AN-5-1 '' C1 120/120/0 - d-", "01/01 IN-1-1 '' C1 380/380/0 2024-01-15 d0",
+          "01/01 ND-1-1 '' C1 120/120/0 2024-01-15 d-", "IN-1-1 > FC-1 '' 380",
+          "ND-1-1 > AN-5 '' 120"},
+         0,
+         99},
+        {"credito sin plan",
+         {.tdo = "FR", .fac = 2},
+         "N",
+         {"01/01 FR-2-1 '' C1 0/1000/1000 2024-02-14 d14"},
+         1000,
+         99},
+        {"credito financiado",
+         {.tdo = "FF",
+          .fac = 3,
+          .plan = Plan{.cxcTdo = "IN",
+                       .cxc = 9,
+                       .inicial = 200,
+                       .noPagado = 30,
+                       .venceNoPagado = QDate(2024, 1, 25),
+                       .completivo = 50,
+                       .venceCompletivo = QDate(2024, 1, 30),
+                       .restante = 720,
+                       .cuotas = 12,
+                       .montoCuotas = 60,
+                       .primeraCuota = QDate(2024, 2, 5),
+                       .diaPago = 5}},
+         "N",
+         financiada,
+         720,
+         99},
+        {"credito con anticipo",
+         {.tdo = "FF",
+          .fac = 4,
+          .neto = 1000,
+          .plan = Plan{.anticipo = 100,
+                       .restante = 900,
+                       .cuotas = 3,
+                       .montoCuotas = 300,
+                       .primeraCuota = QDate(2024, 2, 15),
+                       .diaPago = 15},
+          .anticipos = {{6, 100}}},
+         "N",
+         {"01/01 AN-6-1 '' C1 0/100/0 - d-", "01/01 FF-4-1 'INI' C1 100/100/0 2024-01-15 d15",
+          "01/01 FF-4-2 '01' C1 0/300/300 2024-02-15 d15",
+          "01/01 FF-4-3 '02' C1 0/300/300 2024-03-15 d15",
+          "01/01 FF-4-4 '03' C1 0/300/300 2024-04-15 d15",
+          "01/01 NC-1-1 'INI' C1 100/100/0 2024-01-15 d-",
+          "01/01 ND-1-1 '' C1 100/100/0 2024-01-15 d-", "NC-1-1 > FF-4 'INI' 100",
+          "ND-1-1 > AN-6 '' 100"},
+         900,
+         99},
+        {"cliente con referencia",
+         {.tdo = "FR", .fac = 5, .clt = "C2", .neto = 250},
+         "N",
+         {"01/01 FR-5-1 '' C1 0/250/250 2024-02-14 d14"},
+         250,
+         99},
+        {"desde un conduce",
+         {.fac = 6,
+          .lineas = {{.cantidad = 4}},
+          .encabezado = {{"tdo_codigo_referencia", "CD"}, {"fac_codigo_referencia", 8}}},
+         "N",
+         {},
+         0,
+         100},
+        {"desde una cotizacion",
+         {.fac = 7,
+          .lineas = {{.cantidad = 4}},
+          .encabezado = {{"tdo_codigo_referencia", "CT"}, {"fac_codigo_referencia", 8}}},
+         "N",
+         {},
+         0,
+         96},
+        {"articulo ensamblado",
+         {.fac = 9, .lineas = {{.art = "KIT", .cantidad = 2}}},
+         "N",
+         {},
+         0,
+         96,
+         94},
+        {"en cajas y en otro almacen",
+         {.fac = 8, .lineas = {{.cantidad = 2, .unm = "CAJ"}, {.art = "A2", .alm = "02"}}},
+         "N",
+         {},
+         0,
+         76,
+         100},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        db::Transaction t(c());
+        ejecutar("update parametros_fac set par_desglozar_unm = :d", {{"d", k.desglozar}});
+        factura(k.factura);
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
+                  "");
+        QStringList filas = cxc();
+        EXPECT_EQ(filas, k.filas);
+        EXPECT_NEAR(balance("C1"), k.balanceC1, 1e-9);
+        EXPECT_NEAR(balance("C2"), 0, 1e-9);
+        EXPECT_NEAR(existencia("A1"), k.a1, 1e-9);
+        EXPECT_NEAR(existencia("A2"), k.a2, 1e-9);
+        EXPECT_EQ(contar("facturas", "fac_estado = 'A'"), 1);
+        EXPECT_EQ(contar("facturas_detalle", "dfa_estado <> 'A'"), 0);
+        EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'A'"), 2);
+        EXPECT_EQ(contar("anticipo_aplicado", "ana_estado = 'P'"),
+                  k.nombre == QString("credito con anticipo") ? 1 : 0);
+    }
+}
+
+// Lines to be handed over by delivery note keep their stock for the note, unless notes are
+// informative or every line is delivered with the invoice; the header is written either way.
+TEST_P(PosteoFactura, ModosDeEntrega)
+{
+    struct Caso {
+        const char* nombre;
+        const char* informativo;
+        const char* alFacturar;
+        double a1;  // the line flagged for a delivery note
+        double a2;
+    };
+    const Caso casos[] = {
+        {"conduces que mueven existencia", "N", "N", 100, 95},
+        {"conduces informativos", "S", "N", 96, 95},
+        {"conduce al facturar", "N", "S", 96, 95},
+        {"ambos", "S", "S", 96, 95},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        db::Transaction t(c());
+        ejecutar("update parametros_fac set par_conduce_informativo = :i, par_sf_conduce = :f",
+                 {{"i", k.informativo}, {"f", k.alFacturar}});
+        factura({.lineas = {{.cantidad = 4, .despacho = "S"}, {.art = "A2", .cantidad = 5}}});
+        ASSERT_EQ(prueba::rechazo([&] { ActualizarFactura(c(), "FC", 1); }), "");
+        EXPECT_NEAR(existencia("A1"), k.a1, 1e-9);
+        EXPECT_NEAR(existencia("A2"), k.a2, 1e-9);
+        EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'FC' and tri_codigo = 1"), 1);
+        EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'FC' and tri_codigo = 1"),
+                  k.a1 < 100 ? 2 : 1);
+    }
+}
+
+// What the stock exit records: base units and quantities, the line's cost, the header's cost.
+TEST_P(PosteoFactura, TransaccionInventario)
+{
+    factura({.lineas = {{.cantidad = 3, .unm = "CAJ", .costo = 120},
+                        {.art = "A2", .alm = "02", .costo = 20}}});
+    ASSERT_EQ(postear("FC", 1), "");
+    db::Query h(c());
+    h.sql("select * from transacciones_inv where tdo_codigo = 'FC' and tri_codigo = 1").open();
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.str("alm_codigo"), "01");
+    EXPECT_EQ(h.date("tri_fecha"), QDate(2024, 1, 15));
+    EXPECT_NEAR(h.dbl("tri_costo_bruto"), 380, 1e-9);
+    EXPECT_EQ(h.str("tri_estado"), "A");
+    db::Query d(c());
+    d.sql("select * from transacciones_inv_detalle where tdo_codigo = 'FC' and tri_codigo = 1")
+        .sql(" order by dti_item")
+        .open();
+    ASSERT_EQ(d.recordCount(), 2);
+    const QList<db::Row> l = d.rows();
+    EXPECT_EQ(l[0].str("unm_codigo"), "UND");
+    EXPECT_NEAR(l[0].dbl("dti_cantidad"), 36, 1e-9);
+    EXPECT_NEAR(l[0].dbl("dti_costo_unitario"), 120, 1e-9);
+    EXPECT_NEAR(l[0].dbl("dti_costo_neto"), 360, 1e-9);
+    EXPECT_EQ(l[1].str("alm_codigo"), "02");
+    EXPECT_NEAR(existencia("A1"), 64, 1e-9);
+    EXPECT_NEAR(existencia("A2", "02"), 99, 1e-9);
+    EXPECT_NEAR(existencia("A2", "01"), 100, 1e-9);
+}
+
+// Refusals of an invoice saved earlier: each leaves the database as it was once the caller
+// rolls back, including those that come after stock and receivable rows were written.
+TEST_P(PosteoFactura, RechazosNoDejanNada)
+{
+    struct Caso {
+        const char* nombre;
+        Factura factura;
+        QString error;
+    };
+    const QList<Caso> casos = {
+        {"ya actualizada", {.fac = 1, .estado = "A"}, kNoSePuedeActualizar},
+        {"anulada", {.fac = 2, .estado = "R"}, kNoSePuedeActualizar},
+        {"sin lineas", {.fac = 3, .lineas = {}}, kNoSePuedeActualizar},
+        {"condicion inexistente", {.fac = 4, .cpa = "90"}, kCondicionNoEncontrada},
+        {"comprobante inexistente",
+         {.fac = 5, .encabezado = {{"ncf_codigo", "B0100000001"}}},
+         kComprobanteNoEncontrado},
+        {"articulo fuera del maestro",
+         {.fac = 6, .lineas = {{.cantidad = 2}, {.art = "BORRADO"}}},
+         "Articulo no encontrado en el maestro: 'BORRADO'"},
+        {"unidad sin conversion",
+         {.fac = 7, .lineas = {{.art = "A2"}, {.unm = "PAQ"}}},
+         kConversionesNoDefinidas},
+        {"existencia insuficiente en la ultima linea",
+         {.fac = 8, .lineas = {{.cantidad = 5}, {.art = "A2", .cantidad = 101}}},
+         "La cantidad es mayor que la existencia para el artículo: 'A2'"},
+        {"inicial sin documento tras mover existencia",
+         {.tdo = "FF",
+          .fac = 9,
+          .plan = Plan{.inicial = 100, .restante = 900, .cuotas = 1, .montoCuotas = 900}},
+         kFaltaInicial},
+        {"anticipo sin documento aplicado",
+         {.tdo = "FF",
+          .fac = 10,
+          .plan = Plan{.anticipo = 100, .restante = 900, .cuotas = 1, .montoCuotas = 900}},
+         kSinAnticipos},
+    };
+    for (const Caso& k : casos) factura(k.factura);
+    auto intentar = [&](const Caso& k) {
+        SCOPED_TRACE(k.nombre);
+        const auto antes = prueba::fotoDatos(c());
+        {
+            db::Transaction t(c());
+            EXPECT_EQ(
+                prueba::rechazo([&] { ActualizarFactura(c(), k.factura.tdo, k.factura.fac); }),
+                k.error);
+        }
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    };
+    for (const Caso& k : casos) intentar(k);
+
+    // Without a default collector nothing is posted, not even an invoice that would go through.
+    factura({.tdo = "FR", .fac = 11});
+    ejecutar("update parametros_cxc set par_cob_codigo = ' '");
+    intentar({"sin cobrador", {.tdo = "FR", .fac = 11}, kSinCobradorDefecto});
+}
+
+// Posting twice: the second call finds nothing pending and changes nothing.
+TEST_P(PosteoFactura, SoloUnaVez)
+{
+    factura({.tdo = "FR", .lineas = {{.cantidad = 2}}});
+    ASSERT_EQ(postear("FR", 1), "");
+    const auto despues = prueba::fotoDatos(c());
+    EXPECT_EQ(postear("FR", 1), kNoSePuedeActualizar);
+    EXPECT_EQ(prueba::fotoDatos(c()), despues);
+    EXPECT_NEAR(existencia("A1"), 98, 1e-9);
+    EXPECT_NEAR(balance("C1"), 1000, 1e-9);
+}
+
+// A customer missing from the master is reported and the posting goes on under the code the
+// invoice carries.
+TEST_P(PosteoFactura, ClienteInexistenteSeAvisa)
+{
+    factura({.tdo = "FR", .clt = "NOEXISTE", .neto = 80});
+    ASSERT_EQ(postear("FR", 1), "");
+    EXPECT_EQ((*mensajes)->texts(), QStringList({kClienteNoEncontrado}));
+    EXPECT_EQ(cxc(), QStringList({"01/01 FR-1-1 '' NOEXISTE 0/80/80 2024-02-14 d14"}));
+}
+
+// The receivables of a location financed by another company go to that owner, unless the
+// fiscal receipt gives fiscal credit; the working context keeps the owner afterwards.
+TEST_P(PosteoFactura, DuenoDeLaCuenta)
+{
+    ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
+    ejecutar(
+        "update localidades set cia_codigo_externa = '02', loc_codigo_externa = 'EX',"
+        " clt_codigo_externo = 'CX' where loc_codigo = '01'");
+    prueba::insertarFila(
+        c(), "comprobantes_fiscales",
+        {{"cia_codigo", "01"}, {"ncf_codigo", "B0100000001"}, {"ncf_ind_credito_fiscal", "s"}});
+    factura({.tdo = "FR", .fac = 1, .neto = 300});
+    factura({.tdo = "FR", .fac = 2, .neto = 400, .encabezado = {{"ncf_codigo", "B0100000001"}}});
+    ASSERT_EQ(postear("FR", 1), "");
+    EXPECT_TRUE(gb_ind_tres_d);
+    EXPECT_EQ(gs_cia_codigo_externa, "02");
+    EXPECT_EQ(gs_loc_codigo_externa, "EX");
+    EXPECT_EQ(gs_clt_codigo_externo, "CX");
+    ASSERT_EQ(postear("FR", 2), "");
+    EXPECT_EQ(gs_cia_codigo_externa, "01");
+    EXPECT_EQ(cxc(), QStringList({"01/01 FR-2-1 '' C1 0/400/400 2024-02-14 d14",
+                                  "02/EX FR-1-1 '' C1 0/300/300 2024-02-14 d14"}));
+    EXPECT_NEAR(balance("C1"), 700, 1e-9);
+}
+
+// A posting that names projects closes them with their open phases, and approves the credit
+// application the sale came from.
+TEST_P(PosteoFactura, ProyectosYSolicitud)
+{
+    ejecutar(
+        "create table projecto (codigo_compania varchar(4), codigo_proyecto integer,"
+        " codigo_status_projecto integer, fecha_fin date, fecha_fin_estimada date,"
+        " hora_fin varchar(5), hora_fin_estimada varchar(5))");
+    ejecutar(
+        "create table projecto_fase (codigo_compania varchar(4), codigo_localidad varchar(4),"
+        " codigo_projecto integer, codigo_status_fase integer, fecha_fin date,"
+        " fecha_fin_estimada date, hora_fin varchar(5), hora_fin_estimada varchar(5))");
+    for (int p : {12, 13, 15})
+        ejecutar(
+            "insert into projecto (codigo_compania, codigo_proyecto, codigo_status_projecto)"
+            " values ('01', :p, 1)",
+            {{"p", p}});
+    ejecutar(
+        "insert into projecto_fase (codigo_compania, codigo_localidad, codigo_projecto,"
+        " codigo_status_fase) values ('01', '01', 12, 2)");
+    prueba::insertarFila(c(), "solicitud_credito",
+                         {{"cia_codigo", "01"}, {"clt_codigo", "77"}, {"clt_estado", "P"}});
+    factura({.encabezado = {{"fac_orden", "12\n \n15\nX"}, {"numero_solicitud_credito", "77"}}});
+    ASSERT_EQ(postear("FC", 1), "");
+    EXPECT_EQ(contar("projecto", "codigo_status_projecto = 4"), 2);
+    EXPECT_EQ(contar("projecto", "codigo_proyecto = 13 and codigo_status_projecto = 1"), 1);
+    EXPECT_EQ(contar("projecto_fase", "codigo_status_fase = 4"), 1);
+    EXPECT_EQ(contar("solicitud_credito", "clt_estado = 'A'"), 1);
+}
+
+// Eight workstations post invoices over the same two articles at once, their lines in
+// different orders: every unit leaves stock exactly once.
+TEST_P(PosteoFactura, OchoConexiones)
+{
+    constexpr int kConexiones = 8;
+    constexpr int kFacturasPorConexion = 3;
+    for (int n = 0; n < kConexiones * kFacturasPorConexion; ++n) {
+        const LineaFac a{.art = "A1", .cantidad = 2};
+        const LineaFac b{.art = "A2", .cantidad = 1};
+        factura({.tdo = "FR",
+                 .fac = n + 1,
+                 .lineas = n % 2 ? QList<LineaFac>{a, b} : QList<LineaFac>{b, a}});
+    }
+    const db::ConnectionParams params = c().params();
+    QString errores[kConexiones];
+    auto trabajar = [&](int n) {
+        db::Connection otra("posteofactura" + QString::number(n));
+        otra.open(params);
+        for (int k = 0; k < kFacturasPorConexion; ++k) {
+            try {
+                db::Transaction t(otra);
+                PostearFactura(otra, "FR", n * kFacturasPorConexion + k + 1);
+                t.commit();
+            } catch (const db::Error& e) {
+                errores[n] += e.text();
+            }
+        }
+    };
+    std::vector<std::thread> hilos;
+    for (int n = 0; n < kConexiones; ++n) hilos.emplace_back(trabajar, n);
+    for (std::thread& h : hilos) h.join();
+    for (const QString& e : errores) EXPECT_EQ(e, "");
+    const int total = kConexiones * kFacturasPorConexion;
+    EXPECT_NEAR(existencia("A1"), 100 - 2 * total, 1e-9);
+    EXPECT_NEAR(existencia("A2"), 100 - total, 1e-9);
+    EXPECT_NEAR(balance("C1"), 1000.0 * total, 1e-6);
+    EXPECT_EQ(contar("facturas", "fac_estado = 'A'"), total);
+}
+
+QUIMBO_EN_MOTORES(PosteoFactura);
+
+// Due dates of the instalments after the first, and their codes.
+TEST(CuotasFactura, Vencimientos)
+{
+    struct Caso {
+        QDate vence;
+        int diaPago;
+        int cpaDias;
+        QDate siguiente;
+    };
+    const Caso casos[] = {
+        {QDate(2024, 1, 31), 31, 30, QDate(2024, 2, 28)},
+        {QDate(2024, 2, 28), 31, 30, QDate(2024, 3, 31)},
+        {QDate(2024, 3, 31), 31, 30, QDate(2024, 4, 30)},
+        {QDate(2024, 4, 30), 31, 30, QDate(2024, 5, 31)},
+        {QDate(2024, 12, 5), 5, 30, QDate(2025, 1, 5)},
+        {QDate(2024, 1, 10), 0, 15, QDate(2024, 1, 25)},  // no payment day: the condition's days
+        {QDate(2024, 1, 10), 20, 1, QDate(2024, 1, 11)},  // one-day condition: the next day
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(SiguienteVencimiento(k.vence, k.diaPago, k.cpaDias), k.siguiente)
+            << k.vence.toString("dd/MM/yyyy").toStdString();
+    EXPECT_EQ(CodigoCuota(1, 2), "01");
+    EXPECT_EQ(CodigoCuota(98, 99), "98");
+    EXPECT_EQ(CodigoCuota(99, 100), "099");
+    EXPECT_EQ(CodigoCuota(100, 101), "100");
+}
+
+}  // namespace
