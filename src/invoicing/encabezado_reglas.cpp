@@ -4,6 +4,7 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/identificacion.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -220,4 +221,17 @@ QString TextoConversion(const QString& mon_codigo, const QString& monedaBase, do
 {
     if (mon_codigo.trimmed() == monedaBase.trimmed() || !(tasa > 0)) return {};
     return mon_codigo.trimmed() + ": " + num::formatear(neto / tasa, "###,###,##0.00");
+}
+
+CedulaContado VerificarCedulaContado(
+    const QString& numero, bool registroDisponible,
+    const std::function<bool(const QString& numero, QString* nombre)>& consultar)
+{
+    CedulaContado r;
+    if (numero.trimmed().isEmpty()) return r;
+    const QString limpio = QString(numero).remove('-').trimmed();
+    if (limpio.length() != 9 && limpio.length() != 11) throw Rechazo(kRncNoValido);
+    if (!registroDisponible || !consultar) return r;
+    r.estado = consultar(limpio, &r.nombre) ? CedulaContado::Registrada : CedulaContado::NoRegistrada;
+    return r;
 }

@@ -6,6 +6,7 @@
 // ones (gs_cia_codigo, gs_loc_codigo).
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/db/row.h"
@@ -121,3 +122,17 @@ QString VerificarTipoNcf(db::Connection& c, const QString& ncf_codigo);
 // currency or without a rate above 0.
 QString TextoConversion(const QString& mon_codigo, const QString& monedaBase, double neto,
                         double tasa);
+
+// The identity or tax number typed for a walk-in buyer: blank passes; otherwise 9 or 11
+// characters once the dashes are out (throws kRncNoValido). With the taxpayer register at hand
+// the number is looked up there: consultar answers whether it is registered and gives the name.
+struct CedulaContado {
+    enum Estado { Aceptada, Registrada, NoRegistrada };
+    Estado estado = Aceptada;
+    QString nombre;  // registered name
+};
+CedulaContado VerificarCedulaContado(
+    const QString& numero, bool registroDisponible,
+    const std::function<bool(const QString& numero, QString* nombre)>& consultar);
+inline const QString kPreguntaRncNoEncontrado =
+    QStringLiteral("RNC no encontrado en DGII. Desea continuar de todos modos?");

@@ -1,0 +1,8 @@
+// Screens of invoicing, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "invoicing/uprofacturas.h"
+
+void quimbo_ventanas_invoicing()
+{
+    RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+}

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/identificacion.h"
+#include "core/menu.h"
+#include "core/variantes.h"
+#include "core/ventanas.h"
+#include "invoicing/encabezado_reglas.h"
+#include "invoicing/udatoscliente.h"
+#include "invoicing/uprofacturas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+using F = TFProFacturas;
+
+class PantallaFacturas : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_alm_default = "01";
+        gs_usr_codigo.clear();
+        gs_costo_utilizado = "P";
+        gs_cia_tipo_empresa.clear();
+        gr_cia_itbis = 18;
+        gb_loc_ind_ncf = true;
+        gb_ind_backorder = false;
+        gb_modo_consulta = false;
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+        registrarVentanas();
+        db::Query m(c(), "select mon_codigo from monedas");
+        m.open();
+        gs_mon_codigo = m.isEmpty() ? QString("DOP") : m.rows().first().str("mon_codigo").trimmed();
+        if (m.isEmpty()) prueba::insertarFila(c(), "monedas", {{"mon_codigo", "DOP"}});
+
+        ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .precio = 118,
+                               .existencias = {{"01", 5}}, .costo = 50});
+        ejecutar("update articulos set art_ind_impuesto = 'S', art_controla_existencia = 'S', "
+                 "art_ind_precio_unm = 'N', art_modificar_precio = 'S'");
+        prueba::tipoDocumento(c(), {.tdo = "FZ", .tipo = "FT", .debitoCredito = "D"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'N', tdo_ind_ncf = 'S', "
+                 "tdo_afecta_costo = 'S' where tdo_codigo = 'FZ'");
+        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ"});
+        ejecutar("update clientes set clt_estado = 'A', clt_paga_itbis = 'S', cpa_codigo = null, "
+                 "ven_codigo = null where clt_codigo = 'C1'");
+        ejecutar("delete from parametros_fac where cia_codigo = '01'");
+        prueba::insertarFila(c(), "parametros_fac",
+                             {{"cia_codigo", "01"}, {"par_tdo_codigo", "FZ"},
+                              {"par_clt_codigo", "C1"}, {"par_transparentar_itbis", "S"}});
+    }
+    void TearDown() override
+    {
+        TFormaDocumento::pedirSupervisor() = guardado;
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        BaseDatos::TearDown();
+    }
+    F& abrir()
+    {
+        auto* w = new F;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        return *w;
+    }
+
+    QPointer<QWidget> pantalla;
+    std::function<db::Row()> guardado = TFormaDocumento::pedirSupervisor();
+};
+QUIMBO_EN_MOTORES(PantallaFacturas);
+
+// The menu's invoice entry picks this screen for an ordinary company, and it opens.
+TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
+{
+    EXPECT_EQ(ClaseFactura("", false, false), "TFProFacturas");
+    QPointer<ui::ChildWindow> w = CrearVentana("TFProFacturas");
+    ASSERT_TRUE(qobject_cast<F*>(w.data()));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    F& f = abrir();
+    EXPECT_EQ(F::FProFacturas(), &f);
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
+    EXPECT_EQ(f.editcliente->text(), "ANA DIAZ");
+    EXPECT_FALSE(f.editcliente->isReadOnly()) << "cash invoice: the name is typeable";
+    EXPECT_EQ(f.estado.gs_aplicar_defecto, "N");
+    EXPECT_EQ(f.sgDetalle->columnCount(), F::kColumnas);
+    EXPECT_EQ(f.total(F::tNeto), "0.00");
+}
+
+// A line typed into the grid fills itself from the article and the totals follow it.
+TEST_P(PantallaFacturas, LineEnteredTotalsFollow)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cDescripcion, 0), "CLAVO");
+    EXPECT_EQ(f.sgDetalle->cells(F::cAlm, 0), "01");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "118.00");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "118"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, ""));
+    // The price holds the tax: 2 × 100 net, 36 of tax.
+    EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), "36.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cTotal, 0), "236.00");
+    EXPECT_EQ(f.total(F::tBruto), "200.00");
+    EXPECT_EQ(f.total(F::tImpuesto), "36.00");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+
+    const factura::Factura fa = f.facturaEnPantalla();
+    ASSERT_EQ(fa.lineas.size(), 1);
+    EXPECT_EQ(fa.lineas[0].dfa_item, 1);
+    EXPECT_DOUBLE_EQ(fa.lineas[0].dfa_precio, 100);
+    EXPECT_DOUBLE_EQ(fa.encabezado.fac_neto, 236);
+    ASSERT_TRUE(fa.clienteContado.has_value()) << "cash invoice keeps its buyer";
+
+    // More than the stock: refused without back-orders, the quantity emptied.
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cCantidad, 0, "6"));
+    EXPECT_EQ((*mensajes)->last(), kCantidadMayorExistencia);
+    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 0), "");
+}
+
+// Deleting a line needs the right or a supervisor who has it; the approver does not become the
+// session's user.
+TEST_P(PantallaFacturas, LineDeletionNeedsTheRightOrASupervisor)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.estado.gs_usr_borra_item = "N";
+    QString derecho = "N";
+    TFormaDocumento::pedirSupervisor() = [&] {
+        db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_borra_item");
+        q.bind("d", derecho).open();
+        return q.rows().first();
+    };
+    f.sgDetalle->setCurrent(F::cDescripcion, 0);
+    f.sgDetalle->deleteCurrentRow();
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ((*mensajes)->last(), kNoBorraItem);
+
+    derecho = "S";
+    f.sgDetalle->deleteCurrentRow();
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+    EXPECT_TRUE(gs_usr_codigo.isEmpty());
+}
+
+// The walk-in buyer dialog opens with what the invoice shows and checks the number's shape.
+TEST_P(PantallaFacturas, WalkInCustomerDialog)
+{
+    F& f = abrir();
+    f.editcliente->setText("PEDRO");
+    f.estado.gs_clt_telefono = "809-555-0000";
+    TFDatosCliente d(&f);
+    EXPECT_EQ(d.editclt_nombres->text(), "PEDRO");
+    EXPECT_EQ(d.editclt_telefono->text(), "809-555-0000");
+
+    struct Caso {
+        const char* numero;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"", {}},
+        {"001-0000001-1", {}},  // 11 once the dashes are out
+        {"101000001", {}},
+        {"1234567", kRncNoValido},
+        {"1234567890", kRncNoValido},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        d.editclt_cedula->setText(k.numero);
+        EXPECT_EQ(prueba::rechazo([&] { d.editclt_cedulaExit(); }), k.rechazo);
+    }
+}
+
+TEST(CedulaContado, TaxpayerRegister)
+{
+    auto registro = [](const QString& n, QString* nombre) {
+        if (n != "101000001") return false;
+        *nombre = "FERRETERIA CENTRAL SRL";
+        return true;
+    };
+    EXPECT_EQ(VerificarCedulaContado("101-00000-1", false, registro).estado, CedulaContado::Aceptada);
+    const CedulaContado r = VerificarCedulaContado("101-00000-1", true, registro);
+    EXPECT_EQ(r.estado, CedulaContado::Registrada);
+    EXPECT_EQ(r.nombre, "FERRETERIA CENTRAL SRL");
+    EXPECT_EQ(VerificarCedulaContado("00100000011", true, registro).estado, CedulaContado::NoRegistrada);
+}
+
+}  // namespace
