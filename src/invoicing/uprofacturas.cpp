@@ -682,8 +682,11 @@ void TFProFacturas::editmon_codigoExit()
         editmon_codigo->setFocus();
         throw;
     }
-    editmon_tasa->setText(
-        num::formatear(ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text()), kMonto));
+    // The company's own currency converts to itself at 1, with no rate to look up.
+    const double tasa = mon == gs_mon_codigo.trimmed()
+                            ? 1.0
+                            : ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text());
+    editmon_tasa->setText(num::formatear(tasa, kMonto));
     editmon_tasaExit();
 }
 

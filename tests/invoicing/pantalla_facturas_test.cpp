@@ -111,6 +111,9 @@ TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
     EXPECT_EQ(f.estado.gs_aplicar_defecto, "N");
     EXPECT_EQ(f.sgDetalle->columnCount(), F::kColumnas);
     EXPECT_EQ(f.total(F::tNeto), "0.00");
+    // The company's own currency needs no rate row.
+    EXPECT_EQ(f.editmon_tasa->text(), "1.00");
+    EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
 }
 
 // A line typed into the grid fills itself from the article and the totals follow it.
