@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -197,6 +199,110 @@ TEST_P(PantallaFacturas, WalkInCustomerDialog)
         d.editclt_cedula->setText(k.numero);
         EXPECT_EQ(prueba::rechazo([&] { d.editclt_cedulaExit(); }), k.rechazo);
     }
+}
+
+// What the screen takes when it opens: the local settings files, each with its own defaults, and
+// the user's rights.
+TEST_P(PantallaFacturas, SetUpFromLocalFilesAndUserRights)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList pagare;  // empty: no file
+        bool puerto;
+        bool cambiarPrecio;
+        int alto;
+        QString puertoPvta;
+    };
+    const QStringList pvta = {"COM3", "", "", "2", "ID1", "EPSON", "COM1"};
+    const Caso casos[] = {
+        {"no files", {}, false, false, 13, "LPT1"},
+        {"height and port", {"11"}, true, false, 11, "COM3"},
+        {"height not a number", {"abc"}, true, false, 13, "LPT1"},
+        {"price change file", {}, true, true, 13, "COM3"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const char* a : {"pagarenotarialconfig.txt", "puertopvta.txt", "cambiarprecio.txt"})
+            QFile::remove(ruta() + a);
+        if (!k.pagare.isEmpty()) escribir("pagarenotarialconfig.txt", k.pagare);
+        if (k.puerto) escribir("puertopvta.txt", pvta);
+        if (k.cambiarPrecio) escribir("cambiarprecio.txt", {""});
+        F f;
+        EXPECT_EQ(f.estado.gi_alto_pagare, k.alto);
+        EXPECT_EQ(f.estado.gs_puerto_pvta, k.puertoPvta);
+        EXPECT_EQ(f.estado.gb_cambiar_precio, k.cambiarPrecio);
+    }
+
+    struct Usuario {
+        const char* nombre;
+        QString usr;
+        bool fila;
+        QString modifica, borra, caja;
+    };
+    const Usuario usuarios[] = {
+        {"no user logged in", "", false, "S", "S", ""},
+        {"user without a row", "NADIE", false, "N", "N", ""},
+        {"user with rights and a fixed cash desk", "U1", true, "S", "N", "C7"},
+    };
+    for (const Usuario& u : usuarios) {
+        SCOPED_TRACE(u.nombre);
+        gs_usr_codigo = u.usr;
+        if (u.fila) {
+            ejecutar("delete from usuarios where usr_codigo = :u", {{"u", u.usr}});
+            prueba::insertarFila(c(), "usuarios", {{"usr_codigo", u.usr}, {"usr_nombre", "USUARIO"},
+                                                   {"usr_modifica_precio", u.modifica},
+                                                   {"usr_borra_item", u.borra}, {"caj_codigo", u.caja}});
+        }
+        F f;
+        EXPECT_EQ(f.estado.gs_usr_modifica_precio, u.modifica);
+        EXPECT_EQ(f.estado.gs_usr_borra_item, u.borra);
+        EXPECT_EQ(f.estado.gs_usr_caj_codigo, u.caja);
+    }
+    gs_usr_codigo.clear();
+}
+
+// Defaults are applied on the first activation only; clearing applies them again. F9 in the grid
+// clears.
+TEST_P(PantallaFacturas, DefaultsOnFirstActivationAndOnClearing)
+{
+    ejecutar("update parametros_fac set par_presentar_costos = 'S'");
+    F& f = abrir();
+    EXPECT_EQ(f.sgDetalle->minimumHeight(), 164);
+    f.editTdo_codigo->clear();
+    Q_EMIT f.activated();
+    EXPECT_EQ(f.editTdo_codigo->text(), "") << "a second activation keeps what is there";
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.sgDetalle->setFocus();
+    QTest::keyClick(f.sgDetalle, Qt::Key_F9);
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+}
+
+// Typing a price without the right asks for a supervisor who has it; refused, the price stays.
+TEST_P(PantallaFacturas, PriceChangeNeedsASupervisor)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.estado.gs_usr_modifica_precio = "N";
+    QString derecho;  // empty: the log-in is cancelled
+    TFormaDocumento::pedirSupervisor() = [&] {
+        if (derecho.isEmpty()) return db::Row();
+        db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_modifica_precio");
+        q.bind("d", derecho).open();
+        return q.rows().first();
+    };
+    ASSERT_TRUE(f.sgDetalle->setCurrent(F::cPrecio, 0));
+    for (const QString d : {"", "N"}) {
+        derecho = d;
+        QTest::keyClick(f.sgDetalle, Qt::Key_5);
+        EXPECT_EQ((*mensajes)->last(), kNoModificaPrecio);
+        EXPECT_FALSE(f.estado.gb_autorizar_precio);
+    }
+    derecho = "S";
+    (*mensajes)->clear();
+    QTest::keyClick(f.sgDetalle, Qt::Key_5);
+    EXPECT_TRUE(f.estado.gb_autorizar_precio);
+    EXPECT_FALSE((*mensajes)->contains(kNoModificaPrecio));
 }
 
 TEST(CedulaContado, TaxpayerRegister)
