@@ -45,6 +45,16 @@ db::Connection& conexion()
 
 TFProFacturas* g_abierta = nullptr;
 
+// The buyer data a customer row or a stored walk-in buyer row carries.
+void DatosComprador(EstadoFactura& e, const db::Row& r)
+{
+    e.gs_clt_telefono = r.str("clt_telefono");
+    e.gs_clt_cedula = r.str("clt_cedula");
+    e.gs_clt_direccion = r.str("clt_direccion");
+    e.gs_clt_descripcion = r.str("clt_descripcion");
+    e.gs_clt_apodo = r.str("clt_apodo");
+}
+
 QString SN(bool b)
 {
     return b ? QStringLiteral("S") : QStringLiteral("N");
@@ -572,11 +582,7 @@ void TFProFacturas::editclt_codigoExit()
         const db::Row& r = cf.fila;
         estado.gb_clt_aplica_oferta = r.str("clt_aplica_oferta").trimmed() == "S";
         estado.gs_clt_paga_itbis = r.str("clt_paga_itbis").trimmed();
-        estado.gs_clt_telefono = r.str("clt_telefono");
-        estado.gs_clt_cedula = r.str("clt_cedula");
-        estado.gs_clt_direccion = r.str("clt_direccion");
-        estado.gs_clt_descripcion = r.str("clt_descripcion");
-        estado.gs_clt_apodo = r.str("clt_apodo");
+        DatosComprador(estado, r);
         estado.gs_pro_codigo = gs_pro_codigo = r.str("pro_codigo").trimmed();
         estado.gs_sec_codigo = r.str("sec_codigo").trimmed();
         editclt_rnc->setText(r.str("clt_rnc"));
@@ -608,11 +614,7 @@ void TFProFacturas::editclt_codigoExit()
         if (!q.isEmpty()) {
             const db::Row r = q.rows().first();
             editcliente->setText(r.str("clt_nombres"));
-            estado.gs_clt_telefono = r.str("clt_telefono");
-            estado.gs_clt_cedula = r.str("clt_cedula");
-            estado.gs_clt_direccion = r.str("clt_direccion");
-            estado.gs_clt_descripcion = r.str("clt_descripcion");
-            estado.gs_clt_apodo = r.str("clt_apodo");
+            DatosComprador(estado, r);
         }
     }
 }

@@ -305,6 +305,42 @@ TEST_P(PantallaFacturas, PriceChangeNeedsASupervisor)
     EXPECT_FALSE((*mensajes)->contains(kNoModificaPrecio));
 }
 
+// A payment condition that names a document type changes the type of a new invoice only; a cash
+// type with a credit condition is told so without stopping.
+TEST_P(PantallaFacturas, PaymentConditionAndDocumentType)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FQ", .tipo = "FT", .debitoCredito = "D"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FQ'");
+    prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CR"},
+                                                   {"cpa_descripcion", "CREDITO 30"},
+                                                   {"cpa_dias", 30}, {"tdo_codigo", "FQ"}});
+    prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "C30"},
+                                                   {"cpa_descripcion", "30 DIAS"}, {"cpa_dias", 30}});
+    F& f = abrir();
+    auto condicion = [&](const QString& cpa) {
+        f.editcpa_codigo->setText(cpa);
+        return prueba::rechazo([&] { f.editcpa_codigoExit(); });
+    };
+
+    f.editfac_codigo->setText("12");
+    EXPECT_EQ(condicion("CR"), "");
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ") << "an invoice with a number keeps its type";
+    EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+
+    f.editfac_codigo->clear();
+    (*mensajes)->clear();
+    EXPECT_EQ(condicion("CR"), "");
+    EXPECT_EQ(f.editTdo_codigo->text(), "FQ");
+    EXPECT_TRUE(f.editcliente->isReadOnly()) << "credit invoice: the customer's own name";
+    EXPECT_FALSE((*mensajes)->contains(kCondicionNoValida));
+
+    f.editTdo_codigo->setText("FZ");
+    EXPECT_EQ(prueba::rechazo([&] { f.editTdo_codigoExit(); }), kCondicionNoValida)
+        << "a cash type refuses the 30-day condition in hand";
+    EXPECT_EQ(condicion("C30"), "");
+    EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+}
+
 TEST(CedulaContado, TaxpayerRegister)
 {
     auto registro = [](const QString& n, QString* nombre) {
