@@ -23,6 +23,7 @@
 #include "core/parametros.h"
 #include "core/puertopvta.h"
 #include "core/uformas.h"
+#include "fiscal/impresorafiscal.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
 #include "platform/db/query.h"
@@ -314,6 +315,10 @@ void TFProFacturas::FormCreate()
     leerArchivosLocales();
     estado.gb_impresora_fiscal_abierta = false;
     estado.gb_tdo_ind_ncf = true;
+    if (gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
+        impresora_ = std::make_unique<ImpresoraFiscal>(FormaImpresion::Factura);
+        estado.gb_impresora_fiscal_abierta = impresora_->AbrirImpresoraFiscal(gs_loc_tipo_impresion);
+    }
     btnCancelarIF->setEnabled(estado.gb_impresora_fiscal_abierta);
     const db::Row cxc = AbrirParametrosModulo("CXC");
     estado.gb_requiere_aprobar_scr = !cxc.isEmpty() && cxc.has("requiere_aprobar_scr") &&
@@ -379,6 +384,7 @@ void TFProFacturas::FormActivate()
 
 void TFProFacturas::FormClose()
 {
+    if (impresora_) impresora_->Cerrar();
     gs_cld_codigo.clear();
     gs_clt_codigo.clear();
     gs_texto_buscar.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "core/formadocumento.h"
 #include "invoicing/estadofactura.h"
@@ -15,6 +16,7 @@ namespace ui {
 class DateEdit;
 }
 
+class ImpresoraFiscal;
 class TFProFacturas;
 
 // What other parts of invoicing connect to the invoice screen: saving, printing, the advances,
@@ -138,6 +140,10 @@ class TFProFacturas : public TFormaDocumento {
     void showTotales();
     TotalesFactura totalesPantalla() const;
 
+    // The fiscal printer opened when the location prints fiscally; null otherwise. Printing and
+    // "Can IF" use it.
+    ImpresoraFiscal* impresoraFiscal() const { return impresora_.get(); }
+
     // ---- The invoice in hand ----
     factura::Factura facturaEnPantalla() const;
     void mostrarFactura(const factura::Factura& f);
@@ -171,4 +177,5 @@ class TFProFacturas : public TFormaDocumento {
     void accion(const std::function<void(TFProFacturas&)>& a);
 
     bool activada_ = false;
+    std::unique_ptr<ImpresoraFiscal> impresora_;
 };

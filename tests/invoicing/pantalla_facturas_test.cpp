@@ -12,6 +12,7 @@
 #include "core/identificacion.h"
 #include "core/menu.h"
 #include "core/variantes.h"
+#include "fiscal/impresorafiscal.h"
 #include "core/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
@@ -339,6 +340,26 @@ TEST_P(PantallaFacturas, PaymentConditionAndDocumentType)
         << "a cash type refuses the 30-day condition in hand";
     EXPECT_EQ(condicion("C30"), "");
     EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+}
+
+// A location that prints fiscally opens its fiscal printer with the screen; "Can IF" follows
+// whether it answered, and closing the screen closes it.
+TEST_P(PantallaFacturas, FiscalPrinterOpensWithTheScreen)
+{
+    gs_loc_tipo_impresion = "NOFISCAL";
+    {
+        F f;
+        EXPECT_EQ(f.impresoraFiscal(), nullptr);
+        EXPECT_FALSE(f.btnCancelarIF->isEnabled());
+    }
+    gs_loc_tipo_impresion = "fiscal ";
+    F& f = abrir();
+    ASSERT_NE(f.impresoraFiscal(), nullptr);
+    EXPECT_TRUE(f.estado.gb_impresora_fiscal_abierta);
+    EXPECT_TRUE(f.btnCancelarIF->isEnabled());
+    f.close();
+    EXPECT_FALSE(f.impresoraFiscal()->gbImpresionFiscal);
+    gs_loc_tipo_impresion.clear();
 }
 
 TEST(CedulaContado, TaxpayerRegister)
