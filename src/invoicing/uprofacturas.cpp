@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,6 +199,29 @@ void TFProFacturas::construir()
     etiqueta(lblConversion, "lblConversion");
     lblConversion->setVisible(false);
     p->addStretch();
+    pnlOrden = new QWidget(pie());
+    pnlOrden->setObjectName("pnlOrden");
+    auto* po = new QHBoxLayout(pnlOrden);
+    po->setContentsMargins(0, 0, 0, 0);
+    po->addWidget(new QLabel("No. Orden", pnlOrden));
+    memOrden = new QPlainTextEdit(pnlOrden);
+    memOrden->setObjectName("memOrden");
+    memOrden->setFixedHeight(48);
+    po->addWidget(memOrden);
+    auto* ordenAceptar = new QPushButton("Aceptar", pnlOrden);
+    ordenAceptar->setObjectName("btnOrdenAceptar");
+    auto* ordenCancelar = new QPushButton("Cancelar", pnlOrden);
+    ordenCancelar->setObjectName("btnOrdenCancelar");
+    ordenCancelar->setToolTip("Borra Orden(es)");
+    po->addWidget(ordenAceptar);
+    po->addWidget(ordenCancelar);
+    pnlOrden->setVisible(false);
+    p->addWidget(pnlOrden);
+    connect(ordenAceptar, &QPushButton::clicked, pnlOrden, &QWidget::hide);
+    connect(ordenCancelar, &QPushButton::clicked, this, [this] {
+        memOrden->clear();
+        pnlOrden->hide();
+    });
     chkVistaPrevia = new QCheckBox("V.P.", pie());
     chkVistaPrevia->setObjectName("chkVistaPrevia");
     chkVistaPrevia->setToolTip("Vista Previa");
@@ -231,6 +255,7 @@ void TFProFacturas::construir()
     conectar(btnRecibo, [this] { accion(acciones().recibo); });
     conectar(btnPagare, [this] { accion(acciones().pagare); });
     conectar(BitBtn1, [this] { accion(acciones().ventaCondicional); });
+    conectar(btnOrden, [this] { pnlOrden->setVisible(!pnlOrden->isVisible()); });
     conectar(btnPrefacturas, [this] { accion(acciones().prefacturas); });
     conectar(btnCancelarIF, [this] { accion(acciones().cancelarComprobante); });
 }
@@ -456,6 +481,8 @@ void TFProFacturas::btnLimpiarClick()
     estado.gs_loc_codigo_factura = gs_loc_codigo;
     estado.ls_clt_anterior.clear();
     limpiar();
+    memOrden->clear();
+    pnlOrden->hide();
     editcliente->clear();
     editfac_fecha->setText(ObtenerFechaServidor());
     sgAnticipo->reset(0);

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QRadioButton;
 
 namespace ui {
@@ -90,6 +91,8 @@ class TFProFacturas : public TFormaDocumento {
     QLabel* lblExistencia = nullptr;
     QLabel* lblConversion = nullptr;
     ui::StringGrid* sgAnticipo = nullptr;
+    QWidget* pnlOrden = nullptr;          // "No. Orden": the customer's order numbers
+    QPlainTextEdit* memOrden = nullptr;   // one number per line, saved as fac_orden
 
     // ---- Buttons ----
     QPushButton* btnDesglose = nullptr;

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -520,6 +521,7 @@ factura::Factura TFProFacturas::facturaEnPantalla() const
     e.usr_codigo = gs_usr_codigo;
     e.fac_tipo_precio = rbPorMayor->isChecked() ? "1" : "2";
     e.fac_delivery = estado.ls_fac_delivery;
+    e.fac_orden = memOrden->toPlainText();
     e.numero_solicitud_credito = editnumero_solicitud_credito->text().trimmed();
     e.fac_codigo_referencia = editfac_codigo_referencia->text().trimmed().toLongLong();
     e.tdo_codigo_referencia = e.fac_codigo_referencia > 0 ? edittdo_codigo_referencia->text().trimmed() : QString();
@@ -569,6 +571,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     editcaj_codigo->setText(e.caj_codigo);
     (e.fac_tipo_precio == "1" ? rbPorMayor : rbDetalle)->setChecked(true);
     estado.ls_fac_delivery = e.fac_delivery;
+    memOrden->setPlainText(e.fac_orden);
     editnumero_solicitud_credito->setText(e.numero_solicitud_credito);
     edittdo_codigo_referencia->setText(e.tdo_codigo_referencia);
     editfac_codigo_referencia->setText(e.fac_codigo_referencia > 0 ? QString::number(e.fac_codigo_referencia)

@@ -362,6 +362,62 @@ TEST_P(PantallaFacturas, FiscalPrinterOpensWithTheScreen)
     gs_loc_tipo_impresion.clear();
 }
 
+// A stored invoice shown on the screen comes back from it as it was: header, the orders typed,
+// and its lines at their items, a gap left where the grid had an empty row.
+TEST_P(PantallaFacturas, StoredInvoiceShownAndHandedBack)
+{
+    F& f = abrir();
+    factura::Factura in;
+    factura::Encabezado& e = in.encabezado;
+    e.fac_fecha = QDate(2026, 3, 14);
+    e.clt_codigo = "C1";
+    e.clt_nombres = "ANA DIAZ";
+    e.ven_codigo = "VE";
+    e.fac_concepto = "ENTREGA";
+    e.fac_orden = "OC-1\nOC-2";
+    e.fac_delivery = "S";
+    e.fac_tipo_precio = "1";
+    e.mon_codigo = gs_mon_codigo;
+    e.fac_bruto = 300;
+    e.fac_impuesto = 54;
+    e.fac_subtotal = 300;
+    e.fac_neto = 354;
+    for (const int item : {1, 3}) {
+        factura::Linea l;
+        l.dfa_item = item;
+        l.alm_codigo = "01";
+        l.art_codigo = QString("A%1").arg(item);
+        l.unm_codigo = "UND";
+        l.dfa_cantidad = item;
+        l.dfa_precio_itbis = 118;
+        l.dfa_precio = 100;
+        l.art_ind_impuesto = "S";
+        l.dfa_impuesto = 18 * item;
+        l.dfa_neto = 118 * item;
+        l.dfa_comentario = "fila " + QString::number(item);
+        in.lineas << l;
+    }
+    f.mostrarFactura(in);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 1), "") << "the gap stays empty";
+    EXPECT_EQ(f.total(F::tNeto), "354.00");
+
+    const factura::Factura out = f.facturaEnPantalla();
+    EXPECT_EQ(out.encabezado.fac_orden, e.fac_orden);
+    EXPECT_EQ(out.encabezado.fac_delivery, "S");
+    EXPECT_EQ(out.encabezado.fac_tipo_precio, "1");
+    EXPECT_EQ(out.encabezado.fac_fecha, e.fac_fecha);
+    EXPECT_DOUBLE_EQ(out.encabezado.fac_neto, 354);
+    ASSERT_EQ(out.lineas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out.lineas[i].dfa_item, in.lineas[i].dfa_item);
+        EXPECT_EQ(out.lineas[i].art_codigo, in.lineas[i].art_codigo);
+        EXPECT_DOUBLE_EQ(out.lineas[i].dfa_cantidad, in.lineas[i].dfa_cantidad);
+        EXPECT_DOUBLE_EQ(out.lineas[i].dfa_neto, in.lineas[i].dfa_neto);
+        EXPECT_EQ(out.lineas[i].dfa_comentario, in.lineas[i].dfa_comentario);
+    }
+}
+
 TEST(CedulaContado, TaxpayerRegister)
 {
     auto registro = [](const QString& n, QString* nombre) {
