@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextStream>
+#include <QToolButton>
 
 #include "core/busquedas.h"
 #include "core/consultas.h"
@@ -24,6 +25,7 @@
 #include "core/parametros.h"
 #include "core/puertopvta.h"
 #include "core/uformas.h"
+#include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
@@ -333,6 +335,13 @@ void TFProFacturas::FormCreate()
     btnPagare->setEnabled(QFile::exists("files/pagare notarial.rtf") ||
                           QFile::exists("files/pagare notarial con garante.rtf"));
     estado.gb_tdo_afecta_costo = true;
+    // The invoice in hand belongs to this company and location: no switching while it is open,
+    // except where hardware stores work so.
+    if (FMenuPrincipal && gs_cia_tipo_empresa.trimmed().toUpper() != "FERRETERIA" &&
+        FMenuPrincipal->spCiaLoc->isEnabled()) {
+        FMenuPrincipal->spCiaLoc->setEnabled(false);
+        bloqueoCiaLoc_ = true;
+    }
     db::Query cia(conexion(), "select cia_ncf_cialoc from companias where cia_codigo = :cia");
     cia.bind("cia", gs_cia_codigo).open();
     const QString cialoc = cia.isEmpty() ? QString() : cia.rows().first().str("cia_ncf_cialoc").trimmed();
@@ -410,6 +419,9 @@ void TFProFacturas::FormActivate()
 void TFProFacturas::FormClose()
 {
     if (impresora_) impresora_->Cerrar();
+    // Given back as it was: a switch the user's rights keep off stays off.
+    if (FMenuPrincipal && bloqueoCiaLoc_) FMenuPrincipal->spCiaLoc->setEnabled(true);
+    bloqueoCiaLoc_ = false;
     gs_cld_codigo.clear();
     gs_clt_codigo.clear();
     gs_texto_buscar.clear();

@@ -179,6 +179,6 @@ class TFProFacturas : public TFormaDocumento {
     void mostrarEtiquetas(const factura::Linea& l, double otroPrecio);
     void accion(const std::function<void(TFProFacturas&)>& a);
 
-    bool activada_ = false;
+    bool bloqueoCiaLoc_ = false;  // this screen turned the main window's switch off
     std::unique_ptr<ImpresoraFiscal> impresora_;
 };

@@ -5,12 +5,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/identificacion.h"
 #include "core/menu.h"
+#include "core/umenuprincipal.h"
 #include "core/variantes.h"
 #include "fiscal/impresorafiscal.h"
 #include "core/ventanas.h"
@@ -416,6 +418,36 @@ TEST_P(PantallaFacturas, StoredInvoiceShownAndHandedBack)
         EXPECT_DOUBLE_EQ(out.lineas[i].dfa_neto, in.lineas[i].dfa_neto);
         EXPECT_EQ(out.lineas[i].dfa_comentario, in.lineas[i].dfa_comentario);
     }
+}
+
+// While an invoice is open the main window's company and location switch is off (hardware stores
+// keep it), and closing gives it back as it was.
+TEST_P(PantallaFacturas, CompanySwitchLockedWhileOpen)
+{
+    TFMenuPrincipal principal;
+    FMenuPrincipal = &principal;
+    struct Caso {
+        const char* nombre;
+        QString empresa;
+        bool antes, abierta;
+    };
+    const Caso casos[] = {
+        {"ordinary company", "", true, false},
+        {"hardware store", "FERRETERIA", true, true},
+        {"switch kept off by rights", "", false, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        gs_cia_tipo_empresa = k.empresa;
+        principal.spCiaLoc->setEnabled(k.antes);
+        auto* f = new F;
+        EXPECT_EQ(principal.spCiaLoc->isEnabled(), k.abierta);
+        f->close();
+        EXPECT_EQ(principal.spCiaLoc->isEnabled(), k.antes);
+        delete f;
+    }
+    gs_cia_tipo_empresa.clear();
+    FMenuPrincipal = nullptr;
 }
 
 TEST(CedulaContado, TaxpayerRegister)
