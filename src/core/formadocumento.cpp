@@ -1,6 +1,9 @@
 #include "core/formadocumento.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -26,7 +29,7 @@ TFormaDocumento::TFormaDocumento(const QString& nombreForma, const QString& titu
     sgDetalle->setEntryRow(true);
     sgDetalle->onCellLeave = [this](int col, int row) { return salirCelda(col, row); };
 
-    auto* botones = new QHBoxLayout;
+    auto* botones = botones_ = new QHBoxLayout;
     auto boton = [&](QPushButton*& b, const QString& texto, const QString& nombre) {
         b = new QPushButton(texto, this);
         b->setObjectName(nombre);
@@ -46,6 +49,14 @@ TFormaDocumento::TFormaDocumento(const QString& nombreForma, const QString& titu
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(cabecera_);
     l->addWidget(sgDetalle, 1);
+    pie_ = new QWidget(this);
+    pie_->setObjectName("pnlPie");
+    pie_->setVisible(false);
+    l->addWidget(pie_);
+    panelTotales_ = new QWidget(this);
+    panelTotales_->setObjectName("pnlTotales");
+    panelTotales_->setVisible(false);
+    l->addWidget(panelTotales_);
     l->addLayout(botones);
 
     // The type lookup offers the types of the screen in use, which it knows by this name.
@@ -98,6 +109,64 @@ bool TFormaDocumento::salirCelda(int col, int row)
             sgDetalle->setCells(col, row, num::formatear(num::leer(texto), k.mascara));
     }
     return celdaExit(col, row);
+}
+
+void TFormaDocumento::definirTotales(const QStringList& titulos, int ocultas)
+{
+    auto* g = new QGridLayout(panelTotales_);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setHorizontalSpacing(2);
+    g->setVerticalSpacing(0);
+    for (int i = 0; i < titulos.size() + ocultas; ++i) {
+        auto* e = new QLineEdit(panelTotales_);
+        e->setObjectName(QString("editTotal%1").arg(i));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        if (i < titulos.size()) {
+            auto* t = new QLabel(titulos.at(i), panelTotales_);
+            t->setAlignment(Qt::AlignCenter);
+            t->setFrameShape(QFrame::StyledPanel);
+            g->addWidget(t, 0, i);
+            g->addWidget(e, 1, i);
+        } else {
+            e->setVisible(false);
+        }
+        totales_ << e;
+    }
+    panelTotales_->setVisible(true);
+}
+
+QString TFormaDocumento::total(int seccion) const
+{
+    return seccion >= 0 && seccion < totales_.size() ? totales_.at(seccion)->text() : QString();
+}
+
+double TFormaDocumento::totalNumero(int seccion) const
+{
+    return num::leer(total(seccion));
+}
+
+void TFormaDocumento::fijarTotal(int seccion, const QString& texto)
+{
+    if (seccion >= 0 && seccion < totales_.size()) totales_.at(seccion)->setText(texto);
+}
+
+QWidget* TFormaDocumento::pie()
+{
+    pie_->setVisible(true);
+    return pie_;
+}
+
+QPushButton* TFormaDocumento::agregarBoton(const QString& texto, const QString& nombre,
+                                           const QString& hint)
+{
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nombre);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    // After the base's buttons, before the stretch that closes the row.
+    botones_->insertWidget(botones_->count() - 1, b);
+    return b;
 }
 
 double TFormaDocumento::numero(int col, int row) const

@@ -23,6 +23,8 @@
 #include "platform/db/row.h"
 #include "platform/ui/childwindow.h"
 
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -85,6 +87,15 @@ class TFormaDocumento : public ui::ChildWindow {
     // is the total of what the lines show.
     double totalColumna(int col) const;
 
+    // ---- Totals ----
+    // The totals header under the grid: one read-only section per caption, holding its value
+    // as the text the screen wrote (read back with numero of the text). Sections beyond the
+    // captions are hidden ones (values kept without a caption).
+    int seccionesTotales() const { return static_cast<int>(totales_.size()); }
+    QString total(int seccion) const;
+    double totalNumero(int seccion) const;
+    void fijarTotal(int seccion, const QString& texto);
+
     // ---- Stored document ----
     // The state rule every document screen shares: a pending document may be saved; a state
     // among cerrados (posted "A", rejected "R" by default) shows its message and disables
@@ -110,6 +121,13 @@ class TFormaDocumento : public ui::ChildWindow {
   protected:
     // The panel above the grid where the screen lays out its header fields.
     QWidget* cabecera() const { return cabecera_; }
+    // The totals header: captions of the shown sections, and how many hidden ones follow.
+    void definirTotales(const QStringList& titulos, int ocultas = 0);
+    // A strip between the grid and the totals where a screen puts its own labels.
+    QWidget* pie();
+    // One more button on the button row, after the base's.
+    QPushButton* agregarBoton(const QString& texto, const QString& nombre,
+                              const QString& hint = {});
     // Adds the document-type edit (F5, upper case) with its description, and the number edit.
     void agregarTipoNumero(ui::Fields& f, const QString& tituloTipo, const QString& tituloNumero,
                            const QString& nombreNumero = QStringLiteral("editNumero"));
@@ -134,6 +152,10 @@ class TFormaDocumento : public ui::ChildWindow {
     bool salirCelda(int col, int row);
 
     QWidget* cabecera_ = nullptr;
+    QWidget* pie_ = nullptr;
+    QWidget* panelTotales_ = nullptr;
+    QHBoxLayout* botones_ = nullptr;
+    QList<QLineEdit*> totales_;
     QList<ColumnaDocumento> columnas_;
     ArgumentosDocumento argumentos_;
     bool consulta_ = false;

@@ -82,6 +82,20 @@ struct EstadoFactura {
     bool gb_precio_editado = false;
     QString gs_articulos_sin_existencia;  // found by the last recalculation
 
+    // ---- Values the header keeps beside its fields ----
+    QString ls_tdo_afecta_cxc;          // of the invoice type: "S" credit document
+    QString ls_tdo_afecta_existencia;   // of the invoice type: "N" new lines skip stock
+    QString ls_tdo_ind_ncf;             // of the invoice type
+    QString ls_clt_defecto;             // the location's cash customer: not on credit invoices
+    QString ls_cgr_relacionado;         // "S": related customer group, no price floors
+    double lr_clt_descuento = 0;        // default discount of new lines
+    QString ls_clt_anterior;            // customer code last entered
+    int li_cpa_dias = 0;                // credit days of the payment condition
+    QString ls_ncf_credito_fiscal;      // of the NCF type: the save then wants a tax number
+    QString ls_fac_delivery;            // delivery indication saved as fac_delivery
+    double lr_scr_limite = 0;           // credit limit of the credit application
+    int li_scr_cuotas = 0;              // instalments of the credit application
+
     // ---- Printing ----
     QString gs_archivo_pagare;
 

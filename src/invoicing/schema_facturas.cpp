@@ -153,4 +153,69 @@ void EsquemaFacturas(schema::Registro& r)
         .col("dfa_costo_total", "float")
         .col("dfa_estado", "varchar(1)")
         .pk(kClave + QStringList{"alm_codigo", "tpi_codigo", "art_codigo", "sar_codigo"});
+
+    // One row per invoice with its customer, place, company and financing plan, as the contracts,
+    // promissory notes and report layouts read it. A cash invoice's buyer number is the one typed
+    // for it.
+    r.vista("viewfacturas",
+            "select fac.*, tdo.tdo_afecta_cxc, tdo.tdo_descripcion,\n"
+            "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+            "         as nombre_completo,\n"
+            "       coalesce(fcc.clt_cedula, clt.clt_cedula) as clt_cedula,\n"
+            "       clt.clt_sexo, clt.clt_estado_civil, pai.pai_gentilicio,\n"
+            "       dv.descripcion as div_descripcion, loc.div_codigo, loc.loc_rnc,\n"
+            "       loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono, cia.cia_descripcion,\n"
+            "       des.fac_fecha_vence, des.fac_vence_pcuota, des.fac_cuotas, des.fac_monto_cuotas,\n"
+            "       des.fac_restante, des.fac_inicial, des.fac_anticipo\n"
+            "  from facturas fac\n"
+            "  left join tipos_documentos tdo\n"
+            "    on tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo\n"
+            "  left join clientes clt\n"
+            "    on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo\n"
+            "  left join paises pai on pai.pai_codigo = clt.pai_codigo\n"
+            "  left join localidades loc\n"
+            "    on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo\n"
+            "  left join divisiones dv\n"
+            "    on dv.cia_codigo = loc.cia_codigo and dv.div_codigo = loc.div_codigo\n"
+            "  left join companias cia on cia.cia_codigo = fac.cia_codigo\n"
+            "  left join facturas_clientes_contado fcc\n"
+            "    on fcc.cia_codigo = fac.cia_codigo and fcc.loc_codigo = fac.loc_codigo\n"
+            "   and fcc.tdo_codigo = fac.tdo_codigo and fcc.fac_codigo = fac.fac_codigo\n"
+            "  left join facturas_desglose des\n"
+            "    on des.cia_codigo = fac.cia_codigo and des.loc_codigo = fac.loc_codigo\n"
+            "   and des.tdo_codigo = fac.tdo_codigo and des.fac_codigo = fac.fac_codigo");
+
+    // One row per invoice line with its invoice, customer and article.
+    r.vista("vwfacturas_detalle",
+            "select dfa.cia_codigo, cia.cia_descripcion, dfa.loc_codigo, loc.loc_descripcion,\n"
+            "       loc.div_codigo, dfa.tdo_codigo, tdo.tdo_descripcion, tdo.tdo_afecta_cxc,\n"
+            "       dfa.fac_codigo, fac.fac_fecha, fac.fac_estado, des.fac_inicial,\n"
+            "       fac.clt_codigo, clt.clt_nombres, clt.clt_apellidos,\n"
+            "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+            "         as nombre_completo,\n"
+            "       fac.ven_codigo, fac.mon_codigo, fac.mon_tasa, dfa.dfa_item, dfa.alm_codigo,\n"
+            "       dfa.art_codigo, art.art_descripcion, art.art_referencia, dfa.lin_codigo,\n"
+            "       dfa.sbl_codigo, dfa.unm_codigo, dfa.dfa_cantidad, dfa.dfa_precio,\n"
+            "       dfa.dfa_precio_itbis, dfa.dfa_precio_sin_interes,\n"
+            "       coalesce(dfa.dfa_bruto_sin_interes, dfa.dfa_bruto) as dfa_bruto_sin_interes,\n"
+            "       dfa.dfa_bruto, dfa.dfa_pdescuento, dfa.dfa_descuento, dfa.dfa_subtotal,\n"
+            "       dfa.dfa_impuesto, dfa.dfa_neto, dfa.dfa_costo_unitario, dfa.dfa_costo_total,\n"
+            "       dfa.dfa_proporcion_inicial, dfa.ven_comision, dfa.dfa_estado\n"
+            "  from facturas_detalle dfa\n"
+            "  join facturas fac\n"
+            "    on fac.cia_codigo = dfa.cia_codigo and fac.loc_codigo = dfa.loc_codigo\n"
+            "   and fac.tdo_codigo = dfa.tdo_codigo and fac.fac_codigo = dfa.fac_codigo\n"
+            "  left join tipos_documentos tdo\n"
+            "    on tdo.cia_codigo = dfa.cia_codigo and tdo.tdo_codigo = dfa.tdo_codigo\n"
+            "  left join clientes clt\n"
+            "    on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo\n"
+            "  left join articulos art\n"
+            "    on art.cia_codigo = dfa.cia_codigo and art.tpi_codigo = dfa.tpi_codigo\n"
+            "   and art.art_codigo = dfa.art_codigo\n"
+            "  left join localidades loc\n"
+            "    on loc.cia_codigo = dfa.cia_codigo and loc.loc_codigo = dfa.loc_codigo\n"
+            "  left join companias cia on cia.cia_codigo = dfa.cia_codigo\n"
+            "  left join facturas_desglose des\n"
+            "    on des.cia_codigo = dfa.cia_codigo and des.loc_codigo = dfa.loc_codigo\n"
+            "   and des.tdo_codigo = dfa.tdo_codigo and des.fac_codigo = dfa.fac_codigo");
 }

@@ -1,8 +1,10 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "invoicing/uprodevoluciones.h"
+#include "invoicing/uprofacturas.h"
 
 void quimbo_ventanas_invoicing()
 {
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
+    RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
 }

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 
 namespace {
@@ -165,6 +166,45 @@ TEST_P(FacturasEsquema, LineItemIsUniqueWithinAnInvoice)
     insertar("facturas_detalle", claveFactura(8), ACampos(l));
     EXPECT_THROW(insertar("facturas_detalle", claveFactura(), ACampos(l)), db::Error);
     EXPECT_EQ(contar("facturas_detalle"), 2);
+}
+
+// The views give an invoice with its customer and its lines with their article; a cash invoice
+// shows the number typed for its buyer, and a line of an article that no longer exists still
+// shows.
+TEST_P(FacturasEsquema, ViewsJoinInvoiceCustomerAndArticles)
+{
+    prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ",
+                                  .cedula = "00100000011"});
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO"});
+    Encabezado e;
+    e.clt_codigo = "C1";
+    e.fac_neto = 236;
+    insertar("facturas", claveFactura(), ACampos(e));
+    insertar("facturas", claveFactura(8), ACampos(e));
+    ClienteContado cc;
+    cc.clt_cedula = "40200000002";
+    insertar("facturas_clientes_contado", claveFactura(8), ACampos(cc));
+    Linea l;
+    l.dfa_item = 1;
+    l.tpi_codigo = "01";
+    l.art_codigo = "A1";
+    l.dfa_cantidad = 2;
+    l.dfa_bruto = 200;
+    insertar("facturas_detalle", claveFactura(), ACampos(l));
+    l.dfa_item = 2;
+    l.art_codigo = "BORRADO";
+    insertar("facturas_detalle", claveFactura(), ACampos(l));
+
+    const db::Row f = leer("viewfacturas", "fac_codigo = 7");
+    EXPECT_EQ(f.str("nombre_completo"), "ANA DIAZ");
+    EXPECT_EQ(f.str("clt_cedula"), "00100000011");
+    EXPECT_DOUBLE_EQ(f.dbl("fac_neto"), 236);
+    EXPECT_EQ(leer("viewfacturas", "fac_codigo = 8").str("clt_cedula"), "40200000002");
+
+    const db::Row d = leer("vwfacturas_detalle", "art_codigo = 'A1'");
+    EXPECT_EQ(d.str("art_descripcion"), "CLAVO");
+    EXPECT_DOUBLE_EQ(d.dbl("dfa_bruto_sin_interes"), 200) << "the gross when none was kept apart";
+    EXPECT_EQ(contar("vwfacturas_detalle"), 2);
 }
 
 }  // namespace

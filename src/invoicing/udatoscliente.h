@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+// "Datos del Cliente": the name, nickname, telephone, identity or tax number, address and
+// description of a buyer without a customer record, or the data printed on an invoice. Opens with
+// what the open invoice shows; the caller reads the six edits after "Aceptar". One instance per
+// use.
+class TFDatosCliente : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TFDatosCliente(QWidget* parent = nullptr);
+
+    QLineEdit* editclt_nombres = nullptr;
+    QLineEdit* editclt_apodo = nullptr;
+    QLineEdit* editclt_telefono = nullptr;
+    QLineEdit* editclt_cedula = nullptr;
+    QLineEdit* editclt_direccion = nullptr;
+    QLineEdit* editclt_descripcion = nullptr;
+
+    // Checks the number as it is left; throws to keep the focus there.
+    void editclt_cedulaExit();
+    // "Aceptar": the number is checked once more, the focus may never have left it.
+    void accept() override;
+
+  private:
+    void FormActivate();
+    QString verificada_;  // the number that last passed, not asked about twice
+};

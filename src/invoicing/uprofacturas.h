@@ -1,0 +1,184 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/formadocumento.h"
+#include "invoicing/estadofactura.h"
+#include "invoicing/factura.h"
+#include "invoicing/lineas_reglas.h"
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace ui {
+class DateEdit;
+}
+
+class ImpresoraFiscal;
+class TFProFacturas;
+
+// What other parts of invoicing connect to the invoice screen: saving, printing, the advances,
+// financing-plan and payment dialogs, recall and reference documents. Each takes the open screen;
+// an action nobody connected does nothing.
+struct AccionesFactura {
+    std::function<void(TFProFacturas&)> grabar;            // "Grabar(F3)"
+    std::function<void(TFProFacturas&)> imprimir;          // "Factura(F4)"
+    std::function<void(TFProFacturas&)> imprimirTexto;     // F4 without the print button
+    std::function<void(TFProFacturas&)> recibo;            // "Recibo"
+    std::function<void(TFProFacturas&)> pagare;            // "Pagare"
+    std::function<void(TFProFacturas&)> ventaCondicional;  // "Venta C."
+    std::function<void(TFProFacturas&)> anticipo;          // "Anticipo"
+    std::function<void(TFProFacturas&)> desglose;          // financing plan, after its checks
+    std::function<void(TFProFacturas&)> recuperar;         // the number field was left
+    std::function<void(TFProFacturas&)> referencia;        // the reference number was left
+    std::function<void(TFProFacturas&)> solicitud;         // credit application entered
+    std::function<void(TFProFacturas&)> solicitudes;       // pending credit applications
+    std::function<void(TFProFacturas&)> prefacturas;       // pro-forma pick
+    std::function<void(TFProFacturas&)> cancelarComprobante;
+};
+
+// "Registro de Facturas": the sales invoice screen. The header is checked field by field as it
+// is left, the lines cell by cell; the totals follow the lines. The invoice in hand lives in the
+// fields, the grid and `estado`; facturaEnPantalla() hands it over as the in-memory invoice and
+// mostrarFactura() shows a stored one.
+class TFProFacturas : public TFormaDocumento {
+    Q_OBJECT
+  public:
+    explicit TFProFacturas(QWidget* parent = nullptr);
+    ~TFProFacturas() override;
+
+    // The open invoice screen (the dialogs reach it), null when none is open.
+    static TFProFacturas* FProFacturas();
+    static AccionesFactura& acciones();
+
+    EstadoFactura estado;
+
+    // ---- Header ----
+    ui::DateEdit* editfac_fecha = nullptr;
+    QLineEdit* editfac_codigo = nullptr;  // the base's number edit
+    QLineEdit* edittrs = nullptr;
+    QLineEdit* edittdo_codigo_referencia = nullptr;
+    QLineEdit* editdocumentoreferencia = nullptr;
+    QLineEdit* editfac_codigo_referencia = nullptr;
+    QLineEdit* editclt_codigo = nullptr;
+    QLineEdit* editcliente = nullptr;
+    QLineEdit* editclt_rnc = nullptr;
+    QPushButton* btnDatosCliente = nullptr;
+    QLineEdit* editven_codigo = nullptr;
+    QLineEdit* editvendedor = nullptr;
+    QLineEdit* editfac_concepto = nullptr;
+    QLineEdit* editnumero_solicitud_credito = nullptr;
+    QPushButton* btn1 = nullptr;
+    QLineEdit* editcpa_codigo = nullptr;
+    QLineEdit* editcondicionpago = nullptr;
+    QLineEdit* editcaj_codigo = nullptr;
+    QLineEdit* editmon_codigo = nullptr;
+    QLineEdit* editmon_tasa = nullptr;
+    QLineEdit* editncf_codigo = nullptr;
+    QLineEdit* editncf_secuencia = nullptr;
+    QLineEdit* editcopias = nullptr;
+    QRadioButton* rbPorMayor = nullptr;  // rgTipoPrecio item 0
+    QRadioButton* rbDetalle = nullptr;   // rgTipoPrecio item 1
+    QLineEdit* editdfa_comentario = nullptr;
+    QCheckBox* chkVistaPrevia = nullptr;
+
+    // ---- Under the grid ----
+    QLabel* lblotroprecio = nullptr;
+    QLabel* lblCosto = nullptr;
+    QLabel* lblExistencia = nullptr;
+    QLabel* lblConversion = nullptr;
+    ui::StringGrid* sgAnticipo = nullptr;
+    QWidget* pnlOrden = nullptr;          // "No. Orden": the customer's order numbers
+    QPlainTextEdit* memOrden = nullptr;   // one number per line, saved as fac_orden
+
+    // ---- Buttons ----
+    QPushButton* btnDesglose = nullptr;
+    QPushButton* btnAnticipo = nullptr;
+    QPushButton* btnRecibo = nullptr;
+    QPushButton* btnPagare = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // "Venta C."
+    QPushButton* btnOrden = nullptr;
+    QPushButton* btnPrefacturas = nullptr;
+    QPushButton* btnCancelarIF = nullptr;
+
+    // Line grid columns; the last two are the line's base-unit cost and unit factor.
+    enum Columna {
+        cAlm, cArt, cDescripcion, cReferencia, cSerie, cUnm, cCantidad, cPrecio, cPDescuento,
+        cImpuesto, cTotal, cRetiro, cControla, cExistencia, cCosto, cGravado, cCantidadBase,
+        cComision, cPrecioNeto, cLin, cSbl, cComentario, cEstandar, cSinExistencia,
+        cDebajoMinimo, cCostoBase, cFactor, kColumnas
+    };
+    // Totals sections.
+    enum Total { tItems, tBruto, tDescuento, tSubtotal, tImpuesto, tNeto, tCosto };
+
+    // ---- Header exits ----
+    void editTdo_codigoExit();
+    void editfac_fechaExit();
+    void editclt_codigoExit();
+    void editven_codigoExit();
+    void editcpa_codigoExit();
+    void editcaj_codigoExit();
+    void editmon_codigoExit();
+    void editmon_tasaExit();
+    void editncf_codigoExit();
+    void editdfa_comentarioExit();
+    void btnDatosClienteClick();
+    void btnDesgloseClick();
+
+    // The defaults of a new invoice from the invoicing parameters.
+    void ParametrosDefecto();
+    void btnLimpiarClick() override;
+    void btnGrabarClick() override;
+    void btnImprimirClick() override;
+
+    // ---- Lines and totals ----
+    factura::Linea lineaDeFila(int row) const;
+    void escribirFila(int row, const factura::Linea& l);
+    QList<factura::Linea> lineas() const;  // rows with an article, item = row + 1
+    ContextoLineas contextoLineas() const;
+    void Recalcular(bool validaexistencia);
+    void showTotales();
+    TotalesFactura totalesPantalla() const;
+
+    // The fiscal printer opened when the location prints fiscally; null otherwise. Printing and
+    // "Can IF" use it.
+    ImpresoraFiscal* impresoraFiscal() const { return impresora_.get(); }
+
+    // ---- The invoice in hand ----
+    factura::Factura facturaEnPantalla() const;
+    void mostrarFactura(const factura::Factura& f);
+
+  protected:
+    void tipoExit() override { editTdo_codigoExit(); }
+    void numeroExit() override;
+    bool celdaExit(int col, int row) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void construir();
+    void construirGrid();
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void leerArchivosLocales();
+    bool esCredito() const { return estado.ls_tdo_afecta_cxc == "S"; }
+    void celdaEntrada(int row, int col);
+    bool almacenExit(int row);
+    bool articuloExit(int row);
+    bool unidadExit(int row);
+    bool cantidadExit(int row);
+    bool precioExit(int row);
+    bool descuentoExit(int row);
+    bool filaTerminada(int row);
+    bool borrarFila(int row);
+    bool aprobarPrecio();
+    void escribirTotales(const TotalesFactura& t);
+    void mostrarEtiquetas(const factura::Linea& l, double otroPrecio);
+    void accion(const std::function<void(TFProFacturas&)>& a);
+
+    bool bloqueoCiaLoc_ = false;  // this screen turned the main window's switch off
+    std::unique_ptr<ImpresoraFiscal> impresora_;
+};

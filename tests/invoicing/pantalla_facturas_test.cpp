@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/identificacion.h"
+#include "core/menu.h"
+#include "core/umenuprincipal.h"
+#include "core/variantes.h"
+#include "fiscal/impresorafiscal.h"
+#include "core/ventanas.h"
+#include "invoicing/encabezado_reglas.h"
+#include "invoicing/udatoscliente.h"
+#include "invoicing/uprofacturas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+using F = TFProFacturas;
+
+class PantallaFacturas : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_alm_default = "01";
+        gs_usr_codigo.clear();
+        gs_costo_utilizado = "P";
+        gs_cia_tipo_empresa.clear();
+        gr_cia_itbis = 18;
+        gb_loc_ind_ncf = true;
+        gb_ind_backorder = false;
+        gb_modo_consulta = false;
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+        registrarVentanas();
+        db::Query m(c(), "select mon_codigo from monedas");
+        m.open();
+        gs_mon_codigo = m.isEmpty() ? QString("DOP") : m.rows().first().str("mon_codigo").trimmed();
+        if (m.isEmpty()) prueba::insertarFila(c(), "monedas", {{"mon_codigo", "DOP"}});
+
+        ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .precio = 118,
+                               .existencias = {{"01", 5}}, .costo = 50});
+        ejecutar("update articulos set art_ind_impuesto = 'S', art_controla_existencia = 'S', "
+                 "art_ind_precio_unm = 'N', art_modificar_precio = 'S'");
+        prueba::tipoDocumento(c(), {.tdo = "FZ", .tipo = "FT", .debitoCredito = "D"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'N', tdo_ind_ncf = 'S', "
+                 "tdo_afecta_costo = 'S' where tdo_codigo = 'FZ'");
+        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ"});
+        ejecutar("update clientes set clt_estado = 'A', clt_paga_itbis = 'S', cpa_codigo = null, "
+                 "ven_codigo = null where clt_codigo = 'C1'");
+        ejecutar("delete from parametros_fac where cia_codigo = '01'");
+        prueba::insertarFila(c(), "parametros_fac",
+                             {{"cia_codigo", "01"}, {"par_tdo_codigo", "FZ"},
+                              {"par_clt_codigo", "C1"}, {"par_transparentar_itbis", "S"}});
+    }
+    void TearDown() override
+    {
+        TFormaDocumento::pedirSupervisor() = guardado;
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        BaseDatos::TearDown();
+    }
+    F& abrir()
+    {
+        auto* w = new F;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        return *w;
+    }
+
+    QPointer<QWidget> pantalla;
+    std::function<db::Row()> guardado = TFormaDocumento::pedirSupervisor();
+};
+QUIMBO_EN_MOTORES(PantallaFacturas);
+
+// The menu's invoice entry picks this screen for an ordinary company, and it opens.
+TEST_P(PantallaFacturas, OpensFromTheMenuWithTheParameterDefaults)
+{
+    EXPECT_EQ(ClaseFactura("", false, false), "TFProFacturas");
+    QPointer<ui::ChildWindow> w = CrearVentana("TFProFacturas");
+    ASSERT_TRUE(qobject_cast<F*>(w.data()));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    F& f = abrir();
+    EXPECT_EQ(F::FProFacturas(), &f);
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
+    EXPECT_EQ(f.editcliente->text(), "ANA DIAZ");
+    EXPECT_FALSE(f.editcliente->isReadOnly()) << "cash invoice: the name is typeable";
+    EXPECT_EQ(f.estado.gs_aplicar_defecto, "N");
+    EXPECT_EQ(f.sgDetalle->columnCount(), F::kColumnas);
+    EXPECT_EQ(f.total(F::tNeto), "0.00");
+    // The company's own currency needs no rate row.
+    EXPECT_EQ(f.editmon_tasa->text(), "1.00");
+    EXPECT_FALSE((*mensajes)->contains("Conversion de Moneda"));
+}
+
+// A line typed into the grid fills itself from the article and the totals follow it.
+TEST_P(PantallaFacturas, LineEnteredTotalsFollow)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cDescripcion, 0), "CLAVO");
+    EXPECT_EQ(f.sgDetalle->cells(F::cAlm, 0), "01");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "118.00");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "118"));
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, ""));
+    // The price holds the tax: 2 × 100 net, 36 of tax.
+    EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), "36.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cTotal, 0), "236.00");
+    EXPECT_EQ(f.total(F::tBruto), "200.00");
+    EXPECT_EQ(f.total(F::tImpuesto), "36.00");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+
+    const factura::Factura fa = f.facturaEnPantalla();
+    ASSERT_EQ(fa.lineas.size(), 1);
+    EXPECT_EQ(fa.lineas[0].dfa_item, 1);
+    EXPECT_DOUBLE_EQ(fa.lineas[0].dfa_precio, 100);
+    EXPECT_DOUBLE_EQ(fa.encabezado.fac_neto, 236);
+    ASSERT_TRUE(fa.clienteContado.has_value()) << "cash invoice keeps its buyer";
+
+    // More than the stock: refused without back-orders, the quantity emptied.
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cCantidad, 0, "6"));
+    EXPECT_EQ((*mensajes)->last(), kCantidadMayorExistencia);
+    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 0), "");
+}
+
+// Deleting a line needs the right or a supervisor who has it; the approver does not become the
+// session's user.
+TEST_P(PantallaFacturas, LineDeletionNeedsTheRightOrASupervisor)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.estado.gs_usr_borra_item = "N";
+    QString derecho = "N";
+    TFormaDocumento::pedirSupervisor() = [&] {
+        db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_borra_item");
+        q.bind("d", derecho).open();
+        return q.rows().first();
+    };
+    f.sgDetalle->setCurrent(F::cDescripcion, 0);
+    f.sgDetalle->deleteCurrentRow();
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ((*mensajes)->last(), kNoBorraItem);
+
+    derecho = "S";
+    f.sgDetalle->deleteCurrentRow();
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+    EXPECT_TRUE(gs_usr_codigo.isEmpty());
+}
+
+// The walk-in buyer dialog opens with what the invoice shows and checks the number's shape.
+TEST_P(PantallaFacturas, WalkInCustomerDialog)
+{
+    F& f = abrir();
+    f.editcliente->setText("PEDRO");
+    f.estado.gs_clt_telefono = "809-555-0000";
+    TFDatosCliente d(&f);
+    EXPECT_EQ(d.editclt_nombres->text(), "PEDRO");
+    EXPECT_EQ(d.editclt_telefono->text(), "809-555-0000");
+
+    struct Caso {
+        const char* numero;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"", {}},
+        {"001-0000001-1", {}},  // 11 once the dashes are out
+        {"101000001", {}},
+        {"1234567", kRncNoValido},
+        {"1234567890", kRncNoValido},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        d.editclt_cedula->setText(k.numero);
+        EXPECT_EQ(prueba::rechazo([&] { d.editclt_cedulaExit(); }), k.rechazo);
+    }
+}
+
+// What the screen takes when it opens: the local settings files, each with its own defaults, and
+// the user's rights.
+TEST_P(PantallaFacturas, SetUpFromLocalFilesAndUserRights)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList pagare;  // empty: no file
+        bool puerto;
+        bool cambiarPrecio;
+        int alto;
+        QString puertoPvta;
+    };
+    const QStringList pvta = {"COM3", "", "", "2", "ID1", "EPSON", "COM1"};
+    const Caso casos[] = {
+        {"no files", {}, false, false, 13, "LPT1"},
+        {"height and port", {"11"}, true, false, 11, "COM3"},
+        {"height not a number", {"abc"}, true, false, 13, "LPT1"},
+        {"price change file", {}, true, true, 13, "COM3"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        for (const char* a : {"pagarenotarialconfig.txt", "puertopvta.txt", "cambiarprecio.txt"})
+            QFile::remove(ruta() + a);
+        if (!k.pagare.isEmpty()) escribir("pagarenotarialconfig.txt", k.pagare);
+        if (k.puerto) escribir("puertopvta.txt", pvta);
+        if (k.cambiarPrecio) escribir("cambiarprecio.txt", {""});
+        F f;
+        EXPECT_EQ(f.estado.gi_alto_pagare, k.alto);
+        EXPECT_EQ(f.estado.gs_puerto_pvta, k.puertoPvta);
+        EXPECT_EQ(f.estado.gb_cambiar_precio, k.cambiarPrecio);
+    }
+
+    struct Usuario {
+        const char* nombre;
+        QString usr;
+        bool fila;
+        QString modifica, borra, caja;
+    };
+    const Usuario usuarios[] = {
+        {"no user logged in", "", false, "S", "S", ""},
+        {"user without a row", "NADIE", false, "N", "N", ""},
+        {"user with rights and a fixed cash desk", "U1", true, "S", "N", "C7"},
+    };
+    for (const Usuario& u : usuarios) {
+        SCOPED_TRACE(u.nombre);
+        gs_usr_codigo = u.usr;
+        if (u.fila) {
+            ejecutar("delete from usuarios where usr_codigo = :u", {{"u", u.usr}});
+            prueba::insertarFila(c(), "usuarios", {{"usr_codigo", u.usr}, {"usr_nombre", "USUARIO"},
+                                                   {"usr_modifica_precio", u.modifica},
+                                                   {"usr_borra_item", u.borra}, {"caj_codigo", u.caja}});
+        }
+        F f;
+        EXPECT_EQ(f.estado.gs_usr_modifica_precio, u.modifica);
+        EXPECT_EQ(f.estado.gs_usr_borra_item, u.borra);
+        EXPECT_EQ(f.estado.gs_usr_caj_codigo, u.caja);
+    }
+    gs_usr_codigo.clear();
+}
+
+// Defaults are applied on the first activation only; clearing applies them again. F9 in the grid
+// clears.
+TEST_P(PantallaFacturas, DefaultsOnFirstActivationAndOnClearing)
+{
+    ejecutar("update parametros_fac set par_presentar_costos = 'S'");
+    F& f = abrir();
+    EXPECT_EQ(f.sgDetalle->minimumHeight(), 164);
+    f.editTdo_codigo->clear();
+    Q_EMIT f.activated();
+    EXPECT_EQ(f.editTdo_codigo->text(), "") << "a second activation keeps what is there";
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.sgDetalle->setFocus();
+    QTest::keyClick(f.sgDetalle, Qt::Key_F9);
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+}
+
+// Typing a price without the right asks for a supervisor who has it; refused, the price stays.
+TEST_P(PantallaFacturas, PriceChangeNeedsASupervisor)
+{
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.estado.gs_usr_modifica_precio = "N";
+    QString derecho;  // empty: the log-in is cancelled
+    TFormaDocumento::pedirSupervisor() = [&] {
+        if (derecho.isEmpty()) return db::Row();
+        db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_modifica_precio");
+        q.bind("d", derecho).open();
+        return q.rows().first();
+    };
+    ASSERT_TRUE(f.sgDetalle->setCurrent(F::cPrecio, 0));
+    for (const QString d : {"", "N"}) {
+        derecho = d;
+        QTest::keyClick(f.sgDetalle, Qt::Key_5);
+        EXPECT_EQ((*mensajes)->last(), kNoModificaPrecio);
+        EXPECT_FALSE(f.estado.gb_autorizar_precio);
+    }
+    derecho = "S";
+    (*mensajes)->clear();
+    QTest::keyClick(f.sgDetalle, Qt::Key_5);
+    EXPECT_TRUE(f.estado.gb_autorizar_precio);
+    EXPECT_FALSE((*mensajes)->contains(kNoModificaPrecio));
+}
+
+// A payment condition that names a document type changes the type of a new invoice only; a cash
+// type with a credit condition is told so without stopping.
+TEST_P(PantallaFacturas, PaymentConditionAndDocumentType)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FQ", .tipo = "FT", .debitoCredito = "D"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FQ'");
+    prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CR"},
+                                                   {"cpa_descripcion", "CREDITO 30"},
+                                                   {"cpa_dias", 30}, {"tdo_codigo", "FQ"}});
+    prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "C30"},
+                                                   {"cpa_descripcion", "30 DIAS"}, {"cpa_dias", 30}});
+    F& f = abrir();
+    auto condicion = [&](const QString& cpa) {
+        f.editcpa_codigo->setText(cpa);
+        return prueba::rechazo([&] { f.editcpa_codigoExit(); });
+    };
+
+    f.editfac_codigo->setText("12");
+    EXPECT_EQ(condicion("CR"), "");
+    EXPECT_EQ(f.editTdo_codigo->text(), "FZ") << "an invoice with a number keeps its type";
+    EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+
+    f.editfac_codigo->clear();
+    (*mensajes)->clear();
+    EXPECT_EQ(condicion("CR"), "");
+    EXPECT_EQ(f.editTdo_codigo->text(), "FQ");
+    EXPECT_TRUE(f.editcliente->isReadOnly()) << "credit invoice: the customer's own name";
+    EXPECT_FALSE((*mensajes)->contains(kCondicionNoValida));
+
+    f.editTdo_codigo->setText("FZ");
+    EXPECT_EQ(prueba::rechazo([&] { f.editTdo_codigoExit(); }), kCondicionNoValida)
+        << "a cash type refuses the 30-day condition in hand";
+    EXPECT_EQ(condicion("C30"), "");
+    EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+}
+
+// A location that prints fiscally opens its fiscal printer with the screen; "Can IF" follows
+// whether it answered, and closing the screen closes it.
+TEST_P(PantallaFacturas, FiscalPrinterOpensWithTheScreen)
+{
+    gs_loc_tipo_impresion = "NOFISCAL";
+    {
+        F f;
+        EXPECT_EQ(f.impresoraFiscal(), nullptr);
+        EXPECT_FALSE(f.btnCancelarIF->isEnabled());
+    }
+    gs_loc_tipo_impresion = "fiscal ";
+    F& f = abrir();
+    ASSERT_NE(f.impresoraFiscal(), nullptr);
+    EXPECT_TRUE(f.estado.gb_impresora_fiscal_abierta);
+    EXPECT_TRUE(f.btnCancelarIF->isEnabled());
+    f.close();
+    EXPECT_FALSE(f.impresoraFiscal()->gbImpresionFiscal);
+    gs_loc_tipo_impresion.clear();
+}
+
+// A stored invoice shown on the screen comes back from it as it was: header, the orders typed,
+// and its lines at their items, a gap left where the grid had an empty row.
+TEST_P(PantallaFacturas, StoredInvoiceShownAndHandedBack)
+{
+    F& f = abrir();
+    factura::Factura in;
+    factura::Encabezado& e = in.encabezado;
+    e.fac_fecha = QDate(2026, 3, 14);
+    e.clt_codigo = "C1";
+    e.clt_nombres = "ANA DIAZ";
+    e.ven_codigo = "VE";
+    e.fac_concepto = "ENTREGA";
+    e.fac_orden = "OC-1\nOC-2";
+    e.fac_delivery = "S";
+    e.fac_tipo_precio = "1";
+    e.mon_codigo = gs_mon_codigo;
+    e.fac_bruto = 300;
+    e.fac_impuesto = 54;
+    e.fac_subtotal = 300;
+    e.fac_neto = 354;
+    for (const int item : {1, 3}) {
+        factura::Linea l;
+        l.dfa_item = item;
+        l.alm_codigo = "01";
+        l.art_codigo = QString("A%1").arg(item);
+        l.unm_codigo = "UND";
+        l.dfa_cantidad = item;
+        l.dfa_precio_itbis = 118;
+        l.dfa_precio = 100;
+        l.art_ind_impuesto = "S";
+        l.dfa_impuesto = 18 * item;
+        l.dfa_neto = 118 * item;
+        l.dfa_comentario = "fila " + QString::number(item);
+        in.lineas << l;
+    }
+    f.mostrarFactura(in);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 1), "") << "the gap stays empty";
+    EXPECT_EQ(f.total(F::tNeto), "354.00");
+
+    const factura::Factura out = f.facturaEnPantalla();
+    EXPECT_EQ(out.encabezado.fac_orden, e.fac_orden);
+    EXPECT_EQ(out.encabezado.fac_delivery, "S");
+    EXPECT_EQ(out.encabezado.fac_tipo_precio, "1");
+    EXPECT_EQ(out.encabezado.fac_fecha, e.fac_fecha);
+    EXPECT_DOUBLE_EQ(out.encabezado.fac_neto, 354);
+    ASSERT_EQ(out.lineas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out.lineas[i].dfa_item, in.lineas[i].dfa_item);
+        EXPECT_EQ(out.lineas[i].art_codigo, in.lineas[i].art_codigo);
+        EXPECT_DOUBLE_EQ(out.lineas[i].dfa_cantidad, in.lineas[i].dfa_cantidad);
+        EXPECT_DOUBLE_EQ(out.lineas[i].dfa_neto, in.lineas[i].dfa_neto);
+        EXPECT_EQ(out.lineas[i].dfa_comentario, in.lineas[i].dfa_comentario);
+    }
+}
+
+// While an invoice is open the main window's company and location switch is off (hardware stores
+// keep it), and closing gives it back as it was.
+TEST_P(PantallaFacturas, CompanySwitchLockedWhileOpen)
+{
+    TFMenuPrincipal principal;
+    FMenuPrincipal = &principal;
+    struct Caso {
+        const char* nombre;
+        QString empresa;
+        bool antes, abierta;
+    };
+    const Caso casos[] = {
+        {"ordinary company", "", true, false},
+        {"hardware store", "FERRETERIA", true, true},
+        {"switch kept off by rights", "", false, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        gs_cia_tipo_empresa = k.empresa;
+        principal.spCiaLoc->setEnabled(k.antes);
+        auto* f = new F;
+        EXPECT_EQ(principal.spCiaLoc->isEnabled(), k.abierta);
+        f->close();
+        EXPECT_EQ(principal.spCiaLoc->isEnabled(), k.antes);
+        delete f;
+    }
+    gs_cia_tipo_empresa.clear();
+    FMenuPrincipal = nullptr;
+}
+
+TEST(CedulaContado, TaxpayerRegister)
+{
+    auto registro = [](const QString& n, QString* nombre) {
+        if (n != "101000001") return false;
+        *nombre = "FERRETERIA CENTRAL SRL";
+        return true;
+    };
+    EXPECT_EQ(VerificarCedulaContado("101-00000-1", false, registro).estado, CedulaContado::Aceptada);
+    const CedulaContado r = VerificarCedulaContado("101-00000-1", true, registro);
+    EXPECT_EQ(r.estado, CedulaContado::Registrada);
+    EXPECT_EQ(r.nombre, "FERRETERIA CENTRAL SRL");
+    EXPECT_EQ(VerificarCedulaContado("00100000011", true, registro).estado, CedulaContado::NoRegistrada);
+}
+
+}  // namespace
