@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -383,6 +384,35 @@ TEST_P(Buro, StandardFileWorkbookReadsBack)
     EXPECT_EQ(filas[6]["clt_nombre_completo"].toString(), "ROSA");
     EXPECT_EQ(filas[0]["numero_cuenta"].toString(), "01-C1-100");
     EXPECT_NEAR(filas[0]["vencido3160dias"].toDouble(), 500, 0.001);
+}
+
+}  // namespace
+
+namespace {
+
+// A template kept in the older .xls format is read and filled into the workbook.
+TEST_P(Buro, OlderFormatTemplateIsFilled)
+{
+    QDir(ruta()).mkpath("template");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/datos/t_datacredito_estandar.xls"),
+                            QDir(ruta()).filePath("template/t_datacredito_estandar.xls")));
+    auto* w = abrir<TFRepdatacredito>("TFRepdatacredito");
+    imprimir(w);
+    EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+    const office::SheetData d = office::readFirstSheet(w->aReportName());
+    EXPECT_EQ(d.text(0, 0), "DESDE EL 30/06/2026");
+    if (!office::xlsSupported()) {
+        // A build without the .xls reader builds the sheet itself.
+        EXPECT_EQ(d.text(2, 0), "cia_descripcion");
+        return;
+    }
+    EXPECT_EQ(d.text(1, 0), "NOMBRE");
+    QStringList filas;
+    for (int r = 2; r < 8; ++r) filas << d.text(r, 0) + " " + d.text(r, 1) + " " + d.text(r, 2);
+    EXPECT_EQ(filas, (QStringList{"JUAN PEREZ 500 2", "JUAN PEREZ 500 1", "JUAN PEREZ 500 N",
+                                  "JUAN PEREZ 5 S", "LUIS MARTE 100 S", "LUIS MARTE 100.01 1"}));
+    EXPECT_EQ(d.text(8, 0), "FIN");
+    EXPECT_DOUBLE_EQ(d.cell(8, 1).toDouble(), 3);
 }
 
 }  // namespace
