@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <tuple>
 
 #include "core/globals.h"
 #include "core/menu.h"
@@ -165,11 +166,14 @@ TEST_P(Buro, TemplateModelReportsEachAccountOnceForItsGuarantor)
     auto* w = abrir<TFRepburocredito>("TFRepburocredito");
     w->setOpcion("rgFormato", 2);  // "Modelo 3"
     w->cbCodeudor->setChecked(true);
+    w->cbEquivalencia->setChecked(true);
     imprimir(w);
     EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
     const QString archivo = QDir(ruta()).filePath("documentos/DataCredito20260630.xlsx");
+    const QString equivalencia = QDir(ruta()).filePath("documentos/equivalencia20260630.xlsx");
     EXPECT_EQ(w->aReportName(), archivo);
-    EXPECT_EQ(abiertos, QStringList{archivo});
+    EXPECT_EQ(abiertos, (QStringList{archivo, equivalencia}));
+    EXPECT_EQ(leerDatos(equivalencia).size(), 5);
 
     QString encabezado;
     const QList<QVariantHash> filas = leerDatos(archivo, &encabezado);
@@ -226,8 +230,9 @@ TEST_P(Buro, TemplateFromTheTemplateFolderIsFilled)
     plantilla.save(QDir(ruta()).filePath("template/t_datacredito.xlsx"));
 
     auto* w = abrir<TFRepburocredito>("TFRepburocredito");
-    w->setOpcion("rgFormato", 3);  // "Modelo 4": no guarantor rows
+    w->setOpcion("rgFormato", 3);  // "Modelo 4": no guarantor rows, no equivalence
     w->cbCodeudor->setChecked(true);
+    w->cbEquivalencia->setChecked(true);
     imprimir(w);
     EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
     const office::SheetData d = office::readFirstSheet(w->aReportName());
@@ -237,6 +242,47 @@ TEST_P(Buro, TemplateFromTheTemplateFolderIsFilled)
     EXPECT_EQ(nombres, (QStringList{"JUAN PEREZ", "JUAN PEREZ", "LUIS MARTE"}));
     EXPECT_NEAR(d.cell(2, 1).toDouble(), 1500, 0.001);
     EXPECT_EQ(d.text(5, 0), "FIN");
+    EXPECT_EQ(abiertos, QStringList{w->aReportName()});
+}
+
+TEST_P(Buro, PerCustomerModelAndLateCharges)
+{
+    prueba::insertarFila(c(), "parametros_cxc",
+                         {{"cia_codigo", "01"}, {"par_cargos_auto", "S"}, {"par_cargos", 2.5},
+                          {"par_cargos_gracia", 0}});
+    // Two receipts of C1: the later one is its last payment.
+    for (const auto& [numero, dias, monto] : {std::tuple{7, -20, 250.0}, std::tuple{8, -5, 80.0}})
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cxc_codigo", numero}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                              {"cxc_fecha", kCorte.addDays(dias)}, {"cxc_monto_original", monto},
+                              {"cxc_balance", 0.0}, {"cxc_estado", "A"}});
+    const ParametrosCargo cargos = LeerParametrosCargo(c(), "01");
+    const CriteriosBuro k{.cia = "01", .corte = kCorte};
+
+    const QList<CuentaBuro> porCliente =
+        CuentasBuro(c(), k, {.modelo = ModeloBuro::PorCliente, .incluirFiadores = true, .incluirMora = true},
+                    cargos, kCorte);
+    ASSERT_EQ(porCliente.size(), 2);  // one row per customer, no guarantor rows
+    const CuentaBuro& c1 = porCliente[0];
+    EXPECT_EQ(c1.numero_cuenta, "00100000001");
+    EXPECT_NEAR(c1.monto_original, 1800, 0.001);
+    EXPECT_NEAR(c1.balance_real, 1500, 0.001);
+    EXPECT_NEAR(c1.monto_facturado, 1800, 0.001);
+    EXPECT_NEAR(c1.monto_cuota, 500, 0.001);
+    // 12.50 on each overdue 500.00, 0.13 on the 5.00 left of the other invoice.
+    EXPECT_NEAR(c1.mora, 25.13, 0.001);
+    EXPECT_NEAR(c1.monto_ultimo_pago, 80, 0.001);
+    EXPECT_EQ(porCliente[1].numero_cuenta, "00200000002");
+    EXPECT_NEAR(porCliente[1].mora, 5.00, 0.001);
+
+    // The other template models give the customer's charges on every account and no payment.
+    const QList<CuentaBuro> modelo3 =
+        CuentasBuro(c(), k, {.modelo = ModeloBuro::Modelo3, .incluirMora = true}, cargos, kCorte);
+    ASSERT_EQ(modelo3.size(), 3);
+    EXPECT_NEAR(modelo3[0].mora, 25.13, 0.001);
+    EXPECT_NEAR(modelo3[1].mora, 25.13, 0.001);
+    EXPECT_NEAR(modelo3[0].monto_ultimo_pago, 0, 0.001);
 }
 
 TEST_P(Buro, GridModelTwoGivesTheGuarantorRowRelationTwo)
