@@ -4,6 +4,7 @@
 
 #include "core/consultacampos.h"
 #include "platform/db/error.h"
+#include "platform/ui/numeros.h"
 
 QString FormatoMonto(double valor)
 {
@@ -64,9 +65,10 @@ QVariant ModeloFilas::data(const QModelIndex& index, int role) const
     const db::Row& r = filas_.at(index.row());
     if (role == Qt::DisplayRole) {
         if (!r.has(c.campo)) return {};
+        if (!c.formato.isEmpty()) return num::formatear(r.dbl(c.campo), c.formato);
         return c.monto ? FormatoMonto(r.dbl(c.campo)) : r.str(c.campo);
     }
-    if (role == Qt::TextAlignmentRole && c.monto)
+    if (role == Qt::TextAlignmentRole && (c.monto || !c.formato.isEmpty()))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

@@ -15,6 +15,7 @@ class ModeloFilas : public QAbstractTableModel {
         QString campo;
         QString titulo;
         bool monto = false;  // shown "#,0.00", right-aligned
+        QString formato;     // a number shown through this mask, right-aligned
     };
     // Rows desde .. desde+cuantas-1 of the list; throws db::Error.
     using Cargador = std::function<QList<db::Row>(int desde, int cuantas)>;

@@ -1,22 +1,14 @@
 #include "core/urepdocumentos.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
-#include "core/uformas.h"
 #include "core/utiposdocumentoscomun.h"
 #include "platform/db/error.h"
-#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
-#include "platform/ui/messages.h"
 
 namespace {
 
@@ -76,57 +68,29 @@ std::unique_ptr<report::Report> ReporteTiposDocumentos(const QList<db::Row>& fil
     return r;
 }
 
-TfRepDocumentos::TfRepDocumentos(QWidget* parent) : ui::ChildWindow("fRepDocumentos", parent)
+TfRepDocumentos::TfRepDocumentos(QWidget* parent)
+    : TFRepCriterios("fRepDocumentos", "Listado de Documentos.", parent)
 {
-    setWindowTitle("Listado de Documentos.");
-    presentar = [this](report::Report& r) {
-        MaximizarVistaPrevia(r);
-        report::Preview::run(r, r.previewMaximized(), this);
-    };
-
-    auto* l = new QVBoxLayout(this);
-    auto* datos = new QWidget(this);
-    ui::Fields f(datos);
+    ui::Fields& f = campos();
     edittdo_codigo =
         f.edit("Código", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
     editdocumento = f.beside("editdocumento", {.readOnly = true, .width = 260});
     ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
     ControlesALaIzquierda(f);
-    l->addWidget(datos);
-
-    auto* rgOrden = new QGroupBox("Ordenado Por", this);
-    rgOrden->setObjectName("rgOrden");
-    auto* lo = new QHBoxLayout(rgOrden);
-    rbCodigo = new QRadioButton("Código", rgOrden);
-    rbDescripcion = new QRadioButton("Descripción", rgOrden);
-    rbTipo = new QRadioButton("Tipo", rgOrden);
-    rbCodigo->setChecked(true);
-    for (QRadioButton* b : {rbCodigo, rbDescripcion, rbTipo}) lo->addWidget(b);
-    l->addWidget(rgOrden);
-
-    auto* botones = new QHBoxLayout;
-    btnImprimir = new QPushButton("Imprimir", this);
-    btnImprimir->setObjectName("btnImprimir");
-    btnLimpiar = new QPushButton("Limpiar", this);
-    btnLimpiar->setObjectName("btnLimpiar");
-    botones->addStretch(1);
-    botones->addWidget(btnImprimir);
-    botones->addWidget(btnLimpiar);
-    l->addLayout(botones);
-    l->addStretch(1);
-    connect(btnImprimir, &QPushButton::clicked, this,
-            [this] { ui::guarded([this] { btnImprimirClick(); }); });
-    connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    opciones("rgOrden", "Ordenado Por", {"Código", "Descripción", "Tipo"});
     resize(440, 200);
 }
 
-TfRepDocumentos::~TfRepDocumentos() = default;
-
 OrdenListadoTipos TfRepDocumentos::orden() const
 {
-    if (rbDescripcion->isChecked()) return OrdenListadoTipos::Descripcion;
-    if (rbTipo->isChecked()) return OrdenListadoTipos::Tipo;
-    return OrdenListadoTipos::Codigo;
+    switch (opcion("rgOrden")) {
+        case 1:
+            return OrdenListadoTipos::Descripcion;
+        case 2:
+            return OrdenListadoTipos::Tipo;
+        default:
+            return OrdenListadoTipos::Codigo;
+    }
 }
 
 void TfRepDocumentos::edittdo_codigoExit()
@@ -134,17 +98,10 @@ void TfRepDocumentos::edittdo_codigoExit()
     editdocumento->setText(BuscarTipoDocumento(edittdo_codigo->text().trimmed()));
 }
 
-void TfRepDocumentos::btnImprimirClick()
+std::unique_ptr<report::Report> TfRepDocumentos::generarReporte()
 {
     const QList<db::Row> filas = ListadoTiposDocumentos(fdatamodulo->principal(), gs_cia_codigo,
                                                         edittdo_codigo->text(), orden());
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
-    reporte_ = ReporteTiposDocumentos(filas, orden());
-    if (presentar) presentar(*reporte_);
-}
-
-void TfRepDocumentos::btnLimpiarClick()
-{
-    edittdo_codigo->clear();
-    editdocumento->clear();
+    return ReporteTiposDocumentos(filas, orden());
 }

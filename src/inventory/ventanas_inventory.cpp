@@ -2,6 +2,7 @@
 #include "core/ventanas.h"
 #include "inventory/replistados.h"
 #include "inventory/reptransacciones.h"
+#include "inventory/uconarticulos.h"
 #include "inventory/udefalmacenes.h"
 #include "inventory/uinvetiquetacompletivo.h"
 #include "inventory/uinvetiquetasproductos.h"
@@ -27,6 +28,10 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TfdefAlmacenes", [] { return new TfdefAlmacenes; });
     RegistrarVentana("TFOpeArticulosAlmacen", [] { return new TFOpeArticulosAlmacen; });
     RegistrarVentana("TFOpeArticulos", [] { return new TFOpeArticulos; });
+    RegistrarVentana("TFConArticulos", [] { return new TFConArticulos; });
+    RegistrarVentana("TFConExistenciaPrecioCosto", [] { return new TFConExistenciaPrecioCosto; });
+    RegistrarVentana("TFConExistenciaPrecioCostoVendedores",
+                     [] { return new TFConExistenciaPrecioCostoVendedores; });
     RegistrarVentana("TFRepImpresionEtiquetas", [] { return new TFRepImpresionEtiquetas; });
     RegistrarVentana("TFInvEtiquetasProductos", [] { return new TFInvEtiquetasProductos; });
     RegistrarVentana("TFInvEtiquetaCompletivo", [] { return new TFInvEtiquetaCompletivo; });

@@ -535,7 +535,7 @@ TEST_P(PantallasTipos, ListadoAgrupaPorTipoYAvisaSinRegistros)
     int presentados = 0;
     p->presentar = [&](report::Report&) { ++presentados; };
 
-    p->rbTipo->setChecked(true);
+    p->setOpcion("rgOrden", 2);
     p->btnImprimir->click();
     ASSERT_EQ(presentados, 1);
     ASSERT_NE(p->ppReporte(), nullptr);
@@ -571,7 +571,7 @@ TEST_P(PantallasTipos, ListadoAgrupaPorTipoYAvisaSinRegistros)
     }
 
     // One code only; an unknown one finds nothing.
-    p->rbCodigo->setChecked(true);
+    p->setOpcion("rgOrden", 0);
     p->edittdo_codigo->setText("FR");
     p->btnImprimir->click();
     EXPECT_EQ(p->ppReporte()->data().rowCount(), 1);
