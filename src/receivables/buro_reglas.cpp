@@ -156,16 +156,15 @@ QHash<QString, Persona> Conyuges(db::Connection& c, const QString& cia)
 // Invoice totals of the company: by location, customer and number, and by location and
 // number; with soloCxc only invoices whose type affects receivables.
 struct Facturas {
-    QHash<QString, double> suma;     // loc, clt, number: sum of fac_neto
-    QHash<QString, double> mayor;    // loc, clt, number: largest fac_neto
+    QHash<QString, double> suma;             // loc, clt, number: sum of fac_neto
+    QHash<QString, double> mayor;            // loc, clt, number: largest fac_neto
     QHash<QString, double> mayorSinCliente;  // loc, number
     QHash<QString, double> porCliente;       // clt: sum of every invoice
 };
 Facturas LeerFacturas(db::Connection& c, const QString& cia, bool soloCxc)
 {
     db::Query q(c);
-    q.sql("select f.loc_codigo, f.clt_codigo, f.fac_codigo, f.fac_neto")
-        .sql("  from facturas f");
+    q.sql("select f.loc_codigo, f.clt_codigo, f.fac_codigo, f.fac_neto").sql("  from facturas f");
     if (soloCxc)
         q.sql("  join tipos_documentos t on t.cia_codigo = f.cia_codigo")
             .sql("   and t.tdo_codigo = f.tdo_codigo and t.tdo_afecta_cxc = 'S'");
@@ -180,8 +179,8 @@ Facturas LeerFacturas(db::Connection& c, const QString& cia, bool soloCxc)
         r.suma[k] += neto;
         r.mayor[k] = r.mayor.contains(k) ? std::max(r.mayor[k], neto) : neto;
         const QString k2 = loc + kSep + num;
-        r.mayorSinCliente[k2] = r.mayorSinCliente.contains(k2) ? std::max(r.mayorSinCliente[k2], neto)
-                                                                : neto;
+        r.mayorSinCliente[k2] =
+            r.mayorSinCliente.contains(k2) ? std::max(r.mayorSinCliente[k2], neto) : neto;
         r.porCliente[clt] += neto;
     }
     return r;
@@ -203,7 +202,8 @@ QHash<QString, QPair<double, double>> PlanesFinanciamiento(db::Connection& c, co
         !ExisteColumna(c, "facturas_desglose", "fac_cuotas"))
         return r;
     db::Query q(c);
-    q.sql("select loc_codigo, fac_codigo, max(fac_monto_cuotas) as monto, max(fac_cuotas) as cuotas")
+    q.sql(
+         "select loc_codigo, fac_codigo, max(fac_monto_cuotas) as monto, max(fac_cuotas) as cuotas")
         .sql("  from facturas_desglose where cia_codigo = :cia")
         .sql(" group by loc_codigo, fac_codigo")
         .bind("cia", cia)
@@ -336,8 +336,8 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
     const bool grid = ModeloGrid(o.modelo);
     const bool porCliente = o.modelo == ModeloBuro::PorCliente;
     const bool numeroCompania = o.modelo == ModeloBuro::Modelo4 || o.modelo == ModeloBuro::Modelo5;
-    const bool conFiadores = o.incluirFiadores &&
-                             (grid || o.modelo == ModeloBuro::Modelo3 || o.modelo == ModeloBuro::Modelo5);
+    const bool conFiadores = o.incluirFiadores && (grid || o.modelo == ModeloBuro::Modelo3 ||
+                                                   o.modelo == ModeloBuro::Modelo5);
 
     // Accounts in the order their first line came.
     QList<CuentaBuro> cuentas;
@@ -378,12 +378,14 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
         const Facturas fac = LeerFacturas(c, k.cia, true);
         const QHash<QString, Atraso> atrasos = Atrasos(c, k);
         for (CuentaBuro& a : cuentas) {
-            const QString clave = a.loc_codigo + kSep + a.clt_codigo + kSep + QString::number(a.cxc_codigo);
+            const QString clave =
+                a.loc_codigo + kSep + a.clt_codigo + kSep + QString::number(a.cxc_codigo);
             a.fac_neto = fac.suma.value(clave);
             const Atraso at = atrasos.value(clave);
             a.balance_atrazado = at.balance;
             a.cuotas_atrasadas = at.cuotas;
-            a.dias_atrasados = at.primerVence.isValid() ? static_cast<int>(at.primerVence.daysTo(k.corte)) : 0;
+            a.dias_atrasados =
+                at.primerVence.isValid() ? static_cast<int>(at.primerVence.daysTo(k.corte)) : 0;
             if (a.balance_real <= 0.99)
                 a.status = status.codigoDesde(0);
             else
@@ -402,7 +404,8 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
                 .sql("   and cxc_estado = 'A' group by clt_codigo")
                 .bind("cia", k.cia)
                 .open();
-            for (const db::Row& f : q.rows()) cuotaCliente.insert(f.str("clt_codigo").trimmed(), f.dbl("monto"));
+            for (const db::Row& f : q.rows())
+                cuotaCliente.insert(f.str("clt_codigo").trimmed(), f.dbl("monto"));
         }
         for (CuentaBuro& a : cuentas) {
             const QString num = QString::number(a.cxc_codigo);
@@ -411,9 +414,10 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
                 a.monto_cuota = cuotaCliente.value(a.clt_codigo);
                 a.cuotas = 0;
             } else {
-                a.monto_facturado = o.modelo == ModeloBuro::Modelo4
-                                        ? fac.mayorSinCliente.value(a.loc_codigo + kSep + num)
-                                        : fac.mayor.value(a.loc_codigo + kSep + a.clt_codigo + kSep + num);
+                a.monto_facturado =
+                    o.modelo == ModeloBuro::Modelo4
+                        ? fac.mayorSinCliente.value(a.loc_codigo + kSep + num)
+                        : fac.mayor.value(a.loc_codigo + kSep + a.clt_codigo + kSep + num);
                 const auto plan = planes.value(a.loc_codigo + kSep + num);
                 a.monto_cuota = plan.first;
                 a.cuotas = plan.second;
@@ -434,20 +438,26 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
                 db::Query q(c);
                 q.sql("select cxc.clt_codigo, cxc.cxc_monto_original, cxc.cxc_fecha")
                     .sql("  from transacciones_cxc cxc join tipos_documentos tdo")
-                    .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
-                    .sql(" where cxc.cia_codigo = :cia and tdo.tdo_tipo = 'RI' and cxc.cxc_estado = 'A'")
+                    .sql(
+                        "    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = "
+                        "cxc.tdo_codigo")
+                    .sql(
+                        " where cxc.cia_codigo = :cia and tdo.tdo_tipo = 'RI' and cxc.cxc_estado = "
+                        "'A'")
                     .sql(" order by cxc.clt_codigo, cxc.cxc_fecha desc, cxc.cxc_codigo desc")
                     .bind("cia", k.cia)
                     .open();
                 for (const db::Row& f : q.rows()) {
                     const QString clt = f.str("clt_codigo").trimmed();
-                    if (!ultimoPago.contains(clt)) ultimoPago.insert(clt, f.dbl("cxc_monto_original"));
+                    if (!ultimoPago.contains(clt))
+                        ultimoPago.insert(clt, f.dbl("cxc_monto_original"));
                 }
             }
             for (CuentaBuro& a : cuentas) {
                 if (!mora.contains(a.clt_codigo))
-                    mora.insert(a.clt_codigo, TotalCargos(CargosMoraCliente(c, cargos, a.cia_codigo,
-                                                                            a.clt_codigo, {}, 0, hoy)));
+                    mora.insert(a.clt_codigo,
+                                TotalCargos(CargosMoraCliente(c, cargos, a.cia_codigo, a.clt_codigo,
+                                                              {}, 0, hoy)));
                 a.mora = mora.value(a.clt_codigo);
                 a.monto_ultimo_pago = ultimoPago.value(a.clt_codigo);
             }
@@ -473,7 +483,8 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
                 g.clt_celular = f->telefonoTrabajo;
                 g.cuotas = 0;
                 if (o.modelo == ModeloBuro::Modelo5)
-                    g.numero_cuenta = a.loc_codigo + '-' + a.clt_codigo + '-' + QString::number(a.cxc_codigo);
+                    g.numero_cuenta =
+                        a.loc_codigo + '-' + a.clt_codigo + '-' + QString::number(a.cxc_codigo);
             }
             todas << g;
         }
@@ -525,12 +536,32 @@ QStringList CeldasModelo2(const CuentaBuro& r)
 
 QStringList ColumnasPlantillaBuro()
 {
-    return {"tipo",          "cia_codigo",       "loc_codigo",   "clt_codigo",   "cxc_codigo",
-            "tdo_codigo",    "numero_cuenta",    "fac_fecha",    "monto_original", "balance_real",
-            "fecha_ultimo_pago", "fecha_vence",  "clt_nombres",  "clt_cedula",   "clt_telefono",
-            "clt_direccion", "clt_celular",      "balance_atrazado", "monto_facturado",
-            "dias_vencidos", "monto_cuota",      "cuotas",       "status",       "fac_neto",
-            "mora",          "monto_ultimo_pago"};
+    return {"tipo",
+            "cia_codigo",
+            "loc_codigo",
+            "clt_codigo",
+            "cxc_codigo",
+            "tdo_codigo",
+            "numero_cuenta",
+            "fac_fecha",
+            "monto_original",
+            "balance_real",
+            "fecha_ultimo_pago",
+            "fecha_vence",
+            "clt_nombres",
+            "clt_cedula",
+            "clt_telefono",
+            "clt_direccion",
+            "clt_celular",
+            "balance_atrazado",
+            "monto_facturado",
+            "dias_vencidos",
+            "monto_cuota",
+            "cuotas",
+            "status",
+            "fac_neto",
+            "mora",
+            "monto_ultimo_pago"};
 }
 
 QVariantList ValoresPlantillaBuro(const CuentaBuro& r)
@@ -567,27 +598,98 @@ QVariantList ValoresPlantillaBuro(const CuentaBuro& r)
 
 QStringList ColumnasDataCredito()
 {
-    return {"cia_descripcion", "loc_descripcion", "cia_codigo", "loc_codigo", "tdo_codigo",
-            "cxc_codigo", "pag_codigo", "clt_codigo", "cxc_item", "cxc_fecha", "cxc_fecha_vence",
-            "cxc_monto_original", "cxc_interes", "cxc_interes_pagado", "cxc_interes_pendiente",
-            "cxc_mora_pendiente", "mon_codigo", "mon_tasa", "tdo_descripcion",
-            "tdo_debito_credito", "tdo_tipo", "clt_tipo_entidad", "clt_nombres", "clt_apellidos",
-            "clt_telefono", "clt_cedula", "clt_rnc", "clt_direccion", "clt_descripcion",
-            "clt_sexo", "clt_estado_civil", "pro_codigo", "sec_codigo", "tcl_codigo",
-            "cgr_codigo", "cob_codigo", "stc_codigo", "cob_nombre", "pro_descripcion",
-            "sec_descripcion", "stc_descripcion", "cgr_descripcion", "clt_celular",
-            "clt_nombre_completo", "div_descripcion", "div_codigo", "div_descripcion_corta",
-            "glo_descripcion", "glo_codigo", "cxc_fecha_ultimo_pago", "clt_fecha_ultimo_pago",
-            "cgr_indicador_relacionado", "cxc_capital", "cxc_capital_pagado",
-            "cxc_capital_pendiente", "clt_indicador_datacredito", "cxc_autorizada",
-            "clt_fecha_nacimiento", "clt_lugar_trabajo", "clt_puesto_trabajo",
-            "clt_direccion_trabajo", "clt_sueldo", "clt_tipo_relacion", "fac_cuotas",
-            "cxc_cuotas", "dias_vencidos", "cxc_balance", "novencido", "vencido130dias",
-            "vencido3160dias", "vencido6190dias", "vencido91120dias", "vencido121150dias",
-            "vencido151180dias", "vencidomas180dias", "pai_descripcion", "pai_gentilicio",
-            "cxc_monto_ultimo_pago", "numero_cuenta", "fac_monto_cuota", "cxc_monto_cuota",
-            "forma_pago", "tasa_interes", "status", "mora", "mora130dias", "mora3160dias",
-            "mora6190dias", "mora91120dias", "mora121150dias", "mora151180dias", "moramas180dias"};
+    return {"cia_descripcion",
+            "loc_descripcion",
+            "cia_codigo",
+            "loc_codigo",
+            "tdo_codigo",
+            "cxc_codigo",
+            "pag_codigo",
+            "clt_codigo",
+            "cxc_item",
+            "cxc_fecha",
+            "cxc_fecha_vence",
+            "cxc_monto_original",
+            "cxc_interes",
+            "cxc_interes_pagado",
+            "cxc_interes_pendiente",
+            "cxc_mora_pendiente",
+            "mon_codigo",
+            "mon_tasa",
+            "tdo_descripcion",
+            "tdo_debito_credito",
+            "tdo_tipo",
+            "clt_tipo_entidad",
+            "clt_nombres",
+            "clt_apellidos",
+            "clt_telefono",
+            "clt_cedula",
+            "clt_rnc",
+            "clt_direccion",
+            "clt_descripcion",
+            "clt_sexo",
+            "clt_estado_civil",
+            "pro_codigo",
+            "sec_codigo",
+            "tcl_codigo",
+            "cgr_codigo",
+            "cob_codigo",
+            "stc_codigo",
+            "cob_nombre",
+            "pro_descripcion",
+            "sec_descripcion",
+            "stc_descripcion",
+            "cgr_descripcion",
+            "clt_celular",
+            "clt_nombre_completo",
+            "div_descripcion",
+            "div_codigo",
+            "div_descripcion_corta",
+            "glo_descripcion",
+            "glo_codigo",
+            "cxc_fecha_ultimo_pago",
+            "clt_fecha_ultimo_pago",
+            "cgr_indicador_relacionado",
+            "cxc_capital",
+            "cxc_capital_pagado",
+            "cxc_capital_pendiente",
+            "clt_indicador_datacredito",
+            "cxc_autorizada",
+            "clt_fecha_nacimiento",
+            "clt_lugar_trabajo",
+            "clt_puesto_trabajo",
+            "clt_direccion_trabajo",
+            "clt_sueldo",
+            "clt_tipo_relacion",
+            "fac_cuotas",
+            "cxc_cuotas",
+            "dias_vencidos",
+            "cxc_balance",
+            "novencido",
+            "vencido130dias",
+            "vencido3160dias",
+            "vencido6190dias",
+            "vencido91120dias",
+            "vencido121150dias",
+            "vencido151180dias",
+            "vencidomas180dias",
+            "pai_descripcion",
+            "pai_gentilicio",
+            "cxc_monto_ultimo_pago",
+            "numero_cuenta",
+            "fac_monto_cuota",
+            "cxc_monto_cuota",
+            "forma_pago",
+            "tasa_interes",
+            "status",
+            "mora",
+            "mora130dias",
+            "mora3160dias",
+            "mora6190dias",
+            "mora91120dias",
+            "mora121150dias",
+            "mora151180dias",
+            "moramas180dias"};
 }
 
 namespace {
@@ -599,11 +701,11 @@ int Tramo(int dias)
     return std::min(7, (dias - 1) / 30 + 1);
 }
 
-const char* const kVencido[] = {"novencido",         "vencido130dias",    "vencido3160dias",
-                                "vencido6190dias",   "vencido91120dias",  "vencido121150dias",
+const char* const kVencido[] = {"novencido",         "vencido130dias",   "vencido3160dias",
+                                "vencido6190dias",   "vencido91120dias", "vencido121150dias",
                                 "vencido151180dias", "vencidomas180dias"};
-const char* const kMora[] = {nullptr,          "mora130dias",    "mora3160dias",  "mora6190dias",
-                             "mora91120dias",  "mora121150dias", "mora151180dias", "moramas180dias"};
+const char* const kMora[] = {nullptr,         "mora130dias",    "mora3160dias",   "mora6190dias",
+                             "mora91120dias", "mora121150dias", "mora151180dias", "moramas180dias"};
 
 // The first employment record of each customer.
 QHash<QString, db::Row> Trabajos(db::Connection& c, const QString& cia)
@@ -621,10 +723,11 @@ QHash<QString, db::Row> Trabajos(db::Connection& c, const QString& cia)
     return r;
 }
 
-const QSet<QString> kNumeros = {"cxc_monto_original", "cxc_balance", "cxc_mora_pendiente",
-                                "cxc_interes", "cxc_interes_pagado", "cxc_interes_pendiente",
-                                "cxc_capital", "cxc_capital_pagado", "cxc_capital_pendiente",
-                                "mon_tasa"};
+const QSet<QString> kNumeros = {"cxc_monto_original",    "cxc_balance",
+                                "cxc_mora_pendiente",    "cxc_interes",
+                                "cxc_interes_pagado",    "cxc_interes_pendiente",
+                                "cxc_capital",           "cxc_capital_pagado",
+                                "cxc_capital_pendiente", "mon_tasa"};
 
 bool Inicial(const QString& pag)
 {
@@ -644,15 +747,17 @@ QList<QVariantHash> FilasDataCredito(db::Connection& c, const CriteriosBuro& k,
 
     const TablaStatusBuro status = TablaStatusBuro::leer(c, k.cia);
     const QHash<QString, db::Row> trabajos = Trabajos(c, k.cia);
-    const QHash<QString, Persona> fiadores = o.codeudor ? Fiadores(c, k.cia) : QHash<QString, Persona>();
-    const QHash<QString, Persona> conyuges = o.conyuge ? Conyuges(c, k.cia) : QHash<QString, Persona>();
+    const QHash<QString, Persona> fiadores =
+        o.codeudor ? Fiadores(c, k.cia) : QHash<QString, Persona>();
+    const QHash<QString, Persona> conyuges =
+        o.conyuge ? Conyuges(c, k.cia) : QHash<QString, Persona>();
 
     // Instalments of each account: their count and largest amount.
     QHash<QString, QPair<int, double>> cuotas;
     for (const db::Row& l : std::as_const(lineas)) {
         if (Inicial(l.str("pag_codigo").trimmed())) continue;
-        auto& cu = cuotas[l.str("loc_codigo").trimmed() + kSep + l.str("tdo_codigo").trimmed() + kSep +
-                          QString::number(l.integer("cxc_codigo"))];
+        auto& cu = cuotas[l.str("loc_codigo").trimmed() + kSep + l.str("tdo_codigo").trimmed() +
+                          kSep + QString::number(l.integer("cxc_codigo"))];
         ++cu.first;
         cu.second = std::max(cu.second, l.dbl("cxc_monto_original"));
     }
@@ -665,8 +770,9 @@ QList<QVariantHash> FilasDataCredito(db::Connection& c, const CriteriosBuro& k,
             if (vistas.contains(clt)) continue;
             vistas.insert(clt);
             for (const LineaConCargo& x : CargosMoraCliente(c, cargos, k.cia, clt, {}, 0, hoy))
-                cargoLinea.insert(x.loc_codigo + kSep + x.tdo_codigo + kSep + QString::number(x.cxc_codigo) +
-                                      kSep + QString::number(x.cxc_item),
+                cargoLinea.insert(x.loc_codigo + kSep + x.tdo_codigo + kSep +
+                                      QString::number(x.cxc_codigo) + kSep +
+                                      QString::number(x.cxc_item),
                                   x.cargo);
         }
     }
@@ -694,15 +800,17 @@ QList<QVariantHash> FilasDataCredito(db::Connection& c, const CriteriosBuro& k,
         const QDate vence = l.date("cxc_fecha_vence");
         const int dias = vence.isValid() ? std::max<qint64>(0, vence.daysTo(k.corte)) : 0;
 
-        f["clt_tipo_entidad"] = l.str("clt_cedula").trimmed().isEmpty() &&
-                                        !l.str("clt_rnc").trimmed().isEmpty()
-                                    ? "J"
-                                    : "F";
+        f["clt_tipo_entidad"] =
+            l.str("clt_cedula").trimmed().isEmpty() && !l.str("clt_rnc").trimmed().isEmpty() ? "J"
+                                                                                             : "F";
         f["clt_nombre_completo"] = NombreCompleto(l.str("clt_nombres"), l.str("clt_apellidos"));
         const db::Row t = trabajos.value(clt);
-        f["clt_lugar_trabajo"] = t.isEmpty() ? QVariant() : QVariant(t.str("tra_descripcion").trimmed());
-        f["clt_puesto_trabajo"] = t.isEmpty() ? QVariant() : QVariant(t.str("tra_puesto").trimmed());
-        f["clt_direccion_trabajo"] = t.isEmpty() ? QVariant() : QVariant(t.str("tra_direccion").trimmed());
+        f["clt_lugar_trabajo"] =
+            t.isEmpty() ? QVariant() : QVariant(t.str("tra_descripcion").trimmed());
+        f["clt_puesto_trabajo"] =
+            t.isEmpty() ? QVariant() : QVariant(t.str("tra_puesto").trimmed());
+        f["clt_direccion_trabajo"] =
+            t.isEmpty() ? QVariant() : QVariant(t.str("tra_direccion").trimmed());
         f["clt_sueldo"] = t.isEmpty() ? QVariant() : QVariant(t.dbl("tra_sueldo"));
         f["clt_tipo_relacion"] = 1;
         const auto cu = cuotas.value(cuenta);
@@ -723,7 +831,8 @@ QList<QVariantHash> FilasDataCredito(db::Connection& c, const CriteriosBuro& k,
         f["mora"] = QVariant();
         for (int i = 1; i < 8; ++i) f[kMora[i]] = 0.0;
         if (o.incluirMora) {
-            const double cargo = cargoLinea.value(cuenta + kSep + QString::number(l.toInt("cxc_item")));
+            const double cargo =
+                cargoLinea.value(cuenta + kSep + QString::number(l.toInt("cxc_item")));
             if (cargo > 0) {
                 f["mora"] = cargo;
                 if (dias >= 1 && balance > 0) f[kMora[Tramo(dias)]] = cargo;
@@ -759,10 +868,11 @@ QList<QVariantHash> FilasDataCredito(db::Connection& c, const CriteriosBuro& k,
     // By customer, account and relation, the lines of an account together.
     std::stable_sort(filas.begin(), filas.end(), [](const QVariantHash& x, const QVariantHash& y) {
         auto clave = [](const QVariantHash& h) {
-            return std::make_tuple(h.value("cia_codigo").toString(), h.value("clt_codigo").toString(),
-                                   h.value("loc_codigo").toString(), h.value("tdo_codigo").toString(),
-                                   h.value("cxc_codigo").toLongLong(), h.value("clt_tipo_relacion").toInt(),
-                                   h.value("cxc_item").toInt());
+            return std::make_tuple(
+                h.value("cia_codigo").toString(), h.value("clt_codigo").toString(),
+                h.value("loc_codigo").toString(), h.value("tdo_codigo").toString(),
+                h.value("cxc_codigo").toLongLong(), h.value("clt_tipo_relacion").toInt(),
+                h.value("cxc_item").toInt());
         };
         return clave(x) < clave(y);
     });

@@ -38,8 +38,8 @@ double CargoMoraLinea(const ParametrosCargo& p, const LineaCargo& l, const QDate
 }
 
 QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo& p,
-                                       const QString& cia, const QString& clt,
-                                       const QString& loc, qint64 cxc_codigo, const QDate& hoy)
+                                       const QString& cia, const QString& clt, const QString& loc,
+                                       qint64 cxc_codigo, const QDate& hoy)
 {
     db::Query q(c);
     q.sql("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item, cxc.pag_codigo,")
@@ -48,7 +48,9 @@ QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo&
         .sql("  from transacciones_cxc cxc")
         .sql("  join tipos_documentos tdo")
         .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
-        .sql("  join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo")
+        .sql(
+            "  join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = "
+            "cxc.clt_codigo")
         .sql("  left join clientes_grupos cgr")
         .sql("    on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo")
         .sql(" where cxc.cia_codigo = :cia and cxc.clt_codigo = :clt")

@@ -29,7 +29,7 @@ struct LineaCargo {
     QDate fechaVence;
     QDate ultimoPagoCliente;  // the customer's last payment; invalid when none
     double balance = 0;
-    double moraPendiente = 0;  // charges recorded on the line and not yet paid
+    double moraPendiente = 0;       // charges recorded on the line and not yet paid
     bool grupoRelacionado = false;  // related-party groups get no new charges
 };
 
@@ -52,8 +52,8 @@ struct LineaConCargo {
 // one invoice number (0: every number), each with its charge at `hoy`, in the order of their
 // keys.
 QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo& p,
-                                       const QString& cia, const QString& clt,
-                                       const QString& loc, qint64 cxc_codigo, const QDate& hoy);
+                                       const QString& cia, const QString& clt, const QString& loc,
+                                       qint64 cxc_codigo, const QDate& hoy);
 
 // The sum of the lines' charges.
 double TotalCargos(const QList<LineaConCargo>& lineas);

@@ -17,8 +17,8 @@ namespace {
 
 const QString kSinFecha = QStringLiteral("Debe especificar una fecha de corte.");
 
-const QStringList kFormatos = {"Modelo I", "Modelo 2", "Modelo 3", "Modelo 4", "Por cliente",
-                               "Modelo 5"};
+const QStringList kFormatos = {"Modelo I", "Modelo 2",    "Modelo 3",
+                               "Modelo 4", "Por cliente", "Modelo 5"};
 
 // A code with its description beside it, filled when the code is left.
 QLineEdit* CodigoConNombre(ui::Fields& f, const QString& titulo, const QString& nombre,
@@ -46,8 +46,9 @@ TFRepBuroBase::TFRepBuroBase(const QString& formName, const QString& caption, QW
     editclt_codigo = CodigoConNombre(f, "Cliente", "editclt_codigo", "editcliente", &editcliente,
                                      [](const QString& c) { return BuscarCliente(c); });
     editFecha = f.date("Fecha", "editFecha");
-    editloc_codigo = CodigoConNombre(f, "Localidad", "editloc_codigo", "editlocalidad", &editlocalidad,
-                                     [](const QString& c) { return BuscarLocalidad(c, true); });
+    editloc_codigo =
+        CodigoConNombre(f, "Localidad", "editloc_codigo", "editlocalidad", &editlocalidad,
+                        [](const QString& c) { return BuscarLocalidad(c, true); });
     editstc_codigo = CodigoConNombre(f, "Status", "editstc_codigo", "editstatus", &editstatus,
                                      [](const QString& c) { return BuscarStatusCliente(c); });
     editcob_codigo = CodigoConNombre(f, "Cobrador", "editcob_codigo", "editcobrador", &editcobrador,
@@ -124,7 +125,8 @@ std::unique_ptr<report::Report> TFRepburocredito::generarReporte()
     QList<QVariantList> filas;
     for (const CuentaBuro& a : cuentas) filas << ValoresPlantillaBuro(a);
     aReportName_ = ArchivoDataCredito(gs_ruta, k.corte);
-    EscribirLibroDatos(gs_ruta, "t_datacredito", aReportName_, k.corte, ColumnasPlantillaBuro(), filas);
+    EscribirLibroDatos(gs_ruta, "t_datacredito", aReportName_, k.corte, ColumnasPlantillaBuro(),
+                       filas);
     AbrirArchivoExcel(aReportName_);
     if (cbEquivalencia->isChecked() &&
         (o.modelo == ModeloBuro::Modelo3 || o.modelo == ModeloBuro::Modelo5)) {

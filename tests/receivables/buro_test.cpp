@@ -26,8 +26,9 @@ namespace {
 
 const QDate kCorte(2026, 6, 30);
 
-// Credit invoices (type FR of the starting data) of customers reported to the bureaus: C1 with two guarantors and a spouse, two invoices (one
-// almost paid); C2 alone, with lines of 100.00 and 100.01; C3 not reported.
+// Credit invoices (type FR of the starting data) of customers reported to the bureaus: C1 with two
+// guarantors and a spouse, two invoices (one almost paid); C2 alone, with lines of 100.00 and
+// 100.01; C3 not reported.
 class Buro : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -42,16 +43,23 @@ class Buro : public prueba::BaseDatos {
             return true;
         });
 
-        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "JUAN", .apellidos = "PEREZ",
-                                      .cedula = "00100000001", .fiador = "ANA GOMEZ",
-                                      .conyuge = "ROSA", .cedulaConyuge = "00400000004"});
+        prueba::clienteCompleto(c(), {.clt = "C1",
+                                      .nombres = "JUAN",
+                                      .apellidos = "PEREZ",
+                                      .cedula = "00100000001",
+                                      .fiador = "ANA GOMEZ",
+                                      .conyuge = "ROSA",
+                                      .cedulaConyuge = "00400000004"});
         prueba::insertarFila(c(), "fiadores_clientes",
-                             {{"cia_codigo", "01"}, {"clt_codigo", "C1"},
-                              {"fcl_nombre", "PEDRO DIAZ"}, {"fcl_cedula", "00300000003"},
-                              {"fcl_telefono", "8095553333"}, {"fcl_direccion", "CALLE 3"},
+                             {{"cia_codigo", "01"},
+                              {"clt_codigo", "C1"},
+                              {"fcl_nombre", "PEDRO DIAZ"},
+                              {"fcl_cedula", "00300000003"},
+                              {"fcl_telefono", "8095553333"},
+                              {"fcl_direccion", "CALLE 3"},
                               {"fcl_telefono_trabajo", "8095554444"}});
-        prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "LUIS", .apellidos = "MARTE",
-                                      .cedula = "00200000002"});
+        prueba::clienteCompleto(
+            c(), {.clt = "C2", .nombres = "LUIS", .apellidos = "MARTE", .cedula = "00200000002"});
         prueba::clienteCompleto(c(), {.clt = "C3", .nombres = "NO", .apellidos = "REPORTADO"});
         ejecutar("update clientes set clt_indicador_datacredito = 'S' where clt_codigo <> 'C3'");
         ejecutar("update clientes set clt_indicador_datacredito = 'N' where clt_codigo = 'C3'");
@@ -73,7 +81,9 @@ class Buro : public prueba::BaseDatos {
         } status[] = {{0, 0, "N"}, {1, 30, "1"}, {31, 60, "2"}, {61, 90, "3"}, {91, 9999, "4"}};
         for (const auto& s : status)
             prueba::insertarFila(c(), "status_buro_credito",
-                                 {{"cia_codigo", "01"}, {"dias", s.dias}, {"hasta_dias", s.hasta},
+                                 {{"cia_codigo", "01"},
+                                  {"dias", s.dias},
+                                  {"hasta_dias", s.hasta},
                                   {"codigo", QString(s.codigo)}});
     }
     void TearDown() override
@@ -87,19 +97,29 @@ class Buro : public prueba::BaseDatos {
                double balance, int vence)
     {
         prueba::insertarFila(c(), "transacciones_cxc",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
-                              {"cxc_codigo", numero}, {"cxc_item", item}, {"pag_codigo", pag},
-                              {"clt_codigo", clt}, {"cxc_fecha", kCorte.addDays(-60)},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "FR"},
+                              {"cxc_codigo", numero},
+                              {"cxc_item", item},
+                              {"pag_codigo", pag},
+                              {"clt_codigo", clt},
+                              {"cxc_fecha", kCorte.addDays(-60)},
                               {"cxc_fecha_vence", kCorte.addDays(vence)},
-                              {"cxc_monto_original", original}, {"cxc_balance", balance},
+                              {"cxc_monto_original", original},
+                              {"cxc_balance", balance},
                               {"cxc_estado", "A"}});
     }
     void factura(const QString& clt, int numero, double neto)
     {
         prueba::insertarFila(c(), "facturas",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
-                              {"fac_codigo", numero}, {"clt_codigo", clt},
-                              {"fac_fecha", kCorte.addDays(-60)}, {"fac_neto", neto},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "FR"},
+                              {"fac_codigo", numero},
+                              {"clt_codigo", clt},
+                              {"fac_fecha", kCorte.addDays(-60)},
+                              {"fac_neto", neto},
                               {"fac_estado", "A"}});
     }
 
@@ -128,7 +148,8 @@ class Buro : public prueba::BaseDatos {
         QList<QVariantHash> filas;
         for (int r = 3; r < d.rowCount(); ++r) {
             QVariantHash h;
-            for (int col = 0; col < d.columnCount(); ++col) h.insert(d.text(2, col), d.cell(r, col));
+            for (int col = 0; col < d.columnCount(); ++col)
+                h.insert(d.text(2, col), d.cell(r, col));
             filas << h;
         }
         return filas;
@@ -248,21 +269,29 @@ TEST_P(Buro, TemplateFromTheTemplateFolderIsFilled)
 TEST_P(Buro, PerCustomerModelAndLateCharges)
 {
     prueba::insertarFila(c(), "parametros_cxc",
-                         {{"cia_codigo", "01"}, {"par_cargos_auto", "S"}, {"par_cargos", 2.5},
+                         {{"cia_codigo", "01"},
+                          {"par_cargos_auto", "S"},
+                          {"par_cargos", 2.5},
                           {"par_cargos_gracia", 0}});
     // Two receipts of C1: the later one is its last payment.
     for (const auto& [numero, dias, monto] : {std::tuple{7, -20, 250.0}, std::tuple{8, -5, 80.0}})
         prueba::insertarFila(c(), "transacciones_cxc",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
-                              {"cxc_codigo", numero}, {"cxc_item", 1}, {"clt_codigo", "C1"},
-                              {"cxc_fecha", kCorte.addDays(dias)}, {"cxc_monto_original", monto},
-                              {"cxc_balance", 0.0}, {"cxc_estado", "A"}});
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "RI"},
+                              {"cxc_codigo", numero},
+                              {"cxc_item", 1},
+                              {"clt_codigo", "C1"},
+                              {"cxc_fecha", kCorte.addDays(dias)},
+                              {"cxc_monto_original", monto},
+                              {"cxc_balance", 0.0},
+                              {"cxc_estado", "A"}});
     const ParametrosCargo cargos = LeerParametrosCargo(c(), "01");
     const CriteriosBuro k{.cia = "01", .corte = kCorte};
 
-    const QList<CuentaBuro> porCliente =
-        CuentasBuro(c(), k, {.modelo = ModeloBuro::PorCliente, .incluirFiadores = true, .incluirMora = true},
-                    cargos, kCorte);
+    const QList<CuentaBuro> porCliente = CuentasBuro(
+        c(), k, {.modelo = ModeloBuro::PorCliente, .incluirFiadores = true, .incluirMora = true},
+        cargos, kCorte);
     ASSERT_EQ(porCliente.size(), 2);  // one row per customer, no guarantor rows
     const CuentaBuro& c1 = porCliente[0];
     EXPECT_EQ(c1.numero_cuenta, "00100000001");
@@ -301,12 +330,12 @@ TEST_P(Buro, GridModelTwoGivesTheGuarantorRowRelationTwo)
         fila1 << d.text(1, col);
         fila2 << d.text(2, col);
     }
-    EXPECT_EQ(fila1, (QStringList{"C1", "01-100", "JUAN PEREZ", "00100000001", "CALLE 1",
-                                  "8095550000", "0", "01/05/2026", "2", "40", "1000", "1500",
-                                  "1500", "", "3", "1"}));
-    EXPECT_EQ(fila2, (QStringList{"C1", "01-100", "PEDRO DIAZ", "00300000003", "CALLE 3",
-                                  "8095553333", "0", "01/05/2026", "2", "40", "1000", "1500",
-                                  "1500", "", "3", "2"}));
+    EXPECT_EQ(fila1,
+              (QStringList{"C1", "01-100", "JUAN PEREZ", "00100000001", "CALLE 1", "8095550000",
+                           "0", "01/05/2026", "2", "40", "1000", "1500", "1500", "", "3", "1"}));
+    EXPECT_EQ(fila2,
+              (QStringList{"C1", "01-100", "PEDRO DIAZ", "00300000003", "CALLE 3", "8095553333",
+                           "0", "01/05/2026", "2", "40", "1000", "1500", "1500", "", "3", "2"}));
     EXPECT_TRUE(abiertos.isEmpty());
 }
 
@@ -329,7 +358,9 @@ TEST_P(Buro, RefusalsWriteNothing)
 TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
 {
     prueba::insertarFila(c(), "parametros_cxc",
-                         {{"cia_codigo", "01"}, {"par_cargos_auto", "S"}, {"par_cargos", 2.5},
+                         {{"cia_codigo", "01"},
+                          {"par_cargos_auto", "S"},
+                          {"par_cargos", 2.5},
                           {"par_cargos_gracia", 0}});
     const ParametrosCargo cargos = LeerParametrosCargo(c(), "01");
     const CriteriosBuro k{.cia = "01", .corte = kCorte};
@@ -358,8 +389,8 @@ TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
         EXPECT_EQ(relaciones, caso.relaciones);
     }
 
-    const QList<QVariantHash> filas =
-        FilasDataCredito(c(), k, {.codeudor = true, .conyuge = true, .incluirMora = true}, cargos, kCorte);
+    const QList<QVariantHash> filas = FilasDataCredito(
+        c(), k, {.codeudor = true, .conyuge = true, .incluirMora = true}, cargos, kCorte);
     auto buscar = [&](const QString& clt, int numero, int item, int relacion) {
         for (const QVariantHash& f : filas)
             if (f["clt_codigo"].toString().trimmed() == clt && f["cxc_codigo"].toInt() == numero &&
@@ -380,7 +411,7 @@ TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
     const Linea lineas[] = {
         {"C1", 100, 1, 40, "vencido3160dias", "2", 12.50, "mora3160dias"},
         {"C1", 100, 2, 10, "vencido130dias", "1", 12.50, "mora130dias"},
-        {"C1", 100, 3, 0, "novencido", "N", 0, nullptr},  // not due: no charge
+        {"C1", 100, 3, 0, "novencido", "N", 0, nullptr},                 // not due: no charge
         {"C2", 200, 1, 25, "vencido130dias", "S", 2.50, "mora130dias"},  // 100.00: settled
         {"C2", 200, 2, 25, "vencido130dias", "1", 2.50, "mora130dias"},  // 100.01 takes its code
     };
@@ -424,7 +455,8 @@ TEST_P(Buro, StandardFileWorkbookReadsBack)
     ASSERT_EQ(filas.size(), 14);
     QStringList primeras;
     for (int i = 0; i < 3; ++i)
-        primeras << filas[i]["clt_tipo_relacion"].toString() + " " + filas[i]["clt_nombre_completo"].toString();
+        primeras << filas[i]["clt_tipo_relacion"].toString() + " " +
+                        filas[i]["clt_nombre_completo"].toString();
     EXPECT_EQ(primeras, (QStringList{"1 JUAN PEREZ", "1 JUAN PEREZ", "1 JUAN PEREZ"}));
     EXPECT_EQ(filas[3]["clt_nombre_completo"].toString(), "PEDRO DIAZ");
     EXPECT_EQ(filas[6]["clt_nombre_completo"].toString(), "ROSA");
@@ -440,8 +472,9 @@ namespace {
 TEST_P(Buro, OlderFormatTemplateIsFilled)
 {
     QDir(ruta()).mkpath("template");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/datos/t_datacredito_estandar.xls"),
-                            QDir(ruta()).filePath("template/t_datacredito_estandar.xls")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QT_TESTCASE_SOURCEDIR "/datos/t_datacredito_estandar.xls"),
+                    QDir(ruta()).filePath("template/t_datacredito_estandar.xls")));
     auto* w = abrir<TFRepdatacredito>("TFRepdatacredito");
     imprimir(w);
     EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();

@@ -9,7 +9,7 @@ const QDate kHoy(2026, 6, 30);
 struct Caso {
     const char* nombre;
     ParametrosCargo p;
-    int diasDesdeVence;      // due date this many days before today
+    int diasDesdeVence;       // due date this many days before today
     int diasDesdeUltimoPago;  // customer's last payment this many days before; -1 none
     double pendiente;
     bool relacionado;
@@ -31,7 +31,8 @@ TEST(CargoMora, LineChargeByDaysGraceAndSettings)
 {
     // Balance 1,000.00 at 5 % in every case.
     const Caso casos[] = {
-        {"three periods cumulated: 65 days past grace", P(true, true, false), 70, -1, 0, false, 150.00},
+        {"three periods cumulated: 65 days past grace", P(true, true, false), 70, -1, 0, false,
+         150.00},
         {"the same without cumulating", P(true, false, false), 70, -1, 0, false, 50.00},
         {"still inside the grace days", P(true, true, false), 5, -1, 0, false, 0.00},
         {"one day past grace", P(true, true, false), 6, -1, 0, false, 50.00},
@@ -40,13 +41,14 @@ TEST(CargoMora, LineChargeByDaysGraceAndSettings)
         {"not yet due", P(true, true, false), -10, -1, 0, false, 0.00},
         {"a related group gets no new charge", P(true, true, false), 70, -1, 0, true, 0.00},
         {"related, recorded charges still count", P(true, true, true), 70, -1, 7.25, true, 7.25},
-        {"charges off: recorded charges only with the last-payment base",
-         P(false, true, true), 70, -1, 12.50, false, 12.50},
+        {"charges off: recorded charges only with the last-payment base", P(false, true, true), 70,
+         -1, 12.50, false, 12.50},
         {"charges off, no last-payment base", P(false, true, false), 70, -1, 12.50, false, 0.00},
-        {"a later payment moves the base: 15 days past grace",
-         P(true, true, true), 70, 20, 3.00, false, 53.00},
+        {"a later payment moves the base: 15 days past grace", P(true, true, true), 70, 20, 3.00,
+         false, 53.00},
         {"an earlier payment leaves the due date", P(true, true, true), 70, 90, 0, false, 150.00},
-        {"the last payment counts only with its setting", P(true, true, false), 70, 20, 3.00, false, 150.00},
+        {"the last payment counts only with its setting", P(true, true, false), 70, 20, 3.00, false,
+         150.00},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

@@ -33,7 +33,8 @@ SheetData readXlsFirstSheet(const QString& path)
             if (h) freexl_close(h);
         }
     } cierre{h};
-    if (freexl_open(nombre.constData(), &h) != FREEXL_OK || freexl_select_active_worksheet(h, 0) != FREEXL_OK)
+    if (freexl_open(nombre.constData(), &h) != FREEXL_OK ||
+        freexl_select_active_worksheet(h, 0) != FREEXL_OK)
         throw Error("No se pudo leer el libro " + path + ".");
     unsigned int filas = 0;
     unsigned short columnas = 0;
@@ -47,10 +48,16 @@ SheetData readXlsFirstSheet(const QString& path)
             QVariant x;
             if (freexl_get_cell_value(h, r, col, &v) == FREEXL_OK) {
                 switch (v.type) {
-                    case FREEXL_CELL_INT: x = static_cast<double>(v.value.int_value); break;
-                    case FREEXL_CELL_DOUBLE: x = v.value.double_value; break;
+                    case FREEXL_CELL_INT:
+                        x = static_cast<double>(v.value.int_value);
+                        break;
+                    case FREEXL_CELL_DOUBLE:
+                        x = v.value.double_value;
+                        break;
                     case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT: x = QString::fromUtf8(v.value.text_value); break;
+                    case FREEXL_CELL_SST_TEXT:
+                        x = QString::fromUtf8(v.value.text_value);
+                        break;
                     case FREEXL_CELL_DATE:
                         x = QDate::fromString(QString::fromLatin1(v.value.text_value), Qt::ISODate);
                         break;
@@ -58,8 +65,11 @@ SheetData readXlsFirstSheet(const QString& path)
                         x = QDateTime::fromString(QString::fromLatin1(v.value.text_value),
                                                   "yyyy-MM-dd HH:mm:ss");
                         break;
-                    case FREEXL_CELL_TIME: x = QString::fromLatin1(v.value.text_value); break;
-                    default: break;
+                    case FREEXL_CELL_TIME:
+                        x = QString::fromLatin1(v.value.text_value);
+                        break;
+                    default:
+                        break;
                 }
             }
             fila << x;
