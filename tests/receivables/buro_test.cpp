@@ -339,6 +339,31 @@ TEST_P(Buro, GridModelTwoGivesTheGuarantorRowRelationTwo)
     EXPECT_TRUE(abiertos.isEmpty());
 }
 
+TEST_P(Buro, GridModelOneGivesOneRowPerAccount)
+{
+    auto* w = abrir<TFRepburocredito>("TFRepburocredito");
+    w->setOpcion("rgFormato", 0);  // "Modelo I"
+    imprimir(w);
+    const office::SheetData d = office::readFirstSheet(w->aReportName());
+    ASSERT_EQ(d.rowCount(), 4);
+    QList<QStringList> filas;
+    for (int r = 1; r < 4; ++r) {
+        QStringList f;
+        for (int col = 0; col < 13; ++col) f << d.text(r, col);
+        filas << f;
+    }
+    // The status follows the days since the earliest overdue instalment; the last column is
+    // the latest due date.
+    EXPECT_EQ(filas[0],
+              (QStringList{"JUAN PEREZ", "00100000001", "CALLE 1", "8095550000", "", "01-100",
+                           "01/05/2026", "1500", "3", "1500", "1000", "", "20/07/2026"}));
+    EXPECT_EQ(filas[1],
+              (QStringList{"JUAN PEREZ", "00100000001", "CALLE 1", "8095550000", "", "01-101",
+                           "01/05/2026", "300", "2", "5", "5", "", "20/06/2026"}));
+    EXPECT_EQ(filas[2].mid(5, 6),
+              (QStringList{"01-200", "01/05/2026", "200.01", "2", "200.01", "200.01"}));
+}
+
 TEST_P(Buro, RefusalsWriteNothing)
 {
     auto* w = abrir<TFRepburocredito>("TFRepburocredito");
