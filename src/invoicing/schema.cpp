@@ -1,6 +1,8 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaFacturas(schema::Registro& r);
+
 void quimbo_schema_invoicing(schema::Registro& r)
 {
     // Invoice header, one row per invoice; the number comes from the location's counter of the
@@ -46,12 +48,22 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .col("fac_ind_impresa", "varchar(1)")
         .col("ncf_codigo", "varchar(11)")
         .col("fac_ncf", "varchar(19)")
+        // Warehouse of a point-of-sale ticket.
+        .col("alm_codigo", "varchar(4)")
+        // Concept of an annulled invoice.
+        .col("can_codigo", "varchar(4)")
+        // Journal entry generated from a posted invoice.
+        .col("fac_entrada_generada", "varchar(1)")
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo"})
         .indice({"cia_codigo", "fac_fecha"})
         .indice({"cia_codigo", "clt_codigo"})
         // A fiscal receipt number is checked for earlier use before it is taken.
         .indice({"cia_codigo", "fac_ncf"});
+
+    EsquemaFacturas(r);
 
     // Transport media (trucks) of a company, with their groups and types.
     r.tabla("medios_transporte")

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/actualizacion.h"
+#include "invoicing/factura.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace factura;
+
+class FacturasEsquema : public prueba::BaseDatos {
+  protected:
+    QStringList clave(const QString& tabla)
+    {
+        db::Query q(c(), c().dialect().primaryKeyColumnsSql());
+        q.open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            if (r.str("table_name") == tabla) out << r.str("column_name");
+        out.sort();
+        return out;
+    }
+
+    // Inserts the record's columns after the given key columns.
+    void insertar(const QString& tabla, CamposFila clave, const CamposFila& campos)
+    {
+        clave += campos;
+        QStringList cols, marcas;
+        QVariantHash p;
+        for (const auto& [col, v] : clave) {
+            cols << col;
+            marcas << ":" + col;
+            p.insert(col, v);
+        }
+        ejecutar("insert into " + tabla + " (" + cols.join(", ") + ") values (" +
+                     marcas.join(", ") + ")",
+                 p);
+    }
+    db::Row leer(const QString& tabla, const QString& condicion = {})
+    {
+        db::Query q(c(), "select * from " + tabla +
+                             (condicion.isEmpty() ? QString() : " where " + condicion));
+        q.open();
+        EXPECT_EQ(q.rows().size(), 1) << tabla.toStdString();
+        return q.rows().value(0);
+    }
+    static CamposFila claveFactura(qint64 numero = 7)
+    {
+        return {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                {"fac_codigo", numero}};
+    }
+};
+QUIMBO_EN_MOTORES(FacturasEsquema);
+
+// Every table of the invoice family exists with its declared key, also after the start-up column
+// upgrade, which names some of them.
+TEST_P(FacturasEsquema, FamilyTablesHaveTheirKeys)
+{
+    ActualizarColumnas(c());
+    const QStringList factura = {"cia_codigo", "fac_codigo", "loc_codigo", "tdo_codigo"};
+    struct Caso {
+        const char* tabla;
+        QStringList mas;
+    };
+    const Caso casos[] = {
+        {"facturas", {}},
+        {"facturas_detalle", {"dfa_item"}},
+        {"facturas_clientes_contado", {}},
+        {"facturas_desglose", {}},
+        {"facturas_formas_pago", {"fpa_item"}},
+        {"facturas_seriales", {"alm_codigo", "art_codigo", "sar_codigo", "tpi_codigo"}},
+    };
+    for (const Caso& k : casos) {
+        QStringList esperada = factura + k.mas;
+        esperada.sort();
+        EXPECT_EQ(clave(k.tabla), esperada) << k.tabla;
+    }
+    QStringList anticipo = {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo",
+                            "tdo_codigo_referencia", "cxc_codigo_referencia"};
+    anticipo.sort();
+    EXPECT_EQ(clave("anticipo_aplicado"), anticipo);
+}
+
+// An invoice with every record of its family written from the model and read back gives the same
+// values: every member has its column, with a type that keeps what it holds.
+TEST_P(FacturasEsquema, ModelRoundTripsThroughItsTables)
+{
+    Encabezado e;
+    e.fac_fecha = QDate(2026, 3, 14);
+    e.clt_codigo = "C1";
+    e.clt_nombres = "JUAN PEREZ";
+    e.fac_bruto = 1180.5;
+    e.fac_neto = 1393.0;
+    e.mon_codigo = "US$";
+    e.mon_tasa = 58.25;
+    e.fac_codigo_referencia = 12;
+    e.fac_orden = "A-1\nA-2";
+    e.ncf_codigo = "B0100000001";
+    e.fac_ncf = "B010000000100000045";
+    insertar("facturas", claveFactura(), ACampos(e));
+
+    Linea l;
+    l.dfa_item = 3;
+    l.dfa_fecha = e.fac_fecha;
+    l.art_codigo = "ART-1";
+    l.dfa_cantidad = 2.5;
+    l.dfa_precio = 100.0 / 1.18;
+    l.dfa_pdescuento = 12.5;
+    l.dfa_sin_existencia = "S";
+    l.dfa_comentario = "ENTREGAR EN LA TARDE";
+    l.art_descripcion = "no se guarda";
+    insertar("facturas_detalle", claveFactura(), ACampos(l));
+
+    PlanFinanciamiento p;
+    p.fac_fecha = e.fac_fecha;
+    p.fac_inicial = 200;
+    p.fac_cuotas = 10;
+    p.fac_vence_pcuota = QDate(2026, 4, 14);
+    insertar("facturas_desglose", claveFactura(), ACampos(p));
+
+    FormaPago f;
+    f.fpa_item = 1;
+    f.fpa_codigo = "EF";
+    f.fpa_monto = 1393.0;
+    insertar("facturas_formas_pago", claveFactura(), ACampos(f));
+
+    ClienteContado cc;
+    cc.clt_nombres = "MARIA";
+    cc.clt_cedula = "00100000011";
+    insertar("facturas_clientes_contado", claveFactura(), ACampos(cc));
+
+    AnticipoAplicado a;
+    a.loc_codigo = "02";
+    a.tdo_codigo = "AN";
+    a.cxc_codigo = 40;
+    a.ana_monto = 150.75;
+    insertar("anticipo_aplicado",
+             {{"cia_codigo", "01"}, {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 7}},
+             ACampos(a));
+
+    const Encabezado e2 = DeFila<Encabezado>(leer("facturas"));
+    EXPECT_EQ(ACampos(e2), ACampos(e));
+    const Linea l2 = DeFila<Linea>(leer("facturas_detalle"));
+    EXPECT_EQ(ACampos(l2), ACampos(l));
+    EXPECT_TRUE(l2.art_descripcion.isEmpty());
+    const PlanFinanciamiento p2 = DeFila<PlanFinanciamiento>(leer("facturas_desglose"));
+    EXPECT_EQ(ACampos(p2), ACampos(p));
+    // Dates of the plan that were not given stay null, not a made-up day.
+    EXPECT_TRUE(leer("facturas_desglose").isNull("fac_vence_completivo"));
+    EXPECT_EQ(ACampos(DeFila<FormaPago>(leer("facturas_formas_pago"))), ACampos(f));
+    EXPECT_EQ(ACampos(DeFila<ClienteContado>(leer("facturas_clientes_contado"))), ACampos(cc));
+    EXPECT_EQ(ACampos(DeFila<AnticipoAplicado>(leer("anticipo_aplicado"))), ACampos(a));
+}
+
+// The line key refuses a second row for the same item of the same invoice.
+TEST_P(FacturasEsquema, LineItemIsUniqueWithinAnInvoice)
+{
+    Linea l;
+    l.dfa_item = 1;
+    l.art_codigo = "A";
+    insertar("facturas_detalle", claveFactura(), ACampos(l));
+    insertar("facturas_detalle", claveFactura(8), ACampos(l));
+    EXPECT_THROW(insertar("facturas_detalle", claveFactura(), ACampos(l)), db::Error);
+    EXPECT_EQ(contar("facturas_detalle"), 2);
+}
+
+}  // namespace
