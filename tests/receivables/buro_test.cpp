@@ -184,6 +184,14 @@ TEST_P(Buro, BothExportsAreInTheMenuAndOpen)
 
 TEST_P(Buro, TemplateModelReportsEachAccountOnceForItsGuarantor)
 {
+    // Invoice 100 was financed in 3 instalments of 500.00.
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "FR"},
+                          {"fac_codigo", 100},
+                          {"fac_cuotas", 3},
+                          {"fac_monto_cuotas", 500.0}});
     auto* w = abrir<TFRepburocredito>("TFRepburocredito");
     w->setOpcion("rgFormato", 2);  // "Modelo 3"
     w->cbCodeudor->setChecked(true);
@@ -235,6 +243,11 @@ TEST_P(Buro, TemplateModelReportsEachAccountOnceForItsGuarantor)
         }
         EXPECT_EQ(f["status"].toString(), e.status);
     }
+    // The financing plan on the customer's rows; the guarantor's carry no instalment count.
+    EXPECT_NEAR(filas[0]["monto_cuota"].toDouble(), 500, 0.001);
+    EXPECT_NEAR(filas[0]["cuotas"].toDouble(), 3, 0.001);
+    EXPECT_NEAR(filas[1]["cuotas"].toDouble(), 0, 0.001);
+    EXPECT_NEAR(filas[4]["monto_cuota"].toDouble(), 0, 0.001);
     // The guarantor row gives the guarantor's work phone as its mobile.
     EXPECT_EQ(filas[1]["clt_celular"].toString(), "8095554444");
 }
