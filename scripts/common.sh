@@ -9,7 +9,7 @@ QUIMBO_BUILD="$QUIMBO_ROOT/build"
 QUIMBO_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
-    libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev zlib1g-dev libjpeg-dev fonts-liberation2 unzip
+    libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev zlib1g-dev libjpeg-dev fonts-liberation2 unzip
     libsqlite3-dev libpq-dev postgresql-client
 )
 

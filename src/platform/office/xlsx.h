@@ -92,6 +92,10 @@ struct SheetData {
 
 // Reads the first worksheet of an xlsx file; throws Error.
 SheetData readFirstSheet(const QString& path);
+// The older binary format (.xls): values only, no formatting. Whether this build reads it;
+// without it readXlsFirstSheet throws Error.
+bool xlsSupported();
+SheetData readXlsFirstSheet(const QString& path);
 
 // The rows that fill the repeated rows of a template.
 struct TemplateRows {

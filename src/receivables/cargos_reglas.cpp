@@ -1,0 +1,92 @@
+#include "receivables/cargos_reglas.h"
+
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+ParametrosCargo LeerParametrosCargo(db::Connection& c, const QString& cia)
+{
+    db::Query q(c);
+    q.sql("select cargo_base_ultimo_pago, cargo_acumulativo, par_cargos_auto, par_cargos,")
+        .sql("       par_cargos_gracia")
+        .sql("  from parametros_cxc where cia_codigo = :cia")
+        .bind("cia", cia)
+        .open();
+    ParametrosCargo p;
+    if (q.isEmpty()) return p;
+    p.baseUltimoPago = q.flag("cargo_base_ultimo_pago");
+    p.acumulativo = q.flag("cargo_acumulativo");
+    p.calcular = q.flag("par_cargos_auto");
+    p.porciento = q.dbl("par_cargos");
+    p.diasGracia = q.toInt("par_cargos_gracia");
+    return p;
+}
+
+double CargoMoraLinea(const ParametrosCargo& p, const LineaCargo& l, const QDate& hoy)
+{
+    const double pendiente = p.baseUltimoPago ? l.moraPendiente : 0.0;
+    QDate base = l.fechaVence;
+    if (p.baseUltimoPago && l.ultimoPagoCliente.isValid() &&
+        (!base.isValid() || l.ultimoPagoCliente > base))
+        base = l.ultimoPagoCliente;
+    if (!p.calcular || l.grupoRelacionado || !base.isValid() || !hoy.isValid())
+        return num::redondearMonto(pendiente);
+    const qint64 d = base.daysTo(hoy) - p.diasGracia;
+    if (d <= 0) return num::redondearMonto(pendiente);
+    const qint64 periodos = d >= 30 ? d / 30 : 0;
+    const double factor = p.acumulativo ? static_cast<double>(periodos + 1) : 1.0;
+    return num::redondearMonto(l.balance * p.porciento / 100.0 * factor + pendiente);
+}
+
+QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo& p,
+                                       const QString& cia, const QString& clt, const QString& loc,
+                                       qint64 cxc_codigo, const QDate& hoy)
+{
+    db::Query q(c);
+    q.sql("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item, cxc.pag_codigo,")
+        .sql("       cxc.cxc_fecha_vence, cxc.cxc_balance, cxc.cxc_mora_pendiente,")
+        .sql("       clt.clt_fecha_ultimo_pago, cgr.cgr_indicador_relacionado")
+        .sql("  from transacciones_cxc cxc")
+        .sql("  join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
+        .sql(
+            "  join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = "
+            "cxc.clt_codigo")
+        .sql("  left join clientes_grupos cgr")
+        .sql("    on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo")
+        .sql(" where cxc.cia_codigo = :cia and cxc.clt_codigo = :clt")
+        .sql("   and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'")
+        .sql("   and cxc.cxc_balance > 0.5");
+    q.bind("cia", cia).bind("clt", clt);
+    if (!loc.trimmed().isEmpty()) q.sql("   and cxc.loc_codigo = :loc").bind("loc", loc.trimmed());
+    if (cxc_codigo != 0) q.sql("   and cxc.cxc_codigo = :cxc").bind("cxc", cxc_codigo);
+    q.sql(" order by cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_item");
+    q.open();
+
+    QList<LineaConCargo> lineas;
+    for (const db::Row& r : q.rows()) {
+        LineaCargo l;
+        l.fechaVence = r.date("cxc_fecha_vence");
+        l.ultimoPagoCliente = r.date("clt_fecha_ultimo_pago");
+        l.balance = r.dbl("cxc_balance");
+        l.moraPendiente = r.dbl("cxc_mora_pendiente");
+        l.grupoRelacionado = r.flag("cgr_indicador_relacionado");
+        LineaConCargo x;
+        x.loc_codigo = r.str("loc_codigo").trimmed();
+        x.tdo_codigo = r.str("tdo_codigo").trimmed();
+        x.cxc_codigo = r.integer("cxc_codigo");
+        x.cxc_item = r.toInt("cxc_item");
+        x.pag_codigo = r.str("pag_codigo").trimmed();
+        x.fechaVence = l.fechaVence;
+        x.balance = l.balance;
+        x.cargo = CargoMoraLinea(p, l, hoy);
+        lineas << x;
+    }
+    return lineas;
+}
+
+double TotalCargos(const QList<LineaConCargo>& lineas)
+{
+    double total = 0;
+    for (const LineaConCargo& l : lineas) total += l.cargo;
+    return num::redondearMonto(total);
+}
