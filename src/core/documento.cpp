@@ -75,6 +75,9 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         paso(Paso::Lineas);
 
+        if (despuesDeLineas) despuesDeLineas(c, k, existe);
+        paso(Paso::Dependientes);
+
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k))
                 ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
@@ -133,7 +136,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         .bind("usr_codigo_add", gs_usr_codigo)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
-    for (const auto& [col, valor] : d.encabezado) {
+    for (const auto& [col, valor] : d.encabezado + d.encabezadoAlCrear) {
         cols << col;
         q.bind(col, valor);
     }

@@ -52,6 +52,7 @@ struct DocumentoAGrabar {
     QString tdo_codigo;
     qint64 numero = 0;
     CamposFila encabezado;     // written on insert and on change
+    CamposFila encabezadoAlCrear;  // written on insert only (flags a later step owns)
     QList<CamposFila> lineas;  // items 1, 2, ... in this order; every line names the same columns
     // Process-log entry written with the save; empty proceso writes none.
     QString proceso;
@@ -61,7 +62,16 @@ struct DocumentoAGrabar {
 class GrabadorDocumento {
 public:
     // Each step of the save, in order; trasPaso is told after each one.
-    enum class Paso { Verificar, Preparar, Numero, Encabezado, Lineas, Contables, Bitacora };
+    enum class Paso {
+        Verificar,
+        Preparar,
+        Numero,
+        Encabezado,
+        Lineas,
+        Dependientes,
+        Contables,
+        Bitacora
+    };
 
     explicit GrabadorDocumento(TablasDocumento tablas);
 
@@ -74,7 +84,10 @@ public:
     // rewritten (the lines saved before are still there), such as stock bookings. On a new
     // document the number is still 0.
     std::function<void(db::Connection&, const ClaveDocumento&)> antesDeLineas;
-    // The accounting lines, built once header and lines are written; nullopt leaves the stored
+    // Rows of other tables that hang on the numbered document (payments, plans, fiscal numbers),
+    // written once header and lines are; existente tells a re-save.
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existente)> despuesDeLineas;
+    // The accounting lines, built once header, lines and dependent rows are written; nullopt leaves the stored
     // ones as they are, an empty list deletes them.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;

@@ -2,6 +2,7 @@
 #include "core/schema.h"
 
 void EsquemaFacturas(schema::Registro& r);
+void EsquemaContableFacturas(schema::Registro& r);
 
 void quimbo_schema_invoicing(schema::Registro& r)
 {
@@ -64,6 +65,7 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .indice({"cia_codigo", "fac_ncf"});
 
     EsquemaFacturas(r);
+    EsquemaContableFacturas(r);
 
     // Transport media (trucks) of a company, with their groups and types.
     r.tabla("medios_transporte")
