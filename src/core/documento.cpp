@@ -85,7 +85,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Contables);
 
         if (!d.proceso.isEmpty())
-            RegistrarProcesoEjecutado(d.proceso, k.tdo_codigo, QString::number(k.numero),
+            RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
                                       d.comentario, false);
         paso(Paso::Bitacora);
 

@@ -98,7 +98,7 @@ public:
 
     // Saves the document; on success numero holds its number and true is returned. A failure
     // rolls everything back, shows the cancellation message with the reason and returns false.
-    // The connection is the data module's: the process log is written on it.
+    // The process log is written on the same connection, inside the save's transaction.
     bool grabar(db::Connection& c, DocumentoAGrabar& d);
     // The text of the last failure (may be empty when the refusal showed its own message).
     const QString& error() const { return error_; }

@@ -670,7 +670,7 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
                      debajo.join(QString()));
 }
 
-bool GrabarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
 {
     g.advertenciaNCF.clear();
     try {
@@ -725,14 +725,21 @@ bool GrabarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFac
 
     if (!gd.grabar(c, d)) return false;
 
-    gs_accion = d.proceso;
+    g.proceso = d.proceso;
     enMano.clave = {d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.numero};
     f = enMano;
     e.gs_loc_codigo_factura = gs_loc_codigo;
+    return true;
+}
+
+bool GrabarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+{
+    if (!GuardarFactura(c, f, e, g)) return false;
+    gs_accion = g.proceso;
     gs_tdo_codigo_referencia.clear();
     gi_numero_referencia = 0;
-    gi_numero_doc = d.numero;
+    gi_numero_doc = f.clave.fac_codigo;
     if (!g.advertenciaNCF.isEmpty()) ui::advertir(g.advertenciaNCF);
-    if (!t.facturarPvta) ui::informar(kFacturaGrabada);
+    if (!leerTipo(c, f.clave.tdo_codigo).facturarPvta) ui::informar(kFacturaGrabada);
     return true;
 }

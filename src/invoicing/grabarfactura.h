@@ -53,6 +53,8 @@ struct GrabacionFactura {
     bool limpiarReferencia = false;
     // Out: the NCF range is running out; shown after the commit.
     QString advertenciaNCF;
+    // Out: what the process log recorded ("insertando" or "modificacion").
+    QString proceso;
 
     // Tests: told after each step of the pipeline and of the dependent rows; a throw fails the
     // save there.
@@ -65,6 +67,10 @@ struct GrabacionFactura {
 // returned. A refusal or a failure leaves the database as it was, shows its message(s) and
 // returns false; a new invoice keeps number 0.
 bool GrabarFactura(db::Connection& c, factura::Factura& f, EstadoFactura& e, GrabacionFactura& g);
+
+// The same save without what the screen sees afterwards: no completion or NCF warning is shown
+// and no working-context variable is written (batches and other workstations' threads use it).
+bool GuardarFactura(db::Connection& c, factura::Factura& f, EstadoFactura& e, GrabacionFactura& g);
 
 // The checks alone, in their order (nothing is written). Throws a Rechazo with the text to show
 // (empty when the message was already shown or the user declined); g.foco tells the field.

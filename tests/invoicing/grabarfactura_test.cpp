@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <mutex>
+#include <thread>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -417,6 +419,52 @@ TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
         EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + aviso);
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
     }
+}
+
+// Workstations saving invoices at the same moment, each on its own connection: every invoice
+// gets its own number and its own NCF, both without gaps.
+TEST_P(GrabacionDeFactura, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)
+{
+    constexpr int kEstaciones = 8;
+    constexpr int kFacturas = 5;
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    QList<qint64> numeros;
+    QStringList ncfs, errores;
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < kEstaciones; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                db::Connection cx(QString("estacion_factura_%1").arg(i));
+                cx.open(params);
+                for (int n = 0; n < kFacturas; ++n) {
+                    Factura f = facturaContado();
+                    EstadoFactura es = estado();
+                    GrabacionFactura g;
+                    const bool ok = GuardarFactura(cx, f, es, g);
+                    std::lock_guard<std::mutex> l(m);
+                    if (!ok) errores << "estacion " + QString::number(i) + " no grabó";
+                    numeros << f.clave.fac_codigo;
+                    ncfs << f.encabezado.fac_ncf;
+                }
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> l(m);
+                errores << e.text();
+            }
+        });
+    }
+    for (auto& h : hilos) h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join("; ").toStdString();
+    std::sort(numeros.begin(), numeros.end());
+    ncfs.sort();
+    const int total = kEstaciones * kFacturas;
+    ASSERT_EQ(numeros.size(), total);
+    for (int k = 0; k < total; ++k) {
+        EXPECT_EQ(numeros.at(k), 41 + k);
+        EXPECT_EQ(ncfs.at(k), kTipoNCF + QString("%1").arg(501 + k, 8, 10, QChar('0')));
+    }
+    EXPECT_EQ(contar("facturas"), total);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'insertando'"), total);
 }
 
 }  // namespace
