@@ -11,7 +11,8 @@ namespace {
 
 db::Query& porFactura(db::Query& q, const QString& alias, const ClaveDocumento& k)
 {
-    q.sql(" where " + alias + ".cia_codigo = :cia_codigo and " + alias + ".loc_codigo = :loc_codigo")
+    q.sql(" where " + alias + ".cia_codigo = :cia_codigo and " + alias +
+          ".loc_codigo = :loc_codigo")
         .sql("   and " + alias + ".tdo_codigo = :tdo_codigo and " + alias +
              ".fac_codigo = :fac_codigo")
         .bind("cia_codigo", k.cia_codigo)
@@ -23,7 +24,7 @@ db::Query& porFactura(db::Query& q, const QString& alias, const ClaveDocumento& 
 
 // Collects the lines in order; zero amounts are left out unless the line is always written.
 class Lineas {
-public:
+  public:
     explicit Lineas(const QDate& fecha) : fecha_(fecha) {}
 
     void debito(const QString& cuenta, double monto, bool siempre = false)
@@ -36,7 +37,7 @@ public:
     }
     QList<CamposFila> filas() const { return filas_; }
 
-private:
+  private:
     void agregar(const QString& cuenta, double debito, double credito, bool siempre)
     {
         const double d = num::redondearMonto(debito);
@@ -95,7 +96,9 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
     f.sql("select fac.fac_fecha, fac.fac_descuento, fac.fac_subtotal, fac.fac_impuesto,")
         .sql("       fac.fac_neto, fac.fac_costo, tdo.tdo_afecta_cxc,")
         .sql("       tdo.cat_codigo as tdo_cat_codigo, des.fac_inicial, des.fac_anticipo,")
-        .sql("       fpi.fpa_porciento_cargo, fpi.fpa_porciento_itbis, fpi.cat_codigo as cat_inicial,")
+        .sql(
+            "       fpi.fpa_porciento_cargo, fpi.fpa_porciento_itbis, fpi.cat_codigo as "
+            "cat_inicial,")
         .sql("       tcl.cat_codigo as cat_tipo_cliente, tcl.cat_codigo_prima,")
         .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
         .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")

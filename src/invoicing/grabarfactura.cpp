@@ -16,8 +16,8 @@ using factura::Factura;
 
 namespace {
 
-const TablasDocumento kTablasFactura{"facturas", "fac_codigo", "facturas_detalle", "dfa_item",
-                                     kTablaContableFacturas, "tdc_item"};
+const TablasDocumento kTablasFactura{"facturas", "fac_codigo",           "facturas_detalle",
+                                     "dfa_item", kTablaContableFacturas, "tdc_item"};
 
 const QString kFaltaFormaPagoDefecto =
     QStringLiteral("Debe definir una forma de pago por defecto en los parametros.!");
@@ -38,16 +38,16 @@ bool si(const QString& s)
 // What the save reads of the invoice's document type and of the invoicing parameters.
 struct Tipo {
     bool existe = false;
-    bool credito = false;      // tdo_afecta_cxc
-    bool plan = false;         // tdo_afecta_pagares: the type takes a financing plan
-    bool desglose = false;     // tdo_presentar_desglose: payments come from the breakdown
-    bool cuadreCaja = false;   // tdo_ind_cuadre_caja
-    bool ncf = false;          // tdo_ind_ncf
-    bool contable = false;     // tdo_ediario_banco = "E"
-    QString clienteDefecto;    // par_clt_codigo
-    QString formaPagoDefecto;  // par_fpa_codigo
-    QString tipoIniciales;     // par_tdo_iniciales
-    bool facturarPvta = false; // par_facturar_pvta
+    bool credito = false;       // tdo_afecta_cxc
+    bool plan = false;          // tdo_afecta_pagares: the type takes a financing plan
+    bool desglose = false;      // tdo_presentar_desglose: payments come from the breakdown
+    bool cuadreCaja = false;    // tdo_ind_cuadre_caja
+    bool ncf = false;           // tdo_ind_ncf
+    bool contable = false;      // tdo_ediario_banco = "E"
+    QString clienteDefecto;     // par_clt_codigo
+    QString formaPagoDefecto;   // par_fpa_codigo
+    QString tipoIniciales;      // par_tdo_iniciales
+    bool facturarPvta = false;  // par_facturar_pvta
 };
 
 Tipo leerTipo(db::Connection& c, const QString& tdo_codigo)
@@ -171,9 +171,11 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fpa_codigo = e.gs_fpa_codigo_inicial;
     p.fac_anticipo = num::redondearMonto(f.totalAnticipos());
     p.fac_inicial_no_pagado = num::redondearMonto(e.gr_fac_inicial_no_pagado);
-    if (p.fac_inicial_no_pagado > 0) p.fac_vence_inicial_npag = fechaTexto(e.gs_fac_vence_inicial_npag);
+    if (p.fac_inicial_no_pagado > 0)
+        p.fac_vence_inicial_npag = fechaTexto(e.gs_fac_vence_inicial_npag);
     p.fac_completivo_inicial = num::redondearMonto(e.gr_fac_completivo_inicial);
-    if (p.fac_completivo_inicial > 0) p.fac_vence_completivo = fechaTexto(e.gs_fac_vence_completivo);
+    if (p.fac_completivo_inicial > 0)
+        p.fac_vence_completivo = fechaTexto(e.gs_fac_vence_completivo);
     p.fac_restante = num::redondearMonto(e.gr_fac_restante);
     p.fac_vence_pcuota = fechaTexto(e.gs_fac_vence_pcuota);
     p.fac_cuotas = e.gi_fac_cuotas;
@@ -199,8 +201,8 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
         h.mon_codigo = gs_mon_codigo;
         h.mon_tasa = 1;
     }
-    for (double* m : {&h.fac_bruto, &h.fac_descuento, &h.fac_subtotal, &h.fac_impuesto,
-                      &h.fac_neto})
+    for (double* m :
+         {&h.fac_bruto, &h.fac_descuento, &h.fac_subtotal, &h.fac_impuesto, &h.fac_neto})
         *m = num::redondearMonto(*m);
 
     // Lines: only those with an article, numbered in order; the seller's commission of the
@@ -246,10 +248,9 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
     if (t.credito)
         f.clienteContado.reset();
     else
-        f.clienteContado = factura::ClienteContado{h.clt_codigo,       h.clt_nombres,
-                                                   e.gs_clt_apodo,     e.gs_clt_direccion,
-                                                   e.gs_clt_descripcion, e.gs_clt_telefono,
-                                                   e.gs_clt_cedula};
+        f.clienteContado = factura::ClienteContado{
+            h.clt_codigo,         h.clt_nombres,     e.gs_clt_apodo, e.gs_clt_direccion,
+            e.gs_clt_descripcion, e.gs_clt_telefono, e.gs_clt_cedula};
     if (t.plan)
         f.plan = planDeEstado(f, e);
     else
@@ -340,7 +341,7 @@ qint64 numeroInicial(db::Connection& c, const QString& tipo)
 }
 
 class Escritura {
-public:
+  public:
     Escritura(Factura& f, const EstadoFactura& e, GrabacionFactura& g, const Tipo& t)
         : f_(f), e_(e), g_(g), t_(t)
     {
@@ -383,7 +384,9 @@ public:
         borrarOtrosItems(c, "facturas_formas_pago", "fac_codigo", "fpa_item", k, items);
         if (t_.desglose) {
             db::Query q(c);
-            q.sql("update facturas set fac_monto_recibido = :recibido, fac_monto_devuelto = :devuelto")
+            q.sql(
+                 "update facturas set fac_monto_recibido = :recibido, fac_monto_devuelto = "
+                 ":devuelto")
                 .bind("recibido", num::redondearMonto(h.fac_monto_recibido))
                 .bind("devuelto", num::redondearMonto(h.fac_monto_devuelto));
             porFactura(q, k).exec();
@@ -397,7 +400,7 @@ public:
         paso(PasoFactura::NCF);
     }
 
-private:
+  private:
     void paso(PasoFactura p)
     {
         if (g_.trasPaso) g_.trasPaso(p);
@@ -472,9 +475,8 @@ private:
                 const double aplicado = std::min(anticipo, p.fpa_monto);
                 anticipo -= aplicado;
                 const bool porDefecto = !t_.desglose;
-                escribirCuadre(c, k.tdo_codigo, k.numero, p.fpa_item, h, e_,
-                               p.fpa_monto - aplicado, porDefecto ? gs_mon_codigo : p.mon_codigo,
-                               p.fpa_codigo);
+                escribirCuadre(c, k.tdo_codigo, k.numero, p.fpa_item, h, e_, p.fpa_monto - aplicado,
+                               porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
                 items << p.fpa_item;
             }
         }
@@ -524,7 +526,7 @@ private:
         const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania && impresionFiscal()
                                            ? NivelContadorNCF::Compania
                                            : NivelContadorNCF::Localidad;
-        const UsoNCF uso = credito            ? UsoNCF::FacturasTodas
+        const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
                            : impresionFiscal() ? UsoNCF::FacturasFiscales
                                                : UsoNCF::Ninguno;
         const NCFClase r = SiguienteNCFClase(c, "FT", h.ncf_codigo, nivel, gs_loc_codigo, uso);
@@ -558,8 +560,7 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
     const Tipo t = leerTipo(c, f.clave.tdo_codigo);
     if (!t.existe) rehusar(g, "editTdo_codigo", "Tipo de documento no valido.");
     if (!h.fac_fecha.isValid()) rehusar(g, "editfac_fecha", "Debe especificar una fecha.!");
-    if (blanco(h.clt_nombres))
-        rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
+    if (blanco(h.clt_nombres)) rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
     if (blanco(h.ven_codigo)) rehusar(g, "editven_codigo", "Debe especificar un Vendedor.!");
     if (blanco(h.cpa_codigo))
         rehusar(g, "editcpa_codigo", "Debe especificar una condición de pago!");
@@ -589,7 +590,8 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
     }
     if (t.credito && !t.clienteDefecto.isEmpty() &&
         h.clt_codigo.trimmed().compare(t.clienteDefecto, Qt::CaseInsensitive) == 0)
-        rehusar(g, "editclt_codigo", "STOP!!! No puede usar este cliente en una factura a crédito!!!");
+        rehusar(g, "editclt_codigo",
+                "STOP!!! No puede usar este cliente en una factura a crédito!!!");
     if (!blanco(h.tdo_codigo_referencia) && h.fac_codigo_referencia <= 0) {
         g.limpiarReferencia = true;
         rehusar(g, "edittdo_codigo_referencia",

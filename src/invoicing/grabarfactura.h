@@ -25,7 +25,8 @@ namespace db {
 class Connection;
 }
 
-inline const QString kCanceladoFactura = QStringLiteral("Proceso Cancelado debido al siguiente error: ");
+inline const QString kCanceladoFactura =
+    QStringLiteral("Proceso Cancelado debido al siguiente error: ");
 inline const QString kFacturaGrabada = QStringLiteral("Proceso terminado satisfactoriamente.");
 inline const QString kFacturaActualizada = QStringLiteral("Esta factura está actualizada.!");
 inline const QString kFacturaRechazada = QStringLiteral("Esta factura está Rechazada.!");

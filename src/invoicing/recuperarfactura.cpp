@@ -117,7 +117,8 @@ Recuperacion RecuperarFactura(db::Connection& c, const QString& tdo_codigo, qint
     porFactura(a, {}, tdo, fac_codigo, "tdo_codigo_referencia", "cxc_codigo_referencia")
         .sql(" order by tdo_codigo, cxc_codigo")
         .open();
-    for (const db::Row& r : a.rows()) nueva.anticipos << factura::DeFila<factura::AnticipoAplicado>(r);
+    for (const db::Row& r : a.rows())
+        nueva.anticipos << factura::DeFila<factura::AnticipoAplicado>(r);
 
     db::Query fp(c);
     fp.sql("select * from facturas_formas_pago");

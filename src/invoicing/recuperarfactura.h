@@ -28,9 +28,9 @@ struct ModoFactura {
 ModoFactura ModoDeFactura(const QString& fac_estado, bool modoConsulta);
 
 enum class Recuperacion {
-    Cargada,      // f and e hold the invoice; gi_numero_doc is its number
-    NoEncontrada, // the "not found" text was shown; f and e are as they were
-    PantallaSucia // the screen holds an invoice with an amount: it must be cleared first
+    Cargada,       // f and e hold the invoice; gi_numero_doc is its number
+    NoEncontrada,  // the "not found" text was shown; f and e are as they were
+    PantallaSucia  // the screen holds an invoice with an amount: it must be cleared first
 };
 
 // Loads the invoice (tdo_codigo, fac_codigo) of the working company and location. Articles,

@@ -26,7 +26,7 @@ inline const QString kTipoNCF = QStringLiteral("B0200000001");
 inline const QString kTipoCredito = QStringLiteral("B0100000001");
 
 class FacturaBase : public BaseDatos {
-protected:
+  protected:
     void SetUp() override
     {
         BaseDatos::SetUp();
@@ -56,11 +56,15 @@ protected:
         for (const T& t : {T{"FC", "N", "N", "N", "S"}, T{"FD", "N", "N", "S", "S"},
                            T{"FR", "S", "N", "N", "N"}, T{"FP", "S", "S", "N", "S"}}) {
             tipoDocumento(c(), {.tdo = t.tdo, .tipo = "FT", .entradaSalida = "S", .secuencia = 40});
-            ejecutar("update tipos_documentos set tdo_afecta_cxc = :cxc, tdo_afecta_pagares = :p,"
-                     " tdo_presentar_desglose = :d, tdo_ind_cuadre_caja = :cc, tdo_ind_ncf = 'S',"
-                     " tdo_ediario_banco = 'E', cat_codigo = '4101' where tdo_codigo = :t",
-                     {{"cxc", t.cxc}, {"p", t.pagares}, {"d", t.desglose}, {"cc", t.cuadre},
-                      {"t", t.tdo}});
+            ejecutar(
+                "update tipos_documentos set tdo_afecta_cxc = :cxc, tdo_afecta_pagares = :p,"
+                " tdo_presentar_desglose = :d, tdo_ind_cuadre_caja = :cc, tdo_ind_ncf = 'S',"
+                " tdo_ediario_banco = 'E', cat_codigo = '4101' where tdo_codigo = :t",
+                {{"cxc", t.cxc},
+                 {"p", t.pagares},
+                 {"d", t.desglose},
+                 {"cc", t.cuadre},
+                 {"t", t.tdo}});
         }
         tipoDocumento(c(), {.tdo = "IN", .tipo = "IN", .secuencia = 8});
         tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .secuencia = 0});
@@ -208,16 +212,18 @@ protected:
 
     qint64 contadorDocumento(const QString& tdo)
     {
-        db::Query q(c(), "select tdo_secuencia from secuencia_documentos_loc "
-                         "where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = :t");
+        db::Query q(c(),
+                    "select tdo_secuencia from secuencia_documentos_loc "
+                    "where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = :t");
         q.bind("t", tdo).open();
         return q.integer("tdo_secuencia");
     }
 
     QString contadorNCF(const QString& tipo = kTipoNCF)
     {
-        db::Query q(c(), "select ncf_secuencia from clases_documentos_localidad "
-                         "where cld_codigo = 'FT' and loc_codigo = '01' and ncf_codigo = :n");
+        db::Query q(c(),
+                    "select ncf_secuencia from clases_documentos_localidad "
+                    "where cld_codigo = 'FT' and loc_codigo = '01' and ncf_codigo = :n");
         q.bind("n", tipo).open();
         return q.str("ncf_secuencia");
     }

@@ -6,13 +6,13 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "factura_prueba.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/recuperarfactura.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
-#include "factura_prueba.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
     // Lines numbered in order (the empty row takes none); a line handed over by delivery note
     // waits for it, the other one counts as delivered; derived amounts come from quantity,
     // shown price and discount.
-    EXPECT_EQ(filas("facturas_detalle", "dfa_item",
-                    {"art_codigo", "art_despacho_conduce", "dfa_pendientes", "dfa_entregadas",
-                     "dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_costo_total",
-                     "dfa_clt_comision", "tpi_codigo", "dfa_estado"}),
-              QStringList({"1:A1:N:0:2:240:24:216:150:1.5:01:P",
-                           "2:A2:S:1:0:200:0:200:100:1.5:01:P"}));
+    EXPECT_EQ(
+        filas("facturas_detalle", "dfa_item",
+              {"art_codigo", "art_despacho_conduce", "dfa_pendientes", "dfa_entregadas",
+               "dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_costo_total", "dfa_clt_comision",
+               "tpi_codigo", "dfa_estado"}),
+        QStringList({"1:A1:N:0:2:240:24:216:150:1.5:01:P", "2:A2:S:1:0:200:0:200:100:1.5:01:P"}));
     EXPECT_EQ(filas("facturas_clientes_contado", "fac_codigo",
                     {"clt_nombres", "clt_apodo", "clt_cedula"}),
               QStringList({"41:COMPRADOR DE PASO:EL COMPRADOR:00112345678"}));
@@ -95,8 +95,8 @@ TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurpl
     EXPECT_EQ(contar("facturas"), 1);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacion'"), 1);
     // Sales 300, cost 150 both ways: the stale tax line of the first save is gone.
-    EXPECT_EQ(contables(41), QStringList({"1:1101:300:0", "2:5102:150:0", "3:4101:0:300",
-                                          "4:1301:0:150"}));
+    EXPECT_EQ(contables(41),
+              QStringList({"1:1101:300:0", "2:5102:150:0", "3:4101:0:300", "4:1301:0:150"}));
 }
 
 // The accounting lines of a table of invoices: what each account gets, and that debits equal
@@ -149,8 +149,9 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
         GrabacionFactura g;
         ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
         EXPECT_EQ(contables(f.clave.fac_codigo, f.clave.tdo_codigo), caso.lineas);
-        db::Query s(c(), "select sum(tdc_debito) as d, sum(tdc_credito) as h "
-                         "from facturas_detalle_contable where tdo_codigo = :t and fac_codigo = :n");
+        db::Query s(c(),
+                    "select sum(tdc_debito) as d, sum(tdc_credito) as h "
+                    "from facturas_detalle_contable where tdo_codigo = :t and fac_codigo = :n");
         s.bind("t", f.clave.tdo_codigo).bind("n", f.clave.fac_codigo).open();
         EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.005);
     }
@@ -183,8 +184,9 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
     EXPECT_EQ(p.plan->cxc_tdo_codigo, "IN");
     EXPECT_EQ(p.plan->cxc_codigo, 9);
     EXPECT_EQ(contadorDocumento("IN"), 9);
-    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'IN' and trs_numero = 9 and trs_monto = 72"),
-              1);
+    EXPECT_EQ(
+        contar("cuadre_caja_detalle", "tdo_codigo = 'IN' and trs_numero = 9 and trs_monto = 72"),
+        1);
     // Saved again, the plan keeps its initial-payment number.
     ASSERT_TRUE(GrabarFactura(c(), p, e, g));
     EXPECT_EQ(contadorDocumento("IN"), 9);
@@ -200,7 +202,8 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
         QString foco;
     };
     const Caso casos[] = {
-        {"no seller", [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.ven_codigo = " "; },
+        {"no seller",
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.ven_codigo = " "; },
          "Debe especificar un Vendedor.!", "editven_codigo"},
         {"unknown customer",
          [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.clt_codigo = "ZZ"; },
@@ -225,7 +228,9 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
          },
          "STOP!!! No puede usar este cliente en una factura a crédito!!!", "editclt_codigo"},
         {"reference type without number",
-         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.tdo_codigo_referencia = "CO"; },
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.encabezado.tdo_codigo_referencia = "CO";
+         },
          "STOP!!! No puede digitar un tipo de documento referencia sin indicar un número de "
          "referencia.",
          "edittdo_codigo_referencia"},
@@ -243,9 +248,10 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
          "Limite de Credito Excedido.", "editclt_codigo"},
         {"reference already invoiced",
          [this](Factura& f, EstadoFactura&, GrabacionFactura&) {
-             ejecutar("insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, "
-                      "tdo_codigo_referencia, fac_codigo_referencia, fac_estado) "
-                      "values ('01', '01', 'FC', 3, 'CO', 12, 'P')");
+             ejecutar(
+                 "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, "
+                 "tdo_codigo_referencia, fac_codigo_referencia, fac_estado) "
+                 "values ('01', '01', 'FC', 3, 'CO', 12, 'P')");
              f.encabezado.tdo_codigo_referencia = "CO";
              f.encabezado.fac_codigo_referencia = 12;
          },
@@ -258,8 +264,9 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
          "Debe definir una forma de pago por defecto en los parametros.!", ""},
     };
     // An open debt of 529 leaves room for exactly this invoice under a limit of 1001.
-    ejecutar("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, "
-             "cxc_item, clt_codigo, cxc_balance) values ('01', '02', 'FR', 1, 1, 'C1', 529)");
+    ejecutar(
+        "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, "
+        "cxc_item, clt_codigo, cxc_balance) values ('01', '02', 'FR', 1, 1, 'C1', 529)");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Factura f = facturaContado();
@@ -295,8 +302,9 @@ TEST_P(GrabacionDeFactura, AdvancesAskFirstAndNoDeclinesWithoutWriting)
     (*mensajes)->answer(false);
     GrabacionFactura g;
     EXPECT_FALSE(GrabarFactura(c(), f, e, g));
-    EXPECT_EQ((*mensajes)->last(), "HAY UNA DIFERENCIA DE RD$0.00 ENTRE EL ANTICIPO Y ESTA "
-                                   "FACTURA. DESEA CONTINUAR DE TODOS MODOS?");
+    EXPECT_EQ((*mensajes)->last(),
+              "HAY UNA DIFERENCIA DE RD$0.00 ENTRE EL ANTICIPO Y ESTA "
+              "FACTURA. DESEA CONTINUAR DE TODOS MODOS?");
     EXPECT_EQ(contar("facturas"), 0);
 
     (*mensajes)->answer(true);
@@ -317,16 +325,18 @@ TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave
         QString aviso;
     };
     const Caso casos[] = {
-        {511, true, "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación."},
+        {511, true,
+         "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación."},
         {512, true, {}},
         {500, false, kCanceladoFactura + "STOP!!! Secuencia de NCF AGOTADA."},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.final);
         ejecutar("delete from facturas");
-        ejecutar("update clases_documentos_localidad set ncf_secuencia = '00000500', "
-                 "ncf_secuencia_final = :f",
-                 {{"f", caso.final}});
+        ejecutar(
+            "update clases_documentos_localidad set ncf_secuencia = '00000500', "
+            "ncf_secuencia_final = :f",
+            {{"f", caso.final}});
         const qint64 contador = contadorDocumento("FC");
         Factura f = facturaContado();
         GrabacionFactura g;
@@ -355,12 +365,18 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
         std::optional<F> factura;
     };
     const Paso pasos[] = {
-        {"preparar", P::Preparar, {}},           {"numero", P::Numero, {}},
-        {"encabezado", P::Encabezado, {}},       {"lineas", P::Lineas, {}},
-        {"cliente de contado", {}, F::ClienteContado}, {"solicitud", {}, F::Solicitud},
-        {"plan", {}, F::Plan},                    {"anticipos", {}, F::Anticipos},
-        {"formas de pago", {}, F::FormasPago},    {"cuadre de caja", {}, F::CuadreCaja},
-        {"ncf", {}, F::NCF},                      {"contables", P::Contables, {}},
+        {"preparar", P::Preparar, {}},
+        {"numero", P::Numero, {}},
+        {"encabezado", P::Encabezado, {}},
+        {"lineas", P::Lineas, {}},
+        {"cliente de contado", {}, F::ClienteContado},
+        {"solicitud", {}, F::Solicitud},
+        {"plan", {}, F::Plan},
+        {"anticipos", {}, F::Anticipos},
+        {"formas de pago", {}, F::FormasPago},
+        {"cuadre de caja", {}, F::CuadreCaja},
+        {"ncf", {}, F::NCF},
+        {"contables", P::Contables, {}},
         {"bitacora", P::Bitacora, {}},
     };
     for (const char* tipo : {"FC", "FP"}) {
@@ -404,8 +420,8 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
 
 TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
 {
-    for (const auto& [estado, aviso] : {std::pair{"A", kFacturaActualizada},
-                                        std::pair{"R", kFacturaRechazada}}) {
+    for (const auto& [estado, aviso] :
+         {std::pair{"A", kFacturaActualizada}, std::pair{"R", kFacturaRechazada}}) {
         SCOPED_TRACE(estado);
         ejecutar("delete from facturas");
         Factura f = facturaContado();

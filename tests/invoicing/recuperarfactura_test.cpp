@@ -11,7 +11,7 @@ namespace {
 using namespace factura;
 
 class RecuperacionDeFactura : public prueba::FacturaBase {
-protected:
+  protected:
     // A credit invoice with a plan, an advance and a comment, saved.
     Factura guardada()
     {
@@ -159,7 +159,8 @@ TEST_P(RecuperacionDeFactura, StateAndInquiryModeDecideWhatTheScreenAllows)
         (*mensajes)->clear();
         ASSERT_EQ(RecuperarFactura(c(), "FP", f.clave.fac_codigo, r, e, &modo),
                   Recuperacion::Cargada);
-        EXPECT_EQ((*mensajes)->texts(), caso.aviso.isEmpty() ? QStringList() : QStringList{caso.aviso});
+        EXPECT_EQ((*mensajes)->texts(),
+                  caso.aviso.isEmpty() ? QStringList() : QStringList{caso.aviso});
         EXPECT_EQ(modo.grabar, caso.grabar);
         EXPECT_EQ(modo.desglose, caso.grabar);
         EXPECT_EQ(modo.botonesVisibles, caso.visibles);
