@@ -1,5 +1,6 @@
 #include "invoicing/grabarfactura.h"
 
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 
@@ -396,6 +397,9 @@ class Escritura {
         cuadre(c, k);
         paso(PasoFactura::CuadreCaja);
 
+        origenes(c, k);
+        paso(PasoFactura::Origenes);
+
         ncf(c, k);
         paso(PasoFactura::NCF);
     }
@@ -506,6 +510,69 @@ class Escritura {
                            "trs_numero")
                     .exec();
             }
+        }
+    }
+
+    // The pro-formas picked into the invoice are marked invoiced by it; the source document
+    // named as reference (a quotation or a pro-forma: both are closed, whichever it is).
+    void origenes(db::Connection& c, const ClaveDocumento& k)
+    {
+        // Only a plain list of numbers is taken; anything else in the text is no pick.
+        QList<qint64> picadas;
+        static const QRegularExpression lista("^\\s*prf_codigo\\s+in\\s*\\(([\\d\\s,]+)\\)\\s*$",
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = lista.match(gs_prefactura);
+        if (m.hasMatch())
+            for (const QString& n : m.captured(1).split(',', Qt::SkipEmptyParts))
+                if (!n.trimmed().isEmpty()) picadas << n.trimmed().toLongLong();
+        if (!picadas.isEmpty()) {
+            QStringList marcas;
+            db::Query u(c), d(c);
+            for (qsizetype i = 0; i < picadas.size(); ++i) {
+                marcas << ":p" + QString::number(i);
+                u.bind("p" + QString::number(i), picadas.at(i));
+                d.bind("p" + QString::number(i), picadas.at(i));
+            }
+            const QString donde =
+                " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
+                "   and prf_codigo in (" +
+                marcas.join(", ") + ")";
+            u.sql("update prefacturas set prf_indicador_facturada = 'S', prf_estado = 'A',")
+                .sql("       tdo_codigo_factura = :tdo, numero_factura = :numero")
+                .sql(donde)
+                .bind("tdo", k.tdo_codigo)
+                .bind("numero", k.numero)
+                .bind("cia_codigo", k.cia_codigo)
+                .bind("loc_codigo", gs_loc_codigo)
+                .exec();
+            d.sql("update prefacturas_detalle set dpf_estado = 'A'")
+                .sql(donde)
+                .bind("cia_codigo", k.cia_codigo)
+                .bind("loc_codigo", gs_loc_codigo)
+                .exec();
+        }
+
+        const factura::Encabezado& h = f_.encabezado;
+        if (h.fac_codigo_referencia <= 0 || blanco(h.tdo_codigo_referencia)) return;
+        const QString loc =
+            blanco(gs_loc_codigo_referencia) ? gs_loc_codigo : gs_loc_codigo_referencia;
+        const struct {
+            const char* sentencia;
+            const char* numero;
+        } cierres[] = {
+            {"update cotizaciones set cot_estado = 'A', cot_fecha_actualizada = :fecha",
+             "cot_codigo"},
+            {"update cotizaciones_detalle set dco_estado = 'A'", "cot_codigo"},
+            {"update prefacturas set prf_estado = 'A'", "prf_codigo"},
+            {"update prefacturas_detalle set dpf_estado = 'A'", "prf_codigo"},
+        };
+        for (const auto& cierre : cierres) {
+            db::Query q(c);
+            q.sql(cierre.sentencia);
+            porFactura(q, {k.cia_codigo, loc, h.tdo_codigo_referencia, h.fac_codigo_referencia},
+                       cierre.numero);
+            if (QString(cierre.sentencia).contains(":fecha")) q.bind("fecha", h.fac_fecha);
+            q.exec();
         }
     }
 

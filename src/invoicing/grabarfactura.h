@@ -11,6 +11,9 @@
 // The payment breakdown is asked by the screen before the save (no dialog may wait on the
 // open transaction) and handed over in the invoice's formasPago.
 //
+// The pro-formas picked for the invoice come in gs_prefactura (" prf_codigo in (7,9)", as the
+// picker writes it); only the numbers are taken from it.
+//
 // Company and location are the working ones; the screen's working state (EstadoFactura) gives
 // the plan, the walk-in buyer data and the cash-desk shift.
 
@@ -40,6 +43,7 @@ enum class PasoFactura {
     Anticipos,
     FormasPago,
     CuadreCaja,
+    Origenes,  // picked pro-formas and the reference quotation or pro-forma closed
     NCF,
 };
 

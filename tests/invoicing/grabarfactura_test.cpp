@@ -375,6 +375,7 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
         {"anticipos", {}, F::Anticipos},
         {"formas de pago", {}, F::FormasPago},
         {"cuadre de caja", {}, F::CuadreCaja},
+        {"documentos de origen", {}, F::Origenes},
         {"ncf", {}, F::NCF},
         {"contables", P::Contables, {}},
         {"bitacora", P::Bitacora, {}},
@@ -435,6 +436,66 @@ TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
         EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + aviso);
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
     }
+}
+
+// The quotation named as reference and the pro-formas picked into the invoice are closed by it;
+// a pro-forma list that is not a plain list of numbers picks nothing.
+TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
+{
+    for (const int prf : {7, 8, 9}) {
+        prueba::insertarFila(c(), "prefacturas",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "PF"},
+                              {"prf_codigo", prf},
+                              {"prf_estado", "P"},
+                              {"prf_indicador_facturada", "N"}});
+        prueba::insertarFila(c(), "prefacturas_detalle",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "PF"},
+                              {"prf_codigo", prf},
+                              {"dpf_item", 1},
+                              {"dpf_estado", "P"}});
+    }
+    prueba::insertarFila(c(), "cotizaciones",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "CT"},
+                          {"cot_codigo", 12},
+                          {"cot_estado", "P"}});
+    for (const int item : {1, 2})
+        prueba::insertarFila(c(), "cotizaciones_detalle",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "CT"},
+                              {"cot_codigo", 12},
+                              {"dco_item", item},
+                              {"dco_estado", "P"}});
+
+    gs_prefactura = " prf_codigo in (7) or 1 = 1";
+    Factura otra = facturaContado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), otra, e, g));
+    EXPECT_EQ(contar("prefacturas", "prf_estado = 'P'"), 3);
+
+    gs_prefactura = " prf_codigo in (7,9)";
+    Factura f = facturaContado();
+    f.encabezado.tdo_codigo_referencia = "CT";
+    f.encabezado.fac_codigo_referencia = 12;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    gs_prefactura.clear();
+    EXPECT_EQ(
+        filas("prefacturas", "prf_codigo",
+              {"prf_estado", "prf_indicador_facturada", "tdo_codigo_factura", "numero_factura"}),
+        QStringList({"7:A:S:FC:42", "8:P:N::", "9:A:S:FC:42"}));
+    EXPECT_EQ(filas("prefacturas_detalle", "prf_codigo", {"dpf_estado"}),
+              QStringList({"7:A", "8:P", "9:A"}));
+    db::Query q(c(), "select cot_estado, cot_fecha_actualizada from cotizaciones");
+    q.open();
+    EXPECT_EQ(q.str("cot_estado"), "A");
+    EXPECT_EQ(q.date("cot_fecha_actualizada"), QDate(2026, 3, 2));
+    EXPECT_EQ(contar("cotizaciones_detalle", "dco_estado = 'A'"), 2);
 }
 
 // Workstations saving invoices at the same moment, each on its own connection: every invoice
