@@ -484,18 +484,7 @@ class Escritura {
                 items << p.fpa_item;
             }
         }
-        db::Query b(c);
-        b.sql("delete from cuadre_caja_detalle");
-        porFactura(b, k, "trs_numero");
-        if (!items.isEmpty()) {
-            QStringList marcas;
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                marcas << ":item" + QString::number(i);
-                b.bind("item" + QString::number(i), items.at(i));
-            }
-            b.sql("   and ccd_item not in (" + marcas.join(", ") + ")");
-        }
-        b.exec();
+        borrarOtrosItems(c, "cuadre_caja_detalle", "trs_numero", "ccd_item", k, items);
 
         // The initial payment of a plan enters the desk under its own document.
         if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
