@@ -71,13 +71,14 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 
         CamposFila encabezado = d.encabezado;
         if (completarEncabezado) completarEncabezado(c, k, existe, encabezado);
-        escribirEncabezado(c, k, encabezado, existe);
+        escribirEncabezado(c, k, encabezado, d.encabezadoAlCrear, existe);
         paso(Paso::Encabezado);
 
         ReescribirFilasDocumento(c, t_.detalle, t_.numero, t_.itemDetalle, k, d.lineas);
         paso(Paso::Lineas);
 
-        if (dependientes) dependientes(c, k);
+        if (despuesDeLineas) despuesDeLineas(c, k, existe);
+        paso(Paso::Dependientes);
 
         if (contables && !t_.contable.isEmpty()) {
             if (const auto filas = contables(c, k))
@@ -86,7 +87,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Contables);
 
         if (!d.proceso.isEmpty())
-            RegistrarProcesoEjecutado(d.proceso, k.tdo_codigo, QString::number(k.numero),
+            RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
                                       d.comentario, false);
         paso(Paso::Bitacora);
 
@@ -110,7 +111,8 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 }
 
 void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumento& k,
-                                           const CamposFila& encabezado, bool existe)
+                                           const CamposFila& encabezado,
+                                           const CamposFila& alCrear, bool existe)
 {
     const QDate hoy = QDate::currentDate();
     const QString hora = QTime::currentTime().toString("hh:mm:ss");
@@ -137,7 +139,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         .bind("usr_codigo_add", gs_usr_codigo)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
-    for (const auto& [col, valor] : encabezado) {
+    for (const auto& [col, valor] : encabezado + alCrear) {
         cols << col;
         q.bind(col, valor);
     }

@@ -52,6 +52,7 @@ struct DocumentoAGrabar {
     QString tdo_codigo;
     qint64 numero = 0;
     CamposFila encabezado;     // written on insert and on change
+    CamposFila encabezadoAlCrear;  // written on insert only (flags a later step owns)
     QList<CamposFila> lineas;  // items 1, 2, ... in this order; every line names the same columns
     // Process-log entry written with the save; empty proceso writes none.
     QString proceso;
@@ -61,7 +62,16 @@ struct DocumentoAGrabar {
 class GrabadorDocumento {
 public:
     // Each step of the save, in order; trasPaso is told after each one.
-    enum class Paso { Verificar, Preparar, Numero, Encabezado, Lineas, Contables, Bitacora };
+    enum class Paso {
+        Verificar,
+        Preparar,
+        Numero,
+        Encabezado,
+        Lineas,
+        Dependientes,
+        Contables,
+        Bitacora
+    };
 
     explicit GrabadorDocumento(TablasDocumento tablas);
 
@@ -79,10 +89,12 @@ public:
     // the row is created). existe says whether the stored document is being changed.
     std::function<void(db::Connection&, const ClaveDocumento&, bool existe, CamposFila& encabezado)>
         completarEncabezado;
-    // Rows of other tables saved with the document (a refund, a receivable credit), written once
-    // header and lines are.
-    std::function<void(db::Connection&, const ClaveDocumento&)> dependientes;
-    // The accounting lines, built once header and lines are written; nullopt leaves the stored
+    // Rows of other tables that hang on the numbered document (payments, plans, fiscal numbers,
+    // a refund, a receivable credit), written once header and lines are; existente tells a
+    // re-save.
+    std::function<void(db::Connection&, const ClaveDocumento&, bool existente)> despuesDeLineas;
+    // The accounting lines, built once header, lines and dependent rows are written; nullopt
+    // leaves the stored
     // ones as they are, an empty list deletes them.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;
@@ -93,7 +105,7 @@ public:
 
     // Saves the document; on success numero holds its number and true is returned. A failure
     // rolls everything back, shows the cancellation message with the reason and returns false.
-    // The connection is the data module's: the process log is written on it.
+    // The process log is written on the same connection, inside the save's transaction.
     bool grabar(db::Connection& c, DocumentoAGrabar& d);
     // The text of the last failure (may be empty when the refusal showed its own message).
     const QString& error() const { return error_; }
@@ -103,6 +115,7 @@ public:
 
 private:
     void escribirEncabezado(db::Connection& c, const ClaveDocumento& k, const CamposFila& encabezado,
+                            const CamposFila& alCrear,
                             bool existe);
     void paso(Paso p);
 

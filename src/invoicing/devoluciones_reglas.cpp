@@ -452,7 +452,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
                    << qMakePair(QString("dev_ncf"), QVariant(ncf));
     };
 
-    g.dependientes = [&](db::Connection& cx, const ClaveDocumento& k) {
+    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
         if (plan.isEmpty() || cxc <= 0 || tdoRecibo.isEmpty()) return;
         const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
         if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);

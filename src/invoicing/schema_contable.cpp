@@ -19,5 +19,6 @@ void EsquemaContableFacturas(schema::Registro& r)
         // "P" built, "A" posted, "R" annulled, "G" summarised into a journal entry.
         .col("tdc_estado", "varchar(1)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo", "tdc_item"})
+        // The journal generation gathers the pending lines of a period.
         .indice({"cia_codigo", "tdc_estado", "tdc_fecha"});
 }

@@ -1,8 +1,12 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaCuadreCaja(schema::Registro& r);
+
 void quimbo_schema_pos(schema::Registro& r)
 {
+    EsquemaCuadreCaja(r);
+
     // Cash-desk parameters, one row per company (module code "CAJ").
     r.tabla("parametro_caja")
         .col("cia_codigo", "varchar(4)")

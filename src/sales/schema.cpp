@@ -1,7 +1,9 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaCotizaciones(schema::Registro& r);
+
 void quimbo_schema_sales(schema::Registro& r)
 {
-    (void)r;
+    EsquemaCotizaciones(r);
 }

@@ -130,6 +130,30 @@ TEST_P(GrabarDocumento, ResaveRewritesLinesFromItemOneAndDeletesTheSurplus)
     EXPECT_EQ(contar("prueba_doc_contable"), 2);
 }
 
+// Columns a later step owns (a printed flag, a state) are set when the document is created and
+// left alone by a re-save; the dependent rows' step is told which of the two it is.
+TEST_P(GrabarDocumento, CreationColumnsAreWrittenOnceAndDependentsKnowTheResave)
+{
+    GrabadorDocumento g(kTablas);
+    QList<bool> resaves;
+    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
+        resaves << existente;
+        db::Query q(cx, "select count(*) as n from prueba_doc_detalle where doc_codigo = :n");
+        q.bind("n", k.numero).open();
+        EXPECT_EQ(q.integer("n"), 1) << "the lines are written before the dependent rows";
+    };
+    DocumentoAGrabar d = documento(1);
+    d.encabezado.removeIf([](const auto& campo) { return campo.first == "doc_estado"; });
+    d.encabezadoAlCrear = {{"doc_estado", "N"}};
+    ASSERT_TRUE(g.grabar(c(), d)) << g.error().toStdString();
+    EXPECT_EQ(contar("prueba_doc", "doc_estado = 'N'"), 1);
+
+    ejecutar("update prueba_doc set doc_estado = 'S'");
+    ASSERT_TRUE(g.grabar(c(), d)) << g.error().toStdString();
+    EXPECT_EQ(contar("prueba_doc", "doc_estado = 'S'"), 1);
+    EXPECT_EQ(resaves, QList<bool>({false, true}));
+}
+
 TEST_P(GrabarDocumento, LinesGoInBatchesWhateverTheirNumber)
 {
     GrabadorDocumento g(kTablas);
@@ -193,14 +217,18 @@ TEST_P(GrabarDocumento, RefusalOfAStoredDocumentChangesNothing)
 TEST_P(GrabarDocumento, FailureAtAnyStepLeavesNothingBehind)
 {
     using P = GrabadorDocumento::Paso;
-    const P pasos[] = {P::Verificar, P::Preparar, P::Numero, P::Encabezado,
-                       P::Lineas,    P::Contables, P::Bitacora};
+    const P pasos[] = {P::Verificar,    P::Preparar,  P::Numero,  P::Encabezado,
+                       P::Lineas,       P::Dependientes, P::Contables, P::Bitacora};
     for (const bool resave : {false, true}) {
         for (const P paso : pasos) {
             SCOPED_TRACE(std::string(resave ? "re-save" : "new") + " step " +
                          std::to_string(static_cast<int>(paso)));
             GrabadorDocumento g(kTablas);
             g.contables = contablesDeLineas;
+            g.despuesDeLineas = [](db::Connection& cx, const ClaveDocumento& k, bool) {
+                db::Query q(cx, "update prueba_doc set doc_estado = 'D' where doc_codigo = :n");
+                q.bind("n", k.numero).exec();
+            };
             qint64 numero = 0;
             if (resave) {
                 DocumentoAGrabar primero = documento(3);

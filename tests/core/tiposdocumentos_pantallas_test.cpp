@@ -363,9 +363,6 @@ TEST_P(PantallasTipos, FacturacionCreditoContadoYCotizacionesConMovimientos)
     ejecutar(
         "insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo) "
         "values ('01', 'F0', 'FACTURA SIN MARCA', 'FT'), ('01', 'CV', 'COTIZACION', 'CV')");
-    c().execRaw(
-        "create table cotizaciones (cia_codigo varchar(4), loc_codigo varchar(4), "
-        "tdo_codigo varchar(4), cot_codigo integer)");
     documento("cotizaciones", "CV", "cot_codigo");
     auto* p = abrir<TFDefDocumentosFacturacionVentas>();
     db::TableDataset* t = p->tbl_tipos_documentos;

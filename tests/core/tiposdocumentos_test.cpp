@@ -247,11 +247,12 @@ TEST_P(TiposDocumentosBase, DocumentosSoloEnLasTablasQueExisten)
     EXPECT_FALSE(TipoTieneDocumentos(cn, "02", "EN", inv));
     EXPECT_FALSE(TipoTieneDocumentos(cn, "01", "SA", inv));
 
-    // Quotations belong to a subsystem not installed here: no table, no documents; once the
-    // table exists its rows count.
+    // A database whose quotation table is missing (made before the quotations existed): no
+    // table, no documents; once the table exists its rows count.
     const QList<TablaDocumentos> cot = TablasDocumentosModulo(M::FacturacionVentas, "CV");
     ASSERT_EQ(cot.size(), 1);
     EXPECT_EQ(cot.first().tabla, "cotizaciones");
+    cn.execRaw("drop table cotizaciones");
     EXPECT_FALSE(TipoTieneDocumentos(cn, "01", "CV", cot));
     cn.execRaw(
         "create table cotizaciones (cia_codigo varchar(4), loc_codigo varchar(4), "

@@ -1,0 +1,198 @@
+#include "invoicing/contablefactura.h"
+
+#include <QDate>
+
+#include "core/globals.h"
+#include "core/textos.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace {
+
+db::Query& porFactura(db::Query& q, const QString& alias, const ClaveDocumento& k)
+{
+    q.sql(" where " + alias + ".cia_codigo = :cia_codigo and " + alias +
+          ".loc_codigo = :loc_codigo")
+        .sql("   and " + alias + ".tdo_codigo = :tdo_codigo and " + alias +
+             ".fac_codigo = :fac_codigo")
+        .bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind("fac_codigo", k.numero);
+    return q;
+}
+
+// Collects the lines in order; zero amounts are left out unless the line is always written.
+class Lineas {
+  public:
+    explicit Lineas(const QDate& fecha) : fecha_(fecha) {}
+
+    void debito(const QString& cuenta, double monto, bool siempre = false)
+    {
+        agregar(cuenta, monto, 0, siempre);
+    }
+    void credito(const QString& cuenta, double monto, bool siempre = false)
+    {
+        agregar(cuenta, 0, monto, siempre);
+    }
+    QList<CamposFila> filas() const { return filas_; }
+
+  private:
+    void agregar(const QString& cuenta, double debito, double credito, bool siempre)
+    {
+        const double d = num::redondearMonto(debito);
+        const double h = num::redondearMonto(credito);
+        if (!siempre && num::compararMontos(d + h, 0) <= 0) return;
+        filas_ << CamposFila{{"tdc_fecha", fecha_},
+                             {"cat_codigo", cuenta},
+                             {"cco_codigo", QString()},
+                             {"tdc_debito", d},
+                             {"tdc_credito", h},
+                             {"tdc_referencia", QString()},
+                             {"tdc_estado", QStringLiteral("P")}};
+    }
+
+    QDate fecha_;
+    QList<CamposFila> filas_;
+};
+
+QString cuentaAnticipos(db::Connection& c, const QString& cia)
+{
+    db::Query q(c);
+    q.sql("select tdo.cat_codigo")
+        .sql("  from parametros_cxc par")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = par.cia_codigo")
+        .sql("   and tdo.tdo_codigo = par.tdo_recibos_cr")
+        .sql(" where par.cia_codigo = :cia_codigo")
+        .bind("cia_codigo", cia)
+        .open();
+    return q.isEmpty() ? QString() : q.str("cat_codigo");
+}
+
+}  // namespace
+
+double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query q(c);
+    q.sql("select coalesce(sum(ana_monto), 0) as monto")
+        .sql("  from anticipo_aplicado")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo_referencia = :tdo_codigo")
+        .sql("   and cxc_codigo_referencia = :numero")
+        .sql("   and coalesce(ana_estado, '') <> 'R'")
+        .bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind("numero", k.numero)
+        .open();
+    return q.dbl("monto");
+}
+
+QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
+{
+    // Outer joins: a customer without a type or a company without ledger parameters still gets
+    // its amounts, on blank accounts that the ledger's checks will point out.
+    db::Query f(c);
+    f.sql("select fac.fac_fecha, fac.fac_descuento, fac.fac_subtotal, fac.fac_impuesto,")
+        .sql("       fac.fac_neto, fac.fac_costo, tdo.tdo_afecta_cxc,")
+        .sql("       tdo.cat_codigo as tdo_cat_codigo, des.fac_inicial, des.fac_anticipo,")
+        .sql(
+            "       fpi.fpa_porciento_cargo, fpi.fpa_porciento_itbis, fpi.cat_codigo as "
+            "cat_inicial,")
+        .sql("       tcl.cat_codigo as cat_tipo_cliente, tcl.cat_codigo_prima,")
+        .sql("       con.cat_cxc_clientes, con.cat_efectivo, con.cat_itbis_tarjeta,")
+        .sql("       con.cat_cargo_tarjeta, con.cat_descto_ventas, con.cat_costo_ventas_contado,")
+        .sql("       con.cat_costo_ventas_credito, con.cat_itbis_retenido, con.cat_inventario")
+        .sql("  from facturas fac")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
+        .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
+        .sql("  left join facturas_desglose des on des.cia_codigo = fac.cia_codigo")
+        .sql("   and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo")
+        .sql("   and des.fac_codigo = fac.fac_codigo")
+        .sql("  left join formas_pago fpi on fpi.cia_codigo = fac.cia_codigo")
+        .sql("   and fpi.fpa_codigo = des.fpa_codigo")
+        .sql("  left join clientes clt on clt.cia_codigo = fac.cia_codigo")
+        .sql("   and clt.clt_codigo = fac.clt_codigo")
+        .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+        .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
+        .sql("  left join parametros_con con on con.cia_codigo = fac.cia_codigo");
+    porFactura(f, "fac", k).open();
+    if (f.isEmpty()) return {};
+    const db::Row r = f.row();
+
+    Lineas l(r.date("fac_fecha"));
+    const bool credito = r.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
+    const QString anticipos = cuentaAnticipos(c, k.cia_codigo);
+    if (credito) {
+        QString cxc = r.str("cat_tipo_cliente");
+        if (gb_ind_tres_d && gb_transparentar_interes)
+            cxc = r.str("cat_codigo_prima");
+        else if (cxc.trimmed().isEmpty())
+            cxc = r.str("cat_cxc_clientes");
+        const double inicial = r.dbl("fac_inicial");
+        const double anticipo = r.dbl("fac_anticipo");
+        l.debito(cxc, r.dbl("fac_neto") - (inicial + anticipo), true);
+        l.debito(anticipos, anticipo);
+        if (inicial > 0) {
+            const double pc = r.dbl("fpa_porciento_cargo");
+            const double pi = r.dbl("fpa_porciento_itbis");
+            const double cargo = pc > 0 ? pc / 100 * inicial : 0;
+            const double itbis = pi > 0 ? pi / 100 * inicial : 0;
+            l.debito(r.str("cat_inicial"), inicial - (cargo + itbis), true);
+            l.debito(r.str("cat_itbis_tarjeta"), itbis);
+            l.debito(r.str("cat_cargo_tarjeta"), cargo);
+        }
+    } else {
+        double restante = ObtenerMontoAnticiposAplicados(c, k);
+        l.debito(anticipos, restante);
+
+        // Runs of payment rows by account, a blank account counting as cash; the advance is
+        // taken from the runs in that order.
+        db::Query p(c);
+        p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
+            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo")
+            .sql("  from facturas_formas_pago ffp")
+            .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
+            .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
+        porFactura(p, "ffp", k)
+            .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
+            .sql(" order by 1, ffp.fpa_item")
+            .open();
+        const QList<db::Row> pagos = p.rows();
+        for (qsizetype i = 0; i < pagos.size();) {
+            const QString cuenta = pagos.at(i).str("cuenta");
+            double monto = 0, itbis = 0, cargo = 0;
+            for (; i < pagos.size() && pagos.at(i).str("cuenta") == cuenta; ++i) {
+                monto += pagos.at(i).dbl("fpa_monto");
+                itbis += pagos.at(i).dbl("fpa_monto_itbis");
+                cargo += pagos.at(i).dbl("fpa_monto_cargo");
+            }
+            if (restante > monto) {
+                restante -= monto;
+                monto = 0;
+            } else {
+                monto -= restante;
+                restante = 0;
+            }
+            l.debito(cuenta.isEmpty() ? r.str("cat_efectivo") : cuenta, monto - (itbis + cargo));
+            l.debito(r.str("cat_itbis_tarjeta"), itbis);
+            l.debito(r.str("cat_cargo_tarjeta"), cargo);
+        }
+    }
+
+    const double descuento = r.dbl("fac_descuento");
+    const double costo = r.dbl("fac_costo");
+    l.debito(r.str("cat_descto_ventas"), descuento);
+    l.debito(r.str(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado"), costo);
+    // The gross sale, so that the discount debited above is matched.
+    l.credito(r.str("tdo_cat_codigo"), r.dbl("fac_subtotal") + std::max(descuento, 0.0), true);
+    l.credito(r.str("cat_itbis_retenido"), r.dbl("fac_impuesto"));
+    l.credito(r.str("cat_inventario"), costo);
+    return l.filas();
+}
+
+void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
+{
+    ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k,
+                             DetalleContableFactura(c, k));
+}

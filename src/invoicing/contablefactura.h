@@ -1,0 +1,31 @@
+#pragma once
+
+// Accounting lines of a sales invoice (facturas_detalle_contable), built from the invoice as it
+// is stored: its totals, its financing plan, its payment rows and the advances applied to it.
+// They run inside the caller's save and open no transaction of their own.
+//
+// The lines balance: the sales account is credited with the gross sale (subtotal plus
+// discount), the discount is debited on its own, so debits and credits both add up to the net
+// amount plus discount and cost.
+
+#include <QList>
+
+#include "core/documento.h"
+
+namespace db {
+class Connection;
+}
+
+// The invoice tables' accounting-line layout for the document pipeline.
+inline const QString kTablaContableFacturas = QStringLiteral("facturas_detalle_contable");
+
+// Sum of the amounts of the advances applied to the invoice, leaving out annulled ones ("R").
+double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& factura);
+
+// The invoice's accounting lines in order (item 1, 2, ...), each with the columns tdc_fecha,
+// cat_codigo, cco_codigo, tdc_debito, tdc_credito, tdc_referencia and tdc_estado ("P").
+// An invoice that is not found gives no lines.
+QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
+
+// Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
+void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);

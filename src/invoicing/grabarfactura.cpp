@@ -1,0 +1,803 @@
+#include "invoicing/grabarfactura.h"
+
+#include <QRegularExpression>
+#include <QTime>
+#include <cmath>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/textos.h"
+#include "fiscal/ncf.h"
+#include "invoicing/contablefactura.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+using factura::Factura;
+
+namespace {
+
+const TablasDocumento kTablasFactura{"facturas", "fac_codigo",           "facturas_detalle",
+                                     "dfa_item", kTablaContableFacturas, "tdc_item"};
+
+const QString kFaltaFormaPagoDefecto =
+    QStringLiteral("Debe definir una forma de pago por defecto en los parametros.!");
+const QString kFaltaNCF = QStringLiteral(
+    "Error!!! Debe especificar el comprobantes fiscal para este tipo de documento.!");
+const QString kDesgloseCancelado = QStringLiteral("Proceso cancelado en el desglose de pago.");
+
+bool blanco(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+bool si(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+// What the save reads of the invoice's document type and of the invoicing parameters.
+struct Tipo {
+    bool existe = false;
+    bool credito = false;       // tdo_afecta_cxc
+    bool plan = false;          // tdo_afecta_pagares: the type takes a financing plan
+    bool desglose = false;      // tdo_presentar_desglose: payments come from the breakdown
+    bool cuadreCaja = false;    // tdo_ind_cuadre_caja
+    bool ncf = false;           // tdo_ind_ncf
+    bool contable = false;      // tdo_ediario_banco = "E"
+    QString clienteDefecto;     // par_clt_codigo
+    QString formaPagoDefecto;   // par_fpa_codigo
+    QString tipoIniciales;      // par_tdo_iniciales
+    bool facturarPvta = false;  // par_facturar_pvta
+};
+
+Tipo leerTipo(db::Connection& c, const QString& tdo_codigo)
+{
+    Tipo t;
+    db::Query q(c);
+    q.sql("select tdo.tdo_afecta_cxc, tdo.tdo_afecta_pagares, tdo.tdo_presentar_desglose,")
+        .sql("       tdo.tdo_ind_cuadre_caja, tdo.tdo_ind_ncf, tdo.tdo_ediario_banco,")
+        .sql("       par.par_clt_codigo, par.par_fpa_codigo, par.par_tdo_iniciales,")
+        .sql("       par.par_facturar_pvta")
+        .sql("  from tipos_documentos tdo")
+        .sql("  left join parametros_fac par on par.cia_codigo = tdo.cia_codigo")
+        .sql(" where tdo.cia_codigo = :cia_codigo and tdo.tdo_codigo = :tdo_codigo")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("tdo_codigo", tdo_codigo)
+        .open();
+    if (q.isEmpty()) return t;
+    t.existe = true;
+    t.credito = si(q.str("tdo_afecta_cxc"));
+    t.plan = si(q.str("tdo_afecta_pagares"));
+    t.desglose = si(q.str("tdo_presentar_desglose"));
+    t.cuadreCaja = si(q.str("tdo_ind_cuadre_caja"));
+    t.ncf = si(q.str("tdo_ind_ncf"));
+    t.contable = q.str("tdo_ediario_banco").trimmed().toUpper() == "E";
+    t.clienteDefecto = q.str("par_clt_codigo").trimmed();
+    t.formaPagoDefecto = q.str("par_fpa_codigo").trimmed().toUpper();
+    t.tipoIniciales = q.str("par_tdo_iniciales").trimmed().toUpper();
+    t.facturarPvta = si(q.str("par_facturar_pvta"));
+    return t;
+}
+
+// A refusal of the checks: the field to focus and the text (shown by the caller).
+[[noreturn]] void rehusar(GrabacionFactura& g, const QString& foco, const QString& texto)
+{
+    g.foco = foco;
+    throw Rechazo(texto);
+}
+
+QString tipoImpresion()
+{
+    return gs_loc_tipo_impresion.trimmed().toUpper();
+}
+
+bool impresionFiscal()
+{
+    const QString t = tipoImpresion();
+    return t == "FISCAL" || t == "NOFISCAL";
+}
+
+// Binds and filters one table of the invoice family by the invoice key.
+db::Query& porFactura(db::Query& q, const ClaveDocumento& k, const QString& numero = "fac_codigo")
+{
+    q.sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo and " + numero + " = :numero")
+        .bind("cia_codigo", k.cia_codigo)
+        .bind("loc_codigo", k.loc_codigo)
+        .bind("tdo_codigo", k.tdo_codigo)
+        .bind("numero", k.numero);
+    return q;
+}
+
+// Writes one row by its key: inserted with every column when missing, otherwise the columns of
+// campos changed and those of alCrear left as they are.
+void guardarPorClave(db::Connection& c, const QString& tabla, const CamposFila& clave,
+                     const CamposFila& campos, const CamposFila& alCrear = {})
+{
+    QStringList cols, claves, sets;
+    db::Query q(c);
+    for (const auto& [col, v] : clave + alCrear + campos) {
+        cols << col;
+        q.bind(col, v);
+    }
+    for (const auto& [col, v] : clave) claves << col;
+    for (const auto& [col, v] : campos) sets << col + " = excluded." + col;
+    q.sql("insert into " + tabla + " (" + cols.join(", ") + ")")
+        .sql("values (:" + cols.join(", :") + ")")
+        .sql("on conflict (" + claves.join(", ") + ") do " +
+             (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")))
+        .exec();
+}
+
+// Deletes the item rows of a document whose item is not among those just written.
+void borrarOtrosItems(db::Connection& c, const QString& tabla, const QString& numero,
+                      const QString& columnaItem, const ClaveDocumento& k, const QList<int>& items)
+{
+    db::Query q(c);
+    q.sql("delete from " + tabla);
+    porFactura(q, k, numero);
+    if (!items.isEmpty()) {
+        QStringList marcas;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            marcas << ":item" + QString::number(i);
+            q.bind("item" + QString::number(i), items.at(i));
+        }
+        q.sql("   and " + columnaItem + " not in (" + marcas.join(", ") + ")");
+    }
+    q.exec();
+}
+
+CamposFila claveFactura(const ClaveDocumento& k)
+{
+    return {{"cia_codigo", k.cia_codigo},
+            {"loc_codigo", k.loc_codigo},
+            {"tdo_codigo", k.tdo_codigo},
+            {"fac_codigo", k.numero}};
+}
+
+QDate fechaTexto(const QString& s)
+{
+    return QDate::fromString(s.trimmed(), "dd/MM/yyyy");
+}
+
+// The plan as the plan dialog left it in the working state.
+factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& e)
+{
+    factura::PlanFinanciamiento p;
+    p.fac_fecha = p.fac_fecha_vence = f.encabezado.fac_fecha;
+    p.fac_dia_pago = e.gi_fac_dia_pago;
+    p.fac_neto = f.encabezado.fac_neto;
+    p.fac_inicial = num::redondearMonto(e.gr_fac_inicial);
+    p.fpa_codigo = e.gs_fpa_codigo_inicial;
+    p.fac_anticipo = num::redondearMonto(f.totalAnticipos());
+    p.fac_inicial_no_pagado = num::redondearMonto(e.gr_fac_inicial_no_pagado);
+    if (p.fac_inicial_no_pagado > 0)
+        p.fac_vence_inicial_npag = fechaTexto(e.gs_fac_vence_inicial_npag);
+    p.fac_completivo_inicial = num::redondearMonto(e.gr_fac_completivo_inicial);
+    if (p.fac_completivo_inicial > 0)
+        p.fac_vence_completivo = fechaTexto(e.gs_fac_vence_completivo);
+    p.fac_restante = num::redondearMonto(e.gr_fac_restante);
+    p.fac_vence_pcuota = fechaTexto(e.gs_fac_vence_pcuota);
+    p.fac_cuotas = e.gi_fac_cuotas;
+    p.fac_monto_cuotas = num::redondearMonto(e.gr_fac_monto_cuotas);
+    p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
+    return p;
+}
+
+// ---- Completing the invoice from the working state, before anything is written ----
+
+void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
+{
+    factura::Encabezado& h = f.encabezado;
+    h.clt_apodo = e.gs_clt_apodo;
+    h.clt_direccion = e.gs_clt_direccion;
+    h.clt_descripcion = e.gs_clt_descripcion;
+    h.clt_telefono = e.gs_clt_telefono;
+    h.pro_codigo = e.gs_pro_codigo;
+    h.sec_codigo = e.gs_sec_codigo;
+    h.fac_estado = "P";
+    h.usr_codigo = gs_usr_codigo;
+    if (blanco(h.mon_codigo)) {
+        h.mon_codigo = gs_mon_codigo;
+        h.mon_tasa = 1;
+    }
+    for (double* m :
+         {&h.fac_bruto, &h.fac_descuento, &h.fac_subtotal, &h.fac_impuesto, &h.fac_neto})
+        *m = num::redondearMonto(*m);
+
+    // Lines: only those with an article, numbered in order; the seller's commission of the
+    // invoice is the average of the lines that carry one.
+    QList<factura::Linea> lineas;
+    double comisiones = 0;
+    int conComision = 0;
+    for (factura::Linea l : f.lineas) {
+        if (blanco(l.art_codigo)) continue;
+        l.dfa_item = static_cast<int>(lineas.size()) + 1;
+        l.dfa_fecha = h.fac_fecha;
+        l.tpi_codigo = gs_tpi_codigo;
+        l.art_despacho_conduce = l.art_despacho_conduce.trimmed().toUpper();
+        if (gb_sf_conduce || e.gb_conduce_informativo || l.art_despacho_conduce != "S")
+            l.art_despacho_conduce = "N";
+        l.dfa_cantidad_devuelta = 0;
+        if (l.art_despacho_conduce == "S" || e.gb_conduce_informativo) {
+            l.dfa_pendientes = l.dfa_cantidad;
+            l.dfa_entregadas = 0;
+        } else {
+            l.dfa_pendientes = 0;
+            l.dfa_entregadas = l.dfa_cantidad;
+        }
+        l.dfa_entregar = 0;
+        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+        l.dfa_bruto = num::redondearMonto(l.dfa_precio_itbis * l.dfa_cantidad);
+        l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
+        l.dfa_subtotal = num::redondearMonto(l.dfa_bruto - l.dfa_descuento);
+        l.dfa_impuesto = num::redondearMonto(l.dfa_impuesto);
+        l.dfa_neto = num::redondearMonto(l.dfa_neto);
+        l.dfa_costo_total = l.dfa_costo_unitario * l.dfa_cantidad;
+        l.dfa_estado = "P";
+        l.dfa_clt_comision = e.gr_clt_comision;
+        if (l.ven_comision > 0) {
+            comisiones += l.ven_comision;
+            ++conComision;
+        }
+        lineas << l;
+    }
+    f.lineas = lineas;
+    h.ven_comision = conComision > 0 ? num::redondearMonto(comisiones / conComision) : 0;
+
+    if (t.credito)
+        f.clienteContado.reset();
+    else
+        f.clienteContado = factura::ClienteContado{
+            h.clt_codigo,         h.clt_nombres,     e.gs_clt_apodo, e.gs_clt_direccion,
+            e.gs_clt_descripcion, e.gs_clt_telefono, e.gs_clt_cedula};
+    if (t.plan)
+        f.plan = planDeEstado(f, e);
+    else
+        f.plan.reset();
+
+    // Payment forms: the breakdown's rows with an amount, or the single default payment.
+    QList<factura::FormaPago> pagos;
+    if (t.desglose) {
+        const double base = h.fac_subtotal;
+        // Tax to subtotal, at two decimals as shown; an invoice without subtotal has none.
+        const double razon = base > 0 ? num::redondear(h.fac_impuesto / base, 2) : 0;
+        for (factura::FormaPago p : f.formasPago) {
+            if (num::compararMontos(p.fpa_monto, 0) <= 0) continue;
+            p.fpa_codigo = p.fpa_codigo.trimmed().toUpper();
+            p.fpa_monto = num::redondearMonto(p.fpa_monto);
+            p.fpa_monto_cargo = num::redondearMonto(p.fpa_porciento_cargo / 100 * p.fpa_monto);
+            const double baseItbis = gs_base_itbis_tarjeta.trimmed().toLower() == "subtotal"
+                                         ? p.fpa_monto / (razon + 1)
+                                         : p.fpa_monto;
+            p.fpa_monto_itbis = num::redondearMonto(p.fpa_porciento_itbis / 100 * baseItbis);
+            if (blanco(p.mon_codigo)) {
+                p.mon_codigo = gs_mon_codigo;
+                p.mon_tasa = 1;
+            }
+            p.fpa_estado = "P";
+            pagos << p;
+        }
+    } else {
+        factura::FormaPago p;
+        p.fpa_item = 1;
+        p.fpa_codigo = t.formaPagoDefecto;
+        p.fpa_monto = h.fac_neto;
+        p.mon_codigo = h.mon_codigo;
+        p.mon_tasa = h.mon_tasa;
+        p.usr_codigo = gs_usr_codigo;
+        p.caj_codigo = h.caj_codigo;
+        pagos << p;
+    }
+    f.formasPago = pagos;
+}
+
+// ---- Writing ----
+
+CamposFila sinColumnas(CamposFila campos, const QStringList& fuera)
+{
+    campos.removeIf([&](const auto& c) { return fuera.contains(c.first); });
+    return campos;
+}
+
+void escribirCuadre(db::Connection& c, const QString& tdo_codigo, qint64 numero, int item,
+                    const factura::Encabezado& h, const EstadoFactura& e, double monto,
+                    const QString& mon_codigo, const QString& fpa_codigo)
+{
+    guardarPorClave(c, "cuadre_caja_detalle",
+                    {{"cia_codigo", gs_cia_codigo},
+                     {"loc_codigo", gs_loc_codigo},
+                     {"tdo_codigo", tdo_codigo},
+                     {"trs_numero", numero},
+                     {"ccd_item", item}},
+                    {{"usr_codigo", gs_usr_codigo},
+                     {"caj_codigo", h.caj_codigo},
+                     {"trs_fecha", h.fac_fecha},
+                     {"trs_hora", QTime::currentTime().toString("hhmm")},
+                     {"trs_monto", num::redondearMonto(monto)},
+                     {"mon_codigo", mon_codigo},
+                     {"fpa_codigo", fpa_codigo},
+                     {"ccd_estado", "A"},
+                     {"ccd_turno", e.gs_ccd_turno},
+                     {"cliente_suplidor_beneficiario", h.clt_nombres}});
+}
+
+// Next number of the initial-payment type at the working location, or 0 when it has no counter
+// there (the plan then carries no initial-payment document).
+qint64 numeroInicial(db::Connection& c, const QString& tipo)
+{
+    if (blanco(tipo)) return 0;
+    db::Query q(c);
+    q.sql("update secuencia_documentos_loc")
+        .sql("   set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1")
+        .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+        .sql("   and tdo_codigo = :tdo_codigo")
+        .sql(" returning tdo_secuencia")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("loc_codigo", gs_loc_codigo)
+        .bind("tdo_codigo", tipo)
+        .open();
+    return q.isEmpty() ? 0 : q.integer("tdo_secuencia");
+}
+
+class Escritura {
+  public:
+    Escritura(Factura& f, const EstadoFactura& e, GrabacionFactura& g, const Tipo& t)
+        : f_(f), e_(e), g_(g), t_(t)
+    {
+    }
+
+    void operator()(db::Connection& c, const ClaveDocumento& k, bool /*existente*/)
+    {
+        const factura::Encabezado& h = f_.encabezado;
+        if (f_.clienteContado)
+            guardarPorClave(c, "facturas_clientes_contado", claveFactura(k),
+                            factura::ACampos(*f_.clienteContado));
+        paso(PasoFactura::ClienteContado);
+
+        if (!blanco(h.numero_solicitud_credito)) {
+            db::Query q(c);
+            q.sql("update solicitud_credito")
+                .sql("   set clt_ind_facturada = 'S', numero_factura = :numero")
+                .sql(" where cia_codigo = :cia_codigo and clt_codigo = :solicitud")
+                .bind("numero", k.numero)
+                .bind("cia_codigo", k.cia_codigo)
+                .bind("solicitud", h.numero_solicitud_credito.trimmed())
+                .exec();
+        }
+        paso(PasoFactura::Solicitud);
+
+        plan(c, k);
+        paso(PasoFactura::Plan);
+
+        anticipos(c, k);
+        paso(PasoFactura::Anticipos);
+
+        QList<int> items;
+        for (const factura::FormaPago& p : f_.formasPago) {
+            guardarPorClave(c, "facturas_formas_pago",
+                            claveFactura(k) + CamposFila{{"fpa_item", p.fpa_item}},
+                            sinColumnas(factura::ACampos(p), {"fpa_item"}) +
+                                CamposFila{{"fac_fecha", h.fac_fecha}});
+            items << p.fpa_item;
+        }
+        borrarOtrosItems(c, "facturas_formas_pago", "fac_codigo", "fpa_item", k, items);
+        if (t_.desglose) {
+            db::Query q(c);
+            q.sql(
+                 "update facturas set fac_monto_recibido = :recibido, fac_monto_devuelto = "
+                 ":devuelto")
+                .bind("recibido", num::redondearMonto(h.fac_monto_recibido))
+                .bind("devuelto", num::redondearMonto(h.fac_monto_devuelto));
+            porFactura(q, k).exec();
+        }
+        paso(PasoFactura::FormasPago);
+
+        cuadre(c, k);
+        paso(PasoFactura::CuadreCaja);
+
+        origenes(c, k);
+        paso(PasoFactura::Origenes);
+
+        ncf(c, k);
+        paso(PasoFactura::NCF);
+    }
+
+  private:
+    void paso(PasoFactura p)
+    {
+        if (g_.trasPaso) g_.trasPaso(p);
+    }
+
+    void plan(db::Connection& c, const ClaveDocumento& k)
+    {
+        if (!f_.plan) return;
+        factura::PlanFinanciamiento& p = *f_.plan;
+        db::Query q(c);
+        q.sql("select cxc_tdo_codigo, cxc_codigo from facturas_desglose");
+        porFactura(q, k).open();
+        // The initial payment's document number is taken once, by the save that first holds
+        // an initial payment, and kept by every later save.
+        p.cxc_tdo_codigo = q.isEmpty() ? QString() : q.str("cxc_tdo_codigo");
+        p.cxc_codigo = q.isEmpty() ? 0 : q.integer("cxc_codigo");
+        if (p.cxc_codigo <= 0 && p.fac_inicial > 0) {
+            p.cxc_tdo_codigo = t_.tipoIniciales;
+            p.cxc_codigo = numeroInicial(c, t_.tipoIniciales);
+        }
+        if (blanco(p.cxc_tdo_codigo)) p.cxc_tdo_codigo = t_.tipoIniciales;
+        guardarPorClave(c, "facturas_desglose", claveFactura(k), factura::ACampos(p));
+    }
+
+    void anticipos(db::Connection& c, const ClaveDocumento& k)
+    {
+        // Rows naming this invoice that the form no longer holds go first; the kept ones keep
+        // their state.
+        QList<factura::AnticipoAplicado> vigentes;
+        for (const factura::AnticipoAplicado& a : f_.anticipos)
+            if (num::compararMontos(a.ana_monto, 0) > 0) vigentes << a;
+        db::Query b(c);
+        b.sql("delete from anticipo_aplicado")
+            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo_referencia = :tdo_codigo")
+            .sql("   and cxc_codigo_referencia = :numero")
+            .bind("cia_codigo", k.cia_codigo)
+            .bind("loc_codigo", k.loc_codigo)
+            .bind("tdo_codigo", k.tdo_codigo)
+            .bind("numero", k.numero);
+        for (qsizetype i = 0; i < vigentes.size(); ++i) {
+            const QString n = QString::number(i);
+            b.sql("   and not (tdo_codigo = :t" + n + " and cxc_codigo = :c" + n + ")")
+                .bind("t" + n, vigentes.at(i).tdo_codigo)
+                .bind("c" + n, vigentes.at(i).cxc_codigo);
+        }
+        b.exec();
+        for (const factura::AnticipoAplicado& a : vigentes)
+            guardarPorClave(c, "anticipo_aplicado",
+                            {{"cia_codigo", k.cia_codigo},
+                             {"loc_codigo", a.loc_codigo.isEmpty() ? k.loc_codigo : a.loc_codigo},
+                             {"tdo_codigo", a.tdo_codigo},
+                             {"cxc_codigo", a.cxc_codigo},
+                             {"tdo_codigo_referencia", k.tdo_codigo},
+                             {"cxc_codigo_referencia", k.numero}},
+                            {{"ana_fecha", f_.encabezado.fac_fecha},
+                             {"clt_codigo", f_.encabezado.clt_codigo},
+                             {"ana_monto", num::redondearMonto(a.ana_monto)},
+                             {"cxc_pendiente", a.cxc_pendiente}},
+                            {{"ana_estado", "P"}});
+    }
+
+    void cuadre(db::Connection& c, const ClaveDocumento& k)
+    {
+        const factura::Encabezado& h = f_.encabezado;
+        QList<int> items;
+        if (t_.cuadreCaja) {
+            // The advances are money already received: taken off the payments once, row after
+            // row, not off every row.
+            double anticipo = f_.totalAnticipos();
+            for (const factura::FormaPago& p : f_.formasPago) {
+                const double aplicado = std::min(anticipo, p.fpa_monto);
+                anticipo -= aplicado;
+                const bool porDefecto = !t_.desglose;
+                escribirCuadre(c, k.tdo_codigo, k.numero, p.fpa_item, h, e_, p.fpa_monto - aplicado,
+                               porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
+                items << p.fpa_item;
+            }
+        }
+        borrarOtrosItems(c, "cuadre_caja_detalle", "trs_numero", "ccd_item", k, items);
+
+        // The initial payment of a plan enters the desk under its own document.
+        if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
+            const factura::PlanFinanciamiento& p = *f_.plan;
+            if (p.fac_inicial > 0) {
+                escribirCuadre(c, p.cxc_tdo_codigo, p.cxc_codigo, 1, h, e_, p.fac_inicial,
+                               gs_mon_codigo, p.fpa_codigo);
+            } else {
+                db::Query q(c);
+                q.sql("delete from cuadre_caja_detalle");
+                porFactura(q, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo},
+                           "trs_numero")
+                    .exec();
+            }
+        }
+    }
+
+    // The pro-formas picked into the invoice are marked invoiced by it; the source document
+    // named as reference (a quotation or a pro-forma: both are closed, whichever it is).
+    void origenes(db::Connection& c, const ClaveDocumento& k)
+    {
+        // Only a plain list of numbers is taken; anything else in the text is no pick.
+        QList<qint64> picadas;
+        static const QRegularExpression lista("^\\s*prf_codigo\\s+in\\s*\\(([\\d\\s,]+)\\)\\s*$",
+                                              QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = lista.match(gs_prefactura);
+        if (m.hasMatch())
+            for (const QString& n : m.captured(1).split(',', Qt::SkipEmptyParts))
+                if (!n.trimmed().isEmpty()) picadas << n.trimmed().toLongLong();
+        if (!picadas.isEmpty()) {
+            QStringList marcas;
+            db::Query u(c), d(c);
+            for (qsizetype i = 0; i < picadas.size(); ++i) {
+                marcas << ":p" + QString::number(i);
+                u.bind("p" + QString::number(i), picadas.at(i));
+                d.bind("p" + QString::number(i), picadas.at(i));
+            }
+            const QString donde =
+                " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
+                "   and prf_codigo in (" +
+                marcas.join(", ") + ")";
+            u.sql("update prefacturas set prf_indicador_facturada = 'S', prf_estado = 'A',")
+                .sql("       tdo_codigo_factura = :tdo, numero_factura = :numero")
+                .sql(donde)
+                .bind("tdo", k.tdo_codigo)
+                .bind("numero", k.numero)
+                .bind("cia_codigo", k.cia_codigo)
+                .bind("loc_codigo", gs_loc_codigo)
+                .exec();
+            d.sql("update prefacturas_detalle set dpf_estado = 'A'")
+                .sql(donde)
+                .bind("cia_codigo", k.cia_codigo)
+                .bind("loc_codigo", gs_loc_codigo)
+                .exec();
+        }
+
+        const factura::Encabezado& h = f_.encabezado;
+        if (h.fac_codigo_referencia <= 0 || blanco(h.tdo_codigo_referencia)) return;
+        const QString loc =
+            blanco(gs_loc_codigo_referencia) ? gs_loc_codigo : gs_loc_codigo_referencia;
+        const struct {
+            const char* sentencia;
+            const char* numero;
+        } cierres[] = {
+            {"update cotizaciones set cot_estado = 'A', cot_fecha_actualizada = :fecha",
+             "cot_codigo"},
+            {"update cotizaciones_detalle set dco_estado = 'A'", "cot_codigo"},
+            {"update prefacturas set prf_estado = 'A'", "prf_codigo"},
+            {"update prefacturas_detalle set dpf_estado = 'A'", "prf_codigo"},
+        };
+        for (const auto& cierre : cierres) {
+            db::Query q(c);
+            q.sql(cierre.sentencia);
+            porFactura(q, {k.cia_codigo, loc, h.tdo_codigo_referencia, h.fac_codigo_referencia},
+                       cierre.numero);
+            if (QString(cierre.sentencia).contains(":fecha")) q.bind("fecha", h.fac_fecha);
+            q.exec();
+        }
+    }
+
+    void ncf(db::Connection& c, const ClaveDocumento& k)
+    {
+        factura::Encabezado& h = f_.encabezado;
+        if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf)) return;
+        bool credito = false;
+        {
+            db::Query q(c);
+            q.sql("select ncf_ind_credito_fiscal from comprobantes_fiscales")
+                .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+                .bind("cia_codigo", gs_cia_codigo)
+                .bind("ncf_codigo", h.ncf_codigo)
+                .open();
+            credito = !q.isEmpty() && si(q.str("ncf_ind_credito_fiscal"));
+        }
+        const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania && impresionFiscal()
+                                           ? NivelContadorNCF::Compania
+                                           : NivelContadorNCF::Localidad;
+        const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
+                           : impresionFiscal() ? UsoNCF::FacturasFiscales
+                                               : UsoNCF::Ninguno;
+        const NCFClase r = SiguienteNCFClase(c, "FT", h.ncf_codigo, nivel, gs_loc_codigo, uso);
+        if (r.agotado) throw Rechazo(r.rechazo());
+        g_.advertenciaNCF = r.advertencia();
+        db::Query u(c);
+        u.sql("update facturas set fac_ncf = :fac_ncf, ncf_codigo = :ncf_codigo")
+            .bind("fac_ncf", r.ncf)
+            .bind("ncf_codigo", h.ncf_codigo);
+        porFactura(u, k).exec();
+        h.fac_ncf = r.ncf;
+    }
+
+    Factura& f_;
+    const EstadoFactura& e_;
+    GrabacionFactura& g_;
+    const Tipo& t_;
+};
+
+}  // namespace
+
+void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g)
+{
+    g.foco.clear();
+    g.limpiarReferencia = false;
+    factura::Encabezado& h = f.encabezado;
+    if (f.clave.fac_codigo > 0 && e.gs_loc_codigo_factura != gs_loc_codigo)
+        rehusar(g, {}, "Error. Localidad no Valida.");
+    if (blanco(f.clave.tdo_codigo))
+        rehusar(g, "editTdo_codigo", "Debe especificar un tipo de documento.!");
+    const Tipo t = leerTipo(c, f.clave.tdo_codigo);
+    if (!t.existe) rehusar(g, "editTdo_codigo", "Tipo de documento no valido.");
+    if (!h.fac_fecha.isValid()) rehusar(g, "editfac_fecha", "Debe especificar una fecha.!");
+    if (blanco(h.clt_nombres)) rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
+    if (blanco(h.ven_codigo)) rehusar(g, "editven_codigo", "Debe especificar un Vendedor.!");
+    if (blanco(h.cpa_codigo))
+        rehusar(g, "editcpa_codigo", "Debe especificar una condición de pago!");
+
+    db::Query clt(c);
+    clt.sql("select clt_limite_credito from clientes")
+        .sql(" where cia_codigo = :cia_codigo and clt_codigo = :clt_codigo")
+        .bind("cia_codigo", gs_cia_codigo)
+        .bind("clt_codigo", h.clt_codigo.trimmed())
+        .open();
+    if (clt.isEmpty()) {
+        ui::advertir("Cliente no encontrado. Por favor verifique.");
+        rehusar(g, "editclt_codigo", "Codigo de cliente no encontrado.!");
+    }
+    if (blanco(h.caj_codigo)) rehusar(g, "editcaj_codigo", "Debe especificar una caja.");
+    if (blanco(h.mon_codigo)) rehusar(g, "editmon_codigo", "Debe especificar una moneda.");
+    if (h.mon_tasa <= 0) rehusar(g, "editmon_tasa", "Debe especificar una tasa.");
+
+    const double anticipos = f.totalAnticipos();
+    if (t.plan) {
+        if (e.gi_fac_cuotas < 1) rehusar(g, "btnDesglose", "Debe definir el desglose.!");
+        const double partes = anticipos + e.gr_fac_restante + e.gr_fac_inicial +
+                              e.gr_fac_completivo_inicial + e.gr_fac_inicial_no_pagado;
+        if (std::abs(partes - h.fac_neto) > 0.5 + 1e-9)
+            rehusar(g, "btnDesglose",
+                    "STOP!!! Hay diferencia entre el desglose y el total de la factura.");
+    }
+    if (t.credito && !t.clienteDefecto.isEmpty() &&
+        h.clt_codigo.trimmed().compare(t.clienteDefecto, Qt::CaseInsensitive) == 0)
+        rehusar(g, "editclt_codigo",
+                "STOP!!! No puede usar este cliente en una factura a crédito!!!");
+    if (!blanco(h.tdo_codigo_referencia) && h.fac_codigo_referencia <= 0) {
+        g.limpiarReferencia = true;
+        rehusar(g, "edittdo_codigo_referencia",
+                "STOP!!! No puede digitar un tipo de documento referencia sin indicar un número "
+                "de referencia.");
+    }
+    if (!blanco(h.ncf_codigo)) {
+        db::Query q(c);
+        q.sql("select ncf_ind_credito_fiscal from comprobantes_fiscales")
+            .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("ncf_codigo", h.ncf_codigo)
+            .open();
+        if (q.isEmpty()) rehusar(g, "editncf_codigo", "Comprobante Fiscal no encontrado.");
+        if (si(q.str("ncf_ind_credito_fiscal")) && blanco(g.clt_rnc))
+            rehusar(g, "editclt_rnc", "STOP!!! Debe digitar el RNC o CEDULA para este cliente.");
+    }
+
+    const double limite = clt.dbl("clt_limite_credito");
+    if (limite > 0 && t.credito) {
+        db::Query q(c);
+        q.sql("select coalesce(sum(cxc.cxc_balance), 0) as cxc_balance")
+            .sql("  from transacciones_cxc cxc")
+            .sql("  join tipos_documentos tdo on cxc.cia_codigo = tdo.cia_codigo")
+            .sql("   and cxc.tdo_codigo = tdo.tdo_codigo")
+            .sql("   and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'")
+            .sql(" where cxc.cia_codigo = :cia_codigo and cxc.clt_codigo = :clt_codigo")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("clt_codigo", h.clt_codigo.trimmed())
+            .open();
+        if (num::compararMontos(limite, q.dbl("cxc_balance") + h.fac_neto) < 0)
+            rehusar(g, "editclt_codigo", "Limite de Credito Excedido.");
+    }
+    if (f.clave.fac_codigo <= 0 && !blanco(h.tdo_codigo_referencia) &&
+        h.fac_codigo_referencia > 0) {
+        db::Query q(c);
+        q.sql("select fac_codigo from facturas")
+            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo_referencia = :tdo and fac_codigo_referencia = :numero")
+            .sql("   and coalesce(fac_estado, '') <> 'R'")
+            .sql(" order by fac_codigo limit 1")
+            .bind("cia_codigo", gs_cia_codigo)
+            .bind("loc_codigo", gs_loc_codigo)
+            .bind("tdo", h.tdo_codigo_referencia.trimmed())
+            .bind("numero", h.fac_codigo_referencia)
+            .open();
+        if (!q.isEmpty())
+            rehusar(g, {},
+                    "El Numero de referencia existe en otra factura. Por favor verifique la "
+                    "Factura No.: " +
+                        q.str("fac_codigo"));
+    }
+
+    // Refusals that the write phase would meet, found here so that they write nothing.
+    if (!t.desglose && t.formaPagoDefecto.isEmpty()) rehusar(g, {}, kFaltaFormaPagoDefecto);
+    if (t.desglose) {
+        bool alguno = false;
+        for (const factura::FormaPago& p : f.formasPago)
+            alguno = alguno || num::compararMontos(p.fpa_monto, 0) > 0;
+        if (!alguno) rehusar(g, {}, kDesgloseCancelado);
+    }
+    if (t.ncf && gb_loc_ind_ncf && blanco(h.fac_ncf) && blanco(h.ncf_codigo))
+        rehusar(g, "editncf_codigo", kFaltaNCF);
+
+    if (anticipos > 0) {
+        const QString pregunta = "HAY UNA DIFERENCIA DE RD$" +
+                                 num::formatear(h.fac_neto - anticipos, "#,0.00") +
+                                 " ENTRE EL ANTICIPO Y ESTA FACTURA. DESEA CONTINUAR DE TODOS "
+                                 "MODOS?";
+        if (!ui::preguntar(pregunta, false)) rehusar(g, {}, {});
+    }
+
+    QStringList debajo;
+    for (const factura::Linea& l : f.lineas)
+        if (l.dfa_debajo_precio_minimo.trimmed().toLower() == "s") debajo << " | " + l.art_codigo;
+    if (!debajo.isEmpty())
+        ui::informar("Estos productos están facturados por debajo del mínimo permitido: " +
+                     debajo.join(QString()));
+}
+
+bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+{
+    g.advertenciaNCF.clear();
+    try {
+        VerificarFactura(c, f, e, g);
+    } catch (const db::Error& r) {
+        if (!r.text().isEmpty()) ui::advertir(r.text());
+        return false;
+    }
+
+    const Tipo t = leerTipo(c, f.clave.tdo_codigo);
+    Factura enMano = f;  // what the screen holds stays as typed when the save fails
+    completarFactura(enMano, e, t);
+
+    GrabadorDocumento gd(kTablasFactura);
+    gd.trasPaso = g.trasPasoDocumento;
+    gd.mensajeCancelado = kCanceladoFactura;
+    gd.alModificar = [](const db::Row& existente) {
+        const QString estado = existente.str("fac_estado").trimmed().toUpper();
+        if (estado == "A") throw Rechazo(kFacturaActualizada);
+        if (estado == "R") throw Rechazo(kFacturaRechazada);
+    };
+    Escritura escritura(enMano, e, g, t);
+    DocumentoAGrabar d;
+    d.tdo_codigo = f.clave.tdo_codigo;
+    d.numero = f.clave.fac_codigo;
+    d.comentario = "Cliente: " + enMano.encabezado.clt_codigo + " " + enMano.encabezado.clt_nombres;
+    gd.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
+        d.proceso = existente ? QStringLiteral("modificacion") : QStringLiteral("insertando");
+        escritura(cx, k, existente);
+    };
+    gd.contables = [&](db::Connection& cx,
+                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
+        if (!t.contable) return std::nullopt;
+        return DetalleContableFactura(cx, k);
+    };
+
+    // Columns a later step owns: the printed flag, the NCF, the amounts received (written with
+    // the payments) and a reference number not given.
+    QStringList fuera{"fac_ind_impresa", "ncf_codigo", "fac_ncf", "fac_monto_recibido",
+                      "fac_monto_devuelto"};
+    factura::Encabezado& h = enMano.encabezado;
+    if (h.fac_codigo_referencia > 0) {
+        h.tdo_codigo_referencia = h.tdo_codigo_referencia.trimmed().toUpper();
+    } else {
+        h.tdo_codigo_referencia.clear();
+        fuera << "fac_codigo_referencia";
+    }
+    d.encabezado = sinColumnas(factura::ACampos(h), fuera);
+    d.encabezadoAlCrear = {{"fac_ind_impresa", "N"}, {"ncf_codigo", h.ncf_codigo}, {"fac_ncf", ""}};
+    for (const factura::Linea& l : enMano.lineas)
+        d.lineas << sinColumnas(factura::ACampos(l), {"dfa_item"});
+
+    if (!gd.grabar(c, d)) return false;
+
+    g.proceso = d.proceso;
+    enMano.clave = {d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.numero};
+    f = enMano;
+    e.gs_loc_codigo_factura = gs_loc_codigo;
+    return true;
+}
+
+bool GrabarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+{
+    if (!GuardarFactura(c, f, e, g)) return false;
+    gs_accion = g.proceso;
+    gs_tdo_codigo_referencia.clear();
+    gi_numero_referencia = 0;
+    gi_numero_doc = f.clave.fac_codigo;
+    if (!g.advertenciaNCF.isEmpty()) ui::advertir(g.advertenciaNCF);
+    if (!leerTipo(c, f.clave.tdo_codigo).facturarPvta) ui::informar(kFacturaGrabada);
+    return true;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// Saving the invoice in hand ("Grabar(F3)"): first the checks, which write nothing and stop at
+// the first refusal with its message; then one transaction for the header, the lines, the
+// walk-in buyer, the financing plan with its initial-payment number, the applied advances, the
+// payment forms with their cash-desk lines, the credit application's mark, the fiscal receipt
+// number (NCF) and the accounting lines, with the invoice number drawn as late as the rows that
+// carry it allow. Any failure rolls all of it back: no row, no invoice number and no NCF is
+// consumed, and the cancellation message is shown with the reason.
+//
+// The payment breakdown is asked by the screen before the save (no dialog may wait on the
+// open transaction) and handed over in the invoice's formasPago.
+//
+// The pro-formas picked for the invoice come in gs_prefactura (" prf_codigo in (7,9)", as the
+// picker writes it); only the numbers are taken from it.
+//
+// Company and location are the working ones; the screen's working state (EstadoFactura) gives
+// the plan, the walk-in buyer data and the cash-desk shift.
+
+#include <QString>
+#include <functional>
+
+#include "core/documento.h"
+#include "invoicing/estadofactura.h"
+#include "invoicing/factura.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kCanceladoFactura =
+    QStringLiteral("Proceso Cancelado debido al siguiente error: ");
+inline const QString kFacturaGrabada = QStringLiteral("Proceso terminado satisfactoriamente.");
+inline const QString kFacturaActualizada = QStringLiteral("Esta factura está actualizada.!");
+inline const QString kFacturaRechazada = QStringLiteral("Esta factura está Rechazada.!");
+
+// Steps of the dependent rows, in the order they are written; GrabacionFactura::trasPaso is told
+// after each one.
+enum class PasoFactura {
+    ClienteContado,
+    Solicitud,
+    Plan,
+    Anticipos,
+    FormasPago,
+    CuadreCaja,
+    Origenes,  // picked pro-formas and the reference quotation or pro-forma closed
+    NCF,
+};
+
+// What the screen passes besides the invoice, and what it gets back.
+struct GrabacionFactura {
+    // RNC or identity number shown for the customer: an NCF type that grants tax credit needs it.
+    QString clt_rnc;
+
+    // Out: the field to focus after a refusal of the checks (the screen's component name).
+    QString foco;
+    // Out: the reference type must be cleared (it was given without a number).
+    bool limpiarReferencia = false;
+    // Out: the NCF range is running out; shown after the commit.
+    QString advertenciaNCF;
+    // Out: what the process log recorded ("insertando" or "modificacion").
+    QString proceso;
+
+    // Tests: told after each step of the pipeline and of the dependent rows; a throw fails the
+    // save there.
+    std::function<void(GrabadorDocumento::Paso)> trasPasoDocumento;
+    std::function<void(PasoFactura)> trasPaso;
+};
+
+// Saves the invoice. On success clave.fac_codigo holds its number, the header its NCF
+// (fac_ncf) and the lines their stored item numbers, gi_numero_doc is the number and true is
+// returned. A refusal or a failure leaves the database as it was, shows its message(s) and
+// returns false; a new invoice keeps number 0.
+bool GrabarFactura(db::Connection& c, factura::Factura& f, EstadoFactura& e, GrabacionFactura& g);
+
+// The same save without what the screen sees afterwards: no completion or NCF warning is shown
+// and no working-context variable is written (batches and other workstations' threads use it).
+bool GuardarFactura(db::Connection& c, factura::Factura& f, EstadoFactura& e, GrabacionFactura& g);
+
+// The checks alone, in their order (nothing is written). Throws a Rechazo with the text to show
+// (empty when the message was already shown or the user declined); g.foco tells the field.
+void VerificarFactura(db::Connection& c, factura::Factura& f, const EstadoFactura& e,
+                      GrabacionFactura& g);

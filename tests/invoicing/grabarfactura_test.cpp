@@ -1,0 +1,547 @@
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <mutex>
+#include <thread>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "factura_prueba.h"
+#include "invoicing/contablefactura.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/recuperarfactura.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace factura;
+using prueba::kTipoCredito;
+using prueba::kTipoNCF;
+
+class GrabacionDeFactura : public prueba::FacturaBase {};
+QUIMBO_EN_MOTORES(GrabacionDeFactura);
+
+TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
+{
+    Factura f = facturaContado();
+    f.lineas.insert(1, Linea{});  // an empty grid row between the two lines
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+
+    EXPECT_EQ(f.clave.fac_codigo, 41);
+    EXPECT_EQ(gi_numero_doc, 41);
+    EXPECT_EQ(contadorDocumento("FC"), 41);
+    EXPECT_EQ(f.encabezado.fac_ncf, kTipoNCF + "00000501");
+    EXPECT_EQ(contadorNCF(), "00000501");
+    EXPECT_EQ((*mensajes)->last(), kFacturaGrabada);
+
+    db::Query h(c(), "select * from facturas");
+    h.open();
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.str("fac_estado"), "P");
+    EXPECT_EQ(h.str("fac_ind_impresa"), "N");
+    EXPECT_EQ(h.str("fac_ncf"), kTipoNCF + "00000501");
+    EXPECT_EQ(h.str("usr_codigo_add"), "ANA");
+    EXPECT_EQ(h.str("clt_apodo"), "EL COMPRADOR");
+    EXPECT_DOUBLE_EQ(h.dbl("ven_comision"), 2.5);  // the average of the lines' 2 and 3
+    // Lines numbered in order (the empty row takes none); a line handed over by delivery note
+    // waits for it, the other one counts as delivered; derived amounts come from quantity,
+    // shown price and discount.
+    EXPECT_EQ(
+        filas("facturas_detalle", "dfa_item",
+              {"art_codigo", "art_despacho_conduce", "dfa_pendientes", "dfa_entregadas",
+               "dfa_bruto", "dfa_descuento", "dfa_subtotal", "dfa_costo_total", "dfa_clt_comision",
+               "tpi_codigo", "dfa_estado"}),
+        QStringList({"1:A1:N:0:2:240:24:216:150:1.5:01:P", "2:A2:S:1:0:200:0:200:100:1.5:01:P"}));
+    EXPECT_EQ(filas("facturas_clientes_contado", "fac_codigo",
+                    {"clt_nombres", "clt_apodo", "clt_cedula"}),
+              QStringList({"41:COMPRADOR DE PASO:EL COMPRADOR:00112345678"}));
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto", "fpa_estado"}),
+              QStringList({"1:EF:472:P"}));
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item",
+                    {"tdo_codigo", "trs_numero", "trs_monto", "ccd_turno", "ccd_estado"}),
+              QStringList({"1:FC:41:472:1:A"}));
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'insertando'"), 1);
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'P'"), 6);
+}
+
+TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurplus)
+{
+    Factura f = facturaContado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g));
+    const QString ncf = f.encabezado.fac_ncf;
+
+    f.lineas.removeLast();
+    f.lineas[0].dfa_cantidad = 3;
+    f.encabezado.fac_neto = 300;
+    f.encabezado.fac_subtotal = 300;
+    f.encabezado.fac_bruto = 300;
+    f.encabezado.fac_impuesto = 0;
+    f.encabezado.fac_descuento = 0;
+    f.encabezado.fac_costo = 150;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+
+    EXPECT_EQ(f.clave.fac_codigo, 41);
+    EXPECT_EQ(contadorDocumento("FC"), 41);
+    EXPECT_EQ(f.encabezado.fac_ncf, ncf);
+    EXPECT_EQ(contadorNCF(), "00000501");
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"art_codigo", "dfa_cantidad"}),
+              QStringList({"1:A1:3"}));
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_monto"}), QStringList({"1:300"}));
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"}), QStringList({"1:300"}));
+    EXPECT_EQ(contar("facturas"), 1);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacion'"), 1);
+    // Sales 300, cost 150 both ways: the stale tax line of the first save is gone.
+    EXPECT_EQ(contables(41),
+              QStringList({"1:1101:300:0", "2:5102:150:0", "3:4101:0:300", "4:1301:0:150"}));
+}
+
+// The accounting lines of a table of invoices: what each account gets, and that debits equal
+// credits (the sales account takes the gross sale so that a discount keeps them even).
+TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(Factura&, EstadoFactura&)> preparar;
+        QStringList lineas;  // item:account:debit:credit
+    };
+    const Caso casos[] = {
+        {"cash with discount and tax",
+         [](Factura&, EstadoFactura&) {},
+         {"1:1101:472:0", "2:4102:20:0", "3:5102:250:0", "4:4101:0:440", "5:2201:0:52",
+          "6:1301:0:250"}},
+        {"cash in a foreign currency, card and cash, advance",
+         [](Factura& f, EstadoFactura&) {
+             f.clave.tdo_codigo = "FD";  // breakdown type
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 58.5;
+             f.anticipos = {AnticipoAplicado{"01", "RC", 7, 100, 100}};
+             f.formasPago = {FormaPago{1, "EF", 200}, FormaPago{2, "TJ", 272, 5, 0, 18}};
+         },
+         {"1:2105:100:0", "2:1101:100:0", "3:1103:209.44:0", "4:2202:48.96:0", "5:2203:13.6:0",
+          "6:4102:20:0", "7:5102:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},
+        {"credit, no plan",
+         [](Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; },
+         {"1:1102:472:0", "2:4102:20:0", "3:5101:250:0", "4:4101:0:440", "5:2201:0:52",
+          "6:1301:0:250"}},
+        {"credit with plan, initial by card and advance",
+         [](Factura& f, EstadoFactura& e) {
+             f.clave.tdo_codigo = "FP";
+             f.anticipos = {AnticipoAplicado{"01", "RC", 7, 72, 72}};
+             e.gr_fac_inicial = 200;
+             e.gs_fpa_codigo_inicial = "TJ";
+             e.gr_fac_restante = 200;
+             e.gi_fac_cuotas = 4;
+             e.gr_fac_monto_cuotas = 50;
+         },
+         {"1:1102:200:0", "2:2105:72:0", "3:1103:154:0", "4:2202:36:0", "5:2203:10:0",
+          "6:4102:20:0", "7:5101:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Factura f = facturaContado();
+        e = estado();
+        caso.preparar(f, e);
+        (*mensajes)->setFallback(true);
+        GrabacionFactura g;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(contables(f.clave.fac_codigo, f.clave.tdo_codigo), caso.lineas);
+        db::Query s(c(),
+                    "select sum(tdc_debito) as d, sum(tdc_credito) as h "
+                    "from facturas_detalle_contable where tdo_codigo = :t and fac_codigo = :n");
+        s.bind("t", f.clave.tdo_codigo).bind("n", f.clave.fac_codigo).open();
+        EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.005);
+    }
+}
+
+TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentApart)
+{
+    Factura f = facturaContado();
+    f.clave.tdo_codigo = "FD";
+    f.encabezado.fac_neto = 1000;
+    f.anticipos = {AnticipoAplicado{"01", "RC", 7, 500, 500}};
+    f.formasPago = {FormaPago{1, "EF", 600}, FormaPago{2, "EF", 0}, FormaPago{3, "TJ", 400}};
+    (*mensajes)->setFallback(true);
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    // The empty row writes nothing and its position stays unused.
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_monto"}),
+              QStringList({"1:600", "3:400"}));
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"trs_monto"}),
+              QStringList({"1:100", "3:400"}));
+
+    // A plan's initial payment enters the desk under the initial-payment document.
+    Factura p = facturaContado();
+    p.clave.tdo_codigo = "FP";
+    e.gr_fac_inicial = 72;
+    e.gs_fpa_codigo_inicial = "EF";
+    e.gr_fac_restante = 400;
+    e.gi_fac_cuotas = 2;
+    ASSERT_TRUE(GrabarFactura(c(), p, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(p.plan->cxc_tdo_codigo, "IN");
+    EXPECT_EQ(p.plan->cxc_codigo, 9);
+    EXPECT_EQ(contadorDocumento("IN"), 9);
+    EXPECT_EQ(
+        contar("cuadre_caja_detalle", "tdo_codigo = 'IN' and trs_numero = 9 and trs_monto = 72"),
+        1);
+    // Saved again, the plan keeps its initial-payment number.
+    ASSERT_TRUE(GrabarFactura(c(), p, e, g));
+    EXPECT_EQ(contadorDocumento("IN"), 9);
+    EXPECT_EQ(contar("facturas_desglose", "cxc_codigo = 9"), 1);
+}
+
+TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(Factura&, EstadoFactura&, GrabacionFactura&)> preparar;
+        QString mensaje;
+        QString foco;
+    };
+    const Caso casos[] = {
+        {"no seller",
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.ven_codigo = " "; },
+         "Debe especificar un Vendedor.!", "editven_codigo"},
+        {"unknown customer",
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.clt_codigo = "ZZ"; },
+         "Codigo de cliente no encontrado.!", "editclt_codigo"},
+        {"plan missing",
+         [](Factura& f, EstadoFactura& e, GrabacionFactura&) {
+             f.clave.tdo_codigo = "FP";
+             e.gi_fac_cuotas = 0;
+         },
+         "Debe definir el desglose.!", "btnDesglose"},
+        {"plan off by 0.51",
+         [](Factura& f, EstadoFactura& e, GrabacionFactura&) {
+             f.clave.tdo_codigo = "FP";
+             e.gi_fac_cuotas = 2;
+             e.gr_fac_restante = 472.51;
+         },
+         "STOP!!! Hay diferencia entre el desglose y el total de la factura.", "btnDesglose"},
+        {"credit to the cash customer",
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.clave.tdo_codigo = "FR";
+             f.encabezado.clt_codigo = "CONT";
+         },
+         "STOP!!! No puede usar este cliente en una factura a crédito!!!", "editclt_codigo"},
+        {"reference type without number",
+         [](Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.encabezado.tdo_codigo_referencia = "CO";
+         },
+         "STOP!!! No puede digitar un tipo de documento referencia sin indicar un número de "
+         "referencia.",
+         "edittdo_codigo_referencia"},
+        {"tax-credit NCF without RNC",
+         [](Factura& f, EstadoFactura&, GrabacionFactura& g) {
+             f.encabezado.ncf_codigo = kTipoCredito;
+             g.clt_rnc = " ";
+         },
+         "STOP!!! Debe digitar el RNC o CEDULA para este cliente.", "editclt_rnc"},
+        {"credit limit exceeded by a cent",
+         [this](Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.clave.tdo_codigo = "FR";
+             ejecutar("update clientes set clt_limite_credito = 1000.99 where clt_codigo = 'C1'");
+         },
+         "Limite de Credito Excedido.", "editclt_codigo"},
+        {"reference already invoiced",
+         [this](Factura& f, EstadoFactura&, GrabacionFactura&) {
+             ejecutar(
+                 "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, "
+                 "tdo_codigo_referencia, fac_codigo_referencia, fac_estado) "
+                 "values ('01', '01', 'FC', 3, 'CO', 12, 'P')");
+             f.encabezado.tdo_codigo_referencia = "CO";
+             f.encabezado.fac_codigo_referencia = 12;
+         },
+         "El Numero de referencia existe en otra factura. Por favor verifique la Factura No.: 3",
+         ""},
+        {"no default payment form",
+         [this](Factura&, EstadoFactura&, GrabacionFactura&) {
+             ejecutar("update parametros_fac set par_fpa_codigo = null");
+         },
+         "Debe definir una forma de pago por defecto en los parametros.!", ""},
+    };
+    // An open debt of 529 leaves room for exactly this invoice under a limit of 1001.
+    ejecutar(
+        "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, "
+        "cxc_item, clt_codigo, cxc_balance) values ('01', '02', 'FR', 1, 1, 'C1', 529)");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Factura f = facturaContado();
+        e = estado();
+        GrabacionFactura g;
+        g.clt_rnc = "101010101";
+        caso.preparar(f, e, g);
+        const auto antes = prueba::fotoDatos(c());
+        (*mensajes)->clear();
+        EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+        EXPECT_EQ((*mensajes)->last(), caso.mensaje);
+        EXPECT_EQ(g.foco, caso.foco);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+        EXPECT_EQ(f.clave.fac_codigo, 0);
+        ejecutar("delete from facturas");
+        ejecutar("update parametros_fac set par_fpa_codigo = 'EF'");
+        ejecutar("update clientes set clt_limite_credito = 0");
+    }
+
+    // The limit reached exactly is accepted.
+    ejecutar("update clientes set clt_limite_credito = 1001 where clt_codigo = 'C1'");
+    Factura f = facturaContado();
+    f.clave.tdo_codigo = "FR";
+    e = estado();
+    GrabacionFactura g;
+    EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+}
+
+TEST_P(GrabacionDeFactura, AdvancesAskFirstAndNoDeclinesWithoutWriting)
+{
+    Factura f = facturaContado();
+    f.anticipos = {AnticipoAplicado{"01", "RC", 7, 472, 472}};
+    (*mensajes)->answer(false);
+    GrabacionFactura g;
+    EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+    EXPECT_EQ((*mensajes)->last(),
+              "HAY UNA DIFERENCIA DE RD$0.00 ENTRE EL ANTICIPO Y ESTA "
+              "FACTURA. DESEA CONTINUAR DE TODOS MODOS?");
+    EXPECT_EQ(contar("facturas"), 0);
+
+    (*mensajes)->answer(true);
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g));
+    EXPECT_EQ(filas("anticipo_aplicado", "cxc_codigo", {"ana_monto", "ana_estado"}),
+              QStringList({"7:472:P"}));
+    // Saved again without advances: no row names the invoice any more.
+    f.anticipos.clear();
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g));
+    EXPECT_EQ(contar("anticipo_aplicado"), 0);
+}
+
+TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave)
+{
+    struct Caso {
+        int final;  // ncf_secuencia_final against the next number, 501
+        bool grabada;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {511, true,
+         "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación."},
+        {512, true, {}},
+        {500, false, kCanceladoFactura + "STOP!!! Secuencia de NCF AGOTADA."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.final);
+        ejecutar("delete from facturas");
+        ejecutar(
+            "update clases_documentos_localidad set ncf_secuencia = '00000500', "
+            "ncf_secuencia_final = :f",
+            {{"f", caso.final}});
+        const qint64 contador = contadorDocumento("FC");
+        Factura f = facturaContado();
+        GrabacionFactura g;
+        (*mensajes)->clear();
+        EXPECT_EQ(GrabarFactura(c(), f, e, g), caso.grabada);
+        const QStringList textos = (*mensajes)->texts();
+        if (caso.aviso.isEmpty())
+            EXPECT_FALSE((*mensajes)->contains("Advertencia de NCF"));
+        else
+            EXPECT_TRUE(textos.contains(caso.aviso)) << textos.join("\n").toStdString();
+        EXPECT_EQ(contadorNCF(), caso.grabada ? "00000501" : "00000500");
+        EXPECT_EQ(contadorDocumento("FC"), caso.grabada ? contador + 1 : contador);
+        EXPECT_EQ(f.clave.fac_codigo, caso.grabada ? contador + 1 : 0);
+    }
+}
+
+// A failure at any step of the write, on a new invoice or on a re-save, leaves the database as
+// it was: no row, no invoice number, no initial-payment number and no NCF consumed.
+TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
+{
+    using P = GrabadorDocumento::Paso;
+    using F = PasoFactura;
+    struct Paso {
+        const char* nombre;
+        std::optional<P> documento;
+        std::optional<F> factura;
+    };
+    const Paso pasos[] = {
+        {"preparar", P::Preparar, {}},
+        {"numero", P::Numero, {}},
+        {"encabezado", P::Encabezado, {}},
+        {"lineas", P::Lineas, {}},
+        {"cliente de contado", {}, F::ClienteContado},
+        {"solicitud", {}, F::Solicitud},
+        {"plan", {}, F::Plan},
+        {"anticipos", {}, F::Anticipos},
+        {"formas de pago", {}, F::FormasPago},
+        {"cuadre de caja", {}, F::CuadreCaja},
+        {"documentos de origen", {}, F::Origenes},
+        {"ncf", {}, F::NCF},
+        {"contables", P::Contables, {}},
+        {"bitacora", P::Bitacora, {}},
+    };
+    for (const char* tipo : {"FC", "FP"}) {
+        for (const bool resave : {false, true}) {
+            ejecutar("delete from facturas");
+            Factura guardada = facturaContado();
+            guardada.clave.tdo_codigo = tipo;
+            e = estado();
+            e.gr_fac_inicial = 72;
+            e.gs_fpa_codigo_inicial = "EF";
+            e.gr_fac_restante = 400;
+            e.gi_fac_cuotas = 2;
+            guardada.anticipos = {};
+            if (resave) {
+                GrabacionFactura g;
+                ASSERT_TRUE(GrabarFactura(c(), guardada, e, g));
+            }
+            for (const Paso& paso : pasos) {
+                SCOPED_TRACE(std::string(tipo) + (resave ? " re-save " : " new ") + paso.nombre);
+                const auto antes = prueba::fotoDatos(c());
+                Factura f = guardada;
+                f.lineas.removeLast();
+                f.encabezado.fac_concepto = "CAMBIADA";
+                GrabacionFactura g;
+                g.trasPaso = [&](F p) {
+                    if (paso.factura == p) throw db::Error("FALLA INYECTADA");
+                };
+                g.trasPasoDocumento = [&](P p) {
+                    if (paso.documento == p) throw db::Error("FALLA INYECTADA");
+                };
+                (*mensajes)->clear();
+                EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+                EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + "FALLA INYECTADA");
+                EXPECT_FALSE(c().inTransaction());
+                EXPECT_EQ(f.clave.fac_codigo, guardada.clave.fac_codigo);
+                EXPECT_EQ(prueba::fotoDatos(c()), antes);
+            }
+        }
+    }
+}
+
+TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
+{
+    for (const auto& [estado, aviso] :
+         {std::pair{"A", kFacturaActualizada}, std::pair{"R", kFacturaRechazada}}) {
+        SCOPED_TRACE(estado);
+        ejecutar("delete from facturas");
+        Factura f = facturaContado();
+        GrabacionFactura g;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g));
+        ejecutar("update facturas set fac_estado = :e", {{"e", QString(estado)}});
+        const auto antes = prueba::fotoDatos(c());
+        f.encabezado.fac_concepto = "OTRA";
+        (*mensajes)->clear();
+        EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+        EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + aviso);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    }
+}
+
+// The quotation named as reference and the pro-formas picked into the invoice are closed by it;
+// a pro-forma list that is not a plain list of numbers picks nothing.
+TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
+{
+    for (const int prf : {7, 8, 9}) {
+        prueba::insertarFila(c(), "prefacturas",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "PF"},
+                              {"prf_codigo", prf},
+                              {"prf_estado", "P"},
+                              {"prf_indicador_facturada", "N"}});
+        prueba::insertarFila(c(), "prefacturas_detalle",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "PF"},
+                              {"prf_codigo", prf},
+                              {"dpf_item", 1},
+                              {"dpf_estado", "P"}});
+    }
+    prueba::insertarFila(c(), "cotizaciones",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "CT"},
+                          {"cot_codigo", 12},
+                          {"cot_estado", "P"}});
+    for (const int item : {1, 2})
+        prueba::insertarFila(c(), "cotizaciones_detalle",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "CT"},
+                              {"cot_codigo", 12},
+                              {"dco_item", item},
+                              {"dco_estado", "P"}});
+
+    gs_prefactura = " prf_codigo in (7) or 1 = 1";
+    Factura otra = facturaContado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), otra, e, g));
+    EXPECT_EQ(contar("prefacturas", "prf_estado = 'P'"), 3);
+
+    gs_prefactura = " prf_codigo in (7,9)";
+    Factura f = facturaContado();
+    f.encabezado.tdo_codigo_referencia = "CT";
+    f.encabezado.fac_codigo_referencia = 12;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    gs_prefactura.clear();
+    EXPECT_EQ(
+        filas("prefacturas", "prf_codigo",
+              {"prf_estado", "prf_indicador_facturada", "tdo_codigo_factura", "numero_factura"}),
+        QStringList({"7:A:S:FC:42", "8:P:N::", "9:A:S:FC:42"}));
+    EXPECT_EQ(filas("prefacturas_detalle", "prf_codigo", {"dpf_estado"}),
+              QStringList({"7:A", "8:P", "9:A"}));
+    db::Query q(c(), "select cot_estado, cot_fecha_actualizada from cotizaciones");
+    q.open();
+    EXPECT_EQ(q.str("cot_estado"), "A");
+    EXPECT_EQ(q.date("cot_fecha_actualizada"), QDate(2026, 3, 2));
+    EXPECT_EQ(contar("cotizaciones_detalle", "dco_estado = 'A'"), 2);
+}
+
+// Workstations saving invoices at the same moment, each on its own connection: every invoice
+// gets its own number and its own NCF, both without gaps.
+TEST_P(GrabacionDeFactura, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)
+{
+    constexpr int kEstaciones = 8;
+    constexpr int kFacturas = 5;
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    QList<qint64> numeros;
+    QStringList ncfs, errores;
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < kEstaciones; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                db::Connection cx(QString("estacion_factura_%1").arg(i));
+                cx.open(params);
+                for (int n = 0; n < kFacturas; ++n) {
+                    Factura f = facturaContado();
+                    EstadoFactura es = estado();
+                    GrabacionFactura g;
+                    const bool ok = GuardarFactura(cx, f, es, g);
+                    std::lock_guard<std::mutex> l(m);
+                    if (!ok) errores << "estacion " + QString::number(i) + " no grabó";
+                    numeros << f.clave.fac_codigo;
+                    ncfs << f.encabezado.fac_ncf;
+                }
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> l(m);
+                errores << e.text();
+            }
+        });
+    }
+    for (auto& h : hilos) h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join("; ").toStdString();
+    std::sort(numeros.begin(), numeros.end());
+    ncfs.sort();
+    const int total = kEstaciones * kFacturas;
+    ASSERT_EQ(numeros.size(), total);
+    for (int k = 0; k < total; ++k) {
+        EXPECT_EQ(numeros.at(k), 41 + k);
+        EXPECT_EQ(ncfs.at(k), kTipoNCF + QString("%1").arg(501 + k, 8, 10, QChar('0')));
+    }
+    EXPECT_EQ(contar("facturas"), total);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'insertando'"), total);
+}
+
+}  // namespace
