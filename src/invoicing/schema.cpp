@@ -71,7 +71,6 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .indice({"cia_codigo", "fac_ncf"});
 
     EsquemaFacturas(r);
-    EsquemaContableFacturas(r);
 
     // Transport media (trucks) of a company, with their groups and types.
     r.tabla("medios_transporte")
