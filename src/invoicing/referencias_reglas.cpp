@@ -312,4 +312,69 @@ Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks
     return carga;
 }
 
+Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const ReglasSolicitud& k,
+                               factura::Factura& f)
+{
+    const QString cliente = f.encabezado.clt_codigo.trimmed();
+    if (cliente.isEmpty()) return {.error = kSinCliente};
+    db::Query q(c);
+    q.sql("select s.codigo_cliente, s.clt_estado, s.clt_ind_facturada, s.clt_limite_credito,")
+        .sql("       s.cuotas, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.art_cantidad,")
+        .sql("       d.art_precio, a.art_descripcion, a.art_referencia, a.art_ind_impuesto,")
+        .sql("       a.lin_codigo, a.sbl_codigo, a.unm_codigo, a.art_controla_existencia,")
+        .sql("       a.art_precio as art_precio_lista, a.art_despacho_conduce")
+        .sql("  from solicitud_credito s")
+        .sql("  join solicitud_credito_articulo d on d.cia_codigo = s.cia_codigo")
+        .sql("   and d.clt_codigo = s.clt_codigo")
+        .sql("  join articulos a on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo")
+        .sql("   and a.art_codigo = d.art_codigo")
+        .sql(" where s.cia_codigo = :cia and s.clt_codigo = :num")
+        .sql(" order by d.art_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("num", numero.trimmed())
+        .open();
+    if (q.isEmpty()) return {.error = kSolicitudNoExiste};
+    const QList<db::Row> filas = q.rows();
+    const db::Row& cab = filas.first();
+    if (cab.str("codigo_cliente").trimmed() != cliente) return {.error = kSolicitudOtroCliente};
+    if (estado(cab, "clt_estado") == "N") return {.error = kSolicitudAnulada};
+    if (estado(cab, "clt_estado") == "P" && k.requiereAprobacion)
+        return {.error = kSolicitudPendiente};
+    if (estado(cab, "clt_ind_facturada") == "S") return {.error = kSolicitudFacturada};
+
+    Carga carga{.monto = cab.dbl("clt_limite_credito"), .cuotas = cab.toInt("cuotas")};
+    f.lineas.clear();
+    f.encabezado.numero_solicitud_credito = numero.trimmed();
+    for (const db::Row& r : filas) {
+        factura::Linea l;
+        l.dfa_item = f.lineas.size() + 1;
+        l.art_ind_impuesto = r.str("art_ind_impuesto");
+        const bool gravada = k.ncfLocalidad && k.clientePagaItbis && k.ncfTipo &&
+                             l.art_ind_impuesto.trimmed().toUpper() == "S";
+        l.art_despacho_conduce = r.str("art_despacho_conduce").isEmpty() ? "N" : r.str("art_despacho_conduce");
+        l.alm_codigo = r.str("alm_codigo");
+        l.tpi_codigo = r.str("tpi_codigo");
+        l.art_codigo = r.str("art_codigo");
+        l.art_descripcion = r.str("art_descripcion");
+        l.art_referencia = r.str("art_referencia");
+        l.unm_codigo = r.str("unm_codigo");
+        l.dfa_cantidad = num::redondearMonto(r.dbl("art_cantidad"));
+        l.dfa_precio_itbis = num::redondearMonto(k.tresD ? r.dbl("art_precio_lista") : r.dbl("art_precio"));
+        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+        l.dfa_precio = k.transparentarItbis && gravada ? l.dfa_precio_itbis / (k.itbis / 100 + 1)
+                                                       : l.dfa_precio_itbis;
+        const double monto = l.dfa_cantidad * l.dfa_precio;
+        l.dfa_bruto = num::redondearMonto(monto);
+        l.dfa_subtotal = l.dfa_bruto;
+        l.dfa_impuesto = gravada ? num::redondearMonto(k.itbis / 100 * monto) : 0;
+        l.dfa_neto = num::redondearMonto(l.dfa_impuesto + monto);
+        l.lin_codigo = r.str("lin_codigo");
+        l.sbl_codigo = r.str("sbl_codigo");
+        l.art_controla_existencia = k.tipoAfectaExistencia ? r.str("art_controla_existencia") : "N";
+        f.lineas.append(l);
+    }
+    totalesDeLineas(f);
+    return carga;
+}
+
 }  // namespace referencias

@@ -29,6 +29,8 @@ struct Carga {
     QString error;
     QString rnc;    // the buyer's RNC as the pro-forma carries it
     QString orden;  // customer order numbers of the picked pro-formas, one a line
+    double monto = 0;  // a credit application's approved amount
+    int cuotas = 0;    // and its number of instalments
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -46,5 +48,32 @@ using ClavePrefactura = QPair<QString, qint64>;
 // picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada.
 Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks,
                           factura::Factura& f);
+
+inline const QString kSinCliente = QStringLiteral("Debe especificar un cliente.");
+inline const QString kSolicitudNoExiste = QStringLiteral("Esta solicitud de credito no existe!!!");
+inline const QString kSolicitudOtroCliente =
+    QStringLiteral("Esta solicitud de credito no corresponde al cliente seleccionado!!!");
+inline const QString kSolicitudAnulada = QStringLiteral("Esta solicitud de credito fue ANULADA!!!");
+inline const QString kSolicitudPendiente =
+    QStringLiteral("Esta solicitud de crédito esta PENDIENTE DE APROBACION!!!");
+inline const QString kSolicitudFacturada =
+    QStringLiteral("Esta solicitud de credito ya fue FACTURADA!!!");
+
+// What decides how a credit application's lines are priced and taxed on this invoice.
+struct ReglasSolicitud {
+    bool requiereAprobacion = false;  // pending applications may not be invoiced
+    bool ncfLocalidad = false;        // the location issues NCF
+    bool ncfTipo = false;             // the invoice type issues NCF
+    bool clientePagaItbis = false;
+    bool transparentarItbis = false;  // prices shown include ITBIS
+    bool tresD = false;               // receivables go to external codes: list prices rule
+    double itbis = 0;                 // percent
+    bool tipoAfectaExistencia = true;
+};
+
+// Replaces the lines of f by those of the customer's credit application `numero`, keeping its
+// amount and instalments in the result for the financing plan. Refusals leave f as it was.
+Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const ReglasSolicitud& k,
+                               factura::Factura& f);
 
 }  // namespace referencias

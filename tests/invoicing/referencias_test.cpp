@@ -187,6 +187,80 @@ TEST_P(Referencias, PrefacturasFusionadasSumanPorArticuloYPrecio)
     EXPECT_TRUE(vacia.lineas.isEmpty());
 }
 
+void solicitud(db::Connection& c, const QString& num, const QString& cliente, const QString& estado,
+               const QString& facturada = "N")
+{
+    prueba::insertarFila(c, "solicitud_credito",
+                         {{"cia_codigo", "01"}, {"clt_codigo", num}, {"codigo_cliente", cliente},
+                          {"clt_estado", estado}, {"clt_ind_facturada", facturada},
+                          {"clt_limite_credito", 5000.0}, {"cuotas", 12}});
+    prueba::insertarFila(c, "solicitud_credito_articulo",
+                         {{"cia_codigo", "01"}, {"clt_codigo", num}, {"alm_codigo", "01"},
+                          {"tpi_codigo", "01"}, {"art_codigo", "A1"}, {"art_cantidad", 2.0},
+                          {"art_precio", 118.0}});
+}
+
+TEST_P(Referencias, SolicitudDeCreditoTransparentaElItbisDeSusPrecios)
+{
+    solicitud(c(), "900", "C1", "A");
+    referencias::ReglasSolicitud k{.ncfLocalidad = true, .ncfTipo = true, .clientePagaItbis = true,
+                                   .transparentarItbis = true, .itbis = 18};
+    factura::Factura f;
+    f.encabezado.clt_codigo = "C1";
+    const referencias::Carga r = referencias::ImportarSolicitudCredito(c(), "900", k, f);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(r.monto, 5000.0);
+    EXPECT_EQ(r.cuotas, 12);
+    ASSERT_EQ(f.lineas.size(), 1);
+    EXPECT_NEAR(f.lineas[0].dfa_precio, 100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(f.lineas[0].dfa_impuesto, 36.0);
+    EXPECT_DOUBLE_EQ(f.lineas[0].dfa_neto, 236.0);
+    EXPECT_DOUBLE_EQ(f.encabezado.fac_neto, 236.0);
+    EXPECT_EQ(f.encabezado.numero_solicitud_credito, "900");
+
+    // A customer who pays no ITBIS is charged the price as it stands, untaxed.
+    k.clientePagaItbis = false;
+    factura::Factura g;
+    g.encabezado.clt_codigo = "C1";
+    ASSERT_TRUE(referencias::ImportarSolicitudCredito(c(), "900", k, g).ok());
+    EXPECT_DOUBLE_EQ(g.lineas[0].dfa_precio, 118.0);
+    EXPECT_DOUBLE_EQ(g.lineas[0].dfa_neto, 236.0);
+    EXPECT_DOUBLE_EQ(g.lineas[0].dfa_impuesto, 0.0);
+}
+
+TEST_P(Referencias, SolicitudesQueNoSePuedenFacturar)
+{
+    solicitud(c(), "901", "C2", "A");
+    solicitud(c(), "902", "C1", "N");
+    solicitud(c(), "903", "C1", "P");
+    solicitud(c(), "904", "C1", "A", "S");
+    struct Caso {
+        QString num, cliente;
+        bool aprobacion;
+        QString error;
+    };
+    const QList<Caso> casos = {
+        {"901", "", false, referencias::kSinCliente},
+        {"999", "C1", false, referencias::kSolicitudNoExiste},
+        {"901", "C1", false, referencias::kSolicitudOtroCliente},
+        {"902", "C1", false, referencias::kSolicitudAnulada},
+        {"903", "C1", true, referencias::kSolicitudPendiente},
+        {"903", "C1", false, QString()},  // pending is fine when approval is not required
+        {"904", "C1", false, referencias::kSolicitudFacturada},
+    };
+    for (const Caso& k : casos) {
+        factura::Factura f;
+        f.encabezado.clt_codigo = k.cliente;
+        f.lineas = {factura::Linea{}};
+        const referencias::Carga r = referencias::ImportarSolicitudCredito(
+            c(), k.num, {.requiereAprobacion = k.aprobacion}, f);
+        EXPECT_EQ(r.error, k.error) << k.num.toStdString();
+        if (!k.error.isEmpty()) {
+            EXPECT_EQ(f.lineas.size(), 1) << k.num.toStdString();
+        }
+    }
+}
+
 QUIMBO_EN_MOTORES(Referencias);
 
 }  // namespace
