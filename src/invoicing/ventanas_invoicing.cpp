@@ -3,8 +3,11 @@
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 
+void ConectarReferenciasFactura();  // uprofacturas_referencias.cpp
+
 void quimbo_ventanas_invoicing()
 {
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+    ConectarReferenciasFactura();
 }
