@@ -10,7 +10,7 @@ namespace {
 using referencias::CargarReferencia;
 using referencias::FusionarPrefacturas;
 
-// Quotations under "CO" (kind "CV"), pro-formas under "PF"; articles A1 (taxed) and A2.
+// Quotations under "ZC" (kind "CV"), pro-formas under "ZP"; articles A1 (taxed) and A2.
 class Referencias : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -20,10 +20,12 @@ class Referencias : public prueba::BaseDatos {
         gs_loc_codigo = "01";
         gs_tpi_codigo = "01";
         gs_alm_default = "01";
-        prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CV", .entradaSalida = "S"});
-        prueba::tipoDocumento(c(), {.tdo = "PF", .tipo = "PF", .entradaSalida = "S"});
-        prueba::insertarFila(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "VE"}});
-        prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CR"}});
+        prueba::tipoDocumento(c(), {.tdo = "ZC", .tipo = "CV", .entradaSalida = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "ZP", .tipo = "ZP", .entradaSalida = "S"});
+        ejecutar("insert into vendedores (cia_codigo, ven_codigo) select '01', 'VE' where not exists "
+                 "(select 1 from vendedores where cia_codigo = '01' and ven_codigo = 'VE')");
+        ejecutar("insert into condiciones_pago (cia_codigo, cpa_codigo) select '01', 'CR' where not "
+                 "exists (select 1 from condiciones_pago where cia_codigo = '01' and cpa_codigo = 'CR')");
         prueba::articulo(c(), {.art = "A1", .descripcion = "ARROZ"});
         prueba::articulo(c(), {.art = "A2", .descripcion = "HABICHUELA"});
     }
@@ -31,7 +33,7 @@ class Referencias : public prueba::BaseDatos {
     void cotizacion(qint64 num, const QString& estado, QList<QPair<QString, QString>> lineas)
     {
         prueba::insertarFila(c(), "cotizaciones",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"},
                               {"cot_codigo", num}, {"clt_codigo", "C1"}, {"clt_nombres", "JUAN"},
                               {"ven_codigo", "VE"}, {"cpa_codigo", "CR"},
                               {"cot_concepto", "COTIZADO"}, {"cot_bruto", 300.0},
@@ -40,7 +42,7 @@ class Referencias : public prueba::BaseDatos {
         int item = 0;
         for (const auto& [art, alm] : lineas)
             prueba::insertarFila(c(), "cotizaciones_detalle",
-                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"},
                                   {"cot_codigo", num}, {"dco_item", ++item},
                                   {"alm_codigo", alm.isEmpty() ? QVariant() : QVariant(alm)},
                                   {"art_codigo", art}, {"unm_codigo", "UND"},
@@ -59,7 +61,7 @@ class Referencias : public prueba::BaseDatos {
                     const QString& facturada = "N", const QString& orden = {})
     {
         prueba::insertarFila(c(), "prefacturas",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"},
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"},
                               {"prf_codigo", num}, {"clt_codigo", "C1"}, {"ven_codigo", "VE"},
                               {"cpa_codigo", "CR"}, {"nombre_cliente", "JUAN PF"},
                               {"rnc_cliente", "101000001"}, {"prf_concepto", "PREFACTURADO"},
@@ -69,7 +71,7 @@ class Referencias : public prueba::BaseDatos {
         int item = 0;
         for (const LineaPf& l : lineas)
             prueba::insertarFila(c(), "prefacturas_detalle",
-                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"},
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"},
                                   {"prf_codigo", num}, {"dpf_item", ++item},
                                   {"alm_codigo", l.alm.isEmpty() ? QVariant() : QVariant(l.alm)},
                                   {"art_codigo", l.art}, {"unm_codigo", "UND"},
@@ -88,11 +90,11 @@ TEST_P(Referencias, UnaCotizacionLlenaEncabezadoYLineasConElAlmacenPorDefecto)
     prefactura(7, {{.art = "A2", .cantidad = 9}});
 
     factura::Factura f;
-    ASSERT_TRUE(CargarReferencia(c(), "CO", 7, f).ok());
+    ASSERT_TRUE(CargarReferencia(c(), "ZC", 7, f).ok());
     EXPECT_EQ(f.encabezado.clt_codigo, "C1");
     EXPECT_EQ(f.encabezado.fac_concepto, "COTIZADO");
     EXPECT_DOUBLE_EQ(f.encabezado.fac_neto, 354.0);
-    EXPECT_EQ(f.encabezado.tdo_codigo_referencia, "CO");
+    EXPECT_EQ(f.encabezado.tdo_codigo_referencia, "ZC");
     EXPECT_EQ(f.encabezado.fac_codigo_referencia, 7);
     ASSERT_EQ(f.lineas.size(), 2);
     EXPECT_EQ(f.lineas[0].alm_codigo, "02");
@@ -101,7 +103,7 @@ TEST_P(Referencias, UnaCotizacionLlenaEncabezadoYLineasConElAlmacenPorDefecto)
     EXPECT_DOUBLE_EQ(f.lineas[0].dfa_precio_itbis, 118.0);
 
     factura::Factura p;
-    ASSERT_TRUE(CargarReferencia(c(), "PF", 7, p).ok());
+    ASSERT_TRUE(CargarReferencia(c(), "ZP", 7, p).ok());
     ASSERT_EQ(p.lineas.size(), 1);
     EXPECT_DOUBLE_EQ(p.lineas[0].dfa_cantidad, 9);
 }
@@ -111,7 +113,7 @@ TEST_P(Referencias, UnaPrefacturaTraeSusDatosYLaMarcaDePrecioMinimo)
     prefactura(3, {{.art = "A1", .cantidad = 2, .precio = 100, .alm = ""},
                    {.art = "A2", .cantidad = 1, .precio = 120}});
     factura::Factura f;
-    const referencias::Carga r = CargarReferencia(c(), "PF", 3, f);
+    const referencias::Carga r = CargarReferencia(c(), "ZP", 3, f);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.rnc, "101000001");
     EXPECT_EQ(f.encabezado.clt_nombres, "JUAN PF");
@@ -137,10 +139,10 @@ TEST_P(Referencias, RechazosDejanLaFacturaIntacta)
         QString error;
     };
     const QList<Caso> casos = {
-        {"CO", 1, referencias::kCotizacionRechazada}, {"CO", 2, referencias::kCotizacionFacturada},
-        {"CO", 3, referencias::kNoEncontrada},        {"CO", 99, referencias::kNoEncontrada},
-        {"PF", 1, referencias::kPrefacturaRechazada}, {"PF", 2, referencias::kPrefacturaFacturada},
-        {"PF", 3, referencias::kNoEncontrada},
+        {"ZC", 1, referencias::kCotizacionRechazada}, {"ZC", 2, referencias::kCotizacionFacturada},
+        {"ZC", 3, referencias::kNoEncontrada},        {"ZC", 99, referencias::kNoEncontrada},
+        {"ZP", 1, referencias::kPrefacturaRechazada}, {"ZP", 2, referencias::kPrefacturaFacturada},
+        {"ZP", 3, referencias::kNoEncontrada},
     };
     for (const Caso& k : casos) {
         factura::Factura f;
@@ -161,7 +163,7 @@ TEST_P(Referencias, PrefacturasFusionadasSumanPorArticuloYPrecio)
     prefactura(17, {{.art = "A2", .cantidad = 50}}, "P", "S");  // already invoiced
 
     factura::Factura f;
-    const referencias::Carga r = FusionarPrefacturas(c(), {{"PF", 12}, {"PF", 15}, {"PF", 16}, {"PF", 17}}, f);
+    const referencias::Carga r = FusionarPrefacturas(c(), {{"ZP", 12}, {"ZP", 15}, {"ZP", 16}, {"ZP", 17}}, f);
     ASSERT_TRUE(r.ok());
     ASSERT_EQ(f.lineas.size(), 3);
     struct Esperada {
@@ -183,7 +185,7 @@ TEST_P(Referencias, PrefacturasFusionadasSumanPorArticuloYPrecio)
     EXPECT_TRUE(f.encabezado.tdo_codigo_referencia.isEmpty());
 
     factura::Factura vacia;
-    EXPECT_EQ(FusionarPrefacturas(c(), {{"PF", 17}}, vacia).error, referencias::kNoEncontrada);
+    EXPECT_EQ(FusionarPrefacturas(c(), {{"ZP", 17}}, vacia).error, referencias::kNoEncontrada);
     EXPECT_TRUE(vacia.lineas.isEmpty());
 }
 
