@@ -9,6 +9,7 @@
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproentradaincaute.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -98,7 +99,8 @@ TEST_P(PantallaAjustes, BothScreensOpenFromTheMenuRegistry)
     for (const menu::Item& i : menu::Items()) {
         if (i.clase) enMenu << QString::fromLatin1(i.clase);
     }
-    for (const QString clase : {"Tfproajustesinventario", "Tfprosalidasinventario"}) {
+    for (const QString clase :
+         {"Tfproajustesinventario", "Tfprosalidasinventario", "TfproEntradaIncaute"}) {
         SCOPED_TRACE(clase.toStdString());
         EXPECT_TRUE(enMenu.contains(clase));
         QPointer<ui::ChildWindow> w = CrearVentana(clase);
@@ -213,6 +215,103 @@ TEST_P(PantallaAjustes, OutputRefusesArticlesWithoutStockRowAndQuantitiesAboveSt
     EXPECT_EQ((*mensajes)->last(), "Cantidad mayor que existencia.");
     EXPECT_TRUE(p.sgDetalle->cells(Tfproajustesinventario::cCantidad, 0).isEmpty());
     EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 0, "2"));
+}
+
+// Goods seized on a posted credit invoice come back as a pending entry tied to the invoice, with
+// the invoice's lines and costs; a line lowered to 0 stays out.
+TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
+{
+    prueba::cliente(c(), "C1", "PEDRO");
+    prueba::cliente(c(), "C2", "JUAN");
+    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
+    prueba::tipoDocumento(c(), {.tdo = "FO", .tipo = "FT", .entradaSalida = "S"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = case when tdo_codigo = 'FC' then 'S' "
+             "else 'N' end where tdo_codigo in ('FC', 'FO')");
+    // Invoice 7 is posted on credit; 8 is still pending; 9 is of a cash type.
+    const struct {
+        const char* tdo;
+        int numero;
+        const char* estado;
+    } facturas[] = {{"FC", 7, "A"}, {"FC", 8, "P"}, {"FO", 9, "A"}};
+    for (const auto& f : facturas) {
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
+                              {"fac_codigo", f.numero}, {"clt_codigo", "C1"},
+                              {"fac_fecha", QDate(2026, 3, 2)}, {"fac_estado", f.estado}});
+        int item = 0;
+        for (const auto& [art, cantidad, costo] :
+             {std::tuple{"A1", 4.0, 10.0}, std::tuple{"A2", 2.0, 2.5}})
+            prueba::insertarFila(c(), "facturas_detalle",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.numero}, {"dfa_item", ++item},
+                                  {"tpi_codigo", "01"}, {"alm_codigo", "01"}, {"art_codigo", art},
+                                  {"dfa_cantidad", cantidad}, {"dfa_costo_unitario", costo},
+                                  {"dfa_costo_total", cantidad * costo}});
+    }
+
+    auto& p = abrir<TfproEntradaIncaute>();
+    escribir(p.editTdo_codigo, "EN", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "EN", [&] { p.edi2tdo_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Tipo de documento no válido.");
+
+    // Another customer's, a pending and a cash invoice are all refused alike.
+    const struct {
+        const char* clt;
+        const char* tdo;
+        const char* numero;
+    } rechazadas[] = {{"C2", "FC", "7"}, {"C1", "FC", "8"}, {"C1", "FO", "9"}};
+    for (const auto& k : rechazadas) {
+        SCOPED_TRACE(std::string(k.clt) + k.tdo + k.numero);
+        (*mensajes)->clear();
+        escribir(p.editclt_codigo, k.clt, [&] { p.editclt_codigoExit(); });
+        escribir(p.edi2tdo_codigo, k.tdo, [&] { p.edi2tdo_codigoExit(); });
+        escribir(p.editfac_codigo, k.numero, [&] { p.editfac_codigoExit(); });
+        EXPECT_EQ((*mensajes)->last(),
+                  "STOP!!! Factura no existe o no pertenece al cliente seleccionado.");
+        EXPECT_TRUE(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 0).isEmpty());
+    }
+
+    escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "FC", [&] { p.edi2tdo_codigoExit(); });
+    escribir(p.editfac_codigo, "7", [&] { p.editfac_codigoExit(); });
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 0), "A1");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cCosto, 0), "10.00");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "40.00");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 1), "A2");
+
+    // A partial seizure: three of the four A1 and none of A2.
+    EXPECT_TRUE(p.sgDetalle->enterText(TfproEntradaIncaute::cCantidad, 0, "3"));
+    EXPECT_TRUE(p.sgDetalle->enterText(TfproEntradaIncaute::cCantidad, 1, "0"));
+    p.btnGrabar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const QString numero = p.edittri_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+
+    db::Query h(c(), "select * from transacciones_inv where tri_codigo = " + numero);
+    h.open();
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(h.str("clt_codigo").trimmed(), "C1");
+    EXPECT_EQ(h.str("tdo_codigo_entrada").trimmed(), "FC");
+    EXPECT_EQ(h.row().dbl("tri_codigo_entrada"), 7);
+    EXPECT_EQ(h.str("tri_referencia").trimmed(), "FC-7");
+    EXPECT_EQ(h.str("tri_concepto").trimmed(), p.editclt_nombre->text().trimmed());
+    EXPECT_EQ(h.str("tri_estado").trimmed(), "P");
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tri_codigo = " + numero), 1);
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tri_codigo = " + numero + " and art_codigo = 'A1' and dti_cantidad = 3 "
+                     "and dti_costo_neto = 30"),
+              1);
+
+    auto& q = abrir<TfproEntradaIncaute>();
+    q.abrirDocumento({.tdo_codigo = "EN", .numero = numero.toLongLong(), .consulta = true});
+    EXPECT_EQ(q.editclt_codigo->text().trimmed(), "C1");
+    EXPECT_FALSE(q.editclt_nombre->text().isEmpty());
+    EXPECT_EQ(q.edi2tdo_codigo->text().trimmed(), "FC");
+    EXPECT_EQ(q.editfac_codigo->text(), "7");
+    EXPECT_EQ(q.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "30.00");
+    EXPECT_TRUE(q.btnGrabar->isHidden());
 }
 
 }  // namespace

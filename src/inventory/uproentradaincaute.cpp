@@ -1,0 +1,161 @@
+#include "inventory/uproentradaincaute.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "inventory/articulos_reglas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+// Hides a header field together with the label and controls of its row.
+void ocultarFila(QWidget* cabecera, QWidget* campo)
+{
+    auto* g = qobject_cast<QGridLayout*>(cabecera->layout());
+    const int i = g ? g->indexOf(campo) : -1;
+    if (i < 0) {
+        campo->hide();
+        return;
+    }
+    int fila = 0, col = 0, filas = 0, cols = 0;
+    g->getItemPosition(i, &fila, &col, &filas, &cols);
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (QLayoutItem* it = g->itemAtPosition(fila, c); it && it->widget()) it->widget()->hide();
+    }
+}
+
+}  // namespace
+
+TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
+    : Tfproajustesinventario("FProAjustesInventario", "Entrada de Inventario por Incaute", false,
+                             parent)
+{
+    setObjectName("TfproEntradaIncaute");
+    // Reference and concept are filled from the invoice and the customer when saving.
+    ocultarFila(cabecera(), edittri_referencia);
+    ocultarFila(cabecera(), edittri_concepto);
+    ocultarFila(cabecera(), editsup_codigo);
+
+    ui::Fields f(cabecera());
+    editclt_codigo = f.edit("CLIENTE", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
+    editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
+    edi2tdo_codigo = f.edit("TIPO FT", "edi2tdo_codigo", {.lookup = true, .upper = true, .width = 60});
+    edi2tdo_descripcion = f.beside("edi2tdo_descripcion", {.readOnly = true, .width = 250});
+    editfac_codigo = f.edit("No. FT", "editfac_codigo", {.width = 90, .right = true});
+    ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
+    ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
+    ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
+
+    // Lines come only from the invoice: code and description cannot be typed.
+    sgDetalle->setReadOnlyColumn(cProducto);
+    sgDetalle->setReadOnlyColumn(cDescripcion);
+}
+
+void TfproEntradaIncaute::limpiar()
+{
+    Tfproajustesinventario::limpiar();
+    if (!editclt_codigo) return;  // the base clears before this screen's fields exist
+    for (QLineEdit* e : {editclt_codigo, editclt_nombre, edi2tdo_codigo, edi2tdo_descripcion,
+                         editfac_codigo})
+        e->clear();
+}
+
+void TfproEntradaIncaute::editclt_codigoExit()
+{
+    editclt_nombre->clear();
+    const QString clt = editclt_codigo->text().trimmed();
+    if (clt.isEmpty()) return;
+    editclt_nombre->setText(BuscarCliente(clt));
+}
+
+void TfproEntradaIncaute::edi2tdo_codigoExit()
+{
+    edi2tdo_descripcion->clear();
+    const QString tdo = edi2tdo_codigo->text().trimmed();
+    if (tdo.isEmpty()) return;
+    db::Row tipo;
+    edi2tdo_descripcion->setText(BuscarTipoDocumento(tdo, &tipo));
+    if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed() != "FT") {
+        edi2tdo_codigo->setFocus();
+        throw Rechazo("STOP!!! Tipo de documento no válido.");
+    }
+}
+
+void TfproEntradaIncaute::editfac_codigoExit()
+{
+    const QString numero = editfac_codigo->text().trimmed();
+    if (numero.isEmpty()) return;
+    // Only a posted invoice that created a receivable of the customer named can be seized.
+    db::Query q(fdatamodulo->principal());
+    q.sql("select art_codigo, art_descripcion, art_referencia, dfa_cantidad,")
+        .sql("       dfa_costo_unitario, dfa_costo_total")
+        .sql("  from vwfacturas_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :fac and clt_codigo = :clt")
+        .sql("   and fac_estado = 'A' and tdo_afecta_cxc = 'S'")
+        .sql(" order by dfa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", edi2tdo_codigo->text().trimmed())
+        .bind("fac", numero.toLongLong())
+        .bind("clt", editclt_codigo->text().trimmed())
+        .open();
+    if (q.isEmpty()) {
+        editfac_codigo->setFocus();
+        throw Rechazo("STOP!!! Factura no existe o no pertenece al cliente seleccionado.");
+    }
+    sgDetalle->reset(0);
+    int r = 0;
+    for (const db::Row& l : q.rows()) {
+        if (r >= sgDetalle->rowCount()) sgDetalle->setRowCount(r + 1);
+        const db::Row art = LeerArticulo(fdatamodulo->principal(), l.str("art_codigo"));
+        sgDetalle->setCells(cProducto, r, l.str("art_codigo"));
+        sgDetalle->setCells(cDescripcion, r,
+                            l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
+        sgDetalle->setCells(cUnm, r, art.isEmpty() ? QString() : art.str("unm_codigo"));
+        sgDetalle->setCells(cCantidad, r, QString::number(l.dbl("dfa_cantidad")));
+        sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dfa_costo_unitario"), "#,0.00"));
+        sgDetalle->setCells(cImporte, r, num::formatear(l.dbl("dfa_costo_total"), "#,0.00"));
+        ++r;
+    }
+    sgDetalle->ensureEntryRow();
+}
+
+void TfproEntradaIncaute::completarAjuste(AjusteInventario& a)
+{
+    const QString tdoFactura = edi2tdo_codigo->text().trimmed();
+    const QString factura = editfac_codigo->text().trimmed();
+    bool ok = false;
+    const qint64 numeroFactura = factura.toLongLong(&ok);
+    // The document is tied to its invoice; without one there is nothing seized.
+    if (tdoFactura.isEmpty() || !ok) {
+        editfac_codigo->setFocus();
+        throw Rechazo("STOP!!! Factura no existe o no pertenece al cliente seleccionado.");
+    }
+    edittri_referencia->setText(tdoFactura + "-" + factura);
+    edittri_concepto->setText(editclt_nombre->text());
+    a.referencia = edittri_referencia->text();
+    a.concepto = edittri_concepto->text();
+    a.sup_codigo.clear();
+    a.clt_codigo = editclt_codigo->text().trimmed();
+    a.tdo_codigo_entrada = tdoFactura;
+    a.tri_codigo_entrada = numeroFactura;
+}
+
+void TfproEntradaIncaute::cargarCabecera(const db::Row& h)
+{
+    editclt_codigo->setText(h.str("clt_codigo"));
+    edi2tdo_codigo->setText(h.str("tdo_codigo_entrada"));
+    editfac_codigo->setText(h.isNull("tri_codigo_entrada") ? QString()
+                                                           : QString::number(h.dbl("tri_codigo_entrada"), 'f', 0));
+    ui::guarded([this] { editclt_codigoExit(); });
+    ui::guarded([this] { edi2tdo_codigoExit(); });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "inventory/uproajustesinventario.h"
+
+class QLineEdit;
+
+// "Entrada de Inventario por Incaute": goods taken back from a customer on a posted credit
+// invoice return to stock as a pending entry tied to that invoice. The lines come only from the
+// invoice; the user lowers quantities (0 leaves a line out) or changes costs. The receivable side
+// is not touched.
+class TfproEntradaIncaute : public Tfproajustesinventario {
+    Q_OBJECT
+  public:
+    explicit TfproEntradaIncaute(QWidget* parent = nullptr);
+
+    QLineEdit* editclt_codigo = nullptr;
+    QLineEdit* editclt_nombre = nullptr;
+    QLineEdit* edi2tdo_codigo = nullptr;
+    QLineEdit* edi2tdo_descripcion = nullptr;
+    QLineEdit* editfac_codigo = nullptr;
+
+    void editclt_codigoExit();
+    void edi2tdo_codigoExit();
+    void editfac_codigoExit();
+
+  protected:
+    void completarAjuste(AjusteInventario& a) override;
+    void cargarCabecera(const db::Row& h) override;
+    void limpiar() override;
+};
