@@ -44,7 +44,7 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
     ocultarFila(cabecera(), edittri_concepto);
     ocultarFila(cabecera(), editsup_codigo);
 
-    ui::Fields f(cabecera());
+    ui::Fields f(qobject_cast<QGridLayout*>(cabecera()->layout()), cabecera());
     editclt_codigo = f.edit("CLIENTE", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
     editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
     edi2tdo_codigo = f.edit("TIPO FT", "edi2tdo_codigo", {.lookup = true, .upper = true, .width = 60});

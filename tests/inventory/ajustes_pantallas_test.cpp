@@ -223,16 +223,16 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
 {
     prueba::cliente(c(), "C1", "PEDRO");
     prueba::cliente(c(), "C2", "JUAN");
-    prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
-    prueba::tipoDocumento(c(), {.tdo = "FO", .tipo = "FT", .entradaSalida = "S"});
-    ejecutar("update tipos_documentos set tdo_afecta_cxc = case when tdo_codigo = 'FC' then 'S' "
-             "else 'N' end where tdo_codigo in ('FC', 'FO')");
+    prueba::tipoDocumento(c(), {.tdo = "K1", .tipo = "FT", .entradaSalida = "S"});
+    prueba::tipoDocumento(c(), {.tdo = "K2", .tipo = "FT", .entradaSalida = "S"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = case when tdo_codigo = 'K1' then 'S' "
+             "else 'N' end where tdo_codigo in ('K1', 'K2')");
     // Invoice 7 is posted on credit; 8 is still pending; 9 is of a cash type.
     const struct {
         const char* tdo;
         int numero;
         const char* estado;
-    } facturas[] = {{"FC", 7, "A"}, {"FC", 8, "P"}, {"FO", 9, "A"}};
+    } facturas[] = {{"K1", 7, "A"}, {"K1", 8, "P"}, {"K2", 9, "A"}};
     for (const auto& f : facturas) {
         prueba::insertarFila(c(), "facturas",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
@@ -261,7 +261,7 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
         const char* clt;
         const char* tdo;
         const char* numero;
-    } rechazadas[] = {{"C2", "FC", "7"}, {"C1", "FC", "8"}, {"C1", "FO", "9"}};
+    } rechazadas[] = {{"C2", "K1", "7"}, {"C1", "K1", "8"}, {"C1", "K2", "9"}};
     for (const auto& k : rechazadas) {
         SCOPED_TRACE(std::string(k.clt) + k.tdo + k.numero);
         (*mensajes)->clear();
@@ -274,7 +274,7 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     }
 
     escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
-    escribir(p.edi2tdo_codigo, "FC", [&] { p.edi2tdo_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "K1", [&] { p.edi2tdo_codigoExit(); });
     escribir(p.editfac_codigo, "7", [&] { p.editfac_codigoExit(); });
     EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 0), "A1");
     EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cCosto, 0), "10.00");
@@ -293,9 +293,9 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     h.open();
     ASSERT_FALSE(h.isEmpty());
     EXPECT_EQ(h.str("clt_codigo").trimmed(), "C1");
-    EXPECT_EQ(h.str("tdo_codigo_entrada").trimmed(), "FC");
+    EXPECT_EQ(h.str("tdo_codigo_entrada").trimmed(), "K1");
     EXPECT_EQ(h.row().dbl("tri_codigo_entrada"), 7);
-    EXPECT_EQ(h.str("tri_referencia").trimmed(), "FC-7");
+    EXPECT_EQ(h.str("tri_referencia").trimmed(), "K1-7");
     EXPECT_EQ(h.str("tri_concepto").trimmed(), p.editclt_nombre->text().trimmed());
     EXPECT_EQ(h.str("tri_estado").trimmed(), "P");
     EXPECT_EQ(contar("transacciones_inv_detalle", "tri_codigo = " + numero), 1);
@@ -308,7 +308,7 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     q.abrirDocumento({.tdo_codigo = "EN", .numero = numero.toLongLong(), .consulta = true});
     EXPECT_EQ(q.editclt_codigo->text().trimmed(), "C1");
     EXPECT_FALSE(q.editclt_nombre->text().isEmpty());
-    EXPECT_EQ(q.edi2tdo_codigo->text().trimmed(), "FC");
+    EXPECT_EQ(q.edi2tdo_codigo->text().trimmed(), "K1");
     EXPECT_EQ(q.editfac_codigo->text(), "7");
     EXPECT_EQ(q.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "30.00");
     EXPECT_TRUE(q.btnGrabar->isHidden());
