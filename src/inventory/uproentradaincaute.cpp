@@ -1,6 +1,11 @@
 #include "inventory/uproentradaincaute.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +14,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/incaute_reglas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
@@ -53,6 +59,29 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
     ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
     ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
     ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
+
+    btn1 = agregarBoton("Resumen", "btn1");
+    connect(btn1, &QPushButton::clicked, this, [this] { ui::guarded([this] { btn1Click(); }); });
+    frameincaute = new QFrame(this);
+    frameincaute->setObjectName("frameincaute");
+    frameincaute->setFrameShape(QFrame::Box);
+    frameincaute->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(frameincaute);
+    v->addWidget(new QLabel("RESUMEN DE FACTURA", frameincaute));
+    dbg1 = new QTableWidget(0, 11, frameincaute);
+    dbg1->setObjectName("dbg1");
+    dbg1->setHorizontalHeaderLabels({"TIPO FT", "NUMERO FT", "FECHA FT", "VENCE FT", "ULTIMO PAGO",
+                                     "MONTO FT", "COSTO FT", "MONTO PAGADO", "BALANCE", "INICIAL",
+                                     "RECUPERACION"});
+    dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->addWidget(dbg1);
+    auto* cerrar = new QPushButton("Cerrar", frameincaute);
+    cerrar->setObjectName("AdvToolButton1");
+    connect(cerrar, &QPushButton::clicked, frameincaute, &QWidget::hide);
+    v->addWidget(cerrar);
+    frameincaute->move(3, 3);
+    frameincaute->resize(900, 220);
+    frameincaute->hide();
 
     // Lines come only from the invoice: code and description cannot be typed.
     sgDetalle->setReadOnlyColumn(cProducto);
@@ -158,4 +187,43 @@ void TfproEntradaIncaute::cargarCabecera(const db::Row& h)
                                                            : QString::number(h.dbl("tri_codigo_entrada"), 'f', 0));
     ui::guarded([this] { editclt_codigoExit(); });
     ui::guarded([this] { edi2tdo_codigoExit(); });
+}
+
+void TfproEntradaIncaute::btn1Click()
+{
+    const QString tdo = edi2tdo_codigo->text().trimmed();
+    const QString fac = editfac_codigo->text().trimmed();
+    if (tdo.isEmpty()) {
+        edi2tdo_codigo->setFocus();
+        return;
+    }
+    if (fac.isEmpty()) {
+        editfac_codigo->setFocus();
+        return;
+    }
+    const QList<db::Row> filas = LeerResumenIncaute(fdatamodulo->principal(), gs_cia_codigo,
+                                                    gs_loc_codigo, tdo, fac.toLongLong(),
+                                                    QDate::currentDate());
+    static const char* const campos[] = {"tdo_codigo", "cxc_codigo", "cxc_fecha", "cxc_fecha_vence",
+                                         "fecha_ultimo_pago", "fac_neto", "fac_costo",
+                                         "cxc_monto_pagado", "cxc_balance", "fac_inicial",
+                                         "invercion_recuperada"};
+    dbg1->setRowCount(static_cast<int>(filas.size()));
+    for (int r = 0; r < filas.size(); ++r) {
+        for (int col = 0; col < 11; ++col) {
+            const QString campo = QString::fromLatin1(campos[col]);
+            QString texto;
+            if (col == 1)
+                texto = QString::number(filas[r].integer(campo));
+            else if (col >= 2 && col <= 4)
+                texto = filas[r].isNull(campo) ? QString() : filas[r].date(campo).toString("dd/MM/yyyy");
+            else if (col >= 5)
+                texto = num::formatear(filas[r].dbl(campo), "#,0.00");
+            else
+                texto = filas[r].str(campo).trimmed();
+            dbg1->setItem(r, col, new QTableWidgetItem(texto));
+        }
+    }
+    frameincaute->raise();
+    frameincaute->show();
 }

@@ -2,7 +2,10 @@
 
 #include "inventory/uproajustesinventario.h"
 
+class QFrame;
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 // "Entrada de Inventario por Incaute": goods taken back from a customer on a posted credit
 // invoice return to stock as a pending entry tied to that invoice. The lines come only from the
@@ -18,10 +21,15 @@ class TfproEntradaIncaute : public Tfproajustesinventario {
     QLineEdit* edi2tdo_codigo = nullptr;
     QLineEdit* edi2tdo_descripcion = nullptr;
     QLineEdit* editfac_codigo = nullptr;
+    QPushButton* btn1 = nullptr;  // "Resumen"
+    // The invoice's receivable summary, shown over the screen by "Resumen".
+    QFrame* frameincaute = nullptr;
+    QTableWidget* dbg1 = nullptr;
 
     void editclt_codigoExit();
     void edi2tdo_codigoExit();
     void editfac_codigoExit();
+    void btn1Click();
 
   protected:
     void completarAjuste(AjusteInventario& a) override;

@@ -4,12 +4,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/uproajustesinventario.h"
 #include "inventory/uproentradaincaute.h"
+#include "inventory/incaute_reglas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -237,7 +239,8 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
         prueba::insertarFila(c(), "facturas",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
                               {"fac_codigo", f.numero}, {"clt_codigo", "C1"},
-                              {"fac_fecha", QDate(2026, 3, 2)}, {"fac_estado", f.estado}});
+                              {"fac_fecha", QDate(2026, 3, 2)}, {"fac_estado", f.estado},
+                              {"fac_neto", 100}});
         int item = 0;
         for (const auto& [art, cantidad, costo] :
              {std::tuple{"A1", 4.0, 10.0}, std::tuple{"A2", 2.0, 2.5}})
@@ -312,6 +315,40 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     EXPECT_EQ(q.editfac_codigo->text(), "7");
     EXPECT_EQ(q.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "30.00");
     EXPECT_TRUE(q.btnGrabar->isHidden());
+
+    // The summary: three instalments, one paid, one overdue with a balance, one not yet due.
+    const QDate hoy = QDate::currentDate();
+    const struct {
+        int item;
+        QDate vence;
+        double pagado, balance;
+    } cuotas[] = {{1, hoy.addMonths(-2), 30, 0}, {2, hoy.addDays(-5), 5, 15}, {3, hoy.addMonths(1), 0, 50}};
+    for (const auto& k : cuotas)
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "K1"},
+                              {"cxc_codigo", 7}, {"cxc_item", k.item}, {"clt_codigo", "C1"},
+                              {"cxc_fecha", QDate(2026, 3, 2)}, {"cxc_fecha_vence", k.vence},
+                              {"cxc_monto_pagado", k.pagado}, {"cxc_balance", k.balance}});
+    const QList<db::Row> resumen = LeerResumenIncaute(c(), "01", "01", "K1", 7, hoy);
+    ASSERT_EQ(resumen.size(), 1);
+    EXPECT_DOUBLE_EQ(resumen[0].dbl("monto_vencido"), 15);
+    EXPECT_EQ(resumen[0].integer("cuotas_vencidas"), 1);
+
+    q.btn1->click();
+    EXPECT_TRUE(q.frameincaute->isVisible());
+    ASSERT_EQ(q.dbg1->rowCount(), 1);
+    auto celda = [&](int col) { return q.dbg1->item(0, col)->text(); };
+    EXPECT_EQ(celda(1), "7");
+    EXPECT_EQ(celda(5), "100.00");  // invoice amount
+    EXPECT_EQ(celda(6), "45.00");   // its lines' cost
+    EXPECT_EQ(celda(7), "35.00");   // paid
+    EXPECT_EQ(celda(8), "65.00");   // balance
+    EXPECT_EQ(celda(10), "35.00");  // recovered, below the cost
+
+    // Payments beyond the goods' cost recover no more than the cost.
+    ejecutar("update transacciones_cxc set cxc_monto_pagado = 60 where cxc_item = 3");
+    q.btn1->click();
+    EXPECT_EQ(celda(10), "45.00");
 }
 
 }  // namespace
