@@ -16,6 +16,9 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/incaute_reglas.h"
 #include "platform/db/query.h"
+#include "platform/report/data.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
@@ -75,6 +78,11 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
                                      "RECUPERACION"});
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(dbg1);
+    auto* imprimir = new QPushButton("Imprimir", frameincaute);
+    imprimir->setObjectName("buttonAceptar");
+    connect(imprimir, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { frameImprimirClick(); }); });
+    v->addWidget(imprimir);
     auto* cerrar = new QPushButton("Cerrar", frameincaute);
     cerrar->setObjectName("AdvToolButton1");
     connect(cerrar, &QPushButton::clicked, frameincaute, &QWidget::hide);
@@ -208,6 +216,7 @@ void TfproEntradaIncaute::btn1Click()
                                          "fecha_ultimo_pago", "fac_neto", "fac_costo",
                                          "cxc_monto_pagado", "cxc_balance", "fac_inicial",
                                          "invercion_recuperada"};
+    resumen_ = filas;
     dbg1->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
         for (int col = 0; col < 11; ++col) {
@@ -226,4 +235,108 @@ void TfproEntradaIncaute::btn1Click()
     }
     frameincaute->raise();
     frameincaute->show();
+}
+
+std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()
+{
+    const int fila = std::max(dbg1->currentRow(), 0);
+    if (fila >= resumen_.size()) return nullptr;
+    const db::Row& h = resumen_[fila];
+    db::Query q(fdatamodulo->principal());
+    q.sql("select * from vwfacturas_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :fac order by dfa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", h.str("tdo_codigo").trimmed())
+        .bind("fac", h.integer("cxc_codigo"))
+        .open();
+    const QList<db::Row> lineas = q.rows();
+    if (lineas.isEmpty()) return nullptr;
+    QStringList nombres = lineas.first().columnNames();
+    nombres << "participacion" << "pago_parte" << "balance_parte" << "recuperacion";
+    auto cols = std::make_shared<db::Columns>(nombres, QList<int>{});
+    QList<db::Row> datos;
+    for (const db::Row& l : lineas) {
+        const ParteLineaIncaute p = CalcularParteLineaIncaute(
+            l.dbl("dfa_costo_total"), h.dbl("fac_costo"), h.dbl("cxc_monto_pagado"), h.dbl("cxc_balance"));
+        QVariantList v = l.values();
+        v << p.participacion << p.pagado << p.balance << p.recuperacion;
+        datos << db::Row(cols, v);
+    }
+    const db::Row& f = lineas.first();
+
+    auto r = std::make_unique<report::Report>("ppResumen");
+    r->setDocumentName("RESUMEN DE FACTURA");
+    r->page().setSize(215.9, 279.4);
+    r->page().setMargins(6.35);
+    const double w = r->page().bodyWidth();
+    auto& cab = r->pageHeader().setHeight(62);
+    cab.label(f.str("cia_descripcion"), "lblCompania").at(0, 0).size(w, 6).bold().alignCenter();
+    cab.label(f.str("loc_descripcion"), "lblLocalidad").at(0, 6).size(w, 5).alignCenter();
+    cab.label("RESUMEN DE FACTURA", "lblTitulo").at(0, 12).size(w, 6).bold().alignCenter();
+    auto dato = [&](const QString& rotulo, const QString& valor, const QString& nombre, double x, double y) {
+        cab.label(rotulo, "lbl" + nombre).at(x, y).size(40, 5).bold();
+        cab.label(valor, "txt" + nombre).at(x + 41, y).size(60, 5);
+    };
+    auto fecha = [&](const QString& campo) {
+        return h.isNull(campo) ? QString() : h.date(campo).toString("dd/MM/yyyy");
+    };
+    dato("CLIENTE:", f.str("clt_codigo").trimmed() + " " + f.str("nombre_completo"), "Cliente", 0, 20);
+    dato("FACTURA:", h.str("tdo_codigo").trimmed() + "-" + QString::number(h.integer("cxc_codigo")),
+         "Factura", 0, 26);
+    dato("FECHA FACTURA:", fecha("cxc_fecha"), "FechaFactura", 105, 20);
+    dato("VENCE FACTURA:", fecha("cxc_fecha_vence"), "VenceFactura", 105, 26);
+    dato("FECHA ULTIMO PAGO:", fecha("fecha_ultimo_pago"), "UltimoPago", 105, 32);
+    const struct {
+        const char* titulo1;
+        const char* titulo2;
+        const char* campo;
+        const char* formato;
+    } montos[] = {{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},   {"COSTO", "", "fac_costo", "#,0.00"},
+                  {"PAGADO", "", "cxc_monto_pagado", "#,0.00"},   {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
+                  {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"}, {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
+                  {"INVERSION", "RECUPERADA", "invercion_recuperada", "#,0.00"}};
+    const double ancho = w / 7;
+    for (int i = 0; i < 7; ++i) {
+        const QString n = QString::number(i);
+        cab.label(montos[i].titulo1, "lblM1" + n).at(i * ancho, 40).size(ancho - 1, 5).bold().alignRight();
+        cab.label(montos[i].titulo2, "lblM2" + n).at(i * ancho, 45).size(ancho - 1, 5).bold().alignRight();
+        cab.label(num::formatear(h.dbl(montos[i].campo), montos[i].formato), "txtM" + n)
+            .at(i * ancho, 50)
+            .size(ancho - 1, 5)
+            .alignRight();
+    }
+    auto& d = r->detail().setHeight(5);
+    const struct {
+        const char* titulo;
+        const char* campo;
+        const char* formato;
+        double ancho;
+    } cols2[] = {{"DESCRIPCION", "art_descripcion", "", 55},   {"CANT.", "dfa_cantidad", "#,0", 14},
+                 {"CONTADO", "dfa_bruto_sin_interes", "#,0.00", 22}, {"CREDITO", "dfa_neto", "#,0.00", 22},
+                 {"COSTO", "dfa_costo_total", "#,0.00", 22}, {"PAGO + INICIAL", "pago_parte", "#,0.00", 22},
+                 {"BALANCE", "balance_parte", "#,0.00", 22}, {"% RECUP.", "recuperacion", "#,0.00", 20}};
+    double x = 0;
+    for (const auto& k : cols2) {
+        const QString campo = QString::fromLatin1(k.campo);
+        cab.label(k.titulo, "lblD" + campo).at(x, 57).size(k.ancho - 1, 5).bold();
+        auto& fld = d.field(campo, "fld" + campo).at(x, 0).size(k.ancho - 1, 5);
+        if (*k.formato) fld.setFormat(k.formato).alignRight();
+        x += k.ancho;
+    }
+    r->setData(report::Data::fromRows(datos));
+    return r;
+}
+
+void TfproEntradaIncaute::frameImprimirClick()
+{
+    std::unique_ptr<report::Report> r = crearReporteResumen();
+    if (!r) return;
+    r->setPreviewMaximized(true);
+    try {
+        r->print(this);
+    } catch (const report::Error& e) {
+        ui::mostrarError(e.text());
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "inventory/uproajustesinventario.h"
 
+#include <memory>
+
 class QFrame;
 class QLineEdit;
 class QPushButton;
@@ -30,6 +32,13 @@ class TfproEntradaIncaute : public Tfproajustesinventario {
     void edi2tdo_codigoExit();
     void editfac_codigoExit();
     void btn1Click();
+    // The printed invoice summary of the selected summary row, with each line's share of what
+    // was paid and what is owed; null when no row is shown.
+    std::unique_ptr<report::Report> crearReporteResumen();
+    void frameImprimirClick();
+
+  private:
+    QList<db::Row> resumen_;
 
   protected:
     void completarAjuste(AjusteInventario& a) override;

@@ -345,6 +345,15 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     EXPECT_EQ(celda(8), "65.00");   // balance
     EXPECT_EQ(celda(10), "35.00");  // recovered, below the cost
 
+    // The printed summary splits paid and owed by each line's part of the cost: A1 0.89, A2 0.11.
+    std::unique_ptr<report::Report> r = q.crearReporteResumen();
+    ASSERT_TRUE(r);
+    const report::Document d = r->generate();
+    ASSERT_GE(d.pageCount(), 1);
+    const QStringList textos = d.texts(0);
+    for (const char* t : {"31.15", "57.85", "3.85", "7.15", "77.00", "K1-7"})
+        EXPECT_TRUE(textos.contains(t)) << t;
+
     // Payments beyond the goods' cost recover no more than the cost.
     ejecutar("update transacciones_cxc set cxc_monto_pagado = 60 where cxc_item = 3");
     q.btn1->click();
