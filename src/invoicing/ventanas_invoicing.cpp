@@ -2,9 +2,15 @@
 #include "core/ventanas.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
+#include "invoicing/urepdevolucionesncf.h"
+#include "invoicing/urepfacturasncf.h"
 
 void quimbo_ventanas_invoicing()
 {
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+    RegistrarVentana("TFRepFacturasComprobantesFiscales",
+                     [] { return new TFRepFacturasComprobantesFiscales; });
+    RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
+                     [] { return new TFRepDevolucionesComprobantesFiscales; });
 }
