@@ -1,10 +1,14 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/posteodevolucion.h"
+#include "invoicing/uproactualizacionfacdev.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 
 void quimbo_ventanas_invoicing()
 {
+    InstalarActualizacionDevolucionVenta();
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
+    RegistrarVentana("TFproActualizacionFacDev", [] { return new TFproActualizacionFacDev; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
 }
