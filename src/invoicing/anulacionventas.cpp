@@ -45,7 +45,7 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
     const db::Row pf =
         fila(c, "select * from parametros_fac where cia_codigo = :cia", {{"cia", gs_cia_codigo}});
     const QString tdo = col(pf, "tdo_recibo_devolucion").trimmed();
-    if (tdo.isEmpty()) throw RechazoProceso(kDocumentoNoAnulable);
+    if (tdo.isEmpty()) throw RechazoProceso(kSinTipoReciboDevolucion);
     const QString referencia = tdoFac + "-" + QString::number(fac);
     const db::Row existente =
         fila(c,

@@ -18,6 +18,10 @@ class Connection;
 
 inline const QString kDocumentoNoAnulable =
     QStringLiteral("Documento no encontrado o ya procesado. Por favor verifique.");
+// Without the document type of the advance credit the money of the initial payment would be
+// credited under no type at all.
+inline const QString kSinTipoReciboDevolucion = QStringLiteral(
+    "Debe definir el tipo de documento de recibo de devolución en los parámetros de facturación.");
 
 // Annuls the pending invoice (tdo_tipo "FT") or return of the working company and location with
 // the annulment concept; `hoy` is the workstation's date. An invoice dated today has its

@@ -234,6 +234,17 @@ TEST_P(AnulacionVentas, SoloPendientes)
     }
 }
 
+// Without the type of the advance credit an invoice that took an initial payment is not
+// annulled: its money would be credited under no document type.
+TEST_P(AnulacionVentas, SinTipoDeCreditoNoAnula)
+{
+    factura(1, kHoy, 200);
+    ejecutar("update parametros_fac set tdo_recibo_devolucion = null");
+    const auto antes = prueba::fotoDatos(c());
+    EXPECT_EQ(anular("FC", 1), kSinTipoReciboDevolucion);
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+}
+
 QUIMBO_EN_MOTORES(AnulacionVentas);
 
 }  // namespace
