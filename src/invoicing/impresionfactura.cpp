@@ -218,3 +218,30 @@ BalanceAntiguedad LeerBalanceAntiguedad(db::Connection& c, const QString& cia_co
     if (fac_estado.trimmed() != "A") b.estaFactura = fac_bruto;
     return b;
 }
+
+QList<db::Row> LeerReciboFactura(db::Connection& c, const QString& cia_codigo,
+                                 const QString& loc_codigo, const QString& tdo_codigo,
+                                 qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .sql("       loc.loc_telefono, loc.loc_fax, fac.clt_codigo, fac.clt_nombres, des.*,")
+        .sql("       tdo.tdo_descripcion, tdo.tdo_formato_impresion, tdo.tdo_msg_pie_pagina,")
+        .sql("       tdo.tdo_msg_encabezado, cl.clt_cedula, cl.clt_telefono, cl.clt_direccion")
+        .sql("  from facturas fac")
+        .sql("  join companias cia on cia.cia_codigo = fac.cia_codigo")
+        .sql("  join localidades loc on loc.cia_codigo = fac.cia_codigo")
+        .sql("   and loc.loc_codigo = fac.loc_codigo")
+        .sql("  join facturas_desglose des on des.cia_codigo = fac.cia_codigo")
+        .sql("   and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo")
+        .sql("   and des.fac_codigo = fac.fac_codigo")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
+        .sql("   and tdo.tdo_codigo = des.cxc_tdo_codigo")
+        .sql("  join clientes cl on cl.cia_codigo = fac.cia_codigo and cl.clt_codigo = fac.clt_codigo")
+        .sql(" where fac.cia_codigo = :cia and fac.loc_codigo = :loc")
+        .sql("   and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac");
+    q.bind("cia", cia_codigo).bind("loc", loc_codigo).bind("tdo", tdo_codigo.trimmed());
+    q.bind("fac", fac_codigo);
+    q.open();
+    return q.rows();
+}

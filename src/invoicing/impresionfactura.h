@@ -119,3 +119,9 @@ BalanceAntiguedad LeerBalanceAntiguedad(db::Connection& c, const QString& cia_co
                                         qint64 fac_codigo, const QString& clt_codigo,
                                         const QDate& fac_fecha, const QString& fac_estado,
                                         double fac_bruto);
+
+// The payment receipt of a financed invoice's initial payment: one row per plan row, with the
+// company, location, customer and the receipt document's type. Empty: the invoice has no plan.
+QList<db::Row> LeerReciboFactura(db::Connection& c, const QString& cia_codigo,
+                                 const QString& loc_codigo, const QString& tdo_codigo,
+                                 qint64 fac_codigo);

@@ -1,5 +1,6 @@
 #include "invoicing/reportesfactura.h"
 
+#include "core/textos.h"
 #include "platform/report/report.h"
 #include "platform/ui/numeros.h"
 
@@ -408,6 +409,75 @@ std::unique_ptr<report::Report> CrearReporteFactura(SalidaFactura salida,
     }
     if (altoPapel > 0) r->page().setSize(r->page().paperWidth, altoPapel);
     r->setDocumentName(filas.first().str("tdo_descripcion").trimmed() + " " + filas.first().str("fac_codigo"));
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, const TextosRecibo& t)
+{
+    if (filas.isEmpty()) return nullptr;
+    const db::Row h = filas.first();
+    auto r = std::make_unique<report::Report>(t.simple ? "repRecibo" : "ppReport2");
+    r->page().halfLetter();
+    r->page().setMargins(6.35);
+    r->setPreviewMaximized(true);
+    const double w = r->page().bodyWidth();
+    const double inicial = h.dbl("fac_inicial");
+    const QString letras = ConvertirMontoALetras(inicial, true);
+    const QString fac = h.str("fac_codigo");
+    auto& cab = r->pageHeader().setHeight(t.simple ? 62 : 78);
+    const bool empresa = t.encabezados || t.simple;
+    cab.label(h.str("cia_descripcion"), "lblcia").at(0, 0).size(w, 6).bold().alignCenter()
+        .setVisible(empresa && (t.simple || t.locIndicador));
+    cab.label(h.str("loc_descripcion"), "lblloc").at(0, 6).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label(h.str("loc_direccion"), "lbldir").at(0, 10.5).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label("Telefono: " + h.str("loc_telefono") + (t.simple ? QString() : "   Fax: " + h.str("loc_fax")), "lbltel")
+        .at(0, 15).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblfecha").at(w - 60, 21).size(60, 4.5);
+    if (t.simple) {
+        cab.label("Hemos recibido de : " + h.str("clt_nombres"), "lblcliente").at(0, 27).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 32).size(w, 4.5);
+        cab.label("la suma de : " + letras, "lblletras").at(0, 37).size(w, 4.5);
+        cab.label("RD$ " + monto(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
+        cab.label("Por concepto de : Pago de inicial para la factura No. " + fac, "lblConcepto")
+            .at(0, 47).size(w, 4.5);
+        auto& g = r->addGroup("grpFactura", "fac_codigo");
+        g.setKeepTogether(true);
+        auto& pie = g.footer().setHeight(14);
+        pie.line(w / 2 - 40, 8, w / 2 + 40, 8, "linFirma").setPen(0.2);
+        pie.label("Firma del Cajero(a)", "lblFirma").at(w / 2 - 40, 9).size(80, 4.5).alignCenter();
+    } else {
+        cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(100, 5).bold();
+        cab.label(h.str("tdo_msg_encabezado"), "lblmsg").at(0, 26).size(w, 4.5);
+        cab.label("Numero: " + h.str("cxc_codigo"), "lblnumero").at(w - 60, 26).size(60, 4.5);
+        cab.label("Cliente: " + h.str("clt_codigo").trimmed() + "  " + h.str("clt_nombres"), "lblcliente")
+            .at(0, 31).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 36).size(w, 4.5);
+        cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 41).size(w, 4.5);
+        cab.label("la suma de: " + letras + "   RD$ " + monto(inicial), "lblletras").at(0, 46).size(w, 4.5);
+        cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
+                  "lblConcepto")
+            .at(0, 51).size(w, 4.5);
+        cab.label("Fecha Imp:", "lblFechaImp").at(w - 60, 56).size(20, 4.5);
+        cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 40, 56).size(40, 4.5);
+        auto& d = r->detail().setHeight(5);
+        columnas(cab, 70, d,
+                 {{"TIPO", "tdo_codigo", {}, 20, false}, {"FACTURA", "fac_codigo", {}, 25, false},
+                  {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", kMonto, 35, true},
+                  {"VALOR RECIBIDO", "fac_inicial", kMonto, 35, true},
+                  {"PENDIENTE", "fac_restante", kMonto, 35, true}});
+        d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INICIAL")); });
+        auto& pie = r->pageFooter().setHeight(20);
+        pie.label(t.usuario, "lblusuariorecibo").at(5, 2).size(70, 4.5).alignCenter();
+        pie.line(5, 7, 75, 7, "linCajero");
+        pie.label("Cajero(a)", "lblCajero").at(5, 8).size(70, 4.5).alignCenter();
+        pie.line(w - 75, 7, w - 5, 7, "linCliente");
+        pie.label("Cliente", "lblClienteFirma").at(w - 75, 8).size(70, 4.5).alignCenter();
+        pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 14).size(w, 5).alignCenter();
+    }
+    r->setDocumentName("Recibo " + fac);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -50,3 +50,14 @@ struct BloqueCliente {
     QString contacto;
 };
 BloqueCliente BloqueDeCliente(const db::Row& factura, const QString& nombrePantalla);
+
+// The receipt of a financed invoice's initial payment, on half-letter paper: the simple layout
+// (repRecibo) or the one with the detail of the invoice (ppReport2).
+struct TextosRecibo {
+    bool simple = false;         // the invoicing parameter asks for the simple layout
+    QString usuario;             // the cashier's name
+    QString fechaFactura;        // as the screen shows it
+    bool encabezados = true;     // the invoice type prints the company headings
+    bool locIndicador = true;    // the location shows the company name
+};
+std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, const TextosRecibo& t);

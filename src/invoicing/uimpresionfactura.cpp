@@ -11,6 +11,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
 #include "core/uframesolicitudreimpresion.h"
@@ -172,7 +173,28 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
     });
 }
 
+void ImprimirReciboPantalla(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        TextosRecibo t;
+        t.usuario = ObtenerNombreUsuario(gs_usr_codigo);
+        const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+        const QList<db::Row> filas =
+            LeerReciboFactura(conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text(), fac);
+        if (filas.isEmpty()) throw Rechazo(kReciboSinPlan);
+        const db::Row par = AbrirParametrosModulo("FAC");
+        t.simple = !par.isEmpty() && par.str("par_formato_factura_cr").trimmed() == "P";
+        t.fechaFactura = f.editfac_fecha->text();
+        db::Query tdo(conexion(), "select tdo_ind_encabezados from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo");
+        tdo.bind("cia", gs_cia_codigo).bind("tdo", f.editTdo_codigo->text().trimmed()).open();
+        t.encabezados = tdo.isEmpty() || tdo.rows().first().str("tdo_ind_encabezados").trimmed() != "N";
+        t.locIndicador = gb_loc_indicador;
+        CrearReciboPago(filas, t)->print(&f);
+    });
+}
+
 void ConectarImpresionFactura(AccionesFactura& a)
 {
     a.imprimir = ImprimirFacturaPantalla;
+    a.recibo = ImprimirReciboPantalla;
 }

@@ -11,3 +11,6 @@ void ConectarImpresionFactura(AccionesFactura& a);
 // when its type posts on print, asks for a reprint authorisation when it was printed before and
 // sends it to the output its type chooses.
 void ImprimirFacturaPantalla(TFProFacturas& f);
+
+// "Recibo": the receipt of the initial payment of a financed invoice, in the preview.
+void ImprimirReciboPantalla(TFProFacturas& f);

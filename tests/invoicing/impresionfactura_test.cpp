@@ -367,6 +367,42 @@ TEST_P(ImpresionFacturaBD, BalancePorAntiguedad)
     EXPECT_DOUBLE_EQ(LeerBalanceAntiguedad(c(), "01", "01", "FR", 7, "C1", hoy, "P", 400).estaFactura, 400);
 }
 
+TEST_P(ImpresionFacturaBD, ReciboDelInicial)
+{
+    facturaCredito();
+    // Without a financing plan there is no receipt.
+    EXPECT_TRUE(LeerReciboFactura(c(), "01", "01", "FR", 7).isEmpty());
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 7}, {"fac_inicial", 150}, {"fac_neto", 472},
+                          {"fac_restante", 322}, {"cxc_tdo_codigo", "RI"}, {"cxc_codigo", 31}});
+    const QList<db::Row> filas = LeerReciboFactura(c(), "01", "01", "FR", 7);
+    ASSERT_EQ(filas.size(), 1);
+    struct Caso {
+        bool simple;
+        QString nombre;
+        QStringList bloques;
+    };
+    const QList<Caso> casos = {
+        {true, "repRecibo",
+         {"Hemos recibido de : JUAN PEREZ", "RD$ 150.00",
+          "Por concepto de : Pago de inicial para la factura No. 7", "Firma del Cajero(a)"}},
+        {false, "ppReport2",
+         {"Numero: 31", "Cliente: C1  JUAN PEREZ", "Dirección: CALLE PRIMERA 12",
+          "Concepto: Pago de inicial para la factura No. 7 de fecha 07/03/2026", "INICIAL", "472.00",
+          "150.00", "322.00", "Cajero(a)", "MARIA"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre.toStdString());
+        auto r = CrearReciboPago(filas, {.simple = k.simple, .usuario = "MARIA", .fechaFactura = "07/03/2026"});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->name(), k.nombre);
+        EXPECT_DOUBLE_EQ(r->page().height(), 139.7);
+        const QStringList textos = r->generate(report::Device::Pdf).texts(0);
+        for (const QString& b : k.bloques) EXPECT_TRUE(textos.contains(b)) << b.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ImpresionFacturaBD, testing::ValuesIn(prueba::motores()), prueba::nombreMotor);
 
 }  // namespace
