@@ -16,7 +16,8 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
     q.sql("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan, cia.cia_email,")
         .sql("       loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono, loc.loc_fax,")
         .sql("       loc.loc_rnc, loc.loc_logo, loc.loc_slogan, dv.div_vence_ncf,")
-        .sql("       fac.*, dfa.*, dfa.ven_comision as art_comision, dfa.alm_codigo as alm_detalle,")
+        // Header columns come last so that they win over the line's columns of the same name.
+        .sql("       dfa.*, fac.*, dfa.ven_comision as art_comision, dfa.alm_codigo as alm_detalle,")
         .sql("       ven.ven_nombre, cpa.cpa_descripcion,")
         .sql("       tdo.tdo_formato, tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina,")
         .sql("       tdo.tdo_vista_previa, tdo.tdo_presentar_desglose, tdo.tdo_ind_ncf,")

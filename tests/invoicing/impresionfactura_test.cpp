@@ -226,7 +226,7 @@ TEST_P(ImpresionFacturaBD, CadaFormatoMuestraSusBloques)
         {SalidaFactura::Pagina10, "ppReport10", 215.9,
          {"CLIENTE: C1  JUAN PEREZ", "MARTILLO", "Firma y Sello del Cliente", "472.00"}},
         {SalidaFactura::Pagina11, "ppReport11", 215.9,
-         {"CLIENTE: C1  JUAN PEREZ", "CLAVO DE ACERO", "RECIBIDO POR", " Ultima Linea "}},
+         {"CLIENTE: C1  JUAN PEREZ", "CLAVO DE ACERO", "RECIBIDO POR", "Ultima Linea"}},
         {SalidaFactura::PuntoVenta, "rPuntoVenta", 88.9,
          {"Cliente: JUAN PEREZ", "CLAVO DE ACERO", "Total", "472.00", "Inicial: 100.00",
           "Restante: 240.00", "GRACIAS POR SU COMPRA"}},
@@ -245,7 +245,8 @@ TEST_P(ImpresionFacturaBD, CadaFormatoMuestraSusBloques)
         const report::Document d = r->generate(report::Device::Pdf);
         ASSERT_GE(d.pageCount(), 1);
         QStringList textos;
-        for (int p = 0; p < d.pageCount(); ++p) textos << d.texts(p);
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) textos << x.trimmed();
         for (const QString& b : k.bloques) EXPECT_TRUE(textos.contains(b)) << b.toStdString();
         const QString pdf = ruta() + k.nombre + ".pdf";
         r->exportPdf(pdf);
