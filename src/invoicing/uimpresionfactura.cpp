@@ -19,6 +19,7 @@
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/impresionfactura.h"
+#include "invoicing/recibotexto.h"
 #include "invoicing/reportesfactura.h"
 #include "invoicing/uprofacturas.h"
 #include "platform/db/query.h"
@@ -193,8 +194,25 @@ void ImprimirReciboPantalla(TFProFacturas& f)
     });
 }
 
+void ImprimirTextoPantalla(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+        const std::optional<FacturaImpresion> fi = LeerFacturaImpresion(
+            conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text().trimmed(), fac);
+        if (!fi) throw Rechazo(kImpresionNoEncontrada);
+        const QString nombre = BuscarCliente(fi->clt_codigo);
+        // The receipt port is the workstation's, whether or not the location prints fiscally.
+        const ImpresoraFiscal local(FormaImpresion::Factura);
+        const ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
+        EnviarReciboTextoPlano(ReciboTextoPlano(*fi, nombre, gb_loc_ind_ncf, QTime::currentTime()),
+                               imp.configuracion().puerto_pvta);
+    });
+}
+
 void ConectarImpresionFactura(AccionesFactura& a)
 {
+    a.imprimirTexto = ImprimirTextoPantalla;
     a.imprimir = ImprimirFacturaPantalla;
     a.recibo = ImprimirReciboPantalla;
 }

@@ -14,3 +14,6 @@ void ImprimirFacturaPantalla(TFProFacturas& f);
 
 // "Recibo": the receipt of the initial payment of a financed invoice, in the preview.
 void ImprimirReciboPantalla(TFProFacturas& f);
+
+// F4 while the invoice is only consulted: the plain-text receipt on the receipt port.
+void ImprimirTextoPantalla(TFProFacturas& f);
