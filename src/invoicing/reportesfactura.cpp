@@ -145,6 +145,14 @@ void bloqueBalance(report::Band& b, const BalanceAntiguedad& bal, double y, doub
     }
 }
 
+// A long invoice leaves the first page without its footer, which would crowd its lines.
+void pieSoloSiCabe(report::Report& r, report::Band& pie, bool cabe)
+{
+    report::Report* rp = &r;
+    report::Band* b = &pie;
+    pie.onBeforePrint([rp, b, cabe] { b->setVisible(rp->pageNumber() != 1 || cabe); });
+}
+
 std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const TextosFactura& t)
 {
     const db::Row h = filas.first();
@@ -252,13 +260,14 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         // A serial, when the line has one, prints instead of the comment.
         d.label({}, "memComentario").at(22, 4.5).size(120, 4.5).setVisible(false);
         report::Report* rp = r.get();
-        d.onBeforePrint([rp, &d] {
-            report::Element* m = d.element("memComentario");
+        report::Band* banda = &d;
+        d.onBeforePrint([rp, banda] {
+            report::Element* m = banda->element("memComentario");
             const QString serie = rp->str("sar_codigo").trimmed();
             const QString texto = serie.isEmpty() ? rp->str("dfa_comentario").trimmed() : "Serie: " + serie;
             m->setText(texto);
             m->setVisible(!texto.isEmpty());
-            d.setHeight(texto.isEmpty() ? 4.5 : 9);
+            banda->setHeight(texto.isEmpty() ? 4.5 : 9);
         });
     }
     if (t.agruparLinea && s != SalidaFactura::Pagina11) {
@@ -290,8 +299,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
     if (s == SalidaFactura::Pagina11) {
         r->summary().setHeight(6).label(" Ultima Linea ", "lblUltima").at(0, 0).size(w, 4.5).alignCenter();
-        // A short invoice carries its totals on the first page already.
-        pie.setVisible(true);
+        pieSoloSiCabe(*r, pie, filas.size() < 15);
     }
     return r;
 }
@@ -354,6 +362,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     bTot.line(75, 12, 135, 12, "linRecibido");
     bTot.label("Recibido Por", "lblRecibido").at(75, 13).size(60, 4.5).alignCenter();
     bloqueBalance(bTot, t.balance, 20, w, cuatro ? "0004" : "");
+    if (cuatro) pieSoloSiCabe(*r, bTot, filas.size() <= 23);
     if (cuatro)
         bTot.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 40).size(w, 8).setWordWrap(true).alignCenter();
     else
