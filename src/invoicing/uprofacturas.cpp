@@ -27,6 +27,7 @@
 #include "core/uformas.h"
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
+#include "invoicing/uimpresionfactura.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
 #include "platform/db/query.h"
@@ -74,6 +75,8 @@ TFProFacturas* TFProFacturas::FProFacturas()
 AccionesFactura& TFProFacturas::acciones()
 {
     static AccionesFactura a;
+    static const bool impresion = (ConectarImpresionFactura(a), true);
+    (void)impresion;
     return a;
 }
 
