@@ -527,6 +527,9 @@ factura::Factura TFProFacturas::facturaEnPantalla() const
     e.fac_codigo_referencia = editfac_codigo_referencia->text().trimmed().toLongLong();
     e.tdo_codigo_referencia = e.fac_codigo_referencia > 0 ? edittdo_codigo_referencia->text().trimmed() : QString();
     e.ncf_codigo = editncf_codigo->text().trimmed();
+    // A number already given stays with the invoice: a re-save must not draw another one.
+    if (!editncf_secuencia->text().trimmed().isEmpty())
+        e.fac_ncf = e.ncf_codigo + editncf_secuencia->text().trimmed();
     f.lineas = lineas();
     double comision = 0;
     int conComision = 0;

@@ -40,17 +40,21 @@ class PantallaGrabacion : public prueba::FacturaBase {
         ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
                  "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
                  "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
-        ejecutar("update articulos set precio = 118, art_ind_impuesto = 'S', "
+        ejecutar("update articulos set art_precio = 118, art_ind_impuesto = 'S', "
                  "art_controla_existencia = 'N', art_modificar_precio = 'S'");
         ejecutar("update parametros_fac set par_tdo_codigo = 'FC'");
-        prueba::insertarFila(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "VE"},
-                                                 {"ven_nombre", "PEDRO"}, {"ven_estado", "A"}});
-        prueba::insertarFila(c(), "condiciones_pago",
-                             {{"cia_codigo", "01"}, {"cpa_codigo", "CO"},
-                              {"cpa_descripcion", "CONTADO"}, {"cpa_dias", 0}});
-        prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
-                                           {"caj_codigo", "01"}, {"caj_estado", "A"},
-                                           {"caj_turno", "1"}});
+        // What the fixture's customer does not bring along already.
+        const auto falta = [&](const QString& tabla, const QString& donde, const QVariantHash& fila) {
+            if (!existe(tabla, donde)) prueba::insertarFila(c(), tabla, fila);
+        };
+        falta("vendedores", "ven_codigo = 'VE'",
+              {{"cia_codigo", "01"}, {"ven_codigo", "VE"}, {"ven_nombre", "PEDRO"}, {"ven_estado", "A"}});
+        falta("condiciones_pago", "cpa_codigo = 'CO'",
+              {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_descripcion", "CONTADO"}, {"cpa_dias", 0}});
+        falta("caja", "caj_codigo = '01'",
+              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"}, {"caj_estado", "A"},
+               {"caj_turno", "1"}});
+        ejecutar("update caja set caj_estado = 'A', caj_turno = '1' where caj_codigo = '01'");
         if (!existe("monedas", "mon_codigo = 'RD'"))
             prueba::insertarFila(c(), "monedas", {{"mon_codigo", "RD"}});
     }
