@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -262,6 +263,12 @@ void TFProFacturas::construir()
     conectar(btnOrden, [this] { pnlOrden->setVisible(!pnlOrden->isVisible()); });
     conectar(btnPrefacturas, [this] { accion(acciones().prefacturas); });
     conectar(btnCancelarIF, [this] { accion(acciones().cancelarComprobante); });
+    // The captions promise the keys anywhere on the screen, the grid included.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (btnGrabar->isVisible() && btnGrabar->isEnabled()) btnGrabar->click();
+    });
 }
 
 void TFProFacturas::construirGrid()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/globals.h"
 #include "core/ventanas.h"
@@ -138,7 +139,9 @@ TEST_P(PantallaGrabacion, TypedSavedAndRecalledByNumber)
     F& f = abrir();
     teclear(f, "FC");
     const qint64 numero = contadorDocumento("FC") + 1;
-    f.btnGrabar->click();
+    // F3 saves from the line grid, where the typing ends.
+    f.sgDetalle->setFocus();
+    QTest::keyClick(f.sgDetalle, Qt::Key_F3);
 
     EXPECT_EQ(f.editfac_codigo->text(), QString::number(numero));
     EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
