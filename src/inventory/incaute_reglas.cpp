@@ -32,7 +32,9 @@ QList<db::Row> LeerResumenIncaute(db::Connection& c, const QString& cia, const Q
         .sql("       sum(case when cxc.cxc_fecha_vence < :hoy2 and cxc.cxc_balance > 0")
         .sql("                then 1 else 0 end) as cuotas_vencidas")
         .sql("  from transacciones_cxc cxc")
-        .sql("  join facturas fac on fac.cia_codigo = cxc.cia_codigo and fac.loc_codigo = cxc.loc_codigo")
+        .sql(
+            "  join facturas fac on fac.cia_codigo = cxc.cia_codigo and fac.loc_codigo = "
+            "cxc.loc_codigo")
         .sql("   and fac.tdo_codigo = cxc.tdo_codigo and fac.fac_codigo = cxc.cxc_codigo")
         .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc and cxc.tdo_codigo = :tdo")
         .sql("   and cxc.cxc_codigo = :fac")
@@ -72,7 +74,9 @@ QList<db::Row> LeerResumenIncaute(db::Connection& c, const QString& cia, const Q
 
     QList<db::Row> resultado;
     QStringList nombres = filas.first().columnNames();
-    nombres << "fac_costo" << "fac_inicial" << "invercion_recuperada";
+    nombres << "fac_costo"
+            << "fac_inicial"
+            << "invercion_recuperada";
     auto cols = std::make_shared<db::Columns>(nombres, QList<int>{});
     for (const db::Row& f : filas) {
         QVariantList v = f.values();

@@ -4,10 +4,10 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
@@ -18,8 +18,8 @@
 #include "platform/db/query.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
-#include "platform/ui/messages.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
@@ -54,9 +54,11 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
     ocultarFila(cabecera(), editsup_codigo);
 
     ui::Fields f(qobject_cast<QGridLayout*>(cabecera()->layout()), cabecera());
-    editclt_codigo = f.edit("CLIENTE", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
+    editclt_codigo =
+        f.edit("CLIENTE", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
     editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
-    edi2tdo_codigo = f.edit("TIPO FT", "edi2tdo_codigo", {.lookup = true, .upper = true, .width = 60});
+    edi2tdo_codigo =
+        f.edit("TIPO FT", "edi2tdo_codigo", {.lookup = true, .upper = true, .width = 60});
     edi2tdo_descripcion = f.beside("edi2tdo_descripcion", {.readOnly = true, .width = 250});
     editfac_codigo = f.edit("No. FT", "editfac_codigo", {.width = 90, .right = true});
     ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
@@ -100,8 +102,8 @@ void TfproEntradaIncaute::limpiar()
 {
     Tfproajustesinventario::limpiar();
     if (!editclt_codigo) return;  // the base clears before this screen's fields exist
-    for (QLineEdit* e : {editclt_codigo, editclt_nombre, edi2tdo_codigo, edi2tdo_descripcion,
-                         editfac_codigo})
+    for (QLineEdit* e :
+         {editclt_codigo, editclt_nombre, edi2tdo_codigo, edi2tdo_descripcion, editfac_codigo})
         e->clear();
 }
 
@@ -155,8 +157,9 @@ void TfproEntradaIncaute::editfac_codigoExit()
         if (r >= sgDetalle->rowCount()) sgDetalle->setRowCount(r + 1);
         const db::Row art = LeerArticulo(fdatamodulo->principal(), l.str("art_codigo"));
         sgDetalle->setCells(cProducto, r, l.str("art_codigo"));
-        sgDetalle->setCells(cDescripcion, r,
-                            l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
+        sgDetalle->setCells(
+            cDescripcion, r,
+            l.str("art_descripcion").trimmed() + " " + l.str("art_referencia").trimmed());
         sgDetalle->setCells(cUnm, r, art.isEmpty() ? QString() : art.str("unm_codigo"));
         sgDetalle->setCells(cCantidad, r, QString::number(l.dbl("dfa_cantidad")));
         sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dfa_costo_unitario"), "#,0.00"));
@@ -191,8 +194,9 @@ void TfproEntradaIncaute::cargarCabecera(const db::Row& h)
 {
     editclt_codigo->setText(h.str("clt_codigo"));
     edi2tdo_codigo->setText(h.str("tdo_codigo_entrada"));
-    editfac_codigo->setText(h.isNull("tri_codigo_entrada") ? QString()
-                                                           : QString::number(h.dbl("tri_codigo_entrada"), 'f', 0));
+    editfac_codigo->setText(h.isNull("tri_codigo_entrada")
+                                ? QString()
+                                : QString::number(h.dbl("tri_codigo_entrada"), 'f', 0));
     ui::guarded([this] { editclt_codigoExit(); });
     ui::guarded([this] { edi2tdo_codigoExit(); });
 }
@@ -209,13 +213,13 @@ void TfproEntradaIncaute::btn1Click()
         editfac_codigo->setFocus();
         return;
     }
-    const QList<db::Row> filas = LeerResumenIncaute(fdatamodulo->principal(), gs_cia_codigo,
-                                                    gs_loc_codigo, tdo, fac.toLongLong(),
-                                                    QDate::currentDate());
-    static const char* const campos[] = {"tdo_codigo", "cxc_codigo", "cxc_fecha", "cxc_fecha_vence",
-                                         "fecha_ultimo_pago", "fac_neto", "fac_costo",
-                                         "cxc_monto_pagado", "cxc_balance", "fac_inicial",
-                                         "invercion_recuperada"};
+    const QList<db::Row> filas =
+        LeerResumenIncaute(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo, tdo,
+                           fac.toLongLong(), QDate::currentDate());
+    static const char* const campos[] = {"tdo_codigo",      "cxc_codigo",          "cxc_fecha",
+                                         "cxc_fecha_vence", "fecha_ultimo_pago",   "fac_neto",
+                                         "fac_costo",       "cxc_monto_pagado",    "cxc_balance",
+                                         "fac_inicial",     "invercion_recuperada"};
     resumen_ = filas;
     dbg1->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
@@ -225,7 +229,8 @@ void TfproEntradaIncaute::btn1Click()
             if (col == 1)
                 texto = QString::number(filas[r].integer(campo));
             else if (col >= 2 && col <= 4)
-                texto = filas[r].isNull(campo) ? QString() : filas[r].date(campo).toString("dd/MM/yyyy");
+                texto = filas[r].isNull(campo) ? QString()
+                                               : filas[r].date(campo).toString("dd/MM/yyyy");
             else if (col >= 5)
                 texto = num::formatear(filas[r].dbl(campo), "#,0.00");
             else
@@ -254,12 +259,16 @@ std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()
     const QList<db::Row> lineas = q.rows();
     if (lineas.isEmpty()) return nullptr;
     QStringList nombres = lineas.first().columnNames();
-    nombres << "participacion" << "pago_parte" << "balance_parte" << "recuperacion";
+    nombres << "participacion"
+            << "pago_parte"
+            << "balance_parte"
+            << "recuperacion";
     auto cols = std::make_shared<db::Columns>(nombres, QList<int>{});
     QList<db::Row> datos;
     for (const db::Row& l : lineas) {
-        const ParteLineaIncaute p = CalcularParteLineaIncaute(
-            l.dbl("dfa_costo_total"), h.dbl("fac_costo"), h.dbl("cxc_monto_pagado"), h.dbl("cxc_balance"));
+        const ParteLineaIncaute p =
+            CalcularParteLineaIncaute(l.dbl("dfa_costo_total"), h.dbl("fac_costo"),
+                                      h.dbl("cxc_monto_pagado"), h.dbl("cxc_balance"));
         QVariantList v = l.values();
         v << p.participacion << p.pagado << p.balance << p.recuperacion;
         datos << db::Row(cols, v);
@@ -275,14 +284,16 @@ std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()
     cab.label(f.str("cia_descripcion"), "lblCompania").at(0, 0).size(w, 6).bold().alignCenter();
     cab.label(f.str("loc_descripcion"), "lblLocalidad").at(0, 6).size(w, 5).alignCenter();
     cab.label("RESUMEN DE FACTURA", "lblTitulo").at(0, 12).size(w, 6).bold().alignCenter();
-    auto dato = [&](const QString& rotulo, const QString& valor, const QString& nombre, double x, double y) {
+    auto dato = [&](const QString& rotulo, const QString& valor, const QString& nombre, double x,
+                    double y) {
         cab.label(rotulo, "lbl" + nombre).at(x, y).size(40, 5).bold();
         cab.label(valor, "txt" + nombre).at(x + 41, y).size(60, 5);
     };
     auto fecha = [&](const QString& campo) {
         return h.isNull(campo) ? QString() : h.date(campo).toString("dd/MM/yyyy");
     };
-    dato("CLIENTE:", f.str("clt_codigo").trimmed() + " " + f.str("nombre_completo"), "Cliente", 0, 20);
+    dato("CLIENTE:", f.str("clt_codigo").trimmed() + " " + f.str("nombre_completo"), "Cliente", 0,
+         20);
     dato("FACTURA:", h.str("tdo_codigo").trimmed() + "-" + QString::number(h.integer("cxc_codigo")),
          "Factura", 0, 26);
     dato("FECHA FACTURA:", fecha("cxc_fecha"), "FechaFactura", 105, 20);
@@ -293,15 +304,26 @@ std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()
         const char* titulo2;
         const char* campo;
         const char* formato;
-    } montos[] = {{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},   {"COSTO", "", "fac_costo", "#,0.00"},
-                  {"PAGADO", "", "cxc_monto_pagado", "#,0.00"},   {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
-                  {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"}, {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
+    } montos[] = {{"MONTO", "FACTURADO", "fac_neto", "#,0.00"},
+                  {"COSTO", "", "fac_costo", "#,0.00"},
+                  {"PAGADO", "", "cxc_monto_pagado", "#,0.00"},
+                  {"BALANCE", "ACTUAL", "cxc_balance", "#,0.00"},
+                  {"MONTO", "VENCIDO", "monto_vencido", "#,0.00"},
+                  {"CUOTAS", "VENCIDAS", "cuotas_vencidas", "#,0"},
                   {"INVERSION", "RECUPERADA", "invercion_recuperada", "#,0.00"}};
     const double ancho = w / 7;
     for (int i = 0; i < 7; ++i) {
         const QString n = QString::number(i);
-        cab.label(montos[i].titulo1, "lblM1" + n).at(i * ancho, 40).size(ancho - 1, 5).bold().alignRight();
-        cab.label(montos[i].titulo2, "lblM2" + n).at(i * ancho, 45).size(ancho - 1, 5).bold().alignRight();
+        cab.label(montos[i].titulo1, "lblM1" + n)
+            .at(i * ancho, 40)
+            .size(ancho - 1, 5)
+            .bold()
+            .alignRight();
+        cab.label(montos[i].titulo2, "lblM2" + n)
+            .at(i * ancho, 45)
+            .size(ancho - 1, 5)
+            .bold()
+            .alignRight();
         cab.label(num::formatear(h.dbl(montos[i].campo), montos[i].formato), "txtM" + n)
             .at(i * ancho, 50)
             .size(ancho - 1, 5)
@@ -313,10 +335,14 @@ std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()
         const char* campo;
         const char* formato;
         double ancho;
-    } cols2[] = {{"DESCRIPCION", "art_descripcion", "", 55},   {"CANT.", "dfa_cantidad", "#,0", 14},
-                 {"CONTADO", "dfa_bruto_sin_interes", "#,0.00", 22}, {"CREDITO", "dfa_neto", "#,0.00", 22},
-                 {"COSTO", "dfa_costo_total", "#,0.00", 22}, {"PAGO + INICIAL", "pago_parte", "#,0.00", 22},
-                 {"BALANCE", "balance_parte", "#,0.00", 22}, {"% RECUP.", "recuperacion", "#,0.00", 20}};
+    } cols2[] = {{"DESCRIPCION", "art_descripcion", "", 55},
+                 {"CANT.", "dfa_cantidad", "#,0", 14},
+                 {"CONTADO", "dfa_bruto_sin_interes", "#,0.00", 22},
+                 {"CREDITO", "dfa_neto", "#,0.00", 22},
+                 {"COSTO", "dfa_costo_total", "#,0.00", 22},
+                 {"PAGO + INICIAL", "pago_parte", "#,0.00", 22},
+                 {"BALANCE", "balance_parte", "#,0.00", 22},
+                 {"% RECUP.", "recuperacion", "#,0.00", 20}};
     double x = 0;
     for (const auto& k : cols2) {
         const QString campo = QString::fromLatin1(k.campo);
