@@ -141,20 +141,20 @@ class AnulacionVentas : public prueba::BaseDatos {
             q.open();
             for (const db::Row& f : q.rows()) r << texto(f);
         };
-        leer("select * from facturas", [](const db::Row& f) {
+        leer("select * from facturas", [](const db::Row& f) -> QString {
             return "fac " + f.str("fac_estado") + " " + f.str("can_codigo").trimmed();
         });
         leer("select * from facturas_detalle",
-             [](const db::Row& f) { return "dfa " + f.str("dfa_estado"); });
+             [](const db::Row& f) -> QString { return "dfa " + f.str("dfa_estado"); });
         leer("select * from devoluciones_ventas",
-             [](const db::Row& f) { return "dev " + f.str("dev_estado"); });
+             [](const db::Row& f) -> QString { return "dev " + f.str("dev_estado"); });
         leer("select * from devoluciones_ventas_detalle",
-             [](const db::Row& f) { return "dde " + f.str("dde_estado"); });
-        leer("select * from facturas_detalle_contable", [](const db::Row& f) {
+             [](const db::Row& f) -> QString { return "dde " + f.str("dde_estado"); });
+        leer("select * from facturas_detalle_contable", [](const db::Row& f) -> QString {
             return "tdc " + f.str("tdo_codigo").trimmed() + " " + f.str("tdc_estado");
         });
         leer("select * from cuadre_caja_detalle order by tdo_codigo, trs_numero",
-             [](const db::Row& f) {
+             [](const db::Row& f) -> QString {
                  return QString("caja %1-%2 %3 %4")
                      .arg(f.str("tdo_codigo").trimmed())
                      .arg(f.integer("trs_numero"))
@@ -162,7 +162,7 @@ class AnulacionVentas : public prueba::BaseDatos {
                      .arg(f.dbl("trs_monto"));
              });
         leer("select * from transacciones_cxc order by tdo_codigo, cxc_codigo",
-             [](const db::Row& f) {
+             [](const db::Row& f) -> QString {
                  return QString("cxc %1-%2 %3 %4 %5")
                      .arg(f.str("tdo_codigo").trimmed())
                      .arg(f.integer("cxc_codigo"))
