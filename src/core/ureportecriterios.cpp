@@ -211,7 +211,14 @@ void TFRepCriterios::setOpcion(const QString& nombre, int item)
 {
     const auto it = grupos_.find(nombre);
     if (it == grupos_.end()) return;
-    if (QAbstractButton* b = it->botones->button(item)) b->setChecked(true);
+    if (QAbstractButton* b = it->botones->button(item)) {
+        b->setChecked(true);
+    } else if (QAbstractButton* marcado = it->botones->checkedButton()) {
+        // No such item: nothing chosen. An exclusive group keeps one checked unless told.
+        it->botones->setExclusive(false);
+        marcado->setChecked(false);
+        it->botones->setExclusive(true);
+    }
 }
 
 void TFRepCriterios::btnImprimirClick()
@@ -225,9 +232,7 @@ void TFRepCriterios::btnImprimirClick()
 void TFRepCriterios::btnLimpiarClick()
 {
     LimpiarControles(this);
-    for (const Grupo& g : std::as_const(grupos_)) {
-        if (QAbstractButton* b = g.botones->button(g.inicial)) b->setChecked(true);
-    }
+    for (auto it = grupos_.cbegin(); it != grupos_.cend(); ++it) setOpcion(it.key(), it->inicial);
     valoresIniciales();
 }
 

@@ -81,7 +81,8 @@ class TFRepCriterios : public ui::ChildWindow {
     // after "Limpiar". The group box is named `nombre`; its buttons rb + the item's text.
     QGroupBox* opciones(const QString& nombre, const QString& titulo, const QStringList& items,
                         int inicial = 0);
-    // The chosen item of a group; -1 for an unknown group.
+    // The chosen item of a group; -1 for an unknown group or none chosen. An item that is not
+    // in the group (-1) leaves nothing chosen.
     int opcion(const QString& nombre) const;
     void setOpcion(const QString& nombre, int item);
 
