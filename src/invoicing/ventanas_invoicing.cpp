@@ -2,9 +2,11 @@
 #include "core/ventanas.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
+#include "invoicing/uprogeneracionconduces.h"
 
 void quimbo_ventanas_invoicing()
 {
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+    RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
 }

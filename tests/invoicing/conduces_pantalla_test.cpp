@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "conduces_prueba.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "invoicing/uprogeneracionconduces.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/stringgrid.h"
+#include "support/fixture.h"
+#include "support/pantalla.h"
+
+namespace {
+
+using P = TFproGeneracionConduces;
+
+class PantallaConduces : public prueba::PantallaConNavegador {
+  protected:
+    void SetUp() override
+    {
+        PantallaConNavegador::SetUp();
+        gs_cia_tipo_empresa.clear();
+        registrarVentanas();
+        prueba::facturaPorEntregar(c());
+        gs_usr_codigo.clear();
+    }
+    static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        return ui::guarded(salida);
+    }
+    void cargar(P& p)
+    {
+        ASSERT_TRUE(escribir(p.edittdo_codigo, "FC", [&] { p.edittdo_codigoExit(); }));
+        ASSERT_TRUE(escribir(p.editfad_codigod, "1", [&] { p.editfad_codigodExit(); }))
+            << (*mensajes)->last().toStdString();
+    }
+    double existencia()
+    {
+        db::Query q(c());
+        q.sql("select ara_existencia from articulos_almacen where art_codigo = 'A1'").open();
+        return q.dbl("ara_existencia");
+    }
+};
+QUIMBO_EN_MOTORES(PantallaConduces);
+
+TEST_P(PantallaConduces, AbreDesdeElMenu)
+{
+    bool enMenu = false;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase && QString::fromLatin1(i.clase) == "TFproGeneracionConduces") enMenu = true;
+    EXPECT_TRUE(enMenu);
+    QPointer<ui::ChildWindow> w = CrearVentana("TFproGeneracionConduces");
+    auto* p = qobject_cast<P*>(w.data());
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), "Conduces");
+    for (int k = P::kPendientes; k < P::kColumnas; ++k)
+        EXPECT_TRUE(p->sgTransacciones->isColumnHidden(k));
+    EXPECT_TRUE(p->chkIniciar->isChecked());
+    EXPECT_EQ(p->cbmtr_codigo->count(), 1);
+    EXPECT_EQ(p->cbcho_codigo->count(), 1);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The user loads the invoice, marks a line, and saves once; the line then leaves the list.
+TEST_P(PantallaConduces, GeneraDesdeLaFactura)
+{
+    P& p = abrir<P>();
+    cargar(p);
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 3);
+    EXPECT_EQ(p.editclt_codigo->text(), "C1");
+    EXPECT_TRUE(p.editcliente->text().startsWith("MARIA"));
+    EXPECT_EQ(p.sgTransacciones->cells(P::kCantidad, 0), "5.00");
+
+    p.sgTransacciones->setCurrent(P::kCodigo, 0);
+    p.sgTransaccionesDblClick();
+    EXPECT_EQ(p.sgTransacciones->cells(P::kMarca, 0), "#");
+
+    // Transport first, then the serial of the unmarked line that needs one.
+    EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), kFaltaTransporte);
+    p.cbmtr_codigo->setCode("T1");
+    p.cbcho_codigo->setCode("CH1");
+    EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Estos productos: SER, requieren serie para el conduce.");
+    EXPECT_EQ(contar("conduces"), 0);
+
+    p.sgTransacciones->setCells(P::kSerie, 1, "SN-9");
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    EXPECT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.!");
+    EXPECT_EQ(p.editConduce->text(), "1");
+    EXPECT_FALSE(p.btnGrabar->isEnabled());
+    EXPECT_EQ(contar("conduces"), 1);
+    EXPECT_DOUBLE_EQ(existencia(), 45);
+
+    p.btnLimpiarClick();
+    EXPECT_TRUE(p.btnGrabar->isEnabled());
+    cargar(p);
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 2);
+    EXPECT_EQ(p.sgTransacciones->cells(P::kCodigo, 0), "SER");
+}
+
+}  // namespace
