@@ -1,5 +1,6 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/uetapasconduces.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 #include "invoicing/uprogeneracionconduces.h"
@@ -9,4 +10,7 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
     RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
+    RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
+    RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
+    RegistrarVentana("TFEntregadeconduces", [] { return new TFEntregadeconduces; });
 }

@@ -8,10 +8,13 @@
 #include "conduces_prueba.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "invoicing/conduces_generacion.h"
+#include "invoicing/uetapasconduces.h"
 #include "invoicing/uprogeneracionconduces.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/ui/messages.h"
 #include "support/fixture.h"
 #include "support/pantalla.h"
 
@@ -106,6 +109,97 @@ TEST_P(PantallaConduces, GeneraDesdeLaFactura)
     cargar(p);
     ASSERT_EQ(p.sgTransacciones->rowCount(), 2);
     EXPECT_EQ(p.sgTransacciones->cells(P::kCodigo, 0), "SER");
+}
+
+// A note saved neither initiated nor sent, lines 1 and 3 of the invoice.
+class EtapasConduces : public PantallaConduces {
+  protected:
+    void SetUp() override
+    {
+        PantallaConduces::SetUp();
+        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "FC", 1),
+                      .mtr = "T1",
+                      .cho = "CH1",
+                      .direccion = "CALLE 1",
+                      .iniciar = false,
+                      .enviar = false,
+                      .usuario = "ANA",
+                      .ahora = QDateTime::currentDateTime()};
+        for (LineaPorEntregar& l : n.factura.lineas) {
+            l.serie = "SN-1";
+            l.marcada = l.art == "A1";
+        }
+        db::Transaction t(c());
+        ASSERT_EQ(GenerarConduce(c(), n), 1);
+        t.commit();
+    }
+    QString etapas()
+    {
+        db::Query q(c());
+        q.sql("select ind_iniciado, ind_enviado, ind_entregado from viewconduce_resumen")
+            .sql(" where con_numero = 1")
+            .open();
+        return q.str("ind_iniciado") + q.str("ind_enviado") + q.str("ind_entregado");
+    }
+    static bool cargarNota(TFEtapaConduce& p)
+    {
+        p.editConduce->setText("1");
+        return ui::guarded([&] { p.editConduceExit(); });
+    }
+    void sellar(TFEtapaConduce& p)
+    {
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        p.btnEtapaClick();
+    }
+};
+QUIMBO_EN_MOTORES(EtapasConduces);
+
+// Sending stamps the initiation on the way; a note already past a stage is not offered by its
+// screen; a delivery date that does not exist stamps nothing.
+TEST_P(EtapasConduces, EnOrden)
+{
+    {
+        TFEnviodeconduces envio;
+        EXPECT_EQ(envio.windowTitle(), "Envío de Conduces");
+        ASSERT_TRUE(cargarNota(envio));
+        EXPECT_EQ(envio.sgTransacciones->rowCount(), 2);
+        EXPECT_EQ(envio.editfac_numero->text(), "1");
+        EXPECT_EQ(envio.cbcho_codigo->code(), "CH1");
+        sellar(envio);
+        EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.!");
+        EXPECT_FALSE(envio.btnEtapa->isEnabled());
+        EXPECT_EQ(etapas(), "SSN");
+        EXPECT_FALSE(cargarNota(envio));
+        EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+    }
+    {
+        TFInicializaciondeconduces inicio;
+        EXPECT_FALSE(cargarNota(inicio));
+        EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+    }
+    TFEntregadeconduces entrega;
+    ASSERT_TRUE(cargarNota(entrega));
+    EXPECT_EQ(entrega.Editdireccion->text(), "CALLE 1");
+    entrega.editentregadoa->setText("MARIA");
+    entrega.Edithoraentrega->setText("3:30 pm");
+    entrega.editfechaentrega->setText("31/02/2024");
+    sellar(entrega);
+    EXPECT_TRUE((*mensajes)->last().startsWith("Proceso cancelado debido al siguiente mensaje: "));
+    EXPECT_TRUE(entrega.btnEtapa->isEnabled());
+    EXPECT_EQ(etapas(), "SSN");
+
+    entrega.editfechaentrega->setDate(QDate(2024, 3, 7));
+    entrega.Editdireccion->setText("CALLE 2");
+    sellar(entrega);
+    EXPECT_EQ(etapas(), "SSS");
+    db::Query q(c());
+    q.sql("select * from conduces where con_numero = 1 order by con_item").open();
+    for (const db::Row& r : q.rows()) {
+        EXPECT_EQ(r.str("con_entregado_a"), "MARIA");
+        EXPECT_EQ(r.str("con_direccion"), "CALLE 2");
+        EXPECT_EQ(r.date("con_fecha_entregado"), QDate(2024, 3, 7));
+    }
 }
 
 }  // namespace
