@@ -269,3 +269,58 @@ bool PuedeImprimirConduce(db::Connection& c, qint64 con_numero, const QString& u
         c, {gs_cia_codigo, gs_loc_codigo, gs_tdo_codigo_conduces.trimmed(), con_numero},
         usr_codigo);
 }
+
+QList<db::Row> LeerConducesParaImprimir(db::Connection& c, const CriterioImpresionConduces& k)
+{
+    if (k.tdoFactura.trimmed().isEmpty() && k.con_numero <= 0)
+        throw Rechazo(kFaltaTipoFacturaImpresion);
+    if (k.fac <= 0 && k.con_numero <= 0) throw Rechazo(kFaltaNumeroFacturaImpresion);
+    db::Query q(c);
+    q.sql("select loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono, loc.loc_fax, con.*,")
+        .sql("       tdo.tdo_descripcion, tdo.tdo_ind_encabezados, tdo.tdo_msg_pie_pagina,")
+        .sql("       tdf.tdo_descripcion as tdo_descripcion_factura, alm.alm_descripcion,")
+        .sql("       art.art_descripcion, art.art_referencia, mtr.mtr_descripcion, mtr.mtr_placa,")
+        .sql("       cho.cho_nombres, ven.ven_nombre, fac.ven_codigo as ven_factura,")
+        .sql("       coalesce(fcc.clt_nombres, trim(coalesce(clt.clt_nombres, '') || ' ' ||")
+        .sql("                coalesce(clt.clt_apellidos, ''))) as nombre_cliente,")
+        .sql("       coalesce(fcc.clt_apodo, clt.clt_apodo) as apodo_cliente,")
+        .sql("       coalesce(nullif(trim(coalesce(fcc.clt_direccion, clt.clt_direccion, '')), ''),")
+        .sql("                con.con_direccion) as direccion_cliente,")
+        .sql("       coalesce(fcc.clt_telefono, clt.clt_telefono) as telefono_cliente")
+        .sql("  from conduces con")
+        .sql("  left join localidades loc on loc.cia_codigo = con.cia_codigo")
+        .sql("   and loc.loc_codigo = con.loc_codigo")
+        .sql("  left join tipos_documentos tdo on tdo.cia_codigo = con.cia_codigo")
+        .sql("   and tdo.tdo_codigo = con.tdo_codigo")
+        .sql("  left join tipos_documentos tdf on tdf.cia_codigo = con.cia_codigo")
+        .sql("   and tdf.tdo_codigo = con.tdo_codigo_factura")
+        .sql("  left join almacenes alm on alm.cia_codigo = con.cia_codigo")
+        .sql("   and alm.alm_codigo = con.alm_codigo")
+        .sql("  left join articulos art on art.cia_codigo = con.cia_codigo")
+        .sql("   and art.tpi_codigo = con.tpi_codigo and art.art_codigo = con.art_codigo")
+        .sql("  left join medios_transporte mtr on mtr.cia_codigo = con.cia_codigo")
+        .sql("   and mtr.mtr_codigo = con.mtr_codigo")
+        .sql("  left join choferes cho on cho.cia_codigo = con.cia_codigo")
+        .sql("   and cho.cho_codigo = con.cho_codigo")
+        .sql("  left join facturas fac on fac.cia_codigo = con.cia_codigo")
+        .sql("   and fac.loc_codigo = con.loc_codigo and fac.tdo_codigo = con.tdo_codigo_factura")
+        .sql("   and fac.fac_codigo = con.fac_numero")
+        .sql("  left join vendedores ven on ven.cia_codigo = fac.cia_codigo")
+        .sql("   and ven.ven_codigo = fac.ven_codigo")
+        .sql("  left join clientes clt on clt.cia_codigo = con.cia_codigo")
+        .sql("   and clt.clt_codigo = con.clt_codigo")
+        .sql("  left join facturas_clientes_contado fcc on fcc.cia_codigo = con.cia_codigo")
+        .sql("   and fcc.loc_codigo = con.loc_codigo and fcc.tdo_codigo = con.tdo_codigo_factura")
+        .sql("   and fcc.fac_codigo = con.fac_numero")
+        .sql(" where con.cia_codigo = :cia and con.loc_codigo = :loc and con.tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", gs_tdo_codigo_conduces.trimmed());
+    if (!k.tdoFactura.trimmed().isEmpty())
+        q.sql("   and con.tdo_codigo_factura = :tdf").bind("tdf", k.tdoFactura.trimmed().toUpper());
+    if (k.fac > 0) q.sql("   and con.fac_numero = :fac").bind("fac", k.fac);
+    if (k.con_numero > 0) q.sql("   and con.con_numero = :num").bind("num", k.con_numero);
+    q.sql(" order by con.con_numero, con.con_item").open();
+    if (q.isEmpty()) throw Rechazo(kSinConducesImpresion);
+    return q.rows();
+}

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/db/row.h"
+
 namespace db {
 class Connection;
 }
@@ -93,3 +95,23 @@ int MarcarConduceImpreso(db::Connection& c, qint64 con_numero);
 // Whether the user may print the note now: a first print always, a reprint only against an
 // authorised request not yet used.
 bool PuedeImprimirConduce(db::Connection& c, qint64 con_numero, const QString& usr_codigo);
+
+inline const QString kFaltaTipoFacturaImpresion =
+    QStringLiteral("Debe especificar un tipo de factura.!");
+inline const QString kFaltaNumeroFacturaImpresion =
+    QStringLiteral("Debe especificar un número de factura.!");
+inline const QString kSinConducesImpresion =
+    QStringLiteral("No se encontraron registros con estos criterios.!");
+
+// What to print: every note of an invoice, or one note by its number.
+struct CriterioImpresionConduces {
+    QString tdoFactura;
+    qint64 fac = 0;
+    qint64 con_numero = 0;
+};
+
+// The note lines to print at the working location, with the names the printout shows, in note
+// and line order. A cash invoice's customer comes from the invoice, a credit invoice's from the
+// customer master; a blank address falls back to where the note was sent. Refused with the
+// user's message when a criterion is missing or nothing matches.
+QList<db::Row> LeerConducesParaImprimir(db::Connection& c, const CriterioImpresionConduces& k);

@@ -4,6 +4,7 @@
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 #include "invoicing/uprogeneracionconduces.h"
+#include "invoicing/uproimprimirconduces.h"
 
 void quimbo_ventanas_invoicing()
 {
@@ -13,4 +14,5 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
     RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
     RegistrarVentana("TFEntregadeconduces", [] { return new TFEntregadeconduces; });
+    RegistrarVentana("TFproImprimirConduces", [] { return new TFproImprimirConduces; });
 }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QApplication>
 
 #include "conduces_prueba.h"
 #include "core/menu.h"
@@ -11,6 +13,9 @@
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/uetapasconduces.h"
 #include "invoicing/uprogeneracionconduces.h"
+#include "invoicing/uproimprimirconduces.h"
+#include "core/reimpresion.h"
+#include "core/uframesolicitudreimpresion.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
@@ -200,6 +205,52 @@ TEST_P(EtapasConduces, EnOrden)
         EXPECT_EQ(r.str("con_direccion"), "CALLE 2");
         EXPECT_EQ(r.date("con_fecha_entregado"), QDate(2024, 3, 7));
     }
+}
+
+// The first print marks the note; the next one shows the request panel and prints nothing until
+// a reprint is authorised, which that print uses up.
+TEST_P(EtapasConduces, ReimpresionConAutorizacion)
+{
+    gb_sesion_iniciada = false;
+    gs_usr_codigo = "ANA";
+    int vistas = 0;
+    auto imprimir = [&](TFproImprimirConduces& p) {
+        // The preview is modal: close it as soon as it shows.
+        QTimer::singleShot(0, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++vistas;
+                w->close();
+            }
+        });
+        return ui::guarded([&] { p.btnBuscarClick(); });
+    };
+    TFproImprimirConduces p;
+    EXPECT_EQ(p.windowTitle(), "Impresión de Conduces");
+    EXPECT_FALSE(imprimir(p));
+    EXPECT_EQ((*mensajes)->last(), kFaltaTipoFacturaImpresion);
+    p.edittdo_codigo->setText("FC");
+    p.editfad_codigod->setText("1");
+    ASSERT_TRUE(imprimir(p));
+    EXPECT_EQ(vistas, 1);
+    EXPECT_TRUE(ConduceImpreso(c(), 1));
+    EXPECT_TRUE(p.frameSolicitud->isHidden());
+
+    // By note number alone, now a reprint.
+    p.edittdo_codigo->clear();
+    p.editfad_codigod->clear();
+    p.editcon_numero->setText("1");
+    ASSERT_TRUE(imprimir(p));
+    QApplication::processEvents();
+    EXPECT_EQ(vistas, 1);
+    EXPECT_FALSE(p.frameSolicitud->isHidden());
+
+    const DocumentoReImpresion doc{"01", "01", "CD", 1};
+    EnviarSolicitudReImpresion(c(), {.documento = doc, .causa = "Papel atascado"}, "ANA");
+    AutorizarSolicitudReImpresion(c(), doc, "ANA", "ANA");
+    ASSERT_TRUE(imprimir(p));
+    EXPECT_EQ(vistas, 2);
+    EXPECT_TRUE(p.frameSolicitud->isHidden());
+    EXPECT_FALSE(ExisteReImpresionAutorizada(c(), doc, "ANA"));
 }
 
 }  // namespace
