@@ -63,7 +63,7 @@ FacturaPorEntregar CargarFacturaPorEntregar(db::Connection& c, const QString& td
         .bind("tdo", tipo)
         .bind("fac", fac)
         .open();
-    if (q.isEmpty()) throw Rechazo(kSinRegistros);
+    if (q.isEmpty()) throw Rechazo(kConducesSinRegistros);
 
     FacturaPorEntregar f;
     const db::Row primera = q.rows().first();

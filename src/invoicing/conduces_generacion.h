@@ -15,7 +15,7 @@ namespace db {
 class Connection;
 }
 
-inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.!");
+inline const QString kConducesSinRegistros = QStringLiteral("No se encontraron registros.!");
 inline const QString kNoEsFactura = QStringLiteral("Este documento debe ser de tipo Factura.!");
 inline const QString kFaltaTransporte = QStringLiteral("Debe especificar un transporte.");
 inline const QString kFaltaChofer = QStringLiteral("Debe especificar un chofer");

@@ -165,7 +165,7 @@ void TFEtapaConduce::btnBuscarClick()
     const QList<db::Row> lineas = LineasConduceSinEtapa(fdatamodulo->principal(), numero_, etapa_);
     if (lineas.isEmpty()) {
         numero_ = 0;
-        throw Rechazo(kSinRegistros);
+        throw Rechazo(kConducesSinRegistros);
     }
     const db::Row& p = lineas.first();
     edittdo_codigo->setText(p.str("tdo_codigo_factura").trimmed());

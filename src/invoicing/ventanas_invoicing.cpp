@@ -1,5 +1,6 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/udeftransporte.h"
 #include "invoicing/uetapasconduces.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
@@ -15,4 +16,7 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
     RegistrarVentana("TFEntregadeconduces", [] { return new TFEntregadeconduces; });
     RegistrarVentana("TFproImprimirConduces", [] { return new TFproImprimirConduces; });
+    RegistrarVentana("TFdefchoferes", [] { return new TFdefchoferes; });
+    RegistrarVentana("TFdefGruposMediosTransporte", [] { return new TFdefGruposMediosTransporte; });
+    RegistrarVentana("TFdefTiposMediosTransporte", [] { return new TFdefTiposMediosTransporte; });
 }

@@ -163,14 +163,14 @@ TEST_P(GeneracionConduces, RechazosNoDejanNada)
 TEST_P(GeneracionConduces, FacturaPorEntregar)
 {
     EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "NC", 1); }), kNoEsFactura);
-    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 2); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 2); }), kConducesSinRegistros);
     ejecutar("update facturas_detalle set dfa_entregar = 4 where dfa_item = 1");
     const FacturaPorEntregar f = CargarFacturaPorEntregar(c(), "FC", 1);
     EXPECT_DOUBLE_EQ(f.lineas[0].cantidad, 4);  // the proposal of the invoice
     EXPECT_DOUBLE_EQ(f.lineas[1].cantidad, 2);  // else what is pending
     EXPECT_TRUE(f.lineas[1].requiereSerie);
     ejecutar("update facturas set fac_estado = 'R'");
-    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 1); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 1); }), kConducesSinRegistros);
 }
 
 // Where notes move no stock the note and the pending quantities are still written.

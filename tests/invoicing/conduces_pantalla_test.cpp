@@ -57,12 +57,28 @@ class PantallaConduces : public prueba::PantallaConNavegador {
 };
 QUIMBO_EN_MOTORES(PantallaConduces);
 
-TEST_P(PantallaConduces, AbreDesdeElMenu)
+// Every delivery screen opens from its menu entry.
+TEST_P(PantallaConduces, AbrenDesdeElMenu)
 {
-    bool enMenu = false;
-    for (const menu::Item& i : menu::Items())
-        if (i.clase && QString::fromLatin1(i.clase) == "TFproGeneracionConduces") enMenu = true;
-    EXPECT_TRUE(enMenu);
+    const QStringList clases = {"TFproGeneracionConduces",     "TFInicializaciondeconduces",
+                                "TFEnviodeconduces",           "TFEntregadeconduces",
+                                "TFproImprimirConduces",       "TFdefchoferes",
+                                "TFdefGruposMediosTransporte", "TFdefTiposMediosTransporte"};
+    for (const QString& clase : clases) {
+        SCOPED_TRACE(clase.toStdString());
+        bool enMenu = false;
+        for (const menu::Item& i : menu::Items())
+            if (i.clase && QString::fromLatin1(i.clase) == clase) enMenu = true;
+        EXPECT_TRUE(enMenu);
+        QPointer<ui::ChildWindow> w = CrearVentana(clase);
+        ASSERT_TRUE(w);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_P(PantallaConduces, Generacion)
+{
     QPointer<ui::ChildWindow> w = CrearVentana("TFproGeneracionConduces");
     auto* p = qobject_cast<P*>(w.data());
     ASSERT_TRUE(p);
@@ -176,12 +192,12 @@ TEST_P(EtapasConduces, EnOrden)
         EXPECT_FALSE(envio.btnEtapa->isEnabled());
         EXPECT_EQ(etapas(), "SSN");
         EXPECT_FALSE(cargarNota(envio));
-        EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+        EXPECT_EQ((*mensajes)->last(), kConducesSinRegistros);
     }
     {
         TFInicializaciondeconduces inicio;
         EXPECT_FALSE(cargarNota(inicio));
-        EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+        EXPECT_EQ((*mensajes)->last(), kConducesSinRegistros);
     }
     TFEntregadeconduces entrega;
     ASSERT_TRUE(cargarNota(entrega));
@@ -215,13 +231,17 @@ TEST_P(EtapasConduces, ReimpresionConAutorizacion)
     gs_usr_codigo = "ANA";
     int vistas = 0;
     auto imprimir = [&](TFproImprimirConduces& p) {
-        // The preview is modal: close it as soon as it shows.
-        QTimer::singleShot(0, [&] {
+        // The preview is modal: close it as soon as it shows. The timer dies with the call, so
+        // a search that shows nothing leaves no timer behind.
+        QTimer cerrar;
+        cerrar.setSingleShot(true);
+        QObject::connect(&cerrar, &QTimer::timeout, [&] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 ++vistas;
                 w->close();
             }
         });
+        cerrar.start(0);
         return ui::guarded([&] { p.btnBuscarClick(); });
     };
     TFproImprimirConduces p;
