@@ -27,7 +27,7 @@ class GeneracionConduces : public prueba::BaseDatos {
     // left unmarked; the serial of SER filled in.
     NotaEntrega nota(int item, double cantidad = 0)
     {
-        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "fc", 1),
+        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "fz", 1),
                       .mtr = "T1",
                       .cho = "CH1",
                       .comentario = "FRAGIL",
@@ -97,7 +97,7 @@ TEST_P(GeneracionConduces, EntregaLineasMarcadasUnaSolaVez)
     EXPECT_DOUBLE_EQ(r.dbl("con_cantidad"), 3);
     EXPECT_DOUBLE_EQ(r.dbl("con_entregadas"), 3);
     EXPECT_DOUBLE_EQ(r.dbl("con_pendientes"), 2);
-    EXPECT_EQ(r.str("tdo_codigo_factura"), "FC");
+    EXPECT_EQ(r.str("tdo_codigo_factura"), "FZ");
     EXPECT_EQ(r.str("mtr_codigo"), "T1");
     EXPECT_EQ(r.str("cho_codigo"), "CH1");
     EXPECT_EQ(r.str("con_direccion"), "CALLE 1");
@@ -115,7 +115,7 @@ TEST_P(GeneracionConduces, EntregaLineasMarcadasUnaSolaVez)
     ASSERT_EQ(generar(nota(1)), "");
     EXPECT_DOUBLE_EQ(existencia("A1"), 45);
     EXPECT_DOUBLE_EQ(pendientes(1), 0);
-    for (const LineaPorEntregar& l : CargarFacturaPorEntregar(c(), "FC", 1).lineas)
+    for (const LineaPorEntregar& l : CargarFacturaPorEntregar(c(), "FZ", 1).lineas)
         EXPECT_NE(l.item, 1);
 }
 
@@ -162,15 +162,15 @@ TEST_P(GeneracionConduces, RechazosNoDejanNada)
 // The invoice offered for a note: an invoice type, not annulled, with something pending.
 TEST_P(GeneracionConduces, FacturaPorEntregar)
 {
-    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "NC", 1); }), kNoEsFactura);
-    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 2); }), kConducesSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "NZ", 1); }), kNoEsFactura);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 2); }), kConducesSinRegistros);
     ejecutar("update facturas_detalle set dfa_entregar = 4 where dfa_item = 1");
-    const FacturaPorEntregar f = CargarFacturaPorEntregar(c(), "FC", 1);
+    const FacturaPorEntregar f = CargarFacturaPorEntregar(c(), "FZ", 1);
     EXPECT_DOUBLE_EQ(f.lineas[0].cantidad, 4);  // the proposal of the invoice
     EXPECT_DOUBLE_EQ(f.lineas[1].cantidad, 2);  // else what is pending
     EXPECT_TRUE(f.lineas[1].requiereSerie);
     ejecutar("update facturas set fac_estado = 'R'");
-    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FC", 1); }), kConducesSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 1); }), kConducesSinRegistros);
 }
 
 // Where notes move no stock the note and the pending quantities are still written.

@@ -44,7 +44,7 @@ class PantallaConduces : public prueba::PantallaConNavegador {
     }
     void cargar(P& p)
     {
-        ASSERT_TRUE(escribir(p.edittdo_codigo, "FC", [&] { p.edittdo_codigoExit(); }));
+        ASSERT_TRUE(escribir(p.edittdo_codigo, "FZ", [&] { p.edittdo_codigoExit(); }));
         ASSERT_TRUE(escribir(p.editfad_codigod, "1", [&] { p.editfad_codigodExit(); }))
             << (*mensajes)->last().toStdString();
     }
@@ -138,7 +138,7 @@ class EtapasConduces : public PantallaConduces {
     void SetUp() override
     {
         PantallaConduces::SetUp();
-        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "FC", 1),
+        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "FZ", 1),
                       .mtr = "T1",
                       .cho = "CH1",
                       .direccion = "CALLE 1",
@@ -248,7 +248,7 @@ TEST_P(EtapasConduces, ReimpresionConAutorizacion)
     EXPECT_EQ(p.windowTitle(), "Impresión de Conduces");
     EXPECT_FALSE(imprimir(p));
     EXPECT_EQ((*mensajes)->last(), kFaltaTipoFacturaImpresion);
-    p.edittdo_codigo->setText("FC");
+    p.edittdo_codigo->setText("FZ");
     p.editfad_codigod->setText("1");
     ASSERT_TRUE(imprimir(p));
     EXPECT_EQ(vistas, 1);

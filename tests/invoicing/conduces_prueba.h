@@ -1,6 +1,6 @@
 #pragma once
 
-// A credit invoice FC 1 at location 01 with goods still to deliver: line 1 five of A1 (stock
+// A credit invoice FZ 1 at location 01 with goods still to deliver: line 1 five of A1 (stock
 // 50), line 2 two of SER, whose dispatch needs a serial (stock 10), line 3 one more of A1.
 // Notes are written under CD, transport T1 "CAMION", driver CH1 "PEDRO".
 
@@ -20,9 +20,9 @@ inline void facturaPorEntregar(db::Connection& c)
     gs_tdo_codigo_conduces = "CD";
     auto ejecutar = [&](const QString& sql) { db::Query(c, sql).exec(); };
     tipoDocumento(c, {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
-    tipoDocumento(c, {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
-    tipoDocumento(c, {.tdo = "NC", .tipo = "NC"});
-    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FC'");
+    tipoDocumento(c, {.tdo = "FZ", .tipo = "FT", .entradaSalida = "S"});
+    tipoDocumento(c, {.tdo = "NZ", .tipo = "NZ"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FZ'");
     insertarFila(c, "parametros_fac",
                  {{"cia_codigo", "01"},
                   {"par_tdo_codigo_conduces", "CD"},
@@ -37,7 +37,7 @@ inline void facturaPorEntregar(db::Connection& c)
                  {{"cia_codigo", "01"}, {"mtr_codigo", "T1"}, {"mtr_descripcion", "CAMION"}});
     insertarFila(c, "choferes",
                  {{"cia_codigo", "01"}, {"cho_codigo", "CH1"}, {"cho_nombres", "PEDRO"}});
-    factura(c, {.tdo = "FC",
+    factura(c, {.tdo = "FZ",
                 .fac = 1,
                 .lineas = {{.art = "A1", .cantidad = 5},
                            {.art = "SER", .cantidad = 2},
