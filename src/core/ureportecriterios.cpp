@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/uformas.h"
+#include "platform/db/error.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
@@ -249,6 +250,19 @@ EncabezadoReporte TFRepCriterios::encabezado(const QString& titulo) const
     e.destacado = gb_loc_indicador_rep;
     e.titulo = titulo;
     return e;
+}
+
+QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e)
+{
+    return e->isBlank() ? QDate() : FechaDeTexto(e->text().trimmed());
+}
+
+QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e, const QString& nombre)
+{
+    if (e->isBlank()) return {};
+    const QDate d = e->date();
+    if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
+    return d;
 }
 
 QStringList LineasLocalidad(bool completa)

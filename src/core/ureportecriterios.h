@@ -8,6 +8,7 @@
 // Also the parts every listing shares: the standard page header (company, date, time, page,
 // title, extra lines, column titles) and detail lines laid out from a table of columns.
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -104,6 +105,10 @@ class TFRepCriterios : public ui::ChildWindow {
     // The standard page header for this screen: company line and title style of the current
     // location.
     EncabezadoReporte encabezado(const QString& titulo) const;
+    // A typed date criterion: blank is no bound; a text that is no date stops the print
+    // (with `nombre`, naming the field in the message).
+    static QDate fechaCriterio(const ui::DateEdit* e);
+    static QDate fechaCriterio(const ui::DateEdit* e, const QString& nombre);
 
   private:
     std::unique_ptr<ui::Fields> campos_;

@@ -17,14 +17,6 @@
 
 namespace {
 
-QDate FechaCampo(const ui::DateEdit* e, const QString& nombre)
-{
-    if (e->isBlank()) return {};
-    const QDate d = e->date();
-    if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
-    return d;
-}
-
 // A code with its description beside it: emptied on exit, then looked up when not blank.
 QLineEdit* ConDescripcion(ui::Fields& f, const QString& titulo, const QString& nombre,
                           const QString& nombreDescripcion, QLineEdit** descripcion,
@@ -126,8 +118,8 @@ std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarRe
     archivo_.clear();
     FiltroDevolucionesNCF k;
     k.cia = gs_cia_codigo;
-    k.desde = FechaCampo(editfac_fechad, "Fecha Desde");
-    k.hasta = FechaCampo(editfac_fechah, "Fecha Hasta");
+    k.desde = fechaCriterio(editfac_fechad, "Fecha Desde");
+    k.hasta = fechaCriterio(editfac_fechah, "Fecha Hasta");
     k.tdo = edittdo_codigo->text().trimmed();
     k.loc = editloc_codigo->text().trimmed();
     k.mon = editmon_codigo->text().trimmed();

@@ -24,16 +24,6 @@ const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 const QString kSinRegistrosProceso = QStringLiteral("No se encontraron registros por procesar!!!");
 const QStringList kFormatos = {"607", "608", "Anexo IT-1"};
 
-// A typed date: blank is no bound; a text that is no date stops before any query, naming the
-// field.
-QDate FechaCampo(const ui::DateEdit* e, const QString& nombre)
-{
-    if (e->isBlank()) return {};
-    const QDate d = e->date();
-    if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
-    return d;
-}
-
 }  // namespace
 
 std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, EncabezadoReporte e)
@@ -115,8 +105,8 @@ FiltroNCF TFRepFacturasComprobantesFiscales::filtro()
 {
     FiltroNCF k;
     k.cia = gs_cia_codigo;
-    k.desde = FechaCampo(editfac_fechad, "Desde Fecha");
-    k.hasta = FechaCampo(editfac_fechah, "Hasta Fecha");
+    k.desde = fechaCriterio(editfac_fechad, "Desde Fecha");
+    k.hasta = fechaCriterio(editfac_fechah, "Hasta Fecha");
     k.localidades = memoLocalidades->toPlainText();
     k.ncf = editncf_codigo->text().trimmed();
     k.rechazadas = opcion("rgEstado") == 1;

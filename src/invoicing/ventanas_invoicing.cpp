@@ -1,9 +1,13 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "invoicing/posteodevolucion.h"
+#include "invoicing/udeftransporte.h"
+#include "invoicing/uetapasconduces.h"
 #include "invoicing/uproactualizacionfacdev.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
+#include "invoicing/uprogeneracionconduces.h"
+#include "invoicing/uproimprimirconduces.h"
 #include "invoicing/urepdevolucionesncf.h"
 #include "invoicing/urepfacturasncf.h"
 
@@ -20,4 +24,12 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
                      [] { return new TFRepDevolucionesComprobantesFiscales; });
     ConectarReferenciasFactura();
+    RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
+    RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
+    RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
+    RegistrarVentana("TFEntregadeconduces", [] { return new TFEntregadeconduces; });
+    RegistrarVentana("TFproImprimirConduces", [] { return new TFproImprimirConduces; });
+    RegistrarVentana("TFdefchoferes", [] { return new TFdefchoferes; });
+    RegistrarVentana("TFdefGruposMediosTransporte", [] { return new TFdefGruposMediosTransporte; });
+    RegistrarVentana("TFdefTiposMediosTransporte", [] { return new TFdefTiposMediosTransporte; });
 }
