@@ -31,7 +31,7 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
         .sql("       cl.clt_rnc as cl_rnc, cl.clt_cedula as cl_cedula, cl.clt_apodo as cl_apodo,")
         .sql("       cl.clt_contacto as cl_contacto, cl.clt_direccion as cl_direccion,")
         .sql("       cl.clt_telefono as cl_telefono, cl.clt_celular as cl_celular,")
-        .sql("       cl.clt_fax as cl_fax, cl.clt_email as cl_email")
+        .sql("       cl.clt_fax as cl_fax, cl.clt_email as cl_email, fcc.clt_cedula")
         .sql("  from facturas fac")
         .sql("  join companias cia on cia.cia_codigo = fac.cia_codigo")
         .sql("  join localidades loc on loc.cia_codigo = fac.cia_codigo")
@@ -56,12 +56,26 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
         .sql("  left join unidades_medidas unm on unm.unm_codigo = dfa.unm_codigo")
         .sql("  left join clientes cl on cl.cia_codigo = fac.cia_codigo")
         .sql("   and cl.clt_codigo = fac.clt_codigo")
+        // The walk-in buyer's cédula is kept beside the invoice, not on it.
+        .sql("  left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo")
+        .sql("   and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo")
+        .sql("   and fcc.fac_codigo = fac.fac_codigo")
         .sql(" where fac.cia_codigo = :cia and fac.loc_codigo = :loc")
         .sql("   and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac")
         .sql(" order by dfa.dfa_item");
     q.bind("cia", cia_codigo).bind("loc", loc_codigo).bind("tdo", tdo_codigo.trimmed());
     q.bind("fac", fac_codigo);
     q.open();
+
+    // A line whose article, product line or sub-line is gone drops out of the join; printing
+    // the rest would hand over an invoice with lines and totals that do not match.
+    db::Query n(c);
+    n.sql("select count(*) as lineas from facturas_detalle where cia_codigo = :cia")
+        .sql("   and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac");
+    n.bind("cia", cia_codigo).bind("loc", loc_codigo).bind("tdo", tdo_codigo.trimmed());
+    n.bind("fac", fac_codigo);
+    n.open();
+    if (n.integer("lineas") != q.rows().size()) return {};
     return q.rows();
 }
 

@@ -190,7 +190,7 @@ TEST_P(ImpresionFacturaBD, FacturaIncompletaNoSeEncuentra)
 {
     facturaCredito();
     EXPECT_EQ(filas().size(), 2);
-    // A line whose product line is unknown drops the invoice from the print query.
+    // A line whose product line is unknown leaves the invoice unprintable, not printed short.
     ejecutar("update facturas_detalle set lin_codigo = 'ZZ' where dfa_item = 2");
     EXPECT_TRUE(filas().isEmpty());
 }
