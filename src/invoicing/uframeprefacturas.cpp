@@ -34,6 +34,7 @@ QTableWidgetItem* celda(const QString& texto, bool derecha = false)
 TFrameprefacturas::TFrameprefacturas(QWidget* parent) : QWidget(parent)
 {
     setObjectName("Frameprefacturas1");
+    setAutoFillBackground(true);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
 

@@ -1,6 +1,7 @@
 // The invoice screen's reference documents: a quotation or pro-forma named in the reference
 // fields, and a customer's credit application. Both load only into a new invoice.
 #include <QGroupBox>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -75,7 +76,11 @@ void mostrarPrefacturas(TFProFacturas& w)
     TFrameprefacturas& p = *w.Frameprefacturas1;
     p.editClt_Codigo->setText(w.editclt_codigo->text().trimmed());
     p.editClt_CodigoExit();
-    p.setGeometry(w.sgDetalle->geometry());
+    // Over the lines, taller when the criteria need the room.
+    QRect g = w.sgDetalle->geometry();
+    const int alto = std::max(g.height(), p.sizeHint().height());
+    g.setTop(std::max(0, g.bottom() - alto));
+    p.setGeometry(g);
     p.raise();
     p.show();
     p.pnlcriterio->show();
