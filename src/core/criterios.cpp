@@ -165,6 +165,12 @@ CriteriosReporte& CriteriosReporte::contiene(const QString& tabla, const QString
     return *this;
 }
 
+CriteriosReporte& CriteriosReporte::agrupar(const QString& columnas)
+{
+    grupo_ = columnas;
+    return *this;
+}
+
 CriteriosReporte& CriteriosReporte::orden(const QString& columnas)
 {
     orden_ = columnas;
@@ -175,6 +181,7 @@ QString CriteriosReporte::texto() const
 {
     QString t = select_.join('\n') + "\n  from " + from_.join(",\n       ");
     if (!where_.isEmpty()) t += "\n where " + where_.join("\n   and ");
+    if (!grupo_.isEmpty()) t += "\n group by " + grupo_;
     if (!orden_.isEmpty()) t += "\n order by " + orden_;
     return t;
 }

@@ -68,6 +68,8 @@ class CriteriosReporte {
     CriteriosReporte& contiene(const QString& tabla, const QString& alias, const QString& columna,
                                const QString& texto);
 
+    // Rows summed per group: "group by" these columns, before the order.
+    CriteriosReporte& agrupar(const QString& columnas);
     CriteriosReporte& orden(const QString& columnas);
 
     // The statement, for a plan check or a test.
@@ -88,6 +90,7 @@ class CriteriosReporte {
     db::Connection& c_;
     std::unique_ptr<db::Query> q_;
     QStringList select_, from_, where_;
+    QString grupo_;
     QString orden_;
     int siguiente_ = 0;
     bool armada_ = false;

@@ -159,11 +159,22 @@ TEST_F(ArchivoDaniado, WorkOnADamagedFileStopsWithTheDamageMessage)
     QString mensaje;
     try {
         c.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo()));
+        // Every table read whole and along its key and each index (the damaged pages may hold
+        // any of them, as the schema grows), one help row written per table, numbered: names
+        // cut short could repeat and stop the walk on the help table's key, not on the damage.
+        int n = 0;
         for (const schema::Tabla& t : prueba::registroPrograma().tablas()) {
+            QStringList ordenes;
+            if (!t.clave().isEmpty()) ordenes << t.clave().join(", ");
+            for (const auto& i : t.indices()) ordenes << i.columnas.join(", ");
             db::Query q(c, "select * from " + t.nombre());
             q.open();
+            for (const QString& orden : ordenes) {
+                db::Query o(c, "select * from " + t.nombre() + " order by " + orden);
+                o.open();
+            }
             db::Query ins(c, "insert into ayuda (ayuda_nombre) values (:n)");
-            ins.bind("n", QString("N" + t.nombre().left(20))).exec();
+            ins.bind("n", QString("N%1").arg(++n)).exec();
         }
     } catch (const db::DamageError& e) {
         mensaje = e.text();
