@@ -7,6 +7,7 @@
 #include "invoicing/uprogeneracionconduces.h"
 #include "invoicing/uproimprimirconduces.h"
 #include "invoicing/urepdevolucionesncf.h"
+#include "invoicing/urepdior.h"
 #include "invoicing/urepfacturasncf.h"
 
 void quimbo_ventanas_invoicing()
@@ -17,6 +18,7 @@ void quimbo_ventanas_invoicing()
                      [] { return new TFRepFacturasComprobantesFiscales; });
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
                      [] { return new TFRepDevolucionesComprobantesFiscales; });
+    RegistrarVentana("TfrepDIOR", [] { return new TfrepDIOR; });
     RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
     RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
     RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
