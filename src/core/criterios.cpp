@@ -1,11 +1,13 @@
 #include "core/criterios.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
 #include "core/contiene.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/system/system.h"
 #include "platform/ui/numeros.h"
 
 QStringList CodigosPorLinea(const QString& texto)
@@ -210,4 +212,11 @@ QStringList CriteriosReporte::planSqlite()
     QStringList pasos;
     for (const db::Row& r : q_->open().rows()) pasos << r.str("detail");
     return pasos;
+}
+
+QString CarpetaDocumentos()
+{
+    const QString carpeta = sys::fixedBaseFolder() + "documentos/";
+    QDir().mkpath(carpeta);
+    return carpeta;
 }

@@ -96,5 +96,8 @@ class CriteriosReporte {
     bool armada_ = false;
 };
 
+// documentos/ of the fixed base folder, where the reports' files go; created when missing.
+QString CarpetaDocumentos();
+
 // The codes of a text typed one per line, trimmed, blank lines left out, each once.
 QStringList CodigosPorLinea(const QString& texto);
