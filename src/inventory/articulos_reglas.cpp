@@ -591,7 +591,15 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
     db::chain(t.afterPost, [multiempresa](db::TableDataset& d) {
         gs_after_post = ConvertirRegistroATexto(d.record());
         registrarProceso(gs_accion, "art", d.str("art_codigo"), {});
-        if (multiempresa) CopiarArticuloEmpresas(d.connection(), d.str("art_codigo"));
+        if (!multiempresa) return;
+        try {
+            CopiarArticuloEmpresas(d.connection(), d.str("art_codigo"));
+        } catch (const db::Error& e) {
+            // The whole save is undone; the user is told the copy failed, not the engine's
+            // reason (a duplicate in another company is not this company's code).
+            qWarning() << "copia del artículo a las demás compañías:" << e.text();
+            throw db::Error(kCopiaFallida);
+        }
     });
     db::chain(t.afterCancel, [](db::TableDataset&) {
         gs_before_edit.clear();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "core/busquedas.h"
 #include "core/busquedasedit.h"
@@ -149,8 +150,8 @@ void Tfofertaarticulos::btnGenerarClick()
         ui::mostrarError(texto);
         campo->setFocus();
     };
-    const QDate inicio = FechaDeTexto(editfecha_inicio->text().trimmed());
-    const QDate fin = FechaDeTexto(editfecha_fin->text().trimmed());
+    const QDate inicio = editfecha_inicio->date();
+    const QDate fin = editfecha_fin->date();
     if (!inicio.isValid()) return falta("Debe especificar una Fecha de inicio.", editfecha_inicio);
     if (!fin.isValid()) return falta("Debe especificar una Fecha fin.", editfecha_fin);
     if (editporciento->text().trimmed().isEmpty())
@@ -176,6 +177,17 @@ void Tfofertaarticulos::btnGenerarClick()
 
 void Tfofertaarticulos::btnImprimirClick()
 {
+    // A blank date is no bound; a text that is no date stops the print.
+    QDate inicio, fin;
+    for (const auto& [campo, fecha] : {std::pair{editfecha_inicio, &inicio}, std::pair{editfecha_fin, &fin}}) {
+        if (campo->isBlank()) continue;
+        *fecha = campo->date();
+        if (!fecha->isValid()) {
+            ui::mostrarError("'" + campo->text().trimmed() + "' no es una fecha válida");
+            campo->setFocus();
+            return;
+        }
+    }
     CriteriosReporte q(fdatamodulo->principal(), "art.cia_codigo", gs_cia_codigo);
     q.select("select art.art_codigo, art.art_descripcion, art.art_precio, art.lin_codigo,")
         .select("       lin.lin_descripcion, art.sbl_codigo, sbl.sbl_descripcion,")
@@ -191,10 +203,8 @@ void Tfofertaarticulos::btnImprimirClick()
         .where("sbl.sbl_codigo = art.sbl_codigo")
         .where("mar.cia_codigo = art.cia_codigo and mar.mar_codigo = art.mar_codigo")
         .where("ofe.cia_codigo = art.cia_codigo and ofe.art_codigo = art.art_codigo")
-        .rangoFechas("ofe.fecha_inicio", FechaDeTexto(editfecha_inicio->text().trimmed()),
-                     FechaDeTexto(editfecha_inicio->text().trimmed()))
-        .rangoFechas("ofe.fecha_fin", FechaDeTexto(editfecha_fin->text().trimmed()),
-                     FechaDeTexto(editfecha_fin->text().trimmed()))
+        .rangoFechas("ofe.fecha_inicio", inicio, inicio)
+        .rangoFechas("ofe.fecha_fin", fin, fin)
         .igual("art.lin_codigo", editlin_codigo->text())
         .igual("art.sbl_codigo", editsbl_codigo->text())
         .igual("art.mar_codigo", editmar_codigo->text())

@@ -217,7 +217,7 @@ TEST_P(PantallasPrecios, PreciosPorClienteCopiaEInforme)
     EXPECT_THROW(p->qryPrecios->append(), db::Error);
     p->editclt_codigo->setText("C1");
     EXPECT_TRUE(ui::guarded([p] { p->editclt_codigoExit(); }));
-    EXPECT_EQ(p->editclt_nombre->text(), "ANA");
+    EXPECT_EQ(p->editclt_nombre->text().trimmed(), "ANA");
     // Nothing to copy yet: no question, no message.
     (*mensajes)->clear();
     p->btnCopiar->click();
@@ -331,17 +331,17 @@ class ArticulosComun : public PantallasPrecios {
         ejecutar("delete from secuencia_multiempresa");
         ejecutar("insert into secuencia_multiempresa (sec_codigo, sec_ultimo) values ('ART', 40)");
     }
-    // A new article typed on the screen and saved through the navigator.
+    // A new article typed on the screen and saved through the navigator; whether it was saved.
     bool grabarNuevo(TFOpeArticulosComun* p, const QString& descripcion)
     {
-        if (!nav->pulsar(Navegador::Insertar)) return false;
+        if (!nav->pulsar(Navegador::Insertar) || !p->qryArticulos->isEditing()) return false;
         p->qryArticulos->setValue("art_descripcion", descripcion);
         p->qryArticulos->setValue("lin_codigo", "FE");
         p->qryArticulos->setValue("sbl_codigo", "CL");
         p->qryArticulos->setValue("mar_codigo", "");
         p->qryArticulos->setValue("tip_codigo", "T");
         p->qryArticulos->setValue("art_precio", 25.0);
-        return nav->pulsar(Navegador::Grabar);
+        return nav->pulsar(Navegador::Grabar) && !p->qryArticulos->isEditing();
     }
     QString copias(const QString& art)
     {
@@ -372,8 +372,10 @@ TEST_P(ArticulosComun, UnArticuloGrabadoLlegaATodasLasEmpresas)
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     p->qryArticulos->setValue("lin_codigo", "FE");
     p->qryArticulos->setValue("sbl_codigo", "CL");
-    EXPECT_FALSE(nav->pulsar(Navegador::Grabar));
+    nav->pulsar(Navegador::Grabar);
+    EXPECT_TRUE(p->qryArticulos->isEditing());
     EXPECT_EQ((*mensajes)->last(), kFaltaDescripcion);
+    EXPECT_EQ(contar("articulos"), 3);
     p->qryArticulos->cancel();
     EXPECT_EQ(valores("select sec_ultimo from secuencia_multiempresa"), "41");
 
@@ -397,7 +399,8 @@ TEST_P(ArticulosComun, DerechosDeCrearYModificar)
     auto* p = abrir<TFOpeArticulosComun>("TFOpeArticulosComun");
     ASSERT_TRUE(p);
     ASSERT_TRUE(p->openDatasets());
-    EXPECT_FALSE(nav->pulsar(Navegador::Insertar));
+    nav->pulsar(Navegador::Insertar);
+    EXPECT_FALSE(p->qryArticulos->isEditing());
     EXPECT_EQ((*mensajes)->last(), kNoCreaArticulo);
     ASSERT_TRUE(p->OpenArticulo("01", "A1"));
     EXPECT_FALSE(ui::guarded([p] { p->qryArticulos->setValue("art_precio", 9.0); }));
@@ -418,7 +421,7 @@ TEST_P(ArticulosComun, UnaCopiaFallidaNoDejaNada)
     ASSERT_TRUE(p);
     ASSERT_TRUE(p->openDatasets());
     EXPECT_FALSE(grabarNuevo(p, "CLAVO"));
-    EXPECT_FALSE((*mensajes)->last().isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kCopiaFallida);
     EXPECT_EQ(copias("41"), "");
     EXPECT_EQ(contar("articulos"), 1);
     EXPECT_EQ(valores("select sec_ultimo from secuencia_multiempresa"), "40");
