@@ -222,10 +222,18 @@ TFCambioDatosBase::TFCambioDatosBase(const QString& forma, const QString& titulo
         {"clt_rnc", "RNC"},               {"clt_apodo", "Apodo"}};
     static const QStringList mayusculas = {"clt_nombres", "clt_apellidos", "clt_razon_social",
                                            "clt_contacto", "clt_propietario", "clt_apodo"};
+    // Two fields a row, so the header leaves room for the tabs.
+    bool segundo = false;
     for (const CampoTexto& c : cabeceraTextos) {
         const QString col = QString::fromLatin1(c.columna);
-        edits_.insert(col, f.edit(c.titulo, "edit" + col,
-                                  {.upper = mayusculas.contains(col), .readOnly = !entrada}));
+        const ui::EditOptions o{.upper = mayusculas.contains(col), .readOnly = !entrada};
+        if (segundo) {
+            f.add(new QLabel(c.titulo, cabecera));
+            edits_.insert(col, f.beside("edit" + col, o));
+        } else {
+            edits_.insert(col, f.edit(c.titulo, "edit" + col, o));
+        }
+        segundo = !segundo;
     }
 
     pcDatos = new QTabWidget(this);
@@ -246,7 +254,10 @@ TFCambioDatosBase::TFCambioDatosBase(const QString& forma, const QString& titulo
     connect(btnBuscar, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnBuscarClick(); }); });
     ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
-    tamano_ = entrada ? QSize(604, 403) : QSize(604, 442);
+    // The design size, or what the fields need when the fonts ask for more, with a line to spare
+    // for what the tabs' style adds once shown.
+    tamano_ = (entrada ? QSize(604, 403) : QSize(604, 442))
+                  .expandedTo(minimumSizeHint() + QSize(0, 2 * fontMetrics().height()));
     resize(tamano_);
     mostrarValores({});
 }
@@ -368,7 +379,7 @@ void TFCambioDatosBase::editclt_codigoExit()
 
 void TFCambioDatosBase::btnBuscarClick()
 {
-    resize(kTamanoLista);
+    resize(kTamanoLista.expandedTo(tamano_));
     frame->setGeometry(3, 1, width() - 6, height() - 2);
     frame->abrir(modo_ != Modo::Entrada);
 }
