@@ -204,8 +204,10 @@ db::Row DatosImpresionNota(db::Connection& c, const QString& clt_codigo, qint64 
         .sql("   and clt.clt_codigo = ncl.clt_codigo")
         .sql("  join status_nota sno on sno.cia_codigo = ncl.cia_codigo")
         .sql("   and sno.status_notaid = ncl.status_notaid")
-        .sql("  join viewcompania_usuario usr on usr.cia_codigo = ncl.cia_codigo")
-        .sql("   and usr.usr_codigo = ncl.usr_codigo")
+        // The author as a user of the company.
+        .sql("  join usuario_compania uc on uc.cia_codigo = ncl.cia_codigo")
+        .sql("   and uc.usr_codigo = ncl.usr_codigo")
+        .sql("  join usuarios usr on usr.usr_codigo = uc.usr_codigo")
         .sql("  join accion acc on acc.cia_codigo = ncl.cia_codigo")
         .sql("   and acc.codigo_accion = ncl.codigo_accion")
         .sql(" where cia.cia_codigo = :cia and ncl.clt_codigo = :clt and ncl.ncl_codigo = :num")

@@ -1,5 +1,4 @@
-// Views the customer notes read: the people related to a customer and the users of each
-// company.
+// The view the customer notes read: the people related to a customer.
 #include "core/schema.h"
 
 void EsquemaNotas(schema::Registro& r)
@@ -19,8 +18,4 @@ void EsquemaNotas(schema::Registro& r)
             "       trim(coalesce(clc_nombres, '') || ' ' || coalesce(clc_apellidos, '')),\n"
             "       clc_apodo, clc_telefono, clc_telefono_trabajo\n"
             "  from clientes_conyuge");
-    r.vista("viewcompania_usuario",
-            "select uc.cia_codigo, u.usr_codigo, u.usr_nombre\n"
-            "  from usuario_compania uc\n"
-            "  join usuarios u on u.usr_codigo = uc.usr_codigo");
 }
