@@ -4,10 +4,13 @@
 #include "customers/notasclientes_reglas.h"
 #include "customers/solicitudcambio_reglas.h"
 
+void EsquemaNotas(schema::Registro& r);
+
 void quimbo_schema_customers(schema::Registro& r)
 {
     RegistrarReglasClientes();
     RegistrarReglasNotas();
+    EsquemaNotas(r);
 
     // Customer notes; the start-up looks for active notes due on the day.
     r.tabla("nota_cliente")
