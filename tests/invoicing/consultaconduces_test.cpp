@@ -89,7 +89,7 @@ TEST_P(ConsultaConduces, ListaPorEstado)
 // An invoice criterion lists invoices sent by delivery, with a pending line when asked.
 TEST_P(ConsultaConduces, FacturasPorEntregar)
 {
-    prueba::factura(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 1}}});
+    prueba::facturaPosteada(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 1}}});
     ejecutar("update facturas set fac_delivery = 'S'");
     ejecutar("update facturas_detalle set dfa_pendientes = 0 where fac_codigo = 2");
     EXPECT_EQ(numeros(FacturasParaConduces(c(), {.tdo = "FZ"}), "fac_codigo"), QList<qint64>{1});

@@ -33,10 +33,10 @@ class ReportesConduces : public prueba::PantallaConNavegador {
         gb_sesion_iniciada = false;
         registrarVentanas();
         prueba::facturaPorEntregar(c());
-        using prueba::factura;
-        factura(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 2}}});
-        factura(c(), {.tdo = "FZ", .fac = 3, .estado = "R", .lineas = {{.art = "A1", .cantidad = 2}}});
-        factura(c(), {.tdo = "FZ", .fac = 4, .lineas = {{.art = "A1", .cantidad = 4}}});
+        using prueba::facturaPosteada;
+        facturaPosteada(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 2}}});
+        facturaPosteada(c(), {.tdo = "FZ", .fac = 3, .estado = "R", .lineas = {{.art = "A1", .cantidad = 2}}});
+        facturaPosteada(c(), {.tdo = "FZ", .fac = 4, .lineas = {{.art = "A1", .cantidad = 4}}});
         ejecutar("update facturas_detalle set dfa_pendientes = dfa_cantidad, dfa_entregadas = 0,"
                  " art_despacho_conduce = case when fac_codigo <> 2 and art_codigo = 'A1'"
                  " then 'S' else 'N' end");

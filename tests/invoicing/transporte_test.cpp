@@ -50,7 +50,7 @@ class Transporte : public prueba::PantallaConNavegador {
                         {4, 400, "XX", "RD", "A", 1},
                         {5, 500, "T1", "RD", "R", 1}};
         for (const auto& f : facturas) {
-            factura(c(), {.tdo = "FZ", .fac = f.fac, .estado = f.estado,
+            facturaPosteada(c(), {.tdo = "FZ", .fac = f.fac, .estado = f.estado,
                           .lineas = {{.precio = f.precio}}});
             ejecutar("update facturas set mtr_codigo = :m, mon_codigo = :mon, mon_tasa = :t"
                      " where fac_codigo = :f",
