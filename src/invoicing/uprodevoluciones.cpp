@@ -15,7 +15,10 @@
 #include "core/parametros.h"
 #include "core/procesos.h"
 #include "core/seguridad.h"
+#include "fiscal/impresorafiscal.h"
+#include "fiscal/notacredito.h"
 #include "invoicing/reportedevoluciones.h"
+#include "platform/devices/fiscal/vmax.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -39,11 +42,7 @@ db::Connection& conexion()
 
 }  // namespace
 
-TFProDevoluciones::NotaCreditoFiscal& TFProDevoluciones::notaCreditoFiscal()
-{
-    static NotaCreditoFiscal n;
-    return n;
-}
+TFProDevoluciones::~TFProDevoluciones() = default;
 
 TFProDevoluciones::TFProDevoluciones(QWidget* parent)
     : TFormaDocumento("FProDevoluciones", "Devoluciones de Ventas", parent)
@@ -54,8 +53,11 @@ TFProDevoluciones::TFProDevoluciones(QWidget* parent)
     const db::Row par = AbrirParametrosModulo("FAC");
     gs_utiliza_conduces = par.isEmpty() ? QString() : par.str("par_utiliza_conduces").trimmed();
     gs_par_fpa_codigo = par.isEmpty() ? QString() : par.str("par_fpa_codigo").trimmed();
-    const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
-    gbImpresionFiscal = fiscal.disponible && fiscal.disponible();
+    // The printer stays open for the window's life, so a second note finds its port open.
+    if (gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
+        impresora_ = std::make_unique<ImpresoraFiscal>(FormaImpresion::Devoluciones);
+        gbImpresionFiscal = impresora_->AbrirImpresoraFiscal(gs_loc_tipo_impresion);
+    }
     btnCancelarIF->setVisible(gbImpresionFiscal);
     limpiar();
     resize(900, 600);
@@ -191,9 +193,9 @@ void TFProDevoluciones::construir()
     btnCancelarIF->setVisible(false);
     if (auto* botones = qobject_cast<QHBoxLayout*>(l->itemAt(l->count() - 1)->layout()))
         botones->insertWidget(3, btnCancelarIF);
-    connect(btnCancelarIF, &QPushButton::clicked, this, [] {
-        ui::guarded([] {
-            if (notaCreditoFiscal().cancelar) notaCreditoFiscal().cancelar();
+    connect(btnCancelarIF, &QPushButton::clicked, this, [this] {
+        ui::guarded([this] {
+            if (impresora_) impresora_->CancelarIF(conexion(), editTdo_codigo->text().trimmed());
         });
     });
 }
@@ -723,10 +725,9 @@ void TFProDevoluciones::btnImprimirClick()
     if (pendiente && h.str("tdo_autorizar").trimmed() == "S" && ActualizacionDevolucionVenta())
         ActualizacionDevolucionVenta()(conexion(), tdo, numero);
 
-    const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
-    if (gbImpresionFiscal && fiscal.imprimir &&
+    if (gbImpresionFiscal && impresora_ &&
         gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
-        fiscal.imprimir(*this, filas);
+        notaCreditoFiscal();
     } else {
         std::unique_ptr<report::Report> r = CrearReporteDevolucion(
             filas, editcliente->text(), ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed()));
@@ -738,4 +739,42 @@ void TFProDevoluciones::btnImprimirClick()
         }
     }
     RegistrarProcesoEjecutado("impresion", tdo, QString::number(numero), QString(), false);
+}
+
+void TFProDevoluciones::notaCreditoFiscal()
+{
+    if (!impresora_) return;
+    const QString tdo = editTdo_codigo->text().trimmed();
+    const qint64 numero = editdev_codigo->text().trimmed().toLongLong();
+    const std::optional<DevolucionImpresion> d =
+        LeerDevolucionImpresion(conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
+    if (!d) throw Rechazo(kSinRegistros);
+    VentanaDevolucion v = VentanaDeDevolucion(*d);
+    v.cliente = editcliente->text();
+    v.clt_codigo = editclt_codigo->text();
+    v.rnc = editrnc->text();
+    v.copias = editcopias->text();
+    v.fac_ncf = editfac_ncf->text();
+    v.ncf_codigo = editncf_codigo->text();
+    v.caj_codigo = editcaj_codigo->text();
+    v.vendedor = editvendedor->text();
+    v.fac_fecha = editfac_fecha->text();
+    v.tdo_codigo = editTdo_codigo->text();
+    v.dev_codigo = editdev_codigo->text();
+    v.tdo_codigo_referencia = edittdo_codigo_referencia->text();
+    v.fac_codigo_referencia = editfac_codigo_referencia->text();
+    // Enabled again however the note ends, also on an exception.
+    btnImprimir->setEnabled(false);
+    struct Reactivar {
+        QPushButton* b;
+        ~Reactivar() { b->setEnabled(true); }
+    } reactivar{btnImprimir};
+    impresora_->ImprimirNotaCredito(conexion(), *d, v, ContextoDeSesion());
+    editcopias->setText(v.copias);
+}
+
+void TFProDevoluciones::btnVmaxClick()
+{
+    if (impresora_ && impresora_->vmax())
+        editdev_concepto->setText(MuestraNotaCreditoStar(*impresora_->vmax()));
 }

@@ -7,6 +7,7 @@
 #include "core/formadocumento.h"
 #include "invoicing/devoluciones_reglas.h"
 
+class ImpresoraFiscal;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,6 +28,7 @@ class TFProDevoluciones : public TFormaDocumento {
     Q_OBJECT
   public:
     explicit TFProDevoluciones(QWidget* parent = nullptr);
+    ~TFProDevoluciones() override;
 
     ui::DateEdit* editdev_fecha = nullptr;
     QLineEdit* editdev_codigo = nullptr;  // the base's number edit
@@ -91,15 +93,15 @@ class TFProDevoluciones : public TFormaDocumento {
     double netoFactura() const { return gr_fac_neto; }
     bool impresionFiscal() const { return gbImpresionFiscal; }
 
-    // The fiscal printer's part, installed by the fiscal subsystem: whether the printer answers
-    // (asked at creation), the credit note of a saved return (the rows of its printout) and the
-    // cancellation of an open fiscal receipt. Unset, returns print on the report.
-    struct NotaCreditoFiscal {
-        std::function<bool()> disponible;
-        std::function<void(TFProDevoluciones&, const QList<db::Row>&)> imprimir;
-        std::function<void()> cancelar;
-    };
-    static NotaCreditoFiscal& notaCreditoFiscal();
+    // The window's fiscal printer, opened at creation when the location prints fiscally and
+    // kept open for the window's life; null otherwise.
+    ImpresoraFiscal* impresoraFiscal() const { return impresora_.get(); }
+    // The credit note of the saved return in hand on the window's printer; the print button is
+    // off while it is sent.
+    void notaCreditoFiscal();
+    // Bench test of a STAR printer: prints the sample credit note and shows its number in the
+    // concept edit.
+    void btnVmaxClick();
 
     // Return grid columns (9 to 13 hidden).
     enum {
@@ -139,4 +141,5 @@ class TFProDevoluciones : public TFormaDocumento {
     double gr_balance_factura = 0;
     double gr_fac_neto = 0;
     FacturaDevolucion factura_;  // the invoice whose lines the return may take
+    std::unique_ptr<ImpresoraFiscal> impresora_;
 };
