@@ -89,8 +89,7 @@ class NotasCredito : public prueba::BaseDatos {
              {"clt_codigo", "C1"}, {"ven_codigo", "V1"}, {"cpa_codigo", "CO"},
              {"caj_codigo", "C1"}, {"dev_bruto", neto / 1.18}, {"dev_descuento", 0},
              {"dev_impuesto", neto - neto / 1.18}, {"dev_neto", neto}, {"dev_estado", "A"},
-             {"ncf_codigo", "00000000B04"}, {"dev_ncf", d.ncf}, {"fpa_codigo", d.fpa},
-             {"mon_codigo", "RD"}});
+             {"ncf_codigo", "00000000B04"}, {"dev_ncf", d.ncf}, {"fpa_codigo", d.fpa}});
     }
 
     void siFalta(const QString& tabla, const QString& donde, const QVariantHash& fila)
