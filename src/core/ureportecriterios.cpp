@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/uformas.h"
+#include "platform/db/error.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
@@ -211,7 +212,14 @@ void TFRepCriterios::setOpcion(const QString& nombre, int item)
 {
     const auto it = grupos_.find(nombre);
     if (it == grupos_.end()) return;
-    if (QAbstractButton* b = it->botones->button(item)) b->setChecked(true);
+    if (QAbstractButton* b = it->botones->button(item)) {
+        b->setChecked(true);
+    } else if (QAbstractButton* marcado = it->botones->checkedButton()) {
+        // No such item: nothing chosen. An exclusive group keeps one checked unless told.
+        it->botones->setExclusive(false);
+        marcado->setChecked(false);
+        it->botones->setExclusive(true);
+    }
 }
 
 void TFRepCriterios::btnImprimirClick()
@@ -225,9 +233,7 @@ void TFRepCriterios::btnImprimirClick()
 void TFRepCriterios::btnLimpiarClick()
 {
     LimpiarControles(this);
-    for (const Grupo& g : std::as_const(grupos_)) {
-        if (QAbstractButton* b = g.botones->button(g.inicial)) b->setChecked(true);
-    }
+    for (auto it = grupos_.cbegin(); it != grupos_.cend(); ++it) setOpcion(it.key(), it->inicial);
     valoresIniciales();
 }
 
@@ -244,6 +250,19 @@ EncabezadoReporte TFRepCriterios::encabezado(const QString& titulo) const
     e.destacado = gb_loc_indicador_rep;
     e.titulo = titulo;
     return e;
+}
+
+QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e)
+{
+    return e->isBlank() ? QDate() : FechaDeTexto(e->text().trimmed());
+}
+
+QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e, const QString& nombre)
+{
+    if (e->isBlank()) return {};
+    const QDate d = e->date();
+    if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
+    return d;
 }
 
 QStringList LineasLocalidad(bool completa)

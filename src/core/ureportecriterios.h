@@ -8,6 +8,7 @@
 // Also the parts every listing shares: the standard page header (company, date, time, page,
 // title, extra lines, column titles) and detail lines laid out from a table of columns.
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -81,7 +82,8 @@ class TFRepCriterios : public ui::ChildWindow {
     // after "Limpiar". The group box is named `nombre`; its buttons rb + the item's text.
     QGroupBox* opciones(const QString& nombre, const QString& titulo, const QStringList& items,
                         int inicial = 0);
-    // The chosen item of a group; -1 for an unknown group.
+    // The chosen item of a group; -1 for an unknown group or none chosen. An item that is not
+    // in the group (-1) leaves nothing chosen.
     int opcion(const QString& nombre) const;
     void setOpcion(const QString& nombre, int item);
 
@@ -103,6 +105,10 @@ class TFRepCriterios : public ui::ChildWindow {
     // The standard page header for this screen: company line and title style of the current
     // location.
     EncabezadoReporte encabezado(const QString& titulo) const;
+    // A typed date criterion: blank is no bound; a text that is no date stops the print
+    // (with `nombre`, naming the field in the message).
+    static QDate fechaCriterio(const ui::DateEdit* e);
+    static QDate fechaCriterio(const ui::DateEdit* e, const QString& nombre);
 
   private:
     std::unique_ptr<ui::Fields> campos_;

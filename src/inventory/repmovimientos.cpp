@@ -21,11 +21,6 @@ namespace {
 const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
 const char* const kCodigosEstado[] = {"*", "P", "A", "R"};
 
-QDate fecha(const ui::DateEdit* e)
-{
-    return e->isBlank() ? QDate() : FechaDeTexto(e->text().trimmed());
-}
-
 QLineEdit* codigo(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
 {
     return f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = ancho});
@@ -137,8 +132,8 @@ std::unique_ptr<report::Report> TFRepTransferencias::generarReporte()
     f.tdo = edittdo_codigo->text();
     f.desdeNumero = edittri_codigod->text();
     f.hastaNumero = edittri_codigoh->text();
-    f.desdeFecha = fecha(edittri_fechad);
-    f.hastaFecha = fecha(edittri_fechah);
+    f.desdeFecha = fechaCriterio(edittri_fechad);
+    f.hastaFecha = fechaCriterio(edittri_fechah);
     f.estado = kCodigosEstado[std::max(0, opcion("rgStatus"))];
     f.alm = editalm_codigo->text();
     f.almDestino = edidalm_codigo->text();
@@ -307,8 +302,8 @@ std::unique_ptr<report::Report> TfRepMovimientos::generarReporte()
     f.div = Editdiv_codigo->text();
     f.desdeNumero = edittri_codigod->text();
     f.hastaNumero = edittri_codigoh->text();
-    f.desdeFecha = fecha(edittri_fechad);
-    f.hastaFecha = fecha(edittri_fechah);
+    f.desdeFecha = fechaCriterio(edittri_fechad);
+    f.hastaFecha = fechaCriterio(edittri_fechah);
     f.considerarCierre = chkCierre->isChecked();
     f.resumido = chkResumido->isChecked();
     db::Connection& c = fdatamodulo->principal();

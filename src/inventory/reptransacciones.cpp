@@ -17,12 +17,6 @@ namespace {
 const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
 const char* const kCodigosEstado[] = {"T", "P", "A", "N"};
 
-// A date typed: blank is no bound; a text that is no date stops the print.
-QDate fecha(const ui::DateEdit* e)
-{
-    return e->isBlank() ? QDate() : FechaDeTexto(e->text().trimmed());
-}
-
 }  // namespace
 
 std::unique_ptr<report::Report> ReporteTransaccionesInventario(const report::Data& datos,
@@ -138,8 +132,8 @@ std::unique_ptr<report::Report> TFRepTransaccionesInventario::generarReporte()
     f.tdo = edittdo_codigo->text();
     f.desdeNumero = edittri_codigod->text();
     f.hastaNumero = edittri_codigoh->text();
-    f.desdeFecha = fecha(edittri_fechad);
-    f.hastaFecha = fecha(edittri_fechah);
+    f.desdeFecha = fechaCriterio(edittri_fechad);
+    f.hastaFecha = fechaCriterio(edittri_fechah);
     const int estado = std::max(0, opcion("rgestado"));
     f.estado = kCodigosEstado[estado];
     f.alm = editalm_codigo->text();

@@ -140,6 +140,9 @@ int SellarEtapaConduce(db::Connection& c, const SelloConduce& s)
         .sql("       con_hora_" + QString(kEtapas[etapa]) + " = :hora,")
         .sql("       " + QString(kUsuarios[etapa]) + " = :usr");
     if (entrega) q.sql("     , con_entregado_a = :a").bind("a", s.entregadoA);
+    if (entrega && !s.direccion.trimmed().isEmpty())
+        q.sql("     , con_direccion = :dir").bind("dir", s.direccion.trimmed());
+    if (s.comentario) q.sql("     , con_comentario = :com").bind("com", *s.comentario);
     if (!s.mtr.trimmed().isEmpty()) q.sql("     , mtr_codigo = :mtr").bind("mtr", s.mtr.trimmed());
     if (!s.cho.trimmed().isEmpty()) q.sql("     , cho_codigo = :cho").bind("cho", s.cho.trimmed());
     filtrar(q);
@@ -147,4 +150,21 @@ int SellarEtapaConduce(db::Connection& c, const SelloConduce& s)
         .bind("hora", entrega ? s.horaEntrega : s.ahora.time().toString("hh:mm:ss"))
         .bind("usr", s.usuario);
     return q.exec();
+}
+
+QList<db::Row> LineasConduceSinEtapa(db::Connection& c, qint64 con_numero, EtapaConduce etapa)
+{
+    static const char* const kIndicadores[] = {"con_ind_iniciado", "con_ind_enviado",
+                                               "con_ind_entregado"};
+    db::Query q(c);
+    q.sql("select * from viewconduces")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and con_numero = :num")
+        .sql("   and coalesce(" + QString(kIndicadores[static_cast<int>(etapa) - 1]) +
+             ", 'N') <> 'S'")
+        .sql(" order by cia_codigo, loc_codigo, tdo_codigo, con_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("num", con_numero)
+        .open();
+    return q.rows();
 }

@@ -7,7 +7,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <optional>
+
+#include "platform/db/row.h"
 
 namespace db {
 class Connection;
@@ -46,6 +50,9 @@ struct SelloConduce {
     QDate fechaEntrega;
     QString horaEntrega;
     QString entregadoA;
+    QString direccion;  // where the goods were received; empty leaves it as it is
+    // The note's comment, rewritten by the initiation and sending screens.
+    std::optional<QString> comentario;
     // Transport medium and driver chosen at this stage; empty leaves them as they are.
     QString mtr;
     QString cho;
@@ -56,3 +63,7 @@ struct SelloConduce {
 // still "N" on those lines with the same user and the current date and time: stages only go
 // from "N" to "S". Returns the lines stamped.
 int SellarEtapaConduce(db::Connection& c, const SelloConduce& s);
+
+// The lines of note con_numero at the working location that have not reached the stage, with
+// the names viewconduces gives them, in line order.
+QList<db::Row> LineasConduceSinEtapa(db::Connection& c, qint64 con_numero, EtapaConduce etapa);

@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/identificacion.h"
+#include "invoicing/anticipos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -97,23 +98,7 @@ std::optional<qint64> FacturaPendiente(db::Connection& c, const QString& clt_cod
 
 bool HayAnticiposDisponibles(db::Connection& c, const QString& clt_codigo)
 {
-    db::Query q(c);
-    q.sql("select count(*) as n")
-        .sql("  from transacciones_cxc cxc, tipos_documentos tdo")
-        .sql(" where cxc.cia_codigo = :cia")
-        .sql("   and cxc.loc_codigo = :loc")
-        .sql("   and cxc.clt_codigo = :clt")
-        .sql("   and cxc.cxc_balance > 0")
-        .sql("   and cxc.cxc_estado = 'A'")
-        .sql("   and tdo.cia_codigo = cxc.cia_codigo")
-        .sql("   and tdo.tdo_codigo = cxc.tdo_codigo")
-        .sql("   and tdo.tdo_tipo   = 'FT'")
-        .sql("   and tdo.tdo_debito_credito = 'C'")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("clt", clt_codigo.trimmed())
-        .open();
-    return q.rows().first().integer("n") > 0;
+    return HayAnticiposCliente(c, gs_loc_codigo, clt_codigo);
 }
 
 void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, ClienteFactura& out)

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/textos.h"
 #include "fiscal/ncf.h"
+#include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -436,6 +437,12 @@ class Escritura {
         QList<factura::AnticipoAplicado> vigentes;
         for (const factura::AnticipoAplicado& a : f_.anticipos)
             if (num::compararMontos(a.ana_monto, 0) > 0) vigentes << a;
+        // Read again under the transaction: another workstation may have applied the same
+        // advance since the grid checked it.
+        if (!vigentes.isEmpty())
+            VerificarAnticiposAplicados(c, vigentes, f_.encabezado.clt_codigo,
+                                        f_.encabezado.fac_neto,
+                                        {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
         db::Query b(c);
         b.sql("delete from anticipo_aplicado")
             .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")

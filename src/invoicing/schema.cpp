@@ -5,6 +5,7 @@ void EsquemaDevoluciones(schema::Registro& r);
 void EsquemaFacturas(schema::Registro& r);
 void EsquemaConduces(schema::Registro& r);
 void EsquemaContableFacturas(schema::Registro& r);
+void EsquemaNCF(schema::Registro& r);
 
 void quimbo_schema_invoicing(schema::Registro& r)
 {
@@ -71,6 +72,7 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .indice({"cia_codigo", "fac_ncf"});
 
     EsquemaFacturas(r);
+    EsquemaNCF(r);
 
     // Transport media (trucks) of a company, with their groups and types.
     r.tabla("medios_transporte")

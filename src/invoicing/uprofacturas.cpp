@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextStream>
 #include <QToolButton>
 
@@ -29,6 +30,7 @@
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
+#include "invoicing/uframeanticipos.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -73,7 +75,7 @@ TFProFacturas* TFProFacturas::FProFacturas()
 
 AccionesFactura& TFProFacturas::acciones()
 {
-    static AccionesFactura a;
+    static AccionesFactura a = AccionesFacturaPredeterminadas();
     return a;
 }
 
@@ -228,6 +230,7 @@ void TFProFacturas::construir()
     chkVistaPrevia->setObjectName("chkVistaPrevia");
     chkVistaPrevia->setToolTip("Vista Previa");
     p->addWidget(chkVistaPrevia);
+    p->addWidget(frameAnticipos);
 
     definirTotales({"Total Items", "Monto Bruto", "Monto Descuento", "Sub Total", "Monto Impuesto",
                     "Monto Neto"},
@@ -260,6 +263,12 @@ void TFProFacturas::construir()
     conectar(btnOrden, [this] { pnlOrden->setVisible(!pnlOrden->isVisible()); });
     conectar(btnPrefacturas, [this] { accion(acciones().prefacturas); });
     conectar(btnCancelarIF, [this] { accion(acciones().cancelarComprobante); });
+    // The captions promise the keys anywhere on the screen, the grid included.
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    f3->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (btnGrabar->isVisible() && btnGrabar->isEnabled()) btnGrabar->click();
+    });
 }
 
 void TFProFacturas::construirGrid()
@@ -294,14 +303,11 @@ void TFProFacturas::construirGrid()
             sgDetalle->setCells(cRetiro, row, "S");
     });
 
-    // Advances applied, shown by "Anticipo".
-    sgAnticipo = new ui::StringGrid(this);
-    sgAnticipo->setObjectName("sgAnticipo");
-    sgAnticipo->setColumnCount(5);
-    sgAnticipo->setCaptions({"Localidad", "Tipo", "Numero", "Monto", ""});
-    sgAnticipo->setColWidth(4, -1);
-    sgAnticipo->reset(0);
-    sgAnticipo->setVisible(false);
+    // Advances applied, shown by "Anticipo"; the frame checks each document against the
+    // invoice's customer.
+    frameAnticipos = new TFrameAnticipos(this);
+    frameAnticipos->clienteFactura = [this] { return editclt_codigo->text().trimmed(); };
+    sgAnticipo = frameAnticipos->sgAnticipo;
 }
 
 // ---- Life cycle ----
@@ -497,7 +503,8 @@ void TFProFacturas::btnLimpiarClick()
     pnlOrden->hide();
     editcliente->clear();
     editfac_fecha->setText(ObtenerFechaServidor());
-    sgAnticipo->reset(0);
+    frameAnticipos->limpiar();
+    frameAnticipos->ocultar();
     btnGrabar->setEnabled(true);
     btnDesglose->setEnabled(true);
     btnRecibo->setEnabled(true);

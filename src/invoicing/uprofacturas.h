@@ -19,6 +19,7 @@ class DateEdit;
 
 class ImpresoraFiscal;
 class TFProFacturas;
+class TFrameAnticipos;
 
 // What other parts of invoicing connect to the invoice screen: saving, printing, the advances,
 // financing-plan and payment dialogs, recall and reference documents. Each takes the open screen;
@@ -39,6 +40,10 @@ struct AccionesFactura {
     std::function<void(TFProFacturas&)> prefacturas;       // pro-forma pick
     std::function<void(TFProFacturas&)> cancelarComprobante;
 };
+
+// The invoice screen's own handling of saving, recall, the financing plan and the advances grid;
+// every screen starts with these, and a test may replace any of them.
+AccionesFactura AccionesFacturaPredeterminadas();
 
 // "Registro de Facturas": the sales invoice screen. The header is checked field by field as it
 // is left, the lines cell by cell; the totals follow the lines. The invoice in hand lives in the
@@ -90,7 +95,8 @@ class TFProFacturas : public TFormaDocumento {
     QLabel* lblCosto = nullptr;
     QLabel* lblExistencia = nullptr;
     QLabel* lblConversion = nullptr;
-    ui::StringGrid* sgAnticipo = nullptr;
+    TFrameAnticipos* frameAnticipos = nullptr;  // shown by "Anticipo", hidden by Esc
+    ui::StringGrid* sgAnticipo = nullptr;        // the frame's grid
     QWidget* pnlOrden = nullptr;          // "No. Orden": the customer's order numbers
     QPlainTextEdit* memOrden = nullptr;   // one number per line, saved as fac_orden
 

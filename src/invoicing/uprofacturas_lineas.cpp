@@ -14,6 +14,7 @@
 #include "core/uformas.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing/uframeanticipos.h"
 #include "invoicing/uprofacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -526,6 +527,9 @@ factura::Factura TFProFacturas::facturaEnPantalla() const
     e.fac_codigo_referencia = editfac_codigo_referencia->text().trimmed().toLongLong();
     e.tdo_codigo_referencia = e.fac_codigo_referencia > 0 ? edittdo_codigo_referencia->text().trimmed() : QString();
     e.ncf_codigo = editncf_codigo->text().trimmed();
+    // A number already given stays with the invoice: a re-save must not draw another one.
+    if (!editncf_secuencia->text().trimmed().isEmpty())
+        e.fac_ncf = e.ncf_codigo + editncf_secuencia->text().trimmed();
     f.lineas = lineas();
     double comision = 0;
     int conComision = 0;
@@ -589,16 +593,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     sgDetalle->setRowCount(filas + 1);
     for (const Linea& l : f.lineas)
         if (l.dfa_item > 0) escribirFila(l.dfa_item - 1, l);
-    sgAnticipo->reset(0);
-    sgAnticipo->setRowCount(std::max<int>(1, static_cast<int>(f.anticipos.size())));
-    for (int i = 0; i < f.anticipos.size(); ++i) {
-        const factura::AnticipoAplicado& a = f.anticipos.at(i);
-        sgAnticipo->setCells(0, i, a.loc_codigo);
-        sgAnticipo->setCells(1, i, a.tdo_codigo);
-        sgAnticipo->setCells(2, i, QString::number(a.cxc_codigo));
-        sgAnticipo->setCells(3, i, num::formatear(a.ana_monto, kMonto));
-        sgAnticipo->setCells(4, i, texto(a.cxc_pendiente));
-    }
+    frameAnticipos->mostrar(f.anticipos);
     TotalesFactura t;
     t.lineas = static_cast<int>(f.lineas.size());
     t.bruto = e.fac_bruto;

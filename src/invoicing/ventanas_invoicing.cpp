@@ -1,10 +1,28 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/udeftransporte.h"
+#include "invoicing/uetapasconduces.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
+#include "invoicing/uprogeneracionconduces.h"
+#include "invoicing/uproimprimirconduces.h"
+#include "invoicing/urepdevolucionesncf.h"
+#include "invoicing/urepfacturasncf.h"
 
 void quimbo_ventanas_invoicing()
 {
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+    RegistrarVentana("TFRepFacturasComprobantesFiscales",
+                     [] { return new TFRepFacturasComprobantesFiscales; });
+    RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
+                     [] { return new TFRepDevolucionesComprobantesFiscales; });
+    RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
+    RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
+    RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });
+    RegistrarVentana("TFEntregadeconduces", [] { return new TFEntregadeconduces; });
+    RegistrarVentana("TFproImprimirConduces", [] { return new TFproImprimirConduces; });
+    RegistrarVentana("TFdefchoferes", [] { return new TFdefchoferes; });
+    RegistrarVentana("TFdefGruposMediosTransporte", [] { return new TFdefGruposMediosTransporte; });
+    RegistrarVentana("TFdefTiposMediosTransporte", [] { return new TFdefTiposMediosTransporte; });
 }

@@ -2,8 +2,9 @@
 
 // A company set up for invoices: document types of every kind the save tells apart, the
 // ledger, receivables and invoicing parameters with one account per purpose, a customer with
-// its type, two payment forms (cash without account, card with surcharge and tax), NCF types with
-// a location counter at 500, and an invoice of two lines that its tests change as they need.
+// its type and an advance receipt of 1000 (RC 7), two payment forms (cash without account, card
+// with surcharge and tax), NCF types with a location counter at 500, and an invoice of two lines
+// that its tests change as they need.
 //
 //   type  kind                        flags
 //   FC    cash                         cash desk, NCF, accounting lines
@@ -119,6 +120,17 @@ class FacturaBase : public BaseDatos {
                           {"ncf_secuencia", "00000500"},
                           {"ncf_secuencia_final", 99999999}});
         }
+        // The advance receipt the invoices apply: the save reads its balance again.
+        insertarFila(c(), "transacciones_cxc",
+                     {{"cia_codigo", "01"},
+                      {"loc_codigo", "01"},
+                      {"tdo_codigo", "RC"},
+                      {"cxc_codigo", 7},
+                      {"cxc_item", 1},
+                      {"clt_codigo", "C1"},
+                      {"cxc_monto_original", 1000},
+                      {"cxc_balance", 1000},
+                      {"cxc_estado", "A"}});
         articulo(c(), {.art = "A1", .descripcion = "MARTILLO", .existencias = {{"01", 1}}});
         articulo(c(), {.art = "A2", .descripcion = "CLAVOS", .existencias = {{"01", 9}}});
         e = estado();

@@ -1,0 +1,157 @@
+#include "invoicing/ncfventas.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/db/query.h"
+#include "platform/office/fixedtext.h"
+#include "platform/office/xlsx.h"
+#include "platform/system/system.h"
+
+namespace {
+
+const char* const kTasa = "(case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end)";
+
+QString CarpetaDocumentos()
+{
+    const QString carpeta = sys::fixedBaseFolder() + "documentos/";
+    QDir().mkpath(carpeta);
+    return carpeta;
+}
+
+// Columns that hold identifiers or periods stay text so their leading zeros survive.
+bool EsTexto607(const QString& columna)
+{
+    return columna == "rnc_cedula" || columna == "tipo_identificacion" ||
+           columna.startsWith("comprobante_fiscal") || columna == "tipo_ingreso";
+}
+
+}  // namespace
+
+std::unique_ptr<CriteriosReporte> ConsultaFacturasNCF(db::Connection& c, const FiltroNCF& f)
+{
+    const QString tasa = kTasa;
+    auto q = std::make_unique<CriteriosReporte>(c, "fac.cia_codigo", f.cia);
+    q->select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo,")
+        .select("       fac.fac_codigo, fac.clt_codigo, fac.fac_estado, fac.fac_fecha,")
+        .select("       fac.fac_ncf, fac.ncf_codigo, fac.clt_nombres,")
+        .select("       coalesce(ncf.ncf_descripcion, fac.ncf_codigo) as ncf_descripcion,")
+        .select("       coalesce(fac.fac_bruto, 0) * " + tasa + " as fac_bruto,")
+        .select("       coalesce(fac.fac_descuento, 0) * " + tasa + " as fac_descuento,")
+        .select("       coalesce(fac.fac_subtotal, 0) * " + tasa + " as fac_subtotal,")
+        .select("       coalesce(fac.fac_impuesto, 0) * " + tasa + " as fac_impuesto,")
+        .select("       coalesce(fac.fac_neto, 0) * " + tasa + " as fac_neto,")
+        .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc, tdo.tdo_ind_ncf,")
+        .select("       clt.clt_rnc, clt.clt_cedula, fcc.clt_cedula as fac_rnc,")
+        .select("       coalesce(nullif(trim(fcc.clt_cedula), ''), nullif(trim(clt.clt_rnc), ''),"
+                " trim(clt.clt_cedula)) as identificacion")
+        .from("companias cia")
+        .from("localidades loc")
+        .from("tipos_documentos tdo")
+        // A customer no longer on file still leaves its invoice on the list.
+        .from("facturas fac"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo"
+              " and clt.clt_codigo = fac.clt_codigo"
+              " left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo"
+              " and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
+              " and fcc.fac_codigo = fac.fac_codigo"
+              " left join comprobantes_fiscales ncf on ncf.cia_codigo = fac.cia_codigo"
+              " and ncf.ncf_codigo = fac.ncf_codigo")
+        .where("cia.cia_codigo = fac.cia_codigo")
+        .where("loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo")
+        .where("tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo")
+        .where("lower(loc.loc_tipo_impresion) in ('nofiscal', 'fiscal')")
+        .where("tdo.tdo_ind_ncf = 'S'")
+        .where(f.rechazadas ? "fac.fac_estado = 'R'" : "coalesce(fac.fac_estado, '') <> 'R'")
+        .igual("fac.ncf_codigo", f.ncf)
+        .lista("fac.loc_codigo", f.localidades)
+        .rangoFechas("fac.fac_fecha", f.desde, f.hasta)
+        .orden(QString("fac.cia_codigo, fac.ncf_codigo, ") +
+               (f.ordenFactura ? "fac.fac_codigo" : "fac.fac_ncf") +
+               ", fac.loc_codigo, fac.tdo_codigo");
+    return q;
+}
+
+QStringList Lineas608(const QString& rnc, const QDate& hasta,
+                      const QList<ComprobanteAnulado>& comprobantes)
+{
+    using office::FieldAlign;
+    QStringList lineas;
+    lineas << office::FixedRecord()
+                  .text("608", 3)
+                  .text(rnc.trimmed().left(11), 11, FieldAlign::Right)
+                  .date(hasta, "yyyyMM")
+                  .number(comprobantes.size(), 6)
+                  .str();
+    for (const ComprobanteAnulado& a : comprobantes)
+        lineas << office::FixedRecord()
+                      .text(a.ncf.trimmed().left(19), 19, FieldAlign::Right)
+                      .date(a.fecha, "yyyyMMdd")
+                      .str();
+    return lineas;
+}
+
+QString Archivo608(const QDate& hasta)
+{
+    return CarpetaDocumentos() + "608" + hasta.toString("yyyyMMdd");
+}
+
+std::unique_ptr<CriteriosReporte> Consulta607(db::Connection& c, const FiltroNCF& f)
+{
+    auto q = std::make_unique<CriteriosReporte>(c, "v.cia_codigo", f.cia);
+    q->select("select v." + Columnas607().join(", v."))
+        .from("view607 v")
+        .where("coalesce(v.comprobante_fiscal, '') <> ''")
+        .igual("v.ncf_codigo", f.ncf)
+        .lista("v.loc_codigo", f.localidades)
+        .rangoFechas("v.fecha_trs", f.desde, f.hasta)
+        .orden("v.cia_codigo, v.fecha_trs, v.orden, v.comprobante_fiscal");
+    return q;
+}
+
+const QStringList& Columnas607()
+{
+    static const QStringList c = {
+        "rnc_cedula", "tipo_identificacion", "comprobante_fiscal",
+        "comprobante_fiscal_modificado", "tipo_ingreso", "fecha_comprobante",
+        "monto_facturado", "itbis_facturado", "itbis_retenido_tercero",
+        "itbis_percibido", "retencion_renta_tercero", "isr_percibido",
+        "impuesto_selectivo_consumo", "otros_impuestos", "propina_legal", "monto_efectivo",
+        "monto_banco", "monto_tarjeta", "monto_credito", "bono", "permuta",
+        "otras_formas_venta"};
+    return c;
+}
+
+QString Archivo607(const QDate& hasta)
+{
+    return CarpetaDocumentos() + "607-" + hasta.toString("yyyyMM") + ".xlsx";
+}
+
+void EscribirLibro607(const QString& plantilla, const QString& salida, const db::Query& filas)
+{
+    const QList<db::Row> rows = filas.rows();
+    if (!plantilla.isEmpty() && QFileInfo::exists(plantilla)) {
+        office::fillTemplate(plantilla, salida, {}, office::TemplateRows::fromRows(rows));
+        return;
+    }
+    office::Workbook libro;
+    office::Workbook::Sheet& hoja = libro.addSheet("607");
+    const QStringList& columnas = Columnas607();
+    const office::CellFormat monto = office::CellFormat::number("#,0.00");
+    for (int j = 0; j < columnas.size(); ++j) hoja.writeHeading(0, j, columnas[j]);
+    int i = 1;
+    for (const db::Row& r : rows) {
+        for (int j = 0; j < columnas.size(); ++j) {
+            const QString& col = columnas[j];
+            if (col.startsWith("fecha_"))
+                hoja.writeText(i, j, r.date(col).toString("yyyyMMdd"));
+            else if (EsTexto607(col))
+                hoja.writeText(i, j, r.str(col).trimmed());
+            else
+                hoja.writeNumber(i, j, r.dbl(col), monto);
+        }
+        ++i;
+    }
+    libro.save(salida);
+}

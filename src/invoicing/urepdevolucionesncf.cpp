@@ -1,0 +1,158 @@
+#include "invoicing/urepdevolucionesncf.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "invoicing/ncfdevoluciones.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/office/error.h"
+#include "platform/office/fixedtext.h"
+#include "platform/report/report.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// A code with its description beside it: emptied on exit, then looked up when not blank.
+QLineEdit* ConDescripcion(ui::Fields& f, const QString& titulo, const QString& nombre,
+                          const QString& nombreDescripcion, QLineEdit** descripcion,
+                          std::function<QString(const QString&)> buscar)
+{
+    QLineEdit* e = f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = 80});
+    QLineEdit* d = f.beside(nombreDescripcion, {.readOnly = true, .width = 260});
+    *descripcion = d;
+    ui::onExit(e, [e, d, buscar] {
+        d->clear();
+        const QString c = e->text().trimmed();
+        if (!c.isEmpty()) d->setText(buscar(c));
+    });
+    return e;
+}
+
+}  // namespace
+
+std::unique_ptr<report::Report> ReporteDevolucionesNCF(const report::Data& datos,
+                                                       EncabezadoReporte e, bool ordenFactura)
+{
+    e.columnas = {{"FECHA", "dev_fecha", 18, {}},
+                  {"NUMERO", "dev_codigo", 14, {}},
+                  {ordenFactura ? "CONTRATO" : "NCF", "dev_ncf", 34, {}},
+                  {"CLIENTE", "clt_codigo", 16, {}},
+                  {"", "cliente", 50, {}},
+                  {"VALOR BRUTO", "dev_bruto", 22, "#,###,##0.00"},
+                  {"DESCUENTO", "dev_descuento", 22, "#,###,##0.00"},
+                  {"IMPUESTO", "dev_impuesto", 22, "#,###,##0.00"},
+                  {"VALOR NETO", "dev_neto", 22, "#,###,##0.00"}};
+    auto r = std::make_unique<report::Report>("rptDevolucionesNCF");
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->page().setLandscape(true);
+    ArmarEncabezado(*r, e);
+    r->setData(datos);
+
+    report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
+    tipo.header().setHeight(6);
+    tipo.header().field("tdo_codigo", "dbtTipo").at(0, 0.5).size(15, 5).bold();
+    tipo.header().field("tdo_descripcion", "dbtTipoDescripcion").at(16, 0.5).size(100, 5).bold();
+    report::Band& ft = tipo.footer();
+    ft.setHeight(7);
+    ft.label("Total", "lblTotalTipo").at(0, 1).size(14, 5).bold();
+    ft.field("tdo_descripcion", "dbtTotalTipo").at(15, 1).size(100, 5).bold();
+    const QStringList montos = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
+    for (const QString& m : montos)
+        TotalColumna(ft, e.columnas, m, "#,###,##0.00", "grpTipo")
+            .at(PosicionColumna(e.columnas, m), 1);
+
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtdev_fecha")->setFormat("dd/mm/yyyy");
+
+    report::Band& fin = r->summary();
+    fin.setHeight(8);
+    fin.label("Total Ventas", "lblTotalVentas").at(0, 2).size(40, 5).bold();
+    for (const QString& m : montos)
+        TotalColumna(fin, e.columnas, m, "##,###,##0.00").at(PosicionColumna(e.columnas, m), 2);
+    return r;
+}
+
+TFRepDevolucionesComprobantesFiscales::TFRepDevolucionesComprobantesFiscales(QWidget* parent)
+    : TFRepCriterios("FRepDevolucionesComprobantesFiscales",
+                     "Relación de Devoluciones (Comprobantes Fiscales)", parent)
+{
+    ui::Fields& f = campos();
+    edittdo_codigo = ConDescripcion(f, "Tipo Documento", "edittdo_codigo", "edittipo", &edittipo,
+                                    [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
+    editfac_codigod = f.edit("Número Desde", "editfac_codigod", {.width = 100});
+    editfac_codigoh = f.edit("Número Hasta", "editfac_codigoh", {.width = 100});
+    editfac_fechad = f.date("Fecha Desde", "editfac_fechad");
+    editfac_fechah = f.date("Fecha Hasta", "editfac_fechah");
+    editclt_codigo = ConDescripcion(f, "Cliente", "editclt_codigo", "editcliente", &editcliente,
+                                    [](const QString& c) { return BuscarCliente(c); });
+    editloc_codigo =
+        ConDescripcion(f, "Localidad", "editloc_codigo", "editlocalidad", &editlocalidad,
+                       [](const QString& c) {
+                           return ValidarAccesoLocalidad(c) ? BuscarLocalidad(c, true) : QString();
+                       });
+    editmon_codigo = ConDescripcion(f, "Moneda", "editmon_codigo", "editmoneda", &editmoneda,
+                                    [](const QString& c) { return BuscarMoneda(c); });
+    opciones("rgEstado", "Estado", {"Activas", "Rechazadas"});
+    opciones("rgOrden", "Orden", {"NCF", "Factura"});
+    cbArchivoTexto = f.check("Archivo Texto", "cbArchivoTexto");
+    limpiarAlActivar();
+    valoresIniciales();
+    resize(600, 520);
+}
+
+void TFRepDevolucionesComprobantesFiscales::valoresIniciales()
+{
+    editfac_fechad->setDate(QDate::currentDate());
+    editfac_fechah->setDate(QDate::currentDate());
+    editloc_codigo->setText(gs_loc_codigo);
+}
+
+std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarReporte()
+{
+    archivo_.clear();
+    FiltroDevolucionesNCF k;
+    k.cia = gs_cia_codigo;
+    k.desde = fechaCriterio(editfac_fechad, "Fecha Desde");
+    k.hasta = fechaCriterio(editfac_fechah, "Fecha Hasta");
+    k.tdo = edittdo_codigo->text().trimmed();
+    k.loc = editloc_codigo->text().trimmed();
+    k.mon = editmon_codigo->text().trimmed();
+    k.clt = editclt_codigo->text().trimmed();
+    k.numeroDesde = editfac_codigod->text().trimmed();
+    k.numeroHasta = editfac_codigoh->text().trimmed();
+    k.rechazadas = opcion("rgEstado") == 1;
+    k.ordenFactura = opcion("rgOrden") == 1;
+    auto q = ConsultaDevolucionesNCF(fdatamodulo->principal(), k);
+    const db::Query& filas = q->abrir();
+    if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
+
+    if (cbArchivoTexto->isChecked()) {
+        const QString salida = ArchivoDevolucionesTexto(k.hasta.isValid() ? k.hasta
+                                                                           : QDate::currentDate());
+        try {
+            office::TextFileWriter::writeLines(salida,
+                                               LineasDevolucionesTexto(filas.rows(), k.ordenFactura));
+        } catch (const office::Error& e) {
+            throw db::Error(e.text());
+        }
+        archivo_ = salida;
+        ui::informar("Archivo generado satisfactoriamente: " + salida);
+        return nullptr;
+    }
+
+    EncabezadoReporte e = encabezado("Relacion de Facturas");
+    QString fechas;
+    if (k.desde.isValid()) fechas = "Desde el : " + editfac_fechad->text().trimmed();
+    if (k.hasta.isValid()) fechas += "  Hasta el : " + editfac_fechah->text().trimmed();
+    e.lineas << (k.rechazadas ? "Reporte de Devoluciones Rechazadas"
+                              : "Reporte de Devoluciones Activas")
+             << (k.mon.isEmpty() ? QString("Valores en RD$") : "Valores en " + k.mon + "$")
+             << fechas;
+    return ReporteDevolucionesNCF(report::Data::fromQuery(filas), e, k.ordenFactura);
+}

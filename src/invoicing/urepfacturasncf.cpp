@@ -1,0 +1,171 @@
+#include "invoicing/urepfacturasncf.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/uformas.h"
+#include "invoicing/ncfventas.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/office/error.h"
+#include "platform/office/fixedtext.h"
+#include "platform/report/report.h"
+#include "platform/system/system.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+const QString kSinRegistrosProceso = QStringLiteral("No se encontraron registros por procesar!!!");
+const QStringList kFormatos = {"607", "608", "Anexo IT-1"};
+
+}  // namespace
+
+std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, EncabezadoReporte e)
+{
+    e.columnas = {{"FECHA", "fac_fecha", 18, {}},
+                  {"NUMERO", "fac_codigo", 14, {}},
+                  {"NCF", "fac_ncf", 34, {}},
+                  {"CLIENTE", "clt_codigo", 16, {}},
+                  {"", "clt_nombres", 40, {}},
+                  {"RNC", "identificacion", 24, {}},
+                  {"BRUTO", "fac_bruto", 22, "#,###,##0.00"},
+                  {"DESCTO", "fac_descuento", 20, "#,###,##0.00"},
+                  {"ITBIS", "fac_impuesto", 20, "#,###,##0.00"},
+                  {"NETO", "fac_neto", 22, "#,###,##0.00"}};
+    auto r = std::make_unique<report::Report>("rptFacturasNCF");
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->page().setLandscape(true);
+    ArmarEncabezado(*r, e);
+    r->setData(datos);
+    report::Report* rp = r.get();
+
+    report::Group& tipo = r->addGroup("grpNCF", "ncf_codigo");
+    tipo.setKey([rp] { return QVariant(rp->str("cia_codigo") + '\x1f' + rp->str("ncf_codigo")); });
+    tipo.header().setHeight(6);
+    tipo.header().field("ncf_descripcion", "dbtNCF").at(0, 0.5).size(120, 5).bold();
+    report::Band& ft = tipo.footer();
+    ft.setHeight(7);
+    ft.label("Total", "lblTotalNCF").at(0, 1).size(14, 5).bold();
+    ft.field("ncf_descripcion", "dbtTotalNCF").at(15, 1).size(100, 5).bold();
+    const QStringList montos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
+    for (const QString& m : montos)
+        TotalColumna(ft, e.columnas, m, "#,###,##0.00", "grpNCF")
+            .at(PosicionColumna(e.columnas, m), 1);
+
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
+
+    report::Band& fin = r->summary();
+    fin.setHeight(8);
+    fin.label("Total Ventas", "lblTotalVentas").at(0, 2).size(40, 5).bold();
+    for (const QString& m : montos)
+        TotalColumna(fin, e.columnas, m, "##,###,##0.00").at(PosicionColumna(e.columnas, m), 2);
+    return r;
+}
+
+TFRepFacturasComprobantesFiscales::TFRepFacturasComprobantesFiscales(QWidget* parent)
+    : TFRepCriterios("FRepFacturasComprobantesFiscales",
+                     "Relación de Facturas (Comprobantes Fiscales)", parent)
+{
+    ui::Fields& f = campos();
+    editfac_fechad = f.date("Desde Fecha", "editfac_fechad");
+    editfac_fechah = f.date("Hasta Fecha", "editfac_fechah");
+    memoLocalidades = f.memo("Localidad", "memoLocalidades");
+    editncf_codigo =
+        f.edit("Tipo NCF", "editncf_codigo", {.lookup = true, .upper = true, .width = 110});
+    opciones("rgEstado", "Estado", {"Activas", "Rechazadas"});
+    opciones("rgOrden", "Orden", {"NCF", "Factura"});
+    cbFormatoRenta = f.check("Formato Renta", "cbFormatoRenta");
+    QGroupBox* formato = opciones("rgFormato", "Formato", kFormatos, -1);
+    formato->setEnabled(false);
+    // The choice counts only while the box is ticked; removing the tick clears it.
+    connect(cbFormatoRenta, &QCheckBox::toggled, this, [this, formato](bool marcado) {
+        formato->setEnabled(marcado);
+        if (!marcado) setOpcion("rgFormato", -1);
+    });
+    limpiarAlActivar();
+    valoresIniciales();
+    resize(560, 480);
+}
+
+void TFRepFacturasComprobantesFiscales::valoresIniciales()
+{
+    if (editfac_fechad->isBlank()) editfac_fechad->setDate(QDate::currentDate());
+    if (editfac_fechah->isBlank()) editfac_fechah->setDate(QDate::currentDate());
+}
+
+FiltroNCF TFRepFacturasComprobantesFiscales::filtro()
+{
+    FiltroNCF k;
+    k.cia = gs_cia_codigo;
+    k.desde = fechaCriterio(editfac_fechad, "Desde Fecha");
+    k.hasta = fechaCriterio(editfac_fechah, "Hasta Fecha");
+    k.localidades = memoLocalidades->toPlainText();
+    k.ncf = editncf_codigo->text().trimmed();
+    k.rechazadas = opcion("rgEstado") == 1;
+    k.ordenFactura = opcion("rgOrden") == 1;
+    return k;
+}
+
+std::unique_ptr<report::Report> TFRepFacturasComprobantesFiscales::generarReporte()
+{
+    archivo_.clear();
+    const FiltroNCF k = filtro();
+    db::Connection& c = fdatamodulo->principal();
+    const int formato = cbFormatoRenta->isChecked() ? opcion("rgFormato") : -2;
+
+    if (formato == 0) {
+        if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
+        auto q = Consulta607(c, k);
+        const db::Query& filas = q->abrir();
+        if (filas.isEmpty()) throw db::Error(kSinRegistrosProceso);
+        const QString salida = Archivo607(k.hasta);
+        try {
+            EscribirLibro607(sys::fixedBaseFolder() + "template/t_607.xlsx", salida, filas);
+        } catch (const office::Error& e) {
+            throw db::Error(e.text());
+        }
+        archivo_ = salida;
+        AbrirArchivoExcel(salida);
+        return nullptr;
+    }
+    if (formato == 2) throw db::Error("El Anexo IT-1 aún no está disponible.");
+
+    auto q = ConsultaFacturasNCF(c, k);
+    const db::Query& filas = q->abrir();
+    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (formato == 1) {
+        if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
+        QList<ComprobanteAnulado> anulados;
+        QString rnc;
+        for (const db::Row& r : filas.rows()) {
+            rnc = r.str("cia_rnc");
+            anulados.append({r.str("fac_ncf"), r.date("fac_fecha")});
+        }
+        const QString salida = Archivo608(k.hasta);
+        try {
+            office::TextFileWriter::writeLines(salida, Lineas608(rnc, k.hasta, anulados));
+        } catch (const office::Error& e) {
+            throw db::Error(e.text());
+        }
+        archivo_ = salida;
+        ui::informar("Archivo generado satisfactoriamente: " + salida);
+        return nullptr;
+    }
+    if (formato != -2) return nullptr;  // ticked without a choice: selection only
+
+    EncabezadoReporte e = encabezado("Relacion de Facturas");
+    QString fechas;
+    if (k.desde.isValid()) fechas = "Desde el : " + editfac_fechad->text().trimmed();
+    if (k.hasta.isValid()) fechas += "  Hasta el : " + editfac_fechah->text().trimmed();
+    e.lineas << (k.rechazadas ? "Reporte de Facturas Rechazadas" : "Reporte de Facturas Activas")
+             << "Valores en RD$" << fechas;
+    return ReporteFacturasNCF(report::Data::fromQuery(filas), e);
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/globals.h"
+#include "core/reimpresion.h"
+#include "conduces_prueba.h"
+#include "invoicing/conduces_generacion.h"
+#include "invoicing/conduces_reglas.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+class GeneracionConduces : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gb_sesion_iniciada = false;
+        prueba::facturaPorEntregar(c());
+    }
+
+    // The invoice loaded, line `item` marked with `cantidad` (its proposal when 0), the others
+    // left unmarked; the serial of SER filled in.
+    NotaEntrega nota(int item, double cantidad = 0)
+    {
+        NotaEntrega n{.factura = CargarFacturaPorEntregar(c(), "fz", 1),
+                      .mtr = "T1",
+                      .cho = "CH1",
+                      .comentario = "FRAGIL",
+                      .direccion = "CALLE 1",
+                      .usuario = "ANA",
+                      .ahora = QDateTime(QDate(2024, 3, 6), QTime(9, 30, 0))};
+        for (LineaPorEntregar& l : n.factura.lineas) {
+            if (l.art == "SER") l.serie = "SN-1";
+            if (l.item == item) {
+                l.marcada = true;
+                if (cantidad > 0) l.cantidad = cantidad;
+            }
+        }
+        return n;
+    }
+
+    // Saves as the screen does: everything or nothing.
+    QString generar(const NotaEntrega& n, qint64* numero = nullptr)
+    {
+        db::Transaction t(c());
+        const QString r = prueba::rechazo([&] {
+            const qint64 k = GenerarConduce(c(), n);
+            if (numero) *numero = k;
+        });
+        if (r.isEmpty()) t.commit();
+        return r;
+    }
+
+    double existencia(const QString& art)
+    {
+        db::Query q(c());
+        q.sql("select ara_existencia from articulos_almacen where art_codigo = :art")
+            .bind("art", art)
+            .open();
+        return q.dbl("ara_existencia");
+    }
+    double pendientes(int item)
+    {
+        db::Query q(c());
+        q.sql("select dfa_pendientes from facturas_detalle where dfa_item = :i").bind("i", item).open();
+        return q.dbl("dfa_pendientes");
+    }
+    qint64 secuencia()
+    {
+        db::Query q(c());
+        q.sql("select tdo_secuencia from secuencia_documentos_loc where tdo_codigo = 'CD'").open();
+        return q.isEmpty() ? -1 : q.row().integer("tdo_secuencia");
+    }
+};
+
+// A note writes the marked lines only, lowers their pending quantities and issues the goods; the
+// same loaded lines saved again are refused, so the goods never leave twice.
+TEST_P(GeneracionConduces, EntregaLineasMarcadasUnaSolaVez)
+{
+    const NotaEntrega n = nota(1, 3);
+    ASSERT_EQ(n.factura.lineas.size(), 3);
+    EXPECT_EQ(n.factura.clt, "C1");
+    qint64 numero = 0;
+    ASSERT_EQ(generar(n, &numero), "");
+    EXPECT_EQ(numero, 1);
+
+    db::Query q(c());
+    q.sql("select * from viewconduces where con_numero = 1 order by con_item").open();
+    ASSERT_EQ(q.recordCount(), 1);
+    const db::Row r = q.row();
+    EXPECT_EQ(r.str("art_codigo"), "A1");
+    EXPECT_DOUBLE_EQ(r.dbl("con_cantidad"), 3);
+    EXPECT_DOUBLE_EQ(r.dbl("con_entregadas"), 3);
+    EXPECT_DOUBLE_EQ(r.dbl("con_pendientes"), 2);
+    EXPECT_EQ(r.str("tdo_codigo_factura"), "FZ");
+    EXPECT_EQ(r.str("mtr_codigo"), "T1");
+    EXPECT_EQ(r.str("cho_codigo"), "CH1");
+    EXPECT_EQ(r.str("con_direccion"), "CALLE 1");
+    EXPECT_EQ(r.str("con_ind_impreso"), "N");
+    EXPECT_DOUBLE_EQ(pendientes(1), 2);
+    EXPECT_DOUBLE_EQ(pendientes(3), 1);  // same article, its own line untouched
+    EXPECT_DOUBLE_EQ(existencia("A1"), 47);
+
+    EXPECT_EQ(generar(n), kCantidadNoValida);
+    EXPECT_DOUBLE_EQ(existencia("A1"), 47);
+    EXPECT_DOUBLE_EQ(pendientes(1), 2);
+    EXPECT_EQ(contar("conduces"), 1);
+
+    // Loaded again, the rest goes; the line is then no longer offered.
+    ASSERT_EQ(generar(nota(1)), "");
+    EXPECT_DOUBLE_EQ(existencia("A1"), 45);
+    EXPECT_DOUBLE_EQ(pendientes(1), 0);
+    for (const LineaPorEntregar& l : CargarFacturaPorEntregar(c(), "FZ", 1).lineas)
+        EXPECT_NE(l.item, 1);
+}
+
+// Every refusal comes before anything is written: no number consumed, no line, no stock.
+TEST_P(GeneracionConduces, RechazosNoDejanNada)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(NotaEntrega&)> cambio;
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"sin transporte", [](NotaEntrega& n) { n.mtr.clear(); }, kFaltaTransporte},
+        {"sin chofer", [](NotaEntrega& n) { n.cho = " "; }, kFaltaChofer},
+        {"serie en linea no marcada",
+         [](NotaEntrega& n) { n.factura.lineas[1].serie.clear(); },
+         "Estos productos: SER, requieren serie para el conduce."},
+        {"ninguna marcada",
+         [](NotaEntrega& n) {
+             for (auto& l : n.factura.lineas) l.marcada = false;
+         },
+         kSinLineasMarcadas},
+        {"mas que lo pendiente", [](NotaEntrega& n) { n.factura.lineas[0].cantidad = 6; },
+         kCantidadNoValida},
+        {"sin numero de factura", [](NotaEntrega& n) { n.factura.fac = 0; }, "(silencio)"},
+    };
+    const qint64 antes = secuencia();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        NotaEntrega n = nota(1);
+        k.cambio(n);
+        EXPECT_EQ(generar(n), k.mensaje);
+        EXPECT_EQ(contar("conduces"), 0);
+        EXPECT_EQ(secuencia(), antes);
+        EXPECT_DOUBLE_EQ(pendientes(1), 5);
+        EXPECT_DOUBLE_EQ(existencia("A1"), 50);
+    }
+
+    ejecutar("update parametros_fac set par_tdo_codigo_conduces = null");
+    EXPECT_EQ(generar(nota(1)), kFaltaTipoConduces);
+    EXPECT_EQ(contar("conduces"), 0);
+}
+
+// The invoice offered for a note: an invoice type, not annulled, with something pending.
+TEST_P(GeneracionConduces, FacturaPorEntregar)
+{
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "NZ", 1); }), kNoEsFactura);
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 2); }), kConducesSinRegistros);
+    ejecutar("update facturas_detalle set dfa_entregar = 4 where dfa_item = 1");
+    const FacturaPorEntregar f = CargarFacturaPorEntregar(c(), "FZ", 1);
+    EXPECT_DOUBLE_EQ(f.lineas[0].cantidad, 4);  // the proposal of the invoice
+    EXPECT_DOUBLE_EQ(f.lineas[1].cantidad, 2);  // else what is pending
+    EXPECT_TRUE(f.lineas[1].requiereSerie);
+    ejecutar("update facturas set fac_estado = 'R'");
+    EXPECT_EQ(prueba::rechazo([&] { CargarFacturaPorEntregar(c(), "FZ", 1); }), kConducesSinRegistros);
+}
+
+// Where notes move no stock the note and the pending quantities are still written.
+TEST_P(GeneracionConduces, ModosSinExistencia)
+{
+    struct Caso {
+        const char* informativo;
+        const char* alFacturar;
+        double existencia;
+    };
+    for (const Caso& k : {Caso{"N", "N", 47}, Caso{"S", "N", 50}, Caso{"N", "S", 50}}) {
+        SCOPED_TRACE(QString("%1 %2").arg(k.informativo, k.alFacturar).toStdString());
+        ejecutar("update articulos_almacen set ara_existencia = 50 where art_codigo = 'A1'");
+        ejecutar("update facturas_detalle set dfa_pendientes = 5 where dfa_item = 1");
+        ejecutar("update parametros_fac set par_conduce_informativo = :i, par_sf_conduce = :f",
+                 {{"i", k.informativo}, {"f", k.alFacturar}});
+        ASSERT_EQ(generar(nota(1, 3)), "");
+        EXPECT_DOUBLE_EQ(pendientes(1), 2);
+        EXPECT_DOUBLE_EQ(existencia("A1"), k.existencia);
+    }
+}
+
+// The stages the note was saved with, and later ones, as the note summary shows them.
+TEST_P(GeneracionConduces, EtapasEnResumen)
+{
+    NotaEntrega n = nota(2);
+    n.enviar = false;
+    qint64 numero = 0;
+    ASSERT_EQ(generar(n, &numero), "");
+
+    auto resumen = [&] {
+        db::Query q(c());
+        q.sql("select * from viewconduce_resumen where cia_codigo = '01' and loc_codigo = '01'")
+            .sql("   and con_numero = :n")
+            .bind("n", numero)
+            .open();
+        return q.row();
+    };
+    db::Row r = resumen();
+    EXPECT_EQ(r.str("ind_iniciado") + r.str("ind_enviado") + r.str("ind_entregado"), "SNN");
+    EXPECT_EQ(r.str("chofer"), "PEDRO");
+    EXPECT_EQ(r.str("medio_transporte"), "CAMION");
+    EXPECT_EQ(r.integer("numero_factura"), 1);
+
+    EXPECT_EQ(SellarEtapaConduce(c(), {.numero = numero,
+                                       .etapa = EtapaConduce::Entregado,
+                                       .usuario = "LUIS",
+                                       .ahora = QDateTime(QDate(2024, 3, 7), QTime(8, 0)),
+                                       .fechaEntrega = QDate(2024, 3, 7),
+                                       .horaEntrega = "10:00",
+                                       .entregadoA = "MARIA"}),
+              1);
+    r = resumen();
+    EXPECT_EQ(r.str("ind_iniciado") + r.str("ind_enviado") + r.str("ind_entregado"), "SSS");
+    EXPECT_EQ(r.str("recibido_por"), "MARIA");
+}
+
+// The first print marks the note; any later print needs an authorised reprint request, used up
+// by that print.
+TEST_P(GeneracionConduces, ReimpresionNecesitaAutorizacion)
+{
+    qint64 numero = 0;
+    ASSERT_EQ(generar(nota(1), &numero), "");
+    EXPECT_EQ(BuscarConduce(c(), numero).fac, 1);
+    EXPECT_EQ(prueba::rechazo([&] { BuscarConduce(c(), numero + 1); }), kConduceNoEncontrado);
+
+    EXPECT_TRUE(PuedeImprimirConduce(c(), numero, "ANA"));
+    EXPECT_EQ(MarcarConduceImpreso(c(), numero), 1);
+    EXPECT_EQ(MarcarConduceImpreso(c(), numero), 0);
+    EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "ANA"));
+
+    const DocumentoReImpresion doc{"01", "01", "CD", numero};
+    EnviarSolicitudReImpresion(c(), {.documento = doc, .causa = "Papel atascado"}, "ANA");
+    EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "ANA"));
+    AutorizarSolicitudReImpresion(c(), doc, "ANA", "ANA");
+    EXPECT_TRUE(PuedeImprimirConduce(c(), numero, "ANA"));
+    EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "LUIS"));
+    EXPECT_EQ(MarcarReImpresionRealizada(c(), doc, "ANA"), 1);
+    EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "ANA"));
+}
+
+QUIMBO_EN_MOTORES(GeneracionConduces);
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The invoice screen end to end: what is typed is saved through its buttons, and a saved invoice
+// comes back by its number.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/globals.h"
+#include "core/ventanas.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing/recuperarfactura.h"
+#include "invoicing/udesgloseformaspagos.h"
+#include "invoicing/uframeanticipos.h"
+#include "invoicing/uprofacturas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+#include "factura_prueba.h"
+
+namespace {
+
+using F = TFProFacturas;
+
+class PantallaGrabacion : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        registrarVentanas();
+        gs_alm_default = "01";
+        gs_costo_utilizado = "P";
+        gr_cia_itbis = 18;
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+        ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        ejecutar("update articulos set art_precio = 118, art_ind_impuesto = 'S', "
+                 "art_controla_existencia = 'N', art_modificar_precio = 'S'");
+        ejecutar("update parametros_fac set par_tdo_codigo = 'FC'");
+        // What the fixture's customer does not bring along already.
+        const auto falta = [&](const QString& tabla, const QString& donde, const QVariantHash& fila) {
+            if (!existe(tabla, donde)) prueba::insertarFila(c(), tabla, fila);
+        };
+        falta("vendedores", "ven_codigo = 'VE'",
+              {{"cia_codigo", "01"}, {"ven_codigo", "VE"}, {"ven_nombre", "PEDRO"}, {"ven_estado", "A"}});
+        falta("condiciones_pago", "cpa_codigo = 'CO'",
+              {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_descripcion", "CONTADO"}, {"cpa_dias", 0}});
+        falta("caja", "caj_codigo = '01'",
+              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"}, {"caj_estado", "A"},
+               {"caj_turno", "1"}});
+        ejecutar("update caja set caj_estado = 'A', caj_turno = '1' where caj_codigo = '01'");
+        if (!existe("monedas", "mon_codigo = 'RD'"))
+            prueba::insertarFila(c(), "monedas", {{"mon_codigo", "RD"}});
+    }
+    void TearDown() override
+    {
+        TFDesgloseFormasPagos::setEjecutor(ejecutorPrevio);
+        gb_modo_consulta = false;
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        FacturaBase::TearDown();
+    }
+
+    bool existe(const QString& tabla, const QString& donde)
+    {
+        db::Query q(c(), "select count(*) as n from " + tabla + " where " + donde);
+        q.open();
+        return q.integer("n") > 0;
+    }
+    qint64 cuantas(const QString& tabla)
+    {
+        db::Query q(c(), "select count(*) as n from " + tabla);
+        q.open();
+        return q.integer("n");
+    }
+
+    // The menu's opener, as the user gets the screen.
+    F& abrir()
+    {
+        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas"));
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        return *w;
+    }
+
+    static void salir(QLineEdit* e, const QString& texto, const std::function<void()>& alSalir)
+    {
+        e->setText(texto);
+        ui::guarded(alSalir);
+    }
+    // The number typed and left as the user does: the focus moves on to the customer.
+    static void traer(F& f, const QString& numero)
+    {
+        f.editfac_codigo->setFocus();
+        QApplication::processEvents();
+        f.editfac_codigo->setText(numero);
+        f.editclt_codigo->setFocus();
+        QApplication::processEvents();
+    }
+
+    // A cash invoice for the customer with one line of two articles at 118 (tax included).
+    void teclear(F& f, const QString& tdo)
+    {
+        salir(f.editTdo_codigo, tdo, [&] { f.editTdo_codigoExit(); });
+        salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+        f.editcliente->setText("COMPRADOR DE PASO");
+        salir(f.editven_codigo, "VE", [&] { f.editven_codigoExit(); });
+        salir(f.editcpa_codigo, "CO", [&] { f.editcpa_codigoExit(); });
+        salir(f.editcaj_codigo, "01", [&] { f.editcaj_codigoExit(); });
+        salir(f.editncf_codigo, prueba::kTipoNCF, [&] { f.editncf_codigoExit(); });
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "118"));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, ""));
+        ASSERT_EQ(f.total(F::tNeto), "236.00");
+    }
+
+    QPointer<QWidget> pantalla;
+    TFDesgloseFormasPagos::Ejecutor ejecutorPrevio;
+};
+QUIMBO_EN_MOTORES(PantallaGrabacion);
+
+// Typed, saved with F3, cleared and brought back by its number; once posted it comes back for
+// inquiry only.
+TEST_P(PantallaGrabacion, TypedSavedAndRecalledByNumber)
+{
+    F& f = abrir();
+    teclear(f, "FC");
+    const qint64 numero = contadorDocumento("FC") + 1;
+    // F3 saves from the line grid, where the typing ends.
+    f.sgDetalle->setFocus();
+    QTest::keyClick(f.sgDetalle, Qt::Key_F3);
+
+    EXPECT_EQ(f.editfac_codigo->text(), QString::number(numero));
+    EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+    EXPECT_TRUE((*mensajes)->contains(kFacturaGrabada));
+    const QString clave = "tdo_codigo = 'FC' and fac_codigo = " + QString::number(numero);
+    EXPECT_TRUE(existe("facturas", clave + " and fac_ncf = '" + prueba::kTipoNCF.left(11) +
+                                       "00000501' and fac_neto = 236"));
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"art_codigo", "dfa_cantidad"}, clave),
+              QStringList{"1:A1:2"});
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}, clave),
+              QStringList{"1:EF:236"});
+
+    f.btnLimpiar->click();
+    ASSERT_EQ(f.total(F::tNeto), "0.00");
+    traer(f, QString::number(numero));
+    EXPECT_EQ(gi_numero_doc, numero);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(f.total(F::tNeto), "236.00");
+    EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+    EXPECT_TRUE(f.btnGrabar->isEnabled()) << "a pending invoice may be saved again";
+
+    // Saved again: same number and NCF, nothing drawn.
+    const QString ncf = contadorNCF();
+    f.btnGrabar->click();
+    EXPECT_EQ(contadorDocumento("FC"), numero);
+    EXPECT_EQ(contadorNCF(), ncf);
+    EXPECT_EQ(cuantas("facturas"), 1);
+
+    // Posted, then handed over by an inquiry screen.
+    ejecutar("update facturas set fac_estado = 'A' where " + clave);
+    pantalla->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    (*mensajes)->clear();
+    gs_tdo_codigo_doc = "FC";
+    gi_numero_doc = numero;
+    gb_modo_consulta = true;
+    F& consulta = abrir();
+    EXPECT_EQ(consulta.editfac_codigo->text(), QString::number(numero));
+    EXPECT_TRUE((*mensajes)->contains(kFacturaActualizada));
+    EXPECT_EQ(consulta.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(consulta.total(F::tNeto), "236.00");
+    EXPECT_FALSE(consulta.btnGrabar->isEnabled());
+    EXPECT_TRUE(consulta.btnGrabar->isHidden());
+    EXPECT_TRUE(consulta.btnImprimir->isHidden());
+}
+
+// A number that does not exist, or a screen still holding an invoice, loads nothing.
+TEST_P(PantallaGrabacion, RecallRefusals)
+{
+    F& f = abrir();
+    traer(f, "999");
+    EXPECT_EQ(gi_numero_doc, 0);
+    EXPECT_TRUE((*mensajes)->last().contains("no se encuentra"));
+
+    f.editfac_codigo->clear();
+    teclear(f, "FC");
+    traer(f, "1");
+    EXPECT_EQ((*mensajes)->last(), kLimpiarAntesDeTraer);
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1") << "the invoice in hand stays";
+}
+
+// A type that asks for the payment breakdown takes it before saving; cancelling it saves nothing.
+TEST_P(PantallaGrabacion, PaymentBreakdownBeforeTheSave)
+{
+    struct Caso {
+        const char* nombre;
+        bool acepta;
+        QStringList pagos;
+    };
+    const Caso casos[] = {
+        {"cancelled", false, {}},
+        {"accepted", true, {"1:EF:236"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutorPrevio = TFDesgloseFormasPagos::setEjecutor([&](TFDesgloseFormasPagos& d) {
+            if (k.acepta)
+                d.btnAceptarClick();
+            else
+                d.btnCancelar->click();
+            return d.result();
+        });
+        F& f = abrir();
+        teclear(f, "FD");
+        (*mensajes)->clear();
+        f.btnGrabar->click();
+        EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}), k.pagos);
+        if (!k.acepta) {
+            EXPECT_EQ((*mensajes)->texts().value(0), "Proceso cancelado en el desglose de pago.");
+            EXPECT_EQ(cuantas("facturas"), 0);
+            EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
+        }
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The advances grid asks the invoice's customer, and a refusal inside the save's transaction
+// (an advance already taken by another invoice) leaves nothing behind.
+TEST_P(PantallaGrabacion, AdvancesCheckedAgainInsideTheSave)
+{
+    prueba::tipoDocumento(c(), {.tdo = "AN", .tipo = "FT", .debitoCredito = "C"});
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AN"},
+                          {"cxc_codigo", 3}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 100}, {"cxc_balance", 100}, {"cxc_estado", "A"}});
+    // Another invoice not yet posted already holds 80 of it.
+    prueba::insertarFila(c(), "anticipo_aplicado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AN"},
+                          {"cxc_codigo", 3}, {"tdo_codigo_referencia", "FC"},
+                          {"cxc_codigo_referencia", 900}, {"clt_codigo", "C1"}, {"ana_monto", 80},
+                          {"ana_estado", "P"}});
+    F& f = abrir();
+    teclear(f, "FC");
+    EXPECT_TRUE(f.btnAnticipo->isEnabled()) << "the customer has an open advance";
+    f.btnAnticipo->click();
+    EXPECT_TRUE(f.frameAnticipos->isVisible());
+    EXPECT_EQ(f.frameAnticipos->clienteFactura(), "C1");
+    // Typed while the other invoice was still being entered.
+    f.sgAnticipo->setCells(0, 0, "01");
+    f.sgAnticipo->setCells(1, 0, "AN");
+    f.sgAnticipo->setCells(2, 0, "3");
+    f.sgAnticipo->setCells(3, 0, "50.00");
+    f.sgAnticipo->setCells(4, 0, "100");
+    (*mensajes)->setFallback(true);
+    const qint64 contador = contadorDocumento("FC");
+    f.btnGrabar->click();
+    EXPECT_TRUE((*mensajes)->contains(kCanceladoFactura + kAnticipoMayorQueBalance))
+        << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("facturas"), 0);
+    EXPECT_EQ(contadorDocumento("FC"), contador);
+    EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
+}
+
+}  // namespace
