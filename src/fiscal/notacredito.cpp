@@ -52,7 +52,6 @@ std::optional<DevolucionImpresion> LeerDevolucionImpresion(db::Connection& c,
     f.ven_codigo = h.str("ven_codigo");
     f.cpa_codigo = h.str("cpa_codigo");
     f.caj_codigo = h.str("caj_codigo");
-    f.mon_codigo = h.str("mon_codigo");
     f.ncf_codigo = h.str("ncf_codigo");
     f.fac_ncf = h.str("dev_ncf");
     f.fac_bruto = h.dbl("dev_bruto");
@@ -119,6 +118,7 @@ std::optional<DevolucionImpresion> LeerDevolucionImpresion(db::Connection& c,
         d.fac_ncf = fac->fac_ncf;
         d.fac_fecha = fac->fac_fecha;
         f.contado = fac->contado;
+        f.mon_codigo = fac->mon_codigo;  // a return is in the currency of its invoice
     }
     return d;
 }

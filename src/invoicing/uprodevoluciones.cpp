@@ -15,10 +15,7 @@
 #include "core/parametros.h"
 #include "core/procesos.h"
 #include "core/seguridad.h"
-#include "fiscal/impresorafiscal.h"
-#include "fiscal/notacredito.h"
 #include "invoicing/reportedevoluciones.h"
-#include "platform/devices/fiscal/vmax.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -42,7 +39,11 @@ db::Connection& conexion()
 
 }  // namespace
 
-TFProDevoluciones::~TFProDevoluciones() = default;
+TFProDevoluciones::NotaCreditoFiscal& TFProDevoluciones::notaCreditoFiscal()
+{
+    static NotaCreditoFiscal n = NotaCreditoFiscalImpresora();
+    return n;
+}
 
 TFProDevoluciones::TFProDevoluciones(QWidget* parent)
     : TFormaDocumento("FProDevoluciones", "Devoluciones de Ventas", parent)
@@ -53,11 +54,8 @@ TFProDevoluciones::TFProDevoluciones(QWidget* parent)
     const db::Row par = AbrirParametrosModulo("FAC");
     gs_utiliza_conduces = par.isEmpty() ? QString() : par.str("par_utiliza_conduces").trimmed();
     gs_par_fpa_codigo = par.isEmpty() ? QString() : par.str("par_fpa_codigo").trimmed();
-    // The printer stays open for the window's life, so a second note finds its port open.
-    if (gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
-        impresora_ = std::make_unique<ImpresoraFiscal>(FormaImpresion::Devoluciones);
-        gbImpresionFiscal = impresora_->AbrirImpresoraFiscal(gs_loc_tipo_impresion);
-    }
+    const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
+    gbImpresionFiscal = fiscal.disponible && fiscal.disponible(*this);
     btnCancelarIF->setVisible(gbImpresionFiscal);
     limpiar();
     resize(900, 600);
@@ -195,7 +193,7 @@ void TFProDevoluciones::construir()
         botones->insertWidget(3, btnCancelarIF);
     connect(btnCancelarIF, &QPushButton::clicked, this, [this] {
         ui::guarded([this] {
-            if (impresora_) impresora_->CancelarIF(conexion(), editTdo_codigo->text().trimmed());
+            if (notaCreditoFiscal().cancelar) notaCreditoFiscal().cancelar(*this);
         });
     });
 }
@@ -725,9 +723,10 @@ void TFProDevoluciones::btnImprimirClick()
     if (pendiente && h.str("tdo_autorizar").trimmed() == "S" && ActualizacionDevolucionVenta())
         ActualizacionDevolucionVenta()(conexion(), tdo, numero);
 
-    if (gbImpresionFiscal && impresora_ &&
+    const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
+    if (gbImpresionFiscal && fiscal.imprimir &&
         gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
-        notaCreditoFiscal();
+        fiscal.imprimir(*this, filas);
     } else {
         std::unique_ptr<report::Report> r = CrearReporteDevolucion(
             filas, editcliente->text(), ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed()));
@@ -739,42 +738,4 @@ void TFProDevoluciones::btnImprimirClick()
         }
     }
     RegistrarProcesoEjecutado("impresion", tdo, QString::number(numero), QString(), false);
-}
-
-void TFProDevoluciones::notaCreditoFiscal()
-{
-    if (!impresora_) return;
-    const QString tdo = editTdo_codigo->text().trimmed();
-    const qint64 numero = editdev_codigo->text().trimmed().toLongLong();
-    const std::optional<DevolucionImpresion> d =
-        LeerDevolucionImpresion(conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
-    if (!d) throw Rechazo(kSinRegistros);
-    VentanaDevolucion v = VentanaDeDevolucion(*d);
-    v.cliente = editcliente->text();
-    v.clt_codigo = editclt_codigo->text();
-    v.rnc = editrnc->text();
-    v.copias = editcopias->text();
-    v.fac_ncf = editfac_ncf->text();
-    v.ncf_codigo = editncf_codigo->text();
-    v.caj_codigo = editcaj_codigo->text();
-    v.vendedor = editvendedor->text();
-    v.fac_fecha = editfac_fecha->text();
-    v.tdo_codigo = editTdo_codigo->text();
-    v.dev_codigo = editdev_codigo->text();
-    v.tdo_codigo_referencia = edittdo_codigo_referencia->text();
-    v.fac_codigo_referencia = editfac_codigo_referencia->text();
-    // Enabled again however the note ends, also on an exception.
-    btnImprimir->setEnabled(false);
-    struct Reactivar {
-        QPushButton* b;
-        ~Reactivar() { b->setEnabled(true); }
-    } reactivar{btnImprimir};
-    impresora_->ImprimirNotaCredito(conexion(), *d, v, ContextoDeSesion());
-    editcopias->setText(v.copias);
-}
-
-void TFProDevoluciones::btnVmaxClick()
-{
-    if (impresora_ && impresora_->vmax())
-        editdev_concepto->setText(MuestraNotaCreditoStar(*impresora_->vmax()));
 }

@@ -7,7 +7,6 @@
 #include "core/formadocumento.h"
 #include "invoicing/devoluciones_reglas.h"
 
-class ImpresoraFiscal;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -28,7 +27,6 @@ class TFProDevoluciones : public TFormaDocumento {
     Q_OBJECT
   public:
     explicit TFProDevoluciones(QWidget* parent = nullptr);
-    ~TFProDevoluciones() override;
 
     ui::DateEdit* editdev_fecha = nullptr;
     QLineEdit* editdev_codigo = nullptr;  // the base's number edit
@@ -93,15 +91,16 @@ class TFProDevoluciones : public TFormaDocumento {
     double netoFactura() const { return gr_fac_neto; }
     bool impresionFiscal() const { return gbImpresionFiscal; }
 
-    // The window's fiscal printer, opened at creation when the location prints fiscally and
-    // kept open for the window's life; null otherwise.
-    ImpresoraFiscal* impresoraFiscal() const { return impresora_.get(); }
-    // The credit note of the saved return in hand on the window's printer; the print button is
-    // off while it is sent.
-    void notaCreditoFiscal();
-    // Bench test of a STAR printer: prints the sample credit note and shows its number in the
-    // concept edit.
-    void btnVmaxClick();
+    // The fiscal printer's part: whether the window's printer answers (asked at creation, the
+    // printer then stays open for the window's life), the credit note of a saved return (the
+    // rows of its printout) and the cancellation of an open fiscal receipt. Set to the fiscal
+    // credit notes (notacreditodevolucion.cpp); unset, returns print on the report.
+    struct NotaCreditoFiscal {
+        std::function<bool(TFProDevoluciones&)> disponible;
+        std::function<void(TFProDevoluciones&, const QList<db::Row>&)> imprimir;
+        std::function<void(TFProDevoluciones&)> cancelar;
+    };
+    static NotaCreditoFiscal& notaCreditoFiscal();
 
     // Return grid columns (9 to 13 hidden).
     enum {
@@ -141,5 +140,7 @@ class TFProDevoluciones : public TFormaDocumento {
     double gr_balance_factura = 0;
     double gr_fac_neto = 0;
     FacturaDevolucion factura_;  // the invoice whose lines the return may take
-    std::unique_ptr<ImpresoraFiscal> impresora_;
 };
+
+// The credit notes of the fiscal printers as the returns window's fiscal part.
+TFProDevoluciones::NotaCreditoFiscal NotaCreditoFiscalImpresora();

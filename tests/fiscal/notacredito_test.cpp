@@ -58,6 +58,7 @@ class NotasCredito : public prueba::BaseDatos {
                 {{"cia_codigo", "01"}, {"tdo_codigo", "DV"}, {"tdo_descripcion", "DEVOLUCION"},
                  {"tdo_tipo", "DV"}, {"tdo_ind_ncf", "S"}, {"tdo_ind_encabezados", "N"},
                  {"tdo_estado", "A"}});
+        ejecutar("update tipos_documentos set tdo_ind_ncf = 'S' where tdo_codigo = 'DV'");
         siFalta("comprobantes_fiscales", "ncf_codigo = '00000000B04'",
                 {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"},
                  {"ncf_descripcion", "NOTA DE CREDITO"}, {"ncf_estado", "A"}});
@@ -190,6 +191,8 @@ TEST_P(NotasCredito, NotesMatchTheirGoldenFiles)
     for (const char* familia : {"epson", "dascom", "star"}) {
         ejecutar("delete from nif_factura");
         for (const Caso& k : casos) {
+            // Each note on a new printer of its own.
+            ejecutar("delete from ultimo_nif");
             const QString archivo = QString("%1_nc_%2.txt").arg(familia, k.nombre);
             SCOPED_TRACE(archivo.toStdString());
             const DevolucionImpresion d = leer(k.devolucion.dev);
@@ -211,7 +214,9 @@ TEST_P(NotasCredito, NotesMatchTheirGoldenFiles)
                 ok = NotaCreditoStar(c(), vm, "IMP1", d, v, ctx);
             }
             EXPECT_TRUE(ok);
-            EXPECT_EQ(v.copias, "0");  // 9 and blank both go back as "0"
+            // Epson and DASCOM put 9 and blank back as "0"; STAR only the blank.
+            const bool star = QString(familia) == "star";
+            EXPECT_EQ(v.copias, star && k.copias == "9" ? "9" : "0");
             EXPECT_EQ(salida(*imp), golden(archivo, salida(*imp)));
         }
         EXPECT_EQ(nifs(), (QStringList{"DV|1|00000000B0400000001|[00000001]",
@@ -233,7 +238,7 @@ TEST_P(NotasCredito, ARecordedNoteIsNeverPrintedFiscallyAgain)
         ASSERT_TRUE(NotaCreditoStar(c(), vm, "IMP1", d, v, ctx));
         const int antes = static_cast<int>(imp->diario().size());
         EXPECT_FALSE(NotaCreditoStar(c(), vm, "IMP1", d, v, ctx));
-        EXPECT_EQ(imp->totales().value("documentos_fiscales"), 1);
+        EXPECT_EQ(imp->totales().value("notas"), 1);
         EXPECT_EQ(imp->totales().value("no_fiscales"), 1);
         const QStringList copia = imp->diario().mid(antes);
         EXPECT_EQ(copia, golden("star_nc_copia.txt", copia));
@@ -245,7 +250,7 @@ TEST_P(NotasCredito, ARecordedNoteIsNeverPrintedFiscallyAgain)
     ASSERT_TRUE(b->OpenFpctrl("COM1"));
     EXPECT_FALSE(NotaCreditoDascom(c(), b.get(), "IMP1", d, v, ctx));
     EXPECT_EQ(m().texts(), QStringList(2, kNotaYaImpresa.arg("DV").arg(1)));
-    EXPECT_EQ(imp->totales().value("documentos_fiscales"), 1);
+    EXPECT_EQ(imp->totales().value("notas"), 1);
     EXPECT_EQ(nifs().size(), 1);
 }
 
@@ -301,6 +306,10 @@ TEST_P(NotasCredito, FaultsLeaveNothingRecorded)
         ++n;
         devolucion({.dev = n, .fac = n});
         if (!k.preparar.isEmpty()) ejecutar(k.preparar);
+        // The printer's number as the last note left it, so that one that does not move is seen.
+        ejecutar("delete from ultimo_nif");
+        if (k.fallas.numeroSinCambio)
+            ejecutar("insert into ultimo_nif (id_impresora, nif) values ('IMP1', '00000000')");
         m().clear();
         const DevolucionImpresion d = leer(n);
         VentanaDevolucion v = VentanaDeDevolucion(d);
