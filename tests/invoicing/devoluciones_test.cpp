@@ -134,7 +134,7 @@ TEST(DevolucionesLinea, AmountsOfALine)
 
 TEST_P(Devoluciones, PartialReturnOfATaxedDiscountedInvoice)
 {
-    const double neto = prueba::factura(
+    const double neto = prueba::facturaPosteada(
         c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
                          {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
     EXPECT_DOUBLE_EQ(neto, 524.8);
@@ -185,7 +185,7 @@ TEST_P(Devoluciones, PartialReturnOfATaxedDiscountedInvoice)
 // line already carries it, and a return being changed does not count against itself.
 TEST_P(Devoluciones, ReturnNeverExceedsWhatTheInvoiceLineStillHas)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4}, {.art = "A2", .cantidad = 10}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4}, {.art = "A2", .cantidad = 10}}});
     prueba::saldoFactura(c(), "FR", 1, 1400);
     const QString kMayor = "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: ";
 
@@ -242,11 +242,11 @@ TEST_P(Devoluciones, ReturnNeverExceedsWhatTheInvoiceLineStillHas)
 // takes no number.
 TEST_P(Devoluciones, OnlyPostedInvoicesOfTheCustomer)
 {
-    prueba::factura(c(), {.fac = 1, .estado = "P"});
-    prueba::factura(c(), {.fac = 2, .estado = "R"});
-    prueba::factura(c(), {.fac = 3, .estado = "N"});
-    prueba::factura(c(), {.fac = 4, .clt = "C2"});
-    prueba::factura(c(), {.fac = 5, .fecha = QDate::currentDate().addDays(-31)});
+    prueba::facturaPosteada(c(), {.fac = 1, .estado = "P"});
+    prueba::facturaPosteada(c(), {.fac = 2, .estado = "R"});
+    prueba::facturaPosteada(c(), {.fac = 3, .estado = "N"});
+    prueba::facturaPosteada(c(), {.fac = 4, .clt = "C2"});
+    prueba::facturaPosteada(c(), {.fac = 5, .fecha = QDate::currentDate().addDays(-31)});
     for (qint64 f = 1; f <= 5; ++f) prueba::saldoFactura(c(), "FR", f, 100);
     struct Caso {
         const char* nombre;
@@ -287,8 +287,8 @@ TEST_P(Devoluciones, OnlyPostedInvoicesOfTheCustomer)
 TEST_P(Devoluciones, ThirtyDaysUnlessTheLocationIsAdministrative)
 {
     const QDate hoy = QDate::currentDate();
-    prueba::factura(c(), {.fac = 1, .fecha = hoy.addDays(-30)});
-    prueba::factura(c(), {.fac = 2, .fecha = hoy.addDays(-31)});
+    prueba::facturaPosteada(c(), {.fac = 1, .fecha = hoy.addDays(-30)});
+    prueba::facturaPosteada(c(), {.fac = 2, .fecha = hoy.addDays(-31)});
     struct Caso {
         const char* nombre;
         QString tipoImpresion;
@@ -316,7 +316,7 @@ TEST_P(Devoluciones, ThirtyDaysUnlessTheLocationIsAdministrative)
 // advances of its financing; a cash return is bound by the invoice alone.
 TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
 {
-    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     prueba::saldoFactura(c(), "FR", 1, 150);
     // The initial payment's own receivable is not what the invoice owes.
     prueba::insertarFila(c(), "transacciones_cxc",
@@ -331,7 +331,7 @@ TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
     d = devolucion({{"A1", 1}});
     EXPECT_TRUE(GrabarDevolucionVenta(c(), d));
 
-    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     DevolucionVenta contado = devolucion({{"A1", 5}}, "DC", "FC", 1);
     EXPECT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
 }
@@ -340,7 +340,7 @@ TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
 // follow, and the columns written once stay.
 TEST_P(Devoluciones, ResaveWithFewerLines)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}, {.art = "A2", .cantidad = 2},
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}, {.art = "A2", .cantidad = 2},
                                      {.art = "A3", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 600);
     DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}, {"A3", 1}});
@@ -374,7 +374,7 @@ TEST_P(Devoluciones, ResaveWithFewerLines)
 // it back with everything else.
 TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 200);
     const qint64 antes = secuencia();
 
@@ -408,7 +408,7 @@ TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
 // invoice meanwhile is seen once the number is drawn.
 TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 200);
     const qint64 antes = secuencia();
     GrabadorDocumento g(TablasDevolucionesVentas());
@@ -434,7 +434,7 @@ TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
 // Recall brings back what was saved, and what the invoice lets return apart from it.
 TEST_P(Devoluciones, RecallRoundTrip)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18}}});
     prueba::saldoFactura(c(), "FR", 1, 1000);
     DevolucionVenta d = devolucion({{"A1", 3}});
     ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
@@ -473,8 +473,8 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
                          {{"cia_codigo", "01"}, {"cld_codigo", "NC"}, {"cld_descripcion", "NC"},
                           {"ncf_codigo", kTipoNcf}, {"ncf_secuencia", "00000007"},
                           {"ncf_secuencia_final", 99999999}, {"cld_estado", "A"}});
-    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
-    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     prueba::saldoFactura(c(), "FR", 1, 500);
 
     DevolucionVenta d = devolucion({{"A1", 1}});
@@ -506,7 +506,7 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
 // the advances, and no return of it may be below those two.
 TEST_P(Devoluciones, FinancedInvoiceBoundsACreditReturn)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
     prueba::saldoFactura(c(), "FR", 1, 0);
     prueba::insertarFila(c(), "facturas_desglose",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
@@ -541,7 +541,7 @@ TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DV'");
     prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"tdo_recibo_devolucion", "RI"}});
     for (qint64 fac : {1, 2}) {
-        prueba::factura(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+        prueba::facturaPosteada(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
         prueba::saldoFactura(c(), "FR", fac, 0);
         prueba::insertarFila(c(), "facturas_desglose",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
