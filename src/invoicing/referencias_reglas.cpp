@@ -377,4 +377,37 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
     return carga;
 }
 
+QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k)
+{
+    db::Query q(c);
+    q.sql("select * from viewprefactura where cia_codigo = :cia and loc_codigo = :loc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo);
+    if (k.facturadas != k.noFacturadas)
+        q.sql(k.facturadas ? "   and coalesce(prf_indicador_facturada, 'N') = 'S'"
+                           : "   and coalesce(prf_indicador_facturada, 'N') = 'N'");
+    if (k.desde.isValid()) q.sql("   and prf_fecha >= :desde").bind("desde", k.desde.startOfDay());
+    // The whole last day counts, whatever the time the pro-forma was written at.
+    if (k.hasta.isValid())
+        q.sql("   and prf_fecha < :hasta").bind("hasta", k.hasta.addDays(1).startOfDay());
+    if (!k.clt_codigo.trimmed().isEmpty())
+        q.sql("   and clt_codigo = :clt").bind("clt", k.clt_codigo.trimmed());
+    if (!k.tdo_codigo.trimmed().isEmpty())
+        q.sql("   and tdo_codigo = :tdo").bind("tdo", k.tdo_codigo.trimmed());
+    if (k.estado.trimmed().isEmpty())
+        q.sql("   and coalesce(prf_estado, '') <> 'R' and coalesce(prf_estado, '') <> 'N'");
+    else
+        q.sql("   and prf_estado = :estado").bind("estado", k.estado.trimmed());
+    q.sql(" order by cia_codigo, loc_codigo, prf_fecha, tdo_codigo, prf_codigo");
+    q.open();
+    return q.rows();
+}
+
+QString CondicionPrefacturas(const QList<ClavePrefactura>& picks)
+{
+    QStringList numeros;
+    for (const ClavePrefactura& p : picks) numeros << QString::number(p.second);
+    return numeros.isEmpty() ? QString() : " prf_codigo in (" + numeros.join(',') + ")";
+}
+
 }  // namespace referencias

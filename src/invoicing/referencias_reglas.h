@@ -4,9 +4,12 @@
 // type and number, or several pending pro-formas picked together and merged by article. The
 // loaded header and lines stay editable on the screen; the save closes the source.
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include "platform/db/row.h"
 
 #include "invoicing/factura.h"
 
@@ -48,6 +51,26 @@ using ClavePrefactura = QPair<QString, qint64>;
 // picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada.
 Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks,
                           factura::Factura& f);
+
+// What the pro-forma picker searches by. A blank field does not restrict; an invalid date
+// leaves that end of the range open.
+struct CriterioPrefacturas {
+    QDate desde;
+    QDate hasta;
+    QString clt_codigo;
+    QString tdo_codigo;
+    QString estado = QStringLiteral("P");  // "P", "A", "N", or empty for all but rejected and void
+    bool facturadas = true;
+    bool noFacturadas = true;  // neither ticked searches as both
+};
+
+// The pro-formas of the working company and location that meet k, from viewprefactura, by date,
+// type and number.
+QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k);
+
+// The picked pro-formas as the invoice's save reads them: " prf_codigo in (12,15)"; empty when
+// nothing was picked.
+QString CondicionPrefacturas(const QList<ClavePrefactura>& picks);
 
 inline const QString kSinCliente = QStringLiteral("Debe especificar un cliente.");
 inline const QString kSolicitudNoExiste = QStringLiteral("Esta solicitud de credito no existe!!!");

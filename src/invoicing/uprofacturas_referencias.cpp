@@ -1,11 +1,16 @@
 // The invoice screen's reference documents: a quotation or pro-forma named in the reference
 // fields, and a customer's credit application. Both load only into a new invoice.
+#include <QGroupBox>
+#include <algorithm>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "invoicing/referencias_reglas.h"
+#include "invoicing/uframeprefacturas.h"
+#include "platform/ui/stringgrid.h"
 #include "invoicing/uprofacturas.h"
 
 namespace {
@@ -64,6 +69,43 @@ void importarSolicitud(TFProFacturas& w)
     w.Recalcular(true);
 }
 
+// "***": the pro-forma picker over the lines, for the invoice's customer when one is typed.
+void mostrarPrefacturas(TFProFacturas& w)
+{
+    if (!facturaNueva(w)) return;
+    TFrameprefacturas& p = *w.Frameprefacturas1;
+    p.editClt_Codigo->setText(w.editclt_codigo->text().trimmed());
+    p.editClt_CodigoExit();
+    // Over the lines, taller when the criteria need the room.
+    QRect g = w.sgDetalle->geometry();
+    const int alto = std::max(g.height(), p.sizeHint().height());
+    g.setTop(std::max(0, g.bottom() - alto));
+    p.setGeometry(g);
+    p.raise();
+    p.show();
+    p.pnlcriterio->show();
+}
+
+// "Aceptar" of the picker: the ticked pro-formas merged into the invoice.
+void cargarPrefacturas(TFProFacturas& w)
+{
+    TFrameprefacturas& p = *w.Frameprefacturas1;
+    p.btn1Click();
+    if (p.picks().isEmpty() || !facturaNueva(w)) return;
+    factura::Factura f = w.facturaEnPantalla();
+    const referencias::Carga r = referencias::FusionarPrefacturas(fdatamodulo->principal(), p.picks(), f);
+    if (!r.ok()) {
+        gs_prefactura.clear();
+        throw Rechazo(r.error);
+    }
+    w.mostrarFactura(f);
+    if (!r.rnc.isEmpty()) w.editclt_rnc->setText(r.rnc);
+    w.memOrden->setPlainText(p.memoOrden->toPlainText());
+    p.hide();
+    w.Recalcular(false);
+    w.editven_codigo->setFocus();
+}
+
 }  // namespace
 
 void ConectarReferenciasFactura()
@@ -71,4 +113,6 @@ void ConectarReferenciasFactura()
     AccionesFactura& a = TFProFacturas::acciones();
     a.referencia = cargarReferencia;
     a.solicitud = importarSolicitud;
+    a.prefacturas = mostrarPrefacturas;
+    a.prefacturasElegidas = cargarPrefacturas;
 }

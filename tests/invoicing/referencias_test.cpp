@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
 #include "core/globals.h"
 #include "invoicing/referencias_reglas.h"
+#include "invoicing/uframeprefacturas.h"
+#include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -261,6 +270,65 @@ TEST_P(Referencias, SolicitudesQueNoSePuedenFacturar)
             EXPECT_EQ(f.lineas.size(), 1) << k.num.toStdString();
         }
     }
+}
+
+TEST_P(Referencias, ElSelectorBuscaPorCriteriosYEntregaLoMarcado)
+{
+    prefactura(12, {{}}, "P", "N", "OC-1");
+    prefactura(15, {{}}, "P", "N", "OC-2");
+    prefactura(16, {{}}, "A", "S");
+    prefactura(17, {{}}, "N");
+    prefactura(18, {{}}, "R");
+    ejecutar("update prefacturas set prf_fecha = '2026-03-10 09:00:00'");
+    ejecutar("update prefacturas set prf_fecha = '2026-03-31 18:30:00' where prf_codigo = 15");
+    ejecutar("update prefacturas set clt_codigo = 'C2' where prf_codigo = 16");
+
+    struct Caso {
+        const char* nombre;
+        referencias::CriterioPrefacturas k;
+        QList<qint64> numeros;
+    };
+    const Caso casos[] = {
+        {"pending only, as the picker starts", {}, {12, 15}},
+        {"all hides rejected and void, by date", {.estado = ""}, {12, 16, 15}},
+        {"void only", {.estado = "N"}, {17}},
+        {"invoiced only", {.estado = "", .noFacturadas = false}, {16}},
+        {"not invoiced only", {.estado = "", .facturadas = false}, {12, 15}},
+        {"the last day counts whole", {.desde = QDate(2026, 3, 11), .hasta = QDate(2026, 3, 31)}, {15}},
+        {"by customer", {.clt_codigo = "C2", .estado = ""}, {16}},
+        {"by type", {.tdo_codigo = "ZC", .estado = ""}, {}},
+        {"a quote in a code is just a code", {.clt_codigo = "C1' or '1'='1", .estado = ""}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QList<qint64> numeros;
+        for (const db::Row& r : referencias::BuscarPrefacturas(c(), k.k)) numeros << r.integer("prf_codigo");
+        EXPECT_EQ(numeros, k.numeros);
+    }
+
+    // The frame: neither box ticked searches as both; ticked rows become the invoice's pick.
+    TFrameprefacturas f;
+    f.cbbestado->setCurrentIndex(0);
+    f.chkfacturadas->setChecked(false);
+    f.chknofacturadas->setChecked(false);
+    f.btnaceptarClick();
+    EXPECT_TRUE(f.chkfacturadas->isChecked() && f.chknofacturadas->isChecked());
+    EXPECT_FALSE(f.pnlcriterio->isVisible());
+    ASSERT_EQ(f.DBAdvGrid1->rowCount(), 3);
+    EXPECT_EQ(f.DBAdvGrid1->item(0, TFrameprefacturas::cNombre)->text(), "JUAN PF");
+    EXPECT_EQ(f.DBAdvGrid1->item(1, TFrameprefacturas::cFacturada)->text(), "S");
+
+    f.btn1Click();
+    EXPECT_TRUE(gs_prefactura.isEmpty());
+    EXPECT_TRUE(f.picks().isEmpty());
+
+    f.marcar(0, true);
+    f.marcar(2, true);
+    f.btn1Click();
+    EXPECT_EQ(gs_prefactura, " prf_codigo in (12,15)");
+    EXPECT_EQ(f.memoOrden->toPlainText(), "OC-1\nOC-2");
+    EXPECT_EQ(f.picks(), (QList<referencias::ClavePrefactura>{{"ZP", 12}, {"ZP", 15}}));
+    gs_prefactura.clear();
 }
 
 QUIMBO_EN_MOTORES(Referencias);
