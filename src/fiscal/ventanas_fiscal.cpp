@@ -2,6 +2,7 @@
 #include "core/ventanas.h"
 #include "fiscal/ufequivalenciasimpresionfiscal.h"
 #include "fiscal/urepcostosgastos.h"
+#include "fiscal/uverifon.h"
 
 void quimbo_ventanas_fiscal()
 {
@@ -9,4 +10,6 @@ void quimbo_ventanas_fiscal()
                      [] { return new Tfequivalenciasimpresionfiscal; });
     RegistrarVentana("TFcxpRepRelacionCostosGastos",
                      [] { return new TFcxpRepRelacionCostosGastos; });
+    RegistrarVentana("Tfverifon", [] { return new Tfverifon; });
+    RegistrarVentana("Tfconfiguracionverifon", [] { return new Tfconfiguracionverifon; });
 }
