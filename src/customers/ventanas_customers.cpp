@@ -1,5 +1,7 @@
 // Screens of the customers, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "customers/ucartas.h"
+#include "customers/uconsultasolicitudcredito.h"
 #include "customers/udefclientes.h"
 #include "customers/udefgruposclientes.h"
 #include "customers/udefstatusclientes.h"
@@ -19,4 +21,7 @@ void quimbo_ventanas_customers()
     RegistrarVentana("TFAprobacionsolicitudcredito",
                      [] { return new TFAprobacionsolicitudcredito; });
     RegistrarVentana("TFanulacionsolicitudcredito", [] { return new TFanulacionsolicitudcredito; });
+    RegistrarVentana("TFconsultasolicitudcredito", [] { return new TFconsultasolicitudcredito; });
+    RegistrarVentana("Tfdocumentosexternos", [] { return new Tfdocumentosexternos; });
+    RegistrarVentana("TFRepCartas", [] { return new TFRepCartas; });
 }
