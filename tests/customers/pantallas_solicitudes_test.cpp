@@ -22,6 +22,7 @@
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/navegador.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -208,6 +209,59 @@ TEST_P(PantallasSolicitudes, PrintedApplicationAndNote)
     const QString nota = textos(*impreso).join('\n');
     EXPECT_TRUE(nota.contains("Yo, JOSÉ PEREZ, debo pagar.")) << nota.toStdString();
     EXPECT_TRUE(nota.contains("Cedula 001-0000001-1.")) << nota.toStdString();
+}
+
+TEST_P(PantallasSolicitudes, OnlyAProFormaTakenHereIsClosedOnSaving)
+{
+    for (int prf : {5, 6}) {
+        prueba::insertarFila(c(), "prefacturas", {{"cia_codigo", "01"},
+                                                  {"loc_codigo", "01"},
+                                                  {"tdo_codigo", "PF"},
+                                                  {"prf_codigo", prf},
+                                                  {"prf_estado", "P"},
+                                                  {"prf_inicial", 100},
+                                                  {"prf_cantidad_cuotas", 4}});
+        prueba::insertarFila(c(), "prefacturas_detalle", {{"cia_codigo", "01"},
+                                                          {"loc_codigo", "01"},
+                                                          {"tdo_codigo", "PF"},
+                                                          {"prf_codigo", prf},
+                                                          {"dpf_item", 1},
+                                                          {"alm_codigo", "02"},
+                                                          {"tpi_codigo", "01"},
+                                                          {"art_codigo", "NEV"},
+                                                          {"dpf_cantidad", 1},
+                                                          {"dpf_precio_itbis", 900},
+                                                          {"dpf_neto", 900}});
+    }
+    // The customer's own reference happens to read like pro-forma 6.
+    c().execRaw("update clientes set ref_codigo = '6' where clt_codigo = 'C2'");
+
+    TFdefsolicitudcredito p;
+    p.nueva();
+    p.editCliente->setText("C1");
+    p.editClienteExit();
+    p.campo("ref_codigo")->setText("99");
+    ui::guarded([&] { p.editPrefacturaExit(); });
+    EXPECT_EQ((*mensajes)->last(), kPrefacturaNoExiste);
+    EXPECT_EQ(p.campo("ref_codigo")->text(), "");
+    EXPECT_EQ(contar("solicitud_credito"), 0);
+
+    p.campo("ref_codigo")->setText("5");
+    p.editPrefacturaExit();
+    EXPECT_EQ(p.numeroActual(), "121");  // saved at once, with the pro-forma's line
+    EXPECT_EQ(p.gridLineas->rowCount(), 1);
+    EXPECT_EQ(p.editMontoPendiente->text(), "800.00");
+    EXPECT_EQ(contar("prefacturas", "prf_estado = 'P'"), 2);
+    p.btnGrabar->click();
+    EXPECT_EQ(contar("prefacturas", "prf_codigo = 5 and prf_estado = 'A'"), 1);
+
+    p.nueva();
+    p.editCliente->setText("C2");
+    p.editClienteExit();
+    EXPECT_EQ(p.campo("ref_codigo")->text(), "6");
+    p.btnGrabar->click();
+    EXPECT_EQ(p.numeroActual(), "122");
+    EXPECT_EQ(contar("prefacturas", "prf_codigo = 6 and prf_estado = 'P'"), 1);
 }
 
 // ---------------------------------------------------------------- letters
