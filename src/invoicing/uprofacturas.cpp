@@ -31,6 +31,8 @@
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
 #include "invoicing/uframeanticipos.h"
+#include "invoicing/uframeprefacturas.h"
+#include "invoicing/uimpresionfactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -76,6 +78,8 @@ TFProFacturas* TFProFacturas::FProFacturas()
 AccionesFactura& TFProFacturas::acciones()
 {
     static AccionesFactura a = AccionesFacturaPredeterminadas();
+    static const bool impresion = (ConectarImpresionFactura(a), true);
+    (void)impresion;
     return a;
 }
 
@@ -308,6 +312,10 @@ void TFProFacturas::construirGrid()
     frameAnticipos = new TFrameAnticipos(this);
     frameAnticipos->clienteFactura = [this] { return editclt_codigo->text().trimmed(); };
     sgAnticipo = frameAnticipos->sgAnticipo;
+
+    Frameprefacturas1 = new TFrameprefacturas(sgDetalle->parentWidget());
+    connect(Frameprefacturas1->btn1, &QPushButton::clicked, this,
+            [this] { accion(acciones().prefacturasElegidas); });
 }
 
 // ---- Life cycle ----
@@ -505,6 +513,7 @@ void TFProFacturas::btnLimpiarClick()
     editfac_fecha->setText(ObtenerFechaServidor());
     frameAnticipos->limpiar();
     frameAnticipos->ocultar();
+    Frameprefacturas1->btncerrarClick();
     btnGrabar->setEnabled(true);
     btnDesglose->setEnabled(true);
     btnRecibo->setEnabled(true);

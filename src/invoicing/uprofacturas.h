@@ -20,6 +20,7 @@ class DateEdit;
 class ImpresoraFiscal;
 class TFProFacturas;
 class TFrameAnticipos;
+class TFrameprefacturas;
 
 // What other parts of invoicing connect to the invoice screen: saving, printing, the advances,
 // financing-plan and payment dialogs, recall and reference documents. Each takes the open screen;
@@ -38,6 +39,7 @@ struct AccionesFactura {
     std::function<void(TFProFacturas&)> solicitud;         // credit application entered
     std::function<void(TFProFacturas&)> solicitudes;       // pending credit applications
     std::function<void(TFProFacturas&)> prefacturas;       // pro-forma pick
+    std::function<void(TFProFacturas&)> prefacturasElegidas;  // "Aceptar" of the pick
     std::function<void(TFProFacturas&)> cancelarComprobante;
 };
 
@@ -96,6 +98,7 @@ class TFProFacturas : public TFormaDocumento {
     QLabel* lblExistencia = nullptr;
     QLabel* lblConversion = nullptr;
     TFrameAnticipos* frameAnticipos = nullptr;  // shown by "Anticipo", hidden by Esc
+    TFrameprefacturas* Frameprefacturas1 = nullptr;  // over the lines while pro-formas are picked
     ui::StringGrid* sgAnticipo = nullptr;        // the frame's grid
     QWidget* pnlOrden = nullptr;          // "No. Orden": the customer's order numbers
     QPlainTextEdit* memOrden = nullptr;   // one number per line, saved as fac_orden

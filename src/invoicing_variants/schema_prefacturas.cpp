@@ -59,4 +59,18 @@ void EsquemaPrefacturas(schema::Registro& r)
         .col("dpf_comentario", "varchar(255)")
         .col("dpf_estado", "varchar(1)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "prf_codigo", "dpf_item"});
+
+    // One row per pro-forma with the names the pickers show: the buyer named on the pro-forma,
+    // else the customer's.
+    r.vista("viewprefactura",
+            "select prf.*,\n"
+            "       coalesce(nullif(trim(prf.nombre_cliente), ''),\n"
+            "                trim(coalesce(clt.clt_nombres, '') || ' ' ||\n"
+            "                     coalesce(clt.clt_apellidos, ''))) as clt_nombres,\n"
+            "       clt.clt_nombres as clt_nombre, ven.ven_nombre\n"
+            "  from prefacturas prf\n"
+            "  left join clientes clt on clt.cia_codigo = prf.cia_codigo\n"
+            "   and clt.clt_codigo = prf.clt_codigo\n"
+            "  left join vendedores ven on ven.cia_codigo = prf.cia_codigo\n"
+            "   and ven.ven_codigo = prf.ven_codigo");
 }
