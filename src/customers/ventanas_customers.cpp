@@ -1,6 +1,8 @@
 // Screens of the customers, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "customers/ucambiodatosclientes.h"
+#include "customers/ucartas.h"
+#include "customers/uconsultasolicitudcredito.h"
 #include "customers/udefclientes.h"
 #include "customers/udefnotasclientes.h"
 #include "customers/uregistrocrm.h"
@@ -32,4 +34,7 @@ void quimbo_ventanas_customers()
                      [] { return new Tfaprobacionsolicitudcambiodatoscliente; });
     RegistrarVentana("Tfanulacionsolicitudcambiodatoscliente",
                      [] { return new Tfanulacionsolicitudcambiodatoscliente; });
+    RegistrarVentana("TFconsultasolicitudcredito", [] { return new TFconsultasolicitudcredito; });
+    RegistrarVentana("Tfdocumentosexternos", [] { return new Tfdocumentosexternos; });
+    RegistrarVentana("TFRepCartas", [] { return new TFRepCartas; });
 }
