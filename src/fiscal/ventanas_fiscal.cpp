@@ -1,9 +1,13 @@
 // Screens of the fiscal receipts and printers, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "fiscal/ufdascom.h"
 #include "fiscal/ufequivalenciasimpresionfiscal.h"
+#include "fiscal/ufjornadafiscal.h"
 
 void quimbo_ventanas_fiscal()
 {
     RegistrarVentana("Tfequivalenciasimpresionfiscal",
                      [] { return new Tfequivalenciasimpresionfiscal; });
+    RegistrarVentana("Tfjornadafiscal", [] { return new Tfjornadafiscal; });
+    RegistrarVentana("Tfdascom", [] { return new Tfdascom; });
 }
