@@ -327,6 +327,7 @@ void Tfproajustesinventario::edittri_codigoExit()
     ui::guarded([this] { editcdc_codigoExit(); });
     ui::guarded([this] { editsup_codigoExit(); });
     editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    cargarCabecera(h);
 
     sgDetalle->reset(0);
     int r = 0;
@@ -384,6 +385,7 @@ void Tfproajustesinventario::btnGrabarClick()
         l.importe = numero(cImporte, r);
         a.lineas << l;
     }
+    completarAjuste(a);
     if (!GrabarAjusteInventario(conexion(), a, salida_ && ls_est == "S")) return;
     edittri_codigo->setText(QString::number(a.numero));
     ui::informar("Proceso terminado satisfactoriamente.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/formadocumento.h"
+#include "inventory/ajustes_reglas.h"
 
 class QLineEdit;
 
@@ -58,6 +59,9 @@ class Tfproajustesinventario : public TFormaDocumento {
     void numeroExit() override { edittri_codigoExit(); }
     bool celdaExit(int col, int row) override;
     void limpiar() override;
+    // A sibling screen adds its own header fields to the document and to a recalled one.
+    virtual void completarAjuste(AjusteInventario&) {}
+    virtual void cargarCabecera(const db::Row&) {}
 
     bool salida_ = false;
     QString ls_mod_imp = "S";

@@ -15,6 +15,7 @@
 #include "inventory/uproactualizarinvfisico.h"
 #include "inventory/uproactualizarpreciocosto.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproentradaincaute.h"
 #include "inventory/uproanulacionseriales.h"
 #include "inventory/uprogenerarcodigosbarra.h"
 #include "inventory/uprocierreinventario.h"
@@ -48,6 +49,7 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("Tfconsultaquisicionesinventario",
                      [] { return new Tfconsultaquisicionesinventario; });
     RegistrarVentana("Tfprosalidasinventario", [] { return new Tfprosalidasinventario; });
+    RegistrarVentana("TfproEntradaIncaute", [] { return new TfproEntradaIncaute; });
     RegistrarVentana("TFproActualizacionMovimientos",
                      [] { return new TFproActualizacionMovimientos; });
     RegistrarVentana("TFProInventarioFisico", [] { return new TFProInventarioFisico; });

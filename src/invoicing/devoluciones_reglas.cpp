@@ -1,13 +1,16 @@
 #include "invoicing/devoluciones_reglas.h"
 
 #include <QHash>
+#include <QTime>
 #include <algorithm>
 #include <QSet>
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/filaclave.h"
 #include "core/numeracion.h"
 #include "fiscal/ncf.h"
+#include "invoicing/contablefactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
@@ -56,7 +59,7 @@ db::Row leerFactura(db::Connection& c, const QString& tdo_factura, qint64 fac_co
 db::Row leerParametrosFac(db::Connection& c)
 {
     db::Query q(c);
-    q.sql("select tdo_recibo_devolucion from parametros_fac where cia_codigo = :cia")
+    q.sql("select tdo_recibo_devolucion, par_fpa_codigo from parametros_fac where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
     return q.isEmpty() ? db::Row() : q.row();
@@ -200,7 +203,111 @@ void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const De
         .exec();
 }
 
+// The cash a cash return hands back, as one line of the desk's count under the return.
+void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
+                       const QString& fpa_codigo, double monto)
+{
+    GuardarFilaPorClave(c, "cuadre_caja_detalle",
+                        {{"cia_codigo", k.cia_codigo},
+                         {"loc_codigo", k.loc_codigo},
+                         {"tdo_codigo", k.tdo_codigo},
+                         {"trs_numero", k.numero},
+                         {"ccd_item", 1},
+                         {"mon_codigo", gs_mon_codigo},
+                         {"fpa_codigo", fpa_codigo},
+                         {"caj_codigo", d.caj_codigo.trimmed()},
+                         {"usr_codigo", gs_usr_codigo},
+                         {"trs_fecha", d.fecha},
+                         {"trs_hora", QTime::currentTime().toString("hhmm")},
+                         {"trs_monto", num::redondearMonto(monto)},
+                         {"ccd_estado", "A"},
+                         {"ccd_turno", d.ccd_turno}},
+                        {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+}
+
 }  // namespace
+
+QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query q(c);
+    q.sql("select max(par.cat_itbis_retenido) as cat_itbis,")
+        .sql("       max(par.cat_descto_ventas) as cat_descuento,")
+        .sql("       max(par.cat_efectivo) as cat_efectivo, max(par.cat_cxc_clientes) as cat_cxc,")
+        .sql("       max(par.cat_inventario) as cat_inventario,")
+        .sql("       max(par.cat_costo_ventas_credito) as cat_costo_credito,")
+        .sql("       max(par.cat_costo_ventas_contado) as cat_costo_contado,")
+        .sql("       max(clt.cat_codigo) as clt_cuenta, max(tdo.cat_codigo) as tdo_cuenta,")
+        .sql("       max(tdo.tdo_afecta_cxc) as tdo_afecta_cxc, max(dev.dev_fecha) as dev_fecha,")
+        .sql("       sum(dde.dde_bruto) as bruto, sum(dde.dde_descuento) as descuento,")
+        .sql("       sum(dde.dde_impuesto) as impuesto, sum(dde.dde_neto) as neto,")
+        .sql("       sum(dde.dde_costo_total) as costo, art.cat_ingresos")
+        .sql("  from devoluciones_ventas dev")
+        .sql("  join devoluciones_ventas_detalle dde on dde.cia_codigo = dev.cia_codigo")
+        .sql("   and dde.loc_codigo = dev.loc_codigo and dde.tdo_codigo = dev.tdo_codigo")
+        .sql("   and dde.dev_codigo = dev.dev_codigo")
+        .sql("  join articulos art on art.cia_codigo = dde.cia_codigo")
+        .sql("   and art.tpi_codigo = dde.tpi_codigo and art.art_codigo = dde.art_codigo")
+        .sql("  join parametros_con par on par.cia_codigo = dev.cia_codigo")
+        .sql("  join clientes clt on clt.cia_codigo = dev.cia_codigo and clt.clt_codigo = dev.clt_codigo")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo")
+        .sql("   and tdo.tdo_codigo = dev.tdo_codigo")
+        .sql(" where dev.cia_codigo = :cia and dev.loc_codigo = :loc and dev.tdo_codigo = :tdo")
+        .sql("   and dev.dev_codigo = :dev")
+        .sql(" group by art.cat_ingresos")
+        .sql(" order by art.cat_ingresos")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("dev", k.numero)
+        .open();
+    if (q.isEmpty()) throw Rechazo("No se puede generar el desglose contable.");
+
+    const db::Row p = q.rows().first();
+    const bool credito = p.str("tdo_afecta_cxc").trimmed() == "S";
+    const QString cuentaDinero = !credito                              ? p.str("cat_efectivo")
+                                 : !p.str("clt_cuenta").trimmed().isEmpty() ? p.str("clt_cuenta")
+                                                                         : p.str("cat_cxc");
+    const QString cuentaCosto = credito ? p.str("cat_costo_credito") : p.str("cat_costo_contado");
+    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    const QDate fecha = p.date("dev_fecha");
+
+    QList<CamposFila> filas;
+    auto linea = [&](const QString& cuenta, double debito, double haber) {
+        filas << CamposFila{{"tdc_fecha", fecha},
+                            {"cat_codigo", cuenta.trimmed()},
+                            {"cco_codigo", QString()},
+                            {"tdc_debito", num::redondearMonto(debito)},
+                            {"tdc_credito", num::redondearMonto(haber)},
+                            {"tdc_referencia", referencia},
+                            {"tdc_estado", "P"}};
+    };
+    // Rows of one income account (the type's own when the article names none) make one block.
+    struct Bloque {
+        QString ingresos;
+        double bruto = 0, descuento = 0, impuesto = 0, neto = 0, costo = 0;
+    };
+    QList<Bloque> bloques;
+    for (const db::Row& r : q.rows()) {
+        QString ingresos = r.str("cat_ingresos").trimmed();
+        if (ingresos.isEmpty()) ingresos = r.str("tdo_cuenta").trimmed();
+        if (bloques.isEmpty() || bloques.last().ingresos != ingresos) bloques << Bloque{ingresos};
+        Bloque& b = bloques.last();
+        b.bruto += r.dbl("bruto");
+        b.descuento += r.dbl("descuento");
+        b.impuesto += r.dbl("impuesto");
+        b.neto += r.dbl("neto");
+        b.costo += r.dbl("costo");
+    }
+    for (const Bloque& b : bloques) {
+        linea(cuentaDinero, 0, b.neto);
+        linea(cuentaCosto, 0, b.costo);
+        if (num::redondearMonto(b.descuento) > 0) linea(p.str("cat_descuento"), 0, b.descuento);
+        if (num::redondearMonto(b.impuesto) > 0) linea(p.str("cat_itbis"), b.impuesto, 0);
+        linea(b.ingresos, b.bruto, 0);
+        linea(p.str("cat_inventario"), b.costo, 0);
+    }
+    return filas;
+}
 
 const TablasDocumento& TablasDevolucionesVentas()
 {
@@ -453,9 +560,23 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
     };
 
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-        if (plan.isEmpty() || cxc <= 0 || tdoRecibo.isEmpty()) return;
-        const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
-        if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
+        // Money goes back only through a type that enters the cash count: a cash return is
+        // refunded its net at the desk; a credit return's receivable is credited when posted.
+        if (tipo.str("tdo_ind_cuadre_caja").trimmed() == "S" &&
+            tipo.str("tdo_afecta_cxc").trimmed() != "S" && t.neto > 0) {
+            const db::Row par = leerParametrosFac(cx);
+            escribirReembolso(cx, k, d, par.isEmpty() ? QString() : par.str("par_fpa_codigo").trimmed(),
+                              t.neto);
+        }
+        if (!plan.isEmpty() && cxc > 0 && !tdoRecibo.isEmpty()) {
+            const double monto = plan.dbl("fac_inicial") + plan.dbl("fac_anticipo");
+            if (monto > 0) escribirCreditoCliente(cx, k, d, tdoRecibo, cxc, monto);
+        }
+        // Types booked through journal entries carry the return's accounting lines, written in
+        // the same transaction so a return is never left without the lines its posting needs.
+        if (tipo.str("tdo_ediario_banco").trimmed() == "E")
+            ReescribirFilasDocumento(cx, kTablaContableFacturas, "fac_codigo", "tdc_item", k,
+                                     DetalleContableDevolucion(cx, k));
     };
 
     DocumentoAGrabar doc;

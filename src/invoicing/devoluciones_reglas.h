@@ -130,6 +130,7 @@ struct DevolucionVenta {
     QString fpa_codigo;
     QString caj_codigo;
     QString ncf_codigo;  // fiscal-receipt class the credit note's number is drawn from
+    QString ccd_turno;   // shift of the cash desk the refund is paid from
     QList<LineaDevolucion> lineas;  // lines holding an article
     // Set by a successful save.
     QString ncf;
@@ -143,6 +144,13 @@ struct DevolucionVenta {
 // failed: the message was shown and nothing was written.
 bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
                            GrabadorDocumento* grabador = nullptr);
+
+// The return's accounting lines (facturas_detalle_contable, keyed by the return's number), one
+// block per income account: money back and cost credited, discount credited, ITBIS, income and
+// inventory debited. Each line with tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito,
+// tdc_referencia and tdc_estado ("P"). A return without lines the accounts can be read for is
+// refused with "No se puede generar el desglose contable.".
+QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& devolucion);
 
 // Sum of the nets of the pending and posted returns of the invoice, other than the one named.
 double MontoDevuelto(db::Connection& c, const QString& tdo_factura, qint64 fac_codigo,

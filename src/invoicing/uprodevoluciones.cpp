@@ -589,6 +589,7 @@ void TFProDevoluciones::btnGrabarClick()
     d.fpa_codigo = Editfpa_codigo->text().trimmed();
     d.caj_codigo = editcaj_codigo->text().trimmed();
     d.ncf_codigo = editncf_codigo->text().trimmed();
+    d.ccd_turno = gs_ccd_turno;
     for (int r : filasConDatos()) {
         const LineaDevolucion l = linea(r);
         if (!l.art_codigo.isEmpty()) d.lineas << l;

@@ -31,6 +31,7 @@
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
 #include "invoicing/uframeanticipos.h"
+#include "invoicing/uimpresionfactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -76,6 +77,8 @@ TFProFacturas* TFProFacturas::FProFacturas()
 AccionesFactura& TFProFacturas::acciones()
 {
     static AccionesFactura a = AccionesFacturaPredeterminadas();
+    static const bool impresion = (ConectarImpresionFactura(a), true);
+    (void)impresion;
     return a;
 }
 

@@ -1,7 +1,9 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/posteodevolucion.h"
 #include "invoicing/udeftransporte.h"
 #include "invoicing/uetapasconduces.h"
+#include "invoicing/uproactualizacionfacdev.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 #include "invoicing/uprogeneracionconduces.h"
@@ -9,14 +11,19 @@
 #include "invoicing/urepdevolucionesncf.h"
 #include "invoicing/urepfacturasncf.h"
 
+void ConectarReferenciasFactura();  // uprofacturas_referencias.cpp
+
 void quimbo_ventanas_invoicing()
 {
+    InstalarActualizacionDevolucionVenta();
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
+    RegistrarVentana("TFproActualizacionFacDev", [] { return new TFproActualizacionFacDev; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
     RegistrarVentana("TFRepFacturasComprobantesFiscales",
                      [] { return new TFRepFacturasComprobantesFiscales; });
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
                      [] { return new TFRepDevolucionesComprobantesFiscales; });
+    ConectarReferenciasFactura();
     RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
     RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });
     RegistrarVentana("TFEnviodeconduces", [] { return new TFEnviodeconduces; });

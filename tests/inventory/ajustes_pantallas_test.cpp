@@ -4,11 +4,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/uproajustesinventario.h"
+#include "inventory/uproentradaincaute.h"
+#include "inventory/incaute_reglas.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -98,7 +101,8 @@ TEST_P(PantallaAjustes, BothScreensOpenFromTheMenuRegistry)
     for (const menu::Item& i : menu::Items()) {
         if (i.clase) enMenu << QString::fromLatin1(i.clase);
     }
-    for (const QString clase : {"Tfproajustesinventario", "Tfprosalidasinventario"}) {
+    for (const QString clase :
+         {"Tfproajustesinventario", "Tfprosalidasinventario", "TfproEntradaIncaute"}) {
         SCOPED_TRACE(clase.toStdString());
         EXPECT_TRUE(enMenu.contains(clase));
         QPointer<ui::ChildWindow> w = CrearVentana(clase);
@@ -213,6 +217,147 @@ TEST_P(PantallaAjustes, OutputRefusesArticlesWithoutStockRowAndQuantitiesAboveSt
     EXPECT_EQ((*mensajes)->last(), "Cantidad mayor que existencia.");
     EXPECT_TRUE(p.sgDetalle->cells(Tfproajustesinventario::cCantidad, 0).isEmpty());
     EXPECT_TRUE(p.sgDetalle->enterText(Tfproajustesinventario::cCantidad, 0, "2"));
+}
+
+// Goods seized on a posted credit invoice come back as a pending entry tied to the invoice, with
+// the invoice's lines and costs; a line lowered to 0 stays out.
+TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
+{
+    prueba::cliente(c(), "C1", "PEDRO");
+    prueba::cliente(c(), "C2", "JUAN");
+    prueba::tipoDocumento(c(), {.tdo = "K1", .tipo = "FT", .entradaSalida = "S"});
+    prueba::tipoDocumento(c(), {.tdo = "K2", .tipo = "FT", .entradaSalida = "S"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = case when tdo_codigo = 'K1' then 'S' "
+             "else 'N' end where tdo_codigo in ('K1', 'K2')");
+    // Invoice 7 is posted on credit; 8 is still pending; 9 is of a cash type.
+    const struct {
+        const char* tdo;
+        int numero;
+        const char* estado;
+    } facturas[] = {{"K1", 7, "A"}, {"K1", 8, "P"}, {"K2", 9, "A"}};
+    for (const auto& f : facturas) {
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
+                              {"fac_codigo", f.numero}, {"clt_codigo", "C1"},
+                              {"fac_fecha", QDate(2026, 3, 2)}, {"fac_estado", f.estado},
+                              {"fac_neto", 100}});
+        int item = 0;
+        for (const auto& [art, cantidad, costo] :
+             {std::tuple{"A1", 4.0, 10.0}, std::tuple{"A2", 2.0, 2.5}})
+            prueba::insertarFila(c(), "facturas_detalle",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", f.tdo},
+                                  {"fac_codigo", f.numero}, {"dfa_item", ++item},
+                                  {"tpi_codigo", "01"}, {"alm_codigo", "01"}, {"art_codigo", art},
+                                  {"dfa_cantidad", cantidad}, {"dfa_costo_unitario", costo},
+                                  {"dfa_costo_total", cantidad * costo}});
+    }
+
+    auto& p = abrir<TfproEntradaIncaute>();
+    escribir(p.editTdo_codigo, "EN", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    escribir(p.editcdc_codigo, "AJ", [&] { p.editcdc_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "EN", [&] { p.edi2tdo_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Tipo de documento no válido.");
+
+    // Another customer's, a pending and a cash invoice are all refused alike.
+    const struct {
+        const char* clt;
+        const char* tdo;
+        const char* numero;
+    } rechazadas[] = {{"C2", "K1", "7"}, {"C1", "K1", "8"}, {"C1", "K2", "9"}};
+    for (const auto& k : rechazadas) {
+        SCOPED_TRACE(std::string(k.clt) + k.tdo + k.numero);
+        (*mensajes)->clear();
+        escribir(p.editclt_codigo, k.clt, [&] { p.editclt_codigoExit(); });
+        escribir(p.edi2tdo_codigo, k.tdo, [&] { p.edi2tdo_codigoExit(); });
+        escribir(p.editfac_codigo, k.numero, [&] { p.editfac_codigoExit(); });
+        EXPECT_EQ((*mensajes)->last(),
+                  "STOP!!! Factura no existe o no pertenece al cliente seleccionado.");
+        EXPECT_TRUE(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 0).isEmpty());
+    }
+
+    escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); });
+    escribir(p.edi2tdo_codigo, "K1", [&] { p.edi2tdo_codigoExit(); });
+    escribir(p.editfac_codigo, "7", [&] { p.editfac_codigoExit(); });
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 0), "A1");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cCosto, 0), "10.00");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "40.00");
+    EXPECT_EQ(p.sgDetalle->cells(TfproEntradaIncaute::cProducto, 1), "A2");
+
+    // A partial seizure: three of the four A1 and none of A2.
+    EXPECT_TRUE(p.sgDetalle->enterText(TfproEntradaIncaute::cCantidad, 0, "3"));
+    EXPECT_TRUE(p.sgDetalle->enterText(TfproEntradaIncaute::cCantidad, 1, "0"));
+    p.btnGrabar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const QString numero = p.edittri_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+
+    db::Query h(c(), "select * from transacciones_inv where tri_codigo = " + numero);
+    h.open();
+    ASSERT_FALSE(h.isEmpty());
+    EXPECT_EQ(h.str("clt_codigo").trimmed(), "C1");
+    EXPECT_EQ(h.str("tdo_codigo_entrada").trimmed(), "K1");
+    EXPECT_EQ(h.row().dbl("tri_codigo_entrada"), 7);
+    EXPECT_EQ(h.str("tri_referencia").trimmed(), "K1-7");
+    EXPECT_EQ(h.str("tri_concepto").trimmed(), p.editclt_nombre->text().trimmed());
+    EXPECT_EQ(h.str("tri_estado").trimmed(), "P");
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tri_codigo = " + numero), 1);
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tri_codigo = " + numero + " and art_codigo = 'A1' and dti_cantidad = 3 "
+                     "and dti_costo_neto = 30"),
+              1);
+
+    auto& q = abrir<TfproEntradaIncaute>();
+    q.abrirDocumento({.tdo_codigo = "EN", .numero = numero.toLongLong(), .consulta = true});
+    EXPECT_EQ(q.editclt_codigo->text().trimmed(), "C1");
+    EXPECT_FALSE(q.editclt_nombre->text().isEmpty());
+    EXPECT_EQ(q.edi2tdo_codigo->text().trimmed(), "K1");
+    EXPECT_EQ(q.editfac_codigo->text(), "7");
+    EXPECT_EQ(q.sgDetalle->cells(TfproEntradaIncaute::cImporte, 0), "30.00");
+    EXPECT_TRUE(q.btnGrabar->isHidden());
+
+    // The summary: three instalments, one paid, one overdue with a balance, one not yet due.
+    const QDate hoy = QDate::currentDate();
+    const struct {
+        int item;
+        QDate vence;
+        double pagado, balance;
+    } cuotas[] = {{1, hoy.addMonths(-2), 30, 0}, {2, hoy.addDays(-5), 5, 15}, {3, hoy.addMonths(1), 0, 50}};
+    for (const auto& k : cuotas)
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "K1"},
+                              {"cxc_codigo", 7}, {"cxc_item", k.item}, {"clt_codigo", "C1"},
+                              {"cxc_fecha", QDate(2026, 3, 2)}, {"cxc_fecha_vence", k.vence},
+                              {"cxc_monto_pagado", k.pagado}, {"cxc_balance", k.balance}});
+    const QList<db::Row> resumen = LeerResumenIncaute(c(), "01", "01", "K1", 7, hoy);
+    ASSERT_EQ(resumen.size(), 1);
+    EXPECT_DOUBLE_EQ(resumen[0].dbl("monto_vencido"), 15);
+    EXPECT_EQ(resumen[0].integer("cuotas_vencidas"), 1);
+
+    q.btn1->click();
+    EXPECT_TRUE(q.frameincaute->isVisible());
+    ASSERT_EQ(q.dbg1->rowCount(), 1);
+    auto celda = [&](int col) { return q.dbg1->item(0, col)->text(); };
+    EXPECT_EQ(celda(1), "7");
+    EXPECT_EQ(celda(5), "100.00");  // invoice amount
+    EXPECT_EQ(celda(6), "45.00");   // its lines' cost
+    EXPECT_EQ(celda(7), "35.00");   // paid
+    EXPECT_EQ(celda(8), "65.00");   // balance
+    EXPECT_EQ(celda(10), "35.00");  // recovered, below the cost
+
+    // The printed summary splits paid and owed by each line's part of the cost: A1 0.89, A2 0.11.
+    std::unique_ptr<report::Report> r = q.crearReporteResumen();
+    ASSERT_TRUE(r);
+    const report::Document d = r->generate();
+    ASSERT_GE(d.pageCount(), 1);
+    const QStringList textos = d.texts(0);
+    for (const char* t : {"31.15", "57.85", "3.85", "7.15", "77.00", "K1-7"})
+        EXPECT_TRUE(textos.contains(t)) << t;
+
+    // Payments beyond the goods' cost recover no more than the cost.
+    ejecutar("update transacciones_cxc set cxc_monto_pagado = 60 where cxc_item = 3");
+    q.btn1->click();
+    EXPECT_EQ(celda(10), "45.00");
 }
 
 }  // namespace

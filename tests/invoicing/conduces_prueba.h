@@ -37,11 +37,11 @@ inline void facturaPorEntregar(db::Connection& c)
                  {{"cia_codigo", "01"}, {"mtr_codigo", "T1"}, {"mtr_descripcion", "CAMION"}});
     insertarFila(c, "choferes",
                  {{"cia_codigo", "01"}, {"cho_codigo", "CH1"}, {"cho_nombres", "PEDRO"}});
-    factura(c, {.tdo = "FZ",
-                .fac = 1,
-                .lineas = {{.art = "A1", .cantidad = 5},
-                           {.art = "SER", .cantidad = 2},
-                           {.art = "A1", .cantidad = 1}}});
+    facturaPosteada(c, {.tdo = "FZ",
+                        .fac = 1,
+                        .lineas = {{.art = "A1", .cantidad = 5},
+                                   {.art = "SER", .cantidad = 2},
+                                   {.art = "A1", .cantidad = 1}}});
     ejecutar("update facturas_detalle set dfa_pendientes = dfa_cantidad, dfa_entregadas = 0,"
              " dfa_entregar = 0");
 }

@@ -44,7 +44,7 @@ protected:
                              {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
         // A pending return of this type prints without being posted first.
         ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'N', tdo_autorizar = 'N'");
-        prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
+        prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
                                          {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
         prueba::saldoFactura(c(), "FR", 1, 524.8);
     }

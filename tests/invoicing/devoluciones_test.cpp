@@ -134,7 +134,7 @@ TEST(DevolucionesLinea, AmountsOfALine)
 
 TEST_P(Devoluciones, PartialReturnOfATaxedDiscountedInvoice)
 {
-    const double neto = prueba::factura(
+    const double neto = prueba::facturaPosteada(
         c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18},
                          {.art = "A2", .cantidad = 2, .precio = 50, .costo = 20}}});
     EXPECT_DOUBLE_EQ(neto, 524.8);
@@ -185,7 +185,7 @@ TEST_P(Devoluciones, PartialReturnOfATaxedDiscountedInvoice)
 // line already carries it, and a return being changed does not count against itself.
 TEST_P(Devoluciones, ReturnNeverExceedsWhatTheInvoiceLineStillHas)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4}, {.art = "A2", .cantidad = 10}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4}, {.art = "A2", .cantidad = 10}}});
     prueba::saldoFactura(c(), "FR", 1, 1400);
     const QString kMayor = "La cantidad a devolver del artículo A1 es mayor que la disponible en la factura: ";
 
@@ -242,11 +242,11 @@ TEST_P(Devoluciones, ReturnNeverExceedsWhatTheInvoiceLineStillHas)
 // takes no number.
 TEST_P(Devoluciones, OnlyPostedInvoicesOfTheCustomer)
 {
-    prueba::factura(c(), {.fac = 1, .estado = "P"});
-    prueba::factura(c(), {.fac = 2, .estado = "R"});
-    prueba::factura(c(), {.fac = 3, .estado = "N"});
-    prueba::factura(c(), {.fac = 4, .clt = "C2"});
-    prueba::factura(c(), {.fac = 5, .fecha = QDate::currentDate().addDays(-31)});
+    prueba::facturaPosteada(c(), {.fac = 1, .estado = "P"});
+    prueba::facturaPosteada(c(), {.fac = 2, .estado = "R"});
+    prueba::facturaPosteada(c(), {.fac = 3, .estado = "N"});
+    prueba::facturaPosteada(c(), {.fac = 4, .clt = "C2"});
+    prueba::facturaPosteada(c(), {.fac = 5, .fecha = QDate::currentDate().addDays(-31)});
     for (qint64 f = 1; f <= 5; ++f) prueba::saldoFactura(c(), "FR", f, 100);
     struct Caso {
         const char* nombre;
@@ -287,8 +287,8 @@ TEST_P(Devoluciones, OnlyPostedInvoicesOfTheCustomer)
 TEST_P(Devoluciones, ThirtyDaysUnlessTheLocationIsAdministrative)
 {
     const QDate hoy = QDate::currentDate();
-    prueba::factura(c(), {.fac = 1, .fecha = hoy.addDays(-30)});
-    prueba::factura(c(), {.fac = 2, .fecha = hoy.addDays(-31)});
+    prueba::facturaPosteada(c(), {.fac = 1, .fecha = hoy.addDays(-30)});
+    prueba::facturaPosteada(c(), {.fac = 2, .fecha = hoy.addDays(-31)});
     struct Caso {
         const char* nombre;
         QString tipoImpresion;
@@ -316,7 +316,7 @@ TEST_P(Devoluciones, ThirtyDaysUnlessTheLocationIsAdministrative)
 // advances of its financing; a cash return is bound by the invoice alone.
 TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
 {
-    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     prueba::saldoFactura(c(), "FR", 1, 150);
     // The initial payment's own receivable is not what the invoice owes.
     prueba::insertarFila(c(), "transacciones_cxc",
@@ -331,7 +331,7 @@ TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
     d = devolucion({{"A1", 1}});
     EXPECT_TRUE(GrabarDevolucionVenta(c(), d));
 
-    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     DevolucionVenta contado = devolucion({{"A1", 5}}, "DC", "FC", 1);
     EXPECT_TRUE(GrabarDevolucionVenta(c(), contado)) << (*mensajes)->last().toStdString();
 }
@@ -340,7 +340,7 @@ TEST_P(Devoluciones, CreditReturnLimitedByTheInvoiceBalance)
 // follow, and the columns written once stay.
 TEST_P(Devoluciones, ResaveWithFewerLines)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}, {.art = "A2", .cantidad = 2},
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}, {.art = "A2", .cantidad = 2},
                                      {.art = "A3", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 600);
     DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}, {"A3", 1}});
@@ -374,7 +374,7 @@ TEST_P(Devoluciones, ResaveWithFewerLines)
 // it back with everything else.
 TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 200);
     const qint64 antes = secuencia();
 
@@ -408,7 +408,7 @@ TEST_P(Devoluciones, NumberDrawnLastAndGivenBackOnFailure)
 // invoice meanwhile is seen once the number is drawn.
 TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 2}}});
     prueba::saldoFactura(c(), "FR", 1, 200);
     const qint64 antes = secuencia();
     GrabadorDocumento g(TablasDevolucionesVentas());
@@ -434,7 +434,7 @@ TEST_P(Devoluciones, ReturnSavedMeanwhileElsewhereIsSeen)
 // Recall brings back what was saved, and what the invoice lets return apart from it.
 TEST_P(Devoluciones, RecallRoundTrip)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18}}});
     prueba::saldoFactura(c(), "FR", 1, 1000);
     DevolucionVenta d = devolucion({{"A1", 3}});
     ASSERT_TRUE(GrabarDevolucionVenta(c(), d));
@@ -473,8 +473,8 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
                          {{"cia_codigo", "01"}, {"cld_codigo", "NC"}, {"cld_descripcion", "NC"},
                           {"ncf_codigo", kTipoNcf}, {"ncf_secuencia", "00000007"},
                           {"ncf_secuencia_final", 99999999}, {"cld_estado", "A"}});
-    prueba::factura(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
-    prueba::factura(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FR", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
+    prueba::facturaPosteada(c(), {.tdo = "FC", .fac = 1, .lineas = {{.art = "A1", .cantidad = 5}}});
     prueba::saldoFactura(c(), "FR", 1, 500);
 
     DevolucionVenta d = devolucion({{"A1", 1}});
@@ -506,7 +506,7 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
 // the advances, and no return of it may be below those two.
 TEST_P(Devoluciones, FinancedInvoiceBoundsACreditReturn)
 {
-    prueba::factura(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+    prueba::facturaPosteada(c(), {.lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
     prueba::saldoFactura(c(), "FR", 1, 0);
     prueba::insertarFila(c(), "facturas_desglose",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
@@ -541,7 +541,7 @@ TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'DV'");
     prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"tdo_recibo_devolucion", "RI"}});
     for (qint64 fac : {1, 2}) {
-        prueba::factura(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
+        prueba::facturaPosteada(c(), {.fac = fac, .lineas = {{.art = "A1", .cantidad = 30, .precio = 100}}});
         prueba::saldoFactura(c(), "FR", fac, 0);
         prueba::insertarFila(c(), "facturas_desglose",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
@@ -589,6 +589,130 @@ TEST_P(Devoluciones, RefundedAdvanceBecomesACustomerCredit)
     ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAnticipo)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(cabecera(sinAnticipo.numero).integer("cxc_codigo"), 0);
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Devoluciones, CashReturnIsRefundedAtTheDesk)
+{
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_fpa_codigo", "EF"}});
+    for (const QString tdo : {"FC", "FR"})
+        prueba::facturaPosteada(c(), {.tdo = tdo, .lineas = {{.art = "A1", .cantidad = 10, .precio = 100}}});
+    prueba::saldoFactura(c(), "FR", 1, 1000);
+    struct Caso {
+        const char* nombre;
+        const char* tdo;
+        const char* cuadre;
+        int lineasCaja;
+    };
+    const Caso casos[] = {
+        {"cash return at a desk gives its net back", "DC", "S", 1},
+        {"credit return is credited when posted, not paid out", "DV", "S", 0},
+        {"type outside the cash count writes no cash line", "DC", "N", 0},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar(QString("update tipos_documentos set tdo_ind_cuadre_caja = '%1' where tdo_codigo = '%2'")
+                     .arg(k.cuadre, k.tdo));
+        const QString factura = QString(k.tdo) == "DC" ? "FC" : "FR";
+        DevolucionVenta d = devolucion({{"A1", 1}}, k.tdo, factura);
+        d.caj_codigo = "C1";
+        d.ccd_turno = "2";
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+        const QString dondeCaja =
+            QString("tdo_codigo = '%1' and trs_numero = %2").arg(k.tdo).arg(d.numero);
+        ASSERT_EQ(contar("cuadre_caja_detalle", dondeCaja), k.lineasCaja);
+        if (k.lineasCaja == 0) continue;
+        db::Query q(c());
+        q.sql("select * from cuadre_caja_detalle where " + dondeCaja).open();
+        EXPECT_DOUBLE_EQ(q.dbl("trs_monto"), 100);
+        EXPECT_EQ(q.str("fpa_codigo").trimmed(), "EF");
+        EXPECT_EQ(q.str("caj_codigo").trimmed(), "C1");
+        EXPECT_EQ(q.str("ccd_turno").trimmed(), "2");
+        EXPECT_EQ(q.str("ccd_estado").trimmed(), "A");
+
+        // A re-save with more returned rewrites the same line.
+        d.lineas = devolucion({{"A1", 2}}, k.tdo, factura).lineas;
+        ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+        ASSERT_EQ(contar("cuadre_caja_detalle", dondeCaja), 1);
+        q.open();
+        EXPECT_DOUBLE_EQ(q.dbl("trs_monto"), 200);
+    }
+}
+
+TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
+{
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4100'"
+             " where tdo_codigo in ('DC', 'DV')");
+    ejecutar("update articulos set cat_ingresos = '4101' where art_codigo = 'A1'");
+    ejecutar("update articulos set cat_ingresos = '4102' where art_codigo = 'A2'");
+    ejecutar("update clientes set cat_codigo = '1102' where clt_codigo = 'C1'");
+    for (const QString tdo : {"FC", "FR"})
+        prueba::facturaPosteada(
+            c(), {.tdo = tdo,
+                  .lineas = {{.art = "A1", .cantidad = 4, .precio = 100, .pdescuento = 10, .itbis = 18, .costo = 40},
+                             {.art = "A2", .cantidad = 2, .precio = 50, .pdescuento = 10, .itbis = 18, .costo = 20}}});
+    prueba::saldoFactura(c(), "FR", 1, 531);
+
+    // Without the company's accounts the lines cannot be built, and nothing is saved.
+    DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}}, "DC", "FC");
+    const qint64 numeros = secuencia("DC");
+    EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+    EXPECT_TRUE((*mensajes)->last().endsWith("No se puede generar el desglose contable.")) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("devoluciones_ventas"), 0);
+    EXPECT_EQ(secuencia("DC"), numeros);
+
+    prueba::insertarFila(c(), "parametros_con",
+                         {{"cia_codigo", "01"},
+                          {"cat_cxc_clientes", "1199"},
+                          {"cat_efectivo", "1101"},
+                          {"cat_itbis_retenido", "2201"},
+                          {"cat_descto_ventas", "4190"},
+                          {"cat_costo_ventas_credito", "5101"},
+                          {"cat_costo_ventas_contado", "5102"},
+                          {"cat_inventario", "1301"}});
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+
+    auto lineas = [&](const QString& tdo, qint64 numero) {
+        db::Query q(c());
+        q.sql("select * from facturas_detalle_contable where tdo_codigo = :tdo and fac_codigo = :n")
+            .sql(" order by tdc_item")
+            .bind("tdo", tdo)
+            .bind("n", numero)
+            .open();
+        QStringList r;
+        for (const db::Row& f : q.rows())
+            r << QString("%1 %2 %3/%4 %5")
+                     .arg(f.integer("tdc_item"))
+                     .arg(f.str("cat_codigo").trimmed())
+                     .arg(f.dbl("tdc_debito"), 0, 'f', 2)
+                     .arg(f.dbl("tdc_credito"), 0, 'f', 2)
+                     .arg(f.str("tdc_estado").trimmed());
+        return r;
+    };
+    // A1: 100 - 10 + 16.20 = 106.20, cost 40; A2: 50 - 5 + 8.10 = 53.10, cost 20.
+    EXPECT_EQ(lineas("DC", d.numero), (QStringList{
+                                          "1 1101 0.00/106.20 P", "2 5102 0.00/40.00 P",
+                                          "3 4190 0.00/10.00 P", "4 2201 16.20/0.00 P",
+                                          "5 4101 100.00/0.00 P", "6 1301 40.00/0.00 P",
+                                          "7 1101 0.00/53.10 P", "8 5102 0.00/20.00 P",
+                                          "9 4190 0.00/5.00 P", "10 2201 8.10/0.00 P",
+                                          "11 4102 50.00/0.00 P", "12 1301 20.00/0.00 P"}));
+
+    // Saved again with one article, the second block's lines go.
+    d.lineas = devolucion({{"A1", 1}}, "DC", "FC").lineas;
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(lineas("DC", d.numero).size(), 6);
+
+    // A credit return books the money against the customer's own account.
+    DevolucionVenta credito = devolucion({{"A2", 1}}, "DV");
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), credito)) << (*mensajes)->last().toStdString();
+    const QStringList l = lineas("DV", credito.numero);
+    ASSERT_EQ(l.size(), 6);
+    EXPECT_EQ(l[0], "1 1102 0.00/53.10 P");
+    EXPECT_EQ(l[1], "2 5101 0.00/20.00 P");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace prueba {
 
-struct LineaFactura {
+struct LineaPosteada {
     QString art = "A1";
     double cantidad = 1;
     double precio = 100;
@@ -24,7 +24,7 @@ struct LineaFactura {
     QString alm = "01";
 };
 
-struct Factura {
+struct FacturaPosteada {
     QString tdo = "FR";
     qint64 fac = 1;
     QString clt = "C1";
@@ -32,15 +32,15 @@ struct Factura {
     QDate fecha = QDate::currentDate();
     QString ven = "VE";
     QString cpa = "CR";
-    QList<LineaFactura> lineas = {{}};
+    QList<LineaPosteada> lineas = {{}};
 };
 
 // Returns the invoice's net.
-inline double factura(db::Connection& c, const Factura& f)
+inline double facturaPosteada(db::Connection& c, const FacturaPosteada& f)
 {
     double bruto = 0, descuento = 0, impuesto = 0, costo = 0;
     int item = 0;
-    for (const LineaFactura& l : f.lineas) {
+    for (const LineaPosteada& l : f.lineas) {
         const double b = num::redondearMonto(l.cantidad * l.precio);
         const double d = num::redondearMonto(l.pdescuento / 100 * b);
         const double i = num::redondearMonto(l.itbis / 100 * (b - d));

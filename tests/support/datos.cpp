@@ -1,5 +1,6 @@
 #include "support/datos.h"
 
+#include "core/filaclave.h"
 #include "core/maestros.h"
 #include "platform/db/query.h"
 
@@ -174,17 +175,20 @@ void clienteCompleto(db::Connection& c, const ClienteCompleto& k)
                       {"clc_cedula", k.cedulaConyuge}});
 }
 
+// The type as the test describes it, whether the template database seeds one of that code or not.
 void tipoDocumento(db::Connection& c, const TipoDocumento& t)
 {
-    insertarFila(c, "tipos_documentos",
-                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"tdo_descripcion", QString("TIPO " + t.tdo)},
-                  {"tdo_tipo", t.tipo}, {"tdo_entrada_salida", t.entradaSalida},
-                  {"tdo_secuencia_auto", "S"}, {"tdo_estado", "A"},
-                  {"tdo_afecta_existencia", t.afectaExistencia}, {"tdo_afecta_cxp", t.afectaCxp},
-                  {"tdo_debito_credito", t.debitoCredito}});
-    insertarFila(c, "secuencia_documentos_loc",
-                 {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"loc_codigo", t.loc},
-                  {"tdo_secuencia", t.secuencia}});
+    GuardarFilaPorClave(c, "tipos_documentos",
+                        {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo},
+                         {"tdo_descripcion", QString("TIPO " + t.tdo)}, {"tdo_tipo", t.tipo},
+                         {"tdo_entrada_salida", t.entradaSalida}, {"tdo_secuencia_auto", "S"},
+                         {"tdo_estado", "A"}, {"tdo_afecta_existencia", t.afectaExistencia},
+                         {"tdo_afecta_cxp", t.afectaCxp}, {"tdo_debito_credito", t.debitoCredito}},
+                        {"cia_codigo", "tdo_codigo"});
+    GuardarFilaPorClave(c, "secuencia_documentos_loc",
+                        {{"cia_codigo", t.cia}, {"tdo_codigo", t.tdo}, {"loc_codigo", t.loc},
+                         {"tdo_secuencia", t.secuencia}},
+                        {"cia_codigo", "tdo_codigo", "loc_codigo"});
 }
 
 void movimientoInventario(db::Connection& c, const QString& art, const QString& estado,

@@ -1,0 +1,79 @@
+#pragma once
+
+// A new invoice started from a document that precedes it: a quotation or a pro-forma named by
+// type and number, or several pending pro-formas picked together and merged by article. The
+// loaded header and lines stay editable on the screen; the save closes the source.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "invoicing/factura.h"
+
+namespace db {
+class Connection;
+}
+
+namespace referencias {
+
+inline const QString kNoEncontrada = QStringLiteral("Transacción no encontrada.!");
+inline const QString kCotizacionRechazada = QStringLiteral("Esta cotización está Rechazada.");
+inline const QString kCotizacionFacturada =
+    QStringLiteral("Esta cotizacion fue convertida anteriormente a factura.");
+inline const QString kPrefacturaRechazada = QStringLiteral("Esta prefactura está Rechazada.");
+inline const QString kPrefacturaFacturada =
+    QStringLiteral("Esta Prefactura ya fue convertida en factura anteriormente.");
+
+// What a load brings beyond the invoice itself. An empty error means it was loaded.
+struct Carga {
+    QString error;
+    QString rnc;    // the buyer's RNC as the pro-forma carries it
+    QString orden;  // customer order numbers of the picked pro-formas, one a line
+    double monto = 0;  // a credit application's approved amount
+    int cuotas = 0;    // and its number of instalments
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Loads the quotation (document kind "CV") or the pro-forma of that type and number at the
+// working company and location into the header and lines of f, which are replaced. A source
+// missing, rejected or already invoiced is refused and f is left as it was.
+Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f);
+
+// A picked pro-forma: its type and number at the working location.
+using ClavePrefactura = QPair<QString, qint64>;
+
+// Merges the picked pro-formas not yet invoiced into one invoice: one line per article, unit and
+// price, quantities and amounts summed. Lines of the same article at different prices stay
+// apart, so no unit is charged at a price it was not quoted at. The header comes from the first
+// picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada.
+Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks,
+                          factura::Factura& f);
+
+inline const QString kSinCliente = QStringLiteral("Debe especificar un cliente.");
+inline const QString kSolicitudNoExiste = QStringLiteral("Esta solicitud de credito no existe!!!");
+inline const QString kSolicitudOtroCliente =
+    QStringLiteral("Esta solicitud de credito no corresponde al cliente seleccionado!!!");
+inline const QString kSolicitudAnulada = QStringLiteral("Esta solicitud de credito fue ANULADA!!!");
+inline const QString kSolicitudPendiente =
+    QStringLiteral("Esta solicitud de crédito esta PENDIENTE DE APROBACION!!!");
+inline const QString kSolicitudFacturada =
+    QStringLiteral("Esta solicitud de credito ya fue FACTURADA!!!");
+
+// What decides how a credit application's lines are priced and taxed on this invoice.
+struct ReglasSolicitud {
+    bool requiereAprobacion = false;  // pending applications may not be invoiced
+    bool ncfLocalidad = false;        // the location issues NCF
+    bool ncfTipo = false;             // the invoice type issues NCF
+    bool clientePagaItbis = false;
+    bool transparentarItbis = false;  // prices shown include ITBIS
+    bool tresD = false;               // receivables go to external codes: list prices rule
+    double itbis = 0;                 // percent
+    bool tipoAfectaExistencia = true;
+};
+
+// Replaces the lines of f by those of the customer's credit application `numero`, keeping its
+// amount and instalments in the result for the financing plan. Refusals leave f as it was.
+Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const ReglasSolicitud& k,
+                               factura::Factura& f);
+
+}  // namespace referencias

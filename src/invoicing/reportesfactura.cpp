@@ -1,0 +1,492 @@
+#include "invoicing/reportesfactura.h"
+
+#include "core/textos.h"
+#include "platform/report/report.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+const QString kMonto = QStringLiteral("###,###,##0.00");
+const QString kPrecio = QStringLiteral("#,###,##0.00");
+
+QString monto(double v)
+{
+    return QLocale(QLocale::English).toString(v, 'f', 2);
+}
+
+QString unirNoVacios(const QStringList& partes, const QString& sep)
+{
+    QStringList r;
+    for (const QString& p : partes)
+        if (!p.trimmed().isEmpty()) r << p.trimmed();
+    return r.join(sep);
+}
+
+// Company and location headings; pre-printed stationery (tdo_ind_encabezados "N") hides them.
+void encabezadoEmpresa(report::Band& b, const db::Row& h, const TextosFactura& t, double w)
+{
+    const bool ver = h.str("tdo_ind_encabezados").trimmed() != "N";
+    b.label(h.str("cia_descripcion"), "lblcia_descripcion").at(0, 0).size(w, 6).setFont("Arial", 12)
+        .bold().alignCenter().setVisible(ver && t.locIndicador);
+    b.label(h.str("loc_direccion"), "lblloc_direccion").at(0, 6).size(w, 4.5).alignCenter().setVisible(ver);
+    b.label(unirNoVacios({h.str("loc_telefono").isEmpty() ? QString() : "Tel.: " + h.str("loc_telefono"),
+                          h.str("loc_fax").isEmpty() ? QString() : "Fax: " + h.str("loc_fax"),
+                          h.str("loc_rnc").isEmpty() ? QString() : "RNC: " + h.str("loc_rnc")},
+                         "   "),
+            "lblloc_telefono")
+        .at(0, 10.5).size(w, 4.5).alignCenter().setVisible(ver);
+}
+
+void datosDocumento(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y)
+{
+    b.label(h.str("tdo_descripcion"), "dbttipodocumento").at(x, y).size(70, 5).bold();
+    b.label("Número: " + h.str("fac_codigo"), "lblNumero").at(x, y + 5).size(70, 4.5);
+    b.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblFecha").at(x, y + 9.5).size(70, 4.5);
+    b.label(t.conNcf ? "NCF: " + h.str("fac_ncf") : QString(), "lblNCF").at(x, y + 14).size(70, 4.5)
+        .setVisible(t.conNcf);
+    b.label(t.conNcf ? t.ncfDescripcion : QString(), "lblncf_descripcion").at(x, y + 18.5).size(70, 4.5)
+        .setVisible(t.conNcf);
+    b.label("ReImpresion", "lblreimpresion").at(x, y + 23).size(40, 4.5).bold().setVisible(t.reimpresion);
+}
+
+// Name, identification, address and telephones: y is where the block starts.
+void bloqueCliente(report::Band& b, const BloqueCliente& c, const db::Row& h, double y, double w)
+{
+    b.label("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + c.nombre, "lblclt_nombres")
+        .at(0, y).size(w, 4.5).bold();
+    b.label(c.rncCedula, "lblrnccedula").at(0, y + 4.5).size(w, 4.5);
+    b.label(c.direccion, "memDireccion").at(0, y + 9).size(w, 4.5);
+    b.label(c.telefonos, "lblClt_Telefonos").at(0, y + 13.5).size(w, 4.5);
+    b.label(c.contacto.isEmpty() ? QString() : "Contacto: " + c.contacto, "memContacto")
+        .at(0, y + 18).size(w, 4.5);
+}
+
+struct Columna {
+    QString titulo, campo, formato;
+    double ancho;
+    bool derecha;
+};
+
+void columnas(report::Band& cab, double y, report::Band& det, const QList<Columna>& cols)
+{
+    double x = 0;
+    for (const Columna& c : cols) {
+        auto& l = cab.label(c.titulo, "lbl_" + c.campo).at(x, y).size(c.ancho, 4.5).bold();
+        auto& f = det.field(c.campo, "fld_" + c.campo).at(x, 0).size(c.ancho, 4.5);
+        if (!c.formato.isEmpty()) f.setFormat(c.formato);
+        if (c.derecha) {
+            l.alignRight();
+            f.alignRight();
+        }
+        x += c.ancho + 1;
+    }
+}
+
+void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y,
+             const QString& sufijo)
+{
+    const QString m = t.moneda.trimmed();
+    const QStringList rotulos = {"SubTotal " + m + "$", "Descuento " + m + "$", "Itbis " + m + "$",
+                                 "Total " + m + "$"};
+    const QStringList cols = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
+    const QStringList nombres = {"lblsubtotal", "lblDescuento", "lblitbis", "lbltotal"};
+    for (int i = 0; i < 4; ++i) {
+        b.label(rotulos[i], nombres[i] + sufijo).at(x, y + i * 4.5).size(35, 4.5).bold();
+        b.label(monto(h.dbl(cols[i])), "val_" + cols[i] + sufijo).at(x + 36, y + i * 4.5).size(30, 4.5)
+            .alignRight();
+    }
+}
+
+// The financing block of the model-1 footer: initial, instalments and what remains.
+double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y)
+{
+    if (p.isEmpty()) return y;
+    auto fila = [&](const QString& rotulo, const QString& valor, const QString& nombre) {
+        b.label(rotulo, "lbl" + nombre).at(0, y).size(40, 4.5).bold();
+        b.label(valor, "val" + nombre).at(41, y).size(60, 4.5);
+        y += 4.5;
+    };
+    const double inicial = p.dbl("fac_inicial") + p.dbl("fac_anticipo");
+    if (num::compararMontos(p.dbl("fac_inicial"), 0) > 0 || num::compararMontos(p.dbl("fac_anticipo"), 0) > 0)
+        fila("Inicial:", monto(inicial), "Inicial");
+    fila("Cuotas:", monto(p.dbl("fac_cuotas")), "Cuotas");
+    fila("Valor Cuotas:", monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+    if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
+        fila("Completivo Inicial:",
+             monto(p.dbl("fac_completivo_inicial")) + "  D/F: " +
+                 p.date("fac_vence_completivo").toString("dd/MM/yyyy"),
+             "Completivo");
+    if (num::compararMontos(p.dbl("fac_inicial_no_pagado"), 0) > 0)
+        fila("Inicial no Pagado:",
+             monto(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
+                 p.date("fac_vence_inicial_npag").toString("dd/MM/yyyy"),
+             "NoPagado");
+    fila("Restante:", monto(p.dbl("fac_restante")), "Restante");
+    return y;
+}
+
+// "Esta Factura", the five age columns and "Total", each figure under its heading.
+void bloqueBalance(report::Band& b, const BalanceAntiguedad& bal, double y, double w,
+                   const QString& sufijo)
+{
+    b.label("Su cuenta presenta un balance por pagar segun el siguiente detalle:", "lblMsgBalance" + sufijo)
+        .at(0, y).size(w, 4.5);
+    const QStringList titulos = {"Esta Factura", "30 dias", "60 dias", "90 dias", "120 dias",
+                                 "Mas de 120 dias", "Total"};
+    const QStringList nombres = {"lblfactura", "lbl30dias", "lbl60dias", "lbl90dias", "lbl120dias",
+                                 "lblmas120dias", "lblBalance"};
+    QList<double> valores = {bal.estaFactura};
+    for (double v : bal.bandas) valores << v;
+    valores << bal.total();
+    const double ancho = w / 7;
+    for (int i = 0; i < 7; ++i) {
+        b.label(titulos[i], "tit" + nombres[i] + sufijo).at(i * ancho, y + 5).size(ancho, 4.5).alignCenter().bold();
+        b.label(monto(valores[i]), nombres[i] + sufijo).at(i * ancho, y + 9.5).size(ancho, 4.5).alignCenter();
+    }
+}
+
+// A long invoice leaves the first page without its footer, which would crowd its lines.
+void pieSoloSiCabe(report::Report& r, report::Band& pie, bool cabe)
+{
+    report::Report* rp = &r;
+    report::Band* b = &pie;
+    pie.onBeforePrint([rp, b, cabe] { b->setVisible(rp->pageNumber() != 1 || cabe); });
+}
+
+std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const TextosFactura& t)
+{
+    const db::Row h = filas.first();
+    auto r = std::make_unique<report::Report>("rPuntoVenta");
+    r->page().setSize(88.9, 279.4);
+    r->page().setMargins(6.35, 6.35, 0, 6.35);
+    r->setShowPrintDialog(false);
+    const double w = 76.2;
+    auto& cab = r->pageHeader().setHeight(58);
+    cab.label(h.str("cia_descripcion"), "lblcia").at(0, 0).size(w, 5).bold().alignCenter();
+    cab.label(h.str("loc_direccion"), "lbldir").at(0, 5).size(w, 4).alignCenter();
+    cab.label(h.str("loc_telefono"), "lbltel").at(0, 9).size(w, 4).alignCenter();
+    cab.label(h.str("cia_slogan"), "lblslogan").at(0, 13).size(w, 4).alignCenter();
+    cab.label(t.conNcf ? "RNC: " + h.str("cia_rnc") : QString(), "lblrnc2").at(0, 17).size(w, 4).alignCenter();
+    cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(w, 4.5).alignCenter().underline(!t.conNcf);
+    cab.label("Numero: " + h.str("fac_codigo"), "lblnumero").at(0, 26).size(w, 4);
+    cab.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblfecha").at(0, 30).size(40, 4);
+    cab.system(report::SystemValue::PrintTime, "sysHora").at(45, 30).size(31, 4).alignRight();
+    cab.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 34).size(w, 4);
+    cab.label(t.conNcf ? "NCF: " + h.str("fac_ncf") : QString(), "lblNCF2").at(0, 38).size(w, 4);
+    cab.label(t.conNcf ? t.ncfDescripcion : QString(), "lblcf").at(0, 42).size(w, 4).setVisible(t.conNcf);
+    cab.label("Cliente: " + t.cliente, "lblclt_nombre_cliente").at(0, 46).size(w, 4);
+    cab.label(t.conNcf && !t.rncCliente.isEmpty() ? "RNC: " + t.rncCliente : QString(), "lblrncpv")
+        .at(0, 50).size(w, 4).setVisible(t.conNcf);
+    cab.label(h.str("clt_direccion"), "lblDireccionPV").at(0, 54).size(w, 4);
+
+    auto& g = r->addGroup("grpFactura", "fac_codigo");
+    auto& gh = g.header().setHeight(9);
+    gh.line(0, 0.5, w, 0.5, "lin1");
+    gh.label("Cantidad        Precio              Importe", "lblColumnas").at(0, 2).size(w, 4);
+    gh.line(0, 7, w, 7, "lin2");
+    auto& d = r->detail().setHeight(8.5);
+    d.field("art_descripcion", "fldDescripcion").at(0, 0).size(w, 4);
+    d.field("dfa_cantidad", "fldCantidad").setFormat("##,##0.00").at(0, 4).size(20, 4).alignRight();
+    d.field("dfa_precio_itbis", "fldPrecio").setFormat(kPrecio).at(22, 4).size(25, 4).alignRight();
+    d.field("dfa_neto", "fldNeto").setFormat(kMonto).at(48, 4).size(28, 4).alignRight();
+
+    auto& gf = g.footer().setHeight(40);
+    const QStringList rot = {"Sub Total", "Descuento", "Impuestos", "Total", "Valor Pagado", "Valor Devuelto"};
+    const QStringList col = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto",
+                             "fac_monto_recibido", "fac_monto_devuelto"};
+    for (int i = 0; i < rot.size(); ++i) {
+        gf.label(rot[i], "lbl" + col[i]).at(10, 1 + i * 4.5).size(30, 4);
+        gf.label(monto(h.dbl(col[i])), "val" + col[i]).at(42, 1 + i * 4.5).size(34, 4).alignRight();
+    }
+    if (!t.plan.isEmpty()) {
+        if (num::compararMontos(t.plan.dbl("fac_inicial"), 0) > 0)
+            gf.label("Inicial: " + monto(t.plan.dbl("fac_inicial")), "lblInicial").at(0, 29).size(w, 4);
+        gf.label("Restante: " + monto(t.plan.dbl("fac_restante")), "lblRestante").at(0, 33.5).size(w, 4);
+    }
+    r->summary().setHeight(10).label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 1).size(w, 8)
+        .setWordWrap(true).alignCenter();
+    return r;
+}
+
+std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& filas,
+                                       const TextosFactura& t, std::function<void()> marcar)
+{
+    const db::Row h = filas.first();
+    const QString nombre = s == SalidaFactura::Pagina1 ? "ppReport1" : s == SalidaFactura::Pagina10 ? "ppReport10" : "ppReport11";
+    auto r = std::make_unique<report::Report>(nombre);
+    r->page().letter();
+    r->setPreviewMaximized(true);
+    const double w = r->page().bodyWidth();
+    const BloqueCliente cli = BloqueDeCliente(h, t.cliente);
+
+    auto& cab = r->pageHeader().setHeight(20);
+    encabezadoEmpresa(cab, h, t, w);
+    cab.label(h.str("tdo_msg_encabezado"), "lbltdo_msg_encabezado").at(0, 15).size(w, 4.5).alignCenter();
+    if (s == SalidaFactura::Pagina1 && marcar) {
+        report::Report* rp = r.get();
+        auto hecho = std::make_shared<bool>(false);
+        cab.onBeforePrint([rp, marcar, hecho] {
+            if (rp->device() == report::Device::Printer && !*hecho) {
+                *hecho = true;
+                marcar();
+            }
+        });
+    }
+
+    auto& g = r->addGroup("grpFactura", "fac_codigo");
+    auto& gh = g.header().setHeight(48);
+    datosDocumento(gh, h, t, w - 70, 0);
+    bloqueCliente(gh, cli, h, 0, w - 75);
+    gh.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 23).size(90, 4.5);
+    gh.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(0, 27.5).size(90, 4.5);
+    gh.label(s == SalidaFactura::Pagina1 ? QString("CONCEPTO: " + h.str("fac_concepto"))
+                                         : QString("Orden/Ref.: " + h.str("fac_codigo_referencia")),
+             "lblconcepto")
+        .at(0, 32).size(w - 75, 4.5);
+    if (s == SalidaFactura::Pagina1 && h.str("fac_delivery").trimmed() == "S")
+        gh.label("ESTA FACTURA REQUIERE CONDUCE", "lblconduce").at(w - 70, 32).size(70, 4.5).bold();
+    gh.line(0, 38, w, 38, "linColumnas");
+    auto& d = r->detail().setHeight(4.5);
+    QList<Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
+                           {"Descripcion", "art_descripcion", {}, 60, false},
+                           {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
+                           {"UNM", "unm_descripcion", {}, 14, false},
+                           {"Precio", "dfa_precio", kPrecio, 22, true},
+                           {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                           {"Importe", "dfa_neto", kMonto, 24, true}};
+    if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
+    columnas(gh, 40, d, cols);
+    if (s == SalidaFactura::Pagina1) {
+        // A serial, when the line has one, prints instead of the comment.
+        d.label({}, "memComentario").at(22, 4.5).size(120, 4.5).setVisible(false);
+        report::Report* rp = r.get();
+        report::Band* banda = &d;
+        d.onBeforePrint([rp, banda] {
+            report::Element* m = banda->element("memComentario");
+            const QString serie = rp->str("sar_codigo").trimmed();
+            const QString texto = serie.isEmpty() ? rp->str("dfa_comentario").trimmed() : "Serie: " + serie;
+            m->setText(texto);
+            m->setVisible(!texto.isEmpty());
+            banda->setHeight(texto.isEmpty() ? 4.5 : 9);
+        });
+    }
+    if (t.agruparLinea && s != SalidaFactura::Pagina11) {
+        auto& gl = r->addGroup("grpLinea", "lin_codigo");
+        gl.setKeepTogether(s == SalidaFactura::Pagina10);
+        gl.header().setHeight(5).field("lin_descripcion", "fldLinea").at(0, 0).size(100, 4.5).bold();
+        gl.footer().setHeight(5).calc(report::CalcKind::Sum, "dfa_neto", "calLinea")
+            .setReset(report::ResetOn::Group, "grpLinea").setFormat(kMonto).at(w - 30, 0).size(30, 4.5)
+            .alignRight();
+    }
+
+    const double alto = s == SalidaFactura::Pagina1 && !t.plan.isEmpty() ? 50 : 22;
+    auto& gf = g.footer().setHeight(alto);
+    totales(gf, h, t, w - 70, 2, s == SalidaFactura::Pagina11 ? "11" : "");
+    if (s == SalidaFactura::Pagina1) bloqueFinanciamiento(gf, t.plan, 2);
+
+    auto& pie = r->pageFooter().setHeight(20);
+    const QStringList firmas = s == SalidaFactura::Pagina10
+                                   ? QStringList{"Firma y Sello del Cliente", "Autorizado Por", "Realizado Por"}
+                                   : s == SalidaFactura::Pagina11
+                                         ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
+                                         : QStringList{"Firma del Cliente", "Cajero", "Realizado Por"};
+    const double a = w / 3;
+    for (int i = 0; i < 3; ++i) {
+        pie.line(i * a + 5, 6, (i + 1) * a - 5, 6, "linFirma" + QString::number(i));
+        pie.label(firmas[i], "lblFirma" + QString::number(i)).at(i * a, 7).size(a, 4.5).alignCenter();
+    }
+    pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();
+    pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
+    if (s == SalidaFactura::Pagina11) {
+        r->summary().setHeight(6).label(" Ultima Linea ", "lblUltima").at(0, 0).size(w, 4.5).alignCenter();
+        pieSoloSiCabe(*r, pie, filas.size() < 15);
+    }
+    return r;
+}
+
+std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& filas,
+                                       const TextosFactura& t)
+{
+    const db::Row h = filas.first();
+    const bool cuatro = s == SalidaFactura::Estado0004;
+    auto r = std::make_unique<report::Report>(cuatro ? "formato0004" : "formato0001");
+    r->page().letter();
+    r->setPreviewMaximized(true);
+    const double w = r->page().bodyWidth();
+    const BloqueCliente cli = BloqueDeCliente(h, t.cliente);
+
+    auto& cab = r->pageHeader().setHeight(cuatro ? 70 : 30);
+    cab.box("boxMarco").at(0, 0).size(w, 28);
+    if (h.str("tdo_ind_logo").trimmed() == "S" && !h.str("loc_logo").trimmed().isEmpty())
+        cab.image("ppimage0001").setImageFile(h.str("loc_logo").trimmed()).at(2, 2).size(40, 20);
+    cab.label(h.str("loc_direccion"), "memDireccionLoc").at(45, 2).size(80, 4.5);
+    cab.label("Tel: " + h.str("loc_telefono") + "  Fax: " + h.str("loc_fax"), "lblTelLoc").at(45, 6.5).size(80, 4.5);
+    cab.label("RNC: " + h.str("loc_rnc"), "lblRncLoc").at(45, 11).size(80, 4.5);
+    cab.label("Email: " + h.str("cia_email"), "lblcia_email0001").at(45, 15.5).size(80, 4.5);
+    cab.label(h.str("tdo_descripcion"), "lbltdo").at(w - 70, 2).size(68, 5).bold();
+    cab.label("Número: " + h.str("fac_codigo"), "lblNumero").at(w - 70, 7).size(68, 4.5);
+    cab.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblFecha").at(w - 70, 11.5).size(68, 4.5);
+    cab.label("NCF: " + h.str("fac_ncf"), "lblfac_ncf0001").at(w - 70, 16).size(68, 4.5);
+
+    auto& g = r->addGroup("grpFactura", "fac_codigo");
+    g.setKeepTogether(cuatro);
+    report::Band& bCliente = cuatro ? cab : g.header();
+    const double yc = cuatro ? 30 : 0;
+    if (!cuatro) g.header().setHeight(40);
+    bloqueCliente(bCliente, cli, h, yc, w - 80);
+    bCliente.label("E-Mail: " + h.str("cl_email"), "lblclt_email").at(w - 78, yc).size(78, 4.5);
+    bCliente.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(w - 78, yc + 4.5).size(78, 4.5);
+    bCliente.label(h.str("fac_concepto"), "lblconcepto").at(w - 78, yc + 9).size(78, 4.5);
+    if (cuatro) bCliente.label("Vendedor: " + t.vendedor, "lblvendedor0004").at(w - 78, yc + 13.5).size(78, 4.5);
+    report::Band& bCols = cuatro ? cab : g.header();
+    auto& d = r->detail().setHeight(5);
+    d.box("boxLinea").at(0, 0).size(w, 5).setPen(0.1);
+    columnas(bCols, yc + 28, d,
+             {{"Codigo", "art_codigo", {}, 24, false},
+              {"Descripcion", "art_descripcion", {}, 70, false},
+              {"Cantidad", "dfa_cantidad", "###,##0.00", 20, true},
+              {"Precio", "dfa_precio", kPrecio, 24, true},
+              {"Itbis", "dfa_impuesto", kPrecio, 22, true},
+              {"Importe", "dfa_neto", kMonto, 30, true}});
+
+    report::Band& bTot = cuatro ? r->pageFooter() : g.footer();
+    bTot.setHeight(cuatro ? 52 : 46);
+    const QStringList rot = {"Subtotal", "Itbis", "Total a Pagar"};
+    const QStringList col = {"fac_bruto", "fac_impuesto", "fac_neto"};
+    for (int i = 0; i < 3; ++i) {
+        bTot.label(rot[i], "lbl" + col[i]).at(w - 70, 2 + i * 4.5).size(35, 4.5).bold();
+        bTot.label(monto(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
+    }
+    bTot.line(5, 12, 65, 12, "linAutorizado");
+    bTot.label("Autorizado Por", "lblAutorizado").at(5, 13).size(60, 4.5).alignCenter();
+    bTot.line(75, 12, 135, 12, "linRecibido");
+    bTot.label("Recibido Por", "lblRecibido").at(75, 13).size(60, 4.5).alignCenter();
+    bloqueBalance(bTot, t.balance, 20, w, cuatro ? "0004" : "");
+    if (cuatro) pieSoloSiCabe(*r, bTot, filas.size() <= 23);
+    if (cuatro)
+        bTot.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 40).size(w, 8).setWordWrap(true).alignCenter();
+    else
+        r->summary().setHeight(10).label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 1).size(w, 8)
+            .setWordWrap(true).alignCenter();
+    return r;
+}
+
+}  // namespace
+
+BloqueCliente BloqueDeCliente(const db::Row& h, const QString& nombrePantalla)
+{
+    BloqueCliente b;
+    QString apodo = h.str("clt_apodo").trimmed();
+    if (apodo.isEmpty()) apodo = h.str("cl_apodo").trimmed();
+    b.nombre = nombrePantalla.trimmed();
+    if (b.nombre.isEmpty()) b.nombre = h.str("clt_nombres").trimmed();
+    if (!apodo.isEmpty()) b.nombre += " (" + apodo + ")";
+    const QString rnc = h.str("cl_rnc").trimmed();
+    QString cedula = h.str("cl_cedula").trimmed();
+    if (cedula.isEmpty()) cedula = h.str("clt_cedula").trimmed();
+    b.rncCedula = !rnc.isEmpty() ? "RNC: " + rnc : !cedula.isEmpty() ? "CEDULA: " + cedula : QString();
+    QString dir = h.str("clt_direccion").trimmed();
+    if (dir.isEmpty()) dir = h.str("cl_direccion").trimmed();
+    const QString desc = h.str("clt_descripcion").trimmed();
+    b.direccion = desc.isEmpty() ? dir : dir + ", " + desc;
+    QString tel = h.str("clt_telefono").trimmed();
+    if (tel.isEmpty()) tel = h.str("cl_telefono").trimmed();
+    if (!tel.isEmpty()) {
+        b.telefonos = "Teléfono: " + tel;
+        if (!h.str("cl_celular").trimmed().isEmpty()) b.telefonos += "  Celular: " + h.str("cl_celular").trimmed();
+        if (!h.str("cl_fax").trimmed().isEmpty()) b.telefonos += "  Fax: " + h.str("cl_fax").trimmed();
+    }
+    b.contacto = h.str("cl_contacto").trimmed();
+    return b;
+}
+
+std::unique_ptr<report::Report> CrearReporteFactura(SalidaFactura salida,
+                                                    const QList<db::Row>& filas,
+                                                    const TextosFactura& t, double altoPapel,
+                                                    std::function<void()> marcarImpresa)
+{
+    if (filas.isEmpty()) return nullptr;
+    std::unique_ptr<report::Report> r;
+    switch (salida) {
+    case SalidaFactura::PuntoVenta: r = puntoVenta(filas, t); break;
+    case SalidaFactura::Pagina1:
+    case SalidaFactura::Pagina10:
+    case SalidaFactura::Pagina11: r = pagina(salida, filas, t, std::move(marcarImpresa)); break;
+    case SalidaFactura::Estado0001:
+    case SalidaFactura::Estado0004: r = estado(salida, filas, t); break;
+    default: return nullptr;
+    }
+    if (altoPapel > 0) r->page().setSize(r->page().paperWidth, altoPapel);
+    r->setDocumentName(filas.first().str("tdo_descripcion").trimmed() + " " + filas.first().str("fac_codigo"));
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, const TextosRecibo& t)
+{
+    if (filas.isEmpty()) return nullptr;
+    const db::Row h = filas.first();
+    auto r = std::make_unique<report::Report>(t.simple ? "repRecibo" : "ppReport2");
+    r->page().halfLetter();
+    r->page().setMargins(6.35);
+    r->setPreviewMaximized(true);
+    const double w = r->page().bodyWidth();
+    const double inicial = h.dbl("fac_inicial");
+    const QString letras = ConvertirMontoALetras(inicial, true);
+    const QString fac = h.str("fac_codigo");
+    auto& cab = r->pageHeader().setHeight(t.simple ? 62 : 78);
+    const bool empresa = t.encabezados || t.simple;
+    cab.label(h.str("cia_descripcion"), "lblcia").at(0, 0).size(w, 6).bold().alignCenter()
+        .setVisible(empresa && (t.simple || t.locIndicador));
+    cab.label(h.str("loc_descripcion"), "lblloc").at(0, 6).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label(h.str("loc_direccion"), "lbldir").at(0, 10.5).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label("Telefono: " + h.str("loc_telefono") + (t.simple ? QString() : "   Fax: " + h.str("loc_fax")), "lbltel")
+        .at(0, 15).size(w, 4.5).alignCenter().setVisible(empresa);
+    cab.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblfecha").at(w - 60, 21).size(60, 4.5);
+    if (t.simple) {
+        cab.label("Hemos recibido de : " + h.str("clt_nombres"), "lblcliente").at(0, 27).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 32).size(w, 4.5);
+        cab.label("la suma de : " + letras, "lblletras").at(0, 37).size(w, 4.5);
+        cab.label("RD$ " + monto(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
+        cab.label("Por concepto de : Pago de inicial para la factura No. " + fac, "lblConcepto")
+            .at(0, 47).size(w, 4.5);
+        auto& g = r->addGroup("grpFactura", "fac_codigo");
+        g.setKeepTogether(true);
+        auto& pie = g.footer().setHeight(14);
+        pie.line(w / 2 - 40, 8, w / 2 + 40, 8, "linFirma").setPen(0.2);
+        pie.label("Firma del Cajero(a)", "lblFirma").at(w / 2 - 40, 9).size(80, 4.5).alignCenter();
+    } else {
+        cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(100, 5).bold();
+        cab.label(h.str("tdo_msg_encabezado"), "lblmsg").at(0, 26).size(w, 4.5);
+        cab.label("Numero: " + h.str("cxc_codigo"), "lblnumero").at(w - 60, 26).size(60, 4.5);
+        cab.label("Cliente: " + h.str("clt_codigo").trimmed() + "  " + h.str("clt_nombres"), "lblcliente")
+            .at(0, 31).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 36).size(w, 4.5);
+        cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 41).size(w, 4.5);
+        cab.label("la suma de: " + letras + "   RD$ " + monto(inicial), "lblletras").at(0, 46).size(w, 4.5);
+        cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
+                  "lblConcepto")
+            .at(0, 51).size(w, 4.5);
+        cab.label("Fecha Imp:", "lblFechaImp").at(w - 60, 56).size(20, 4.5);
+        cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 40, 56).size(40, 4.5);
+        auto& d = r->detail().setHeight(5);
+        columnas(cab, 70, d,
+                 {{"TIPO", "tdo_codigo", {}, 20, false}, {"FACTURA", "fac_codigo", {}, 25, false},
+                  {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", kMonto, 35, true},
+                  {"VALOR RECIBIDO", "fac_inicial", kMonto, 35, true},
+                  {"PENDIENTE", "fac_restante", kMonto, 35, true}});
+        d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INICIAL")); });
+        auto& pie = r->pageFooter().setHeight(20);
+        pie.label(t.usuario, "lblusuariorecibo").at(5, 2).size(70, 4.5).alignCenter();
+        pie.line(5, 7, 75, 7, "linCajero");
+        pie.label("Cajero(a)", "lblCajero").at(5, 8).size(70, 4.5).alignCenter();
+        pie.line(w - 75, 7, w - 5, 7, "linCliente");
+        pie.label("Cliente", "lblClienteFirma").at(w - 75, 8).size(70, 4.5).alignCenter();
+        pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 14).size(w, 5).alignCenter();
+    }
+    r->setDocumentName("Recibo " + fac);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}

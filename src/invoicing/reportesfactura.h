@@ -1,0 +1,63 @@
+#pragma once
+
+// The invoice's page layouts: the 88.9 mm roll, the letter layouts of models 1, 10 and 11 and
+// the two statement layouts that add the customer's balance by age. Each reads the rows of
+// LeerFacturaReporte (one per invoice line).
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "invoicing/impresionfactura.h"
+#include "platform/db/row.h"
+
+namespace report {
+class Report;
+}
+
+// What the invoice screen adds to the stored invoice.
+struct TextosFactura {
+    QString cliente;          // the customer name as the screen shows it
+    QString vendedor;         // the seller's name
+    QString moneda;           // currency code of the totals' captions
+    bool conNcf = false;      // the type prints the fiscal number and the location issues them
+    QString ncfDescripcion;   // description of the invoice's NCF type
+    QString rncCliente;       // the receipt's customer RNC line
+    QString usuario;          // who created the invoice
+    QString labelCantidad = QStringLiteral("Cant.");
+    bool agruparLinea = false;  // group model 1 and 10 lines by product line
+    bool locIndicador = true;   // the location shows the company name
+    bool reimpresion = false;   // printed before
+    BalanceAntiguedad balance;  // statement layouts
+    db::Row plan;               // the financing plan, empty without one
+};
+
+// The layout for the output; null for outputs that are not page layouts. marcarImpresa runs
+// when model 1 goes to a printer (a preview does not mark the invoice printed). altoPapel in
+// millimetres, 0 keeps the layout's height.
+std::unique_ptr<report::Report> CrearReporteFactura(SalidaFactura salida,
+                                                    const QList<db::Row>& filas,
+                                                    const TextosFactura& t, double altoPapel = 0,
+                                                    std::function<void()> marcarImpresa = {});
+
+// The customer lines the layouts print, from the invoice row and its registered customer.
+struct BloqueCliente {
+    QString nombre;     // with " (nickname)" when there is one
+    QString rncCedula;  // "RNC: ..." or "CEDULA: ..." or empty
+    QString direccion;  // address, then ", description"
+    QString telefonos;  // "Teléfono: ..." with mobile and fax
+    QString contacto;
+};
+BloqueCliente BloqueDeCliente(const db::Row& factura, const QString& nombrePantalla);
+
+// The receipt of a financed invoice's initial payment, on half-letter paper: the simple layout
+// (repRecibo) or the one with the detail of the invoice (ppReport2).
+struct TextosRecibo {
+    bool simple = false;         // the invoicing parameter asks for the simple layout
+    QString usuario;             // the cashier's name
+    QString fechaFactura;        // as the screen shows it
+    bool encabezados = true;     // the invoice type prints the company headings
+    bool locIndicador = true;    // the location shows the company name
+};
+std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, const TextosRecibo& t);

@@ -1,0 +1,218 @@
+#include "invoicing/uimpresionfactura.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/reimpresion.h"
+#include "core/textos.h"
+#include "core/uframesolicitudreimpresion.h"
+#include "fiscal/despacho.h"
+#include "fiscal/facturaimpresion.h"
+#include "fiscal/impresorafiscal.h"
+#include "invoicing/impresionfactura.h"
+#include "invoicing/recibotexto.h"
+#include "invoicing/reportesfactura.h"
+#include "invoicing/uprofacturas.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+db::Connection& conexion()
+{
+    return fdatamodulo->principal();
+}
+
+// The reprint-request panel in a window of its own; the print stops either way.
+void pedirReImpresion(TFProFacturas& f, const db::Row& h, qint64 fac)
+{
+    QDialog dlg(&f);
+    dlg.setWindowTitle("Solicitud de ReImpresión");
+    auto* lay = new QVBoxLayout(&dlg);
+    auto* frame = new TFrameSolicitudReImpresion(&dlg);
+    lay->addWidget(frame);
+    frame->Preparar(h.str("tdo_codigo").trimmed(), h.str("tdo_descripcion").trimmed(), fac,
+                    h.date("fac_fecha").toString("dd/MM/yyyy"),
+                    "(" + h.str("clt_codigo").trimmed() + ") " + h.str("clt_nombres").trimmed(),
+                    QLocale(QLocale::English).toString(h.dbl("fac_neto"), 'f', 2));
+    frame->setVisible(true);
+    QObject::connect(frame, &TFrameSolicitudReImpresion::enviada, &dlg, &QDialog::accept);
+    QObject::connect(frame->btnCancelar, &QPushButton::clicked, &dlg, &QDialog::reject);
+    dlg.exec();
+}
+
+bool filaMarcada(TFProFacturas& f, int col)
+{
+    for (int r = f.sgDetalle->fixedRows(); r < f.sgDetalle->rowCount(); ++r)
+        if (f.sgDetalle->cells(col, r).trimmed() == "S") return true;
+    return false;
+}
+
+}  // namespace
+
+void ImprimirFacturaPantalla(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        if (ConvertirTextoANumero(f.editfac_codigo->text()) <= 0) f.btnGrabarClick();
+        const QString tdo = f.editTdo_codigo->text().trimmed();
+        if (tdo.isEmpty()) throw Rechazo(kImpresionSinTipo);
+        if (f.editfac_codigo->text().trimmed().isEmpty()) throw Rechazo(kImpresionSinNumero);
+        const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+        db::Connection& c = conexion();
+        const QList<db::Row> filas = LeerFacturaReporte(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
+        if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
+        const db::Row h = filas.first();
+        const db::Row plan = LeerPlanFactura(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
+
+        ChequeoAutorizacion chk;
+        chk.fac_estado = h.str("fac_estado");
+        chk.backorder = gb_ind_backorder;
+        chk.sinExistencia = filaMarcada(f, TFProFacturas::cSinExistencia);
+        chk.precioNoAutorizado = filaMarcada(f, TFProFacturas::cDebajoMinimo);
+        chk.clienteRelacionado = f.estado.ls_cgr_relacionado.trimmed() == "S";
+        chk.autorizarInicialFuturista = gb_autorizar_inicial_futurista;
+        if (!plan.isEmpty()) {
+            chk.completivo = plan.dbl("fac_completivo_inicial");
+            chk.inicialNoPagado = plan.dbl("fac_inicial_no_pagado");
+        }
+        const QString rechazo = RechazoAutorizacionImpresion(chk);
+        if (!rechazo.isEmpty()) throw Rechazo(rechazo);
+
+        if (h.str("tdo_autorizar_imprimir").trimmed() == "S" && h.str("fac_estado").trimmed() == "P") {
+            PostearAlImprimir(c, tdo, fac);
+            f.btnGrabar->setEnabled(false);
+        }
+
+        const DocumentoReImpresion doc{gs_cia_codigo, gs_loc_codigo, tdo, fac};
+        const bool reimpresion = h.str("fac_ind_impresa").trimmed() == "S";
+        if (reimpresion && !ExisteReImpresionAutorizada(c, doc, gs_usr_codigo)) {
+            pedirReImpresion(f, h, fac);
+            return;
+        }
+        auto usada = [&] {
+            if (reimpresion) MarcarReImpresionRealizada(c, doc, gs_usr_codigo);
+        };
+
+        DatosSalida ds;
+        ds.tdo_afecta_cxc = h.str("tdo_afecta_cxc");
+        ds.tdo_formato_impresion = h.str("tdo_formato_impresion");
+        ds.tdo_formato = h.str("tdo_formato");
+        ds.tdo_modelo_impresion = h.str("tdo_modelo_impresion");
+        ds.vistaPrevia = f.chkVistaPrevia->isChecked();
+        ds.copias = f.editcopias->text();
+        ds.fiscal = f.estado.gb_impresora_fiscal_abierta;
+        ds.loc_tipo_impresion = gs_loc_tipo_impresion;
+        ds.impresora_fiscal = gs_impresora_fiscal;
+        ds.fac_neto = h.dbl("fac_neto");
+        const EleccionSalida sal = ElegirSalidaFactura(ds);
+
+        if (sal.salida == SalidaFactura::Fiscal || sal.salida == SalidaFactura::TextoRecibo) {
+            const std::optional<FacturaImpresion> fi =
+                LeerFacturaImpresion(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
+            if (!fi) throw Rechazo(kImpresionNoEncontrada);
+            VentanaFactura v = VentanaDeFactura(*fi);
+            v.cliente = f.editcliente->text();
+            v.copias = f.editcopias->text();
+            v.vendedor = f.editvendedor->text();
+            const ContextoImpresion ctx = ContextoDeSesion();
+            if (sal.salida == SalidaFactura::Fiscal) {
+                if (f.impresoraFiscal() && f.impresoraFiscal()->ImprimirFactura(c, *fi, v, ctx).impresa)
+                    usada();
+                return;
+            }
+            // The receipt port is the workstation's, whether or not the location prints fiscally.
+            ImpresoraFiscal local(FormaImpresion::Factura);
+            ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
+            bool alguna = false;
+            for (int i = 0; i < sal.veces; ++i) alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx) || alguna;
+            if (alguna) usada();
+            return;
+        }
+        if (sal.salida == SalidaFactura::FiscalNada || sal.salida == SalidaFactura::Ninguna) return;
+
+        TextosFactura t;
+        t.cliente = f.editcliente->text();
+        t.vendedor = f.editvendedor->text();
+        t.moneda = f.editmon_codigo->text();
+        t.conNcf = h.str("tdo_ind_ncf").trimmed() == "S" && gb_loc_ind_ncf;
+        if (t.conNcf) BuscarComprobanteFiscal(h.str("ncf_codigo"), true, t.ncfDescripcion);
+        t.rncCliente = !f.editclt_rnc->text().trimmed().isEmpty() ? f.editclt_rnc->text().trimmed()
+                                                                  : f.estado.gs_clt_cedula.trimmed();
+        t.usuario = ObtenerNombreUsuario(h.str("usr_codigo_add"));
+        if (!f.estado.gs_label_cantidad.trimmed().isEmpty()) t.labelCantidad = f.estado.gs_label_cantidad;
+        t.agruparLinea = f.estado.gs_agrupar_ft_linea.trimmed() == "S";
+        t.locIndicador = gb_loc_indicador;
+        t.reimpresion = reimpresion;
+        t.plan = plan;
+        if (sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004)
+            t.balance = LeerBalanceAntiguedad(c, gs_cia_codigo, gs_loc_codigo, tdo, fac, h.str("clt_codigo"),
+                                              h.date("fac_fecha"), h.str("fac_estado"), h.dbl("fac_bruto"));
+        auto r = CrearReporteFactura(sal.salida, filas, t, sal.altoPapel, [&c, tdo, fac] {
+            MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
+        });
+        if (!r) return;
+        const bool preview = h.str("tdo_vista_previa").trimmed() == "S" ||
+                             sal.salida == SalidaFactura::Estado0001 ||
+                             sal.salida == SalidaFactura::Estado0004;
+        if (preview)
+            r->print(&f);
+        else
+            r->printToPrinter(&f);
+        usada();
+    });
+}
+
+void ImprimirReciboPantalla(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        TextosRecibo t;
+        t.usuario = ObtenerNombreUsuario(gs_usr_codigo);
+        const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+        const QList<db::Row> filas =
+            LeerReciboFactura(conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text(), fac);
+        if (filas.isEmpty()) throw Rechazo(kReciboSinPlan);
+        const db::Row par = AbrirParametrosModulo("FAC");
+        t.simple = !par.isEmpty() && par.str("par_formato_factura_cr").trimmed() == "P";
+        t.fechaFactura = f.editfac_fecha->text();
+        db::Query tdo(conexion(), "select tdo_ind_encabezados from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo");
+        tdo.bind("cia", gs_cia_codigo).bind("tdo", f.editTdo_codigo->text().trimmed()).open();
+        t.encabezados = tdo.isEmpty() || tdo.rows().first().str("tdo_ind_encabezados").trimmed() != "N";
+        t.locIndicador = gb_loc_indicador;
+        CrearReciboPago(filas, t)->print(&f);
+    });
+}
+
+void ImprimirTextoPantalla(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+        const std::optional<FacturaImpresion> fi = LeerFacturaImpresion(
+            conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text().trimmed(), fac);
+        if (!fi) throw Rechazo(kImpresionNoEncontrada);
+        const QString nombre = BuscarCliente(fi->clt_codigo);
+        // The receipt port is the workstation's, whether or not the location prints fiscally.
+        const ImpresoraFiscal local(FormaImpresion::Factura);
+        const ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
+        EnviarReciboTextoPlano(ReciboTextoPlano(*fi, nombre, gb_loc_ind_ncf, QTime::currentTime()),
+                               imp.configuracion().puerto_pvta);
+    });
+}
+
+void ConectarImpresionFactura(AccionesFactura& a)
+{
+    a.imprimirTexto = ImprimirTextoPantalla;
+    a.imprimir = ImprimirFacturaPantalla;
+    a.recibo = ImprimirReciboPantalla;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The invoice screen's prints: "Factura(F4)" and the plain-text receipt of F4 in inquiry mode.
+
+struct AccionesFactura;
+class TFProFacturas;
+
+void ConectarImpresionFactura(AccionesFactura& a);
+
+// "Factura(F4)": saves an unsaved invoice, checks the authorisations of a pending one, posts it
+// when its type posts on print, asks for a reprint authorisation when it was printed before and
+// sends it to the output its type chooses.
+void ImprimirFacturaPantalla(TFProFacturas& f);
+
+// "Recibo": the receipt of the initial payment of a financed invoice, in the preview.
+void ImprimirReciboPantalla(TFProFacturas& f);
+
+// F4 while the invoice is only consulted: the plain-text receipt on the receipt port.
+void ImprimirTextoPantalla(TFProFacturas& f);

@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/reimpresion.h"
+#include "invoicing/impresionfactura.h"
+#include "invoicing/reportesfactura.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "support/datos.h"
+#include "support/factura_prueba.h"
+#include "support/fixture.h"
+
+namespace {
+
+// ---- Authorisation before printing ----
+
+struct CasoAutorizacion {
+    const char* nombre;
+    ChequeoAutorizacion datos;
+    QString esperado;
+};
+
+class Autorizacion : public testing::TestWithParam<CasoAutorizacion> {};
+
+TEST_P(Autorizacion, Mensaje)
+{
+    EXPECT_EQ(RechazoAutorizacionImpresion(GetParam().datos), GetParam().esperado);
+}
+
+ChequeoAutorizacion pendiente(std::function<void(ChequeoAutorizacion&)> f)
+{
+    ChequeoAutorizacion d;
+    d.fac_estado = "P";
+    f(d);
+    return d;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    ImpresionFactura, Autorizacion,
+    testing::Values(
+        CasoAutorizacion{"SinNada", pendiente([](auto&) {}), {}},
+        CasoAutorizacion{"SinExistenciaConBackorder",
+                         pendiente([](auto& d) { d.backorder = true; d.sinExistencia = true; }),
+                         kAutorizarSinExistencia},
+        CasoAutorizacion{"SinExistenciaSinBackorder",
+                         pendiente([](auto& d) { d.sinExistencia = true; }), {}},
+        CasoAutorizacion{"PrecioNoAutorizado",
+                         pendiente([](auto& d) { d.precioNoAutorizado = true; }), kAutorizarPrecio},
+        CasoAutorizacion{"PrecioConGrupoRelacionado",
+                         pendiente([](auto& d) { d.precioNoAutorizado = true; d.clienteRelacionado = true; }),
+                         {}},
+        CasoAutorizacion{"CompletivoConParametro",
+                         pendiente([](auto& d) { d.autorizarInicialFuturista = true; d.completivo = 50; }),
+                         kAutorizarInicial},
+        CasoAutorizacion{"InicialNoPagadoConParametro",
+                         pendiente([](auto& d) { d.autorizarInicialFuturista = true; d.inicialNoPagado = 10; }),
+                         kAutorizarInicial},
+        CasoAutorizacion{"CompletivoSinParametro",
+                         pendiente([](auto& d) { d.completivo = 50; }), {}},
+        CasoAutorizacion{"ActualizadaNoSeRevisa",
+                         [] { ChequeoAutorizacion d; d.fac_estado = "A"; d.backorder = true;
+                              d.sinExistencia = true; d.precioNoAutorizado = true; return d; }(),
+                         {}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+// clang-format on
+
+// ---- Which output a document type chooses ----
+
+struct CasoSalida {
+    const char* nombre;
+    DatosSalida datos;
+    SalidaFactura salida;
+    int veces;
+    double alto;
+};
+
+class Salida : public testing::TestWithParam<CasoSalida> {};
+
+TEST_P(Salida, Eleccion)
+{
+    const EleccionSalida e = ElegirSalidaFactura(GetParam().datos);
+    EXPECT_EQ(e.salida, GetParam().salida);
+    EXPECT_EQ(e.veces, GetParam().veces);
+    EXPECT_DOUBLE_EQ(e.altoPapel, GetParam().alto);
+}
+
+DatosSalida tipo(const QString& cxc, const QString& formatoImp, const QString& modelo,
+                 std::function<void(DatosSalida&)> f = {})
+{
+    DatosSalida d;
+    d.tdo_afecta_cxc = cxc;
+    d.tdo_formato_impresion = formatoImp;
+    d.tdo_modelo_impresion = modelo;
+    d.fac_neto = 100;
+    if (f) f(d);
+    return d;
+}
+
+void fiscal(DatosSalida& d)
+{
+    d.fiscal = true;
+    d.loc_tipo_impresion = "fiscal ";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    ImpresionFactura, Salida,
+    testing::Values(
+        CasoSalida{"ContadoModelo1MediaPagina", tipo("N", "M", "1"), SalidaFactura::Pagina1, 1, 139.7},
+        CasoSalida{"ContadoModelo10PaginaEntera", tipo("N", "", "10"), SalidaFactura::Pagina10, 1, 279.4},
+        CasoSalida{"ContadoModeloDesconocidoNada", tipo("N", "", "7"), SalidaFactura::Ninguna, 1, 0},
+        CasoSalida{"CreditoModeloDesconocidoPagina1", tipo("S", "M", "7"), SalidaFactura::Pagina1, 1, 139.7},
+        CasoSalida{"CreditoModelo10ConservaAlto", tipo("S", "M", "10"), SalidaFactura::Pagina10, 1, 0},
+        CasoSalida{"CreditoModelo11", tipo("S", "", "11"), SalidaFactura::Pagina11, 1, 279.4},
+        CasoSalida{"Estado3", tipo("S", "P", "3", fiscal), SalidaFactura::Estado0001, 1, 0},
+        CasoSalida{"Estado4", tipo("N", "", "4"), SalidaFactura::Estado0004, 1, 0},
+        CasoSalida{"RolloPuntoVenta",
+                   tipo("N", "P", "1", [](auto& d) { d.tdo_formato = "P"; }), SalidaFactura::PuntoVenta, 1, 0},
+        CasoSalida{"ReciboTextoDosCopiasSonTres",
+                   tipo("N", "P", "1", [](auto& d) { d.copias = "2"; }), SalidaFactura::TextoRecibo, 3, 0},
+        CasoSalida{"ReciboTextoCeroCopiasEsUno",
+                   tipo("N", "P", "1", [](auto& d) { d.copias = " 0 "; }), SalidaFactura::TextoRecibo, 1, 0},
+        CasoSalida{"VistaPreviaMuestraLaPagina",
+                   tipo("N", "P", "1", [](auto& d) { d.vistaPrevia = true; }), SalidaFactura::Pagina1, 1, 279.4},
+        CasoSalida{"Fiscal", tipo("N", "", "1", fiscal), SalidaFactura::Fiscal, 1, 0},
+        CasoSalida{"FiscalSinMontoNada",
+                   tipo("N", "", "1", [](auto& d) { fiscal(d); d.fac_neto = 0; }), SalidaFactura::FiscalNada, 1, 0},
+        CasoSalida{"FiscalConVistaPreviaPagina",
+                   tipo("N", "", "1", [](auto& d) { fiscal(d); d.vistaPrevia = true; }), SalidaFactura::Pagina1, 1, 279.4}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+// clang-format on
+
+TEST(ImpresionFactura, BandasDeAntiguedad)
+{
+    // Each age lands in exactly one column; "120 dias" stays empty.
+    const QList<QPair<int, int>> casos = {{0, 0},   {59, 0},  {60, 1},  {89, 1}, {90, 2},
+                                          {119, 2}, {120, 4}, {400, 4}, {-3, 0}};
+    for (const auto& [dias, banda] : casos) EXPECT_EQ(BandaAntiguedad(dias), banda) << dias;
+}
+
+// ---- With a database ----
+
+class ImpresionFacturaBD : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+    }
+
+    void ejecutar(const QString& sql)
+    {
+        db::Query q(c(), sql);
+        q.exec();
+    }
+
+    // A credit invoice of two lines, ready for every layout.
+    void facturaCredito(qint64 fac = 7)
+    {
+        prueba::factura(c(), {.tdo = "FR", .fac = fac, .nombre = "JUAN PEREZ", .rnc = "101010101",
+                              .direccion = "CALLE PRIMERA 12", .telefono = "809-555-0101",
+                              .pie = "GRACIAS POR SU COMPRA",
+                              .lineas = {{.art = "A1", .descripcion = "CLAVO DE ACERO", .cantidad = 2, .precio = 118},
+                                         {.art = "A2", .descripcion = "MARTILLO", .cantidad = 1, .precio = 236}}});
+        ejecutar("update facturas_detalle set tpi_codigo = '01', lin_codigo = 'L1', sbl_codigo = 'S1'");
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FR'");
+    }
+
+    QList<db::Row> filas(qint64 fac = 7)
+    {
+        return LeerFacturaReporte(c(), "01", "01", "FR", fac);
+    }
+
+    QString impresa(qint64 fac = 7)
+    {
+        db::Query q(c(), "select fac_ind_impresa from facturas where tdo_codigo = 'FR' and fac_codigo = :f");
+        q.bind("f", fac).open();
+        return q.rows().first().str("fac_ind_impresa").trimmed();
+    }
+};
+
+TEST_P(ImpresionFacturaBD, FacturaIncompletaNoSeEncuentra)
+{
+    facturaCredito();
+    EXPECT_EQ(filas().size(), 2);
+    // A line whose product line is unknown leaves the invoice unprintable, not printed short.
+    ejecutar("update facturas_detalle set lin_codigo = 'ZZ' where dfa_item = 2");
+    EXPECT_TRUE(filas().isEmpty());
+}
+
+TEST_P(ImpresionFacturaBD, CadaFormatoMuestraSusBloques)
+{
+    facturaCredito();
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 7}, {"fac_inicial", 100}, {"fac_anticipo", 0},
+                          {"fac_cuotas", 3}, {"fac_monto_cuotas", 80}, {"fac_restante", 240}});
+    const QList<db::Row> f = filas();
+    ASSERT_EQ(f.size(), 2);
+    TextosFactura t;
+    t.cliente = "JUAN PEREZ";
+    t.vendedor = "VENDEDOR UNO";
+    t.moneda = "RD";
+    t.plan = LeerPlanFactura(c(), "01", "01", "FR", 7);
+    t.balance.estaFactura = 472;
+    t.balance.bandas = {10, 20, 30, 0, 40};
+
+    struct Caso {
+        SalidaFactura salida;
+        QString nombre;
+        double ancho;
+        QStringList bloques;
+    };
+    const QList<Caso> casos = {
+        {SalidaFactura::Pagina1, "ppReport1", 215.9,
+         {"CLIENTE: C1  JUAN PEREZ", "RNC: 101010101", "CLAVO DE ACERO", "MARTILLO", "Total RD$",
+          "472.00", "Cuotas:", "Valor Cuotas:", "80.00", "Restante:", "240.00", "Inicial:", "100.00",
+          "GRACIAS POR SU COMPRA"}},
+        {SalidaFactura::Pagina10, "ppReport10", 215.9,
+         {"CLIENTE: C1  JUAN PEREZ", "MARTILLO", "Firma y Sello del Cliente", "472.00"}},
+        {SalidaFactura::Pagina11, "ppReport11", 215.9,
+         {"CLIENTE: C1  JUAN PEREZ", "CLAVO DE ACERO", "RECIBIDO POR", "Ultima Linea"}},
+        {SalidaFactura::PuntoVenta, "rPuntoVenta", 88.9,
+         {"Cliente: JUAN PEREZ", "CLAVO DE ACERO", "Total", "472.00", "Inicial: 100.00",
+          "Restante: 240.00", "GRACIAS POR SU COMPRA"}},
+        {SalidaFactura::Estado0001, "formato0001", 215.9,
+         {"CLIENTE: C1  JUAN PEREZ", "MARTILLO", "Total a Pagar", "Esta Factura", "Mas de 120 dias",
+          "472.00", "572.00", "GRACIAS POR SU COMPRA"}},
+        {SalidaFactura::Estado0004, "formato0004", 215.9,
+         {"CLIENTE: C1  JUAN PEREZ", "MARTILLO", "Vendedor: VENDEDOR UNO", "Esta Factura", "572.00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre.toStdString());
+        auto r = CrearReporteFactura(k.salida, f, t);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->name(), k.nombre);
+        EXPECT_DOUBLE_EQ(r->page().width(), k.ancho);
+        const report::Document d = r->generate(report::Device::Pdf);
+        ASSERT_GE(d.pageCount(), 1);
+        QStringList textos;
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) textos << x.trimmed();
+        for (const QString& b : k.bloques) EXPECT_TRUE(textos.contains(b)) << b.toStdString();
+        const QString pdf = ruta() + k.nombre + ".pdf";
+        r->exportPdf(pdf);
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+    }
+    // The roll prints on one 76.2 mm column with no right margin.
+    auto rollo = CrearReporteFactura(SalidaFactura::PuntoVenta, f, t);
+    EXPECT_DOUBLE_EQ(rollo->page().right, 0);
+    EXPECT_DOUBLE_EQ(rollo->page().bodyWidth(), 88.9 - 6.35);
+    // A half-page type sets the height.
+    EXPECT_DOUBLE_EQ(CrearReporteFactura(SalidaFactura::Pagina1, f, t, 139.7)->page().height(), 139.7);
+}
+
+TEST_P(ImpresionFacturaBD, SerieEnLugarDelComentario)
+{
+    facturaCredito();
+    ejecutar("update facturas_detalle set dfa_comentario = 'COLOR ROJO' where dfa_item = 1");
+    ejecutar("update facturas_detalle set sar_codigo = 'SN-445', dfa_comentario = 'OCULTO' where dfa_item = 2");
+    auto r = CrearReporteFactura(SalidaFactura::Pagina1, filas(), {});
+    const QStringList textos = r->generate().texts(0);
+    EXPECT_TRUE(textos.contains("COLOR ROJO"));
+    EXPECT_TRUE(textos.contains("Serie: SN-445"));
+    EXPECT_FALSE(textos.contains("OCULTO"));
+}
+
+TEST_P(ImpresionFacturaBD, SoloLaImpresoraMarcaImpresa)
+{
+    facturaCredito();
+    int marcas = 0;
+    auto r = CrearReporteFactura(SalidaFactura::Pagina1, filas(), {}, 0, [&] {
+        ++marcas;
+        MarcarFacturaImpresa(c(), "01", "01", "FR", 7);
+    });
+    r->generate(report::Device::Screen);
+    r->generate(report::Device::Pdf);
+    EXPECT_EQ(marcas, 0);
+    EXPECT_EQ(impresa(), "N");
+    r->generate(report::Device::Printer);
+    EXPECT_EQ(marcas, 1);
+    EXPECT_EQ(impresa(), "S");
+}
+
+TEST_P(ImpresionFacturaBD, ReimpresionSoloConSolicitudAutorizada)
+{
+    facturaCredito();
+    ejecutar("update facturas set fac_ind_impresa = 'S'");
+    const DocumentoReImpresion doc{"01", "01", "FR", 7};
+    EXPECT_FALSE(ExisteReImpresionAutorizada(c(), doc, "ANA"));
+    prueba::insertarFila(c(), "autorizacion_reimpresion",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"numero_transaccion", 7}, {"solicitado_por", "ANA"},
+                          {"indicador_autorizada", "S"}, {"indicador_impresa", "N"}});
+    EXPECT_TRUE(ExisteReImpresionAutorizada(c(), doc, "ANA"));
+    // One authorisation lets exactly one print through.
+    EXPECT_EQ(MarcarReImpresionRealizada(c(), doc, "ANA"), 1);
+    EXPECT_FALSE(ExisteReImpresionAutorizada(c(), doc, "ANA"));
+}
+
+TEST_P(ImpresionFacturaBD, PosteoAlImprimirEnSuPropiaTransaccion)
+{
+    facturaCredito();
+    // Work left open before the print survives a failed posting; the posting's own writes do not.
+    c().begin();
+    ejecutar("update facturas set fac_concepto = 'ANTES' where fac_codigo = 7");
+    try {
+        PostearAlImprimir(c(), "FR", 7, [this](db::Connection&, const QString&, qint64) {
+            ejecutar("update facturas set fac_estado = 'A' where fac_codigo = 7");
+            throw Rechazo("No se puede actualizar el registro.");
+        });
+        FAIL() << "the posting failure was not reported";
+    } catch (const Rechazo& e) {
+        EXPECT_EQ(e.text(), kPosteoAlImprimir + "No se puede actualizar el registro.");
+    }
+    EXPECT_FALSE(c().inTransaction());
+    db::Query q(c(), "select fac_estado, fac_concepto from facturas where fac_codigo = 7");
+    q.open();
+    EXPECT_EQ(q.rows().first().str("fac_estado").trimmed(), "A");  // the fixture's state, untouched
+    EXPECT_EQ(q.rows().first().str("fac_concepto").trimmed(), "ANTES");
+
+    ejecutar("update facturas set fac_estado = 'P'");
+    PostearAlImprimir(c(), "FR", 7, [this](db::Connection&, const QString&, qint64) {
+        ejecutar("update facturas set fac_estado = 'A' where fac_codigo = 7");
+    });
+    db::Query p(c(), "select fac_estado from facturas where fac_codigo = 7");
+    p.open();
+    EXPECT_EQ(p.rows().first().str("fac_estado").trimmed(), "A");
+}
+
+TEST_P(ImpresionFacturaBD, BalancePorAntiguedad)
+{
+    facturaCredito();
+    ejecutar("update tipos_documentos set tdo_tipo = 'FT', tdo_debito_credito = 'D' where tdo_codigo = 'FR'");
+    const QDate hoy(2026, 3, 7);
+    struct Saldo {
+        qint64 numero;
+        int dias;
+        double balance;
+        QString loc = "01";
+    };
+    // This invoice, one receivable of each age, one of another location and a paid one.
+    const QList<Saldo> saldos = {{7, 0, 472},    {1, 10, 100}, {2, 75, 200}, {3, 100, 300},
+                                 {4, 130, 400},  {5, 20, 50, "02"},         {6, 200, 0.4}};
+    for (const Saldo& s : saldos)
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", s.loc}, {"tdo_codigo", "FR"},
+                              {"cxc_codigo", s.numero}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                              {"cxc_fecha", hoy.addDays(-s.dias)}, {"cxc_monto_original", s.balance},
+                              {"cxc_balance", s.balance}, {"cxc_estado", "A"}});
+    const BalanceAntiguedad b =
+        LeerBalanceAntiguedad(c(), "01", "01", "FR", 7, "C1", hoy, "A", 999);
+    EXPECT_DOUBLE_EQ(b.estaFactura, 472);
+    EXPECT_DOUBLE_EQ(b.bandas[0], 150);  // 10 days here and 20 days at the other location
+    EXPECT_DOUBLE_EQ(b.bandas[1], 200);
+    EXPECT_DOUBLE_EQ(b.bandas[2], 300);
+    EXPECT_DOUBLE_EQ(b.bandas[3], 0);
+    EXPECT_DOUBLE_EQ(b.bandas[4], 400);
+    EXPECT_DOUBLE_EQ(b.total(), 1522);
+    // Not posted yet: the invoice shows its gross amount instead of a receivable.
+    EXPECT_DOUBLE_EQ(LeerBalanceAntiguedad(c(), "01", "01", "FR", 7, "C1", hoy, "P", 400).estaFactura, 400);
+}
+
+TEST_P(ImpresionFacturaBD, ReciboDelInicial)
+{
+    facturaCredito();
+    // Without a financing plan there is no receipt.
+    EXPECT_TRUE(LeerReciboFactura(c(), "01", "01", "FR", 7).isEmpty());
+    prueba::insertarFila(c(), "facturas_desglose",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"fac_codigo", 7}, {"fac_inicial", 150}, {"fac_neto", 472},
+                          {"fac_restante", 322}, {"cxc_tdo_codigo", "RI"}, {"cxc_codigo", 31}});
+    const QList<db::Row> filas = LeerReciboFactura(c(), "01", "01", "FR", 7);
+    ASSERT_EQ(filas.size(), 1);
+    struct Caso {
+        bool simple;
+        QString nombre;
+        QStringList bloques;
+    };
+    const QList<Caso> casos = {
+        {true, "repRecibo",
+         {"Hemos recibido de : JUAN PEREZ", "RD$ 150.00",
+          "Por concepto de : Pago de inicial para la factura No. 7", "Firma del Cajero(a)"}},
+        {false, "ppReport2",
+         {"Numero: 31", "Cliente: C1  JUAN PEREZ", "Dirección: CALLE PRIMERA 12",
+          "Concepto: Pago de inicial para la factura No. 7 de fecha 07/03/2026", "INICIAL", "472.00",
+          "150.00", "322.00", "Cajero(a)", "MARIA"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre.toStdString());
+        auto r = CrearReciboPago(filas, {.simple = k.simple, .usuario = "MARIA", .fechaFactura = "07/03/2026"});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->name(), k.nombre);
+        EXPECT_DOUBLE_EQ(r->page().height(), 139.7);
+        const QStringList textos = r->generate(report::Device::Pdf).texts(0);
+        for (const QString& b : k.bloques) EXPECT_TRUE(textos.contains(b)) << b.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ImpresionFacturaBD, testing::ValuesIn(prueba::motores()), prueba::nombreMotor);
+
+}  // namespace
