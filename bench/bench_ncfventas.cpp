@@ -35,7 +35,8 @@ struct Entorno : bench::BaseDatos {
         c.execRaw(
             "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_rnc, clt_estado)"
             " values ('01', 'C1', 'CLIENTE', '131000001', 'A')");
-        // One invoice in fifty annulled: the 608 lists those, the 607 the rest.
+        // About one invoice in fifty annulled, spread over every month: the 608 lists those, the
+        // 607 the rest.
         bench::llenar(c,
                       "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
                       " fac_fecha, clt_codigo, clt_nombres, fac_bruto, fac_descuento,"
@@ -45,7 +46,7 @@ struct Entorno : bench::BaseDatos {
                           const QDate fecha = kInicio.addMonths(i % kMeses).addDays((i / kMeses) % 28);
                           return QVariantList{"01", "01", "FN", i + 1, fecha, "C1", "CLIENTE",
                                               100.0, 0.0, 100.0, 18.0, 118.0,
-                                              i % 50 == 0 ? "R" : "A", "RD", 1.0, "B02",
+                                              i % 49 == 0 ? "R" : "A", "RD", 1.0, "B02",
                                               QString("B02%1").arg(i + 1, 8, 10, QChar('0'))};
                       });
         estadisticas();
@@ -58,10 +59,13 @@ struct Entorno : bench::BaseDatos {
     }
 };
 
+// Built once per engine on first use; dropped before the application goes (main), since its
+// connections need the application.
+std::unique_ptr<Entorno> g_entornos[2];
+
 Entorno& entorno(db::Engine m)
 {
-    static std::unique_ptr<Entorno> e[2];
-    auto& p = e[m == db::Engine::Sqlite ? 0 : 1];
+    auto& p = g_entornos[m == db::Engine::Sqlite ? 0 : 1];
     if (!p) p = std::make_unique<Entorno>(m);
     return *p;
 }
@@ -122,5 +126,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto& e : g_entornos) e.reset();
     return 0;
 }
