@@ -28,6 +28,18 @@ bool esNumero(const ColumnaReporte& c)
 
 }  // namespace
 
+std::unique_ptr<report::Report> ReporteListado(const QString& nombre, const EncabezadoReporte& e,
+                                               const report::Data& datos)
+{
+    auto r = std::make_unique<report::Report>(nombre);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    ArmarEncabezado(*r, e);
+    ArmarColumnas(r->detail(), e.columnas);
+    r->setData(datos);
+    return r;
+}
+
 void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e)
 {
     const double ancho = r.page().bodyWidth();

@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace report {
 class Band;
+class Data;
 class Element;
 class Report;
 }  // namespace report
@@ -54,6 +55,9 @@ QStringList LineasLocalidad(bool completa);
 
 // Lays the page header out on the report's page-header band.
 void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e);
+// A letter-size list: the header, one detail line of the columns per row of the data.
+std::unique_ptr<report::Report> ReporteListado(const QString& nombre, const EncabezadoReporte& e,
+                                               const report::Data& datos);
 // Detail fields of the columns on a band, left to right; numbers align right.
 void ArmarColumnas(report::Band& b, const QList<ColumnaReporte>& columnas);
 // Left edge and width of the column showing `campo` (totals go under their column).

@@ -20,18 +20,6 @@ db::Connection& principal()
 
 const QString kSinTransacciones = "No se encontraron transacciones.";
 
-std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
-                                        const report::Data& datos)
-{
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    ArmarEncabezado(*r, e);
-    ArmarColumnas(r->detail(), e.columnas);
-    r->setData(datos);
-    return r;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- articles without movement
@@ -45,7 +33,7 @@ std::unique_ptr<report::Report> ReporteArticulosSinMovimientos(const report::Dat
                   {"Referencia", "art_referencia", 35, {}},
                   {"Existencia", "ara_existencia", 25, "#,0.00"},
                   {"Ultima venta", "fac_fecha", 25, {}}};
-    auto r = listado("rptArticulosSinMovimientos", e, datos);
+    auto r = ReporteListado("rptArticulosSinMovimientos", e, datos);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     report::Band& s = r->summary();
     s.setHeight(8);

@@ -40,18 +40,6 @@ OrdenReporte ordenDe(int opcion)
     return opcion == 1 ? OrdenReporte::Descripcion : OrdenReporte::Codigo;
 }
 
-std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
-                                        const report::Data& datos)
-{
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    ArmarEncabezado(*r, e);
-    ArmarColumnas(r->detail(), e.columnas);
-    r->setData(datos);
-    return r;
-}
-
 // How many different values the column holds (groups printed).
 int distintos(const report::Data& datos, const QString& columna)
 {
@@ -167,7 +155,7 @@ std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
                   {"\nPor Mayor", "art_otro_precio", 22, "#,##0.00"},
                   existencia ? ColumnaReporte{"Existencia", "existencia", 22, "#,##0.00"}
                              : ColumnaReporte{"Itbis (%)", "art_porciento_itbis", 22, "#,##0"}};
-    auto r = listado("rptArticulos", e, datos);
+    auto r = ReporteListado("rptArticulos", e, datos);
     auto grupo = [&](const QString& nombre, const QString& titulo, const QString& codigo,
                      const QString& descripcion) {
         report::Group& g = r->addGroup(nombre, codigo);
@@ -212,7 +200,7 @@ std::unique_ptr<report::Report> TFRepLineasSubLineas::generarReporte()
     EncabezadoReporte e = encabezado("Reporte de Lineas y Sub-Lineas");
     e.lineas = LineasLocalidad(false);
     e.columnas = {{"Codigo", "sbl_codigo", 25, {}}, {"Descripcion", "sbl_descripcion", 120, {}}};
-    auto r = listado("rptLineasSubLineas", e, datos);
+    auto r = ReporteListado("rptLineasSubLineas", e, datos);
     for (auto& el : r->detail().elements()) el->at(el->x() + 10, el->y());
     report::Group& g = grupoMaestro(*r, "lin_codigo", "lin_descripcion", detallado);
     report::Band& f = g.footer();
@@ -253,7 +241,7 @@ std::unique_ptr<report::Report> TFRepMarcaModelo::generarReporte()
 
     EncabezadoReporte e = encabezado("Reporte de Marcas y Modelos");
     e.columnas = {{"Codigo", "mod_codigo", 25, {}}, {"Descripcion", "mod_descripcion", 120, {}}};
-    auto r = listado("rptMarcasModelos", e, datos);
+    auto r = ReporteListado("rptMarcasModelos", e, datos);
     for (auto& el : r->detail().elements()) el->at(el->x() + 10, el->y());
     grupoMaestro(*r, "mar_codigo", "mar_descripcion", opcion("rgTipo") == 1);
     report::Band& s = r->summary();
@@ -294,7 +282,7 @@ std::unique_ptr<report::Report> TFRepUnidadesMedidas::generarReporte()
     if (conversiones_)
         e.columnas << ColumnaReporte{"Unidad Base", "unm_codigo_base", 25, {}}
                    << ColumnaReporte{"Cantidad", "unm_cantidad", 25, "#,##0.0000"};
-    return listado(conversiones_ ? "rptConversionUnidades" : "rptUnidadesMedidas", e, datos);
+    return ReporteListado(conversiones_ ? "rptConversionUnidades" : "rptUnidadesMedidas", e, datos);
 }
 
 // ---------------------------------------------------------------- warehouses
@@ -325,5 +313,5 @@ std::unique_ptr<report::Report> TFRepAlmacenes::generarReporte()
                   {"Descripción", "alm_descripcion", 90, {}},
                   {"Teléfono", "alm_telefono", 35, {}},
                   {"Fax", "alm_fax", 35, {}}};
-    return listado("rptAlmacenes", e, datos);
+    return ReporteListado("rptAlmacenes", e, datos);
 }

@@ -62,18 +62,6 @@ report::Group& grupoAlmacen(report::Report& r, const QList<ColumnaReporte>& colu
     return g;
 }
 
-std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
-                                        const report::Data& datos)
-{
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    ArmarEncabezado(*r, e);
-    ArmarColumnas(r->detail(), e.columnas);
-    r->setData(datos);
-    return r;
-}
-
 OrdenReporte ordenDe(int opcion)
 {
     switch (opcion) {
@@ -207,7 +195,7 @@ std::unique_ptr<report::Report> ReporteInventarioActual(const report::Data& dato
                   {"EXISTENCIA", "ara_existencia", 20, o.formatoExistencia},
                   {"COSTO", "costo_articulo", 25, "#,###,##0.00"},
                   {"TOTAL", "costo_total", 28, "#,###,##0.00"}};
-    auto r = listado("rptInventarioActual", e, datos);
+    auto r = ReporteListado("rptInventarioActual", e, datos);
 
     grupoAlmacen(*r, e.columnas, "producto(s)", "costo_total", "##,###,##0.00");
     // Line and sub-line groups, shown only when grouping by line.
@@ -454,7 +442,7 @@ std::unique_ptr<report::Report> TFRepArticulosAlmacen::generarReporte()
     e.columnas << ColumnaReporte{"EXISTENCIA", "ara_existencia", 25, "#,0.00"};
     if (cbPrecio->isChecked())
         e.columnas << ColumnaReporte{"PRECIO", "precio_articulo", 28, "#,###,##0.00"};
-    auto r = listado("rptArticulosAlmacen", e, datos);
+    auto r = ReporteListado("rptArticulosAlmacen", e, datos);
     r->page().setSize(215.9, 279.4);
     grupoAlmacen(*r, e.columnas, "Articulo(s)");
     return r;
@@ -503,7 +491,7 @@ std::unique_ptr<report::Report> TFRepInventarioUnidades::generarReporte()
                   {"EXISTENCIA", "existencia_unidad", 26, "#,###,##0.00"},
                   {"COSTO", "costo_unidad", 26, "#,###,##0.00"},
                   {"VALOR", "costo_total", 28, "#,###,##0.00"}};
-    auto r = listado("rptInventarioUnidades", e, datos);
+    auto r = ReporteListado("rptInventarioUnidades", e, datos);
     r->page().setSize(215.9, 279.4);
     grupoAlmacen(*r, e.columnas, "producto(s)", "costo_total", "#,###,##0.00");
     report::Group& tipo = r->addGroup("grpTipoInventario", "tpi_codigo");
@@ -549,7 +537,7 @@ std::unique_ptr<report::Report> TFRepMinimaMaximaReorden::generarReporte()
                   {"MINIMA", "ara_existencia_minima", 20, "###,###,##0.00"},
                   {"MAXIMA", "ara_existencia_maxima", 20, "###,###,##0.00"},
                   {"REORDEN", "ara_punto_reorden", 20, "###,###,##0.00"}};
-    auto r = listado("rptMinimaMaximaReorden", e, datos);
+    auto r = ReporteListado("rptMinimaMaximaReorden", e, datos);
     grupoAlmacen(*r, e.columnas, "Articulo(s)");
     return r;
 }
@@ -580,7 +568,7 @@ std::unique_ptr<report::Report> TFRepArticulosSinExistencia::generarReporte()
                   {"REFERENCIA", "referencia_articulo", 30, {}},
                   {"DESCRIPCION", "descripcion_articulo", 100, {}},
                   {"PRECIO", "precio_articulo", 30, "#,###,##0.00"}};
-    auto r = listado("rptArticulosSinExistencia", e, datos);
+    auto r = ReporteListado("rptArticulosSinExistencia", e, datos);
     grupoAlmacen(*r, e.columnas, "Articulo(s)");
     return r;
 }
