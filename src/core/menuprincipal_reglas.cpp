@@ -63,6 +63,17 @@ bool HayNotasClientesDelDia(const QDate& fecha)
     return gb_notas_pendientes;
 }
 
+bool HayNotasCliente(const QString& clt_codigo)
+{
+    if (clt_codigo.trimmed().isEmpty()) return false;
+    db::Query q(conexion());
+    q.sql("select 1 as hay from nota_cliente where cia_codigo = :cia and clt_codigo = :clt limit 1")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    return !q.isEmpty();
+}
+
 bool CargosPorGenerar(const QDate& hoy)
 {
     gb_generar_cargos = false;

@@ -16,6 +16,8 @@ void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo);
 // Whether active customer notes of the working company fall due on the date; also stored in
 // gb_notas_pendientes.
 bool HayNotasClientesDelDia(const QDate& fecha);
+// The customer has notes at the working company (the invoice form then shows the notice).
+bool HayNotasCliente(const QString& clt_codigo);
 
 // gb_generar_cargos: the company's late-charge date has passed and its receivable parameters
 // ask for batch late charges.

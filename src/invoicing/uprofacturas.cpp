@@ -22,6 +22,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/menuprincipal_reglas.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
 #include "core/puertopvta.h"
@@ -660,6 +661,7 @@ void TFProFacturas::editclt_codigoExit()
         if (editncf_codigo->text().trimmed().isEmpty() && !cf.ncfTipoCliente.isEmpty())
             editncf_codigo->setText(cf.ncfTipoCliente);
         btnAnticipo->setEnabled(cf.anticiposDisponibles);
+        if (FMenuPrincipal && HayNotasCliente(k.clt_codigo)) FMenuPrincipal->JvDesktopAlert1->Execute();
     }
     // The buyer of a cash invoice in hand is the one stored with it.
     if (!k.fac_codigo.isEmpty() && !esCredito()) {

@@ -391,6 +391,17 @@ TEST_P(NotasClientes, TheStartUpNoticeSeesActiveNotesDueThatDay)
     EXPECT_FALSE(HayNotasClientesDelDia(kHoy.addDays(3)));
 }
 
+TEST_P(NotasClientes, TheInvoiceNoticeSeesACustomersNotes)
+{
+    EXPECT_FALSE(HayNotasCliente("C1"));
+    QVariantHash n = nota(2, kHoy, kHoy);
+    GrabarNotaCliente(c(), n);
+    EXPECT_TRUE(HayNotasCliente("C1"));
+    EXPECT_TRUE(HayNotasCliente(" C1 "));
+    EXPECT_FALSE(HayNotasCliente("C2"));
+    EXPECT_FALSE(HayNotasCliente(""));
+}
+
 TEST_P(NotasClientes, ActionNumbersFollowTheCompanysHighest)
 {
     EXPECT_EQ(SiguienteCodigoAccion(c()), 1);
