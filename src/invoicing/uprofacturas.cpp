@@ -433,7 +433,13 @@ void TFProFacturas::FormActivate()
 
 void TFProFacturas::FormClose()
 {
-    if (impresora_) impresora_->Cerrar();
+    if (impresora_) {
+        const QString antes = impresora_->aviso();
+        impresora_->Cerrar();
+        // A DASCOM port the library could not close is said once, as the window goes.
+        if (impresora_->aviso() != antes && !impresora_->aviso().isEmpty())
+            ui::informar(impresora_->aviso());
+    }
     // Given back as it was: a switch the user's rights keep off stays off.
     if (FMenuPrincipal && bloqueoCiaLoc_) FMenuPrincipal->spCiaLoc->setEnabled(true);
     bloqueoCiaLoc_ = false;

@@ -15,6 +15,7 @@
 #include "core/umenuprincipal.h"
 #include "core/variantes.h"
 #include "fiscal/impresorafiscal.h"
+#include "platform/devices/fiscal/dascom.h"
 #include "core/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
@@ -361,6 +362,20 @@ TEST_P(PantallaFacturas, FiscalPrinterOpensWithTheScreen)
     EXPECT_TRUE(f.btnCancelarIF->isEnabled());
     f.close();
     EXPECT_FALSE(f.impresoraFiscal()->gbImpresionFiscal);
+    gs_loc_tipo_impresion.clear();
+}
+
+// A DASCOM port its library cannot close is said as the screen closes.
+TEST_P(PantallaFacturas, ClosingADascomScreenSaysWhenItsPortStaysOpen)
+{
+    escribir("puertopvta.txt", {"LPT1", "", "", "0", "D1", "DASCOM", "COM2"});
+    gs_loc_tipo_impresion = "FISCAL";
+    F& f = abrir();
+    ASSERT_NE(f.impresoraFiscal(), nullptr);
+    ASSERT_NE(f.impresoraFiscal()->dascom(), nullptr);
+    f.impresoraFiscal()->dascom()->CloseFpctrl = [] { return false; };
+    f.close();
+    EXPECT_TRUE((*mensajes)->contains("Puerto Fiscal DASCOM NO CERRADO"));
     gs_loc_tipo_impresion.clear();
 }
 
