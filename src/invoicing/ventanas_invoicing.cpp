@@ -4,6 +4,7 @@
 #include "invoicing/udeftransporte.h"
 #include "invoicing/uetapasconduces.h"
 #include "invoicing/uproactualizacionfacdev.h"
+#include "invoicing/uprodesactualizacionfacturas.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
 #include "invoicing/uprogeneracionconduces.h"
@@ -32,4 +33,6 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFdefchoferes", [] { return new TFdefchoferes; });
     RegistrarVentana("TFdefGruposMediosTransporte", [] { return new TFdefGruposMediosTransporte; });
     RegistrarVentana("TFdefTiposMediosTransporte", [] { return new TFdefTiposMediosTransporte; });
+    RegistrarVentana("TFProDesActualizacionFacturas",
+                     [] { return new TFProDesActualizacionFacturas; });
 }
