@@ -1,11 +1,13 @@
 #include "core/criterios.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
 #include "core/contiene.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/system/system.h"
 #include "platform/ui/numeros.h"
 
 QStringList CodigosPorLinea(const QString& texto)
@@ -165,6 +167,12 @@ CriteriosReporte& CriteriosReporte::contiene(const QString& tabla, const QString
     return *this;
 }
 
+CriteriosReporte& CriteriosReporte::agrupar(const QString& columnas)
+{
+    grupo_ = columnas;
+    return *this;
+}
+
 CriteriosReporte& CriteriosReporte::orden(const QString& columnas)
 {
     orden_ = columnas;
@@ -175,6 +183,7 @@ QString CriteriosReporte::texto() const
 {
     QString t = select_.join('\n') + "\n  from " + from_.join(",\n       ");
     if (!where_.isEmpty()) t += "\n where " + where_.join("\n   and ");
+    if (!grupo_.isEmpty()) t += "\n group by " + grupo_;
     if (!orden_.isEmpty()) t += "\n order by " + orden_;
     return t;
 }
@@ -203,4 +212,11 @@ QStringList CriteriosReporte::planSqlite()
     QStringList pasos;
     for (const db::Row& r : q_->open().rows()) pasos << r.str("detail");
     return pasos;
+}
+
+QString CarpetaDocumentos()
+{
+    const QString carpeta = sys::fixedBaseFolder() + "documentos/";
+    QDir().mkpath(carpeta);
+    return carpeta;
 }

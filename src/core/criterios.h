@@ -68,6 +68,8 @@ class CriteriosReporte {
     CriteriosReporte& contiene(const QString& tabla, const QString& alias, const QString& columna,
                                const QString& texto);
 
+    // Rows summed per group: "group by" these columns, before the order.
+    CriteriosReporte& agrupar(const QString& columnas);
     CriteriosReporte& orden(const QString& columnas);
 
     // The statement, for a plan check or a test.
@@ -88,10 +90,14 @@ class CriteriosReporte {
     db::Connection& c_;
     std::unique_ptr<db::Query> q_;
     QStringList select_, from_, where_;
+    QString grupo_;
     QString orden_;
     int siguiente_ = 0;
     bool armada_ = false;
 };
+
+// documentos/ of the fixed base folder, where the reports' files go; created when missing.
+QString CarpetaDocumentos();
 
 // The codes of a text typed one per line, trimmed, blank lines left out, each once.
 QStringList CodigosPorLinea(const QString& texto);

@@ -275,9 +275,7 @@ void TFproActualizacionBase::btnActualizarClick()
 
 void TFproActualizacionBase::btnRechazarClick()
 {
-    if (!ui::confirmarDosVeces("Desea ANULAR esta transferencia ?",
-                               "Está seguro(a) de ANULA esta transferencia ?"))
-        return;
+    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro)) return;
     const QList<int> filas = filasMarcadas();  // last row first, so removing keeps the others
     QList<QPair<QString, qint64>> documentos;
     for (int fila : filas)
@@ -286,9 +284,9 @@ void TFproActualizacionBase::btnRechazarClick()
     try {
         if (!documentos.isEmpty()) rechazarDocumentos(documentos);
     } catch (const db::Error& e) {
-        ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + e.text());
+        ui::mostrarError(textosRechazo.cancelado + e.text());
         return;
     }
     for (int fila : filas) EliminarFilaGrid(sgTransacciones, fila, renumerarAlRechazar);
-    ui::informar(kTerminado);
+    ui::informar(textosRechazo.terminado);
 }

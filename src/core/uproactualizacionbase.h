@@ -77,6 +77,14 @@ class TFproActualizacionBase : public ui::ChildWindow {
     virtual void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) = 0;
     // Rejection removes rows renumbering column 0 (the general posting) or not.
     bool renumerarAlRechazar = true;
+    // What "Rechazar" asks and says; a screen words it for its own documents.
+    struct TextosRechazo {
+        QString desea = QStringLiteral("Desea ANULAR esta transferencia ?");
+        QString seguro = QStringLiteral("Está seguro(a) de ANULA esta transferencia ?");
+        QString cancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+        QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
+    };
+    TextosRechazo textosRechazo;
 
   private:
     void habilitar(bool on);

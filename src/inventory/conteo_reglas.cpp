@@ -327,6 +327,23 @@ void postearConteo(db::Connection& c, const TiposConteo& tipos, qint64 numero, i
 
 }  // namespace
 
+std::optional<db::Row> LeerSerialAlmacen(db::Connection& c, const QString& art_codigo,
+                                         const QString& alm_codigo, const QString& sar_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from seriales_almacen")
+        .sql(" where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi")
+        .sql("   and art_codigo = :art and sar_codigo = :sar")
+        .bind("cia", gs_cia_codigo)
+        .bind("alm", alm_codigo.trimmed())
+        .bind("tpi", gs_tpi_codigo)
+        .bind("art", art_codigo.trimmed())
+        .bind("sar", sar_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    return q.row();
+}
+
 QString ResolverArticuloConteo(db::Connection& c, const QString& texto)
 {
     const QString t = texto.trimmed();

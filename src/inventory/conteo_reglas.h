@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/db/row.h"
 
@@ -48,6 +49,11 @@ using ProgresoConteo = std::function<bool(int hechas, int total)>;
 // The article code behind what was typed into the article column: the code itself, else an
 // article whose barcode it is, else the article of the serial number. Empty when none matches.
 QString ResolverArticuloConteo(db::Connection& c, const QString& texto);
+
+// The stock row of one serial number of the article in the warehouse (working company and
+// inventory type); none when the serial is not in stock there.
+std::optional<db::Row> LeerSerialAlmacen(db::Connection& c, const QString& art_codigo,
+                                         const QString& alm_codigo, const QString& sar_codigo);
 
 // The cost the company's cost method proposes for an article: from the article row, else from
 // its stock row in the warehouse; 0 when neither has one.

@@ -10,12 +10,13 @@ namespace {
 // sub-line are optional. Joined on the inventory type too: an article code may exist under two
 // types, and each stock row belongs to one.
 std::unique_ptr<CriteriosReporte> existencias(db::Connection& c, const QString& cia,
-                                              bool requiereLinea)
+                                              bool requiereLinea,
+                                              const QString& tabla = "articulos_almacen")
 {
     auto q = std::make_unique<CriteriosReporte>(c, "ara.cia_codigo", cia);
     const QString union_ = requiereLinea ? "inner join" : "left join";
     q->from("companias cia")
-        .from("articulos_almacen ara")
+        .from(tabla + " ara")
         .from("almacenes alm")
         .from("articulos art"
               " left join tipos_inventario tpi"
@@ -84,7 +85,9 @@ double TasaReporte(const QString& texto)
 std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
                                                            const FiltroInventarioActual& f)
 {
-    auto q = existencias(c, f.cia, f.requiereLinea);
+    auto q = existencias(c, f.cia, f.requiereLinea,
+                         f.fechaCierre.isValid() ? "articulos_almacen_historico"
+                                                 : "articulos_almacen");
     const QString costo = ColumnaCosto(f.costoUtilizado);
     // 100.0: a percentage stored as a whole number must not divide as an integer.
     QString factor = "1";
@@ -112,6 +115,8 @@ std::unique_ptr<CriteriosReporte> ConsultaInventarioActual(db::Connection& c,
             .bind("tdo_trs", f.tdo.trimmed())
             .bind("tri_trs", numero);
     }
+    // The whole day: a closing kept with a time of day is still that day's.
+    if (f.fechaCierre.isValid()) q->rangoFechas("ara.fecha_cierre", f.fechaCierre, f.fechaCierre);
     filtrosComunes(*q, f);
     q->where(f.existenciaNegativa ? "ara.ara_existencia < 0" : "ara.ara_existencia > 0");
     // The range is on the stored cost, before rate and factor.

@@ -46,6 +46,9 @@ struct FiltroInventarioActual : FiltroExistencias {
     QString loc, tdo, tri;
     // Rows without a line or sub-line left out (the sellers' listing).
     bool requiereLinea = false;
+    // A past closing: the stock as the closing of that day kept it, never recomputed. Invalid:
+    // the current stock.
+    QDate fechaCierre;
 };
 
 // Stock rows with their value: costo_articulo (cost / rate × factor) and costo_total

@@ -36,6 +36,10 @@ TFProActualizarInvFisico::TFProActualizarInvFisico(QWidget* parent)
     terminarDiseno({"Toma", "Conteo", "Fecha", "Almacén", "Descripción Almacén", "Tipo", "Sumar"},
                    {"Toma", "Código", "Artículo", "Descripción", "Cantidad"});
     ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
+    textosRechazo = {"Desea RECHAZAR el o los conteos fisicos seleccionados ?",
+                     "Está seguro(a) de RECHAZAR el o los conteos fisicos seleccionados ?",
+                     "Proceso cancelado debido al siguiente mensaje: ",
+                     "Proceso completado satisfactoriamente."};
 }
 
 void TFProActualizarInvFisico::editalm_codigoExit()

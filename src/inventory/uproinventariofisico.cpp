@@ -56,6 +56,7 @@ TFProInventarioFisico::TFProInventarioFisico(QWidget* parent)
     editmarca = f.beside("editmarca", {.readOnly = true, .width = 250});
     cbcon_tipo = f.check("Inventario Selectivo", "cbcon_tipo");
     cbSE = f.check("Sumar a Existencia", "cbSE");
+    cblector = f.check("Usar Lector", "cblector");
     edittotalitems =
         f.edit("Total Items", "edittotalitems", {.readOnly = true, .width = 80, .right = true});
     editCantidad =
@@ -83,7 +84,15 @@ TFProInventarioFisico::TFProInventarioFisico(QWidget* parent)
                      {"Serial", C::Texto, -1, {}, true},
                      {"Existencia", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cArticulo, cUnm, cCantidad, cCosto});
-    sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
+    sgDetalle->onRowDone = [this](int row) {
+        return cblector->isChecked() ? finLector(row) : filaTerminada(row);
+    };
+    // A scanner ends each code with Enter: with it on, the walk is the article column alone and
+    // the end of the row decides what the key does.
+    connect(cblector, &QCheckBox::toggled, this, [this](bool on) {
+        sgDetalle->setEnterColumns(on ? QList<int>{cArticulo}
+                                      : QList<int>{cArticulo, cUnm, cCantidad, cCosto});
+    });
     limpiar();
     resize(860, 560);
 }
@@ -138,6 +147,8 @@ bool TFProInventarioFisico::celdaExit(int col, int row)
 {
     const QString texto = sgDetalle->cells(col, row).trimmed();
     if (col == cArticulo && !texto.isEmpty()) return articuloExit(row);
+    if (col == cSerie && !texto.isEmpty() && sgDetalle->cells(cSerial, row) == "S")
+        return serieExit(row);
     if (col == cUnm && !texto.isEmpty()) {
         const QString base =
             LeerArticulo(conexion(), sgDetalle->cells(cArticulo, row).trimmed()).str("unm_codigo");
@@ -198,6 +209,34 @@ bool TFProInventarioFisico::articuloExit(int row)
         if (fila && !(numero(cCosto, row) > 0))
             escribirNumero(cCosto, row, CostoSegunMetodo(*fila));
     }
+    return true;
+}
+
+bool TFProInventarioFisico::serieExit(int row)
+{
+    const std::optional<db::Row> fila =
+        LeerSerialAlmacen(conexion(), sgDetalle->cells(cArticulo, row),
+                          editalm_codigo->text(), sgDetalle->cells(cSerie, row));
+    if (!fila)
+        // A serial found on the shelf but not in the books may still be counted.
+        return ui::preguntar("Esta serie no existe en su inventario. Desea Continuar?");
+    sgDetalle->setCells(cExistencia, row, QString::number(fila->dbl("ara_existencia")));
+    if (!(numero(cCosto, row) > 0)) escribirNumero(cCosto, row, CostoSegunMetodo(*fila));
+    return true;
+}
+
+bool TFProInventarioFisico::finLector(int row)
+{
+    const int col = sgDetalle->col();
+    // Enter in the cost column checks the line as always; elsewhere but the article it does
+    // nothing.
+    if (col == cCosto) return filaTerminada(row);
+    if (col != cArticulo || sgDetalle->cells(cArticulo, row).trimmed().isEmpty()) return false;
+    // The article was resolved on leaving its cell: one unit per scan, and the same article
+    // scanned again is a line of its own.
+    escribirNumero(cCantidad, row, 1);
+    recalcularTotales();
+    edittotalitems->setText(FormatearNumero(filasConDatos().size(), "#,##0"));
     return true;
 }
 

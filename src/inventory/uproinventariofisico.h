@@ -42,6 +42,7 @@ class TFProInventarioFisico : public TFormaDocumento {
     QLineEdit* editmarca = nullptr;
     QCheckBox* cbcon_tipo = nullptr;
     QCheckBox* cbSE = nullptr;
+    QCheckBox* cblector = nullptr;  // scanner mode: each scan is a line of one unit
     QLineEdit* edittotalitems = nullptr;
     QLineEdit* editCantidad = nullptr;
     QLabel* lblTotal = nullptr;
@@ -60,6 +61,8 @@ class TFProInventarioFisico : public TFormaDocumento {
 
   private:
     bool articuloExit(int row);
+    bool serieExit(int row);
+    bool finLector(int row);
     bool filaTerminada(int row);
     void recalcularTotales();
 };

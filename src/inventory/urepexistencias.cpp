@@ -253,6 +253,7 @@ TFRepInventarioActual::TFRepInventarioActual(bool vendedores, QWidget* parent)
     editmon_tasa = campos().edit("Tasa", "editmon_tasa", {.width = 100, .right = true});
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     if (!vendedores_) {
+        editfecha = campos().date("Fecha", "editfecha", {.width = 100});
         editdesdecosto = campos().edit("Desde costo", "editdesdecosto", {.width = 100, .right = true});
         edithastacosto = campos().edit("Hasta costo", "edithastacosto", {.width = 100, .right = true});
         edittdo_codigo =
@@ -314,6 +315,7 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
         f.loc = gs_loc_codigo;
         f.tdo = edittdo_codigo->text();
         f.tri = edittri_codigo->text();
+        f.fechaCierre = fechaCriterio(editfecha, "Fecha");
     }
     auto q = ConsultaInventarioActual(principal(), f);
     const report::Data datos = datosDe(*q, kSinTransacciones);
@@ -322,6 +324,8 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
     o.encabezado = encabezado(windowTitle());
     o.encabezado.lineas << "Valores en " + editmon_codigo->text().trimmed() + "$";
     if (!vendedores_ && f.itbis) o.encabezado.lineas << "(***Itbis Incluido***)";
+    if (f.fechaCierre.isValid())
+        o.encabezado.lineas << "Inventario al " + f.fechaCierre.toString("dd/MM/yyyy");
     o.agrupadoLinea = f.agrupadoLinea;
     if (vendedores_) o.formatoExistencia = "#,###,##0";
     auto r = ReporteInventarioActual(datos, o);

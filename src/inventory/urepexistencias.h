@@ -57,6 +57,7 @@ class TFRepInventarioActual : public TFRepExistencias {
 
     QLineEdit* editmon_codigo = nullptr;
     QLineEdit* editmon_tasa = nullptr;
+    ui::DateEdit* editfecha = nullptr;  // a past closing
     QLineEdit* editdesdecosto = nullptr;
     QLineEdit* edithastacosto = nullptr;
     QLineEdit* edittdo_codigo = nullptr;

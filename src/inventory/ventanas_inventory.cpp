@@ -1,6 +1,7 @@
 // Screens of the inventory, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "inventory/framerequisiciones.h"
+#include "inventory/repcomprasventas.h"
 #include "inventory/replistados.h"
 #include "inventory/repmovimientos.h"
 #include "inventory/reprevisionconteo.h"
@@ -66,6 +67,9 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFRepMinimaMaximaReorden", [] { return new TFRepMinimaMaximaReorden; });
     RegistrarVentana("TFRepArticulosSinExistencia",
                      [] { return new TFRepArticulosSinExistencia; });
+    RegistrarVentana("TFRepArticulosSinMovimientos",
+                     [] { return new TFRepArticulosSinMovimientos; });
+    RegistrarVentana("TFRepComprasvsventas", [] { return new TFRepComprasvsventas; });
     RegistrarVentana("TFRepExistenciasPreciosCostos",
                      [] { return new TFRepExistenciasPreciosCostos; });
     RegistrarVentana("TFRepTransaccionesInventario",

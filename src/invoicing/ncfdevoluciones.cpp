@@ -1,9 +1,7 @@
 #include "invoicing/ncfdevoluciones.h"
 
-#include <QDir>
 
 #include "platform/office/fixedtext.h"
-#include "platform/system/system.h"
 #include "platform/ui/numeros.h"
 
 namespace {
@@ -106,7 +104,5 @@ QStringList LineasDevolucionesTexto(const QList<db::Row>& filas, bool ordenFactu
 
 QString ArchivoDevolucionesTexto(const QDate& hasta)
 {
-    const QString carpeta = sys::fixedBaseFolder() + "documentos/";
-    QDir().mkpath(carpeta);
-    return carpeta + "DEVOLUCIONES-" + hasta.toString("yyyyMMdd") + ".txt";
+    return CarpetaDocumentos() + "DEVOLUCIONES-" + hasta.toString("yyyyMMdd") + ".txt";
 }

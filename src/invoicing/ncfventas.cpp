@@ -1,23 +1,14 @@
 #include "invoicing/ncfventas.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
 #include "platform/office/xlsx.h"
-#include "platform/system/system.h"
 
 namespace {
 
 const char* const kTasa = "(case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end)";
-
-QString CarpetaDocumentos()
-{
-    const QString carpeta = sys::fixedBaseFolder() + "documentos/";
-    QDir().mkpath(carpeta);
-    return carpeta;
-}
 
 // Columns that hold identifiers or periods stay text so their leading zeros survive.
 bool EsTexto607(const QString& columna)
@@ -121,6 +112,55 @@ const QStringList& Columnas607()
         "monto_banco", "monto_tarjeta", "monto_credito", "bono", "permuta",
         "otras_formas_venta"};
     return c;
+}
+
+std::unique_ptr<CriteriosReporte> ConsultaAnexoIT1(db::Connection& c, const FiltroNCF& f,
+                                                   bool todas)
+{
+    auto q = std::make_unique<CriteriosReporte>(c, todas ? QString() : "v.cia_codigo", f.cia);
+    q->select("select v.cia_codigo, max(v.compania) as compania, v.orden,")
+        .select("       max(v.tipo) as tipo, v.codigo, max(v.descripcion) as descripcion,")
+        .select("       sum(v.cantidad) as cantidad, sum(v.monto) as monto,")
+        .select("       sum(v.monto_itbis) as monto_itbis, sum(v.monto_neto) as monto_neto")
+        .from("viewanexoit1 v")
+        .where("v.ano = :ano and v.mes = :mes")
+        .bind("ano", f.hasta.toString("yyyy"))
+        .bind("mes", f.hasta.toString("MM"))
+        .lista("v.loc_codigo", f.localidades)
+        .agrupar("v.cia_codigo, v.orden, v.codigo")
+        .orden("v.cia_codigo, v.orden, v.codigo");
+    return q;
+}
+
+DevolucionesAnteriores DevolucionesMesesAnteriores(db::Connection& c, const FiltroNCF& f)
+{
+    const QString tasa = kTasa;
+    const QDate desde =
+        f.desde.isValid() ? f.desde : QDate(f.hasta.year(), f.hasta.month(), 1);
+    CriteriosReporte q(c, "dev.cia_codigo", f.cia);
+    q.select("select count(*) as cantidad,")
+        .select("       sum(coalesce(dev.dev_subtotal, 0) * " + tasa + ") as monto")
+        .from("devoluciones_ventas dev"
+              " join facturas fac on fac.cia_codigo = dev.cia_codigo"
+              " and fac.loc_codigo = dev.loc_codigo and fac.tdo_codigo = dev.tdo_codigo_referencia"
+              " and fac.fac_codigo = dev.fac_codigo_referencia"
+              " join comprobantes_fiscales ncf on ncf.cia_codigo = fac.cia_codigo"
+              " and ncf.ncf_codigo = fac.ncf_codigo")
+        .where("dev.dev_estado in ('P', 'A')")
+        // Without a start the annex's month is the period.
+        .rangoFechas("dev.dev_fecha", desde, f.hasta)
+        .where("fac.fac_fecha < :fac_desde")
+        .bind("fac_desde", desde)
+        .igual("fac.ncf_codigo", f.ncf)
+        .lista("dev.loc_codigo", f.localidades);
+    db::Query& r = q.abrir();
+    DevolucionesAnteriores d;
+    if (!r.isEmpty()) {
+        r.first();
+        d.cantidad = r.integer("cantidad");
+        d.monto = r.dbl("monto");
+    }
+    return d;
 }
 
 QString Archivo607(const QDate& hasta)

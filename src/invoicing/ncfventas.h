@@ -51,3 +51,15 @@ QString Archivo607(const QDate& hasta);
 // Writes the rows through the template when it exists, else a plain sheet with a header row.
 // Throws office::Error.
 void EscribirLibro607(const QString& plantilla, const QString& salida, const db::Query& filas);
+
+// The IT-1 annex lines of the month of `hasta` (viewanexoit1), summed per company, line group
+// and code; every company's when `todas`, else only f.cia's. The location list filters.
+std::unique_ptr<CriteriosReporte> ConsultaAnexoIT1(db::Connection& c, const FiltroNCF& f,
+                                                   bool todas);
+// Returns made between the two dates of invoices dated before `desde`, of f.cia: their count and
+// their subtotal in pesos. The NCF type is the invoice's; the location list the return's.
+struct DevolucionesAnteriores {
+    qint64 cantidad = 0;
+    double monto = 0;
+};
+DevolucionesAnteriores DevolucionesMesesAnteriores(db::Connection& c, const FiltroNCF& f);

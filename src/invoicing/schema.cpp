@@ -6,6 +6,7 @@ void EsquemaFacturas(schema::Registro& r);
 void EsquemaConduces(schema::Registro& r);
 void EsquemaContableFacturas(schema::Registro& r);
 void EsquemaNCF(schema::Registro& r);
+void EsquemaComprasVentas(schema::Registro& r);
 
 void quimbo_schema_invoicing(schema::Registro& r)
 {
@@ -73,6 +74,7 @@ void quimbo_schema_invoicing(schema::Registro& r)
 
     EsquemaFacturas(r);
     EsquemaNCF(r);
+    EsquemaComprasVentas(r);
 
     // Transport media (trucks) of a company, with their groups and types.
     r.tabla("medios_transporte")

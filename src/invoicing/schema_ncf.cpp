@@ -7,9 +7,16 @@ namespace {
 // Amounts in pesos: a document without a rate was made in pesos.
 const char* const kTasaFac = "(case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end)";
 
+const QString kMontoNota =
+    "(select sum(coalesce(i.cxc_monto_original, 0)) from transacciones_cxc i"
+    " where i.cia_codigo = cxc.cia_codigo and i.loc_codigo = cxc.loc_codigo"
+    " and i.tdo_codigo = cxc.tdo_codigo and i.cxc_codigo = cxc.cxc_codigo)";
+
 QString Vista607()
 {
     const QString tasa = kTasaFac;
+    const QString tasaCxc =
+        "(case when coalesce(cxc.mon_tasa, 0) = 0 then 1 else cxc.mon_tasa end)";
     const QString tasaDev =
         "(case when coalesce(ori.mon_tasa, 0) = 0 then 1 else ori.mon_tasa end)";
     // RNC or cédula: the walk-in buyer's own first, then the customer's tax number, then the
@@ -65,7 +72,86 @@ QString Vista607()
         " left join facturas_clientes_contado fcc on fcc.cia_codigo = ori.cia_codigo"
         " and fcc.loc_codigo = ori.loc_codigo and fcc.tdo_codigo = ori.tdo_codigo"
         " and fcc.fac_codigo = ori.fac_codigo"
-        " where coalesce(dev.dev_estado, '') <> 'R'";
+        " where coalesce(dev.dev_estado, '') <> 'R'"
+        " union all "
+        // Receivable notes with a receipt number: one row per note, its instalments summed.
+        // A debit note is owed by the customer, so it is credit; a credit note takes no payment.
+        "select cxc.cia_codigo, cxc.loc_codigo, cxc.ncf_codigo,"
+        " cxc.cxc_ncf, cxc.cxc_fecha, 3,"
+        " coalesce(nullif(trim(clt.clt_rnc), ''), nullif(trim(clt.clt_cedula), ''), ''),"
+        " case when coalesce(trim(clt.clt_rnc), '') <> '' then '1'"
+        " when coalesce(trim(clt.clt_cedula), '') <> '' then '2' else '' end,"
+        " '', '01', cxc.cxc_fecha,"
+        " " + kMontoNota + " * " + tasaCxc + ","
+        " 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
+        " case when tdo.tdo_tipo = 'ND' then " + kMontoNota + " * " + tasaCxc + " else 0 end,"
+        " 0, 0, 0"
+        " from transacciones_cxc cxc"
+        " join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
+        " and tdo.tdo_codigo = cxc.tdo_codigo"
+        " left join clientes clt on clt.cia_codigo = cxc.cia_codigo"
+        " and clt.clt_codigo = cxc.clt_codigo"
+        " where tdo.tdo_tipo in ('NC', 'ND') and coalesce(cxc.cxc_estado, '') <> 'R'"
+        " and cxc.cxc_item = (select min(i.cxc_item) from transacciones_cxc i"
+        " where i.cia_codigo = cxc.cia_codigo and i.loc_codigo = cxc.loc_codigo"
+        " and i.tdo_codigo = cxc.tdo_codigo and i.cxc_codigo = cxc.cxc_codigo)";
+}
+
+// The IT-1 annex's lines: group 0 is the month's sales per receipt type. Year and month are
+// text ("2019", "03") so the screen compares them as typed digits.
+QString VistaAnexoIT1(bool postgres)
+{
+    const QString ano = postgres ? "to_char(fac.fac_fecha, 'YYYY')" : "strftime('%Y', fac.fac_fecha)";
+    const QString mes = postgres ? "to_char(fac.fac_fecha, 'MM')" : "strftime('%m', fac.fac_fecha)";
+    const QString tasa = kTasaFac;
+    return "select " + ano + " as ano, " + mes + " as mes, fac.cia_codigo, fac.loc_codigo,"
+           " max(cia.cia_descripcion) as compania, 0 as orden,"
+           " 'VENTAS POR TIPO DE COMPROBANTE' as tipo, fac.ncf_codigo as codigo,"
+           " max(coalesce(ncf.ncf_descripcion, fac.ncf_codigo)) as descripcion,"
+           " count(*) as cantidad,"
+           " sum(coalesce(fac.fac_subtotal, 0) * " + tasa + ") as monto,"
+           " sum(coalesce(fac.fac_impuesto, 0) * " + tasa + ") as monto_itbis,"
+           " sum(coalesce(fac.fac_neto, 0) * " + tasa + ") as monto_neto"
+           " from facturas fac"
+           " join companias cia on cia.cia_codigo = fac.cia_codigo"
+           " left join comprobantes_fiscales ncf on ncf.cia_codigo = fac.cia_codigo"
+           " and ncf.ncf_codigo = fac.ncf_codigo"
+           // The same sales the 607 declares.
+           " where coalesce(fac.fac_estado, '') not in ('R', 'H')"
+           " and coalesce(fac.fac_ncf, '') <> ''"
+           " group by " + ano + ", " + mes + ", fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo";
+}
+
+// Sales lines to related customers (their group is marked related), for the related-party
+// return. Amounts stay in the invoice's currency, with the currency and rate beside them. The
+// transfer-pricing data the return asks for is kept nowhere in the system: blank or 0.
+QString VistaDIOR()
+{
+    const QString blanco = "cast('' as varchar(20))";
+    return "select fac.cia_codigo, cia.cia_descripcion, fac.loc_codigo, fac.tdo_codigo,"
+           " fac.fac_codigo, fac.fac_fecha, fac.fac_estado, fac.clt_codigo,"
+           " trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))"
+           " as nombre_completo,"
+           " dfa.art_codigo, coalesce(art.art_descripcion, dfa.art_codigo) as art_descripcion,"
+           " " + blanco + " as codigo_operacion, fac.mon_codigo as moneda,"
+           " (case when coalesce(fac.mon_tasa, 0) = 0 then 1 else fac.mon_tasa end) as tasa,"
+           " coalesce(dfa.dfa_subtotal, 0) as monto_operacion, 0 as monto_principal,"
+           " 0 as plazo_endias, 0 as tasa_interes, " + blanco + " as APA,"
+           " " + blanco + " as codigo_metodo_valaracion, " + blanco + " as tipo_comparable,"
+           " 0 as porcentaje, 0 as primer_cuartil, 0 as precio_margen_competencia,"
+           " 0 as tercer_cuartil, " + blanco + " as realizo_ajustes, 0 as monto_ajuste"
+           " from facturas fac"
+           " join facturas_detalle dfa on dfa.cia_codigo = fac.cia_codigo"
+           " and dfa.loc_codigo = fac.loc_codigo and dfa.tdo_codigo = fac.tdo_codigo"
+           " and dfa.fac_codigo = fac.fac_codigo"
+           " join companias cia on cia.cia_codigo = fac.cia_codigo"
+           " join clientes clt on clt.cia_codigo = fac.cia_codigo"
+           " and clt.clt_codigo = fac.clt_codigo"
+           " join clientes_grupos cgr on cgr.cia_codigo = clt.cia_codigo"
+           " and cgr.cgr_codigo = clt.cgr_codigo"
+           " left join articulos art on art.cia_codigo = dfa.cia_codigo"
+           " and art.tpi_codigo = dfa.tpi_codigo and art.art_codigo = dfa.art_codigo"
+           " where cgr.cgr_indicador_relacionado = 'S'";
 }
 
 }  // namespace
@@ -73,4 +159,6 @@ QString Vista607()
 void EsquemaNCF(schema::Registro& r)
 {
     r.vista("view607", Vista607());
+    r.vista("viewanexoit1", VistaAnexoIT1(false), VistaAnexoIT1(true));
+    r.vista("viewdior", VistaDIOR());
 }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
@@ -14,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/office/error.h"
 #include "platform/office/fixedtext.h"
+#include "platform/report/format.h"
 #include "platform/report/report.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
@@ -70,6 +72,77 @@ std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, En
     return r;
 }
 
+std::unique_ptr<report::Report> ReporteAnexoIT1(const report::Data& datos, EncabezadoReporte e,
+                                                const DevolucionesAnteriores& anteriores)
+{
+    const QList<ColumnaReporte> columnas = {{"", "descripcion", 90, {}},
+                                            {"CANTIDAD", "cantidad", 24, "#,0"},
+                                            {"MONTO", "monto", 32, "#,0.00"},
+                                            {"ITBIS", "monto_itbis", 32, "#,0.00"},
+                                            {"TOTAL", "monto_neto", 32, "#,0.00"}};
+    // The titles go over each line group, not on the page header.
+    e.columnas.clear();
+    auto r = std::make_unique<report::Report>("rptAnexoIT1");
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    ArmarEncabezado(*r, e);
+    r->setData(datos);
+    report::Report* rp = r.get();
+
+    report::Group& cia = r->addGroup("grpCompania", "cia_codigo");
+    cia.header().setHeight(7);
+    cia.header().field("compania", "dbtCompania").at(0, 1).size(150, 5).bold();
+
+    report::Group& orden = r->addGroup("grpOrden", "orden");
+    orden.setKey([rp] { return QVariant(rp->str("cia_codigo") + '\x1f' + rp->str("orden")); });
+    report::Band& oh = orden.header();
+    oh.setHeight(11);
+    oh.field("tipo", "dbtTipo").at(0, 0.5).size(120, 5).bold();
+    for (int i = 1; i < columnas.size(); ++i) {
+        const ColumnaReporte& col = columnas[i];
+        oh.label(col.titulo, "lblTitulo" + col.campo)
+            .at(PosicionColumna(columnas, col.campo), 6)
+            .size(col.ancho, 4.5)
+            .bold()
+            .alignRight();
+    }
+    ArmarColumnas(r->detail(), columnas);
+    report::Band& of = orden.footer();
+    of.setHeight(7);
+    for (int i = 1; i < columnas.size(); ++i)
+        TotalColumna(of, columnas, columnas[i].campo, columnas[i].formato, "grpOrden")
+            .at(PosicionColumna(columnas, columnas[i].campo), 1);
+
+    // ITBIS and total belong to the sales group (0) only.
+    const auto soloGrupoCero = [rp](report::Band& b, const QStringList& nombres) {
+        report::Band* banda = &b;
+        b.onBeforePrint([rp, banda, nombres] {
+            const bool cero = rp->value("orden").toInt() == 0;
+            for (const QString& n : nombres)
+                if (report::Element* el = banda->element(n)) el->setVisible(cero);
+        });
+    };
+    soloGrupoCero(oh, {"lblTitulomonto_itbis", "lblTitulomonto_neto"});
+    soloGrupoCero(r->detail(), {"dbtmonto_itbis", "dbtmonto_neto"});
+    soloGrupoCero(of, {"calcmonto_itbisgrpOrden", "calcmonto_netogrpOrden"});
+
+    report::Band& fin = r->summary();
+    fin.setHeight(9);
+    fin.label("Devoluciones Facturas Meses Anteriores", "lblDevolucionesAnteriores")
+        .at(0, 2)
+        .size(90, 5)
+        .bold();
+    fin.label(report::formatNumber(double(anteriores.cantidad), "#,0"), "lblCantidadAnteriores")
+        .at(PosicionColumna(columnas, "cantidad"), 2)
+        .size(AnchoColumna(columnas, "cantidad"), 5)
+        .alignRight();
+    fin.label(report::formatNumber(anteriores.monto, "#,0.00"), "lblMontoAnteriores")
+        .at(PosicionColumna(columnas, "monto"), 2)
+        .size(AnchoColumna(columnas, "monto"), 5)
+        .alignRight();
+    return r;
+}
+
 TFRepFacturasComprobantesFiscales::TFRepFacturasComprobantesFiscales(QWidget* parent)
     : TFRepCriterios("FRepFacturasComprobantesFiscales",
                      "Relación de Facturas (Comprobantes Fiscales)", parent)
@@ -85,6 +158,12 @@ TFRepFacturasComprobantesFiscales::TFRepFacturasComprobantesFiscales(QWidget* pa
     cbFormatoRenta = f.check("Formato Renta", "cbFormatoRenta");
     QGroupBox* formato = opciones("rgFormato", "Formato", kFormatos, -1);
     formato->setEnabled(false);
+    cbTodasEmpresas = f.check("Todas las Empresas", "cbTodasEmpresas");
+    cbTodasEmpresas->setEnabled(false);
+    // Every company's annex can be asked for only with the annex chosen.
+    for (QRadioButton* b : formato->findChildren<QRadioButton*>())
+        connect(b, &QRadioButton::toggled, this,
+                [this] { cbTodasEmpresas->setEnabled(opcion("rgFormato") == 2); });
     // The choice counts only while the box is ticked; removing the tick clears it.
     connect(cbFormatoRenta, &QCheckBox::toggled, this, [this, formato](bool marcado) {
         formato->setEnabled(marcado);
@@ -99,6 +178,7 @@ void TFRepFacturasComprobantesFiscales::valoresIniciales()
 {
     if (editfac_fechad->isBlank()) editfac_fechad->setDate(QDate::currentDate());
     if (editfac_fechah->isBlank()) editfac_fechah->setDate(QDate::currentDate());
+    cbTodasEmpresas->setChecked(true);
 }
 
 FiltroNCF TFRepFacturasComprobantesFiscales::filtro()
@@ -136,7 +216,16 @@ std::unique_ptr<report::Report> TFRepFacturasComprobantesFiscales::generarReport
         AbrirArchivoExcel(salida);
         return nullptr;
     }
-    if (formato == 2) throw db::Error("El Anexo IT-1 aún no está disponible.");
+    if (formato == 2) {
+        if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
+        auto q = ConsultaAnexoIT1(c, k, cbTodasEmpresas->isChecked());
+        const db::Query& filas = q->abrir();
+        if (filas.isEmpty()) throw db::Error(kSinRegistrosProceso);
+        EncabezadoReporte e = encabezado("ANEXO PARA EL IT-1");
+        e.lineas << "PERIODO: " + k.hasta.toString("yyyy") + "-" + k.hasta.toString("MM");
+        return ReporteAnexoIT1(report::Data::fromQuery(filas), e,
+                               DevolucionesMesesAnteriores(c, k));
+    }
 
     auto q = ConsultaFacturasNCF(c, k);
     const db::Query& filas = q->abrir();

@@ -20,6 +20,9 @@ class DateEdit;
 std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos,
                                                    EncabezadoReporte e);
 
+std::unique_ptr<report::Report> ReporteAnexoIT1(const report::Data& datos, EncabezadoReporte e,
+                                                const DevolucionesAnteriores& anteriores);
+
 class TFRepFacturasComprobantesFiscales : public TFRepCriterios {
     Q_OBJECT
   public:
@@ -30,6 +33,7 @@ class TFRepFacturasComprobantesFiscales : public TFRepCriterios {
     QPlainTextEdit* memoLocalidades = nullptr;
     QLineEdit* editncf_codigo = nullptr;
     QCheckBox* cbFormatoRenta = nullptr;
+    QCheckBox* cbTodasEmpresas = nullptr;
 
     // The file written by the last action; empty when it wrote none.
     const QString& archivo() const { return archivo_; }

@@ -10,6 +10,7 @@
 #include "invoicing/uprogeneracionconduces.h"
 #include "invoicing/uproimprimirconduces.h"
 #include "invoicing/urepdevolucionesncf.h"
+#include "invoicing/urepdior.h"
 #include "invoicing/urepfacturasncf.h"
 
 void ConectarReferenciasFactura();  // uprofacturas_referencias.cpp
@@ -24,6 +25,7 @@ void quimbo_ventanas_invoicing()
                      [] { return new TFRepFacturasComprobantesFiscales; });
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",
                      [] { return new TFRepDevolucionesComprobantesFiscales; });
+    RegistrarVentana("TfrepDIOR", [] { return new TfrepDIOR; });
     ConectarReferenciasFactura();
     RegistrarVentana("TFproGeneracionConduces", [] { return new TFproGeneracionConduces; });
     RegistrarVentana("TFInicializaciondeconduces", [] { return new TFInicializaciondeconduces; });

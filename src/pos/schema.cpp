@@ -3,9 +3,12 @@
 
 void EsquemaCuadreCaja(schema::Registro& r);
 
+void Esquema606(schema::Registro& r);
+
 void quimbo_schema_pos(schema::Registro& r)
 {
     EsquemaCuadreCaja(r);
+    Esquema606(r);
 
     // Cash-desk parameters, one row per company (module code "CAJ").
     r.tabla("parametro_caja")

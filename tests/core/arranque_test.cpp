@@ -93,7 +93,8 @@ class ArchivoDaniado : public prueba::Carpeta {
     // Random bytes over a few whole pages in the middle of the file (where the catalogue
     // lies) or near its end (rows the start-up never reads), as a failing disk or a stray copy
     // leaves them.
-    void danarPaginas(const QString& nombre, bool alFinal = false)
+    // `desde`: the first page damaged, counted from 0; -1 for the middle or the end.
+    void danarPaginas(const QString& nombre, bool alFinal = false, qint64 desde = -1)
     {
         QFile f(nombre);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -103,7 +104,8 @@ class ArchivoDaniado : public prueba::Carpeta {
         QRandomGenerator azar(14);
         QByteArray basura(4 * pagina, '\0');
         for (char& b : basura) b = static_cast<char>(azar.bounded(256));
-        ASSERT_TRUE(f.seek((alFinal ? paginas - 8 : paginas / 2) * pagina));
+        if (desde < 0) desde = alFinal ? paginas - 8 : paginas / 2;
+        ASSERT_TRUE(f.seek(desde * pagina));
         ASSERT_EQ(f.write(basura), basura.size());
     }
 
@@ -152,18 +154,42 @@ TEST_F(ArchivoDaniado, StartUpRefusesADamagedFileWithOneMessageNamingIt)
 TEST_F(ArchivoDaniado, WorkOnADamagedFileStopsWithTheDamageMessage)
 {
     crearBase();
-    danarPaginas(archivo());
+    // Where a table lies moves as the schema grows: damage the pages from the root of one the
+    // loop below reads and writes.
+    qint64 raiz = 0;
+    {
+        db::Connection l("prueba_raiz");
+        l.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo()));
+        db::Query q(l, "select rootpage from sqlite_master where type = 'table' and name = 'ayuda'");
+        q.open();
+        ASSERT_FALSE(q.isEmpty());
+        raiz = q.integer("rootpage");
+        l.close();
+    }
+    ASSERT_GT(raiz, 1);
+    danarPaginas(archivo(), false, raiz - 1);
     // Opened behind the start-up's back, as a file damaged while the program runs is met:
     // whichever statement first reads a damaged page stops with the one message.
     db::Connection c("prueba_daniada");
     QString mensaje;
     try {
         c.open(db::ConnectionParams::parse("QSQLITE;database=" + archivo()));
+        // Every table read whole and along its key and each index (the damaged pages may hold
+        // any of them, as the schema grows), one help row written per table, numbered: names
+        // cut short could repeat and stop the walk on the help table's key, not on the damage.
+        int n = 0;
         for (const schema::Tabla& t : prueba::registroPrograma().tablas()) {
+            QStringList ordenes;
+            if (!t.clave().isEmpty()) ordenes << t.clave().join(", ");
+            for (const auto& i : t.indices()) ordenes << i.columnas.join(", ");
             db::Query q(c, "select * from " + t.nombre());
             q.open();
+            for (const QString& orden : ordenes) {
+                db::Query o(c, "select * from " + t.nombre() + " order by " + orden);
+                o.open();
+            }
             db::Query ins(c, "insert into ayuda (ayuda_nombre) values (:n)");
-            ins.bind("n", QString("N" + t.nombre().left(20))).exec();
+            ins.bind("n", QString("N%1").arg(++n)).exec();
         }
     } catch (const db::DamageError& e) {
         mensaje = e.text();

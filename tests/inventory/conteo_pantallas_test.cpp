@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -8,7 +10,10 @@
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "inventory/conteo_reglas.h"
+#include "inventory/uproactualizarinvfisico.h"
 #include "inventory/uproinventariofisico.h"
+#include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
@@ -105,6 +110,156 @@ TEST_P(PantallaConteo, CodigoDeBarraGrabadoYRecuperado)
     EXPECT_EQ(q.sgDetalle->cells(P::cCantidad, 0), "4.00");
     EXPECT_EQ(q.editalm_codigo->text(), "01");
     EXPECT_TRUE(q.btnGrabar->isEnabled());
+}
+
+// With the scanner on, Enter after a code ends the line with one unit and waits for the next
+// scan: the same article scanned twice is two lines; Enter elsewhere but in the cost column does
+// nothing; a code that names no article keeps the cursor on it. Off, Enter walks the columns.
+TEST_P(PantallaConteo, LectorHaceUnaLineaDeUnaUnidadPorLectura)
+{
+    auto& p = abrir();
+    using P = TFProInventarioFisico;
+    p.editcon_fecha->setDate(QDate(2026, 3, 10));
+    escribir(p.editcon_toma, "1", [&] { p.editcon_tomaExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    p.cblector->setChecked(true);
+    ui::StringGrid& g = *p.sgDetalle;
+    for (int fila : {0, 1}) {
+        SCOPED_TRACE(fila);
+        ASSERT_TRUE(g.setCurrent(P::cArticulo, fila));
+        g.setCells(P::cArticulo, fila, "7460001");
+        g.pressEnter();
+        EXPECT_EQ(g.cells(P::cArticulo, fila), "A1");
+        EXPECT_EQ(g.cells(P::cCantidad, fila), "1.00");
+        EXPECT_EQ(g.cells(P::cTotal, fila), "3.00");
+        EXPECT_EQ(g.col(), P::cArticulo);
+        EXPECT_EQ(g.row(), fila + 1);
+    }
+    EXPECT_EQ(p.edittotalitems->text(), "2");
+    EXPECT_EQ(p.editCantidad->text(), "2.00");
+    EXPECT_EQ(p.lblTotal->text(), "6.00");
+
+    // A code that is no article: the message, and the cursor stays for the next try.
+    g.setCells(P::cArticulo, 2, "ZZ");
+    g.pressEnter();
+    EXPECT_EQ((*mensajes)->last(), "Este articulo o producto no controla existencia.");
+    EXPECT_EQ(g.row(), 2);
+    EXPECT_EQ(g.col(), P::cArticulo);
+    EXPECT_TRUE(g.cells(P::cCantidad, 2).isEmpty());
+    g.setCells(P::cArticulo, 2, QString());
+
+    // Enter in the quantity column does nothing with the scanner on.
+    ASSERT_TRUE(g.setCurrent(P::cCantidad, 0));
+    g.pressEnter();
+    EXPECT_EQ(g.col(), P::cCantidad);
+    EXPECT_EQ(g.row(), 0);
+
+    // Off, Enter after the code moves on along the line and leaves the quantity to be typed.
+    p.cblector->setChecked(false);
+    ASSERT_TRUE(g.setCurrent(P::cArticulo, 2));
+    g.setCells(P::cArticulo, 2, "A1");
+    g.pressEnter();
+    EXPECT_EQ(g.row(), 2);
+    EXPECT_EQ(g.col(), P::cUnm);
+    EXPECT_TRUE(g.cells(P::cCantidad, 2).isEmpty());
+}
+
+// A serial in stock brings its own stock and cost; one that is not asks whether to go on, and No
+// keeps the cursor on the serial.
+TEST_P(PantallaConteo, SerieFueraDeInventarioPreguntaAntesDeSeguir)
+{
+    prueba::articulo(c(), {.art = "S1", .descripcion = "NEVERA"});
+    ejecutar("update articulos set art_controla_existencia = 'S', art_ind_serial = 'S'"
+             " where art_codigo = 'S1'");
+    prueba::insertarFila(c(), "seriales_almacen",
+                         {{"cia_codigo", "01"}, {"alm_codigo", "01"}, {"tpi_codigo", "01"},
+                          {"art_codigo", "S1"}, {"sar_codigo", "SN-1"}, {"ara_existencia", 1},
+                          {"ara_costo_promedio", 50}, {"ara_ultimo_costo", 40},
+                          {"ara_costo_estandar", 30}});
+    auto& p = abrir();
+    using P = TFProInventarioFisico;
+    p.editcon_fecha->setDate(QDate(2026, 3, 10));
+    escribir(p.editcon_toma, "1", [&] { p.editcon_tomaExit(); });
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+    ui::StringGrid& g = *p.sgDetalle;
+
+    ASSERT_TRUE(g.enterText(P::cArticulo, 0, "S1"));
+    EXPECT_EQ(g.cells(P::cSerial, 0), "S");
+    EXPECT_TRUE(g.enterText(P::cSerie, 0, "SN-1"));
+    EXPECT_EQ(g.cells(P::cExistencia, 0), "1");
+    EXPECT_EQ(g.cells(P::cCosto, 0), "50.00");  // average cost, the company's method
+    EXPECT_FALSE((*mensajes)->contains("Esta serie no existe"));
+
+    const QString pregunta = "Esta serie no existe en su inventario. Desea Continuar?";
+    ASSERT_TRUE(g.enterText(P::cArticulo, 1, "S1"));
+    (*mensajes)->answer(false);
+    EXPECT_FALSE(g.enterText(P::cSerie, 1, "SN-X"));
+    EXPECT_EQ((*mensajes)->last(), pregunta);
+    EXPECT_EQ(g.col(), P::cSerie);
+    EXPECT_TRUE(g.cells(P::cExistencia, 1).isEmpty());
+    (*mensajes)->answer(true);
+    EXPECT_TRUE(g.enterText(P::cSerie, 1, "SN-X"));
+
+    // A serial typed for an article without serials asks nothing.
+    (*mensajes)->clear();
+    ASSERT_TRUE(g.enterText(P::cArticulo, 2, "A1"));
+    EXPECT_TRUE(g.enterText(P::cSerie, 2, "SN-X"));
+    EXPECT_FALSE((*mensajes)->contains("Esta serie no existe"));
+}
+
+// Rejecting counts asks and answers in the counts' own words; No leaves them pending, and a count
+// gone meanwhile stops the whole rejection.
+TEST_P(PantallaConteo, RechazoDeConteosConSusPropiosTextos)
+{
+    ConteoFisico k;
+    k.toma = 1;
+    k.fecha = QDate(2026, 3, 10);
+    k.alm_codigo = "01";
+    k.lineas = {{.art_codigo = "A1", .cantidad = 2, .costo = 3}};
+    const qint64 n = GrabarConteoFisico(c(), k);
+
+    gs_forma_activa.clear();
+    auto* w = new TFProActualizarInvFisico;
+    pantalla = w;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QApplication::processEvents();
+    w->editcon_codigo->setText(QString::number(n));
+    w->editcon_toma->setText("1");
+    w->btnBuscar->click();
+    ASSERT_EQ(w->sgTransacciones->cells(2, 0), QString::number(n));
+    w->cbSeleccionar->click();
+    ASSERT_EQ(w->sgTransacciones->cells(0, 0), "#");
+    auto estado = [&] {
+        db::Query q(c(), "select con_estado from conteo_fisico where con_codigo = :n");
+        q.bind("n", n).open();
+        return q.str("con_estado");
+    };
+    const QString desea = "Desea RECHAZAR el o los conteos fisicos seleccionados ?";
+    const QString seguro = "Está seguro(a) de RECHAZAR el o los conteos fisicos seleccionados ?";
+
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(false);
+    w->btnRechazar->click();
+    EXPECT_TRUE((*mensajes)->texts().contains(desea));
+    EXPECT_TRUE((*mensajes)->texts().contains(seguro));
+    EXPECT_EQ(estado(), "P");
+
+    // Gone meanwhile: the count's message after the counts' own opening, nothing changed.
+    ejecutar("update conteo_fisico set con_estado = 'A' where con_codigo = :n", {{"n", n}});
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    w->btnRechazar->click();
+    EXPECT_EQ((*mensajes)->last(),
+              "Proceso cancelado debido al siguiente mensaje: " + kConteoNoActualizable);
+    EXPECT_EQ(w->sgTransacciones->cells(0, 0), "#");
+
+    ejecutar("update conteo_fisico set con_estado = 'P' where con_codigo = :n", {{"n", n}});
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    w->btnRechazar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso completado satisfactoriamente.");
+    EXPECT_EQ(estado(), "R");
 }
 
 }  // namespace

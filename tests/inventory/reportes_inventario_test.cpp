@@ -12,6 +12,7 @@
 #include "core/uformas.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "inventory/comprasventas_reglas.h"
 #include "inventory/replistados.h"
 #include "inventory/reptransacciones.h"
 #include "inventory/reportes_inventario.h"
@@ -567,6 +568,10 @@ TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
     transacciones.desdeFecha = QDate(2024, 1, 1);
     FiltroArticulosAlmacen almacen;
     almacen.art = "A1";
+    FiltroSinMovimientos sinMovimiento;
+    sinMovimiento.alm = "01";
+    sinMovimiento.desde = QDate(2024, 1, 1);
+    sinMovimiento.hasta = QDate(2024, 1, 31);
     struct Caso {
         const char* nombre;
         std::function<std::unique_ptr<CriteriosReporte>()> consulta;
@@ -578,6 +583,8 @@ TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
         {"stock, prices and costs", [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
         {"transactions", [&] { return ConsultaTransaccionesInventario(c(), transacciones); }},
         {"articles", [&] { return ConsultaArticulos(c(), {}); }},
+        {"articles without movement",
+         [&] { return ConsultaArticulosSinMovimientos(c(), sinMovimiento); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -11,7 +12,10 @@
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "core/schema.h"
+#include "invoicing/dior.h"
 #include "invoicing/ncfventas.h"
+#include "invoicing/urepdior.h"
 #include "invoicing/urepdevolucionesncf.h"
 #include "invoicing/urepfacturasncf.h"
 #include "platform/db/query.h"
@@ -36,6 +40,8 @@ struct Venta {
     double impuesto = 18;
     double tasa = 1;
     QString tdo = "FN";
+    QString cia = "01";
+    QString clt = "C1";
 };
 
 // Two fiscal-receipt types, a location of each print mode that matters and a customer with an
@@ -73,8 +79,8 @@ class VentasNCF : public prueba::PantallaConNavegador {
     {
         prueba::insertarFila(
             c(), "facturas",
-            {{"cia_codigo", "01"}, {"loc_codigo", v.loc}, {"tdo_codigo", v.tdo},
-             {"fac_codigo", v.fac}, {"fac_fecha", v.fecha}, {"clt_codigo", "C1"},
+            {{"cia_codigo", v.cia}, {"loc_codigo", v.loc}, {"tdo_codigo", v.tdo},
+             {"fac_codigo", v.fac}, {"fac_fecha", v.fecha}, {"clt_codigo", v.clt},
              {"clt_nombres", "JUAN PEREZ"}, {"fac_bruto", v.subtotal}, {"fac_descuento", 0},
              {"fac_subtotal", v.subtotal}, {"fac_impuesto", v.impuesto},
              {"fac_neto", v.subtotal + v.impuesto}, {"fac_estado", v.estado},
@@ -400,6 +406,321 @@ TEST_P(DevolucionesNCF, PrintedListTitlesAndCaptions)
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
 }
 
+TEST_P(VentasNCF, View607DeclaresReceivableNotesOncePerNote)
+{
+    prueba::tipoDocumento(c(), {.tdo = "N1", .tipo = "ND", .afectaExistencia = "N"});
+    prueba::tipoDocumento(c(), {.tdo = "N2", .tipo = "NC", .afectaExistencia = "N",
+                                .debitoCredito = "C"});
+    prueba::tipoDocumento(c(), {.tdo = "F7", .tipo = "FT", .afectaExistencia = "N"});
+    const auto nota = [this](const char* tdo, qint64 num, int item, const char* ncf, double monto,
+                             const char* estado = "A", double tasa = 1) {
+        prueba::insertarFila(
+            c(), "transacciones_cxc",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo}, {"cxc_codigo", num},
+             {"cxc_item", item}, {"clt_codigo", "C1"}, {"cxc_fecha", QDate(2019, 3, 12)},
+             {"cxc_monto_original", monto}, {"cxc_estado", estado}, {"ncf_codigo", "B03"},
+             {"cxc_ncf", ncf}, {"mon_tasa", tasa}});
+    };
+    nota("N1", 1, 1, "B0300000001", 60, "A", 2);  // two instalments, in dollars at 2
+    nota("N1", 1, 2, "B0300000001", 40, "A", 2);
+    nota("N2", 2, 1, "B0400000009", 25);
+    nota("N1", 3, 1, "B0300000002", 99, "R");  // annulled
+    nota("N1", 4, 1, "", 15);                   // no receipt number
+    nota("F7", 5, 1, "B0100000077", 500);       // an invoice's receivable, declared as invoice
+    auto q = Consulta607(c(), {"01", QDate(2019, 3, 1), QDate(2019, 3, 31)});
+    QStringList vistos;
+    for (const db::Row& r : q->abrir().rows())
+        vistos << QString("%1 %2 %3 %4")
+                      .arg(r.str("comprobante_fiscal"), r.str("rnc_cedula"))
+                      .arg(r.dbl("monto_facturado"))
+                      .arg(r.dbl("monto_credito"));
+    EXPECT_EQ(vistos, QStringList({"B0300000001 131-1 200 200", "B0400000009 131-1 25 0"}));
+}
+
+// Company 01 sells in March 2019 under two receipt types, company 02 once; a February invoice is
+// partly returned in March.
+class AnexoIT1 : public VentasNCF {
+  protected:
+    void SetUp() override
+    {
+        VentasNCF::SetUp();
+        ejecutar("update companias set cia_descripcion = 'COMERCIAL NORTE' where cia_codigo = '01'");
+        prueba::compania(c(), "02", "COMERCIAL SUR");
+        venta({.fac = 1, .fecha = QDate(2019, 3, 5), .ncf = "B0100000001", .subtotal = 100,
+               .impuesto = 18, .tasa = 45});
+        venta({.fac = 2, .fecha = QDate(2019, 3, 20), .ncf = "B0100000002", .subtotal = 200,
+               .impuesto = 36});
+        venta({.fac = 3, .fecha = QDate(2019, 3, 21), .ncf = "B0200000001", .ncfTipo = "B02",
+               .subtotal = 50, .impuesto = 9});
+        venta({.fac = 4, .fecha = QDate(2019, 3, 22), .estado = "R", .ncf = "B0100000003"});
+        venta({.fac = 5, .fecha = QDate(2019, 2, 10), .ncf = "B0100000004", .subtotal = 300,
+               .tasa = 2});
+        venta({.fac = 1, .fecha = QDate(2019, 3, 8), .ncf = "B0100000009", .subtotal = 1000,
+               .impuesto = 180, .cia = "02"});
+        devolucion(1, 5, QDate(2019, 3, 10), 40, "A");  // February's invoice at rate 2: 80.00
+        devolucion(2, 1, QDate(2019, 3, 25), 1, "P");   // March's invoice at rate 45
+        devolucion(3, 5, QDate(2019, 3, 11), 70, "R");  // annulled
+    }
+    void devolucion(qint64 numero, qint64 factura, const QDate& fecha, double subtotal,
+                    const char* estado)
+    {
+        prueba::insertarFila(
+            c(), "devoluciones_ventas",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"},
+             {"dev_codigo", numero}, {"tdo_codigo_referencia", "FN"},
+             {"fac_codigo_referencia", factura}, {"dev_fecha", fecha}, {"clt_codigo", "C1"},
+             {"dev_subtotal", subtotal}, {"dev_estado", estado}});
+    }
+    QStringList anexo(const QString& desde, bool todas)
+    {
+        if (!ventana) ventana = &pantallaNCF();
+        auto& p = *ventana;
+        p.editfac_fechad->setText(desde);
+        p.editfac_fechah->setText("31/03/2019");
+        p.cbFormatoRenta->setChecked(true);
+        p.setOpcion("rgFormato", 2);
+        EXPECT_TRUE(p.cbTodasEmpresas->isEnabled());
+        p.cbTodasEmpresas->setChecked(todas);
+        texto.clear();
+        p.btnImprimir->click();
+        EXPECT_FALSE(texto.isEmpty()) << (*mensajes)->last().toStdString();
+        return texto;
+    }
+    TFRepFacturasComprobantesFiscales* ventana = nullptr;
+};
+
+QUIMBO_EN_MOTORES(AnexoIT1);
+
+TEST_P(AnexoIT1, ReportSumsTheMonthPerCompanyAndTypeWithEarlierMonthsReturns)
+{
+    struct Caso {
+        const char* nombre;
+        QString desde;
+        bool todas;
+        QStringList contiene, noContiene;
+    };
+    const Caso casos[] = {
+        {"every company", "01/03/2019", true,
+         {"ANEXO PARA EL IT-1", "PERIODO: 2019-03", "COMERCIAL NORTE", "COMERCIAL SUR",
+          "VENTAS POR TIPO DE COMPROBANTE", "CANTIDAD", "MONTO", "ITBIS", "TOTAL",
+          "CREDITO FISCAL", "4,700.00", "846.00", "5,546.00", "CONSUMIDOR FINAL", "59.00",
+          "1,000.00", "1,180.00", "Devoluciones Facturas Meses Anteriores", "80.00"},
+         {"600.00"}},
+        // The annex is the month of the end date whatever the start says; the earlier-months
+        // line follows both dates: from the 11th only the return of the 5th's invoice counts.
+        {"working company, later start", "11/03/2019", false,
+         {"COMERCIAL NORTE", "4,700.00", "45.00"},
+         {"COMERCIAL SUR", "1,000.00", "80.00"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        // Whole texts of the report, so "80.00" is not found inside "1,180.00".
+        const QStringList t = anexo(caso.desde, caso.todas);
+        for (const QString& s : caso.contiene)
+            EXPECT_TRUE(t.contains(s)) << s.toStdString() << "\n" << t.join('|').toStdString();
+        for (const QString& s : caso.noContiene) EXPECT_FALSE(t.contains(s)) << s.toStdString();
+    }
+}
+
+TEST_P(AnexoIT1, EarlierMonthsReturnsFollowTypeLocationAndDates)
+{
+    const QDate hasta(2019, 3, 31);
+    struct Caso {
+        const char* nombre;
+        FiltroNCF filtro;
+        qint64 cantidad;
+        double monto;
+    };
+    const Caso casos[] = {
+        {"the month", {"01", QDate(2019, 3, 1), hasta}, 1, 80},
+        {"no start: the month of the end", {"01", {}, hasta}, 1, 80},
+        {"the invoice's type", {"01", QDate(2019, 3, 1), hasta, {}, "B02"}, 0, 0},
+        {"another location", {"01", QDate(2019, 3, 1), hasta, "02"}, 0, 0},
+        {"a quote in a code", {"01", QDate(2019, 3, 1), hasta, "0'1"}, 0, 0},
+        {"another company", {"02", QDate(2019, 3, 1), hasta}, 0, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const DevolucionesAnteriores d = DevolucionesMesesAnteriores(c(), caso.filtro);
+        EXPECT_EQ(d.cantidad, caso.cantidad);
+        EXPECT_NEAR(d.monto, caso.monto, 1e-6);
+    }
+}
+
+TEST_P(AnexoIT1, TaxAndTotalShowOnlyForTheSalesGroupAndAnInstalledViewIsKept)
+{
+    // An installation's own annex with a second line group.
+    ejecutar("drop view viewanexoit1");
+    ejecutar("create view viewanexoit1 as"
+             " select '2019' as ano, '03' as mes, '01' as cia_codigo, '01' as loc_codigo,"
+             " 'COMERCIAL NORTE' as compania, 0 as orden, 'VENTAS' as tipo, 'B01' as codigo,"
+             " 'CREDITO FISCAL' as descripcion, 2 as cantidad, 100.5 as monto,"
+             " 18.5 as monto_itbis, 119.5 as monto_neto"
+             " union all select '2019', '03', '01', '01', 'COMERCIAL NORTE', 1, 'OTRAS', 'X1',"
+             " 'EXPORTACIONES', 3, 250.5, 7.5, 258.5");
+    schema::CrearTablas(c(), prueba::registroPrograma());
+
+    const QStringList t = anexo("01/03/2019", false);
+    EXPECT_TRUE(t.contains("EXPORTACIONES"));
+    EXPECT_TRUE(t.contains("250.50"));
+    EXPECT_TRUE(t.contains("18.50"));
+    EXPECT_TRUE(t.contains("119.50"));
+    EXPECT_FALSE(t.contains("7.50"));
+    EXPECT_FALSE(t.contains("258.50"));
+    EXPECT_EQ(t.count("ITBIS"), 1);
+    EXPECT_EQ(t.count("TOTAL"), 1);
+}
+
+TEST_P(AnexoIT1, EmptyMonthSaysSoAndTheCompaniesBoxFollowsTheChoice)
+{
+    auto& p = pantallaNCF();
+    EXPECT_FALSE(p.cbTodasEmpresas->isEnabled());
+    EXPECT_TRUE(p.cbTodasEmpresas->isChecked());
+    p.editfac_fechah->setText("30/04/2019");
+    p.cbFormatoRenta->setChecked(true);
+    p.setOpcion("rgFormato", 2);
+    EXPECT_TRUE(p.cbTodasEmpresas->isEnabled());
+    p.btnImprimir->click();
+    EXPECT_TRUE(texto.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros por procesar!!!");
+    p.setOpcion("rgFormato", 0);
+    EXPECT_FALSE(p.cbTodasEmpresas->isEnabled());
+}
+
+// Related customer C1 (group REL) and an unrelated C2, two articles; the company is named as a
+// file name's part would show it.
+class LibroDIOR : public VentasNCF {
+  protected:
+    void SetUp() override
+    {
+        VentasNCF::SetUp();
+        ejecutar("update companias set cia_descripcion = 'Comercial Sur' where cia_codigo = '01'");
+        for (const auto& [cgr, rel] : {std::pair{"REL", "S"}, {"IND", "N"}})
+            prueba::insertarFila(c(), "clientes_grupos",
+                                 {{"cia_codigo", "01"}, {"cgr_codigo", cgr},
+                                  {"cgr_descripcion", cgr}, {"cgr_indicador_relacionado", rel}});
+        prueba::cliente(c(), "C2", "ANA DIAZ");
+        ejecutar("update clientes set cgr_codigo = 'REL' where clt_codigo = 'C1'");
+        ejecutar("update clientes set cgr_codigo = 'IND' where clt_codigo = 'C2'");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CEMENTO"});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "ARENA"});
+        factura({.fac = 1, .fecha = QDate(2024, 3, 4)}, "A1", 100);
+        factura({.fac = 2, .fecha = QDate(2024, 3, 5), .estado = "R"}, "A1", 70);
+        factura({.fac = 3, .fecha = QDate(2024, 3, 6), .clt = "C2"}, "A1", 80);
+        factura({.loc = "02", .fac = 4, .fecha = QDate(2024, 3, 7), .tasa = 58}, "A2", 30);
+        factura({.fac = 5, .fecha = QDate(2024, 3, 8)}, "A1", 25);
+        factura({.fac = 6, .fecha = QDate(2024, 4, 1)}, "A1", 11);
+    }
+    void factura(const Venta& v, const char* art, double subtotal)
+    {
+        venta(v);
+        prueba::insertarFila(c(), "facturas_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", v.loc}, {"tdo_codigo", v.tdo},
+                              {"fac_codigo", v.fac}, {"dfa_item", 1}, {"tpi_codigo", "01"},
+                              {"art_codigo", art}, {"dfa_cantidad", 1},
+                              {"dfa_subtotal", subtotal}});
+    }
+    TfrepDIOR& pantalla(int formato)
+    {
+        auto& p = abrir<TfrepDIOR>();
+        p.editfac_fechad->setText("01/03/2024");
+        p.editfac_fechah->setText("31/03/2024");
+        p.setOpcion("rgFormato", formato);
+        return p;
+    }
+};
+
+QUIMBO_EN_MOTORES(LibroDIOR);
+
+TEST_P(LibroDIOR, DetailedWorkbookListsTheRelatedSalesLineByLine)
+{
+    auto& p = pantalla(1);
+    p.btnImprimir->click();
+    const QString archivo = ruta() + "documentos/DIOR DETALLADO COMERCIAL SUR 2024-03.xlsx";
+    ASSERT_EQ(p.archivo(), archivo) << (*mensajes)->last().toStdString();
+    EXPECT_EQ((*mensajes)->last(),
+              "Reporte generado satisfactoriamente en la siguiente ruta: " + archivo);
+    const office::SheetData hoja = office::readFirstSheet(archivo);
+    ASSERT_EQ(hoja.rowCount(), 4);
+    const QList<ColumnaLibro> columnas = ColumnasDIOR(true);
+    ASSERT_EQ(columnas.size(), 23);
+    for (int j = 0; j < columnas.size(); ++j) EXPECT_EQ(hoja.text(0, j), columnas[j].titulo);
+    EXPECT_EQ(hoja.text(0, 11), "Margen o Precio de Transferencia");
+    // By customer, then article description: ARENA before CEMENTO.
+    struct Fila {
+        QString articulo, moneda;
+        double tasa, monto;
+        QString loc, factura;
+    };
+    const Fila esperado[] = {{"ARENA", "US", 58, 30, "02", "4"},
+                             {"CEMENTO", "RD", 1, 100, "01", "1"},
+                             {"CEMENTO", "RD", 1, 25, "01", "5"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Fila& e = esperado[i];
+        EXPECT_EQ(hoja.text(i + 1, 0), "JUAN PEREZ");
+        EXPECT_EQ(hoja.text(i + 1, 2), e.articulo);
+        EXPECT_EQ(hoja.text(i + 1, 4), e.moneda);
+        EXPECT_NEAR(hoja.cell(i + 1, 5).toDouble(), e.tasa, 1e-9);
+        for (int col : {3, 6, 11}) EXPECT_NEAR(hoja.cell(i + 1, col).toDouble(), e.monto, 1e-9);
+        EXPECT_EQ(hoja.text(i + 1, 20), e.loc);
+        EXPECT_EQ(hoja.text(i + 1, 21), "FN");
+        EXPECT_EQ(hoja.text(i + 1, 22), e.factura);
+    }
+}
+
+TEST_P(LibroDIOR, SummarySumsTheOperationPerCustomerAndArticle)
+{
+    auto& p = pantalla(0);
+    p.btnImprimir->click();
+    const QString archivo = ruta() + "documentos/DIOR COMERCIAL SUR 2024-03.xlsx";
+    ASSERT_EQ(p.archivo(), archivo) << (*mensajes)->last().toStdString();
+    const office::SheetData hoja = office::readFirstSheet(archivo);
+    ASSERT_EQ(hoja.rowCount(), 3);
+    EXPECT_EQ(hoja.text(0, 19), "Monto del Ajuste");
+    EXPECT_EQ(hoja.text(0, 20), "");
+    EXPECT_EQ(hoja.text(2, 2), "CEMENTO");
+    for (int col : {3, 6, 11}) EXPECT_NEAR(hoja.cell(2, col).toDouble(), 125, 1e-9);
+    EXPECT_NEAR(hoja.cell(1, 3).toDouble(), 30, 1e-9);
+}
+
+TEST_P(LibroDIOR, SelectionLeavesOutRejectedAndUnrelatedAndBindsLocations)
+{
+    struct Caso {
+        const char* nombre;
+        FiltroDIOR filtro;
+        QStringList facturas;
+    };
+    const QDate desde(2024, 3, 1), hasta(2024, 3, 31);
+    const Caso casos[] = {
+        {"the month", {"01", desde, hasta, {}, true}, {"4", "1", "5"}},
+        {"blank line between two codes", {"01", desde, hasta, "01\n\n02", true}, {"4", "1", "5"}},
+        {"one location", {"01", desde, hasta, "02", true}, {"4"}},
+        {"a code holding a quote", {"01", desde, hasta, "0'1", true}, {}},
+        {"no dates: April too, never the rejected", {"01", {}, {}, {}, true}, {"4", "1", "5", "6"}},
+        {"another company", {"02", desde, hasta, {}, true}, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList facturas;
+        for (const db::Row& r : ConsultaDIOR(c(), caso.filtro)->abrir().rows())
+            facturas << r.str("fac_codigo");
+        EXPECT_EQ(facturas, caso.facturas);
+    }
+    auto& p = pantalla(0);
+    p.memoLocalidades->setPlainText("0'1");
+    p.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+    EXPECT_TRUE(p.archivo().isEmpty());
+}
+
+TEST(ArchivoDIOR, CompanyNameCannotLeaveTheFolder)
+{
+    const QString nombre = QFileInfo(ArchivoDIOR("Sur/Norte: \"A*B\"", QDate(2024, 3, 31), false))
+                               .fileName();
+    EXPECT_EQ(nombre, "DIOR SUR_NORTE_ _A_B_ 2024-03.xlsx");
+}
+
 class PlanesNCF : public VentasNCF {};
 INSTANTIATE_TEST_SUITE_P(Motores, PlanesNCF, testing::Values(db::Engine::Sqlite),
                          prueba::nombreMotor);
@@ -414,7 +735,7 @@ TEST_P(PlanesNCF, InvoiceSelectionAndView607ReadThroughIndexes)
     for (const auto& [nombre, plan] : planes) {
         SCOPED_TRACE(nombre);
         for (const QString& paso : plan)
-            for (const char* tabla : {"fac", "dev"})
+            for (const char* tabla : {"fac", "dev", "cxc"})
                 EXPECT_FALSE(paso == QString("SCAN ") + tabla ||
                              paso.startsWith(QString("SCAN ") + tabla + " "))
                     << plan.join(" | ").toStdString();
@@ -427,6 +748,7 @@ TEST_P(VentasNCF, ScreensOpenFromTheMenu)
         {"TFRepFacturasComprobantesFiscales", "Relación de Facturas (Comprobantes Fiscales)"},
         {"TFRepDevolucionesComprobantesFiscales",
          "Relación de Devoluciones (Comprobantes Fiscales)"},
+        {"TfrepDIOR", "DIOR"},
     };
     for (const auto& [clase, titulo] : ventanas) {
         SCOPED_TRACE(clase);

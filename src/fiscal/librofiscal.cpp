@@ -1,0 +1,40 @@
+#include "fiscal/librofiscal.h"
+
+#include "platform/db/row.h"
+#include "platform/office/xlsx.h"
+
+void EscribirLibroFiscal(const QString& salida, const QString& hoja,
+                         const QList<ColumnaLibro>& columnas, const QList<db::Row>& filas)
+{
+    office::Workbook libro;
+    office::Workbook::Sheet& h = libro.addSheet(hoja);
+    const office::CellFormat monto = office::CellFormat::number("#,0.00");
+    for (int j = 0; j < columnas.size(); ++j) h.writeHeading(0, j, columnas[j].titulo);
+    int i = 1;
+    for (const db::Row& r : filas) {
+        for (int j = 0; j < columnas.size(); ++j) {
+            const ColumnaLibro& c = columnas[j];
+            switch (c.tipo) {
+            case ColumnaLibro::Numero:
+                h.writeNumber(i, j, r.dbl(c.campo), monto);
+                break;
+            case ColumnaLibro::Fecha:
+                h.writeText(i, j, r.date(c.campo).toString("dd/MM/yyyy"));
+                break;
+            case ColumnaLibro::Texto:
+                h.writeText(i, j, r.str(c.campo).trimmed());
+                break;
+            }
+        }
+        ++i;
+    }
+    libro.save(salida);
+}
+
+QString ParteNombreArchivo(const QString& texto)
+{
+    QString t = texto.trimmed();
+    for (QChar& ch : t)
+        if (ch.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(ch)) ch = '_';
+    return t;
+}

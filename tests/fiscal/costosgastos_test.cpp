@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "fiscal/costosgastos.h"
+#include "fiscal/urepcostosgastos.h"
+#include "platform/db/query.h"
+#include "platform/office/xlsx.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/pantalla.h"
+
+namespace {
+
+// January 2020: a cash-desk expense at location 01 and a purchase in dollars at location 02,
+// with the documents that must stay out of the 606 around them.
+class CostosGastos : public prueba::PantallaConNavegador {
+  protected:
+    void SetUp() override
+    {
+        PantallaConNavegador::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        registrarVentanas();
+        ejecutar("update companias set cia_rnc = '101-00000-1' where cia_codigo = '01'");
+        prueba::localidad(c(), "02");
+        prueba::tipoDocumento(c(), {.tdo = "D6", .tipo = "DE", .entradaSalida = "S",
+                                    .afectaExistencia = "N"});
+        prueba::tipoDocumento(c(), {.tdo = "C6", .tipo = "CO", .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "J6", .tipo = "AJ"});
+        prueba::suplidor(c(), "S1", "MATERIALES DEL ESTE");
+        ejecutar("update suplidores set sup_rnc = ' 001-1234567-8 ' where sup_codigo = 'S1'");
+
+        desembolso(1, QDate(2020, 1, 5), "B0100000010", "A");
+        desembolso(2, QDate(2020, 1, 6), "", "A");              // no receipt number
+        desembolso(3, QDate(2020, 1, 7), "B0100000011", "R");   // annulled
+        desembolso(4, QDate(2020, 2, 1), "B0100000012", "A");   // next month
+        compra("C6", 1, "B0100000020");
+        compra("J6", 2, "B0100000021");  // an adjustment is no purchase
+    }
+    void desembolso(qint64 n, const QDate& fecha, const QString& ncf, const QString& estado)
+    {
+        prueba::insertarFila(
+            c(), "desembolsos_caja",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+             {"tdo_codigo", "D6"}, {"dec_codigo", n}, {"dec_fecha", fecha},
+             {"dec_beneficiario", "FERRETERIA X"}, {"dec_rnc", "131-00012-3"},
+             {"dec_subtotal", 100}, {"dec_itbis", 18}, {"dec_otros_impuestos", 2},
+             {"dec_monto", 120}, {"ccg_codigo", "02"}, {"dec_ncf", ncf}, {"dec_estado", estado}});
+    }
+    void compra(const QString& tdo, qint64 n, const QString& ncf)
+    {
+        prueba::insertarFila(
+            c(), "transacciones_inv",
+            {{"cia_codigo", "01"}, {"loc_codigo", "02"}, {"tdo_codigo", tdo}, {"tri_codigo", n},
+             {"tri_fecha", QDate(2020, 1, 10)}, {"sup_codigo", "S1"}, {"tri_costo_bruto", 1000},
+             {"tri_total_descuento", 100}, {"tri_total_itbis", 162}, {"tri_costo_neto", 1062},
+             {"tri_estado", "A"}, {"mon_codigo", "US"}, {"mon_tasa", 2}, {"ccg_codigo", "09"},
+             {"tri_ncf", ncf}});
+    }
+    TFcxpRepRelacionCostosGastos& pantalla606()
+    {
+        auto& p = abrir<TFcxpRepRelacionCostosGastos>();
+        p.presentar = [this](report::Report& r) { texto = r.generate().texts(0); };
+        p.editcxp_Fechad->setText("01/01/2020");
+        p.editcxp_fechah->setText("31/01/2020");
+        return p;
+    }
+    QStringList texto;
+};
+
+QUIMBO_EN_MOTORES(CostosGastos);
+
+TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
+{
+    auto& p = pantalla606();
+    p.btnImprimir->click();
+    const QString archivo = ruta() + "documentos/606-202001.xlsx";
+    ASSERT_EQ(p.archivo(), archivo) << (*mensajes)->last().toStdString();
+    EXPECT_EQ((*mensajes)->last(), "Reporte generado correctamente: " + archivo);
+    EXPECT_TRUE(texto.isEmpty());
+
+    const office::SheetData hoja = office::readFirstSheet(archivo);
+    ASSERT_EQ(hoja.rowCount(), 3);
+    ASSERT_EQ(Columnas606().size(), 28);
+    for (int j = 0; j < 28; ++j) EXPECT_EQ(hoja.text(0, j), Columnas606()[j].titulo);
+    EXPECT_EQ(hoja.text(0, 5), "Períiodo");
+    EXPECT_EQ(hoja.text(0, 27), "Número Transacción");
+    // Text columns up to "Día Pago", then the amounts, then payment form and document.
+    const QStringList textos[] = {
+        {"131000123", "1", "02", "B0100000010", "", "202001", "05", "202001", "05"},
+        {"00112345678", "2", "09", "B0100000020", "", "202001", "10", "", ""},
+    };
+    const QList<double> montos[] = {
+        {0, 0, 100, 18, 0, 0, 0, 18, 0, 0, 0, 0, 0, 2, 0},
+        {0, 1800, 1800, 324, 0, 0, 0, 324, 0, 0, 0, 0, 0, 0, 0},
+    };
+    const QStringList finales[] = {{"01", "01", "D6", "1"}, {"04", "02", "C6", "1"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        for (int j = 0; j < 9; ++j) EXPECT_EQ(hoja.text(i + 1, j), textos[i][j]) << j;
+        for (int j = 0; j < montos[i].size(); ++j) {
+            // "Tipo Retencion ISR" is a code among the amounts.
+            if (j + 9 == 18) {
+                EXPECT_EQ(hoja.text(i + 1, 18), "");
+                continue;
+            }
+            EXPECT_NEAR(hoja.cell(i + 1, j + 9).toDouble(), montos[i][j], 1e-9) << j + 9;
+        }
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(hoja.text(i + 1, 24 + j), finales[i][j]) << 24 + j;
+    }
+}
+
+TEST_P(CostosGastos, PreviewShowsTheRowsAndWritesNoFile)
+{
+    auto& p = pantalla606();
+    p.cbVistaPrevia->setChecked(true);
+    p.btnImprimir->click();
+    EXPECT_TRUE(p.archivo().isEmpty());
+    EXPECT_FALSE(QFile::exists(ruta() + "documentos/606-202001.xlsx"));
+    ASSERT_FALSE(texto.isEmpty()) << (*mensajes)->last().toStdString();
+    for (const char* s : {"Relación de Costos y Gastos", "RNC: 101-00000-1",
+                          "Desde el 01/01/2020  Hasta el 31/01/2020", "RNC", "NCF", "FECHA",
+                          "BENEFICIARIO", "TRANSACCION", "SubTotal", "Itbis Ret", "Monto Total",
+                          "FERRETERIA X", "MATERIALES DEL ESTE", "05/01/2020", "1,800.00",
+                          "2,124.00", "1,900.00", "342.00", "2,244.00"})
+        EXPECT_TRUE(texto.contains(s)) << s << "\n" << texto.join('|').toStdString();
+}
+
+TEST_P(CostosGastos, SelectionAndRefusals)
+{
+    struct Caso {
+        const char* nombre;
+        QString localidades;
+        QStringList ncf;
+    };
+    const Caso casos[] = {
+        {"every location", "", {"B0100000010", "B0100000020"}},
+        {"blank line between two codes", "01\n\n02\n", {"B0100000010", "B0100000020"}},
+        {"one location", " 02 ", {"B0100000020"}},
+        {"a code holding a quote", "0'1", {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        QStringList ncf;
+        auto q = Consulta606(c(), "01", QDate(2020, 1, 1), QDate(2020, 1, 31), caso.localidades);
+        for (const db::Row& r : q->abrir().rows()) ncf << r.str("comprobante_fiscal");
+        EXPECT_EQ(ncf, caso.ncf);
+    }
+
+    struct Rechazo {
+        const char* nombre;
+        QString desde, hasta;
+        QString mensaje;
+    };
+    const Rechazo rechazos[] = {
+        {"no start", "", "31/01/2020", "Debe especificar una fecha de inicio."},
+        {"no end", "01/01/2020", "", "Debe especificar una fecha de fin."},
+        {"nothing in the period", "01/03/2020", "31/03/2020",
+         "No se encontraron registros por procesar!!!"},
+    };
+    auto& p = pantalla606();
+    for (const Rechazo& r : rechazos) {
+        SCOPED_TRACE(r.nombre);
+        p.editcxp_Fechad->setText(r.desde);
+        p.editcxp_fechah->setText(r.hasta);
+        p.btnImprimir->click();
+        EXPECT_EQ((*mensajes)->last(), r.mensaje);
+        EXPECT_TRUE(p.archivo().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(ruta() + "documentos/606-202003.xlsx"));
+}
+
+TEST_P(CostosGastos, ScreenOpensFromTheMenu)
+{
+    bool enMenu = false;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase && QString::fromLatin1(i.clase) == "TFcxpRepRelacionCostosGastos") enMenu = true;
+    EXPECT_TRUE(enMenu);
+    QPointer<ui::ChildWindow> w = CrearVentana("TFcxpRepRelacionCostosGastos");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Relación de Costos/Gastos");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
