@@ -45,6 +45,28 @@ struct Plan {
     int diaPago = 0;
 };
 
+// A financed invoice of 1000: 200 paid at once, 30 of the initial left for later, 50 to complete
+// it, and 720 in twelve instalments of 60 from 5 February.
+const Plan kPlanConInicial{.cxcTdo = "IN",
+                           .cxc = 9,
+                           .inicial = 200,
+                           .noPagado = 30,
+                           .venceNoPagado = QDate(2024, 1, 25),
+                           .completivo = 50,
+                           .venceCompletivo = QDate(2024, 1, 30),
+                           .restante = 720,
+                           .cuotas = 12,
+                           .montoCuotas = 60,
+                           .primeraCuota = QDate(2024, 2, 5),
+                           .diaPago = 5};
+// A financed invoice of 1000 with 100 of advances and 900 in three instalments of 300.
+const Plan kPlanConAnticipo{.anticipo = 100,
+                            .restante = 900,
+                            .cuotas = 3,
+                            .montoCuotas = 300,
+                            .primeraCuota = QDate(2024, 2, 15),
+                            .diaPago = 15};
+
 struct Anticipo {
     qint64 numero = 0;
     double monto = 0;
