@@ -13,6 +13,7 @@
 #include "core/textos.h"
 #include "platform/db/query.h"
 #include "platform/devices/port.h"
+#include "platform/system/inifile.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
 
@@ -72,26 +73,6 @@ FirmasTemporales& firmas()
 {
     static FirmasTemporales f;
     return f;
-}
-
-// Values of one section of an ini file, keys in lower case. Section and key names are matched
-// without regard to letter case, as the settings screens of the workstation write them.
-QHash<QString, QString> leerSeccionIni(const QString& archivo, const QString& seccion)
-{
-    QHash<QString, QString> valores;
-    bool dentro = false;
-    for (const QString& linea : sys::readLines(archivo)) {
-        const QString l = linea.trimmed();
-        if (l.startsWith('[') && l.endsWith(']')) {
-            dentro = l.mid(1, l.size() - 2).trimmed().compare(seccion, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const int igual = l.indexOf('=');
-        if (!dentro || igual <= 0 || l.startsWith(';')) continue;
-        const QString clave = l.left(igual).trimmed().toLower();
-        if (!valores.contains(clave)) valores.insert(clave, l.mid(igual + 1).trimmed());
-    }
-    return valores;
 }
 
 }  // namespace
@@ -233,7 +214,7 @@ bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
 
 void LeerConfiguracionVerifon()
 {
-    const auto v = leerSeccionIni(gs_ruta + "files/verifon.ini", "VERIFON");
+    const auto v = sys::IniFile(gs_ruta + "files/verifon.ini").section("VERIFON");
     auto si = [&v](const char* clave) { return v.value(clave).toLower() == "s"; };
     gs_verifon = v.value("verifon");
     gb_imprimir_ticket = si("imprimirticket");

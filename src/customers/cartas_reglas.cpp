@@ -1,13 +1,18 @@
 #include "customers/cartas_reglas.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/office/plantillartf.h"
 
 namespace {
 
@@ -130,4 +135,100 @@ QList<QPair<QString, QString>> LeerVariablesCartas(db::Connection& c)
     QList<QPair<QString, QString>> v;
     for (const db::Row& r : q.open().rows()) v.append({r.str("variable"), r.str("campo")});
     return v;
+}
+
+FacturaCarta LeerFacturaCarta(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    const QList<db::Row> cuotas = LeerCuotasFactura(c, tdo_codigo, numero);
+    if (cuotas.isEmpty()) throw Rechazo(kFacturaNoEncontrada);
+    FacturaCarta f;
+    f.cliente = cuotas.first().str("clt_codigo").trimmed();
+    db::Query clt(c);
+    clt.sql("select clt_nombres, clt_apellidos from clientes")
+        .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", f.cliente)
+        .open();
+    if (!clt.isEmpty())
+        f.nombreCliente =
+            QString(clt.str("clt_nombres").trimmed() + " " + clt.str("clt_apellidos").trimmed())
+                .trimmed();
+    db::Query neto(c);
+    neto.sql("select fac_neto from facturas_desglose")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    if (!neto.isEmpty()) f.neto = neto.dbl("fac_neto");
+    db::Query lineas(c);
+    lineas.sql("select dfa_cantidad, art_descripcion, dfa_precio_itbis from vwfacturas_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :num")
+        .sql(" order by dfa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    QList<ArticuloCarta> articulos;
+    for (const db::Row& r : lineas.rows())
+        articulos.append({r.dbl("dfa_cantidad"), r.str("art_descripcion"), r.dbl("dfa_precio_itbis")});
+    f.articulos = TextoArticulosCarta(articulos);
+    return f;
+}
+
+QByteArray LlenarCarta(db::Connection& c, const PedidoCarta& p, const QString& carpetaBase)
+{
+    const QList<db::Row> cuotas = LeerCuotasFactura(c, p.tdo_codigo, p.numero);
+    const VencidoCarta vencido = CalcularVencidoCarta(cuotas, p.fecha);
+    QString ruta;
+    try {
+        ruta = ResolverPlantillaCarta(p.ubicacion, QDir(carpetaBase).filePath(kCarpetaPlantillasCartas));
+    } catch (const Rechazo& e) {
+        throw Rechazo(kCartaProcesoCancelado + e.text());
+    }
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        qWarning() << "carta:" << ruta << archivo.errorString();
+        throw Rechazo(kCartaProcesoCancelado + "No se pudo leer la plantilla " +
+                      QFileInfo(ruta).fileName());
+    }
+    const QByteArray plantilla = archivo.readAll();
+    if (!PuedeImprimirCarta(vencido.balance, p.imprimirBalancePendiente))
+        throw Rechazo(kCartaConBalance);
+    DatosCarta d;
+    d.montoFacturado = p.montoFacturado;
+    d.fecha = p.fecha;
+    d.vencido = vencido;
+    d.articulos = p.articulos;
+    if (!p.comentario.trimmed().isEmpty())
+        for (const QString& linea : p.comentario.split(QRegularExpression("\\r?\\n")))
+            d.comentario += linea + "\r\n";
+    if (!cuotas.isEmpty()) d.primeraCuota = cuotas.first();
+    return office::llenarPlantillaRtf(plantilla, ValoresCarta(LeerVariablesCartas(c), d));
+}
+
+void AplicarReglasDocumentosExternos(db::TableDataset& t)
+{
+    t.setDefault("imprimir_balance_pendiente", "S");
+    t.field("imprimir_balance_pendiente", db::FieldKind::Text, 1).asUpper();
+    db::chain(t.beforePost, [](db::TableDataset& d) {
+        if (d.str("nombre").trimmed().isEmpty()) throw Rechazo(kFaltaNombreDocumento);
+        if (d.str("imprimir_balance_pendiente").trimmed() != "N")
+            d.setValue("imprimir_balance_pendiente", "S");
+        if (d.value("id").isNull() || d.integer("id") == 0) {
+            db::Query q(d.connection(), "select coalesce(max(id), 0) + 1 as id from documento_externo");
+            d.setValue("id", q.open().integer("id"));
+        }
+    });
+}
+
+void AplicarReglasVariablesCartas(db::TableDataset& t)
+{
+    db::chain(t.beforePost, [](db::TableDataset& d) {
+        if (d.str("variable").trimmed().isEmpty()) throw Rechazo(kFaltaVariable);
+    });
 }

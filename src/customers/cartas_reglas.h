@@ -66,3 +66,49 @@ QList<db::Row> LeerCuotasFactura(db::Connection& c, const QString& tdo_codigo, q
 QList<db::Row> LeerDocumentosExternos(db::Connection& c);
 // Variables ordered by VARIABLE: (variable, campo).
 QList<QPair<QString, QString>> LeerVariablesCartas(db::Connection& c);
+
+// ---- The printing window's steps ----
+
+inline const QString kCartaProcesoCancelado =
+    QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
+// The folder of the letters' templates, under the base folder.
+inline const QString kCarpetaPlantillasCartas = QStringLiteral("template");
+
+// The invoice a letter is printed for: the receivable document of the working company and
+// location (none throws kFacturaNoEncontrada), its customer, net and lines as "@articulos".
+struct FacturaCarta {
+    QString cliente;
+    QString nombreCliente;
+    double neto = 0;
+    QString articulos;
+};
+FacturaCarta LeerFacturaCarta(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// What the user asked to print.
+struct PedidoCarta {
+    QString tdo_codigo;
+    qint64 numero = 0;
+    QDate fecha;
+    QString montoFacturado;  // the amount field as shown
+    QString comentario;      // the memo as typed
+    QString articulos;
+    QString ubicacion;  // the template's stored location
+    QString imprimirBalancePendiente;
+};
+// The letter's RTF: the template read (a failure throws kCartaProcesoCancelado + the reason),
+// the balance check (kCartaConBalance), then every variable filled. The memo's lines end in
+// CR LF; a blank memo gives no text.
+QByteArray LlenarCarta(db::Connection& c, const PedidoCarta& p, const QString& carpetaBase);
+
+// ---- Definition of templates and variables ----
+
+namespace db {
+class TableDataset;
+}
+inline const QString kFaltaNombreDocumento = QStringLiteral("Debe especificar un nombre.");
+inline const QString kFaltaVariable = QStringLiteral("Debe especificar una variable.");
+// documento_externo: a new template gets the next number and prints whatever the balance
+// ("S") unless marked "N"; a name is required.
+void AplicarReglasDocumentosExternos(db::TableDataset& t);
+// documento_externo_detalle: a variable is required.
+void AplicarReglasVariablesCartas(db::TableDataset& t);

@@ -5,6 +5,8 @@
 // number of a new action. Nothing here shows a window.
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantHash>
 
@@ -12,13 +14,15 @@
 
 namespace db {
 class Connection;
-}
+class TableDataset;
+}  // namespace db
 
 inline const QString kFechaCompromisoNoPermitida =
     QStringLiteral("STOP!!! Fecha de compromiso no permitida.");
 inline const QString kNotaDeOtroUsuario =
     QStringLiteral("Esta nota no puede ser modificada por usted!!!");
 inline const QString kNotaSinTipo = QStringLiteral("Debe especificar el tipo de nota.");
+inline const QString kNotaNoEncontrada = QStringLiteral("Nota de cliente no encontrada.");
 
 // The values of a new note of the customer: active, number 0 (given at the first save), written
 // today (the server's date) by the logged-in user at the current location.
@@ -39,6 +43,46 @@ int SiguienteCodigoAccion(db::Connection& c);
 // parte / total × 100, and 0 when the total is 0: a report over an empty selection prints
 // zeros rather than failing.
 double PorcentajeDe(double parte, double total);
+
+// The customer's notes, newest first, each with its type's description
+// (descripcion_status_nota). estado: 0 active, 1 closed, 2 all.
+QList<db::Row> ListaNotasCliente(db::Connection& c, const QString& clt_codigo, int estado);
+db::Row LeerNotaCliente(db::Connection& c, const QString& clt_codigo, qint64 ncl_codigo);
+
+// (code, description) of the company's active note types, and of all its actions by description.
+QList<QPair<QString, QString>> TiposNotaActivos(db::Connection& c);
+QList<QPair<QString, QString>> AccionesNota(db::Connection& c);
+
+// The people related to the customer (tipo, nombre, apodo, telefono, telefono_trabajo), by type
+// and name.
+QList<db::Row> ContactosRelacionados(db::Connection& c, const QString& clt_codigo);
+// "name Tel: phone Tel. Trabajo: work phone"
+QString LineaContacto(const db::Row& contacto);
+// An empty memo takes the line and a line break; otherwise the line goes right after the text.
+QString AgregarContacto(const QString& memo, const QString& linea);
+
+// What the printout of a note shows: company, note, customer, type, author and action. Empty
+// when the note is missing, or has no action, or its author is not a user of the company.
+db::Row DatosImpresionNota(db::Connection& c, const QString& clt_codigo, qint64 ncl_codigo);
+
+// The notes of the reports, with the company (cia_descripcion, cia_rnc), the customer's names
+// (clt_nombres, clt_apellidos, nombre_cliente) and the type's description.
+struct FiltroNotas {
+    QDate desde, hasta;           // blank: no bound
+    bool porCompromiso = false;   // the dates bound ncl_fecha_relacion instead of ncl_fecha
+    QString clienteDesde, clienteHasta;  // codes compared as text; blank: no bound
+    int estado = 2;               // 0 active, 1 closed, 2 all
+    QString usuario;              // author
+    QString cobrador;             // the customer's collector
+    QString tipo;                 // note type number
+    enum class Orden { Cliente, Usuario, Tipo } orden = Orden::Cliente;
+};
+QList<db::Row> ConsultaNotasClientes(db::Connection& c, const FiltroNotas& f);
+
+// Notes entered in the "Registro de CRM" grid: a new one is active, written today by the
+// logged-in user at the current location, and takes its number from "CRM" inside the save, as
+// "Notas de Clientes" does, so the two screens never give one customer the same number twice.
+void AplicarReglasRegistroCRM(db::TableDataset& t);
 
 // Field kinds, defaults and numbering of status_nota and accion for AplicarReglasMaestro: a new
 // type or action takes the company's highest number plus 1 inside the save; a new type follows

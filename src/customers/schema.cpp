@@ -4,10 +4,13 @@
 #include "customers/notasclientes_reglas.h"
 #include "customers/solicitudcambio_reglas.h"
 
+void EsquemaNotas(schema::Registro& r);
+
 void quimbo_schema_customers(schema::Registro& r)
 {
     RegistrarReglasClientes();
     RegistrarReglasNotas();
+    EsquemaNotas(r);
 
     // Customer notes; the start-up looks for active notes due on the day.
     r.tabla("nota_cliente")
@@ -386,6 +389,16 @@ void quimbo_schema_customers(schema::Registro& r)
 
     // Letters and other documents printed from templates, and the variables they hold (one set
     // for every template).
+    // The application as the promissory note and other printed documents read it.
+    r.vista("viewsolicitud_credito",
+            "select scr.*,\n"
+            "       trim(coalesce(scr.clt_nombres, '') || ' ' || coalesce(scr.clt_apellidos, ''))\n"
+            "         as nombre_completo,\n"
+            "       loc.loc_descripcion, cia.cia_descripcion\n"
+            "  from solicitud_credito scr\n"
+            "  left join localidades loc\n"
+            "    on loc.cia_codigo = scr.cia_codigo and loc.loc_codigo = scr.loc_codigo\n"
+            "  left join companias cia on cia.cia_codigo = scr.cia_codigo");
     r.tabla("documento_externo")
         .col("id", "integer")
         .col("nombre", "varchar(100)")

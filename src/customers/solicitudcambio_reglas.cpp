@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "core/procesos.h"
+#include "core/seguridad.h"
 #include "customers/clientes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -36,7 +37,25 @@ void exigirCodigos(const QVariantHash& s)
     if (texto(s, "ven_codigo").isEmpty()) throw Rechazo(kFaltaVendedor);
 }
 
+// The window's menu item is hidden from a user without the right; the rule refuses as well, so
+// the action cannot be reached another way.
+void exigirDerecho(db::Connection& c, const QString& opcion, const QString& mensaje)
+{
+    const auto opciones = OpcionesMenuUsuario(c, gs_cia_codigo, gs_modulo, gs_usr_codigo);
+    // A company and module without option groups leave every item open.
+    if (opciones && !opciones->value(opcion, false)) throw Rechazo(mensaje);
+}
+
 }  // namespace
+
+QString TextoEstadoCambio(const QString& clt_estado)
+{
+    const QString e = clt_estado.trimmed().toUpper();
+    if (e == "P") return QStringLiteral("Pendiente");
+    if (e == "A") return QStringLiteral("Aprobada");
+    if (e == "N") return QStringLiteral("Nula");
+    return {};
+}
 
 const QStringList& ColumnasSolicitudCliente()
 {
@@ -152,14 +171,18 @@ db::Row LeerSolicitudCambio(db::Connection& c, const QString& numero)
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora)
+void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora,
+                            const QVariantHash& revisado)
 {
+    exigirDerecho(c, kOpcionAprobacionCambio, kSinDerechoAprobarCambio);
     db::Transaction t(c);
     const db::Row s = leerParaCambio(c, numero);
     // Read inside the transaction: another workstation may have decided it since it was listed.
     exigirPendiente(s.str("clt_estado").trimmed());
     QVariantHash h;
-    for (const QString& col : s.columnNames()) h[col] = s.value(col);
+    for (const QString& col : s.columnNames()) h[col.toLower()] = s.value(col);
+    for (const QString& col : {QStringLiteral("clt_observaciones"), QStringLiteral("ver_codigo")})
+        if (revisado.contains(col)) h[col] = revisado.value(col).toString().trimmed();
     const QString cliente = texto(h, "codigo_cliente");
     if (LeerCliente(c, cliente).isEmpty()) throw Rechazo(kClienteAprobacionNoExiste);
     exigirCodigos(h);
@@ -182,12 +205,13 @@ void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDat
     db::Query u(c);
     u.sql("update solicitud_cambio_datos_cliente")
         .sql("   set clt_estado = 'A', usr_codigo_aprueba = :usr, fecha_aprobacion = :fecha,")
-        .sql("       hora_aprobacion = :hora, clt_observaciones = :obs")
+        .sql("       hora_aprobacion = :hora, clt_observaciones = :obs, ver_codigo = :ver")
         .sql(" where cia_codigo = :cia and clt_codigo = :num and clt_estado = 'P'")
         .bind("usr", gs_usr_codigo)
         .bind("fecha", ahora.date())
         .bind("hora", ahora.time().toString("hh:mm:ss"))
         .bind("obs", h.value("clt_observaciones").toString().toUpper())
+        .bind("ver", h.value("ver_codigo"))
         .bind("cia", gs_cia_codigo)
         .bind("num", numero.trimmed());
     if (u.exec() != 1) throw Rechazo(kSolicitudAprobadaNoModificable);
@@ -198,6 +222,7 @@ void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDat
 
 void AnularSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora)
 {
+    exigirDerecho(c, kOpcionAnulacionCambio, kSinDerechoAnularCambio);
     db::Transaction t(c);
     const db::Row s = leerParaCambio(c, numero);
     exigirPendiente(s.str("clt_estado").trimmed());

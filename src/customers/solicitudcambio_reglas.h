@@ -35,6 +35,13 @@ inline const QString kSolicitudAprobada = QStringLiteral(
     "actualizados!!!");
 inline const QString kSolicitudAnulada =
     QStringLiteral("Solicitud de Cambio fue Anulada Satisfactoriamente!!!");
+inline const QString kSinDerechoAprobarCambio = QStringLiteral(
+    "Usted no tiene acceso a la aprobación de solicitudes de cambio de datos.");
+inline const QString kSinDerechoAnularCambio = QStringLiteral(
+    "Usted no tiene acceso a la anulación de solicitudes de cambio de datos.");
+// The menu items whose rights allow approving and annulling.
+inline const QString kOpcionAprobacionCambio = QStringLiteral("mniAprobacionSolicituddeCambio1");
+inline const QString kOpcionAnulacionCambio = QStringLiteral("mniAnulacinSolicituddeCambio1");
 inline const QString kProcesoCancelado =
     QStringLiteral("Proceso cancelado debido al siguiente error: ");
 
@@ -66,12 +73,19 @@ db::Row LeerSolicitudCambio(db::Connection& c, const QString& numero);
 
 // Approval: writes the proposed data (all but the balance) into the customer and marks the
 // request approved by the logged-in user, in one transaction, after re-checking the identity
-// numbers against the customers as they are now. Logged with the approver. Any refusal leaves
+// numbers against the customers as they are now. The approver may revise the remarks and the
+// verifier (revisado: clt_observaciones, ver_codigo); they go into both. Refused to a user whose
+// option group hides the approval menu item. Logged with the approver. Any refusal leaves
 // customer and request as they were.
-void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora);
+void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora,
+                            const QVariantHash& revisado = {});
 
-// Annulment of a pending request by the logged-in user; the customer is not touched.
+// Annulment of a pending request by the logged-in user, refused to a user whose option group
+// hides the annulment menu item; the customer is not touched.
 void AnularSolicitudCambio(db::Connection& c, const QString& numero, const QDateTime& ahora);
+
+// "Pendiente", "Aprobada", "Nula"; blank for another state.
+QString TextoEstadoCambio(const QString& clt_estado);
 
 // The list of requests (view with the customer's current names): entry date range, number
 // range and state index (0 all, 1 pending, 2 approved, 3 annulled).

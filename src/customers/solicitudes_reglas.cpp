@@ -394,8 +394,13 @@ QString RutaPagareSolicitud(const QString& carpetaBase, const QString& numero)
 
 QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const QString& numero)
 {
-    const db::Row s = LeerSolicitud(c, numero);
-    if (s.isEmpty()) return {};
+    db::Query vista(c);
+    vista.sql("select * from viewsolicitud_credito where cia_codigo = :cia and clt_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("num", numero.trimmed())
+        .open();
+    if (vista.isEmpty()) return {};
+    const db::Row s = vista.row();
     db::Query fiador(c);
     fiador.sql("select fcl_nombre, fcl_cedula, fcl_telefono, fcl_direccion")
         .sql("  from fiadores_clientes where cia_codigo = :cia and clt_codigo = :clt")
@@ -446,4 +451,108 @@ QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
         throw Rechazo(QStringLiteral("No se pudo escribir el documento ") + ruta);
     }
     return ruta;
+}
+
+// ---------------------------------------------------------------- pro-forma invoices
+
+namespace {
+
+// The pro-forma document type of the invoicing parameters; blank when none is set.
+QString tipoPrefactura(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select tdo_prefactura from parametros_fac where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("tdo_prefactura").trimmed();
+}
+
+}  // namespace
+
+db::Row LeerPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo)
+{
+    bool ok = false;
+    const qint64 numero = prf_codigo.trimmed().toLongLong(&ok);
+    if (!ok) return {};
+    const QString tdo = tipoPrefactura(c);
+    db::Query q(c);
+    q.sql("select * from prefacturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and prf_codigo = :prf")
+        .sql("   and prf_estado = 'P'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("prf", numero);
+    if (!tdo.isEmpty()) q.sql(" and tdo_codigo = :tdo").bind("tdo", tdo);
+    q.sql(" order by tdo_codigo").open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+QString TomarPrefacturaSolicitud(db::Connection& c, QVariantHash& s, const QString& prf_codigo)
+{
+    const db::Row prf = LeerPrefacturaSolicitud(c, prf_codigo);
+    if (prf.isEmpty()) throw Rechazo(kPrefacturaNoExiste);
+    if (texto(s, "clt_codigo").isEmpty() == false) {
+        const db::Row guardada = LeerSolicitud(c, texto(s, "clt_codigo"));
+        if (!guardada.isEmpty()) exigirModificable(guardada.str("clt_estado").trimmed());
+    }
+    s.insert("ref_codigo", prf.str("prf_codigo").trimmed());
+    s.insert("monto_inicial", prf.dbl("prf_inicial"));
+    s.insert("cuotas", prf.toInt("prf_cantidad_cuotas"));
+    s.insert("monto_cuota", prf.dbl("prf_monto_cuota"));
+    db::Transaction t(c);
+    const QString numero = GrabarSolicitud(c, s);
+    // Taking the same pro-forma again replaces its lines rather than failing on their keys.
+    db::Query ins(c);
+    ins.sql("insert into solicitud_credito_articulo (cia_codigo, clt_codigo, alm_codigo,")
+        .sql("       tpi_codigo, art_codigo, art_precio, art_cantidad, art_total,")
+        .sql("       descripcion_articulo, referencia_articulo, art_costo_unitario,")
+        .sql("       art_margen_beneficio)")
+        .sql("select d.cia_codigo, :num, d.alm_codigo, d.tpi_codigo, d.art_codigo,")
+        .sql("       coalesce(d.dpf_precio_itbis, 0), coalesce(d.dpf_cantidad, 0),")
+        .sql("       coalesce(d.dpf_neto, 0), art.art_descripcion, art.art_referencia,")
+        .sql("       d.dpf_costo_unitario, 0")
+        .sql("  from prefacturas_detalle d")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo")
+        .sql("   and d.prf_codigo = :prf")
+        .sql("   and not exists (select 1 from solicitud_credito_articulo x")
+        .sql("        where x.cia_codigo = d.cia_codigo and x.clt_codigo = :num2")
+        .sql("          and x.alm_codigo = d.alm_codigo and x.tpi_codigo = d.tpi_codigo")
+        .sql("          and x.art_codigo = d.art_codigo)")
+        .bind("num", numero)
+        .bind("num2", numero)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", prf.str("loc_codigo").trimmed())
+        .bind("tdo", prf.str("tdo_codigo").trimmed())
+        .bind("prf", prf.integer("prf_codigo"))
+        .exec();
+    RecalcularSolicitud(c, numero);
+    t.commit();
+    s.insert("clt_codigo", numero);
+    return numero;
+}
+
+void CerrarPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo)
+{
+    bool ok = false;
+    const qint64 numero = prf_codigo.trimmed().toLongLong(&ok);
+    if (!ok) return;
+    try {
+        db::Transaction t(c);
+        db::Query q(c);
+        q.sql("update prefacturas set prf_estado = 'A'")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and prf_codigo = :prf")
+            .sql("   and prf_estado = 'P'")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("prf", numero);
+        const QString tdo = tipoPrefactura(c);
+        if (!tdo.isEmpty()) q.sql(" and tdo_codigo = :tdo").bind("tdo", tdo);
+        q.exec();
+        t.commit();
+    } catch (const db::Error& e) {
+        qWarning() << "prefactura" << numero << e.text();
+        throw Rechazo(kProcesoCanceladoMensaje + "la prefactura no pudo ser cerrada.");
+    }
 }

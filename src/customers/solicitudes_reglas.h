@@ -120,3 +120,25 @@ QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const Q
 // returns the path written. Without the template an empty document is written.
 QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
                                const QString& carpetaBase);
+
+// ---- Pro-forma invoices ----
+
+inline const QString kPrefacturaNoExiste = QStringLiteral("STOP!!! Esta prefactura no existe.");
+inline const QString kProcesoCanceladoMensaje =
+    QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
+
+// The pending pro-forma of the working company and location with that number (of the
+// invoicing parameters' pro-forma type when one is set); an empty row when none.
+db::Row LeerPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo);
+
+// Takes the pro-forma into the application: its initial payment and instalments; a new
+// application is saved at once (every save check applies) so that it has its number; then the
+// pro-forma's lines become the application's and the amounts follow them. A pro-forma that is
+// not pending here throws kPrefacturaNoExiste and changes nothing. Returns the number.
+QString TomarPrefacturaSolicitud(db::Connection& c, QVariantHash& solicitud,
+                                 const QString& prf_codigo);
+
+// Closes the pro-forma an application was saved with ('A'), in a transaction of its own; the
+// application stays saved whatever happens here. A failure throws kProcesoCanceladoMensaje with
+// its reason.
+void CerrarPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo);

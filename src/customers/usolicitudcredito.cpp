@@ -1,24 +1,35 @@
 #include "customers/usolicitudcredito.h"
 
-#include <QDesktopServices>
+#include <QDate>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "core/textos.h"
+#include "core/uformas.h"
+#include "customers/clientes_reglas.h"
+#include "customers/consultasolicitudes_reglas.h"
+#include "customers/reportessolicitudes.h"
 #include "customers/solicitudes_reglas.h"
+#include "customers/uframedocumento.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/tabledataset.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/navegador.h"
 
 namespace {
 
@@ -27,9 +38,93 @@ db::Connection& datos()
     return fdatamodulo->principal();
 }
 
-QString monto(const QVariant& v, const QString& mascara = QStringLiteral("###,###,##0.00"))
+enum class Tipo { Texto, Codigo, Monto, Entero, Fecha };
+enum Pagina { Cabecera, Generales, Otras };
+
+// The application's fields as the screens show them, in the order of their layout.
+struct Campo {
+    const char* columna;
+    const char* caption;
+    Pagina pagina;
+    Tipo tipo = Tipo::Texto;
+    bool soloLectura = false;  // on every screen
+    bool conDescripcion = false;
+    int ancho = 0;
+};
+const Campo kCampos[] = {
+    {"codigo_cliente", "Código Cliente", Cabecera, Tipo::Codigo, false, false, 120},
+    {"clt_fecha_ingreso", "Fecha", Cabecera, Tipo::Fecha},
+    {"clt_nombres", "Nombre(s)", Cabecera},
+    {"clt_apellidos", "Apellidos", Cabecera},
+    {"clt_razon_social", "Razon Social", Cabecera},
+    {"clt_contacto", "Contacto", Cabecera},
+    {"clt_propietario", "Propietario", Cabecera},
+    {"clt_direccion", "Direccion", Cabecera},
+    {"clt_telefono", "Telefono", Cabecera},
+    {"clt_celular", "Celular", Cabecera},
+    {"clt_descripcion", "Ubicación", Cabecera},
+    {"clt_fax", "Fax", Cabecera},
+    {"clt_cedula", "Cedula", Cabecera},
+    {"clt_rnc", "RNC", Cabecera},
+    {"clt_apodo", "Apodo", Cabecera},
+    {"monto_inicial", "Monto Inicial", Cabecera, Tipo::Monto, false, false, 120},
+    {"clt_limite_credito", "Monto Solicitado", Cabecera, Tipo::Monto, true, false, 120},
+    {"monto_pendiente", "Monto Pendiente", Cabecera, Tipo::Monto, true, false, 120},
+    {"cuotas", "Cantidad Cuotas", Cabecera, Tipo::Entero, false, false, 60},
+    {"monto_cuota", "Monto Cuotas", Cabecera, Tipo::Monto, true, false, 120},
+    {"ref_codigo", "No. Prefactura", Cabecera, Tipo::Codigo, false, false, 60},
+    {"loc_codigo", "Localidad", Generales, Tipo::Codigo, false, true, 60},
+    {"pro_codigo", "Provincia", Generales, Tipo::Codigo, false, true, 60},
+    {"sec_codigo", "Sector", Generales, Tipo::Codigo, false, true, 60},
+    {"tcl_codigo", "Tipo Cliente", Generales, Tipo::Codigo, false, true, 60},
+    {"ven_codigo", "Vendedor", Generales, Tipo::Codigo, false, true, 60},
+    {"cob_codigo", "Cobrador", Generales, Tipo::Codigo, false, true, 60},
+    {"cgr_codigo", "Grupo", Generales, Tipo::Codigo, false, true, 60},
+    {"ver_codigo", "Verificador", Generales, Tipo::Codigo, false, true, 60},
+    {"clt_casa_propia_alquilada", "Casa P/A", Generales, Tipo::Codigo, false, false, 40},
+    {"clt_descuento", "Porciento Descuento", Otras, Tipo::Monto, false, false, 80},
+    {"clt_dias_descuento", "Dias Gracia", Otras, Tipo::Entero, false, false, 60},
+    {"cpa_codigo", "Condicion Pago", Otras, Tipo::Codigo, false, true, 60},
+    {"stc_codigo", "Status", Otras, Tipo::Codigo, false, true, 60},
+    {"clt_estado_civil", "Estado Civil", Otras, Tipo::Codigo, false, false, 40},
+    {"clt_sexo", "Sexo", Otras, Tipo::Codigo, false, false, 40},
+    {"clt_paga_itbis", "Paga Impuesto", Otras, Tipo::Codigo, false, false, 40},
+    {"clt_fecha_nacimiento", "F. Nacimiento", Otras, Tipo::Fecha},
+    {"ncf_codigo", "NCF", Otras, Tipo::Codigo, false, false, 100},
+    {"clt_fecha_ultimo_pago", "Ultimo Pago", Otras, Tipo::Fecha, true},
+};
+
+QString mostrarValor(const Campo& k, const QVariant& v)
 {
-    return FormatearNumero(v.toDouble(), mascara);
+    switch (k.tipo) {
+    case Tipo::Monto:
+        return FormatearNumero(v.toDouble(), QString(k.columna) == "monto_cuota" ||
+                                                     QString(k.columna) == "clt_descuento"
+                                                 ? "#,0.00"
+                                                 : "###,###,##0.00");
+    case Tipo::Entero:
+        return FormatearNumero(v.toDouble(), "#,0");
+    case Tipo::Fecha:
+        return v.toDate().toString("dd/MM/yyyy");
+    default:
+        return v.toString().trimmed();
+    }
+}
+
+QVariant leerValor(const Campo& k, const QString& texto)
+{
+    switch (k.tipo) {
+    case Tipo::Monto:
+        return ConvertirTextoANumero(texto);
+    case Tipo::Entero:
+        return static_cast<int>(ConvertirTextoANumero(texto));
+    case Tipo::Fecha: {
+        const QDate d = QDate::fromString(ui::DateEdit::normalize(texto.trimmed()), "dd/MM/yyyy");
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    default:
+        return k.tipo == Tipo::Codigo ? texto.trimmed() : texto;
+    }
 }
 
 // Runs an approval or annulment and shows its outcome.
@@ -43,6 +138,25 @@ void accion(const std::function<void()>& paso, const QString& exito)
     }
 }
 
+// The application as a row with every column the screens show, for the code lookups.
+db::Row filaDe(const QVariantHash& s)
+{
+    QStringList nombres;
+    QVariantList valores;
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        nombres.append(it.key());
+        valores.append(it.value());
+    }
+    QStringList columnas = {"clt_referencia"};
+    for (const Campo& k : kCampos) columnas.append(k.columna);
+    for (const QString& columna : columnas) {
+        if (s.contains(columna)) continue;
+        nombres.append(columna);
+        valores.append(QString());
+    }
+    return db::Row(std::make_shared<db::Columns>(nombres), valores);
+}
+
 }  // namespace
 
 TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QString& titulo,
@@ -51,49 +165,147 @@ TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QStri
 {
     setWindowTitle(titulo);
     auto* raiz = new QVBoxLayout(this);
-    auto* cabecera = new QWidget(this);
-    raiz->addWidget(cabecera);
-    ui::Fields f(cabecera);
-    editNumero = f.edit("Número", "editclt_codigo", {.width = 100, .right = true});
-    editEstado = f.beside("editestado", {.readOnly = true, .width = 100});
-    const ui::EditOptions datoCliente{.readOnly = !editable};
-    editCliente = f.edit("Código Cliente", "editcodigo_cliente",
-                         {.lookup = true, .upper = true, .readOnly = !editable, .width = 120});
-    editNombres = f.edit("Nombre(s)", "editclt_nombres", datoCliente);
-    editApellidos = f.edit("Apellidos", "editclt_apellidos", datoCliente);
-    editCedula = f.edit("Cedula", "editclt_cedula", datoCliente);
-    editTelefono = f.edit("Telefono", "editclt_telefono", datoCliente);
-    editDireccion = f.edit("Direccion", "editclt_direccion", datoCliente);
-    const ui::EditOptions codigo{.upper = true, .readOnly = !editable, .width = 60};
-    editTipo = f.edit("Tipo Cliente", "edittcl_codigo", codigo);
-    editVendedor = f.edit("Vendedor", "editven_codigo", codigo);
-    editCobrador = f.edit("Cobrador", "editcob_codigo", codigo);
-    editMontoInicial = f.edit("Monto Inicial", "editmonto_inicial",
-                              {.readOnly = !editable, .width = 120, .right = true});
-    editMontoSolicitado = f.edit("Monto Solicitado", "editclt_limite_credito",
-                                 {.readOnly = true, .width = 120, .right = true});
-    editMontoPendiente = f.edit("Monto Pendiente", "editmonto_pendiente",
-                                {.readOnly = true, .width = 120, .right = true});
-    editCuotas = f.edit("Cantidad Cuotas", "editcuotas",
-                        {.readOnly = !editable, .width = 60, .right = true});
-    editMontoCuota =
-        f.edit("Monto Cuotas", "editmonto_cuota", {.readOnly = true, .width = 120, .right = true});
-    memoObservaciones = f.memo("Observaciones", "memoclt_observaciones", 50);
+    raiz->setContentsMargins(4, 4, 4, 4);
+    pnlSolicitud = new QWidget(this);
+    raiz->addWidget(pnlSolicitud, 1);
+    auto* lp = new QVBoxLayout(pnlSolicitud);
+    lp->setContentsMargins(0, 0, 0, 0);
 
-    gridLineas = new QTableWidget(0, 9, this);
+    auto* cabecera = new QWidget(pnlSolicitud);
+    lp->addWidget(cabecera);
+    paginas = new QTabWidget(pnlSolicitud);
+    paginas->setObjectName("pcSolicitud");
+    lp->addWidget(paginas, 1);
+    auto* generales = new QWidget;
+    auto* otras = new QWidget;
+    pagMercancias = new QWidget;
+    paginas->addTab(generales, "Generales");
+    paginas->addTab(otras, "Otras Informaciones");
+    paginas->addTab(pagMercancias, "Mercancía(s)");
+
+    ui::Fields fc(cabecera);
+    editNumero = fc.edit("Número", "editclt_codigo", {.width = 100, .right = true});
+    editNumero->setToolTip("Buscar Solicitud de Credito");
+    editEstado = fc.beside("editestado", {.readOnly = true, .width = 100});
+    ui::Fields fg(generales);
+    ui::Fields fo(otras);
+    for (const Campo& k : kCampos) {
+        ui::Fields& f = k.pagina == Cabecera ? fc : k.pagina == Generales ? fg : fo;
+        const bool soloLectura = k.soloLectura || !editable;
+        QLineEdit* e = nullptr;
+        const ui::EditOptions o{.lookup = k.tipo == Tipo::Codigo && !soloLectura,
+                                .upper = k.tipo == Tipo::Codigo,
+                                .readOnly = soloLectura,
+                                .width = k.ancho,
+                                .right = k.tipo == Tipo::Monto || k.tipo == Tipo::Entero};
+        if (k.tipo == Tipo::Fecha)
+            e = f.date(k.caption, QStringLiteral("edit") + k.columna, o);
+        else
+            e = f.edit(k.caption, QStringLiteral("edit") + k.columna, o);
+        edits_.insert(k.columna, e);
+        if (k.conDescripcion)
+            descripciones_.insert(k.columna,
+                                  f.beside(QStringLiteral("editdesc_") + k.columna,
+                                           {.readOnly = true, .width = 220}));
+        if (!soloLectura)
+            connect(e, &QLineEdit::textEdited, this, [this] { editando_ = true; });
+    }
+    memoObservaciones = fg.memo("Observaciones", "memoclt_observaciones", 50);
+    connect(memoObservaciones, &QPlainTextEdit::textChanged, this, [this] {
+        if (memoObservaciones->hasFocus()) editando_ = true;
+    });
+    botones = new QWidget(generales);
+    new QHBoxLayout(botones);
+    fg.wide(botones);
+    fg.stretch();
+    fo.stretch();
+
+    editCliente = campo("codigo_cliente");
+    editNombres = campo("clt_nombres");
+    editApellidos = campo("clt_apellidos");
+    editCedula = campo("clt_cedula");
+    editRnc = campo("clt_rnc");
+    editTelefono = campo("clt_telefono");
+    editDireccion = campo("clt_direccion");
+    editTipo = campo("tcl_codigo");
+    editVendedor = campo("ven_codigo");
+    editCobrador = campo("cob_codigo");
+    editMontoInicial = campo("monto_inicial");
+    editMontoSolicitado = campo("clt_limite_credito");
+    editMontoPendiente = campo("monto_pendiente");
+    editCuotas = campo("cuotas");
+    editMontoCuota = campo("monto_cuota");
+
+    auto* lm = new QVBoxLayout(pagMercancias);
+    gridLineas = new QTableWidget(0, 9, pagMercancias);
     gridLineas->setObjectName("gridLineas");
     gridLineas->setHorizontalHeaderLabels({"ALM", "Código", "Descripción", "Referencia",
                                            "Cantidad", "Precio", "Total", "Costo", "Margen (%)"});
     gridLineas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridLineas->verticalHeader()->hide();
-    raiz->addWidget(gridLineas, 1);
-    botones = new QWidget(this);
-    new QHBoxLayout(botones);
-    raiz->addWidget(botones);
+    lm->addWidget(gridLineas, 1);
 
     ui::onExit(editNumero, [this] { editNumeroExit(); });
-    editNumero->setToolTip("Buscar Solicitud de Credito");
-    resize(760, 640);
+
+    // The navigator browses the applications this screen reaches.
+    qrySolicitudes = new db::TableDataset(datos(), "solicitud_credito",
+                                          {"cia_codigo", "clt_codigo"}, this);
+    qrySolicitudes->setFilter("cia_codigo", gs_cia_codigo);
+    qrySolicitudes->beforeDelete = [](db::TableDataset&) { throw Rechazo(kNoBorrarSolicitud); };
+    qrySolicitudes->beforeInsert = [this](db::TableDataset&) {
+        insertar();
+        throw Rechazo(QString());  // the screen begins the application itself
+    };
+    qrySolicitudes->beforeEdit = [](db::TableDataset&) { throw Rechazo(QString()); };
+    qrySolicitudes->afterScroll = [this](db::TableDataset&) { navegado(); };
+    connect(this, &ui::ChildWindow::activated, this, [this] {
+        gs_forma_activa = "fdefsolicitudcredito";
+        if (ui::Navegador* n = ui::Navegador::principal()) n->attach(qrySolicitudes);
+    });
+    connect(this, &ui::ChildWindow::closing, this, [this] {
+        gs_forma_activa.clear();
+        gs_clt_codigo.clear();
+        if (ui::Navegador* n = ui::Navegador::principal()) n->detach(qrySolicitudes);
+        qrySolicitudes->close();
+    });
+    gs_forma_activa = "fdefsolicitudcredito";
+    resize(820, 720);
+}
+
+TFSolicitudCreditoBase::~TFSolicitudCreditoBase()
+{
+    if (ui::Navegador* n = ui::Navegador::principal()) n->detach(qrySolicitudes);
+    disconnectHandlers();
+}
+
+void TFSolicitudCreditoBase::refrescarNavegador()
+{
+    navegando_ = true;
+    ui::guarded([this] {
+        if (qrySolicitudes->isOpen())
+            qrySolicitudes->refresh();
+        else
+            qrySolicitudes->open();
+    });
+    navegando_ = false;
+}
+
+void TFSolicitudCreditoBase::mostrarPrimera()
+{
+    // The screen shows the application the navigator stands on, so its buttons move from there.
+    if (numeroActual().isEmpty() && !editando_) navegado();
+}
+
+void TFSolicitudCreditoBase::navegado()
+{
+    if (navegando_ || !qrySolicitudes->isOpen() || qrySolicitudes->isEmpty()) return;
+    const QString numero = qrySolicitudes->str("clt_codigo").trimmed();
+    if (numero != numeroActual()) ui::guarded([this, numero] { mostrar(numero); });
+}
+
+void TFSolicitudCreditoBase::insertar()
+{
+    throw Rechazo(kNoInsertarSolicitud);
 }
 
 QString TFSolicitudCreditoBase::numeroActual() const
@@ -104,14 +316,14 @@ QString TFSolicitudCreditoBase::numeroActual() const
 void TFSolicitudCreditoBase::editNumeroExit()
 {
     const QString numero = editNumero->text().trimmed();
-    if (numero.isEmpty() || numero == numeroActual()) return;
+    if (numero.isEmpty() || numero == numeroActual() || editNumero->isReadOnly()) return;
     if (!mostrar(numero)) editNumero->setFocus();
 }
 
 bool TFSolicitudCreditoBase::mostrar(const QString& numero)
 {
     const db::Row s = LeerSolicitud(datos(), numero);
-    if (s.isEmpty()) {
+    if (s.isEmpty() || !alcanza(s)) {
         ui::advertir(kSolicitudNoEncontrada);
         return false;
     }
@@ -127,24 +339,16 @@ void TFSolicitudCreditoBase::mostrarValores(const QVariantHash& s)
     const auto txt = [&](const char* c) { return s.value(c).toString().trimmed(); };
     editNumero->setText(txt("clt_codigo"));
     editEstado->setText(TextoEstadoSolicitud(txt("clt_estado")));
-    editCliente->setText(txt("codigo_cliente"));
-    editNombres->setText(txt("clt_nombres"));
-    editApellidos->setText(txt("clt_apellidos"));
-    editCedula->setText(txt("clt_cedula"));
-    editTelefono->setText(txt("clt_telefono"));
-    editDireccion->setText(txt("clt_direccion"));
-    editTipo->setText(txt("tcl_codigo"));
-    editVendedor->setText(txt("ven_codigo"));
-    editCobrador->setText(txt("cob_codigo"));
-    editMontoInicial->setText(monto(s.value("monto_inicial")));
-    editMontoSolicitado->setText(monto(s.value("clt_limite_credito")));
-    editMontoPendiente->setText(monto(s.value("monto_pendiente")));
-    editCuotas->setText(FormatearNumero(s.value("cuotas").toDouble(), "#,0"));
-    editMontoCuota->setText(monto(s.value("monto_cuota"), "#,0.00"));
+    for (const Campo& k : kCampos) edits_.value(k.columna)->setText(mostrarValor(k, s.value(k.columna)));
     memoObservaciones->setPlainText(s.value("clt_observaciones").toString());
+    const QHash<QString, QString> d =
+        s.isEmpty() ? QHash<QString, QString>() : DescripcionesCliente(datos(), filaDe(s));
+    for (auto it = descripciones_.begin(); it != descripciones_.end(); ++it)
+        it.value()->setText(d.value(it.key()));
 
-    const QList<db::Row> lineas =
-        txt("clt_codigo").isEmpty() ? QList<db::Row>() : LeerLineasSolicitud(datos(), txt("clt_codigo"));
+    const QList<db::Row> lineas = txt("clt_codigo").isEmpty()
+                                      ? QList<db::Row>()
+                                      : LeerLineasSolicitud(datos(), txt("clt_codigo"));
     gridLineas->setRowCount(static_cast<int>(lineas.size()));
     for (int i = 0; i < lineas.size(); ++i) {
         const db::Row& l = lineas.at(i);
@@ -160,6 +364,7 @@ void TFSolicitudCreditoBase::mostrarValores(const QVariantHash& s)
         for (int j = 0; j < celdas.size(); ++j)
             gridLineas->setItem(i, j, new QTableWidgetItem(celdas.at(j)));
     }
+    editando_ = false;
     // The working context the receipt screens read.
     gr_monto_inicial = s.value("monto_inicial").toDouble();
     gr_monto_pendiente = s.value("monto_pendiente").toDouble();
@@ -169,28 +374,11 @@ void TFSolicitudCreditoBase::mostrarValores(const QVariantHash& s)
 QVariantHash TFSolicitudCreditoBase::valoresPantalla() const
 {
     QVariantHash s = actual_;
-    if (!editable_) {
-        s.insert("clt_observaciones", memoObservaciones->toPlainText());
-        return s;
-    }
-    s.insert("codigo_cliente", editCliente->text().trimmed());
-    s.insert("clt_nombres", editNombres->text());
-    s.insert("clt_apellidos", editApellidos->text());
-    s.insert("clt_cedula", editCedula->text());
-    s.insert("clt_telefono", editTelefono->text());
-    s.insert("clt_direccion", editDireccion->text());
-    s.insert("tcl_codigo", editTipo->text().trimmed());
-    s.insert("ven_codigo", editVendedor->text().trimmed());
-    s.insert("cob_codigo", editCobrador->text().trimmed());
-    s.insert("monto_inicial", ConvertirTextoANumero(editMontoInicial->text()));
-    s.insert("cuotas", static_cast<int>(ConvertirTextoANumero(editCuotas->text())));
     s.insert("clt_observaciones", memoObservaciones->toPlainText());
+    if (!editable_) return s;
+    for (const Campo& k : kCampos)
+        if (!k.soloLectura) s.insert(k.columna, leerValor(k, edits_.value(k.columna)->text()));
     return s;
-}
-
-void TFSolicitudCreditoBase::limpiar()
-{
-    mostrarValores({});
 }
 
 // ---------------------------------------------------------------- entry
@@ -198,32 +386,68 @@ void TFSolicitudCreditoBase::limpiar()
 TFdefsolicitudcredito::TFdefsolicitudcredito(QWidget* parent)
     : TFSolicitudCreditoBase("fdefsolicitudcredito", "Solicitud de Crédito", true, parent)
 {
-    auto* lineas = new QWidget(this);
+    presentar = [this](report::Report& r) {
+        MaximizarVistaPrevia(r);
+        report::Preview::run(r, r.previewMaximized(), this);
+    };
+    auto* lineas = new QWidget(pagMercancias);
     ui::Fields f(lineas);
     editAlmacen = f.edit("ALM", "editalm_codigo", {.lookup = true, .upper = true, .width = 60});
     editArticulo = f.beside("editart_codigo", {.lookup = true, .upper = true, .width = 140});
     editCantidad = f.beside("editart_cantidad", {.width = 80, .right = true});
     editPrecio = f.beside("editart_precio", {.width = 100, .right = true});
     btnAgregar = new QPushButton("Agregar", lineas);
+    btnAgregar->setObjectName("btnAgregar");
     f.add(btnAgregar);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, lineas);
+    static_cast<QVBoxLayout*>(pagMercancias->layout())->insertWidget(0, lineas);
     editAlmacen->setText(gs_alm_default);
 
-    btnNueva = new QPushButton("Nueva", botones);
-    btnGrabar = new QPushButton("Grabar", botones);
-    btnPagare = new QPushButton("Pagaré", botones);
-    for (QPushButton* b : {btnNueva, btnGrabar, btnPagare}) botones->layout()->addWidget(b);
-    btnPagare->setEnabled(QFile::exists(gs_ruta + kPlantillaPagareSolicitud));
+    btnNueva = new QPushButton("Nueva", pnlSolicitud);
+    btnNueva->setObjectName("btnNueva");
+    btnGrabar = new QPushButton("Grabar", pnlSolicitud);
+    btnGrabar->setObjectName("btnGrabar");
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(btnNueva);
+    barra->addWidget(btnGrabar);
+    barra->addStretch();
+    static_cast<QVBoxLayout*>(pnlSolicitud->layout())->insertLayout(0, barra);
 
-    connect(btnNueva, &QPushButton::clicked, this, [this] { ui::guarded([this] { nueva(); }); });
-    connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::guarded([this] { grabar(); }); });
-    connect(btnAgregar, &QPushButton::clicked, this,
-            [this] { ui::guarded([this] { agregarLinea(); }); });
-    connect(btnPagare, &QPushButton::clicked, this,
-            [this] { ui::guarded([this] { imprimirPagare(); }); });
+    btnImprimirSolicitud = new QPushButton("Imprimir Solicitud", botones);
+    btnImprimirSolicitud->setObjectName("btnImprimirSolicitud");
+    btnPagare = new QPushButton("Pagaré", botones);
+    btnPagare->setObjectName("btnPagare");
+    btnDocumentos = new QPushButton("Documentos", botones);
+    btnDocumentos->setObjectName("btnDocumentos");
+    for (QPushButton* b : {btnImprimirSolicitud, btnPagare, btnDocumentos})
+        botones->layout()->addWidget(b);
+    btnPagare->setEnabled(QFile::exists(gs_ruta + kPlantillaPagareSolicitud));
+    altoPagare_ = AltoPagareNotarial(gs_ruta);
+
+    frameDocumentos = new Tframedocumentos(this);
+    frameDocumentos->hide();
+    layout()->addWidget(frameDocumentos);
+    connect(frameDocumentos->btnClose, &QPushButton::clicked, this,
+            [this] { pnlSolicitud->show(); });
+
+    const auto conectar = [this](QPushButton* b, void (TFdefsolicitudcredito::*m)()) {
+        connect(b, &QPushButton::clicked, this, [this, m] { ui::guarded([this, m] { (this->*m)(); }); });
+    };
+    conectar(btnNueva, &TFdefsolicitudcredito::nueva);
+    conectar(btnGrabar, &TFdefsolicitudcredito::grabar);
+    conectar(btnAgregar, &TFdefsolicitudcredito::agregarLinea);
+    conectar(btnImprimirSolicitud, &TFdefsolicitudcredito::imprimirSolicitud);
+    conectar(btnPagare, &TFdefsolicitudcredito::imprimirPagare);
+    conectar(btnDocumentos, &TFdefsolicitudcredito::documentos);
     ui::onExit(editCliente, [this] { editClienteExit(); });
+    ui::onExit(editCedula, [this] { editCedulaExit(); });
+    ui::onExit(editRnc, [this] { editRncExit(); });
+    ui::onExit(campo("ref_codigo"), [this] { editPrefacturaExit(); });
+    connect(paginas, &QTabWidget::currentChanged, this, [this](int p) { paginaCambiada(p); });
+
     gr_monto_inicial = 0;
     gr_monto_pendiente = 0;
+    refrescarNavegador();
+    mostrarPrimera();
     if (!gs_clt_codigo.trimmed().isEmpty()) {
         const QString clt = gs_clt_codigo;
         ui::guarded([this, clt] {
@@ -234,13 +458,27 @@ TFdefsolicitudcredito::TFdefsolicitudcredito(QWidget* parent)
     }
 }
 
+void TFdefsolicitudcredito::insertar()
+{
+    nueva();
+}
+
+void TFdefsolicitudcredito::paginaCambiada(int pagina)
+{
+    if (pagina != paginas->indexOf(pagMercancias) || !editando_) return;
+    ui::advertir(kSolicitudSinGrabarPagina);
+    paginas->setCurrentIndex(1);
+}
+
 void TFdefsolicitudcredito::nueva()
 {
+    prefacturaTomada_.clear();
     const qint64 proximo = ProximoNumeroSolicitud(datos());
     mostrarValores(NuevaSolicitud(datos()));
     editNumero->setText(QString::number(proximo));
     editNumero->setReadOnly(true);
-    editCliente->setFocus();
+    editando_ = true;
+    campo("clt_fecha_ingreso")->setFocus();
 }
 
 void TFdefsolicitudcredito::editClienteExit()
@@ -250,19 +488,56 @@ void TFdefsolicitudcredito::editClienteExit()
     const QString abierta = SolicitudAbiertaDe(datos(), clt, numeroActual());
     if (!abierta.isEmpty()) {
         ui::advertir(kSolicitudAbierta);
+        editNumero->setReadOnly(false);
         mostrar(abierta);
         return;
     }
     QVariantHash s = valoresPantalla();
     try {
         TomarClienteSolicitud(datos(), s, clt);
-    } catch (const Rechazo& e) {
+    } catch (const Rechazo&) {
         editCliente->setFocus();
         throw;
     }
     const QString proximo = editNumero->text();
     mostrarValores(s);
+    editando_ = true;
     if (numeroActual().isEmpty()) editNumero->setText(proximo);
+}
+
+void TFdefsolicitudcredito::editCedulaExit()
+{
+    const QString otro = ClienteConCedula(datos(), editCedula->text(), editCliente->text());
+    if (otro.isEmpty()) return;
+    ui::advertir(kCedulaAsignada + otro);
+    editCedula->clear();
+    editCedula->setFocus();
+}
+
+void TFdefsolicitudcredito::editRncExit()
+{
+    const QString otro = ClienteConRnc(datos(), editRnc->text(), editCliente->text());
+    if (otro.isEmpty()) return;
+    ui::advertir(kRncAsignado + otro);
+    editRnc->clear();
+    editRnc->setFocus();
+}
+
+void TFdefsolicitudcredito::editPrefacturaExit()
+{
+    const QString prf = campo("ref_codigo")->text().trimmed();
+    if (prf.isEmpty() || prf == actual_.value("ref_codigo").toString().trimmed()) return;
+    QVariantHash s = valoresPantalla();
+    try {
+        TomarPrefacturaSolicitud(datos(), s, prf);
+    } catch (const Rechazo& e) {
+        if (e.text() == kPrefacturaNoExiste) campo("ref_codigo")->clear();
+        throw;
+    }
+    prefacturaTomada_ = prf;
+    editNumero->setReadOnly(false);
+    mostrar(s.value("clt_codigo").toString());
+    refrescarNavegador();
 }
 
 void TFdefsolicitudcredito::grabar()
@@ -271,12 +546,19 @@ void TFdefsolicitudcredito::grabar()
     const QString numero = GrabarSolicitud(datos(), s);
     editNumero->setReadOnly(false);
     mostrar(numero);
+    refrescarNavegador();
+    // Only a pro-forma taken here is closed: the number may also be a reference copied from
+    // the customer.
+    if (!prefacturaTomada_.isEmpty() && s.value("ref_codigo").toString().trimmed() == prefacturaTomada_) {
+        const QString prf = prefacturaTomada_;
+        prefacturaTomada_.clear();
+        CerrarPrefacturaSolicitud(datos(), prf);
+    }
 }
 
 void TFdefsolicitudcredito::agregarLinea()
 {
-    if (numeroActual().isEmpty()) throw Rechazo(QStringLiteral(
-        "Antes debe grabar los datos generales la solicitud!!!"));
+    if (numeroActual().isEmpty() || editando_) throw Rechazo(kSolicitudSinGrabarPagina);
     GrabarLineaSolicitud(datos(), numeroActual(),
                          {.alm = editAlmacen->text(),
                           .art = editArticulo->text(),
@@ -289,11 +571,39 @@ void TFdefsolicitudcredito::agregarLinea()
     editArticulo->setFocus();
 }
 
+void TFdefsolicitudcredito::imprimirSolicitud()
+{
+    if (numeroActual().isEmpty()) throw Rechazo(kDocumentosSolicitudSinCliente);
+    const SolicitudImpresa s = LeerSolicitudImpresa(datos(), numeroActual());
+    if (s.filas.isEmpty()) throw Rechazo(kSolicitudSinLineas);
+    const bool subrayado = !ObtenerTituloReporte(gs_loc_codigo).isEmpty() && gb_loc_indicador_rep;
+    std::unique_ptr<report::Report> r = ReporteSolicitudCredito(s, subrayado, gs_usr_codigo);
+    presentar(*r);
+}
+
 void TFdefsolicitudcredito::imprimirPagare()
 {
-    if (numeroActual().isEmpty()) throw Rechazo(QStringLiteral("STOP!!! Debe elegir un cliente."));
+    if (numeroActual().isEmpty()) throw Rechazo(kDocumentosSolicitudSinCliente);
     const QString ruta = GenerarPagareSolicitud(datos(), numeroActual(), gs_ruta);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
+    std::unique_ptr<report::Report> r =
+        ReporteDocumentoRtf("Pagaré SCR-" + numeroActual(), f.readAll(), altoPagare_);
+    presentar(*r);
+}
+
+void TFdefsolicitudcredito::documentos()
+{
+    if (editando_) throw Rechazo(kDocumentosSolicitudSinGrabar);
+    if (numeroActual().isEmpty()) throw Rechazo(kDocumentosSolicitudSinCliente);
+    // Filed under the working company as company and location, as the customer's are.
+    frameDocumentos->aCompania = gs_cia_codigo;
+    frameDocumentos->aLocalidad = gs_cia_codigo;
+    frameDocumentos->aTipo = kSecuenciaSolicitudes;
+    frameDocumentos->aNumero = numeroActual();
+    frameDocumentos->OpenDocumento();
+    pnlSolicitud->hide();
+    frameDocumentos->show();
 }
 
 // ---------------------------------------------------------------- approval and annulment
@@ -303,8 +613,11 @@ TFAprobacionsolicitudcredito::TFAprobacionsolicitudcredito(QWidget* parent)
                              parent)
 {
     btnAprobar = new QPushButton("Aprobar", botones);
+    btnAprobar->setObjectName("btnAprobar");
     botones->layout()->addWidget(btnAprobar);
     connect(btnAprobar, &QPushButton::clicked, this, [this] { aprobar(); });
+    refrescarNavegador();
+    mostrarPrimera();
 }
 
 void TFAprobacionsolicitudcredito::aprobar()
@@ -315,6 +628,7 @@ void TFAprobacionsolicitudcredito::aprobar()
         return;
     accion([this] { AprobarSolicitud(datos(), numeroActual()); }, kSolicitudAprobada);
     mostrar(numeroActual());
+    refrescarNavegador();
 }
 
 TFanulacionsolicitudcredito::TFanulacionsolicitudcredito(QWidget* parent)
@@ -322,8 +636,19 @@ TFanulacionsolicitudcredito::TFanulacionsolicitudcredito(QWidget* parent)
                              parent)
 {
     btnAnular = new QPushButton("Anular", botones);
+    btnAnular->setObjectName("btnAnular");
     botones->layout()->addWidget(btnAnular);
     connect(btnAnular, &QPushButton::clicked, this, [this] { anular(); });
+    // Only the pending applications of the working location.
+    qrySolicitudes->setFilter("loc_codigo", gs_loc_codigo);
+    qrySolicitudes->setFilter("clt_estado", "P");
+    refrescarNavegador();
+    mostrarPrimera();
+}
+
+bool TFanulacionsolicitudcredito::alcanza(const db::Row& s) const
+{
+    return s.str("clt_estado").trimmed() == "P" && s.str("loc_codigo").trimmed() == gs_loc_codigo;
 }
 
 void TFanulacionsolicitudcredito::anular()
@@ -333,5 +658,7 @@ void TFanulacionsolicitudcredito::anular()
                                "Está seguro(a) de [ANULAR] esta solicitud crédito ?", false))
         return;
     accion([this] { AnularSolicitud(datos(), numeroActual()); }, kSolicitudAnulada);
-    mostrar(numeroActual());
+    // The annulled application leaves this screen's list.
+    refrescarNavegador();
+    mostrarValores({});
 }

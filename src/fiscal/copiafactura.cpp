@@ -34,7 +34,7 @@ const QString kErrorCopia = QStringLiteral("Por favor, revise el siguiente mensa
 
 std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const VentanaFactura& v,
                                               const ContextoImpresion& ctx, bool star,
-                                              QString& error)
+                                              QString& error, const CopiaDevolucion* devolucion)
 {
     const QString M = star ? QString() : QString(13, ' ');
     // A line of the margin alone, and the 14-blank separator, as each printer takes them.
@@ -69,7 +69,11 @@ std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const V
     l << separador << M + C33(f.tdo_descripcion);
     l << M + "Numero: " + QString::number(f.fac_codigo);
     l << M + "Fecha.: " + f.fac_fecha.toString("dd/MM/yyyy");
-    if (ncf) l << M + "NCF...: " + f.fac_ncf << M + *f.ncf_descripcion << separador;
+    if (ncf && devolucion)
+        l << M + *f.ncf_descripcion << M + "NCF...: " + f.fac_ncf
+          << M + "NCF AFECTADO: " + devolucion->ncfAfectado << separador;
+    else if (ncf)
+        l << M + "NCF...: " + f.fac_ncf << M + *f.ncf_descripcion << separador;
     l << M + "Cliente: " + cliente.nombre;
     if (ncf && !cliente.id.trimmed().isEmpty()) l << M + "RNC...: " + cliente.id;
     if (!cliente.direccion.trimmed().isEmpty()) l << M + cliente.direccion.left(33);
@@ -77,6 +81,7 @@ std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const V
         l << M + QString("Telefono: " + cliente.telefono).left(40);
     l << M + "Vendedor: " + f.ven_nombre.value_or(QString()).left(40);
     l << M + "Caja: " + v.caj_codigo;
+    if (devolucion) l << M + "Factura devuelta: " + QString::number(devolucion->facturaDevuelta);
     l << guiones << M + "Cantidad       Precio     Importe" << guiones;
     for (const LineaFacturaImpresion& x : f.lineas) {
         const QString nota = num::compararMontos(x.dfa_impuesto, 0) > 0
@@ -103,6 +108,7 @@ std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const V
     for (const PagoFacturaImpresion& p : f.pagos)
         l << M + L(19, p.fpa_descripcion) + ": " + R(12, Monto(p.fpa_monto));
     l << vacia;
+    if (devolucion) return l;
     // These two sit further left on the STAR printer than its margin alone explains.
     l << (star ? QString(2, ' ') : QString(20, ' ')) +
              "Valor Pagado: " + R(12, Monto(f.fac_monto_recibido));
@@ -146,16 +152,20 @@ void PuntoVentaDNV(db::Connection&, EpsonHost& h, int esperaMs, const FacturaImp
 }
 
 void puntoventadnvStar(VmaxControl& vmax, const FacturaImpresion& f, const VentanaFactura& v,
-                       const ContextoImpresion& ctx)
+                       const ContextoImpresion& ctx, const CopiaDevolucion* devolucion)
 {
     qint16 puerto = 1;
     vmax.AbrirPuerto(puerto);
     vmax.AbrirDNF();
     QString error;
-    const std::optional<QStringList> lineas = LineasCopiaFactura(f, v, ctx, true, error);
+    const std::optional<QStringList> lineas =
+        LineasCopiaFactura(f, v, ctx, true, error, devolucion);
     if (lineas)
         for (const QString& linea : *lineas) vmax.LineaDNF(linea);
-    vmax.CerrarDNF();
+    if (devolucion)
+        vmax.CerrarDNF_2(0);
+    else
+        vmax.CerrarDNF();
     vmax.CerrarPuerto();
     if (!lineas) ui::mostrarError(kErrorCopia + error);
 }

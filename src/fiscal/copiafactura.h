@@ -17,15 +17,24 @@ class EpsonHost;
 class VmaxControl;
 }  // namespace devices::fiscal
 
+// A credit note's copy: the invoice it returns, whose NCF prints under the note's, and one
+// payment line without the paid and change lines.
+struct CopiaDevolucion {
+    QString ncfAfectado;
+    qint64 facturaDevuelta = 0;
+};
+
 // The copy's lines; a missing NCF type or payment form gives none, with its text in error.
 std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const VentanaFactura& v,
                                               const ContextoImpresion& ctx, bool star,
-                                              QString& error);
+                                              QString& error,
+                                              const CopiaDevolucion* devolucion = nullptr);
 
 // Epson: opens a non-fiscal document, prints the lines, closes it whatever happens.
 void PuntoVentaDNV(db::Connection& c, devices::fiscal::EpsonHost& h, int esperaMs,
                    const FacturaImpresion& f, const VentanaFactura& v,
                    const ContextoImpresion& ctx);
-// STAR, through the control's non-fiscal document.
+// STAR, through the control's non-fiscal document (a credit note's closed with CerrarDNF_2).
 void puntoventadnvStar(devices::fiscal::VmaxControl& vmax, const FacturaImpresion& f,
-                       const VentanaFactura& v, const ContextoImpresion& ctx);
+                       const VentanaFactura& v, const ContextoImpresion& ctx,
+                       const CopiaDevolucion* devolucion = nullptr);

@@ -126,6 +126,24 @@ ResultadoRecibo ImpresoraFiscal::ImprimirFactura(db::Connection& c, const Factur
     return {};
 }
 
+bool ImpresoraFiscal::ImprimirNotaCredito(db::Connection& c, const DevolucionImpresion& d,
+                                          VentanaDevolucion& v, const ContextoImpresion& ctx)
+{
+    const QString& id = cfg_.id_impresora;
+    switch (apertura_.familia) {
+        case FamiliaFiscal::Dascom:
+            return NotaCreditoDascom(c, dascom_.get(), id, d, v, ctx);
+        case FamiliaFiscal::Star:
+            if (vmax_) return NotaCreditoStar(c, *vmax_, id, d, v, ctx);
+            break;
+        case FamiliaFiscal::Epson:
+            if (epson_) return NotaCreditoEpson(c, *epson_, esperaMs_, id, d, v, ctx);
+            break;
+    }
+    ui::mostrarError(QStringLiteral("La impresora fiscal no está abierta en esta ventana."));
+    return false;
+}
+
 bool ImpresoraFiscal::ImprimirTextoRecibo(db::Connection& c, const FacturaImpresion& f,
                                           const VentanaFactura& v, const ContextoImpresion& ctx,
                                           bool interes)

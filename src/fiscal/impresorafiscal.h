@@ -9,6 +9,7 @@
 
 #include "core/puertopvta.h"
 #include "fiscal/despacho.h"
+#include "fiscal/notacredito.h"
 #include "fiscal/recibos.h"
 
 namespace devices::fiscal {
@@ -56,6 +57,10 @@ class ImpresoraFiscal {
     ResultadoRecibo ImprimirFactura(db::Connection& c, const FacturaImpresion& f,
                                     const VentanaFactura& v, const ContextoImpresion& ctx,
                                     const VarianteFactura& variante = {});
+    // The return's credit note on the window's family; v.copias comes back as the note left
+    // it. True when the note's printer number was recorded.
+    bool ImprimirNotaCredito(db::Connection& c, const DevolucionImpresion& d,
+                             VentanaDevolucion& v, const ContextoImpresion& ctx);
     // The forty-column text receipt on the window's receipt port (puerto_pvta); interes: the
     // interest-disclosure form's, which records nothing.
     bool ImprimirTextoRecibo(db::Connection& c, const FacturaImpresion& f, const VentanaFactura& v,

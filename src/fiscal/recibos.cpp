@@ -237,3 +237,127 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     if (r.impresa) r.nif = *nuevo;
     return r;
 }
+
+namespace recibos {
+
+bool CopiasNotaCredito(VentanaDevolucion& v, int& copias)
+{
+    bool ok = false;
+    const int n = v.copias.trimmed().toInt(&ok);
+    if (v.copias.trimmed().isEmpty() || (ok && n > 7)) {
+        v.copias = QStringLiteral("0");
+        copias = 0;
+        return true;
+    }
+    if (!ok) {
+        ui::advertir("El número de copias \"" + v.copias + "\" no es válido.");
+        return false;
+    }
+    copias = n;
+    return true;
+}
+
+ClienteRecibo ClienteNotaCredito(const DevolucionImpresion& d, const VentanaDevolucion& v)
+{
+    ClienteRecibo r{v.cliente, {}, {}, {}};
+    if (d.f.contado) {
+        r.nombre = d.f.contado->clt_nombres;
+        r.direccion = d.f.contado->clt_direccion;
+        r.telefono = d.f.contado->clt_telefono;
+        r.id = d.f.contado->clt_cedula;
+    }
+    if (r.nombre.trimmed().size() > 34) r.nombre = r.nombre.trimmed().left(34);
+    if (!v.rnc.trimmed().isEmpty()) r.id = v.rnc.trimmed();
+    return r;
+}
+
+bool RefusarNotaCredito(db::Connection& c, const DevolucionImpresion& d)
+{
+    if (FTNIF(c, d.f.cia_codigo, d.f.loc_codigo, d.f.tdo_codigo, d.f.fac_codigo)) {
+        ui::advertir(kNotaYaImpresa.arg(d.f.tdo_codigo).arg(d.f.fac_codigo));
+        return true;
+    }
+    if (!d.f.ncf_descripcion) {
+        ui::advertir(QStringLiteral("Comprobante Fiscal no encontrado."));
+        return true;
+    }
+    return RefusarCantidadCero(d.f);
+}
+
+bool RegistrarNotaCredito(db::Connection& c, const DevolucionImpresion& d, const QString& nif,
+                          const QString& id_impresora)
+{
+    try {
+        db::Transaction t(c);
+        InsNIF(c, d.f.cia_codigo, d.f.loc_codigo, d.f.tdo_codigo, d.f.fac_ncf, nif, id_impresora,
+               d.f.fac_codigo);
+        t.commit();
+        return true;
+    } catch (const db::Error& e) {
+        ui::mostrarError("Revise el siguiente msg: " + e.text() +
+                         "\nLa nota de crédito se imprimió con el número de impresora " +
+                         (nif.trimmed().isEmpty() ? QString("(en blanco)") : nif.trimmed()) +
+                         " y no quedó registrada; no la imprima de nuevo.");
+        return false;
+    }
+}
+
+}  // namespace recibos
+
+bool NotaCreditoEpson(db::Connection& c, EpsonHost& h, int esperaMs, const QString& id_impresora,
+                      const DevolucionImpresion& d, VentanaDevolucion& v,
+                      const ContextoImpresion& ctx)
+{
+    const FacturaImpresion& f = d.f;
+    if (recibos::RefusarNotaCredito(c, d)) return false;
+    // Every lookup is done before the document opens, so a refusal never leaves it open.
+    const PagoFacturaImpresion& pago = f.pagos.first();
+    if (!pago.existe) {
+        ui::advertir(QStringLiteral("Forma de Pago no encontrada. Por favor verifique."));
+        return false;
+    }
+    const ClienteRecibo cliente = recibos::ClienteNotaCredito(d, v);
+    int copias = 0;
+    if (!recibos::CopiasNotaCredito(v, copias)) return false;
+    const auto equivalencia =
+        ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, v.fac_ncf.left(11));
+    if (!equivalencia) {
+        ui::advertir(recibos::kSinEquivalencia);
+        return false;
+    }
+    const QString nifAnterior = GetNIFAnterior(c, id_impresora);
+    auto noResponde = [] {
+        ui::mostrarError(recibos::kNoResponde);
+        return false;
+    };
+
+    if (!Enviar(h, esperaMs, {0x0A, 0x01}, {equivalencia->chr1, equivalencia->chr2},
+                {"", "", ctx.loc_codigo, v.caj_codigo, f.fac_ncf, cliente.nombre, cliente.id,
+                 d.fac_ncf}))
+        return noResponde();
+    for (const LineaFacturaImpresion& l : f.lineas) {
+        if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
+                    QStringList(9) + QStringList{l.art_descripcion.left(33),
+                                                 recibos::Numero(l.dfa_cantidad, 3),
+                                                 recibos::Numero(l.dfa_neto / l.dfa_cantidad, 2),
+                                                 recibos::Numero(l.dfa_porciento_itbis, 2)}))
+            return noResponde();
+    }
+    if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00}) ||
+        !Enviar(h, esperaMs, {0x0A, 0x04}, {0x00}, {"", "0"}) ||
+        !Enviar(h, esperaMs, {0x0A, 0x05}, {0x00, 0x00},
+                {"1", recibos::Numero(f.fac_neto, 2), pago.fpa_descripcion, "", ""}) ||
+        !Enviar(h, esperaMs, {0x0A, 0x12}, {0x00, 0x00},
+                {"No. NC: " + v.tdo_codigo + "-" + v.dev_codigo}) ||
+        !Enviar(h, esperaMs, {0x0A, 0x06}, {0x00, 0x01}, QStringList(6)))
+        return noResponde();
+
+    const std::optional<QString> nuevo = GetUltimoNIF(h, esperaMs);
+    if (!nuevo) return noResponde();
+    if (nuevo->trimmed() == nifAnterior.trimmed()) {
+        ui::mostrarError(QStringLiteral("La impresora fiscal no confirmó la nota de crédito (su "
+                                        "número no cambió); no quedó registrada."));
+        return false;
+    }
+    return recibos::RegistrarNotaCredito(c, d, *nuevo, id_impresora);
+}

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "fiscal/facturaimpresion.h"
+#include "fiscal/notacredito.h"
+#include "fiscal/recibos.h"
 
 namespace db {
 class Connection;
@@ -27,5 +29,15 @@ void MarcarFacturaImpresa(db::Connection& c, const FacturaImpresion& f);
 // the receipt went out with the printer's number nif and was not recorded, and answers false.
 bool MarcarImpresa(db::Connection& c, const FacturaImpresion& f, const QString& nif,
                    const std::function<void()>& registrar);
+
+// The credit notes' shared steps: copies blank or above 7 become "0" (false on a text that is
+// not a number, said); the customer from the window, the returned invoice's walk-in row and the
+// typed id; the refusals before anything is sent (already recorded, unknown NCF type, a line
+// of quantity 0), said; the record of the note's number in a transaction of its own.
+bool CopiasNotaCredito(VentanaDevolucion& v, int& copias);
+ClienteRecibo ClienteNotaCredito(const DevolucionImpresion& d, const VentanaDevolucion& v);
+bool RefusarNotaCredito(db::Connection& c, const DevolucionImpresion& d);
+bool RegistrarNotaCredito(db::Connection& c, const DevolucionImpresion& d, const QString& nif,
+                          const QString& id_impresora);
 
 }  // namespace recibos

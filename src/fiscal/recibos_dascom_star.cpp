@@ -339,3 +339,195 @@ void CancelarIFStar(db::Connection& c, VmaxControl& vmax, const QString& tdo_cod
     }
     ui::advertir(recibos::kNoHayNif);
 }
+
+bool NotaCreditoDascom(db::Connection& c, DascomBiblioteca* b, const QString& id_impresora,
+                       const DevolucionImpresion& d, VentanaDevolucion& v,
+                       const ContextoImpresion&)
+{
+    const FacturaImpresion& f = d.f;
+    if (!b || !b->SendCmd) {
+        ui::advertir(recibos::kSinLibreriaDascom);
+        return false;
+    }
+    if (recibos::RefusarNotaCredito(c, d)) return false;
+    const ClienteRecibo cliente = recibos::ClienteNotaCredito(d, v);
+    int copias = 0;
+    if (!recibos::CopiasNotaCredito(v, copias)) return false;
+
+    QStringList comandos{"iS0" + cliente.nombre,
+                         "iR0" + cliente.id,
+                         "F" + f.fac_ncf,
+                         "iF0" + d.fac_ncf,
+                         "i01Telefono: " + cliente.telefono,
+                         "i02Direccion: " + cliente.direccion,
+                         CreditoFiscalDascom(d.fac_ncf) ? "/3" : "/2"};
+    for (const LineaFacturaImpresion& l : f.lineas) {
+        const QString precio = NumeroDascom(l.dfa_precio, 10);
+        const QString cantidad = NumeroDascom(l.dfa_cantidad, 8);
+        if (precio.isEmpty() || cantidad.isEmpty()) {
+            ui::advertir(QString("El precio o la cantidad de la línea %1 (%2) no cabe en el "
+                                 "comprobante de la impresora DASCOM; no se imprimió nada.")
+                             .arg(l.dfa_item)
+                             .arg(l.art_codigo));
+            return false;
+        }
+        comandos << QString(QChar(CaracterTasaDascom(l))) + precio + cantidad + "|" + l.art_codigo +
+                        "|" + l.unm_codigo + "|" + l.art_descripcion;
+    }
+    comandos << "101"
+             << "@No. NC: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo) +
+                    "   Aplicado a: " + d.tdo_codigo_referencia + "-" +
+                    QString::number(d.fac_codigo_referencia)
+             << "199";
+
+    GetNIFAnterior(c, id_impresora);
+    const std::optional<QString> antes = NumeroDascom(*b);
+    for (const QString& comando : std::as_const(comandos)) {
+        if (!b->SendCmd(b->status, b->error, office::toWindows1252(comando))) {
+            ui::mostrarError(QString("La impresora DASCOM rechazó el comando \"%1\" (Status: %2, "
+                                     "Error: %3). La nota de crédito no se imprimió; cancele el "
+                                     "comprobante en la impresora.")
+                                 .arg(comando)
+                                 .arg(b->status)
+                                 .arg(b->error));
+            return false;
+        }
+    }
+    const std::optional<QString> despues = NumeroDascom(*b);
+    if (antes && despues && despues->trimmed() == antes->trimmed()) {
+        ui::mostrarError(QStringLiteral("La impresora fiscal no confirmó la nota de crédito (su "
+                                        "número no cambió); no quedó registrada."));
+        return false;
+    }
+    return recibos::RegistrarNotaCredito(c, d, despues.value_or(QString()), id_impresora);
+}
+
+void CopiaNotaCreditoStar(VmaxControl& vmax, const DevolucionImpresion& d,
+                          const VentanaDevolucion& v, const ContextoImpresion& ctx)
+{
+    const CopiaDevolucion copia{d.fac_ncf, d.fac_codigo_referencia};
+    puntoventadnvStar(vmax, d.f, VentanaFacturaDeDevolucion(v), ctx, &copia);
+}
+
+bool NotaCreditoStar(db::Connection& c, VmaxControl& vmax, const QString& id_impresora,
+                     const DevolucionImpresion& d, VentanaDevolucion& v,
+                     const ContextoImpresion& ctx)
+{
+    const FacturaImpresion& f = d.f;
+    if (FTNIF(c, f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo)) {
+        CopiaNotaCreditoStar(vmax, d, v, ctx);
+        return false;
+    }
+    if (recibos::RefusarCantidadCero(f)) return false;
+    if (v.copias.trimmed().isEmpty()) v.copias = QStringLiteral("0");
+    bool copiasOk = false;
+    const int copias = v.copias.trimmed().toInt(&copiasOk);
+    if (!copiasOk) {
+        ui::advertir("El número de copias \"" + v.copias + "\" no es válido.");
+        return false;
+    }
+    VentanaFactura vf = VentanaFacturaDeDevolucion(v);
+    const ClienteRecibo cliente = ClienteDeRecibo(f, vf, false, true);
+    qint16 iTipo = static_cast<qint16>(d.fac_ncf.mid(9, 2) == "01" ? 2 : 3);
+
+    struct Item {
+        QStringList descripcion;
+        qint32 cantidad, precio;
+        qint16 tasa;
+    };
+    QList<Item> items;
+    for (const LineaFacturaImpresion& l : f.lineas) {
+        const auto cantidad = Centesimas(l.dfa_cantidad);
+        // The unit price comes from a division: rounded to the cent, as the Epson note prints it.
+        const auto precio = Centesimas(num::redondearMonto(l.dfa_neto / l.dfa_cantidad));
+        double tasa = l.dfa_porciento_itbis;
+        if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = l.art_itbis;
+        const auto tasa100 = Centesimas(tasa);
+        if (!cantidad || !precio || !tasa100) {
+            ui::advertir(QString("La línea %1 (%2) tiene más de dos decimales; no se puede enviar "
+                                 "a la impresora.")
+                             .arg(l.dfa_item)
+                             .arg(l.art_codigo));
+            return false;
+        }
+        items << Item{PartirDescripcionStar(l.art_descripcion.left(80)), *cantidad, *precio,
+                      static_cast<qint16>(*tasa100)};
+    }
+    GetNIFAnterior(c, id_impresora);
+
+    auto fallo = [&](const QString& paso, int codigo) {
+        const QString comentario = paso + " (Error:" + QString::number(codigo) + ")";
+        try {
+            db::Transaction t(c);
+            RegistrarProcesoEjecutado(c, "errorimpresionfiscal", v.tdo_codigo, v.dev_codigo,
+                                      comentario, false);
+            t.commit();
+        } catch (const db::Error& e) {
+            qWarning("No se pudo registrar el error de la impresora fiscal: %s",
+                     qPrintable(e.text()));
+        }
+        ui::mostrarError("La impresora fiscal no imprimió la nota de crédito: " + comentario +
+                         ". Cancele el comprobante (Can IF) antes de intentarlo de nuevo.");
+        return false;
+    };
+
+    qint16 puerto = 1;
+    if (int e = vmax.AbrirPuerto(puerto)) return fallo("Abriendo puerto", e);
+    qint16 logo = 0;
+    qint16 cantidadCopias = static_cast<qint16>(copias);
+    QString sucursal = d.loc_descripcion;
+    if (int e = vmax.AbrirCFC(cantidadCopias, iTipo, logo, sucursal, v.caj_codigo, f.fac_ncf,
+                              cliente.nombre, cliente.id, d.fac_ncf))
+        return fallo("Enviando encabezado", e);
+    for (Item& it : items) {
+        qint16 tipo = 0;
+        const QString nada;
+        if (int e = vmax.ItemCF(tipo, it.descripcion.at(2), it.descripcion.at(1),
+                                it.descripcion.at(0), nada, nada, nada, nada, nada, nada,
+                                it.descripcion.at(3), it.cantidad, it.precio, it.tasa))
+            return fallo("Enviando item", e);
+    }
+    vmax.SubtotalCF();
+    vmax.InformacionPago();
+    vmax.InformacionComprobanteFiscal();
+    vmax.InformacionComprobanteFiscal();
+    vmax.LineaComentario("DEVOLUCION No.: " + v.tdo_codigo + "-" + v.dev_codigo);
+    vmax.LineaComentario("FECHA: " + v.fac_fecha);
+    vmax.LineaComentario("FACTURA AFECTADA: " + v.tdo_codigo_referencia + "-" +
+                         v.fac_codigo_referencia);
+    vmax.LineaComentario("VENDEDOR: " + v.vendedor);
+    vmax.LineaComentario("CAJA: " + v.caj_codigo);
+    vmax.LineaComentario("ITEM(S) " + QString::number(items.size()));
+    qint16 gaveta = 0;
+    vmax.AbrirGaveta(gaveta);
+    const QString nif = vmax.infComprobante_nif;
+    if (int e = vmax.CerrarCF()) return fallo("Cerrando comprobante", e);
+    const int cierrePuerto = vmax.CerrarPuerto();
+    // Recorded also with a blank number, so the note is never printed fiscally twice.
+    const bool registrada = recibos::RegistrarNotaCredito(c, d, nif, id_impresora);
+    if (cierrePuerto) fallo("Cerrando puerto", cierrePuerto);
+    return registrada;
+}
+
+QString MuestraNotaCreditoStar(VmaxControl& vmax)
+{
+    qint16 puerto = 1, copias = 0, tipo = 2, logo = 0, item = 0, tasa = 1800, gaveta = 0;
+    QString sucursal = "Santo Domingo";
+    qint32 cantidad = 100, precio = 199;
+    const QString nada;
+    vmax.AbrirPuerto(puerto);
+    vmax.AbrirCFC(copias, tipo, logo, sucursal, "01", "00000000B0400000001", "EMPRESA DE PRUEBA",
+                  "101000001", "00000000B0200000001");
+    vmax.ItemCF(item, nada, nada, nada, nada, nada, nada, nada, nada, nada, "Descripcion", cantidad,
+                precio, tasa);
+    vmax.SubtotalCF();
+    vmax.InformacionPago();
+    vmax.InformacionComprobanteFiscal();
+    for (const char* l : {"Comentario 1", "Comentario 2", "Comentario 3"})
+        vmax.LineaComentario(QString::fromLatin1(l));
+    vmax.AbrirGaveta(gaveta);
+    const QString nif = vmax.infComprobante_nif;
+    vmax.CerrarCF();
+    vmax.CerrarPuerto();
+    return nif;
+}

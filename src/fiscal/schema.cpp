@@ -1,8 +1,14 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 
+void EsquemaVerifon(schema::Registro& r);
+void EsquemaJornada(schema::Registro& r);
+
 void quimbo_schema_fiscal(schema::Registro& r)
 {
+    EsquemaVerifon(r);
+    EsquemaJornada(r);
+
     // Extension codes of the fiscal printer per receipt type, copy count and referenced type.
     // The reference is blank on most rows, so it cannot be part of a key.
     r.tabla("equivalencia_impresion_fiscal")

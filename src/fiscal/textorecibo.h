@@ -10,16 +10,19 @@
 #include <optional>
 
 #include "fiscal/facturaimpresion.h"
+#include "platform/devices/commandstream.h"
 
 namespace db {
 class Connection;
 }
 
-// The receipt's bytes; none when a lookup it needs fails (its text in error). interes: the
-// interest-disclosure form's receipt (no order line, prices and amounts without tax).
-std::optional<QByteArray> TextoReciboFactura(const FacturaImpresion& f, const VentanaFactura& v,
-                                             const ContextoImpresion& ctx, const QTime& hora,
-                                             bool interes, QString& error);
+// The receipt's lines and controls; none when a lookup it needs fails (its text in error). interes:
+// the interest-disclosure form's receipt (no order line, prices and amounts without tax).
+std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion& f,
+                                                         const VentanaFactura& v,
+                                                         const ContextoImpresion& ctx,
+                                                         const QTime& hora, bool interes,
+                                                         QString& error);
 
 // Prints one receipt and records it; false when nothing was printed or it was not recorded
 // (the message said why). The interest-disclosure form's receipt records nothing.

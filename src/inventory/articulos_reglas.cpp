@@ -388,6 +388,32 @@ int CopiarArticuloEmpresas(db::Connection& c, const QString& art_codigo)
     return companias.recordCount();
 }
 
+qint64 ProximoCodigoMultiempresa(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select sec_ultimo from secuencia_multiempresa where sec_codigo = 'ART'").open();
+    return (q.isEmpty() ? 0 : q.integer("sec_ultimo")) + 1;
+}
+
+qint64 SiguienteCodigoMultiempresa(db::Connection& c)
+{
+    // One statement, so two workstations saving at once never take the same code.
+    db::Query q(c);
+    q.sql("insert into secuencia_multiempresa (sec_codigo, sec_ultimo) values ('ART', 1)")
+        .sql(" on conflict (sec_codigo) do update")
+        .sql("   set sec_ultimo = coalesce(secuencia_multiempresa.sec_ultimo, 0) + 1")
+        .sql(" returning sec_ultimo")
+        .open();
+    return q.integer("sec_ultimo");
+}
+
+QString CodigoMaster(const QString& lin, const QString& sbl, const QString& mar,
+                     const QString& car, const QString& tip, const QString& tam)
+{
+    return lin.trimmed() + sbl.trimmed() + mar.trimmed() + car.trimmed() + tip.trimmed() +
+           tam.trimmed();
+}
+
 namespace {
 
 void camposArticulo(db::TableDataset& t)
@@ -468,6 +494,16 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
         o.modo ? o.modo : std::function<QString()>([] { return QString("A"); });
     const std::function<bool()> autoCompletar =
         o.autoCompletar ? o.autoCompletar : std::function<bool()>([] { return false; });
+    using Contador = std::function<qint64(db::Connection&)>;
+    const Contador proximo =
+        o.proximoCodigo ? o.proximoCodigo : Contador([](db::Connection& c) {
+            return ProximoCodigoArticulo(c);
+        });
+    // A company without the counter row starts it here, at 1.
+    const Contador tomar = o.tomarCodigo ? o.tomarCodigo : Contador([](db::Connection& c) {
+        return SiguienteSecuencia(c, "ART", true);
+    });
+    const bool multiempresa = o.multiempresa;
     struct Estado {
         bool barraPorDefecto = false;
     };
@@ -477,16 +513,18 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
         if (!derechos.crear) throw Rechazo(kNoCreaArticulo);
         if (modo().isEmpty()) throw Rechazo(kSinModoSecuencia);
     });
-    db::chain(t.onNewRecord, [modo](db::TableDataset& d) {
+    db::chain(t.onNewRecord, [modo, proximo, multiempresa](db::TableDataset& d) {
         d.setValue("cia_codigo", gs_cia_codigo);
         d.setValue("tpi_codigo", gs_tpi_codigo);
         d.setValue("art_markup_costo", gr_cia_itbis);
         d.setValue("art_porciento_itbis", gr_cia_itbis);
         // Manual numbering: the user types the code.
         d.setValue("art_codigo", modo() == "A"
-                                     ? QString::number(ProximoCodigoArticulo(d.connection()))
+                                     ? QString::number(proximo(d.connection()))
                                      : QString());
-        for (const auto& [columna, valor] : LeerDefaultArticulo()) {
+        if (multiempresa) d.setValue("art_markup_costo", 0.0);
+        for (const auto& [columna, valor] : multiempresa ? QList<QPair<QString, QString>>()
+                                                         : LeerDefaultArticulo()) {
             if (!d.hasColumn(columna)) {
                 qWarning() << "default_articulo.ini: columna desconocida" << columna;
                 continue;
@@ -503,7 +541,7 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
         if (!derechos.modificar) throw Rechazo(kNoModificaArticulo);
         gs_before_edit = ConvertirRegistroATexto(d.record());
     });
-    db::chain(t.beforePost, [modo, autoCompletar, estado](db::TableDataset& d) {
+    db::chain(t.beforePost, [modo, autoCompletar, estado, multiempresa](db::TableDataset& d) {
         db::Connection& c = d.connection();
         const bool nuevo = d.state() == db::TableDataset::State::Insert;
         gs_accion = nuevo ? "creacion" : "modificacion";
@@ -517,7 +555,13 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
             ExisteRegistro(c, "articulos", {"cia_codigo", "tpi_codigo", "art_codigo"},
                            {d.str("cia_codigo"), d.str("tpi_codigo"), d.str("art_codigo")}))
             throw Rechazo(kCodigoExiste);
+        if (multiempresa)
+            d.setValue("art_codigo_master",
+                       CodigoMaster(d.str("lin_codigo"), d.str("sbl_codigo"), d.str("mar_codigo"),
+                                    d.str("car_codigo"), d.str("tip_codigo"), d.str("tam_codigo")));
         ValidarCodigoBarra(c, d.str("art_codigo_barra"), d.str("art_codigo"));
+        if (multiempresa && d.str("art_descripcion").trimmed().isEmpty())
+            throw Rechazo(kFaltaDescripcion);
         if (d.str("art_descripcion").trimmed().isEmpty()) {
             const DescripcionesArticulo desc =
                 LeerDescripciones(c, d.str("unm_codigo"), d.str("lin_codigo"),
@@ -535,19 +579,27 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
     });
     // The number is drawn here, inside the save's transaction and after every check, so a
     // refused save takes no number and two workstations never store the same one.
-    db::chain(t.beforeWrite, [modo, estado](db::TableDataset& d) {
+    db::chain(t.beforeWrite, [modo, estado, tomar](db::TableDataset& d) {
         if (d.state() != db::TableDataset::State::Insert || modo() != "A") return;
-        // A company without the counter row starts it here, at 1.
-        const QString codigo = QString::number(SiguienteSecuencia(d.connection(), "ART", true));
+        const QString codigo = QString::number(tomar(d.connection()));
         d.setValue("art_codigo", codigo);
         if (estado->barraPorDefecto) {
             d.setValue("art_codigo_barra", codigo);
             ValidarCodigoBarra(d.connection(), codigo, codigo);
         }
     });
-    db::chain(t.afterPost, [](db::TableDataset& d) {
+    db::chain(t.afterPost, [multiempresa](db::TableDataset& d) {
         gs_after_post = ConvertirRegistroATexto(d.record());
         registrarProceso(gs_accion, "art", d.str("art_codigo"), {});
+        if (!multiempresa) return;
+        try {
+            CopiarArticuloEmpresas(d.connection(), d.str("art_codigo"));
+        } catch (const db::Error& e) {
+            // The whole save is undone; the user is told the copy failed, not the engine's
+            // reason (a duplicate in another company is not this company's code).
+            qWarning() << "copia del artículo a las demás compañías:" << e.text();
+            throw db::Error(kCopiaFallida);
+        }
     });
     db::chain(t.afterCancel, [](db::TableDataset&) {
         gs_before_edit.clear();

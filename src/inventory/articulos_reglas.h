@@ -144,6 +144,21 @@ void CopiarArticulo(db::Connection& c, const QString& tpi_codigo, const QString&
 // transaction: either every company gets the copy or none does. Returns how many companies.
 int CopiarArticuloEmpresas(db::Connection& c, const QString& art_codigo);
 
+// ---- Multi-company articles ----
+
+inline const QString kFaltaDescripcion =
+    QStringLiteral("Debe digitar una descripción. Por favor verifíque.!");
+
+// The installation-wide counter of article codes (secuencia_multiempresa, row "ART"): the next
+// code, read without taking it, and the one a save takes (the row is started when missing).
+qint64 ProximoCodigoMultiempresa(db::Connection& c);
+qint64 SiguienteCodigoMultiempresa(db::Connection& c);
+
+// The classification key art_codigo_master: line, sub-line, brand, category, type and size
+// joined without separators, blanks left out.
+QString CodigoMaster(const QString& lin, const QString& sbl, const QString& mar,
+                     const QString& car, const QString& tip, const QString& tam);
+
 // Everything the article dataset does besides storing the row: field kinds, defaults of a new
 // article (the table's, default_articulo.ini's, the company's inventory account), the rights,
 // the save steps (price, description, required line and sub-line, bar code, classification
@@ -154,6 +169,14 @@ struct OpcionesArticulo {
     std::function<QString()> modo;
     // Whether "Auto completar descripción" is ticked.
     std::function<bool()> autoCompletar;
+    // The code a new article is shown with and the one its save draws under automatic
+    // numbering; unset: the company's counter "ART".
+    std::function<qint64(db::Connection&)> proximoCodigo;
+    std::function<qint64(db::Connection&)> tomarCodigo;
+    // The multi-company screen: no defaults file, no composed description (an empty one is
+    // refused), the classification key recomputed, and the article written into every other
+    // company inside the save's transaction, so a failed copy leaves no company changed.
+    bool multiempresa = false;
 };
 void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o);
 

@@ -7,11 +7,15 @@
 #include "inventory/reprevisionconteo.h"
 #include "inventory/reptransacciones.h"
 #include "inventory/uconarticulos.h"
+#include "inventory/uarticulosporclientes.h"
+#include "inventory/ucambiarmarkupvendedor.h"
 #include "inventory/udefalmacenes.h"
 #include "inventory/uinvetiquetacompletivo.h"
 #include "inventory/uinvetiquetasproductos.h"
 #include "inventory/umaestrosinventario.h"
+#include "inventory/uofertaarticulos.h"
 #include "inventory/uopearticulos.h"
+#include "inventory/uopearticuloscomun.h"
 #include "inventory/uproactualizacionmovimientos.h"
 #include "inventory/uproactualizarinvfisico.h"
 #include "inventory/uproactualizarpreciocosto.h"
@@ -57,6 +61,11 @@ void quimbo_ventanas_inventory()
     RegistrarVentana("TFProActualizarInvFisico", [] { return new TFProActualizarInvFisico; });
     RegistrarVentana("TFproActualizacioncostos", [] { return new TFproActualizacioncostos; });
     RegistrarVentana("TFproActualizarPrecioCosto", [] { return new TFproActualizarPrecioCosto; });
+    RegistrarVentana("TFCambiarMarkupVendedor", [] { return new TFCambiarMarkupVendedor; });
+    RegistrarVentana("Tfofertaarticulos", [] { return new Tfofertaarticulos; });
+    RegistrarVentana("TFarticulosporclientes", [] { return new TFarticulosporclientes; });
+    RegistrarVentana("Tfreportepreciosporclientes", [] { return new Tfreportepreciosporclientes; });
+    RegistrarVentana("TFOpeArticulosComun", [] { return new TFOpeArticulosComun; });
     RegistrarVentana("TFRepInventarioActual", [] { return new TFRepInventarioActual; });
     RegistrarVentana("TFRepInventarioActualVendedores",
                      [] { return new TFRepInventarioActualVendedores; });

@@ -1,8 +1,10 @@
 #include "invoicing/recibotexto.h"
 
+#include <QDir>
 #include <QLocale>
 
 #include "core/errores.h"
+#include "core/globals.h"
 #include "platform/devices/port.h"
 
 namespace {
@@ -84,6 +86,9 @@ devices::CommandStream ReciboTextoPlano(const FacturaImpresion& f, const QString
 void EnviarReciboTextoPlano(const devices::CommandStream& recibo, const QString& puerto)
 {
     try {
+        // The workstation's port aliases and serial line settings, as the fiscal text receipt
+        // reads them, so both receipts reach the same device set up the same way.
+        devices::loadPortAliases(QDir(gs_ruta).filePath("files/puertos.ini"));
         recibo.send(puerto);
     } catch (const devices::Error& e) {
         throw Rechazo("No se pudo imprimir el recibo en " + puerto + ": " + e.text());

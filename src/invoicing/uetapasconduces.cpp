@@ -15,6 +15,7 @@
 #include "core/textos.h"
 #include "core/uformas.h"
 #include "invoicing/conduces_generacion.h"
+#include "invoicing/uframeconduces.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -80,6 +81,9 @@ TFEtapaConduce::TFEtapaConduce(EtapaConduce etapa, QWidget* parent)
     ui::Fields f(datos);
     editConduce =
         f.edit(esFerreteria() ? "Número Retiro" : "Número Conduce", "editConduce", {.width = 100});
+    SpeedButton1 = new QPushButton("...", datos);
+    SpeedButton1->setObjectName("SpeedButton1");
+    f.add(SpeedButton1);
     edittdo_codigo = f.edit("Tipo de Factura", "edittdo_codigo", {.readOnly = true, .width = 60});
     edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true});
     editfac_numero = f.edit("Número Factura", "editfac_numero", {.readOnly = true, .width = 100});
@@ -125,6 +129,21 @@ TFEtapaConduce::TFEtapaConduce(EtapaConduce etapa, QWidget* parent)
     todo->addLayout(botones);
     resize(760, 520);
 
+    // The note list lies over the screen while the user picks a note; it offers only the notes
+    // this stage still has to stamp.
+    Frameconduces = new TFrameconduces(this);
+    Frameconduces->move(2, 2);
+    Frameconduces->hide();
+    TFramefiltroconduce* k = Frameconduces->filtro;
+    k->fijarEstado(etapa == EtapaConduce::Iniciado  ? FiltroListaConduces::NoIniciados
+                   : etapa == EtapaConduce::Enviado ? FiltroListaConduces::NoEnviados
+                                                    : FiltroListaConduces::NoEntregados);
+    k->btnEnviar->hide();
+    k->btnEntregar->hide();
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(k->btnAceptar, &QPushButton::clicked, this, [this] { cerrarBusqueda(true); });
+    connect(k->btnCerrar, &QPushButton::clicked, this, [this] { cerrarBusqueda(false); });
+
     ui::onExit(editConduce, [this] { editConduceExit(); });
     connect(btnEtapa, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnEtapaClick(); }); });
@@ -140,6 +159,26 @@ TFEtapaConduce::TFEtapaConduce(EtapaConduce etapa, QWidget* parent)
 TFEtapaConduce::~TFEtapaConduce()
 {
     disconnectHandlers();
+}
+
+void TFEtapaConduce::SpeedButton1Click()
+{
+    aWidth = width();
+    aHeigth = height();
+    resize(855, height());
+    Frameconduces->resize(width() - 4, height() - 4);
+    Frameconduces->show();
+    Frameconduces->raise();
+}
+
+void TFEtapaConduce::cerrarBusqueda(bool elegir)
+{
+    const qint64 numero = elegir ? Frameconduces->conduceActual() : 0;
+    Frameconduces->hide();
+    if (aWidth > 0) resize(aWidth, aHeigth);
+    if (numero <= 0) return;
+    editConduce->setText(QString::number(numero));
+    ui::guarded([this] { btnBuscarClick(); });
 }
 
 void TFEtapaConduce::FormActivate()

@@ -6,6 +6,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TFrameconduces;
 namespace ui {
 class CodeCombo;
 class DateEdit;
@@ -42,6 +43,8 @@ class TFEtapaConduce : public ui::ChildWindow {
     ui::StringGrid* sgTransacciones = nullptr;
     QPushButton* btnEtapa = nullptr;
     QPushButton* btnLimpiar = nullptr;
+    QPushButton* SpeedButton1 = nullptr;  // the note list, to pick the note from
+    TFrameconduces* Frameconduces = nullptr;
 
     EtapaConduce etapa() const { return etapa_; }
 
@@ -50,9 +53,14 @@ class TFEtapaConduce : public ui::ChildWindow {
     void btnBuscarClick();
     void btnEtapaClick();
     void btnLimpiarClick();
+    void SpeedButton1Click();
+    // Hides the note list; with elegir, loads the note of its current row.
+    void cerrarBusqueda(bool elegir);
 
   private:
     EtapaConduce etapa_;
+    int aWidth = 0;
+    int aHeigth = 0;
     qint64 numero_ = 0;
 };
 

@@ -41,7 +41,7 @@ db::Connection& conexion()
 
 TFProDevoluciones::NotaCreditoFiscal& TFProDevoluciones::notaCreditoFiscal()
 {
-    static NotaCreditoFiscal n;
+    static NotaCreditoFiscal n = NotaCreditoFiscalImpresora();
     return n;
 }
 
@@ -55,7 +55,7 @@ TFProDevoluciones::TFProDevoluciones(QWidget* parent)
     gs_utiliza_conduces = par.isEmpty() ? QString() : par.str("par_utiliza_conduces").trimmed();
     gs_par_fpa_codigo = par.isEmpty() ? QString() : par.str("par_fpa_codigo").trimmed();
     const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
-    gbImpresionFiscal = fiscal.disponible && fiscal.disponible();
+    gbImpresionFiscal = fiscal.disponible && fiscal.disponible(*this);
     btnCancelarIF->setVisible(gbImpresionFiscal);
     limpiar();
     resize(900, 600);
@@ -191,9 +191,9 @@ void TFProDevoluciones::construir()
     btnCancelarIF->setVisible(false);
     if (auto* botones = qobject_cast<QHBoxLayout*>(l->itemAt(l->count() - 1)->layout()))
         botones->insertWidget(3, btnCancelarIF);
-    connect(btnCancelarIF, &QPushButton::clicked, this, [] {
-        ui::guarded([] {
-            if (notaCreditoFiscal().cancelar) notaCreditoFiscal().cancelar();
+    connect(btnCancelarIF, &QPushButton::clicked, this, [this] {
+        ui::guarded([this] {
+            if (notaCreditoFiscal().cancelar) notaCreditoFiscal().cancelar(*this);
         });
     });
 }

@@ -91,13 +91,14 @@ class TFProDevoluciones : public TFormaDocumento {
     double netoFactura() const { return gr_fac_neto; }
     bool impresionFiscal() const { return gbImpresionFiscal; }
 
-    // The fiscal printer's part, installed by the fiscal subsystem: whether the printer answers
-    // (asked at creation), the credit note of a saved return (the rows of its printout) and the
-    // cancellation of an open fiscal receipt. Unset, returns print on the report.
+    // The fiscal printer's part: whether the window's printer answers (asked at creation, the
+    // printer then stays open for the window's life), the credit note of a saved return (the
+    // rows of its printout) and the cancellation of an open fiscal receipt. Set to the fiscal
+    // credit notes (notacreditodevolucion.cpp); unset, returns print on the report.
     struct NotaCreditoFiscal {
-        std::function<bool()> disponible;
+        std::function<bool(TFProDevoluciones&)> disponible;
         std::function<void(TFProDevoluciones&, const QList<db::Row>&)> imprimir;
-        std::function<void()> cancelar;
+        std::function<void(TFProDevoluciones&)> cancelar;
     };
     static NotaCreditoFiscal& notaCreditoFiscal();
 
@@ -140,3 +141,6 @@ class TFProDevoluciones : public TFormaDocumento {
     double gr_fac_neto = 0;
     FacturaDevolucion factura_;  // the invoice whose lines the return may take
 };
+
+// The credit notes of the fiscal printers as the returns window's fiscal part.
+TFProDevoluciones::NotaCreditoFiscal NotaCreditoFiscalImpresora();

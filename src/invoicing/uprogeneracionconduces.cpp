@@ -79,7 +79,13 @@ TFproGeneracionConduces::TFproGeneracionConduces(QWidget* parent)
     btnImprimir->setObjectName("btnImprimir");
     btnLimpiar = new QPushButton("Limpiar", this);
     btnLimpiar->setObjectName("btnLimpiar");
+    btnPorRetirar = new QPushButton("Ver Productos por Retirar", this);
+    btnPorRetirar->setObjectName("btnPorRetirar");
+    btnRetiros = new QPushButton("Ver Retiros", this);
+    btnRetiros->setObjectName("btnRetiros");
     auto* botones = new QHBoxLayout;
+    botones->addWidget(btnPorRetirar);
+    botones->addWidget(btnRetiros);
     botones->addStretch(1);
     botones->addWidget(btnGrabar);
     botones->addWidget(btnImprimir);
@@ -99,6 +105,10 @@ TFproGeneracionConduces::TFproGeneracionConduces(QWidget* parent)
     connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnGrabarClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    connect(btnPorRetirar, &QPushButton::clicked, this,
+            [] { ui::guarded([] { AbrirFormularioMDI("TfReportefacturassinconduces"); }); });
+    connect(btnRetiros, &QPushButton::clicked, this,
+            [] { ui::guarded([] { AbrirFormularioMDI("TFRepConduces"); }); });
     connect(this, &ui::ChildWindow::activated, this,
             [this] { ui::guarded([this] { FormActivate(); }); });
     ui::guarded([this] { cargarListas(); });

@@ -57,6 +57,8 @@ class TFproGeneracionConduces : public ui::ChildWindow {
     QPushButton* btnGrabar = nullptr;
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnLimpiar = nullptr;
+    QPushButton* btnPorRetirar = nullptr;  // the report of goods still to hand over
+    QPushButton* btnRetiros = nullptr;     // the report of the notes
 
     void FormActivate();
     void edittdo_codigoExit();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <functional>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -213,6 +214,48 @@ TEST_P(SolicitudesCambio, AnnulmentLeavesTheCustomerAndIsFinal)
     EXPECT_EQ(cliente("C1", "clt_nombres"), "JUAN");
 }
 
+TEST_P(SolicitudesCambio, ApprovalAndAnnulmentNeedTheirMenuItemsRight)
+{
+    gs_modulo = "CXC";
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"},
+                                           {"usuarioid", 7},
+                                           {"usr_nombre", "ANA"},
+                                           {"usr_estado", "A"}});
+    prueba::insertarFila(c(), "usuario_compania", {{"usr_codigo", "ANA"}, {"cia_codigo", "01"}});
+    prueba::insertarFila(c(), "grupo_opciones",
+                         {{"id_grupo_opciones", 1}, {"cia_codigo", "01"}, {"modulo", "CXC"}});
+    prueba::insertarFila(c(), "grupo_opciones_usuario",
+                         {{"id_grupo_opciones", 1}, {"usuarioid", 7}});
+    struct Caso {
+        QString opcion;
+        std::function<void(const QString&)> accion;
+        QString negado;
+        QString estadoFinal;
+    };
+    const QList<Caso> casos = {
+        {kOpcionAprobacionCambio,
+         [&](const QString& n) { AprobarSolicitudCambio(c(), n, kAhora); },
+         kSinDerechoAprobarCambio, "A"},
+        {kOpcionAnulacionCambio, [&](const QString& n) { AnularSolicitudCambio(c(), n, kAhora); },
+         kSinDerechoAnularCambio, "N"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.opcion.toStdString());
+        const QString numero = solicitud();
+        ejecutar("delete from grupo_opciones_detalle");
+        prueba::insertarFila(c(), "grupo_opciones_detalle", {{"id_grupo_opciones", 1},
+                                                             {"id_opcion", caso.opcion},
+                                                             {"opcion_visible", "N"}});
+        EXPECT_EQ(rechazo([&] { caso.accion(numero); }), caso.negado);
+        EXPECT_EQ(estado(numero), "P");
+        EXPECT_EQ(cliente("C1", "clt_nombres"), "JUAN");
+        ejecutar("update grupo_opciones_detalle set opcion_visible = 'S'");
+        EXPECT_EQ(rechazo([&] { caso.accion(numero); }), QString());
+        EXPECT_EQ(estado(numero), caso.estadoFinal);
+        ejecutar("update clientes set clt_nombres = 'JUAN' where clt_codigo = 'C1'");
+    }
+}
+
 TEST_P(SolicitudesCambio, ListFiltersByDateNumberAndStateWithCurrentNames)
 {
     const QString a = solicitud();
@@ -383,6 +426,12 @@ TEST_P(NotasClientes, NewTypesAndActionsAreNumberedPerCompanyAtSave)
 }
 
 QUIMBO_EN_MOTORES(NotasClientes);
+
+TEST(Contactos, TheFirstLineEndsInABreakAndTheNextFollowsIt)
+{
+    EXPECT_EQ(AgregarContacto("  ", "ANA Tel: 1 Tel. Trabajo: 2"), "ANA Tel: 1 Tel. Trabajo: 2\r\n");
+    EXPECT_EQ(AgregarContacto(AgregarContacto("", "A"), "B"), "A\r\nB");
+}
 
 TEST(Porcentajes, ZeroTotalGivesZero)
 {

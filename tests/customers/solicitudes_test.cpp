@@ -304,6 +304,71 @@ TEST_P(Solicitudes, PromissoryNoteFilledFromTheTemplate)
     EXPECT_EQ(QFileInfo(ruta).size(), 0);
 }
 
+TEST_P(Solicitudes, ProFormaGivesItsAmountsAndLinesAndIsClosedOnce)
+{
+    const auto prefactura = [&](int prf, const QString& loc) {
+        prueba::insertarFila(c(), "prefacturas", {{"cia_codigo", "01"},
+                                                  {"loc_codigo", loc},
+                                                  {"tdo_codigo", "PF"},
+                                                  {"prf_codigo", prf},
+                                                  {"prf_estado", "P"},
+                                                  {"prf_inicial", 300},
+                                                  {"prf_cantidad_cuotas", 6},
+                                                  {"prf_monto_cuota", 200}});
+        const QList<std::tuple<QString, double, double>> lineas = {{"NEV", 1, 1000},
+                                                                   {"EST", 2, 250}};
+        int item = 0;
+        for (const auto& [art, cantidad, precio] : lineas)
+            prueba::insertarFila(c(), "prefacturas_detalle", {{"cia_codigo", "01"},
+                                                              {"loc_codigo", loc},
+                                                              {"tdo_codigo", "PF"},
+                                                              {"prf_codigo", prf},
+                                                              {"dpf_item", ++item},
+                                                              {"alm_codigo", "02"},
+                                                              {"tpi_codigo", "01"},
+                                                              {"art_codigo", art},
+                                                              {"dpf_cantidad", cantidad},
+                                                              {"dpf_precio_itbis", precio},
+                                                              {"dpf_neto", cantidad * precio},
+                                                              {"dpf_costo_unitario", 700}});
+    };
+    prefactura(5, "01");
+    prefactura(6, "02");
+
+    QVariantHash s = NuevaSolicitud(c());
+    TomarClienteSolicitud(c(), s, "C1");
+    // Another location's pro-forma, or one that is not there, is refused before anything is kept.
+    for (const char* prf : {"6", "99", "X"})
+        EXPECT_EQ(rechazo([&] { TomarPrefacturaSolicitud(c(), s, prf); }), kPrefacturaNoExiste)
+            << prf;
+    EXPECT_EQ(contar("solicitud_credito"), 0);
+
+    const QString numero = TomarPrefacturaSolicitud(c(), s, "5");
+    EXPECT_EQ(numero, "121");
+    const db::Row r = LeerSolicitud(c(), numero);
+    EXPECT_EQ(r.str("ref_codigo").trimmed(), "5");
+    EXPECT_DOUBLE_EQ(r.dbl("monto_inicial"), 300);
+    EXPECT_EQ(r.integer("cuotas"), 6);
+    EXPECT_DOUBLE_EQ(r.dbl("clt_limite_credito"), 1500);
+    EXPECT_DOUBLE_EQ(r.dbl("monto_pendiente"), 1200);
+    EXPECT_DOUBLE_EQ(r.dbl("monto_cuota"), 200);
+    const QList<db::Row> lineas = LeerLineasSolicitud(c(), numero);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_EQ(lineas.at(0).str("descripcion_articulo").trimmed(), "ESTUFA");
+    EXPECT_DOUBLE_EQ(lineas.at(0).dbl("art_precio"), 250);
+    EXPECT_DOUBLE_EQ(lineas.at(1).dbl("art_costo_unitario"), 700);
+
+    // Taking it again keeps one line per article.
+    TomarPrefacturaSolicitud(c(), s, "5");
+    EXPECT_EQ(LeerLineasSolicitud(c(), numero).size(), 2);
+
+    CerrarPrefacturaSolicitud(c(), "5");
+    EXPECT_EQ(contar("prefacturas", "prf_estado = 'A'"), 1);
+    EXPECT_TRUE(LeerPrefacturaSolicitud(c(), "5").isEmpty());
+    // The other location's pro-forma stays pending.
+    EXPECT_EQ(contar("prefacturas", "prf_codigo = 6 and prf_estado = 'P'"), 1);
+}
+
 QUIMBO_EN_MOTORES(Solicitudes);
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/db/query.h"
 #include "support/factura_prueba.h"
 #include "support/fixture.h"
+#include "support/pseudoterminal.h"
+#include "platform/devices/port.h"
 
 namespace {
 
@@ -135,6 +137,32 @@ TEST_P(TextoRecibo, AReceiptThatCannotBeWrittenMarksNothing)
     EXPECT_TRUE(m().contains("No se pudo imprimir el recibo")) << m().last().toStdString();
     EXPECT_EQ(impresa(1), "N");
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'impresion'"), 0);
+}
+
+// A receipt printer on a serial line, named by its COMn alias in the workstation's port settings:
+// the line set up as they say, and the same bytes as the file port.
+TEST_P(TextoRecibo, ASerialReceiptPrinterGetsTheSameBytes)
+{
+    prueba::Pseudoterminal pty;
+    ASSERT_TRUE(pty.valido());
+    escribir("files/puertos.ini", {"[puertos]", "COM4=" + pty.ruta(), "[serie]",
+                                   "COM4=19200,8,N,1,rtscts"});
+    prueba::factura(c(), {.fac = 1, .lineas = {{.descripcion = "CAFÉ", .cantidad = 2, .unm = "CJ"}}});
+    const FacturaImpresion f = leer(1);
+    ASSERT_TRUE(PuntoVenta(c(), ruta() + "r.prn", f, VentanaDeFactura(f), ctx, false, QTime(9, 5)));
+    ASSERT_TRUE(PuntoVenta(c(), "COM4", f, VentanaDeFactura(f), ctx, false, QTime(9, 5)));
+    devices::clearPortAliases();
+    const QByteArray recibido = pty.leer();
+    EXPECT_EQ(recibido, archivo("r.prn"));
+    EXPECT_TRUE(recibido.contains("CAF\xc9\r\n")) << recibido.toStdString();
+    EXPECT_TRUE(recibido.endsWith(QByteArray("\x1b"
+                                             "i\r\n\x1b"
+                                             "d\0\r\n",
+                                             9)));
+    const termios t = pty.ajustes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'impresion'"), 2);
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ TEST_P(PantallaConduces, AbrenDesdeElMenu)
     const QStringList clases = {"TFproGeneracionConduces",     "TFInicializaciondeconduces",
                                 "TFEnviodeconduces",           "TFEntregadeconduces",
                                 "TFproImprimirConduces",       "TFdefchoferes",
-                                "TFdefGruposMediosTransporte", "TFdefTiposMediosTransporte"};
+                                "TFdefGruposMediosTransporte", "TFdefTiposMediosTransporte",
+                                "TfReportefacturassinconduces", "TFRepConduces",
+                                "TFDefMediosTransporte",       "TFRepGastosMediosTransporte",
+                                "TFRepFacturasMediosTransporte", "TfConsultadeconduces"};
     for (const QString& clase : clases) {
         SCOPED_TRACE(clase.toStdString());
         bool enMenu = false;

@@ -287,3 +287,46 @@ TEST_P(PantallaDevoluciones, DeliveryNoteRequiredWhereTheyAreUsed)
 }
 
 }  // namespace
+
+namespace {
+
+// At a fiscal location the window keeps the workstation's printer open and prints the saved
+// return as a credit note; a second print of the same return is refused, and the print button
+// is enabled again after each.
+TEST_P(PantallaDevoluciones, PrintsTheCreditNoteOnTheFiscalPrinter)
+{
+    prueba::BaseDatos::escribir("puertopvta.txt", {"LPT1", "", "", "0", "CAJA1", "EPSON", "COM1"});
+    gs_loc_tipo_impresion = "FISCAL";
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"},
+                          {"ncf_descripcion", "NOTA DE CREDITO"}, {"ncf_estado", "A"}});
+    P& p = abrir<P>();
+    ASSERT_TRUE(p.impresionFiscal());
+    cargarFactura(p);
+    // The note's codes go by the type of the returned invoice's NCF.
+    prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"}, {"cantidad_copia", 0},
+                          {"ncf_codigo_referencia", p.editfac_ncf->text().left(11)},
+                          {"chr1", 67}, {"chr2", 68}});
+    p.btnseleccionClick();
+    p.BitBtn2Click();
+    ASSERT_TRUE(escribir(p.Editfpa_codigo, "EF", [&] { p.Editfpa_codigoExit(); }));
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    ejecutar("update devoluciones_ventas set ncf_codigo = '00000000B04', "
+             "dev_ncf = '00000000B0400000001'");
+    p.editcopias->setText("9");
+
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(p.editcopias->text(), "0");
+    EXPECT_TRUE(p.btnImprimir->isEnabled());
+    EXPECT_EQ(contar("nif_factura", "tdo_codigo = 'DV' and ncf = '00000000B0400000001'"), 1)
+        << (*mensajes)->texts().join('\n').toStdString();
+
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE((*mensajes)->last().contains("ya tiene su nota de crédito fiscal impresa"));
+    EXPECT_TRUE(p.btnImprimir->isEnabled());
+    EXPECT_EQ(contar("nif_factura", "tdo_codigo = 'DV'"), 1);
+    gs_loc_tipo_impresion = "NOFISCAL";
+}
+
+}  // namespace

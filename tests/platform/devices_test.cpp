@@ -7,6 +7,7 @@
 
 #include "platform/devices/commandstream.h"
 #include "platform/devices/port.h"
+#include "support/pseudoterminal.h"
 
 namespace {
 
@@ -220,6 +221,86 @@ TEST(CommandStreams, APortThatCannotBeOpenedIsAnError)
     s.line("P1");
     EXPECT_THROW(s.send(dir.filePath("no/existe/etiquetas.txt")), devices::Error);
     EXPECT_THROW(s.send("LPT99"), devices::Error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ports, SerialSettingsAreReadFromTheirText)
+{
+    using devices::SerialSettings;
+    using Flow = SerialSettings::Flow;
+    struct Caso {
+        const char* texto;
+        bool valido;
+        SerialSettings esperado;
+    };
+    const Caso casos[] = {
+        {"", true, {}},
+        {"9600", true, {}},
+        {"19200,7,E,2,xonxoff", true, {19200, 7, 'E', 2, Flow::XonXoff}},
+        {" 4800 , 8 , o , 1 , RTSCTS ", true, {4800, 8, 'O', 1, Flow::RtsCts}},
+        {"115200,,,,ninguno", true, {115200, 8, 'N', 1, Flow::None}},
+        {"rapido", false, {}},
+        {"9600,9", false, {}},
+        {"9600,8,X", false, {}},
+        {"9600,8,N,3", false, {}},
+        {"9600,8,N,1,cts", false, {}},
+        {"9600,8,N,1,ninguno,1", false, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.texto);
+        if (k.valido) {
+            EXPECT_EQ(devices::parseSerialSettings(k.texto), k.esperado);
+        } else {
+            EXPECT_THROW(devices::parseSerialSettings(k.texto), devices::Error);
+        }
+    }
+
+    // From the settings file, where the commas must not split the value.
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("puertos.ini");
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[puertos]\nCOM2=/dev/ttyUSB0\n[serie]\nCOM2=19200,7,E,2,xonxoff\nCOM3=9600,9\n");
+    f.close();
+    devices::loadPortAliases(ini);
+    EXPECT_EQ(devices::serialSettings("com2:"), (SerialSettings{19200, 7, 'E', 2, Flow::XonXoff}));
+    EXPECT_EQ(devices::serialSettings("COM3"), SerialSettings{});  // unreadable: left out
+    EXPECT_EQ(devices::resolvePort("COM2").serialName, "COM2");
+    EXPECT_EQ(devices::resolvePort("LPT1").serialName, "");
+    devices::clearPortAliases();
+    EXPECT_EQ(devices::serialSettings("COM2"), SerialSettings{});
+}
+
+// A serial printer behind a COMn alias: the line is put in raw mode with its settings, so the
+// CR LF line ends arrive as they were written (a line left as it was would add a CR to each).
+TEST(Ports, ASerialLineGetsItsSettingsAndTheExactBytes)
+{
+    prueba::Pseudoterminal pty;
+    ASSERT_TRUE(pty.valido());
+    devices::setPortAlias("COM7", pty.ruta());
+    devices::setSerialSettings("COM7", {19200, 7, 'E', 2, devices::SerialSettings::Flow::XonXoff});
+    devices::sendToPort("COM7", kLineas);
+    EXPECT_EQ(pty.leer(), kBytes);
+    // A pseudo-terminal keeps the speed, stop bits and flow control it is given (it always
+    // reads 8 bits without parity, so those two are not seen here).
+    const termios t = pty.ajustes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_iflag & IXON);
+    EXPECT_FALSE(t.c_oflag & OPOST);
+
+    // Without settings of its own a line runs at 9600 8N1.
+    devices::setPortAlias("COM8", pty.ruta());
+    devices::sendToPort("COM8", {"X"});
+    EXPECT_EQ(pty.leer(), QByteArray("X\r\n"));
+    const termios d = pty.ajustes();
+    EXPECT_EQ(cfgetospeed(&d), speed_t(B9600));
+    EXPECT_FALSE(d.c_cflag & CSTOPB);
+    EXPECT_FALSE(d.c_iflag & IXON);
+    devices::clearPortAliases();
 }
 
 }  // namespace

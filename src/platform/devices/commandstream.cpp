@@ -143,6 +143,11 @@ CommandStream& CommandStream::openDrawer()
                    5));
 }
 
+CommandStream& CommandStream::controlLine(const QByteArray& bytes)
+{
+    return raw(bytes + QByteArray("\r\n", 2));
+}
+
 CommandStream& CommandStream::append(const CommandStream& other, int times)
 {
     const QList<Part> copy = other.parts_;

@@ -33,6 +33,16 @@ struct Column {
     Align align = Align::Left;
 };
 
+// Controls of the forty-column receipt printers: cut (ESC i) and feed (ESC d 0).
+inline const QByteArray kReceiptCut(
+    "\x1b"
+    "i",
+    2);
+inline const QByteArray kReceiptFeed(
+    "\x1b"
+    "d\x00",
+    3);
+
 class CommandStream {
   public:
     // The width of the fixed-width lines (40 or 33 columns on receipts); 0 for label streams,
@@ -65,6 +75,9 @@ class CommandStream {
     CommandStream& feed(int lines);
     CommandStream& cut();
     CommandStream& openDrawer();
+    // Control bytes on a line of their own (the bytes, then CR LF), as the forty-column receipt
+    // printers take their cut and feed (kReceiptCut, kReceiptFeed).
+    CommandStream& controlLine(const QByteArray& bytes);
 
     // Another stream, after what this one holds.
     CommandStream& append(const CommandStream& other, int times = 1);

@@ -8,6 +8,11 @@
 #include <QSettings>
 #include <QTcpSocket>
 
+#include <termios.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/office/ansi.h"
 #include "platform/system/system.h"
 
@@ -17,6 +22,7 @@ namespace {
 
 struct Settings {
     QHash<QString, QString> aliases;
+    QHash<QString, SerialSettings> serial;
     QString queueProgram = QStringLiteral("lp");
     int timeoutSeconds = 5;
 };
@@ -43,6 +49,13 @@ bool validQueue(const QString& q)
     return ok.match(q).hasMatch() && !q.startsWith('-');
 }
 
+bool isSerialName(const QString& name)
+{
+    static const QRegularExpression com(QStringLiteral("^COM\\d+$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return com.match(name).hasMatch();
+}
+
 PortTarget resolve(const QString& raw, int depth)
 {
     const QString name = cleanName(raw);
@@ -51,10 +64,13 @@ PortTarget resolve(const QString& raw, int depth)
     if (alias != settings().aliases.constEnd() && depth < 4) {
         PortTarget t = resolve(*alias, depth + 1);
         t.name = raw.trimmed();
+        // The name the workstation uses carries the line settings.
+        if (isSerialName(name)) t.serialName = name.toUpper();
         return t;
     }
     PortTarget t;
     t.name = raw.trimmed();
+    if (isSerialName(name)) t.serialName = name.toUpper();
 
     static const QRegularExpression lpt(QStringLiteral("^(LPT|COM|USB)(\\d+)$"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -133,6 +149,7 @@ void setPortAlias(const QString& name, const QString& target)
 void clearPortAliases()
 {
     settings().aliases.clear();
+    settings().serial.clear();
 }
 
 void loadPortAliases(const QString& iniPath)
@@ -142,6 +159,68 @@ void loadPortAliases(const QString& iniPath)
     ini.beginGroup(QStringLiteral("puertos"));
     for (const QString& key : ini.childKeys()) setPortAlias(key, ini.value(key).toString());
     ini.endGroup();
+    ini.beginGroup(QStringLiteral("serie"));
+    for (const QString& key : ini.childKeys()) {
+        // QSettings splits a value with commas into a list.
+        const QVariant v = ini.value(key);
+        const QString text = v.typeId() == QMetaType::QStringList
+                                 ? v.toStringList().join(QLatin1Char(','))
+                                 : v.toString();
+        try {
+            setSerialSettings(key, parseSerialSettings(text));
+        } catch (const Error& e) {
+            qWarning("%s", qPrintable(e.text()));
+        }
+    }
+    ini.endGroup();
+}
+
+SerialSettings parseSerialSettings(const QString& text)
+{
+    SerialSettings s;
+    const QStringList p = text.split(',');
+    auto bad = [&text](const char* what) {
+        return Error(QStringLiteral("Configuración de puerto serie no válida (") +
+                     QString::fromUtf8(what) + QStringLiteral("): ") + text);
+    };
+    auto number = [&p](int i, int fallback, bool& ok) {
+        ok = true;
+        const QString v = p.value(i).trimmed();
+        return v.isEmpty() ? fallback : v.toInt(&ok);
+    };
+    bool ok = false;
+    s.baud = number(0, s.baud, ok);
+    if (!ok || s.baud <= 0) throw bad("velocidad");
+    s.dataBits = number(1, s.dataBits, ok);
+    if (!ok || s.dataBits < 5 || s.dataBits > 8) throw bad("bits de datos");
+    const QString parity = p.value(2).trimmed().toUpper();
+    if (!parity.isEmpty()) {
+        if (parity != "N" && parity != "E" && parity != "O") throw bad("paridad");
+        s.parity = parity.at(0).toLatin1();
+    }
+    s.stopBits = number(3, s.stopBits, ok);
+    if (!ok || (s.stopBits != 1 && s.stopBits != 2)) throw bad("bits de parada");
+    const QString flow = p.value(4).trimmed().toLower();
+    if (flow.isEmpty() || flow == "ninguno")
+        s.flow = SerialSettings::Flow::None;
+    else if (flow == "xonxoff")
+        s.flow = SerialSettings::Flow::XonXoff;
+    else if (flow == "rtscts")
+        s.flow = SerialSettings::Flow::RtsCts;
+    else
+        throw bad("control de flujo");
+    if (p.size() > 5) throw bad("demasiados valores");
+    return s;
+}
+
+void setSerialSettings(const QString& name, const SerialSettings& s)
+{
+    settings().serial.insert(cleanName(name).toUpper(), s);
+}
+
+SerialSettings serialSettings(const QString& name)
+{
+    return settings().serial.value(cleanName(name).toUpper(), SerialSettings{});
 }
 
 void setQueueProgram(const QString& program)
@@ -153,6 +232,75 @@ void setNetworkTimeout(int seconds)
 {
     settings().timeoutSeconds = seconds > 0 ? seconds : 5;
 }
+
+namespace {
+
+speed_t speedOf(int baud)
+{
+    switch (baud) {
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
+    }
+}
+
+// Raw mode (no translation of line ends, no echo) with the port's speed, framing and flow
+// control. A name that leads to something other than a terminal line (a file) is left alone.
+void configureSerialLine(int fd, const SerialSettings& s, const QString& what)
+{
+    if (fd < 0 || !::isatty(fd)) return;
+    const auto fail = [&what](const QString& why) {
+        return Error(QStringLiteral("No se pudo configurar el puerto ") + what +
+                     QStringLiteral(": ") + why);
+    };
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) throw fail(QString::fromLocal8Bit(::strerror(errno)));
+    ::cfmakeraw(&t);
+    const speed_t speed = speedOf(s.baud);
+    if (speed == B0) throw fail(QStringLiteral("velocidad no admitida ") + QString::number(s.baud));
+    ::cfsetispeed(&t, speed);
+    ::cfsetospeed(&t, speed);
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= CLOCAL | CREAD;
+    switch (s.dataBits) {
+        case 5:
+            t.c_cflag |= CS5;
+            break;
+        case 6:
+            t.c_cflag |= CS6;
+            break;
+        case 7:
+            t.c_cflag |= CS7;
+            break;
+        default:
+            t.c_cflag |= CS8;
+            break;
+    }
+    if (s.parity == 'E') t.c_cflag |= PARENB;
+    if (s.parity == 'O') t.c_cflag |= PARENB | PARODD;
+    if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (s.flow == SerialSettings::Flow::XonXoff) t.c_iflag |= IXON | IXOFF;
+    if (s.flow == SerialSettings::Flow::RtsCts) t.c_cflag |= CRTSCTS;
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) throw fail(QString::fromLocal8Bit(::strerror(errno)));
+}
+
+}  // namespace
 
 PortWriter::PortWriter(const QString& portName) : target_(resolvePort(portName))
 {
@@ -189,6 +337,9 @@ PortWriter::PortWriter(const QString& portName) : target_(resolvePort(portName))
         case PortTarget::Kind::Queue:
             break;
     }
+    if (!target_.serialName.isEmpty())
+        if (auto* f = qobject_cast<QFile*>(device_.get()))
+            configureSerialLine(f->handle(), serialSettings(target_.serialName), what);
 }
 
 PortWriter::~PortWriter()

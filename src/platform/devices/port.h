@@ -23,10 +23,29 @@ class Error : public std::runtime_error {
     QString text_;
 };
 
+// Line settings of a serial port: speed, data bits, parity ('N', 'E' or 'O'), stop bits and
+// flow control.
+struct SerialSettings {
+    enum class Flow { None, XonXoff, RtsCts };
+    int baud = 9600;
+    int dataBits = 8;
+    char parity = 'N';
+    int stopBits = 1;
+    Flow flow = Flow::None;
+    bool operator==(const SerialSettings&) const = default;
+};
+
+// Reads "9600,8,N,1,ninguno" (speed, data bits, parity, stop bits, flow control: ninguno,
+// xonxoff or rtscts); parts left out keep their defaults. Throws Error naming what is wrong.
+SerialSettings parseSerialSettings(const QString& text);
+
 struct PortTarget {
     enum class Kind { Device, Queue, Network, File };
     Kind kind = Kind::File;
     QString name;  // as the settings give it
+    // A COMn name, directly or through its alias: the line is set up with the settings of that
+    // name when the device is a terminal line.
+    QString serialName;
     QString path;  // device or file
     QString queue;
     QString host;
@@ -43,9 +62,14 @@ PortTarget resolvePort(const QString& name);
 
 // Aliases an installation sets for its ports ("LPT1" -> "/dev/usb/lp0" or "192.168.1.9:9100").
 void setPortAlias(const QString& name, const QString& target);
-void clearPortAliases();
-// Reads the aliases of the [puertos] group of an ini file (LPT1=/dev/usb/lp0).
+void clearPortAliases();  // and the serial line settings
+// Reads the aliases of the [puertos] group of an ini file (LPT1=/dev/usb/lp0) and the line
+// settings of its [serie] group (COM1=9600,8,N,1,ninguno); a setting that cannot be read is
+// logged and left out.
 void loadPortAliases(const QString& iniPath);
+// The line settings of a serial port name (9600 8N1 without flow control unless set).
+void setSerialSettings(const QString& name, const SerialSettings& settings);
+SerialSettings serialSettings(const QString& name);
 // The program that takes raw jobs for a print queue; "lp" unless changed.
 void setQueueProgram(const QString& program);
 // Seconds to wait for a network printer to answer; 5 unless changed.
@@ -53,7 +77,8 @@ void setNetworkTimeout(int seconds);
 
 // Output to one port, opened for writing (created or replaced for a file) and closed at the end.
 // Queue jobs are sent when closed; devices, files and network printers take the bytes as they
-// are written.
+// are written. A serial line is put in raw mode with its settings, so the bytes reach the
+// printer unchanged.
 class PortWriter {
   public:
     explicit PortWriter(const QString& portName);  // throws Error

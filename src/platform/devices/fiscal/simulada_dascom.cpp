@@ -2,6 +2,8 @@
 
 #include "platform/devices/fiscal/simulada.h"
 
+#include "platform/devices/fiscal/registros_dascom.h"
+
 #include <QRegularExpression>
 
 #include "platform/office/ansi.h"
@@ -10,23 +12,34 @@ namespace devices::fiscal {
 
 namespace {
 
-// A record under construction: each field at its position (from 1), the gaps blank.
+// A record under construction: its fields filled in the order of the record's table, each at
+// the table's position, the gaps blank. A field that overlaps the one before overwrites its end,
+// as the printer's record does.
 class Registro {
   public:
-    void texto(int pos, int len, const QString& valor)
+    explicit Registro(const QString& pedido) : campos_(CamposRegistroDascom(pedido)) {}
+    Registro& texto(const QString& valor)
     {
-        const QByteArray b = office::toWindows1252(valor.left(len).leftJustified(len, ' '));
-        if (r_.size() < pos - 1 + len) r_.append(QByteArray(pos - 1 + len - r_.size(), ' '));
-        r_.replace(pos - 1, len, b);
+        if (k_ >= campos_.size()) return *this;
+        const CampoRegistro& c = campos_.at(k_++);
+        const QByteArray b =
+            office::toWindows1252(valor.left(c.longitud).leftJustified(c.longitud, ' '));
+        const int fin = c.posicion - 1 + c.longitud;
+        if (r_.size() < fin) r_.append(QByteArray(fin - r_.size(), ' '));
+        r_.replace(c.posicion - 1, c.longitud, b);
+        return *this;
     }
     // A number filled with zeros on the left; a wider one keeps its last digits.
-    void numero(int pos, int len, qint64 valor)
+    Registro& numero(qint64 valor)
     {
-        texto(pos, len, QString::number(valor).rightJustified(len, '0').right(len));
+        const int n = k_ < campos_.size() ? campos_.at(k_).longitud : 0;
+        return texto(QString::number(valor).rightJustified(n, '0').right(n));
     }
     QByteArray bytes() const { return r_; }
 
   private:
+    const QList<CampoRegistro>& campos_;
+    qsizetype k_ = 0;
     QByteArray r_;
 };
 
@@ -39,103 +52,72 @@ QString hora(const QDateTime& t, const char* formato)
 
 QByteArray ImpresoraSimulada::registro(const QString& pedido) const
 {
-    Registro r;
+    Registro r(pedido);
     const QDateTime t = ahora();
     if (pedido == QLatin1String("S1")) {
-        r.texto(1, 2, pedido);
-        r.texto(3, 2, "01");
-        r.numero(5, 17, total("ventas_cfinal"));
-        r.numero(22, 17, total("ventas_cf"));
-        r.numero(39, 17, total("notas_cfinal"));
-        r.numero(56, 17, total("notas_cf"));
+        r.texto(pedido).texto("01");
+        r.numero(total("ventas_cfinal")).numero(total("ventas_cf"));
+        r.numero(total("notas_cfinal")).numero(total("notas_cf"));
         if (fallas.numeroEnBlanco)
-            r.texto(73, 8, QString());
+            r.texto(QString());
         else
-            r.numero(73, 8, ultimoFiscal_);
-        r.numero(81, 5, total("documentos_fiscales") + total("notas"));
-        r.numero(86, 8, ultimoNoFiscal_);
-        r.numero(94, 5, total("no_fiscales"));
-        r.numero(99, 4, 0);
-        r.numero(103, 4, contadorZ_);
-        r.texto(107, 11, ajustes.rnc);
-        r.texto(118, 6, ajustes.serial);
-        r.texto(124, 6, hora(t, "hhmmss"));
-        r.texto(130, 6, hora(t, "ddMMyy"));
+            r.numero(ultimoFiscal_);
+        r.numero(total("documentos_fiscales") + total("notas"));
+        r.numero(ultimoNoFiscal_).numero(total("no_fiscales"));
+        r.numero(0).numero(contadorZ_);
+        r.texto(ajustes.rnc).texto(ajustes.serial);
+        r.texto(hora(t, "hhmmss")).texto(hora(t, "ddMMyy"));
     } else if (pedido == QLatin1String("S2")) {
         const bool abierto =
             documento_ == Documento::Fiscal || documento_ == Documento::NotaCredito;
-        r.texto(1, 2, pedido);
-        r.numero(4, 13, abierto ? totalDocumento_ : 0);
-        r.numero(18, 13, abierto ? impuestoDocumento_ : 0);
-        r.numero(45, 6, abierto ? articulosDocumento_ : 0);
-        r.numero(52, 13, abierto ? totalDocumento_ : 0);
-        r.numero(65, 4, abierto ? pagosContados_ : 0);
-        r.numero(69, 1, static_cast<int>(documento_));
+        r.texto(pedido);
+        r.numero(abierto ? totalDocumento_ : 0).numero(abierto ? impuestoDocumento_ : 0);
+        r.numero(abierto ? articulosDocumento_ : 0).numero(abierto ? totalDocumento_ : 0);
+        r.numero(abierto ? pagosContados_ : 0).numero(static_cast<int>(documento_));
     } else if (pedido == QLatin1String("S3")) {
-        r.texto(1, 2, pedido);
-        for (int i = 0; i < 5; ++i) r.numero(4 + 5 * i, 4, ajustes.tasas.value(i));
-        for (int i = 0; i < 6; ++i) r.numero(28 + 20 * i, 20, 0);
-        r.numero(148, 8, 0);
+        r.texto(pedido);
+        for (int i = 0; i < 5; ++i) r.numero(ajustes.tasas.value(i));
+        for (int i = 0; i < 7; ++i) r.numero(0);
     } else if (pedido == QLatin1String("S4")) {
-        r.texto(1, 2, pedido);
-        for (int i = 0; i < 10; ++i)
-            r.numero(3 + 13 * i, 13, total("pagos_" + QString::number(i + 1)));
+        r.texto(pedido);
+        for (int i = 0; i < 10; ++i) r.numero(total("pagos_" + QString::number(i + 1)));
         qint64 devuelto = 0;
         for (auto it = totales_.cbegin(); it != totales_.cend(); ++it)
             if (it.key().startsWith("devoluciones_")) devuelto += it.value();
-        r.numero(133, 13, devuelto);
-        r.numero(146, 13, 0);
+        r.numero(devuelto).numero(0);
     } else if (pedido == QLatin1String("S5")) {
-        r.texto(1, 2, pedido);
-        r.texto(3, 11, ajustes.rnc);
-        r.texto(14, 6, ajustes.serial);
-        r.numero(20, 4, 1);
-        r.numero(24, 4, 512);
-        r.numero(28, 4, 500);
-        r.numero(32, 6, numero_);
+        r.texto(pedido).texto(ajustes.rnc).texto(ajustes.serial);
+        r.numero(1).numero(512).numero(500).numero(numero_);
     } else if (pedido == QLatin1String("U0Z01")) {
         const QString transaccion =
             QString::number(totalesZ_.value("transaccion")).rightJustified(10, '0');
-        r.numero(1, 4, contadorZ_);
-        r.texto(5, 6, hora(fechaZ_, "ddMMyy"));
-        r.texto(11, 4, hora(fechaZ_, "hhmm"));
-        r.numero(15, 8, totalesZ_.value("ultimo_fiscal"));
-        r.texto(23, 6, totalesZ_.value("transaccion") ? transaccion.left(6) : QString());
-        r.texto(29, 4, totalesZ_.value("transaccion") ? transaccion.right(4) : QString());
-        r.numero(33, 8, totalesZ_.value("ultimo_no_fiscal"));
-        r.numero(41, 5, totalesZ_.value("cancelados"));
-        r.numero(46, 5, totalesZ_.value("documentos_fiscales") + totalesZ_.value("notas"));
-        r.numero(51, 5, totalesZ_.value("no_fiscales"));
-        r.numero(56, 4, 0);
+        const bool hay = totalesZ_.value("transaccion") != 0;
+        r.numero(contadorZ_).texto(hora(fechaZ_, "ddMMyy")).texto(hora(fechaZ_, "hhmm"));
+        r.numero(totalesZ_.value("ultimo_fiscal"));
+        r.texto(hay ? transaccion.left(6) : QString())
+            .texto(hay ? transaccion.right(4) : QString());
+        r.numero(totalesZ_.value("ultimo_no_fiscal")).numero(totalesZ_.value("cancelados"));
+        r.numero(totalesZ_.value("documentos_fiscales") + totalesZ_.value("notas"));
+        r.numero(totalesZ_.value("no_fiscales")).numero(0);
     } else if (pedido == QLatin1String("U0Z02") || pedido == QLatin1String("U0Z03")) {
         const QString clase = pedido == QLatin1String("U0Z02") ? "ventas" : "notas";
-        const int impuestos[2][5] = {{14, 27, 40, 53, 66}, {112, 125, 138, 152, 165}};
-        const int inicio[2] = {1, 99};
-        const int gran[2] = {79, 178};
-        const char* sufijos[2] = {"_cfinal", "_cf"};
-        for (int b = 0; b < 2; ++b) {
-            const QString k = clase + sufijos[b];
-            r.numero(inicio[b], 13, totalesZ_.value(k));
+        for (const char* sufijo : {"_cfinal", "_cf"}) {
+            const QString k = clase + sufijo;
+            r.numero(totalesZ_.value(k));
             for (int i = 0; i < 5; ++i)
-                r.numero(impuestos[b][i], 13,
-                         totalesZ_.value("impuesto_" + k + "_" +
+                r.numero(totalesZ_.value("impuesto_" + k + "_" +
                                          QString::number(ajustes.tasas.value(i))));
-            r.numero(gran[b], 20, totalesZ_.value("gran_" + k));
+            r.numero(totalesZ_.value("gran_" + k));
         }
     } else if (pedido == QLatin1String("U0Z04")) {
-        r.numero(1, 13, totalesZ_.value("ventas_tasa_0"));
-        r.numero(14, 13, totalesZ_.value("notas_tasa_0"));
-        r.numero(27, 13, totalesZ_.value("cancelados"));
-        for (int pos : {40, 53, 66, 79, 92}) r.numero(pos, 13, 0);
-        // The sixth total starts inside the fifth, as the record has it.
-        const int pagos[10] = {105, 118, 131, 144, 157, 160, 173, 186, 199, 212};
-        for (int i = 0; i < 10; ++i)
-            r.numero(pagos[i], 13, totalesZ_.value("pagos_" + QString::number(i + 1)));
+        r.numero(totalesZ_.value("ventas_tasa_0")).numero(totalesZ_.value("notas_tasa_0"));
+        r.numero(totalesZ_.value("cancelados"));
+        for (int i = 0; i < 5; ++i) r.numero(0);
+        for (int i = 0; i < 10; ++i) r.numero(totalesZ_.value("pagos_" + QString::number(i + 1)));
         qint64 devuelto = 0;
         for (auto it = totalesZ_.cbegin(); it != totalesZ_.cend(); ++it)
             if (it.key().startsWith("devoluciones_")) devuelto += it.value();
-        r.numero(225, 13, devuelto);
-        r.numero(238, 13, 0);
+        r.numero(devuelto).numero(0);
     }
     return r.bytes();
 }
