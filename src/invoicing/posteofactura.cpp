@@ -191,7 +191,59 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
     }
 }
 
+// The receivable amount of the invoice: its net, the part of its payment forms left on account
+// for a type that breaks payments down, or what a financing plan leaves to instalments.
+double montoCxc(db::Connection& c, const Clave& k, const db::Row& tipo, const db::Row& f,
+                const PlanFinanciamiento& plan)
+{
+    if (mayus(tipo.str("tdo_afecta_pagares")) == "S") return plan.restante;
+    if (mayus(tipo.str("tdo_presentar_desglose")) != "S") return f.dbl("fac_neto");
+    db::Query p(c);
+    p.sql("select coalesce(sum(p.fpa_monto), 0) as monto from facturas_formas_pago p")
+        .sql("  join formas_pago fp on fp.cia_codigo = p.cia_codigo")
+        .sql("   and fp.fpa_codigo = p.fpa_codigo")
+        .sql(" where p.cia_codigo = :cia and p.loc_codigo = :loc and p.tdo_codigo = :tdo")
+        .sql("   and p.fac_codigo = :fac and upper(fp.fpa_afecta_cxc) = 'S'")
+        .sql("   and coalesce(p.fpa_estado, '') not in ('N', 'R')");
+    bindFactura(p, k);
+    p.open();
+    return p.dbl("monto");
+}
+
+// The customer whose receivables carry the invoice: its reference customer when it has one.
+QString clienteCxc(db::Connection& c, const QString& clt, bool* encontrado = nullptr)
+{
+    const db::Row cliente = leerFila(
+        c, "select clt_referencia from clientes where cia_codigo = :cia and clt_codigo = :clt",
+        {{"cia", gs_cia_codigo}, {"clt", clt}});
+    if (encontrado) *encontrado = !cliente.isEmpty();
+    if (!cliente.isEmpty() && !cliente.str("clt_referencia").trimmed().isEmpty())
+        return cliente.str("clt_referencia").trimmed();
+    return clt;
+}
+
 }  // namespace
+
+CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
+{
+    const Clave k{tdo_codigo.trimmed(), fac_codigo};
+    CargoCliente r;
+    db::Query h(c);
+    h.sql("select * from facturas").sql(kWhereFactura);
+    bindFactura(h, k);
+    h.open();
+    const db::Row tipo = leerFila(c,
+                                  "select * from tipos_documentos where cia_codigo = :cia"
+                                  "   and tdo_codigo = :tdo",
+                                  {{"cia", gs_cia_codigo}, {"tdo", k.tdo}});
+    if (h.isEmpty() || tipo.isEmpty() || mayus(tipo.str("tdo_afecta_cxc")) != "S") return r;
+    const db::Row f = h.row();
+    PlanFinanciamiento plan;
+    if (mayus(tipo.str("tdo_afecta_pagares")) == "S") plan = leerPlan(c, k);
+    r.monto = std::max(0.0, montoCxc(c, k, tipo, f, plan));
+    r.clt = clienteCxc(c, f.str("clt_codigo").trimmed());
+    return r;
+}
 
 ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
                                       qint64 fac_codigo)
@@ -310,34 +362,14 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.tdo = k.tdo;
     d.fac = k.fac;
     d.fecha = f.date("fac_fecha");
-    d.clt = f.str("clt_codigo").trimmed();
-    const db::Row cliente = leerFila(
-        c, "select clt_referencia from clientes where cia_codigo = :cia and clt_codigo = :clt",
-        {{"cia", gs_cia_codigo}, {"clt", d.clt}});
-    if (cliente.isEmpty())
-        r.avisos << kClienteNoEncontrado;
-    else if (!cliente.str("clt_referencia").trimmed().isEmpty())
-        d.clt = cliente.str("clt_referencia").trimmed();
+    bool clienteExiste = false;
+    d.clt = clienteCxc(c, f.str("clt_codigo").trimmed(), &clienteExiste);
+    if (!clienteExiste) r.avisos << kClienteNoEncontrado;
 
     d.financiada = mayus(tipo.str("tdo_afecta_pagares")) == "S";
     d.neto = f.dbl("fac_neto");
-    d.monto = d.neto;
-    if (mayus(tipo.str("tdo_presentar_desglose")) == "S") {
-        db::Query p(c);
-        p.sql("select coalesce(sum(p.fpa_monto), 0) as monto from facturas_formas_pago p")
-            .sql("  join formas_pago fp on fp.cia_codigo = p.cia_codigo")
-            .sql("   and fp.fpa_codigo = p.fpa_codigo")
-            .sql(" where p.cia_codigo = :cia and p.loc_codigo = :loc and p.tdo_codigo = :tdo")
-            .sql("   and p.fac_codigo = :fac and upper(fp.fpa_afecta_cxc) = 'S'")
-            .sql("   and coalesce(p.fpa_estado, '') not in ('N', 'R')");
-        bindFactura(p, k);
-        p.open();
-        d.monto = p.dbl("monto");
-    }
-    if (d.financiada) {
-        d.plan = leerPlan(c, k);
-        d.monto = d.plan.restante;
-    }
+    if (d.financiada) d.plan = leerPlan(c, k);
+    d.monto = montoCxc(c, k, tipo, f, d.plan);
 
     if (mayus(tipo.str("tdo_afecta_existencia")) == "S" && salida)
         salidaExistencia(c, k, f, lineas, mayus(tipo.str("tdo_entrada_salida")),

@@ -41,6 +41,15 @@ struct ResultadoPosteoFactura {
 ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
                                       qint64 fac_codigo);
 
+// What the posting of the invoice adds to a customer's running balance (clt_balance): the
+// receivable amount of a credit type, for the customer's reference customer when it has one;
+// nothing (monto 0) for any other type or a missing invoice.
+struct CargoCliente {
+    QString clt;
+    double monto = 0;
+};
+CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
+
 // The posting of the screens: PostearFactura, then the receivable owner and the stock control
 // flag go into the working context (gb_ind_tres_d, gs_cia_codigo_externa, gs_loc_codigo_externa,
 // gs_clt_codigo_externo, gb_controlar_existencia_pos) and the notices are shown.

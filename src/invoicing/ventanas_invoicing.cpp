@@ -6,6 +6,7 @@
 #include "invoicing/uframeconduces.h"
 #include "invoicing/uetapasconduces.h"
 #include "invoicing/uproactualizacionfacdev.h"
+#include "invoicing/uprodesactualizacionfacturas.h"
 #include "invoicing/uprodespachomercanciaclientes.h"
 #include "invoicing/uprodevoluciones.h"
 #include "invoicing/uprofacturas.h"
@@ -50,4 +51,6 @@ void quimbo_ventanas_invoicing()
     // Opened only from code: no menu entry leads to it.
     RegistrarVentana("TFprodespachomercanciaclientes",
                      [] { return new TFprodespachomercanciaclientes; });
+    RegistrarVentana("TFProDesActualizacionFacturas",
+                     [] { return new TFProDesActualizacionFacturas; });
 }
