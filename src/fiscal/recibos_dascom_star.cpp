@@ -51,6 +51,23 @@ std::optional<qint32> Centesimas(double valor)
     return static_cast<qint32>(redondo);
 }
 
+// A refused STAR step stops the document: logged in its own short transaction and said to the
+// user with its code.
+void FalloStar(db::Connection& c, const QString& tdo, const QString& numero,
+               const QString& documento, const QString& paso, int codigo)
+{
+    const QString comentario = paso + " (Error:" + QString::number(codigo) + ")";
+    try {
+        db::Transaction t(c);
+        RegistrarProcesoEjecutado(c, "errorimpresionfiscal", tdo, numero, comentario, false);
+        t.commit();
+    } catch (const db::Error& e) {
+        qWarning("No se pudo registrar el error de la impresora fiscal: %s", qPrintable(e.text()));
+    }
+    ui::mostrarError("La impresora fiscal no imprimió " + documento + ": " + comentario +
+                     ". Cancele el comprobante (Can IF) antes de intentarlo de nuevo.");
+}
+
 }  // namespace
 
 char CaracterTasaDascom(const LineaFacturaImpresion&)
@@ -221,17 +238,7 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
     const QString fac = QString::number(f.fac_codigo);
     // A refused step stops the receipt: logged, and said to the user with its code.
     auto fallo = [&](const QString& paso, int codigo) {
-        const QString comentario = paso + " (Error:" + QString::number(codigo) + ")";
-        try {
-            db::Transaction t(c);
-            RegistrarProcesoEjecutado(c, "errorimpresionfiscal", tdo, fac, comentario, false);
-            t.commit();
-        } catch (const db::Error& e) {
-            qWarning("No se pudo registrar el error de la impresora fiscal: %s",
-                     qPrintable(e.text()));
-        }
-        ui::mostrarError("La impresora fiscal no imprimió la factura: " + comentario +
-                         ". Cancele el comprobante (Can IF) antes de intentarlo de nuevo.");
+        FalloStar(c, tdo, fac, "la factura", paso, codigo);
         return r;
     };
 
@@ -456,18 +463,7 @@ bool NotaCreditoStar(db::Connection& c, VmaxControl& vmax, const QString& id_imp
     GetNIFAnterior(c, id_impresora);
 
     auto fallo = [&](const QString& paso, int codigo) {
-        const QString comentario = paso + " (Error:" + QString::number(codigo) + ")";
-        try {
-            db::Transaction t(c);
-            RegistrarProcesoEjecutado(c, "errorimpresionfiscal", v.tdo_codigo, v.dev_codigo,
-                                      comentario, false);
-            t.commit();
-        } catch (const db::Error& e) {
-            qWarning("No se pudo registrar el error de la impresora fiscal: %s",
-                     qPrintable(e.text()));
-        }
-        ui::mostrarError("La impresora fiscal no imprimió la nota de crédito: " + comentario +
-                         ". Cancele el comprobante (Can IF) antes de intentarlo de nuevo.");
+        FalloStar(c, v.tdo_codigo, v.dev_codigo, "la nota de crédito", paso, codigo);
         return false;
     };
 
