@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/busquedasedit.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/textos.h"
@@ -17,24 +16,12 @@
 #include "platform/ui/numeros.h"
 
 TFCambiarMarkupVendedor::TFCambiarMarkupVendedor(QWidget* parent)
-    : ui::ChildWindow("FCambiarMarkupVendedor", parent)
+    : TFormaCriterioArticulos("FCambiarMarkupVendedor", "Cambio de Markup de Vendedores", parent)
 {
-    setWindowTitle("Cambio de Markup de Vendedores");
     carpetaAuditoria = QDir::current().filePath("files");
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
-    const ui::EditOptions codigo{.lookup = true, .upper = true, .width = 90};
-    const ui::EditOptions descripcion{.readOnly = true, .width = 260};
-    editart_codigo = f.edit("Artículo", "editart_codigo", codigo);
-    editart_descripcion = f.beside("editart_descripcion", descripcion);
-    editalm_codigo = f.edit("Almacén", "editalm_codigo", codigo);
-    editalm_descripcion = f.beside("editalm_descripcion", descripcion);
-    editlin_codigo = f.edit("Linea", "editlin_codigo", codigo);
-    editlin_descripcion = f.beside("editlin_descripcion", descripcion);
-    editsbl_codigo = f.edit("SubLinea", "editsbl_codigo", codigo);
-    editsbl_descripcion = f.beside("editsbl_descripcion", descripcion);
-    editmar_codigo = f.edit("Marca", "editmar_codigo", codigo);
-    editmar_descripcion = f.beside("editmar_descripcion", descripcion);
+    crearCriterio(f);
     editmarkup = f.edit("Markup", "editmarkup", {.width = 90, .right = true});
     f.label("%");
 
@@ -51,42 +38,11 @@ TFCambiarMarkupVendedor::TFCambiarMarkupVendedor(QWidget* parent)
     todo->addLayout(botones);
     resize(520, 300);
 
-    ui::onExit(editart_codigo, [this] {
-        editart_descripcion->clear();
-        if (!editart_codigo->text().trimmed().isEmpty())
-            editart_descripcion->setText(BuscarArticuloEdit(editart_codigo));
-    });
-    ui::onExit(editalm_codigo, [this] {
-        editalm_descripcion->clear();
-        if (!editalm_codigo->text().trimmed().isEmpty())
-            editalm_descripcion->setText(BuscarAlmacenEdit(editalm_codigo, true));
-    });
-    ui::onExit(editlin_codigo, [this] {
-        editlin_descripcion->clear();
-        gs_lin_codigo = editlin_codigo->text().trimmed();
-        if (!gs_lin_codigo.isEmpty()) editlin_descripcion->setText(BuscarLinea(gs_lin_codigo));
-    });
-    ui::onExit(editsbl_codigo, [this] {
-        editsbl_descripcion->clear();
-        if (!editsbl_codigo->text().trimmed().isEmpty())
-            editsbl_descripcion->setText(BuscarSubLinea(editlin_codigo->text().trimmed(),
-                                                        editsbl_codigo->text().trimmed()));
-    });
-    ui::onExit(editmar_codigo, [this] {
-        editmar_descripcion->clear();
-        if (!editmar_codigo->text().trimmed().isEmpty())
-            editmar_descripcion->setText(BuscarMarca(editmar_codigo->text().trimmed()));
-    });
     ui::onExit(editmarkup, [this] {
         editmarkup->setText(num::formatear(ConvertirTextoANumero(editmarkup->text()), "#,##0.00"));
     });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
     connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
-}
-
-TFCambiarMarkupVendedor::~TFCambiarMarkupVendedor()
-{
-    disconnectHandlers();
 }
 
 void TFCambiarMarkupVendedor::btnLimpiarClick()
@@ -110,12 +66,8 @@ void TFCambiarMarkupVendedor::btnAceptarClick()
         editmarkup->setFocus();
         return;
     }
-    const CriterioArticulos criterio{editart_codigo->text().trimmed(),
-                                     editlin_codigo->text().trimmed(),
-                                     editsbl_codigo->text().trimmed(),
-                                     editmar_codigo->text().trimmed()};
     try {
-        CambiarMarkupVendedor(fdatamodulo->principal(), criterio, editalm_codigo->text().trimmed(),
+        CambiarMarkupVendedor(fdatamodulo->principal(), criterio(), editalm_codigo->text().trimmed(),
                               ConvertirTextoANumero(texto), carpetaAuditoria);
     } catch (const db::Error& e) {
         ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + e.text());

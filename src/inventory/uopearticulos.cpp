@@ -6,19 +6,15 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/busquedas.h"
-#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/existencias.h"
 #include "core/globals.h"
 #include "core/maestros.h"
-#include "core/ufoto.h"
 #include "platform/db/abort.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
@@ -54,10 +50,9 @@ QList<QPair<QString, QString>> dimensiones(int n)
 }  // namespace
 
 TFOpeArticulos::TFOpeArticulos(QWidget* parent)
-    : TFormaMaestra("FOpeArticulos", "Mantenimiento de Artículos y/o Productos.", parent)
+    : TFormaArticulo("FOpeArticulos", "Mantenimiento de Artículos y/o Productos.", parent)
 {
     derechos_ = LeerDerechosArticulo(conexion(), gs_usr_codigo);
-    modo_ = ModoSecuenciaArticulos(conexion());
 
     qryArticulos = tablaCompania("articulos", {"cia_codigo", "tpi_codigo", "art_codigo"});
     qryArticulos->setFilter("tpi_codigo", gs_tpi_codigo);
@@ -68,23 +63,13 @@ TFOpeArticulos::TFOpeArticulos(QWidget* parent)
     o.modo = [this] { return modo_; };
     o.autoCompletar = [this] { return chkAutoCompletar && chkAutoCompletar->isChecked(); };
     AplicarReglasArticulo(*qryArticulos, o);
-    // A saved new article stays the one in hand.
-    db::chain(qryArticulos->afterPost, [](db::TableDataset& d) {
-        d.setFilter("art_codigo", d.str("art_codigo"));
-    });
+    usarArticulos(qryArticulos);
     crearTablasPestanas();
 
     auto* arriba = new QWidget(this);
     auto* h = new QHBoxLayout(arriba);
     h->setContentsMargins(0, 0, 0, 0);
-    btnBuscar = new QPushButton("Buscar Artículos.", arriba);
-    btnBuscar->setObjectName("btnBuscar");
-    editBuscar = new QLineEdit(arriba);
-    editBuscar->setObjectName("editart_codigo_buscar");
-    ui::setTag(editBuscar, ui::kTagConsulta);
-    editBuscar->setProperty(kPropiedadCampoDatos, "ART_CODIGO");
-    ui::setUpperCase(editBuscar);
-    editBuscar->hide();
+    crearBuscar(h);
     btnEstado = new QPushButton("Inactivar", arriba);
     btnEstado->setObjectName("btnEstado");
     btnCopiar = new QPushButton("Copiar Artículo", arriba);
@@ -95,18 +80,10 @@ TFOpeArticulos::TFOpeArticulos(QWidget* parent)
     editCodigoNuevo->setMaxLength(20);
     ui::setUpperCase(editCodigoNuevo);
     editCodigoNuevo->hide();
-    h->addWidget(btnBuscar);
-    h->addWidget(editBuscar);
     h->addStretch(1);
     h->addWidget(btnEstado);
     h->addWidget(btnCopiar);
     h->addWidget(editCodigoNuevo);
-    connect(btnBuscar, &QPushButton::clicked, this, [this] {
-        editBuscar->clear();
-        editBuscar->show();
-        editBuscar->setFocus();
-    });
-    ui::onExit(editBuscar, [this] { editBuscarExit(); });
     connect(btnEstado, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnEstadoClick(); }); });
     connect(btnCopiar, &QPushButton::clicked, this, [this] { btnCopiarClick(); });
     ui::onExit(editCodigoNuevo, [this] { editCodigoNuevoExit(); });
@@ -134,24 +111,6 @@ TFOpeArticulos::TFOpeArticulos(QWidget* parent)
     l->addWidget(arriba);
     l->addWidget(pcArticulos, 1);
     resize(940, 640);
-
-    connect(qryArticulos, &db::TableDataset::currentChanged, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::reset, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::rowChanged, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::stateChanged, this, [this] {
-        // The code is typed only for a new article with manual numbering.
-        editart_codigo->setReadOnly(!codigoEditable());
-        if (qryArticulos->state() == db::TableDataset::State::Insert) {
-            chkart_controla_existencia->setEnabled(true);
-            (modo_ == "A" ? editart_descripcion : editart_codigo)->setFocus();
-        }
-    });
-    connect(this, &ui::ChildWindow::activated, this, [this] { activar(); });
-    connect(this, &ui::ChildWindow::closing, this, [] {
-        gs_art_codigo.clear();
-        gs_lin_codigo.clear();
-        gs_mar_codigo.clear();
-    });
 }
 
 TFOpeArticulos::~TFOpeArticulos() = default;
@@ -342,62 +301,17 @@ QWidget* TFOpeArticulos::crearGenerales()
     ui::Fields f(izquierda);
     ui::FieldBinder* b = binder(qryArticulos);
 
-    editart_codigo = f.edit("Código", "editart_codigo", {.lookup = true, .upper = true,
-                                                          .readOnly = true, .width = 160});
-    // Not bound like the other fields: the code of a saved article never changes from here.
-    // It is typed only for a new article with manual numbering; anything written into it
-    // otherwise (the lookup key's choice) opens that article instead.
-    editart_codigo->setMaxLength(20);
-    ui::onExit(editart_codigo, [this] { editart_codigoExit(); });
-    connect(editart_codigo, &QLineEdit::textChanged, this, [this](const QString& texto) {
-        if (mostrando_ || codigoEditable()) return;
-        const QString codigo = texto.trimmed();
-        QTimer::singleShot(0, this, [this, codigo] {
-            ui::guarded([&] {
-                if (codigo.isEmpty() || !getArticulo(codigo)) articuloMostrado();
-            });
-        });
-    });
-    qryArticulos->addUpdater([this] {
-        if (codigoEditable()) qryArticulos->setValue("art_codigo", editart_codigo->text().trimmed());
-    });
-    editart_descripcion = f.edit("Descripción", "editart_descripcion", {.upper = true});
-    b->edit(editart_descripcion, "art_descripcion");
+    crearCodigo(f, b);
     chkAutoCompletar = new QCheckBox("Auto completar descripción", izquierda);
     chkAutoCompletar->setObjectName("chkAutoCompletar");
     f.add(chkAutoCompletar, 2);
     b->edit(f.edit("Referencia", "editart_referencia"), "art_referencia");
     b->edit(f.edit("Otra Descripción", "editart_otr_descripcion"), "art_otr_descripcion");
-    editart_codigo_barra = f.edit("Código Barra", "editart_codigo_barra", {.width = 160});
-    b->edit(editart_codigo_barra, "art_codigo_barra");
-    ui::onExit(editart_codigo_barra, [this] { editart_codigo_barraExit(); });
-
-    const ui::CodigoDescripcionOpciones error{.noEncontrado = kErrorBusqueda};
-    unidad = new ui::CodigoDescripcion(
-        f, "Unidad Medida", "unm_codigo", [](const QString& c) { return BuscarUnidadMedida(c); },
-        error);
-    b->edit(unidad->codigo(), "unm_codigo");
+    crearCodigoBarra(f, b);
+    crearUnidad(f, b);
     b->edit(f.edit("Empaque", "editart_empaque"), "art_empaque");
     b->edit(f.edit("Ubicación", "editart_ubicacion"), "art_ubicacion");
-    linea = new ui::CodigoDescripcion(
-        f, "Línea", "lin_codigo", [](const QString& c) { return BuscarLinea(c); }, error);
-    b->edit(linea->codigo(), "lin_codigo");
-    connect(linea, &ui::CodigoDescripcion::encontrado, this,
-            [this] { gs_lin_codigo = linea->texto(); });
-    sublinea = new ui::CodigoDescripcion(
-        f, "Sub Línea", "sbl_codigo",
-        [this](const QString& c) { return BuscarSubLinea(linea->texto(), c); }, error);
-    b->edit(sublinea->codigo(), "sbl_codigo");
-    connect(sublinea, &ui::CodigoDescripcion::encontrado, this, [this] { editsbl_codigoExit(); });
-    marca = new ui::CodigoDescripcion(
-        f, "Marca", "mar_codigo", [](const QString& c) { return BuscarMarca(c); }, error);
-    b->edit(marca->codigo(), "mar_codigo");
-    connect(marca, &ui::CodigoDescripcion::encontrado, this,
-            [this] { gs_mar_codigo = marca->texto(); });
-    modelo = new ui::CodigoDescripcion(
-        f, "Modelo", "mod_codigo",
-        [this](const QString& c) { return BuscarModelo(marca->texto(), c); }, error);
-    b->edit(modelo->codigo(), "mod_codigo");
+    crearClasificacion(f, b);
 
     auto numero = [&](const QString& titulo, const QString& columna) {
         QLineEdit* e = f.edit(titulo, "edit" + columna, {.width = 110, .right = true});
@@ -442,12 +356,7 @@ QWidget* TFOpeArticulos::crearGenerales()
         b->check(c, columna);
         if (columna == "art_controla_existencia") chkart_controla_existencia = c;
     }
-    g.label("Foto");
-    imgFoto = new TImagen(derecha);
-    imgFoto->setObjectName("imgFoto");
-    imgFoto->setFixedSize(200, 160);
-    g.add(imgFoto);
-    connect(imgFoto, &TImagen::dobleClick, this, [this] { imgFotoDblClick(); });
+    crearFoto(g);
     g.stretch();
 
     h->addWidget(izquierda, 3);
@@ -464,23 +373,9 @@ QWidget* TFOpeArticulos::crearOtras()
             "cat_codigo");
     b->edit(f.edit("Ingreso", "editcat_ingresos", {.lookup = true, .width = 140}), "cat_ingresos");
     b->edit(f.edit("Costo", "editcat_costo", {.lookup = true, .width = 140}), "cat_costo");
-    for (const auto& [t, c] : QList<QPair<QString, QString>>{
-             {"Largo", "art_largo"}, {"Ancho", "art_ancho"}, {"Alto", "art_alto"}}) {
-        QLineEdit* e = f.edit(t, "edit" + c, {.width = 110, .right = true});
-        b->edit(e, c);
-        if (c == "art_alto") editart_alto = e;
-    }
-    ui::onExit(editart_alto, [this] { editart_altoExit(); });
-    b->edit(f.edit("Factor", "editart_factor_dimension", {.readOnly = true, .width = 110,
-                                                          .right = true}),
-            "art_factor_dimension");
+    crearMedidas(f, b);
     f.stretch();
     return tab;
-}
-
-bool TFOpeArticulos::codigoEditable() const
-{
-    return qryArticulos->state() == db::TableDataset::State::Insert && modo_ != "A";
 }
 
 bool TFOpeArticulos::getArticulo(const QString& art_codigo)
@@ -491,79 +386,23 @@ bool TFOpeArticulos::getArticulo(const QString& art_codigo)
     return !qryArticulos->isEmpty();
 }
 
+bool TFOpeArticulos::existeArticulo(const QString& art_codigo)
+{
+    return !LeerArticulo(conexion(), art_codigo).isEmpty();
+}
+
 void TFOpeArticulos::articuloMostrado()
 {
-    const bool hay = qryArticulos->isOpen() && qryArticulos->position() >= 0;
+    mostrarComun();
+    const bool hay = hayArticulo();
     const db::Row fila = hay ? qryArticulos->record() : db::Row();
-    {
-        const QScopedValueRollback<bool> marca(mostrando_, true);
-        editart_codigo->setText(hay ? fila.str("art_codigo").trimmed() : QString());
-    }
-    const DescripcionesArticulo d = LeerDescripciones(conexion(), fila);
-    unidad->mostrar(d.unidad);
-    linea->mostrar(d.linea);
-    sublinea->mostrar(d.sublinea);
-    marca->mostrar(d.marca);
-    modelo->mostrar(d.modelo);
     btnEstado->setText(hay && fila.str("art_estado").trimmed() != "A" ? "Activar" : "Inactivar");
     pcArticulos->setTabVisible(tabUnidades_, hay && fila.flag("art_ind_precio_unm"));
     pcArticulos->setTabVisible(tabComponentes_, hay && fila.flag("art_ind_ensamblado"));
-    if (qryArticulos->state() != db::TableDataset::State::Insert)
-        chkart_controla_existencia->setEnabled(
-            !(hay && HayMovimientos(conexion(), fila.str("art_codigo"))));
-    if (hay && !fila.str("art_ruta_foto").trimmed().isEmpty())
-        imgFoto->cargar(fila.str("art_ruta_foto").trimmed());
-    else
-        imgFoto->limpiar();
-}
-
-void TFOpeArticulos::activar()
-{
-    modo_ = ModoSecuenciaArticulos(conexion());
-    if (gs_art_codigo.trimmed().isEmpty()) return;
-    const QString codigo = gs_art_codigo;
-    gs_art_codigo.clear();
-    editBuscar->setText(codigo);
-    ui::guarded([this] { editBuscarExit(); });
-}
-
-void TFOpeArticulos::editBuscarExit()
-{
-    const QString codigo = editBuscar->text().trimmed();
-    editBuscar->hide();
-    if (codigo.isEmpty()) return;
-    if (getArticulo(codigo)) return;
-    // Not found: the article search opens with the text typed.
-    gs_texto_buscar = codigo;
-    go_control_activo = editBuscar;
-    editBuscar->clear();
-    AbrirConsultaPorCampo("ART_CODIGO");
-    if (!editBuscar->text().trimmed().isEmpty()) getArticulo(editBuscar->text());
-}
-
-void TFOpeArticulos::editart_codigoExit()
-{
-    if (qryArticulos->state() != db::TableDataset::State::Insert || modo_ == "A") return;
-    const QString codigo = editart_codigo->text().trimmed().toUpper();
-    if (codigo.isEmpty()) return;
-    if (!LeerArticulo(conexion(), codigo).isEmpty()) {
-        qryArticulos->cancel();
-        getArticulo(codigo);
-        return;
-    }
-    qryArticulos->setValue("art_codigo", codigo);
-    editart_descripcion->setFocus();
-}
-
-void TFOpeArticulos::editart_codigo_barraExit()
-{
-    if (!qryArticulos->isEditing()) return;
-    try {
-        ValidarCodigoBarra(conexion(), editart_codigo_barra->text(), qryArticulos->str("art_codigo"));
-    } catch (const db::Error&) {
-        editart_codigo_barra->setFocus();
-        throw;
-    }
+    // A new article has no movements yet.
+    chkart_controla_existencia->setEnabled(
+        qryArticulos->state() == db::TableDataset::State::Insert ||
+        !(hay && HayMovimientos(conexion(), fila.str("art_codigo"))));
 }
 
 void TFOpeArticulos::editsbl_codigoExit()
@@ -596,14 +435,6 @@ void TFOpeArticulos::editart_margen_minimo_ventaExit()
     if (!qryArticulos->isEditing()) return;
     if (qryArticulos->dbl("art_margen_minimo_venta") > qryArticulos->dbl("art_markup_credito"))
         qryArticulos->setValue("art_markup_credito", qryArticulos->dbl("art_margen_minimo_venta"));
-}
-
-void TFOpeArticulos::editart_altoExit()
-{
-    if (!qryArticulos->isEditing()) return;
-    qryArticulos->setValue("art_factor_dimension", qryArticulos->dbl("art_largo") *
-                                                       qryArticulos->dbl("art_ancho") *
-                                                       qryArticulos->dbl("art_alto"));
 }
 
 void TFOpeArticulos::btnEstadoClick()
@@ -675,20 +506,6 @@ void TFOpeArticulos::editCodigoNuevoExit()
     ui::informar(kArticuloCopiado);
     terminar();
     getArticulo(nuevo);
-}
-
-void TFOpeArticulos::imgFotoDblClick()
-{
-    if (!qryArticulos->isOpen() || qryArticulos->position() < 0) return;
-    ui::guarded([this] {
-        const QString actual = qryArticulos->str("art_ruta_foto").trimmed();
-        TFoto foto(this);
-        foto.ShowImage(actual, true);
-        if (foto.exec() != QDialog::Accepted || foto.archivo() == actual) return;
-        // Choosing a picture starts editing the article (the edit right applies).
-        qryArticulos->setValue("art_ruta_foto", foto.archivo());
-        imgFoto->cargar(foto.archivo());
-    });
 }
 
 void TFOpeArticulos::pcArticulosChange(int tab)

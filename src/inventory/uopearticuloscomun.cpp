@@ -71,10 +71,9 @@ QString nombreSuplidor(const QString& sup_codigo)
 }  // namespace
 
 TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
-    : TFormaMaestra("FOpeArticulosComun",
-                    "Mantenimiento de Artículos y/o Productos (MultiEmpresa)", parent)
+    : TFormaArticulo("FOpeArticulosComun",
+                     "Mantenimiento de Artículos y/o Productos (MultiEmpresa)", parent)
 {
-    modo_ = ModoSecuenciaArticulos(conexion());
     qryArticulos = tablaCompania("articulos", {"cia_codigo", "tpi_codigo", "art_codigo"});
     qryArticulos->setFilter("art_codigo", kCodigoNoEncontrado);
     OpcionesArticulo o;
@@ -88,9 +87,7 @@ TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
     for (const char* c : {"art_porciento_estandar", "art_comision"})
         qryArticulos->field(c, db::FieldKind::Number).withMask("##0.00");
     qryArticulos->field("art_otro_costo", db::FieldKind::Amount).withMask("###,###,##0.00");
-    db::chain(qryArticulos->afterPost, [](db::TableDataset& d) {
-        d.setFilter("art_codigo", d.str("art_codigo"));
-    });
+    usarArticulos(qryArticulos);
 
     qrySeries = tabla("articulo_serie", {"cia_codigo", "tpi_codigo", "ser_codigo"});
     qrySeries->setMaster(qryArticulos, {{"cia_codigo", "cia_codigo"}, {"art_codigo", "art_codigo"}});
@@ -114,43 +111,30 @@ TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
 
     pcArticulos = new QTabWidget(this);
     pcArticulos->setObjectName("pcArticulos");
+    auto* arriba = new QWidget(this);
+    auto* fila = new QHBoxLayout(arriba);
+    fila->setContentsMargins(0, 0, 0, 0);
+    crearBuscar(fila);
+    fila->addStretch(1);
     auto* cabecera = new QWidget(this);
-    ui::Fields f(cabecera);
+    auto* h = new QHBoxLayout(cabecera);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* izquierda = new QWidget(cabecera);
+    ui::Fields f(izquierda);
     ui::FieldBinder* b = binder(qryArticulos);
-    editart_codigo = f.edit("Código", "editart_codigo",
-                            {.lookup = true, .upper = true, .readOnly = true, .width = 160});
-    editart_codigo->setMaxLength(20);
-    qryArticulos->addUpdater([this] {
-        if (codigoEditable()) qryArticulos->setValue("art_codigo", editart_codigo->text().trimmed());
-    });
-    ui::onExit(editart_codigo, [this] {
-        const QString codigo = editart_codigo->text().trimmed().toUpper();
-        if (mostrando_ || codigo.isEmpty()) return;
-        if (codigoEditable()) {
-            qryArticulos->setValue("art_codigo", codigo);
-            editart_descripcion->setFocus();
-        } else if (qryArticulos->state() == db::TableDataset::State::Browse) {
-            OpenArticulo(gs_cia_codigo, codigo);
-        }
-    });
-    editart_descripcion = f.edit("Descripción", "editart_descripcion", {.upper = true});
-    b->edit(editart_descripcion, "art_descripcion");
+    crearCodigo(f, b);
     b->edit(f.edit("Referencia", "editart_referencia"), "art_referencia");
     b->edit(f.edit("Otra Descripción", "editart_otr_descripcion"), "art_otr_descripcion");
-    QLineEdit* barra = f.edit("Código Barra", "editart_codigo_barra", {.width = 160});
-    b->edit(barra, "art_codigo_barra");
-    ui::onExit(barra, [this] {
-        if (qryArticulos->isEditing())
-            ValidarCodigoBarra(conexion(), qryArticulos->str("art_codigo_barra"),
-                               qryArticulos->str("art_codigo"));
-    });
-    const ui::CodigoDescripcionOpciones error{.noEncontrado = kErrorBusqueda};
-    auto* unidad = new ui::CodigoDescripcion(
-        f, "Unidad Medida", "unm_codigo", [](const QString& c) { return BuscarUnidadMedida(c); },
-        error);
-    b->edit(unidad->codigo(), "unm_codigo");
+    crearCodigoBarra(f, b);
+    crearUnidad(f, b);
     b->edit(f.edit("Empaque", "editart_empaque"), "art_empaque");
     b->edit(f.edit("Ubicación", "editart_ubicacion"), "art_ubicacion");
+    auto* derecha = new QWidget(cabecera);
+    ui::Fields g(derecha);
+    crearFoto(g);
+    g.stretch();
+    h->addWidget(izquierda, 3);
+    h->addWidget(derecha, 1);
 
     pcArticulos->addTab(crearGenerales(), "Generales");
     pcArticulos->addTab(crearOtras(), "Otras Informaciones");
@@ -162,27 +146,10 @@ TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(arriba);
     l->addWidget(cabecera);
     l->addWidget(pcArticulos, 1);
-    resize(900, 680);
-
-    connect(qryArticulos, &db::TableDataset::currentChanged, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::reset, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::rowChanged, this, [this] { articuloMostrado(); });
-    connect(qryArticulos, &db::TableDataset::stateChanged, this, [this] {
-        editart_codigo->setReadOnly(!codigoEditable() &&
-                                    qryArticulos->state() != db::TableDataset::State::Browse);
-        if (qryArticulos->state() == db::TableDataset::State::Insert) {
-            articuloMostrado();
-            (modo_ == "A" ? editart_descripcion : editart_codigo)->setFocus();
-        }
-    });
-    connect(this, &ui::ChildWindow::activated, this, [this] { activar(); });
-    connect(this, &ui::ChildWindow::closing, this, [] {
-        gs_art_codigo.clear();
-        gs_lin_codigo.clear();
-        gs_mar_codigo.clear();
-    });
+    resize(900, 720);
 }
 
 TFOpeArticulosComun::~TFOpeArticulosComun()
@@ -195,35 +162,7 @@ QWidget* TFOpeArticulosComun::crearGenerales()
     auto* tab = new QWidget;
     ui::Fields f(tab);
     ui::FieldBinder* b = binder(qryArticulos);
-    const ui::CodigoDescripcionOpciones error{.noEncontrado = kErrorBusqueda};
-    linea = new ui::CodigoDescripcion(
-        f, "Línea", "lin_codigo", [](const QString& c) { return BuscarLinea(c); }, error);
-    b->edit(linea->codigo(), "lin_codigo");
-    connect(linea, &ui::CodigoDescripcion::encontrado, this,
-            [this] { gs_lin_codigo = linea->texto(); });
-    sublinea = new ui::CodigoDescripcion(
-        f, "Sub Línea", "sbl_codigo",
-        [this](const QString& c) { return BuscarSubLinea(linea->texto(), c); }, error);
-    b->edit(sublinea->codigo(), "sbl_codigo");
-    // A sub-line brings its seller markup to an article that has none.
-    connect(sublinea, &ui::CodigoDescripcion::encontrado, this, [this] {
-        if (!qryArticulos->isEditing() || sublinea->texto().isEmpty() ||
-            qryArticulos->dbl("art_markup_vendedor") != 0)
-            return;
-        db::Row sbl;
-        if (BuscarSubLinea(linea->texto(), sublinea->texto(), &sbl).isEmpty() || sbl.isEmpty())
-            return;
-        qryArticulos->setValue("art_markup_vendedor", sbl.dbl("sbl_markup_vendedor"));
-    });
-    marca = new ui::CodigoDescripcion(
-        f, "Marca", "mar_codigo", [](const QString& c) { return BuscarMarca(c); }, error);
-    b->edit(marca->codigo(), "mar_codigo");
-    connect(marca, &ui::CodigoDescripcion::encontrado, this,
-            [this] { gs_mar_codigo = marca->texto(); });
-    auto* modelo = new ui::CodigoDescripcion(
-        f, "Modelo", "mod_codigo",
-        [this](const QString& c) { return BuscarModelo(marca->texto(), c); }, error);
-    b->edit(modelo->codigo(), "mod_codigo");
+    crearClasificacion(f, b);
     QLineEdit* suplidor = f.edit("Suplidor", "editsup_codigo", {.lookup = true, .upper = true,
                                                                 .width = 90});
     editsup_nombre = f.beside("editsup_nombre", {.readOnly = true, .width = 260});
@@ -276,27 +215,9 @@ QWidget* TFOpeArticulosComun::crearOtras()
              {"Precio por UNM", "art_ind_precio_unm"},
              {"Generico", "art_ind_generico"}})
         b->check(f.check(titulo, "chk" + columna), columna);
-    for (const auto& [titulo, columna] : QList<QPair<QString, QString>>{
-             {"Largo", "art_largo"}, {"Ancho", "art_ancho"}, {"Alto", "art_alto"}}) {
-        QLineEdit* e = f.edit(titulo, "edit" + columna, {.width = 110, .right = true});
-        b->edit(e, columna);
-        ui::onExit(e, [this] {
-            if (!qryArticulos->isEditing()) return;
-            qryArticulos->setValue("art_factor_dimension", qryArticulos->dbl("art_largo") *
-                                                               qryArticulos->dbl("art_ancho") *
-                                                               qryArticulos->dbl("art_alto"));
-        });
-    }
-    b->edit(f.edit("Factor", "editart_factor_dimension",
-                   {.readOnly = true, .width = 110, .right = true}),
-            "art_factor_dimension");
+    crearMedidas(f, b);
     f.stretch();
     return tab;
-}
-
-bool TFOpeArticulosComun::codigoEditable() const
-{
-    return qryArticulos->state() == db::TableDataset::State::Insert && modo_ != "A";
 }
 
 bool TFOpeArticulosComun::OpenArticulo(const QString& cia_codigo, const QString& art_codigo)
@@ -308,30 +229,32 @@ bool TFOpeArticulosComun::OpenArticulo(const QString& cia_codigo, const QString&
     return !qryArticulos->isEmpty();
 }
 
-void TFOpeArticulosComun::articuloMostrado()
+bool TFOpeArticulosComun::abrirArticulo(const QString& art_codigo)
 {
-    const bool hay = qryArticulos->isOpen() && qryArticulos->position() >= 0;
-    const db::Row fila = hay ? qryArticulos->record() : db::Row();
-    {
-        const QScopedValueRollback<bool> marca(mostrando_, true);
-        editart_codigo->setText(hay || qryArticulos->isEditing()
-                                    ? qryArticulos->str("art_codigo").trimmed()
-                                    : QString());
-    }
-    const DescripcionesArticulo d = LeerDescripciones(conexion(), fila);
-    linea->mostrar(d.linea);
-    sublinea->mostrar(d.sublinea);
-    marca->mostrar(d.marca);
-    editsup_nombre->setText(hay ? nombreSuplidor(fila.str("sup_codigo")) : QString());
+    return OpenArticulo(gs_cia_codigo, art_codigo);
 }
 
-void TFOpeArticulosComun::activar()
+bool TFOpeArticulosComun::existeArticulo(const QString& art_codigo)
 {
-    modo_ = ModoSecuenciaArticulos(conexion());
-    if (gs_art_codigo.trimmed().isEmpty()) return;
-    const QString codigo = gs_art_codigo;
-    gs_art_codigo.clear();
-    ui::guarded([&] { OpenArticulo(gs_cia_codigo, codigo); });
+    return ExisteArticuloEnCompania(conexion(), art_codigo.trimmed().toUpper());
+}
+
+void TFOpeArticulosComun::articuloMostrado()
+{
+    mostrarComun();
+    editsup_nombre->setText(hayArticulo() ? nombreSuplidor(qryArticulos->str("sup_codigo"))
+                                          : QString());
+}
+
+// A sub-line brings its seller markup to an article that has none.
+void TFOpeArticulosComun::subLineaEncontrada()
+{
+    if (!qryArticulos->isEditing() || sublinea->texto().isEmpty() ||
+        qryArticulos->dbl("art_markup_vendedor") != 0)
+        return;
+    db::Row sbl;
+    if (BuscarSubLinea(linea->texto(), sublinea->texto(), &sbl).isEmpty() || sbl.isEmpty()) return;
+    qryArticulos->setValue("art_markup_vendedor", sbl.dbl("sbl_markup_vendedor"));
 }
 
 void TFOpeArticulosComun::pcArticulosChange(int tab)

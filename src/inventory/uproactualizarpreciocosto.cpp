@@ -43,30 +43,19 @@ QRadioButton* radio(QWidget* padre, const QString& texto, const QString& nombre)
 }  // namespace
 
 TFproActualizarPrecioCosto::TFproActualizarPrecioCosto(QWidget* parent)
-    : ui::ChildWindow("FproActualizarPrecioCosto", parent)
+    : TFormaCriterioArticulos("FproActualizarPrecioCosto", "Actualizar Precios y Costos", parent)
 {
-    setWindowTitle("Actualizar Precios y Costos");
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
-    const ui::EditOptions codigo{.lookup = true, .upper = true, .width = 90};
-    const ui::EditOptions descripcion{.readOnly = true, .width = 260};
-    editart_codigo = f.edit("Artículo", "editart_codigo", codigo);
-    editart_descripcion = f.beside("editart_descripcion", descripcion);
-    editalm_codigo = f.edit("Almacén", "editalm_codigo", codigo);
-    editalm_descripcion = f.beside("editalm_descripcion", descripcion);
-    editlin_codigo = f.edit("Linea", "editlin_codigo", codigo);
-    editlin_descripcion = f.beside("editlin_descripcion", descripcion);
-    editsbl_codigo = f.edit("SubLinea", "editsbl_codigo", codigo);
-    editsbl_descripcion = f.beside("editsbl_descripcion", descripcion);
-    editmar_codigo = f.edit("Marca", "editmar_codigo", codigo);
-    editmar_descripcion = f.beside("editmar_descripcion", descripcion);
+    crearCriterio(f);
     edittdo_codigo = f.edit("Tipo Documento", "edittdo_codigo", {.upper = true, .width = 60});
     editnumero = f.edit("Numero", "editnumero", {.width = 90, .right = true});
     memalmacen = f.memo("Almacén(es)", "memalmacen", 70);
     editPorciento = f.edit("Porciento", "editPorciento", {.width = 90, .right = true});
     editmonto = f.edit("Nuevo Costo", "editmonto", {.width = 120, .right = true});
-    editcdc_codigo = f.edit("Concepto", "editcdc_codigo", codigo);
-    editcdc_descripcion = f.beside("editcdc_descripcion", descripcion);
+    editcdc_codigo =
+        f.edit("Concepto", "editcdc_codigo", {.lookup = true, .upper = true, .width = 90});
+    editcdc_descripcion = f.beside("editcdc_descripcion", {.readOnly = true, .width = 260});
 
     rbPrecios = radio(this, "Precios", "rbPrecios");
     rbCostos = radio(this, "Costos", "rbCostos");
@@ -107,11 +96,6 @@ TFproActualizarPrecioCosto::TFproActualizarPrecioCosto(QWidget* parent)
     todo->addLayout(botones);
     resize(620, 640);
 
-    ui::onExit(editart_codigo, [this] { editart_codigoExit(); });
-    ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
-    ui::onExit(editlin_codigo, [this] { editlin_codigoExit(); });
-    ui::onExit(editsbl_codigo, [this] { editsbl_codigoExit(); });
-    ui::onExit(editmar_codigo, [this] { editmar_codigoExit(); });
     ui::onExit(editcdc_codigo, [this] { editcdc_codigoExit(); });
     for (QLineEdit* e : {editPorciento, edittdo_codigo, editnumero})
         ui::onExit(e, [this] {
@@ -125,48 +109,6 @@ TFproActualizarPrecioCosto::TFproActualizarPrecioCosto(QWidget* parent)
             [this, rdgDebajoCosto] { rdgDebajoCosto->setEnabled(chkDebajoCosto->isChecked()); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
     connect(btnActualizar, &QPushButton::clicked, this, [this] { btnActualizarClick(); });
-}
-
-TFproActualizarPrecioCosto::~TFproActualizarPrecioCosto()
-{
-    disconnectHandlers();
-}
-
-void TFproActualizarPrecioCosto::editart_codigoExit()
-{
-    editart_descripcion->clear();
-    if (editart_codigo->text().trimmed().isEmpty()) return;
-    editart_descripcion->setText(BuscarArticuloEdit(editart_codigo));
-}
-
-void TFproActualizarPrecioCosto::editalm_codigoExit()
-{
-    editalm_descripcion->clear();
-    if (editalm_codigo->text().trimmed().isEmpty()) return;
-    editalm_descripcion->setText(BuscarAlmacenEdit(editalm_codigo, true));
-}
-
-void TFproActualizarPrecioCosto::editlin_codigoExit()
-{
-    editlin_descripcion->clear();
-    gs_lin_codigo = editlin_codigo->text().trimmed();
-    if (gs_lin_codigo.isEmpty()) return;
-    editlin_descripcion->setText(BuscarLinea(gs_lin_codigo));
-}
-
-void TFproActualizarPrecioCosto::editsbl_codigoExit()
-{
-    editsbl_descripcion->clear();
-    if (editsbl_codigo->text().trimmed().isEmpty()) return;
-    editsbl_descripcion->setText(
-        BuscarSubLinea(editlin_codigo->text().trimmed(), editsbl_codigo->text().trimmed()));
-}
-
-void TFproActualizarPrecioCosto::editmar_codigoExit()
-{
-    editmar_descripcion->clear();
-    if (editmar_codigo->text().trimmed().isEmpty()) return;
-    editmar_descripcion->setText(BuscarMarca(editmar_codigo->text().trimmed()));
 }
 
 void TFproActualizarPrecioCosto::editcdc_codigoExit()
@@ -188,8 +130,7 @@ void TFproActualizarPrecioCosto::btnLimpiarClick()
 
 void TFproActualizarPrecioCosto::btnActualizarClick()
 {
-    const CriterioArticulos criterio{editart_codigo->text().trimmed(), editlin_codigo->text().trimmed(),
-                                     editsbl_codigo->text().trimmed(), editmar_codigo->text().trimmed()};
+    const CriterioArticulos criterio = this->criterio();
     const auto cancelado = [](const QString& texto) {
         ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + texto);
     };

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/ui/childwindow.h"
+#include "inventory/formacriterioarticulos.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -13,22 +13,11 @@ class QRadioButton;
 // "Actualizar Precios y Costos": changes the price of the selected articles, or writes pending
 // cost updates per warehouse, by a percentage up or down or to an amount for one article; or
 // marks whether the articles may be invoiced below cost.
-class TFproActualizarPrecioCosto : public ui::ChildWindow {
+class TFproActualizarPrecioCosto : public TFormaCriterioArticulos {
     Q_OBJECT
   public:
     explicit TFproActualizarPrecioCosto(QWidget* parent = nullptr);
-    ~TFproActualizarPrecioCosto() override;
 
-    QLineEdit* editart_codigo = nullptr;
-    QLineEdit* editart_descripcion = nullptr;
-    QLineEdit* editalm_codigo = nullptr;
-    QLineEdit* editalm_descripcion = nullptr;
-    QLineEdit* editlin_codigo = nullptr;
-    QLineEdit* editlin_descripcion = nullptr;
-    QLineEdit* editsbl_codigo = nullptr;
-    QLineEdit* editsbl_descripcion = nullptr;
-    QLineEdit* editmar_codigo = nullptr;
-    QLineEdit* editmar_descripcion = nullptr;
     QLineEdit* edittdo_codigo = nullptr;
     QLineEdit* editnumero = nullptr;
     QPlainTextEdit* memalmacen = nullptr;
@@ -49,11 +38,6 @@ class TFproActualizarPrecioCosto : public ui::ChildWindow {
 
     void btnLimpiarClick();
     void btnActualizarClick();
-    void editart_codigoExit();
-    void editalm_codigoExit();
-    void editlin_codigoExit();
-    void editsbl_codigoExit();
-    void editmar_codigoExit();
     void editcdc_codigoExit();
 
   private:

@@ -5,14 +5,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <tuple>
 
+#include "core/consultas.h"
 #include "core/globals.h"
+#include "core/ufoto.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
 #include "inventory/articulos_reglas.h"
@@ -20,6 +25,7 @@
 #include "inventory/uarticulosporclientes.h"
 #include "inventory/ucambiarmarkupvendedor.h"
 #include "inventory/uofertaarticulos.h"
+#include "inventory/uopearticulos.h"
 #include "inventory/uopearticuloscomun.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -387,6 +393,104 @@ TEST_P(ArticulosComun, UnArticuloGrabadoLlegaATodasLasEmpresas)
     p->qrySeries->post();
     EXPECT_EQ(valores("select ser_codigo, ser_estado from articulo_serie"), "41-ROJO/A");
     cerrar(p);
+}
+
+// Both article screens open an article through "Buscar" and through its code typed into the code
+// field while browsing, and show its picture. A text that is no article of the screen opens the
+// article search seeded with it, and what is chosen there is opened. The multi-company screen
+// reaches every inventory type of the company; the article master only the current one.
+TEST_P(ArticulosComun, BuscarYCodigoTecleadoAbrenElArticuloConSuFoto)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString foto = dir.filePath("a1.png");
+    QImage imagen(8, 8, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    ASSERT_TRUE(imagen.save(foto));
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .lin = "FE", .sbl = "CL"});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO", .lin = "FE", .sbl = "CL"});
+    prueba::articulo(c(), {.art = "T2", .descripcion = "MATERIA", .lin = "FE", .sbl = "CL",
+                           .tpi = "02"});
+    prueba::articulo(c(), {.art = "B7", .descripcion = "OTRA", .lin = "FE", .sbl = "CL",
+                           .cia = "02"});
+    ejecutar("update articulos set art_ruta_foto = :f where art_codigo = 'A1'", {{"f", foto}});
+
+    int dialogos = 0;
+    QString semilla;
+    bool elegir = false;
+    const EjecutorDialogo previo = EstablecerEjecutorDialogos([&](QDialog& d) {
+        ++dialogos;
+        semilla = gs_texto_buscar;
+        if (!elegir) return int(QDialog::Rejected);
+        d.show();
+        QApplication::processEvents();
+        d.findChild<QTableView*>("DBGrid1")->selectRow(0);
+        d.accept();
+        return d.result();
+    });
+    struct Caso {
+        const char* clase;
+        QString texto;
+        bool elegir;       // the first row of the search is chosen
+        QString muestra;   // the code in hand afterwards
+        bool busqueda;     // the article search opened
+    } casos[] = {
+        {"TFOpeArticulosComun", "A1", false, "A1", false},
+        {"TFOpeArticulosComun", "T2", false, "T2", false},
+        // Only the copy of the current company is reached.
+        {"TFOpeArticulosComun", "B7", false, "", true},
+        {"TFOpeArticulosComun", "TORN", true, "A2", true},
+        {"TFOpeArticulos", "A1", false, "A1", false},
+        {"TFOpeArticulos", "T2", false, "", true},
+        {"TFOpeArticulos", "TORN", true, "A2", true},
+    };
+    for (const Caso& k : casos) {
+        for (const bool tecleado : {false, true}) {
+            SCOPED_TRACE(QString("%1 %2 %3")
+                             .arg(k.clase, k.texto, tecleado ? "tecleado" : "Buscar")
+                             .toStdString());
+            auto* p = abrir<TFormaArticulo>(k.clase);
+            ASSERT_TRUE(p);
+            ASSERT_TRUE(p->openDatasets());
+            dialogos = 0;
+            elegir = k.elegir;
+            if (tecleado) {
+                EXPECT_FALSE(p->editart_codigo->isReadOnly());
+                p->editart_codigo->setFocus();
+                QTest::keyClicks(p->editart_codigo, k.texto);
+                // Nothing opens while the code is being typed.
+                QApplication::processEvents();
+                EXPECT_TRUE(p->qryArticulos->isEmpty());
+                QTest::keyClick(p->editart_codigo, Qt::Key_Tab);
+            } else {
+                p->btnBuscar->click();
+                EXPECT_TRUE(p->editBuscar->isVisible());
+                p->editBuscar->setText(k.texto);
+                p->editBuscarExit();
+                EXPECT_FALSE(p->editBuscar->isVisible());
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(dialogos, k.busqueda ? 1 : 0);
+            if (k.busqueda) {
+                EXPECT_EQ(semilla, k.texto);
+            }
+            EXPECT_EQ(p->qryArticulos->isEmpty() ? QString() : p->qryArticulos->str("art_codigo"),
+                      k.muestra);
+            EXPECT_EQ(p->editart_codigo->text(), k.muestra);
+            EXPECT_EQ(p->imgFoto->ruta(), k.muestra == "A1" ? foto : QString());
+            EXPECT_EQ(p->imgFoto->pixmap().isNull(), k.muestra != "A1");
+            // The code of an article being edited is not typed over.
+            if (!k.muestra.isEmpty()) {
+                p->qryArticulos->edit();
+                EXPECT_TRUE(p->editart_codigo->isReadOnly());
+                p->qryArticulos->cancel();
+                EXPECT_FALSE(p->editart_codigo->isReadOnly());
+            }
+            cerrar(p);
+        }
+    }
+    EstablecerEjecutorDialogos(previo);
+    go_control_activo = nullptr;
 }
 
 // The create and modify rights of the article master hold here too.
