@@ -437,20 +437,27 @@ QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const Q
 QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
                                const QString& carpetaBase)
 {
-    QByteArray plantilla;
-    QFile entrada(QDir(carpetaBase).filePath(kPlantillaPagareSolicitud));
-    if (entrada.open(QIODevice::ReadOnly)) plantilla = entrada.readAll();
-    const QByteArray lleno =
-        office::llenarPlantillaRtf(plantilla, ValoresPagareSolicitud(c, numero));
+    const QByteArray plantilla =
+        LeerPlantillaDocumento(QDir(carpetaBase).filePath(kPlantillaPagareSolicitud));
     const QString ruta = RutaPagareSolicitud(carpetaBase, numero);
+    GuardarDocumentoRtf(ruta, office::llenarPlantillaRtf(plantilla, ValoresPagareSolicitud(c, numero)));
+    return ruta;
+}
+
+QByteArray LeerPlantillaDocumento(const QString& ruta)
+{
+    QFile entrada(ruta);
+    return entrada.open(QIODevice::ReadOnly) ? entrada.readAll() : QByteArray();
+}
+
+void GuardarDocumentoRtf(const QString& ruta, const QByteArray& rtf)
+{
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSaveFile salida(ruta);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(lleno) != lleno.size() ||
-        !salida.commit()) {
-        qWarning() << "pagare:" << ruta << salida.errorString();
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(rtf) != rtf.size() || !salida.commit()) {
+        qWarning() << "documento:" << ruta << salida.errorString();
         throw Rechazo(QStringLiteral("No se pudo escribir el documento ") + ruta);
     }
-    return ruta;
 }
 
 // ---------------------------------------------------------------- pro-forma invoices

@@ -116,6 +116,13 @@ QString RutaPagareSolicitud(const QString& carpetaBase, const QString& numero);
 // guarantor. None when the application does not exist.
 QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const QString& numero);
 
+// Documents filled from templates (this note, the invoice's promissory notes and contract): a
+// template that is missing reads as empty, so an empty document is written; the filled copy
+// replaces any earlier one, its folder made when missing, and a failure to write throws
+// "No se pudo escribir el documento " with the path.
+QByteArray LeerPlantillaDocumento(const QString& ruta);
+void GuardarDocumentoRtf(const QString& ruta, const QByteArray& rtf);
+
 // Fills the template with the application's values and writes the note (overwriting it);
 // returns the path written. Without the template an empty document is written.
 QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
