@@ -68,19 +68,6 @@ db::Row leerVista(db::Connection& c, const QString& tdo, qint64 fac)
     return q.row();
 }
 
-// The first guarantor of the customer who has a cédula; empty when none.
-db::Row leerGarante(db::Connection& c, const QString& clt)
-{
-    db::Query q(c);
-    q.sql("select fcl_nombre, fcl_cedula, fcl_telefono, fcl_direccion, fcl_estado_civil")
-        .sql("  from fiadores_clientes where cia_codigo = :cia and clt_codigo = :clt")
-        .sql("   and fcl_cedula is not null and trim(fcl_cedula) <> ''")
-        .bind("cia", gs_cia_codigo)
-        .bind("clt", clt.trimmed())
-        .open();
-    return q.isEmpty() ? db::Row() : q.row();
-}
-
 // The note is dated with the credit application's entry date while the application's own note
 // template is installed; an application that does not exist leaves the invoice date.
 QDate fechaDocumento(db::Connection& c, const db::Row& v, const QString& carpetaBase)
@@ -170,7 +157,7 @@ DatosPagare ValoresPagareFactura(db::Connection& c, const QString& tdo, qint64 f
 {
     const db::Row v = leerVista(c, tdo, fac);
     const QDate f = fechaDocumento(c, v, carpetaBase);
-    const db::Row g = leerGarante(c, v.str("clt_codigo"));
+    const db::Row g = LeerFiadorCliente(c, v.str("clt_codigo"), true);
     auto garante = [&g](const char* col) { return g.isEmpty() ? QString() : g.str(col); };
 
     QString inicial, completivo;
@@ -260,13 +247,7 @@ office::ValoresPlantilla ValoresContratoFinanciamiento(db::Connection& c, const 
 {
     const db::Row v = leerVista(c, tdo, fac);
     // Any guarantor of the customer, with or without a cédula.
-    db::Query q(c);
-    q.sql("select fcl_nombre, fcl_cedula, fcl_telefono, fcl_direccion")
-        .sql("  from fiadores_clientes where cia_codigo = :cia and clt_codigo = :clt")
-        .bind("cia", gs_cia_codigo)
-        .bind("clt", v.str("clt_codigo").trimmed())
-        .open();
-    const db::Row g = q.isEmpty() ? db::Row() : q.row();
+    const db::Row g = LeerFiadorCliente(c, v.str("clt_codigo"), false);
     auto garante = [&g](const char* col) { return g.isEmpty() ? QString() : g.str(col); };
     return {
         {"@nombrecompania", v.str("cia_descripcion")},

@@ -2,9 +2,9 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
-#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>

@@ -45,7 +45,7 @@ TEST(PlantillaRtf, WithoutCaseCapitalsMatchToo)
                                         {"@monto ", "1.00"}};
     // Escaped letters match in either hex case; the trailing blank keeps "@monto " out of
     // "@montoenletras ".
-    EXPECT_EQ(llenarPlantillaRtf("@CLIENTE X @A\'F1O @Cliente @montoenletras ", v, true),
+    EXPECT_EQ(llenarPlantillaRtf("@CLIENTE X @A\\'F1O @Cliente @montoenletras ", v, true),
               QByteArray("ANAX 2026ANA@montoenletras "));
     EXPECT_EQ(llenarPlantillaRtf("@CLIENTE ", v), QByteArray("@CLIENTE "));
 }
