@@ -401,13 +401,7 @@ QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const Q
         .open();
     if (vista.isEmpty()) return {};
     const db::Row s = vista.row();
-    db::Query fiador(c);
-    fiador.sql("select fcl_nombre, fcl_cedula, fcl_telefono, fcl_direccion")
-        .sql("  from fiadores_clientes where cia_codigo = :cia and clt_codigo = :clt")
-        .bind("cia", gs_cia_codigo)
-        .bind("clt", s.str("codigo_cliente").trimmed())
-        .open();
-    const db::Row f = fiador.isEmpty() ? db::Row() : fiador.row();
+    const db::Row f = LeerFiadorCliente(c, s.str("codigo_cliente"), false);
     const QDate fecha = s.date("clt_fecha_ingreso");
     const QString cedula = s.str("clt_cedula");
     const QString trimmed = cedula.trimmed();
@@ -437,20 +431,39 @@ QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const Q
 QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
                                const QString& carpetaBase)
 {
-    QByteArray plantilla;
-    QFile entrada(QDir(carpetaBase).filePath(kPlantillaPagareSolicitud));
-    if (entrada.open(QIODevice::ReadOnly)) plantilla = entrada.readAll();
-    const QByteArray lleno =
-        office::llenarPlantillaRtf(plantilla, ValoresPagareSolicitud(c, numero));
+    const QByteArray plantilla =
+        LeerPlantillaDocumento(QDir(carpetaBase).filePath(kPlantillaPagareSolicitud));
     const QString ruta = RutaPagareSolicitud(carpetaBase, numero);
+    GuardarDocumentoRtf(ruta, office::llenarPlantillaRtf(plantilla, ValoresPagareSolicitud(c, numero)));
+    return ruta;
+}
+
+db::Row LeerFiadorCliente(db::Connection& c, const QString& clt_codigo, bool conCedula)
+{
+    db::Query q(c);
+    q.sql("select fcl_nombre, fcl_cedula, fcl_telefono, fcl_direccion, fcl_estado_civil")
+        .sql("  from fiadores_clientes where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed());
+    if (conCedula) q.sql("   and fcl_cedula is not null and trim(fcl_cedula) <> ''");
+    q.open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+QByteArray LeerPlantillaDocumento(const QString& ruta)
+{
+    QFile entrada(ruta);
+    return entrada.open(QIODevice::ReadOnly) ? entrada.readAll() : QByteArray();
+}
+
+void GuardarDocumentoRtf(const QString& ruta, const QByteArray& rtf)
+{
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSaveFile salida(ruta);
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(lleno) != lleno.size() ||
-        !salida.commit()) {
-        qWarning() << "pagare:" << ruta << salida.errorString();
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(rtf) != rtf.size() || !salida.commit()) {
+        qWarning() << "documento:" << ruta << salida.errorString();
         throw Rechazo(QStringLiteral("No se pudo escribir el documento ") + ruta);
     }
-    return ruta;
 }
 
 // ---------------------------------------------------------------- pro-forma invoices

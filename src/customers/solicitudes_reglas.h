@@ -116,6 +116,17 @@ QString RutaPagareSolicitud(const QString& carpetaBase, const QString& numero);
 // guarantor. None when the application does not exist.
 QList<QPair<QString, QString>> ValoresPagareSolicitud(db::Connection& c, const QString& numero);
 
+// The customer's first guarantor in the working company (fcl_nombre, fcl_cedula, fcl_telefono,
+// fcl_direccion, fcl_estado_civil); conCedula: only one whose cédula is filled in. Empty when none.
+db::Row LeerFiadorCliente(db::Connection& c, const QString& clt_codigo, bool conCedula);
+
+// Documents filled from templates (this note, the invoice's promissory notes and contract): a
+// template that is missing reads as empty, so an empty document is written; the filled copy
+// replaces any earlier one, its folder made when missing, and a failure to write throws
+// "No se pudo escribir el documento " with the path.
+QByteArray LeerPlantillaDocumento(const QString& ruta);
+void GuardarDocumentoRtf(const QString& ruta, const QByteArray& rtf);
+
 // Fills the template with the application's values and writes the note (overwriting it);
 // returns the path written. Without the template an empty document is written.
 QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,

@@ -7,6 +7,7 @@
 #include "core/filaclave.h"
 #include "core/globals.h"
 #include "core/numeracion.h"
+#include "core/parametros.h"
 #include "core/reimpresion.h"
 #include "invoicing/conduces_reglas.h"
 #include "platform/db/query.h"
@@ -214,6 +215,82 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
     }
     // Moves no stock where notes are informative or the invoice posting issued the goods.
     AfectaInventario(c, numero);
+    return numero;
+}
+
+qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac,
+                               const QString& usuario, const QDateTime& ahora)
+{
+    db::Query ya(c);
+    ya.sql("select count(*) as notas from conduces where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo_factura = :tdo and fac_numero = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("fac", fac)
+        .open();
+    if (ya.integer("notas") > 0) return 0;
+    const QString tipo = gs_tdo_codigo_conduces.trimmed();
+    if (tipo.isEmpty()) throw Rechazo(kFaltaTipoConduces);
+
+    db::Query l(c);
+    l.sql("select fac.ven_codigo, fac.fac_fecha, fac.clt_codigo, fac.fac_concepto,")
+        .sql("       dfa.alm_codigo, dfa.art_codigo, dfa.unm_codigo, dfa.dfa_cantidad")
+        .sql("  from facturas fac join facturas_detalle dfa on dfa.cia_codigo = fac.cia_codigo")
+        .sql("   and dfa.loc_codigo = fac.loc_codigo and dfa.tdo_codigo = fac.tdo_codigo")
+        .sql("   and dfa.fac_codigo = fac.fac_codigo")
+        .sql(" where fac.cia_codigo = :cia and fac.loc_codigo = :loc")
+        .sql("   and fac.tdo_codigo = :tdo and fac.fac_codigo = :fac")
+        .sql(" order by dfa.dfa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("fac", fac)
+        .open();
+    if (l.isEmpty()) throw Rechazo(kConducesSinRegistros);
+
+    const qint64 numero = IncrementarSecuenciaDocumento(c, tipo, gs_loc_codigo);
+    const QString horaServidor = MomentoServidor(c).time().toString("hh:mm:ss");
+    int item = 0;
+    for (const db::Row& r : l.rows()) {
+        ++item;  // the line's place in the invoice, counted from 1
+        if (r.str("art_codigo").trimmed().isEmpty()) continue;
+        const QDate fecha = r.date("fac_fecha");
+        GuardarFilaPorClave(c, "conduces",
+                            {{"cia_codigo", gs_cia_codigo},
+                             {"loc_codigo", gs_loc_codigo},
+                             {"tdo_codigo", tipo},
+                             {"con_numero", numero},
+                             {"con_item", item},
+                             {"ven_codigo", r.str("ven_codigo").trimmed()},
+                             {"tdo_codigo_factura", tdo.trimmed()},
+                             {"fac_numero", fac},
+                             {"fac_fecha", fecha},
+                             {"clt_codigo", r.str("clt_codigo").trimmed()},
+                             {"con_fecha", fecha},
+                             {"con_fecha_iniciado", fecha},
+                             {"hora_add", ahora.time().toString("hh:mm:ss")},
+                             {"alm_codigo", r.str("alm_codigo").trimmed()},
+                             {"art_codigo", r.str("art_codigo").trimmed()},
+                             {"unm_codigo", r.str("unm_codigo").trimmed()},
+                             {"tpi_codigo", gs_tpi_codigo},
+                             {"con_cantidad", r.dbl("dfa_cantidad")},
+                             {"con_entregadas", r.dbl("dfa_cantidad")},
+                             {"con_pendientes", 0},
+                             {"art_serie", QString()},
+                             {"mtr_codigo", QString()},
+                             {"cho_codigo", QString()},
+                             {"con_comentario", r.str("fac_concepto")},
+                             {"con_estado", "A"},
+                             {"usr_codigo_add", usuario},
+                             {"usr_iniciado_por", usuario},
+                             {"con_ind_iniciado", "S"},
+                             {"con_hora_iniciado", horaServidor},
+                             {"con_ind_enviado", "N"},
+                             {"con_ind_entregado", "N"},
+                             {"con_ind_impreso", "N"}},
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "con_numero", "con_item"});
+    }
     return numero;
 }
 

@@ -79,6 +79,14 @@ void ValidarConduce(db::Connection& c, const NotaEntrega& n);
 // lines) is refused, so goods never leave twice. Returns the note number.
 qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n);
 
+// The note written when the invoice prints, where goods are handed over at invoicing: one line
+// per stored invoice line with an article (all of it delivered, nothing pending), begun by the
+// user at the invoice date, under the next number of the company's note type. An invoice that
+// has a note already gets no second one (0 is returned); otherwise the note number. No stock
+// moves here: in this mode the invoice posting issues the goods.
+qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac,
+                               const QString& usuario, const QDateTime& ahora);
+
 // The note of the working location by its number: invoice type, number and customer. Refused
 // with "Conduce no encontrado." when there is none.
 struct ConduceEncontrado {

@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "fiscal/despacho.h"
+#include "invoicing/conduces_generacion.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -31,7 +32,10 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
         .sql("       cl.clt_rnc as cl_rnc, cl.clt_cedula as cl_cedula, cl.clt_apodo as cl_apodo,")
         .sql("       cl.clt_contacto as cl_contacto, cl.clt_direccion as cl_direccion,")
         .sql("       cl.clt_telefono as cl_telefono, cl.clt_celular as cl_celular,")
-        .sql("       cl.clt_fax as cl_fax, cl.clt_email as cl_email, fcc.clt_cedula")
+        .sql("       cl.clt_fax as cl_fax, cl.clt_email as cl_email, fcc.clt_cedula,")
+        .sql("       cl.clt_descripcion as cl_descripcion, cl.pro_codigo as cl_pro_codigo,")
+        .sql("       cl.sec_codigo as cl_sec_codigo, sec.sec_descripcion as cl_sector,")
+        .sql("       pro.pro_descripcion as cl_provincia")
         .sql("  from facturas fac")
         .sql("  join companias cia on cia.cia_codigo = fac.cia_codigo")
         .sql("  join localidades loc on loc.cia_codigo = fac.cia_codigo")
@@ -56,6 +60,10 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
         .sql("  left join unidades_medidas unm on unm.unm_codigo = dfa.unm_codigo")
         .sql("  left join clientes cl on cl.cia_codigo = fac.cia_codigo")
         .sql("   and cl.clt_codigo = fac.clt_codigo")
+        .sql("  left join provincias_pueblos pro on pro.cia_codigo = cl.cia_codigo")
+        .sql("   and pro.pro_codigo = cl.pro_codigo")
+        .sql("  left join sectores sec on sec.cia_codigo = cl.cia_codigo")
+        .sql("   and sec.pro_codigo = cl.pro_codigo and sec.sec_codigo = cl.sec_codigo")
         // The walk-in buyer's cédula is kept beside the invoice, not on it.
         .sql("  left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo")
         .sql("   and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo")
@@ -102,21 +110,40 @@ QString RechazoAutorizacionImpresion(const ChequeoAutorizacion& d)
     return {};
 }
 
-void PostearAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
-                       const PosteoFactura& posteo)
+namespace {
+
+// Work the screen left open belongs to the user's earlier steps, not to this step of the print:
+// it is committed first, so a failure here rolls back only what the step wrote.
+void enTransaccionPropia(db::Connection& c, const QString& prefijo, const std::function<void()>& paso)
 {
-    // Work the screen left open belongs to the user's earlier steps, not to this posting.
     while (c.inTransaction() && c.unitDepth() == 0) c.commit();
     try {
         db::Transaction t(c);
+        paso();
+        t.commit();
+    } catch (const db::Error& e) {
+        throw Rechazo(prefijo + e.text());
+    }
+}
+
+}  // namespace
+
+void PostearAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
+                       const PosteoFactura& posteo)
+{
+    enTransaccionPropia(c, kPosteoAlImprimir, [&] {
         if (posteo)
             posteo(c, tdo_codigo, fac_codigo);
         else
             ActualizarFactura(c, tdo_codigo, fac_codigo);
-        t.commit();
-    } catch (const db::Error& e) {
-        throw Rechazo(kPosteoAlImprimir + e.text());
-    }
+    });
+}
+
+void GenerarConduceAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
+                              const QString& usuario, const QDateTime& ahora)
+{
+    enTransaccionPropia(c, kConduceNoGenerado,
+                        [&] { GenerarConduceImpresion(c, tdo_codigo, fac_codigo, usuario, ahora); });
 }
 
 void MarcarFacturaImpresa(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,

@@ -5,6 +5,7 @@
 // layouts show. The invoice always prints from the database, never from the screen.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <array>
@@ -30,12 +31,17 @@ inline const QString kAutorizarInicial = QStringLiteral(
     "no pagado!!!");
 inline const QString kPosteoAlImprimir =
     QStringLiteral("La factura no puede ser impresa debido al siguiente mensaje: ");
+inline const QString kConduceNoGenerado =
+    QStringLiteral("STOP!!! No se puede generar el conduce debido al siguiente mensaje: ");
+inline const QString kConduceNoImprime = QStringLiteral(
+    "STOP!!! No puede imprimir la factura debido a que no se puede imprimir el conduce.");
 inline const QString kReciboSinPlan =
     QStringLiteral("Documento no encontrado. Por favor verifíque.!");
 
 // The invoice as its layouts print it: one row per line, with the company, location, division,
 // seller, payment term, document type, article, product line and subline, the unit's
-// description and the registered customer (columns prefixed "cl_"). A line missing its seller,
+// description and the registered customer (columns prefixed "cl_", with the names of its
+// sector and province). A line missing its seller,
 // term, article, product line or subline yields no row, and such an invoice counts as not found.
 QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
                                   const QString& loc_codigo, const QString& tdo_codigo,
@@ -65,6 +71,12 @@ QString RechazoAutorizacionImpresion(const ChequeoAutorizacion& d);
 using PosteoFactura = std::function<void(db::Connection&, const QString&, qint64)>;
 void PostearAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
                        const PosteoFactura& posteo = {});
+
+// The delivery note of the print, where goods are handed over at invoicing, in a transaction
+// of its own like the posting: a failure rolls back the note and the number it took and throws
+// Rechazo with kConduceNoGenerado and the reason. An invoice with a note gets no second one.
+void GenerarConduceAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
+                              const QString& usuario, const QDateTime& ahora);
 
 // Marks the invoice printed; from then on each print needs an authorised reprint request.
 void MarcarFacturaImpresa(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,

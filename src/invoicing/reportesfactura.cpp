@@ -153,6 +153,43 @@ void pieSoloSiCabe(report::Report& r, report::Band& pie, bool cabe)
     pie.onBeforePrint([rp, b, cabe] { b->setVisible(rp->pageNumber() != 1 || cabe); });
 }
 
+bool conLogo(const db::Row& h)
+{
+    return h.str("tdo_ind_logo").trimmed() == "S";
+}
+
+// Model 11 shows either the location's logo or its name, address, telephones and RNC.
+void logoOUbicacion(report::Band& cab, const db::Row& h, double w)
+{
+    const bool logo = conLogo(h);
+    cab.label(h.str("loc_descripcion"), "lblloc_descripcion11").at(0, 15).size(w, 4.5).alignCenter();
+    cab.element("lbltdo_msg_encabezado")->at(0, 19.5);
+    cab.setHeight(25);
+    for (const char* e : {"lblcia_descripcion", "lblloc_direccion", "lblloc_telefono", "lblloc_descripcion11"})
+        if (logo) cab.element(e)->setVisible(false);
+    if (logo) cab.image("ppImage11").setImageFile(h.str("loc_logo").trimmed()).at(0, 0).size(40, 20);
+}
+
+// Model 11's address: its first 60 characters on the block's line, the rest with the place's
+// description on a second line, then the sector line and the telephones as this layout words them.
+void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::Row& h, double y, double w)
+{
+    QString dir = h.str("cl_direccion").trimmed();
+    if (dir.isEmpty()) dir = h.str("clt_direccion").trimmed();
+    QString desc = h.str("cl_descripcion").trimmed();
+    if (desc.isEmpty()) desc = h.str("clt_descripcion").trimmed();
+    b.element("memDireccion")->setText(dir.left(60));
+    const QString resto = dir.mid(60);
+    b.label(desc.isEmpty() ? resto : resto + "  " + desc, "memDireccion2").at(0, y).size(w, 4.5);
+    b.label(cli.lineaSector(true), "lblSector11").at(0, y + 4.5).size(w, 4.5);
+    QString tel = h.str("cl_telefono").trimmed();
+    if (tel.isEmpty()) tel = h.str("clt_telefono").trimmed();
+    QString telefonos = tel.isEmpty() ? QString() : "Teléfono:  " + tel;
+    if (!h.str("cl_celular").trimmed().isEmpty()) telefonos += " Celular: " + h.str("cl_celular").trimmed();
+    if (!h.str("cl_fax").trimmed().isEmpty()) telefonos += " Fax: " + h.str("cl_fax").trimmed();
+    b.element("lblClt_Telefonos")->setText(telefonos.trimmed());
+}
+
 std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const TextosFactura& t)
 {
     const db::Row h = filas.first();
@@ -233,10 +270,18 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         });
     }
 
+    const bool modelo11 = s == SalidaFactura::Pagina11;
+    if (modelo11) logoOUbicacion(cab, h, w);
+
     auto& g = r->addGroup("grpFactura", "fac_codigo");
-    auto& gh = g.header().setHeight(48);
+    // Model 11 adds the address's second line and the sector line under the customer.
+    const double extra = modelo11 ? 9 : 0;
+    auto& gh = g.header().setHeight(48 + extra);
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
+    if (s == SalidaFactura::Pagina1 && h.str("tdo_afecta_cxc").trimmed() == "S")
+        gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
+    if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
     gh.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 23).size(90, 4.5);
     gh.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(0, 27.5).size(90, 4.5);
     gh.label(s == SalidaFactura::Pagina1 ? QString("CONCEPTO: " + h.str("fac_concepto"))
@@ -245,7 +290,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         .at(0, 32).size(w - 75, 4.5);
     if (s == SalidaFactura::Pagina1 && h.str("fac_delivery").trimmed() == "S")
         gh.label("ESTA FACTURA REQUIERE CONDUCE", "lblconduce").at(w - 70, 32).size(70, 4.5).bold();
-    gh.line(0, 38, w, 38, "linColumnas");
+    gh.line(0, 38 + extra, w, 38 + extra, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
     QList<Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
                            {"Descripcion", "art_descripcion", {}, 60, false},
@@ -255,7 +300,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                            {"Itbis", "dfa_impuesto", kPrecio, 20, true},
                            {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
-    columnas(gh, 40, d, cols);
+    columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
         d.label({}, "memComentario").at(22, 4.5).size(120, 4.5).setVisible(false);
@@ -298,7 +343,12 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();
     pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
     if (s == SalidaFactura::Pagina11) {
-        r->summary().setHeight(6).label(" Ultima Linea ", "lblUltima").at(0, 0).size(w, 4.5).alignCenter();
+        auto& sum = r->summary().setHeight(6);
+        sum.label(" Ultima Linea ", "lblUltima").at(0, 0).size(w, 4.5).alignCenter();
+        if (conLogo(h)) {
+            sum.setHeight(28);
+            sum.image("ppImage11b").setImageFile(h.str("loc_logo").trimmed()).at(0, 6).size(40, 20);
+        }
         pieSoloSiCabe(*r, pie, filas.size() < 15);
     }
     return r;
@@ -329,7 +379,8 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     cab.label("NCF: " + h.str("fac_ncf"), "lblfac_ncf0001").at(w - 70, 16).size(68, 4.5);
 
     auto& g = r->addGroup("grpFactura", "fac_codigo");
-    g.setKeepTogether(cuatro);
+    // Not kept together: model 4's group starts at the top of the first page, where that moves
+    // nothing, and laid out as it comes its lines are counted on the page they print on.
     report::Band& bCliente = cuatro ? cab : g.header();
     const double yc = cuatro ? 30 : 0;
     if (!cuatro) g.header().setHeight(40);
@@ -338,9 +389,22 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     bCliente.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(w - 78, yc + 4.5).size(78, 4.5);
     bCliente.label(h.str("fac_concepto"), "lblconcepto").at(w - 78, yc + 9).size(78, 4.5);
     if (cuatro) bCliente.label("Vendedor: " + t.vendedor, "lblvendedor0004").at(w - 78, yc + 13.5).size(78, 4.5);
+    // The statement of model 4 names the province after the sector; model 3 the sector alone.
+    bCliente.label(cli.lineaSector(cuatro), "lblsector").at(w - 78, yc + 18).size(78, 4.5);
     report::Band& bCols = cuatro ? cab : g.header();
     auto& d = r->detail().setHeight(5);
     d.box("boxLinea").at(0, 0).size(w, 5).setPen(0.1);
+    if (cuatro) {
+        // From the 24th line of a page on, each line is ruled in a box of its own: the page's
+        // footer no longer has room beside them.
+        auto lineas = std::make_shared<int>(0);
+        // A page after the first is opened by the line that did not fit on the one before,
+        // laid out already: it is the new page's first line.
+        cab.onBeforePrint([lineas] { *lineas = *lineas > 0 ? 1 : 0; });
+        d.box("sDetalle").at(0, 0).size(w, 5).setPen(0.4).setVisible(false);
+        report::Band* banda = &d;
+        d.onBeforePrint([lineas, banda] { banda->element("sDetalle")->setVisible(++*lineas >= 24); });
+    }
     columnas(bCols, yc + 28, d,
              {{"Codigo", "art_codigo", {}, 24, false},
               {"Descripcion", "art_descripcion", {}, 70, false},
@@ -397,7 +461,15 @@ BloqueCliente BloqueDeCliente(const db::Row& h, const QString& nombrePantalla)
         if (!h.str("cl_fax").trimmed().isEmpty()) b.telefonos += "  Fax: " + h.str("cl_fax").trimmed();
     }
     b.contacto = h.str("cl_contacto").trimmed();
+    const bool provincia = !h.str("cl_pro_codigo").trimmed().isEmpty();
+    if (provincia && !h.str("cl_sec_codigo").trimmed().isEmpty()) b.sector = h.str("cl_sector").trimmed();
+    if (provincia) b.provincia = h.str("cl_provincia").trimmed();
     return b;
+}
+
+QString BloqueCliente::lineaSector(bool conProvincia) const
+{
+    return unirNoVacios({sector, conProvincia ? provincia : QString()}, ", ");
 }
 
 std::unique_ptr<report::Report> CrearReporteFactura(SalidaFactura salida,

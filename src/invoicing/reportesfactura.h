@@ -48,6 +48,10 @@ struct BloqueCliente {
     QString direccion;  // address, then ", description"
     QString telefonos;  // "Teléfono: ..." with mobile and fax
     QString contacto;
+    QString sector;     // of the registered customer with province and sector; empty otherwise
+    QString provincia;  // of the registered customer with a province
+    // The sector line: the sector, then the province when asked.
+    QString lineaSector(bool conProvincia) const;
 };
 BloqueCliente BloqueDeCliente(const db::Row& factura, const QString& nombrePantalla);
 

@@ -1,12 +1,16 @@
 #include "invoicing/uimpresionfactura.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -14,11 +18,14 @@
 #include "core/parametros.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
+#include "core/uformas.h"
 #include "core/uframesolicitudreimpresion.h"
+#include "customers/reportessolicitudes.h"
 #include "fiscal/despacho.h"
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/impresionfactura.h"
+#include "invoicing/pagares.h"
 #include "invoicing/recibotexto.h"
 #include "invoicing/reportesfactura.h"
 #include "invoicing/uprofacturas.h"
@@ -60,7 +67,28 @@ bool filaMarcada(TFProFacturas& f, int col)
     return false;
 }
 
+// The delivery-note print screen with the invoice handed over, where notes are made at
+// invoicing.
+void abrirConduces(const QString& tdo, qint64 fac)
+{
+    if (!gb_sf_conduce) return;
+    gs_tdo_codigo_doc = tdo;
+    gi_numero_doc = fac;
+    AbrirFormularioMDI("TFproImprimirConduces");
+}
+
 }  // namespace
+
+PresentarReporteFactura& PresentacionFactura()
+{
+    static PresentarReporteFactura p = [](report::Report& r, bool vistaPrevia, QWidget* padre) {
+        if (vistaPrevia)
+            r.print(padre);
+        else
+            r.printToPrinter(padre);
+    };
+    return p;
+}
 
 void ImprimirFacturaPantalla(TFProFacturas& f)
 {
@@ -105,6 +133,15 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             if (reimpresion) MarcarReImpresionRealizada(c, doc, gs_usr_codigo);
         };
 
+        if (gb_sf_conduce) {
+            try {
+                GenerarConduceAlImprimir(c, tdo, fac, gs_usr_codigo, QDateTime::currentDateTime());
+            } catch (const Rechazo& e) {
+                ui::advertir(e.text());
+                throw Rechazo(kConduceNoImprime);
+            }
+        }
+
         DatosSalida ds;
         ds.tdo_afecta_cxc = h.str("tdo_afecta_cxc");
         ds.tdo_formato_impresion = h.str("tdo_formato_impresion");
@@ -137,7 +174,10 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
             bool alguna = false;
             for (int i = 0; i < sal.veces; ++i) alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx) || alguna;
-            if (alguna) usada();
+            if (alguna) {
+                usada();
+                abrirConduces(tdo, fac);
+            }
             return;
         }
         if (sal.salida == SalidaFactura::FiscalNada || sal.salida == SalidaFactura::Ninguna) return;
@@ -163,14 +203,13 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
         });
         if (!r) return;
-        const bool preview = h.str("tdo_vista_previa").trimmed() == "S" ||
-                             sal.salida == SalidaFactura::Estado0001 ||
-                             sal.salida == SalidaFactura::Estado0004;
-        if (preview)
-            r->print(&f);
-        else
-            r->printToPrinter(&f);
+        const bool estado =
+            sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004;
+        const bool preview = h.str("tdo_vista_previa").trimmed() == "S" || estado;
+        PresentacionFactura()(*r, preview, &f);
         usada();
+        // The statement layouts end the print here.
+        if (!estado) abrirConduces(tdo, fac);
     });
 }
 
@@ -190,7 +229,7 @@ void ImprimirReciboPantalla(TFProFacturas& f)
         tdo.bind("cia", gs_cia_codigo).bind("tdo", f.editTdo_codigo->text().trimmed()).open();
         t.encabezados = tdo.isEmpty() || tdo.rows().first().str("tdo_ind_encabezados").trimmed() != "N";
         t.locIndicador = gb_loc_indicador;
-        CrearReciboPago(filas, t)->print(&f);
+        PresentacionFactura()(*CrearReciboPago(filas, t), true, &f);
     });
 }
 
@@ -210,8 +249,28 @@ void ImprimirTextoPantalla(TFProFacturas& f)
     });
 }
 
+void ImprimirPagarePantalla(TFProFacturas& f, const QString& documento)
+{
+    gs_tdo_codigo_doc.clear();
+    gi_numero_doc = 0;
+    const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
+    const QString ruta = ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
+    // Kept only once the document is written: a failed fill leaves the last one.
+    f.estado.gs_archivo_pagare = ruta;
+    std::unique_ptr<report::Report> r =
+        ReporteDocumentoRtf(QFileInfo(ruta).completeBaseName(), archivo.readAll(), f.estado.gi_alto_pagare);
+    MaximizarVistaPrevia(*r);
+    PresentacionFactura()(*r, true, &f);
+}
+
 void ConectarImpresionFactura(AccionesFactura& a)
 {
+    a.pagare = [](TFProFacturas& f) { ui::guarded([&f] { ImprimirPagarePantalla(f, QString()); }); };
+    a.ventaCondicional = [](TFProFacturas& f) {
+        ui::guarded([&f] { ImprimirPagarePantalla(f, kDocumentoVentaCondicional); });
+    };
     a.imprimirTexto = ImprimirTextoPantalla;
     a.imprimir = ImprimirFacturaPantalla;
     a.recibo = ImprimirReciboPantalla;

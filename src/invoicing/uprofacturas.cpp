@@ -347,8 +347,9 @@ void TFProFacturas::leerArchivosLocales()
 
 void TFProFacturas::FormCreate()
 {
-    btnPagare->setEnabled(QFile::exists("files/pagare notarial.rtf") ||
-                          QFile::exists("files/pagare notarial con garante.rtf"));
+    // The templates live in the base folder, wherever the program was started from.
+    btnPagare->setEnabled(QFile::exists(gs_ruta + "files/pagare notarial.rtf") ||
+                          QFile::exists(gs_ruta + "files/pagare notarial con garante.rtf"));
     estado.gb_tdo_afecta_costo = true;
     // The invoice in hand belongs to this company and location: no switching while it is open,
     // except where hardware stores work so.

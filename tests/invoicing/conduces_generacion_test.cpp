@@ -7,6 +7,7 @@
 #include "conduces_prueba.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/conduces_reglas.h"
+#include "invoicing/impresionfactura.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -250,6 +251,53 @@ TEST_P(GeneracionConduces, ReimpresionNecesitaAutorizacion)
     EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "LUIS"));
     EXPECT_EQ(MarcarReImpresionRealizada(c(), doc, "ANA"), 1);
     EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "ANA"));
+}
+
+TEST_P(GeneracionConduces, ConduceAlImprimirLaFactura)
+{
+    const double a1 = existencia("A1");
+    const qint64 antes = secuencia();
+    const QDateTime ahora(QDate(2024, 3, 6), QTime(9, 30, 0));
+    // Work the screen left open is kept whatever the note does.
+    c().begin();
+    ejecutar("update facturas set fac_concepto = 'ENTREGAR HOY'");
+    ASSERT_EQ(prueba::rechazo([&] { GenerarConduceAlImprimir(c(), "FZ", 1, "ANA", ahora); }), "");
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(secuencia(), antes + 1);
+    db::Query q(c(), "select * from conduces order by con_item");
+    q.open();
+    ASSERT_EQ(q.rows().size(), 3);
+    const QStringList arts = {"A1", "SER", "A1"};
+    const QList<double> cantidades = {5, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        const db::Row& r = q.rows().at(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.str("tdo_codigo").trimmed(), "CD");
+        EXPECT_EQ(r.integer("con_numero"), antes + 1);
+        EXPECT_EQ(r.integer("con_item"), i + 1);
+        EXPECT_EQ(r.str("art_codigo").trimmed(), arts[i]);
+        EXPECT_DOUBLE_EQ(r.dbl("con_cantidad"), cantidades[i]);
+        EXPECT_DOUBLE_EQ(r.dbl("con_entregadas"), cantidades[i]);
+        EXPECT_DOUBLE_EQ(r.dbl("con_pendientes"), 0);
+        EXPECT_EQ(r.str("con_comentario"), "ENTREGAR HOY");
+        EXPECT_EQ(r.str("hora_add"), "09:30:00");
+        EXPECT_EQ(r.str("con_ind_iniciado"), "S");
+        EXPECT_EQ(r.str("usr_iniciado_por"), "ANA");
+        EXPECT_EQ(r.str("con_ind_impreso"), "N");
+        EXPECT_EQ(r.str("con_estado"), "A");
+    }
+    // No stock moves here, and a second print writes no second note.
+    EXPECT_DOUBLE_EQ(existencia("A1"), a1);
+    GenerarConduceAlImprimir(c(), "FZ", 1, "ANA", ahora);
+    EXPECT_EQ(contar("conduces"), 3);
+    EXPECT_EQ(secuencia(), antes + 1);
+
+    // Without the company's note type nothing is written and the refusal says why.
+    prueba::facturaPosteada(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 1}}});
+    gs_tdo_codigo_conduces.clear();
+    EXPECT_EQ(prueba::rechazo([&] { GenerarConduceAlImprimir(c(), "FZ", 2, "ANA", ahora); }),
+              kConduceNoGenerado + kFaltaTipoConduces);
+    EXPECT_EQ(contar("conduces"), 3);
 }
 
 QUIMBO_EN_MOTORES(GeneracionConduces);

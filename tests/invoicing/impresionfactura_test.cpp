@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QImage>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -402,6 +403,72 @@ TEST_P(ImpresionFacturaBD, ReciboDelInicial)
         const QStringList textos = r->generate(report::Device::Pdf).texts(0);
         for (const QString& b : k.bloques) EXPECT_TRUE(textos.contains(b)) << b.toStdString();
     }
+}
+
+TEST_P(ImpresionFacturaBD, Modelo0004EncuadraDesdeLaLinea24)
+{
+    QList<prueba::LineaFactura> lineas;
+    for (int i = 1; i <= 60; ++i)
+        lineas.append({.art = QString("B%1").arg(i, 2, 10, QChar('0')), .descripcion = "ARTICULO " + QString::number(i)});
+    prueba::factura(c(), {.tdo = "FR", .fac = 9, .lineas = lineas});
+    ejecutar("update facturas_detalle set tpi_codigo = '01', lin_codigo = 'L1', sbl_codigo = 'S1'");
+    const report::Document d =
+        CrearReporteFactura(SalidaFactura::Estado0004, filas(9), {})->generate(report::Device::Pdf);
+    ASSERT_GE(d.pageCount(), 2);
+    int lineasImpresas = 0;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        // The count starts again on each page: from its 24th line on (the line that opens a
+        // later page keeps the box it was laid out with).
+        const QList<report::Primitive> enPagina = d.find(p, "boxLinea");
+        const QList<report::Primitive> cajas = d.find(p, "sDetalle");
+        lineasImpresas += static_cast<int>(enPagina.size());
+        for (int i = p == 0 ? 0 : 1; i < enPagina.size(); ++i) {
+            const bool encuadrada = std::any_of(cajas.begin(), cajas.end(), [&](const report::Primitive& x) {
+                return qAbs(x.rect.top() - enPagina[i].rect.top()) < 0.01;
+            });
+            EXPECT_EQ(encuadrada, i >= 23) << "page " << p + 1 << " line " << i + 1;
+        }
+    }
+    EXPECT_EQ(lineasImpresas, 60);
+}
+
+TEST_P(ImpresionFacturaBD, LogoUbicacionYSector)
+{
+    facturaCredito();
+    const QString direccion = QString("CALLE").leftJustified(60, '.') + "RESTO DE LA DIR";  // 75
+    ejecutar("update clientes set clt_direccion = '" + direccion + "', clt_descripcion = 'CERCA DEL PARQUE', "
+             "pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"}, {"pro_descripcion", "SANTIAGO"}});
+    prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"}, {"sec_codigo", "S1"},
+                                           {"sec_descripcion", "LOS JARDINES"}});
+    ejecutar("update localidades set loc_descripcion = 'SUCURSAL CENTRO', loc_direccion = 'AV. CENTRAL 1'");
+    ejecutar("update tipos_documentos set tdo_ind_encabezados = 'S' where tdo_codigo = 'FR'");
+    auto textos = [&](SalidaFactura s) {
+        const report::Document d = CrearReporteFactura(s, filas(), {})->generate(report::Device::Pdf);
+        QStringList t;
+        for (const QString& x : d.texts(0)) t << x.trimmed();
+        return std::make_pair(t, d.find(0, "ppImage11").size() + d.find(d.pageCount() - 1, "ppImage11b").size());
+    };
+    const auto [sinLogo, imagenes0] = textos(SalidaFactura::Pagina11);
+    EXPECT_EQ(imagenes0, 0);
+    for (const QString& b : {QString("SUCURSAL CENTRO"), QString("AV. CENTRAL 1"), direccion.left(60),
+                             QString("RESTO DE LA DIR  CERCA DEL PARQUE"), QString("LOS JARDINES, SANTIAGO")})
+        EXPECT_TRUE(sinLogo.contains(b)) << b.toStdString();
+
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(ruta() + "logo.png"));
+    ejecutar("update tipos_documentos set tdo_ind_logo = 'S' where tdo_codigo = 'FR'");
+    ejecutar("update localidades set loc_logo = '" + ruta() + "logo.png'");
+    const auto [conLogo, imagenes] = textos(SalidaFactura::Pagina11);
+    EXPECT_EQ(imagenes, 2);  // the header's and the summary's
+    EXPECT_FALSE(conLogo.contains("SUCURSAL CENTRO"));
+    EXPECT_FALSE(conLogo.contains("AV. CENTRAL 1"));
+
+    // The statements: model 3 the sector alone, model 4 with the province; model 1 after the address.
+    EXPECT_TRUE(textos(SalidaFactura::Estado0001).first.contains("LOS JARDINES"));
+    EXPECT_TRUE(textos(SalidaFactura::Estado0004).first.contains("LOS JARDINES, SANTIAGO"));
+    EXPECT_TRUE(textos(SalidaFactura::Pagina1).first.contains(direccion + ", LOS JARDINES, SANTIAGO"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ImpresionFacturaBD, testing::ValuesIn(prueba::motores()), prueba::nombreMotor);

@@ -3,19 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include "core/abrirformulario.h"
 #include "core/globals.h"
 #include "core/ventanas.h"
+#include "invoicing/conduces_generacion.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/recuperarfactura.h"
 #include "invoicing/udesgloseformaspagos.h"
 #include "invoicing/uframeanticipos.h"
+#include "invoicing/uimpresionfactura.h"
 #include "invoicing/uprofacturas.h"
+#include "invoicing/uproimprimirconduces.h"
 #include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
@@ -274,6 +285,118 @@ TEST_P(PantallaGrabacion, AdvancesCheckedAgainInsideTheSave)
     EXPECT_EQ(cuantas("facturas"), 0);
     EXPECT_EQ(contadorDocumento("FC"), contador);
     EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
+}
+
+// "Factura(F4)" on an invoice just typed: saved, sent to its page layout (here a PDF), its
+// delivery note written, and the note print screen opened with the invoice handed over.
+TEST_P(PantallaGrabacion, FacturaF4ImprimeYAbreLaImpresionDeConduces)
+{
+    ejecutar("update tipos_documentos set tdo_formato_impresion = 'C', tdo_modelo_impresion = '1',"
+             " tdo_vista_previa = 'S' where tdo_codigo = 'FC'");
+    prueba::tipoDocumento(c(), {.tdo = "CD", .tipo = "CD", .entradaSalida = "S"});
+    QMdiArea area;
+    EstablecerAreaMDI(&area);
+    const PresentarReporteFactura presentacion = PresentacionFactura();
+    struct Restaurar {
+        PresentarReporteFactura p;
+        ~Restaurar()
+        {
+            PresentacionFactura() = p;
+            gb_sf_conduce = false;
+            gs_tdo_codigo_conduces.clear();
+            EstablecerAreaMDI(nullptr);
+        }
+    } restaurar{presentacion};
+    gb_sf_conduce = true;
+    gs_tdo_codigo_conduces = "CD";
+    const QString pdf = ruta() + "factura.pdf";
+    QString layout;
+    bool vistaPrevia = false;
+    PresentacionFactura() = [&](report::Report& r, bool vista, QWidget*) {
+        layout = r.name();
+        vistaPrevia = vista;
+        r.exportPdf(pdf);
+    };
+    // The note print screen shows its preview as it opens: closed as soon as it shows.
+    int vistas = 0;
+    QTimer cerrar;
+    QObject::connect(&cerrar, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++vistas;
+            w->close();
+        }
+    });
+    cerrar.start(5);
+
+    F& f = abrir();
+    teclear(f, "FC");
+    const qint64 numero = contadorDocumento("FC") + 1;
+    f.btnImprimir->click();
+    ASSERT_EQ(f.editfac_codigo->text(), QString::number(numero)) << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(layout, "ppReport1") << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_TRUE(vistaPrevia);
+    QFile archivo(pdf);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(archivo.read(5).startsWith("%PDF"));
+    const QString clave = "tdo_codigo_factura = 'FC' and fac_numero = " + QString::number(numero);
+    EXPECT_EQ(filas("conduces", "con_item", {"art_codigo"}, clave), QStringList{"1:A1"});
+
+    TFproImprimirConduces* notas = nullptr;
+    for (QMdiSubWindow* sub : area.subWindowList())
+        if (auto* w = qobject_cast<TFproImprimirConduces*>(VentanaDeSubventana(sub))) notas = w;
+    ASSERT_TRUE(notas);
+    // Activated, it takes the invoice and prints its note at once.
+    Q_EMIT notas->activated();
+    QApplication::processEvents();
+    EXPECT_EQ(notas->edittdo_codigo->text(), "FC");
+    EXPECT_EQ(notas->editfad_codigod->text(), QString::number(numero));
+    EXPECT_TRUE(gs_tdo_codigo_doc.isEmpty());
+    EXPECT_EQ(gi_numero_doc, 0);
+    EXPECT_EQ(vistas, 1);
+
+    // Printed again: no second note.
+    f.btnImprimir->click();
+    EXPECT_EQ(filas("conduces", "con_item", {"art_codigo"}, clave), QStringList{"1:A1"});
+}
+
+// "Pagare" fills the saved invoice's promissory note and shows it; "Venta C." its named
+// document. Only with a template installed is "Pagare" offered.
+TEST_P(PantallaGrabacion, PagareYVentaCondicional)
+{
+    const PresentarReporteFactura presentacion = PresentacionFactura();
+    struct Restaurar {
+        PresentarReporteFactura p;
+        ~Restaurar() { PresentacionFactura() = p; }
+    } restaurar{presentacion};
+    QStringList textos;
+    PresentacionFactura() = [&](report::Report& r, bool vista, QWidget*) {
+        EXPECT_TRUE(vista);
+        textos = r.generate().texts(0);
+    };
+    EXPECT_FALSE(abrir().btnPagare->isEnabled());
+    pantalla->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QDir().mkpath(ruta() + "files");
+    QFile plantilla(ruta() + "files/pagare notarial.rtf");
+    ASSERT_TRUE(plantilla.open(QIODevice::WriteOnly));
+    plantilla.write("{\\rtf1 Pagare de @cliente por RD$@monto \\par}");
+    plantilla.close();
+    F& f = abrir();
+    ASSERT_TRUE(f.btnPagare->isEnabled());
+    teclear(f, "FC");
+    f.btnGrabar->click();
+    const QString numero = f.editfac_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+    f.btnPagare->click();
+    EXPECT_EQ(f.estado.gs_archivo_pagare, ruta() + "documentos/pagare notarialFC-" + numero + ".rtf")
+        << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_TRUE(textos.join(' ').contains("Pagare de ")) << textos.join(' ').toStdString();
+    EXPECT_TRUE(textos.join(' ').contains("236.00")) << textos.join(' ').toStdString();
+
+    f.BitBtn1->click();
+    EXPECT_EQ(f.estado.gs_archivo_pagare,
+              ruta() + "documentos/venta condicional FC-" + numero + ".rtf");
 }
 
 }  // namespace

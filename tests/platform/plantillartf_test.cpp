@@ -39,6 +39,17 @@ TEST(PlantillaRtf, FillsEveryPlaceholderLongestFirstWithEscapedValues)
             << k.caso;
 }
 
+TEST(PlantillaRtf, WithoutCaseCapitalsMatchToo)
+{
+    const office::ValoresPlantilla v = {{"@cliente ", "ANA"}, {QStringLiteral("@año "), "2026"},
+                                        {"@monto ", "1.00"}};
+    // Escaped letters match in either hex case; the trailing blank keeps "@monto " out of
+    // "@montoenletras ".
+    EXPECT_EQ(llenarPlantillaRtf("@CLIENTE X @A\\'F1O @Cliente @montoenletras ", v, true),
+              QByteArray("ANAX 2026ANA@montoenletras "));
+    EXPECT_EQ(llenarPlantillaRtf("@CLIENTE ", v), QByteArray("@CLIENTE "));
+}
+
 TEST(PlantillaRtf, RendersTheBodyText)
 {
     const QByteArray rtf =

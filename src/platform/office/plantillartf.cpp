@@ -207,7 +207,8 @@ QByteArray escaparRtf(const QString& valor)
     return out;
 }
 
-QByteArray llenarPlantillaRtf(const QByteArray& rtf, const ValoresPlantilla& valores)
+QByteArray llenarPlantillaRtf(const QByteArray& rtf, const ValoresPlantilla& valores,
+                              bool sinMayusculas)
 {
     struct Marcador {
         QByteArray forma;
@@ -247,7 +248,10 @@ QByteArray llenarPlantillaRtf(const QByteArray& rtf, const ValoresPlantilla& val
         i = arroba;
         bool hecho = false;
         for (const Marcador& m : std::as_const(marcadores)) {
-            if (rtf.mid(i, m.forma.size()) == m.forma) {
+            const QByteArray aqui = rtf.mid(i, m.forma.size());
+            const bool igual = sinMayusculas ? aqui.compare(m.forma, Qt::CaseInsensitive) == 0
+                                             : aqui == m.forma;
+            if (igual) {
                 out.append(m.valor);
                 i += m.forma.size();
                 hecho = true;

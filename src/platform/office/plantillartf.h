@@ -25,8 +25,10 @@ QByteArray escaparRtf(const QString& valor);
 // at each position the longest placeholder that matches wins ("@diaenletras" before "@dia"), and
 // a value put in is never scanned again. A placeholder matches as typed or with its accented
 // letters written as RTF escapes (\'f1 for "ñ"), as word processors save them. Matching is
-// exact in case; a placeholder split by formatting inside the template is not found.
-QByteArray llenarPlantillaRtf(const QByteArray& rtf, const ValoresPlantilla& valores);
+// exact in case unless sinMayusculas (ASCII letters only); a placeholder split by formatting
+// inside the template is not found.
+QByteArray llenarPlantillaRtf(const QByteArray& rtf, const ValoresPlantilla& valores,
+                              bool sinMayusculas = false);
 
 // The document as HTML for QTextDocument (preview and the report's rich-text band).
 QString rtfAHtml(const QByteArray& rtf);
