@@ -257,7 +257,7 @@ TEST_P(PantallasSolicitudes, ProFormaButtonOpensTheProFormaScreenOnItsNumber)
     }
     // The parameters are read again when the screen is activated.
     c().execRaw("update parametros_fac set tdo_prefactura = 'PX' where cia_codigo = '01'");
-    emit p.activated();
+    Q_EMIT p.activated();
     p.campo("ref_codigo")->setText("7");
     p.btnPrefactura->click();
     // The open pro-forma screen comes forward and takes the pair when activated.
