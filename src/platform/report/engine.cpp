@@ -89,6 +89,7 @@ class Generator {
     void renderElement(Element& e, Block& blk, double& bottom);
     QString textOf(const Element& e, bool& pageText);
     void addText(Element& e, Block& blk, double& bottom, const QString& text, bool pageText);
+    void addFill(const Element& e, Block& blk, const QRectF& r);
     void addImage(Element& e, Block& blk);
     void addBarcode(Element& e, Block& blk);
     void addSubReport(Element& e, Block& blk, double& bottom);
@@ -432,6 +433,17 @@ void Generator::renderElement(Element& e, Block& blk, double& bottom)
     }
 }
 
+void Generator::addFill(const Element& e, Block& blk, const QRectF& r)
+{
+    if (e.fill().alpha() == 0) return;
+    Primitive bg;
+    bg.kind = Primitive::Kind::Box;
+    bg.element = e.name();
+    bg.rect = r;
+    bg.fill = e.fill();
+    blk.items.append(std::move(bg));
+}
+
 void Generator::addText(Element& e, Block& blk, double& bottom, const QString& text, bool pageText)
 {
     const double x = left_ + e.x();
@@ -448,14 +460,7 @@ void Generator::addText(Element& e, Block& blk, double& bottom, const QString& t
 
     if (!e.wordWrap()) {
         double height = h;
-        if (e.fill().alpha() != 0) {
-            Primitive bg;
-            bg.kind = Primitive::Kind::Box;
-            bg.element = e.name();
-            bg.rect = QRectF(x, e.y(), w, height);
-            bg.fill = e.fill();
-            blk.items.append(std::move(bg));
-        }
+        addFill(e, blk, QRectF(x, e.y(), w, height));
         if (text.isEmpty()) return;
         Primitive p = base;
         QString one = text;
@@ -477,14 +482,7 @@ void Generator::addText(Element& e, Block& blk, double& bottom, const QString& t
         const int fit = std::max(1, static_cast<int>(std::floor(h / lh + 0.001)));
         shown = std::min(shown, fit);
     }
-    if (e.fill().alpha() != 0) {
-        Primitive bg;
-        bg.kind = Primitive::Kind::Box;
-        bg.element = e.name();
-        bg.rect = QRectF(x, e.y(), w, height);
-        bg.fill = e.fill();
-        blk.items.append(std::move(bg));
-    }
+    addFill(e, blk, QRectF(x, e.y(), w, height));
     for (int i = 0; i < shown; ++i) {
         Primitive p = base;
         p.text = lines[i].text;
@@ -629,14 +627,8 @@ void Generator::addRichText(Element& e, Block& blk, double& bottom)
         html.isEmpty() ? QList<detail::RichLine>()
                        : detail::layoutRichText(html, e.font(), e.alignment(), e.color(), w);
     double height = e.height();
-    if (e.fill().alpha() != 0 && !e.stretches()) {
-        Primitive bg;
-        bg.kind = Primitive::Kind::Box;
-        bg.element = e.name();
-        bg.rect = QRectF(x, e.y(), w, height);
-        bg.fill = e.fill();
-        blk.items.append(std::move(bg));
-    }
+    // A stretching text may be cut between pages: no background that would run past one.
+    if (!e.stretches()) addFill(e, blk, QRectF(x, e.y(), w, height));
     for (const detail::RichLine& line : lines) {
         const double lineBottom = line.top + line.height;
         // Without stretching, the lines that fit the element's height.
