@@ -285,12 +285,12 @@ std::unique_ptr<report::Report> ReporteDocumentoRtf(const QString& nombre, const
     // Without data the detail band prints once: the document itself.
     report::Band& b = r->detail();
     b.setHeight(10);
-    b.add(report::ElementKind::Memo, "memDocumento")
-        .setText(office::rtfATexto(rtf))
+    // The document keeps its formatting (bold, alignment, sizes) and continues on the next page
+    // when longer than one.
+    b.richText({}, "memDocumento")
+        .setText(office::rtfAHtml(rtf))
         .at(0, 0)
-        .size(r->page().bodyWidth(), 10)
-        .setWordWrap(true)
-        .setStretch(true);
+        .size(r->page().bodyWidth(), 10);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
@@ -203,6 +204,8 @@ TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QStri
         else
             e = f.edit(k.caption, QStringLiteral("edit") + k.columna, o);
         edits_.insert(k.columna, e);
+        if (editable && QString(k.columna) == "ref_codigo")
+            btnPrefactura_ = fc.button("Ver", "btnPrefactura", "Ver Prefactura");
         if (k.conDescripcion)
             descripciones_.insert(k.columna,
                                   f.beside(QStringLiteral("editdesc_") + k.columna,
@@ -260,6 +263,7 @@ TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QStri
     qrySolicitudes->afterScroll = [this](db::TableDataset&) { navegado(); };
     connect(this, &ui::ChildWindow::activated, this, [this] {
         gs_forma_activa = "fdefsolicitudcredito";
+        cargarParametros();
         if (ui::Navegador* n = ui::Navegador::principal()) n->attach(qrySolicitudes);
     });
     connect(this, &ui::ChildWindow::closing, this, [this] {
@@ -269,7 +273,13 @@ TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QStri
         qrySolicitudes->close();
     });
     gs_forma_activa = "fdefsolicitudcredito";
+    cargarParametros();
     resize(820, 720);
+}
+
+void TFSolicitudCreditoBase::cargarParametros()
+{
+    ui::guarded([this] { parametrosFac_ = AbrirParametrosModulo("FAC"); });
 }
 
 TFSolicitudCreditoBase::~TFSolicitudCreditoBase()
@@ -438,6 +448,8 @@ TFdefsolicitudcredito::TFdefsolicitudcredito(QWidget* parent)
     conectar(btnImprimirSolicitud, &TFdefsolicitudcredito::imprimirSolicitud);
     conectar(btnPagare, &TFdefsolicitudcredito::imprimirPagare);
     conectar(btnDocumentos, &TFdefsolicitudcredito::documentos);
+    btnPrefactura = btnPrefactura_;
+    conectar(btnPrefactura, &TFdefsolicitudcredito::verPrefactura);
     ui::onExit(editCliente, [this] { editClienteExit(); });
     ui::onExit(editCedula, [this] { editCedulaExit(); });
     ui::onExit(editRnc, [this] { editRncExit(); });
@@ -538,6 +550,17 @@ void TFdefsolicitudcredito::editPrefacturaExit()
     editNumero->setReadOnly(false);
     mostrar(s.value("clt_codigo").toString());
     refrescarNavegador();
+}
+
+void TFdefsolicitudcredito::verPrefactura()
+{
+    bool numero = false;
+    const qint64 prf = campo("ref_codigo")->text().trimmed().toLongLong(&numero);
+    if (!numero) return;
+    const db::Row& par = parametrosFacturacion();
+    gs_tdo_codigo_doc = par.isEmpty() ? QString() : par.str("tdo_prefactura").trimmed();
+    gi_numero_doc = prf;
+    AbrirFormularioMDI("TfproPrefacturas");
 }
 
 void TFdefsolicitudcredito::grabar()

@@ -52,6 +52,9 @@ class TFSolicitudCreditoBase : public ui::ChildWindow {
     QLineEdit* campo(const QString& columna) const { return edits_.value(columna); }
     // A description beside a code ("ven_codigo" -> the seller's name).
     QLineEdit* descripcion(const QString& columna) const { return descripciones_.value(columna); }
+    // The invoicing parameters of the working company, read when the screen is created and on
+    // each activation (the pro-forma document type comes from them).
+    const db::Row& parametrosFacturacion() const { return parametrosFac_; }
 
     // The applications this screen browses, for the main window's navigator: deleting is
     // refused always, inserting begins a new application on the entry screen only.
@@ -93,11 +96,14 @@ class TFSolicitudCreditoBase : public ui::ChildWindow {
     QVariantHash actual_;
     QWidget* pagMercancias = nullptr;
     QWidget* pnlSolicitud = nullptr;  // everything but the documents frame
+    QPushButton* btnPrefactura_ = nullptr;  // beside "No. Prefactura", entry screen only
     bool editando_ = false;  // typed changes, or a new application, not yet saved
 
   private:
     void editNumeroExit();
     void navegado();
+    void cargarParametros();
+    db::Row parametrosFac_;
     bool editable_;
     bool navegando_ = false;
     QHash<QString, QLineEdit*> edits_;
@@ -120,6 +126,8 @@ class TFdefsolicitudcredito : public TFSolicitudCreditoBase {
     void editRncExit();
     // "No. Prefactura": the pro-forma's amounts and lines; closed when the application is saved.
     void editPrefacturaExit();
+    // Opens the pro-forma screen on the pro-forma of "No. Prefactura"; nothing when blank.
+    void verPrefactura();
 
     // Shows a printout (the preview); tests take the report instead.
     std::function<void(report::Report&)> presentar;
@@ -134,6 +142,7 @@ class TFdefsolicitudcredito : public TFSolicitudCreditoBase {
     QPushButton* btnImprimirSolicitud = nullptr;
     QPushButton* btnPagare = nullptr;
     QPushButton* btnDocumentos = nullptr;
+    QPushButton* btnPrefactura = nullptr;
     Tframedocumentos* frameDocumentos = nullptr;
 
   protected:

@@ -5,24 +5,32 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
+#include "core/abrirformulario.h"
 #include "core/globals.h"
+#include "core/ventanas.h"
 #include "customers/cartas_reglas.h"
+#include "customers/clientes_reglas.h"
 #include "customers/consultasolicitudes_reglas.h"
+#include "customers/reportessolicitudes.h"
 #include "customers/solicitudes_reglas.h"
 #include "customers/ucartas.h"
 #include "customers/usolicitudcredito.h"
-#include "customers/clientes_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/tabledataset.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/navegador.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -209,6 +217,98 @@ TEST_P(PantallasSolicitudes, PrintedApplicationAndNote)
     const QString nota = textos(*impreso).join('\n');
     EXPECT_TRUE(nota.contains("Yo, JOSÉ PEREZ, debo pagar.")) << nota.toStdString();
     EXPECT_TRUE(nota.contains("Cedula 001-0000001-1.")) << nota.toStdString();
+}
+
+TEST_P(PantallasSolicitudes, ProFormaButtonOpensTheProFormaScreenOnItsNumber)
+{
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"tdo_prefactura", "PF"}});
+    QMdiArea area;
+    EstablecerAreaMDI(&area);
+    // Type and number handed over when the pro-forma screen was made.
+    static QStringList abiertas;
+    RegistrarVentana("TfproPrefacturas", [] {
+        abiertas << gs_tdo_codigo_doc + "-" + QString::number(gi_numero_doc);
+        return new ui::ChildWindow("fproPrefacturas");
+    });
+    const QString numero = solicitud("C1");
+    TFdefsolicitudcredito p;
+    ASSERT_TRUE(p.mostrar(numero));
+    ASSERT_TRUE(p.btnPrefactura);
+    EXPECT_EQ(p.parametrosFacturacion().str("tdo_prefactura"), "PF");
+
+    struct Caso {
+        const char* numero;
+        const char* abre;  // nothing: the screen is not opened
+    } const casos[] = {{"", ""}, {"   ", ""}, {"12", "PF-12"}, {"A1", ""}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.numero);
+        abiertas.clear();
+        gs_tdo_codigo_doc = "XX";
+        gi_numero_doc = 99;
+        p.campo("ref_codigo")->setText(k.numero);
+        p.btnPrefactura->click();
+        if (QString(k.abre).isEmpty()) {
+            EXPECT_TRUE(abiertas.isEmpty());
+            EXPECT_EQ(gs_tdo_codigo_doc, "XX");
+            EXPECT_EQ(gi_numero_doc, 99);
+        } else {
+            EXPECT_EQ(abiertas, QStringList{k.abre});
+        }
+    }
+    // The parameters are read again when the screen is activated.
+    c().execRaw("update parametros_fac set tdo_prefactura = 'PX' where cia_codigo = '01'");
+    Q_EMIT p.activated();
+    p.campo("ref_codigo")->setText("7");
+    p.btnPrefactura->click();
+    // The open pro-forma screen comes forward and takes the pair when activated.
+    EXPECT_EQ(gs_tdo_codigo_doc, "PX");
+    EXPECT_EQ(gi_numero_doc, 7);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    EstablecerAreaMDI(nullptr);
+}
+
+// A filled document keeps its formatting on the page and continues on the next pages.
+TEST(DocumentoRtf, FormattedNoteKeepsItsTextOnScreenAndInThePdf)
+{
+    QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\qc\\b\\fs32 PAGAR\\'c9 NOTARIAL\\b0"
+        "\\fs24\\par\\pard\\qj Yo, \\b JOS\\'c9 P\\'c9REZ\\b0 , \\i debo\\i0  y "
+        "\\ul pagar\\ulnone  la suma convenida.\\par";
+    for (int i = 1; i <= 80; ++i) rtf += "\\pard Cl\\'e1usula " + QByteArray::number(i) + ".\\par ";
+    rtf += "}";
+    const std::unique_ptr<report::Report> r = ReporteDocumentoRtf("Pagaré", rtf, 11);
+    const report::Document d = r->generate();
+    ASSERT_GT(d.pageCount(), 1);
+    const QStringList t = textos(d);
+    EXPECT_EQ(t.first(), "PAGARÉ NOTARIAL");
+    EXPECT_EQ(t.at(1), "Yo, JOSÉ PÉREZ, debo y pagar la suma convenida.");
+    for (int i = 1; i <= 80; ++i) EXPECT_EQ(t.count(QString("Cláusula %1.").arg(i)), 1) << i;
+    const report::Primitive titulo = d.find(0, "memDocumento").first();
+    EXPECT_TRUE(titulo.font.bold);
+    EXPECT_EQ(titulo.font.size, 16);
+    EXPECT_NEAR(titulo.rect.center().x(), 215.9 / 2, 1);
+    bool negrita = false, cursiva = false, subrayado = false;
+    for (const report::Primitive& p : d.find(0, "memDocumento")) {
+        negrita |= p.text.contains("JOSÉ") && p.font.bold;
+        cursiva |= p.text == "debo" && p.font.italic;
+        subrayado |= p.text == "pagar" && p.font.underline;
+        EXPECT_LE(p.rect.bottom(), 11 * 25.4 - 12 + 0.01);
+    }
+    EXPECT_TRUE(negrita && cursiva && subrayado);
+
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) return;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("pagare.pdf");
+    r->exportPdf(pdf);
+    for (int pg = 0; pg < d.pageCount(); ++pg) {
+        QProcess pp;
+        pp.start("pdftotext", {"-f", QString::number(pg + 1), "-l", QString::number(pg + 1),
+                               "-layout", pdf, "-"});
+        ASSERT_TRUE(pp.waitForFinished(30000));
+        const QString texto = QString::fromUtf8(pp.readAllStandardOutput()).simplified();
+        for (const QString& linea : d.texts(pg))
+            EXPECT_TRUE(texto.contains(linea)) << pg + 1 << ": " << linea.toStdString();
+    }
 }
 
 TEST_P(PantallasSolicitudes, OnlyAProFormaTakenHereIsClosedOnSaving)

@@ -55,14 +55,15 @@ TEST(PlantillaRtf, RendersTheBodyText)
     const QByteArray rtf =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
         "{\\*\\generator Escritor;}\\pard\\qc\\b T\\'cdTULO\\b0\\par "
-        "\\pard Se\\'f1or \\{X\\} \\\\ \\u937?fin\\par}";
-    EXPECT_EQ(office::rtfATexto(rtf), QStringLiteral("TÍTULO\nSeñor {X} \\ Ωfin\n"));
+        "\\pard Se\\'f1or \\{X\\} \\\\ \\u937?fin\\par\\pard\\qj Justo\\par}";
+    EXPECT_EQ(office::rtfATexto(rtf), QStringLiteral("TÍTULO\nSeñor {X} \\ Ωfin\nJusto\n"));
 
     QTextDocument doc;
     doc.setHtml(office::rtfAHtml(rtf));
-    EXPECT_EQ(doc.toPlainText(), QStringLiteral("TÍTULO\nSeñor {X} \\ Ωfin"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("TÍTULO\nSeñor {X} \\ Ωfin\nJusto"));
     EXPECT_TRUE(doc.firstBlock().begin().fragment().charFormat().font().bold());
     EXPECT_EQ(doc.firstBlock().blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_EQ(doc.lastBlock().blockFormat().alignment() & Qt::AlignJustify, Qt::AlignJustify);
 }
 
 }  // namespace

@@ -272,7 +272,8 @@ QString rtfAHtml(const QByteArray& rtf)
     QString parrafo;
     QString alineacion = QStringLiteral("left");
     auto cerrar = [&] {
-        html += "<p style=\"margin:0; text-align:" + alineacion + "\">" +
+        // The alignment as an attribute: QTextDocument reads "justify" only there.
+        html += "<p align=\"" + alineacion + "\" style=\"margin:0\">" +
                 (parrafo.isEmpty() ? QStringLiteral("&nbsp;") : parrafo) + "</p>";
         parrafo.clear();
     };

@@ -166,7 +166,9 @@ void paintPage(QPainter& painter, const Page& page, int index, int pageCount)
                 }
                 const QRectF r = px(p.rect);
                 const QString t = pageText(p, index, pageCount);
-                if (p.align == Align::Justify && !p.lastLine)
+                if (p.baseline > 0)
+                    painter.drawText(QPointF(r.left(), r.top() + p.baseline * ky), t);
+                else if (p.align == Align::Justify && !p.lastLine)
                     drawJustified(painter, r, t);
                 else
                     painter.drawText(r, qtAlign(p.align) | Qt::AlignTop | Qt::TextSingleLine, t);
@@ -342,7 +344,19 @@ QStringList Document::texts(int page) const
         return a->rect.left() < b->rect.left();
     });
     QStringList out;
-    for (const Primitive* p : items) out << textOf(*p, page);
+    const Primitive* last = nullptr;
+    for (const Primitive* p : items) {
+        // Runs of one rich-text line share their line's top; words spread by justification
+        // stand apart.
+        if (last && p->baseline > 0 && last->baseline > 0 && !p->element.isEmpty() &&
+            p->element == last->element && std::abs(p->rect.top() - last->rect.top()) < 0.01) {
+            if (p->rect.left() - last->rect.right() > 0.2) out.last() += ' ';
+            out.last() += textOf(*p, page);
+        } else {
+            out << textOf(*p, page);
+        }
+        last = p;
+    }
     return out;
 }
 

@@ -32,6 +32,9 @@ struct Primitive {
     Align align = Align::Left;
     bool lastLine = true;   // justified text: the last line of a paragraph is not spread
     bool pageText = false;  // text holds %1 (page) and %2 (page count), filled when painted
+    // Rich text: the baseline's distance below the rect's top, shared by the runs of one line in
+    // different sizes, the rect being the line's. 0: the text hangs from the rect's top.
+    double baseline = 0;
     QColor color = Qt::black;
     QColor fill = Qt::transparent;
     double pen = 0;  // mm
@@ -159,7 +162,8 @@ class Document : public PageFormat {
     int pageCount() const { return static_cast<int>(pages.size()); }
     // Text of a primitive as printed on the given page (page numbers filled in).
     QString textOf(const Primitive& p, int page) const;
-    // Printed texts of a page, top to bottom and left to right.
+    // Printed texts of a page, top to bottom and left to right; the runs of one line of rich
+    // text come as the line's one text.
     QStringList texts(int page) const;
     // Primitives an element printed on a page.
     QList<Primitive> find(int page, const QString& element) const;

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/report/barcode.h"
@@ -64,6 +65,9 @@ class Generator {
         bool isDetail = false;
         bool breakBefore = false;
         int headerOfGroup = -1;
+        // Where the block may be cut to continue on the next page (below a line of stretching
+        // rich text), from its top, ascending.
+        std::vector<double> cuts;
     };
     struct Calc {
         Element* el;
@@ -85,13 +89,18 @@ class Generator {
     void renderElement(Element& e, Block& blk, double& bottom);
     QString textOf(const Element& e, bool& pageText);
     void addText(Element& e, Block& blk, double& bottom, const QString& text, bool pageText);
+    void addFill(const Element& e, Block& blk, const QRectF& r);
     void addImage(Element& e, Block& blk);
     void addBarcode(Element& e, Block& blk);
     void addSubReport(Element& e, Block& blk, double& bottom);
+    void addRichText(Element& e, Block& blk, double& bottom);
     QImage loadImage(const Element& e);
 
     void emitBlock(Block blk);
     void place(Block blk);
+    double lastCutWithin(const Block& blk, double room) const;
+    Block splitAt(Block& blk, double cut);
+    void breakPage(const Block& blk);
     void putAt(Block& blk, double y);
     void startPage(int skipReprintFrom);
     void endPage(bool last);
@@ -418,7 +427,21 @@ void Generator::renderElement(Element& e, Block& blk, double& bottom)
         case ElementKind::SubReport:
             addSubReport(e, blk, bottom);
             break;
+        case ElementKind::RichText:
+            addRichText(e, blk, bottom);
+            break;
     }
+}
+
+void Generator::addFill(const Element& e, Block& blk, const QRectF& r)
+{
+    if (e.fill().alpha() == 0) return;
+    Primitive bg;
+    bg.kind = Primitive::Kind::Box;
+    bg.element = e.name();
+    bg.rect = r;
+    bg.fill = e.fill();
+    blk.items.append(std::move(bg));
 }
 
 void Generator::addText(Element& e, Block& blk, double& bottom, const QString& text, bool pageText)
@@ -437,14 +460,7 @@ void Generator::addText(Element& e, Block& blk, double& bottom, const QString& t
 
     if (!e.wordWrap()) {
         double height = h;
-        if (e.fill().alpha() != 0) {
-            Primitive bg;
-            bg.kind = Primitive::Kind::Box;
-            bg.element = e.name();
-            bg.rect = QRectF(x, e.y(), w, height);
-            bg.fill = e.fill();
-            blk.items.append(std::move(bg));
-        }
+        addFill(e, blk, QRectF(x, e.y(), w, height));
         if (text.isEmpty()) return;
         Primitive p = base;
         QString one = text;
@@ -466,14 +482,7 @@ void Generator::addText(Element& e, Block& blk, double& bottom, const QString& t
         const int fit = std::max(1, static_cast<int>(std::floor(h / lh + 0.001)));
         shown = std::min(shown, fit);
     }
-    if (e.fill().alpha() != 0) {
-        Primitive bg;
-        bg.kind = Primitive::Kind::Box;
-        bg.element = e.name();
-        bg.rect = QRectF(x, e.y(), w, height);
-        bg.fill = e.fill();
-        blk.items.append(std::move(bg));
-    }
+    addFill(e, blk, QRectF(x, e.y(), w, height));
     for (int i = 0; i < shown; ++i) {
         Primitive p = base;
         p.text = lines[i].text;
@@ -605,6 +614,45 @@ void Generator::addSubReport(Element& e, Block& blk, double& bottom)
     bottom = std::max(bottom, e.y() + std::max(e.height(), height));
 }
 
+void Generator::addRichText(Element& e, Block& blk, double& bottom)
+{
+    QString html = e.text();
+    if (e.hasValueCallback())
+        html = e.computedValue().toString();
+    else if (!e.field().isEmpty())
+        html = r_.value(e.field()).toString();
+    const double x = left_ + e.x();
+    const double w = e.width() > 0 ? e.width() : std::max(0.0, width_ - e.x());
+    const QList<detail::RichLine> lines =
+        html.isEmpty() ? QList<detail::RichLine>()
+                       : detail::layoutRichText(html, e.font(), e.alignment(), e.color(), w);
+    double height = e.height();
+    // A stretching text may be cut between pages: no background that would run past one.
+    if (!e.stretches()) addFill(e, blk, QRectF(x, e.y(), w, height));
+    for (const detail::RichLine& line : lines) {
+        const double lineBottom = line.top + line.height;
+        // Without stretching, the lines that fit the element's height.
+        if (!e.stretches() && lineBottom > e.height() + kEps) break;
+        for (const detail::RichRun& run : line.runs) {
+            Primitive p;
+            p.kind = Primitive::Kind::Text;
+            p.element = e.name();
+            p.font = run.font;
+            p.color = run.color;
+            p.text = run.text;
+            p.rect = QRectF(x + run.x, e.y() + line.top, run.width, line.height);
+            p.baseline = line.ascent > 0 ? line.ascent : kEps;
+            blk.items.append(std::move(p));
+        }
+        if (e.stretches()) {
+            height = std::max(height, lineBottom);
+            blk.cuts.push_back(e.y() + lineBottom);
+        }
+    }
+    std::sort(blk.cuts.begin(), blk.cuts.end());
+    bottom = std::max(bottom, e.y() + height);
+}
+
 // ---------------------------------------------------------------- pages
 
 void Generator::emitBlock(Block blk)
@@ -656,27 +704,93 @@ void Generator::place(Block blk)
         y_ += blk.height;
         return;
     }
-    const bool needBreak = (blk.breakBefore && pageHasContent_) ||
-                           (pageHasContent_ && y_ + blk.height > bodyBottom_ + kEps);
-    if (needBreak) {
-        placingDetail_ = blk.isDetail;
-        if (blk.isDetail && beforeRow_.size() == calcs_.size()) {
-            // The row that moves to the next page does not count in this page's footer.
-            std::vector<Calc> now = calcs_;
-            calcs_ = beforeRow_;
-            for (const Calc& c : calcs_) publish(c);
-            endPage(false);
-            calcs_ = std::move(now);
-            for (const Calc& c : calcs_) publish(c);
-        } else {
-            endPage(false);
+    for (;;) {
+        const bool forced = blk.breakBefore && pageHasContent_;
+        const bool over = y_ + blk.height > bodyBottom_ + kEps;
+        if (!forced && over && !blk.cuts.empty()) {
+            // Rich text longer than what is left: the lines that fit stay on this page, the rest
+            // continues on the next one.
+            const double cut = lastCutWithin(blk, bodyBottom_ - y_);
+            if (cut > kEps) {
+                Block rest = splitAt(blk, cut);
+                putAt(blk, y_);
+                y_ += cut;
+                pageHasContent_ = true;
+                endPage(false);
+                startPage(-1);
+                blk = std::move(rest);
+                continue;
+            }
         }
-        startPage(blk.headerOfGroup);
-        placingDetail_ = false;
+        if (!forced && !(over && pageHasContent_)) break;
+        breakPage(blk);
+        blk.breakBefore = false;
+        // A block taller than the page may still be cut on the page it moved to.
+        if (blk.cuts.empty()) break;
     }
     putAt(blk, y_);
     y_ += blk.height;
     pageHasContent_ = true;
+}
+
+void Generator::breakPage(const Block& blk)
+{
+    placingDetail_ = blk.isDetail;
+    if (blk.isDetail && beforeRow_.size() == calcs_.size()) {
+        // The row that moves to the next page does not count in this page's footer.
+        std::vector<Calc> now = calcs_;
+        calcs_ = beforeRow_;
+        for (const Calc& c : calcs_) publish(c);
+        endPage(false);
+        calcs_ = std::move(now);
+        for (const Calc& c : calcs_) publish(c);
+    } else {
+        endPage(false);
+    }
+    startPage(blk.headerOfGroup);
+    placingDetail_ = false;
+}
+
+double Generator::lastCutWithin(const Block& blk, double room) const
+{
+    for (auto it = blk.cuts.rbegin(); it != blk.cuts.rend(); ++it) {
+        const double cut = *it;
+        if (cut > room + kEps || cut >= blk.height - kEps) continue;
+        // No line of any text of the band may be cut in two.
+        bool clean = true;
+        for (const Primitive& p : blk.items)
+            if (p.kind == Primitive::Kind::Text && p.rect.top() < cut - kEps &&
+                p.rect.bottom() > cut + kEps) {
+                clean = false;
+                break;
+            }
+        if (clean) return cut;
+    }
+    return 0;
+}
+
+Generator::Block Generator::splitAt(Block& blk, double cut)
+{
+    Block rest;
+    rest.isDetail = blk.isDetail;
+    rest.height = blk.height - cut;
+    QVector<Primitive> head;
+    for (Primitive& p : blk.items) {
+        const double top =
+            p.kind == Primitive::Kind::Line ? std::min(p.line.y1(), p.line.y2()) : p.rect.top();
+        if (top < cut - kEps) {
+            head.append(std::move(p));
+        } else {
+            translate(p, 0, -cut);
+            rest.items.append(std::move(p));
+        }
+    }
+    for (double c : blk.cuts)
+        if (c > cut + kEps) rest.cuts.push_back(c - cut);
+    blk.items = std::move(head);
+    blk.height = cut;
+    blk.cuts.clear();
+    return rest;
 }
 
 void Generator::startPage(int skipReprintFrom)

@@ -30,11 +30,12 @@ constexpr Names<BandKind> kBandKinds[] = {
     {BandKind::PageFooter, "pageFooter"},
 };
 constexpr Names<ElementKind> kElementKinds[] = {
-    {ElementKind::Label, "label"},     {ElementKind::Field, "field"},
-    {ElementKind::Memo, "memo"},       {ElementKind::Calc, "calc"},
-    {ElementKind::System, "system"},   {ElementKind::Line, "line"},
-    {ElementKind::Box, "box"},         {ElementKind::Image, "image"},
-    {ElementKind::Barcode, "barcode"}, {ElementKind::SubReport, "subReport"},
+    {ElementKind::Label, "label"},       {ElementKind::Field, "field"},
+    {ElementKind::Memo, "memo"},         {ElementKind::Calc, "calc"},
+    {ElementKind::System, "system"},     {ElementKind::Line, "line"},
+    {ElementKind::Box, "box"},           {ElementKind::Image, "image"},
+    {ElementKind::Barcode, "barcode"},   {ElementKind::SubReport, "subReport"},
+    {ElementKind::RichText, "richText"},
 };
 constexpr Names<Align> kAligns[] = {{Align::Left, "left"},
                                     {Align::Center, "center"},
@@ -430,6 +431,11 @@ Element& Band::field(const QString& column, const QString& name)
 Element& Band::memo(const QString& column, const QString& name)
 {
     return add(ElementKind::Memo, name).setField(column);
+}
+
+Element& Band::richText(const QString& column, const QString& name)
+{
+    return add(ElementKind::RichText, name).setField(column).setStretch(true);
 }
 
 Element& Band::calc(CalcKind kind, const QString& column, const QString& name)

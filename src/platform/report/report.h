@@ -53,7 +53,23 @@ enum class BandKind {
     Summary,
     PageFooter
 };
-enum class ElementKind { Label, Field, Memo, Calc, System, Line, Box, Image, Barcode, SubReport };
+// RichText lays out formatted text (the HTML subset QTextDocument reads: paragraphs with their
+// alignment, bold, italics, underline, font sizes and colours); it wraps, stretches its band like
+// a stretching memo, and a band it makes taller than what is left of the page continues on the
+// next page between two of its lines.
+enum class ElementKind {
+    Label,
+    Field,
+    Memo,
+    Calc,
+    System,
+    Line,
+    Box,
+    Image,
+    Barcode,
+    SubReport,
+    RichText
+};
 enum class Align { Left, Center, Right, Justify };
 enum class SystemValue { PageNumber, PageCount, PageOfPages, PrintDate, PrintTime, PrintDateTime };
 enum class CalcKind { Sum, Count, Min, Max, Average };
@@ -91,8 +107,9 @@ class Element {
     Element& setVisible(bool visible);
     bool isVisible() const { return visible_; }
 
-    // Caption of a label, text of a memo without a field, barcode data without a field, and the
-    // template of a page number ("Pag.: %1", "%1 de %2": %1 the page, %2 the page count).
+    // Caption of a label, text of a memo without a field (the HTML of rich text), barcode data
+    // without a field, and the template of a page number ("Pag.: %1", "%1 de %2": %1 the page, %2
+    // the page count).
     Element& setText(const QString& text);
     const QString& text() const { return text_; }
     // Column of the report's data shown by a field, memo, barcode, image (a path or the bytes)
@@ -123,8 +140,11 @@ class Element {
     // Width of lines and box borders in millimetres (boxes: 0 draws no border).
     Element& setPen(double mm);
     double pen() const { return pen_; }
-    Element& setWordWrap(bool on);  // memos always wrap
-    bool wordWrap() const { return wrap_ || kind_ == ElementKind::Memo; }
+    Element& setWordWrap(bool on);  // memos and rich text always wrap
+    bool wordWrap() const
+    {
+        return wrap_ || kind_ == ElementKind::Memo || kind_ == ElementKind::RichText;
+    }
     // Grows downward to hold all its lines, and the band with it.
     Element& setStretch(bool on);
     bool stretches() const { return stretch_; }
@@ -225,6 +245,8 @@ class Band {
     Element& label(const QString& text, const QString& name = {});
     Element& field(const QString& column, const QString& name = {});
     Element& memo(const QString& column, const QString& name = {});
+    // Rich text from the HTML of a column (or set with setText/setValue), stretching.
+    Element& richText(const QString& column, const QString& name = {});
     Element& calc(CalcKind kind, const QString& column, const QString& name = {});
     Element& system(SystemValue v, const QString& name = {});
     Element& line(double x1, double y1, double x2, double y2, const QString& name = {});

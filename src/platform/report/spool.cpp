@@ -16,7 +16,7 @@ size_t qHash(const PageSpool::Style& s, size_t seed = 0)
 namespace {
 
 // Which optional parts a primitive record holds, and its two flags.
-enum : quint8 {
+enum : quint32 {
     kText = 1,
     kRect = 2,
     kClip = 4,
@@ -25,6 +25,7 @@ enum : quint8 {
     kBars = 32,
     kLastLine = 64,
     kPageText = 128,
+    kBaseline = 256,
 };
 
 bool isDefault(const QRectF& r)
@@ -260,7 +261,7 @@ void PageSpool::append(const Page& page)
     w.varint(quint64(page.items.size()));
     int nextImage = 0;
     for (const Primitive& p : page.items) {
-        quint8 mask = 0;
+        quint32 mask = 0;
         if (!p.text.isEmpty()) mask |= kText;
         if (!isDefault(p.rect)) mask |= kRect;
         if (!isDefault(p.clip)) mask |= kClip;
@@ -269,8 +270,9 @@ void PageSpool::append(const Page& page)
         if (!p.bars.isEmpty()) mask |= kBars;
         if (p.lastLine) mask |= kLastLine;
         if (p.pageText) mask |= kPageText;
+        if (p.baseline != 0) mask |= kBaseline;
         w.u8(quint8(p.kind));
-        w.u8(mask);
+        w.varint(mask);
         w.varint(quint64(styleId(p)));
         if (mask & kText) w.text(p.text);
         if (mask & kRect) w.rect(p.rect);
@@ -284,6 +286,7 @@ void PageSpool::append(const Page& page)
             w.varint(quint64(p.bars.size()));
             for (const QRectF& b : p.bars) w.rect(b);
         }
+        if (mask & kBaseline) w.f64(p.baseline);
     }
     pages_.append({static_cast<int>(chunks_.size()), pending_.size(), buffer_.size()});
     pending_.append(buffer_);
@@ -325,7 +328,7 @@ Page PageSpool::at(int index)
     page.items.resize(n);
     for (Primitive& p : page.items) {
         p.kind = Primitive::Kind(r.u8());
-        const quint8 mask = r.u8();
+        const quint64 mask = r.varint();
         const quint64 style = r.varint();
         if (style >= quint64(styles_.size())) {
             bad = true;
@@ -353,6 +356,7 @@ Page PageSpool::at(int index)
             p.bars.resize(r.count(4 * sizeof(double)));
             for (QRectF& b : p.bars) b = r.rect();
         }
+        if (mask & kBaseline) p.baseline = r.f64();
         if (!r.ok()) break;
     }
     if (bad || !r.ok()) throw spoolError(QStringLiteral("una página guardada está dañada"));
