@@ -400,6 +400,7 @@ QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k
     if (k.desdeNumero > 0) q.sql("   and prf_codigo >= :dnum").bind("dnum", k.desdeNumero);
     if (k.hastaNumero > 0) q.sql("   and prf_codigo <= :hnum").bind("hnum", k.hastaNumero);
     if (k.todosLosEstados) {
+        // no condition on the state
     } else if (k.abiertas) {
         q.sql("   and coalesce(prf_estado, '') not in ('A', 'R', 'N')");
     } else if (k.estado.trimmed().isEmpty()) {

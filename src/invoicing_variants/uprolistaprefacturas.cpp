@@ -1,6 +1,7 @@
 #include "invoicing_variants/uprolistaprefacturas.h"
 
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -120,10 +121,9 @@ TFproListaPrefacturas::~TFproListaPrefacturas()
 void TFproListaPrefacturas::mostrarTab(int tab)
 {
     if (pcPrincipal->currentIndex() != tab) pcPrincipal->setCurrentIndex(tab);
-    if (tab == 0)
-        resize(503, 203);
-    else
-        resize(760, 549);
+    resize(tab == 0 ? QSize(503, 203) : QSize(760, 549));
+    // In the main window's area the frame around the screen follows it.
+    if (QMdiSubWindow* sub = SubventanaDe(this); sub && sub->widget() == this) sub->adjustSize();
 }
 
 void TFproListaPrefacturas::edittdo_codigoExit()
