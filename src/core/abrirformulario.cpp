@@ -150,8 +150,7 @@ db::Connection& conexion() {
 }
 
 void abrirRegistrada(const QString& clase) {
-    if (!AbrirFormularioMDI(clase) && !VentanaRegistrada(clase))
-        ui::informar("La pantalla " + clase + " no está disponible en esta versión del sistema.");
+    if (FormularioDisponible(clase)) AbrirFormularioMDI(clase);
 }
 
 bool disponible(const menu::Item& item) {
@@ -434,4 +433,10 @@ void CerrarFormularioActivoMDI() {
     // The current window stays known while the main window itself is not the active one.
     QMdiSubWindow* sub = g_area->currentSubWindow();
     (sub ? sub : abiertas.last())->close();
+}
+
+bool FormularioDisponible(const QString& clase) {
+    if (VentanaRegistrada(clase)) return true;
+    ui::informar("La pantalla " + clase + " no está disponible en esta versión del sistema.");
+    return false;
 }

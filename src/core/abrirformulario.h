@@ -26,6 +26,10 @@ QMdiSubWindow* SubventanaDe(const QWidget* w);
 // is not registered. Errors of the form's creation propagate.
 ui::ChildWindow* AbrirFormularioMDI(const QString& clase);
 
+// True when the class is built into this program; otherwise says that the screen is not
+// available and returns false (screens check before handing a document over).
+bool FormularioDisponible(const QString& clase);
+
 // Creates a new child window of that class even when one is open (the entries that create
 // their screen directly); null when the class is not registered.
 ui::ChildWindow* CrearFormularioMDI(const QString& clase);

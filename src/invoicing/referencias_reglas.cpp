@@ -380,9 +380,8 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
 QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k)
 {
     db::Query q(c);
-    q.sql("select * from viewprefactura where cia_codigo = :cia and loc_codigo = :loc")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo);
+    q.sql("select * from viewprefactura where cia_codigo = :cia").bind("cia", gs_cia_codigo);
+    if (!k.todasLocalidades) q.sql("   and loc_codigo = :loc").bind("loc", gs_loc_codigo);
     if (k.facturadas != k.noFacturadas)
         q.sql(k.facturadas ? "   and coalesce(prf_indicador_facturada, 'N') = 'S'"
                            : "   and coalesce(prf_indicador_facturada, 'N') = 'N'");
@@ -392,13 +391,25 @@ QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k
         q.sql("   and prf_fecha < :hasta").bind("hasta", k.hasta.addDays(1).startOfDay());
     if (!k.clt_codigo.trimmed().isEmpty())
         q.sql("   and clt_codigo = :clt").bind("clt", k.clt_codigo.trimmed());
+    else if (!k.nombre.trimmed().isEmpty())
+        // Either case matches, on both engines.
+        q.sql("   and upper(clt_nombres) like :nombre")
+            .bind("nombre", QString("%" + k.nombre.trimmed().toUpper() + "%"));
     if (!k.tdo_codigo.trimmed().isEmpty())
         q.sql("   and tdo_codigo = :tdo").bind("tdo", k.tdo_codigo.trimmed());
-    if (k.estado.trimmed().isEmpty())
+    if (k.desdeNumero > 0) q.sql("   and prf_codigo >= :dnum").bind("dnum", k.desdeNumero);
+    if (k.hastaNumero > 0) q.sql("   and prf_codigo <= :hnum").bind("hnum", k.hastaNumero);
+    if (k.todosLosEstados) {
+        // no condition on the state
+    } else if (k.abiertas) {
+        q.sql("   and coalesce(prf_estado, '') not in ('A', 'R', 'N')");
+    } else if (k.estado.trimmed().isEmpty()) {
         q.sql("   and coalesce(prf_estado, '') <> 'R' and coalesce(prf_estado, '') <> 'N'");
-    else
+    } else {
         q.sql("   and prf_estado = :estado").bind("estado", k.estado.trimmed());
-    q.sql(" order by cia_codigo, loc_codigo, prf_fecha, tdo_codigo, prf_codigo");
+    }
+    q.sql(k.porNumero ? " order by cia_codigo, loc_codigo, tdo_codigo, prf_codigo"
+                      : " order by cia_codigo, loc_codigo, prf_fecha, tdo_codigo, prf_codigo");
     q.open();
     return q.rows();
 }

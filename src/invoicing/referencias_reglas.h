@@ -62,10 +62,19 @@ struct CriterioPrefacturas {
     QString estado = QStringLiteral("P");  // "P", "A", "N", or empty for all but rejected and void
     bool facturadas = true;
     bool noFacturadas = true;  // neither ticked searches as both
+
+    // Searches wider than the picker's.
+    bool todasLocalidades = false;  // every location of the working company
+    QString nombre;                 // a fragment of the shown name, when no customer code is given
+    qint64 desdeNumero = 0;         // number range; 0 leaves that end open
+    qint64 hastaNumero = 0;
+    bool todosLosEstados = false;  // every state, rejected and void too; estado is not read
+    bool abiertas = false;         // neither invoiced, rejected nor void; estado is not read
+    bool porNumero = false;        // ordered by type and number instead of by date
 };
 
-// The pro-formas of the working company and location that meet k, from viewprefactura, by date,
-// type and number.
+// The pro-formas of the working company and location (or every location) that meet k, from
+// viewprefactura, by date, type and number (or by type and number).
 QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k);
 
 // The picked pro-formas as the invoice's save reads them: " prf_codigo in (12,15)"; empty when

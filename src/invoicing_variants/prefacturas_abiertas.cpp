@@ -1,0 +1,110 @@
+#include "invoicing_variants/prefacturas_abiertas.h"
+
+#include <QDebug>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "invoicing/referencias_reglas.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace prefacturasabiertas {
+
+namespace {
+
+// The pro-formas closed by an invoice: pending, of the range's days and named by an invoice of
+// their own company and location. `p` is the pro-forma header's name in the statement.
+QString referenciadas(const QString& p)
+{
+    return "     and " + p + ".prf_estado = 'P' and " + p + ".prf_fecha >= :desde and " + p +
+           ".prf_fecha < :hasta\n"
+           "     and exists (select 1 from facturas fac where fac.cia_codigo = " + p +
+           ".cia_codigo\n"
+           "                    and fac.loc_codigo = " + p + ".loc_codigo\n"
+           "                    and fac.tdo_codigo_referencia = " + p + ".tdo_codigo\n"
+           "                    and fac.fac_codigo_referencia = " + p + ".prf_codigo)";
+}
+
+db::Query& rango(db::Query& q, const QDate& desde, const QDate& hasta)
+{
+    // The whole last day counts, whatever the time the pro-forma was written at.
+    return q.bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("desde", desde.startOfDay())
+        .bind("hasta", hasta.addDays(1).startOfDay());
+}
+
+}  // namespace
+
+int CerrarFacturadas(db::Connection& c, const QDate& desde, const QDate& hasta)
+{
+    if (!desde.isValid() || !hasta.isValid()) throw Rechazo(kNoRevisadas);
+    try {
+        db::Transaction t(c);
+        db::Query d(c);
+        d.sql("update prefacturas_detalle set dpf_estado = 'A'")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and exists (select 1 from prefacturas prf")
+            .sql("   where prf.cia_codigo = prefacturas_detalle.cia_codigo")
+            .sql("     and prf.loc_codigo = prefacturas_detalle.loc_codigo")
+            .sql("     and prf.tdo_codigo = prefacturas_detalle.tdo_codigo")
+            .sql("     and prf.prf_codigo = prefacturas_detalle.prf_codigo")
+            .sql(referenciadas("prf") + ")");
+        rango(d, desde, hasta).exec();
+        db::Query h(c);
+        h.sql("update prefacturas set prf_estado = 'A'")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql(referenciadas("prefacturas"));
+        const int cerradas = rango(h, desde, hasta).exec();
+        t.commit();
+        return cerradas;
+    } catch (const db::Error& e) {
+        qWarning() << "cierre de prefacturas facturadas:" << e.text();
+        throw Rechazo(kNoRevisadas);
+    }
+}
+
+QList<db::Row> Abiertas(db::Connection& c, const Criterio& k)
+{
+    if (!k.desde.isValid() || !k.hasta.isValid()) throw Rechazo(kNoRevisadas);
+    referencias::CriterioPrefacturas r;
+    r.desde = k.desde;
+    r.hasta = k.hasta;
+    r.tdo_codigo = k.tdo_codigo;
+    r.clt_codigo = k.clt_codigo;
+    r.desdeNumero = k.desdeNumero;
+    r.hastaNumero = k.hastaNumero;
+    r.abiertas = true;
+    r.porNumero = true;
+    return referencias::BuscarPrefacturas(c, r);
+}
+
+void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo)
+{
+    db::Transaction t(c);
+    const auto clave = [&](db::Query& q) -> db::Query& {
+        return q.sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and tdo_codigo = :tdo and prf_codigo = :num")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdo_codigo)
+            .bind("num", prf_codigo);
+    };
+    // Another workstation may have invoiced or annulled it since it was listed.
+    db::Query h(c);
+    h.sql("update prefacturas set prf_estado = 'R'");
+    clave(h).sql("   and coalesce(prf_estado, '') not in ('A', 'R', 'N')");
+    if (h.exec() == 0) {
+        db::Query e(c);
+        e.sql("select prf_estado from prefacturas");
+        clave(e).open();
+        if (e.isEmpty()) throw Rechazo(QString());
+        throw Rechazo(e.str("prf_estado").trimmed().toUpper() == "A" ? kActualizada : kRechazada);
+    }
+    db::Query d(c);
+    d.sql("update prefacturas_detalle set dpf_estado = 'R'");
+    clave(d).exec();
+    t.commit();
+}
+
+}  // namespace prefacturasabiertas

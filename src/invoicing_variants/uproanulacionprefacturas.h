@@ -1,0 +1,20 @@
+#pragma once
+
+#include "invoicing_variants/uprolistaprefacturas.h"
+
+// "Anulación de PreFacturas": the open pro-formas of the working location; "Anular" annuls the
+// one in hand, header and lines, after two confirmations. Nothing an earlier authorisation moved
+// (stock, cash desk) is reversed.
+class Tfproanulacionprefacturas : public TFproListaPrefacturas {
+    Q_OBJECT
+  public:
+    explicit Tfproanulacionprefacturas(QWidget* parent = nullptr);
+
+    QPushButton* btnAnular = nullptr;  // above and below the list
+    QPushButton* btnAnular2 = nullptr;
+
+    void btnAnularClick();
+
+  protected:
+    void accion() override { btnAnularClick(); }
+};

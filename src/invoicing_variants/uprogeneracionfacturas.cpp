@@ -1,0 +1,47 @@
+#include "invoicing_variants/uprogeneracionfacturas.h"
+
+#include <QPushButton>
+
+#include "core/abrirformulario.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "core/uformas.h"
+#include "core/variantes.h"
+#include "invoicing_variants/prefacturas_abiertas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+
+TFproGeneracionFacturas::TFproGeneracionFacturas(QWidget* parent)
+    : TFproListaPrefacturas("FproGeneracionFacturas", "Generación de Facturas", "Generar Factura",
+                            "btnGenerar", parent)
+{
+    btnGenerar = btnAccion;
+    btnGenerar2 = btnAccion2;
+    ui::guarded([this] { pagareUnico_ = FormatoPagareUnico(fdatamodulo->principal(), gs_cia_codigo); });
+    connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this,
+            [this] { ui::guarded([this] { btnGenerarClick(); }); });
+}
+
+QString TFproGeneracionFacturas::claseFactura() const
+{
+    return ClaseFactura(QString(), false, pagareUnico_);
+}
+
+void TFproGeneracionFacturas::antesDeBuscar(const QDate& desde, const QDate& hasta)
+{
+    prefacturasabiertas::CerrarFacturadas(fdatamodulo->principal(), desde, hasta);
+}
+
+void TFproGeneracionFacturas::btnGenerarClick()
+{
+    QString tdo;
+    qint64 numero = 0;
+    const QString clase = claseFactura();
+    if (!filaActual(&tdo, &numero) || !FormularioDisponible(clase)) return;
+    gs_tdo_codigo_referencia = tdo;
+    gi_numero_referencia = numero;
+    // Sent to the invoice, it leaves the list whether or not the invoice is saved; the next
+    // search lists it again while it stays open.
+    EliminarFilaGrid(sgTransacciones, sgTransacciones->row(), false);
+    AbrirFormularioMDI(clase);
+}

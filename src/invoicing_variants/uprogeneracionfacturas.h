@@ -1,0 +1,27 @@
+#pragma once
+
+#include "invoicing_variants/uprolistaprefacturas.h"
+
+// "Generación de Facturas": the open pro-formas of the working location, after closing those an
+// invoice already names as its reference. "Generar Factura" (or a double-click) opens the
+// invoice form with the pro-forma in hand as its reference document; the invoice form imports
+// it and its save closes it, in the same transaction as the invoice.
+class TFproGeneracionFacturas : public TFproListaPrefacturas {
+    Q_OBJECT
+  public:
+    explicit TFproGeneracionFacturas(QWidget* parent = nullptr);
+
+    QPushButton* btnGenerar = nullptr;  // "Generar Factura", above and below the list
+    QPushButton* btnGenerar2 = nullptr;
+
+    void btnGenerarClick();
+    // The invoice form the installation invoices pro-formas with.
+    QString claseFactura() const;
+
+  protected:
+    void antesDeBuscar(const QDate& desde, const QDate& hasta) override;
+    void accion() override { btnGenerarClick(); }
+
+  private:
+    bool pagareUnico_ = false;  // par_formato_pagare_unico of the invoicing parameters
+};

@@ -1,0 +1,10 @@
+// Screens of the invoice variants and pro-formas, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "invoicing_variants/uproanulacionprefacturas.h"
+#include "invoicing_variants/uprogeneracionfacturas.h"
+
+void quimbo_ventanas_invoicing_variants()
+{
+    RegistrarVentana("TFproGeneracionFacturas", [] { return new TFproGeneracionFacturas; });
+    RegistrarVentana("Tfproanulacionprefacturas", [] { return new Tfproanulacionprefacturas; });
+}
