@@ -117,6 +117,12 @@ std::optional<Falta> VerificarPrefactura(const Prefactura& p)
     if (p.e.alm_codigo.trimmed().isEmpty()) return Falta{Campo::Almacen, kFaltaAlmacen};
     if (p.e.nombre_cliente.trimmed().isEmpty()) return Falta{Campo::Cliente, kFaltaCliente};
     if (p.e.ven_codigo.trimmed().isEmpty()) return Falta{Campo::Vendedor, kFaltaVendedor};
+    for (int i = 0; i < p.lineas.size(); ++i) {
+        const factura::Linea& l = p.lineas.at(i).l;
+        if (l.art_codigo.trimmed().isEmpty()) continue;
+        if (!(l.dfa_cantidad > 0) || !(l.dfa_precio_itbis > 0))
+            return Falta{Campo::Lineas, kCerosEnLineas, l.dfa_item > 0 ? l.dfa_item - 1 : i};
+    }
     return std::nullopt;
 }
 

@@ -185,11 +185,13 @@ TipoPrefactura LeerTipoPrefactura(db::Connection& c, const QString& tdo_codigo);
 int VerificarCondicionPrefactura(db::Connection& c, const QString& cpa_codigo,
                                  const QString& clt_codigo, const QString& clienteDefecto);
 
-// What a save needs before anything is written, in the order the screen asks for it.
-enum class Campo { Tipo, Fecha, Almacen, Cliente, Vendedor };
+// What a save needs before anything is written, in the order the screen asks for it; a line
+// with an article and no quantity or price is refused too, wherever the cursor went.
+enum class Campo { Tipo, Fecha, Almacen, Cliente, Vendedor, Lineas };
 struct Falta {
     Campo campo;
     QString texto;
+    int fila = -1;  // Lineas: the first line with a quantity or price not above 0
 };
 std::optional<Falta> VerificarPrefactura(const Prefactura& p);
 
