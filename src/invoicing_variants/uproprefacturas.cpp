@@ -496,7 +496,7 @@ void TfproPrefacturas::editClt_CodigoExit()
     }
     // A saved pro-forma keeps the name and data it was saved with.
     if (editPrf_Codigo->text().trimmed().isEmpty()) {
-        editCliente->setText(nombre);
+        editCliente->setText(nombre.trimmed());
         editclt_telefono->setText(r.str("clt_telefono"));
         editclt_direccion->setText(r.str("clt_direccion"));
         editclt_rnc->setText(r.str("clt_rnc"));
