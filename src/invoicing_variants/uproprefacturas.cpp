@@ -120,9 +120,9 @@ void TfproPrefacturas::construir()
 
     ui::Fields d(derecha);
     editClt_Codigo = d.edit("Cliente", "editClt_Codigo", {.lookup = true, .upper = true, .width = 90});
-    editCliente = d.beside("editCliente", {.upper = true, .width = 260});
+    editCliente = d.beside("editCliente", {.upper = true, .width = 240});
     editclt_telefono = d.edit("Telefono", "editclt_telefono", {.width = 120});
-    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 350});
+    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 200});
     editclt_rnc = d.edit("RNC", "editclt_rnc", {.width = 120});
     editCpa_Codigo = d.edit("Condicion", "editCpa_Codigo", {.lookup = true, .upper = true, .width = 60});
     editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
