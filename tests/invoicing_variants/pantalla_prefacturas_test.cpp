@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 
 #include "core/abrirformulario.h"
+#include "core/identificacion.h"
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
@@ -118,6 +120,17 @@ TEST_P(PantallaPrefacturas, NewProFormaIdentifiesTheOperatorAndTakesTheDefaults)
     p.editCpa_CodigoExit();
     EXPECT_FALSE(ui::guarded([&] { p.btndesgloseClick(); }));
     EXPECT_EQ((*mensajes)->last(), prefactura::kDesgloseContado);
+
+    // The RNC has 9 or 11 characters once the dashes are out.
+    for (const auto& [rnc, vale] : {std::pair{"101-12345-6", true}, std::pair{"001-1234567-8", true},
+                                    std::pair{"101-123456-7", false}}) {
+        SCOPED_TRACE(rnc);
+        p.editclt_rnc->setText(rnc);
+        EXPECT_EQ(ui::guarded([&] { p.editclt_rncExit(); }), vale);
+        if (!vale) {
+            EXPECT_EQ((*mensajes)->last(), kRncNoValido);
+        }
+    }
 
     identifica = false;
     p.btnLimpiarClick();
@@ -256,6 +269,114 @@ TEST_P(PantallaPrefacturas, QuotationFillsANewProForma)
     ejecutar("update cotizaciones set cot_concepto = 'OTRA'");
     p.editPrf_Codigo_ReferenciaExit();
     EXPECT_EQ(p.editPrf_Concepto->text(), "OBRA") << "a saved number takes no quotation";
+}
+
+// A credit pro-forma: the breakdown splits its net, the delivery mark sends every line by
+// delivery note, and a net below what the financing should yield asks before saving.
+TEST_P(PantallaPrefacturas, CreditBreakdownDeliveryAndInterestQuestion)
+{
+    ejecutar("update articulos set art_markup_credito = 20 where art_codigo = 'A1'");
+    P& p = abrir();
+    p.editClt_Codigo->setText("C1");
+    p.editClt_CodigoExit();
+    p.editVen_Codigo->setText("V1");
+    p.editVen_CodigoExit();
+    p.editCpa_Codigo->setText("CR");
+    p.editCpa_CodigoExit();
+    EXPECT_EQ(p.ls_dias_condicion, 30);
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 0, "2"));
+    // The credit floor is the cost with the credit markup: 50 x 1.20.
+    EXPECT_FALSE(g.enterText(P::cPrecio, 0, "59"));
+    EXPECT_EQ((*mensajes)->last(), prefactura::kPrecioNoValido);
+    EXPECT_EQ(g.cells(P::cPrecio, 0), "118.00");
+    ASSERT_TRUE(g.enterText(P::cPrecio, 0, "65"));
+    EXPECT_EQ(g.cells(P::cModificarPrecio, 0), "60.00");
+    EXPECT_EQ(p.total(P::tNeto), "130.00");
+
+    p.btndesgloseClick();
+    EXPECT_FALSE(p.pnldesglose->isHidden());
+    p.editinicial->setText("50");
+    p.editinicialnopagado->setText("20");
+    p.editcuotas->setText("2");
+    p.GetTotalDesglose();
+    EXPECT_EQ(p.editinicial->text(), "50.00");
+    EXPECT_EQ(p.editrestante->text(), "60.00");
+    EXPECT_EQ(p.editmontocuota->text(), "30.00");
+    EXPECT_EQ(p.editinicialnopagado->text(), "") << "an initial paid leaves no unpaid part";
+
+    p.chkdelivery->setChecked(true);
+    p.chkdeliveryClick();
+    ASSERT_FALSE(p.pnldelivery->isHidden());
+    p.pnldelivery->findChild<QPushButton*>("btnsidelivery")->click();
+    EXPECT_EQ(g.cells(P::cRetiro, 0), "S");
+    EXPECT_TRUE(p.pnldelivery->isHidden());
+
+    // Expected: 2 x 50 x 1.18 x 1.20 = 141.60, and 2% per instalment on 141.60 - 50.
+    (*mensajes)->answer(false);
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), prefactura::kInteresMenor);
+    EXPECT_EQ(contar("prefacturas"), 0);
+    (*mensajes)->answer(true);
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
+    EXPECT_EQ(contar("prefacturas", "prf_inicial = 50 and prf_cantidad_cuotas = 2 and prf_monto_cuota = 30 "
+                                    "and prf_delivery = 'S' and cpa_codigo = 'CR'"),
+              1);
+    EXPECT_EQ(contar("prefacturas_detalle", "art_despacho_conduce = 'S' and dpf_precio_minimo = 60"), 1);
+}
+
+// Prices are kept in the first currency given; another currency shows them converted, and
+// going back restores them.
+TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
+{
+    prueba::insertarFila(c(), "monedas", {{"mon_codigo", "US"}, {"mon_descripcion", "DOLAR"}});
+    prueba::insertarFila(c(), "monedas_conversion",
+                         {{"mon_codigo", "US"}, {"mon_codigo_base", gs_mon_codigo},
+                          {"fecha", QDate(2020, 1, 1)}, {"mon_tasa", 59}});
+    P& p = abrir();
+    EXPECT_EQ(gs_mon_codigo_prefactura, gs_mon_codigo);
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
+    p.editmon_codigo->setText("US");
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.editmon_tasa->text(), "59.00");
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "2.00");
+    EXPECT_FALSE(p.lblConversion->isHidden());
+    p.editmon_codigo->setText(gs_mon_codigo);
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
+    EXPECT_EQ(p.total(P::tNeto), "118.00");
+    EXPECT_TRUE(p.lblConversion->isHidden());
+}
+
+// The logged-in operator's row at the location decides: a seller of his own is fixed; without
+// the location he may not save.
+TEST_P(PantallaPrefacturas, OperatorRowDecidesSellerAndSaving)
+{
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"}, {"usr_nombre", "ANA"}, {"ven_codigo", "V1"},
+                                           {"usr_modifica_precio", "N"}});
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "LUIS"}, {"usr_nombre", "LUIS"}});
+    prueba::insertarFila(c(), "usuarios_localidades",
+                         {{"usr_codigo", "ANA"}, {"cia_codigo", "01"}, {"loc_codigo", "01"}});
+    gs_usr_codigo = "ANA";
+    {
+        P& p = abrir();
+        EXPECT_EQ(p.editVen_Codigo->text(), "V1");
+        EXPECT_EQ(p.editVendedor->text(), "PEDRO");
+        EXPECT_TRUE(p.editVen_Codigo->isReadOnly());
+        EXPECT_EQ(p.gs_usr_modifica_precio, "N");
+        EXPECT_TRUE(p.btnGrabar->isEnabled());
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    gs_usr_codigo = "LUIS";
+    P& p = abrir();
+    EXPECT_FALSE(p.editVen_Codigo->isReadOnly());
+    EXPECT_FALSE(p.btnGrabar->isEnabled());
+    EXPECT_FALSE(p.btngrabarlimpiar->isEnabled());
+    gs_usr_codigo.clear();
 }
 
 }  // namespace
