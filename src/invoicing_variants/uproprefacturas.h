@@ -177,6 +177,7 @@ class TfproPrefacturas : public TFormaDocumento {
     bool descuentoExit(int row);
     bool filaTerminada(int row);
     bool aprobarPrecio();
+    bool precioLibre(int row) const;
     bool grabar();
     void accion(const std::function<void(TfproPrefacturas&)>& a);
 

@@ -67,6 +67,9 @@ void TfproPrefacturas::construirGrid()
             gs_unm_codigo_clic_ = sgDetalle->cells(cUnm, row).trimmed();
             gs_art_codigo = sgDetalle->cells(cArt, row).trimmed();
         }
+        // The price cell opens for typing only to whom may change it; a key pressed there asks
+        // for a supervisor otherwise.
+        if (col == cPrecio) sgDetalle->setReadOnlyColumn(cPrecio, !precioLibre(row));
     });
     connect(sgDetalle, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         if (col == cRetiro)
@@ -372,6 +375,12 @@ bool TfproPrefacturas::aprobarPrecio()
     return true;
 }
 
+bool TfproPrefacturas::precioLibre(int row) const
+{
+    return sgDetalle->cells(cModificarPrecio, row).trimmed().toUpper() == "S" &&
+           (gs_usr_modifica_precio == "S" || gb_precio_armado_);
+}
+
 bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)
 {
     if (o == sgDetalle && e->type() == QEvent::KeyPress) {
@@ -381,6 +390,7 @@ bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)
             // Only an article whose price may change takes a typed one.
             if (sgDetalle->cells(cModificarPrecio, sgDetalle->row()).trimmed().toUpper() != "S") return true;
             if (!aprobarPrecio()) return true;
+            sgDetalle->setReadOnlyColumn(cPrecio, false);
         }
     }
     if (o == sgDetalle && e->type() == QEvent::KeyRelease) {

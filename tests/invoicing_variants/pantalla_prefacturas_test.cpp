@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/abrirformulario.h"
 #include "core/identificacion.h"
@@ -41,6 +42,7 @@ class PantallaPrefacturas : public prueba::PrefacturaBase {
     void TearDown() override
     {
         P::identificarOperador() = guardado;
+        TFormaDocumento::pedirSupervisor() = supervisor;
         if (pantalla) {
             pantalla->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -61,6 +63,7 @@ class PantallaPrefacturas : public prueba::PrefacturaBase {
 
     QPointer<QWidget> pantalla;
     std::function<bool(QWidget*)> guardado;
+    std::function<db::Row()> supervisor = TFormaDocumento::pedirSupervisor();
     int identificaciones = 0;
     bool identifica = true;
 };
@@ -377,6 +380,48 @@ TEST_P(PantallaPrefacturas, OperatorRowDecidesSellerAndSaving)
     EXPECT_FALSE(p.btnGrabar->isEnabled());
     EXPECT_FALSE(p.btngrabarlimpiar->isEnabled());
     gs_usr_codigo.clear();
+}
+
+// Without the right to change prices a typed price needs a supervisor who has it; an article
+// whose price may not change takes none at all.
+TEST_P(PantallaPrefacturas, TypedPriceNeedsTheRightOrASupervisor)
+{
+    P& p = abrir();
+    ASSERT_EQ(p.gs_usr_modifica_precio, "N");
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 0, "1"));
+    int preguntas = 0;
+    QString derecho = "N";
+    TFormaDocumento::pedirSupervisor() = [&] {
+        ++preguntas;
+        db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_modifica_precio");
+        q.bind("d", derecho).open();
+        return q.rows().first();
+    };
+    ASSERT_TRUE(g.setCurrent(P::cPrecio, 0));
+    EXPECT_TRUE(g.isReadOnlyColumn(P::cPrecio));
+    QTest::keyClick(&g, Qt::Key_9);
+    EXPECT_EQ(preguntas, 1);
+    EXPECT_EQ((*mensajes)->last(), kNoModificaPrecio);
+    EXPECT_TRUE(g.isReadOnlyColumn(P::cPrecio));
+    EXPECT_EQ(g.cells(P::cPrecio, 0), "118.00");
+
+    derecho = "S";
+    QTest::keyClick(&g, Qt::Key_9);
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_FALSE(g.isReadOnlyColumn(P::cPrecio));
+    // The approved key went in: a price of 9 is below the cost and goes back to the list price.
+    EXPECT_FALSE(g.setCurrent(P::cPDescuento, 0));
+    EXPECT_EQ((*mensajes)->last(), prefactura::kPrecioBajoCosto);
+    EXPECT_EQ(g.cells(P::cPrecio, 0), "118.00");
+
+    ASSERT_TRUE(g.setCurrent(P::cPDescuento, 0));
+    g.setCells(P::cModificarPrecio, 0, "N");
+    ASSERT_TRUE(g.setCurrent(P::cPrecio, 0));
+    EXPECT_TRUE(g.isReadOnlyColumn(P::cPrecio));
+    QTest::keyClick(&g, Qt::Key_9);
+    EXPECT_EQ(preguntas, 2) << "no supervisor for a fixed price";
 }
 
 }  // namespace
