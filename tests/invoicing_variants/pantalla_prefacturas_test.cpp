@@ -14,6 +14,7 @@
 
 #include "core/abrirformulario.h"
 #include "core/identificacion.h"
+#include "invoicing/encabezado_reglas.h"
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
@@ -422,6 +423,33 @@ TEST_P(PantallaPrefacturas, TypedPriceNeedsTheRightOrASupervisor)
     EXPECT_TRUE(g.isReadOnlyColumn(P::cPrecio));
     QTest::keyClick(&g, Qt::Key_9);
     EXPECT_EQ(preguntas, 2) << "no supervisor for a fixed price";
+}
+
+// A closed cash desk is refused for a new pro-forma and accepted for a saved one.
+TEST_P(PantallaPrefacturas, ClosedCashDeskOnlyForASavedProForma)
+{
+    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                                       {"caj_estado", "C"}, {"caj_turno", "2"}});
+    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C2"},
+                                       {"caj_estado", "A"}, {"caj_turno", "1"}});
+    P& p = abrir();
+    struct Caso {
+        const char* caja;
+        const char* numero;
+        QString error;
+    };
+    for (const Caso& k : {Caso{"C1", "", kCajaNoAbierta}, Caso{"C1", "7", {}}, Caso{"C2", "", {}},
+                          Caso{"C9", "", kCajaNoEncontrada}}) {
+        SCOPED_TRACE(std::string(k.caja) + "/" + k.numero);
+        p.editPrf_Codigo->setText(k.numero);
+        p.editcaj_codigo->setText(k.caja);
+        (*mensajes)->clear();
+        EXPECT_EQ(ui::guarded([&] { p.editcaj_codigoExit(); }), k.error.isEmpty());
+        if (!k.error.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.error);
+        }
+    }
+    EXPECT_EQ(p.gs_caj_turno, "");
 }
 
 }  // namespace
