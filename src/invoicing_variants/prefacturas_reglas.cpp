@@ -32,7 +32,8 @@ void ConTextosPrefactura(F&& f)
     }
 }
 
-const TablasDocumento kTablas{"prefacturas", "prf_codigo", "prefacturas_detalle", "dpf_item", {}, {}};
+const TablasDocumento kTablas{"prefacturas", "prf_codigo", "prefacturas_detalle",
+                              "dpf_item",    {},           {}};
 
 QString Estado(const db::Row& r, const char* col)
 {
@@ -52,7 +53,8 @@ CamposFila CamposLinea(const Prefactura& p, const Linea& x)
 {
     const factura::Linea& l = x.l;
     const double bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
-    const double descuento = num::redondearMonto(l.dfa_pdescuento / 100.0 * l.dfa_cantidad * l.dfa_precio);
+    const double descuento =
+        num::redondearMonto(l.dfa_pdescuento / 100.0 * l.dfa_cantidad * l.dfa_precio);
     const QString retiro = l.art_despacho_conduce.trimmed().toUpper() == "S" ? "S" : "N";
     return {
         {"idprefactura", 0},
@@ -207,7 +209,8 @@ void VerificarPrecioPrefactura(db::Connection& c, const ContextoPrefactura& k, L
 bool VerificarDescuentoPrefactura(db::Connection& c, Linea& l)
 {
     bool anulado = false;
-    if (l.art_descuento_maximo > 0 && num::compararMontos(l.art_descuento_maximo, l.l.dfa_pdescuento) < 0) {
+    if (l.art_descuento_maximo > 0 &&
+        num::compararMontos(l.art_descuento_maximo, l.l.dfa_pdescuento) < 0) {
         l.l.dfa_pdescuento = 0;
         anulado = true;
     }
@@ -238,8 +241,8 @@ double MinimoEsperado(db::Connection& c, const ContextoPrefactura& k, const QLis
         if (art.isEmpty()) continue;
         const double m = art.dbl(campo);
         if (!(m > 0)) continue;
-        const double minimo = l.l.dfa_costo_unitario * (1 + art.dbl("art_porciento_itbis") / 100.0) *
-                              (1 + m / 100.0);
+        const double minimo =
+            l.l.dfa_costo_unitario * (1 + art.dbl("art_porciento_itbis") / 100.0) * (1 + m / 100.0);
         esperado += l.l.dfa_cantidad * minimo;
     }
     esperado += cuotas * (porcientoInteres / 100.0 * (esperado - pagosIniciales));
@@ -320,7 +323,9 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
         qint64 id = 0;
         if (existe) {
             db::Query q(cn);
-            q.sql("select idprefactura from prefacturas where cia_codigo = :cia and loc_codigo = :loc")
+            q.sql(
+                 "select idprefactura from prefacturas where cia_codigo = :cia and loc_codigo = "
+                 ":loc")
                 .sql("   and tdo_codigo = :tdo and prf_codigo = :num")
                 .bind("cia", k.cia_codigo)
                 .bind("loc", k.loc_codigo)
@@ -435,7 +440,8 @@ std::optional<Prefactura> LeerPrefactura(db::Connection& c, const QString& tdo_c
         // The stored cost comes back with the line, so saving it again keeps it.
         l.dfa_costo_unitario = r.dbl("dpf_costo_unitario");
         const double factor = r.dbl("unm_cantidad");
-        l.factor_unidad = l.unm_codigo == r.str("unm_articulo").trimmed() || !(factor > 0) ? 1 : factor;
+        l.factor_unidad =
+            l.unm_codigo == r.str("unm_articulo").trimmed() || !(factor > 0) ? 1 : factor;
         l.costo_base = l.dfa_costo_unitario / l.factor_unidad;
         l.cantidad_base = l.dfa_cantidad * l.factor_unidad;
         x.dpf_precio_minimo = r.dbl("dpf_precio_minimo");
@@ -509,8 +515,9 @@ Cotizacion LeerCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 c
     e.tdo_codigo_referencia = tdo_codigo.trimmed();
     e.prf_codigo_referencia = cot_codigo;
 
-    db::Query cl(c, "select clt_nombres, clt_direccion, clt_telefono from clientes "
-                    "where cia_codigo = :cia and clt_codigo = :clt");
+    db::Query cl(c,
+                 "select clt_nombres, clt_direccion, clt_telefono from clientes "
+                 "where cia_codigo = :cia and clt_codigo = :clt");
     cl.bind("cia", gs_cia_codigo).bind("clt", e.clt_codigo).open();
     if (!cl.isEmpty()) {
         const db::Row r = cl.rows().first();

@@ -23,7 +23,8 @@ class Connection;
 namespace prefactura {
 
 // ---- Texts ----
-inline const QString kNoEsTipoPrefactura = QStringLiteral("Este documento debe ser tipo Prefactura.");
+inline const QString kNoEsTipoPrefactura =
+    QStringLiteral("Este documento debe ser tipo Prefactura.");
 inline const QString kFechaNoValida = QStringLiteral("Fecha no válida.");
 inline const QString kClienteDefectoCredito =
     QStringLiteral("STOP!!! No puede usar este cliente en una PreFactura a crédito!!!");
@@ -59,8 +60,8 @@ inline const QString kArticuloNoEncontrado = QStringLiteral("Articulo no encontr
 inline const QString kPrecioBajoCosto = QStringLiteral("El precio debe ser mayor que el costo.");
 inline const QString kPrecioNoValido = QStringLiteral("STOP!!! Precio no válido.");
 inline const QString kPrecioVentaNoValido = QStringLiteral("STOP!!! Precio de venta no válido.");
-inline const QString kDescuentoMaximo = QStringLiteral(
-    "STOP!!! Descuento no válido para este artículo. Verifique el descuento máximo");
+inline const QString kDescuentoMaximo =
+    QStringLiteral("STOP!!! Descuento no válido para este artículo. Verifique el descuento máximo");
 inline const QString kDescuentoLocalidad =
     QStringLiteral("Descuento no valido para esta localidad");
 inline const QString kCerosEnLineas = QStringLiteral(

@@ -55,7 +55,9 @@ AccionesPrefactura& TfproPrefacturas::acciones()
 
 std::function<bool(QWidget*)>& TfproPrefacturas::identificarOperador()
 {
-    static std::function<bool(QWidget*)> f = [](QWidget* w) { return TFGetPassword::Identificar(w); };
+    static std::function<bool(QWidget*)> f = [](QWidget* w) {
+        return TFGetPassword::Identificar(w);
+    };
     return f;
 }
 
@@ -66,7 +68,8 @@ TfproPrefacturas::TfproPrefacturas(QWidget* parent)
     gs_usr_modifica_precio = "N";
     // The operator's own cash desk and price right, when someone is logged in.
     if (!gs_usr_codigo.trimmed().isEmpty()) {
-        db::Query u(conexion(), "select caj_codigo, usr_modifica_precio from usuarios where usr_codigo = :u");
+        db::Query u(conexion(),
+                    "select caj_codigo, usr_modifica_precio from usuarios where usr_codigo = :u");
         u.bind("u", gs_usr_codigo.trimmed()).open();
         if (!u.isEmpty()) {
             const db::Row r = u.rows().first();
@@ -75,7 +78,8 @@ TfproPrefacturas::TfproPrefacturas(QWidget* parent)
             gs_usr_modifica_precio = r.str("usr_modifica_precio").trimmed().toUpper();
         }
     }
-    connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { FormActivate(); }); });
+    connect(this, &ui::ChildWindow::activated, this,
+            [this] { ui::guarded([this] { FormActivate(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { FormClose(); });
     resize(1000, 640);
 }
@@ -110,7 +114,8 @@ void TfproPrefacturas::construir()
     editDocumentoReferencia = f.beside("editDocumentoReferencia", {.readOnly = true, .width = 160});
     editPrf_Codigo_Referencia = f.beside("editPrf_Codigo_Referencia", {.width = 80});
     editPrf_Concepto = f.edit("Concepto", "editPrf_Concepto", {.maxLength = 255});
-    editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
+    editmon_codigo =
+        f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
     editmon_tasa = f.beside("editmon_tasa", {.width = 90, .right = true});
     editmon_tasa->setToolTip("Tasa");
     editcaj_codigo = f.edit("Caja", "editcaj_codigo", {.lookup = true, .upper = true, .width = 60});
@@ -119,16 +124,20 @@ void TfproPrefacturas::construir()
     f.stretch();
 
     ui::Fields d(derecha);
-    editClt_Codigo = d.edit("Cliente", "editClt_Codigo", {.lookup = true, .upper = true, .width = 90});
+    editClt_Codigo =
+        d.edit("Cliente", "editClt_Codigo", {.lookup = true, .upper = true, .width = 90});
     editCliente = d.beside("editCliente", {.upper = true, .width = 240});
     editclt_telefono = d.edit("Telefono", "editclt_telefono", {.width = 120});
     editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 200});
     editclt_rnc = d.edit("RNC", "editclt_rnc", {.width = 120});
-    editCpa_Codigo = d.edit("Condicion", "editCpa_Codigo", {.lookup = true, .upper = true, .width = 60});
+    editCpa_Codigo =
+        d.edit("Condicion", "editCpa_Codigo", {.lookup = true, .upper = true, .width = 60});
     editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
-    editAlm_Codigo = d.edit("Almacén", "editAlm_Codigo", {.lookup = true, .upper = true, .width = 60});
+    editAlm_Codigo =
+        d.edit("Almacén", "editAlm_Codigo", {.lookup = true, .upper = true, .width = 60});
     editAlmacen = d.beside("editAlmacen", {.readOnly = true, .width = 240});
-    editVen_Codigo = d.edit("Vendedor", "editVen_Codigo", {.lookup = true, .upper = true, .width = 60});
+    editVen_Codigo =
+        d.edit("Vendedor", "editVen_Codigo", {.lookup = true, .upper = true, .width = 60});
     editVendedor = d.beside("editVendedor", {.readOnly = true, .width = 240});
     d.stretch();
 
@@ -209,7 +218,8 @@ void TfproPrefacturas::construirPaneles()
     p->addWidget(pnlOrden);
     connect(aceptar, &QPushButton::clicked, pnlOrden, &QWidget::hide);
     connect(cancelar, &QPushButton::clicked, this, [this] {
-        if (!mmoOrden->toPlainText().isEmpty() && ui::preguntar(prefactura::kPreguntaBorrarOrdenes, false))
+        if (!mmoOrden->toPlainText().isEmpty() &&
+            ui::preguntar(prefactura::kPreguntaBorrarOrdenes, false))
             mmoOrden->clear();
     });
 
@@ -243,7 +253,8 @@ void TfproPrefacturas::construirPaneles()
     connect(si, &QPushButton::clicked, this, [this] {
         if (!gb_conduce_informativo)
             for (int r = 0; r < sgDetalle->rowCount(); ++r)
-                if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) sgDetalle->setCells(cRetiro, r, "S");
+                if (!sgDetalle->cells(cArt, r).trimmed().isEmpty())
+                    sgDetalle->setCells(cRetiro, r, "S");
         pnldelivery->hide();
     });
     connect(no, &QPushButton::clicked, this, [this] {
@@ -257,13 +268,17 @@ void TfproPrefacturas::construirPaneles()
     ui::Fields f(pnldesglose);
     f.label("Desglose de pago");
     editinicial = f.edit("Monto Inicial", "editinicial", {.width = 100, .right = true});
-    editcompletivoinicial = f.edit("Completivo Inicial", "editcompletivoinicial", {.width = 100, .right = true});
+    editcompletivoinicial =
+        f.edit("Completivo Inicial", "editcompletivoinicial", {.width = 100, .right = true});
     editvencecompletivo = f.date("Vence Completivo", "editvencecompletivo");
-    editinicialnopagado = f.edit("Incial no Pagado", "editinicialnopagado", {.width = 100, .right = true});
+    editinicialnopagado =
+        f.edit("Incial no Pagado", "editinicialnopagado", {.width = 100, .right = true});
     editvenceinicialnopagado = f.date("Vence Inicial no Pagado", "editvenceinicialnopagado");
-    editrestante = f.edit("Monto Restante", "editrestante", {.readOnly = true, .width = 100, .right = true});
+    editrestante =
+        f.edit("Monto Restante", "editrestante", {.readOnly = true, .width = 100, .right = true});
     editcuotas = f.edit("Cantidad Cuotas", "editcuotas", {.width = 60, .right = true});
-    editmontocuota = f.edit("Monto por cuota", "editmontocuota", {.readOnly = true, .width = 100, .right = true});
+    editmontocuota = f.edit("Monto por cuota", "editmontocuota",
+                            {.readOnly = true, .width = 100, .right = true});
     auto* aceptarD = f.button("Aceptar", "btnaceptardesglose");
     auto* cancelarD = f.button("Cancelar", "btncancelardesglose");
     editcuotas->setText("1");
@@ -276,8 +291,9 @@ void TfproPrefacturas::construirPaneles()
         pnldesglose->hide();
     });
     connect(cancelarD, &QPushButton::clicked, this, [this] {
-        for (QLineEdit* e : {editinicial, editcompletivoinicial, static_cast<QLineEdit*>(editvencecompletivo),
-                             editinicialnopagado, static_cast<QLineEdit*>(editvenceinicialnopagado)})
+        for (QLineEdit* e :
+             {editinicial, editcompletivoinicial, static_cast<QLineEdit*>(editvencecompletivo),
+              editinicialnopagado, static_cast<QLineEdit*>(editvenceinicialnopagado)})
             e->clear();
         editcuotas->setText("1");
         GetTotalDesglose();
@@ -310,7 +326,8 @@ bool TfproPrefacturas::GetContrasena()
 {
     if (!identificarOperador() || !identificarOperador()(this)) {
         // No one typing: the pro-forma window goes.
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
         return false;
     }
     if (FMenuPrincipal) FMenuPrincipal->MostrarContexto();
@@ -405,9 +422,10 @@ void TfproPrefacturas::bloquearReferencia(bool bloqueada)
 
 void TfproPrefacturas::btnLimpiarClick()
 {
-    for (QLineEdit* e : {editinicial, editcompletivoinicial, static_cast<QLineEdit*>(editvencecompletivo),
-                         editinicialnopagado, static_cast<QLineEdit*>(editvenceinicialnopagado),
-                         editrestante, editmontocuota})
+    for (QLineEdit* e :
+         {editinicial, editcompletivoinicial, static_cast<QLineEdit*>(editvencecompletivo),
+          editinicialnopagado, static_cast<QLineEdit*>(editvenceinicialnopagado), editrestante,
+          editmontocuota})
         e->clear();
     gb_verificar_precio_ = gb_precio_armado_ = false;
     chkdelivery->setChecked(false);
@@ -468,7 +486,8 @@ void TfproPrefacturas::editTdo_codigoExit()
     if (!t.existe) return;
     gb_tdo_autorizar = t.autorizar;
     editPrf_Fecha->setReadOnly(!t.modificarFecha);
-    edittrs->setText(QString::number(ConsultarSiguienteNumero(conexion(), tdo, "prefacturas", "prf_codigo")));
+    edittrs->setText(
+        QString::number(ConsultarSiguienteNumero(conexion(), tdo, "prefacturas", "prf_codigo")));
 }
 
 void TfproPrefacturas::editPrf_FechaExit()
@@ -522,7 +541,8 @@ void TfproPrefacturas::editclt_rncExit()
         throw;
     }
     if (r.estado == CedulaContado::Registrada) editCliente->setText(r.nombre);
-    if (r.estado == CedulaContado::NoRegistrada && !ui::preguntar(kPreguntaRncNoEncontrado, false)) {
+    if (r.estado == CedulaContado::NoRegistrada &&
+        !ui::preguntar(kPreguntaRncNoEncontrado, false)) {
         editclt_rnc->setFocus();
         throw Rechazo(QString());
     }
@@ -543,8 +563,8 @@ void TfproPrefacturas::editCpa_CodigoExit()
         throw;
     }
     try {
-        ls_dias_condicion = prefactura::VerificarCondicionPrefactura(conexion(), cpa, editClt_Codigo->text(),
-                                                                     ls_cliente_defecto);
+        ls_dias_condicion = prefactura::VerificarCondicionPrefactura(
+            conexion(), cpa, editClt_Codigo->text(), ls_cliente_defecto);
     } catch (const Rechazo&) {
         editClt_Codigo->setFocus();
         throw;
@@ -729,15 +749,25 @@ bool TfproPrefacturas::grabar()
     if (const auto falta = prefactura::VerificarPrefactura(p)) {
         using C = prefactura::Campo;
         switch (falta->campo) {
-        case C::Tipo: editTdo_codigo->setFocus(); break;
-        case C::Fecha: editPrf_Fecha->setFocus(); break;
-        case C::Almacen: editAlm_Codigo->setFocus(); break;
-        case C::Cliente: editCliente->setFocus(); break;
-        case C::Vendedor: editVen_Codigo->setFocus(); break;
-        case C::Lineas:
-            sgDetalle->setFocus();
-            sgDetalle->setCurrentCell(falta->fila, cCantidad);
-            break;
+            case C::Tipo:
+                editTdo_codigo->setFocus();
+                break;
+            case C::Fecha:
+                editPrf_Fecha->setFocus();
+                break;
+            case C::Almacen:
+                editAlm_Codigo->setFocus();
+                break;
+            case C::Cliente:
+                editCliente->setFocus();
+                break;
+            case C::Vendedor:
+                editVen_Codigo->setFocus();
+                break;
+            case C::Lineas:
+                sgDetalle->setFocus();
+                sgDetalle->setCurrentCell(falta->fila, cCantidad);
+                break;
         }
         ui::informar(falta->texto);
         return false;
@@ -794,7 +824,8 @@ void TfproPrefacturas::editPrf_CodigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     std::optional<prefactura::Prefactura> p;
-    if (ok && numero > 0) p = prefactura::LeerPrefactura(conexion(), editTdo_codigo->text(), numero);
+    if (ok && numero > 0)
+        p = prefactura::LeerPrefactura(conexion(), editTdo_codigo->text(), numero);
     if (!p) {
         editPrf_Codigo->setFocus();
         throw Rechazo(prefactura::kNoEncontrada);
@@ -826,8 +857,8 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     }
     editTdo_Codigo_Referencia->setText(e.tdo_codigo_referencia);
     editTdo_Codigo_ReferenciaExit();
-    editPrf_Codigo_Referencia->setText(e.prf_codigo_referencia > 0 ? QString::number(e.prf_codigo_referencia)
-                                                                   : QString());
+    editPrf_Codigo_Referencia->setText(
+        e.prf_codigo_referencia > 0 ? QString::number(e.prf_codigo_referencia) : QString());
     editPrf_Fecha->setDate(e.prf_fecha);
     editClt_Codigo->setText(e.clt_codigo);
     editCliente->setText(e.nombre_cliente);
@@ -846,8 +877,10 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
     mmoOrden->setPlainText(e.prf_orden);
     editinicial->setText(e.prf_inicial > 0 ? montoOVacio(e.prf_inicial) : QString());
-    editcompletivoinicial->setText(e.prf_completivo_inicial > 0 ? montoOVacio(e.prf_completivo_inicial) : QString());
-    editinicialnopagado->setText(e.prf_inicial_nopagado > 0 ? montoOVacio(e.prf_inicial_nopagado) : QString());
+    editcompletivoinicial->setText(
+        e.prf_completivo_inicial > 0 ? montoOVacio(e.prf_completivo_inicial) : QString());
+    editinicialnopagado->setText(e.prf_inicial_nopagado > 0 ? montoOVacio(e.prf_inicial_nopagado)
+                                                            : QString());
     editmontocuota->setText(e.prf_monto_cuota > 0 ? montoOVacio(e.prf_monto_cuota) : QString());
     editcuotas->setText(QString::number(e.prf_cantidad_cuotas > 0 ? e.prf_cantidad_cuotas : 1));
     editvencecompletivo->setDate(e.prf_vence_completivo_inicial);
@@ -869,7 +902,8 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     t.subtotal = e.prf_subtotal;
     t.impuesto = e.prf_impuesto;
     t.neto = e.prf_neto;
-    for (const prefactura::Linea& l : p.lineas) t.costo += l.l.dfa_costo_unitario * l.l.dfa_cantidad;
+    for (const prefactura::Linea& l : p.lineas)
+        t.costo += l.l.dfa_costo_unitario * l.l.dfa_cantidad;
     escribirTotales(t);
     editmon_tasaExit();
     editClt_Codigo->setFocus();
@@ -882,8 +916,9 @@ void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
     if (tdo.isEmpty() || texto.isEmpty() || !editPrf_Codigo->text().trimmed().isEmpty()) return;
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
-    const prefactura::Cotizacion cot = ok && numero > 0 ? prefactura::LeerCotizacion(conexion(), tdo, numero)
-                                                        : prefactura::Cotizacion{prefactura::kCotizacionNoEncontrada};
+    const prefactura::Cotizacion cot =
+        ok && numero > 0 ? prefactura::LeerCotizacion(conexion(), tdo, numero)
+                         : prefactura::Cotizacion{prefactura::kCotizacionNoEncontrada};
     if (!cot.error.isEmpty()) {
         if (cot.error != prefactura::kCotizacionRechazada) editPrf_Codigo_Referencia->setFocus();
         ui::informar(cot.error);

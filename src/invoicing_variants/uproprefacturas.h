@@ -89,9 +89,28 @@ class TfproPrefacturas : public TFormaDocumento {
     // Line grid columns; from cControla on they are hidden working columns. The last two keep the
     // cost of one base unit and the unit factor, so a cost is never converted twice.
     enum Columna {
-        cArt, cDescripcion, cReferencia, cUnm, cCantidad, cPrecio, cPDescuento, cImpuesto, cTotal,
-        cRetiro, cControla, cExistencia, cCosto, cGravado, cCantidadBase, cPrecioNeto,
-        cPrecioReferencia, cDescuentoMaximo, cModificarPrecio, cLibre, cCostoBase, cFactor,
+        cArt,
+        cDescripcion,
+        cReferencia,
+        cUnm,
+        cCantidad,
+        cPrecio,
+        cPDescuento,
+        cImpuesto,
+        cTotal,
+        cRetiro,
+        cControla,
+        cExistencia,
+        cCosto,
+        cGravado,
+        cCantidadBase,
+        cPrecioNeto,
+        cPrecioReferencia,
+        cDescuentoMaximo,
+        cModificarPrecio,
+        cLibre,
+        cCostoBase,
+        cFactor,
         kColumnas
     };
     // Totals sections; the cost one is hidden.

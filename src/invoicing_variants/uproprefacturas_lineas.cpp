@@ -52,7 +52,8 @@ void TfproPrefacturas::construirGrid()
     sgDetalle->setEnterColumns({cArt, cCantidad, cPrecio, cPDescuento});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
     sgDetalle->onDeleteRow = [this](int) {
-        QMetaObject::invokeMethod(this, [this] { recalcular(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { recalcular(false); }, Qt::QueuedConnection);
         return true;
     };
     sgDetalle->verticalHeader()->setDefaultSectionSize(19);
@@ -62,7 +63,8 @@ void TfproPrefacturas::construirGrid()
         // What the cell held as it was entered: an article or unit left unchanged keeps its price.
         gs_art_codigo_clic_.clear();
         gs_unm_codigo_clic_.clear();
-        if (col == cArt) gs_art_codigo_clic_ = gs_art_codigo = sgDetalle->cells(cArt, row).trimmed();
+        if (col == cArt)
+            gs_art_codigo_clic_ = gs_art_codigo = sgDetalle->cells(cArt, row).trimmed();
         if (col == cUnm) {
             gs_unm_codigo_clic_ = sgDetalle->cells(cUnm, row).trimmed();
             gs_art_codigo = sgDetalle->cells(cArt, row).trimmed();
@@ -73,7 +75,8 @@ void TfproPrefacturas::construirGrid()
     });
     connect(sgDetalle, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         if (col == cRetiro)
-            sgDetalle->setCells(cRetiro, row, sgDetalle->cells(cRetiro, row).trimmed() == "N" ? "S" : "N");
+            sgDetalle->setCells(cRetiro, row,
+                                sgDetalle->cells(cRetiro, row).trimmed() == "N" ? "S" : "N");
     });
 }
 
@@ -187,12 +190,13 @@ bool TfproPrefacturas::recalcular(bool aMinimo)
     escribirTotales(t);
     editmon_tasaExit();
     if (!aMinimo || ls_dias_condicion <= 0) return true;
-    const double iniciales = num::leer(editinicial->text()) + num::leer(editcompletivoinicial->text()) +
+    const double iniciales = num::leer(editinicial->text()) +
+                             num::leer(editcompletivoinicial->text()) +
                              num::leer(editinicialnopagado->text());
-    const double esperado = prefactura::MinimoEsperado(conexion(), k, ls, iniciales,
-                                                       editcuotas->text().trimmed().toInt(),
-                                                       gr_porciento_interes);
-    if (num::compararMontos(t.neto, esperado) < 0 && !ui::preguntar(prefactura::kInteresMenor, false))
+    const double esperado = prefactura::MinimoEsperado(
+        conexion(), k, ls, iniciales, editcuotas->text().trimmed().toInt(), gr_porciento_interes);
+    if (num::compararMontos(t.neto, esperado) < 0 &&
+        !ui::preguntar(prefactura::kInteresMenor, false))
         return false;
     return true;
 }
@@ -202,29 +206,32 @@ bool TfproPrefacturas::recalcular(bool aMinimo)
 bool TfproPrefacturas::celdaExit(int col, int row)
 {
     switch (col) {
-    case cArt:
-        return articuloExit(row);
-    case cUnm:
-        return unidadExit(row);
-    case cCantidad:
-        return cantidadExit(row);
-    case cPrecio:
-        return precioExit(row);
-    case cPDescuento:
-        return descuentoExit(row);
-    default:
-        return true;
+        case cArt:
+            return articuloExit(row);
+        case cUnm:
+            return unidadExit(row);
+        case cCantidad:
+            return cantidadExit(row);
+        case cPrecio:
+            return precioExit(row);
+        case cPDescuento:
+            return descuentoExit(row);
+        default:
+            return true;
     }
 }
 
 void TfproPrefacturas::mostrarEtiquetas(int row, double otroPrecio)
 {
-    lblotroprecio->setText(gs_presentar_precios == "S" ? num::formatear(otroPrecio, kTotal) : QString());
-    lblCosto->setText(gs_presentar_costos == "S" ? num::formatear(num::leer(sgDetalle->cells(cCosto, row)), kTotal)
-                                                 : QString());
-    lblExistencia->setText(gs_presentar_existencia == "S"
-                               ? num::formatear(num::leer(sgDetalle->cells(cExistencia, row)), kTotal)
-                               : QString());
+    lblotroprecio->setText(gs_presentar_precios == "S" ? num::formatear(otroPrecio, kTotal)
+                                                       : QString());
+    lblCosto->setText(gs_presentar_costos == "S"
+                          ? num::formatear(num::leer(sgDetalle->cells(cCosto, row)), kTotal)
+                          : QString());
+    lblExistencia->setText(
+        gs_presentar_existencia == "S"
+            ? num::formatear(num::leer(sgDetalle->cells(cExistencia, row)), kTotal)
+            : QString());
 }
 
 bool TfproPrefacturas::articuloExit(int row)
@@ -257,9 +264,11 @@ bool TfproPrefacturas::articuloExit(int row)
         throw Rechazo(prefactura::kArticuloNoEncontrado);
     }
     prefactura::Linea x = lineaDeFila(row);
-    const bool mismo = !gs_art_codigo_clic_.isEmpty() && art.str("art_codigo").trimmed() == gs_art_codigo_clic_;
+    const bool mismo =
+        !gs_art_codigo_clic_.isEmpty() && art.str("art_codigo").trimmed() == gs_art_codigo_clic_;
     try {
-        prefactura::LlenarLineaPrefactura(conexion(), contexto(), art, x, mismo, chkdelivery->isChecked());
+        prefactura::LlenarLineaPrefactura(conexion(), contexto(), art, x, mismo,
+                                          chkdelivery->isChecked());
     } catch (const Rechazo&) {
         sgDetalle->setCells(cArt, row, QString());
         throw;
@@ -388,7 +397,8 @@ bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)
         const bool caracter = !k->text().isEmpty() && k->text().at(0).isPrint();
         if (sgDetalle->col() == cPrecio && caracter) {
             // Only an article whose price may change takes a typed one.
-            if (sgDetalle->cells(cModificarPrecio, sgDetalle->row()).trimmed().toUpper() != "S") return true;
+            if (sgDetalle->cells(cModificarPrecio, sgDetalle->row()).trimmed().toUpper() != "S")
+                return true;
             if (!aprobarPrecio()) return true;
             sgDetalle->setReadOnlyColumn(cPrecio, false);
         }

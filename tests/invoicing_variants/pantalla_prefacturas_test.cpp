@@ -14,10 +14,10 @@
 
 #include "core/abrirformulario.h"
 #include "core/identificacion.h"
-#include "invoicing/encabezado_reglas.h"
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing_variants/uproprefacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -126,8 +126,9 @@ TEST_P(PantallaPrefacturas, NewProFormaIdentifiesTheOperatorAndTakesTheDefaults)
     EXPECT_EQ((*mensajes)->last(), prefactura::kDesgloseContado);
 
     // The RNC has 9 or 11 characters once the dashes are out.
-    for (const auto& [rnc, vale] : {std::pair{"101-12345-6", true}, std::pair{"001-1234567-8", true},
-                                    std::pair{"101-123456-7", false}}) {
+    for (const auto& [rnc, vale] :
+         {std::pair{"101-12345-6", true}, std::pair{"001-1234567-8", true},
+          std::pair{"101-123456-7", false}}) {
         SCOPED_TRACE(rnc);
         p.editclt_rnc->setText(rnc);
         EXPECT_EQ(ui::guarded([&] { p.editclt_rncExit(); }), vale);
@@ -245,14 +246,30 @@ TEST_P(PantallaPrefacturas, HandedOverProFormaOpensOnActivation)
 TEST_P(PantallaPrefacturas, QuotationFillsANewProForma)
 {
     prueba::insertarFila(c(), "cotizaciones",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", 4},
-                          {"clt_codigo", "C1"}, {"ven_codigo", "V1"}, {"cpa_codigo", "CO"},
-                          {"cot_concepto", "OBRA"}, {"cot_bruto", 100}, {"cot_impuesto", 0}, {"cot_neto", 100},
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "CT"},
+                          {"cot_codigo", 4},
+                          {"clt_codigo", "C1"},
+                          {"ven_codigo", "V1"},
+                          {"cpa_codigo", "CO"},
+                          {"cot_concepto", "OBRA"},
+                          {"cot_bruto", 100},
+                          {"cot_impuesto", 0},
+                          {"cot_neto", 100},
                           {"cot_estado", "P"}});
     prueba::insertarFila(c(), "cotizaciones_detalle",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"}, {"cot_codigo", 4},
-                          {"dco_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A2"}, {"dco_cantidad", 1},
-                          {"dco_precio", 100}, {"dco_precio_itbis", 100}, {"dco_neto", 100}});
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "CT"},
+                          {"cot_codigo", 4},
+                          {"dco_item", 1},
+                          {"alm_codigo", "01"},
+                          {"art_codigo", "A2"},
+                          {"dco_cantidad", 1},
+                          {"dco_precio", 100},
+                          {"dco_precio_itbis", 100},
+                          {"dco_neto", 100}});
     P& p = abrir();
     p.editTdo_Codigo_Referencia->setText("CT");
     p.editPrf_Codigo_Referencia->setText("4");
@@ -265,7 +282,8 @@ TEST_P(PantallaPrefacturas, QuotationFillsANewProForma)
     EXPECT_EQ(p.total(P::tNeto), "100.00");
     p.btnGrabarClick();
     EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
-    EXPECT_EQ(contar("prefacturas", "tdo_codigo_referencia = 'CT' and prf_codigo_referencia = 4"), 1);
+    EXPECT_EQ(contar("prefacturas", "tdo_codigo_referencia = 'CT' and prf_codigo_referencia = 4"),
+              1);
 
     p.btnLimpiarClick();
     p.editPrf_Codigo->setText("11");
@@ -325,10 +343,12 @@ TEST_P(PantallaPrefacturas, CreditBreakdownDeliveryAndInterestQuestion)
     (*mensajes)->answer(true);
     p.btnGrabarClick();
     EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
-    EXPECT_EQ(contar("prefacturas", "prf_inicial = 50 and prf_cantidad_cuotas = 2 and prf_monto_cuota = 30 "
-                                    "and prf_delivery = 'S' and cpa_codigo = 'CR'"),
+    EXPECT_EQ(contar("prefacturas",
+                     "prf_inicial = 50 and prf_cantidad_cuotas = 2 and prf_monto_cuota = 30 "
+                     "and prf_delivery = 'S' and cpa_codigo = 'CR'"),
               1);
-    EXPECT_EQ(contar("prefacturas_detalle", "art_despacho_conduce = 'S' and dpf_precio_minimo = 60"), 1);
+    EXPECT_EQ(
+        contar("prefacturas_detalle", "art_despacho_conduce = 'S' and dpf_precio_minimo = 60"), 1);
 }
 
 // Prices are kept in the first currency given; another currency shows them converted, and
@@ -337,8 +357,10 @@ TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
 {
     prueba::insertarFila(c(), "monedas", {{"mon_codigo", "US"}, {"mon_descripcion", "DOLAR"}});
     prueba::insertarFila(c(), "monedas_conversion",
-                         {{"mon_codigo", "US"}, {"mon_codigo_base", gs_mon_codigo},
-                          {"fecha", QDate(2020, 1, 1)}, {"mon_tasa", 59}});
+                         {{"mon_codigo", "US"},
+                          {"mon_codigo_base", gs_mon_codigo},
+                          {"fecha", QDate(2020, 1, 1)},
+                          {"mon_tasa", 59}});
     P& p = abrir();
     EXPECT_EQ(gs_mon_codigo_prefactura, gs_mon_codigo);
     ASSERT_TRUE(p.sgDetalle->enterText(P::cArt, 0, "A1"));
@@ -359,8 +381,11 @@ TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
 // the location he may not save.
 TEST_P(PantallaPrefacturas, OperatorRowDecidesSellerAndSaving)
 {
-    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "ANA"}, {"usr_nombre", "ANA"}, {"ven_codigo", "V1"},
-                                           {"usr_modifica_precio", "N"}});
+    prueba::insertarFila(c(), "usuarios",
+                         {{"usr_codigo", "ANA"},
+                          {"usr_nombre", "ANA"},
+                          {"ven_codigo", "V1"},
+                          {"usr_modifica_precio", "N"}});
     prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "LUIS"}, {"usr_nombre", "LUIS"}});
     prueba::insertarFila(c(), "usuarios_localidades",
                          {{"usr_codigo", "ANA"}, {"cia_codigo", "01"}, {"loc_codigo", "01"}});
@@ -428,10 +453,18 @@ TEST_P(PantallaPrefacturas, TypedPriceNeedsTheRightOrASupervisor)
 // A closed cash desk is refused for a new pro-forma and accepted for a saved one.
 TEST_P(PantallaPrefacturas, ClosedCashDeskOnlyForASavedProForma)
 {
-    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
-                                       {"caj_estado", "C"}, {"caj_turno", "2"}});
-    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C2"},
-                                       {"caj_estado", "A"}, {"caj_turno", "1"}});
+    prueba::insertarFila(c(), "caja",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"caj_codigo", "C1"},
+                          {"caj_estado", "C"},
+                          {"caj_turno", "2"}});
+    prueba::insertarFila(c(), "caja",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"caj_codigo", "C2"},
+                          {"caj_estado", "A"},
+                          {"caj_turno", "1"}});
     P& p = abrir();
     struct Caso {
         const char* caja;

@@ -41,25 +41,41 @@ class PrefacturaBase : public BaseDatos {
         ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'PC'");
         tipoDocumento(c(), {.tdo = "CT", .tipo = "CV", .secuencia = 0});
         ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
-        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
-                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
-                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
-        articulo(c(), {.art = "A1", .descripcion = "CLAVO", .precio = 118, .existencias = {{"01", 5}},
+        ejecutar(
+            "insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+            "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+            "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        articulo(c(), {.art = "A1",
+                       .descripcion = "CLAVO",
+                       .precio = 118,
+                       .existencias = {{"01", 5}},
                        .costo = 50});
-        articulo(c(), {.art = "A2", .descripcion = "MARTILLO", .precio = 100,
-                       .existencias = {{"01", 10}}, .costo = 40});
-        ejecutar("update articulos set art_ind_impuesto = 'S', art_controla_existencia = 'S', "
-                 "art_ind_precio_unm = 'N', art_modificar_precio = 'S', art_porciento_itbis = 18");
+        articulo(c(), {.art = "A2",
+                       .descripcion = "MARTILLO",
+                       .precio = 100,
+                       .existencias = {{"01", 10}},
+                       .costo = 40});
+        ejecutar(
+            "update articulos set art_ind_impuesto = 'S', art_controla_existencia = 'S', "
+            "art_ind_precio_unm = 'N', art_modificar_precio = 'S', art_porciento_itbis = 18");
         ejecutar("update articulos set art_ind_impuesto = 'N' where art_codigo = 'A2'");
         cliente(c(), "C1", "ANA");
         cliente(c(), "CONT", "CONTADO");
-        ejecutar("update clientes set clt_estado = 'A', clt_paga_itbis = 'S', clt_aplica_oferta = 'S', "
-                 "clt_direccion = 'CALLE 1', clt_telefono = '809-555-0101'");
+        ejecutar(
+            "update clientes set clt_estado = 'A', clt_paga_itbis = 'S', clt_aplica_oferta = 'S', "
+            "clt_direccion = 'CALLE 1', clt_telefono = '809-555-0101'");
         insertarFila(c(), "condiciones_pago",
-                     {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_descripcion", "CONTADO"}, {"cpa_dias", 0}});
+                     {{"cia_codigo", "01"},
+                      {"cpa_codigo", "CO"},
+                      {"cpa_descripcion", "CONTADO"},
+                      {"cpa_dias", 0}});
         insertarFila(c(), "condiciones_pago",
-                     {{"cia_codigo", "01"}, {"cpa_codigo", "CR"}, {"cpa_descripcion", "CREDITO"}, {"cpa_dias", 30}});
-        insertarFila(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"ven_nombre", "PEDRO"}});
+                     {{"cia_codigo", "01"},
+                      {"cpa_codigo", "CR"},
+                      {"cpa_descripcion", "CREDITO"},
+                      {"cpa_dias", 30}});
+        insertarFila(c(), "vendedores",
+                     {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"ven_nombre", "PEDRO"}});
         ejecutar("delete from parametros_fac where cia_codigo = '01'");
         insertarFila(c(), "parametros_fac",
                      {{"cia_codigo", "01"},
@@ -99,7 +115,8 @@ class PrefacturaBase : public BaseDatos {
             x.l.art_ind_impuesto = gravado;
             return x;
         };
-        p.lineas = {linea("A1", "CLAVO", 2, 118, 50, "S"), linea("A2", "MARTILLO", 1, 100, 40, "N")};
+        p.lineas = {linea("A1", "CLAVO", 2, 118, 50, "S"),
+                    linea("A2", "MARTILLO", 1, 100, 40, "N")};
         prefactura::ContextoPrefactura k;
         k.transparentarItbis = true;
         const TotalesFactura t = prefactura::RecalcularPrefactura(k, p.lineas);

@@ -30,7 +30,8 @@ TEST(PrefacturaLineas, TaxAndTotalOfALine)
         {"price holds the tax", true, true, true, "S", 2, 118, 0, 100, 36, 236},
         {"tax added to the price", false, true, true, "S", 2, 100, 0, 100, 36, 236},
         {"discount before the tax", true, true, true, "S", 2, 118, 10, 100, 32.4, 212.4},
-        {"tax-exempt customer keeps the typed price", true, false, true, "S", 2, 118, 0, 118, 0, 236},
+        {"tax-exempt customer keeps the typed price", true, false, true, "S", 2, 118, 0, 118, 0,
+         236},
         {"untaxed article", true, true, true, "N", 3, 100, 0, 100, 0, 300},
         {"location without fiscal receipts", true, true, false, "S", 1, 118, 0, 118, 0, 118},
     };
@@ -63,7 +64,8 @@ TEST(PrefacturaLineas, TotalsOfTheLines)
     gb_loc_ind_ncf = true;
     ContextoPrefactura ctx;
     ctx.transparentarItbis = true;
-    auto linea = [](const char* art, double cant, double precio, double desc, double costo, const char* grav) {
+    auto linea = [](const char* art, double cant, double precio, double desc, double costo,
+                    const char* grav) {
         Linea x;
         x.l.art_codigo = art;
         x.l.dfa_cantidad = cant;
@@ -97,16 +99,54 @@ TEST(PrefacturaDesglose, RemainingAndInstalments)
     };
     const QDate f(2026, 5, 1);
     const Caso casos[] = {
-        {"initial empties the unpaid initial after counting it", 5000,
-         {.inicial = 1000, .inicialNoPagado = 200, .venceInicialNoPagado = f, .cuotas = 4}, true, 3800, 950,
-         0, 0, 4, false, false},
-        {"no initial empties the complement", 5000,
-         {.completivo = 300, .venceCompletivo = f, .inicialNoPagado = 500, .venceInicialNoPagado = f, .cuotas = 3},
-         true, 4200, 1400, 0, 500, 3, false, true},
-        {"instalments below 1 become 1", 1000, {.inicial = 100, .cuotas = 0}, true, 900, 900, 0, 0, 1, false,
+        {"initial empties the unpaid initial after counting it",
+         5000,
+         {.inicial = 1000, .inicialNoPagado = 200, .venceInicialNoPagado = f, .cuotas = 4},
+         true,
+         3800,
+         950,
+         0,
+         0,
+         4,
+         false,
          false},
-        {"a net of 0 leaves it untouched", 0, {.inicial = 100, .inicialNoPagado = 50, .cuotas = 2}, false, 0, 0, 0,
-         50, 2, false, false},
+        {"no initial empties the complement",
+         5000,
+         {.completivo = 300,
+          .venceCompletivo = f,
+          .inicialNoPagado = 500,
+          .venceInicialNoPagado = f,
+          .cuotas = 3},
+         true,
+         4200,
+         1400,
+         0,
+         500,
+         3,
+         false,
+         true},
+        {"instalments below 1 become 1",
+         1000,
+         {.inicial = 100, .cuotas = 0},
+         true,
+         900,
+         900,
+         0,
+         0,
+         1,
+         false,
+         false},
+        {"a net of 0 leaves it untouched",
+         0,
+         {.inicial = 100, .inicialNoPagado = 50, .cuotas = 2},
+         false,
+         0,
+         0,
+         0,
+         50,
+         2,
+         false,
+         false},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -156,13 +196,16 @@ TEST(PrefacturaVerificar, MissingHeaderFieldsAndZeroLines)
         {"complete", [](Prefactura&) {}, std::nullopt, {}},
         {"no type", [](Prefactura& p) { p.tdo_codigo.clear(); }, Campo::Tipo, kFaltaTipo},
         {"no date", [](Prefactura& p) { p.e.prf_fecha = {}; }, Campo::Fecha, kFaltaFecha},
-        {"no warehouse", [](Prefactura& p) { p.e.alm_codigo.clear(); }, Campo::Almacen, prefactura::kFaltaAlmacen},
-        {"no customer name", [](Prefactura& p) { p.e.nombre_cliente = " "; }, Campo::Cliente, kFaltaCliente},
-        {"no seller", [](Prefactura& p) { p.e.ven_codigo.clear(); }, Campo::Vendedor, kFaltaVendedor},
-        {"a line without quantity", [](Prefactura& p) { p.lineas[1].l.dfa_cantidad = 0; }, Campo::Lineas,
-         kCerosEnLineas},
-        {"a line without price", [](Prefactura& p) { p.lineas[0].l.dfa_precio_itbis = 0; }, Campo::Lineas,
-         kCerosEnLineas},
+        {"no warehouse", [](Prefactura& p) { p.e.alm_codigo.clear(); }, Campo::Almacen,
+         prefactura::kFaltaAlmacen},
+        {"no customer name", [](Prefactura& p) { p.e.nombre_cliente = " "; }, Campo::Cliente,
+         kFaltaCliente},
+        {"no seller", [](Prefactura& p) { p.e.ven_codigo.clear(); }, Campo::Vendedor,
+         kFaltaVendedor},
+        {"a line without quantity", [](Prefactura& p) { p.lineas[1].l.dfa_cantidad = 0; },
+         Campo::Lineas, kCerosEnLineas},
+        {"a line without price", [](Prefactura& p) { p.lineas[0].l.dfa_precio_itbis = 0; },
+         Campo::Lineas, kCerosEnLineas},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -182,8 +225,9 @@ class PrefacturaReglas : public prueba::PrefacturaBase {
   protected:
     qint64 secuencia(const QString& tdo)
     {
-        db::Query q(c(), "select tdo_secuencia from secuencia_documentos_loc "
-                         "where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = :t");
+        db::Query q(c(),
+                    "select tdo_secuencia from secuencia_documentos_loc "
+                    "where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = :t");
         q.bind("t", tdo).open();
         return q.rows().first().integer("tdo_secuencia");
     }
@@ -336,7 +380,9 @@ TEST_P(PrefacturaReglas, TypeAndConditionChecks)
 // the credit markup) plus the interest of the instalments on what the initial payments leave.
 TEST_P(PrefacturaReglas, ExpectedMinimumOfACreditProForma)
 {
-    ejecutar("update articulos set art_markup_credito = 20, art_margen_minimo_venta = 5 where art_codigo = 'A1'");
+    ejecutar(
+        "update articulos set art_markup_credito = 20, art_margen_minimo_venta = 5 where "
+        "art_codigo = 'A1'");
     Prefactura p = dosLineas();
     ContextoPrefactura k;
     k.credito = true;
@@ -351,16 +397,33 @@ TEST_P(PrefacturaReglas, QuotationImport)
 {
     auto cotizacion = [&](qint64 n, const char* estado) {
         prueba::insertarFila(c(), "cotizaciones",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"},
-                              {"cot_codigo", n}, {"cot_fecha", QDate(2026, 2, 1)}, {"clt_codigo", "C1"},
-                              {"ven_codigo", "V1"}, {"cpa_codigo", "CR"}, {"cot_concepto", "OBRA"},
-                              {"cot_bruto", 200}, {"cot_impuesto", 36}, {"cot_neto", 236},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "CT"},
+                              {"cot_codigo", n},
+                              {"cot_fecha", QDate(2026, 2, 1)},
+                              {"clt_codigo", "C1"},
+                              {"ven_codigo", "V1"},
+                              {"cpa_codigo", "CR"},
+                              {"cot_concepto", "OBRA"},
+                              {"cot_bruto", 200},
+                              {"cot_impuesto", 36},
+                              {"cot_neto", 236},
                               {"cot_estado", estado}});
         prueba::insertarFila(c(), "cotizaciones_detalle",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CT"},
-                              {"cot_codigo", n}, {"dco_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A1"},
-                              {"dco_cantidad", 2}, {"dco_precio", 100}, {"dco_precio_itbis", 118},
-                              {"dco_impuesto", 36}, {"dco_neto", 236}, {"dco_estado", estado}});
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "CT"},
+                              {"cot_codigo", n},
+                              {"dco_item", 1},
+                              {"alm_codigo", "01"},
+                              {"art_codigo", "A1"},
+                              {"dco_cantidad", 2},
+                              {"dco_precio", 100},
+                              {"dco_precio_itbis", 118},
+                              {"dco_impuesto", 36},
+                              {"dco_neto", 236},
+                              {"dco_estado", estado}});
     };
     cotizacion(1, "P");
     cotizacion(2, "R");
@@ -405,7 +468,9 @@ TEST_P(PrefacturaReglas, QuotationImport)
 // The line rules speak the pro-forma's own texts: stock, price floor and minimum, discounts.
 TEST_P(PrefacturaReglas, LineChecks)
 {
-    ejecutar("update articulos set art_descuento_maximo = 10, art_margen_minimo_venta = 50 where art_codigo = 'A1'");
+    ejecutar(
+        "update articulos set art_descuento_maximo = 10, art_margen_minimo_venta = 50 where "
+        "art_codigo = 'A1'");
     ejecutar("update localidades set loc_descuento_ventas = 15 where loc_codigo = '01'");
     ContextoPrefactura k;
     k.controlarExistencia = true;
@@ -421,16 +486,19 @@ TEST_P(PrefacturaReglas, LineChecks)
     EXPECT_EQ(x.l.art_despacho_conduce, "S") << "the delivery mark sends every line by note";
 
     x.l.dfa_cantidad = 6;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarCantidadPrefactura(c(), k, x); }), prefactura::kCantidadMayorExistencia);
+    EXPECT_EQ(prueba::rechazo([&] { VerificarCantidadPrefactura(c(), k, x); }),
+              prefactura::kCantidadMayorExistencia);
     EXPECT_DOUBLE_EQ(x.l.dfa_cantidad, 0);
     x.l.dfa_cantidad = 2;
     EXPECT_EQ(prueba::rechazo([&] { VerificarCantidadPrefactura(c(), k, x); }), QString());
 
     x.l.dfa_precio_itbis = 50;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }), prefactura::kPrecioBajoCosto);
+    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }),
+              prefactura::kPrecioBajoCosto);
     EXPECT_DOUBLE_EQ(x.l.dfa_precio_itbis, 118) << "back to the article's price";
     x.l.dfa_precio_itbis = 70;  // minimum 50 x 1.5 = 75
-    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }), prefactura::kPrecioNoValido);
+    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }),
+              prefactura::kPrecioNoValido);
     EXPECT_DOUBLE_EQ(x.dpf_precio_minimo, 75);
     x.l.dfa_precio_itbis = 118;
     EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }), QString());
