@@ -88,6 +88,11 @@ void ajustarAlArea(QMdiSubWindow* sub, ui::ChildWindow* w) {
     w->setMinimumSize(diseno);
     auto* desplazable = new MarcoDesplazable(w);
     sub->setWidget(desplazable);
+    // Inside the scroll frame the screen is no longer the sub-window's own widget and never sees
+    // the window's activation, so it would never set its defaults or take a hand-over: tell it.
+    QObject::connect(g_area, &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* activa) {
+        if (activa == sub) Q_EMIT w->activated();
+    });
     const int barra = desplazable->verticalScrollBar()->sizeHint().width();
     sub->resize(std::min(diseno.width() + marco.width() + barra, area.width()),
                 std::min(diseno.height() + marco.height() + barra, area.height()));

@@ -134,6 +134,11 @@ bool hayVentanasHijas()
 
 }  // namespace
 
+int EjecutarDialogo(QDialog& d)
+{
+    return ejecutor()(d);
+}
+
 EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo e)
 {
     EjecutorDialogo previo = ejecutor();

@@ -54,3 +54,5 @@ void EscribirEnControl(QWidget* w, const QString& valor);
 // Returns the previous one.
 using EjecutorDialogo = std::function<int(QDialog&)>;
 EjecutorDialogo EstablecerEjecutorDialogos(EjecutorDialogo ejecutor);
+// Shows a modal dialog of the system through the current way (exec, or the tests' driver).
+int EjecutarDialogo(QDialog& d);

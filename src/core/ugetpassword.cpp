@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/usuarios_reglas.h"
@@ -59,7 +60,7 @@ TFGetPassword::TFGetPassword(QWidget* parent) : QDialog(parent)
 bool TFGetPassword::Identificar(QWidget* parent)
 {
     TFGetPassword d(parent);
-    return d.exec() == QDialog::Accepted;
+    return EjecutarDialogo(d) == QDialog::Accepted;
 }
 
 void TFGetPassword::btnOKClick()

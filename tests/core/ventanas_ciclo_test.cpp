@@ -145,6 +145,45 @@ TEST_P(CicloVentanas, CadaPantallaCabeEnUnAreaPequena)
     EXPECT_GT(desplazadas, 0);
 }
 
+// A screen that counts its activations, at a given design size.
+class PantallaContadora : public ui::ChildWindow {
+  public:
+    explicit PantallaContadora(QSize diseno) : ui::ChildWindow("fPantallaContadora")
+    {
+        setMinimumSize(diseno);
+        resize(diseno);
+        connect(this, &ui::ChildWindow::activated, this, [this] { ++activaciones; });
+    }
+    int activaciones = 0;
+};
+
+// A screen larger than the work area is scrolled inside its frame; it must still learn that it
+// became the active one (screens set their defaults and take hand-overs then), once on opening
+// and again each time the user comes back to it.
+TEST_P(CicloVentanas, LaPantallaDesplazadaSeEnteraDeSuActivacion)
+{
+    ventana->resize(700, 420);
+    borrarPendientes();
+    RegistrarVentana("TPantallaContadoraChica", [] { return new PantallaContadora({200, 150}); });
+    RegistrarVentana("TPantallaContadoraGrande", [] { return new PantallaContadora({1600, 1000}); });
+    QMdiSubWindow* chica = abrir("TPantallaContadoraChica");
+    QMdiSubWindow* grande = abrir("TPantallaContadoraGrande");
+    ASSERT_TRUE(chica && grande);
+    auto* pGrande = static_cast<PantallaContadora*>(VentanaDeSubventana(grande));
+    ASSERT_NE(grande->widget(), pGrande) << "the large screen should be scrolled";
+    EXPECT_EQ(pGrande->activaciones, 1);
+
+    ventana->mdiArea->setActiveSubWindow(chica);
+    borrarPendientes();
+    EXPECT_EQ(pGrande->activaciones, 1);
+    ventana->mdiArea->setActiveSubWindow(grande);
+    borrarPendientes();
+    EXPECT_EQ(pGrande->activaciones, 2);
+    chica->close();
+    grande->close();
+    borrarPendientes();
+}
+
 TEST_P(CicloVentanas, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
 {
     const int abiertas = abrirTodas();
