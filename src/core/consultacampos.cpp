@@ -260,7 +260,8 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
             lista.iguales << qMakePair(QString("cia_codigo"), QVariant(gs_cia_codigo));
             if (!gs_tpi_codigo.trimmed().isEmpty())
                 lista.iguales << qMakePair(QString("tpi_codigo"), QVariant(gs_tpi_codigo));
-            lista.orden = b.porCodigo ? codigo : descripcion;
+            lista.orden = b.porCodigo ? QStringList{k.codigo, k.descripcion}
+                                      : QStringList{k.descripcion, k.codigo};
             lista.filas = desde + cuantas;
         }
         const FiltroContiene f =
@@ -366,7 +367,7 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
         q.bind("tpi", gs_tpi_codigo);
         lista.iguales << qMakePair(QString("tpi_codigo"), QVariant(gs_tpi_codigo));
     }
-    lista.orden = QString("a.") + orden;
+    lista.orden = QStringList{orden, "art_codigo"};
     lista.filas = desde + cuantas;
     if (!texto.trimmed().isEmpty()) {
         if (modo == BusquedaArticulo::CodigoBarra) {
@@ -483,7 +484,7 @@ QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, c
             // Across every company no index holds the list's order to try a walk of it.
             ListaContiene lista;
             lista.iguales << qMakePair(QString("cia_codigo"), QVariant(cia));
-            lista.orden = QString("clientes.") + orden;
+            lista.orden = QStringList{orden, "clt_codigo", "cia_codigo"};
             lista.filas = desde + cuantas;
             const FiltroContiene f = FiltrarContiene(q, "clientes", {}, columna, texto, "texto",
                                                      todas ? nullptr : &lista);

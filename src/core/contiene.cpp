@@ -108,7 +108,7 @@ bool paginaPronto(db::Connection& c, const QString& tabla, const QString& nombre
     q.sql("select count(*) as n from (select 1 from (select " + nombre + "." + columna +
           " from " + (nombre == tabla ? tabla : tabla + " " + nombre))
         .sql(donde.isEmpty() ? QString() : " where " + donde.join(" and "))
-        .sql(" order by " + lista.orden + " limit :recorrido) " + nombre)
+        .sql(" order by " + nombre + "." + lista.orden.value(0) + " limit :recorrido) " + nombre)
         .sql(" where " + comoContiene(c, nombre + "." + columna, ":patron"))
         .sql(" limit :filas) x")
         .bind("recorrido", umbralesContiene().recorrido)
@@ -149,7 +149,26 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
         if (n >= 0 && (n <= umbralesContiene().candidatosPostgres || !recorrer())) {
             // Planned apart from the list's order and limit, so the planner reads the matches
             // through the trigram index instead of walking the order in hope of a page soon.
-            f.desde = "(select * from " + tabla + " where " + como(columna) + " offset 0) " + nombre;
+            QString coinciden = "select * from " + tabla + " where " + como(columna);
+            if (lista && lista->filas > 0 && !lista->orden.isEmpty()) {
+                // Only the columns of the order travel through the sort; the page's whole rows
+                // are read afterwards by their place in the table.
+                QStringList donde{como(columna)};
+                for (qsizetype i = 0; i < lista->iguales.size(); ++i) {
+                    const QString p = parametro + QString("_igual%1").arg(i);
+                    donde << lista->iguales[i].first + " = :" + p;
+                    q.bind(p, lista->iguales[i].second);
+                }
+                QStringList orden = lista->orden;
+                orden.removeDuplicates();
+                coinciden = "select * from " + tabla +
+                            " where ctid = any(array(select ctid from (select ctid, " +
+                            orden.join(", ") + " from " + tabla + " where " + donde.join(" and ") +
+                            " offset 0) x order by " + orden.join(", ") + " limit :" + parametro +
+                            "_filas))";
+                q.bind(parametro + "_filas", lista->filas);
+            }
+            f.desde = "(" + coinciden + " offset 0) " + nombre;
         } else {
             // A text too short for the trigram index, or so common that walking the list's order
             // finds a page sooner: the expression differs from the index's, so no plan (not even

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace db {
@@ -34,7 +35,7 @@ struct FiltroContiene {
 // matches the walk meets first fall short of the page, the index hands over every match to sort.
 struct ListaContiene {
     QList<QPair<QString, QVariant>> iguales;  // all the list's other conditions: column = value
-    QString orden;  // the column the list is ordered by first (its index's), on the alias
+    QStringList orden;  // its ORDER BY, columns of the table; the first one its index's
     int filas = 0;  // rows up to the end of the page asked for
 };
 

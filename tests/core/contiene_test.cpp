@@ -279,7 +279,7 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         ListaContiene lista;
         lista.iguales = {{QString("cia_codigo"), QVariant(QString("01"))},
                          {QString("tpi_codigo"), QVariant(QString("01"))}};
-        lista.orden = "a.art_descripcion";
+        lista.orden = QStringList{"art_descripcion", "art_codigo"};
         lista.filas = hasta;
         return FiltrarContiene(q, "articulos", "a", "art_descripcion", texto, "texto", &lista)
                    .desde == "articulos a";
