@@ -16,11 +16,11 @@ QString TablaContiene(const QString& tabla)
 
 UmbralesContiene& umbralesContiene()
 {
-    // Up to candidatos* matches are read and sorted whole, which costs about as much per row as
-    // walking the list's order costs per row passed. More mean the text is common: the walk is
-    // tried over `recorrido` rows of the order first, and taken if it meets the page there.
-    // SQLite counts the matches in the full-text index alone; PostgreSQL also reads each row,
-    // so it counts fewer.
+    // Up to candidatos* matches are read and sorted whole. More mean the text is common: the
+    // walk of the list's order is tried over recorrido* rows first, and taken if it meets the
+    // page there. SQLite counts the matches in the full-text index alone, PostgreSQL also reads
+    // each row, so it counts fewer; on PostgreSQL a row walked costs about three sorted, on
+    // SQLite a third of one (measured with the lookup benchmark).
     static UmbralesContiene u;
     return u;
 }
@@ -111,7 +111,8 @@ bool paginaPronto(db::Connection& c, const QString& tabla, const QString& nombre
         .sql(" order by " + nombre + "." + lista.orden.value(0) + " limit :recorrido) " + nombre)
         .sql(" where " + comoContiene(c, nombre + "." + columna, ":patron"))
         .sql(" limit :filas) x")
-        .bind("recorrido", umbralesContiene().recorrido)
+        .bind("recorrido", c.dialect().isSqlite() ? umbralesContiene().recorridoSqlite
+                                                  : umbralesContiene().recorridoPostgres)
         .bind("patron", patron)
         .bind("filas", lista.filas)
         .open();
@@ -138,7 +139,7 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     // Many matches: the list's order is walked when it meets the page soon (or when the list is
     // not known); else the index hands them all over to be sorted.
     auto recorrer = [&] {
-        return !lista || lista->filas <= 0 ||
+        return !lista || lista->filas <= 0 || lista->orden.isEmpty() ||
                paginaPronto(c, tabla, nombre, columna, patron, *lista);
     };
 

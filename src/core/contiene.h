@@ -53,6 +53,7 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
 struct UmbralesContiene {
     int candidatosSqlite = 5000;
     int candidatosPostgres = 2500;
-    int recorrido = 10000;
+    int recorridoSqlite = 10000;
+    int recorridoPostgres = 2000;
 };
 UmbralesContiene& umbralesContiene();

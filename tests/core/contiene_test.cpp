@@ -256,7 +256,7 @@ TEST_P(Contiene, EveryWayOfSearchingFindsWhatAPlainScanFinds)
     // the rows: pages come from the sorted matches, from the walk, or some from each.
     for (int recorrido : {0, 3, 1000}) {
         SCOPED_TRACE(recorrido);
-        umbralesContiene() = {0, 0, recorrido};
+        umbralesContiene() = {0, 0, recorrido, recorrido};
         comoEscaneo();
         for (const char* t : {"A", "CID", "100", "ñan", "REF", " CASA", "ZZZZ"})
             comoEscaneoPorPaginas(QString::fromUtf8(t));
@@ -272,7 +272,7 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
                           {"P4", "GAMMA", ""},      {"P5", "OMEGA RARO", ""}, {"P6", "SIGMA RARO", ""}};
     for (const Fila& f : filas) articulo(f);
     // Any match is too many for the index; the walk looks ahead over four rows.
-    umbralesContiene() = {0, 0, 4};
+    umbralesContiene() = {0, 0, 4, 4};
     // Is the description search, for a page ending at row `hasta`, a walk of the list's order?
     auto recorre = [this](const char* texto, int hasta) {
         db::Query q(c());
