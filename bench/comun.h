@@ -88,10 +88,11 @@ struct BaseDatos {
     }
 
     db::Connection& c() { return datos->principal(); }
-    // A server's tables in use have their statistics; a freshly filled one gets them here.
+    // A server's tables in use have their statistics and the map of pages all rows see, which
+    // autovacuum keeps and index-only reads rely on; a freshly filled one gets them here.
     void estadisticas()
     {
-        if (motor == db::Engine::Postgres) c().execRaw("analyze");
+        if (motor == db::Engine::Postgres) c().execRaw("vacuum analyze");
     }
 };
 

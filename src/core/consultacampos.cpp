@@ -245,12 +245,28 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
     if (!consultaConocida(k)) throw db::Error("Consulta desconocida: " + k.tabla);
     const QString& t = k.tabla;
 
+    // The second column keeps the pages in a stable order.
+    const QString codigo = t + "." + k.codigo, descripcion = t + "." + k.descripcion;
+    const QString orden = b.porCodigo ? codigo + ", " + descripcion : descripcion + ", " + codigo;
+
     db::Query q(c);
     QString origen = t;
     QStringList donde;
     if (!b.texto.trimmed().isEmpty()) {
+        // Of the large masters only the articles come here; their list has no other conditions
+        // than the company and the inventory type.
+        ListaContiene lista;
+        if (t == "articulos") {
+            lista.iguales << qMakePair(QString("cia_codigo"), QVariant(gs_cia_codigo));
+            if (!gs_tpi_codigo.trimmed().isEmpty())
+                lista.iguales << qMakePair(QString("tpi_codigo"), QVariant(gs_tpi_codigo));
+            lista.orden = b.porCodigo ? QStringList{k.codigo, k.descripcion}
+                                      : QStringList{k.descripcion, k.codigo};
+            lista.filas = desde + cuantas;
+        }
         const FiltroContiene f =
-            FiltrarContiene(q, t, {}, b.porCodigo ? k.codigo : k.descripcion, b.texto);
+            FiltrarContiene(q, t, {}, b.porCodigo ? k.codigo : k.descripcion, b.texto, "texto",
+                            t == "articulos" ? &lista : nullptr);
         origen = f.desde;
         donde << f.condicion;
     }
@@ -309,10 +325,7 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
         }
     }
     if (!donde.isEmpty()) q.sql(" where " + donde.join(" and "));
-    // The second column keeps the pages in a stable order.
-    const QString codigo = t + "." + k.codigo, descripcion = t + "." + k.descripcion;
-    q.sql(b.porCodigo ? " order by " + codigo + ", " + descripcion
-                      : " order by " + descripcion + ", " + codigo);
+    q.sql(" order by " + orden);
     q.sql(" limit :cuantas offset :desde").bind("cuantas", cuantas).bind("desde", desde).open();
     return q.rows();
 }
@@ -347,10 +360,15 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
         .sql("  from (select a.*, (a.art_precio + a.art_precio * :itbis) as art_precio_itbis");
     QString origen = "articulos a";
     QStringList donde{"a.cia_codigo = :cia"};
+    ListaContiene lista;
+    lista.iguales << qMakePair(QString("cia_codigo"), QVariant(gs_cia_codigo));
     if (!gs_tpi_codigo.trimmed().isEmpty()) {
         donde << "a.tpi_codigo = :tpi";
         q.bind("tpi", gs_tpi_codigo);
+        lista.iguales << qMakePair(QString("tpi_codigo"), QVariant(gs_tpi_codigo));
     }
+    lista.orden = QStringList{orden, "art_codigo"};
+    lista.filas = desde + cuantas;
     if (!texto.trimmed().isEmpty()) {
         if (modo == BusquedaArticulo::CodigoBarra) {
             // Letter case matters only for letters: a barcode of digits is compared as it is,
@@ -363,7 +381,8 @@ QList<db::Row> BuscarArticulosConsulta(db::Connection& c, BusquedaArticulo modo,
                 q.bind("texto", texto);
             }
         } else {
-            const FiltroContiene f = FiltrarContiene(q, "articulos", "a", columna, texto);
+            const FiltroContiene f =
+                FiltrarContiene(q, "articulos", "a", columna, texto, "texto", &lista);
             origen = f.desde;
             donde << f.condicion;
         }
@@ -462,7 +481,13 @@ QList<db::Row> BuscarClientesConsulta(db::Connection& c, BusquedaCliente modo, c
                      " (select f.cia_codigo, f.clt_codigo from " +
                          f.desde + " where " + f.condicion + ")";
         } else {
-            const FiltroContiene f = FiltrarContiene(q, "clientes", {}, columna, texto);
+            // Across every company no index holds the list's order to try a walk of it.
+            ListaContiene lista;
+            lista.iguales << qMakePair(QString("cia_codigo"), QVariant(cia));
+            lista.orden = QStringList{orden, "clt_codigo", "cia_codigo"};
+            lista.filas = desde + cuantas;
+            const FiltroContiene f = FiltrarContiene(q, "clientes", {}, columna, texto, "texto",
+                                                     todas ? nullptr : &lista);
             origen = f.desde;
             donde << f.condicion;
         }

@@ -14,14 +14,18 @@ QString TablaContiene(const QString& tabla)
     return "fts_" + tabla.toLower();
 }
 
-namespace {
+UmbralesContiene& umbralesContiene()
+{
+    // Up to candidatos* matches are read and sorted whole. More mean the text is common: the
+    // walk of the list's order is tried over recorrido* rows first, and taken if it meets the
+    // page there. SQLite counts the matches in the full-text index alone, PostgreSQL also reads
+    // each row, so it counts fewer; on PostgreSQL a row walked costs about three sorted, on
+    // SQLite a third of one (measured with the lookup benchmark).
+    static UmbralesContiene u;
+    return u;
+}
 
-// Rows the index may hand a search: up to this many are read and sorted whole, which costs about
-// as much per row as walking the list's order costs per row passed. More mean the text is
-// common, and that walk finds a page sooner. SQLite counts them in the full-text index alone;
-// PostgreSQL also reads each row, so it counts fewer.
-constexpr int kMaximoCandidatosSqlite = 5000;
-constexpr int kMaximoCandidatosPostgres = 2500;
+namespace {
 
 QString nombreIndiceTrigramas(const QString& tabla, const QString& columna)
 {
@@ -55,14 +59,15 @@ bool pocosSqlite(db::Connection& c, const QString& fts, const QString& frase)
 {
     db::Query q(c, "select count(*) as n from (select rowid from " + fts + " where " + fts +
                        " match :frase limit :tope)");
-    q.bind("frase", frase).bind("tope", kMaximoCandidatosSqlite + 1).open();
-    return q.integer("n") <= kMaximoCandidatosSqlite;
+    const int tope = umbralesContiene().candidatosSqlite;
+    q.bind("frase", frase).bind("tope", tope + 1).open();
+    return q.integer("n") <= tope;
 }
 
-// PostgreSQL: whether the column has its trigram index and few enough rows match, in one round
-// trip (the count runs only when the index is there).
-bool pocosPostgres(db::Connection& c, const QString& tabla, const QString& columna,
-                   const QString& patron)
+// PostgreSQL: how many rows match, counted up to one past the limit, in one round trip; -1 when
+// the column has no trigram index (the count runs only when the index is there).
+qint64 candidatosPostgres(db::Connection& c, const QString& tabla, const QString& columna,
+                          const QString& patron)
 {
     db::Query q(c);
     q.sql("select case when to_regclass(cast(:indice as text)) is null then -1")
@@ -70,51 +75,114 @@ bool pocosPostgres(db::Connection& c, const QString& tabla, const QString& colum
              ") like :patron escape '\\' limit :tope) x) end as n")
         .bind("indice", nombreIndiceTrigramas(tabla, columna))
         .bind("patron", patron)
-        .bind("tope", kMaximoCandidatosPostgres + 1)
+        .bind("tope", umbralesContiene().candidatosPostgres + 1)
         .open();
-    const qint64 n = q.integer("n");
-    return n >= 0 && n <= kMaximoCandidatosPostgres;
+    return q.integer("n");
+}
+
+// The condition "column contains the pattern" as each engine tests it fastest. SQLite's LIKE
+// already ignores the case of the very letters its upper() changes (ASCII), so upper() would only
+// cost a copy of every row's text; PostgreSQL's LIKE minds case, and its trigram index is on
+// upper(column).
+QString comoContiene(db::Connection& c, const QString& columna, const QString& marca)
+{
+    const QString expresion = c.dialect().isSqlite() ? columna : "upper(" + columna + ")";
+    return expresion + " like " + marca + " escape '\\'";
+}
+
+// Whether walking the list's order meets the whole page within its first rows. The matches of a
+// common text may all lie late in the order (a reference everyone starts alike, say); walking
+// to them costs more than sorting them, so the walk is taken only where it ends soon. The rows are
+// taken in the order of the list's index alone, read without the table: which of equal values
+// come first does not change the answer by much.
+bool paginaPronto(db::Connection& c, const QString& tabla, const QString& nombre,
+                  const QString& columna, const QString& patron, const ListaContiene& lista)
+{
+    db::Query q(c);
+    QStringList donde;
+    for (qsizetype i = 0; i < lista.iguales.size(); ++i) {
+        const QString p = QString("igual%1").arg(i);
+        donde << nombre + "." + lista.iguales[i].first + " = :" + p;
+        q.bind(p, lista.iguales[i].second);
+    }
+    q.sql("select count(*) as n from (select 1 from (select " + nombre + "." + columna +
+          " from " + (nombre == tabla ? tabla : tabla + " " + nombre))
+        .sql(donde.isEmpty() ? QString() : " where " + donde.join(" and "))
+        .sql(" order by " + nombre + "." + lista.orden.value(0) + " limit :recorrido) " + nombre)
+        .sql(" where " + comoContiene(c, nombre + "." + columna, ":patron"))
+        .sql(" limit :filas) x")
+        .bind("recorrido", c.dialect().isSqlite() ? umbralesContiene().recorridoSqlite
+                                                  : umbralesContiene().recorridoPostgres)
+        .bind("patron", patron)
+        .bind("filas", lista.filas)
+        .open();
+    return q.integer("n") >= lista.filas;
 }
 
 }  // namespace
 
 FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString& alias,
                                const QString& columna, const QString& texto,
-                               const QString& parametro)
+                               const QString& parametro, const ListaContiene* lista)
 {
     const QString nombre = alias.isEmpty() ? tabla : alias;
     // Upper-cased here, once: the masters keep their texts in upper case.
     const QString mayusculas = texto.toUpper();
     const QString patron = "%" + db::escapeLike(mayusculas) + "%";
     q.bind(parametro, patron);
-    auto como = [&parametro](const QString& expresion) -> QString {
-        return expresion + " like :" + parametro + " escape '\\'";
+    db::Connection& c = q.connection();
+    auto como = [&](const QString& columnaComo) {
+        return comoContiene(c, columnaComo, ":" + parametro);
     };
-    const QString mayusculasColumna = "upper(" + nombre + "." + columna + ")";
-    FiltroContiene f{alias.isEmpty() ? tabla : tabla + " " + alias, como(mayusculasColumna)};
+    FiltroContiene f{alias.isEmpty() ? tabla : tabla + " " + alias, como(nombre + "." + columna)};
     const bool corto = mayusculas.toUcs4().size() < kMinimoContiene;
+    // Many matches: the list's order is walked when it meets the page soon (or when the list is
+    // not known); else the index hands them all over to be sorted.
+    auto recorrer = [&] {
+        return !lista || lista->filas <= 0 || lista->orden.isEmpty() ||
+               paginaPronto(c, tabla, nombre, columna, patron, *lista);
+    };
 
     // The index finds the rows that hold the text; the condition on the column still decides, so
     // letter case and wildcards behave as in a plain scan.
-    db::Connection& c = q.connection();
     if (c.dialect().isPostgres()) {
-        if (!corto && pocosPostgres(c, tabla, columna, patron)) {
+        const qint64 n = corto ? -1 : candidatosPostgres(c, tabla, columna, patron);
+        if (n >= 0 && (n <= umbralesContiene().candidatosPostgres || !recorrer())) {
             // Planned apart from the list's order and limit, so the planner reads the matches
             // through the trigram index instead of walking the order in hope of a page soon.
-            f.desde = "(select * from " + tabla + " where " + como("upper(" + columna + ")") +
-                      " offset 0) " + nombre;
+            QString coinciden = "select * from " + tabla + " where " + como(columna);
+            if (lista && lista->filas > 0 && !lista->orden.isEmpty()) {
+                // Only the columns of the order travel through the sort; the page's whole rows
+                // are read afterwards by their place in the table.
+                QStringList donde{como(columna)};
+                for (qsizetype i = 0; i < lista->iguales.size(); ++i) {
+                    const QString p = parametro + QString("_igual%1").arg(i);
+                    donde << lista->iguales[i].first + " = :" + p;
+                    q.bind(p, lista->iguales[i].second);
+                }
+                QStringList orden = lista->orden;
+                orden.removeDuplicates();
+                coinciden = "select * from " + tabla +
+                            " where ctid = any(array(select ctid from (select ctid, " +
+                            orden.join(", ") + " from " + tabla + " where " + donde.join(" and ") +
+                            " offset 0) x order by " + orden.join(", ") + " limit :" + parametro +
+                            "_filas))";
+                q.bind(parametro + "_filas", lista->filas);
+            }
+            f.desde = "(" + coinciden + " offset 0) " + nombre;
         } else {
             // A text too short for the trigram index, or so common that walking the list's order
             // finds a page sooner: the expression differs from the index's, so no plan (not even
             // one made once for any text) reads the whole index for it.
-            f.condicion = como("(" + mayusculasColumna + " || '')");
+            f.condicion = "(upper(" + nombre + "." + columna + ") || '') like :" + parametro +
+                          " escape '\\'";
         }
         return f;
     }
     if (corto || !hayTextoCompleto(c, tabla, columna)) return f;
     const QString fts = TablaContiene(tabla);
     const QString frase = fraseTextoCompleto(columna, mayusculas);
-    if (!pocosSqlite(c, fts, frase)) return f;
+    if (!pocosSqlite(c, fts, frase) && recorrer()) return f;
     // CROSS JOIN keeps SQLite from walking the table's own indexes first.
     f.desde = fts + " cross join " + f.desde;
     f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +

@@ -9,7 +9,11 @@
 // planner takes its pg_trgm index by itself; on SQLite the table's full-text table drives the
 // search. A trigram index needs three characters: shorter texts are scanned.
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace db {
 class Query;
@@ -26,9 +30,30 @@ struct FiltroContiene {
     QString condicion;  // to add to the WHERE conditions with "and"
 };
 
+// The paged list a search fills, so that a text too common for the index to pay off is searched by
+// walking the list's order only where that walk meets the page soon. Without it, or when the
+// matches the walk meets first fall short of the page, the index hands over every match to sort.
+struct ListaContiene {
+    QList<QPair<QString, QVariant>> iguales;  // all the list's other conditions: column = value
+    QStringList orden;  // its ORDER BY, columns of the table; the first one its index's
+    int filas = 0;  // rows up to the end of the page asked for
+};
+
 // The FROM item and condition for "column of tabla (named alias in the statement; empty: the
-// table's own name) contains texto". Binds the parameter named `parametro` (and, on SQLite,
+// table's own name) contains texto", which the statement orders and pages as it likes. Binds the parameter named `parametro` (and, on SQLite,
 // parametro + "_fts") on q.
 FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString& alias,
                                const QString& columna, const QString& texto,
-                               const QString& parametro = "texto");
+                               const QString& parametro = "texto",
+                               const ListaContiene* lista = nullptr);
+
+// How many matches the index hands over before a search tries the list's order instead, and how
+// many rows of that order it walks to see whether a page comes soon. Tests lower them to take
+// every path on a few rows.
+struct UmbralesContiene {
+    int candidatosSqlite = 5000;
+    int candidatosPostgres = 2500;
+    int recorridoSqlite = 10000;
+    int recorridoPostgres = 2000;
+};
+UmbralesContiene& umbralesContiene();

@@ -56,6 +56,12 @@ class Contiene : public prueba::BaseDatos {
         gr_cia_itbis = 18;
     }
 
+    void TearDown() override
+    {
+        umbralesContiene() = UmbralesContiene{};
+        prueba::BaseDatos::TearDown();
+    }
+
     void articulo(const Fila& f)
     {
         ejecutar(
@@ -156,6 +162,46 @@ class Contiene : public prueba::BaseDatos {
         }
     }
 
+    // The lists again, read a few rows at a time: the pages follow one another without a row
+    // lost or repeated whichever way each page was searched.
+    void comoEscaneoPorPaginas(const QString& texto)
+    {
+        SCOPED_TRACE("\"" + texto.toStdString() + "\" por páginas");
+        auto paginas = [](const std::function<QList<db::Row>(int, int)>& buscar,
+                          const char* codigo) {
+            QStringList out;
+            for (int desde = 0;; desde += 2) {
+                const QList<db::Row> pagina = buscar(desde, 2);
+                for (const db::Row& r : pagina) out << r.str(codigo);
+                if (pagina.size() < 2) return out;
+            }
+        };
+        for (BusquedaArticulo modo : {BusquedaArticulo::Descripcion, BusquedaArticulo::Referencia}) {
+            const QString columna =
+                modo == BusquedaArticulo::Descripcion ? "art_descripcion" : "art_referencia";
+            EXPECT_EQ(paginas(
+                          [&](int desde, int cuantas) {
+                              return BuscarArticulosConsulta(c(), modo, texto, desde, cuantas);
+                          },
+                          "art_codigo"),
+                      escaneo("articulos", "art_codigo", columna, texto));
+        }
+        BusquedaEstandar b;
+        b.consulta = MapearCampoConsulta("ART_CODIGO_COMPONENTE");
+        b.texto = texto;
+        EXPECT_EQ(paginas([&](int desde,
+                              int cuantas) { return BuscarDatosConsulta(c(), b, desde, cuantas); },
+                          "codigo"),
+                  escaneo("articulos", "art_codigo", "art_descripcion", texto));
+        EXPECT_EQ(paginas(
+                      [&](int desde, int cuantas) {
+                          return BuscarClientesConsulta(c(), BusquedaCliente::Nombre, texto,
+                                                        desde, cuantas);
+                      },
+                      "clt_codigo"),
+                  escaneo("clientes", "clt_codigo", "clt_nombres", texto));
+    }
+
     // Whether the index serves a search of the column for the text.
     bool porIndice(const QString& tabla, const QString& columna, const QString& texto)
     {
@@ -196,6 +242,58 @@ TEST_P(Contiene, FindsWhatAPlainScanFinds)
     EXPECT_TRUE(porIndice("clientes", "clt_direccion", "ñan"));
     EXPECT_FALSE(porIndice("articulos", "art_descripcion", "TU"));
     EXPECT_FALSE(porIndice("articulos", "art_codigo_barra", "7501"));  // not declared
+}
+
+// A common text is searched by walking the list's order or by sorting every match the index
+// hands over; which one never changes what a page holds.
+TEST_P(Contiene, EveryWayOfSearchingFindsWhatAPlainScanFinds)
+{
+    for (const Fila& f : kFilas) {
+        articulo(f);
+        cliente(f);
+    }
+    // Any match is too many for the index, and the walk looks ahead over none, a few or all of
+    // the rows: pages come from the sorted matches, from the walk, or some from each.
+    for (int recorrido : {0, 3, 1000}) {
+        SCOPED_TRACE(recorrido);
+        umbralesContiene() = {0, 0, recorrido, recorrido};
+        comoEscaneo();
+        for (const char* t : {"A", "CID", "100", "ñan", "REF", " CASA", "ZZZZ"})
+            comoEscaneoPorPaginas(QString::fromUtf8(t));
+    }
+}
+
+// The walk of the list's order is taken only where it meets the page within the rows it looks
+// ahead; matches gathered late in the order are sorted instead.
+TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
+{
+    // In the same order under any collation.
+    const Fila filas[] = {{"P1", "ALFA COMUN", ""}, {"P2", "BETA COMUN", ""}, {"P3", "DELTA", ""},
+                          {"P4", "GAMMA", ""},      {"P5", "OMEGA RARO", ""}, {"P6", "SIGMA RARO", ""}};
+    for (const Fila& f : filas) articulo(f);
+    // Any match is too many for the index; the walk looks ahead over four rows.
+    umbralesContiene() = {0, 0, 4, 4};
+    // Is the description search, for a page ending at row `hasta`, a walk of the list's order?
+    auto recorre = [this](const char* texto, int hasta) {
+        db::Query q(c());
+        ListaContiene lista;
+        lista.iguales = {{QString("cia_codigo"), QVariant(QString("01"))},
+                         {QString("tpi_codigo"), QVariant(QString("01"))}};
+        lista.orden = QStringList{"art_descripcion", "art_codigo"};
+        lista.filas = hasta;
+        return FiltrarContiene(q, "articulos", "a", "art_descripcion", texto, "texto", &lista)
+                   .desde == "articulos a";
+    };
+    EXPECT_TRUE(recorre("COMUN", 2));   // both within the first four rows
+    EXPECT_FALSE(recorre("COMUN", 3));  // the page wants a third one
+    EXPECT_TRUE(recorre("alfa", 1));
+    EXPECT_FALSE(recorre("RARO", 1));   // only past the rows looked ahead
+    EXPECT_FALSE(recorre("ZZZZ", 1));   // nowhere
+    // Without the list the walk is taken as before.
+    db::Query q(c());
+    EXPECT_EQ(FiltrarContiene(q, "articulos", "a", "art_descripcion", "RARO").desde, "articulos a");
+    // Either way the searches find what a plain scan finds.
+    for (const char* t : {"COMUN", "RARO", "MA", "ZZZZ"}) comoEscaneoPorPaginas(t);
 }
 
 TEST_P(Contiene, IndexFollowsEveryChangeOfItsTable)

@@ -157,9 +157,11 @@ void Connection::open(const ConnectionParams& params)
     // A connection whose session cannot be set up is no use to anybody: it is closed again, so
     // nobody goes on to work on it.
     QStringList session;
+    // Searches over large masters read rows scattered over their tables: with the engine's
+    // default page cache (2 MB) each search would read them from the file again.
     if (params.engine == Engine::Sqlite)
         session = {"pragma foreign_keys = on", "pragma journal_mode = wal",
-                   "pragma synchronous = full"};
+                   "pragma synchronous = full", "pragma cache_size = -65536"};
     else
         session = {"set client_min_messages to warning", "set datestyle to iso, dmy"};
     if (params.engine == Engine::Postgres && !params.schema.isEmpty())
