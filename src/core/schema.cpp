@@ -100,5 +100,12 @@ void quimbo_schema_core(schema::Registro& r)
 {
     declararTablasDocumentos(r);
     declararTablasMaestros(r);
+    // Last number handed out for each column SQLite numbers on insert (Tabla::autonumerico);
+    // PostgreSQL keeps these in the columns' own sequences.
+    r.tabla("autonumeracion")
+        .col("tabla", "varchar(60)")
+        .col("columna", "varchar(60)")
+        .col("ultimo", "bigint", true)
+        .pk({"tabla", "columna"});
     r.datosIniciales(datosInicialesCore);
 }

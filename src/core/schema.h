@@ -18,6 +18,8 @@ struct Columna {
     QString tipo;  // as the system writes it: "varchar(4)", "numeric(18,2)", "datetime", "int"
     bool noNulo = false;
     QString porDefecto;  // SQL literal, empty for none
+    // The database numbers the column on insert (see Tabla::autonumerico).
+    bool autonumerico = false;
 };
 
 struct Indice {
@@ -36,6 +38,11 @@ public:
     // fecha_add, hora_add, usr_codigo_mod, fecha_mod, hora_mod.
     Tabla& auditoria();
     Tabla& indice(const QStringList& columnas, bool unico = false);
+    // A whole-number column the database fills on every insert that leaves it empty, with the
+    // next number of the column's own counter, inside the insert's transaction: unique, never
+    // handed out twice (deleting the last rows does not give their numbers back). Rows of an
+    // older database get theirs in key order when the column is added.
+    Tabla& autonumerico(const QString& nombre);
     // Columns the lookups search for any text they contain; each gets a trigram index (see
     // CrearIndicesContiene).
     Tabla& contiene(const QStringList& columnas);
@@ -106,6 +113,11 @@ void ActualizarClavePrimaria(db::Connection& c, const Tabla& t);
 // the rows already there; on PostgreSQL a pg_trgm index per column. An engine that cannot build
 // them (no pg_trgm, no trigram tokenizer) is logged and left to plain scans. Idempotent.
 void CrearIndicesContiene(db::Connection& c, const Registro& r);
+// Brings a column declared with Tabla::autonumerico to its working state on an existing table:
+// rows without a number numbered in key order after the highest one there, and the engine's
+// numbering on insert in place (an identity on PostgreSQL; a counter row and an insert trigger
+// on SQLite, whose columns cannot be added as identities). CrearTablas calls it; idempotent.
+void AsegurarAutonumerico(db::Connection& c, const Tabla& t, const Columna& col);
 // Statement that creates the table on this engine.
 QString SqlCrearTabla(db::Connection& c, const Tabla& t);
 

@@ -106,6 +106,18 @@ void TFrameSolicitudReImpresion::UpdateAutorizacionReImpresion()
     }
 }
 
+bool TFrameSolicitudReImpresion::PermiteReImpresion()
+{
+    if (GetSolicitudPendiente()) {
+        hide();
+        return true;
+    }
+    show();
+    raise();
+    memoCausa->setFocus();
+    return false;
+}
+
 void TFrameSolicitudReImpresion::btnEnviarClick()
 {
     if (memoCausa->toPlainText().trimmed().isEmpty()) {

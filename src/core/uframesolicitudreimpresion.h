@@ -25,6 +25,10 @@ class TFrameSolicitudReImpresion : public QFrame {
     bool GetSolicitudPendiente();
     // After the reprint: the authorised request becomes used.
     void UpdateAutorizacionReImpresion();
+    // The reprint gate every host runs once the boxes are filled: true when an authorised request
+    // lets the print go on (the panel stays hidden); otherwise the panel is shown over the host,
+    // waiting for a cause, and the host prints nothing.
+    bool PermiteReImpresion();
 
     void btnEnviarClick();
     void btnCancelarClick();

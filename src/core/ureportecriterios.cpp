@@ -3,12 +3,14 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/busquedas.h"
+#include "core/funciones.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/uformas.h"
@@ -275,6 +277,65 @@ QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e, const QString& nombre
     const QDate d = e->date();
     if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
     return d;
+}
+
+QString TFRepCriterios::lineaPeriodo(const ui::DateEdit* desde, const ui::DateEdit* hasta,
+                                     const QString& separador)
+{
+    QString t;
+    if (!desde->isBlank()) t = "Desde el" + separador + desde->text().trimmed();
+    if (!hasta->isBlank()) t += "  Hasta el" + separador + hasta->text().trimmed();
+    return t;
+}
+
+QLineEdit* TFRepCriterios::codigoCriterio(const QString& titulo, const QString& objeto, int ancho)
+{
+    return campos().edit(titulo, objeto, {.lookup = true, .upper = true, .width = ancho});
+}
+
+QLineEdit* TFRepCriterios::codigoCriterio(const QString& titulo, const QString& objeto,
+                                          QLineEdit*& nombre, const QString& objetoNombre,
+                                          std::function<QString(const QString&)> buscar, int ancho,
+                                          int anchoNombre)
+{
+    QLineEdit* e = codigoCriterio(titulo, objeto, ancho);
+    QLineEdit* n = campos().beside(objetoNombre, {.readOnly = true, .width = anchoNombre});
+    nombre = n;
+    ui::onExit(e, [e, n, buscar = std::move(buscar)] {
+        const QString c = e->text().trimmed();
+        n->setText(c.isEmpty() ? QString() : buscar(c));
+    });
+    return e;
+}
+
+QLineEdit* TFRepCriterios::criterioLocalidad(QLineEdit*& nombre)
+{
+    QLineEdit* e = codigoCriterio("Localidad", "editloc_codigo");
+    QLineEdit* n = campos().beside("editlocalidad", {.readOnly = true, .width = 260});
+    nombre = n;
+    ui::onExit(e, [e, n] {
+        const QString c = e->text().trimmed();
+        if (!c.isEmpty() && !ValidarAccesoLocalidad(c)) {
+            e->setFocus();
+            return;
+        }
+        n->setText(c.isEmpty() ? QString() : BuscarLocalidad(c, true));
+    });
+    return e;
+}
+
+void TFRepCriterios::criteriosDocumento(const QString& numero, const QString& fecha,
+                                        QLineEdit*& tipo, QLineEdit*& nombreTipo,
+                                        QLineEdit*& numeroDesde, QLineEdit*& numeroHasta,
+                                        ui::DateEdit*& fechaDesde, ui::DateEdit*& fechaHasta,
+                                        const QString& objetoNombreTipo)
+{
+    tipo = codigoCriterio("Tipo Documento", "edittdo_codigo", nombreTipo, objetoNombreTipo,
+                          [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
+    numeroDesde = campos().edit("Desde Número", "edit" + numero + "d", {.width = 100});
+    numeroHasta = campos().edit("Hasta Número", "edit" + numero + "h", {.width = 100});
+    fechaDesde = campos().date("Desde Fecha", "edit" + fecha + "d");
+    fechaHasta = campos().date("Hasta Fecha", "edit" + fecha + "h");
 }
 
 QStringList LineasLocalidad(bool completa)

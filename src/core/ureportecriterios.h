@@ -22,6 +22,7 @@
 class QButtonGroup;
 class QGroupBox;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 
 namespace report {
@@ -113,6 +114,28 @@ class TFRepCriterios : public ui::ChildWindow {
     // (with `nombre`, naming the field in the message).
     static QDate fechaCriterio(const ui::DateEdit* e);
     static QDate fechaCriterio(const ui::DateEdit* e, const QString& nombre);
+    // The period line of a listing, "Desde el<sep>date  Hasta el<sep>date", each bound only when
+    // typed.
+    static QString lineaPeriodo(const ui::DateEdit* desde, const ui::DateEdit* hasta,
+                                const QString& separador);
+
+    // A code criterion (upper case, lookup key) and, with `nombre`, its read-only name beside it,
+    // looked up as the code is left and emptied with a blank code.
+    QLineEdit* codigoCriterio(const QString& titulo, const QString& objeto, int ancho = 60);
+    QLineEdit* codigoCriterio(const QString& titulo, const QString& objeto, QLineEdit*& nombre,
+                              const QString& objetoNombre,
+                              std::function<QString(const QString&)> buscar, int ancho = 60,
+                              int anchoNombre = 260);
+    // The location criterion: a location the user may not see takes the focus back.
+    QLineEdit* criterioLocalidad(QLineEdit*& nombre);
+
+    // The head of a document listing: "Tipo Documento" with the type's name, the number range
+    // edit<numero>d/h and the date range edit<fecha>d/h.
+    void criteriosDocumento(const QString& numero, const QString& fecha, QLineEdit*& tipo,
+                            QLineEdit*& nombreTipo, QLineEdit*& numeroDesde,
+                            QLineEdit*& numeroHasta, ui::DateEdit*& fechaDesde,
+                            ui::DateEdit*& fechaHasta,
+                            const QString& objetoNombreTipo = "edittdo_descripcion");
 
   private:
     std::unique_ptr<ui::Fields> campos_;

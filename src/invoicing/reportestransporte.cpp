@@ -18,34 +18,24 @@ namespace {
 const QString kMonedaNoExiste = QStringLiteral("Esta moneda no existe.!");
 const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Rechazadas"};
 
-QLineEdit* codigo(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
+// Both layouts: letter, maximised preview, the standard header, the rows grouped by medium
+// (its code and name over each) and within it by document type (grpTipo, returned).
+report::Group& reporteMedios(std::unique_ptr<report::Report>& r, const QString& nombre,
+                             const EncabezadoReporte& e)
 {
-    return f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = ancho});
-}
-
-void nombreDe(QLineEdit* codigo, QLineEdit* nombre, const std::function<QString(QString)>& buscar)
-{
-    ui::onExit(codigo, [codigo, nombre, buscar] {
-        const QString c = codigo->text().trimmed();
-        nombre->setText(c.isEmpty() ? QString() : buscar(c));
-    });
-}
-
-QString etiquetaFechas(const QString& desde, const QString& hasta, const QString& sep)
-{
-    QString t;
-    if (!desde.isEmpty()) t = "Desde el" + sep + desde;
-    if (!hasta.isEmpty()) t += "  Hasta el" + sep + hasta;
-    return t;
-}
-
-report::Band& grupoMedio(report::Report& r)
-{
-    report::Group& g = r.addGroup("grpMedio", "mtr_codigo");
+    r = std::make_unique<report::Report>(nombre);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->setPreviewMaximized(true);
+    ArmarEncabezado(*r, e);
+    report::Group& g = r->addGroup("grpMedio", "mtr_codigo");
     report::Band& h = g.header().setHeight(6.5);
     h.field("mtr_codigo", "dbtMTR_CODIGO").at(0, 0.5).size(25, 5).bold();
     h.field("mtr_descripcion", "dbtMTR_DESCRIPCION").at(26, 0.5).size(100, 5).bold();
-    return h;
+    report::Report* rp = r.get();
+    report::Group& tipo = r->addGroup("grpTipo");
+    tipo.setKey([rp] { return QVariant(rp->str("mtr_codigo") + '\x1f' + rp->str("tdo_codigo")); });
+    return tipo;
 }
 
 }  // namespace
@@ -101,15 +91,9 @@ std::unique_ptr<report::Report> ReporteGastosMedios(const report::Data& datos, E
                       {"Fecha", "tri_fecha", 18, {}},
                       {"Referencia", "tri_codigo_referencia", 16, {}}};
     }
-    auto r = std::make_unique<report::Report>("rptGastosMedios");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
+    std::unique_ptr<report::Report> r;
+    report::Group& tipo = reporteMedios(r, "rptGastosMedios", e);
     report::Report* rp = r.get();
-    grupoMedio(*r);
-    report::Group& tipo = r->addGroup("grpTipo");
-    tipo.setKey([rp] { return QVariant(rp->str("mtr_codigo") + '\x1f' + rp->str("tdo_codigo")); });
     report::Band& ft = tipo.footer().setHeight(6);
     if (resumido) {
         // One line per document type: its total.
@@ -196,15 +180,8 @@ std::unique_ptr<report::Report> ReporteVentasMedios(const report::Data& datos, E
                   {"Descuento", "fac_descuento", 18, "#,###,##0.00"},
                   {"Itbis", "fac_impuesto", 18, "#,###,##0.00"},
                   {"Neto", "fac_neto", 20, "#,###,##0.00"}};
-    auto r = std::make_unique<report::Report>("rptVentasMedios");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
-    report::Report* rp = r.get();
-    grupoMedio(*r);
-    report::Group& tipo = r->addGroup("grpTipo");
-    tipo.setKey([rp] { return QVariant(rp->str("mtr_codigo") + '\x1f' + rp->str("tdo_codigo")); });
+    std::unique_ptr<report::Report> r;
+    report::Group& tipo = reporteMedios(r, "rptVentasMedios", e);
     tipo.header().setHeight(6).field("tdo_descripcion", "dbttdo_descripcion").at(5, 0.5).size(80, 5).bold();
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
@@ -221,29 +198,22 @@ std::unique_ptr<report::Report> ReporteVentasMedios(const report::Data& datos, E
 TFRepGastosMediosTransporte::TFRepGastosMediosTransporte(QWidget* parent)
     : TFRepCriterios("FRepGastosMediosTransporte", "Gastos Medios Distribución", parent)
 {
-    ui::Fields& f = campos();
-    edittdo_codigo = codigo(f, "Tipo Documento", "edittdo_codigo");
-    edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true, .width = 260});
-    edittri_codigod = f.edit("Desde Número", "edittri_codigod", {.width = 100});
-    edittri_codigoh = f.edit("Hasta Número", "edittri_codigoh", {.width = 100});
-    edittri_fechad = f.date("Desde Fecha", "edittri_fechad");
-    edittri_fechah = f.date("Hasta Fecha", "edittri_fechah");
-    editart_codigo = codigo(f, "Artículo", "editart_codigo", 120);
-    editarticulo = f.beside("editarticulo", {.readOnly = true, .width = 260});
-    editalm_codigo = codigo(f, "Almacén", "editalm_codigo");
-    editalmacen = f.beside("editalmacen", {.readOnly = true, .width = 260});
-    editmtr_codigo = codigo(f, "Medio", "editmtr_codigo", 90);
-    editmedio = f.beside("editmedio", {.readOnly = true, .width = 260});
+    criteriosDocumento("tri_codigo", "tri_fecha", edittdo_codigo, edittdo_descripcion,
+                       edittri_codigod, edittri_codigoh, edittri_fechad, edittri_fechah);
+    editart_codigo = codigoCriterio(
+        "Artículo", "editart_codigo", editarticulo, "editarticulo",
+        [this](const QString& c) {
+            return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
+        },
+        120);
+    editalm_codigo = codigoCriterio(
+        "Almacén", "editalm_codigo", editalmacen, "editalmacen", [this](const QString& c) {
+            return BuscarAlmacenEdit(c, true, [this] { editalm_codigo->setFocus(); });
+        });
+    editmtr_codigo = codigoCriterio(
+        "Medio", "editmtr_codigo", editmedio, "editmedio",
+        [](const QString& c) { return BuscarMedioTransporte(c); }, 90);
     opciones("rgTipo", "Tipo", {"Resumido", "Detallado"}, 1);
-    nombreDe(edittdo_codigo, edittdo_descripcion,
-             [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
-    nombreDe(editart_codigo, editarticulo, [this](const QString& c) {
-        return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
-    });
-    nombreDe(editalm_codigo, editalmacen, [this](const QString& c) {
-        return BuscarAlmacenEdit(c, true, [this] { editalm_codigo->setFocus(); });
-    });
-    nombreDe(editmtr_codigo, editmedio, [](const QString& c) { return BuscarMedioTransporte(c); });
     limpiarAlActivar();
     resize(560, 480);
 }
@@ -270,45 +240,28 @@ std::unique_ptr<report::Report> TFRepGastosMediosTransporte::generarReporte()
     if (filas.isEmpty()) throw db::Error("No se encontraron transacciones.");
     EncabezadoReporte e = encabezado(k.resumido ? "Reporte de Ingresos y Gastos por Fichas"
                                                 : "Reporte de Gastos por Fichas");
-    e.lineas << etiquetaFechas(k.fechaDesde.isValid() ? edittri_fechad->text().trimmed() : QString(),
-                               k.fechaHasta.isValid() ? edittri_fechah->text().trimmed() : QString(),
-                               " ");
+    e.lineas << lineaPeriodo(edittri_fechad, edittri_fechah, " ");
     return ReporteGastosMedios(report::Data::fromQuery(filas), e, k.resumido);
 }
 
 TFRepFacturasMediosTransporte::TFRepFacturasMediosTransporte(QWidget* parent)
     : TFRepCriterios("FRepFacturasMediosTransporte", "Ventas por Medios Distribución", parent)
 {
+    criteriosDocumento("fac_codigo", "fac_fecha", edittdo_codigo, edittdo_descripcion,
+                       editfac_codigod, editfac_codigoh, editfac_fechad, editfac_fechah);
+    editclt_codigo = codigoCriterio(
+        "Cliente", "editclt_codigo", editcliente, "editcliente",
+        [](const QString& c) { return BuscarCliente(c); }, 100);
+    editloc_codigo = criterioLocalidad(editlocalidad);
     ui::Fields& f = campos();
-    edittdo_codigo = codigo(f, "Tipo Documento", "edittdo_codigo");
-    edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true, .width = 260});
-    editfac_codigod = f.edit("Desde Número", "editfac_codigod", {.width = 100});
-    editfac_codigoh = f.edit("Hasta Número", "editfac_codigoh", {.width = 100});
-    editfac_fechad = f.date("Desde Fecha", "editfac_fechad");
-    editfac_fechah = f.date("Hasta Fecha", "editfac_fechah");
-    editclt_codigo = codigo(f, "Cliente", "editclt_codigo", 100);
-    editcliente = f.beside("editcliente", {.readOnly = true, .width = 260});
-    editloc_codigo = codigo(f, "Localidad", "editloc_codigo");
-    editlocalidad = f.beside("editlocalidad", {.readOnly = true, .width = 260});
-    editmon_codigo = codigo(f, "Moneda", "editmon_codigo");
+    editmon_codigo = codigoCriterio("Moneda", "editmon_codigo");
     editmoneda = f.beside("editmoneda", {.readOnly = true, .width = 200});
     editsimbolo = f.beside("editsimbolo", {.readOnly = true, .width = 50});
-    editmtr_codigo = codigo(f, "Medio/Ficha", "editmtr_codigo", 90);
-    editmedio = f.beside("editmedio", {.readOnly = true, .width = 260});
+    editmtr_codigo = codigoCriterio(
+        "Medio/Ficha", "editmtr_codigo", editmedio, "editmedio",
+        [](const QString& c) { return BuscarMedioTransporte(c); }, 90);
     opciones("rgEstado", "Estado", kEstados);
     opciones("rgOrden", "Orden", {"Numero", "Fecha"});
-    nombreDe(edittdo_codigo, edittdo_descripcion,
-             [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
-    nombreDe(editclt_codigo, editcliente, [](const QString& c) { return BuscarCliente(c); });
-    nombreDe(editmtr_codigo, editmedio, [](const QString& c) { return BuscarMedioTransporte(c); });
-    ui::onExit(editloc_codigo, [this] {
-        const QString c = editloc_codigo->text().trimmed();
-        if (!c.isEmpty() && !ValidarAccesoLocalidad(c)) {
-            editloc_codigo->setFocus();
-            return;
-        }
-        editlocalidad->setText(c.isEmpty() ? QString() : BuscarLocalidad(c, true));
-    });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     limpiarAlActivar();
     valoresIniciales();
@@ -364,10 +317,8 @@ std::unique_ptr<report::Report> TFRepFacturasMediosTransporte::generarReporte()
     static const QStringList estados = {"Todas las facturas", "Facturas pendientes",
                                         "Facturas actualizadas", "Facturas anuladas"};
     EncabezadoReporte e = encabezado("Relacion de Facturas por Fichas");
-    e.lineas << (k.mon.isEmpty() ? QString("Valores en RD$") : "En " + editsimbolo->text().trimmed())
-             << estados[k.estado]
-             << etiquetaFechas(k.fechaDesde.isValid() ? editfac_fechad->text().trimmed() : QString(),
-                               k.fechaHasta.isValid() ? editfac_fechah->text().trimmed() : QString(),
-                               ": ");
+    e.lineas << (k.mon.isEmpty() ? QString("Valores en RD$")
+                                 : "En " + editsimbolo->text().trimmed())
+             << estados[k.estado] << lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
     return ReporteVentasMedios(report::Data::fromQuery(filas), e);
 }

@@ -65,6 +65,9 @@ void quimbo_schema_invoicing(schema::Registro& r)
         .col("fac_entrada_generada", "varchar(1)")
         .col("cdi_codigo", "varchar(4)")
         .col("dig_codigo", "integer")
+        // Row number the database gives each invoice; the point of sale and the card-terminal
+        // vouchers refer to an invoice by it.
+        .autonumerico("facturaid")
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo"})
         .indice({"cia_codigo", "fac_fecha"})

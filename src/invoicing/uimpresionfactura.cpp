@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
 #include "core/busquedas.h"
@@ -16,7 +15,6 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/parametros.h"
-#include "core/reimpresion.h"
 #include "core/textos.h"
 #include "core/uformas.h"
 #include "core/uframesolicitudreimpresion.h"
@@ -40,24 +38,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-// The reprint-request panel in a window of its own; the print stops either way.
-void pedirReImpresion(TFProFacturas& f, const db::Row& h, qint64 fac)
-{
-    QDialog dlg(&f);
-    dlg.setWindowTitle("Solicitud de ReImpresión");
-    auto* lay = new QVBoxLayout(&dlg);
-    auto* frame = new TFrameSolicitudReImpresion(&dlg);
-    lay->addWidget(frame);
-    frame->Preparar(h.str("tdo_codigo").trimmed(), h.str("tdo_descripcion").trimmed(), fac,
-                    h.date("fac_fecha").toString("dd/MM/yyyy"),
-                    "(" + h.str("clt_codigo").trimmed() + ") " + h.str("clt_nombres").trimmed(),
-                    QLocale(QLocale::English).toString(h.dbl("fac_neto"), 'f', 2));
-    frame->setVisible(true);
-    QObject::connect(frame, &TFrameSolicitudReImpresion::enviada, &dlg, &QDialog::accept);
-    QObject::connect(frame->btnCancelar, &QPushButton::clicked, &dlg, &QDialog::reject);
-    dlg.exec();
 }
 
 bool filaMarcada(TFProFacturas& f, int col)
@@ -123,14 +103,19 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             f.btnGrabar->setEnabled(false);
         }
 
-        const DocumentoReImpresion doc{gs_cia_codigo, gs_loc_codigo, tdo, fac};
+        // An invoice printed before goes out again only against an authorised request; without
+        // one the form's request panel waits for a cause and nothing prints.
+        TFrameSolicitudReImpresion& solicitud = *f.FrameSolicitudReImpresion1;
         const bool reimpresion = h.str("fac_ind_impresa").trimmed() == "S";
-        if (reimpresion && !ExisteReImpresionAutorizada(c, doc, gs_usr_codigo)) {
-            pedirReImpresion(f, h, fac);
-            return;
+        if (reimpresion) {
+            solicitud.Preparar(h.str("tdo_codigo").trimmed(), h.str("tdo_descripcion").trimmed(), fac,
+                               h.date("fac_fecha").toString("dd/MM/yyyy"),
+                               "(" + h.str("clt_codigo").trimmed() + ") " + h.str("clt_nombres").trimmed(),
+                               QLocale(QLocale::English).toString(h.dbl("fac_neto"), 'f', 2));
+            if (!solicitud.PermiteReImpresion()) return;
         }
         auto usada = [&] {
-            if (reimpresion) MarcarReImpresionRealizada(c, doc, gs_usr_codigo);
+            if (reimpresion) solicitud.UpdateAutorizacionReImpresion();
         };
 
         if (gb_sf_conduce) {

@@ -27,6 +27,7 @@
 #include "core/parametros.h"
 #include "core/puertopvta.h"
 #include "core/uformas.h"
+#include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/encabezado_reglas.h"
@@ -317,6 +318,13 @@ void TFProFacturas::construirGrid()
     Frameprefacturas1 = new TFrameprefacturas(sgDetalle->parentWidget());
     connect(Frameprefacturas1->btn1, &QPushButton::clicked, this,
             [this] { accion(acciones().prefacturasElegidas); });
+
+    // Not in the layout: it lies over the header when shown, and hides itself on "Enviar" and
+    // "Cancelar".
+    FrameSolicitudReImpresion1 = new TFrameSolicitudReImpresion(this);
+    FrameSolicitudReImpresion1->setAutoFillBackground(true);
+    FrameSolicitudReImpresion1->resize(FrameSolicitudReImpresion1->sizeHint());
+    FrameSolicitudReImpresion1->hide();
 }
 
 // ---- Life cycle ----
@@ -373,6 +381,7 @@ void TFProFacturas::FormCreate()
     const db::Row cxc = AbrirParametrosModulo("CXC");
     estado.gb_requiere_aprobar_scr = !cxc.isEmpty() && cxc.has("requiere_aprobar_scr") &&
                                      cxc.str("requiere_aprobar_scr").trimmed() == "S";
+    FrameSolicitudReImpresion1->move(0, 0);
     gs_cld_codigo = "FT";
     db::Row loc;
     BuscarLocalidad(gs_loc_codigo, true, &loc);
@@ -522,6 +531,8 @@ void TFProFacturas::btnLimpiarClick()
     frameAnticipos->limpiar();
     frameAnticipos->ocultar();
     Frameprefacturas1->btncerrarClick();
+    // A request waiting for its cause was about the invoice just cleared away.
+    FrameSolicitudReImpresion1->hide();
     btnGrabar->setEnabled(true);
     btnDesglose->setEnabled(true);
     btnRecibo->setEnabled(true);

@@ -21,6 +21,7 @@ class ImpresoraFiscal;
 class TFProFacturas;
 class TFrameAnticipos;
 class TFrameprefacturas;
+class TFrameSolicitudReImpresion;
 
 // What other parts of invoicing connect to the invoice screen: saving, printing, the advances,
 // financing-plan and payment dialogs, recall and reference documents. Each takes the open screen;
@@ -99,6 +100,8 @@ class TFProFacturas : public TFormaDocumento {
     QLabel* lblConversion = nullptr;
     TFrameAnticipos* frameAnticipos = nullptr;  // shown by "Anticipo", hidden by Esc
     TFrameprefacturas* Frameprefacturas1 = nullptr;  // over the lines while pro-formas are picked
+    // The reprint request, at the top-left corner while the print's reprint gate waits for a cause.
+    TFrameSolicitudReImpresion* FrameSolicitudReImpresion1 = nullptr;
     ui::StringGrid* sgAnticipo = nullptr;        // the frame's grid
     QWidget* pnlOrden = nullptr;          // "No. Orden": the customer's order numbers
     QPlainTextEdit* memOrden = nullptr;   // one number per line, saved as fac_orden

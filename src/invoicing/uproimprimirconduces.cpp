@@ -98,10 +98,7 @@ void TFproImprimirConduces::btnBuscarClick()
                                      QString::number(p.integer("fac_numero")) + " D/F: " +
                                      p.date("fac_fecha").toString("dd/MM/yyyy"),
                                  QString());
-        if (!frameSolicitud->GetSolicitudPendiente()) {
-            frameSolicitud->show();
-            return;
-        }
+        if (!frameSolicitud->PermiteReImpresion()) return;
     }
     frameSolicitud->hide();
 

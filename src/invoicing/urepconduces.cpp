@@ -22,27 +22,6 @@ namespace {
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 const QStringList kEstados = {"Todas", "Pendientes", "Retirados"};
 
-QLineEdit* codigo(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
-{
-    return f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = ancho});
-}
-
-QString rangoFechas(const QString& desde, const QString& hasta, const QString& separador)
-{
-    QString t;
-    if (!desde.trimmed().isEmpty()) t = "Desde el" + separador + desde.trimmed();
-    if (!hasta.trimmed().isEmpty()) t += "  Hasta el" + separador + hasta.trimmed();
-    return t;
-}
-
-void nombreDe(QLineEdit* codigo, QLineEdit* nombre, const std::function<QString(QString)>& buscar)
-{
-    ui::onExit(codigo, [codigo, nombre, buscar] {
-        const QString c = codigo->text().trimmed();
-        nombre->setText(c.isEmpty() ? QString() : buscar(c));
-    });
-}
-
 }  // namespace
 
 // ---- Invoices with goods to hand over ----
@@ -51,19 +30,27 @@ TfReportefacturassinconduces::TfReportefacturassinconduces(QWidget* parent)
     : TFRepCriterios("fReportefacturassinconduces", "Relación de facturas sin conduces", parent)
 {
     ui::Fields& f = campos();
-    edittdo_codigo = codigo(f, "Tipo Documento", "edittdo_codigo");
-    edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true, .width = 260});
+    edittdo_codigo = codigoCriterio("Tipo Documento", "edittdo_codigo", edittdo_descripcion,
+                                    "edittdo_descripcion",
+                                    [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
     editfac_fechad = f.date("Desde Fecha", "editfac_fechad");
     editfac_fechah = f.date("Hasta Fech", "editfac_fechah");
     memoLocalidades = f.memo("Localidad", "memoLocalidades");
-    editart_codigo = codigo(f, "Artículo", "editart_codigo", 120);
-    editarticulo = f.beside("editarticulo", {.readOnly = true, .width = 260});
-    editclt_codigo = codigo(f, "Cliente", "editclt_codigo", 100);
-    editcliente = f.beside("editcliente", {.readOnly = true, .width = 260});
-    editpro_codigo = codigo(f, "Provincia", "editpro_codigo");
+    editart_codigo = codigoCriterio(
+        "Artículo", "editart_codigo", editarticulo, "editarticulo",
+        [this](const QString& c) {
+            return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
+        },
+        120);
+    editclt_codigo = codigoCriterio(
+        "Cliente", "editclt_codigo", editcliente, "editcliente",
+        [](const QString& c) { return BuscarCliente(c); }, 100);
+    editpro_codigo = codigoCriterio("Provincia", "editpro_codigo");
     editprovincia = f.beside("editprovincia", {.readOnly = true, .width = 260});
-    editsec_codigo = codigo(f, "Sector", "editsec_codigo");
-    editsector = f.beside("editsector", {.readOnly = true, .width = 260});
+    editsec_codigo = codigoCriterio(
+        "Sector", "editsec_codigo", editsector, "editsector", [this](const QString& c) {
+            return BuscarSector(gs_cia_codigo, editpro_codigo->text().trimmed(), c);
+        });
     cbAgruparSector = f.check("Agrupar por Sector", "cbAgruparSector");
     QGroupBox* estado = opciones("rgEstado", "Estado", kEstados);
     rgFecha = opciones("rgFecha", "Fecha", {"Fecha Factura", "Fecha Conduce"});
@@ -74,20 +61,10 @@ TfReportefacturassinconduces::TfReportefacturassinconduces(QWidget* parent)
                 rgFecha->setEnabled(retirados);
                 setOpcion("rgFecha", retirados ? 1 : 0);
             });
-
-    nombreDe(edittdo_codigo, edittdo_descripcion,
-             [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
-    nombreDe(editart_codigo, editarticulo, [this](const QString& c) {
-        return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
-    });
-    nombreDe(editclt_codigo, editcliente, [](const QString& c) { return BuscarCliente(c); });
     ui::onExit(editpro_codigo, [this] {
         const QString c = editpro_codigo->text().trimmed();
         gs_pro_codigo = c;
         editprovincia->setText(c.isEmpty() ? QString() : BuscarProvincia(gs_cia_codigo, c));
-    });
-    nombreDe(editsec_codigo, editsector, [this](const QString& c) {
-        return BuscarSector(gs_cia_codigo, editpro_codigo->text().trimmed(), c);
     });
     limpiarAlActivar();
     valoresIniciales();
@@ -126,8 +103,7 @@ std::unique_ptr<report::Report> TfReportefacturassinconduces::generarReporte()
         "Reportede Productos " +
         (k.estado == FiltroFacturasSinConduces::Todas ? QString("Pendientes y Retirados")
                                                       : kEstados[k.estado]));
-    e.lineas << rangoFechas(k.desde.isValid() ? editfac_fechad->text() : QString(),
-                            k.hasta.isValid() ? editfac_fechah->text() : QString(), ": ");
+    e.lineas << lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
     return ReporteFacturasSinConduces(c, report::Data::fromQuery(filas), e, k.agruparSector);
 }
 
@@ -136,35 +112,19 @@ std::unique_ptr<report::Report> TfReportefacturassinconduces::generarReporte()
 TFRepConduces::TFRepConduces(QWidget* parent)
     : TFRepCriterios("FRepConduces", "Relación de Conduces", parent)
 {
-    ui::Fields& f = campos();
-    edittdo_codigo = codigo(f, "Tipo Documento", "edittdo_codigo");
-    edittdo_descripcion = f.beside("edittdo_descripcion", {.readOnly = true, .width = 260});
-    editcon_numerod = f.edit("Desde Número", "editcon_numerod", {.width = 100});
-    editcon_numeroh = f.edit("Hasta Número", "editcon_numeroh", {.width = 100});
-    editcon_fechad = f.date("Desde Fecha", "editcon_fechad");
-    editcon_fechah = f.date("Hasta Fecha", "editcon_fechah");
-    editclt_codigo = codigo(f, "Cliente", "editclt_codigo", 100);
-    editcliente = f.beside("editcliente", {.readOnly = true, .width = 260});
-    editloc_codigo = codigo(f, "Localidad", "editloc_codigo");
-    editlocalidad = f.beside("editlocalidad", {.readOnly = true, .width = 260});
-    editart_codigo = codigo(f, "Articulo", "editart_codigo", 120);
-    editarticulo = f.beside("editarticulo", {.readOnly = true, .width = 260});
-    cbIncluirSerie = f.check("Incluir Serie", "cbIncluirSerie");
-
-    nombreDe(edittdo_codigo, edittdo_descripcion,
-             [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
-    nombreDe(editclt_codigo, editcliente, [](const QString& c) { return BuscarCliente(c); });
-    nombreDe(editart_codigo, editarticulo, [this](const QString& c) {
-        return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
-    });
-    ui::onExit(editloc_codigo, [this] {
-        const QString c = editloc_codigo->text().trimmed();
-        if (!c.isEmpty() && !ValidarAccesoLocalidad(c)) {
-            editloc_codigo->setFocus();
-            return;
-        }
-        editlocalidad->setText(c.isEmpty() ? QString() : BuscarLocalidad(c, true));
-    });
+    criteriosDocumento("con_numero", "con_fecha", edittdo_codigo, edittdo_descripcion,
+                       editcon_numerod, editcon_numeroh, editcon_fechad, editcon_fechah);
+    editclt_codigo = codigoCriterio(
+        "Cliente", "editclt_codigo", editcliente, "editcliente",
+        [](const QString& c) { return BuscarCliente(c); }, 100);
+    editloc_codigo = criterioLocalidad(editlocalidad);
+    editart_codigo = codigoCriterio(
+        "Articulo", "editart_codigo", editarticulo, "editarticulo",
+        [this](const QString& c) {
+            return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
+        },
+        120);
+    cbIncluirSerie = campos().check("Incluir Serie", "cbIncluirSerie");
     limpiarAlActivar();
     valoresIniciales();
     resize(560, 520);
@@ -196,7 +156,6 @@ std::unique_ptr<report::Report> TFRepConduces::generarReporte()
     const db::Query& filas = q->abrir();
     if (filas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado("Relacion de Conduces");
-    e.lineas << rangoFechas(k.fechaDesde.isValid() ? editcon_fechad->text() : QString(),
-                            k.fechaHasta.isValid() ? editcon_fechah->text() : QString(), " ");
+    e.lineas << lineaPeriodo(editcon_fechad, editcon_fechah, " ");
     return ReporteConduces(report::Data::fromQuery(filas), e, cbIncluirSerie->isChecked());
 }

@@ -8,32 +8,13 @@
 #include "core/funciones.h"
 #include "core/globals.h"
 #include "invoicing/ncfdevoluciones.h"
+#include "invoicing/urepfacturasncf.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/error.h"
 #include "platform/office/fixedtext.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
-
-namespace {
-
-// A code with its description beside it: emptied on exit, then looked up when not blank.
-QLineEdit* ConDescripcion(ui::Fields& f, const QString& titulo, const QString& nombre,
-                          const QString& nombreDescripcion, QLineEdit** descripcion,
-                          std::function<QString(const QString&)> buscar)
-{
-    QLineEdit* e = f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = 80});
-    QLineEdit* d = f.beside(nombreDescripcion, {.readOnly = true, .width = 260});
-    *descripcion = d;
-    ui::onExit(e, [e, d, buscar] {
-        d->clear();
-        const QString c = e->text().trimmed();
-        if (!c.isEmpty()) d->setText(buscar(c));
-    });
-    return e;
-}
-
-}  // namespace
 
 std::unique_ptr<report::Report> ReporteDevolucionesNCF(const report::Data& datos,
                                                        EncabezadoReporte e, bool ordenFactura)
@@ -47,35 +28,19 @@ std::unique_ptr<report::Report> ReporteDevolucionesNCF(const report::Data& datos
                   {"DESCUENTO", "dev_descuento", 22, "#,###,##0.00"},
                   {"IMPUESTO", "dev_impuesto", 22, "#,###,##0.00"},
                   {"VALOR NETO", "dev_neto", 22, "#,###,##0.00"}};
-    auto r = std::make_unique<report::Report>("rptDevolucionesNCF");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    r->page().setLandscape(true);
-    ArmarEncabezado(*r, e);
-    r->setData(datos);
-
-    report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
-    tipo.header().setHeight(6);
-    tipo.header().field("tdo_codigo", "dbtTipo").at(0, 0.5).size(15, 5).bold();
-    tipo.header().field("tdo_descripcion", "dbtTipoDescripcion").at(16, 0.5).size(100, 5).bold();
-    report::Band& ft = tipo.footer();
-    ft.setHeight(7);
-    ft.label("Total", "lblTotalTipo").at(0, 1).size(14, 5).bold();
-    ft.field("tdo_descripcion", "dbtTotalTipo").at(15, 1).size(100, 5).bold();
-    const QStringList montos = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
-    for (const QString& m : montos)
-        TotalColumna(ft, e.columnas, m, "#,###,##0.00", "grpTipo")
-            .at(PosicionColumna(e.columnas, m), 1);
-
-    ArmarColumnas(r->detail(), e.columnas);
-    r->detail().element("dbtdev_fecha")->setFormat("dd/mm/yyyy");
-
-    report::Band& fin = r->summary();
-    fin.setHeight(8);
-    fin.label("Total Ventas", "lblTotalVentas").at(0, 2).size(40, 5).bold();
-    for (const QString& m : montos)
-        TotalColumna(fin, e.columnas, m, "##,###,##0.00").at(PosicionColumna(e.columnas, m), 2);
-    return r;
+    ListadoNCF l;
+    l.reporte = "rptDevolucionesNCF";
+    l.grupo = "grpTipo";
+    l.clave = {"tdo_codigo"};
+    l.descripcion = "tdo_descripcion";
+    l.sufijo = "Tipo";
+    l.fecha = "dev_fecha";
+    l.montos = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
+    l.titulo = [](report::Band& h) {
+        h.field("tdo_codigo", "dbtTipo").at(0, 0.5).size(15, 5).bold();
+        h.field("tdo_descripcion", "dbtTipoDescripcion").at(16, 0.5).size(100, 5).bold();
+    };
+    return ReporteListadoNCF(l, datos, e);
 }
 
 TFRepDevolucionesComprobantesFiscales::TFRepDevolucionesComprobantesFiscales(QWidget* parent)
@@ -83,21 +48,25 @@ TFRepDevolucionesComprobantesFiscales::TFRepDevolucionesComprobantesFiscales(QWi
                      "Relación de Devoluciones (Comprobantes Fiscales)", parent)
 {
     ui::Fields& f = campos();
-    edittdo_codigo = ConDescripcion(f, "Tipo Documento", "edittdo_codigo", "edittipo", &edittipo,
-                                    [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
+    edittdo_codigo = codigoCriterio(
+        "Tipo Documento", "edittdo_codigo", edittipo, "edittipo",
+        [](const QString& c) { return BuscarTipoDocumentoEdit(c); }, 80);
     editfac_codigod = f.edit("Número Desde", "editfac_codigod", {.width = 100});
     editfac_codigoh = f.edit("Número Hasta", "editfac_codigoh", {.width = 100});
     editfac_fechad = f.date("Fecha Desde", "editfac_fechad");
     editfac_fechah = f.date("Fecha Hasta", "editfac_fechah");
-    editclt_codigo = ConDescripcion(f, "Cliente", "editclt_codigo", "editcliente", &editcliente,
-                                    [](const QString& c) { return BuscarCliente(c); });
-    editloc_codigo =
-        ConDescripcion(f, "Localidad", "editloc_codigo", "editlocalidad", &editlocalidad,
-                       [](const QString& c) {
-                           return ValidarAccesoLocalidad(c) ? BuscarLocalidad(c, true) : QString();
-                       });
-    editmon_codigo = ConDescripcion(f, "Moneda", "editmon_codigo", "editmoneda", &editmoneda,
-                                    [](const QString& c) { return BuscarMoneda(c); });
+    editclt_codigo = codigoCriterio(
+        "Cliente", "editclt_codigo", editcliente, "editcliente",
+        [](const QString& c) { return BuscarCliente(c); }, 80);
+    editloc_codigo = codigoCriterio(
+        "Localidad", "editloc_codigo", editlocalidad, "editlocalidad",
+        [](const QString& c) {
+            return ValidarAccesoLocalidad(c) ? BuscarLocalidad(c, true) : QString();
+        },
+        80);
+    editmon_codigo = codigoCriterio(
+        "Moneda", "editmon_codigo", editmoneda, "editmoneda",
+        [](const QString& c) { return BuscarMoneda(c); }, 80);
     opciones("rgEstado", "Estado", {"Activas", "Rechazadas"});
     opciones("rgOrden", "Orden", {"NCF", "Factura"});
     cbArchivoTexto = f.check("Archivo Texto", "cbArchivoTexto");
@@ -147,12 +116,9 @@ std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarRe
     }
 
     EncabezadoReporte e = encabezado("Relacion de Facturas");
-    QString fechas;
-    if (k.desde.isValid()) fechas = "Desde el : " + editfac_fechad->text().trimmed();
-    if (k.hasta.isValid()) fechas += "  Hasta el : " + editfac_fechah->text().trimmed();
     e.lineas << (k.rechazadas ? "Reporte de Devoluciones Rechazadas"
                               : "Reporte de Devoluciones Activas")
              << (k.mon.isEmpty() ? QString("Valores en RD$") : "Valores en " + k.mon + "$")
-             << fechas;
+             << lineaPeriodo(editfac_fechad, editfac_fechah, " : ");
     return ReporteDevolucionesNCF(report::Data::fromQuery(filas), e, k.ordenFactura);
 }

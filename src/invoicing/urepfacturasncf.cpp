@@ -28,6 +28,45 @@ const QStringList kFormatos = {"607", "608", "Anexo IT-1"};
 
 }  // namespace
 
+std::unique_ptr<report::Report> ReporteListadoNCF(const ListadoNCF& l, const report::Data& datos,
+                                                  const EncabezadoReporte& e)
+{
+    auto r = std::make_unique<report::Report>(l.reporte);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->page().setLandscape(true);
+    ArmarEncabezado(*r, e);
+    r->setData(datos);
+    report::Report* rp = r.get();
+
+    report::Group& g = r->addGroup(l.grupo, l.clave.value(0));
+    if (l.clave.size() > 1)
+        g.setKey([rp, clave = l.clave] {
+            QStringList v;
+            for (const QString& c : clave) v << rp->str(c);
+            return QVariant(v.join('\x1f'));
+        });
+    g.header().setHeight(6);
+    l.titulo(g.header());
+    report::Band& ft = g.footer();
+    ft.setHeight(7);
+    ft.label("Total", "lblTotal" + l.sufijo).at(0, 1).size(14, 5).bold();
+    ft.field(l.descripcion, "dbtTotal" + l.sufijo).at(15, 1).size(100, 5).bold();
+    for (const QString& m : l.montos)
+        TotalColumna(ft, e.columnas, m, "#,###,##0.00", l.grupo)
+            .at(PosicionColumna(e.columnas, m), 1);
+
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbt" + l.fecha)->setFormat("dd/mm/yyyy");
+
+    report::Band& fin = r->summary();
+    fin.setHeight(8);
+    fin.label("Total Ventas", "lblTotalVentas").at(0, 2).size(40, 5).bold();
+    for (const QString& m : l.montos)
+        TotalColumna(fin, e.columnas, m, "##,###,##0.00").at(PosicionColumna(e.columnas, m), 2);
+    return r;
+}
+
 std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, EncabezadoReporte e)
 {
     e.columnas = {{"FECHA", "fac_fecha", 18, {}},
@@ -40,36 +79,19 @@ std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos, En
                   {"DESCTO", "fac_descuento", 20, "#,###,##0.00"},
                   {"ITBIS", "fac_impuesto", 20, "#,###,##0.00"},
                   {"NETO", "fac_neto", 22, "#,###,##0.00"}};
-    auto r = std::make_unique<report::Report>("rptFacturasNCF");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    r->page().setLandscape(true);
-    ArmarEncabezado(*r, e);
-    r->setData(datos);
-    report::Report* rp = r.get();
-
-    report::Group& tipo = r->addGroup("grpNCF", "ncf_codigo");
-    tipo.setKey([rp] { return QVariant(rp->str("cia_codigo") + '\x1f' + rp->str("ncf_codigo")); });
-    tipo.header().setHeight(6);
-    tipo.header().field("ncf_descripcion", "dbtNCF").at(0, 0.5).size(120, 5).bold();
-    report::Band& ft = tipo.footer();
-    ft.setHeight(7);
-    ft.label("Total", "lblTotalNCF").at(0, 1).size(14, 5).bold();
-    ft.field("ncf_descripcion", "dbtTotalNCF").at(15, 1).size(100, 5).bold();
-    const QStringList montos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
-    for (const QString& m : montos)
-        TotalColumna(ft, e.columnas, m, "#,###,##0.00", "grpNCF")
-            .at(PosicionColumna(e.columnas, m), 1);
-
-    ArmarColumnas(r->detail(), e.columnas);
-    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-
-    report::Band& fin = r->summary();
-    fin.setHeight(8);
-    fin.label("Total Ventas", "lblTotalVentas").at(0, 2).size(40, 5).bold();
-    for (const QString& m : montos)
-        TotalColumna(fin, e.columnas, m, "##,###,##0.00").at(PosicionColumna(e.columnas, m), 2);
-    return r;
+    ListadoNCF l;
+    l.reporte = "rptFacturasNCF";
+    l.grupo = "grpNCF";
+    // The same receipt type of two companies (all companies listed) stays apart.
+    l.clave = {"ncf_codigo", "cia_codigo"};
+    l.descripcion = "ncf_descripcion";
+    l.sufijo = "NCF";
+    l.fecha = "fac_fecha";
+    l.montos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
+    l.titulo = [](report::Band& h) {
+        h.field("ncf_descripcion", "dbtNCF").at(0, 0.5).size(120, 5).bold();
+    };
+    return ReporteListadoNCF(l, datos, e);
 }
 
 std::unique_ptr<report::Report> ReporteAnexoIT1(const report::Data& datos, EncabezadoReporte e,

@@ -17,6 +17,22 @@ namespace ui {
 class DateEdit;
 }
 
+// The layout the fiscal-receipt listings of invoices and of returns share: landscape letter,
+// the rows grouped with a title over each group and "Total" with the group's description and
+// amounts under it, and "Total Ventas" at the end.
+struct ListadoNCF {
+    QString reporte;      // report name
+    QString grupo;        // group name
+    QStringList clave;    // columns whose values together start a new group
+    QString descripcion;  // the group's description, repeated after "Total"
+    QString sufijo;       // of the footer's names: lblTotal<sufijo>, dbtTotal<sufijo>
+    QString fecha;        // date column, shown dd/mm/yyyy
+    QStringList montos;   // amount columns totalled per group and at the end
+    std::function<void(report::Band&)> titulo;  // the group header's fields
+};
+std::unique_ptr<report::Report> ReporteListadoNCF(const ListadoNCF& l, const report::Data& datos,
+                                                  const EncabezadoReporte& e);
+
 std::unique_ptr<report::Report> ReporteFacturasNCF(const report::Data& datos,
                                                    EncabezadoReporte e);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/actualizacion.h"
+#include "core/schema.h"
 #include "invoicing/factura.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
@@ -47,6 +48,24 @@ class FacturasEsquema : public prueba::BaseDatos {
         q.open();
         EXPECT_EQ(q.rows().size(), 1) << tabla.toStdString();
         return q.rows().value(0);
+    }
+    // The row number the database gave the invoice; -1 when the invoice is not there.
+    qint64 facturaid(qint64 numero)
+    {
+        db::Query q(c(), "select facturaid from facturas where fac_codigo = :n");
+        q.bind("n", numero).open();
+        return q.isEmpty() ? -1 : q.integer("facturaid");
+    }
+    // A header as the save writes it: the model's columns, never the row number.
+    void grabar(qint64 numero)
+    {
+        Encabezado e;
+        e.fac_fecha = QDate(2026, 3, 14);
+        e.clt_codigo = "C1";
+        e.fac_neto = 100;
+        const CamposFila campos = ACampos(e);
+        for (const auto& [col, v] : campos) ASSERT_NE(col, "facturaid");
+        insertar("facturas", claveFactura(numero), campos);
     }
     static CamposFila claveFactura(qint64 numero = 7)
     {
@@ -205,6 +224,64 @@ TEST_P(FacturasEsquema, ViewsJoinInvoiceCustomerAndArticles)
     EXPECT_EQ(d.str("art_descripcion"), "CLAVO");
     EXPECT_DOUBLE_EQ(d.dbl("dfa_bruto_sin_interes"), 200) << "the gross when none was kept apart";
     EXPECT_EQ(contar("vwfacturas_detalle"), 2);
+}
+
+// Each invoice row gets its number from the database as it is inserted, in the insert's
+// transaction; numbers only grow, a deleted row's number is not given again and no two rows share
+// one.
+TEST_P(FacturasEsquema, DatabaseNumbersEachInvoiceRow)
+{
+    grabar(1);
+    grabar(2);
+    const qint64 primera = facturaid(1), segunda = facturaid(2);
+    EXPECT_GT(primera, 0);
+    EXPECT_GT(segunda, primera);
+    {
+        db::Transaction t(c());
+        grabar(3);
+        EXPECT_GT(facturaid(3), segunda) << "numbered before the transaction ends";
+    }
+    EXPECT_EQ(facturaid(3), -1);
+
+    ejecutar("delete from facturas where fac_codigo = 2");
+    grabar(4);
+    EXPECT_GT(facturaid(4), segunda);
+    EXPECT_THROW(
+        ejecutar("update facturas set facturaid = :n where fac_codigo = 4", {{"n", primera}}),
+        db::Error);
+}
+
+// A database from before the row number gets it at the next start: the invoices there are
+// numbered in key order, the ones saved later go on from there, and a further start renumbers
+// nothing.
+TEST_P(FacturasEsquema, UpgradeNumbersTheInvoicesAlreadyThere)
+{
+    // As an older version left it: no column, no numbering.
+    c().execRaw("drop view viewfacturas");
+    if (c().dialect().isSqlite()) {
+        c().execRaw("drop trigger facturas_facturaid_numero");
+        c().execRaw("drop index ix_facturas_facturaid");
+        c().execRaw("delete from autonumeracion");
+    }
+    c().execRaw("alter table facturas drop column facturaid");
+    for (qint64 n : {5, 3, 9}) grabar(n);
+
+    schema::CrearTablas(c(), prueba::registroPrograma());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(facturaid(3), 1);
+    EXPECT_EQ(facturaid(5), 2);
+    EXPECT_EQ(facturaid(9), 3);
+    grabar(10);
+    EXPECT_EQ(facturaid(10), 4);
+
+    schema::CrearTablas(c(), prueba::registroPrograma());
+    EXPECT_EQ(facturaid(3), 1);
+    EXPECT_EQ(facturaid(10), 4);
+    grabar(11);
+    EXPECT_EQ(facturaid(11), 5);
+    db::Query v(c(), "select count(*) as n from viewfacturas");
+    v.open();
+    EXPECT_EQ(v.integer("n"), 5);
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "core/abrirformulario.h"
 #include "core/globals.h"
+#include "core/reimpresion.h"
+#include "core/uframesolicitudreimpresion.h"
 #include "core/ventanas.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/grabarfactura.h"
@@ -397,6 +400,57 @@ TEST_P(PantallaGrabacion, PagareYVentaCondicional)
     f.BitBtn1->click();
     EXPECT_EQ(f.estado.gs_archivo_pagare,
               ruta() + "documentos/venta condicional FC-" + numero + ".rtf");
+}
+
+// An invoice printed before prints again only against an authorised request: without one the
+// form's own request panel comes up over its top-left corner with the invoice in it; "Cancelar"
+// and a sent request put it away, and a cause is required.
+TEST_P(PantallaGrabacion, ReprintWithoutAuthorisationShowsTheFormsRequestPanel)
+{
+    F& f = abrir();
+    TFrameSolicitudReImpresion& s = *f.FrameSolicitudReImpresion1;
+    EXPECT_EQ(s.parentWidget(), &f);
+    EXPECT_EQ(s.pos(), QPoint(0, 0));
+    EXPECT_TRUE(s.isHidden());
+    EXPECT_EQ(gs_cld_codigo, "FT");
+
+    teclear(f, "FC");
+    f.btnGrabar->click();
+    const QString numero = f.editfac_codigo->text();
+    ASSERT_FALSE(numero.isEmpty());
+    ejecutar("update facturas set fac_ind_impresa = 'S'");
+
+    f.btnImprimirClick();
+    ASSERT_TRUE(s.isVisible());
+    EXPECT_EQ(s.editTdo_codigo->text(), "FC");
+    EXPECT_EQ(s.editNumero_transaccion->text(), numero);
+    EXPECT_EQ(s.editCliente->text(), "(C1) COMPRADOR DE PASO");
+    EXPECT_EQ(s.editMonto_transaccion->text(), "236.00");
+    EXPECT_TRUE(s.memoCausa->toPlainText().isEmpty());
+    s.btnCancelar->click();
+    EXPECT_TRUE(s.isHidden());
+
+    f.btnImprimirClick();
+    ASSERT_TRUE(s.isVisible());
+    s.memoCausa->setPlainText("   ");
+    s.btnEnviar->click();
+    EXPECT_EQ((*mensajes)->last(), kFaltaCausaReImpresion);
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(cuantas("autorizacion_reimpresion"), 0);
+
+    s.memoCausa->setPlainText("Papel atascado");
+    s.btnEnviar->click();
+    EXPECT_TRUE(s.isHidden());
+    EXPECT_EQ(filas("autorizacion_reimpresion", "numero_transaccion",
+                    {"tdo_codigo", "solicitado_por", "causa_reimpresion", "indicador_autorizada",
+                     "indicador_impresa"}),
+              QStringList{numero + ":FC:ANA:Papel atascado:N:N"});
+
+    // Still undecided: the panel comes back, and clearing the invoice puts it away.
+    f.btnImprimirClick();
+    EXPECT_TRUE(s.isVisible());
+    f.btnLimpiar->click();
+    EXPECT_TRUE(s.isHidden());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
@@ -219,6 +220,47 @@ TEST_P(ReportesConduces, PantallaFacturasSinConduces)
     p.editfac_fechah->setDate(QDate::currentDate().addDays(-9));
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// The criteria a document listing starts with: the type's name beside its code (gone with a blank
+// code), a location the user may not see takes the focus back, and the period line under the
+// title names only the bounds typed.
+TEST_P(ReportesConduces, CriteriosDeListadoDeDocumentos)
+{
+    auto& p = abrir<TFRepConduces>();
+    report::Report* visto = nullptr;
+    p.presentar = [&](report::Report& r) { visto = &r; };
+    p.btnLimpiarClick();
+    const auto salir = [](QLineEdit* e, const QString& texto, QWidget* siguiente) {
+        e->setFocus();
+        QApplication::processEvents();
+        e->setText(texto);
+        siguiente->setFocus();
+        QApplication::processEvents();
+    };
+    db::Query tipo(c(), "select tdo_descripcion from tipos_documentos where tdo_codigo = 'CD'");
+    tipo.open();
+    ASSERT_FALSE(tipo.isEmpty());
+    salir(p.edittdo_codigo, "CD", p.editcon_numerod);
+    EXPECT_EQ(p.edittdo_descripcion->text(), tipo.str("tdo_descripcion"));
+    salir(p.edittdo_codigo, "", p.editcon_numerod);
+    EXPECT_TRUE(p.edittdo_descripcion->text().isEmpty());
+
+    gs_usr_codigo = "ANA";
+    p.editlocalidad->clear();
+    salir(p.editloc_codigo, "01", p.editart_codigo);
+    EXPECT_EQ((*mensajes)->last(), "Usted no tiene acceso a esta localidad.");
+    EXPECT_EQ(QApplication::focusWidget(), p.editloc_codigo);
+    EXPECT_TRUE(p.editlocalidad->text().isEmpty());
+    gs_usr_codigo.clear();
+
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << (*mensajes)->last().toStdString();
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(visto->generate().texts(0).contains("Desde el " + hoy + "  Hasta el " + hoy));
+    p.editcon_fechad->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_TRUE(visto->generate().texts(0).contains("  Hasta el " + hoy));
 }
 
 }  // namespace
