@@ -64,6 +64,12 @@ class Generator {
         bool isDetail = false;
         bool breakBefore = false;
         int headerOfGroup = -1;
+        // What elements printed only where the band is placed drew: items [from, to).
+        struct Placed {
+            const Element* el;
+            qsizetype from, to;
+        };
+        QVector<Placed> placed;
     };
     struct Calc {
         Element* el;
@@ -93,6 +99,7 @@ class Generator {
     void emitBlock(Block blk);
     void place(Block blk);
     void putAt(Block& blk, double y);
+    void dropUnplaced(Block& blk) const;
     void startPage(int skipReprintFrom);
     void endPage(bool last);
     void flushBuffer();
@@ -110,6 +117,7 @@ class Generator {
     double bodyTop_ = 0, bodyBottom_ = 0;
     bool pageHasContent_ = false;
     bool placingDetail_ = false;
+    int pageRows_ = 0;  // detail rows placed on the page being laid out
     std::vector<Calc> calcs_;
     std::vector<Calc> beforeRow_;  // the calculations as they stood before the last row
     std::vector<bool> groupOpen_, groupBuffered_, groupSeen_;
@@ -314,8 +322,12 @@ Generator::Block Generator::renderBand(Band& band)
         return blk;
     }
     double bottom = band.height();
-    for (const auto& e : band.elements())
-        if (e->isVisible()) renderElement(*e, blk, bottom);
+    for (const auto& e : band.elements()) {
+        if (!e->isVisible()) continue;
+        const qsizetype from = blk.items.size();
+        renderElement(*e, blk, bottom);
+        if (e->hasPlacementRule()) blk.placed.append({e.get(), from, blk.items.size()});
+    }
     blk.height = bottom;
     return blk;
 }
@@ -637,8 +649,28 @@ void Generator::flushBuffer()
     for (Block& b : blocks) place(std::move(b));
 }
 
+// Elements printed only where they land are kept or dropped now that the page is known.
+void Generator::dropUnplaced(Block& blk) const
+{
+    if (blk.placed.isEmpty()) return;
+    const Placement at{embedded_ ? parentPage_ : r_.page_no_, pageRows_};
+    QVector<Primitive> kept;
+    kept.reserve(blk.items.size());
+    qsizetype i = 0;
+    for (const Block::Placed& p : blk.placed) {
+        for (; i < p.from; ++i) kept.append(std::move(blk.items[i]));
+        if (p.el->printsWhenPlaced(at))
+            for (; i < p.to; ++i) kept.append(std::move(blk.items[i]));
+        i = p.to;
+    }
+    for (; i < blk.items.size(); ++i) kept.append(std::move(blk.items[i]));
+    blk.items = std::move(kept);
+    blk.placed.clear();
+}
+
 void Generator::putAt(Block& blk, double y)
 {
+    dropUnplaced(blk);
     QVector<Primitive>& out = embedded_ ? flat_ : page_.items;
     if (out.capacity() < out.size() + blk.items.size())
         out.reserve(std::max<qsizetype>(out.size() * 2, out.size() + blk.items.size()));
@@ -652,6 +684,7 @@ void Generator::putAt(Block& blk, double y)
 void Generator::place(Block blk)
 {
     if (embedded_) {
+        if (blk.isDetail) ++pageRows_;
         putAt(blk, y_);
         y_ += blk.height;
         return;
@@ -674,6 +707,7 @@ void Generator::place(Block blk)
         startPage(blk.headerOfGroup);
         placingDetail_ = false;
     }
+    if (blk.isDetail) ++pageRows_;
     putAt(blk, y_);
     y_ += blk.height;
     pageHasContent_ = true;
@@ -687,6 +721,7 @@ void Generator::startPage(int skipReprintFrom)
     r_.lastPage_ = false;
     y_ = r_.page().top;
     pageHasContent_ = false;
+    pageRows_ = 0;
     resetCalcs(ResetOn::Page, {});
     if (placingDetail_) {
         // The row that opened this page counts in this page's totals.
