@@ -380,7 +380,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
 
     auto& g = r->addGroup("grpFactura", "fac_codigo");
     // Not kept together: model 4's group starts at the top of the first page, where that moves
-    // nothing, and laid out as it comes its lines are counted on the page they print on.
+    // nothing.
     report::Band& bCliente = cuatro ? cab : g.header();
     const double yc = cuatro ? 30 : 0;
     if (!cuatro) g.header().setHeight(40);
@@ -396,14 +396,10 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     d.box("boxLinea").at(0, 0).size(w, 5).setPen(0.1);
     if (cuatro) {
         // From the 24th line of a page on, each line is ruled in a box of its own: the page's
-        // footer no longer has room beside them.
-        auto lineas = std::make_shared<int>(0);
-        // A page after the first is opened by the line that did not fit on the one before,
-        // laid out already: it is the new page's first line.
-        cab.onBeforePrint([lineas] { *lineas = *lineas > 0 ? 1 : 0; });
-        d.box("sDetalle").at(0, 0).size(w, 5).setPen(0.4).setVisible(false);
-        report::Band* banda = &d;
-        d.onBeforePrint([lineas, banda] { banda->element("sDetalle")->setVisible(++*lineas >= 24); });
+        // footer no longer has room beside them. Decided where the line lands, since a line
+        // laid out at the foot of a page may open the next one.
+        d.box("sDetalle").at(0, 0).size(w, 5).setPen(0.4).setPrintWhenPlaced(
+            [](const report::Placement& at) { return at.row >= 24; });
     }
     columnas(bCols, yc + 28, d,
              {{"Codigo", "art_codigo", {}, 24, false},

@@ -415,14 +415,14 @@ TEST_P(ImpresionFacturaBD, Modelo0004EncuadraDesdeLaLinea24)
     const report::Document d =
         CrearReporteFactura(SalidaFactura::Estado0004, filas(9), {})->generate(report::Device::Pdf);
     ASSERT_GE(d.pageCount(), 2);
+    ASSERT_GE(d.find(1, "boxLinea").size(), 24);  // a later page reaches its boxed lines too
     int lineasImpresas = 0;
     for (int p = 0; p < d.pageCount(); ++p) {
-        // The count starts again on each page: from its 24th line on (the line that opens a
-        // later page keeps the box it was laid out with).
+        // The count starts again on each page, the line that opens a later page being its first.
         const QList<report::Primitive> enPagina = d.find(p, "boxLinea");
         const QList<report::Primitive> cajas = d.find(p, "sDetalle");
         lineasImpresas += static_cast<int>(enPagina.size());
-        for (int i = p == 0 ? 0 : 1; i < enPagina.size(); ++i) {
+        for (int i = 0; i < enPagina.size(); ++i) {
             const bool encuadrada = std::any_of(cajas.begin(), cajas.end(), [&](const report::Primitive& x) {
                 return qAbs(x.rect.top() - enPagina[i].rect.top()) < 0.01;
             });

@@ -147,6 +147,37 @@ TEST_P(Pagares, PalabrasDelCliente)
     }
 }
 
+// The invoice (07/03/2026) and its credit application (15/01/2026) are dated apart, so the
+// date shows which one each routine read.
+TEST_P(Pagares, FechaDeLaSolicitudSoloConSuPlantilla)
+{
+    guardar("files/pagare notarial con garante.rtf", plantilla({"@fechafactura ", "@diafactura ", "@mesfactura "}));
+    prueba::insertarFila(c(), "solicitud_credito",
+                         {{"cia_codigo", "01"}, {"clt_codigo", "55"}, {"clt_fecha_ingreso", QDate(2026, 1, 15)}});
+    struct Caso {
+        const char* nombre;
+        bool plantillaSolicitud;
+        QString solicitud;
+        QString esperado;
+    };
+    const QString deSolicitud = QStringLiteral("15/01/2026|\n15|\nEnero|\n");
+    const QString deFactura = QStringLiteral("07/03/2026|\n07|\nMarzo|\n");
+    const QList<Caso> casos = {
+        {"solicitud con su plantilla", true, " 55 ", deSolicitud},
+        {"solicitud sin su plantilla", false, "55", deFactura},
+        {"sin solicitud", true, "", deFactura},
+        {"solicitud que no existe", true, "99", deFactura},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update facturas set numero_solicitud_credito = :s", {{"s", k.solicitud}});
+        QFile::remove(ruta() + "files/pagare notarial scr.rtf");
+        if (k.plantillaSolicitud) guardar("files/pagare notarial scr.rtf", "{\\rtf1 }");
+        EXPECT_EQ(office::rtfATexto(leer(ImprimirPagare(c(), "FR", 7, {}, gs_ruta))), k.esperado);
+        EXPECT_EQ(office::rtfATexto(leer(GenerarPagareNotarial(c(), "FR", 7, {}, gs_ruta))), k.esperado);
+    }
+}
+
 TEST_P(Pagares, PlantillaYMarcadoresSegunRutina)
 {
     guardar("files/pagare notarial.rtf", plantilla({"SIN @codeudor ", "@division ", "@cuotasenletras "}));

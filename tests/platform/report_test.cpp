@@ -413,6 +413,61 @@ TEST(ReportEngine, PageFooterKnowsTheLastPageAndPageTotalsRestartEachPage)
     EXPECT_NEAR(doc.find(1, "sumPagina")[0].rect.top(), 60 - 5 - 10, 0.01);
 }
 
+// A row laid out at the foot of a page may land on the next one (a row that does not fit, a
+// kept-together group that moves whole): what prints by its place on the page follows where it
+// lands, the first row of a later page included.
+TEST(ReportEngine, ElementsPrintedByTheirPlaceFollowThePageTheRowLandsOn)
+{
+    struct Caso {
+        const char* nombre;
+        bool junto;  // two groups of 10 rows kept together, instead of 40 rows without groups
+        int paginas;
+        QList<int> filasPorPagina;
+    };
+    const QList<Caso> casos = {{"rows that do not fit", false, 3, {18, 18, 4}},
+                               {"kept-together group", true, 2, {10, 10}}};
+    // Boxed from the 8th row of each page, and every row of the third page.
+    auto encuadrada = [](int pagina, int fila) { return fila >= 8 || pagina == 3; };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Report r("lugar");
+        r.page().setSize(100, 100).setMargins(5);  // body of 90 mm: 18 rows of 5 mm
+        Data d({"g", "x"});
+        for (int i = 0; i < (k.junto ? 20 : 40); ++i) d.addRow({k.junto && i >= 10 ? "B" : "A", i});
+        r.setData(d);
+        if (k.junto)
+            r.addGroup("grp", "g")
+                .setKeepTogether(true)
+                .header()
+                .setHeight(5)
+                .field("g")
+                .size(20, 5);
+        auto& det = r.detail().setHeight(5);
+        det.field("x", "txtX").size(20, 5);
+        det.box("marca").size(90, 5).setPrintWhenPlaced(
+            [&](const report::Placement& at) { return encuadrada(at.page, at.row); });
+        // The rule is a handler of the screen: a layout loaded over it keeps it.
+        r.loadJson(r.toJson());
+        const Document doc = r.generate();
+        ASSERT_EQ(doc.pageCount(), k.paginas);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const auto filas = doc.find(p, "txtX");
+            const auto cajas = doc.find(p, "marca");
+            ASSERT_EQ(filas.size(), k.filasPorPagina[p]) << "page " << p + 1;
+            int esperadas = 0;
+            for (int i = 0; i < filas.size(); ++i) {
+                const bool conCaja = std::any_of(cajas.begin(), cajas.end(), [&](const auto& c) {
+                    return qAbs(c.rect.top() - filas[i].rect.top()) < 0.01;
+                });
+                esperadas += encuadrada(p + 1, i + 1);
+                EXPECT_EQ(conCaja, encuadrada(p + 1, i + 1))
+                    << "page " << p + 1 << " row " << i + 1;
+            }
+            EXPECT_EQ(cajas.size(), esperadas) << "page " << p + 1;
+        }
+    }
+}
+
 TEST(ReportEngine, SubReportPrintsItsRowsInsideTheBandAndGrowsIt)
 {
     Report r("cheque");

@@ -68,6 +68,12 @@ class Generator {
         // Where the block may be cut to continue on the next page (below a line of stretching
         // rich text), from its top, ascending.
         std::vector<double> cuts;
+        // What elements printed only where the band is placed drew: items [from, to).
+        struct Placed {
+            const Element* el;
+            qsizetype from, to;
+        };
+        QVector<Placed> placed;
     };
     struct Calc {
         Element* el;
@@ -102,6 +108,7 @@ class Generator {
     Block splitAt(Block& blk, double cut);
     void breakPage(const Block& blk);
     void putAt(Block& blk, double y);
+    void dropUnplaced(Block& blk) const;
     void startPage(int skipReprintFrom);
     void endPage(bool last);
     void flushBuffer();
@@ -119,6 +126,7 @@ class Generator {
     double bodyTop_ = 0, bodyBottom_ = 0;
     bool pageHasContent_ = false;
     bool placingDetail_ = false;
+    int pageRows_ = 0;  // detail rows placed on the page being laid out
     std::vector<Calc> calcs_;
     std::vector<Calc> beforeRow_;  // the calculations as they stood before the last row
     std::vector<bool> groupOpen_, groupBuffered_, groupSeen_;
@@ -323,8 +331,12 @@ Generator::Block Generator::renderBand(Band& band)
         return blk;
     }
     double bottom = band.height();
-    for (const auto& e : band.elements())
-        if (e->isVisible()) renderElement(*e, blk, bottom);
+    for (const auto& e : band.elements()) {
+        if (!e->isVisible()) continue;
+        const qsizetype from = blk.items.size();
+        renderElement(*e, blk, bottom);
+        if (e->hasPlacementRule()) blk.placed.append({e.get(), from, blk.items.size()});
+    }
     blk.height = bottom;
     return blk;
 }
@@ -685,8 +697,28 @@ void Generator::flushBuffer()
     for (Block& b : blocks) place(std::move(b));
 }
 
+// Elements printed only where they land are kept or dropped now that the page is known.
+void Generator::dropUnplaced(Block& blk) const
+{
+    if (blk.placed.isEmpty()) return;
+    const Placement at{embedded_ ? parentPage_ : r_.page_no_, pageRows_};
+    QVector<Primitive> kept;
+    kept.reserve(blk.items.size());
+    qsizetype i = 0;
+    for (const Block::Placed& p : blk.placed) {
+        for (; i < p.from; ++i) kept.append(std::move(blk.items[i]));
+        if (p.el->printsWhenPlaced(at))
+            for (; i < p.to; ++i) kept.append(std::move(blk.items[i]));
+        i = p.to;
+    }
+    for (; i < blk.items.size(); ++i) kept.append(std::move(blk.items[i]));
+    blk.items = std::move(kept);
+    blk.placed.clear();
+}
+
 void Generator::putAt(Block& blk, double y)
 {
+    dropUnplaced(blk);
     QVector<Primitive>& out = embedded_ ? flat_ : page_.items;
     if (out.capacity() < out.size() + blk.items.size())
         out.reserve(std::max<qsizetype>(out.size() * 2, out.size() + blk.items.size()));
@@ -700,6 +732,7 @@ void Generator::putAt(Block& blk, double y)
 void Generator::place(Block blk)
 {
     if (embedded_) {
+        if (blk.isDetail) ++pageRows_;
         putAt(blk, y_);
         y_ += blk.height;
         return;
@@ -712,6 +745,7 @@ void Generator::place(Block blk)
             // continues on the next one.
             const double cut = lastCutWithin(blk, bodyBottom_ - y_);
             if (cut > kEps) {
+                if (blk.isDetail) ++pageRows_;
                 Block rest = splitAt(blk, cut);
                 putAt(blk, y_);
                 y_ += cut;
@@ -728,6 +762,7 @@ void Generator::place(Block blk)
         // A block taller than the page may still be cut on the page it moved to.
         if (blk.cuts.empty()) break;
     }
+    if (blk.isDetail) ++pageRows_;
     putAt(blk, y_);
     y_ += blk.height;
     pageHasContent_ = true;
@@ -771,6 +806,8 @@ double Generator::lastCutWithin(const Block& blk, double room) const
 
 Generator::Block Generator::splitAt(Block& blk, double cut)
 {
+    // Placement rules are decided on the page where the block starts, before its items part.
+    dropUnplaced(blk);
     Block rest;
     rest.isDetail = blk.isDetail;
     rest.height = blk.height - cut;
@@ -801,6 +838,7 @@ void Generator::startPage(int skipReprintFrom)
     r_.lastPage_ = false;
     y_ = r_.page().top;
     pageHasContent_ = false;
+    pageRows_ = 0;
     resetCalcs(ResetOn::Page, {});
     if (placingDetail_) {
         // The row that opened this page counts in this page's totals.

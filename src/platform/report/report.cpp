@@ -113,6 +113,12 @@ Element& Element::setVisible(bool visible)
     return *this;
 }
 
+Element& Element::setPrintWhenPlaced(std::function<bool(const Placement&)> when)
+{
+    placedWhen_ = std::move(when);
+    return *this;
+}
+
 Element& Element::setText(const QString& text)
 {
     text_ = text;
@@ -276,6 +282,7 @@ void Element::takeCallbacks(Element& from)
 {
     if (!value_) value_ = std::move(from.value_);
     if (!calcValue_) calcValue_ = std::move(from.calcValue_);
+    if (!placedWhen_) placedWhen_ = std::move(from.placedWhen_);
     if (sub_ && from.sub_) {
         // The sub-report keeps the data and handlers its owner screen gave it.
         for (Band* b : from.sub_->bands())

@@ -77,6 +77,13 @@ enum class ResetOn { Report, Page, Group };
 enum class Symbology { Code128, Ean13, Code39 };
 enum class ImageFit { Stretch, Proportional, Natural };
 
+// Where a band lands as it is placed on a page: the page number and, for a detail row, its
+// place among that page's rows (1 for the first); other bands see the rows already on the page.
+struct Placement {
+    int page = 0;
+    int row = 0;
+};
+
 struct Font {
     QString family = QStringLiteral("Arial");
     double size = 10;  // points
@@ -106,6 +113,11 @@ class Element {
 
     Element& setVisible(bool visible);
     bool isVisible() const { return visible_; }
+    // Decided when the band is placed, once its page is known (a row laid out at the foot of a
+    // page may move to the next one): the element prints only where this answers true.
+    Element& setPrintWhenPlaced(std::function<bool(const Placement&)> when);
+    bool hasPlacementRule() const { return static_cast<bool>(placedWhen_); }
+    bool printsWhenPlaced(const Placement& at) const { return !placedWhen_ || placedWhen_(at); }
 
     // Caption of a label, text of a memo without a field (the HTML of rich text), barcode data
     // without a field, and the template of a page number ("Pag.: %1", "%1 de %2": %1 the page, %2
@@ -218,6 +230,7 @@ class Element {
     std::function<double()> calcValue_;
     SystemValue system_ = SystemValue::PageNumber;
     std::unique_ptr<Report> sub_;
+    std::function<bool(const Placement&)> placedWhen_;
 };
 
 class Band {
