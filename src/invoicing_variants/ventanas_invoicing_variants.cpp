@@ -2,9 +2,11 @@
 #include "core/ventanas.h"
 #include "invoicing_variants/uproanulacionprefacturas.h"
 #include "invoicing_variants/uprogeneracionfacturas.h"
+#include "invoicing_variants/uproprefacturas.h"
 
 void quimbo_ventanas_invoicing_variants()
 {
+    RegistrarVentana("TfproPrefacturas", [] { return new TfproPrefacturas; });
     RegistrarVentana("TFproGeneracionFacturas", [] { return new TFproGeneracionFacturas; });
     RegistrarVentana("Tfproanulacionprefacturas", [] { return new Tfproanulacionprefacturas; });
 }

@@ -24,7 +24,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-#include "prefacturas_prueba.h"
+#include "prefacturas_listas_prueba.h"
 
 namespace {
 

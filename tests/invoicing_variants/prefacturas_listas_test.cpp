@@ -8,7 +8,7 @@
 #include "invoicing/referencias_reglas.h"
 #include "invoicing_variants/prefacturas_abiertas.h"
 #include "invoicing_variants/prefacturas_consultas.h"
-#include "prefacturas_prueba.h"
+#include "prefacturas_listas_prueba.h"
 
 namespace {
 
