@@ -17,9 +17,11 @@
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "core/ugetpassword.h"
 #include "core/umenuprincipal.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing_variants/uframebusquedaprefacturas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -190,13 +192,23 @@ void TfproPrefacturas::construir()
     };
     conectar(btngrabarlimpiar, [this] { btngrabarlimpiarClick(); });
     conectar(btnOrden, [this] { pnlOrden->show(); });
-    conectar(btnver, [this] { accion(acciones().buscar); });
+    conectar(btnver, [this] { btnverClick(); });
     conectar(btndesglose, [this] { btndesgloseClick(); });
 }
 
 void TfproPrefacturas::construirPaneles()
 {
     auto* p = qobject_cast<QHBoxLayout*>(pie()->layout());
+
+    // The search lies over the screen while shown; clearing the screen leaves its criteria.
+    fraprefacturas = new Tfframeprefacturas(this);
+    MarcarComoMarco(fraprefacturas);
+    connect(fraprefacturas, &Tfframeprefacturas::aceptada, this, [this] {
+        QString loc, tdo;
+        qint64 numero = 0;
+        // Loaded by the current location, so another location's pick ends in the not-found message.
+        if (fraprefacturas->filaActual(&loc, &tdo, &numero)) abrirPrefactura(tdo, numero);
+    });
 
     // "No. Orden": the customer's order numbers, one per line.
     pnlOrden = new QWidget(pie());
@@ -689,6 +701,14 @@ void TfproPrefacturas::btndesgloseClick()
     if (ls_dias_condicion <= 0) throw Rechazo(prefactura::kDesgloseContado);
     GetTotalDesglose();
     pnldesglose->show();
+}
+
+void TfproPrefacturas::btnverClick()
+{
+    fraprefacturas->setGeometry(rect());
+    fraprefacturas->show();
+    fraprefacturas->raise();
+    fraprefacturas->btnbuscarClick();
 }
 
 void TfproPrefacturas::chkdeliveryClick()

@@ -14,13 +14,13 @@ class DateEdit;
 }
 
 class TfproPrefacturas;
+class Tfframeprefacturas;
 
-// What other parts connect to the pro-forma screen: printing, the authorisation a type asks for
-// at save, and the search frame. An action nobody connected does nothing.
+// What other parts connect to the pro-forma screen: printing and the authorisation a type asks
+// for at save. An action nobody connected does nothing.
 struct AccionesPrefactura {
     std::function<void(TfproPrefacturas&)> imprimir;           // "Prefactura (F4)"
     std::function<void(TfproPrefacturas&)> autorizarAlGrabar;  // saved under a type that authorises
-    std::function<void(TfproPrefacturas&)> buscar;             // "..."
 };
 
 // "Registro de Prefacturas.": the pro-forma invoice. Every new pro-forma starts with the typing
@@ -71,6 +71,7 @@ class TfproPrefacturas : public TFormaDocumento {
     QPushButton* btngrabarlimpiar = nullptr;
     QPushButton* btnOrden = nullptr;
     QPushButton* btnver = nullptr;
+    Tfframeprefacturas* fraprefacturas = nullptr;
     QPushButton* btndesglose = nullptr;
     QWidget* pnlOrden = nullptr;
     QPlainTextEdit* mmoOrden = nullptr;
@@ -156,6 +157,8 @@ class TfproPrefacturas : public TFormaDocumento {
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
     void btndesgloseClick();
+    // "...": the search frame over the screen with its search run; its pick is loaded here.
+    void btnverClick();
     void chkdeliveryClick();
     void GetTotalDesglose();
     void RecalcularTasa();

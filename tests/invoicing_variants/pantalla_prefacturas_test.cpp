@@ -18,6 +18,7 @@
 #include "core/variantes.h"
 #include "core/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing_variants/uframebusquedaprefacturas.h"
 #include "invoicing_variants/uproprefacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -240,6 +241,47 @@ TEST_P(PantallaPrefacturas, HandedOverProFormaOpensOnActivation)
     Q_EMIT p.activated();
     EXPECT_EQ(p.editPrf_Codigo->text(), QString::number(otra.prf_codigo));
     EXPECT_EQ(p.sgDetalle->cells(P::cArt, 1), "");
+}
+
+// "..." lays the search over the screen with its search run; the accepted row is the pro-forma
+// the screen then shows, and the search is gone.
+TEST_P(PantallaPrefacturas, SearchPickIsLoaded)
+{
+    prefactura::Prefactura una = dosLineas();
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), una));
+    prefactura::Prefactura otra = dosLineas();
+    otra.lineas.removeLast();
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), otra));
+
+    P& p = abrir();
+    Tfframeprefacturas* f = p.fraprefacturas;
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isVisible());
+    f->editfac_fechad->setDate(QDate(2026, 3, 1));
+    f->editfac_fechah->setDate(QDate(2026, 3, 31));
+    p.btnver->click();
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_EQ(f->gridDatos->rowCount(), 2);
+
+    // The list has no order of its own: pick the row of the second pro-forma.
+    int fila = -1;
+    for (int r = 0; r < 2; ++r)
+        if (f->gridDatos->item(r, Tfframeprefacturas::cNumero)->text() ==
+            QString::number(otra.prf_codigo))
+            fila = r;
+    ASSERT_GE(fila, 0);
+    f->gridDatos->setCurrentCell(fila, Tfframeprefacturas::cFecha);
+    f->btnAceptar->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(p.editTdo_codigo->text(), "PF");
+    EXPECT_EQ(p.editPrf_Codigo->text(), QString::number(otra.prf_codigo));
+    EXPECT_EQ(p.editCliente->text(), "ANA");
+    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A1");
+    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 1), "");
+
+    // Clearing the screen keeps the search's criteria for the next look.
+    p.btnLimpiar->click();
+    EXPECT_EQ(f->editfac_fechad->date(), QDate(2026, 3, 1));
 }
 
 // A quotation fills a new pro-forma; with a number already in hand nothing is imported.
