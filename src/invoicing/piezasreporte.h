@@ -13,23 +13,26 @@ namespace report {
 class Band;
 }
 
+namespace piezas {
+
 // An amount as the layouts' labels print it: thousands separators and two decimals.
-QString MontoReporte(double valor);
+QString Monto(double valor);
 
 // The document's title (bold) with "Número: " and "Fecha: " under it, from (x, y).
-void DatosDocumentoReporte(report::Band& b, const QString& titulo, const QString& numero,
-                           const QDate& fecha, double x, double y);
+void DatosDocumento(report::Band& b, const QString& titulo, const QString& numero,
+                    const QDate& fecha, double x, double y);
 
 // One column of a detail band: the title printed in the header band, the field in the detail.
 // Elements are named "lbl_<campo>" and "fld_<campo>", so a layout can hide a column.
-struct ColumnaReporte {
+struct Columna {
     QString titulo, campo, formato;
     double ancho;
     bool derecha;
 };
-void ColumnasReporte(report::Band& cab, double y, report::Band& det,
-                     const QList<ColumnaReporte>& cols);
+void Columnas(report::Band& cab, double y, report::Band& det, const QList<Columna>& cols);
 
 // Signature lines side by side across the width, each caption centred under its line
 // ("linFirma<i>", "lblFirma<i>"); y is where the lines are drawn.
-void FirmasReporte(report::Band& pie, const QStringList& firmas, double ancho, double y);
+void Firmas(report::Band& pie, const QStringList& firmas, double ancho, double y);
+
+}  // namespace piezas

@@ -35,7 +35,7 @@ void encabezadoEmpresa(report::Band& b, const db::Row& h, const TextosFactura& t
 
 void datosDocumento(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y)
 {
-    DatosDocumentoReporte(b, h.str("tdo_descripcion"), h.str("fac_codigo"), h.date("fac_fecha"), x, y);
+    piezas::DatosDocumento(b, h.str("tdo_descripcion"), h.str("fac_codigo"), h.date("fac_fecha"), x, y);
     b.label(t.conNcf ? "NCF: " + h.str("fac_ncf") : QString(), "lblNCF").at(x, y + 14).size(70, 4.5)
         .setVisible(t.conNcf);
     b.label(t.conNcf ? t.ncfDescripcion : QString(), "lblncf_descripcion").at(x, y + 18.5).size(70, 4.5)
@@ -66,7 +66,7 @@ void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x
     const QStringList nombres = {"lblsubtotal", "lblDescuento", "lblitbis", "lbltotal"};
     for (int i = 0; i < 4; ++i) {
         b.label(rotulos[i], nombres[i] + sufijo).at(x, y + i * 4.5).size(35, 4.5).bold();
-        b.label(MontoReporte(h.dbl(cols[i])), "val_" + cols[i] + sufijo).at(x + 36, y + i * 4.5).size(30, 4.5)
+        b.label(piezas::Monto(h.dbl(cols[i])), "val_" + cols[i] + sufijo).at(x + 36, y + i * 4.5).size(30, 4.5)
             .alignRight();
     }
 }
@@ -82,20 +82,20 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y)
     };
     const double inicial = p.dbl("fac_inicial") + p.dbl("fac_anticipo");
     if (num::compararMontos(p.dbl("fac_inicial"), 0) > 0 || num::compararMontos(p.dbl("fac_anticipo"), 0) > 0)
-        fila("Inicial:", MontoReporte(inicial), "Inicial");
-    fila("Cuotas:", MontoReporte(p.dbl("fac_cuotas")), "Cuotas");
-    fila("Valor Cuotas:", MontoReporte(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+        fila("Inicial:", piezas::Monto(inicial), "Inicial");
+    fila("Cuotas:", piezas::Monto(p.dbl("fac_cuotas")), "Cuotas");
+    fila("Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
     if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
         fila("Completivo Inicial:",
-             MontoReporte(p.dbl("fac_completivo_inicial")) + "  D/F: " +
+             piezas::Monto(p.dbl("fac_completivo_inicial")) + "  D/F: " +
                  p.date("fac_vence_completivo").toString("dd/MM/yyyy"),
              "Completivo");
     if (num::compararMontos(p.dbl("fac_inicial_no_pagado"), 0) > 0)
         fila("Inicial no Pagado:",
-             MontoReporte(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
+             piezas::Monto(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
                  p.date("fac_vence_inicial_npag").toString("dd/MM/yyyy"),
              "NoPagado");
-    fila("Restante:", MontoReporte(p.dbl("fac_restante")), "Restante");
+    fila("Restante:", piezas::Monto(p.dbl("fac_restante")), "Restante");
     return y;
 }
 
@@ -115,7 +115,7 @@ void bloqueBalance(report::Band& b, const BalanceAntiguedad& bal, double y, doub
     const double ancho = w / 7;
     for (int i = 0; i < 7; ++i) {
         b.label(titulos[i], "tit" + nombres[i] + sufijo).at(i * ancho, y + 5).size(ancho, 4.5).alignCenter().bold();
-        b.label(MontoReporte(valores[i]), nombres[i] + sufijo).at(i * ancho, y + 9.5).size(ancho, 4.5).alignCenter();
+        b.label(piezas::Monto(valores[i]), nombres[i] + sufijo).at(i * ancho, y + 9.5).size(ancho, 4.5).alignCenter();
     }
 }
 
@@ -170,12 +170,12 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
                              "fac_monto_recibido", "fac_monto_devuelto"};
     for (int i = 0; i < rot.size(); ++i) {
         gf.label(rot[i], "lbl" + col[i]).at(10, 1 + i * 4.5).size(30, 4);
-        gf.label(MontoReporte(h.dbl(col[i])), "val" + col[i]).at(42, 1 + i * 4.5).size(34, 4).alignRight();
+        gf.label(piezas::Monto(h.dbl(col[i])), "val" + col[i]).at(42, 1 + i * 4.5).size(34, 4).alignRight();
     }
     if (!t.plan.isEmpty()) {
         if (num::compararMontos(t.plan.dbl("fac_inicial"), 0) > 0)
-            gf.label("Inicial: " + MontoReporte(t.plan.dbl("fac_inicial")), "lblInicial").at(0, 29).size(w, 4);
-        gf.label("Restante: " + MontoReporte(t.plan.dbl("fac_restante")), "lblRestante").at(0, 33.5).size(w, 4);
+            gf.label("Inicial: " + piezas::Monto(t.plan.dbl("fac_inicial")), "lblInicial").at(0, 29).size(w, 4);
+        gf.label("Restante: " + piezas::Monto(t.plan.dbl("fac_restante")), "lblRestante").at(0, 33.5).size(w, 4);
     }
     r->summary().setHeight(10).label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 1).size(w, 8)
         .setWordWrap(true).alignCenter();
@@ -221,7 +221,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gh.label("ESTA FACTURA REQUIERE CONDUCE", "lblconduce").at(w - 70, 32).size(70, 4.5).bold();
     gh.line(0, 38, w, 38, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
-    QList<ColumnaReporte> cols = {{"Codigo", "art_codigo", {}, 22, false},
+    QList<piezas::Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
                            {"Descripcion", "art_descripcion", {}, 60, false},
                            {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
                            {"UNM", "unm_descripcion", {}, 14, false},
@@ -229,7 +229,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                            {"Itbis", "dfa_impuesto", kPrecio, 20, true},
                            {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
-    ColumnasReporte(gh, 40, d, cols);
+    piezas::Columnas(gh, 40, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
         d.label({}, "memComentario").at(22, 4.5).size(120, 4.5).setVisible(false);
@@ -264,7 +264,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    : s == SalidaFactura::Pagina11
                                          ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
                                          : QStringList{"Firma del Cliente", "Cajero", "Realizado Por"};
-    FirmasReporte(pie, firmas, w, 6);
+    piezas::Firmas(pie, firmas, w, 6);
     const double a = w / 3;
     pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();
     pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
@@ -312,7 +312,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     report::Band& bCols = cuatro ? cab : g.header();
     auto& d = r->detail().setHeight(5);
     d.box("boxLinea").at(0, 0).size(w, 5).setPen(0.1);
-    ColumnasReporte(bCols, yc + 28, d,
+    piezas::Columnas(bCols, yc + 28, d,
              {{"Codigo", "art_codigo", {}, 24, false},
               {"Descripcion", "art_descripcion", {}, 70, false},
               {"Cantidad", "dfa_cantidad", "###,##0.00", 20, true},
@@ -326,7 +326,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     const QStringList col = {"fac_bruto", "fac_impuesto", "fac_neto"};
     for (int i = 0; i < 3; ++i) {
         bTot.label(rot[i], "lbl" + col[i]).at(w - 70, 2 + i * 4.5).size(35, 4.5).bold();
-        bTot.label(MontoReporte(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
+        bTot.label(piezas::Monto(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
     }
     bTot.line(5, 12, 65, 12, "linAutorizado");
     bTot.label("Autorizado Por", "lblAutorizado").at(5, 13).size(60, 4.5).alignCenter();
@@ -419,7 +419,7 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
             .at(0, 32).size(w, 4.5);
         cab.label("la suma de : " + letras, "lblletras").at(0, 37).size(w, 4.5);
-        cab.label("RD$ " + MontoReporte(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
+        cab.label("RD$ " + piezas::Monto(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
         cab.label("Por concepto de : Pago de inicial para la factura No. " + fac, "lblConcepto")
             .at(0, 47).size(w, 4.5);
         auto& g = r->addGroup("grpFactura", "fac_codigo");
@@ -436,14 +436,14 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
             .at(0, 36).size(w, 4.5);
         cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 41).size(w, 4.5);
-        cab.label("la suma de: " + letras + "   RD$ " + MontoReporte(inicial), "lblletras").at(0, 46).size(w, 4.5);
+        cab.label("la suma de: " + letras + "   RD$ " + piezas::Monto(inicial), "lblletras").at(0, 46).size(w, 4.5);
         cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
                   "lblConcepto")
             .at(0, 51).size(w, 4.5);
         cab.label("Fecha Imp:", "lblFechaImp").at(w - 60, 56).size(20, 4.5);
         cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 40, 56).size(40, 4.5);
         auto& d = r->detail().setHeight(5);
-        ColumnasReporte(cab, 70, d,
+        piezas::Columnas(cab, 70, d,
                  {{"TIPO", "tdo_codigo", {}, 20, false}, {"FACTURA", "fac_codigo", {}, 25, false},
                   {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", kMonto, 35, true},
                   {"VALOR RECIBIDO", "fac_inicial", kMonto, 35, true},

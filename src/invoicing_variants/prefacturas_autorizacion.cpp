@@ -176,7 +176,7 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
     return q.rows();
 }
 
-Autorizacion AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
+AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
                                          const QString& caj_codigo)
 {
     db::Transaction t(c);
@@ -197,7 +197,7 @@ Autorizacion AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento
     if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
     if (!marcada) {
         t.commit();  // nothing written; a caller's open transaction goes on
-        return Autorizacion::YaAutorizada;
+        return AutorizacionPrefactura::YaAutorizada;
     }
 
     const db::Row& primera = filas.first();
@@ -208,7 +208,7 @@ Autorizacion AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento
         escribirTransaccion(c, k, filas, factores);
     }
     t.commit();
-    return Autorizacion::Autorizada;
+    return AutorizacionPrefactura::Autorizada;
 }
 
 void EscribirCajaPrefactura(db::Connection& c, const db::Row& h, const QString& caj_codigo,
@@ -243,7 +243,7 @@ bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,
     const db::Row& h = filas.first();
     if (marca(h, "prf_indicador_autorizada") || !marca(h, "tdo_autorizar_imprimir")) return false;
     db::Transaction t(c);
-    if (AfectarInventarioPrefactura(c, k, caj_codigo) == Autorizacion::YaAutorizada) {
+    if (AfectarInventarioPrefactura(c, k, caj_codigo) == AutorizacionPrefactura::YaAutorizada) {
         t.commit();
         return false;
     }

@@ -35,7 +35,7 @@ inline const QString kPrfCanceladoImprimir =
 QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k);
 
 // What an authorisation did.
-enum class Autorizacion {
+enum class AutorizacionPrefactura {
     Autorizada,     // marked now, stock moved when the type asks for it
     YaAutorizada,   // another workstation authorised it meanwhile: nothing done
 };
@@ -47,7 +47,7 @@ enum class Autorizacion {
 // missing unit conversion throws RechazoProceso with its message; the engine's refusals throw
 // ErrorMovimiento. Runs in the caller's transaction when one is open, else in its own; on a
 // throw nothing of it remains.
-Autorizacion AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
+AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
                                          const QString& caj_codigo);
 
 // The cash-desk line of an authorised pro-forma: its net amount, in cash, under its type and

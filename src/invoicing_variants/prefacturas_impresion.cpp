@@ -69,7 +69,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
     cab.label("Teléfono: " + h.str("loc_telefono").trimmed(), "lblloc_telefono").at(0, 10.5)
         .size(w, 4.5).alignCenter();
     cab.label(h.str("cia_slogan"), "lblcia_slogan").at(0, 15).size(w, 4.5).alignCenter().italic();
-    DatosDocumentoReporte(cab, h.str("tdo_descripcion"), numero(h, "prf_codigo"), h.date("prf_fecha"),
+    piezas::DatosDocumento(cab, h.str("tdo_descripcion"), numero(h, "prf_codigo"), h.date("prf_fecha"),
                           w - 70, 21);
     const double ancho = w - 75;
     cab.label("Vendedor: " + h.str("ven_codigo").trimmed() + "  " + h.str("ven_nombre").trimmed(),
@@ -89,7 +89,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
         .at(0, 44).size(w, 4.5);
     cab.line(0, 51, w, 51, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
-    ColumnasReporte(cab, 53, d,
+    piezas::Columnas(cab, 53, d,
                     {{"Producto", "art_codigo", {}, 26, false},
                      {"Descripción", "art_descripcion", {}, 70, false},
                      {"Referencia", "art_referencia", {}, 24, false},
@@ -101,7 +101,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
     auto& gf = g.footer().setHeight(26);
     gf.line(w - 70, 0.5, w, 0.5, "linTotal");
     gf.label("Total", "lblTotal").at(w - 70, 1.5).size(30, 4.5).bold();
-    gf.label(MontoReporte(h.dbl("prf_neto")), "val_prf_neto").at(w - 38, 1.5).size(38, 4.5)
+    gf.label(piezas::Monto(h.dbl("prf_neto")), "val_prf_neto").at(w - 38, 1.5).size(38, 4.5)
         .alignRight().bold();
     gf.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 7).size(w, 9).setWordWrap(true);
     cuotas(gf, h, 17, w);
@@ -111,7 +111,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
                              "fld_dpf_neto", "lblTotal", "val_prf_neto", "linTotal"})
         r->el(n).setVisible(imprimirPrecio);
 
-    FirmasReporte(r->pageFooter().setHeight(14), {"Realizado Por", "Firma del Cliente"}, w, 7);
+    piezas::Firmas(r->pageFooter().setHeight(14), {"Realizado Por", "Firma del Cliente"}, w, 7);
     finalizar(*r, filas);
     return r;
 }

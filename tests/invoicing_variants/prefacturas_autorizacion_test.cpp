@@ -3,44 +3,26 @@
 #include <functional>
 
 #include "core/errores.h"
-#include "core/globals.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
 #include "invoicing_variants/prefacturas_impresion.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
-#include "support/datos.h"
-#include "support/fixture.h"
+#include "impresionprf_prueba.h"
 
 namespace {
 
-struct LineaPrf {
-    QString art;
-    double cantidad = 1;
-    QString unm = "UND";
-    double costo = 60;
-};
+using prueba::LineaImpresionPrf;
 
-// Pro-forma PF 15 at warehouse 01: A1 (10 in stock), A2 (30 in stock, a box CAJ holds 12),
-// S1 a service that does not control stock, K1 an assembled article of two C9 (2 in stock).
-class AutorizacionPrf : public prueba::BaseDatos {
+// Besides the pro-forma's own data: S1, a service that does not control stock, and K1, an
+// assembled article made of two C9 (2 in stock).
+class AutorizacionPrf : public prueba::ImpresionPrfBD {
   protected:
     void SetUp() override
     {
-        prueba::BaseDatos::SetUp();
-        gs_cia_codigo = "01";
-        gs_loc_codigo = "01";
-        gs_tpi_codigo = "01";
-        gs_usr_codigo = "ANA";
-        prueba::tipoDocumento(c(), {.tdo = "PF", .tipo = "PF", .entradaSalida = "S"});
-        ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'S', tdo_ind_cuadre_caja = 'S',"
-                 " tdo_vista_previa = 'N' where tdo_codigo = 'PF'");
-        prueba::insertarFila(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "VE"},
-                                                 {"ven_nombre", "VENDEDOR UNO"}});
-        prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 10}}});
-        prueba::articulo(c(), {.art = "A2", .existencias = {{"01", 30}}, .conversiones = {{"CAJ", 12}}});
-        prueba::articulo(c(), {.art = "S1", .existencias = {}});
+        prueba::ImpresionPrfBD::SetUp();
+        prueba::articulo(c(), {.art = "S1"});
         ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'S1'");
         prueba::articulo(c(), {.art = "K1"});
         prueba::articulo(c(), {.art = "C9", .existencias = {{"01", 2}}});
@@ -49,34 +31,6 @@ class AutorizacionPrf : public prueba::BaseDatos {
         prueba::insertarFila(c(), "articulos_ensamblados",
                              {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "K1"},
                               {"art_codigo_componente", "C9"}, {"art_cantidad", 2}});
-    }
-
-    void prefactura(const QList<LineaPrf>& lineas, double neto = 472)
-    {
-        prueba::insertarFila(
-            c(), "prefacturas",
-            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"}, {"prf_codigo", 15},
-             {"prf_fecha", QDate(2026, 3, 7)}, {"clt_codigo", "C1"}, {"ven_codigo", "VE"},
-             {"alm_codigo", "01"}, {"prf_neto", neto}, {"prf_costo", 180.0},
-             {"mon_codigo", "RD"}, {"mon_tasa", 1.0}, {"prf_estado", "P"},
-             {"prf_indicador_autorizada", "N"}});
-        int item = 0;
-        for (const LineaPrf& l : lineas)
-            prueba::insertarFila(
-                c(), "prefacturas_detalle",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"},
-                 {"prf_codigo", 15}, {"dpf_item", ++item}, {"alm_codigo", "01"},
-                 {"tpi_codigo", "01"}, {"art_codigo", l.art}, {"unm_codigo", l.unm},
-                 {"dpf_cantidad", l.cantidad}, {"dpf_costo_unitario", l.costo},
-                 {"dpf_costo_total", l.cantidad * l.costo}, {"dpf_estado", "P"}});
-    }
-
-    double existencia(const QString& art)
-    {
-        db::Query q(c(), "select ara_existencia from articulos_almacen where cia_codigo = '01'"
-                         " and alm_codigo = '01' and art_codigo = :art");
-        q.bind("art", art).open();
-        return q.isEmpty() ? -999 : q.dbl("ara_existencia");
     }
 
     QString autorizada()
@@ -94,8 +48,6 @@ class AutorizacionPrf : public prueba::BaseDatos {
         return q.rows();
     }
 
-    static ClaveDocumento clave() { return {"01", "01", "PF", 15}; }
-
     PeticionImpresionPrefactura peticion()
     {
         return {.tdo_codigo = "PF", .numero = "15", .caj_codigo = "01", .ccd_turno = "1"};
@@ -107,7 +59,7 @@ TEST_P(AutorizacionPrf, SacaLasLineasDeExistenciaEnUnidadesBase)
     // The service sorts after A1 and A2: only articles that control stock or are assembled move.
     prefactura({{.art = "A1", .cantidad = 2}, {.art = "S1", .cantidad = 5},
                 {.art = "A2", .cantidad = 2, .unm = "CAJ", .costo = 700}, {.art = "K1", .cantidad = 1}});
-    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "02"), Autorizacion::Autorizada);
+    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "02"), AutorizacionPrefactura::Autorizada);
 
     EXPECT_DOUBLE_EQ(existencia("A1"), 8);
     EXPECT_DOUBLE_EQ(existencia("A2"), 6);  // two boxes of 12
@@ -140,7 +92,7 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
 {
     struct Caso {
         const char* nombre;
-        QList<LineaPrf> lineas;
+        QList<LineaImpresionPrf> lineas;
         QString afectaExistencia;
     };
     // A1 would be short (10 in stock) in both: nothing is compared.
@@ -157,7 +109,7 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
         ejecutar("update tipos_documentos set tdo_afecta_existencia = :a where tdo_codigo = 'PF'",
                  {{"a", k.afectaExistencia}});
         prefactura(k.lineas);
-        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), Autorizacion::Autorizada);
+        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
         EXPECT_EQ(autorizada(), "S");
         EXPECT_DOUBLE_EQ(existencia("A1"), 10);
         EXPECT_EQ(contar("transacciones_inv"), 0);
@@ -169,7 +121,7 @@ TEST_P(AutorizacionPrf, TransaccionExistenteSeEditaNoSeDuplica)
     prefactura({{.art = "A1", .cantidad = 2}});
     prueba::documentoInventario(c(), {.tdo = "PF", .tri = 15, .estado = "P",
                                       .lineas = {{.art = "A1", .cantidad = 9, .costo = 1}}});
-    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), Autorizacion::Autorizada);
+    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
     EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'PF' and tri_codigo = 15"), 1);
     const QList<db::Row> l = lineasInventario();
     ASSERT_EQ(l.size(), 1);
@@ -180,15 +132,15 @@ TEST_P(AutorizacionPrf, TransaccionExistenteSeEditaNoSeDuplica)
 TEST_P(AutorizacionPrf, UnaSegundaAutorizacionNoMueveDosVeces)
 {
     prefactura({{.art = "A1", .cantidad = 2}});
-    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), Autorizacion::Autorizada);
-    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), Autorizacion::YaAutorizada);
+    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
+    EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::YaAutorizada);
     EXPECT_DOUBLE_EQ(existencia("A1"), 8);
 }
 
 // Each refusal: its message, and a database exactly as it was.
 struct CasoRechazo {
     const char* nombre;
-    QList<LineaPrf> lineas;
+    QList<LineaImpresionPrf> lineas;
     QString mensaje;
     bool propio;  // the authorisation's own refusal, not the stock engine's
 };
@@ -239,7 +191,7 @@ TEST_P(RechazoAutorizacion, NoDejaNada)
 
 TEST_P(AutorizacionPrf, ImprimirAutorizaYAnotaLaCajaUnaVez)
 {
-    prefactura({{.art = "A1", .cantidad = 2}}, 472);
+    prefactura({{.art = "A1", .cantidad = 2, .precio = 236}});
     ImpresionPrefactura r = PrepararImpresionPrefactura(c(), peticion());
     ASSERT_TRUE(r.reporte);
     EXPECT_TRUE(r.autorizadaAhora);
