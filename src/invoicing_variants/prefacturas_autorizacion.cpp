@@ -26,6 +26,12 @@ void bindClave(db::Query& q, const ClaveDocumento& k)
     q.bind("prf", k.numero);
 }
 
+bool pendiente(const db::Row& h)
+{
+    const QString estado = h.str("prf_estado").trimmed().toUpper();
+    return estado.isEmpty() || estado == "P";
+}
+
 // Whether the line leaves (or enters) stock when the pro-forma is authorised.
 bool lineaMueve(const db::Row& r)
 {
@@ -189,7 +195,9 @@ AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const Clav
     if (!caja.isEmpty()) m.sql("      ,caj_codigo = :caj").bind("caj", caja);
     m.sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and prf_codigo = :prf")
-        .sql("   and coalesce(prf_indicador_autorizada, 'N') <> 'S'");
+        .sql("   and coalesce(prf_indicador_autorizada, 'N') <> 'S'")
+        // An invoice took the goods of an invoiced one; an annulled one releases nothing.
+        .sql("   and coalesce(nullif(trim(prf_estado), ''), 'P') = 'P'");
     bindClave(m, k);
     const bool marcada = m.exec() > 0;
 
@@ -197,7 +205,8 @@ AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const Clav
     if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
     if (!marcada) {
         t.commit();  // nothing written; a caller's open transaction goes on
-        return AutorizacionPrefactura::YaAutorizada;
+        return pendiente(filas.first()) ? AutorizacionPrefactura::YaAutorizada
+                                        : AutorizacionPrefactura::NoPendiente;
     }
 
     const db::Row& primera = filas.first();
@@ -241,9 +250,10 @@ bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,
     const QList<db::Row> filas = LeerPrefacturaReporte(c, k);
     if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
     const db::Row& h = filas.first();
-    if (marca(h, "prf_indicador_autorizada") || !marca(h, "tdo_autorizar_imprimir")) return false;
+    if (marca(h, "prf_indicador_autorizada") || !pendiente(h) || !marca(h, "tdo_autorizar_imprimir"))
+        return false;
     db::Transaction t(c);
-    if (AfectarInventarioPrefactura(c, k, caj_codigo) == AutorizacionPrefactura::YaAutorizada) {
+    if (AfectarInventarioPrefactura(c, k, caj_codigo) != AutorizacionPrefactura::Autorizada) {
         t.commit();
         return false;
     }

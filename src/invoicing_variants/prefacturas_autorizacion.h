@@ -38,9 +38,10 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
 enum class AutorizacionPrefactura {
     Autorizada,     // marked now, stock moved when the type asks for it
     YaAutorizada,   // another workstation authorised it meanwhile: nothing done
+    NoPendiente,    // invoiced or annulled: its goods are not released again, nothing done
 };
 
-// Marks the pro-forma authorised (with the cash desk when one is given) and, when its type
+// Marks a pending pro-forma authorised (with the cash desk when one is given) and, when its type
 // affects stock and the first line's article controls stock, checks the stock of the lines and
 // writes the inventory transaction with its lines (state "A"), moving each line whose article
 // controls stock or is assembled by quantity x unit factor in base units. A shortage or a
@@ -55,7 +56,8 @@ AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const Clav
 void EscribirCajaPrefactura(db::Connection& c, const db::Row& prefactura, const QString& caj_codigo,
                             const QString& ccd_turno);
 
-// What printing does before the layout: a pro-forma not yet authorised whose type authorises at
+// What printing does before the layout: a pending pro-forma not yet authorised whose type
+// authorises at
 // printing is authorised, and its cash-desk line written when the type enters the cash count,
 // all in one transaction. True when it was authorised now (the screen stops further saves).
 bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,

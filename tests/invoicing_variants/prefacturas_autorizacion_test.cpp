@@ -137,6 +137,22 @@ TEST_P(AutorizacionPrf, UnaSegundaAutorizacionNoMueveDosVeces)
     EXPECT_DOUBLE_EQ(existencia("A1"), 8);
 }
 
+TEST_P(AutorizacionPrf, FacturadaOAnuladaNoSaleOtraVez)
+{
+    // An invoice already took an invoiced pro-forma's goods; an annulled one releases none.
+    prefactura({{.art = "A1", .cantidad = 2}});
+    for (const QString estado : {"A", "R"}) {
+        SCOPED_TRACE(estado.toStdString());
+        ejecutar("update prefacturas set prf_estado = :e", {{"e", estado}});
+        const auto antes = prueba::fotoDatos(c());
+        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "01"), AutorizacionPrefactura::NoPendiente);
+        const ImpresionPrefactura r = PrepararImpresionPrefactura(c(), peticion());
+        EXPECT_TRUE(r.reporte);  // it still prints
+        EXPECT_FALSE(r.autorizadaAhora);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    }
+}
+
 // Each refusal: its message, and a database exactly as it was.
 struct CasoRechazo {
     const char* nombre;
