@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/identificacion.h"
+#include "core/parametros.h"
 #include "invoicing/anticipos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -187,6 +188,13 @@ void VerificarMoneda(db::Connection& c, const QString& mon_codigo)
     db::Query q(c, "select mon_codigo from monedas where mon_codigo = :m");
     q.bind("m", mon_codigo.trimmed()).open();
     if (q.isEmpty()) throw Rechazo(kMonedaNoExiste);
+}
+
+double TasaMonedaDocumento(db::Connection& c, const QString& mon_codigo, const QString& fecha)
+{
+    const QString mon = mon_codigo.trimmed();
+    VerificarMoneda(c, mon);
+    return mon == gs_mon_codigo.trimmed() ? 1.0 : ObtenerTasaConversion(mon, gs_mon_codigo, fecha);
 }
 
 QString VerificarTipoNcf(db::Connection& c, const QString& ncf_codigo)

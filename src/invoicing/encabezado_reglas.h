@@ -113,6 +113,10 @@ QString VerificarCaja(db::Connection& c, const QString& caj_codigo, bool factura
 
 // Throws kMonedaNoExiste for an unknown currency.
 void VerificarMoneda(db::Connection& c, const QString& mon_codigo);
+// The rate a document in the currency starts with, at the document's date (dd/mm/yyyy): the
+// currency must exist (kMonedaNoExiste); the company's own converts to itself at 1 with no rate
+// to look up; any other takes its conversion to the base currency.
+double TasaMonedaDocumento(db::Connection& c, const QString& mon_codigo, const QString& fecha);
 
 // The NCF type's credit-fiscal mark (ncf_ind_credito_fiscal); throws kNcfNoEncontrado for a code
 // that does not exist. A blank type is accepted without a mark.

@@ -747,16 +747,13 @@ void TFProFacturas::editmon_codigoExit()
 {
     const QString mon = editmon_codigo->text().trimmed();
     if (mon.isEmpty()) return;
+    double tasa = 0;
     try {
-        VerificarMoneda(conexion(), mon);
+        tasa = TasaMonedaDocumento(conexion(), mon, editfac_fecha->text());
     } catch (const Rechazo&) {
         editmon_codigo->setFocus();
         throw;
     }
-    // The company's own currency converts to itself at 1, with no rate to look up.
-    const double tasa = mon == gs_mon_codigo.trimmed()
-                            ? 1.0
-                            : ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text());
     editmon_tasa->setText(num::formatear(tasa, kMonto));
     editmon_tasaExit();
 }

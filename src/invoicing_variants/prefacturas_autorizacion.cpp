@@ -263,12 +263,15 @@ bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,
     return true;
 }
 
+bool EsRechazoPropioAutorizacion(const db::Error& e)
+{
+    return dynamic_cast<const RechazoProceso*>(&e) != nullptr &&
+           dynamic_cast<const ErrorMovimiento*>(&e) == nullptr;
+}
+
 void InformarRechazoAutorizacion(const db::Error& e, const QString& prefijo)
 {
-    // The stock engine's refusals are the reason itself; the authorisation's own refusals
-    // (shortage, missing conversion) are shown on their own before the cancellation.
-    const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr &&
-                        dynamic_cast<const ErrorMovimiento*>(&e) == nullptr;
+    const bool propio = EsRechazoPropioAutorizacion(e);
     if (propio) ui::informar(e.text());
     ui::mostrarError(prefijo + (propio ? QString() : e.text()));
 }

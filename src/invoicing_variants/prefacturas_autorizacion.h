@@ -63,6 +63,10 @@ void EscribirCajaPrefactura(db::Connection& c, const db::Row& prefactura, const 
 bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,
                                    const QString& caj_codigo, const QString& ccd_turno);
 
-// Shows a failed authorisation: a refusal with its own message shows it first and then the
-// prefix alone; any other failure shows the prefix followed by its text.
+// Whether the failure is the authorisation's own refusal (shortage, missing conversion), whose
+// message is shown on its own before the cancellation; the stock engine's refusals and any
+// other failure are the reason the cancellation names.
+bool EsRechazoPropioAutorizacion(const db::Error& e);
+// Shows a failed authorisation: an own refusal shows its message first and then the prefix
+// alone; any other failure shows the prefix followed by its text.
 void InformarRechazoAutorizacion(const db::Error& e, const QString& prefijo);

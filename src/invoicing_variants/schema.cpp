@@ -2,10 +2,8 @@
 #include "core/schema.h"
 
 void EsquemaPrefacturas(schema::Registro& r);
-void EsquemaPrefacturasAutorizacion(schema::Registro& r);
 
 void quimbo_schema_invoicing_variants(schema::Registro& r)
 {
     EsquemaPrefacturas(r);
-    EsquemaPrefacturasAutorizacion(r);
 }
