@@ -55,7 +55,6 @@ void bloqueCliente(report::Band& b, const BloqueCliente& c, const db::Row& h, do
         .at(0, y + 18).size(w, 4.5);
 }
 
-
 void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y,
              const QString& sufijo)
 {
@@ -222,12 +221,12 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     gh.line(0, 38, w, 38, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
     QList<piezas::Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
-                           {"Descripcion", "art_descripcion", {}, 60, false},
-                           {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
-                           {"UNM", "unm_descripcion", {}, 14, false},
-                           {"Precio", "dfa_precio", kPrecio, 22, true},
-                           {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                           {"Importe", "dfa_neto", kMonto, 24, true}};
+                                   {"Descripcion", "art_descripcion", {}, 60, false},
+                                   {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
+                                   {"UNM", "unm_descripcion", {}, 14, false},
+                                   {"Precio", "dfa_precio", kPrecio, 22, true},
+                                   {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                                   {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
     piezas::Columnas(gh, 40, d, cols);
     if (s == SalidaFactura::Pagina1) {

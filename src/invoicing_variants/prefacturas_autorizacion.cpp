@@ -136,9 +136,12 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
 {
     db::Query q(c);
     q.sql("select prf.*,")
-        .sql("       dpf.dpf_item, dpf.alm_codigo as dpf_alm_codigo, dpf.tpi_codigo, dpf.art_codigo,")
+        .sql(
+            "       dpf.dpf_item, dpf.alm_codigo as dpf_alm_codigo, dpf.tpi_codigo, "
+            "dpf.art_codigo,")
         .sql("       dpf.art_descripcion, dpf.art_referencia, dpf.unm_codigo as unm_prefactura,")
-        .sql("       dpf.dpf_cantidad, dpf.dpf_precio, dpf.dpf_precio_itbis, dpf.dpf_precio_minimo,")
+        .sql(
+            "       dpf.dpf_cantidad, dpf.dpf_precio, dpf.dpf_precio_itbis, dpf.dpf_precio_minimo,")
         .sql("       dpf.dpf_pdescuento, dpf.dpf_bruto, dpf.dpf_impuesto, dpf.dpf_neto,")
         .sql("       dpf.dpf_costo_unitario, dpf.dpf_costo_total, dpf.dpf_estado,")
         .sql("       art.unm_codigo as unm_articulo, art.art_controla_existencia,")
@@ -183,15 +186,14 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
 }
 
 AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
-                                         const QString& caj_codigo)
+                                                   const QString& caj_codigo)
 {
     db::Transaction t(c);
     // Marking first takes the pro-forma's row: a second workstation authorising the same
     // pro-forma waits here and then finds it marked, so its goods never leave twice.
     const QString caja = caj_codigo.trimmed();
     db::Query m(c);
-    m.sql("update prefacturas")
-        .sql("   set prf_indicador_autorizada = 'S'");
+    m.sql("update prefacturas").sql("   set prf_indicador_autorizada = 'S'");
     if (!caja.isEmpty()) m.sql("      ,caj_codigo = :caj").bind("caj", caja);
     m.sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and prf_codigo = :prf")
@@ -250,7 +252,8 @@ bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,
     const QList<db::Row> filas = LeerPrefacturaReporte(c, k);
     if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
     const db::Row& h = filas.first();
-    if (marca(h, "prf_indicador_autorizada") || !pendiente(h) || !marca(h, "tdo_autorizar_imprimir"))
+    if (marca(h, "prf_indicador_autorizada") || !pendiente(h) ||
+        !marca(h, "tdo_autorizar_imprimir"))
         return false;
     db::Transaction t(c);
     if (AfectarInventarioPrefactura(c, k, caj_codigo) != AutorizacionPrefactura::Autorizada) {

@@ -36,9 +36,9 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
 
 // What an authorisation did.
 enum class AutorizacionPrefactura {
-    Autorizada,     // marked now, stock moved when the type asks for it
-    YaAutorizada,   // another workstation authorised it meanwhile: nothing done
-    NoPendiente,    // invoiced or annulled: its goods are not released again, nothing done
+    Autorizada,    // marked now, stock moved when the type asks for it
+    YaAutorizada,  // another workstation authorised it meanwhile: nothing done
+    NoPendiente,   // invoiced or annulled: its goods are not released again, nothing done
 };
 
 // Marks a pending pro-forma authorised (with the cash desk when one is given) and, when its type
@@ -49,7 +49,7 @@ enum class AutorizacionPrefactura {
 // ErrorMovimiento. Runs in the caller's transaction when one is open, else in its own; on a
 // throw nothing of it remains.
 AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const ClaveDocumento& k,
-                                         const QString& caj_codigo);
+                                                   const QString& caj_codigo);
 
 // The cash-desk line of an authorised pro-forma: its net amount, in cash, under its type and
 // number, written or rewritten at item 1.

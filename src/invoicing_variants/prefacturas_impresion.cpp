@@ -32,14 +32,19 @@ QString conRespaldo(const QString& propio, const QString& respaldo)
 void cuotas(report::Band& b, const db::Row& h, double y, double ancho)
 {
     const bool ver = num::compararMontos(h.dbl("prf_monto_cuota"), 0) > 0;
-    b.label(ver ? "INICIAL DE RD$ " + report::formatNumber(h.dbl("prf_inicial"), "#,0.00") : QString(),
-            "lblInicial")
-        .at(0, y).size(ancho, 4.5).setVisible(ver);
+    b.label(
+         ver ? "INICIAL DE RD$ " + report::formatNumber(h.dbl("prf_inicial"), "#,0.00") : QString(),
+         "lblInicial")
+        .at(0, y)
+        .size(ancho, 4.5)
+        .setVisible(ver);
     b.label(ver ? QString::number(h.integer("prf_cantidad_cuotas")) + " CUOTAS DE RD$ " +
                       report::formatNumber(h.dbl("prf_monto_cuota"), "#,0.00")
                 : QString(),
             "lblCuotas")
-        .at(0, y + 4.5).size(ancho, 4.5).setVisible(ver);
+        .at(0, y + 4.5)
+        .size(ancho, 4.5)
+        .setVisible(ver);
 }
 
 void finalizar(report::Report& r, const QList<db::Row>& filas)
@@ -63,52 +68,68 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
     const double w = r->page().bodyWidth();
 
     auto& cab = r->pageHeader().setHeight(64);
-    cab.label(h.str("cia_descripcion"), "lblcia_descripcion").at(0, 0).size(w, 6).setFont("Arial", 12)
-        .bold().alignCenter();
+    cab.label(h.str("cia_descripcion"), "lblcia_descripcion")
+        .at(0, 0)
+        .size(w, 6)
+        .setFont("Arial", 12)
+        .bold()
+        .alignCenter();
     cab.label(h.str("loc_descripcion"), "lblloc_descripcion").at(0, 6).size(w, 4.5).alignCenter();
-    cab.label("Teléfono: " + h.str("loc_telefono").trimmed(), "lblloc_telefono").at(0, 10.5)
-        .size(w, 4.5).alignCenter();
+    cab.label("Teléfono: " + h.str("loc_telefono").trimmed(), "lblloc_telefono")
+        .at(0, 10.5)
+        .size(w, 4.5)
+        .alignCenter();
     cab.label(h.str("cia_slogan"), "lblcia_slogan").at(0, 15).size(w, 4.5).alignCenter().italic();
-    piezas::DatosDocumento(cab, h.str("tdo_descripcion"), numero(h, "prf_codigo"), h.date("prf_fecha"),
-                          w - 70, 21);
+    piezas::DatosDocumento(cab, h.str("tdo_descripcion"), numero(h, "prf_codigo"),
+                           h.date("prf_fecha"), w - 70, 21);
     const double ancho = w - 75;
     cab.label("Vendedor: " + h.str("ven_codigo").trimmed() + "  " + h.str("ven_nombre").trimmed(),
               "lblvendedor")
-        .at(0, 21).size(ancho, 4.5);
-    cab.label("Nombre: " + h.str("nombre_cliente").trimmed(), "lblnombre").at(0, 26).size(ancho, 4.5);
-    cab.label("Direccion: " + h.str("direccion_cliente").trimmed(), "lbldireccion").at(0, 30.5)
+        .at(0, 21)
         .size(ancho, 4.5);
-    cab.label("Telefono: " + h.str("telefono_cliente").trimmed(), "lbltelefono").at(0, 35)
+    cab.label("Nombre: " + h.str("nombre_cliente").trimmed(), "lblnombre")
+        .at(0, 26)
         .size(ancho, 4.5);
-    cab.label("Observacion: " + h.str("prf_concepto").trimmed(), "lblconcepto").at(0, 39.5)
+    cab.label("Direccion: " + h.str("direccion_cliente").trimmed(), "lbldireccion")
+        .at(0, 30.5)
+        .size(ancho, 4.5);
+    cab.label("Telefono: " + h.str("telefono_cliente").trimmed(), "lbltelefono")
+        .at(0, 35)
+        .size(ancho, 4.5);
+    cab.label("Observacion: " + h.str("prf_concepto").trimmed(), "lblconcepto")
+        .at(0, 39.5)
         .size(w, 4.5);
     const QString referencia = h.str("tdo_codigo_referencia").trimmed();
     cab.label("Referencia: " + referencia +
                   (referencia.isEmpty() ? QString() : " " + numero(h, "prf_codigo_referencia")),
               "lblreferencia")
-        .at(0, 44).size(w, 4.5);
+        .at(0, 44)
+        .size(w, 4.5);
     cab.line(0, 51, w, 51, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
     piezas::Columnas(cab, 53, d,
-                    {{"Producto", "art_codigo", {}, 26, false},
-                     {"Descripción", "art_descripcion", {}, 70, false},
-                     {"Referencia", "art_referencia", {}, 24, false},
-                     {"Cantidad", "dpf_cantidad", kCantidad, 20, true},
-                     {"Precio", "dpf_precio_itbis", kPrecio, 25, true},
-                     {"Importe", "dpf_neto", kMonto, 28, true}});
+                     {{"Producto", "art_codigo", {}, 26, false},
+                      {"Descripción", "art_descripcion", {}, 70, false},
+                      {"Referencia", "art_referencia", {}, 24, false},
+                      {"Cantidad", "dpf_cantidad", kCantidad, 20, true},
+                      {"Precio", "dpf_precio_itbis", kPrecio, 25, true},
+                      {"Importe", "dpf_neto", kMonto, 28, true}});
 
     auto& g = r->addGroup("grpPrefactura", "prf_codigo").setNewPage(true);
     auto& gf = g.footer().setHeight(26);
     gf.line(w - 70, 0.5, w, 0.5, "linTotal");
     gf.label("Total", "lblTotal").at(w - 70, 1.5).size(30, 4.5).bold();
-    gf.label(piezas::Monto(h.dbl("prf_neto")), "val_prf_neto").at(w - 38, 1.5).size(38, 4.5)
-        .alignRight().bold();
+    gf.label(piezas::Monto(h.dbl("prf_neto")), "val_prf_neto")
+        .at(w - 38, 1.5)
+        .size(38, 4.5)
+        .alignRight()
+        .bold();
     gf.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 7).size(w, 9).setWordWrap(true);
     cuotas(gf, h, 17, w);
 
     // Quantities only: prices, amounts and the total are left out.
     for (const char* n : {"lbl_dpf_precio_itbis", "fld_dpf_precio_itbis", "lbl_dpf_neto",
-                             "fld_dpf_neto", "lblTotal", "val_prf_neto", "linTotal"})
+                          "fld_dpf_neto", "lblTotal", "val_prf_neto", "linTotal"})
         r->el(n).setVisible(imprimirPrecio);
 
     piezas::Firmas(r->pageFooter().setHeight(14), {"Realizado Por", "Firma del Cliente"}, w, 7);
@@ -126,7 +147,9 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
 
     // The customer's stationery carries the captions; only the values print.
     auto& hb = r->pageHeader().setName("HBKesta").setHeight(12);
-    hb.label(h.date("prf_fecha").toString("dd/MM/yyyy"), "lblprf_fecha").at(w - 70, 0).size(35, 4.5);
+    hb.label(h.date("prf_fecha").toString("dd/MM/yyyy"), "lblprf_fecha")
+        .at(w - 70, 0)
+        .size(35, 4.5);
     hb.label(numero(h, "prf_codigo"), "lblprf_codigo").at(w - 34, 0).size(34, 4.5).alignRight();
 
     auto& g = r->addGroup("GHBKesta", "prf_codigo").setNewPage(true);
@@ -136,10 +159,12 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
     gh.label(h.str("clt_codigo"), "lblclt_codigo").at(0, 10).size(40, 4.5);
     const QString registrado =
         QString(h.str("cl_nombres").trimmed() + " " + h.str("cl_apellidos").trimmed()).trimmed();
-    gh.label(conRespaldo(h.str("nombre_cliente"), registrado), "lblclt_nombre").at(42, 10)
+    gh.label(conRespaldo(h.str("nombre_cliente"), registrado), "lblclt_nombre")
+        .at(42, 10)
         .size(w - 42, 4.5);
     gh.label(conRespaldo(h.str("direccion_cliente"), h.str("cl_direccion")), "lblclt_direccion")
-        .at(0, 14.5).size(w, 4.5);
+        .at(0, 14.5)
+        .size(w, 4.5);
 
     // Lines of one article stay on one page.
     auto& ga = r->addGroup("grpArticulo", "art_codigo").setKeepTogether(true);
@@ -148,7 +173,10 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
 
     auto& d = r->detail().setName("DBKesta").setHeight(4.5);
     d.field("art_descripcion", "fldart_descripcion").at(0, 0).size(100, 4.5);
-    d.field("dpf_cantidad", "flddpf_cantidad").setFormat(kCantidad).at(102, 0).size(24, 4.5)
+    d.field("dpf_cantidad", "flddpf_cantidad")
+        .setFormat(kCantidad)
+        .at(102, 0)
+        .size(24, 4.5)
         .alignRight();
     d.field("dpf_precio", "flddpf_precio").setFormat(kPrecio).at(128, 0).size(28, 4.5).alignRight();
     d.field("dpf_bruto", "flddpf_bruto").setFormat(kMonto).at(w - 30, 0).size(30, 4.5).alignRight();
@@ -161,7 +189,9 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
         if (!rotulos[i].isEmpty())
             fb.label(rotulos[i], "lbl" + columnas[i]).at(w - 75, i * 5).size(40, 4.5).bold();
         fb.label(report::formatNumber(h.dbl(columnas[i]), kMonto), "val" + columnas[i])
-            .at(w - 34, i * 5).size(34, 4.5).alignRight();
+            .at(w - 34, i * 5)
+            .size(34, 4.5)
+            .alignRight();
     }
     finalizar(*r, filas);
     return r;
@@ -226,6 +256,7 @@ ImpresionPrefactura PrepararImpresionPrefactura(db::Connection& c,
     }
     const bool kesta = EsFormatoKesta(p.formato);
     res.vistaPrevia = kesta || filas.first().str("tdo_vista_previa").trimmed().toUpper() == "S";
-    res.reporte = kesta ? CrearReporteKesta(filas) : CrearReportePrefactura(filas, p.imprimirPrecio);
+    res.reporte =
+        kesta ? CrearReporteKesta(filas) : CrearReportePrefactura(filas, p.imprimirPrecio);
     return res;
 }

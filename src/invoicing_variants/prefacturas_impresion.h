@@ -40,11 +40,11 @@ std::unique_ptr<report::Report> ReportePrefactura(db::Connection& c, const Clave
 // What the screen hands to the printing.
 struct PeticionImpresionPrefactura {
     QString tdo_codigo;
-    QString numero;        // as typed
-    QString caj_codigo;    // the cash-desk edit
-    QString cajaUsuario;   // the operator's cash desk
-    QString ccd_turno;     // shift of the cash desk in the edit
-    QString formato;       // the invoicing parameters' print format
+    QString numero;       // as typed
+    QString caj_codigo;   // the cash-desk edit
+    QString cajaUsuario;  // the operator's cash desk
+    QString ccd_turno;    // shift of the cash desk in the edit
+    QString formato;      // the invoicing parameters' print format
     bool imprimirPrecio = true;
 };
 

@@ -26,8 +26,9 @@ class PantallaImpresionPrefacturas : public prueba::PrefacturaBase {
     {
         PrefacturaBase::SetUp();
         if (HasFatalFailure()) return;
-        ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'S', tdo_ind_cuadre_caja = 'S',"
-                 " tdo_vista_previa = 'N' where tdo_codigo = 'PF'");
+        ejecutar(
+            "update tipos_documentos set tdo_autorizar_imprimir = 'S', tdo_ind_cuadre_caja = 'S',"
+            " tdo_vista_previa = 'N' where tdo_codigo = 'PF'");
         pf = dosLineas();
         ASSERT_TRUE(prefactura::GrabarPrefactura(c(), pf));
         pdf = ruta() + "prefactura.pdf";
@@ -61,8 +62,9 @@ class PantallaImpresionPrefacturas : public prueba::PrefacturaBase {
 
     double existencia(const QString& art)
     {
-        db::Query q(c(), "select ara_existencia from articulos_almacen where art_codigo = :art"
-                         " and alm_codigo = '01'");
+        db::Query q(c(),
+                    "select ara_existencia from articulos_almacen where art_codigo = :art"
+                    " and alm_codigo = '01'");
         q.bind("art", art).open();
         return q.dbl("ara_existencia");
     }
@@ -82,7 +84,8 @@ TEST_P(PantallaImpresionPrefacturas, ImprimirAutorizaYCierraLaGrabacion)
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     EXPECT_DOUBLE_EQ(existencia("A1"), 3);
     EXPECT_DOUBLE_EQ(existencia("A2"), 9);
-    db::Query q(c(), "select trs_monto, caj_codigo from cuadre_caja_detalle where tdo_codigo = 'PF'");
+    db::Query q(c(),
+                "select trs_monto, caj_codigo from cuadre_caja_detalle where tdo_codigo = 'PF'");
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_DOUBLE_EQ(q.dbl("trs_monto"), 336);

@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "core/errores.h"
+#include "impresionprf_prueba.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
 #include "invoicing_variants/prefacturas_impresion.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
-#include "impresionprf_prueba.h"
 
 namespace {
 
@@ -26,11 +26,15 @@ class AutorizacionPrf : public prueba::ImpresionPrfBD {
         ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'S1'");
         prueba::articulo(c(), {.art = "K1"});
         prueba::articulo(c(), {.art = "C9", .existencias = {{"01", 2}}});
-        ejecutar("update articulos set art_controla_existencia = 'N', art_ind_ensamblado = 'S'"
-                 " where art_codigo = 'K1'");
+        ejecutar(
+            "update articulos set art_controla_existencia = 'N', art_ind_ensamblado = 'S'"
+            " where art_codigo = 'K1'");
         prueba::insertarFila(c(), "articulos_ensamblados",
-                             {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "K1"},
-                              {"art_codigo_componente", "C9"}, {"art_cantidad", 2}});
+                             {{"cia_codigo", "01"},
+                              {"tpi_codigo", "01"},
+                              {"art_codigo", "K1"},
+                              {"art_codigo_componente", "C9"},
+                              {"art_cantidad", 2}});
     }
 
     QString autorizada()
@@ -42,8 +46,9 @@ class AutorizacionPrf : public prueba::ImpresionPrfBD {
 
     QList<db::Row> lineasInventario()
     {
-        db::Query q(c(), "select * from transacciones_inv_detalle where tdo_codigo = 'PF'"
-                         " and tri_codigo = 15 order by dti_item");
+        db::Query q(c(),
+                    "select * from transacciones_inv_detalle where tdo_codigo = 'PF'"
+                    " and tri_codigo = 15 order by dti_item");
         q.open();
         return q.rows();
     }
@@ -57,8 +62,10 @@ class AutorizacionPrf : public prueba::ImpresionPrfBD {
 TEST_P(AutorizacionPrf, SacaLasLineasDeExistenciaEnUnidadesBase)
 {
     // The service sorts after A1 and A2: only articles that control stock or are assembled move.
-    prefactura({{.art = "A1", .cantidad = 2}, {.art = "S1", .cantidad = 5},
-                {.art = "A2", .cantidad = 2, .unm = "CAJ", .costo = 700}, {.art = "K1", .cantidad = 1}});
+    prefactura({{.art = "A1", .cantidad = 2},
+                {.art = "S1", .cantidad = 5},
+                {.art = "A2", .cantidad = 2, .unm = "CAJ", .costo = 700},
+                {.art = "K1", .cantidad = 1}});
     EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "02"), AutorizacionPrefactura::Autorizada);
 
     EXPECT_DOUBLE_EQ(existencia("A1"), 8);
@@ -98,7 +105,9 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
     // A1 would be short (10 in stock) in both: nothing is compared.
     const QList<Caso> casos = {
         {"TipoSinExistencia", {{.art = "A1", .cantidad = 50}}, "N"},
-        {"PrimerArticuloSinControl", {{.art = "A1", .cantidad = 50}, {.art = "A0", .cantidad = 1}}, "S"},
+        {"PrimerArticuloSinControl",
+         {{.art = "A1", .cantidad = 50}, {.art = "A0", .cantidad = 1}},
+         "S"},
     };
     prueba::articulo(c(), {.art = "A0"});
     ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'A0'");
@@ -109,7 +118,8 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
         ejecutar("update tipos_documentos set tdo_afecta_existencia = :a where tdo_codigo = 'PF'",
                  {{"a", k.afectaExistencia}});
         prefactura(k.lineas);
-        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
+        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""),
+                  AutorizacionPrefactura::Autorizada);
         EXPECT_EQ(autorizada(), "S");
         EXPECT_DOUBLE_EQ(existencia("A1"), 10);
         EXPECT_EQ(contar("transacciones_inv"), 0);
@@ -119,7 +129,9 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
 TEST_P(AutorizacionPrf, TransaccionExistenteSeEditaNoSeDuplica)
 {
     prefactura({{.art = "A1", .cantidad = 2}});
-    prueba::documentoInventario(c(), {.tdo = "PF", .tri = 15, .estado = "P",
+    prueba::documentoInventario(c(), {.tdo = "PF",
+                                      .tri = 15,
+                                      .estado = "P",
                                       .lineas = {{.art = "A1", .cantidad = 9, .costo = 1}}});
     EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
     EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'PF' and tri_codigo = 15"), 1);
@@ -145,7 +157,8 @@ TEST_P(AutorizacionPrf, FacturadaOAnuladaNoSaleOtraVez)
         SCOPED_TRACE(estado.toStdString());
         ejecutar("update prefacturas set prf_estado = :e", {{"e", estado}});
         const auto antes = prueba::fotoDatos(c());
-        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "01"), AutorizacionPrefactura::NoPendiente);
+        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), "01"),
+                  AutorizacionPrefactura::NoPendiente);
         const ImpresionPrefactura r = PrepararImpresionPrefactura(c(), peticion());
         EXPECT_TRUE(r.reporte);  // it still prints
         EXPECT_FALSE(r.autorizadaAhora);
@@ -166,18 +179,27 @@ class RechazoAutorizacion : public AutorizacionPrf {};
 TEST_P(RechazoAutorizacion, NoDejaNada)
 {
     const QList<CasoRechazo> casos = {
-        {"UnaLineaCorta", {{.art = "A1", .cantidad = 11}},
-         kPrfExistenciaInsuficiente + "A1", true},
-        {"DosLineasCortas", {{.art = "A1", .cantidad = 11}, {.art = "A2", .cantidad = 3, .unm = "CAJ"}},
-         kPrfExistenciaInsuficiente + "A1; A2", true},
-        {"MismoArticuloEnDosLineas", {{.art = "A1", .cantidad = 6}, {.art = "A1", .cantidad = 6}},
-         kPrfExistenciaInsuficiente + "A1", true},
-        {"SinFilaEnElAlmacen", {{.art = "A1", .cantidad = 1}, {.art = "B1", .cantidad = 1}},
-         kPrfExistenciaInsuficiente + "B1", true},
-        {"UnidadSinConversion", {{.art = "A1", .cantidad = 1}, {.art = "A2", .cantidad = 1, .unm = "PAQ"}},
-         kPrfSinConversion, true},
-        {"ComponenteCorto", {{.art = "A1", .cantidad = 1}, {.art = "K1", .cantidad = 2}},
-         "La cantidad es mayor que la existencia para el artículo: 'C9'", false},
+        {"UnaLineaCorta", {{.art = "A1", .cantidad = 11}}, kPrfExistenciaInsuficiente + "A1", true},
+        {"DosLineasCortas",
+         {{.art = "A1", .cantidad = 11}, {.art = "A2", .cantidad = 3, .unm = "CAJ"}},
+         kPrfExistenciaInsuficiente + "A1; A2",
+         true},
+        {"MismoArticuloEnDosLineas",
+         {{.art = "A1", .cantidad = 6}, {.art = "A1", .cantidad = 6}},
+         kPrfExistenciaInsuficiente + "A1",
+         true},
+        {"SinFilaEnElAlmacen",
+         {{.art = "A1", .cantidad = 1}, {.art = "B1", .cantidad = 1}},
+         kPrfExistenciaInsuficiente + "B1",
+         true},
+        {"UnidadSinConversion",
+         {{.art = "A1", .cantidad = 1}, {.art = "A2", .cantidad = 1, .unm = "PAQ"}},
+         kPrfSinConversion,
+         true},
+        {"ComponenteCorto",
+         {{.art = "A1", .cantidad = 1}, {.art = "K1", .cantidad = 2}},
+         "La cantidad es mayor que la existencia para el artículo: 'C9'",
+         false},
     };
     prueba::articulo(c(), {.art = "B1"});
     for (const CasoRechazo& k : casos) {
@@ -196,9 +218,8 @@ TEST_P(RechazoAutorizacion, NoDejaNada)
         }
         EXPECT_FALSE(c().inTransaction());
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
-        const QStringList esperados =
-            k.propio ? QStringList{k.mensaje, kPrfCanceladoImprimir}
-                     : QStringList{kPrfCanceladoImprimir + k.mensaje};
+        const QStringList esperados = k.propio ? QStringList{k.mensaje, kPrfCanceladoImprimir}
+                                               : QStringList{kPrfCanceladoImprimir + k.mensaje};
         EXPECT_EQ((*mensajes)->texts(), esperados);
     }
 }
@@ -214,7 +235,8 @@ TEST_P(AutorizacionPrf, ImprimirAutorizaYAnotaLaCajaUnaVez)
     EXPECT_FALSE(r.vistaPrevia);
     EXPECT_EQ(r.reporte->name(), "repPrefacturas");
     EXPECT_DOUBLE_EQ(existencia("A1"), 8);
-    db::Query q(c(), "select * from cuadre_caja_detalle where tdo_codigo = 'PF' and trs_numero = 15");
+    db::Query q(c(),
+                "select * from cuadre_caja_detalle where tdo_codigo = 'PF' and trs_numero = 15");
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.integer("ccd_item"), 1);
@@ -247,19 +269,30 @@ TEST_P(AutorizacionPrf, ImprimirSegunElTipo)
         bool vista;
     };
     const QList<Caso> casos = {
-        {"SinAutorizarAlImprimir", "tdo_autorizar_imprimir = 'N'", {}, "repPrefacturas", false, false, false},
+        {"SinAutorizarAlImprimir",
+         "tdo_autorizar_imprimir = 'N'",
+         {},
+         "repPrefacturas",
+         false,
+         false,
+         false},
         {"SinCuadreDeCaja", "tdo_ind_cuadre_caja = 'N'", {}, "repPrefacturas", true, false, false},
         {"CajaDelUsuario", "tdo_ind_cuadre_caja = 'N'",
-         [](auto& p) { p.caj_codigo.clear(); p.cajaUsuario = "07"; }, "repPrefacturas", true, false, false},
+         [](auto& p) {
+             p.caj_codigo.clear();
+             p.cajaUsuario = "07";
+         },
+         "repPrefacturas", true, false, false},
         {"VistaPrevia", "tdo_vista_previa = 'S'", {}, "repPrefacturas", true, true, true},
-        {"FormatoKesta", "tdo_vista_previa = 'N'", [](auto& p) { p.formato = " kesta"; }, "repKesta",
-         true, true, true},
+        {"FormatoKesta", "tdo_vista_previa = 'N'", [](auto& p) { p.formato = " kesta"; },
+         "repKesta", true, true, true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("update prefacturas set prf_indicador_autorizada = 'N', caj_codigo = null");
-        ejecutar("update tipos_documentos set tdo_autorizar_imprimir = 'S', tdo_ind_cuadre_caja = 'S',"
-                 " tdo_vista_previa = 'N' where tdo_codigo = 'PF'");
+        ejecutar(
+            "update tipos_documentos set tdo_autorizar_imprimir = 'S', tdo_ind_cuadre_caja = 'S',"
+            " tdo_vista_previa = 'N' where tdo_codigo = 'PF'");
         ejecutar("update tipos_documentos set " + k.tipo + " where tdo_codigo = 'PF'");
         ejecutar("delete from cuadre_caja_detalle");
         PeticionImpresionPrefactura p = peticion();
@@ -288,7 +321,13 @@ TEST_P(AutorizacionPrf, ImprimirSeNiegaSinCambiarNada)
     const QList<Caso> casos = {
         {"SinTipo", [](auto& p) { p.tdo_codigo = " "; }, {kPrfImprimirSinTipo}, false},
         {"SinNumero", [](auto& p) { p.numero.clear(); }, {kPrfImprimirSinNumero}, false},
-        {"SinCaja", [](auto& p) { p.caj_codigo.clear(); p.cajaUsuario = "07"; }, {kPrfImprimirSinCaja}, true},
+        {"SinCaja",
+         [](auto& p) {
+             p.caj_codigo.clear();
+             p.cajaUsuario = "07";
+         },
+         {kPrfImprimirSinCaja},
+         true},
         {"NoExiste", [](auto& p) { p.numero = "16"; }, {kImpresionNoEncontrada}, false},
         {"SinExistencia", {}, {kPrfExistenciaInsuficiente + "A1", kPrfCanceladoImprimir}, false},
     };

@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "core/errores.h"
+#include "impresionprf_prueba.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
 #include "invoicing_variants/prefacturas_impresion.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
-#include "impresionprf_prueba.h"
 
 namespace {
 
@@ -21,10 +21,12 @@ class Prefacturas : public prueba::ImpresionPrfBD {
     void SetUp() override
     {
         prueba::ImpresionPrfBD::SetUp();
-        ejecutar("update companias set cia_descripcion = 'FERRETERIA MODELO',"
-                 " cia_slogan = 'SIEMPRE A TIEMPO' where cia_codigo = '01'");
-        ejecutar("update localidades set loc_descripcion = 'PRINCIPAL',"
-                 " loc_telefono = '809-555-0000' where cia_codigo = '01' and loc_codigo = '01'");
+        ejecutar(
+            "update companias set cia_descripcion = 'FERRETERIA MODELO',"
+            " cia_slogan = 'SIEMPRE A TIEMPO' where cia_codigo = '01'");
+        ejecutar(
+            "update localidades set loc_descripcion = 'PRINCIPAL',"
+            " loc_telefono = '809-555-0000' where cia_codigo = '01' and loc_codigo = '01'");
     }
 
     static QStringList textos(report::Report& r)
@@ -41,7 +43,8 @@ class Prefacturas : public prueba::ImpresionPrfBD {
 
 TEST_P(Prefacturas, CadaFormatoMuestraSusBloques)
 {
-    prefactura({{.art = "A1", .cantidad = 2, .precio = 1180}, {.art = "A2", .cantidad = 1, .precio = 236}});
+    prefactura({{.art = "A1", .cantidad = 2, .precio = 1180},
+                {.art = "A2", .cantidad = 1, .precio = 236}});
     const QList<db::Row> filas = LeerPrefacturaReporte(c(), clave());
     ASSERT_EQ(filas.size(), 2);
 
@@ -52,23 +55,50 @@ TEST_P(Prefacturas, CadaFormatoMuestraSusBloques)
         QStringList faltan;
     };
     const QList<Caso> casos = {
-        {"repPrefacturas", [&] { return CrearReportePrefactura(filas, true); },
-         {"FERRETERIA MODELO", "PRINCIPAL", "Teléfono: 809-555-0000", "SIEMPRE A TIEMPO",
-          "PREFACTURA", "Número: 15", "Fecha: 07/03/2026", "Vendedor: VE  VENDEDOR UNO",
-          "Nombre: JUAN PEREZ", "Direccion: CALLE PRIMERA 12", "Telefono: 809-555-0101",
-          "Observacion: ENTREGA EN OBRA", "Referencia: CO 4", "Producto", "Descripción",
-          "Referencia", "Cantidad", "Precio", "Importe", "A1", "DESC A1", "REF-A1", "2.00",
-          "1,180.00", "2,360.00", "Total", "2,596.00", "VALIDA POR 15 DIAS",
-          "INICIAL DE RD$ 2,000.00", "3 CUOTAS DE RD$ 1,500.00", "Realizado Por",
+        {"repPrefacturas",
+         [&] { return CrearReportePrefactura(filas, true); },
+         {"FERRETERIA MODELO",
+          "PRINCIPAL",
+          "Teléfono: 809-555-0000",
+          "SIEMPRE A TIEMPO",
+          "PREFACTURA",
+          "Número: 15",
+          "Fecha: 07/03/2026",
+          "Vendedor: VE  VENDEDOR UNO",
+          "Nombre: JUAN PEREZ",
+          "Direccion: CALLE PRIMERA 12",
+          "Telefono: 809-555-0101",
+          "Observacion: ENTREGA EN OBRA",
+          "Referencia: CO 4",
+          "Producto",
+          "Descripción",
+          "Referencia",
+          "Cantidad",
+          "Precio",
+          "Importe",
+          "A1",
+          "DESC A1",
+          "REF-A1",
+          "2.00",
+          "1,180.00",
+          "2,360.00",
+          "Total",
+          "2,596.00",
+          "VALIDA POR 15 DIAS",
+          "INICIAL DE RD$ 2,000.00",
+          "3 CUOTAS DE RD$ 1,500.00",
+          "Realizado Por",
           "Firma del Cliente"},
          {}},
-        {"repPrefacturas", [&] { return CrearReportePrefactura(filas, false); },
+        {"repPrefacturas",
+         [&] { return CrearReportePrefactura(filas, false); },
          {"Cantidad", "DESC A1", "2.00", "1.00", "INICIAL DE RD$ 2,000.00"},
          {"Precio", "Importe", "Total", "1,180.00", "2,360.00", "2,596.00"}},
-        {"repKesta", [&] { return CrearReporteKesta(filas); },
-         {"07/03/2026", "15", "PREFACTURA", "VENDEDOR UNO", "C1", "JUAN PEREZ",
-          "CALLE PRIMERA 12", "DESC A1", "DESC A2", "1,180.00", "2,360.00", "DESCUENTO:",
-          "SUBTOTAL:", "2,596.00", "0.00"},
+        {"repKesta",
+         [&] { return CrearReporteKesta(filas); },
+         {"07/03/2026", "15", "PREFACTURA", "VENDEDOR UNO", "C1", "JUAN PEREZ", "CALLE PRIMERA 12",
+          "DESC A1", "DESC A2", "1,180.00", "2,360.00", "DESCUENTO:", "SUBTOTAL:", "2,596.00",
+          "0.00"},
          {"Total", "Firma del Cliente"}},
     };
     int n = 0;
@@ -91,7 +121,8 @@ TEST_P(Prefacturas, SinCuotasNoHayFinanciamiento)
 {
     prefactura({{.art = "A1"}});
     ejecutar("update prefacturas set prf_monto_cuota = 0");
-    const QStringList t = textos(*CrearReportePrefactura(LeerPrefacturaReporte(c(), clave()), true));
+    const QStringList t =
+        textos(*CrearReportePrefactura(LeerPrefacturaReporte(c(), clave()), true));
     EXPECT_FALSE(t.contains("INICIAL DE RD$ 2,000.00"));
     EXPECT_FALSE(t.filter("CUOTAS DE RD$").size() > 0);
 }
