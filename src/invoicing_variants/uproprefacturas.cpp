@@ -459,13 +459,18 @@ void TfproPrefacturas::btnLimpiarClick()
     gs_tdo_codigo_doc.clear();
     gi_numero_doc = 0;
     if (!tdo.isEmpty() && numero >= 1) {
-        editTdo_codigo->setText(tdo);
-        ui::guarded([this] { editTdo_codigoExit(); });
-        editPrf_Codigo->setText(QString::number(numero));
-        ui::guarded([this] { editPrf_CodigoExit(); });
+        abrirPrefactura(tdo, numero);
         return;
     }
     GetContrasena();
+}
+
+void TfproPrefacturas::abrirPrefactura(const QString& tdo_codigo, qint64 prf_codigo)
+{
+    editTdo_codigo->setText(tdo_codigo.trimmed());
+    ui::guarded([this] { editTdo_codigoExit(); });
+    editPrf_Codigo->setText(QString::number(prf_codigo));
+    ui::guarded([this] { editPrf_CodigoExit(); });
 }
 
 // ---- Header exits ----

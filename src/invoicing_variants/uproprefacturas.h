@@ -163,6 +163,10 @@ class TfproPrefacturas : public TFormaDocumento {
     // asks whether to go on (false: stop).
     bool recalcular(bool aMinimo);
 
+    // Shows a stored pro-forma as if its type and number were typed and left (the search
+    // frame's pick, a hand-over); the checks say what they refuse.
+    void abrirPrefactura(const QString& tdo_codigo, qint64 prf_codigo);
+
     // ---- The pro-forma in hand ----
     prefactura::Linea lineaDeFila(int row) const;
     void escribirFila(int row, const prefactura::Linea& l);
