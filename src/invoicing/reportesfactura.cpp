@@ -1,6 +1,7 @@
 #include "invoicing/reportesfactura.h"
 
 #include "core/textos.h"
+#include "invoicing/piezasreporte.h"
 #include "platform/report/report.h"
 #include "platform/ui/numeros.h"
 
@@ -8,11 +9,6 @@ namespace {
 
 const QString kMonto = QStringLiteral("###,###,##0.00");
 const QString kPrecio = QStringLiteral("#,###,##0.00");
-
-QString monto(double v)
-{
-    return QLocale(QLocale::English).toString(v, 'f', 2);
-}
 
 QString unirNoVacios(const QStringList& partes, const QString& sep)
 {
@@ -39,9 +35,7 @@ void encabezadoEmpresa(report::Band& b, const db::Row& h, const TextosFactura& t
 
 void datosDocumento(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y)
 {
-    b.label(h.str("tdo_descripcion"), "dbttipodocumento").at(x, y).size(70, 5).bold();
-    b.label("Número: " + h.str("fac_codigo"), "lblNumero").at(x, y + 5).size(70, 4.5);
-    b.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblFecha").at(x, y + 9.5).size(70, 4.5);
+    piezas::DatosDocumento(b, h.str("tdo_descripcion"), h.str("fac_codigo"), h.date("fac_fecha"), x, y);
     b.label(t.conNcf ? "NCF: " + h.str("fac_ncf") : QString(), "lblNCF").at(x, y + 14).size(70, 4.5)
         .setVisible(t.conNcf);
     b.label(t.conNcf ? t.ncfDescripcion : QString(), "lblncf_descripcion").at(x, y + 18.5).size(70, 4.5)
@@ -61,27 +55,6 @@ void bloqueCliente(report::Band& b, const BloqueCliente& c, const db::Row& h, do
         .at(0, y + 18).size(w, 4.5);
 }
 
-struct Columna {
-    QString titulo, campo, formato;
-    double ancho;
-    bool derecha;
-};
-
-void columnas(report::Band& cab, double y, report::Band& det, const QList<Columna>& cols)
-{
-    double x = 0;
-    for (const Columna& c : cols) {
-        auto& l = cab.label(c.titulo, "lbl_" + c.campo).at(x, y).size(c.ancho, 4.5).bold();
-        auto& f = det.field(c.campo, "fld_" + c.campo).at(x, 0).size(c.ancho, 4.5);
-        if (!c.formato.isEmpty()) f.setFormat(c.formato);
-        if (c.derecha) {
-            l.alignRight();
-            f.alignRight();
-        }
-        x += c.ancho + 1;
-    }
-}
-
 void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y,
              const QString& sufijo)
 {
@@ -92,7 +65,7 @@ void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x
     const QStringList nombres = {"lblsubtotal", "lblDescuento", "lblitbis", "lbltotal"};
     for (int i = 0; i < 4; ++i) {
         b.label(rotulos[i], nombres[i] + sufijo).at(x, y + i * 4.5).size(35, 4.5).bold();
-        b.label(monto(h.dbl(cols[i])), "val_" + cols[i] + sufijo).at(x + 36, y + i * 4.5).size(30, 4.5)
+        b.label(piezas::Monto(h.dbl(cols[i])), "val_" + cols[i] + sufijo).at(x + 36, y + i * 4.5).size(30, 4.5)
             .alignRight();
     }
 }
@@ -108,20 +81,20 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y)
     };
     const double inicial = p.dbl("fac_inicial") + p.dbl("fac_anticipo");
     if (num::compararMontos(p.dbl("fac_inicial"), 0) > 0 || num::compararMontos(p.dbl("fac_anticipo"), 0) > 0)
-        fila("Inicial:", monto(inicial), "Inicial");
-    fila("Cuotas:", monto(p.dbl("fac_cuotas")), "Cuotas");
-    fila("Valor Cuotas:", monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+        fila("Inicial:", piezas::Monto(inicial), "Inicial");
+    fila("Cuotas:", piezas::Monto(p.dbl("fac_cuotas")), "Cuotas");
+    fila("Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
     if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
         fila("Completivo Inicial:",
-             monto(p.dbl("fac_completivo_inicial")) + "  D/F: " +
+             piezas::Monto(p.dbl("fac_completivo_inicial")) + "  D/F: " +
                  p.date("fac_vence_completivo").toString("dd/MM/yyyy"),
              "Completivo");
     if (num::compararMontos(p.dbl("fac_inicial_no_pagado"), 0) > 0)
         fila("Inicial no Pagado:",
-             monto(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
+             piezas::Monto(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
                  p.date("fac_vence_inicial_npag").toString("dd/MM/yyyy"),
              "NoPagado");
-    fila("Restante:", monto(p.dbl("fac_restante")), "Restante");
+    fila("Restante:", piezas::Monto(p.dbl("fac_restante")), "Restante");
     return y;
 }
 
@@ -141,7 +114,7 @@ void bloqueBalance(report::Band& b, const BalanceAntiguedad& bal, double y, doub
     const double ancho = w / 7;
     for (int i = 0; i < 7; ++i) {
         b.label(titulos[i], "tit" + nombres[i] + sufijo).at(i * ancho, y + 5).size(ancho, 4.5).alignCenter().bold();
-        b.label(monto(valores[i]), nombres[i] + sufijo).at(i * ancho, y + 9.5).size(ancho, 4.5).alignCenter();
+        b.label(piezas::Monto(valores[i]), nombres[i] + sufijo).at(i * ancho, y + 9.5).size(ancho, 4.5).alignCenter();
     }
 }
 
@@ -233,12 +206,12 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
                              "fac_monto_recibido", "fac_monto_devuelto"};
     for (int i = 0; i < rot.size(); ++i) {
         gf.label(rot[i], "lbl" + col[i]).at(10, 1 + i * 4.5).size(30, 4);
-        gf.label(monto(h.dbl(col[i])), "val" + col[i]).at(42, 1 + i * 4.5).size(34, 4).alignRight();
+        gf.label(piezas::Monto(h.dbl(col[i])), "val" + col[i]).at(42, 1 + i * 4.5).size(34, 4).alignRight();
     }
     if (!t.plan.isEmpty()) {
         if (num::compararMontos(t.plan.dbl("fac_inicial"), 0) > 0)
-            gf.label("Inicial: " + monto(t.plan.dbl("fac_inicial")), "lblInicial").at(0, 29).size(w, 4);
-        gf.label("Restante: " + monto(t.plan.dbl("fac_restante")), "lblRestante").at(0, 33.5).size(w, 4);
+            gf.label("Inicial: " + piezas::Monto(t.plan.dbl("fac_inicial")), "lblInicial").at(0, 29).size(w, 4);
+        gf.label("Restante: " + piezas::Monto(t.plan.dbl("fac_restante")), "lblRestante").at(0, 33.5).size(w, 4);
     }
     r->summary().setHeight(10).label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 1).size(w, 8)
         .setWordWrap(true).alignCenter();
@@ -292,15 +265,15 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gh.label("ESTA FACTURA REQUIERE CONDUCE", "lblconduce").at(w - 70, 32).size(70, 4.5).bold();
     gh.line(0, 38 + extra, w, 38 + extra, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
-    QList<Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
-                           {"Descripcion", "art_descripcion", {}, 60, false},
-                           {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
-                           {"UNM", "unm_descripcion", {}, 14, false},
-                           {"Precio", "dfa_precio", kPrecio, 22, true},
-                           {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                           {"Importe", "dfa_neto", kMonto, 24, true}};
+    QList<piezas::Columna> cols = {{"Codigo", "art_codigo", {}, 22, false},
+                                   {"Descripcion", "art_descripcion", {}, 60, false},
+                                   {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
+                                   {"UNM", "unm_descripcion", {}, 14, false},
+                                   {"Precio", "dfa_precio", kPrecio, 22, true},
+                                   {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                                   {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
-    columnas(gh, 40 + extra, d, cols);
+    piezas::Columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
         d.label({}, "memComentario").at(22, 4.5).size(120, 4.5).setVisible(false);
@@ -335,11 +308,8 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    : s == SalidaFactura::Pagina11
                                          ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
                                          : QStringList{"Firma del Cliente", "Cajero", "Realizado Por"};
+    piezas::Firmas(pie, firmas, w, 6);
     const double a = w / 3;
-    for (int i = 0; i < 3; ++i) {
-        pie.line(i * a + 5, 6, (i + 1) * a - 5, 6, "linFirma" + QString::number(i));
-        pie.label(firmas[i], "lblFirma" + QString::number(i)).at(i * a, 7).size(a, 4.5).alignCenter();
-    }
     pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();
     pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
     if (s == SalidaFactura::Pagina11) {
@@ -401,7 +371,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
         d.box("sDetalle").at(0, 0).size(w, 5).setPen(0.4).setPrintWhenPlaced(
             [](const report::Placement& at) { return at.row >= 24; });
     }
-    columnas(bCols, yc + 28, d,
+    piezas::Columnas(bCols, yc + 28, d,
              {{"Codigo", "art_codigo", {}, 24, false},
               {"Descripcion", "art_descripcion", {}, 70, false},
               {"Cantidad", "dfa_cantidad", "###,##0.00", 20, true},
@@ -415,7 +385,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     const QStringList col = {"fac_bruto", "fac_impuesto", "fac_neto"};
     for (int i = 0; i < 3; ++i) {
         bTot.label(rot[i], "lbl" + col[i]).at(w - 70, 2 + i * 4.5).size(35, 4.5).bold();
-        bTot.label(monto(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
+        bTot.label(piezas::Monto(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
     }
     bTot.line(5, 12, 65, 12, "linAutorizado");
     bTot.label("Autorizado Por", "lblAutorizado").at(5, 13).size(60, 4.5).alignCenter();
@@ -516,7 +486,7 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
             .at(0, 32).size(w, 4.5);
         cab.label("la suma de : " + letras, "lblletras").at(0, 37).size(w, 4.5);
-        cab.label("RD$ " + monto(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
+        cab.label("RD$ " + piezas::Monto(inicial), "lblmonto").at(0, 42).size(w, 4.5).bold();
         cab.label("Por concepto de : Pago de inicial para la factura No. " + fac, "lblConcepto")
             .at(0, 47).size(w, 4.5);
         auto& g = r->addGroup("grpFactura", "fac_codigo");
@@ -533,14 +503,14 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
             .at(0, 36).size(w, 4.5);
         cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 41).size(w, 4.5);
-        cab.label("la suma de: " + letras + "   RD$ " + monto(inicial), "lblletras").at(0, 46).size(w, 4.5);
+        cab.label("la suma de: " + letras + "   RD$ " + piezas::Monto(inicial), "lblletras").at(0, 46).size(w, 4.5);
         cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
                   "lblConcepto")
             .at(0, 51).size(w, 4.5);
         cab.label("Fecha Imp:", "lblFechaImp").at(w - 60, 56).size(20, 4.5);
         cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 40, 56).size(40, 4.5);
         auto& d = r->detail().setHeight(5);
-        columnas(cab, 70, d,
+        piezas::Columnas(cab, 70, d,
                  {{"TIPO", "tdo_codigo", {}, 20, false}, {"FACTURA", "fac_codigo", {}, 25, false},
                   {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", kMonto, 35, true},
                   {"VALOR RECIBIDO", "fac_inicial", kMonto, 35, true},

@@ -22,6 +22,7 @@
 #include "core/umenuprincipal.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing_variants/uframebusquedaprefacturas.h"
+#include "invoicing_variants/uimpresionprefactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -52,6 +53,8 @@ QString montoOVacio(double v)
 AccionesPrefactura& TfproPrefacturas::acciones()
 {
     static AccionesPrefactura a;
+    static const bool impresion = (ConectarImpresionPrefactura(a), true);
+    (void)impresion;
     return a;
 }
 
