@@ -74,7 +74,8 @@ class CicloVentanas : public prueba::BaseDatos {
     // the system's own screens all open (see kPantallasDelSistema).
     QMdiSubWindow* abrir(const QString& clase)
     {
-        ui::ChildWindow* w = nullptr;
+        // A screen may close itself as it opens (an operator who does not identify).
+        QPointer<ui::ChildWindow> w;
         try {
             w = AbrirFormularioMDI(clase);
         } catch (const db::Error&) {
