@@ -247,8 +247,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     if (modelo11) logoOUbicacion(cab, h, w);
 
     auto& g = r->addGroup("grpFactura", "fac_codigo");
-    // Model 11 adds the address's second line and the sector line under the customer.
-    const double extra = modelo11 ? 9 : 0;
+    // Model 11 adds the address's second line and the sector line under the customer, and the
+    // "ArtIculos" caption over its unit column.
+    const double extra = modelo11 ? 13.5 : 0;
     auto& gh = g.header().setHeight(48 + extra);
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
@@ -273,6 +274,20 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    {"Itbis", "dfa_impuesto", kPrecio, 20, true},
                                    {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
+    if (modelo11) {
+        // Model 11 names the unit under "ArtIculos"; a company that breaks lines down by unit
+        // leaves the column out.
+        cols = {{"Codigo", "art_codigo", {}, 22, false},
+                {"Descripcion", "art_descripcion", {}, 52, false},
+                {"Referencia", "art_referencia", {}, 18, false}};
+        if (!t.desglozarUnm) cols.append({"Unidad", "unm_codigo", {}, 14, false});
+        cols.append({{"Cantidad", "dfa_cantidad", "###,##0", 16, true},
+                     {"Precio", "dfa_precio", kPrecio, 22, true},
+                     {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                     {"Importe", "dfa_neto", kMonto, 24, true}});
+        if (!t.desglozarUnm)
+            gh.label("ArtIculos", "lblArticulos11").at(95, 33.5 + extra).size(20, 4.5).bold();
+    }
     piezas::Columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
@@ -355,6 +370,13 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     const double yc = cuatro ? 30 : 0;
     if (!cuatro) g.header().setHeight(40);
     bloqueCliente(bCliente, cli, h, yc, w - 80);
+    // The statements word the customer's telephone their own way: no mobile.
+    const QString telCliente = h.str("cl_telefono").trimmed().isEmpty() ? h.str("clt_telefono").trimmed()
+                                                                        : h.str("cl_telefono").trimmed();
+    bCliente.element("lblClt_Telefonos")
+        ->setText(unirNoVacios({telCliente.isEmpty() ? QString() : "Tel: " + telCliente,
+                                h.str("cl_fax").trimmed().isEmpty() ? QString() : "Fax: " + h.str("cl_fax").trimmed()},
+                               "  "));
     bCliente.label("E-Mail: " + h.str("cl_email"), "lblclt_email").at(w - 78, yc).size(78, 4.5);
     bCliente.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(w - 78, yc + 4.5).size(78, 4.5);
     bCliente.label(h.str("fac_concepto"), "lblconcepto").at(w - 78, yc + 9).size(78, 4.5);

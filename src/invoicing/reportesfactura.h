@@ -27,6 +27,7 @@ struct TextosFactura {
     QString usuario;          // who created the invoice
     QString labelCantidad = QStringLiteral("Cant.");
     bool agruparLinea = false;  // group model 1 and 10 lines by product line
+    bool desglozarUnm = false;  // model 11 leaves out its unit column
     bool locIndicador = true;   // the location shows the company name
     bool reimpresion = false;   // printed before
     BalanceAntiguedad balance;  // statement layouts

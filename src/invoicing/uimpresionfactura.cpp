@@ -178,6 +178,7 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         t.usuario = ObtenerNombreUsuario(h.str("usr_codigo_add"));
         if (!f.estado.gs_label_cantidad.trimmed().isEmpty()) t.labelCantidad = f.estado.gs_label_cantidad;
         t.agruparLinea = f.estado.gs_agrupar_ft_linea.trimmed() == "S";
+        t.desglozarUnm = f.estado.gs_desglozar_unm.trimmed() == "S";
         t.locIndicador = gb_loc_indicador;
         t.reimpresion = reimpresion;
         t.plan = plan;

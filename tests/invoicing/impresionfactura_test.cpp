@@ -471,6 +471,37 @@ TEST_P(ImpresionFacturaBD, LogoUbicacionYSector)
     EXPECT_TRUE(textos(SalidaFactura::Pagina1).first.contains(direccion + ", LOS JARDINES, SANTIAGO"));
 }
 
+// Model 11's unit column goes when the company breaks lines down by unit; the statements word
+// the customer's telephone as "Tel:" with the fax and no mobile, model 11 with all three.
+TEST_P(ImpresionFacturaBD, Modelo11UnidadYTelefonosDeEstados)
+{
+    facturaCredito();
+    ejecutar("update clientes set clt_telefono = '809-555-1111', clt_celular = '829-555-2222', "
+             "clt_fax = '809-555-3333' where clt_codigo = 'C1'");
+    auto textos = [&](SalidaFactura s, bool desglozar) {
+        TextosFactura t;
+        t.desglozarUnm = desglozar;
+        const report::Document d = CrearReporteFactura(s, filas(), t)->generate(report::Device::Pdf);
+        QStringList out;
+        for (const QString& x : d.texts(0)) out << x.trimmed();
+        return out;
+    };
+    const QStringList conUnidad = textos(SalidaFactura::Pagina11, false);
+    EXPECT_TRUE(conUnidad.contains("Unidad"));
+    EXPECT_TRUE(conUnidad.contains("ArtIculos"));
+    EXPECT_TRUE(conUnidad.contains("Teléfono:  809-555-1111 Celular: 829-555-2222 Fax: 809-555-3333"))
+        << conUnidad.join(" | ").toStdString();
+    const QStringList sinUnidad = textos(SalidaFactura::Pagina11, true);
+    EXPECT_FALSE(sinUnidad.contains("Unidad"));
+    EXPECT_FALSE(sinUnidad.contains("ArtIculos"));
+    EXPECT_TRUE(sinUnidad.contains("CLAVO DE ACERO"));
+    for (SalidaFactura s : {SalidaFactura::Estado0001, SalidaFactura::Estado0004}) {
+        const QStringList estado = textos(s, false);
+        EXPECT_TRUE(estado.contains("Tel: 809-555-1111  Fax: 809-555-3333")) << estado.join(" | ").toStdString();
+        EXPECT_FALSE(estado.join(" ").contains("Celular"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ImpresionFacturaBD, testing::ValuesIn(prueba::motores()), prueba::nombreMotor);
 
 }  // namespace
