@@ -31,6 +31,7 @@
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing/pantallafactura.h"
 #include "invoicing/udatoscliente.h"
 #include "invoicing/uframeanticipos.h"
 #include "invoicing/uframeprefacturas.h"
@@ -45,8 +46,7 @@ using factura::Linea;
 
 namespace {
 
-const QString kMonto = "###,##0.00";
-const QString kTotal = "###,###,##0.00";
+using pantallafactura::kMonto;
 
 db::Connection& conexion()
 {
@@ -757,25 +757,16 @@ void TFProFacturas::editcaj_codigoExit()
 
 void TFProFacturas::editmon_codigoExit()
 {
-    const QString mon = editmon_codigo->text().trimmed();
-    if (mon.isEmpty()) return;
-    double tasa = 0;
-    try {
-        tasa = TasaMonedaDocumento(conexion(), mon, editfac_fecha->text());
-    } catch (const Rechazo&) {
-        editmon_codigo->setFocus();
-        throw;
-    }
-    editmon_tasa->setText(num::formatear(tasa, kMonto));
+    if (!pantallafactura::PonerTasaMoneda(conexion(), editmon_codigo, editmon_tasa,
+                                          editfac_fecha->text()))
+        return;
     editmon_tasaExit();
 }
 
 void TFProFacturas::editmon_tasaExit()
 {
-    const QString texto = TextoConversion(editmon_codigo->text(), gs_mon_codigo, totalNumero(tNeto),
-                                          num::leer(editmon_tasa->text()));
-    lblConversion->setText(texto);
-    lblConversion->setVisible(!texto.isEmpty());
+    pantallafactura::MostrarConversion(lblConversion, editmon_codigo, editmon_tasa,
+                                       totalNumero(tNeto));
 }
 
 void TFProFacturas::editncf_codigoExit()

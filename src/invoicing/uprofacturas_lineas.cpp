@@ -14,6 +14,7 @@
 #include "core/uformas.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing/pantallafactura.h"
 #include "invoicing/uframeanticipos.h"
 #include "invoicing/uprofacturas.h"
 #include "platform/ui/campos.h"
@@ -25,17 +26,13 @@ using factura::Linea;
 
 namespace {
 
-const QString kMonto = "###,##0.00";
-const QString kTotal = "###,###,##0.00";
+using pantallafactura::kMonto;
+using pantallafactura::kTotal;
+using pantallafactura::texto;
 
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-QString texto(double v)
-{
-    return QString::number(v, 'g', 15);
 }
 
 }  // namespace
@@ -153,13 +150,9 @@ ContextoLineas TFProFacturas::contextoLineas() const
 
 void TFProFacturas::escribirTotales(const TotalesFactura& t)
 {
-    fijarTotal(tItems, num::formatear(t.lineas, "###,###,##0"));
-    fijarTotal(tBruto, num::formatear(t.bruto, kTotal));
-    fijarTotal(tDescuento, num::formatear(t.descuento, kTotal));
-    fijarTotal(tSubtotal, num::formatear(t.subtotal, kTotal));
-    fijarTotal(tImpuesto, num::formatear(t.impuesto, kTotal));
-    fijarTotal(tNeto, num::formatear(t.neto, kTotal));
-    fijarTotal(tCosto, texto(t.costo));
+    static_assert(tItems == 0 && tBruto == 1 && tDescuento == 2 && tSubtotal == 3 && tImpuesto == 4 &&
+                  tNeto == 5 && tCosto == 6);
+    pantallafactura::EscribirTotales(*this, t);
 }
 
 TotalesFactura TFProFacturas::totalesPantalla() const
@@ -295,15 +288,7 @@ bool TFProFacturas::articuloExit(int row)
     lblCosto->clear();
     lblExistencia->clear();
 
-    db::Row art = BuscarArticuloFactura(conexion(), codigo);
-    if (art.isEmpty()) {
-        // Found nowhere: the article search opens with what was typed.
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        art = BuscarArticuloFactura(conexion(), sgDetalle->cells(cArt, row));
-    }
+    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
         throw Rechazo(kArticuloStatus);

@@ -21,6 +21,7 @@
 #include "core/ugetpassword.h"
 #include "core/umenuprincipal.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing/pantallafactura.h"
 #include "invoicing_variants/uframebusquedaprefacturas.h"
 #include "invoicing_variants/uimpresionprefactura.h"
 #include "platform/db/query.h"
@@ -31,8 +32,7 @@
 
 namespace {
 
-const QString kMonto = "###,##0.00";
-const QString kTotal = "###,###,##0.00";
+using pantallafactura::kMonto;
 const QString kDesglose = "#,0.00";
 const QString kTextoDelivery = QStringLiteral(
     "Cuando usted selecciona delivery, será necesario generar un conduce para todos los artículos "
@@ -629,17 +629,11 @@ void TfproPrefacturas::editcaj_codigoExit()
 
 void TfproPrefacturas::editmon_codigoExit()
 {
-    const QString mon = editmon_codigo->text().trimmed();
-    if (mon.isEmpty()) return;
-    double tasa = 0;
-    try {
-        tasa = TasaMonedaDocumento(conexion(), mon, editPrf_Fecha->text());
-    } catch (const Rechazo&) {
-        editmon_codigo->setFocus();
-        throw;
-    }
-    editmon_tasa->setText(num::formatear(tasa, kMonto));
+    if (!pantallafactura::PonerTasaMoneda(conexion(), editmon_codigo, editmon_tasa,
+                                          editPrf_Fecha->text()))
+        return;
     editmon_tasaExit();
+    const QString mon = editmon_codigo->text().trimmed();
     // The first currency of the run is the one the entered prices are kept in.
     if (gs_mon_codigo_prefactura.trimmed().isEmpty()) gs_mon_codigo_prefactura = mon;
     RecalcularTasa();
@@ -647,10 +641,8 @@ void TfproPrefacturas::editmon_codigoExit()
 
 void TfproPrefacturas::editmon_tasaExit()
 {
-    const QString texto = TextoConversion(editmon_codigo->text(), gs_mon_codigo, totalNumero(tNeto),
-                                          num::leer(editmon_tasa->text()));
-    lblConversion->setText(texto);
-    lblConversion->setVisible(!texto.isEmpty());
+    pantallafactura::MostrarConversion(lblConversion, editmon_codigo, editmon_tasa,
+                                       totalNumero(tNeto));
 }
 
 void TfproPrefacturas::RecalcularTasa()

@@ -4,11 +4,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "core/consultas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/uformas.h"
+#include "invoicing/pantallafactura.h"
 #include "invoicing_variants/uproprefacturas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -17,17 +17,13 @@
 
 namespace {
 
-const QString kMonto = "###,##0.00";
-const QString kTotal = "###,###,##0.00";
+using pantallafactura::kMonto;
+using pantallafactura::kTotal;
+using pantallafactura::texto;
 
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-QString texto(double v)
-{
-    return QString::number(v, 'g', 15);
 }
 
 }  // namespace
@@ -166,13 +162,9 @@ prefactura::ContextoPrefactura TfproPrefacturas::contexto() const
 
 void TfproPrefacturas::escribirTotales(const TotalesFactura& t)
 {
-    fijarTotal(tItems, num::formatear(t.lineas, "###,###,##0"));
-    fijarTotal(tBruto, num::formatear(t.bruto, kTotal));
-    fijarTotal(tDescuento, num::formatear(t.descuento, kTotal));
-    fijarTotal(tSubtotal, num::formatear(t.subtotal, kTotal));
-    fijarTotal(tImpuesto, num::formatear(t.impuesto, kTotal));
-    fijarTotal(tNeto, num::formatear(t.neto, kTotal));
-    fijarTotal(tCosto, texto(t.costo));
+    static_assert(tItems == 0 && tBruto == 1 && tDescuento == 2 && tSubtotal == 3 &&
+                  tImpuesto == 4 && tNeto == 5 && tCosto == 6);
+    pantallafactura::EscribirTotales(*this, t);
 }
 
 bool TfproPrefacturas::recalcular(bool aMinimo)
@@ -250,15 +242,7 @@ bool TfproPrefacturas::articuloExit(int row)
     if (ExisteValorRepetidoGrid(sgDetalle, cArt, row)) throw Rechazo(kArticuloRepetido);
     for (QLabel* l : {lblotroprecio, lblCosto, lblExistencia}) l->clear();
 
-    db::Row art = BuscarArticuloFactura(conexion(), codigo);
-    if (art.isEmpty()) {
-        // Found nowhere: the article search opens with what was typed.
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        art = BuscarArticuloFactura(conexion(), sgDetalle->cells(cArt, row));
-    }
+    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
         throw Rechazo(prefactura::kArticuloNoEncontrado);

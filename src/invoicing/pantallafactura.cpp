@@ -1,0 +1,68 @@
+#include "invoicing/pantallafactura.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/consultas.h"
+#include "core/errores.h"
+#include "core/formadocumento.h"
+#include "core/globals.h"
+#include "invoicing/encabezado_reglas.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+
+namespace pantallafactura {
+
+QString texto(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+db::Row BuscarArticuloCelda(db::Connection& c, ui::StringGrid* grid, int col, int row)
+{
+    const QString codigo = grid->cells(col, row).trimmed();
+    db::Row art = BuscarArticuloFactura(c, codigo);
+    if (!art.isEmpty()) return art;
+    // Found nowhere: the article search opens with what was typed.
+    gs_texto_buscar = codigo;
+    gs_campo_grid = "art_codigo";
+    ConsultarControlActivo(grid);
+    gs_texto_buscar.clear();
+    return BuscarArticuloFactura(c, grid->cells(col, row));
+}
+
+void EscribirTotales(TFormaDocumento& forma, const TotalesFactura& t)
+{
+    forma.fijarTotal(0, num::formatear(t.lineas, "###,###,##0"));
+    forma.fijarTotal(1, num::formatear(t.bruto, kTotal));
+    forma.fijarTotal(2, num::formatear(t.descuento, kTotal));
+    forma.fijarTotal(3, num::formatear(t.subtotal, kTotal));
+    forma.fijarTotal(4, num::formatear(t.impuesto, kTotal));
+    forma.fijarTotal(5, num::formatear(t.neto, kTotal));
+    forma.fijarTotal(6, texto(t.costo));
+}
+
+bool PonerTasaMoneda(db::Connection& c, QLineEdit* moneda, QLineEdit* tasa, const QString& fecha)
+{
+    const QString mon = moneda->text().trimmed();
+    if (mon.isEmpty()) return false;
+    double valor = 0;
+    try {
+        valor = TasaMonedaDocumento(c, mon, fecha);
+    } catch (const Rechazo&) {
+        moneda->setFocus();
+        throw;
+    }
+    tasa->setText(num::formatear(valor, kMonto));
+    return true;
+}
+
+void MostrarConversion(QLabel* nota, QLineEdit* moneda, QLineEdit* tasa, double neto)
+{
+    const QString conversion =
+        TextoConversion(moneda->text(), gs_mon_codigo, neto, num::leer(tasa->text()));
+    nota->setText(conversion);
+    nota->setVisible(!conversion.isEmpty());
+}
+
+}  // namespace pantallafactura
