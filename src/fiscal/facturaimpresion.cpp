@@ -17,6 +17,24 @@ db::Query& clave(db::Query& q, const QString& cia, const QString& loc, const QSt
 
 }  // namespace
 
+void LeerDatosComunesImpresion(const db::Row& h, FacturaImpresion& f)
+{
+    f.tdo_descripcion = h.str("tdo_descripcion");
+    f.tdo_msg_pie_pagina = h.str("tdo_msg_pie_pagina");
+    f.tdo_ind_ncf = h.str("tdo_ind_ncf");
+    f.tdo_ind_encabezados = h.str("tdo_ind_encabezados");
+    f.cia_descripcion = h.str("cia_descripcion");
+    f.cia_slogan = h.str("cia_slogan");
+    f.cia_rnc = h.str("cia_rnc");
+    f.loc_direccion = h.str("loc_direccion");
+    f.loc_telefono = h.str("loc_telefono");
+    f.clt_rnc = h.str("reg_rnc");
+    f.clt_cedula = h.str("reg_cedula");
+    f.clt_direccion = h.str("reg_direccion");
+    f.clt_telefono = h.str("reg_telefono");
+    if (!h.isNull("v_codigo")) f.ven_nombre = h.str("ven_nombre");
+}
+
 std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QString& cia_codigo,
                                                      const QString& loc_codigo,
                                                      const QString& tdo_codigo, qint64 fac_codigo)
@@ -71,21 +89,8 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     f.fac_neto = h.dbl("fac_neto");
     f.fac_monto_recibido = h.dbl("fac_monto_recibido");
     f.fac_monto_devuelto = h.dbl("fac_monto_devuelto");
-    f.tdo_descripcion = h.str("tdo_descripcion");
-    f.tdo_msg_pie_pagina = h.str("tdo_msg_pie_pagina");
-    f.tdo_ind_ncf = h.str("tdo_ind_ncf");
-    f.tdo_ind_encabezados = h.str("tdo_ind_encabezados");
-    f.cia_descripcion = h.str("cia_descripcion");
-    f.cia_slogan = h.str("cia_slogan");
-    f.cia_rnc = h.str("cia_rnc");
-    f.loc_direccion = h.str("loc_direccion");
-    f.loc_telefono = h.str("loc_telefono");
+    LeerDatosComunesImpresion(h.row(), f);
     if (!h.isNull("cf_codigo")) f.ncf_descripcion = h.str("ncf_descripcion");
-    f.clt_rnc = h.str("reg_rnc");
-    f.clt_cedula = h.str("reg_cedula");
-    f.clt_direccion = h.str("reg_direccion");
-    f.clt_telefono = h.str("reg_telefono");
-    if (!h.isNull("v_codigo")) f.ven_nombre = h.str("ven_nombre");
 
     db::Query l(c);
     l.sql("select d.*, a.art_descripcion, a.art_porciento_itbis,")

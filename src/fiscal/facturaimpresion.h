@@ -15,6 +15,7 @@
 
 namespace db {
 class Connection;
+class Row;
 }
 
 struct LineaFacturaImpresion {
@@ -94,6 +95,10 @@ struct FacturaImpresion {
     QList<LineaFacturaImpresion> lineas;  // in line order
     QList<PagoFacturaImpresion> pagos;    // neither 'N' nor 'R'
 };
+
+// The document type's, company's, location's and registered customer's columns every printed
+// document's query gives (reg_* for the customer), and the seller's name when there is one.
+void LeerDatosComunesImpresion(const db::Row& h, FacturaImpresion& f);
 
 // The invoice of the key; nothing when it does not exist.
 std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QString& cia_codigo,

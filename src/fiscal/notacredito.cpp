@@ -58,20 +58,7 @@ std::optional<DevolucionImpresion> LeerDevolucionImpresion(db::Connection& c,
     f.fac_descuento = h.dbl("dev_descuento");
     f.fac_impuesto = h.dbl("dev_impuesto");
     f.fac_neto = h.dbl("dev_neto");
-    f.tdo_descripcion = h.str("tdo_descripcion");
-    f.tdo_msg_pie_pagina = h.str("tdo_msg_pie_pagina");
-    f.tdo_ind_ncf = h.str("tdo_ind_ncf");
-    f.tdo_ind_encabezados = h.str("tdo_ind_encabezados");
-    f.cia_descripcion = h.str("cia_descripcion");
-    f.cia_slogan = h.str("cia_slogan");
-    f.cia_rnc = h.str("cia_rnc");
-    f.loc_direccion = h.str("loc_direccion");
-    f.loc_telefono = h.str("loc_telefono");
-    f.clt_rnc = h.str("reg_rnc");
-    f.clt_cedula = h.str("reg_cedula");
-    f.clt_direccion = h.str("reg_direccion");
-    f.clt_telefono = h.str("reg_telefono");
-    if (!h.isNull("v_codigo")) f.ven_nombre = h.str("ven_nombre");
+    LeerDatosComunesImpresion(h.row(), f);
     f.pagos << PagoFacturaImpresion{h.str("fpa_codigo"), h.str("fpa_descripcion"), "1",
                                     f.fac_neto, !h.isNull("fp_codigo")};
     d.tdo_codigo_referencia = h.str("tdo_codigo_referencia");

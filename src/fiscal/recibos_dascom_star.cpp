@@ -36,6 +36,24 @@ std::optional<QString> NumeroDascom(DascomBiblioteca& b)
     return office::fromWindows1252(buffer.mid(72, 8));
 }
 
+// Sends a receipt's commands in order; the first one the printer refuses is shown with what
+// became of the document, and nothing after it is sent.
+bool EnviarComandosDascom(DascomBiblioteca& b, const QStringList& comandos, const QString& documento)
+{
+    for (const QString& comando : comandos) {
+        if (!b.SendCmd(b.status, b.error, office::toWindows1252(comando))) {
+            ui::mostrarError(QString("La impresora DASCOM rechazó el comando \"%1\" (Status: %2, "
+                                     "Error: %3). %4; cancele el comprobante en la impresora.")
+                                 .arg(comando)
+                                 .arg(b.status)
+                                 .arg(b.error)
+                                 .arg(documento));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CreditoFiscalDascom(const QString& ncf)
 {
     const qsizetype b = ncf.indexOf('B');
@@ -134,17 +152,7 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
 
     GetNIFAnterior(c, id_impresora);
     const std::optional<QString> antes = NumeroDascom(*b);
-    for (const QString& comando : std::as_const(comandos)) {
-        if (!b->SendCmd(b->status, b->error, office::toWindows1252(comando))) {
-            ui::mostrarError(QString("La impresora DASCOM rechazó el comando \"%1\" (Status: %2, "
-                                     "Error: %3). La factura queda sin imprimir; cancele el "
-                                     "comprobante en la impresora.")
-                                 .arg(comando)
-                                 .arg(b->status)
-                                 .arg(b->error));
-            return r;
-        }
-    }
+    if (!EnviarComandosDascom(*b, comandos, "La factura queda sin imprimir")) return r;
     const std::optional<QString> despues = NumeroDascom(*b);
     const QString nuevo = despues.value_or(QString());
     const DocumentoNIF doc{f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo};
@@ -389,17 +397,7 @@ bool NotaCreditoDascom(db::Connection& c, DascomBiblioteca* b, const QString& id
 
     GetNIFAnterior(c, id_impresora);
     const std::optional<QString> antes = NumeroDascom(*b);
-    for (const QString& comando : std::as_const(comandos)) {
-        if (!b->SendCmd(b->status, b->error, office::toWindows1252(comando))) {
-            ui::mostrarError(QString("La impresora DASCOM rechazó el comando \"%1\" (Status: %2, "
-                                     "Error: %3). La nota de crédito no se imprimió; cancele el "
-                                     "comprobante en la impresora.")
-                                 .arg(comando)
-                                 .arg(b->status)
-                                 .arg(b->error));
-            return false;
-        }
-    }
+    if (!EnviarComandosDascom(*b, comandos, "La nota de crédito no se imprimió")) return false;
     const std::optional<QString> despues = NumeroDascom(*b);
     if (antes && despues && despues->trimmed() == antes->trimmed()) {
         ui::mostrarError(QStringLiteral("La impresora fiscal no confirmó la nota de crédito (su "
