@@ -19,8 +19,10 @@ UmbralesContiene& umbralesContiene()
     // Up to candidatos* matches are read and sorted whole. More mean the text is common: the
     // walk of the list's order is tried over recorrido* rows first, and taken if it meets the
     // page there. SQLite counts the matches in the full-text index alone, PostgreSQL also reads
-    // each row, so it counts fewer; on PostgreSQL a row walked costs about three sorted, on
-    // SQLite a third of one (measured with the lookup benchmark).
+    // each row, so it counts fewer. On SQLite a row walked costs a third of one sorted. On
+    // PostgreSQL the walk reads the order's index alone, an entry at about a quarter of a match
+    // sorted: the walk given up costs about what sorting the fewest matches it may spare would
+    // (measured with the lookup benchmark).
     static UmbralesContiene u;
     return u;
 }
@@ -119,6 +121,51 @@ bool paginaPronto(db::Connection& c, const QString& tabla, const QString& nombre
     return q.integer("n") >= lista.filas;
 }
 
+// PostgreSQL: whether the list's order is the searched column's own, so that its index (the
+// list's conditions, then the column) holds all a walk of the order needs and the table is not
+// read while walking.
+bool recorridoSoloIndice(const ListaContiene* lista, const QString& columna)
+{
+    return lista && lista->filas > 0 && !lista->orden.isEmpty() &&
+           lista->orden.first().compare(columna, Qt::CaseInsensitive) == 0;
+}
+
+// PostgreSQL: the values of the column of the first matches in the list's order, walking its
+// index only (no row of the table is read) over at most `recorrido` entries; fewer than the
+// page's rows when the page does not end within them.
+QStringList clavesPagina(db::Connection& c, const QString& tabla, const QString& columna,
+                         const QString& patron, const ListaContiene& lista, int recorrido)
+{
+    db::Query q(c);
+    QStringList donde;
+    for (qsizetype i = 0; i < lista.iguales.size(); ++i) {
+        const QString p = QString("igual%1").arg(i);
+        donde << "t." + lista.iguales[i].first + " = :" + p;
+        q.bind(p, lista.iguales[i].second);
+    }
+    q.sql("select r.clave from (select t." + columna + " as clave from " + tabla + " t")
+        .sql(donde.isEmpty() ? QString() : " where " + donde.join(" and "))
+        .sql(" order by t." + columna + " limit :recorrido) r")
+        .sql(" where " + comoContiene(c, "r.clave", ":patron") + " limit :filas")
+        .bind("recorrido", recorrido)
+        .bind("patron", patron)
+        .bind("filas", lista.filas)
+        .open();
+    QStringList claves;
+    for (; !q.eof(); q.next()) claves << q.str("clave");
+    return claves;
+}
+
+// A PostgreSQL array literal of texts, bound as one parameter: every element quoted, its quotes
+// and backslashes escaped, so no value can end it early.
+QString arregloTextos(QStringList valores)
+{
+    valores.removeDuplicates();
+    for (QString& v : valores)
+        v = "\"" + v.replace('\\', "\\\\").replace('"', "\\\"") + "\"";
+    return "{" + valores.join(",") + "}";
+}
+
 }  // namespace
 
 FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString& alias,
@@ -147,42 +194,70 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     // letter case and wildcards behave as in a plain scan.
     if (c.dialect().isPostgres()) {
         const qint64 n = corto ? -1 : candidatosPostgres(c, tabla, columna, patron);
-        if (n >= 0 && (n <= umbralesContiene().candidatosPostgres || !recorrer())) {
-            // Planned apart from the list's order and limit, so the planner reads the matches
-            // through the trigram index instead of walking the order in hope of a page soon.
-            QString coinciden = "select * from " + tabla + " where " + como(columna);
-            if (lista && lista->filas > 0 && !lista->orden.isEmpty()) {
-                // Only the columns of the order travel through the sort; the page's whole rows
-                // are read afterwards by their place in the table.
-                QStringList donde{como(columna)};
-                for (qsizetype i = 0; i < lista->iguales.size(); ++i) {
-                    const QString p = parametro + QString("_igual%1").arg(i);
-                    donde << lista->iguales[i].first + " = :" + p;
-                    q.bind(p, lista->iguales[i].second);
-                }
-                QStringList orden = lista->orden;
-                orden.removeDuplicates();
-                coinciden = "select * from " + tabla +
-                            " where ctid = any(array(select ctid from (select ctid, " +
-                            orden.join(", ") + " from " + tabla + " where " + donde.join(" and ") +
-                            " offset 0) x order by " + orden.join(", ") + " limit :" + parametro +
-                            "_filas))";
-                q.bind(parametro + "_filas", lista->filas);
+        const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
+        // The list's other conditions, on the table's own columns.
+        auto iguales = [&] {
+            QStringList donde;
+            for (qsizetype i = 0; lista && i < lista->iguales.size(); ++i) {
+                const QString p = parametro + QString("_igual%1").arg(i);
+                donde << lista->iguales[i].first + " = :" + p;
+                q.bind(p, lista->iguales[i].second);
             }
-            f.desde = "(" + coinciden + " offset 0) " + nombre;
-        } else {
-            // A text too short for the trigram index, or so common that walking the list's order
-            // finds a page sooner: the expression differs from the index's, so no plan (not even
-            // one made once for any text) reads the whole index for it.
+            return donde;
+        };
+        // A text too short for the trigram index, or so common that walking the list's order
+        // finds a page sooner: the expression differs from the index's, so no plan (not even
+        // one made once for any text) reads the whole index for it.
+        auto recorrido = [&] {
+            f.recorre = true;
             f.condicion = "(upper(" + nombre + "." + columna + ") || '') like :" + parametro +
                           " escape '\\'";
+            return f;
+        };
+        if (!pocos && recorridoSoloIndice(lista, columna)) {
+            // Walking the column's index alone costs a fraction of reading a row: the page's
+            // values are found there and only the page's rows are read, every row of each value
+            // (the matches with a smaller value all come before, so the page is among them).
+            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista,
+                                                    umbralesContiene().recorridoPostgres);
+            if (claves.size() >= lista->filas) {
+                QStringList donde = iguales();
+                donde << columna + " = any(cast(:" + parametro + "_claves as text[]))";
+                q.bind(parametro + "_claves", arregloTextos(claves));
+                f.desde = "(select * from " + tabla + " where " + donde.join(" and ") +
+                          " offset 0) " + nombre;
+                f.recorre = true;
+                return f;
+            }
+            if (n < 0) return recorrido();
+        } else if (n < 0 || (!pocos && recorrer())) {
+            return recorrido();
         }
+        // Planned apart from the list's order and limit, so the planner reads the matches
+        // through the trigram index instead of walking the order in hope of a page soon.
+        QString coinciden = "select * from " + tabla + " where " + como(columna);
+        if (lista && lista->filas > 0 && !lista->orden.isEmpty()) {
+            // Only the columns of the order travel through the sort; the page's whole rows
+            // are read afterwards by their place in the table.
+            const QStringList donde = QStringList{como(columna)} + iguales();
+            QStringList orden = lista->orden;
+            orden.removeDuplicates();
+            coinciden = "select * from " + tabla +
+                        " where ctid = any(array(select ctid from (select ctid, " +
+                        orden.join(", ") + " from " + tabla + " where " + donde.join(" and ") +
+                        " offset 0) x order by " + orden.join(", ") + " limit :" + parametro +
+                        "_filas))";
+            q.bind(parametro + "_filas", lista->filas);
+        }
+        f.desde = "(" + coinciden + " offset 0) " + nombre;
         return f;
     }
+    f.recorre = true;
     if (corto || !hayTextoCompleto(c, tabla, columna)) return f;
     const QString fts = TablaContiene(tabla);
     const QString frase = fraseTextoCompleto(columna, mayusculas);
     if (!pocosSqlite(c, fts, frase) && recorrer()) return f;
+    f.recorre = false;
     // CROSS JOIN keeps SQLite from walking the table's own indexes first.
     f.desde = fts + " cross join " + f.desde;
     f.condicion = nombre + ".rowid = " + fts + ".rowid and " + fts + " match :" + parametro +

@@ -28,6 +28,7 @@ QString TablaContiene(const QString& tabla);
 struct FiltroContiene {
     QString desde;      // the FROM item of the table (on SQLite joined to its full-text table)
     QString condicion;  // to add to the WHERE conditions with "and"
+    bool recorre = false;  // the rows come from walking the list's order, not from the index
 };
 
 // The paged list a search fills, so that a text too common for the index to pay off is searched by
@@ -54,6 +55,6 @@ struct UmbralesContiene {
     int candidatosSqlite = 5000;
     int candidatosPostgres = 2500;
     int recorridoSqlite = 10000;
-    int recorridoPostgres = 2000;
+    int recorridoPostgres = 10000;
 };
 UmbralesContiene& umbralesContiene();

@@ -282,7 +282,7 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         lista.orden = QStringList{"art_descripcion", "art_codigo"};
         lista.filas = hasta;
         return FiltrarContiene(q, "articulos", "a", "art_descripcion", texto, "texto", &lista)
-                   .desde == "articulos a";
+            .recorre;
     };
     EXPECT_TRUE(recorre("COMUN", 2));   // both within the first four rows
     EXPECT_FALSE(recorre("COMUN", 3));  // the page wants a third one
@@ -294,6 +294,35 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
     EXPECT_EQ(FiltrarContiene(q, "articulos", "a", "art_descripcion", "RARO").desde, "articulos a");
     // Either way the searches find what a plain scan finds.
     for (const char* t : {"COMUN", "RARO", "MA", "ZZZZ"}) comoEscaneoPorPaginas(t);
+}
+
+// A page found by walking the list's order brings every row of the values it ends on: rows
+// sharing a description on both sides of a page's end, values that need quoting to be looked up,
+// and rows of the same values in another company, which stay out.
+TEST_P(Contiene, WalkedPagesKeepEqualValuesAndOnlyTheList)
+{
+    const Fila filas[] = {
+        {"E3", "TUERCA", "R1"},        {"E1", "TUERCA", "R1"},       {"E2", "TUERCA", "R1"},
+        {"E5", "ALFA", "R2"},          {"E4", "TUERCA {A,B}", "R2"}, {"E6", "TUERCA \"X\\Y\"", "R3"},
+        {"E7", "TUERCA, COMA", "R3"},  {"E8", "ZULU", "R4"},         {"E9", "TUERCA NULL", "R4"},
+    };
+    for (const Fila& f : filas) articulo(f);
+    ejecutar(
+        "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
+        " art_referencia) values ('02', '01', 'E0', 'TUERCA', 'R1')");
+    // Any match is too many for the index; the walk looks ahead over none, some or all rows,
+    // so pages end inside the run of equal values or fall back to the sorted matches.
+    for (int recorrido : {0, 1, 2, 3, 4, 6, 1000}) {
+        SCOPED_TRACE(recorrido);
+        umbralesContiene() = {0, 0, recorrido, recorrido};
+        for (const char* t : {"TUERCA", "tuerca", "CA", "{A,B}", "\"X\\Y", ",", "\\", "NULL", "R1"})
+            comoEscaneoPorPaginas(QString::fromUtf8(t));
+        // Punctuation sorts apart under each collation: the rows, whatever their order.
+        QStringList tuercas = articulos(BusquedaArticulo::Descripcion, "TUERCA");
+        tuercas.sort();
+        EXPECT_EQ(tuercas, QStringList({"E1", "E2", "E3", "E4", "E6", "E7", "E9"}));
+        EXPECT_EQ(articulos(BusquedaArticulo::Referencia, "R1"), QStringList({"E1", "E2", "E3"}));
+    }
 }
 
 TEST_P(Contiene, IndexFollowsEveryChangeOfItsTable)
