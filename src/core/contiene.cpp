@@ -67,19 +67,52 @@ bool pocosSqlite(db::Connection& c, const QString& fts, const QString& frase)
 }
 
 // PostgreSQL: how many rows match, counted up to one past the limit, in one round trip; -1 when
-// the column has no trigram index (the count runs only when the index is there).
-qint64 candidatosPostgres(db::Connection& c, const QString& tabla, const QString& columna,
-                          const QString& patron)
+// the column has no trigram index (the count runs only when the index is there). Asked for, and
+// when the count reaches the limit, also about how many rows of the table at least sort before
+// the first match counted (from the column's statistics; -1 without them), so that a walk of the
+// order is not begun where its first match lies far beyond the rows it may walk.
+struct CandidatosPostgres {
+    qint64 n = -1;
+    double antes = -1;
+};
+
+CandidatosPostgres candidatosPostgres(db::Connection& c, const QString& tabla,
+                                      const QString& columna, const QString& patron,
+                                      bool estimar)
 {
+    const int tope = umbralesContiene().candidatosPostgres + 1;
     db::Query q(c);
-    q.sql("select case when to_regclass(cast(:indice as text)) is null then -1")
-        .sql("  else (select count(*) from (select 1 from " + tabla + " where upper(" + columna +
-             ") like :patron escape '\\' limit :tope) x) end as n")
+    q.sql("with m as (select count(*) as n, min(x.v) as primera from (select " + columna +
+          " as v from " + tabla + " where upper(" + columna + ") like :patron escape '\\'" +
+          " limit :tope) x where to_regclass(cast(:indice as text)) is not null)")
+        .sql(" select case when to_regclass(cast(:indice as text)) is null then -1 else m.n end"
+             " as n");
+    if (estimar) {
+        // The histogram's bounds below the first match, less one, are buckets wholly before it;
+        // the most common values and the empty ones lie outside the histogram.
+        q.sql(", case when m.n >= :tope then (select c.reltuples * (1 - s.null_frac -")
+            .sql("   coalesce((select sum(f) from unnest(s.most_common_freqs) f), 0)) *")
+            .sql("   greatest((select count(*) from unnest(cast(cast(s.histogram_bounds as text)")
+            .sql("     as text[])) b where b < cast(m.primera as text)) - 1, 0) /")
+            .sql("   nullif(array_length(cast(cast(s.histogram_bounds as text) as text[]), 1) - 1,")
+            .sql("     0)")
+            .sql("  from pg_class c join pg_namespace ns on ns.oid = c.relnamespace")
+            .sql("  join pg_stats s on s.schemaname = ns.nspname and s.tablename = c.relname")
+            .sql("   and s.attname = :columna")
+            .sql("  where c.oid = to_regclass(cast(:tabla as text)) and c.reltuples >= 0) end")
+            .sql(" as antes")
+            .bind("columna", columna.toLower())
+            .bind("tabla", tabla);
+    }
+    q.sql(" from m")
         .bind("indice", nombreIndiceTrigramas(tabla, columna))
         .bind("patron", patron)
-        .bind("tope", umbralesContiene().candidatosPostgres + 1)
+        .bind("tope", tope)
         .open();
-    return q.integer("n");
+    CandidatosPostgres r;
+    r.n = q.integer("n");
+    if (estimar && !q.value("antes").isNull()) r.antes = q.value("antes").toDouble();
+    return r;
 }
 
 // The condition "column contains the pattern" as each engine tests it fastest. SQLite's LIKE
@@ -193,7 +226,12 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     // The index finds the rows that hold the text; the condition on the column still decides, so
     // letter case and wildcards behave as in a plain scan.
     if (c.dialect().isPostgres()) {
-        const qint64 n = corto ? -1 : candidatosPostgres(c, tabla, columna, patron);
+        const bool soloIndice = recorridoSoloIndice(lista, columna);
+        const int recorre = umbralesContiene().recorridoPostgres;
+        const CandidatosPostgres candidatos =
+            corto ? CandidatosPostgres{}
+                  : candidatosPostgres(c, tabla, columna, patron, soloIndice);
+        const qint64 n = candidatos.n;
         const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
         // The list's other conditions, on the table's own columns.
         auto iguales = [&] {
@@ -214,12 +252,11 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
                           " escape '\\'";
             return f;
         };
-        if (!pocos && recorridoSoloIndice(lista, columna)) {
+        if (!pocos && soloIndice && candidatos.antes < recorre) {
             // Walking the column's index alone costs a fraction of reading a row: the page's
             // values are found there and only the page's rows are read, every row of each value
             // (the matches with a smaller value all come before, so the page is among them).
-            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista,
-                                                    umbralesContiene().recorridoPostgres);
+            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista, recorre);
             if (claves.size() >= lista->filas) {
                 QStringList donde = iguales();
                 donde << columna + " = any(cast(:" + parametro + "_claves as text[]))";
@@ -230,7 +267,7 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
                 return f;
             }
             if (n < 0) return recorrido();
-        } else if (n < 0 || (!pocos && recorrer())) {
+        } else if (n < 0 || (!pocos && !soloIndice && recorrer())) {
             return recorrido();
         }
         // Planned apart from the list's order and limit, so the planner reads the matches
