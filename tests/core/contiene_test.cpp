@@ -294,6 +294,27 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
     EXPECT_EQ(FiltrarContiene(q, "articulos", "a", "art_descripcion", "RARO").desde, "articulos a");
     // Either way the searches find what a plain scan finds.
     for (const char* t : {"COMUN", "RARO", "MA", "ZZZZ"}) comoEscaneoPorPaginas(t);
+
+    // PostgreSQL: once the column's statistics are gathered, a walk is not begun where they put
+    // the first match beyond the rows it may walk; the count alone decides.
+    if (GetParam() != db::Engine::Postgres) return;
+    umbralesContiene() = {0, 0, 2, 2};
+    auto sentencias = [this](const char* texto) {
+        db::Query consulta(c());
+        ListaContiene lista;
+        lista.iguales = {{QString("cia_codigo"), QVariant(QString("01"))},
+                         {QString("tpi_codigo"), QVariant(QString("01"))}};
+        lista.orden = QStringList{"art_descripcion", "art_codigo"};
+        lista.filas = 1;
+        const qint64 antes = c().statementCount();
+        FiltrarContiene(consulta, "articulos", "a", "art_descripcion", texto, "texto", &lista);
+        return c().statementCount() - antes;
+    };
+    EXPECT_EQ(sentencias("RARO"), 2);  // no statistics: walked in vain, then sorted
+    c().execRaw("analyze articulos");
+    EXPECT_EQ(sentencias("RARO"), 1);
+    EXPECT_EQ(sentencias("COMUN"), 2);  // the first row matches: walked
+    for (const char* t : {"COMUN", "RARO"}) comoEscaneoPorPaginas(t);
 }
 
 // A page found by walking the list's order brings every row of the values it ends on: rows
