@@ -86,32 +86,34 @@ CandidatosPostgres candidatosPostgres(db::Connection& c, const QString& tabla,
           " as v from " + tabla + " where upper(" + columna + ") like :patron escape '\\'" +
           " limit :tope) x where to_regclass(cast(:indice as text)) is not null)")
         .sql(" select case when to_regclass(cast(:indice as text)) is null then -1 else m.n end"
-             " as n");
-    if (estimar) {
-        // The histogram's bounds below the first match, less one, are buckets wholly before it;
-        // the most common values and the empty ones lie outside the histogram.
-        q.sql(", case when m.n >= :tope then (select c.reltuples * (1 - s.null_frac -")
-            .sql("   coalesce((select sum(f) from unnest(s.most_common_freqs) f), 0)) *")
-            .sql("   greatest((select count(*) from unnest(cast(cast(s.histogram_bounds as text)")
-            .sql("     as text[])) b where b < cast(m.primera as text)) - 1, 0) /")
-            .sql("   nullif(array_length(cast(cast(s.histogram_bounds as text) as text[]), 1) - 1,")
-            .sql("     0)")
-            .sql("  from pg_class c join pg_namespace ns on ns.oid = c.relnamespace")
-            .sql("  join pg_stats s on s.schemaname = ns.nspname and s.tablename = c.relname")
-            .sql("   and s.attname = :columna")
-            .sql("  where c.oid = to_regclass(cast(:tabla as text)) and c.reltuples >= 0) end")
-            .sql(" as antes")
-            .bind("columna", columna.toLower())
-            .bind("tabla", tabla);
-    }
-    q.sql(" from m")
+             " as n, m.primera from m")
         .bind("indice", nombreIndiceTrigramas(tabla, columna))
         .bind("patron", patron)
         .bind("tope", tope)
         .open();
     CandidatosPostgres r;
     r.n = q.integer("n");
-    if (estimar && !q.value("antes").isNull()) r.antes = q.value("antes").toDouble();
+    if (!estimar || r.n < tope) return r;
+    // Apart from the count: planning the statistics' view costs more than a search with few
+    // matches, and this statement's plan is made once and kept. The histogram's bounds below
+    // the first match, less one, are buckets wholly before it; the most common values and the
+    // empty ones lie outside the histogram.
+    db::Query e(c);
+    e.sql("select c.reltuples * (1 - s.null_frac -")
+        .sql("   coalesce((select sum(f) from unnest(s.most_common_freqs) f), 0)) *")
+        .sql("   greatest((select count(*) from unnest(cast(cast(s.histogram_bounds as text)")
+        .sql("     as text[])) b where b < cast(:primera as text)) - 1, 0) /")
+        .sql("   nullif(array_length(cast(cast(s.histogram_bounds as text) as text[]), 1) - 1,")
+        .sql("     0) as antes")
+        .sql("  from pg_class c join pg_namespace ns on ns.oid = c.relnamespace")
+        .sql("  join pg_stats s on s.schemaname = ns.nspname and s.tablename = c.relname")
+        .sql("   and s.attname = :columna")
+        .sql(" where c.oid = to_regclass(cast(:tabla as text)) and c.reltuples >= 0")
+        .bind("primera", q.str("primera"))
+        .bind("columna", columna.toLower())
+        .bind("tabla", tabla)
+        .open();
+    if (!e.isEmpty() && !e.value("antes").isNull()) r.antes = e.value("antes").toDouble();
     return r;
 }
 

@@ -296,7 +296,7 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
     for (const char* t : {"COMUN", "RARO", "MA", "ZZZZ"}) comoEscaneoPorPaginas(t);
 
     // PostgreSQL: once the column's statistics are gathered, a walk is not begun where they put
-    // the first match beyond the rows it may walk; the count alone decides.
+    // the first match beyond the rows it may walk.
     if (GetParam() != db::Engine::Postgres) return;
     umbralesContiene() = {0, 0, 2, 2};
     auto sentencias = [this](const char* texto) {
@@ -310,10 +310,11 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         FiltrarContiene(consulta, "articulos", "a", "art_descripcion", texto, "texto", &lista);
         return c().statementCount() - antes;
     };
-    EXPECT_EQ(sentencias("RARO"), 2);  // no statistics: walked in vain, then sorted
+    // The count, the look at the statistics, then the walk if begun.
+    EXPECT_EQ(sentencias("RARO"), 3);  // no statistics: walked in vain, then sorted
     c().execRaw("analyze articulos");
-    EXPECT_EQ(sentencias("RARO"), 1);
-    EXPECT_EQ(sentencias("COMUN"), 2);  // the first row matches: walked
+    EXPECT_EQ(sentencias("RARO"), 2);
+    EXPECT_EQ(sentencias("COMUN"), 3);  // the first row matches: walked
     for (const char* t : {"COMUN", "RARO"}) comoEscaneoPorPaginas(t);
 }
 
