@@ -66,11 +66,11 @@ bool pocosSqlite(db::Connection& c, const QString& fts, const QString& frase)
     return q.integer("n") <= tope;
 }
 
-// PostgreSQL: how many rows match, counted up to one past the limit, in one round trip; -1 when
+// PostgreSQL: how many rows match, counted up to one past the limit in one round trip; -1 when
 // the column has no trigram index (the count runs only when the index is there). Asked for, and
 // when the count reaches the limit, also about how many rows of the table at least sort before
-// the first match counted (from the column's statistics; -1 without them), so that a walk of the
-// order is not begun where its first match lies far beyond the rows it may walk.
+// the first match counted (from the column's statistics, in a second statement; -1 without
+// them), so that a walk of the order is not begun where its first match lies beyond its reach.
 struct CandidatosPostgres {
     qint64 n = -1;
     double antes = -1;
