@@ -115,7 +115,10 @@ TFDefCatalogoCuentas::TFDefCatalogoCuentas(QWidget* parent)
     b->edit(editCat_cuenta_control, "cat_cuenta_control");
     editCuentaControl = f.beside("editCuentaControl", {.readOnly = true, .width = 280});
     editCat_nivel = f.edit("Nivel Cuenta", "editCat_nivel", {.readOnly = true, .width = 60});
-    b->edit(editCat_nivel, "cat_nivel");
+    // Worked out from the control account, never typed: shown, not written back.
+    b->computed(editCat_nivel, [](db::TableDataset& d) {
+        return d.position() >= 0 ? d.str("cat_nivel") : QString();
+    });
     rgCat_clase = f.combo("Clase Cuenta", "rgCat_clase", {}, 1);
     for (const auto& [codigo, nombre] : QList<QPair<QString, QString>>{
              {"1", "Activo"}, {"2", "Pasivo"}, {"3", "Capital"}, {"4", "Ingreso"},

@@ -382,6 +382,9 @@ TFProAnularEntradaDiario::TFProAnularEntradaDiario(QWidget* parent)
     botones()->addWidget(btnLimpiar);
     botones()->addStretch();
     editDig_fecha->setReadOnly(true);
+    // The entry is only shown here; what is annulled is the stored entry.
+    for (int c = Item; c <= Credito; ++c) sgDetalle->setReadOnlyColumn(c);
+    sgDetalle->setEntryRow(false);
     connect(btnAnular, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnAnularClick(); }); });
     connect(btnLimpiar, &QPushButton::clicked, this,
