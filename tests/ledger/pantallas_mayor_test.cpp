@@ -235,4 +235,40 @@ TEST_P(PantallasMayor, ChartOfAccountsTakesLevelAndClassFromTheControlAccount)
     t.cancel();
 }
 
+TEST_P(PantallasMayor, JournalCodeCountersAndLocationPeriodsAreKeptOnTheirScreens)
+{
+    auto& p = abrir<TFDefCodigosDiario>();
+    db::TableDataset& cod = *p.tblcodigos_diario;
+    for (int i = 0; i < cod.count(); ++i)
+        if (cod.valueAt(i, "cdi_codigo").toString() == "DG") cod.moveTo(i);
+    db::TableDataset& loc = *p.tblcodigos_diario_localidad;
+    loc.append();
+    loc.setValue("loc_codigo", "99");
+    EXPECT_THROW(loc.post(), db::Error);
+    loc.setValue("loc_codigo", "01");
+    loc.setValue("cdl_secuencia", 40);
+    loc.post();
+    EXPECT_EQ(contar("codigos_diario_localidad", "cdi_codigo = 'DG' and loc_descripcion is not null"), 1);
+    EntradaDiario e;
+    e.cdi_codigo = "DG";
+    e.fecha = QDate(2025, 3, 2);
+    e.lineas = {{.cat_codigo = "1101", .debito = 5}, {.cat_codigo = "4101", .credito = 5}};
+    EXPECT_EQ(GrabarEntradaDiario(c(), e), 41);
+
+    // A period typed on the locations tab belongs to the current location only.
+    auto& per = abrir<TFSisPeriodos>();
+    per.PageControl1->setCurrentIndex(2);
+    db::TableDataset& pl = *per.tblperiodo_fiscal_localidad;
+    pl.append();
+    pl.setValue("pfi_ano", 2026);
+    pl.setValue("dpf_codigo", 1);
+    pl.setValue("dpf_fecha_inicio", QDate(2026, 1, 1));
+    pl.setValue("dpf_fecha_fin", QDate(2026, 1, 31));
+    pl.post();
+    EXPECT_EQ(contar("periodo_fiscal_localidad", "pfi_ano = 2026 and loc_codigo = '01'"
+                                                 " and pfi_codigo = 1 and dpf_estado = 'A'"
+                                                 " and dpf_utilidad = 0"),
+              1);
+}
+
 }  // namespace
