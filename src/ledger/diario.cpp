@@ -203,7 +203,9 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
             .sql("       dig_concepto = :concepto, dig_total_debito = :debito,")
             .sql("       dig_total_credito = :credito, dig_estado = 'P'")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-            .sql("   and cdi_codigo = :cdi and dig_codigo = :dig");
+            .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
+            // Posted or annulled by another workstation since it was read: left as it is.
+            .sql("   and dig_estado = 'P'");
     }
     h.bind("cia", gs_cia_codigo)
         .bind("loc", loc)
@@ -217,8 +219,8 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
         .bind("periodo", p.dpf_codigo)
         .bind("concepto", e.concepto)
         .bind("debito", debitos)
-        .bind("credito", creditos)
-        .exec();
+        .bind("credito", creditos);
+    if (h.exec() == 0) throw Rechazo(kEntradaMayorizada);
 
     // The stored lines are always the entry's lines with an amount.
     db::Query borrar(c);
@@ -356,16 +358,18 @@ void AnularEntradaDiario(db::Connection& c, const QString& cdi_codigo, qint64 di
     if (e->estado == "M") throw Rechazo(kEntradaMayorizada);
     if (e->estado == "N") throw Rechazo(kEntradaAnulada);
     for (const QString& tabla : {QString("diario_general"), QString("diario_general_detalle")}) {
-        const QString columna = tabla == "diario_general" ? "dig_estado" : "dgd_estado";
+        const bool encabezado = tabla == "diario_general";
         db::Query q(c);
-        q.sql("update " + tabla + " set " + columna + " = 'N'")
+        q.sql("update " + tabla + " set " + (encabezado ? "dig_estado" : "dgd_estado") + " = 'N'")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc")
             .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
             .bind("cia", gs_cia_codigo)
             .bind("loc", e->loc_codigo)
             .bind("cdi", e->cdi_codigo)
-            .bind("dig", dig_codigo)
-            .exec();
+            .bind("dig", dig_codigo);
+        // Posted by another workstation meanwhile: its balances would keep an annulled entry.
+        if (encabezado) q.sql("   and dig_estado = 'P'");
+        if (q.exec() == 0 && encabezado) throw Rechazo(kEntradaMayorizada);
     }
     RegistrarProcesoEjecutado(c, "anulacionentrada", e->cdi_codigo, QString::number(dig_codigo),
                               QString(), false);
