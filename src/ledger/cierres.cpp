@@ -280,28 +280,16 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         for (const QString& cuenta : cadenaUtilidad)
             fijarApertura(c, loc, anoNuevo, 1, cuenta, -v, true);
 
+        // Written already posted: the new year's openings were built directly above.
+        const DestinoLineasDiario destino{loc, par.cdi_cierre, numero, periodo.fin, pfi_ano, 13,
+                                          QStringLiteral("M")};
         double debitos = 0;
         double creditos = 0;
         for (int i = 0; i < lineas.size(); ++i) {
             debitos += lineas[i].debito;
             creditos += lineas[i].credito;
-            db::Query d(c);
-            d.sql("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo,")
-                .sql("  dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo,")
-                .sql("  cco_codigo, dgd_debito, dgd_credito, dgd_estado)")
-                .sql("values (:cia, :loc, :cdi, :dig, :item, :fecha, :ano, 13, :cat, '',")
-                .sql("  :debito, :credito, 'M')")
-                .bind("cia", gs_cia_codigo)
-                .bind("loc", loc)
-                .bind("cdi", par.cdi_cierre)
-                .bind("dig", numero)
-                .bind("item", i + 1)
-                .bind("fecha", periodo.fin)
-                .bind("ano", pfi_ano)
-                .bind("cat", lineas[i].cuenta)
-                .bind("debito", lineas[i].debito)
-                .bind("credito", lineas[i].credito)
-                .exec();
+            InsertarLineaDiario(c, destino, i + 1, lineas[i].cuenta, QString(), lineas[i].debito,
+                                lineas[i].credito);
         }
         db::Query h(c);
         h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo,")

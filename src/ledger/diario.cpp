@@ -222,6 +222,8 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
         .bind("credito", creditos);
     if (h.exec() == 0) throw Rechazo(kEntradaMayorizada);
 
+    const DestinoLineasDiario destino{loc, e.cdi_codigo, e.dig_codigo, e.fecha, p.pfi_ano,
+                                      p.dpf_codigo, QStringLiteral("P")};
     // The stored lines are always the entry's lines with an amount.
     db::Query borrar(c);
     borrar.sql("delete from diario_general_detalle")
@@ -235,25 +237,8 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
     for (int i = 0; i < e.lineas.size(); ++i) {
         const LineaDiario& l = e.lineas[i];
         if (!conMonto(l)) continue;
-        db::Query q(c);
-        q.sql("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo, dig_codigo,")
-            .sql("  dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo, cco_codigo, dgd_debito,")
-            .sql("  dgd_credito, dgd_estado)")
-            .sql("values (:cia, :loc, :cdi, :dig, :item, :fecha, :ano, :periodo, :cat, :cco,")
-            .sql("  :debito, :credito, 'P')")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", loc)
-            .bind("cdi", e.cdi_codigo)
-            .bind("dig", e.dig_codigo)
-            .bind("item", l.item > 0 ? l.item : i + 1)
-            .bind("fecha", e.fecha)
-            .bind("ano", p.pfi_ano)
-            .bind("periodo", p.dpf_codigo)
-            .bind("cat", l.cat_codigo.trimmed())
-            .bind("cco", l.cco_codigo.trimmed())
-            .bind("debito", monto(l.debito))
-            .bind("credito", monto(l.credito))
-            .exec();
+        InsertarLineaDiario(c, destino, l.item > 0 ? l.item : i + 1, l.cat_codigo.trimmed(),
+                            l.cco_codigo.trimmed(), l.debito, l.credito);
     }
     t.commit();
 
@@ -264,6 +249,32 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
     e.totalDebito = debitos;
     e.totalCredito = creditos;
     return e.dig_codigo;
+}
+
+void InsertarLineaDiario(db::Connection& c, const DestinoLineasDiario& d, int item,
+                         const QString& cat_codigo, const QString& cco_codigo, double debito,
+                         double credito)
+{
+    db::Query q(c);
+    q.sql("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo, dig_codigo,")
+        .sql("  dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo, cco_codigo, dgd_debito,")
+        .sql("  dgd_credito, dgd_estado)")
+        .sql("values (:cia, :loc, :cdi, :dig, :item, :fecha, :ano, :periodo, :cat, :cco,")
+        .sql("  :debito, :credito, :estado)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", d.loc_codigo)
+        .bind("cdi", d.cdi_codigo)
+        .bind("dig", d.dig_codigo)
+        .bind("item", item)
+        .bind("fecha", d.fecha)
+        .bind("ano", d.pfi_ano)
+        .bind("periodo", d.dpf_codigo)
+        .bind("cat", cat_codigo)
+        .bind("cco", cco_codigo.isNull() ? QString("") : cco_codigo)
+        .bind("debito", monto(debito))
+        .bind("credito", monto(credito))
+        .bind("estado", d.estado)
+        .exec();
 }
 
 std::optional<EntradaDiario> LeerEntradaDiario(db::Connection& c, const QString& loc_codigo,

@@ -103,6 +103,22 @@ PeriodoContable VerificarEntradaDiario(db::Connection& c, const EntradaDiario& e
 // writes nothing and gives the drawn number back.
 qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e);
 
+// Where the lines of one entry go: its key, the date, year and period every line repeats, and
+// the state the lines take.
+struct DestinoLineasDiario {
+    QString loc_codigo;
+    QString cdi_codigo;
+    qint64 dig_codigo = 0;
+    QDate fecha;
+    int pfi_ano = 0;
+    int dpf_codigo = 0;
+    QString estado = QStringLiteral("P");
+};
+// Writes one line of the entry (inside the caller's transaction); amounts rounded to cents.
+void InsertarLineaDiario(db::Connection& c, const DestinoLineasDiario& d, int item,
+                         const QString& cat_codigo, const QString& cco_codigo, double debito,
+                         double credito);
+
 // The stored entry with its lines (by item) and their account names, or none.
 std::optional<EntradaDiario> LeerEntradaDiario(db::Connection& c, const QString& loc_codigo,
                                                const QString& cdi_codigo, qint64 dig_codigo);

@@ -192,29 +192,15 @@ qint64 GenerarEntradaContable(db::Connection& c, const CriterioGeneracion& k)
     if (documentos.isEmpty() || filas.isEmpty()) throw Rechazo(kSinRegistros);
 
     const qint64 numero = SiguienteSecuenciaDiario(c, cdi, gs_loc_codigo);
+    const DestinoLineasDiario destino{gs_loc_codigo, cdi, numero, k.hasta, k.pfi_ano,
+                                      k.dpf_codigo, QStringLiteral("P")};
     double debitos = 0;
     double creditos = 0;
     for (int i = 0; i < filas.size(); ++i) {
         debitos += filas[i].debito;
         creditos += filas[i].credito;
-        db::Query q(c);
-        q.sql("insert into diario_general_detalle (cia_codigo, loc_codigo, cdi_codigo,")
-            .sql("  dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo, cat_codigo, cco_codigo,")
-            .sql("  dgd_debito, dgd_credito, dgd_estado)")
-            .sql("values (:cia, :loc, :cdi, :dig, :item, :fecha, :ano, :periodo, :cat, '',")
-            .sql("  :debito, :credito, 'P')")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("cdi", cdi)
-            .bind("dig", numero)
-            .bind("item", i + 1)
-            .bind("fecha", k.hasta)
-            .bind("ano", k.pfi_ano)
-            .bind("periodo", k.dpf_codigo)
-            .bind("cat", filas[i].cat_codigo)
-            .bind("debito", filas[i].debito)
-            .bind("credito", filas[i].credito)
-            .exec();
+        InsertarLineaDiario(c, destino, i + 1, filas[i].cat_codigo, QString(), filas[i].debito,
+                            filas[i].credito);
     }
     db::Query h(c);
     h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo, dig_fecha,")
