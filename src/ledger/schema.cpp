@@ -1,8 +1,14 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "ledger/maestros_mayor.h"
+
+void EsquemaMayor(schema::Registro& r);
 
 void quimbo_schema_ledger(schema::Registro& r)
 {
+    EsquemaMayor(r);
+    RegistrarReglasMayor();
+
     // Journal-entry counter per location and journal code: the last number used.
     r.tabla("codigos_diario_localidad")
         .col("cia_codigo", "varchar(4)")

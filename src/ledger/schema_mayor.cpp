@@ -1,0 +1,142 @@
+// Ledger tables: fiscal calendars and periods, journal entries, the staging lines of generated
+// entries and the account balances per period at company, location and cost-centre level.
+#include "core/schema.h"
+
+namespace {
+
+// The period columns shared by the company and the location rows.
+schema::Tabla& columnasPeriodo(schema::Tabla& t)
+{
+    return t.col("pfi_codigo", "integer", true)
+        .col("pfi_ano", "integer", true)
+        .col("dpf_codigo", "integer", true)
+        .col("dpf_fecha_inicio", "datetime")
+        .col("dpf_fecha_fin", "datetime")
+        .col("dpf_estado", "varchar(1)")
+        .col("dpf_utilidad", "numeric(18,2)")
+        .col("dpf_utilidad_acumulada", "numeric(18,2)")
+        .col("dpf_utilidad_anterior", "numeric(18,2)");
+}
+
+schema::Tabla& columnasAcumulado(schema::Tabla& t)
+{
+    return t.col("pfi_ano", "integer", true)
+        .col("dpf_codigo", "integer", true)
+        .col("cat_codigo", "varchar(20)", true)
+        .col("acc_balance_anterior", "numeric(18,2)")
+        .col("acc_debito", "numeric(18,2)")
+        .col("acc_credito", "numeric(18,2)")
+        .col("acc_balance_actual", "numeric(18,2)")
+        .col("acc_debito_mes_anterior", "numeric(18,2)")
+        .col("acc_credito_mes_anterior", "numeric(18,2)")
+        .col("acc_balance_mes_anterior", "numeric(18,2)");
+}
+
+}  // namespace
+
+void EsquemaMayor(schema::Registro& r)
+{
+    r.tabla("periodo_fiscal")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("pfi_codigo", "integer", true)
+        .col("pfi_descripcion", "varchar(50)")
+        .col("pfi_fecha_inicio", "datetime")
+        .col("pfi_fecha_fin", "datetime")
+        .col("pfi_estado", "varchar(1)")
+        .pk({"cia_codigo", "pfi_codigo"});
+
+    columnasPeriodo(r.tabla("periodo_fiscal_detalle").col("cia_codigo", "varchar(4)", true))
+        .pk({"cia_codigo", "pfi_codigo", "pfi_ano", "dpf_codigo"});
+
+    // A date belongs to the location's row of its year whose first day is the month's first.
+    columnasPeriodo(r.tabla("periodo_fiscal_localidad")
+                        .col("cia_codigo", "varchar(4)", true)
+                        .col("loc_codigo", "varchar(4)", true))
+        .pk({"cia_codigo", "loc_codigo", "pfi_codigo", "pfi_ano", "dpf_codigo"})
+        .indice({"cia_codigo", "loc_codigo", "pfi_ano", "dpf_fecha_inicio"});
+
+    r.tabla("diario_general")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("loc_codigo", "varchar(4)", true)
+        .col("cdi_codigo", "varchar(4)", true)
+        .col("dig_codigo", "integer", true)
+        .col("dig_fecha", "datetime")
+        .col("pfi_ano", "integer")
+        .col("dpf_codigo", "integer")
+        .col("dig_concepto", "varchar(255)")
+        .col("dig_referencia", "varchar(60)")
+        .col("dig_total_debito", "numeric(18,2)")
+        .col("dig_total_credito", "numeric(18,2)")
+        .col("dig_estado", "varchar(1)")
+        .col("dig_indicador_auxiliar", "varchar(1)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("dig_fecha_add", "datetime")
+        .col("hora_add", "varchar(10)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .col("dig_fecha_mod", "datetime")
+        .col("hora_mod", "varchar(10)")
+        .pk({"cia_codigo", "loc_codigo", "cdi_codigo", "dig_codigo"})
+        .indice({"cia_codigo", "dig_estado", "dig_fecha"});
+
+    r.tabla("diario_general_detalle")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("loc_codigo", "varchar(4)", true)
+        .col("cdi_codigo", "varchar(4)", true)
+        .col("dig_codigo", "integer", true)
+        .col("dgd_item", "integer", true)
+        .col("dgd_fecha", "datetime")
+        .col("pfi_ano", "integer")
+        .col("dpf_codigo", "integer")
+        .col("cat_codigo", "varchar(20)")
+        .col("cco_codigo", "varchar(4)")
+        .col("dgd_debito", "numeric(18,2)")
+        .col("dgd_credito", "numeric(18,2)")
+        .col("dgd_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "cdi_codigo", "dig_codigo", "dgd_item"})
+        .indice({"cia_codigo", "cat_codigo"});
+
+    // Generating screens fill these from their module's accounting lines, then write the entry.
+    r.tabla("entradas_diario")
+        .col("cia_codigo", "varchar(4)", true)
+        .col("loc_codigo", "varchar(4)", true)
+        .col("pfi_ano", "integer", true)
+        .col("dpf_codigo", "integer", true)
+        .col("cdi_codigo", "varchar(4)", true)
+        .col("ent_item", "integer", true)
+        .col("cat_codigo", "varchar(20)")
+        .col("cco_codigo", "varchar(4)")
+        .col("ent_debito", "numeric(18,2)")
+        .col("ent_credito", "numeric(18,2)")
+        .pk({"cia_codigo", "loc_codigo", "pfi_ano", "dpf_codigo", "cdi_codigo", "ent_item"});
+
+    // Balances are debit minus credit; a control account's rows include every account below it.
+    columnasAcumulado(r.tabla("acumulados_cuentas").col("cia_codigo", "varchar(4)", true))
+        .pk({"cia_codigo", "pfi_ano", "dpf_codigo", "cat_codigo"});
+    columnasAcumulado(r.tabla("acumulados_cuentas_localidad")
+                          .col("cia_codigo", "varchar(4)", true)
+                          .col("loc_codigo", "varchar(4)", true))
+        .pk({"cia_codigo", "loc_codigo", "pfi_ano", "dpf_codigo", "cat_codigo"});
+    columnasAcumulado(r.tabla("acumulados_cuentas_centros")
+                          .col("cia_codigo", "varchar(4)", true)
+                          .col("loc_codigo", "varchar(4)", true)
+                          .col("cco_codigo", "varchar(4)", true))
+        .pk({"cia_codigo", "loc_codigo", "cco_codigo", "pfi_ano", "dpf_codigo", "cat_codigo"});
+
+    // The closes read the balances of a period with the account's level, class and type.
+    r.vista("viewacumulado_cuenta_compania",
+            "select acc.cia_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
+            "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
+            "       acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
+            "       acc.acc_balance_actual"
+            "  from acumulados_cuentas acc"
+            "  join catalogo_cuentas cat"
+            "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo");
+    r.vista("viewacumulados_cuentas_localidad",
+            "select acc.cia_codigo, acc.loc_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
+            "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
+            "       acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
+            "       acc.acc_balance_actual"
+            "  from acumulados_cuentas_localidad acc"
+            "  join catalogo_cuentas cat"
+            "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo");
+}

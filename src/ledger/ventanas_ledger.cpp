@@ -1,0 +1,26 @@
+// Screens of the general ledger, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "ledger/udefinicionesmayor.h"
+#include "ledger/ugeneracionentradas.h"
+#include "ledger/uprocierres.h"
+#include "ledger/uproentradasdiario.h"
+#include "ledger/upromayorizacion.h"
+
+void quimbo_ventanas_ledger()
+{
+    RegistrarVentana("TFDefCodigosDiario", [] { return new TFDefCodigosDiario; });
+    RegistrarVentana("TFDefCatalogoCuentas", [] { return new TFDefCatalogoCuentas; });
+    RegistrarVentana("TFSisPeriodos", [] { return new TFSisPeriodos; });
+    RegistrarVentana("TFSisParametrosCon", [] { return new TFSisParametrosCon; });
+    RegistrarVentana("TFProEntradasDiario", [] { return new TFProEntradasDiario; });
+    RegistrarVentana("TFProAnularEntradaDiario", [] { return new TFProAnularEntradaDiario; });
+    RegistrarVentana("TFProMayorisarEntradasDiario",
+                     [] { return new TFProMayorisarEntradasDiario; });
+    RegistrarVentana("TFProDesMayorisarEntradasDiario",
+                     [] { return new TFProDesMayorisarEntradasDiario; });
+    RegistrarVentana("TFProCierrePeriodos", [] { return new TFProCierrePeriodos; });
+    RegistrarVentana("TFProCierrePeriodoFiscal", [] { return new TFProCierrePeriodoFiscal; });
+    // Opened only through their openers, never from the menu.
+    RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
+    RegistrarVentana("TFFacProEntradaDiario", [] { return new TFFacProEntradaDiario; });
+}

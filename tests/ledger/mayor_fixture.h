@@ -1,0 +1,127 @@
+#pragma once
+
+// A company with a small chart, the journal code "DG", the calendar 1 of 2025 (company and
+// location "01" periods, month by month) and the ledger parameters.
+//
+//   1 ACTIVOS (G) > 11 CORRIENTE (G) > 1101 CAJA (D)          class 1
+//   2 PASIVOS (G) > 2101 PROVEEDORES (D)                      class 2
+//   3 CAPITAL (G) > 3101 UTILIDAD (D)                         class 3
+//   4 INGRESOS (G) > 4101 VENTAS (D)                          class 4
+//   6 GASTOS (G) > 6101 ALQUILER (D)                          class 6
+
+#include <QDate>
+
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace prueba {
+
+class Mayor : public BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ADMIN";
+        cuenta("1", "", "G", "1");
+        cuenta("11", "1", "G", "1");
+        cuenta("1101", "11", "D", "1");
+        cuenta("2", "", "G", "2");
+        cuenta("2101", "2", "D", "2");
+        cuenta("3", "", "G", "3");
+        cuenta("3101", "3", "D", "3");
+        cuenta("4", "", "G", "4");
+        cuenta("4101", "4", "D", "4");
+        cuenta("6", "", "G", "6");
+        cuenta("6101", "6", "D", "6");
+        insertarFila(c(), "codigos_diario",
+                     {{"cia_codigo", "01"}, {"cdi_codigo", "DG"}, {"cdi_descripcion", "DIARIO"},
+                      {"cdi_ultimo_numero", 0}});
+        insertarFila(c(), "codigos_diario",
+                     {{"cia_codigo", "01"}, {"cdi_codigo", "CI"}, {"cdi_descripcion", "CIERRE"},
+                      {"cdi_ultimo_numero", 0}});
+        insertarFila(c(), "parametros_con",
+                     {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"cat_utilidad", "3101"},
+                      {"cdi_cierre", "CI"}, {"inventario_periodico", "S"}});
+        insertarFila(c(), "periodo_fiscal",
+                     {{"cia_codigo", "01"}, {"pfi_codigo", 1}, {"pfi_descripcion", "2025"},
+                      {"pfi_fecha_inicio", QDate(2025, 1, 1)},
+                      {"pfi_fecha_fin", QDate(2025, 12, 31)}, {"pfi_estado", "A"}});
+        periodos("01", 2025);
+    }
+
+    void cuenta(const QString& cat, const QString& control, const QString& tipo,
+                const QString& clase)
+    {
+        insertarFila(c(), "catalogo_cuentas",
+                     {{"cia_codigo", "01"}, {"cat_codigo", cat}, {"cat_descripcion", QString("CTA " + cat)},
+                      {"cat_cuenta_control", control}, {"cat_tipo", tipo}, {"cat_clase", clase},
+                      {"cat_nivel", control.isEmpty() ? 1 : (control.size() < 2 ? 2 : 3)},
+                      {"cat_utiliza_centros", "N"}});
+    }
+
+    // Months 1 to 12 of the year at the location, and at company level when not there yet.
+    void periodos(const QString& loc, int ano)
+    {
+        for (int m = 1; m <= 12; ++m) {
+            const QDate inicio(ano, m, 1);
+            QVariantHash fila = {{"cia_codigo", "01"},
+                                 {"pfi_codigo", 1},
+                                 {"pfi_ano", ano},
+                                 {"dpf_codigo", m},
+                                 {"dpf_fecha_inicio", inicio},
+                                 {"dpf_fecha_fin", inicio.addMonths(1).addDays(-1)},
+                                 {"dpf_estado", "A"},
+                                 {"dpf_utilidad", 0},
+                                 {"dpf_utilidad_acumulada", 0},
+                                 {"dpf_utilidad_anterior", 0}};
+            if (contar("periodo_fiscal_detalle", QString("pfi_ano = %1 and dpf_codigo = %2")
+                                                     .arg(ano)
+                                                     .arg(m)) == 0)
+                insertarFila(c(), "periodo_fiscal_detalle", fila);
+            fila.insert("loc_codigo", loc);
+            insertarFila(c(), "periodo_fiscal_localidad", fila);
+        }
+    }
+
+    double acumulado(const QString& tabla, const QString& cat, const QString& columna,
+                     int periodo = 3, const QString& extra = {})
+    {
+        db::Query q(c());
+        q.sql("select " + columna + " as v from " + tabla)
+            .sql(" where cia_codigo = '01' and pfi_ano = 2025 and dpf_codigo = :p")
+            .sql("   and cat_codigo = :cat" + extra)
+            .bind("p", periodo)
+            .bind("cat", cat)
+            .open();
+        return q.isEmpty() ? -999999 : q.dbl("v");
+    }
+
+    double utilidad(const QString& tabla, int periodo = 3, const QString& loc = {})
+    {
+        db::Query q(c());
+        q.sql("select dpf_utilidad as v from " + tabla)
+            .sql(" where cia_codigo = '01' and pfi_ano = 2025 and dpf_codigo = :p" +
+                 (loc.isEmpty() ? QString() : " and loc_codigo = '" + loc + "'"))
+            .bind("p", periodo)
+            .open();
+        return q.dbl("v");
+    }
+
+    QString estado(const QString& cdi, qint64 dig, const QString& loc = "01")
+    {
+        db::Query q(c());
+        q.sql("select dig_estado from diario_general where cia_codigo = '01'")
+            .sql("   and loc_codigo = :loc and cdi_codigo = :cdi and dig_codigo = :dig")
+            .bind("loc", loc)
+            .bind("cdi", cdi)
+            .bind("dig", dig)
+            .open();
+        return q.isEmpty() ? QString() : q.str("dig_estado");
+    }
+};
+
+}  // namespace prueba
