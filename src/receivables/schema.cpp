@@ -2,6 +2,7 @@
 #include "core/schema.h"
 
 void EsquemaAplicacionesCxc(schema::Registro& r);
+void EsquemaRecibosCxc(schema::Registro& r);
 
 void quimbo_schema_receivables(schema::Registro& r)
 {
@@ -63,4 +64,5 @@ void quimbo_schema_receivables(schema::Registro& r)
         .pk({"cia_codigo", "dias"});
 
     EsquemaAplicacionesCxc(r);
+    EsquemaRecibosCxc(r);
 }

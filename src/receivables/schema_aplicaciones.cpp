@@ -18,6 +18,19 @@ void EsquemaAplicacionesCxc(schema::Registro& r)
         .col("cxc_codigo_referencia", "integer")
         .col("pag_codigo_referencia", "varchar(6)")
         .col("dcc_estado", "varchar(1)")
+        .col("dcc_fecha_vence", "datetime")
+        // Discount on the referenced amount: it settles together with dcc_monto.
+        .col("dcc_descuento", "numeric(18,2)")
+        // Late charge collected: income, it never lowers the referenced balance.
+        .col("dcc_cargo", "numeric(18,2)")
+        .col("dcc_cargo_generado", "numeric(18,2)")
+        .col("dcc_descuento_cargo", "numeric(18,2)")
+        .col("dcc_monto_pendiente", "numeric(18,2)")
+        .col("dcc_balance_actual", "numeric(18,2)")
+        .col("dcc_balance_factura", "numeric(18,2)")
+        // What a financing company settles instead of monto + descuento.
+        .col("dcc_capital_pagado", "numeric(18,2)")
+        .col("dcc_interes_pagado", "numeric(18,2)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "dcc_item"})
         // What settles a given document.
         .indice({"cia_codigo", "loc_codigo", "tdo_codigo_referencia", "cxc_codigo_referencia"});
@@ -34,5 +47,8 @@ void EsquemaAplicacionesCxc(schema::Registro& r)
         .col("tdc_debito", "numeric(18,2)")
         .col("tdc_credito", "numeric(18,2)")
         .col("tdc_estado", "varchar(1)")
+        // The journal entry that took the line (state "G").
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "tdc_item"});
 }

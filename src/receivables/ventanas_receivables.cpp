@@ -1,12 +1,14 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "receivables/urepburocredito.h"
+#include "receivables/uprotransacciones.h"
 #include "receivables/urepseguimiento.h"
 
 void quimbo_ventanas_receivables()
 {
     RegistrarVentana("TFRepburocredito", [] { return new TFRepburocredito; });
     RegistrarVentana("TFRepdatacredito", [] { return new TFRepdatacredito; });
+    RegistrarVentana("TFProTransacciones", [] { return new TFProTransacciones; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });

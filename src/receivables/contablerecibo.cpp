@@ -1,0 +1,148 @@
+#include "receivables/contablerecibo.h"
+
+#include <cmath>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QString& clt,
+                                const QString& tdo)
+{
+    CuentasRecibo k;
+    db::Query p(c);
+    p.sql("select * from parametros_con where cia_codigo = :cia").bind("cia", cia).open();
+    if (!p.isEmpty()) {
+        k.efectivo = p.str("cat_efectivo").trimmed();
+        k.cargoMora = p.str("cat_otros_ingresos").trimmed();
+        k.descuento = p.str("cat_descto_ventas").trimmed();
+        k.itbisTarjeta = p.str("cat_itbis_tarjeta").trimmed();
+        k.cargoTarjeta = p.str("cat_cargo_tarjeta").trimmed();
+        k.redondeo = p.str("cat_diferencia_redondeo").trimmed();
+        k.interesNoPercibido = p.str("cat_intereses_nopercibidos").trimmed();
+        k.interesPercibido = p.str("cat_intereses_percibidos").trimmed();
+    }
+    db::Query t(c);
+    t.sql("select tcl.cat_codigo, tcl.cat_codigo_prima from clientes clt")
+        .sql("  join tipos_clientes tcl")
+        .sql("    on tcl.cia_codigo = clt.cia_codigo and tcl.tcl_codigo = clt.tcl_codigo")
+        .sql(" where clt.cia_codigo = :cia and clt.clt_codigo = :clt")
+        .bind("cia", cia)
+        .bind("clt", clt.trimmed())
+        .open();
+    if (!t.isEmpty()) {
+        k.cxcTipoCliente = t.str("cat_codigo").trimmed();
+        k.primaTipoCliente = t.str("cat_codigo_prima").trimmed();
+    }
+    db::Query d(c);
+    d.sql("select cat_codigo from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", cia)
+        .bind("tdo", tdo.trimmed())
+        .open();
+    if (!d.isEmpty()) k.tipoDocumento = d.str("cat_codigo").trimmed();
+    return k;
+}
+
+double TotalDebito(const QList<LineaContableRecibo>& l)
+{
+    double t = 0;
+    for (const LineaContableRecibo& x : l) t += x.debito;
+    return num::redondearMonto(t);
+}
+
+double TotalCredito(const QList<LineaContableRecibo>& l)
+{
+    double t = 0;
+    for (const LineaContableRecibo& x : l) t += x.credito;
+    return num::redondearMonto(t);
+}
+
+QList<LineaContableRecibo> GenerarContableRecibo(
+    const CuentasRecibo& k, const DatosContablesRecibo& d,
+    const std::function<bool(const QString&)>& cuentaValida)
+{
+    const bool especial = d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE";
+    const bool monedaBase = d.mon.trimmed() == d.monBase.trimmed();
+    QList<LineaContableRecibo> l;
+    auto debe = [&](const QString& cat, double v) {
+        l.append({cat, {}, num::redondearMonto(v), 0});
+    };
+    auto haber = [&](const QString& cat, double v) {
+        l.append({cat, {}, 0, num::redondearMonto(v)});
+    };
+
+    double R = d.tasa;
+    if (d.desglose) {
+        for (const FormaPagoRecibo& f : d.formasPago) {
+            if (f.fpa.trimmed().isEmpty()) continue;
+            const bool otraMoneda = f.mon.trimmed() != d.monBase.trimmed();
+            R = 1;
+            if (especial) R = otraMoneda && f.tasa <= 1 ? d.tasa : f.tasa;
+            debe(f.cat, (f.monto - (f.montoCargo + f.montoItbis)) * R);
+            if (otraMoneda && !especial)
+                debe(f.catPrima, f.tasa > 1 ? f.monto * f.tasa - f.monto : f.monto * d.tasa - f.monto);
+            if (f.montoCargo > 0) debe(k.cargoTarjeta, f.montoCargo * R);
+            if (f.montoItbis > 0) debe(k.itbisTarjeta, f.montoItbis * R);
+        }
+    }
+    if (d.credito) {
+        if (!d.desglose) debe(d.tipo == "FT" ? k.efectivo : k.tipoDocumento, (d.aplicado + d.mora) * R);
+        if (d.descuento > 0) debe(k.descuento, d.descuento * R);
+        if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora);
+        if (especial)
+            haber(k.tipoDocumento, (d.aplicado + d.descuento) * d.tasa);
+        else
+            haber(k.cxcTipoCliente, d.aplicado + d.descuento);
+        if (!monedaBase && !especial)
+            haber(k.primaTipoCliente, (d.aplicado + d.descuento) * d.tasa - (d.aplicado + d.descuento));
+        if (d.interes > 0) {
+            debe(k.interesNoPercibido, d.interes);
+            haber(k.interesPercibido, d.interes);
+        }
+    }
+
+    // Lines on an account that does not exist count in no total.
+    auto totales = [&](double& debito, double& credito) {
+        debito = credito = 0;
+        for (const LineaContableRecibo& x : l)
+            if (!x.cat.isEmpty() && (!cuentaValida || cuentaValida(x.cat))) {
+                debito += x.debito;
+                credito += x.credito;
+            }
+        debito = num::redondearMonto(debito);
+        credito = num::redondearMonto(credito);
+    };
+    double debito = 0;
+    double credito = 0;
+    totales(debito, credito);
+    const double diferencia = num::redondearMonto(debito - credito);
+    if (std::fabs(diferencia) >= 1.0) throw Rechazo(kContableNoBalanceado);
+    if (!num::esCero(diferencia)) {
+        if (diferencia < 0)
+            debe(k.redondeo, -diferencia);
+        else
+            haber(k.redondeo, diferencia);
+    }
+    return l;
+}
+
+double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado)
+{
+    if (tdo.trimmed().isEmpty() || cxc == 0) return 0;
+    db::Query q(c);
+    q.sql("select cxc_interes, cxc_capital from transacciones_cxc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxc_codigo = :cxc and pag_codigo = '01'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    if (q.isEmpty()) return 0;
+    const double capital = q.dbl("cxc_capital");
+    // An instalment without capital carries no ratio; nothing is split off.
+    if (capital == 0) return 0;
+    const double p = q.dbl("cxc_interes") / capital;
+    return num::redondearMonto(p * aplicado / (p + 1));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The accounting lines of a receipt: the money received on the payment forms' accounts (or the
+// cash / document-type account without a breakdown), the discounts and late charges, and the
+// customer type's receivable account, balanced to the cent by a rounding line.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "receivables/formaspagorecibo.h"
+
+namespace db {
+class Connection;
+}
+
+// The accounts the lines are written on.
+struct CuentasRecibo {
+    QString efectivo;          // cat_efectivo
+    QString cargoMora;         // cat_otros_ingresos
+    QString descuento;         // cat_descto_ventas
+    QString itbisTarjeta;      // cat_itbis_tarjeta
+    QString cargoTarjeta;      // cat_cargo_tarjeta
+    QString redondeo;          // cat_diferencia_redondeo
+    QString interesNoPercibido;
+    QString interesPercibido;
+    QString cxcTipoCliente;    // the customer type's receivable account
+    QString primaTipoCliente;  // its exchange-premium account
+    QString tipoDocumento;     // the document type's account
+};
+// The company's accounting parameters, the customer's type and the document type's account.
+CuentasRecibo LeerCuentasRecibo(db::Connection& c, const QString& cia, const QString& clt,
+                                const QString& tdo);
+
+// What the lines are computed from.
+struct DatosContablesRecibo {
+    QString tipo;             // tdo_tipo
+    bool credito = false;     // tdo_debito_credito "C"
+    bool desglose = false;    // the type presents a payment breakdown
+    double aplicado = 0;      // A: capital applied (the net amount for FT, OI, RE)
+    double mora = 0;          // M: late charges collected
+    double descuento = 0;     // D: discounts on capital
+    double interes = 0;       // I: interest share (financing locations)
+    double tasa = 1;          // H: the receipt's rate
+    QString mon;              // the receipt's currency
+    QString monBase;          // the company's currency
+    QList<FormaPagoRecibo> formasPago;
+};
+
+struct LineaContableRecibo {
+    QString cat;
+    QString cco;
+    double debito = 0;
+    double credito = 0;
+};
+
+inline const QString kContableNoBalanceado =
+    QStringLiteral("Error en detalle contable. Débitos y Créditos no Balanceados.");
+
+// The lines in order; a difference under 1.00 goes to the rounding account. Lines on an account
+// that cuentaValida refuses count in no total (so they unbalance the entry). Throws Rechazo
+// with kContableNoBalanceado when the totals differ by 1.00 or more.
+QList<LineaContableRecibo> GenerarContableRecibo(
+    const CuentasRecibo& k, const DatosContablesRecibo& d,
+    const std::function<bool(const QString&)>& cuentaValida);
+
+// The share of interest in the amount applied, at the ratio interest / capital of the first
+// instalment of the first document paid (financing locations); 0 without one.
+double InteresRecibo(db::Connection& c, const QString& tdo, qint64 cxc, double aplicado);
+
+// Sum of debits and of credits over the lines.
+double TotalDebito(const QList<LineaContableRecibo>& l);
+double TotalCredito(const QList<LineaContableRecibo>& l);

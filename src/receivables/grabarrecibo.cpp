@@ -1,0 +1,323 @@
+#include "receivables/grabarrecibo.h"
+
+#include <QTime>
+
+#include "core/documento.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/procesos.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+const TablasDocumento kTablasRecibo{"transacciones_cxc",         "cxc_codigo",
+                                    "transacciones_cxc_detalle", "dcc_item",
+                                    "transacciones_cxc_contable", "tdc_item"};
+
+bool lineaConMonto(const LineaRecibo& l)
+{
+    return l.aplicado + l.moraCobrada + l.descuento > 0;
+}
+
+QList<AplicadoCuota> aplicadoPor(const QList<LineaRecibo>& lineas)
+{
+    QList<AplicadoCuota> r;
+    for (const LineaRecibo& l : lineas) r.append({l.tdo, l.cxc, l.pag, l.aplicado + l.descuento});
+    return r;
+}
+
+}  // namespace
+
+std::optional<RechazoRecibo> VerificarRecibo(const ReciboAGrabar& r)
+{
+    using C = CampoRecibo;
+    if (r.tipo.tdo_codigo.isEmpty()) return RechazoRecibo{"Debe especificar un tipo de documento.", C::Tipo};
+    if (!r.fecha.isValid()) return RechazoRecibo{"Debe especificar una fecha.", C::Fecha};
+    if (r.clt.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un cliente.", C::Cliente};
+    if (r.cob.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un cobrador.", C::Cobrador};
+    if (r.ven.trimmed().isEmpty()) return RechazoRecibo{"Debe especificar un vendedor.", C::Vendedor};
+    if (r.tipo.cuadreCaja && r.caj.trimmed().isEmpty())
+        return RechazoRecibo{"Debe especificar una caja.", C::Caja};
+    if (r.pendienteAplicar > 0)
+        return RechazoRecibo{"Verifique el balance pendiente en el neto a aplicar.", C::Lineas};
+    if (r.aplicado + r.neto <= 0)
+        return RechazoRecibo{"Debe afectar por lo menos una factura.", C::Lineas};
+    if (r.mon.trimmed().isEmpty() || r.tasa <= 0)
+        return RechazoRecibo{"Debe especificar una moneda.", C::Moneda};
+    if (!r.tipo.secuenciaAuto && r.numero <= 0)
+        return RechazoRecibo{"Debe especificar un número de transacción.", C::Numero};
+    for (const LineaRecibo& l : r.lineas)
+        if ((l.tdo.isEmpty() || l.cxc == 0) && lineaConMonto(l))
+            return RechazoRecibo{"STOP!!! Hay campos requeridos que están el blanco.", C::Lineas};
+    return std::nullopt;
+}
+
+bool PideAutorizacion(const ReciboAGrabar& r)
+{
+    for (const LineaRecibo& l : r.lineas)
+        if (l.pideAutorizacion && lineaConMonto(l)) return true;
+    return false;
+}
+
+void CalcularBalanceFactura(db::Connection& c, const QString& clt, QList<LineaRecibo>& lineas)
+{
+    QString anterior;
+    double saldo = 0;
+    for (LineaRecibo& l : lineas) {
+        if (l.tdo.isEmpty() || l.cxc == 0) continue;
+        const QString clave = l.tdo + "|" + QString::number(l.cxc);
+        if (clave != anterior) {
+            db::Query q(c);
+            q.sql("select coalesce(sum(cxc_balance), 0) as cxc_balance from transacciones_cxc")
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+                .sql("   and cxc_codigo = :cxc and clt_codigo = :clt")
+                .bind("cia", gs_cia_codigo)
+                .bind("loc", gs_loc_codigo)
+                .bind("tdo", l.tdo)
+                .bind("cxc", l.cxc)
+                .bind("clt", clt.trimmed())
+                .open();
+            saldo = q.dbl("cxc_balance");
+            anterior = clave;
+        }
+        saldo = num::redondearMonto(saldo - (l.descuento + l.aplicado));
+        l.balanceFactura = saldo;
+    }
+}
+
+void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const ReciboAGrabar& r,
+                         const QDate& hoy)
+{
+    QList<FilaBalance> filas = BalanceRecibo(c, p, gs_cia_codigo, gs_loc_codigo, r.clt, r.fecha,
+                                             r.relacionado, aplicadoPor(r.lineas));
+    // What the lines took of each charge: the part collected and the part forgiven.
+    for (FilaBalance& f : filas)
+        for (const LineaRecibo& l : r.lineas)
+            if (l.tdo == f.tdo && l.cxc == f.cxc && l.pag == f.pag)
+                f.mora = num::redondearMonto(f.mora - (l.descuentoMora + l.moraCobrada));
+    int item = 0;
+    for (const FilaBalance& f : filas) {
+        if (f.tdo.isEmpty() || f.cxc == 0 || f.mora <= 0 || !f.vence.isValid() || !(hoy > f.vence))
+            continue;
+        ++item;
+        QVariantHash v{{"cia_codigo", gs_cia_codigo},   {"loc_codigo", gs_loc_codigo},
+                       {"tdo_codigo", r.tipo.tdo_codigo}, {"cxc_codigo", r.numero},
+                       {"cxc_item", item},               {"tdo_codigo_referencia", f.tdo},
+                       {"cxc_codigo_referencia", f.cxc}, {"pag_codigo_referencia", f.pag},
+                       {"cxc_balance", f.pendiente},     {"cxc_mora_pendiente", f.mora}};
+        db::Query u(c);
+        u.sql("update mora_nocobrada_recibo set tdo_codigo_referencia = :tdo_codigo_referencia,")
+            .sql("       cxc_codigo_referencia = :cxc_codigo_referencia,")
+            .sql("       pag_codigo_referencia = :pag_codigo_referencia,")
+            .sql("       cxc_balance = :cxc_balance, cxc_mora_pendiente = :cxc_mora_pendiente")
+            .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
+            .sql("   and tdo_codigo = :tdo_codigo and cxc_codigo = :cxc_codigo")
+            .sql("   and cxc_item = :cxc_item");
+        for (auto it = v.cbegin(); it != v.cend(); ++it) u.bind(it.key(), it.value());
+        if (u.exec() == 0) {
+            db::Query i(c);
+            i.sql("insert into mora_nocobrada_recibo (cia_codigo, loc_codigo, tdo_codigo,")
+                .sql("       cxc_codigo, cxc_item, tdo_codigo_referencia, cxc_codigo_referencia,")
+                .sql("       pag_codigo_referencia, cxc_balance, cxc_mora_pendiente)")
+                .sql("values (:cia_codigo, :loc_codigo, :tdo_codigo, :cxc_codigo, :cxc_item,")
+                .sql("       :tdo_codigo_referencia, :cxc_codigo_referencia,")
+                .sql("       :pag_codigo_referencia, :cxc_balance, :cxc_mora_pendiente)");
+            for (auto it = v.cbegin(); it != v.cend(); ++it) i.bind(it.key(), it.value());
+            i.exec();
+        }
+    }
+    db::Query d(c);
+    d.sql("delete from mora_nocobrada_recibo")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxc_codigo = :cxc and cxc_item > :item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", r.tipo.tdo_codigo)
+        .bind("cxc", r.numero)
+        .bind("item", item)
+        .exec();
+}
+
+QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r)
+{
+    DatosContablesRecibo d;
+    d.tipo = r.tipo.tipo;
+    d.credito = r.tipo.credito;
+    d.desglose = r.tipo.presentarDesglose;
+    for (const LineaRecibo& l : r.lineas) {
+        d.aplicado += l.aplicado;
+        d.mora += l.moraCobrada;
+        d.descuento += l.descuento;
+    }
+    if (gb_loc_financiera && !r.lineas.isEmpty())
+        d.interes = InteresRecibo(c, r.lineas.first().tdo, r.lineas.first().cxc, d.aplicado);
+    if (d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE") d.aplicado = r.neto;
+    d.tasa = r.tasa;
+    d.mon = r.mon;
+    d.monBase = gs_mon_codigo;
+    d.formasPago = r.formasPago;
+    const CuentasRecibo k = LeerCuentasRecibo(c, gs_cia_codigo, r.clt, r.tipo.tdo_codigo);
+    auto existe = [&c](const QString& cat) {
+        db::Query q(c);
+        q.sql("select 1 from catalogo_cuentas where cia_codigo = :cia and cat_codigo = :cat")
+            .bind("cia", gs_cia_codigo)
+            .bind("cat", cat)
+            .open();
+        return !q.isEmpty();
+    };
+    QList<LineaContableRecibo> lineas = GenerarContableRecibo(k, d, existe);
+    // What the entry is written with must balance on accounts that exist.
+    double debito = 0;
+    double credito = 0;
+    for (const LineaContableRecibo& l : lineas)
+        if (existe(l.cat)) {
+            debito += l.debito;
+            credito += l.credito;
+        }
+    if (!num::montosIguales(debito, credito)) throw Rechazo(kContableDescuadrado);
+    return lineas;
+}
+
+bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r)
+{
+    const bool autorizar = PideAutorizacion(r);
+    const bool esRecibo = r.tipo.esRecibo();
+    const bool aFavor = r.tipo.tipo == "FT";  // a credit in the customer's favour
+    if (esRecibo) CalcularBalanceFactura(c, r.clt, r.lineas);
+
+    GrabadorDocumento g(kTablasRecibo);
+    g.mensajeCancelado = kReciboCancelado;
+    g.alModificar = [](const db::Row& existente) {
+        const QString estado = existente.str("cxc_estado").trimmed();
+        if (estado != "P")
+            throw Rechazo("STOP!!! Esta transacción ha cambiado de Status: " + estado);
+    };
+
+    DocumentoAGrabar d;
+    d.tdo_codigo = r.tipo.tdo_codigo;
+    d.numero = r.numero;
+    const double neto = num::redondearMonto(r.neto);
+    d.encabezado = {{"cxc_referencia", r.referencia},
+                    {"clt_codigo", r.clt.trimmed()},
+                    {"cob_codigo", r.cob.trimmed()},
+                    {"ven_codigo", r.ven.trimmed()},
+                    {"caj_codigo", r.caj.trimmed()},
+                    {"cxc_fecha", r.fecha},
+                    {"cxc_concepto", r.concepto.left(100)},
+                    {"cxc_autorizada", autorizar ? "N" : "S"},
+                    {"cxc_monto_original", neto},
+                    {"cxc_monto_pagado", aFavor ? 0.0 : neto},
+                    {"cxc_balance", aFavor ? neto : 0.0},
+                    {"cxc_estado", "P"},
+                    {"mon_codigo", r.mon.trimmed()},
+                    {"mon_tasa", r.tasa},
+                    {"cxc_entrada_generada", "N"}};
+    if (r.fechaVence.isValid()) d.encabezado.append({"cxc_fecha_vence", r.fechaVence});
+    d.encabezadoAlCrear = {{"cxc_item", 1}, {"cxc_ind_impresa", "N"}};
+    if (esRecibo)
+        for (const LineaRecibo& l : r.lineas) {
+            if (!lineaConMonto(l)) continue;
+            d.lineas.append({{"dcc_fecha", r.fecha},
+                             {"dcc_fecha_vence", l.vence},
+                             {"dcc_monto", l.aplicado},
+                             {"dcc_monto_pendiente", l.pendiente},
+                             {"tdo_codigo_referencia", l.tdo},
+                             {"cxc_codigo_referencia", l.cxc},
+                             {"pag_codigo_referencia", l.pag},
+                             {"dcc_cargo_generado", l.mora},
+                             {"dcc_descuento_cargo", l.descuentoMora},
+                             {"dcc_cargo", l.moraCobrada},
+                             {"dcc_descuento", l.descuento},
+                             {"dcc_balance_actual", l.balanceActual},
+                             {"dcc_balance_factura", l.balanceFactura},
+                             {"dcc_estado", "P"}});
+        }
+
+    g.completarEncabezado = [&](db::Connection&, const ClaveDocumento& k, bool existe,
+                                CamposFila&) {
+        r.numero = k.numero;
+        gs_accion = existe ? "modificacion" : "insertando";
+    };
+    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
+        if (esRecibo) GrabarMoraNoCobrada(cx, p, r, MomentoServidor(cx).date());
+        if (r.tipo.presentarDesglose) {
+            GrabarFormasPagoRecibo(cx, k, {r.caj.trimmed(), r.turno, r.cltNombre, r.fecha,
+                                           r.tipo.cuadreCaja},
+                                   r.formasPago);
+        } else if (r.tipo.cuadreCaja) {
+            // Without a payment breakdown the whole amount is one cash line.
+            db::Query del(cx);
+            del.sql("delete from cuadre_caja_detalle")
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+                .sql("   and trs_numero = :num")
+                .bind("cia", k.cia_codigo)
+                .bind("loc", k.loc_codigo)
+                .bind("tdo", k.tdo_codigo)
+                .bind("num", k.numero)
+                .exec();
+            db::Query i(cx);
+            i.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo,")
+                .sql("       trs_numero, ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora,")
+                .sql("       trs_monto, mon_codigo, mon_tasa, fpa_codigo, ccd_estado, ccd_turno,")
+                .sql("       cliente_suplidor_beneficiario)")
+                .sql("values (:cia, :loc, :tdo, :num, 1, :usr, :caj, :fecha, :hora, :monto,")
+                .sql("       :mon, :tasa, 'EFE', 'A', :turno, :cliente)")
+                .bind("cia", k.cia_codigo)
+                .bind("loc", k.loc_codigo)
+                .bind("tdo", k.tdo_codigo)
+                .bind("num", k.numero)
+                .bind("usr", gs_usr_codigo)
+                .bind("caj", r.caj.trimmed())
+                .bind("fecha", r.fecha)
+                .bind("hora", QTime::currentTime().toString("hhmm"))
+                .bind("monto", neto)
+                .bind("mon", r.mon.trimmed())
+                .bind("tasa", r.tasa)
+                .bind("turno", r.turno.left(3))
+                .bind("cliente", r.cltNombre.left(100))
+                .exec();
+        }
+        if (autorizar) {
+            double capital = 0;
+            double mora = 0;
+            for (const LineaRecibo& l : r.lineas) {
+                if (!lineaConMonto(l)) continue;
+                capital += l.descuento;
+                mora += l.descuentoMora;
+            }
+            const QString cr = "\r";
+            RegistrarProcesoEjecutado(
+                cx, "solicitudautorizacion", k.tdo_codigo, QString::number(k.numero),
+                "El usuario [" + gs_usr_codigo + "] envió esta solicitud de autorización de " +
+                    "descuento." + cr + "El descuento solicitado se detalle a continuación:" + cr +
+                    "Capital: " + num::formatear(capital, "#,0.00") + cr +
+                    "Mora: " + num::formatear(mora, "#,0.00") + cr + cr +
+                    "De fecha: " + r.fecha.toString("dd/MM/yyyy") + cr + cr + "Cliente: (" +
+                    r.clt.trimmed() + ") " + r.cltNombre + cr + cr + "Monto: RD$" +
+                    num::formatear(r.aplicado, "#,0.00") + cr + cr,
+                true);
+        } else {
+            RegistrarProcesoEjecutado(cx, gs_accion, k.tdo_codigo, QString::number(k.numero),
+                                      "Cliente: " + r.clt.trimmed() + " " + r.cltNombre, false);
+        }
+    };
+    if (r.tipo.diarioPropio)
+        g.contables = [&](db::Connection& cx, const ClaveDocumento&)
+            -> std::optional<QList<CamposFila>> {
+            r.contables = ContableRecibo(cx, r);
+            QList<CamposFila> filas;
+            for (const LineaContableRecibo& l : r.contables)
+                filas.append({{"tdc_fecha", r.fecha},
+                              {"cat_codigo", l.cat},
+                              {"cco_codigo", l.cco},
+                              {"tdc_debito", l.debito},
+                              {"tdc_credito", l.credito},
+                              {"tdc_estado", "P"}});
+            return filas;
+        };
+    if (!g.grabar(c, d)) return false;
+    r.numero = d.numero;
+    return true;
+}

@@ -1,0 +1,258 @@
+// Receipts and what hangs on a receivable document besides its applications: the payment lines,
+// the authorised discounts waiting for a receipt, the late charges a receipt left uncollected,
+// the closing snapshot, the collectors' receipt batches, and the views the reports read.
+#include "core/schema.h"
+
+namespace {
+
+// Date parts of the document date; the engines spell them differently.
+QString partesFecha(bool postgres, const QString& columna)
+{
+    if (postgres)
+        return QString("cast(extract(year from %1) as integer) as ano,\n"
+                       "       cast(extract(month from %1) as integer) as mes,\n"
+                       "       cast(extract(day from %1) as integer) as dia")
+            .arg(columna);
+    return QString("cast(strftime('%Y', %1) as integer) as ano,\n"
+                   "       cast(strftime('%m', %1) as integer) as mes,\n"
+                   "       cast(strftime('%d', %1) as integer) as dia")
+        .arg(columna);
+}
+
+// Customer, type and description columns shared by the live view and the snapshot view; the
+// row's own collector and seller keep their names with the suffix _cxc, the plain names are
+// the customer's.
+const char* kColumnasCliente =
+    "       tdo.tdo_descripcion, tdo.tdo_tipo, tdo.tdo_debito_credito,\n"
+    "       cia.cia_descripcion, cia.cia_direccion, cia.cia_telefono, cia.cia_rnc, cia.cia_fax,\n"
+    "       loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono, loc.loc_rnc, loc.loc_fax,\n"
+    "       clt.clt_nombres, clt.clt_apellidos,\n"
+    "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+    "           as clt_nombre_completo,\n"
+    "       clt.clt_telefono, clt.clt_celular, clt.clt_cedula, clt.clt_rnc, clt.clt_contacto,\n"
+    "       clt.clt_direccion, clt.clt_descripcion, clt.clt_estado, clt.clt_fecha_ultimo_pago,\n"
+    "       clt.cob_codigo, clt.ven_codigo, clt.pro_codigo, clt.sec_codigo, clt.tcl_codigo,\n"
+    "       clt.cgr_codigo, clt.stc_codigo, clt.loc_codigo as loc_codigo_cliente,\n"
+    "       cob.cob_nombre, pro.pro_descripcion, sec.sec_descripcion, stc.stc_descripcion,\n"
+    "       cgr.cgr_descripcion, cgr.cgr_indicador_relacionado,\n"
+    "       div.div_codigo, div.descripcion as div_descripcion,\n"
+    "       glo.glo_codigo, glo.glo_descripcion,\n"
+    "       cxc.cob_codigo as cob_codigo_cxc, cobx.cob_nombre as cob_nombre_cxc,\n"
+    "       cxc.ven_codigo as ven_codigo_cxc, venx.ven_nombre as ven_nombre_cxc,\n";
+
+const char* kUnionesCliente =
+    "  join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo\n"
+    "  left join companias cia on cia.cia_codigo = cxc.cia_codigo\n"
+    "  left join localidades loc\n"
+    "    on loc.cia_codigo = cxc.cia_codigo and loc.loc_codigo = cxc.loc_codigo\n"
+    "  left join divisiones div\n"
+    "    on div.cia_codigo = loc.cia_codigo and div.div_codigo = loc.div_codigo\n"
+    "  left join grupo_localidad glo\n"
+    "    on glo.cia_codigo = loc.cia_codigo and glo.glo_codigo = loc.glo_codigo\n"
+    "  left join clientes clt\n"
+    "    on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo\n"
+    "  left join cobradores cob\n"
+    "    on cob.cia_codigo = clt.cia_codigo and cob.cob_codigo = clt.cob_codigo\n"
+    "  left join provincias_pueblos pro\n"
+    "    on pro.cia_codigo = clt.cia_codigo and pro.pro_codigo = clt.pro_codigo\n"
+    "  left join sectores sec on sec.cia_codigo = clt.cia_codigo\n"
+    "   and sec.pro_codigo = clt.pro_codigo and sec.sec_codigo = clt.sec_codigo\n"
+    "  left join status_clientes stc\n"
+    "    on stc.cia_codigo = clt.cia_codigo and stc.stc_codigo = clt.stc_codigo\n"
+    "  left join clientes_grupos cgr\n"
+    "    on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo\n"
+    "  left join cobradores cobx\n"
+    "    on cobx.cia_codigo = cxc.cia_codigo and cobx.cob_codigo = cxc.cob_codigo\n"
+    "  left join vendedores venx\n"
+    "    on venx.cia_codigo = cxc.cia_codigo and venx.ven_codigo = cxc.ven_codigo\n";
+
+QString vistaTransacciones(bool postgres)
+{
+    return QString(
+               "select cxc.cia_codigo, cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo,\n"
+               "       cxc.cxc_item, cxc.pag_codigo, cxc.clt_codigo, cxc.caj_codigo,\n"
+               "       cxc.cxc_referencia, cxc.cxc_concepto, cxc.cxc_fecha, cxc.cxc_fecha_vence,\n"
+               "       cxc.cxc_dia_pago, cxc.cxc_monto_original, cxc.cxc_monto_pagado,\n"
+               "       cxc.cxc_balance, cxc.cxc_capital, cxc.cxc_capital_pagado,\n"
+               "       cxc.cxc_capital_pendiente, cxc.cxc_interes, cxc.cxc_interes_pagado,\n"
+               "       cxc.cxc_interes_pendiente, cxc.cxc_mora_pendiente,\n"
+               "       cxc.cxc_fecha_ultimo_pago, cxc.cxc_dia_atrazo_pago, cxc.cxc_estado,\n"
+               "       cxc.cxc_autorizada, cxc.cxc_entrada_generada, cxc.cdi_codigo,\n"
+               "       cxc.dig_codigo, cxc.cxc_ind_impresa, cxc.cxc_ncf, cxc.ncf_codigo,\n"
+               "       cxc.cat_codigo, cxc.mon_codigo, cxc.mon_tasa,\n"
+               "       cxc.usr_codigo_add, cxc.fecha_add, cxc.usr_codigo_mod, cxc.fecha_mod,\n") +
+           kColumnasCliente +
+           "       coalesce((select sum(d.dcc_cargo) from transacciones_cxc_detalle d\n"
+           "                  where d.cia_codigo = cxc.cia_codigo\n"
+           "                    and d.loc_codigo = cxc.loc_codigo\n"
+           "                    and d.tdo_codigo = cxc.tdo_codigo\n"
+           "                    and d.cxc_codigo = cxc.cxc_codigo\n"
+           "                    and cxc.cxc_item = 1), 0) as cxc_mora_cobrada,\n"
+           "       " +
+           partesFecha(postgres, "cxc.cxc_fecha") +
+           "\n"
+           "  from transacciones_cxc cxc\n" +
+           kUnionesCliente;
+}
+
+QString vistaHistorico(bool postgres)
+{
+    return QString(
+               "select cxc.cia_codigo, cxc.loc_codigo, cxc.fecha_cierre, cxc.fecha_proceso,\n"
+               "       cxc.hora_proceso, cxc.usr_codigo_cierre, cxc.tdo_codigo, cxc.cxc_codigo,\n"
+               "       cxc.cxc_item, cxc.pag_codigo, cxc.clt_codigo, cxc.cxc_referencia,\n"
+               "       cxc.cxc_concepto, cxc.cxc_fecha, cxc.cxc_fecha_vence,\n"
+               "       cxc.cxc_monto_original, cxc.cxc_monto_pagado, cxc.cxc_balance,\n"
+               "       cxc.mon_codigo, cxc.mon_tasa, cxc.cxc_estado,\n") +
+           kColumnasCliente + "       " + partesFecha(postgres, "cxc.cxc_fecha") +
+           "\n"
+           "  from transacciones_cxc_historico cxc\n" +
+           kUnionesCliente;
+}
+
+const char* kVistaDetalle =
+    "select d.*, cxc.cxc_fecha, cxc.cxc_estado, cxc.clt_codigo, tdo.tdo_tipo,\n"
+    "       tdo.tdo_debito_credito\n"
+    "  from transacciones_cxc_detalle d\n"
+    "  join transacciones_cxc cxc\n"
+    "    on cxc.cia_codigo = d.cia_codigo and cxc.loc_codigo = d.loc_codigo\n"
+    "   and cxc.tdo_codigo = d.tdo_codigo and cxc.cxc_codigo = d.cxc_codigo\n"
+    "   and cxc.cxc_item = 1\n"
+    "  join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = d.cia_codigo and tdo.tdo_codigo = d.tdo_codigo\n";
+
+}  // namespace
+
+void EsquemaRecibosCxc(schema::Registro& r)
+{
+    // How a receipt was paid, one row per payment line.
+    r.tabla("transacciones_cxc_formas_pago")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxc_codigo", "integer")
+        .col("fpa_item", "integer")
+        .col("fpa_codigo", "varchar(4)")
+        .col("cxc_fecha", "datetime")
+        .col("fpa_monto", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("fpa_numero_tarjeta", "varchar(30)")
+        .col("chk_numero", "varchar(20)")
+        .col("chk_fecha", "datetime")
+        .col("ban_nombre", "varchar(30)")
+        .col("ban_beneficiario", "varchar(60)")
+        .col("fpa_numero_aprobacion", "varchar(20)")
+        .col("fpa_porciento_cargo", "numeric(18,2)")
+        .col("fpa_monto_cargo", "numeric(18,2)")
+        .col("fpa_porciento_itbis", "numeric(18,2)")
+        .col("fpa_monto_itbis", "numeric(18,2)")
+        .col("usr_codigo", "varchar(20)")
+        .col("caj_codigo", "varchar(4)")
+        .col("fpa_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "fpa_item"});
+
+    // Discounts a supervisor authorised on one instalment, read (never used up) by the receipts.
+    r.tabla("transacciones_cxc_descuento")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("clt_codigo", "varchar(20)")
+        .col("tcd_item", "integer")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxc_codigo", "integer")
+        .col("pag_codigo", "varchar(6)")
+        .col("cxc_fecha", "datetime")
+        .col("cxc_balance", "numeric(18,2)")
+        .col("tcd_monto_descuento", "numeric(18,2)")
+        .col("tcd_descuento_cargo", "numeric(18,2)")
+        .col("usr_codigo", "varchar(20)")
+        .col("tcd_fecha", "varchar(10)")
+        .col("tcd_hora", "varchar(8)")
+        .pk({"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"})
+        .indice({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "tcd_item"});
+
+    // Late charges a receipt left uncollected, one row per overdue instalment.
+    r.tabla("mora_nocobrada_recibo")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxc_codigo", "integer")
+        .col("cxc_item", "integer")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxc_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(6)")
+        .col("cxc_balance", "numeric(18,2)")
+        .col("cxc_mora_pendiente", "numeric(18,2)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
+
+    // The receivable position at a cut-off date; one snapshot per company and date.
+    r.tabla("transacciones_cxc_historico")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("fecha_cierre", "datetime")
+        .col("fecha_proceso", "datetime")
+        .col("hora_proceso", "varchar(8)")
+        .col("usr_codigo_cierre", "varchar(20)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxc_codigo", "integer")
+        .col("cxc_item", "integer")
+        .col("pag_codigo", "varchar(6)")
+        .col("clt_codigo", "varchar(20)")
+        .col("cob_codigo", "varchar(4)")
+        .col("ven_codigo", "varchar(4)")
+        .col("cxc_referencia", "varchar(50)")
+        .col("cxc_concepto", "varchar(100)")
+        .col("cxc_fecha", "datetime")
+        .col("cxc_fecha_vence", "datetime")
+        .col("cxc_monto_original", "numeric(18,2)")
+        .col("cxc_monto_pagado", "numeric(18,2)")
+        .col("cxc_balance", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("cxc_estado", "varchar(1)")
+        .pk({"cia_codigo", "fecha_cierre", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"});
+
+    // A collector's batch of paper receipts, waiting to be posted into receipts.
+    r.tabla("cobrador_recibo")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cre_codigo", "integer")
+        .col("cre_fecha", "datetime")
+        .col("cob_codigo", "varchar(4)")
+        .col("cre_concepto", "varchar(100)")
+        .col("cre_monto", "numeric(18,2)")
+        .col("caj_codigo", "varchar(4)")
+        .col("cre_estado", "varchar(1)")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cre_codigo"});
+
+    r.tabla("cobrador_recibo_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cre_codigo", "integer")
+        .col("crd_item", "integer")
+        .col("crd_numero_manual", "integer")
+        .col("clt_codigo", "varchar(20)")
+        .col("loc_codigo_referencia", "varchar(4)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxc_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(6)")
+        .col("crd_cargo_mora", "numeric(18,2)")
+        .col("crd_descuento", "numeric(18,2)")
+        .col("crd_monto", "numeric(18,2)")
+        .col("crd_balance_factura", "numeric(18,2)")
+        .col("crd_estado", "varchar(1)")
+        .col("fpa_codigo", "varchar(4)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cre_codigo", "crd_item"})
+        .indice({"cia_codigo", "loc_codigo", "clt_codigo"});
+
+    // Where receipts put the cents their accounting lines are off by.
+    r.tabla("parametros_con").col("cat_diferencia_redondeo", "varchar(20)");
+
+    r.vista("vwtransacciones_cxc", vistaTransacciones(false), vistaTransacciones(true));
+    r.vista("viewtransacciones_cxc_detalle", kVistaDetalle);
+    r.vista("vwtransacciones_cxc_historico", vistaHistorico(false), vistaHistorico(true));
+}

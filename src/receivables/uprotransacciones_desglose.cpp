@@ -1,0 +1,244 @@
+// The receipt form's payment breakdown: how the money was handed over, and the change.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+#include "receivables/uprotransacciones.h"
+
+namespace {
+
+QString monto(double v, const QString& mascara = "#,0.00")
+{
+    return num::formatear(num::redondearMonto(v), mascara);
+}
+
+}  // namespace
+
+void TFProTransacciones::crearDesglose()
+{
+    pnlformas_pago = new QGroupBox("Formas de Pago", this);
+    pnlformas_pago->setObjectName("pnlformas_pago");
+    pnlformas_pago->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(pnlformas_pago);
+    auto* cab = new QWidget(pnlformas_pago);
+    ui::Fields f(cab);
+    editMontoFactura = f.edit("Monto Total", "editMontoFactura", {.readOnly = true, .width = 120, .right = true});
+    editValorPagado = f.edit("Recibido", "editValorPagado", {.width = 120, .right = true});
+    editDevuelta = f.edit("Cambio", "editDevuelta", {.readOnly = true, .width = 120, .right = true});
+    v->addWidget(cab);
+    sgDesglose = new ui::StringGrid(pnlformas_pago);
+    sgDesglose->setObjectName("sgDesglose");
+    sgDesglose->setColumnCount(kColumnasDesglose);
+    sgDesglose->setCaptions({"Codigo", "Descripcion", "Monto", "Moneda", "Tasa", "Número/Tarjeta",
+                             "Aprobacion", "", "", "", "", "", ""});
+    for (int c = dPItbis; c < kColumnasDesglose; ++c) sgDesglose->setColWidth(c, -1);
+    sgDesglose->setReadOnlyColumn(dDescripcion);
+    sgDesglose->setRightAligned(dMonto);
+    sgDesglose->setRightAligned(dTasa);
+    sgDesglose->setLookupField(dCodigo, "FPA_CODIGO");
+    sgDesglose->setLookupField(dMoneda, "MON_CODIGO");
+    sgDesglose->setEntryRow(true);
+    sgDesglose->setEnterColumns({dCodigo, dMonto, dMoneda, dTasa, dNumero, dAprobacion});
+    sgDesglose->reset(0);
+    sgDesglose->onCellLeave = [this](int col, int row) { return celdaDesglose(col, row); };
+    sgDesglose->onRowDone = [this](int row) { return filaDesgloseTerminada(row); };
+    v->addWidget(sgDesglose, 1);
+    auto* botones = new QHBoxLayout;
+    btnAceptar = new QPushButton("Aceptar", pnlformas_pago);
+    btnAceptar->setObjectName("btnAceptar");
+    btn1 = new QPushButton("Cancelar", pnlformas_pago);
+    btn1->setObjectName("btn1");
+    botones->addStretch(1);
+    botones->addWidget(btnAceptar);
+    botones->addWidget(btn1);
+    v->addLayout(botones);
+    pnlformas_pago->resize(640, 260);
+    pnlformas_pago->hide();
+    ui::onExit(editValorPagado, [this] { editValorPagadoExit(); });
+    ui::onExit(sgDesglose, [this] { sgDesgloseExit(); });
+    connect(btnAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnAceptarClick(); }); });
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+}
+
+void TFProTransacciones::abrirDesglose()
+{
+    pnlformas_pago->move(60, 160);
+    pnlformas_pago->show();
+    pnlformas_pago->raise();
+    ponerMonto(editMontoFactura, leer(editNetoAplicar));
+    sgDesglose->setFocus();
+    const qint64 numeroDoc = editcxc_codigo->text().trimmed().toLongLong();
+    if (numeroDoc > 0) {
+        db::Query q(fdatamodulo->principal());
+        q.sql("select f.*, fpa.fpa_descripcion, fpa.cat_codigo")
+            .sql("  from transacciones_cxc_formas_pago f")
+            .sql("  join formas_pago fpa on fpa.cia_codigo = f.cia_codigo and fpa.fpa_codigo = f.fpa_codigo")
+            .sql(" where f.cia_codigo = :cia and f.loc_codigo = :loc and f.tdo_codigo = :tdo")
+            .sql("   and f.cxc_codigo = :cxc order by f.fpa_item")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", edittdo_codigo->text().trimmed())
+            .bind("cxc", numeroDoc)
+            .open();
+        if (!q.isEmpty()) {
+            sgDesglose->reset(0);
+            sgDesglose->setRowCount(q.recordCount() + 1);
+            int row = 0;
+            for (const db::Row& f : q.rows()) {
+                sgDesglose->setCells(dCodigo, row, f.str("fpa_codigo").trimmed());
+                sgDesglose->setCells(dDescripcion, row, f.str("fpa_descripcion").trimmed());
+                sgDesglose->setCells(dMonto, row, monto(f.dbl("fpa_monto"), "###,###,##0.00"));
+                sgDesglose->setCells(dMoneda, row, f.str("mon_codigo").trimmed());
+                sgDesglose->setCells(dTasa, row, monto(f.dbl("mon_tasa"), "###,###,##0.00"));
+                sgDesglose->setCells(dCuenta, row, f.str("cat_codigo").trimmed());
+                const QString chk = f.str("chk_numero").trimmed();
+                sgDesglose->setCells(dNumero, row,
+                                     chk.isEmpty() ? f.str("fpa_numero_tarjeta").trimmed() : chk);
+                ++row;
+            }
+            return;
+        }
+    }
+    if (!sgDesglose->isRowEmpty(0)) return;  // kept from an earlier opening
+    const QString fpa = p_.fpaEfectivo.toUpper();
+    sgDesglose->setCells(dCodigo, 0, fpa);
+    if (!fpa.isEmpty()) {
+        db::Row fila;
+        sgDesglose->setCells(dDescripcion, 0, BuscarFormaPago(fpa, true, &fila));
+        sgDesglose->setCells(dCuenta, 0, fila.str("cat_codigo").trimmed());
+        sgDesglose->setCells(dMonto, 0, monto(leer(editNetoAplicar)));
+        sgDesglose->setCells(dMoneda, 0, gs_mon_codigo);
+        sgDesglose->setCells(dTasa, 0, "1");
+    }
+    sgDesglose->ensureEntryRow();
+    ponerMonto(editValorPagado, leer(editNetoAplicar));
+    editValorPagado->setFocus();
+}
+
+QList<FormaPagoRecibo> TFProTransacciones::formasPago() const
+{
+    QList<FormaPagoRecibo> r;
+    for (int row = 0; row < sgDesglose->rowCount(); ++row) {
+        if (sgDesglose->cells(dCodigo, row).trimmed().isEmpty()) continue;
+        FormaPagoRecibo f;
+        f.fpa = sgDesglose->cells(dCodigo, row).trimmed();
+        f.descripcion = sgDesglose->cells(dDescripcion, row).trimmed();
+        f.monto = num::redondearMonto(num::leer(sgDesglose->cells(dMonto, row)));
+        f.mon = sgDesglose->cells(dMoneda, row).trimmed();
+        f.tasa = num::leer(sgDesglose->cells(dTasa, row));
+        f.numero = sgDesglose->cells(dNumero, row).trimmed();
+        f.aprobacion = sgDesglose->cells(dAprobacion, row).trimmed();
+        f.porcientoItbis = num::leer(sgDesglose->cells(dPItbis, row));
+        f.montoItbis = num::leer(sgDesglose->cells(dItbis, row));
+        f.porcientoCargo = num::leer(sgDesglose->cells(dPCargo, row));
+        f.montoCargo = num::leer(sgDesglose->cells(dCargo, row));
+        f.cat = sgDesglose->cells(dCuenta, row).trimmed();
+        f.catPrima = sgDesglose->cells(dCuentaPrima, row).trimmed();
+        r << f;
+    }
+    return r;
+}
+
+bool TFProTransacciones::celdaDesglose(int col, int row)
+{
+    const QString texto = sgDesglose->cells(col, row).trimmed();
+    auto cargos = [&] {
+        FormaPagoRecibo f;
+        f.monto = num::leer(sgDesglose->cells(dMonto, row));
+        f.porcientoCargo = num::leer(sgDesglose->cells(dPCargo, row));
+        f.porcientoItbis = num::leer(sgDesglose->cells(dPItbis, row));
+        CalcularCargoFormaPago(f, gs_base_itbis_tarjeta.trimmed().compare("subtotal", Qt::CaseInsensitive) == 0,
+                               gr_cia_itbis);
+        sgDesglose->setCells(dCargo, row, QString::number(f.montoCargo, 'f', 2));
+        sgDesglose->setCells(dItbis, row, QString::number(f.montoItbis, 'f', 2));
+    };
+    if (col == dCodigo && !texto.isEmpty()) {
+        FormaPagoRecibo f;
+        f.fpa = texto;
+        LeerFormaPagoRecibo(f);
+        sgDesglose->setCells(dCodigo, row, f.fpa);
+        sgDesglose->setCells(dDescripcion, row, f.descripcion);
+        sgDesglose->setCells(dPCargo, row, QString::number(f.porcientoCargo));
+        sgDesglose->setCells(dPItbis, row, QString::number(f.porcientoItbis));
+        sgDesglose->setCells(dCuenta, row, f.cat);
+        sgDesglose->setCells(dCuentaPrima, row, f.catPrima);
+        if (sgDesglose->cells(dMonto, row).trimmed().isEmpty())
+            sgDesglose->setCells(dMonto, row, monto(leer(editNetoAplicar)));
+        if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty()) {
+            sgDesglose->setCells(dMoneda, row, editmon_codigo->text().trimmed());
+            sgDesglose->setCells(dTasa, row, editmon_tasa->text().trimmed());
+        }
+        cargos();
+    } else if (col == dMonto) {
+        sgDesglose->setCells(dMonto, row, monto(num::leer(texto), "###,###,##0.00"));
+        cargos();
+    } else if (col == dMoneda && !texto.isEmpty()) {
+        db::Row mon;
+        BuscarMoneda(texto, &mon);
+        if (mon.isEmpty()) {
+            sgDesglose->setCurrentCell(row, dMoneda);
+            throw Rechazo("Moneda no encontrada.");
+        }
+        const double t = ObtenerTasaConversion(texto, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
+        sgDesglose->setCells(dTasa, row, monto(t, "###,##0.00"));
+    } else if (col == dTasa && !texto.isEmpty()) {
+        sgDesglose->setCells(dTasa, row, monto(num::leer(texto), "###,###,##0.00"));
+    }
+    return true;
+}
+
+bool TFProTransacciones::filaDesgloseTerminada(int row)
+{
+    if (sgDesglose->cells(dCodigo, row).trimmed().isEmpty())
+        throw Rechazo("Debe especificar un Forma de Pago");
+    if (num::leer(sgDesglose->cells(dMonto, row)) <= 0) throw Rechazo("Debe especificar un Monto.");
+    if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty())
+        throw Rechazo("Debe especificar una moneda.");
+    return true;
+}
+
+void TFProTransacciones::sgDesgloseExit()
+{
+    const double total = TotalDesglose(formasPago(), gs_mon_codigo, tasa());
+    if (!DesgloseReciboCuadra(total, leer(editMontoFactura))) {
+        sgDesglose->setFocus();
+        sgDesglose->setCurrentCell(0, dMonto);
+        throw Rechazo(kDesgloseDistinto);
+    }
+    ponerMonto(editValorPagado, total, "###,###,##0.00");
+}
+
+void TFProTransacciones::editValorPagadoExit()
+{
+    editDevuelta->clear();
+    if (leer(editMontoFactura) > leer(editValorPagado)) {
+        editValorPagado->setFocus();
+        throw Rechazo("El monto recibido no puede ser menor que el monto de la factura.");
+    }
+    ponerMonto(editValorPagado, leer(editValorPagado), "###,###,##0.00");
+    if (leer(editValorPagado) > 0)
+        ponerMonto(editDevuelta, leer(editValorPagado) - leer(editMontoFactura), "###,###,##0.00");
+}
+
+void TFProTransacciones::btnAceptarClick()
+{
+    // The breakdown must add up before anything is written.
+    sgDesgloseExit();
+    btnGrabarClick();
+}
+
+void TFProTransacciones::btn1Click()
+{
+    pnlformas_pago->hide();
+}

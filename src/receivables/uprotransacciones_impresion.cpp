@@ -1,0 +1,239 @@
+// The receipt form's "Imprimir": a pending receipt is posted first; then the detailed receipt,
+// the summary receipt (advances, other income) or the 40-column ticket; reprints need an
+// authorised request.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTime>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/procesos.h"
+#include "core/puertopvta.h"
+#include "core/textos.h"
+#include "core/uframesolicitudreimpresion.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/devices/port.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "receivables/consultascxc.h"
+#include "receivables/impresionrecibo.h"
+#include "receivables/uprotransacciones.h"
+
+namespace {
+
+db::Connection& conexion()
+{
+    return fdatamodulo->principal();
+}
+
+QString instalmentosFactura(const QString& tdo, qint64 fac)
+{
+    db::Query q(conexion());
+    q.sql("select fac_cuotas from facturas_desglose where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("fac", fac)
+        .open();
+    return q.isEmpty() || q.isNull("fac_cuotas") ? QString() : QString::number(q.toInt("fac_cuotas"));
+}
+
+}  // namespace
+
+std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, bool resumen,
+                                                   const PieRecibo& pie)
+{
+    auto r = std::make_unique<report::Report>(resumen ? "ppReport2" : "ppReport1");
+    const db::Row h = filas.isEmpty() ? db::Row() : filas.first();
+    r->setDocumentName(h.str("tdo_descripcion").trimmed());
+    r->page().letter().setMargins(6.35);
+    r->page().paperHeight = pie.mediaPagina ? 139.7 : 279.4;
+    r->setPreviewMaximized(true);
+    const double w = r->page().bodyWidth();
+    const QString moneda = h.str("mon_codigo").trimmed();
+
+    auto& cab = r->pageHeader().setHeight(resumen ? 62 : 66);
+    double y = 0;
+    if (h.flag("tdo_imprimir_cia"))
+        cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, y).size(w, 6).bold().alignCenter();
+    y += 6;
+    cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, y).size(w, 5).alignCenter();
+    cab.label(h.str("loc_direccion").trimmed(), "lblDireccion").at(0, y + 5).size(w, 5).alignCenter();
+    cab.label("Telefono: " + h.str("loc_telefono").trimmed() + "   Fax: " + h.str("loc_fax").trimmed(),
+              "lblTelefono").at(0, y + 10).size(w, 5).alignCenter();
+    cab.label(h.str("tdo_descripcion").trimmed(), "lblTipo")
+        .at(0, y + 16).size(w, 6).bold().underline(pie.subrayado).alignCenter();
+    if (h.str("cxc_estado").trimmed() == "R")
+        cab.label("***NULO***", "lblNulo").at(w - 50, y + 16).size(50, 6).bold();
+    y += 24;
+    cab.label("Numero: " + QString::number(h.integer("cxc_codigo")), "lblNumero").at(0, y).size(60, 5).bold();
+    cab.label("Fecha: " + h.date("cxc_fecha").toString("dd/MM/yyyy"), "lblFecha").at(70, y).size(50, 5);
+    cab.label("Cobrador: " + h.str("cob_nombre").trimmed() + " (" + h.str("cob_codigo").trimmed() + ")",
+              "lblCobrador").at(125, y).size(w - 125, 5);
+    y += 6;
+    cab.label("Datos del Cliente: " + h.str("clt_codigo").trimmed() + "  " +
+                  h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed(),
+              "lblCliente").at(0, y).size(w, 5);
+    cab.label((resumen ? QString("Cedula: " + h.str("clt_cedula").trimmed())
+                       : QString("RNC: " + h.str("clt_rnc").trimmed())) +
+                  "   Telefono: " + h.str("clt_telefono").trimmed() +
+                  "   Dirección: " + h.str("clt_direccion").trimmed(),
+              "lblDatosCliente").at(0, y + 5).size(w, 5);
+    cab.label("Concepto: " + h.str("cxc_concepto").trimmed(), "lblConcepto").at(0, y + 10).size(w, 5);
+    y += 16;
+    cab.label("Monto: " + moneda + " $" + num::formatear(h.dbl("cxc_monto_original"), "#,0.00"),
+              "lblMonto").at(0, y).size(80, 5).bold();
+    cab.label(h.str("tdo_msg_encabezado").trimmed(), "lblMensaje").at(85, y).size(w - 85, 5);
+    if (resumen) {
+        cab.label("La suma de: " + ConvertirMontoALetras(h.dbl("cxc_monto_original"), true),
+                  "lblLetras").at(0, y + 5).size(w, 5);
+        cab.label("Realizado por: " + h.str("usr_codigo_add").trimmed() +
+                      (pie.vendedor.isEmpty() ? QString() : "   Vendedor: " + pie.vendedor),
+                  "lblRealizado").at(0, y + 10).size(w, 5);
+    } else {
+        cab.label("Usr Add: " + h.str("usr_codigo_add").trimmed(), "lblUsuario").at(0, y + 5).size(60, 5);
+        const QStringList titulos = {"Tipo", "Factura", "Pagare", "Fecha Vence", "Pend Cuota", "Mora",
+                                     "Descuento", "Cobrado"};
+        const double xs[] = {0, 18, 45, 70, 98, 128, 152, 176};
+        for (int i = 0; i < titulos.size(); ++i)
+            cab.label(titulos[i], "lblCol" + QString::number(i)).at(xs[i], y + 11).size(26, 5).bold();
+
+        auto& d = r->detail().setHeight(5);
+        d.field("tdo_codigo_referencia", "fldTipo").at(0, 0).size(18, 5);
+        d.field("cxc_codigo_referencia", "fldFactura").at(18, 0).size(26, 5);
+        d.add(report::ElementKind::Field, "fldPagare")
+            .setValue([rep = r.get(), cuotas = pie.cuotas] {
+                return QVariant(rep->str("pag_codigo_referencia").trimmed() + "/" + cuotas);
+            })
+            .at(45, 0).size(25, 5);
+        d.field("dcc_fecha_vence", "fldVence").setFormat("dd/mm/yyyy").at(70, 0).size(26, 5);
+        const char* montos[] = {"dcc_monto_pendiente", "dcc_cargo", "dcc_descuento", "dcc_monto"};
+        const double xm[] = {98, 128, 152, 176};
+        for (int i = 0; i < 4; ++i)
+            d.field(montos[i], QString("fldMonto%1").arg(i)).setFormat("#,###,##0.00")
+                .at(xm[i], 0).size(24, 5).alignRight();
+    }
+    auto& s = r->summary().setHeight(40);
+    s.label(h.str("tdo_msg_pie_pagina").trimmed(), "lblPie").at(0, 0).size(w, 5);
+    if (!resumen && pie.balanceTotal) {
+        s.label("Balance Pendiente: " + num::formatear(pie.balancePendiente, "#,0.00"), "lblBalance")
+            .at(0, 6).size(90, 5);
+        if (pie.presentarCargo)
+            s.label("Cargo por atraso: " + num::formatear(pie.moraPendiente, "#,0.00"), "lblCargo")
+                .at(95, 6).size(90, 5);
+    }
+    if (!resumen)
+        s.label("Monto pagado: " + moneda + " $" +
+                    num::formatear(h.dbl("cxc_monto_original"), "###,###,##0.00"),
+                "lblPagado").at(0, 12).size(100, 5).bold();
+    const QStringList firmas = resumen ? QStringList{"Cajero(a)", "Cliente"}
+                                       : QStringList{"Realizado por", "Cliente", "Cajero"};
+    for (int i = 0; i < firmas.size(); ++i) {
+        const double x = i * (w / firmas.size()) + 5;
+        const double ancho = w / firmas.size() - 10;
+        s.line(x, 30, x + ancho, 30, "linFirma" + QString::number(i));
+        s.label(firmas[i], "lblFirma" + QString::number(i)).at(x, 31).size(ancho, 5).alignCenter();
+    }
+    s.label(pie.usuario, "lblUsuarioImp").at(5, 25).size(w / firmas.size() - 10, 5).alignCenter();
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+void TFProTransacciones::btnImprimirClick()
+{
+    aImprimiendo_ = true;
+    const QString tdo = edittdo_codigo->text().trimmed();
+    if (tdo.isEmpty()) throw Rechazo("Debe especificar un tipo de documento.");
+    const qint64 numeroDoc = editcxc_codigo->text().trimmed().toLongLong();
+    if (numeroDoc <= 0) throw Rechazo("Debe especificar un número de documento.");
+    ObtenerTituloReporte(gs_loc_codigo);
+    const QList<db::Row> filas = LeerReciboImprimir(conexion(), tdo, numeroDoc);
+    if (filas.isEmpty()) throw Rechazo("Documento no encontrado. Por favor verifique.");
+    const db::Row h = filas.first();
+    const bool resumen = tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI";
+    const QString estado = h.str("cxc_estado").trimmed();
+
+    PieRecibo pie;
+    pie.usuario = ObtenerNombreUsuario(gs_usr_codigo).trimmed();
+    pie.subrayado = gb_loc_indicador_rep;
+    pie.vendedor = editven_codigo->text().trimmed().isEmpty() ? QString() : editvendedor->text();
+    pie.mediaPagina = h.str("tdo_formato_impresion").trimmed() == "M" || cbvistaprevia->isChecked();
+    pie.balanceTotal = cbBalance->isChecked();
+    pie.presentarCargo = p_.presentarCargo;
+    const QString clt = h.str("clt_codigo").trimmed();
+    pie.cuotas = instalmentosFactura(h.str("tdo_codigo_referencia").trimmed(),
+                                     h.integer("cxc_codigo_referencia"));
+
+    if (!resumen && h.str("cxc_autorizada").trimmed() != "S" && estado != "R") {
+        ui::informar("STOP!!! Esta transacción debe ser autorizada para poder ser impresa.");
+        return;
+    }
+    if (estado == "P") {
+        // Printing a pending receipt posts it: the balances move before the paper says so.
+        try {
+            const QString aviso = PostearReciboPendiente(conexion(), tdo, numeroDoc);
+            btnGrabar->setEnabled(false);
+            if (!aviso.isEmpty()) ui::informar(aviso);
+        } catch (const db::Error& e) {
+            ui::mostrarError((resumen ? "Nose puede Autorizar debido al siguiente mensaje: "
+                                      : "Nose puede imprimir debido al siguiente mensaje: ") +
+                             e.text());
+            btnLimpiarClick();
+            return;
+        }
+    }
+    const double balance = ObtenerBalanceFacturasCliente(conexion(), gs_cia_codigo, gs_loc_codigo, clt);
+    pie.moraPendiente = MoraPendienteRecibo(conexion(), p_, clt, h.date("cxc_fecha"),
+                                            ObtenerFechaUltimoPago(conexion(), clt), gb_cgr_relacionado);
+    pie.balancePendiente = balance + pie.moraPendiente;
+
+    const bool reimpresion = h.str("cxc_ind_impresa").trimmed() == "S";
+    if (reimpresion) {
+        FrameSolicitudReImpresion1->Preparar(tdo, h.str("tdo_descripcion").trimmed(), numeroDoc,
+                                             h.date("cxc_fecha").toString("dd/MM/yyyy"),
+                                             "(" + clt + ") " + h.str("clt_nombres").trimmed() + " " +
+                                                 h.str("clt_apellidos").trimmed(),
+                                             editNetoAplicar->text());
+        if (!FrameSolicitudReImpresion1->PermiteReImpresion()) return;
+    }
+
+    const bool ticket = !resumen && h.str("tdo_formato_impresion").trimmed() == "P" &&
+                        !cbvistaprevia->isChecked();
+    if (ticket) {
+        TicketRecibo t;
+        t.filas = filas;
+        t.cobrador = h.str("cob_nombre").trimmed();
+        t.moneda = editmon_codigo->text().trimmed();
+        t.usuario = pie.usuario;
+        t.balanceTotal = cbBalance->isChecked();
+        t.balanceFacturas = balance;
+        t.moraPendiente = pie.moraPendiente;
+        t.hora = QTime::currentTime();
+        t.cuotas = [](const QString& tipo, qint64 fac) { return instalmentosFactura(tipo, fac); };
+        const QString puerto = LeerArchivoPuertoPvta(LectorPuertoPvta::ReciboCobro).puerto_pvta;
+        enviarTicket(TicketReciboCobro(t), puerto.trimmed().isEmpty() ? "lpt1" : puerto.trimmed());
+        db::Transaction tr(conexion());
+        RegistrarProcesoEjecutado(conexion(), "impresion", tdo, QString::number(numeroDoc), {}, false);
+        MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+        tr.commit();
+    } else {
+        std::unique_ptr<report::Report> rep = CrearReporteRecibo(filas, resumen, pie);
+        // Only a job that reached a printer marks the receipt printed; a preview does not.
+        rep->onAfterPrint([tdo, numeroDoc](report::Device d) {
+            if (d == report::Device::Printer) MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+        });
+        presentar(*rep);
+    }
+    if (reimpresion) FrameSolicitudReImpresion1->UpdateAutorizacionReImpresion();
+    btnLimpiarClick();
+}

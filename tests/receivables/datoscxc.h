@@ -1,0 +1,61 @@
+#pragma once
+
+// Receivable rows for the tests: a customer's debt rows and pending documents with their
+// application lines, written as the postings and the entry screens leave them.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantHash>
+
+namespace db {
+class Connection;
+}
+
+namespace prueba {
+
+// Document types of receivables: FT (debt), RI (receipt), NC, ND, CD, OI with their D/C.
+void tiposCxc(db::Connection& c);
+
+// One debt row (an invoice instalment or charge), posted.
+struct Cuota {
+    QString tdo = "FT";
+    qint64 cxc = 1;
+    int item = 1;
+    QString pag;
+    double balance = 100;
+    QDate vence = QDate(2026, 5, 1);
+    QString clt = "C1";
+    QString loc = "01";
+    QString estado = "A";
+    double mora = 0;
+};
+void cuota(db::Connection& c, const Cuota& k);
+
+// One application line of a document.
+struct Aplicacion {
+    QString tdo = "FT";
+    qint64 cxc = 1;
+    QString pag;
+    double monto = 0;
+    double descuento = 0;
+    double cargo = 0;
+    double capital = 0;
+    double interes = 0;
+};
+// A document with its lines, in the given state.
+struct DocumentoCxc {
+    QString tdo = "RI";
+    qint64 cxc = 1;
+    QDate fecha = QDate(2026, 6, 10);
+    QString clt = "C1";
+    QString estado = "P";
+    QList<Aplicacion> lineas;
+    QString loc = "01";
+};
+void documentoCxc(db::Connection& c, const DocumentoCxc& d);
+
+// Balance of one row.
+double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
+
+}  // namespace prueba
