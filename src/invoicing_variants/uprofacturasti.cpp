@@ -113,6 +113,7 @@ void TFProFacturasTI::construirTI()
     editMontoInicial = f.beside("editMontoInicial", {.width = 100, .right = true});
     f.add(new QLabel("Cuotas", terminos));
     editcuotas = f.beside("editcuotas", {.width = 50, .right = true});
+    f.layout()->setColumnStretch(f.layout()->columnCount(), 1);
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas}) e->setText("0");
     setTabOrder(editfac_fecha, editInteres);
     setTabOrder(editInteres, editMontoInicial);
