@@ -806,6 +806,14 @@ void TFProFacturas::btnDatosClienteClick()
 
 void TFProFacturas::btnDesgloseClick()
 {
+    verificarDesglose();
+    gi_numero_doc = 0;
+    gs_tdo_codigo_doc.clear();
+    accion(acciones().desglose);
+}
+
+void TFProFacturas::verificarDesglose()
+{
     if (editfac_fecha->text().trimmed().isEmpty()) {
         editfac_fecha->setFocus();
         throw Rechazo("Debe especificar una fecha.!");
@@ -815,7 +823,4 @@ void TFProFacturas::btnDesgloseClick()
         throw Rechazo("Debe especificar una condición de pago.!");
     }
     if (!(totalNumero(tNeto) > 0)) throw Rechazo("No existe ningun monto a ser desglosado.!");
-    gi_numero_doc = 0;
-    gs_tdo_codigo_doc.clear();
-    accion(acciones().desglose);
 }

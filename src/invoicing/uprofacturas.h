@@ -177,6 +177,8 @@ class TFProFacturas : public TFormaDocumento {
     // A variant of the invoice screen: its own window name (also its gs_forma_activa) and caption.
     TFProFacturas(const QString& nombre, const QString& titulo, FormaImpresion forma, QWidget* parent);
     bool esCredito() const { return estado.ls_tdo_afecta_cxc == "S"; }
+    // A plan needs a date, a payment condition and something to split.
+    void verificarDesglose();
     void accion(const std::function<void(TFProFacturas&)>& a);
 
     void tipoExit() override { editTdo_codigoExit(); }

@@ -239,15 +239,7 @@ void TFProFacturasTI::btnLimpiarClick()
 
 void TFProFacturasTI::btnDesgloseClick()
 {
-    if (editfac_fecha->text().trimmed().isEmpty()) {
-        editfac_fecha->setFocus();
-        throw Rechazo("Debe especificar una fecha.!");
-    }
-    if (editcpa_codigo->text().trimmed().isEmpty()) {
-        editcpa_codigo->setFocus();
-        throw Rechazo("Debe especificar una condición de pago.!");
-    }
-    if (!(totalNumero(tNeto) > 0)) throw Rechazo("No existe ningun monto a ser desglosado.!");
+    verificarDesglose();
     if (!(interes() > 0) && !ui::preguntar(kPreguntaSinInteres)) {
         editInteres->setFocus();
         return;

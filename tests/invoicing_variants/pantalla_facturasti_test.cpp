@@ -322,4 +322,46 @@ TEST_P(PantallaFacturasTI, TypingPrices)
     EXPECT_TRUE(gs_usr_codigo.isEmpty()) << "the approver does not become the session's user";
 }
 
+// Before the plan opens, missing terms are asked about one by one, and an initial that the
+// advances do not cover is confirmed; only then does the receipts screen get the initial.
+TEST_P(PantallaFacturasTI, FinancingPlanAsksAboutMissingTerms)
+{
+    F& f = abrir();
+    linea(f, 0, "A1", "1", "150");
+    if (HasFatalFailure()) return;
+    f.editcpa_codigo->setText("CO");
+    int abiertos = 0;
+    const auto desglose = F::acciones().desglose;
+    F::acciones().desglose = [&](TFProFacturas&) { ++abiertos; };
+    terminos(f, "100", "0", "0");
+    struct Paso {
+        std::vector<bool> respuestas;
+        int preguntas;
+        bool abre;
+        QString cuotas;
+    };
+    const Paso pasos[] = {
+        {{false}, 1, false, "0"},                // no interest: declined
+        {{true, false}, 2, false, "0"},          // no instalments: declined
+        {{true, true, false}, 3, false, "1"},    // initial not covered by advances: declined
+        {{true, true, true}, 3, true, "1"},
+    };
+    for (const Paso& p : pasos) {
+        SCOPED_TRACE(p.preguntas);
+        // Away from the terms first: leaving the interest field fills in the instalments.
+        f.sgDetalle->setFocus();
+        f.editcuotas->setText("0");
+        gr_monto_inicial = 0;
+        (*mensajes)->clear();
+        for (bool r : p.respuestas) (*mensajes)->answer(r);
+        const int antes = abiertos;
+        ui::guarded([&] { f.btnDesgloseClick(); });
+        EXPECT_EQ((*mensajes)->log().size(), static_cast<size_t>(p.preguntas));
+        EXPECT_EQ(abiertos - antes, p.abre ? 1 : 0);
+        EXPECT_EQ(f.editcuotas->text(), p.cuotas);
+        EXPECT_DOUBLE_EQ(gr_monto_inicial, p.abre ? 100 : 0);
+    }
+    F::acciones().desglose = desglose;
+}
+
 }  // namespace
