@@ -16,6 +16,7 @@ struct EstadoFactura {
     double gr_fac_restante = 0;
     double gr_fac_monto_cuotas = 0;
     int gi_fac_cuotas = 0;
+    int gi_fac_gracia = 0;  // grace months, where the screen offers them
     int gi_fac_dia_pago = 0;
     QString gs_fac_vence_completivo;    // dd/mm/yyyy
     QString gs_fac_vence_inicial_npag;  // dd/mm/yyyy
@@ -74,6 +75,13 @@ struct EstadoFactura {
     QString gs_tdo_autorizar;
     QString gs_ccd_turno;
 
+    // The screen's line prices carry the financing interest: the lines keep their price before
+    // interest, and the plan its interest percentage, grace months and instalment split.
+    bool gb_interes_en_precio = false;
+    double gr_fac_porciento_financiamiento = 0;  // interest percent per instalment
+    double gr_terminos_inicial = 0;              // initial amount typed with it
+    int gi_terminos_cuotas = 0;                  // instalments typed with it
+
     // ---- Line entry ----
     double gr_margen_minimo_oferta = 0;
     double gr_unm_cantidad = 1;
@@ -104,7 +112,7 @@ struct EstadoFactura {
     {
         gr_avance = gr_fac_inicial = gr_fac_inicial_no_pagado = gr_fac_completivo_inicial = 0;
         gr_fac_restante = gr_fac_monto_cuotas = 0;
-        gi_fac_cuotas = gi_fac_dia_pago = 0;
+        gi_fac_cuotas = gi_fac_gracia = gi_fac_dia_pago = 0;
         gs_fac_vence_completivo.clear();
         gs_fac_vence_inicial_npag.clear();
         gs_fac_vence_pcuota.clear();

@@ -125,6 +125,8 @@ struct Linea {
     double dfa_precio = 0;              // unit price without tax
     double dfa_precio_itbis = 0;        // unit price as shown
     double dfa_precio_sin_interes = 0;  // unit price as shown
+    double dfa_porciento_itbis = 0;     // the line's own ITBIS rate, where the screen keeps one
+    double dfa_proporcion_inicial = 0;  // share of the initial payment in each unit
     double dfa_bruto = 0;
     double dfa_pdescuento = 0;
     double dfa_descuento = 0;
@@ -174,6 +176,8 @@ struct Linea {
         f("dfa_precio", s.dfa_precio);
         f("dfa_precio_itbis", s.dfa_precio_itbis);
         f("dfa_precio_sin_interes", s.dfa_precio_sin_interes);
+        f("dfa_porciento_itbis", s.dfa_porciento_itbis);
+        f("dfa_proporcion_inicial", s.dfa_proporcion_inicial);
         f("dfa_bruto", s.dfa_bruto);
         f("dfa_pdescuento", s.dfa_pdescuento);
         f("dfa_descuento", s.dfa_descuento);
@@ -242,6 +246,11 @@ struct PlanFinanciamiento {
     QDate fac_vence_pcuota;
     double fac_porciento_financiamiento = 0;
     QString des_estado = QStringLiteral("A");
+    // Months before the first instalment that still count as instalments of the amount, and
+    // the split of one instalment into capital and interest, where the screen discloses it.
+    int fac_gracia = 0;
+    double fac_monto_capital = 0;
+    double fac_monto_interes = 0;
 
     template <class S, class F>
     static void columnas(S& s, F&& f)
@@ -265,6 +274,9 @@ struct PlanFinanciamiento {
         f("fac_vence_pcuota", s.fac_vence_pcuota);
         f("fac_porciento_financiamiento", s.fac_porciento_financiamiento);
         f("des_estado", s.des_estado);
+        f("fac_gracia", s.fac_gracia);
+        f("fac_monto_capital", s.fac_monto_capital);
+        f("fac_monto_interes", s.fac_monto_interes);
     }
 };
 

@@ -99,6 +99,7 @@ void PlanAEstadoFactura(const factura::PlanFinanciamiento& p, EstadoFactura& e)
     e.gr_fac_completivo_inicial = p.fac_completivo_inicial;
     e.gr_fac_restante = p.fac_restante;
     e.gi_fac_cuotas = p.fac_cuotas;
+    e.gi_fac_gracia = p.fac_gracia;
     e.gr_fac_monto_cuotas = p.fac_monto_cuotas;
     e.gs_fac_vence_completivo = textoEstado(p.fac_vence_completivo);
     e.gs_fac_vence_inicial_npag = textoEstado(p.fac_vence_inicial_npag);
@@ -116,6 +117,7 @@ factura::PlanFinanciamiento PlanDeEstadoFactura(const EstadoFactura& e)
     p.fac_completivo_inicial = e.gr_fac_completivo_inicial;
     p.fac_restante = e.gr_fac_restante;
     p.fac_cuotas = e.gi_fac_cuotas;
+    p.fac_gracia = e.gi_fac_gracia;
     p.fac_monto_cuotas = e.gr_fac_monto_cuotas;
     p.fac_vence_completivo = fechaEstado(e.gs_fac_vence_completivo);
     p.fac_vence_inicial_npag = fechaEstado(e.gs_fac_vence_inicial_npag);

@@ -183,6 +183,19 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fac_cuotas = e.gi_fac_cuotas;
     p.fac_monto_cuotas = num::redondearMonto(e.gr_fac_monto_cuotas);
     p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
+    p.fac_gracia = e.gi_fac_gracia;
+    if (e.gb_interes_en_precio) {
+        // Each instalment is told apart into the capital of the lines before interest and the
+        // interest the prices carry.
+        p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
+        p.fac_monto_cuotas = e.gr_fac_monto_cuotas;
+        double sinInteres = 0;
+        for (const factura::Linea& l : f.lineas)
+            if (!blanco(l.art_codigo)) sinInteres += l.dfa_cantidad * l.dfa_precio_sin_interes;
+        const int cuotas = p.fac_cuotas + p.fac_gracia;
+        p.fac_monto_capital = cuotas > 0 ? (sinInteres - (p.fac_inicial + p.fac_anticipo)) / cuotas : 0;
+        p.fac_monto_interes = p.fac_monto_cuotas - p.fac_monto_capital;
+    }
     return p;
 }
 
@@ -229,7 +242,7 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
             l.dfa_entregadas = l.dfa_cantidad;
         }
         l.dfa_entregar = 0;
-        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+        if (!e.gb_interes_en_precio) l.dfa_precio_sin_interes = l.dfa_precio_itbis;
         l.dfa_bruto = num::redondearMonto(l.dfa_precio_itbis * l.dfa_cantidad);
         l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
         l.dfa_subtotal = num::redondearMonto(l.dfa_bruto - l.dfa_descuento);
@@ -647,7 +660,14 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
         if (e.gi_fac_cuotas < 1) rehusar(g, "btnDesglose", "Debe definir el desglose.!");
         const double partes = anticipos + e.gr_fac_restante + e.gr_fac_inicial +
                               e.gr_fac_completivo_inicial + e.gr_fac_inicial_no_pagado;
-        if (std::abs(partes - h.fac_neto) > 0.5 + 1e-9)
+        double monto = h.fac_neto;
+        // With the receivables carried outside, the plan spreads the net with the simple
+        // interest of its financed part, as the plan dialog showed it.
+        if (e.gb_interes_en_precio && gb_ind_tres_d)
+            monto = (e.gi_terminos_cuotas * e.gr_fac_porciento_financiamiento / 100.0 + 1) *
+                        (h.fac_neto - e.gr_terminos_inicial) +
+                    e.gr_terminos_inicial;
+        if (std::abs(partes - monto) > 0.5 + 1e-9)
             rehusar(g, "btnDesglose",
                     "STOP!!! Hay diferencia entre el desglose y el total de la factura.");
     }

@@ -238,9 +238,11 @@ bool VerificarCantidadLinea(db::Connection& c, const ContextoLineas& k, Linea& l
     return false;
 }
 
-double PrecioMinimo(const db::Row& art, double costo, bool credito, double margenOferta)
+double PrecioMinimo(const db::Row& art, double costo, bool credito, double margenOferta, bool porMayor)
 {
     double m = costo * (1 + art.dbl("art_markup_costo") / 100.0);
+    if (!(margenOferta > 0) && porMayor && art.dbl("art_margen_minimo_pormayor") > 0)
+        return m * (1 + art.dbl("art_margen_minimo_pormayor") / 100.0);
     double p;
     if (credito) {
         p = margenOferta > 0 ? margenOferta : art.dbl("art_markup_credito");
@@ -354,7 +356,7 @@ ResultadoRecalculo Recalcular(db::Connection& c, const ContextoLineas& k, QList<
                 l.art_controla_existencia = art.str("art_controla_existencia").trimmed();
                 double margen = art.dbl("art_margen_minimo_venta");
                 if (k.credito && art.dbl("art_markup_credito") > 0) margen = art.dbl("art_markup_credito");
-                if (k.credito && margen > 0)
+                if (k.credito && margen > 0 && !k.interesEnPrecio)
                     minimo += l.dfa_cantidad * l.costo_base *
                               (1 + art.dbl("art_porciento_itbis") / 100.0) * (1 + margen / 100.0);
                 const std::optional<double> factor = FactorUnidad(c, l.unm_codigo, art.str("unm_codigo"));
@@ -374,13 +376,15 @@ ResultadoRecalculo Recalcular(db::Connection& c, const ContextoLineas& k, QList<
             l.dfa_costo_unitario = l.porciento_estandar > 0 ? l.dfa_precio * l.porciento_estandar
                                                             : l.costo_base * l.factor_unidad;
         }
-        CalcularLineaFactura(l, k.itbis);
+        itbis::Condiciones ci = k.itbis;
+        if (k.interesEnPrecio && l.dfa_porciento_itbis > 0) ci.tasa = l.dfa_porciento_itbis;
+        CalcularLineaFactura(l, ci);
     }
     r.totales = SumarTotales(lineas);
     const double financiado = minimo - (k.avance + k.inicial);
     minimo += k.porcientoInteres / 100.0 * financiado * k.cuotas;
     r.minimoEsperado = minimo;
-    if (num::compararMontos(r.totales.neto, minimo) < 0 && !k.relacionado) {
+    if (num::compararMontos(r.totales.neto, minimo) < 0 && !k.relacionado && !k.interesEnPrecio) {
         r.interesMenor = true;
         for (Linea& l : lineas) l.dfa_debajo_precio_minimo = "S";
     }

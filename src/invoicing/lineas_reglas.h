@@ -83,6 +83,9 @@ struct ContextoLineas {
     double inicial = 0;
     double porcientoInteres = 0;
     int cuotas = 0;
+    // The line prices already carry the financing interest: each line is taxed at its own rate
+    // (dfa_porciento_itbis when positive) and no expected minimum is checked.
+    bool interesEnPrecio = false;
 };
 
 // ---- Cells ----
@@ -124,8 +127,10 @@ bool VerificarCantidadLinea(db::Connection& c, const ContextoLineas& k, factura:
 // Returns true when the price is below the article's minimum and the user is to be asked.
 bool VerificarPrecioLinea(db::Connection& c, const ContextoLineas& k, factura::Linea& l,
                           double margenMinimoOferta);
-// The minimum selling price of the line's unit cost.
-double PrecioMinimo(const db::Row& articulo, double costo, bool credito, double margenOferta);
+// The minimum selling price of the line's unit cost. A wholesale customer (porMayor) without an
+// offer margin is held to the article's wholesale margin when it has one.
+double PrecioMinimo(const db::Row& articulo, double costo, bool credito, double margenOferta,
+                    bool porMayor = false);
 
 // A discount not above the location's limit.
 void VerificarDescuentoLinea(db::Connection& c, double porcientoDescuento);

@@ -152,6 +152,7 @@ Recuperacion RecuperarFactura(db::Connection& c, const QString& tdo_codigo, qint
         e.gr_fac_completivo_inicial = k.fac_completivo_inicial;
         e.gr_fac_restante = k.fac_restante;
         e.gi_fac_cuotas = k.fac_cuotas;
+        e.gi_fac_gracia = k.fac_gracia;
         e.gr_fac_monto_cuotas = k.fac_monto_cuotas;
         e.gs_fac_vence_completivo = textoFecha(k.fac_vence_completivo);
         e.gs_fac_vence_inicial_npag = textoFecha(k.fac_vence_inicial_npag);

@@ -150,15 +150,18 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             v.vendedor = f.editvendedor->text();
             const ContextoImpresion ctx = ContextoDeSesion();
             if (sal.salida == SalidaFactura::Fiscal) {
-                if (f.impresoraFiscal() && f.impresoraFiscal()->ImprimirFactura(c, *fi, v, ctx).impresa)
+                if (f.impresoraFiscal() &&
+                    f.impresoraFiscal()->ImprimirFactura(c, *fi, v, ctx, f.varianteFiscal()).impresa)
                     usada();
                 return;
             }
             // The receipt port is the workstation's, whether or not the location prints fiscally.
-            ImpresoraFiscal local(FormaImpresion::Factura);
+            ImpresoraFiscal local(f.formaImpresion());
             ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
+            const bool interes = f.varianteFiscal().interes;
             bool alguna = false;
-            for (int i = 0; i < sal.veces; ++i) alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx) || alguna;
+            for (int i = 0; i < sal.veces; ++i)
+                alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx, interes) || alguna;
             if (alguna) {
                 usada();
                 abrirConduces(tdo, fac);
@@ -228,7 +231,7 @@ void ImprimirTextoPantalla(TFProFacturas& f)
         if (!fi) throw Rechazo(kImpresionNoEncontrada);
         const QString nombre = BuscarCliente(fi->clt_codigo);
         // The receipt port is the workstation's, whether or not the location prints fiscally.
-        const ImpresoraFiscal local(FormaImpresion::Factura);
+        const ImpresoraFiscal local(f.formaImpresion());
         const ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
         EnviarReciboTextoPlano(ReciboTextoPlano(*fi, nombre, gb_loc_ind_ncf, QTime::currentTime()),
                                imp.configuracion().puerto_pvta);

@@ -86,7 +86,13 @@ AccionesFactura& TFProFacturas::acciones()
 }
 
 TFProFacturas::TFProFacturas(QWidget* parent)
-    : TFormaDocumento("FProFacturas", "Registro de Facturas", parent)
+    : TFProFacturas("FProFacturas", "Registro de Facturas", FormaImpresion::Factura, parent)
+{
+}
+
+TFProFacturas::TFProFacturas(const QString& nombre, const QString& titulo, FormaImpresion forma,
+                             QWidget* parent)
+    : TFormaDocumento(nombre, titulo, parent), formaActiva_(nombre), formaImpresion_(forma)
 {
     g_abierta = this;
     construir();
@@ -99,6 +105,11 @@ TFProFacturas::TFProFacturas(QWidget* parent)
 TFProFacturas::~TFProFacturas()
 {
     if (g_abierta == this) g_abierta = nullptr;
+}
+
+VarianteFactura TFProFacturas::varianteFiscal() const
+{
+    return {};
 }
 
 void TFProFacturas::accion(const std::function<void(TFProFacturas&)>& a)
@@ -374,7 +385,7 @@ void TFProFacturas::FormCreate()
     estado.gb_impresora_fiscal_abierta = false;
     estado.gb_tdo_ind_ncf = true;
     if (gs_loc_tipo_impresion.trimmed().toUpper() == "FISCAL") {
-        impresora_ = std::make_unique<ImpresoraFiscal>(FormaImpresion::Factura);
+        impresora_ = std::make_unique<ImpresoraFiscal>(formaImpresion_);
         estado.gb_impresora_fiscal_abierta = impresora_->AbrirImpresoraFiscal(gs_loc_tipo_impresion);
     }
     btnCancelarIF->setEnabled(estado.gb_impresora_fiscal_abierta);
@@ -413,7 +424,7 @@ void TFProFacturas::FormCreate()
 
 void TFProFacturas::FormActivate()
 {
-    gs_forma_activa = "FProFacturas";
+    gs_forma_activa = formaActiva_;
     gs_operador_tasa.clear();
     if (estado.gs_aplicar_defecto == "S") ParametrosDefecto();
     if (!gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0) {
@@ -460,7 +471,7 @@ void TFProFacturas::FormClose()
     gi_numero_doc = 0;
     gs_loc_codigo_referencia = gs_loc_codigo;
     gb_modo_consulta = false;
-    if (gs_forma_activa == "FProFacturas") gs_forma_activa.clear();
+    if (gs_forma_activa == formaActiva_) gs_forma_activa.clear();
 }
 
 void TFProFacturas::ParametrosDefecto()
@@ -795,6 +806,14 @@ void TFProFacturas::btnDatosClienteClick()
 
 void TFProFacturas::btnDesgloseClick()
 {
+    verificarDesglose();
+    gi_numero_doc = 0;
+    gs_tdo_codigo_doc.clear();
+    accion(acciones().desglose);
+}
+
+void TFProFacturas::verificarDesglose()
+{
     if (editfac_fecha->text().trimmed().isEmpty()) {
         editfac_fecha->setFocus();
         throw Rechazo("Debe especificar una fecha.!");
@@ -804,7 +823,4 @@ void TFProFacturas::btnDesgloseClick()
         throw Rechazo("Debe especificar una condición de pago.!");
     }
     if (!(totalNumero(tNeto) > 0)) throw Rechazo("No existe ningun monto a ser desglosado.!");
-    gi_numero_doc = 0;
-    gs_tdo_codigo_doc.clear();
-    accion(acciones().desglose);
 }

@@ -17,6 +17,9 @@ namespace ui {
 class DateEdit;
 }
 
+struct EntradaPlanFinanciamiento;
+struct VarianteFactura;
+enum class FormaImpresion;
 class ImpresoraFiscal;
 class TFProFacturas;
 class TFrameAnticipos;
@@ -127,7 +130,7 @@ class TFProFacturas : public TFormaDocumento {
     enum Total { tItems, tBruto, tDescuento, tSubtotal, tImpuesto, tNeto, tCosto };
 
     // ---- Header exits ----
-    void editTdo_codigoExit();
+    virtual void editTdo_codigoExit();
     void editfac_fechaExit();
     void editclt_codigoExit();
     void editven_codigoExit();
@@ -138,7 +141,10 @@ class TFProFacturas : public TFormaDocumento {
     void editncf_codigoExit();
     void editdfa_comentarioExit();
     void btnDatosClienteClick();
-    void btnDesgloseClick();
+    virtual void btnDesgloseClick();
+
+    // What a variant changes in the financing plan the "Desglose" button opens.
+    virtual void completarEntradaPlan(EntradaPlanFinanciamiento&) const {}
 
     // The defaults of a new invoice from the invoicing parameters.
     void ParametrosDefecto();
@@ -147,10 +153,11 @@ class TFProFacturas : public TFormaDocumento {
     void btnImprimirClick() override;
 
     // ---- Lines and totals ----
-    factura::Linea lineaDeFila(int row) const;
-    void escribirFila(int row, const factura::Linea& l);
+    // A variant with columns of its own reads and writes them here.
+    virtual factura::Linea lineaDeFila(int row) const;
+    virtual void escribirFila(int row, const factura::Linea& l);
     QList<factura::Linea> lineas() const;  // rows with an article, item = row + 1
-    ContextoLineas contextoLineas() const;
+    virtual ContextoLineas contextoLineas() const;
     void Recalcular(bool validaexistencia);
     void showTotales();
     TotalesFactura totalesPantalla() const;
@@ -158,12 +165,22 @@ class TFProFacturas : public TFormaDocumento {
     // The fiscal printer opened when the location prints fiscally; null otherwise. Printing and
     // "Can IF" use it.
     ImpresoraFiscal* impresoraFiscal() const { return impresora_.get(); }
+    // How this screen's invoices go to the fiscal printer and the text receipt.
+    FormaImpresion formaImpresion() const { return formaImpresion_; }
+    virtual VarianteFactura varianteFiscal() const;
 
     // ---- The invoice in hand ----
     factura::Factura facturaEnPantalla() const;
-    void mostrarFactura(const factura::Factura& f);
+    virtual void mostrarFactura(const factura::Factura& f);
 
   protected:
+    // A variant of the invoice screen: its own window name (also its gs_forma_activa) and caption.
+    TFProFacturas(const QString& nombre, const QString& titulo, FormaImpresion forma, QWidget* parent);
+    bool esCredito() const { return estado.ls_tdo_afecta_cxc == "S"; }
+    // A plan needs a date, a payment condition and something to split.
+    void verificarDesglose();
+    void accion(const std::function<void(TFProFacturas&)>& a);
+
     void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override;
     bool celdaExit(int col, int row) override;
@@ -176,7 +193,6 @@ class TFProFacturas : public TFormaDocumento {
     void FormActivate();
     void FormClose();
     void leerArchivosLocales();
-    bool esCredito() const { return estado.ls_tdo_afecta_cxc == "S"; }
     void celdaEntrada(int row, int col);
     bool almacenExit(int row);
     bool articuloExit(int row);
@@ -189,8 +205,9 @@ class TFProFacturas : public TFormaDocumento {
     bool aprobarPrecio();
     void escribirTotales(const TotalesFactura& t);
     void mostrarEtiquetas(const factura::Linea& l, double otroPrecio);
-    void accion(const std::function<void(TFProFacturas&)>& a);
 
+    QString formaActiva_;
+    FormaImpresion formaImpresion_;
     bool bloqueoCiaLoc_ = false;  // this screen turned the main window's switch off
     std::unique_ptr<ImpresoraFiscal> impresora_;
 };

@@ -136,6 +136,7 @@ void PlanFinanciamiento(TFProFacturas& w)
     // A saved invoice shows the plan it holds.
     in.documentoGrabado = f.clave.fac_codigo > 0 && w.estado.gi_fac_cuotas > 0;
     if (in.documentoGrabado) in.guardado = PlanDeEstadoFactura(w.estado);
+    w.completarEntradaPlan(in);
     AbrirPlanFinanciamiento(in, &w, &w.estado);
 }
 

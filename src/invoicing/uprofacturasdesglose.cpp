@@ -1,6 +1,7 @@
 #include "invoicing/uprofacturasdesglose.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,10 +40,11 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
       entrada_(entrada),
       destino_(std::move(destino))
 {
-    setWindowTitle("Desglose de Facturas");
+    setWindowTitle(entrada_.gracia ? "Desglose de Facturas TI" : "Desglose de Facturas");
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
-    editfac_neto = f.edit("Monto Financiado", "editfac_neto", {.readOnly = true, .right = true});
+    editfac_neto = f.edit(entrada_.gracia ? "Monto Factura" : "Monto Financiado", "editfac_neto",
+                          {.readOnly = true, .right = true});
     editavance = f.edit("Avance a Compra", "editavance", {.readOnly = true, .right = true});
     editfac_inicial = f.edit("Monto Inicial", "editfac_inicial", {.right = true});
     editfpa_codigo =
@@ -61,6 +63,10 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
     editfac_restante =
         f.edit("Monto Restante", "editfac_restante", {.readOnly = true, .right = true});
     editfac_cuotas = f.edit("Cantidad Cuotas", "editfac_cuotas", {.right = true});
+    if (entrada_.gracia) {
+        editgracia = f.edit("Gracia (Meses)", "editgracia", {.right = true});
+        editgracia->setEnabled(entrada_.graciaEditable);
+    }
     editfac_vence_pcuota = f.date("Vence primera Cuota", "editfac_vence_pcuota");
     editfac_dia_pago = f.edit("Día Pago", "editfac_dia_pago", {.maxLength = 2, .right = true});
     f.stretch();
@@ -99,6 +105,7 @@ TFProFacturasDesglose::TFProFacturasDesglose(const EntradaPlanFinanciamiento& en
     ui::onExit(editfac_completivo_inicial, [this] { editfac_completivo_inicialExit(); });
     ui::onExit(editfac_inicial_no_pagado, [this] { editfac_inicial_no_pagadoExit(); });
     ui::onExit(editfac_cuotas, [this] { editfac_cuotasExit(); });
+    if (editgracia) ui::onExit(editgracia, [this] { editgraciaExit(); });
     ui::onExit(editfac_vence_pcuota, [this] { editfac_vence_pcuotaExit(); });
     ui::onExit(editfac_dia_pago, [this] { editfac_dia_pagoExit(); });
     ui::onExit(editfpa_codigo, [this] { editfpa_codigoExit(); });
@@ -131,6 +138,7 @@ void TFProFacturasDesglose::mostrarInicio()
         editfac_cuotas->setText(QString::number(entrada_.cuotasSolicitud));
     editfac_vence_pcuota->setText(fecha(entrada_.fechaFactura.addDays(entrada_.diasCondicion)));
     editavance->setText(FormatearNumero(entrada_.avance, kMascaraMonto));
+    if (editgracia && editgracia->text().trimmed().isEmpty()) editgracia->setText("0");
     for (ui::DateEdit* d : {editfac_vence_completivo, editfac_vence_inicial_npag})
         habilitar(d, false);
     if (entrada_.documentoGrabado) mostrarGuardado(entrada_.guardado);
@@ -146,6 +154,7 @@ void TFProFacturasDesglose::mostrarGuardado(const factura::PlanFinanciamiento& p
     editfac_completivo_inicial->setText(FormatearNumero(p.fac_completivo_inicial, kMascaraCuota));
     editfac_restante->setText(FormatearNumero(p.fac_restante, kMascaraCuota));
     editfac_cuotas->setText(FormatearNumero(p.fac_cuotas, "###,##0"));
+    if (editgracia) editgracia->setText(FormatearNumero(p.fac_gracia, "###,##0"));
     editfac_vence_completivo->setText(fecha(p.fac_vence_completivo));
     editfac_vence_inicial_npag->setText(fecha(p.fac_vence_inicial_npag));
     if (p.fac_vence_pcuota.isValid()) editfac_vence_pcuota->setText(fecha(p.fac_vence_pcuota));
@@ -256,7 +265,21 @@ void TFProFacturasDesglose::editfac_cuotasExit()
     if (entero(editfac_cuotas) < 1) {
         editfac_cuotas->setFocus();
         ui::mostrarError(kCuotasNoValidas);
+        return;
     }
+    // With grace months the schedule follows every change of either count.
+    if (editgracia) editfac_dia_pagoExit();
+}
+
+int TFProFacturasDesglose::meses() const
+{
+    return editgracia ? std::max(0, entero(editgracia)) : 0;
+}
+
+void TFProFacturasDesglose::editgraciaExit()
+{
+    if (editgracia->text().trimmed().isEmpty()) editgracia->setText("0");
+    if (entero(editfac_cuotas) > 0) editfac_dia_pagoExit();
 }
 
 void TFProFacturasDesglose::editfac_vence_pcuotaExit()
@@ -283,8 +306,9 @@ void TFProFacturasDesglose::editfac_dia_pagoExit()
     }
     const int cuotas = entero(editfac_cuotas);
     if (cuotas <= 0) return;
-    const QList<CuotaPlan> filas = CalendarioCuotas(
-        monto(editfac_restante), cuotas, editfac_vence_pcuota->date(), entrada_.diasCondicion, dia);
+    const QList<CuotaPlan> filas =
+        CalendarioCuotas(monto(editfac_restante), cuotas + meses(), editfac_vence_pcuota->date(),
+                         entrada_.diasCondicion, dia);
     sgDesglose->setRowCount(filas.size());
     for (int i = 0; i < filas.size(); ++i) {
         sgDesglose->setCells(0, i, QString::number(filas[i].numero));
@@ -322,7 +346,10 @@ factura::PlanFinanciamiento TFProFacturasDesglose::plan() const
     p.fac_cuotas = editfac_cuotas->text().trimmed().isEmpty() ? 1 : entero(editfac_cuotas);
     p.fac_vence_pcuota = editfac_vence_pcuota->date();
     p.fac_dia_pago = entero(editfac_dia_pago);
-    p.fac_monto_cuotas = MontoCuotaPlan(p.fac_restante, p.fac_cuotas);
+    p.fac_gracia = meses();
+    // The grace months share the remainder: each of them is an instalment too.
+    p.fac_monto_cuotas = p.fac_gracia > 0 ? p.fac_restante / (p.fac_cuotas + p.fac_gracia)
+                                          : MontoCuotaPlan(p.fac_restante, p.fac_cuotas);
     return p;
 }
 

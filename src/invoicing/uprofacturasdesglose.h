@@ -24,6 +24,10 @@ struct EntradaPlanFinanciamiento {
     // A saved document shows its saved plan.
     bool documentoGrabado = false;
     factura::PlanFinanciamiento guardado;
+    // Grace months after the instalments, sharing the remainder with them (the screen that
+    // discloses the interest); editable only where the company works so.
+    bool gracia = false;
+    bool graciaEditable = false;
 };
 
 // "Desglose de Facturas": splits a financed document into advance, initial, completion of the
@@ -48,6 +52,7 @@ class TFProFacturasDesglose : public ui::ChildWindow {
     ui::DateEdit* editfac_vence_inicial_npag;
     QLineEdit* editfac_restante;
     QLineEdit* editfac_cuotas;
+    QLineEdit* editgracia = nullptr;  // only with grace months
     ui::DateEdit* editfac_vence_pcuota;
     QLineEdit* editfac_dia_pago;
     ui::StringGrid* sgDesglose;
@@ -60,6 +65,7 @@ class TFProFacturasDesglose : public ui::ChildWindow {
     void editfac_completivo_inicialExit();
     void editfac_inicial_no_pagadoExit();
     void editfac_cuotasExit();
+    void editgraciaExit();
     void editfac_vence_pcuotaExit();
     void editfac_dia_pagoExit();
     void editfpa_codigoExit();
@@ -78,6 +84,7 @@ class TFProFacturasDesglose : public ui::ChildWindow {
     static void habilitar(QLineEdit* e, bool on);
     double monto(const QLineEdit* e) const;
     QLineEdit* campo(CampoPlan c) const;
+    int meses() const;  // grace months shown, 0 without them
 
     EntradaPlanFinanciamiento entrada_;
     Destino destino_;

@@ -304,10 +304,19 @@ TEST_P(MenuAcciones, SelectorOpensTheVariantOfTheParameters) {
     EXPECT_EQ(gs_forma_activa, "FProFacturas_mv");
 
     // A variant not built yet says so instead of doing nothing.
-    gb_transparentar_interes = true;
+    gs_cia_tipo_empresa = "TORVENLA";
     elegir("Facturas1");
     EXPECT_EQ(abiertas(), 1);
-    EXPECT_TRUE((*mensajes)->contains("TFProFacturasTI"));
+    EXPECT_TRUE((*mensajes)->contains("TFProFacturasMTR"));
+
+    // Disclosed interest comes before the single promissory note; its form is the system's own.
+    registrarVentanas();
+    gs_cia_tipo_empresa = "FERRETERIA";
+    gb_transparentar_interes = true;
+    elegir("Facturas1");
+    EXPECT_EQ(abiertas(), 2);
+    EXPECT_EQ(gs_forma_activa, "FProFacturasTI");
+    gb_transparentar_interes = false;
 }
 
 TEST_P(MenuAcciones, ExitClosesTheActiveWindowFirstThenTheMainWindow) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "invoicing/uprofacturas.h"
+
+// "Registro de Facturas - TI": the invoice screen of companies that disclose the financing
+// interest. It is the invoice screen with three financing terms in the header (interest per
+// instalment, initial amount, instalments) and a price before interest per line ("Precio S.I.")
+// from which the line's price with interest is worked out; each line keeps its own ITBIS rate.
+class TFProFacturasTI : public TFProFacturas {
+    Q_OBJECT
+  public:
+    explicit TFProFacturasTI(QWidget* parent = nullptr);
+    ~TFProFacturasTI() override;
+
+    // The open TI screen, null when none is open.
+    static TFProFacturasTI* FProFacturasTI();
+
+    QLineEdit* editInteres = nullptr;       // percent per instalment
+    QLineEdit* editMontoInicial = nullptr;  // initial amount (down payment)
+    QLineEdit* editcuotas = nullptr;        // number of instalments
+
+    // Columns beyond the invoice screen's; "Precio S.I." is shown just before "Precio".
+    enum ColumnaTI {
+        cPrecioSinInteres = kColumnas,
+        cInicialUnidad,    // share of the initial amount in one unit
+        cPorcientoItbis,   // the line's ITBIS rate
+        cModificarPrecio,  // "N": the article's price may not be typed
+        kColumnasTI
+    };
+
+    // The terms as typed.
+    double interes() const;
+    double montoInicial() const;
+    int cuotas() const;
+
+    void editInteresExit();
+    void editMontoInicialExit();
+
+    factura::Linea lineaDeFila(int row) const override;
+    void escribirFila(int row, const factura::Linea& l) override;
+    ContextoLineas contextoLineas() const override;
+    void editTdo_codigoExit() override;
+    void btnDesgloseClick() override;
+    void mostrarFactura(const factura::Factura& f) override;
+    void btnLimpiarClick() override;
+    void btnGrabarClick() override;
+    VarianteFactura varianteFiscal() const override;
+    void completarEntradaPlan(EntradaPlanFinanciamiento& in) const override;
+    // The amount the plan spreads: the net, or with the receivables carried outside the net with
+    // the simple interest of its financed part.
+    double montoPlan() const;
+
+  protected:
+    bool celdaExit(int col, int row) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+  private:
+    void construirTI();
+    void construirGridTI();
+    bool articuloExitTI(int row);
+    bool precioSinInteresExit(int row);
+    bool precioExitTI(int row);
+    bool descuentoExitTI(int row);
+    bool clientePorMayor() const;
+    void terminosPorTipo();
+
+    double interesDefecto_ = 0;     // par_porciento_interes: fixed for credit types when positive
+    bool precioAprobado_ = false;   // a supervisor let this line's price be typed
+};
