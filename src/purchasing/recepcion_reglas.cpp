@@ -1,6 +1,7 @@
 #include "purchasing/recepcion_reglas.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/errores.h"
 #include "core/funciones.h"
@@ -233,7 +234,8 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     return true;
 }
 
-QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k)
+QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                           bool devolucion)
 {
     db::Query h(c);
     h.sql("select t.tri_fecha, t.mon_tasa, s.cat_codigo as sup_cuenta,")
@@ -274,11 +276,12 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
     if (h.isEmpty() || q.isEmpty()) throw Rechazo(kSinDesgloseContable);
     const db::Row e = h.row();
     const double tasa = e.dbl("mon_tasa") > 0 ? e.dbl("mon_tasa") : 1;
-    const bool periodico = esS(e.str("inventario_periodico"));
+    const bool periodico = !devolucion && esS(e.str("inventario_periodico"));
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     const QDate fecha = e.date("tri_fecha");
     QList<CamposFila> lineas;
     auto linea = [&](const QString& cuenta, double debito, double credito) {
+        if (devolucion) std::swap(debito, credito);
         lineas << CamposFila{{"tdc_fecha", fecha},         {"cat_codigo", cuenta},
                              {"cco_codigo", QString()},    {"tdc_debito", r2(debito)},
                              {"tdc_credito", r2(credito)}, {"tdc_referencia", referencia},

@@ -144,7 +144,10 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
 // sub-lines (the company's inventory account for those without), the ITBIS paid, the purchase
 // discount (not with periodic inventory) and the credit to the supplier's payable account (the
 // type's account when the type does not affect payables), all at the exchange rate.
-QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k);
+// A purchase return (devolucion) is the mirror image: inventory and ITBIS credited at their
+// gross, the discount and the supplier's account debited, no periodic variant.
+QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                           bool devolucion = false);
 
 // The stored reception with its lines (each with the article's description and reference), in
 // item order; empty when not found.

@@ -3,6 +3,7 @@
 #include "purchasing/udeftipossuplidores.h"
 #include "purchasing/uopesuplidores.h"
 #include "purchasing/uproactualizacioncompras.h"
+#include "purchasing/uprodevolucioncompras.h"
 #include "purchasing/uprorecepcioncompras.h"
 
 void quimbo_ventanas_purchasing()
@@ -12,5 +13,6 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });
     RegistrarVentana("TFproDesActualizacionCompras",
                      [] { return new TFproDesActualizacionCompras; });
+    RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });
     RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
 }
