@@ -227,53 +227,29 @@ bool ComprasAfectanTodosAlmacenes(db::Connection& c)
 
 namespace {
 
-QList<db::Row> buscarCompras(db::Connection& c, const CriterioMovimientos& k, const QString& estado)
+QList<db::Row> buscar(db::Connection& c, CriterioMovimientos k, const QString& clase,
+                      const QString& estado)
 {
-    db::Query q(c);
-    q.sql("select tri.tdo_codigo, tri.tri_codigo, tri.tri_fecha, tri.tri_concepto,")
-        .sql("       tri.alm_codigo, tri.alm_destino, tri.sup_codigo, tid.dti_item,")
-        .sql("       tid.art_codigo, tid.dti_cantidad, tid.dti_costo_unitario,")
-        .sql("       tid.dti_costo_neto, art.art_descripcion")
-        .sql("  from transacciones_inv tri")
-        .sql("  join tipos_documentos tdo")
-        .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
-        .sql("  join transacciones_inv_detalle tid")
-        .sql("    on tid.cia_codigo = tri.cia_codigo and tid.loc_codigo = tri.loc_codigo")
-        .sql("   and tid.tdo_codigo = tri.tdo_codigo and tid.tri_codigo = tri.tri_codigo")
-        .sql("  left join articulos art")
-        .sql("    on art.cia_codigo = tid.cia_codigo and art.tpi_codigo = tid.tpi_codigo")
-        .sql("   and art.art_codigo = tid.art_codigo")
-        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo);
-    if (!k.tdo.trimmed().isEmpty()) q.sql("   and tri.tdo_codigo = :tdo").bind("tdo", k.tdo.trimmed());
-    if (!k.desdeNumero.trimmed().isEmpty())
-        q.sql("   and tri.tri_codigo >= :desde").bind("desde", EnteroDeTexto(k.desdeNumero));
-    if (!k.hastaNumero.trimmed().isEmpty())
-        q.sql("   and tri.tri_codigo <= :hasta").bind("hasta", EnteroDeTexto(k.hastaNumero));
-    if (k.desdeFecha.isValid()) q.sql("   and tri.tri_fecha >= :fd").bind("fd", k.desdeFecha);
-    // The whole last day counts, whatever time a document carries.
-    if (k.hastaFecha.isValid())
-        q.sql("   and tri.tri_fecha < :fh").bind("fh", k.hastaFecha.addDays(1));
-    if (!k.alm.trimmed().isEmpty()) q.sql("   and tri.alm_codigo = :alm").bind("alm", k.alm.trimmed());
-    if (!k.sup.trimmed().isEmpty()) q.sql("   and tri.sup_codigo = :sup").bind("sup", k.sup.trimmed());
-    q.sql("   and coalesce(tri.tri_estado, '') = :estado").bind("estado", estado)
-        .sql("   and tdo.tdo_tipo = 'CO'")
-        .sql(" order by tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, tid.dti_item");
-    q.open();
-    return q.rows();
+    k.clase = clase;
+    k.estado = estado;
+    return BuscarMovimientosPendientes(c, k);
 }
 
 }  // namespace
 
 QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& k)
 {
-    return buscarCompras(c, k, "P");
+    return buscar(c, k, "CO", QString());
 }
 
 QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& k)
 {
-    return buscarCompras(c, k, "A");
+    return buscar(c, k, "CO", "A");
+}
+
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& k)
+{
+    return buscar(c, k, "DC", QString());
 }
 
 Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool todosAlmacenes,

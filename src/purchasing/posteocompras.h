@@ -41,6 +41,10 @@ inline const QString kCompraConAplicaciones = QStringLiteral(
 // The posted purchases matching the criteria, one row per line.
 QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& criterio);
 
+// The pending purchase returns (kind "DC") matching the criteria, one row per line. They are
+// posted and annulled by the inventory posting (ActualizarMovimiento, RechazarMovimientos).
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& criterio);
+
 // Takes a posted purchase back to pending: its stock leaves the warehouse again (below zero only
 // with backorder), its payable rows are deleted, states "P" and the process log. Prices, costs,
 // order quantities and goods in transit stay as the posting left them. A purchase whose debt was

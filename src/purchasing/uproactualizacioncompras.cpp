@@ -62,7 +62,10 @@ TFproActualizacionCompras::TFproActualizacionCompras(const QString& nombreForma,
     textosRechazo.desea = "Desea Rechazar este documento ?";
     textosRechazo.seguro = "Está seguro(a) de Rechazar este documento ?";
     textosRechazo.cancelado = "Proceso Cancelado.";
-    ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
+    ui::onExit(edittdo_codigo, [this] {
+        // The returns screen checks its own kind of type.
+        if (tipoCompra_) edittdo_codigoExit();
+    });
     ui::onExit(editalm_codigo, [this] {
         editAlmacen->clear();
         if (!editalm_codigo->text().trimmed().isEmpty())
@@ -87,12 +90,8 @@ void TFproActualizacionCompras::edittdo_codigoExit()
     }
 }
 
-QList<db::Row> TFproActualizacionCompras::leerPendientes()
+CriterioMovimientos TFproActualizacionCompras::criterioPantalla() const
 {
-    if (edittdo_codigo->text().trimmed().isEmpty()) {
-        edittdo_codigo->setFocus();
-        throw Rechazo("STOP!!! Debe digitar un tipo de documento.");
-    }
     CriterioMovimientos k;
     k.tdo = edittdo_codigo->text();
     k.desdeNumero = edittri_codigod->text();
@@ -101,7 +100,16 @@ QList<db::Row> TFproActualizacionCompras::leerPendientes()
     k.hastaFecha = fechaCampo(edittri_fechah);
     k.alm = editalm_codigo->text();
     k.sup = editsup_codigo->text();
-    return BuscarComprasPendientes(conexion(), k);
+    return k;
+}
+
+QList<db::Row> TFproActualizacionCompras::leerPendientes()
+{
+    if (edittdo_codigo->text().trimmed().isEmpty()) {
+        edittdo_codigo->setFocus();
+        throw Rechazo("STOP!!! Debe digitar un tipo de documento.");
+    }
+    return BuscarComprasPendientes(conexion(), criterioPantalla());
 }
 
 QStringList TFproActualizacionCompras::celdasDocumento(const db::Row& r)
@@ -163,19 +171,52 @@ QList<db::Row> TFproDesActualizacionCompras::leerPendientes()
         throw Rechazo("STOP!!! Debe digitar un número de compra.");
     }
     edittri_codigoh->setText(edittri_codigod->text());
-    CriterioMovimientos k;
-    k.tdo = edittdo_codigo->text();
-    k.desdeNumero = edittri_codigod->text();
-    k.hastaNumero = edittri_codigod->text();
-    k.desdeFecha = fechaCampo(edittri_Fechad);
-    k.hastaFecha = fechaCampo(edittri_fechah);
-    k.alm = editalm_codigo->text();
-    k.sup = editsup_codigo->text();
-    return BuscarComprasActualizadas(conexion(), k);
+    return BuscarComprasActualizadas(conexion(), criterioPantalla());
 }
 
 bool TFproDesActualizacionCompras::actualizarDocumento(const QString& tdo, qint64 tri,
                                                        QString* articulo)
 {
     return DesactualizarCompra(conexion(), tdo, tri, backorder_, articulo) == Posteo::Actualizado;
+}
+
+TFproActualizacionDevolucionesCompras::TFproActualizacionDevolucionesCompras(QWidget* parent)
+    : TFproActualizacionCompras("FproActualizacionDevolucionesCompras",
+                                "Actualización Devoluciones de Compras",
+                                "FproActualizacionMovimientos", parent)
+{
+    tipoCompra_ = false;
+    btnRechazar->setText("Anular");
+    ui::onExit(edittdo_codigo, [this] { tipoExit(); });
+}
+
+void TFproActualizacionDevolucionesCompras::tipoExit()
+{
+    editDocumento->clear();
+    if (edittdo_codigo->text().trimmed().isEmpty()) return;
+    db::Row tipo;
+    editDocumento->setText(BuscarTipoDocumentoEdit(edittdo_codigo, &tipo));
+    if (!tipo.isEmpty() && tipo.str("tdo_tipo").trimmed().toUpper() != "DC") {
+        edittdo_codigo->setFocus();
+        throw Rechazo(kTipoNoCompra);
+    }
+}
+
+QList<db::Row> TFproActualizacionDevolucionesCompras::leerPendientes()
+{
+    return BuscarDevolucionesPendientes(conexion(), criterioPantalla());
+}
+
+bool TFproActualizacionDevolucionesCompras::actualizarDocumento(const QString& tdo, qint64 tri,
+                                                                QString* articulo)
+{
+    if (gs_costo_utilizado.trimmed().isEmpty())
+        throw Rechazo("No se han definido los parámetros.");
+    return ActualizarMovimiento(conexion(), tdo, tri, articulo) == Posteo::Actualizado;
+}
+
+void TFproActualizacionDevolucionesCompras::rechazarDocumentos(
+    const QList<QPair<QString, qint64>>& documentos)
+{
+    RechazarMovimientos(conexion(), documentos);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uproactualizacionbase.h"
+#include "inventory/posteoinventario.h"
 
 class QLineEdit;
 namespace ui {
@@ -30,11 +31,15 @@ class TFproActualizacionCompras : public TFproActualizacionBase {
   protected:
     TFproActualizacionCompras(const QString& nombreForma, const QString& titulo,
                               const QString& nombreRegistro, QWidget* parent);
+    // The search fields as the posting rules take them.
+    CriterioMovimientos criterioPantalla() const;
     QList<db::Row> leerPendientes() override;
     QStringList celdasDocumento(const db::Row& fila) override;
     QStringList celdasDetalle(const db::Row& fila) override;
     bool actualizarDocumento(const QString& tdo, qint64 tri, QString* articulo) override;
     void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) override;
+
+    bool tipoCompra_ = true;  // the type field takes purchase types
 };
 
 // "DES-Actualización Compras": takes posted purchases back to pending, one type and number at a
@@ -51,4 +56,18 @@ class TFproDesActualizacionCompras : public TFproActualizacionCompras {
 
   private:
     bool backorder_ = false;
+};
+
+// "Actualización Devoluciones de Compras": posts or annuls the pending purchase returns; the
+// posting is the inventory documents' own, which credits the supplier against the purchase.
+class TFproActualizacionDevolucionesCompras : public TFproActualizacionCompras {
+    Q_OBJECT
+  public:
+    explicit TFproActualizacionDevolucionesCompras(QWidget* parent = nullptr);
+
+  protected:
+    void tipoExit();
+    QList<db::Row> leerPendientes() override;
+    bool actualizarDocumento(const QString& tdo, qint64 tri, QString* articulo) override;
+    void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) override;
 };

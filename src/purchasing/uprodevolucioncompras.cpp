@@ -103,7 +103,9 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
         if (gs_forma_activa == "FProdevolucioncompras") gs_forma_activa.clear();
     });
     limpiar();
-    resize(900, 560);
+    // Printing the return is not available yet.
+    btnImprimir->hide();
+    resize(900, 700);
 }
 
 void TFProdevolucioncompras::limpiar()

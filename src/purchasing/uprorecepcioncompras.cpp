@@ -64,7 +64,9 @@ TFProRecepcionComprasII::TFProRecepcionComprasII(QWidget* parent)
         if (gs_forma_activa == "FProRecepcionInventario") gs_forma_activa.clear();
     });
     limpiar();
-    resize(1000, 620);
+    // Printing the reception is not available yet.
+    btnImprimir->hide();
+    resize(1000, 780);
 }
 
 void TFProRecepcionComprasII::construir()

@@ -11,6 +11,8 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
     RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });
+    RegistrarVentana("TFproActualizacionDevolucionesCompras",
+                     [] { return new TFproActualizacionDevolucionesCompras; });
     RegistrarVentana("TFproDesActualizacionCompras",
                      [] { return new TFproDesActualizacionCompras; });
     RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });

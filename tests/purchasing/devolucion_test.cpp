@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QCheckBox>
 
 #include "core/globals.h"
 #include "core/menu.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
+#include "purchasing/uproactualizacioncompras.h"
 #include "purchasing/uprodevolucioncompras.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -201,6 +203,31 @@ TEST_P(Devoluciones, TheScreenLoadsThePurchaseAndSavesTheReturn)
     p->btnGrabarClick();
     EXPECT_EQ(p->edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
     EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'DV' and tri_codigo = 1"), 2);
+}
+
+TEST_P(Devoluciones, TheReturnsPostingScreenListsAndPostsOnlyReturns)
+{
+    DevolucionCompra d = devolucion();
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    gs_costo_utilizado = "P";
+    gs_forma_activa.clear();
+    ASSERT_TRUE(VentanaRegistrada("TFproActualizacionDevolucionesCompras"));
+    auto* p = new TFproActualizacionDevolucionesCompras;
+    pantalla = p;
+    p->show();
+    QApplication::processEvents();
+    // No type needed: every pending return, and nothing else, is listed.
+    prueba::documentoInventario(c(), {.tdo = "CO", .tri = 7, .lineas = {{.art = "A1"}}});
+    p->btnBuscar->click();
+    EXPECT_EQ(p->sgTransacciones->cells(1, 0), "DV");
+    EXPECT_EQ(p->sgTransacciones->cells(1, 1), "");
+    p->sgTransacciones->setCells(0, 0, "#");
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p->btnActualizar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DV' and tri_estado = 'A'"), 1);
+    EXPECT_DOUBLE_EQ(LeerArticuloAlmacen(c(), "A2", "01")->dbl("ara_existencia"), 4);
 }
 
 }  // namespace

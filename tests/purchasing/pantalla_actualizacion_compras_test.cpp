@@ -9,6 +9,7 @@
 #include "core/ventanas.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
+#include "purchasing/posteocompras.h"
 #include "purchasing/uproactualizacioncompras.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
@@ -78,6 +79,27 @@ TEST_P(PantallaActualizacionCompras, MarkedPurchasesArePostedOrAnnulled)
     EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
     EXPECT_EQ(estado(1), "R");
     EXPECT_EQ(estado(2), "P");
+}
+
+TEST_P(PantallaActualizacionCompras, APostedPurchaseIsTakenBackToPending)
+{
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 2, false), Posteo::Actualizado);
+    ASSERT_TRUE(VentanaRegistrada("TFproDesActualizacionCompras"));
+    auto& p = abrir<TFproDesActualizacionCompras>();
+    EXPECT_FALSE(p.btnRechazar->isVisible());
+    p.edittdo_codigo->setText("CO");
+    p.btnBuscar->click();
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Debe digitar un número de compra.");
+    p.edittri_codigod->setText("2");
+    p.btnBuscar->click();
+    EXPECT_EQ(p.sgTransacciones->cells(2, 0), "2");
+    p.sgTransacciones->setCells(0, 0, "#");
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p.btnActualizar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(estado(2), "P");
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 2"), 0);
 }
 
 }  // namespace
