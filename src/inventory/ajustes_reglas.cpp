@@ -36,10 +36,12 @@ db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-// Goods in transit: the lines saved before are taken back, then the lines being saved are
-// booked, so a re-save books only the difference. Runs before the lines are rewritten.
-void reservarTransito(db::Connection& c, const ClaveDocumento& k, const AjusteInventario& a,
-                      const QString& columna)
+}  // namespace
+
+void ReservarTransitoInventario(db::Connection& c, const ClaveDocumento& k,
+                                const QString& alm_codigo,
+                                const QList<QPair<QString, double>>& cantidades,
+                                const QString& columna)
 {
     if (k.numero > 0) {
         db::Query q(c);
@@ -66,8 +68,8 @@ void reservarTransito(db::Connection& c, const ClaveDocumento& k, const AjusteIn
     }
     // One statement per article, whatever the number of its lines.
     std::map<QString, double> porArticulo;
-    for (const LineaAjuste& l : a.lineas)
-        if (l.cantidad > 0) porArticulo[l.art_codigo] += l.cantidad;
+    for (const auto& [art, cantidad] : cantidades)
+        if (cantidad > 0) porArticulo[art] += cantidad;
     for (const auto& [art, cantidad] : porArticulo) {
         db::Query q(c);
         q.sql("update articulos_almacen")
@@ -76,14 +78,12 @@ void reservarTransito(db::Connection& c, const ClaveDocumento& k, const AjusteIn
             .sql("   and tpi_codigo = :tpi and art_codigo = :art")
             .bind("cantidad", cantidad)
             .bind("cia", k.cia_codigo)
-            .bind("alm", a.alm_codigo)
+            .bind("alm", alm_codigo)
             .bind("tpi", gs_tpi_codigo)
             .bind("art", art)
             .exec();
     }
 }
-
-}  // namespace
 
 const TablasDocumento& TablasTransaccionesInventario()
 {
@@ -109,8 +109,11 @@ bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transit
     g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
         if (!transito) return;
         const QString direccion = tipo.str("tdo_entrada_salida").trimmed();
-        reservarTransito(cx, k, a,
-                         direccion == "E" ? "ara_entradas_transito" : "ara_salidas_transito");
+        QList<QPair<QString, double>> cantidades;
+        for (const LineaAjuste& l : a.lineas) cantidades.append({l.art_codigo, l.cantidad});
+        ReservarTransitoInventario(
+            cx, k, a.alm_codigo, cantidades,
+            direccion == "E" ? "ara_entradas_transito" : "ara_salidas_transito");
     };
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include "core/documento.h"
@@ -58,6 +59,15 @@ struct AjusteInventario {
 // shown and nothing was written); the number is in a.numero on success.
 bool GrabarAjusteInventario(db::Connection& c, AjusteInventario& a, bool transito,
                             GrabadorDocumento* grabador = nullptr);
+
+// Goods in transit of a document being saved: the quantities of its stored lines are taken back
+// from the column (ara_entradas_transito or ara_salidas_transito) of their stock rows, then the
+// quantities (article, quantity) being saved are booked in the warehouse's rows, so a re-save
+// books only the difference. Runs inside the save, before the lines are rewritten.
+void ReservarTransitoInventario(db::Connection& c, const ClaveDocumento& k,
+                                const QString& alm_codigo,
+                                const QList<QPair<QString, double>>& cantidades,
+                                const QString& columna);
 
 // The stored document with its lines (each line with art_descripcion and art_referencia), in
 // item order; empty when not found.

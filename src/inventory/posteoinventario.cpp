@@ -382,10 +382,16 @@ QList<db::Row> BuscarMovimientosPendientes(db::Connection& c, const CriterioMovi
     if (!k.alm.trimmed().isEmpty()) q.sql("   and tri.alm_codigo = :alm").bind("alm", k.alm.trimmed());
     if (!k.sup.trimmed().isEmpty()) q.sql("   and tri.sup_codigo = :sup").bind("sup", k.sup.trimmed());
     q.sql(k.costos ? "   and coalesce(tri.tri_lectura_inicial, 0) = 1"
-                   : "   and coalesce(tri.tri_lectura_inicial, 0) <> 1")
-        .sql("   and coalesce(tri.tri_estado, '') not in ('R', 'A')")
-        .sql("   and coalesce(tdo.tdo_tipo, '') <> 'CO'")
-        .sql(" order by tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, tid.dti_item");
+                   : "   and coalesce(tri.tri_lectura_inicial, 0) <> 1");
+    if (k.estado.trimmed().isEmpty())
+        q.sql("   and coalesce(tri.tri_estado, '') not in ('R', 'A')");
+    else
+        q.sql("   and coalesce(tri.tri_estado, '') = :estado").bind("estado", k.estado.trimmed());
+    if (k.clase.trimmed().isEmpty())
+        q.sql("   and coalesce(tdo.tdo_tipo, '') <> 'CO'");
+    else
+        q.sql("   and tdo.tdo_tipo = :clase").bind("clase", k.clase.trimmed());
+    q.sql(" order by tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, tid.dti_item");
     q.open();
     return q.rows();
 }

@@ -27,6 +27,8 @@ struct CriterioMovimientos {
     QString alm;
     QString sup;
     bool costos = false;  // the pending cost updates instead of the ordinary documents
+    QString clase;   // one kind of document (tdo_tipo); blank: every kind but purchases
+    QString estado;  // one state ("A": the posted ones); blank: those neither posted nor rejected
 };
 
 // Pending documents matching the criteria with their lines and each line's article description,

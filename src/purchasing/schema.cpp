@@ -1,8 +1,14 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "purchasing/suplidores_reglas.h"
+
+void EsquemaCompras(schema::Registro& r);
 
 void quimbo_schema_purchasing(schema::Registro& r)
 {
+    RegistrarReglasCompras();
+    EsquemaCompras(r);
+
     // Lines of a purchase order; the dti_ names follow the inventory transaction lines.
     r.tabla("orden_compra_detalle")
         .col("cia_codigo", "varchar(4)")

@@ -1,0 +1,108 @@
+#include "purchasing/devolucion_reglas.h"
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "inventory/ajustes_reglas.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+#include "purchasing/recepcion_reglas.h"
+
+void CalcularLineaDevolucion(LineaDevolucion& l)
+{
+    const double monto = l.cantidad * l.costo;
+    if (l.itbis > 0) l.itbis = num::redondear(gr_cia_itbis / 100 * monto, 4);
+    l.descuento = 0;
+    l.importe = num::redondear(l.itbis + monto, 4);
+}
+
+void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_tipo, tdo_entrada_salida from tipos_documentos")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) throw Rechazo("Tipo de documento no valido.");
+    if (q.str("tdo_entrada_salida").trimmed() != "S") throw Rechazo(kNoEsSalida);
+    if (q.str("tdo_tipo").trimmed() != "DC") throw Rechazo(kNoEsDevolucionCompra);
+}
+
+bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocumento* grabador)
+{
+    GrabadorDocumento propio(TablasTransaccionesInventario());
+    GrabadorDocumento& g = grabador ? *grabador : propio;
+    db::Row tipo;
+    g.verificar = [&](db::Connection& cx) {
+        if (d.tdo_codigo.trimmed().isEmpty())
+            throw Rechazo("Debe especificar un tipo de documento");
+        if (d.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacen");
+        if (d.tdo_compra.trimmed().isEmpty()) throw Rechazo(kFaltaTipoCompraDevolucion);
+        if (d.numeroCompra <= 0) throw Rechazo(kFaltaNumeroCompraDevolucion);
+        ValidarTipoDevolucion(cx, d.tdo_codigo);
+        // Goods go back only from a purchase that brought them in.
+        const QList<db::Row> compra = LeerRecepcion(cx, d.tdo_compra, d.numeroCompra);
+        if (compra.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
+        if (compra.first().str("tri_estado").trimmed() != "A") throw Rechazo(kCompraNoActualizada);
+        db::Query t(cx);
+        t.sql("select tdo_ediario_banco from tipos_documentos")
+            .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+            .bind("cia", gs_cia_codigo)
+            .bind("tdo", d.tdo_codigo.trimmed())
+            .open();
+        tipo = t.row();
+    };
+    g.alModificar = [](const db::Row& existente) {
+        if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
+    };
+    g.contables = [&](db::Connection& cx,
+                      const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
+        if (tipo.str("tdo_ediario_banco").trimmed() != "E") return QList<CamposFila>();
+        return DetalleContableRecepcion(cx, k, true);
+    };
+
+    double bruto = 0, descuento = 0, itbis = 0, neto = 0;
+    DocumentoAGrabar doc;
+    doc.tdo_codigo = d.tdo_codigo.trimmed();
+    doc.numero = d.numero;
+    for (const LineaDevolucion& l : d.lineas) {
+        if (l.art_codigo.trimmed().isEmpty()) continue;
+        const double total = l.cantidad * l.costo;
+        bruto += total;
+        descuento += l.descuento;
+        itbis += l.itbis;
+        neto += l.importe;
+        doc.lineas << CamposFila{{"dti_fecha", d.fecha},
+                                 {"alm_codigo", d.alm_codigo.trimmed()},
+                                 {"tpi_codigo", gs_tpi_codigo},
+                                 {"art_codigo", l.art_codigo.trimmed()},
+                                 {"dti_cantidad", l.cantidad},
+                                 {"dti_costo_unitario", l.costo},
+                                 {"dti_costo_total", total},
+                                 {"dti_monto_descuento", l.descuento},
+                                 {"dti_monto_itbis", l.itbis},
+                                 {"dti_costo_neto", l.importe},
+                                 {"dti_estado", "P"}};
+    }
+    doc.encabezado = {{"tri_fecha", d.fecha},
+                      {"tri_referencia", d.referencia.trimmed()},
+                      {"tri_concepto", d.concepto},
+                      {"tdo_codigo_orden", d.tdo_compra.trimmed()},
+                      {"ord_codigo", d.numeroCompra},
+                      {"ord_fecha", d.fechaCompra.isValid() ? QVariant(d.fechaCompra) : QVariant()},
+                      {"alm_codigo", d.alm_codigo.trimmed()},
+                      {"sup_codigo", d.sup_codigo.trimmed()},
+                      {"cpa_codigo", d.cpa_codigo.trimmed()},
+                      {"tri_costo_bruto", bruto},
+                      {"tri_total_descuento", descuento},
+                      {"tri_total_itbis", itbis},
+                      {"tri_costo_neto", neto},
+                      {"mon_codigo", gs_mon_codigo},
+                      {"mon_tasa", 1.0},
+                      {"tri_estado", "P"}};
+    doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
+    if (!g.grabar(c, doc)) return false;
+    d.numero = doc.numero;
+    return true;
+}

@@ -1,0 +1,382 @@
+#include "purchasing/posteocompras.h"
+
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "core/procesos.h"
+#include "inventory/motorexistencias.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "purchasing/cxp_compras.h"
+
+namespace {
+
+QString mayus(const QString& s)
+{
+    return s.trimmed().toUpper();
+}
+
+const char* const kWhereDoc =
+    " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and tri_codigo = :tri";
+
+void bindDoc(db::Query& q, const QString& tdo, qint64 tri)
+{
+    q.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", tdo).bind("tri", tri);
+}
+
+// Locks the header and tells whether the purchase is still pending.
+bool pendiente(db::Connection& c, const QString& tdo, qint64 tri)
+{
+    db::Query q(c);
+    q.sql("select tri_estado from transacciones_inv").sql(kWhereDoc).sql(c.dialect().forUpdate());
+    bindDoc(q, tdo, tri);
+    q.open();
+    return !q.isEmpty() && mayus(q.str("tri_estado")) == "P";
+}
+
+db::Row leerCompra(db::Connection& c, const QString& tdo, qint64 tri)
+{
+    db::Query q(c);
+    q.sql("select tri.*, tdo.tdo_tipo, tdo.tdo_entrada_salida, tdo.tdo_afecta_cxp,")
+        .sql("       tdo.tdo_afecta_existencia, cpa.cpa_dias")
+        .sql("  from transacciones_inv tri")
+        .sql("  join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = tri.cia_codigo and tdo.tdo_codigo = tri.tdo_codigo")
+        .sql("  left join condiciones_pago cpa")
+        .sql("    on cpa.cia_codigo = tri.cia_codigo and cpa.cpa_codigo = tri.cpa_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :tri");
+    bindDoc(q, tdo, tri);
+    q.open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
+{
+    db::Query q(c);
+    // Stock rows are taken in key order, the same for every posting, so two workstations
+    // posting over the same articles wait for each other instead of deadlocking.
+    q.sql("select d.dti_item, d.tpi_codigo, d.art_codigo, d.unm_codigo,")
+        .sql("       coalesce(d.dti_cantidad, 0) as dti_cantidad,")
+        .sql("       coalesce(d.dti_cantidad_bonificada, 0) as dti_cantidad_bonificada,")
+        .sql("       coalesce(d.dti_costo_unitario, 0) as dti_costo_unitario,")
+        .sql("       coalesce(d.art_precio_sugerido, 0) as art_precio_sugerido,")
+        .sql("       coalesce(d.art_markup, 0) as markup_linea,")
+        .sql("       art.art_codigo as articulo, art.unm_codigo as unm_codigo_base,")
+        .sql("       coalesce(art.art_markup, 0) as art_markup,")
+        .sql("       coalesce(art.art_markup_costo, 0) as art_markup_costo,")
+        .sql("       art.art_controla_existencia")
+        .sql("  from transacciones_inv_detalle d")
+        .sql("  left join articulos art")
+        .sql("    on art.cia_codigo = d.cia_codigo and art.tpi_codigo = d.tpi_codigo")
+        .sql("   and art.art_codigo = d.art_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc")
+        .sql("   and d.tdo_codigo = :tdo and d.tri_codigo = :tri")
+        .sql(" order by d.tpi_codigo, d.art_codigo, d.dti_item");
+    bindDoc(q, tdo, tri);
+    q.open();
+    return q.rows();
+}
+
+bool companiaConTransito(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_ind_es_transito from parametros_inv where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return !q.isEmpty() && q.flag("par_ind_es_transito");
+}
+
+// The reception booked its quantities as goods on the way; they arrive (or never will).
+void liberarTransito(db::Connection& c, const db::Row& compra, const QList<db::Row>& lineas)
+{
+    if (!companiaConTransito(c)) return;
+    for (const db::Row& l : lineas)
+        LiberarTransito(c, gs_cia_codigo, compra.str("alm_codigo").trimmed(), l.str("tpi_codigo"),
+                        l.str("art_codigo"), l.dbl("dti_cantidad"), false);
+}
+
+void marcarEstado(db::Connection& c, const QString& tdo, qint64 tri, const QString& estado)
+{
+    db::Query h(c);
+    h.sql("update transacciones_inv set tri_estado = :estado");
+    if (estado == "A") h.sql("  , usr_codigo_actualiza = :usr").bind("usr", gs_usr_codigo);
+    h.sql(kWhereDoc).bind("estado", estado);
+    bindDoc(h, tdo, tri);
+    h.exec();
+    // The accounting lines wait in "P" for the journal; an annulled purchase takes its own back.
+    QStringList tablas{"transacciones_inv_detalle"};
+    if (estado == "R") tablas << "transacciones_inv_contable";
+    for (const QString& tabla : tablas) {
+        db::Query d(c);
+        const QString columna =
+            tabla == "transacciones_inv_detalle" ? "dti_estado" : "tdc_estado";
+        d.sql("update " + tabla + " set " + columna + " = :estado")
+            .sql(kWhereDoc)
+            .bind("estado", estado);
+        bindDoc(d, tdo, tri);
+        // Accounting lines already summarised into a journal entry keep their mark.
+        if (columna == "tdc_estado") d.sql(" and coalesce(tdc_estado, '') <> 'G'");
+        d.exec();
+    }
+}
+
+// The article's sale price from the line's suggestion, or from the margin over its cost.
+void fijarPrecios(db::Connection& c, const db::Row& compra, const db::Row& l, double costo)
+{
+    if (l.str("articulo").trimmed().isEmpty()) return;
+    double precio = 0, margen = 0;
+    if (l.dbl("art_precio_sugerido") > 0) {
+        precio = l.dbl("art_precio_sugerido");
+        margen = l.dbl("markup_linea");
+    } else {
+        margen = l.dbl("art_markup") > 0 ? l.dbl("art_markup") : compra.dbl("tri_margen_venta");
+        if (!(margen > 0)) return;
+        precio = (margen / 100 + 1) * ((l.dbl("art_markup_costo") / 100 + 1) * costo);
+    }
+    db::Query q(c);
+    q.sql("update articulos set art_precio = :precio, art_otro_precio = :precio,")
+        .sql("       art_markup = :margen")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .bind("precio", precio)
+        .bind("margen", margen)
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", l.str("tpi_codigo"))
+        .bind("art", l.str("art_codigo"))
+        .exec();
+}
+
+// The new costs of the purchase's warehouse reach every other warehouse of the article; what
+// each had before is kept.
+void copiarCostos(db::Connection& c, const QString& tdo, qint64 tri, const QString& alm,
+                  const db::Row& l)
+{
+    const std::optional<db::Row> origen = [&]() -> std::optional<db::Row> {
+        db::Query q(c);
+        q.sql("select ara_ultimo_costo, ara_costo_promedio from articulos_almacen")
+            .sql(" where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi")
+            .sql("   and art_codigo = :art")
+            .bind("cia", gs_cia_codigo)
+            .bind("alm", alm)
+            .bind("tpi", l.str("tpi_codigo"))
+            .bind("art", l.str("art_codigo"))
+            .open();
+        if (q.isEmpty()) return std::nullopt;
+        return q.row();
+    }();
+    if (!origen) return;
+    db::Query otros(c);
+    otros.sql("select alm_codigo, tpi_codigo, ara_ultimo_costo, ara_costo_promedio")
+        .sql("  from articulos_almacen")
+        .sql(" where cia_codigo = :cia and art_codigo = :art and alm_codigo <> :alm")
+        .sql(" order by alm_codigo, tpi_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("art", l.str("art_codigo"))
+        .bind("alm", alm)
+        .open();
+    for (const db::Row& o : otros.rows()) {
+        db::Query borrar(c);
+        borrar.sql("delete from articulo_almacen_afectado")
+            .sql(kWhereDoc)
+            .sql("   and alm_codigo = :alm and art_codigo = :art")
+            .bind("alm", o.str("alm_codigo"))
+            .bind("art", l.str("art_codigo"));
+        bindDoc(borrar, tdo, tri);
+        borrar.exec();
+        db::Query q(c);
+        q.sql("insert into articulo_almacen_afectado (cia_codigo, loc_codigo, tdo_codigo,")
+            .sql("       tri_codigo, alm_codigo, art_codigo, alm_origen, ara_ultimo_costo,")
+            .sql("       ara_costo_promedio, ara_ultimo_costo_anterior,")
+            .sql("       ara_costo_promedio_anterior, usr_codigo_add)")
+            .sql("values (:cia, :loc, :tdo, :tri, :alm, :art, :origen, :ultimo, :promedio,")
+            .sql("        :ultimo_ant, :promedio_ant, :usr)")
+            .bind("alm", o.str("alm_codigo"))
+            .bind("art", l.str("art_codigo"))
+            .bind("origen", alm)
+            .bind("ultimo", origen->dbl("ara_ultimo_costo"))
+            .bind("promedio", origen->dbl("ara_costo_promedio"))
+            .bind("ultimo_ant", o.dbl("ara_ultimo_costo"))
+            .bind("promedio_ant", o.dbl("ara_costo_promedio"))
+            .bind("usr", gs_usr_codigo);
+        bindDoc(q, tdo, tri);
+        q.exec();
+    }
+    db::Query u(c);
+    u.sql("update articulos_almacen set ara_ultimo_costo = :ultimo, ara_costo_promedio = :promedio")
+        .sql(" where cia_codigo = :cia and art_codigo = :art and tpi_codigo = :tpi")
+        .sql("   and alm_codigo <> :alm")
+        .bind("ultimo", origen->dbl("ara_ultimo_costo"))
+        .bind("promedio", origen->dbl("ara_costo_promedio"))
+        .bind("cia", gs_cia_codigo)
+        .bind("art", l.str("art_codigo"))
+        .bind("tpi", l.str("tpi_codigo"))
+        .bind("alm", alm)
+        .exec();
+}
+
+}  // namespace
+
+bool ComprasAfectanTodosAlmacenes(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_puerto_salida_label from parametros_inv where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return !q.isEmpty() && mayus(q.str("par_puerto_salida_label")) == "S";
+}
+
+namespace {
+
+QList<db::Row> buscar(db::Connection& c, CriterioMovimientos k, const QString& clase,
+                      const QString& estado)
+{
+    k.clase = clase;
+    k.estado = estado;
+    return BuscarMovimientosPendientes(c, k);
+}
+
+}  // namespace
+
+QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& k)
+{
+    return buscar(c, k, "CO", QString());
+}
+
+QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& k)
+{
+    return buscar(c, k, "CO", "A");
+}
+
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& k)
+{
+    return buscar(c, k, "DC", QString());
+}
+
+Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool todosAlmacenes,
+                        QString* articulo)
+{
+    if (articulo) articulo->clear();
+    db::Transaction t(c);
+    if (!pendiente(c, tdo, tri)) return Posteo::Omitido;
+    const db::Row compra = leerCompra(c, tdo, tri);
+    if (mayus(compra.str("tdo_tipo")) != "CO") throw Rechazo(kTipoNoCompra);
+    const int signo = mayus(compra.str("tdo_entrada_salida")) == "E" ? 1 : -1;
+    const double tasa = compra.dbl("mon_tasa") > 0 ? compra.dbl("mon_tasa") : 1;
+    const QString alm = compra.str("alm_codigo").trimmed();
+
+    if (mayus(compra.str("tdo_afecta_cxp")) == "S") {
+        // Without its payment condition the due dates of the debt are unknown.
+        if (compra.isNull("cpa_dias")) throw Rechazo(kCompraSinCondicion);
+        EscribirCuotasCompra(c, tdo, tri, compra, static_cast<int>(compra.integer("cpa_dias")));
+    }
+
+    const QString orden = compra.str("tdo_codigo_orden").trimmed();
+    const qint64 ord = compra.integer("ord_codigo");
+    const bool mueveExistencia = mayus(compra.str("tdo_afecta_existencia")) == "S";
+    const QList<db::Row> lineas = leerLineas(c, tdo, tri);
+    for (const db::Row& l : lineas) {
+        if (articulo) *articulo = l.str("art_codigo");
+        const double q = l.dbl("dti_cantidad");
+        const double b = l.dbl("dti_cantidad_bonificada");
+        if (!orden.isEmpty() && ord > 0)
+            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
+                                            QString::number(signo * q, 'f', 2), QString());
+        const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
+        const double costo = l.dbl("dti_costo_unitario") / k;
+        fijarPrecios(c, compra, l, costo);
+        if (!mueveExistencia) continue;
+        MovimientoExistencia m;
+        m.cia = gs_cia_codigo;
+        m.alm = alm;
+        m.tpi = l.str("tpi_codigo");
+        m.art = l.str("art_codigo");
+        m.signo = signo;
+        m.cantidad = q * k;
+        m.bonificada = b * k;
+        m.costo = costo * tasa;
+        m.afectaCosto = signo > 0 && costo > 0;
+        AplicarMovimiento(c, m);
+        if (todosAlmacenes) copiarCostos(c, tdo, tri, alm, l);
+    }
+    liberarTransito(c, compra, lineas);
+    marcarEstado(c, tdo, tri, "A");
+    RegistrarProcesoEjecutado(c, "actualizacion", tdo, QString::number(tri), {}, false);
+    t.commit();
+    return Posteo::Actualizado;
+}
+
+int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& documentos)
+{
+    db::Transaction t(c);
+    int anuladas = 0;
+    for (const auto& [tdo, tri] : documentos) {
+        if (!pendiente(c, tdo, tri)) continue;
+        const db::Row compra = leerCompra(c, tdo, tri);
+        if (mayus(compra.str("tdo_tipo")) != "CO") throw Rechazo(kTipoNoCompra);
+        liberarTransito(c, compra, leerLineas(c, tdo, tri));
+        marcarEstado(c, tdo, tri, "R");
+        RegistrarProcesoEjecutado(c, "anulacion", tdo, QString::number(tri), {}, false);
+        ++anuladas;
+    }
+    t.commit();
+    return anuladas;
+}
+
+Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool backorder,
+                           QString* articulo)
+{
+    if (articulo) articulo->clear();
+    db::Transaction t(c);
+    db::Query e(c);
+    e.sql("select tri_estado from transacciones_inv").sql(kWhereDoc).sql(c.dialect().forUpdate());
+    bindDoc(e, tdo, tri);
+    e.open();
+    if (e.isEmpty() || mayus(e.str("tri_estado")) != "A") return Posteo::Omitido;
+    const db::Row compra = leerCompra(c, tdo, tri);
+    if (mayus(compra.str("tdo_tipo")) != "CO") throw Rechazo(kTipoNoCompra);
+
+    // Deleting a debt that payments or notes were applied to would leave them naming nothing.
+    db::Query pagos(c);
+    pagos.sql("select count(*) as n from transacciones_cxp")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :tri")
+        .sql("   and abs(coalesce(cxp_monto_original, 0) - coalesce(cxp_balance, 0)) >= 0.5");
+    bindDoc(pagos, tdo, tri);
+    pagos.open();
+    db::Query aplicadas(c);
+    aplicadas.sql("select count(*) as n from transacciones_cxp_detalle")
+        .sql(" where cia_codigo = :cia and tdo_codigo_referencia = :tdo")
+        .sql("   and cxp_codigo_referencia = :tri and coalesce(dcp_estado, '') <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .bind("tri", tri)
+        .open();
+    if (pagos.integer("n") > 0 || aplicadas.integer("n") > 0) throw Rechazo(kCompraConAplicaciones);
+
+    if (mayus(compra.str("tdo_afecta_existencia")) == "S") {
+        const QString alm = compra.str("alm_codigo").trimmed();
+        for (const db::Row& l : leerLineas(c, tdo, tri)) {
+            if (articulo) *articulo = l.str("art_codigo");
+            const double k =
+                FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
+            if (!l.flag("art_controla_existencia")) continue;
+            // A warehouse the article never had stays without its row.
+            if (!LeerArticuloAlmacen(c, l.str("art_codigo"), alm)) continue;
+            MovimientoExistencia m;
+            m.cia = gs_cia_codigo;
+            m.alm = alm;
+            m.tpi = l.str("tpi_codigo");
+            m.art = l.str("art_codigo");
+            m.signo = -1;
+            m.cantidad = (l.dbl("dti_cantidad") + l.dbl("dti_cantidad_bonificada")) * k;
+            m.afectaCosto = false;
+            m.validarSalida = !backorder;
+            AplicarMovimiento(c, m);
+        }
+    }
+    BorrarCuotasCompra(c, tdo, tri);
+    marcarEstado(c, tdo, tri, "P");
+    RegistrarProcesoEjecutado(c, "desactualizacion", tdo, QString::number(tri), {}, false);
+    t.commit();
+    return Posteo::Actualizado;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Posting, annulment and unposting of purchases (receptions of kind "CO") of the working
+// company and location. Each posting is one transaction: the purchase is read again under a
+// lock and taken only while still pending, so one posted or annulled meanwhile by another
+// workstation is skipped, never applied twice.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "inventory/posteoinventario.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kTipoNoCompra =
+    QStringLiteral("Tipo de documento no valido para esta opcion.");
+inline const QString kCompraSinCondicion = QStringLiteral("Condición no encontrada.");
+
+// The pending purchases matching the criteria, one row per line (with the article's
+// description), ordered by document.
+QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& criterio);
+
+// Posts one pending purchase: the supplier's payable instalments, the received quantities of
+// its purchase order, the articles' sale prices, stock and costs in its warehouse (copied to
+// the article's other warehouses when todosAlmacenes), goods in transit released, states "A"
+// and the process log. Commits on success; on failure rolls back and throws. articulo receives
+// the article of the line in hand.
+Posteo ActualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
+                        bool todosAlmacenes, QString* articulo = nullptr);
+
+// Annuls the pending purchases in one transaction, all or nothing: states "R", their goods in
+// transit released, the process log. Returns how many were annulled.
+int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);
+
+inline const QString kCompraConAplicaciones = QStringLiteral(
+    "STOP!!! Esta compra tiene pagos o notas aplicadas y no puede ser desactualizada.");
+
+// The posted purchases matching the criteria, one row per line.
+QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& criterio);
+
+// The pending purchase returns (kind "DC") matching the criteria, one row per line. They are
+// posted and annulled by the inventory posting (ActualizarMovimiento, RechazarMovimientos).
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& criterio);
+
+// Takes a posted purchase back to pending: its stock leaves the warehouse again (below zero only
+// with backorder), its payable rows are deleted, states "P" and the process log. Prices, costs,
+// order quantities and goods in transit stay as the posting left them. A purchase whose debt was
+// paid or had notes applied is refused. Commits on success; Omitido when no longer posted.
+Posteo DesactualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
+                           bool backorder, QString* articulo = nullptr);
+
+// Whether the company's purchases copy their new costs to every warehouse of the article.
+bool ComprasAfectanTodosAlmacenes(db::Connection& c);

@@ -1,0 +1,344 @@
+#include "purchasing/recepcion_reglas.h"
+
+#include <cmath>
+#include <utility>
+
+#include "core/errores.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "fiscal/ncf.h"
+#include "inventory/ajustes_reglas.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+#include "purchasing/suplidores_reglas.h"
+
+namespace {
+
+double r2(double v)
+{
+    return num::redondear(v, 2);
+}
+double r4(double v)
+{
+    return num::redondear(v, 4);
+}
+
+bool esS(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+}  // namespace
+
+CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf)
+{
+    CondicionesItbis k;
+    k.localidadNcf = gb_loc_ind_ncf;
+    k.tipoNcf = tipoNcf;
+    if (!suplidor.isEmpty()) {
+        k.suplidorItbis = esS(suplidor.str("sup_ind_itbis"));
+        k.inclusivo = esS(suplidor.str("sup_transparentar_itbis"));
+    }
+    if (gs_loc_tipo_impresion.trimmed().toLower() == "adm") k.suplidorItbis = k.inclusivo = true;
+    return k;
+}
+
+void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k)
+{
+    const bool gravada = k.suplidorItbis && esS(l.indImpuesto);
+    if (gravada && !(l.porcientoItbis > 0)) l.porcientoItbis = gr_cia_itbis;
+    const double i = l.porcientoItbis;
+    // One rule whichever cell was left: ITBIS is charged on a taxed line when the location or
+    // the document type works with fiscal receipts.
+    const bool cobra = gravada && (k.localidadNcf || k.tipoNcf) && i > 0;
+    const double u = k.inclusivo && cobra ? l.costo / (1 + i / 100) : l.costo;
+    l.total = l.cantidad * u;
+    l.montoDescuento = l.total * l.descuento / 100;
+    l.montoItbis = cobra ? r4((l.total - l.montoDescuento) * i / 100) : 0;
+    l.neto = r4(l.total - l.montoDescuento + l.montoItbis);
+    l.costoUnitario = u - u * l.descuento / 100;
+}
+
+double PrecioSugeridoRecepcion(const LineaRecepcion& l, double factor)
+{
+    double p = l.montoItbis > 0 ? r2(l.costoUnitario * (1 + l.markupCosto / 100))
+                                : r2(l.costoUnitario);
+    p = r2(p * (1 + l.margen / 100));
+    return factor > 0 ? r2(p / factor) : p;
+}
+
+double MargenDePrecio(double precio, double costo)
+{
+    return costo > 0 ? r2((precio - costo) / costo * 100) : 0;
+}
+
+TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
+{
+    TotalesRecepcion t;
+    for (const LineaRecepcion& l : lineas) {
+        if (l.art_codigo.trimmed().isEmpty() || !(l.cantidad > 0) || !(l.costo > 0)) continue;
+        t.bruto += l.total;
+        t.descuento += l.montoDescuento;
+        t.subtotal += l.total - l.montoDescuento;
+        t.impuesto += l.montoItbis;
+        t.neto += l.neto;
+    }
+    t.bruto = r4(t.bruto);
+    t.descuento = r4(t.descuento);
+    t.subtotal = r4(t.subtotal);
+    t.impuesto = r4(t.impuesto);
+    t.neto = r4(t.neto);
+    return t;
+}
+
+db::Row ValidarTipoRecepcion(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) throw Rechazo("Tipo de documento no valido.");
+    if (q.str("tdo_tipo").trimmed() != "CO") throw Rechazo(kNoEsCompra);
+    return q.row();
+}
+
+bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDocumento* grabador)
+{
+    GrabadorDocumento propio(TablasTransaccionesInventario());
+    GrabadorDocumento& g = grabador ? *grabador : propio;
+    g.mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente error: ");
+
+    const TotalesRecepcion t = SumarRecepcion(r.lineas);
+    QList<const LineaRecepcion*> guardadas;
+    for (const LineaRecepcion& l : r.lineas)
+        if (!l.art_codigo.trimmed().isEmpty() && l.neto > 0) guardadas << &l;
+
+    db::Row tipo;
+    db::Row suplidor;
+    g.verificar = [&](db::Connection& cx) {
+        if (r.tdo_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaTipoDocumentoRecepcion);
+        if (r.referencia.trimmed().isEmpty()) throw Rechazo(kFaltaFacturaRecepcion);
+        if (!r.fechaRecepcion.isValid()) throw Rechazo(kFaltaFechaRecepcion);
+        if (r.alm_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaAlmacenRecepcion);
+        if (r.cpa_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaCondicionRecepcion);
+        if (r.sup_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaSuplidorRecepcion);
+        tipo = ValidarTipoRecepcion(cx, r.tdo_codigo);
+        suplidor = LeerSuplidor(cx, r.sup_codigo);
+        if (suplidor.isEmpty()) throw Rechazo("Suplidor no encontrado.");
+        if (r.validarTotales) {
+            if (std::abs(r.subtotalDigitado - t.subtotal) > 0.99) throw Rechazo(kSubtotalNoValido);
+            if (std::abs(r.itbisDigitado - t.impuesto) > 0.99) throw Rechazo(kItbisNoValido);
+        }
+        db::Row otra;
+        if (ExisteFacturaSuplidor(r.sup_codigo, r.tdo_codigo, r.referencia, r.numero, r.ncf, &otra))
+            throw Rechazo(kFacturaONcfExiste + otra.str("tdo_codigo").trimmed() + ": " +
+                          otra.str("tri_codigo").trimmed());
+    };
+    g.alModificar = [](const db::Row& existente) {
+        if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
+    };
+    g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (!transito) return;
+        QList<QPair<QString, double>> cantidades;
+        for (const LineaRecepcion* l : guardadas) cantidades.append({l->art_codigo, l->cantidad});
+        ReservarTransitoInventario(cx, k, r.alm_codigo, cantidades, "ara_entradas_transito");
+    };
+    QString ncf = r.ncf.trimmed();
+    g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool existe,
+                                CamposFila& encabezado) {
+        QString emitido;
+        // An informal supplier gives no fiscal receipt: the reception issues it.
+        if (!existe && esS(tipo.str("tdo_ind_ncf")) && gb_loc_ind_ncf &&
+            esS(suplidor.str("sup_ind_informal"))) {
+            const QString clase = ncf.isEmpty() ? tipo.str("ncf_codigo").trimmed() : ncf;
+            if (!clase.isEmpty()) {
+                ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, clase, QString(), QString());
+                emitido = clase;
+            }
+        }
+        if (gb_loc_no_adm && ncf.isEmpty()) throw Rechazo(kFaltaNcfRecepcion);
+        if (!gb_loc_no_adm && !ncf.isEmpty()) throw Rechazo(kNcfNoRequerido);
+        encabezado << qMakePair(QString("tri_ncf"), QVariant(ncf));
+        if (!existe) {
+            encabezado << qMakePair(QString("ncf_codigo"), QVariant(emitido))
+                       << qMakePair(QString("tri_entrada_generada"), QVariant("N"));
+        }
+        r.ncfEmitido = emitido;
+    };
+    g.contables = [&](db::Connection& cx,
+                      const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
+        if (tipo.str("tdo_ediario_banco").trimmed() != "E") return QList<CamposFila>();
+        return DetalleContableRecepcion(cx, k);
+    };
+
+    const int cuotas = r.cuotas > 0 ? r.cuotas : 1;
+    const QDate vence = r.fechaVence.isValid() ? r.fechaVence : r.fechaRecepcion;
+    DocumentoAGrabar d;
+    d.tdo_codigo = r.tdo_codigo.trimmed();
+    d.numero = r.numero;
+    d.encabezado = {{"tri_fecha", r.fecha},
+                    {"tri_fecha_recepcion", r.fechaRecepcion},
+                    {"tri_fecha_vence", vence},
+                    {"tri_referencia", r.referencia.trimmed()},
+                    {"tdo_codigo_orden", r.tdo_codigo_orden.trimmed()},
+                    {"ord_codigo", r.ord_codigo > 0 ? QVariant(r.ord_codigo) : QVariant()},
+                    {"ord_fecha", r.ord_codigo > 0 && r.ord_fecha.isValid() ? QVariant(r.ord_fecha)
+                                                                           : QVariant()},
+                    {"alm_codigo", r.alm_codigo.trimmed()},
+                    {"sup_codigo", r.sup_codigo.trimmed()},
+                    {"cpa_codigo", r.cpa_codigo.trimmed()},
+                    {"tri_costo_bruto", t.bruto},
+                    {"tri_total_descuento", t.descuento},
+                    {"tri_total_itbis", t.impuesto},
+                    {"tri_costo_neto", t.neto},
+                    {"mon_codigo", r.mon_codigo.trimmed()},
+                    {"mon_tasa", r.tasa},
+                    {"tri_margen_venta", r.margen},
+                    {"tri_estado", "P"},
+                    {"tri_ind_autorizada", "S"},
+                    {"tri_cantidad_cuotas", cuotas},
+                    {"tri_monto_cuota", r2(t.neto / cuotas)},
+                    {"tri_concepto", r.concepto}};
+    for (const LineaRecepcion* l : guardadas)
+        d.lineas << CamposFila{{"dti_fecha", r.fecha},
+                               {"alm_codigo", r.alm_codigo.trimmed()},
+                               {"tpi_codigo", gs_tpi_codigo},
+                               {"art_codigo", l->art_codigo.trimmed()},
+                               {"art_codigo_suplidor", l->art_codigo_suplidor.trimmed()},
+                               {"unm_codigo", l->unm_codigo.trimmed()},
+                               {"dti_cantidad", l->cantidad},
+                               {"dti_cantidad_bonificada", l->bonificada},
+                               {"dti_costo_bruto", l->costo},
+                               {"dti_costo_unitario", l->costoUnitario},
+                               {"dti_costo_total", l->total},
+                               {"dti_descuento", l->descuento},
+                               {"dti_monto_descuento", l->montoDescuento},
+                               {"dti_monto_itbis", l->montoItbis},
+                               {"dti_costo_neto", l->neto},
+                               {"dti_margen_venta", r.margen},
+                               {"art_markup", l->margen},
+                               {"art_markup_costo", l->markupCosto},
+                               {"art_precio_actual", l->precioActual},
+                               {"art_precio_sugerido", l->precioSugerido},
+                               {"dti_estado", "P"}};
+    if (!r.aprobadoPor.isEmpty()) {
+        // A printed reception changed: the log keeps who let it.
+        d.proceso = "MODIFICAR TRANSACCION IMPRESA";
+        d.comentario = "Autorizado por: " + r.aprobadoPor;
+    }
+    if (!g.grabar(c, d)) return false;
+    r.numero = d.numero;
+    r.ncf = ncf;
+    return true;
+}
+
+QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                           bool devolucion)
+{
+    db::Query h(c);
+    h.sql("select t.tri_fecha, t.mon_tasa, s.cat_codigo as sup_cuenta,")
+        .sql("       d.cat_codigo as tdo_cuenta, d.tdo_afecta_cxp,")
+        .sql("       p.cat_itbis_pagado, p.cat_descuento_compras, p.cat_inventario,")
+        .sql("       p.inventario_periodico")
+        .sql("  from transacciones_inv t")
+        .sql("  join tipos_documentos d on d.cia_codigo = t.cia_codigo and d.tdo_codigo = t.tdo_codigo")
+        .sql("  left join suplidores s on s.cia_codigo = t.cia_codigo and s.sup_codigo = t.sup_codigo")
+        .sql("  left join parametros_con p on p.cia_codigo = t.cia_codigo")
+        .sql(" where t.cia_codigo = :cia and t.loc_codigo = :loc")
+        .sql("   and t.tdo_codigo = :tdo and t.tri_codigo = :num")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .open();
+    // Each article's own sub-line account, the company's inventory account when it has none.
+    db::Query q(c);
+    q.sql("select coalesce(nullif(trim(sbl.cat_inventario), ''), :inv) as cuenta,")
+        .sql("       sum(dti.dti_costo_total) as bruto, sum(dti.dti_monto_descuento) as descuento,")
+        .sql("       sum(dti.dti_monto_itbis) as itbis, sum(dti.dti_costo_neto) as neto")
+        .sql("  from transacciones_inv_detalle dti")
+        .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .sql("  left join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
+        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
+        .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
+        .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :num")
+        .sql(" group by 1")
+        .sql(" order by 1")
+        .bind("inv", h.isEmpty() ? QString() : h.str("cat_inventario").trimmed())
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .open();
+    if (h.isEmpty() || q.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    const db::Row e = h.row();
+    const double tasa = e.dbl("mon_tasa") > 0 ? e.dbl("mon_tasa") : 1;
+    const bool periodico = !devolucion && esS(e.str("inventario_periodico"));
+    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    const QDate fecha = e.date("tri_fecha");
+    QList<CamposFila> lineas;
+    auto linea = [&](const QString& cuenta, double debito, double credito) {
+        if (devolucion) std::swap(debito, credito);
+        lineas << CamposFila{{"tdc_fecha", fecha},         {"cat_codigo", cuenta},
+                             {"cco_codigo", QString()},    {"tdc_debito", r2(debito)},
+                             {"tdc_credito", r2(credito)}, {"tdc_referencia", referencia},
+                             {"tdc_estado", "P"}};
+    };
+    double descuento = 0, itbis = 0, neto = 0;
+    for (const db::Row& g : q.rows()) {
+        const QString cuenta = g.str("cuenta").trimmed();
+        if (cuenta.isEmpty()) throw Rechazo(kCuentaInventarioNoValida);
+        // Periodic inventory takes the goods net of discount, so each account's own share
+        // keeps the entry balanced.
+        const double monto = periodico ? g.dbl("bruto") - g.dbl("descuento") : g.dbl("bruto");
+        linea(cuenta, tasa * monto, 0);
+        descuento += g.dbl("descuento");
+        itbis += g.dbl("itbis");
+        neto += g.dbl("neto");
+    }
+    if (itbis > 0) {
+        const QString cuenta = e.str("cat_itbis_pagado").trimmed();
+        if (cuenta.isEmpty()) throw Rechazo(kCuentaItbisNoValida);
+        linea(cuenta, tasa * itbis, 0);
+    }
+    if (descuento > 0 && !periodico) {
+        const QString cuenta = e.str("cat_descuento_compras").trimmed();
+        if (cuenta.isEmpty()) throw Rechazo(kCuentaDescuentoNoValida);
+        linea(cuenta, 0, tasa * descuento);
+    }
+    const QString acreedora =
+        (esS(e.str("tdo_afecta_cxp")) ? e.str("sup_cuenta") : e.str("tdo_cuenta")).trimmed();
+    if (acreedora.isEmpty()) throw Rechazo(kCuentaSuplidorNoValida);
+    linea(acreedora, 0, tasa * neto);
+    return lineas;
+}
+
+QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select tri.*, dti.dti_item, dti.art_codigo, dti.art_codigo_suplidor, dti.unm_codigo,")
+        .sql("       dti.dti_cantidad, dti.dti_cantidad_bonificada, dti.dti_costo_bruto,")
+        .sql("       dti.dti_descuento, dti.dti_monto_itbis, dti.dti_costo_neto,")
+        .sql("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
+        .sql("       dti.art_markup, dti.art_markup_costo, dti.art_precio_actual,")
+        .sql("       dti.art_precio_sugerido, art.art_descripcion, art.art_referencia,")
+        .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
+        .sql("  from transacciones_inv tri")
+        .sql("  left join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
+        .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
+        .sql("       and dti.tri_codigo = tri.tri_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :num")
+        .sql(" order by dti.dti_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// Rules of the purchase reception: the arithmetic of a line (cost without ITBIS, discount,
+// ITBIS, amount, margin and suggested price), the totals, and saving a reception pending with
+// its lines, goods in transit and accounting lines. Company, location and inventory type are
+// those of the working context. Nothing here shows a window.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "core/documento.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kFaltaTipoDocumentoRecepcion =
+    QStringLiteral("Debe especificar un tipo de documento");
+inline const QString kFaltaFacturaRecepcion = QStringLiteral("Debe especificar un No. de factura.");
+inline const QString kFaltaFechaRecepcion = QStringLiteral("Debe digitar una fecha de recepción.");
+inline const QString kFaltaAlmacenRecepcion = QStringLiteral("Debe especificar un almacen");
+inline const QString kFaltaCondicionRecepcion =
+    QStringLiteral("Debe especificar una condición de pago.");
+inline const QString kFaltaSuplidorRecepcion = QStringLiteral("Debe digitar un suplidor.");
+inline const QString kSubtotalNoValido =
+    QStringLiteral("STOP!!! Subtotal no válido para esta transacción.");
+inline const QString kItbisNoValido = QStringLiteral("STOP!!! ITBIS no válido para esta transacción.");
+inline const QString kFacturaONcfExiste =
+    QStringLiteral("Esta FACTURA O NCF ya existe para este suplidor: ");
+inline const QString kFaltaNcfRecepcion = QStringLiteral("STOP!!! Debe digitar un NCF.");
+inline const QString kNcfNoRequerido = QStringLiteral("STOP!!! Esta localidad no requiere NCF.");
+inline const QString kNoEsEntrada = QStringLiteral("Este documento no es tipo entrada.");
+inline const QString kNoEsCompra = QStringLiteral("Este documento debe tipo Compra.");
+inline const QString kSinDesgloseContable =
+    QStringLiteral("No se puede generar el desglose contable.");
+inline const QString kCuentaInventarioNoValida = QStringLiteral("Cuenta de inventario no valida.");
+inline const QString kCuentaItbisNoValida = QStringLiteral("Cuenta de Itbis no valida.");
+inline const QString kCuentaDescuentoNoValida = QStringLiteral("Cuenta de Descuento no valida.");
+inline const QString kCuentaSuplidorNoValida =
+    QStringLiteral("Cuenta de Suplidor o Tipo Doc. valida.");
+inline const QString kSinArticuloLinea = QStringLiteral("Debe especificar un articulo");
+inline const QString kSinCantidadLinea = QStringLiteral("Debe especificar una cantidad.");
+inline const QString kSinCostoLinea = QStringLiteral("Debe especificar un costo.");
+
+// What decides whether a line carries ITBIS and whether its cost includes it.
+struct CondicionesItbis {
+    bool localidadNcf = false;  // the location works with fiscal receipts
+    bool tipoNcf = false;       // the document type issues fiscal receipts
+    bool suplidorItbis = true;  // ITBIS is charged on the supplier's purchases
+    bool inclusivo = false;     // the supplier's prices include ITBIS
+};
+
+// The location's print type "adm" treats every supplier as charging ITBIS in its prices.
+CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf);
+
+struct LineaRecepcion {
+    QString art_codigo_suplidor;
+    QString art_codigo;
+    QString unm_codigo;
+    double cantidad = 0;
+    double bonificada = 0;  // free goods: saved, never priced
+    double descuento = 0;   // percentage
+    double costo = 0;       // unit cost as invoiced
+    double margen = 0;      // percentage over the net unit cost
+    double precioActual = 0;
+    double precioSugerido = 0;
+    QString indImpuesto;  // "S": taxable article
+    double porcientoItbis = 0;
+    double markupCosto = 0;
+    // Computed by CalcularLineaRecepcion.
+    double costoUnitario = 0;   // one unit received, after discount and without ITBIS
+    double total = 0;           // quantity x unit cost without ITBIS, before discount
+    double montoDescuento = 0;  // on total
+    double montoItbis = 0;      // on total - discount
+    double neto = 0;            // total - discount + ITBIS
+};
+
+// The line's amounts from its quantity, cost, discount and ITBIS. Whichever cell was left, the
+// same figures come out: total - discount is the amount before ITBIS, neto the amount with it,
+// costoUnitario the cost of one unit.
+void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k);
+
+// The suggested sale price of a unit of the line's unit (factor: base units in it): the net
+// unit cost with the cost mark-up (only when the line carries ITBIS) and the margin, each step
+// rounded to cents.
+double PrecioSugeridoRecepcion(const LineaRecepcion& l, double factor = 1);
+// The margin a suggested price gives over the invoiced cost.
+double MargenDePrecio(double precio, double costo);
+
+struct TotalesRecepcion {
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
+    double impuesto = 0;
+    double neto = 0;
+};
+// Sums the lines with an article, a quantity and a cost.
+TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas);
+
+struct Recepcion {
+    QString tdo_codigo;
+    qint64 numero = 0;  // 0: the next free number of the type
+    QDate fecha;
+    QDate fechaRecepcion;
+    QDate fechaVence;  // invalid: the reception date
+    QString referencia;  // the supplier's invoice number
+    QString ncf;         // the supplier's NCF, or the NCF type to issue one from
+    QString tdo_codigo_orden;
+    qint64 ord_codigo = 0;
+    QDate ord_fecha;
+    QString sup_codigo;
+    QString alm_codigo;
+    QString cpa_codigo;
+    QString mon_codigo;
+    double tasa = 1;
+    double margen = 0;
+    QString concepto;
+    int cuotas = 0;  // 0 or less: one
+    QList<LineaRecepcion> lineas;
+    // The supplier invoice's subtotal and ITBIS as typed, checked when the company asks.
+    bool validarTotales = false;
+    double subtotalDigitado = 0;
+    double itbisDigitado = 0;
+    QString aprobadoPor;  // supervisor who let a printed reception change
+    // Filled by the save.
+    QString ncfEmitido;  // the NCF type a number was issued from
+};
+
+// The checks of a document type for receptions: it must exist and be a purchase ("CO") that
+// enters goods. Returns the type's row.
+db::Row ValidarTipoRecepcion(db::Connection& c, const QString& tdo_codigo);
+
+// Saves the reception pending: header, lines with an article and an amount, goods in transit
+// when the company books them, and the accounting lines when its type writes them, all in one
+// transaction. An informal supplier's reception at a location and type that issue fiscal
+// receipts is given its NCF. False when refused or failed (the message was shown, nothing was
+// written); the number is in r.numero on success.
+bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
+                     GrabadorDocumento* grabador = nullptr);
+
+// The accounting lines of a saved reception: one debit per inventory account of its articles'
+// sub-lines (the company's inventory account for those without), the ITBIS paid, the purchase
+// discount (not with periodic inventory) and the credit to the supplier's payable account (the
+// type's account when the type does not affect payables), all at the exchange rate.
+// A purchase return (devolucion) is the mirror image: inventory and ITBIS credited at their
+// gross, the discount and the supplier's account debited, no periodic variant.
+QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
+                                           bool devolucion = false);
+
+// The stored reception with its lines (each with the article's description and reference), in
+// item order; empty when not found.
+QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero);

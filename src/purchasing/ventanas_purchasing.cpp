@@ -1,0 +1,20 @@
+// Screens of purchasing, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "purchasing/udeftipossuplidores.h"
+#include "purchasing/uopesuplidores.h"
+#include "purchasing/uproactualizacioncompras.h"
+#include "purchasing/uprodevolucioncompras.h"
+#include "purchasing/uprorecepcioncompras.h"
+
+void quimbo_ventanas_purchasing()
+{
+    RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
+    RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
+    RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });
+    RegistrarVentana("TFproActualizacionDevolucionesCompras",
+                     [] { return new TFproActualizacionDevolucionesCompras; });
+    RegistrarVentana("TFproDesActualizacionCompras",
+                     [] { return new TFproDesActualizacionCompras; });
+    RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });
+    RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QCheckBox>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "inventory/ajustes_reglas.h"
+#include "inventory/motorexistencias.h"
+#include "inventory/posteoinventario.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "purchasing/devolucion_reglas.h"
+#include "purchasing/posteocompras.h"
+#include "purchasing/uproactualizacioncompras.h"
+#include "purchasing/uprodevolucioncompras.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+TEST(LineaDevolucion, ATaxedLineTakesTheCompanyRateAndLosesItsDiscount)
+{
+    gr_cia_itbis = 18;
+    LineaDevolucion gravada{.cantidad = 3, .costo = 100, .itbis = 1, .descuento = 10};
+    CalcularLineaDevolucion(gravada);
+    EXPECT_DOUBLE_EQ(gravada.itbis, 54);
+    EXPECT_DOUBLE_EQ(gravada.importe, 354);
+    EXPECT_DOUBLE_EQ(gravada.descuento, 0);
+    LineaDevolucion exenta{.cantidad = 3, .costo = 100};
+    CalcularLineaDevolucion(exenta);
+    EXPECT_DOUBLE_EQ(exenta.itbis, 0);
+    EXPECT_DOUBLE_EQ(exenta.importe, 300);
+    gr_cia_itbis = 0;
+}
+
+class Devoluciones : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_mon_codigo = "DOP";
+        gs_usr_codigo.clear();
+        gr_cia_itbis = 18;
+        registrarVentanas();
+        prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CO", .afectaCxp = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DC", .entradaSalida = "S",
+                                    .afectaCxp = "S", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'DV'");
+        prueba::insertarFila(c(), "condiciones_pago",
+                             {{"cia_codigo", "01"}, {"cpa_codigo", "30"}, {"cpa_dias", 30}});
+        prueba::insertarFila(c(), "suplidores",
+                             {{"cia_codigo", "01"}, {"sup_codigo", "S1"}, {"sup_nombre", "UNO"},
+                              {"cat_codigo", "2101"}});
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .existencias = {{"01", 0}}});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO", .lin = "L2", .sbl = "S2",
+                               .existencias = {{"01", 0}}});
+        ejecutar("update sublineas set cat_inventario = '1101' where lin_codigo = 'L1'");
+        ejecutar("update sublineas set cat_inventario = '1102' where lin_codigo = 'L2'");
+        ejecutar("delete from parametros_con where cia_codigo = '01'");
+        prueba::insertarFila(c(), "parametros_con",
+                             {{"cia_codigo", "01"}, {"cat_inventario", "1100"},
+                              {"cat_itbis_pagado", "1401"}, {"cat_descuento_compras", "4101"}});
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        // A posted purchase of 5 + 5 units at 100 with its debt of 1180.
+        prueba::documentoInventario(
+            c(), {.tdo = "CO", .tri = 1,
+                  .lineas = {{.art = "A1", .cantidad = 5, .costo = 100},
+                             {.art = "A2", .cantidad = 5, .costo = 100}},
+                  .encabezado = {{"sup_codigo", "S1"}, {"cpa_codigo", "30"},
+                                 {"tri_costo_neto", 1180.0}, {"tri_total_itbis", 180.0}}});
+        EXPECT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        gr_cia_itbis = 0;
+        prueba::BaseDatos::TearDown();
+    }
+    DevolucionCompra devolucion()
+    {
+        DevolucionCompra d;
+        d.tdo_codigo = "DV";
+        d.fecha = QDate(2026, 3, 10);
+        d.tdo_compra = "CO";
+        d.numeroCompra = 1;
+        d.sup_codigo = "S1";
+        d.alm_codigo = "01";
+        d.cpa_codigo = "30";
+        LineaDevolucion a{.art_codigo = "A1", .cantidad = 2, .costo = 100, .itbis = 1};
+        LineaDevolucion b{.art_codigo = "A2", .cantidad = 1, .costo = 100, .itbis = 1};
+        CalcularLineaDevolucion(a);
+        CalcularLineaDevolucion(b);
+        d.lineas = {a, b};
+        return d;
+    }
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(Devoluciones);
+
+TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurchase)
+{
+    DevolucionCompra d = devolucion();
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(d.numero, 1);
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tdo_codigo = 'DV' and tri_estado = 'P' and tdo_codigo_orden = 'CO'"
+                     " and ord_codigo = 1 and tri_costo_bruto = 300 and tri_total_itbis = 54"
+                     " and tri_costo_neto = 354 and mon_tasa = 1"),
+              1);
+    const QString dv = "tdo_codigo = 'DV' and tri_codigo = 1 and ";
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     dv + "tdc_item = 1 and cat_codigo = '1101' and tdc_credito = 200"), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     dv + "tdc_item = 2 and cat_codigo = '1102' and tdc_credito = 100"), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     dv + "tdc_item = 3 and cat_codigo = '1401' and tdc_credito = 54"), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable",
+                     dv + "tdc_item = 4 and cat_codigo = '2101' and tdc_debito = 354"
+                          " and tdc_referencia = 'DV-1'"),
+              1);
+
+    // Saved again with one line: the other line goes.
+    d.lineas.removeLast();
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'DV' and tri_codigo = 1"), 1);
+
+    // Posted, the goods leave the warehouse and the credit lowers the purchase's debt.
+    ASSERT_EQ(ActualizarMovimiento(c(), "DV", 1), Posteo::Actualizado);
+    EXPECT_DOUBLE_EQ(LeerArticuloAlmacen(c(), "A1", "01")->dbl("ara_existencia"), 3);
+    db::Query q(c());
+    q.sql("select cxp_balance from transacciones_cxp where tdo_codigo = 'CO' and cxp_codigo = 1")
+        .open();
+    EXPECT_DOUBLE_EQ(q.dbl("cxp_balance"), 1180 - 236);
+}
+
+TEST_P(Devoluciones, AReturnNeedsAPostedPurchaseAndAReturnType)
+{
+    prueba::documentoInventario(c(), {.tdo = "CO", .tri = 2, .lineas = {{.art = "A1"}},
+                                      .encabezado = {{"sup_codigo", "S1"}}});
+    struct Caso {
+        const char* nombre;
+        std::function<void(DevolucionCompra&)> cambiar;
+        QString rechazo;
+    };
+    const QList<Caso> casos = {
+        {"sin tipo de compra", [](DevolucionCompra& d) { d.tdo_compra.clear(); },
+         kFaltaTipoCompraDevolucion},
+        {"sin numero de compra", [](DevolucionCompra& d) { d.numeroCompra = 0; },
+         kFaltaNumeroCompraDevolucion},
+        {"compra pendiente", [](DevolucionCompra& d) { d.numeroCompra = 2; }, kCompraNoActualizada},
+        {"compra inexistente", [](DevolucionCompra& d) { d.numeroCompra = 9; },
+         kTransaccionNoEncontrada},
+        {"tipo de compra", [](DevolucionCompra& d) { d.tdo_codigo = "CO"; }, kNoEsSalida},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        DevolucionCompra d = devolucion();
+        k.cambiar(d);
+        EXPECT_FALSE(GrabarDevolucionCompra(c(), d));
+        EXPECT_TRUE((*mensajes)->last().endsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DV'"), 0);
+    }
+}
+
+TEST_P(Devoluciones, TheScreenLoadsThePurchaseAndSavesTheReturn)
+{
+    QStringList enMenu;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase) enMenu << QString::fromLatin1(i.clase);
+    EXPECT_TRUE(enMenu.contains("TFProdevolucioncompras"));
+    ASSERT_TRUE(VentanaRegistrada("TFProdevolucioncompras"));
+    auto* p = new TFProdevolucioncompras;
+    pantalla = p;
+    p->show();
+    QApplication::processEvents();
+    p->editTdo_codigo->setText("DV");
+    ui::guarded([&] { p->editTdo_codigoExit(); });
+    p->edittdo_codigo_orden->setText("CO");
+    ui::guarded([&] { p->edittdo_codigo_ordenExit(); });
+    p->editord_codigo->setText("1");
+    ui::guarded([&] { p->editord_codigoExit(); });
+    EXPECT_EQ(p->editsup_codigo->text(), "S1");
+    EXPECT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 1), "A2");
+    EXPECT_EQ(p->sgDetalle->rowCount(), 3);
+    // A quantity changed: amount, ITBIS kept at the company rate only for a taxed line.
+    ASSERT_TRUE(p->sgDetalle->enterText(TFProdevolucioncompras::cCantidad, 0, "2"));
+    EXPECT_DOUBLE_EQ(p->numero(TFProdevolucioncompras::cImporte, 0), 200);
+    EXPECT_TRUE(p->btnGrabar->isEnabled());
+    p->btnGrabarClick();
+    EXPECT_EQ(p->edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'DV' and tri_codigo = 1"), 2);
+}
+
+TEST_P(Devoluciones, TheReturnsPostingScreenListsAndPostsOnlyReturns)
+{
+    DevolucionCompra d = devolucion();
+    ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+    gs_costo_utilizado = "P";
+    gs_forma_activa.clear();
+    ASSERT_TRUE(VentanaRegistrada("TFproActualizacionDevolucionesCompras"));
+    auto* p = new TFproActualizacionDevolucionesCompras;
+    pantalla = p;
+    p->show();
+    QApplication::processEvents();
+    // No type needed: every pending return, and nothing else, is listed.
+    prueba::documentoInventario(c(), {.tdo = "CO", .tri = 7, .lineas = {{.art = "A1"}}});
+    p->btnBuscar->click();
+    EXPECT_EQ(p->sgTransacciones->cells(1, 0), "DV");
+    EXPECT_EQ(p->sgTransacciones->cells(1, 1), "");
+    p->sgTransacciones->setCells(0, 0, "#");
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p->btnActualizar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'DV' and tri_estado = 'A'"), 1);
+    EXPECT_DOUBLE_EQ(LeerArticuloAlmacen(c(), "A2", "01")->dbl("ara_existencia"), 4);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "purchasing/uprorecepcioncompras.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using R = TFProRecepcionComprasII;
+
+class PantallaRecepcion : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_mon_codigo = "DOP";
+        gs_usr_codigo.clear();
+        gs_costo_utilizado = "U";
+        gb_loc_ind_ncf = true;
+        gb_loc_no_adm = true;
+        gs_loc_tipo_impresion.clear();
+        registrarVentanas();
+        prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CO", .afectaCxp = "S"});
+        prueba::insertarFila(c(), "suplidores",
+                             {{"cia_codigo", "01"},
+                              {"sup_codigo", "S1"},
+                              {"sup_nombre", "FERRETERIA"},
+                              {"sup_ind_itbis", "S"},
+                              {"sup_transparentar_itbis", "N"},
+                              {"sup_ind_informal", "N"}});
+        prueba::insertarFila(c(), "condiciones_pago",
+                             {{"cia_codigo", "01"}, {"cpa_codigo", "30"}, {"cpa_descripcion", "30 DIAS"},
+                              {"cpa_dias", 30}});
+        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .precio = 150,
+                               .existencias = {{"01", 10}}, .costo = 100});
+        prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO"});
+        ejecutar("update articulos set art_controla_existencia = 'S', art_ind_impuesto = 'S',"
+                 " art_porciento_itbis = 18");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        gb_loc_ind_ncf = false;
+        BaseDatos::TearDown();
+    }
+    R& abrir()
+    {
+        auto* w = new R;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return *w;
+    }
+    static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
+    {
+        e->setText(texto);
+        ui::guarded(salida);
+    }
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(PantallaRecepcion);
+
+TEST_P(PantallaRecepcion, OpensFromTheMenuRegistry)
+{
+    QStringList enMenu;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase) enMenu << QString::fromLatin1(i.clase);
+    EXPECT_TRUE(enMenu.contains("TFProRecepcionComprasII"));
+    QPointer<ui::ChildWindow> w = CrearVentana("TFProRecepcionComprasII");
+    ASSERT_TRUE(qobject_cast<TFormaDocumento*>(w.data()));
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(PantallaRecepcion, AReceptionIsTypedComputedSavedAndRecalled)
+{
+    R& p = abrir();
+    escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+    escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
+    EXPECT_EQ(p.editSuplidor->text(), "FERRETERIA");
+    escribir(p.editcpa_codigo, "30", [&] { p.editcpa_codigoExit(); });
+    EXPECT_EQ(p.edittri_fecha_vence->date(), p.edittri_fecha->date().addDays(30));
+    p.edittri_referencia->setText("F-1");
+    p.edittri_ncf->setText("B0100000001");
+    p.edittri_fecha_recepcion->setDate(QDate(2026, 3, 1));
+    escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
+
+    // The article brings its last cost, price and ITBIS rate.
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cArticulo, 0, "A1"));
+    EXPECT_EQ(p.sgDetalle->cells(R::cDescripcion, 0).left(5), "CLAVO");
+    EXPECT_EQ(p.numero(R::cCosto, 0), 100);
+    EXPECT_EQ(p.numero(R::cPrecioActual, 0), 150);
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cCantidad, 0, "10"));
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cDescuento, 0, "10"));
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cCosto, 0, "100"));
+    EXPECT_DOUBLE_EQ(p.numero(R::cItbis, 0), 162);
+    EXPECT_DOUBLE_EQ(p.numero(R::cImporte, 0), 1062);
+    EXPECT_DOUBLE_EQ(p.totalNumero(4), 1062);
+    EXPECT_DOUBLE_EQ(p.totalNumero(2), 900);
+    // The same article twice is refused.
+    p.sgDetalle->setRowCount(2);
+    EXPECT_FALSE(p.sgDetalle->enterText(R::cArticulo, 1, "A1"));
+    EXPECT_TRUE((*mensajes)->last().contains("ya fue digitado"));
+    p.sgDetalle->setCells(R::cArticulo, 1, QString());
+    // An article without stock row in the warehouse gets an empty one, and no cost.
+    ASSERT_TRUE(p.sgDetalle->enterText(R::cArticulo, 1, "A2"));
+    EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A2' and alm_codigo = '01'"), 1);
+    EXPECT_EQ(p.sgDetalle->cells(R::cCosto, 1), "");
+
+    p.btnGrabarClick();
+    EXPECT_EQ(p.edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_inv",
+                     "tdo_codigo = 'CO' and tri_codigo = 1 and tri_estado = 'P'"
+                     " and sup_codigo = 'S1' and tri_costo_neto = 1062"),
+              1);
+    EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'CO' and tri_codigo = 1"), 1);
+
+    // Recalled by its number into a clean screen.
+    p.btnLimpiarClick();
+    escribir(p.editTdo_codigo, "CO", [&] { p.editTdo_codigoExit(); });
+    escribir(p.edittri_codigo, "1", [&] { p.edittri_codigoExit(); });
+    EXPECT_EQ(p.edittri_referencia->text(), "F-1");
+    EXPECT_EQ(p.sgDetalle->cells(R::cArticulo, 0), "A1");
+    EXPECT_DOUBLE_EQ(p.totalNumero(4), 1062);
+    EXPECT_TRUE(p.btnGrabar->isEnabled());
+}
+
+}  // namespace
