@@ -1,0 +1,68 @@
+#include "sales/reportesventas.h"
+
+#include "core/criterios.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace reportesventas {
+
+QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString& clt_codigo,
+                               const QString& loc_codigo, const QString& tdo_codigo,
+                               qint64 numero)
+{
+    db::Query q(c);
+    if (afectaCxc) {
+        q.sql("select clt_nombres, clt_apellidos from clientes")
+            .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+            .bind("cia", gs_cia_codigo)
+            .bind("clt", clt_codigo.trimmed())
+            .open();
+        if (q.isEmpty()) return {};
+        return QString(q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed())
+            .trimmed();
+    }
+    q.sql("select clt_nombres from facturas_clientes_contado")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc_codigo.trimmed())
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
+}
+
+QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
+{
+    CriteriosReporte q(c, "cot.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, cot.*, ven.ven_nombre, tdo.tdo_descripcion,")
+        .select("       dco.dco_item, dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
+        .select("       dco.dco_bruto, dco.dco_impuesto, dco.dco_neto,")
+        .select("       art.art_descripcion as descripcion_articulo")
+        .from("cotizaciones cot"
+              " join companias cia on cia.cia_codigo = cot.cia_codigo"
+              " join localidades loc on loc.cia_codigo = cot.cia_codigo"
+              "  and loc.loc_codigo = cot.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = cot.cia_codigo"
+              "  and tdo.tdo_codigo = cot.tdo_codigo"
+              " join cotizaciones_detalle dco on dco.cia_codigo = cot.cia_codigo"
+              "  and dco.loc_codigo = cot.loc_codigo and dco.tdo_codigo = cot.tdo_codigo"
+              "  and dco.cot_codigo = cot.cot_codigo"
+              " left join vendedores ven on ven.cia_codigo = cot.cia_codigo"
+              "  and ven.ven_codigo = cot.ven_codigo"
+              " left join articulos art on art.cia_codigo = dco.cia_codigo"
+              "  and art.tpi_codigo = :tpi and art.art_codigo = dco.art_codigo")
+        .bind("tpi", gs_tpi_codigo)
+        .igual("cot.loc_codigo", f.loc_codigo)
+        .igual("cot.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("cot.cot_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("cot.cot_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("cot.clt_codigo", f.clt_codigo)
+        .rango("cot.ven_codigo", f.venDesde, f.venHasta)
+        .orden("cot.cia_codigo, cot.loc_codigo, cot.tdo_codigo, cot.cot_codigo, dco.dco_item");
+    return q.abrir().rows();
+}
+
+}  // namespace reportesventas

@@ -1,0 +1,40 @@
+#pragma once
+
+// What the sales listings read, from the criteria of their screens: every value bound, the
+// working company always the first condition.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+namespace reportesventas {
+
+inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+
+// The criteria the document listings share; blank takes no part.
+struct FiltroDocumentos {
+    QString loc_codigo;
+    QString tdo_codigo;
+    QString numeroDesde, numeroHasta;  // as typed; a text that is no number stops the listing
+    QDate fechaDesde, fechaHasta;
+    QString clt_codigo;
+    QString venDesde, venHasta;  // seller codes, compared as text
+};
+
+// The name a listing prints for a document's customer: the master's names for a credit
+// document (its type affects receivables), the walk-in buyer's stored with a cash document.
+QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString& clt_codigo,
+                               const QString& loc_codigo, const QString& tdo_codigo,
+                               qint64 numero);
+
+// One row per quotation line, in type and number order, quotations of every state; the
+// article's description beside each line.
+QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
+
+}  // namespace reportesventas
