@@ -33,6 +33,24 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
     return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
 }
 
+QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
+                                const QString& columnaNumero)
+{
+    if (filas.isEmpty()) return filas;
+    auto columnas =
+        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
+    QList<db::Row> out;
+    out.reserve(filas.size());
+    for (const db::Row& r : filas) {
+        QVariantList v = r.values();
+        v << NombreClienteDocumento(c, r.flag("tdo_afecta_cxc"), r.str("clt_codigo"),
+                                    r.str("loc_codigo"), r.str("tdo_codigo"),
+                                    r.integer(columnaNumero));
+        out << db::Row(columnas, v);
+    }
+    return out;
+}
+
 QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
 {
     CriteriosReporte q(c, "cot.cia_codigo", gs_cia_codigo);
@@ -63,6 +81,36 @@ QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
         .rango("cot.ven_codigo", f.venDesde, f.venHasta)
         .orden("cot.cia_codigo, cot.loc_codigo, cot.tdo_codigo, cot.cot_codigo, dco.dco_item");
     return q.abrir().rows();
+}
+
+QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                           bool porVendedor)
+{
+    static const char* const kEstados[] = {"P", "A", "R"};
+    CriteriosReporte q(c, "prf.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan, loc.loc_descripcion,")
+        .select("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax,")
+        .select("       tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina, tdo.tdo_afecta_cxc,")
+        .select("       prf.*, ven.ven_nombre")
+        .from("prefacturas prf"
+              " join companias cia on cia.cia_codigo = prf.cia_codigo"
+              " join localidades loc on loc.cia_codigo = prf.cia_codigo"
+              "  and loc.loc_codigo = prf.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = prf.cia_codigo"
+              "  and tdo.tdo_codigo = prf.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = prf.cia_codigo"
+              "  and ven.ven_codigo = prf.ven_codigo")
+        .igual("prf.loc_codigo", f.loc_codigo)
+        .igual("prf.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("prf.prf_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("prf.prf_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("prf.clt_codigo", f.clt_codigo)
+        .rango("prf.ven_codigo", f.venDesde, f.venHasta)
+        .where("prf.prf_neto > 0");
+    if (estado >= 0 && estado < 3) q.where("prf.prf_estado = :estado").bind("estado", kEstados[estado]);
+    q.orden(porVendedor ? "prf.cia_codigo, prf.loc_codigo, prf.ven_codigo, prf.tdo_codigo, prf.prf_codigo"
+                        : "prf.cia_codigo, prf.loc_codigo, prf.tdo_codigo, prf.prf_codigo");
+    return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
 }
 
 }  // namespace reportesventas

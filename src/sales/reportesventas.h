@@ -33,8 +33,18 @@ QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString&
                                const QString& loc_codigo, const QString& tdo_codigo,
                                qint64 numero);
 
+// The rows with the column "nombre_cliente" added: NombreClienteDocumento of each, by its
+// tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and the number in columnaNumero.
+QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
+                                const QString& columnaNumero);
+
 // One row per quotation line, in type and number order, quotations of every state; the
 // article's description beside each line.
 QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
+
+// Pro-forma invoices with a total above 0, in type and number order (by seller first with
+// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any.
+QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                           bool porVendedor);
 
 }  // namespace reportesventas

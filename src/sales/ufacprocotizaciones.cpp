@@ -74,10 +74,10 @@ void TFFacProCotizaciones::construir()
     agregarTipoNumero(f, "Tipo Documento", "Número", "editcot_codigo");
     editcot_codigo = editNumero;
     editcot_fecha = f.date("Fecha", "editcot_fecha");
-    editclt_contacto = f.edit("Contacto", "editclt_contacto", {.width = 240});
+    editclt_contacto = f.edit("Contacto", "editclt_contacto", {.width = 200});
     editalm_codigo =
         f.edit("Almacén", "editalm_codigo", {.lookup = true, .upper = true, .width = 60});
-    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 220});
+    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 180});
     editcot_porciento_descuento =
         f.edit("Descuento", "editcot_porciento_descuento", {.width = 70, .right = true});
     editmon_codigo =
@@ -105,18 +105,18 @@ void TFFacProCotizaciones::construir()
     ui::Fields d(derecha);
     editclt_codigo =
         d.edit("Cliente", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
-    editclt_nombres = d.beside("editclt_nombres", {.width = 240});
-    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 300});
+    editclt_nombres = d.beside("editclt_nombres", {.width = 180});
+    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 260});
     editclt_telefono = d.edit("Telefono", "editclt_telefono", {.width = 140});
     editven_codigo =
         d.edit("Vendedor/Asesor", "editven_codigo", {.lookup = true, .upper = true, .width = 60});
-    editvendedor = d.beside("editvendedor", {.readOnly = true, .width = 240});
+    editvendedor = d.beside("editvendedor", {.readOnly = true, .width = 180});
     asesven_codigo =
         d.edit("Referido por", "asesven_codigo", {.lookup = true, .upper = true, .width = 60});
-    editasesor = d.beside("editasesor", {.readOnly = true, .width = 240});
+    editasesor = d.beside("editasesor", {.readOnly = true, .width = 180});
     editcpa_codigo =
         d.edit("Condicion Pago", "editcpa_codigo", {.lookup = true, .upper = true, .width = 60});
-    editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
+    editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 180});
     editcot_concepto = d.memo("Comentario", "editcot_concepto", 44);
     d.stretch();
 

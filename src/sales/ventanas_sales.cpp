@@ -3,6 +3,7 @@
 #include "sales/ucambiovendedorfactura.h"
 #include "sales/uconfacturas.h"
 #include "sales/urepcotizaciones.h"
+#include "sales/urepprefacturas.h"
 #include "sales/ufacprocotizaciones.h"
 #include "sales/upromodificacionformaspagoft.h"
 #include "sales/upropedidos.h"
@@ -16,4 +17,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("Tfcambiovendedorfactura", [] { return new Tfcambiovendedorfactura; });
     RegistrarVentana("TFconFacturas", [] { return new TFconFacturas; });
     RegistrarVentana("TFRepCotizaciones", [] { return new TFRepCotizaciones; });
+    RegistrarVentana("TfRepPreFacturas", [] { return new TfRepPreFacturas; });
 }
