@@ -113,4 +113,62 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
     return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
 }
 
+QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
+{
+    CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, dev.*, ven.ven_nombre, tdo.tdo_descripcion,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_maestro, fcc.clt_nombres as nombre_contado")
+        .from("devoluciones_ventas dev"
+              " join companias cia on cia.cia_codigo = dev.cia_codigo"
+              " join localidades loc on loc.cia_codigo = dev.cia_codigo"
+              "  and loc.loc_codigo = dev.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo"
+              "  and tdo.tdo_codigo = dev.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = dev.cia_codigo"
+              "  and ven.ven_codigo = dev.ven_codigo"
+              " left join clientes clt on clt.cia_codigo = dev.cia_codigo"
+              "  and clt.clt_codigo = dev.clt_codigo"
+              " left join facturas_clientes_contado fcc on fcc.cia_codigo = dev.cia_codigo"
+              "  and fcc.loc_codigo = dev.loc_codigo"
+              "  and fcc.tdo_codigo = dev.tdo_codigo_referencia"
+              "  and fcc.fac_codigo = dev.fac_codigo_referencia")
+        .lista("loc.loc_codigo", f.locales)
+        .igual("dev.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("dev.dev_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("dev.clt_codigo", f.clt_codigo)
+        .igual("dev.ven_codigo", f.venDesde)
+        .igual("dev.tdo_codigo_referencia", f.tdo_codigo_referencia)
+        .where("tdo.tdo_tipo = 'DV'");
+    switch (estado) {
+        case 1:
+            q.where("dev.dev_estado = 'A'");
+            break;
+        case 2:
+            q.where("dev.dev_estado = 'P'");
+            break;
+        case 3:
+            q.where("dev.dev_estado = 'R'");
+            break;
+        default:
+            q.where("dev.dev_estado <> 'R'");
+            break;
+    }
+    q.orden("dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo");
+    const QList<db::Row> filas = q.abrir().rows();
+    if (filas.isEmpty()) return filas;
+    auto columnas =
+        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
+    QList<db::Row> out;
+    for (const db::Row& r : filas) {
+        const QString contado = r.str("nombre_contado").trimmed();
+        out << db::Row(columnas, QVariantList(r.values())
+                                     << (contado.isEmpty() ? r.str("nombre_maestro").trimmed()
+                                                           : contado));
+    }
+    return out;
+}
+
 }  // namespace reportesventas

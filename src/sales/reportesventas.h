@@ -25,6 +25,8 @@ struct FiltroDocumentos {
     QDate fechaDesde, fechaHasta;
     QString clt_codigo;
     QString venDesde, venHasta;  // seller codes, compared as text
+    QString locales;              // location codes, one per line (the listings with a list)
+    QString tdo_codigo_referencia;
 };
 
 // The name a listing prints for a document's customer: the master's names for a credit
@@ -46,5 +48,10 @@ QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
 // porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any.
 QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
                            bool porVendedor);
+
+// Sales returns of a type of kind "DV", in type and number order. estado: 0 every one but the
+// annulled, 1 posted, 2 pending, 3 annulled. The name is the customer master's, replaced by the
+// walk-in buyer of the invoice returned when it has one ("nombre_cliente").
+QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
 
 }  // namespace reportesventas

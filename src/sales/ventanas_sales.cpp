@@ -3,6 +3,7 @@
 #include "sales/ucambiovendedorfactura.h"
 #include "sales/uconfacturas.h"
 #include "sales/urepcotizaciones.h"
+#include "sales/urepdevoluciones.h"
 #include "sales/urepprefacturas.h"
 #include "sales/ufacprocotizaciones.h"
 #include "sales/upromodificacionformaspagoft.h"
@@ -18,4 +19,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFconFacturas", [] { return new TFconFacturas; });
     RegistrarVentana("TFRepCotizaciones", [] { return new TFRepCotizaciones; });
     RegistrarVentana("TfRepPreFacturas", [] { return new TfRepPreFacturas; });
+    RegistrarVentana("TFRepDevoluciones", [] { return new TFRepDevoluciones; });
 }
