@@ -2,6 +2,7 @@
 
 #include <QTime>
 
+#include "core/documento.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/procesos.h"
@@ -23,6 +24,37 @@ db::Query& clave(db::Query& q, const Factura& f, const QString& columnaNumero)
         .bind("tdo", f.tdo_codigo)
         .bind("num", f.fac_codigo);
     return q;
+}
+
+// Changes the item's row of the invoice in tabla, or inserts it with its key and alCrear too.
+void escribirItem(db::Connection& c, const Factura& f, const QString& tabla,
+                  const QString& columnaNumero, const QString& columnaItem, int item,
+                  const CamposFila& campos, const CamposFila& alCrear)
+{
+    db::Query u(c);
+    QStringList sets;
+    for (const auto& [col, valor] : campos) {
+        sets << col + " = :" + col;
+        u.bind(col, valor);
+    }
+    u.sql("update " + tabla + " set " + sets.join(", "));
+    clave(u, f, columnaNumero).sql("   and " + columnaItem + " = :item").bind("item", item);
+    if (u.exec() > 0) return;
+    const CamposFila fila = CamposFila{{"cia_codigo", gs_cia_codigo},
+                                       {"loc_codigo", gs_loc_codigo},
+                                       {"tdo_codigo", f.tdo_codigo},
+                                       {columnaNumero, f.fac_codigo},
+                                       {columnaItem, item}} +
+                            campos + alCrear;
+    db::Query i(c);
+    QStringList cols;
+    for (const auto& [col, valor] : fila) {
+        cols << col;
+        i.bind(col, valor);
+    }
+    i.sql("insert into " + tabla + " (" + cols.join(", ") + ")")
+        .sql("values (:" + cols.join(", :") + ")")
+        .exec();
 }
 
 }  // namespace
@@ -119,85 +151,34 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         for (const PagoDesglose& p : filas) {
             ++item;
             const QString fpa = p.fpa_codigo.trimmed().toUpper();
-            const double cargo = num::redondearMonto(p.monto * p.porcientoCargo / 100.0);
-            const double itbis = num::redondearMonto(p.monto * p.porcientoItbis / 100.0);
-            db::Query u(c);
-            u.sql("update facturas_formas_pago set fpa_codigo = :fpa, fac_fecha = :fecha,")
-                .sql("       fpa_monto = :monto, mon_codigo = :mon, mon_tasa = :tasa,")
-                .sql("       fpa_porciento_cargo = :pcargo, fpa_monto_cargo = :cargo,")
-                .sql("       fpa_porciento_itbis = :pitbis, fpa_monto_itbis = :itbis,")
-                .sql("       fpa_estado = 'P'");
-            clave(u, f, "fac_codigo").sql("   and fpa_item = :item");
-            u.bind("fpa", fpa)
-                .bind("fecha", f.fac_fecha)
-                .bind("monto", num::redondearMonto(p.monto))
-                .bind("mon", p.mon_codigo.trimmed())
-                .bind("tasa", p.tasa)
-                .bind("pcargo", p.porcientoCargo)
-                .bind("cargo", cargo)
-                .bind("pitbis", p.porcientoItbis)
-                .bind("itbis", itbis)
-                .bind("item", item);
-            if (u.exec() == 0) {
-                db::Query i(c);
-                i.sql("insert into facturas_formas_pago (cia_codigo, loc_codigo, tdo_codigo,")
-                    .sql("       fac_codigo, fpa_item, fpa_codigo, fac_fecha, fpa_monto,")
-                    .sql("       mon_codigo, mon_tasa, fpa_porciento_cargo, fpa_monto_cargo,")
-                    .sql("       fpa_porciento_itbis, fpa_monto_itbis, fpa_estado)")
-                    .sql("values (:cia, :loc, :tdo, :num, :item, :fpa, :fecha, :monto, :mon,")
-                    .sql("        :tasa, :pcargo, :cargo, :pitbis, :itbis, 'P')")
-                    .bind("cia", gs_cia_codigo)
-                    .bind("loc", gs_loc_codigo)
-                    .bind("tdo", f.tdo_codigo)
-                    .bind("num", f.fac_codigo)
-                    .bind("item", item)
-                    .bind("fpa", fpa)
-                    .bind("fecha", f.fac_fecha)
-                    .bind("monto", num::redondearMonto(p.monto))
-                    .bind("mon", p.mon_codigo.trimmed())
-                    .bind("tasa", p.tasa)
-                    .bind("pcargo", p.porcientoCargo)
-                    .bind("cargo", cargo)
-                    .bind("pitbis", p.porcientoItbis)
-                    .bind("itbis", itbis)
-                    .exec();
-            }
+            const double monto = num::redondearMonto(p.monto);
+            escribirItem(c, f, "facturas_formas_pago", "fac_codigo", "fpa_item", item,
+                         {{"fpa_codigo", fpa},
+                          {"fac_fecha", f.fac_fecha},
+                          {"fpa_monto", monto},
+                          {"mon_codigo", p.mon_codigo.trimmed()},
+                          {"mon_tasa", p.tasa},
+                          {"fpa_porciento_cargo", p.porcientoCargo},
+                          {"fpa_monto_cargo",
+                           num::redondearMonto(p.monto * p.porcientoCargo / 100.0)},
+                          {"fpa_porciento_itbis", p.porcientoItbis},
+                          {"fpa_monto_itbis",
+                           num::redondearMonto(p.monto * p.porcientoItbis / 100.0)},
+                          {"fpa_estado", "P"}},
+                         {});
             // A cash-desk line that exists keeps who took it, where and when.
-            db::Query cu(c);
-            cu.sql("update cuadre_caja_detalle set fpa_codigo = :fpa, trs_monto = :monto,")
-                .sql("       mon_codigo = :mon, mon_tasa = :tasa, ccd_estado = 'A',")
-                .sql("       ccd_turno = '1', cliente_suplidor_beneficiario = :clt");
-            clave(cu, f, "trs_numero").sql("   and ccd_item = :item");
-            cu.bind("fpa", fpa)
-                .bind("monto", num::redondearMonto(p.monto))
-                .bind("mon", p.mon_codigo.trimmed())
-                .bind("tasa", p.tasa)
-                .bind("clt", f.clt_nombres)
-                .bind("item", item);
-            if (cu.exec() == 0) {
-                db::Query i(c);
-                i.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo,")
-                    .sql("       trs_numero, ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora,")
-                    .sql("       fpa_codigo, trs_monto, mon_codigo, mon_tasa, ccd_estado,")
-                    .sql("       ccd_turno, cliente_suplidor_beneficiario)")
-                    .sql("values (:cia, :loc, :tdo, :num, :item, :usr, :caj, :fecha, :hora,")
-                    .sql("        :fpa, :monto, :mon, :tasa, 'A', '1', :clt)")
-                    .bind("cia", gs_cia_codigo)
-                    .bind("loc", gs_loc_codigo)
-                    .bind("tdo", f.tdo_codigo)
-                    .bind("num", f.fac_codigo)
-                    .bind("item", item)
-                    .bind("usr", gs_usr_codigo)
-                    .bind("caj", f.caj_codigo)
-                    .bind("fecha", f.fac_fecha)
-                    .bind("hora", hora)
-                    .bind("fpa", fpa)
-                    .bind("monto", num::redondearMonto(p.monto))
-                    .bind("mon", p.mon_codigo.trimmed())
-                    .bind("tasa", p.tasa)
-                    .bind("clt", f.clt_nombres)
-                    .exec();
-            }
+            escribirItem(c, f, "cuadre_caja_detalle", "trs_numero", "ccd_item", item,
+                         {{"fpa_codigo", fpa},
+                          {"trs_monto", monto},
+                          {"mon_codigo", p.mon_codigo.trimmed()},
+                          {"mon_tasa", p.tasa},
+                          {"ccd_estado", "A"},
+                          {"ccd_turno", "1"},
+                          {"cliente_suplidor_beneficiario", f.clt_nombres}},
+                         {{"usr_codigo", gs_usr_codigo},
+                          {"caj_codigo", f.caj_codigo},
+                          {"trs_fecha", f.fac_fecha},
+                          {"trs_hora", hora}});
         }
         db::Query b(c);
         b.sql("delete from facturas_formas_pago");
