@@ -53,7 +53,7 @@ TFFacProCotizaciones::TFFacProCotizaciones(QWidget* parent)
     connect(this, &ui::ChildWindow::activated, this,
             [this] { ui::guarded([this] { FormActivate(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { FormClose(); });
-    resize(980, 620);
+    resize(960, 620);
 }
 
 TFFacProCotizaciones::~TFFacProCotizaciones() = default;

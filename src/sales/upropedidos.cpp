@@ -79,7 +79,7 @@ Tfpropedidos::Tfpropedidos(QWidget* parent)
     connect(this, &ui::ChildWindow::activated, this,
             [this] { ui::guarded([this] { FormActivate(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { FormClose(); });
-    resize(1000, 620);
+    resize(960, 620);
 }
 
 Tfpropedidos::~Tfpropedidos() = default;
@@ -113,15 +113,15 @@ void Tfpropedidos::construir()
     ui::Fields d(derecha);
     editClt_Codigo =
         d.edit("Cliente", "editClt_Codigo", {.lookup = true, .upper = true, .width = 90});
-    editCliente = d.beside("editCliente", {.readOnly = true, .width = 220});
+    editCliente = d.beside("editCliente", {.readOnly = true, .width = 200});
     btnDatosCliente = d.button("...", "btnDatosCliente", "Datos del Cliente.");
     d.add(btnDatosCliente);
     editVen_Codigo =
         d.edit("Vendedor", "editVen_Codigo", {.lookup = true, .upper = true, .width = 60});
-    editVendedor = d.beside("editVendedor", {.readOnly = true, .width = 240});
+    editVendedor = d.beside("editVendedor", {.readOnly = true, .width = 200});
     editCpa_Codigo =
         d.edit("Condicion", "editCpa_Codigo", {.lookup = true, .upper = true, .width = 60});
-    editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
+    editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 200});
     editmon_codigo =
         d.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
     editmon_tasa = d.edit("Tasa", "editmon_tasa", {.width = 90, .right = true});
