@@ -508,8 +508,10 @@ Cotizacion LeerCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 c
     e.mon_tasa = monto("mon_tasa");
     e.prf_bruto = monto("cot_bruto");
     e.prf_descuento = monto("cot_monto_descuento");
-    e.prf_subtotal = cot.has("cot_subtotal") ? monto("cot_subtotal")
-                                             : num::redondearMonto(e.prf_bruto - e.prf_descuento);
+    // A quotation stored before it kept its subtotal has none.
+    e.prf_subtotal = cot.has("cot_subtotal") && !cot.isNull("cot_subtotal")
+                         ? monto("cot_subtotal")
+                         : num::redondearMonto(e.prf_bruto - e.prf_descuento);
     e.prf_impuesto = monto("cot_impuesto");
     e.prf_neto = monto("cot_neto");
     e.tdo_codigo_referencia = tdo_codigo.trimmed();

@@ -1,0 +1,197 @@
+#include "sales/formaspago_factura.h"
+
+#include <QTime>
+
+#include "core/documento.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/procesos.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+
+namespace formaspago {
+
+namespace {
+
+db::Query& clave(db::Query& q, const Factura& f, const QString& columnaNumero)
+{
+    q.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and " + columnaNumero + " = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", f.tdo_codigo)
+        .bind("num", f.fac_codigo);
+    return q;
+}
+
+// Changes the item's row of the invoice in tabla, or inserts it with its key and alCrear too.
+void escribirItem(db::Connection& c, const Factura& f, const QString& tabla,
+                  const QString& columnaNumero, const QString& columnaItem, int item,
+                  const CamposFila& campos, const CamposFila& alCrear)
+{
+    db::Query u(c);
+    QStringList sets;
+    for (const auto& [col, valor] : campos) {
+        sets << col + " = :" + col;
+        u.bind(col, valor);
+    }
+    u.sql("update " + tabla + " set " + sets.join(", "));
+    clave(u, f, columnaNumero).sql("   and " + columnaItem + " = :item").bind("item", item);
+    if (u.exec() > 0) return;
+    const CamposFila fila = CamposFila{{"cia_codigo", gs_cia_codigo},
+                                       {"loc_codigo", gs_loc_codigo},
+                                       {"tdo_codigo", f.tdo_codigo},
+                                       {columnaNumero, f.fac_codigo},
+                                       {columnaItem, item}} +
+                            campos + alCrear;
+    db::Query i(c);
+    QStringList cols;
+    for (const auto& [col, valor] : fila) {
+        cols << col;
+        i.bind(col, valor);
+    }
+    i.sql("insert into " + tabla + " (" + cols.join(", ") + ")")
+        .sql("values (:" + cols.join(", :") + ")")
+        .exec();
+}
+
+}  // namespace
+
+QString VerificarTipoDesglose(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c, "select tdo_descripcion, tdo_presentar_desglose from tipos_documentos "
+                   "where cia_codigo = :cia and tdo_codigo = :tdo");
+    q.bind("cia", gs_cia_codigo).bind("tdo", tdo_codigo.trimmed()).open();
+    if (q.isEmpty() || q.str("tdo_presentar_desglose").trimmed().toUpper() != "S")
+        throw Rechazo(kNoAfectaFormasPago);
+    return q.str("tdo_descripcion").trimmed();
+}
+
+std::optional<Factura> LeerFactura(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
+{
+    Factura f;
+    f.tdo_codigo = tdo_codigo.trimmed();
+    f.fac_codigo = fac_codigo;
+    db::Query h(c);
+    h.sql("select fac_fecha, mon_codigo, mon_tasa, fac_neto, clt_nombres, caj_codigo from facturas");
+    clave(h, f, "fac_codigo").open();
+    if (h.isEmpty()) return std::nullopt;
+    f.fac_fecha = h.date("fac_fecha");
+    f.mon_codigo = h.str("mon_codigo").trimmed();
+    f.mon_tasa = h.dbl("mon_tasa");
+    f.fac_neto = h.dbl("fac_neto");
+    f.clt_nombres = h.str("clt_nombres");
+    f.caj_codigo = h.str("caj_codigo").trimmed();
+
+    db::Query d(c);
+    d.sql("select fpp.*, fpa.fpa_descripcion from facturas_formas_pago fpp")
+        .sql("  left join formas_pago fpa on fpa.cia_codigo = fpp.cia_codigo")
+        .sql("   and fpa.fpa_codigo = fpp.fpa_codigo")
+        .sql(" where fpp.cia_codigo = :cia and fpp.loc_codigo = :loc and fpp.tdo_codigo = :tdo")
+        .sql("   and fpp.fac_codigo = :num and coalesce(fpp.fpa_estado, 'P') not in ('N', 'R')")
+        .sql(" order by fpp.fpa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", f.tdo_codigo)
+        .bind("num", fac_codigo)
+        .open();
+    for (const db::Row& r : d.rows()) {
+        PagoDesglose p;
+        p.fpa_codigo = r.str("fpa_codigo").trimmed();
+        p.descripcion = r.str("fpa_descripcion").trimmed();
+        p.monto = r.dbl("fpa_monto");
+        p.mon_codigo = r.str("mon_codigo").trimmed();
+        p.tasa = r.dbl("mon_tasa");
+        p.porcientoCargo = r.dbl("fpa_porciento_cargo");
+        p.porcientoItbis = r.dbl("fpa_porciento_itbis");
+        f.pagos << p;
+    }
+    return f;
+}
+
+void AplicarCargo(db::Connection& c, PagoDesglose& p, double itbisTarjeta)
+{
+    p.porcientoCargo = 0;
+    p.porcientoItbis = 0;
+    if (p.fpa_codigo.trimmed().isEmpty()) return;
+    db::Query q(c, "select fpa_aplicar_cargo, fpa_porciento_cargo from formas_pago "
+                   "where cia_codigo = :cia and fpa_codigo = :fpa");
+    q.bind("cia", gs_cia_codigo).bind("fpa", p.fpa_codigo.trimmed().toUpper()).open();
+    if (q.isEmpty() || q.str("fpa_aplicar_cargo").trimmed().toUpper() != "S") return;
+    p.porcientoCargo = q.dbl("fpa_porciento_cargo");
+    p.porcientoItbis = itbisTarjeta;
+}
+
+double TotalDesglosado(const Factura& f, const QList<PagoDesglose>& pagos)
+{
+    return MontoDesglosado(pagos, f.mon_codigo, f.mon_tasa, [](const QString& mon) {
+        return mon == gs_mon_codigo.trimmed() ? OperadorTasa::Inverso : OperadorTasa::Directo;
+    });
+}
+
+bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesglose>& pagos)
+{
+    QList<PagoDesglose> filas;
+    for (const PagoDesglose& p : pagos)
+        if (!p.fpa_codigo.trimmed().isEmpty()) filas << p;
+    // Checked here too: a save reached without the grid's check would leave the invoice paid by
+    // a breakdown that does not match it, or by none.
+    if (filas.isEmpty() || !DesgloseCuadra(TotalDesglosado(f, filas), f.fac_neto)) {
+        ui::mostrarError(kDesgloseNoCuadra);
+        return false;
+    }
+    try {
+        db::Transaction tr(c);
+        RegistrarProcesoEjecutado(c, kProceso, f.tdo_codigo, QString::number(f.fac_codigo), {},
+                                  false);
+        const QString hora = QTime::currentTime().toString("hhmm");
+        int item = 0;
+        for (const PagoDesglose& p : filas) {
+            ++item;
+            const QString fpa = p.fpa_codigo.trimmed().toUpper();
+            const double monto = num::redondearMonto(p.monto);
+            escribirItem(c, f, "facturas_formas_pago", "fac_codigo", "fpa_item", item,
+                         {{"fpa_codigo", fpa},
+                          {"fac_fecha", f.fac_fecha},
+                          {"fpa_monto", monto},
+                          {"mon_codigo", p.mon_codigo.trimmed()},
+                          {"mon_tasa", p.tasa},
+                          {"fpa_porciento_cargo", p.porcientoCargo},
+                          {"fpa_monto_cargo",
+                           num::redondearMonto(p.monto * p.porcientoCargo / 100.0)},
+                          {"fpa_porciento_itbis", p.porcientoItbis},
+                          {"fpa_monto_itbis",
+                           num::redondearMonto(p.monto * p.porcientoItbis / 100.0)},
+                          {"fpa_estado", "P"}},
+                         {});
+            // A cash-desk line that exists keeps who took it, where and when.
+            escribirItem(c, f, "cuadre_caja_detalle", "trs_numero", "ccd_item", item,
+                         {{"fpa_codigo", fpa},
+                          {"trs_monto", monto},
+                          {"mon_codigo", p.mon_codigo.trimmed()},
+                          {"mon_tasa", p.tasa},
+                          {"ccd_estado", "A"},
+                          {"ccd_turno", "1"},
+                          {"cliente_suplidor_beneficiario", f.clt_nombres}},
+                         {{"usr_codigo", gs_usr_codigo},
+                          {"caj_codigo", f.caj_codigo},
+                          {"trs_fecha", f.fac_fecha},
+                          {"trs_hora", hora}});
+        }
+        db::Query b(c);
+        b.sql("delete from facturas_formas_pago");
+        clave(b, f, "fac_codigo").sql("   and fpa_item > :item").bind("item", item).exec();
+        db::Query bc(c);
+        bc.sql("delete from cuadre_caja_detalle");
+        clave(bc, f, "trs_numero").sql("   and ccd_item > :item").bind("item", item).exec();
+        tr.commit();
+    } catch (const db::Error& e) {
+        ui::mostrarError(kCancelado + e.text());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace formaspago

@@ -1,0 +1,174 @@
+#include "sales/reportesventas.h"
+
+#include "core/criterios.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace reportesventas {
+
+QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString& clt_codigo,
+                               const QString& loc_codigo, const QString& tdo_codigo,
+                               qint64 numero)
+{
+    db::Query q(c);
+    if (afectaCxc) {
+        q.sql("select clt_nombres, clt_apellidos from clientes")
+            .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+            .bind("cia", gs_cia_codigo)
+            .bind("clt", clt_codigo.trimmed())
+            .open();
+        if (q.isEmpty()) return {};
+        return QString(q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed())
+            .trimmed();
+    }
+    q.sql("select clt_nombres from facturas_clientes_contado")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc_codigo.trimmed())
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.isEmpty() ? QString() : q.str("clt_nombres").trimmed();
+}
+
+QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
+                                const QString& columnaNumero)
+{
+    if (filas.isEmpty()) return filas;
+    auto columnas =
+        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
+    QList<db::Row> out;
+    out.reserve(filas.size());
+    for (const db::Row& r : filas) {
+        QVariantList v = r.values();
+        v << NombreClienteDocumento(c, r.flag("tdo_afecta_cxc"), r.str("clt_codigo"),
+                                    r.str("loc_codigo"), r.str("tdo_codigo"),
+                                    r.integer(columnaNumero));
+        out << db::Row(columnas, v);
+    }
+    return out;
+}
+
+QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
+{
+    CriteriosReporte q(c, "cot.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, cot.*, ven.ven_nombre, tdo.tdo_descripcion,")
+        .select("       dco.dco_item, dco.art_codigo, dco.dco_cantidad, dco.dco_precio,")
+        .select("       dco.dco_bruto, dco.dco_impuesto, dco.dco_neto,")
+        .select("       art.art_descripcion as descripcion_articulo")
+        .from("cotizaciones cot"
+              " join companias cia on cia.cia_codigo = cot.cia_codigo"
+              " join localidades loc on loc.cia_codigo = cot.cia_codigo"
+              "  and loc.loc_codigo = cot.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = cot.cia_codigo"
+              "  and tdo.tdo_codigo = cot.tdo_codigo"
+              " join cotizaciones_detalle dco on dco.cia_codigo = cot.cia_codigo"
+              "  and dco.loc_codigo = cot.loc_codigo and dco.tdo_codigo = cot.tdo_codigo"
+              "  and dco.cot_codigo = cot.cot_codigo"
+              " left join vendedores ven on ven.cia_codigo = cot.cia_codigo"
+              "  and ven.ven_codigo = cot.ven_codigo"
+              " left join articulos art on art.cia_codigo = dco.cia_codigo"
+              "  and art.tpi_codigo = :tpi and art.art_codigo = dco.art_codigo")
+        .bind("tpi", gs_tpi_codigo)
+        .igual("cot.loc_codigo", f.loc_codigo)
+        .igual("cot.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("cot.cot_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("cot.cot_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("cot.clt_codigo", f.clt_codigo)
+        .rango("cot.ven_codigo", f.venDesde, f.venHasta)
+        .orden("cot.cia_codigo, cot.loc_codigo, cot.tdo_codigo, cot.cot_codigo, dco.dco_item");
+    return q.abrir().rows();
+}
+
+QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                           bool porVendedor)
+{
+    static const char* const kEstados[] = {"P", "A", "R"};
+    CriteriosReporte q(c, "prf.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, cia.cia_slogan, loc.loc_descripcion,")
+        .select("       loc.loc_direccion, loc.loc_telefono, loc.loc_fax,")
+        .select("       tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina, tdo.tdo_afecta_cxc,")
+        .select("       prf.*, ven.ven_nombre")
+        .from("prefacturas prf"
+              " join companias cia on cia.cia_codigo = prf.cia_codigo"
+              " join localidades loc on loc.cia_codigo = prf.cia_codigo"
+              "  and loc.loc_codigo = prf.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = prf.cia_codigo"
+              "  and tdo.tdo_codigo = prf.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = prf.cia_codigo"
+              "  and ven.ven_codigo = prf.ven_codigo")
+        .igual("prf.loc_codigo", f.loc_codigo)
+        .igual("prf.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("prf.prf_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("prf.prf_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("prf.clt_codigo", f.clt_codigo)
+        .rango("prf.ven_codigo", f.venDesde, f.venHasta)
+        .where("prf.prf_neto > 0");
+    if (estado >= 0 && estado < 3) q.where("prf.prf_estado = :estado").bind("estado", kEstados[estado]);
+    q.orden(porVendedor ? "prf.cia_codigo, prf.loc_codigo, prf.ven_codigo, prf.tdo_codigo, prf.prf_codigo"
+                        : "prf.cia_codigo, prf.loc_codigo, prf.tdo_codigo, prf.prf_codigo");
+    return ConNombreCliente(c, q.abrir().rows(), "prf_codigo");
+}
+
+QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado)
+{
+    CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, dev.*, ven.ven_nombre, tdo.tdo_descripcion,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_maestro, fcc.clt_nombres as nombre_contado")
+        .from("devoluciones_ventas dev"
+              " join companias cia on cia.cia_codigo = dev.cia_codigo"
+              " join localidades loc on loc.cia_codigo = dev.cia_codigo"
+              "  and loc.loc_codigo = dev.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo"
+              "  and tdo.tdo_codigo = dev.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = dev.cia_codigo"
+              "  and ven.ven_codigo = dev.ven_codigo"
+              " left join clientes clt on clt.cia_codigo = dev.cia_codigo"
+              "  and clt.clt_codigo = dev.clt_codigo"
+              " left join facturas_clientes_contado fcc on fcc.cia_codigo = dev.cia_codigo"
+              "  and fcc.loc_codigo = dev.loc_codigo"
+              "  and fcc.tdo_codigo = dev.tdo_codigo_referencia"
+              "  and fcc.fac_codigo = dev.fac_codigo_referencia")
+        .lista("loc.loc_codigo", f.locales)
+        .igual("dev.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("dev.dev_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("dev.clt_codigo", f.clt_codigo)
+        .igual("dev.ven_codigo", f.venDesde)
+        .igual("dev.tdo_codigo_referencia", f.tdo_codigo_referencia)
+        .where("tdo.tdo_tipo = 'DV'");
+    switch (estado) {
+        case 1:
+            q.where("dev.dev_estado = 'A'");
+            break;
+        case 2:
+            q.where("dev.dev_estado = 'P'");
+            break;
+        case 3:
+            q.where("dev.dev_estado = 'R'");
+            break;
+        default:
+            q.where("dev.dev_estado <> 'R'");
+            break;
+    }
+    q.orden("dev.cia_codigo, dev.loc_codigo, dev.tdo_codigo, dev.dev_codigo");
+    const QList<db::Row> filas = q.abrir().rows();
+    if (filas.isEmpty()) return filas;
+    auto columnas =
+        std::make_shared<const db::Columns>(filas.first().columnNames() << "nombre_cliente");
+    QList<db::Row> out;
+    for (const db::Row& r : filas) {
+        const QString contado = r.str("nombre_contado").trimmed();
+        out << db::Row(columnas, QVariantList(r.values())
+                                     << (contado.isEmpty() ? r.str("nombre_maestro").trimmed()
+                                                           : contado));
+    }
+    return out;
+}
+
+}  // namespace reportesventas

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the sales listings read, from the criteria of their screens: every value bound, the
+// working company always the first condition.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+namespace reportesventas {
+
+inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+
+// The criteria the document listings share; blank takes no part.
+struct FiltroDocumentos {
+    QString loc_codigo;
+    QString tdo_codigo;
+    QString numeroDesde, numeroHasta;  // as typed; a text that is no number stops the listing
+    QDate fechaDesde, fechaHasta;
+    QString clt_codigo;
+    QString venDesde, venHasta;  // seller codes, compared as text
+    QString locales;              // location codes, one per line (the listings with a list)
+    QString tdo_codigo_referencia;
+};
+
+// The name a listing prints for a document's customer: the master's names for a credit
+// document (its type affects receivables), the walk-in buyer's stored with a cash document.
+QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString& clt_codigo,
+                               const QString& loc_codigo, const QString& tdo_codigo,
+                               qint64 numero);
+
+// The rows with the column "nombre_cliente" added: NombreClienteDocumento of each, by its
+// tdo_afecta_cxc, clt_codigo, loc_codigo, tdo_codigo and the number in columnaNumero.
+QList<db::Row> ConNombreCliente(db::Connection& c, const QList<db::Row>& filas,
+                                const QString& columnaNumero);
+
+// One row per quotation line, in type and number order, quotations of every state; the
+// article's description beside each line.
+QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f);
+
+// Pro-forma invoices with a total above 0, in type and number order (by seller first with
+// porVendedor). estado: 0 pending, 1 invoiced, 2 annulled, 3 any.
+QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int estado,
+                           bool porVendedor);
+
+// Sales returns of a type of kind "DV", in type and number order. estado: 0 every one but the
+// annulled, 1 posted, 2 pending, 3 annulled. The name is the customer master's, replaced by the
+// walk-in buyer of the invoice returned when it has one ("nombre_cliente").
+QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
+
+}  // namespace reportesventas

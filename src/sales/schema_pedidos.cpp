@@ -1,0 +1,53 @@
+// Customer orders: recorded, printed and reloaded; they move no stock and no money.
+#include "core/schema.h"
+
+void EsquemaPedidos(schema::Registro& r)
+{
+    // ped_estado: "P" pending; "A" posted and "R" rejected lock it.
+    r.tabla("pedidos")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("ped_codigo", "integer")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("ped_codigo_referencia", "integer")
+        .col("ped_fecha", "datetime")
+        .col("clt_codigo", "varchar(20)")
+        .col("ven_codigo", "varchar(4)")
+        .col("cpa_codigo", "varchar(4)")
+        .col("alm_codigo", "varchar(4)")
+        .col("ped_concepto", "varchar(255)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("ped_bruto", "float")
+        .col("ped_descuento", "float")
+        .col("ped_subtotal", "float")
+        .col("ped_impuesto", "float")
+        .col("ped_neto", "float")
+        .col("ped_estado", "varchar(1)")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "ped_codigo"})
+        .indice({"cia_codigo", "clt_codigo"});
+
+    r.tabla("pedidos_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("ped_codigo", "integer")
+        .col("dpe_item", "integer")
+        .col("dpe_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("unm_codigo", "varchar(10)")
+        .col("dpe_cantidad", "float")
+        .col("dpe_precio", "float")
+        .col("dpe_bruto", "float")
+        .col("dpe_pdescuento", "float")
+        .col("dpe_descuento", "float")
+        .col("dpe_subtotal", "float")
+        .col("dpe_impuesto", "float")
+        .col("dpe_neto", "float")
+        .col("dpe_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "ped_codigo", "dpe_item"});
+}

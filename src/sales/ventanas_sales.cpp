@@ -1,0 +1,23 @@
+// Screens of quotations, customer orders and sales reports, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "sales/ucambiovendedorfactura.h"
+#include "sales/uconfacturas.h"
+#include "sales/urepcotizaciones.h"
+#include "sales/urepdevoluciones.h"
+#include "sales/urepprefacturas.h"
+#include "sales/ufacprocotizaciones.h"
+#include "sales/upromodificacionformaspagoft.h"
+#include "sales/upropedidos.h"
+
+void quimbo_ventanas_sales()
+{
+    RegistrarVentana("TFFacProCotizaciones", [] { return new TFFacProCotizaciones; });
+    RegistrarVentana("Tfpropedidos", [] { return new Tfpropedidos; });
+    RegistrarVentana("TFProModificacionFormasPagoFT",
+                     [] { return new TFProModificacionFormasPagoFT; });
+    RegistrarVentana("Tfcambiovendedorfactura", [] { return new Tfcambiovendedorfactura; });
+    RegistrarVentana("TFconFacturas", [] { return new TFconFacturas; });
+    RegistrarVentana("TFRepCotizaciones", [] { return new TFRepCotizaciones; });
+    RegistrarVentana("TfRepPreFacturas", [] { return new TfRepPreFacturas; });
+    RegistrarVentana("TFRepDevoluciones", [] { return new TFRepDevoluciones; });
+}

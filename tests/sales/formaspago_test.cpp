@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "cotizaciones_prueba.h"
+#include "sales/formaspago_factura.h"
+#include "sales/ucambiovendedorfactura.h"
+#include "sales/upromodificacionformaspagoft.h"
+#include "sales/vendedorfactura.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+using prueba::insertarFila;
+using prueba::localidad;
+using prueba::tipoDocumento;
+
+// Invoice FT-5 of 1,000.00 in the base currency on cash desk 01, paid by three lines, each with
+// its cash-desk line taken by user CAJERA on 07/03/2026 at 09:15; a cash form "EF" and a card
+// form "TC" with a 5 % surcharge; card payments carry 18 % ITBIS.
+class FormasPagoFactura : public prueba::CotizacionBase {
+  protected:
+    void SetUp() override
+    {
+        CotizacionBase::SetUp();
+        if (HasFatalFailure()) return;
+        tipoDocumento(c(), {.tdo = "FT", .tipo = "FT", .entradaSalida = "S", .secuencia = 5});
+        ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FT'");
+        ejecutar("update parametros_fac set par_itbis_tarjeta = 18");
+        insertarFila(c(), "formas_pago",
+                     {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+                      {"fpa_aplicar_cargo", "N"}});
+        insertarFila(c(), "formas_pago",
+                     {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
+                      {"fpa_aplicar_cargo", "S"}, {"fpa_porciento_cargo", 5}});
+        insertarFila(c(), "facturas",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                      {"fac_codigo", 5}, {"fac_fecha", QDate(2026, 3, 7)},
+                      {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1}, {"fac_neto", 1000},
+                      {"clt_nombres", "ANA"}, {"caj_codigo", "01"}, {"fac_estado", "A"}});
+        for (int i = 1; i <= 3; ++i) {
+            insertarFila(c(), "facturas_formas_pago",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fac_codigo", 5}, {"fpa_item", i}, {"fpa_codigo", "EF"},
+                          {"fpa_monto", i == 1 ? 400.0 : 300.0}, {"mon_codigo", gs_mon_codigo},
+                          {"mon_tasa", 1}, {"fpa_estado", "P"}});
+            insertarFila(c(), "cuadre_caja_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"trs_numero", 5}, {"ccd_item", i}, {"usr_codigo", "CAJERA"},
+                          {"caj_codigo", "01"}, {"trs_fecha", QDate(2026, 3, 7)},
+                          {"trs_hora", "0915"}, {"fpa_codigo", "EF"},
+                          {"trs_monto", i == 1 ? 400.0 : 300.0}, {"ccd_estado", "P"}});
+        }
+    }
+    formaspago::Factura factura()
+    {
+        auto f = formaspago::LeerFactura(c(), "FT", 5);
+        EXPECT_TRUE(f.has_value());
+        return f.value_or(formaspago::Factura{});
+    }
+    static PagoDesglose pago(const char* fpa, double monto, const QString& mon)
+    {
+        PagoDesglose p;
+        p.fpa_codigo = fpa;
+        p.monto = monto;
+        p.mon_codigo = mon;
+        p.tasa = 1;
+        return p;
+    }
+};
+QUIMBO_EN_MOTORES(FormasPagoFactura);
+
+// The breakdown may differ from the invoice by up to 0.20.
+TEST_P(FormasPagoFactura, BreakdownMustMatchTheInvoice)
+{
+    const formaspago::Factura f = factura();
+    EXPECT_EQ(f.pagos.size(), 3);
+    EXPECT_EQ(f.pagos[0].descripcion, "EFECTIVO");
+    for (const auto& [monto, vale] : {std::pair{1000.15, true}, std::pair{999.85, true},
+                                      std::pair{1000.25, false}, std::pair{0.0, false}}) {
+        SCOPED_TRACE(monto);
+        EXPECT_EQ(DesgloseCuadra(formaspago::TotalDesglosado(f, {pago("EF", monto, gs_mon_codigo)}),
+                                 f.fac_neto),
+                  vale);
+    }
+    // Refused by the save too, which then changes nothing.
+    EXPECT_FALSE(formaspago::GrabarFormasPago(c(), f, {pago("EF", 1000.25, gs_mon_codigo)}));
+    EXPECT_EQ((*mensajes)->last(), kDesgloseNoCuadra);
+    EXPECT_FALSE(formaspago::GrabarFormasPago(c(), f, {}));
+    EXPECT_EQ(contar("facturas_formas_pago"), 3);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfpaft'"), 0);
+}
+
+// Two lines replace three: both tables are rewritten by position and the third line goes; a
+// cash-desk line that existed keeps who took it, where and when.
+TEST_P(FormasPagoFactura, RewritesBreakdownAndCashDeskLines)
+{
+    gs_usr_codigo = "ADMIN";
+    const formaspago::Factura f = factura();
+    PagoDesglose tarjeta = pago("tc", 600, gs_mon_codigo);
+    formaspago::AplicarCargo(c(), tarjeta, 18);
+    EXPECT_DOUBLE_EQ(tarjeta.porcientoCargo, 5);
+    EXPECT_DOUBLE_EQ(tarjeta.porcientoItbis, 18);
+    ASSERT_TRUE(formaspago::GrabarFormasPago(c(), f, {tarjeta, pago("EF", 400, gs_mon_codigo)}));
+    gs_usr_codigo.clear();
+
+    db::Query q(c(), "select * from facturas_formas_pago order by fpa_item");
+    q.open();
+    const QList<db::Row> fp = q.rows();
+    ASSERT_EQ(fp.size(), 2);
+    EXPECT_EQ(fp[0].str("fpa_codigo"), "TC");
+    EXPECT_DOUBLE_EQ(fp[0].dbl("fpa_monto"), 600);
+    EXPECT_DOUBLE_EQ(fp[0].dbl("fpa_monto_cargo"), 30);
+    EXPECT_DOUBLE_EQ(fp[0].dbl("fpa_monto_itbis"), 108);
+    EXPECT_EQ(fp[1].str("fpa_codigo"), "EF");
+    EXPECT_DOUBLE_EQ(fp[1].dbl("fpa_monto_cargo"), 0);
+
+    db::Query k(c(), "select * from cuadre_caja_detalle order by ccd_item");
+    k.open();
+    const QList<db::Row> cc = k.rows();
+    ASSERT_EQ(cc.size(), 2);
+    EXPECT_EQ(cc[0].str("fpa_codigo"), "TC");
+    EXPECT_DOUBLE_EQ(cc[0].dbl("trs_monto"), 600);
+    EXPECT_EQ(cc[0].str("ccd_estado"), "A");
+    EXPECT_EQ(cc[0].str("ccd_turno"), "1");
+    EXPECT_EQ(cc[0].str("cliente_suplidor_beneficiario"), "ANA");
+    EXPECT_EQ(cc[0].str("usr_codigo"), "CAJERA");
+    EXPECT_EQ(cc[0].str("trs_hora"), "0915");
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfpaft'"), 1);
+
+    // Three lines again: the new third cash-desk line is the invoice's, taken now by this user.
+    gs_usr_codigo = "ADMIN";
+    ASSERT_TRUE(formaspago::GrabarFormasPago(
+        c(), f,
+        {pago("EF", 500, gs_mon_codigo), pago("EF", 300, gs_mon_codigo),
+         pago("EF", 200, gs_mon_codigo)}));
+    gs_usr_codigo.clear();
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "ccd_item = 3 and usr_codigo = 'ADMIN' and caj_codigo = '01'"),
+              1);
+}
+
+// Annulled lines are not shown; the one saved line takes item 1 over the annulled row.
+TEST_P(FormasPagoFactura, AnnulledLinesAreLeftOutAndOverwritten)
+{
+    ejecutar("update facturas_formas_pago set fpa_estado = 'R' where fpa_item = 1");
+    ejecutar("delete from facturas_formas_pago where fpa_item = 3");
+    const formaspago::Factura f = factura();
+    ASSERT_EQ(f.pagos.size(), 1);
+    EXPECT_DOUBLE_EQ(f.pagos[0].monto, 300);
+    ASSERT_TRUE(formaspago::GrabarFormasPago(c(), f, {pago("EF", 1000, gs_mon_codigo)}));
+    EXPECT_EQ(contar("facturas_formas_pago"), 1);
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_item = 1 and fpa_estado = 'P' and fpa_monto = 1000"),
+              1);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 1);
+}
+
+// The screen loads the invoice of a type that shows a breakdown and refuses leaving a grid that
+// does not add up.
+TEST_P(FormasPagoFactura, ScreenLoadsChecksAndSaves)
+{
+    TFProModificacionFormasPagoFT p;
+    p.editTdo_codigo->setText("CT");
+    EXPECT_FALSE(ui::guarded([&] { p.editTdo_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), formaspago::kNoAfectaFormasPago);
+    p.editTdo_codigo->setText("FT");
+    p.editTdo_codigoExit();
+    p.editfac_codigo->setText("6");
+    EXPECT_FALSE(ui::guarded([&] { p.editfac_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), formaspago::kFacturaNoEncontrada);
+    p.editfac_codigo->setText("5");
+    ASSERT_TRUE(ui::guarded([&] { p.editfac_codigoExit(); }));
+    EXPECT_EQ(p.EditMontoFactura->text(), "1,000.00");
+    EXPECT_EQ(p.sgDetalle->rowCount(), 4);
+    EXPECT_EQ(p.sgDetalle->cells(TFProModificacionFormasPagoFT::cDescripcion, 0), "EFECTIVO");
+
+    p.sgDetalle->enterText(TFProModificacionFormasPagoFT::cMonto, 2, "350");
+    EXPECT_FALSE(ui::guarded([&] { p.sgDesgloseExit(); }));
+    EXPECT_EQ((*mensajes)->last(), kDesgloseNoCuadra);
+    p.sgDetalle->enterText(TFProModificacionFormasPagoFT::cMonto, 2, "300");
+    p.sgDetalle->enterText(TFProModificacionFormasPagoFT::cFormaPago, 1, "TC");
+    EXPECT_EQ(p.sgDetalle->cells(TFProModificacionFormasPagoFT::cDescripcion, 1), "TARJETA");
+    EXPECT_TRUE(ui::guarded([&] { p.sgDesgloseExit(); }));
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), formaspago::kGrabado);
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_item = 2 and fpa_codigo = 'TC' and fpa_monto_cargo = 15"),
+              1);
+}
+
+// The seller of a saved invoice, posted or not, is replaced after two Yes answers.
+TEST_P(FormasPagoFactura, SellerChangeAsksTwiceAndWritesOnlyTheSeller)
+{
+    ejecutar("update facturas set ven_codigo = 'V1', clt_codigo = 'C1'");
+    Tfcambiovendedorfactura p;
+    p.editTdo_codigo->setText("FT");
+    p.editTdo_codigoExit();
+    p.editfac_codigo->setText("5");
+    p.editfac_codigoExit();
+    EXPECT_EQ(p.editfac_fecha->date(), QDate(2026, 3, 7));
+    EXPECT_EQ(p.editclt_codigo->text(), "C1");
+    EXPECT_EQ(p.editcliente->text(), "ANA");
+    EXPECT_EQ(p.editvendedoractual->text(), "PEDRO");
+
+    EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), vendedorfactura::kFaltaVendedor);
+    p.editven_codigo->setText("V2");
+    p.editven_codigoExit();
+    EXPECT_EQ(p.editvendedor->text(), "ROSA");
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(false);
+    p.btnGrabarClick();
+    EXPECT_EQ(contar("facturas", "ven_codigo = 'V1'"), 1);
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), vendedorfactura::kHecho);
+    EXPECT_EQ(contar("facturas", "ven_codigo = 'V2' and fac_neto = 1000"), 1);
+
+    // Neither a missing invoice nor an unknown seller is written.
+    struct Caso {
+        const char* numero;
+        const char* vendedor;
+        QString texto;
+    };
+    for (const Caso& k : {Caso{"6", "V1", vendedorfactura::kFacturaNoEncontrada},
+                          Caso{"5", "V9", vendedorfactura::kVendedorNoEncontrado}}) {
+        SCOPED_TRACE(k.numero);
+        p.editfac_codigo->setText(k.numero);
+        p.editven_codigo->setText(k.vendedor);
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        p.btnGrabarClick();
+        EXPECT_EQ((*mensajes)->last(), vendedorfactura::kCancelado + k.texto);
+    }
+    EXPECT_EQ(contar("facturas", "ven_codigo = 'V2'"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/abrirformulario.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "cotizaciones_prueba.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+#include "sales/ufacprocotizaciones.h"
+
+namespace {
+
+using P = TFFacProCotizaciones;
+
+class PantallaCotizaciones : public prueba::CotizacionBase {
+  protected:
+    void SetUp() override
+    {
+        CotizacionBase::SetUp();
+        if (HasFatalFailure()) return;
+        registrarVentanas();
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        gs_forma_activa.clear();
+        gb_modo_consulta = false;
+        CotizacionBase::TearDown();
+    }
+    P& abrir()
+    {
+        auto* w = new P;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        return *w;
+    }
+    // A quotation typed on the screen: type, currency, and 2 of A1 at the retail price.
+    void llenar(P& p)
+    {
+        p.editTdo_codigo->setText("CT");
+        p.editTdo_codigoExit();
+        p.editmon_codigo->setText(gs_mon_codigo);
+        p.editmon_codigoExit();
+        p.rbDetalle->setChecked(true);
+        p.sgDetalle->enterText(P::cArt, 0, "A1");
+        p.sgDetalle->enterText(P::cCantidad, 0, "2");
+    }
+
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(PantallaCotizaciones);
+
+// "Cotizaciones" of the sales menu opens this screen with the invoicing defaults.
+TEST_P(PantallaCotizaciones, OpensFromItsMenuItemWithTheDefaults)
+{
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    ConstruirMenuPrincipal(ventana.menuBar());
+    QAction* item = ventana.menuBar()->findChild<QAction*>("Cotizaciones2");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    auto* w = qobject_cast<P*>(VentanaDeSubventana(area->subWindowList().first()));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Cotizaciones");
+    EXPECT_EQ(gs_forma_activa, "ffacprocotizaciones");
+    EXPECT_EQ(w->editclt_codigo->text(), "CONT");
+    EXPECT_EQ(w->editclt_nombres->text(), "CONTADO");
+    EXPECT_EQ(w->editvendedor->text(), "PEDRO");
+    EXPECT_EQ(w->editcondicionpago->text(), "CONTADO");
+    EXPECT_EQ(w->editalm_codigo->text(), "01");
+    EXPECT_TRUE(w->lb_trans_itbis);
+    EXPECT_TRUE(w->rbPorMayor->isChecked());
+    EXPECT_TRUE(w->cbPrecio->isChecked());
+    EXPECT_EQ(w->editcot_fecha->date(), QDate::currentDate());
+    EXPECT_EQ(w->total(P::tNeto), "0.00");
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EstablecerAreaMDI(nullptr);
+}
+
+// Lines are worked out as their cells are left, the save numbers the quotation, and the saved
+// quotation comes back when its number is left.
+TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
+{
+    P& p = abrir();
+    p.editTdo_codigo->setText("PE");
+    EXPECT_FALSE(ui::guarded([&] { p.editTdo_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), cotizacion::kNoEsCotizacion);
+    llenar(p);
+    EXPECT_FALSE(p.editdocumento->text().isEmpty());
+    EXPECT_EQ(p.editmon_tasa->text(), "1.00");
+    EXPECT_EQ(p.sgDetalle->cells(P::cDescripcion, 0), "CLAVO");
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
+    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "200.00");
+    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "36.00");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cCosto, 0)), 50);
+    EXPECT_EQ(p.total(P::tBruto), "200.00");
+    EXPECT_EQ(p.total(P::tNeto), "236.00");
+
+    // The same article keeps its typed price; another one brings its own.
+    p.sgDetalle->enterText(P::cPrecio, 0, "110");
+    p.sgDetalle->setCurrent(P::cArt, 0);
+    p.sgDetalle->enterText(P::cArt, 0, "A1");
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "110.00");
+    p.sgDetalle->enterText(P::cArt, 0, "A2");
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "100");
+    p.sgDetalle->enterText(P::cCantidad, 0, "2");
+    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "0.00");
+    EXPECT_EQ(p.total(P::tNeto), "200.00");
+
+    // Without a seller nothing is saved.
+    p.editven_codigo->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), cotizacion::kFaltaVendedor);
+    EXPECT_EQ(contar("cotizaciones"), 0);
+    p.editven_codigo->setText("V1");
+
+    p.editclt_contacto->setText("JOSE");
+    p.editcot_concepto->setPlainText("ENTREGA EN OBRA");
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), cotizacion::kGrabada);
+    EXPECT_EQ(p.editcot_codigo->text(), "11");
+    EXPECT_EQ(contar("cotizaciones_detalle", "cot_codigo = 11"), 1);
+
+    p.btnLimpiarClick();
+    EXPECT_TRUE(p.editcot_codigo->text().isEmpty());
+    EXPECT_EQ(p.total(P::tNeto), "0.00");
+    p.editTdo_codigo->setText("CT");
+    p.editcot_codigo->setText("11");
+    ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
+    EXPECT_EQ(p.editclt_contacto->text(), "JOSE");
+    EXPECT_EQ(p.editcot_concepto->toPlainText(), "ENTREGA EN OBRA");
+    EXPECT_TRUE(p.rbDetalle->isChecked());
+    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A2");
+    EXPECT_EQ(p.sgDetalle->rowCount(), 2);
+    EXPECT_EQ(p.total(P::tNeto), "200.00");
+    EXPECT_TRUE(p.btnGrabar->isEnabled());
+
+    // A number that is not there says so and keeps the focus.
+    p.editcot_codigo->setText("77");
+    EXPECT_FALSE(ui::guarded([&] { p.editcot_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), cotizacion::NoEncontrada("CT", "77"));
+}
+
+// Closing asks twice; a closed quotation loads with saving and closing disabled, and leaving the
+// number blank gives them back with today's date and nothing else cleared.
+TEST_P(PantallaCotizaciones, ClosesAQuotationAndShowsItClosed)
+{
+    P& p = abrir();
+    llenar(p);
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(false);
+    p.btnCerrarClick();
+    EXPECT_EQ(contar("cotizaciones", "cot_ind_cerrada = 'S'"), 0);
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    p.btnCerrarClick();
+    EXPECT_EQ((*mensajes)->last(), cotizacion::kCerradaBien);
+    EXPECT_EQ(contar("cotizaciones", "cot_ind_cerrada = 'S'"), 1);
+
+    p.editcot_codigo->setText("11");
+    p.editcot_codigoExit();
+    EXPECT_TRUE((*mensajes)->contains(cotizacion::kEstaCerrada));
+    EXPECT_FALSE(p.btnGrabar->isEnabled());
+    EXPECT_FALSE(p.btnCerrar->isEnabled());
+
+    p.editcot_fecha->setDate(QDate(2020, 1, 1));
+    p.editcot_codigo->clear();
+    p.editcot_codigoExit();
+    EXPECT_EQ(p.editcot_fecha->date(), QDate::currentDate());
+    EXPECT_EQ(p.editclt_codigo->text(), "CONT");
+    EXPECT_TRUE(p.btnGrabar->isEnabled());
+    EXPECT_TRUE(p.btnCerrar->isEnabled());
+}
+
+// A quotation handed over for inquiry is shown without saving or printing.
+TEST_P(PantallaCotizaciones, InquiryShowsTheQuotationReadOnly)
+{
+    {
+        P& p = abrir();
+        llenar(p);
+        ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+        p.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    gb_modo_consulta = true;
+    gs_tdo_codigo_doc = "CT";
+    gi_numero_doc = 11;
+    P& q = abrir();
+    EXPECT_TRUE(q.modoConsulta());
+    EXPECT_EQ(q.sgDetalle->cells(P::cArt, 0), "A1");
+    EXPECT_FALSE(q.btnGrabar->isVisible());
+    EXPECT_FALSE(q.btnImprimir->isVisible());
+    EXPECT_FALSE(q.cbPrecio->isVisible());
+    q.close();
+    EXPECT_FALSE(gb_modo_consulta);
+    EXPECT_EQ(gi_numero_doc, 0);
+}
+
+}  // namespace
