@@ -3,6 +3,7 @@
 #include "pos/udefcajas.h"
 #include "pos/uproabrircaja.h"
 #include "pos/uprocerrarcaja.h"
+#include "pos/uprodesembolsoscaja.h"
 #include "pos/urepcuadrecajatipodocumento.h"
 #include "pos/urepcuadrecajaturno.h"
 #include "pos/urepcuadrecajaturno2.h"
@@ -12,6 +13,7 @@ void quimbo_ventanas_pos()
     RegistrarVentana("TFDefCajas", [] { return new TFDefCajas; });
     RegistrarVentana("TFProAbrircaja", [] { return new TFProAbrircaja; });
     RegistrarVentana("TFProCerrarcaja", [] { return new TFProCerrarcaja; });
+    RegistrarVentana("TFProDesembolsosCaja", [] { return new TFProDesembolsosCaja; });
     RegistrarVentana("TFRepCuadreCajaTurno", [] { return new TFRepCuadreCajaTurno; });
     RegistrarVentana("TFRepCuadreCajaTurno2", [] { return new TFRepCuadreCajaTurno2; });
     RegistrarVentana("TFRepCuadreCajaTipoDocumento", [] { return new TFRepCuadreCajaTipoDocumento; });
