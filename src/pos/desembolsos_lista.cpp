@@ -125,3 +125,30 @@ QList<db::Row> RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k
     q.open();
     return q.rows();
 }
+
+QList<db::Row> DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k)
+{
+    db::Query q(c);
+    q.sql("select dc.caj_codigo, dc.tdo_codigo, dc.dec_codigo, dc.dec_fecha, dc.dec_beneficiario,")
+        .sql("       dc.dec_concepto, dco.dcd_item, dco.cat_codigo, cat.cat_descripcion,")
+        .sql("       dco.dec_debito, dco.dec_credito,")
+        .sql("       dc.caj_codigo || '/' || dc.tdo_codigo || '/' || cast(dc.dec_codigo as varchar(20)) as documento")
+        .sql("  from desembolsos_caja dc")
+        .sql("  join desembolsos_caja_dcontable dco")
+        .sql("    on dco.cia_codigo = dc.cia_codigo and dco.loc_codigo = dc.loc_codigo")
+        .sql("   and dco.caj_codigo = dc.caj_codigo and dco.tdo_codigo = dc.tdo_codigo")
+        .sql("   and dco.dec_codigo = dc.dec_codigo")
+        .sql("  left join catalogo_cuentas cat on cat.cia_codigo = dco.cia_codigo and cat.cat_codigo = dco.cat_codigo")
+        .sql(" where dc.cia_codigo = :cia and coalesce(dc.dec_estado, '') <> 'R'")
+        .bind("cia", k.cia_codigo);
+    if (!k.loc_codigo.trimmed().isEmpty()) q.sql("   and dc.loc_codigo = :loc").bind("loc", k.loc_codigo.trimmed());
+    if (!k.caj_codigo.trimmed().isEmpty()) q.sql("   and dc.caj_codigo = :caj").bind("caj", k.caj_codigo.trimmed());
+    rango(q, "dc.dec_codigo", k.desde, k.hasta);
+    fechas(q, "dc.dec_fecha", k.fechaDesde, k.fechaHasta);
+    if (!k.cuentaDesde.trimmed().isEmpty())
+        q.sql("   and dco.cat_codigo >= :cat_desde").bind("cat_desde", k.cuentaDesde.trimmed());
+    if (!k.cuentaHasta.trimmed().isEmpty())
+        q.sql("   and dco.cat_codigo <= :cat_hasta").bind("cat_hasta", k.cuentaHasta.trimmed());
+    q.sql(" order by dc.cia_codigo, dc.caj_codigo, dc.dec_codigo, dc.tdo_codigo, dco.dcd_item").open();
+    return q.rows();
+}

@@ -48,3 +48,12 @@ struct CriteriosRevision {
     int orden = 2;         // 0 date, 1 concept, 2 number
 };
 QList<db::Row> RevisionDesembolsos(db::Connection& c, const CriteriosRevision& k);
+
+// Accounting lines of the cash documents, annulled ones left out, by desk and number.
+struct CriteriosDetalleContable {
+    QString cia_codigo, loc_codigo, caj_codigo;
+    qint64 desde = 0, hasta = 0;
+    QDate fechaDesde, fechaHasta;
+    QString cuentaDesde, cuentaHasta;
+};
+QList<db::Row> DetalleContableCaja(db::Connection& c, const CriteriosDetalleContable& k);
