@@ -13,7 +13,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-#include "pos/movimientoscaja.h"
+#include "pos/campocaja.h"
 
 TFormaListaDesembolsos::TFormaListaDesembolsos(const QString& formName, const QString& titulo,
                                                const QString& accion, bool conTipo, QWidget* parent)
@@ -80,15 +80,7 @@ void TFormaListaDesembolsos::fechasDeHoy()
 
 void TFormaListaDesembolsos::editcaj_codigoExit()
 {
-    editcaja->clear();
-    if (editcaj_codigo->text().trimmed().isEmpty()) return;
-    const auto caja = LeerCaja(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
-    if (!caja) {
-        ui::advertir("Caja no encontrada.");
-        editcaj_codigo->setFocus();
-        return;
-    }
-    editcaja->setText(caja->caj_descripcion);
+    CajaDeCampo(editcaj_codigo, editcaja);
 }
 
 void TFormaListaDesembolsos::btnBuscarClick()

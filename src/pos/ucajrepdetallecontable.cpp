@@ -14,7 +14,7 @@
 #include "platform/ui/messages.h"
 #include "pos/desembolsos.h"
 #include "pos/desembolsos_lista.h"
-#include "pos/movimientoscaja.h"
+#include "pos/campocaja.h"
 
 namespace {
 
@@ -48,17 +48,7 @@ TFCajRepDetalleContable::TFCajRepDetalleContable(QWidget* parent)
                                    ? QString()
                                    : BuscarLocalidad(editloc_codigo->text().trimmed(), true));
     });
-    ui::onExit(editcaj_codigo, [this] {
-        editcaja->clear();
-        if (editcaj_codigo->text().trimmed().isEmpty()) return;
-        const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
-        if (!caja) {
-            ui::advertir("Caja no encontrada.");
-            editcaj_codigo->setFocus();
-            return;
-        }
-        editcaja->setText(caja->caj_descripcion);
-    });
+    ui::onExit(editcaj_codigo, [this] { CajaDeCampo(editcaj_codigo, editcaja); });
     for (auto [codigo, nombre] : {std::pair{edidcat_codigo, edidcuenta}, std::pair{edihcat_codigo, edihcuenta}}) {
         ui::onExit(codigo, [codigo, nombre] {
             nombre->clear();

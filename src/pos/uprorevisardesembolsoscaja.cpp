@@ -12,7 +12,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "pos/desembolsos_lista.h"
-#include "pos/movimientoscaja.h"
+#include "pos/campocaja.h"
 
 TFproRevisarDesembolsosCaja::TFproRevisarDesembolsosCaja(QWidget* parent)
     : TFRepCriterios("FproRevisarDesembolsosCaja", "Revisar Desembolsos de Caja", parent)
@@ -36,17 +36,7 @@ TFproRevisarDesembolsosCaja::TFproRevisarDesembolsosCaja(QWidget* parent)
     opciones("rgOrden", "Orden Reporte", {"Fecha", "Concepto", "Número"}, 2);
     resize(560, 520);
 
-    ui::onExit(editcaj_codigo, [this] {
-        editcaja->clear();
-        if (editcaj_codigo->text().trimmed().isEmpty()) return;
-        const auto caja = LeerCaja(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
-        if (!caja) {
-            ui::advertir("Caja no encontrada.");
-            editcaj_codigo->setFocus();
-            return;
-        }
-        editcaja->setText(caja->caj_descripcion);
-    });
+    ui::onExit(editcaj_codigo, [this] { CajaDeCampo(editcaj_codigo, editcaja); });
     ui::onExit(edittdo_codigo, [this] {
         editdocumento->setText(edittdo_codigo->text().trimmed().isEmpty()
                                    ? QString()
