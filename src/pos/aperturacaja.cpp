@@ -3,6 +3,7 @@
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "pos/consultascaja.h"
 
 QStringList LocalidadesDeLista(const QString& lista)
 {
@@ -12,6 +13,16 @@ QStringList LocalidadesDeLista(const QString& lista)
         if (!codigo.isEmpty()) r << codigo;
     }
     return r;
+}
+
+QString DivisionDeLocalidad(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo)
+{
+    db::Query q(c);
+    q.sql("select div_codigo from localidades where cia_codigo = :cia and loc_codigo = :loc")
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo.trimmed())
+        .open();
+    return q.isEmpty() ? QString() : q.str("div_codigo").trimmed();
 }
 
 QStringList LocalidadesDeDivision(db::Connection& c, const QString& cia_codigo,
@@ -99,15 +110,6 @@ bool UsuarioConCajaAbierta(db::Connection& c, const QString& usr_codigo)
 
 namespace {
 
-// The opening date is a day; rows written with a time still match it.
-db::Query& delDia(db::Query& q, const QString& columna, const QDate& fecha)
-{
-    q.sql("   and " + columna + " >= :dia_desde and " + columna + " < :dia_hasta")
-        .bind("dia_desde", fecha)
-        .bind("dia_hasta", fecha.addDays(1));
-    return q;
-}
-
 QString primeraMoneda(const AperturaCaja& a)
 {
     for (const MontoMoneda& m : a.monedas)
@@ -147,7 +149,7 @@ QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a)
         .bind("caj", a.caj_codigo.trimmed())
         .bind("turno", a.turno)
         .bind("mon", primeraMoneda(a));
-    delDia(q, "cca_fecha_inicio", a.fecha).open();
+    cajasql::delDia(q, "cca_fecha_inicio", a.fecha).open();
     if (q.isEmpty()) return {};
     if (q.str("cca_estado").trimmed() == "A")
         return "STOP!!! Esta caja ya fue abierta con los datos digitados. Si los datos son "

@@ -16,6 +16,8 @@ class Connection;
 
 // Non-blank location codes of a list typed one per line.
 QStringList LocalidadesDeLista(const QString& lista);
+// The division of a location; blank when it has none.
+QString DivisionDeLocalidad(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo);
 // Locations of the company whose division is div_codigo.
 QStringList LocalidadesDeDivision(db::Connection& c, const QString& cia_codigo,
                                   const QString& div_codigo);

@@ -5,28 +5,20 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "pos/aperturacaja.h"
+#include "pos/consultascaja.h"
 
 namespace {
 
-void enLista(db::Query& q, const QString& columna, const QStringList& valores)
+// The shift's rows of a table: company, division, desk, shift code and currency.
+db::Query& delTurno(db::Query& q, const TurnoCaja& t, const QString& columnaTurno)
 {
-    if (valores.isEmpty()) {
-        q.sql("   and 1 = 0");
-        return;
-    }
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i) {
-        marcas << ":loc" + QString::number(i);
-        q.bind("loc" + QString::number(i), valores[i]);
-    }
-    q.sql("   and " + columna + " in (" + marcas.join(", ") + ")");
-}
-
-db::Query& delDia(db::Query& q, const QString& columna, const QDate& fecha)
-{
-    q.sql("   and " + columna + " >= :dia_desde and " + columna + " < :dia_hasta")
-        .bind("dia_desde", fecha)
-        .bind("dia_hasta", fecha.addDays(1));
+    q.sql(" where cia_codigo = :cia and div_codigo = :div and caj_codigo = :caj")
+        .sql("   and " + columnaTurno + " = :turno and mon_codigo = :mon")
+        .bind("cia", t.cia_codigo)
+        .bind("div", t.div_codigo.trimmed())
+        .bind("caj", t.caj_codigo.trimmed())
+        .bind("turno", t.turno.trimmed())
+        .bind("mon", t.mon_codigo.trimmed());
     return q;
 }
 
@@ -40,15 +32,9 @@ QString denominacion(int i)
 std::optional<AperturaAbierta> BuscarAperturaAbierta(db::Connection& c, const TurnoCaja& t)
 {
     db::Query q(c);
-    q.sql("select usr_codigo, cca_fecha_inicio from cuadre_caja_moneda")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and caj_codigo = :caj")
-        .sql("   and cca_turno = :turno and mon_codigo = :mon and cca_estado = 'A'")
-        .bind("cia", t.cia_codigo)
-        .bind("div", t.div_codigo.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    if (!t.localidades.isEmpty()) enLista(q, "loc_codigo", t.localidades);
+    q.sql("select usr_codigo, cca_fecha_inicio from cuadre_caja_moneda");
+    delTurno(q, t, "cca_turno").sql("   and cca_estado = 'A'");
+    if (!t.localidades.isEmpty()) cajasql::enLista(q, "loc_codigo", t.localidades);
     q.sql(" order by cca_fecha_inicio desc, cca_hora_inicio desc limit 1").open();
     if (q.isEmpty()) return std::nullopt;
     return AperturaAbierta{q.str("usr_codigo").trimmed(), q.date("cca_fecha_inicio")};
@@ -67,7 +53,7 @@ bool TurnoCerrado(db::Connection& c, const TurnoCaja& t)
     if (!t.div_codigo.trimmed().isEmpty())
         q.sql("   and div_codigo = :div").bind("div", t.div_codigo.trimmed());
     if (!t.localidades.isEmpty()) q.sql("   and loc_codigo = :loc").bind("loc", t.localidades.first());
-    delDia(q, "cca_fecha_inicio", t.fecha);
+    cajasql::delDia(q, "cca_fecha_inicio", t.fecha);
     q.sql(" order by cca_hora_inicio limit 1").open();
     return !q.isEmpty() && q.str("cca_estado").trimmed() == "C";
 }
@@ -76,30 +62,17 @@ void GrabarConteoCaja(db::Connection& c, const TurnoCaja& t, const ConteoCaja& k
 {
     db::Transaction tr(c);
     db::Query borrar(c);
-    borrar.sql("delete from cuadre_caja_detalle_efectivo")
-        .sql(" where cia_codigo = :cia and usr_codigo = :usr and div_codigo = :div")
-        .sql("   and caj_codigo = :caj and turno = :turno and mon_codigo = :mon")
-        .bind("cia", t.cia_codigo)
-        .bind("usr", k.usr_codigo.trimmed())
-        .bind("div", t.div_codigo.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    delDia(borrar, "fecha", t.fecha).exec();
+    borrar.sql("delete from cuadre_caja_detalle_efectivo");
+    delTurno(borrar, t, "turno").sql("   and usr_codigo = :usr").bind("usr", k.usr_codigo.trimmed());
+    cajasql::delDia(borrar, "fecha", t.fecha).exec();
 
     // The totals go onto the first opening of the shift; without one the count has nowhere to
     // be compared and is refused.
     db::Query apertura(c);
     apertura.sql("select loc_codigo, usr_codigo, cca_hora_inicio, cca_fecha_inicio")
-        .sql("  from cuadre_caja_moneda")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and caj_codigo = :caj")
-        .sql("   and cca_turno = :turno and mon_codigo = :mon")
-        .bind("cia", t.cia_codigo)
-        .bind("div", t.div_codigo.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    delDia(apertura, "cca_fecha_inicio", t.fecha);
+        .sql("  from cuadre_caja_moneda");
+    delTurno(apertura, t, "cca_turno");
+    cajasql::delDia(apertura, "cca_fecha_inicio", t.fecha);
     apertura.sql(" order by cca_hora_inicio limit 1").open();
     if (apertura.isEmpty()) throw db::Error("No se encontraron registros.");
 
@@ -158,15 +131,9 @@ std::optional<ConteoCaja> LeerConteoCaja(db::Connection& c, const TurnoCaja& t,
                                          const QString& usr_codigo)
 {
     db::Query a(c);
-    a.sql("select * from cuadre_caja_moneda")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and caj_codigo = :caj")
-        .sql("   and cca_turno = :turno and mon_codigo = :mon")
-        .bind("cia", t.cia_codigo)
-        .bind("div", t.div_codigo.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    delDia(a, "cca_fecha_inicio", t.fecha);
+    a.sql("select * from cuadre_caja_moneda");
+    delTurno(a, t, "cca_turno");
+    cajasql::delDia(a, "cca_fecha_inicio", t.fecha);
     a.sql(" order by cca_hora_inicio limit 1").open();
     if (a.isEmpty()) return std::nullopt;
     ConteoCaja k;
@@ -181,16 +148,9 @@ std::optional<ConteoCaja> LeerConteoCaja(db::Connection& c, const TurnoCaja& t,
     k.total_us = a.dbl("total_us");
     k.total_eu = a.dbl("total_eu");
     db::Query q(c);
-    q.sql("select * from cuadre_caja_detalle_efectivo")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and usr_codigo = :usr")
-        .sql("   and caj_codigo = :caj and turno = :turno and mon_codigo = :mon")
-        .bind("cia", t.cia_codigo)
-        .bind("div", t.div_codigo.trimmed())
-        .bind("usr", usr_codigo.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    delDia(q, "fecha", t.fecha).open();
+    q.sql("select * from cuadre_caja_detalle_efectivo");
+    delTurno(q, t, "turno").sql("   and usr_codigo = :usr").bind("usr", usr_codigo.trimmed());
+    cajasql::delDia(q, "fecha", t.fecha).open();
     if (!q.isEmpty())
         for (int i = 0; i < static_cast<int>(kDenominacionesCaja.size()); ++i)
             k.cantidades[static_cast<size_t>(i)] = q.dbl("cantidad_" + denominacion(i));
@@ -208,7 +168,7 @@ void CerrarTurnoCaja(db::Connection& c, const TurnoCaja& t, const QString& usr_c
     caja.sql("update caja set caj_estado = 'C' where cia_codigo = :cia and caj_codigo = :caj")
         .bind("cia", t.cia_codigo)
         .bind("caj", t.caj_codigo.trimmed());
-    enLista(caja, "loc_codigo", locs);
+    cajasql::enLista(caja, "loc_codigo", locs);
     caja.exec();
 
     db::Query d(c);
@@ -219,21 +179,14 @@ void CerrarTurnoCaja(db::Connection& c, const TurnoCaja& t, const QString& usr_c
         .bind("caj", t.caj_codigo.trimmed())
         .bind("turno", t.turno.trimmed())
         .bind("mon", t.mon_codigo.trimmed());
-    enLista(d, "loc_codigo", locs);
+    cajasql::enLista(d, "loc_codigo", locs);
     if (!usr_codigo.trimmed().isEmpty()) d.sql("   and usr_codigo = :usr").bind("usr", usr_codigo.trimmed());
-    delDia(d, "trs_fecha", t.fecha).exec();
+    cajasql::delDia(d, "trs_fecha", t.fecha).exec();
 
     db::Query m(c);
-    m.sql("update cuadre_caja_moneda set cca_estado = 'C'")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and usr_codigo = :usr")
-        .sql("   and caj_codigo = :caj and cca_turno = :turno and mon_codigo = :mon")
-        .bind("cia", t.cia_codigo)
-        .bind("div", t.div_codigo.trimmed())
-        .bind("usr", usrApertura.trimmed())
-        .bind("caj", t.caj_codigo.trimmed())
-        .bind("turno", t.turno.trimmed())
-        .bind("mon", t.mon_codigo.trimmed());
-    delDia(m, "cca_fecha_inicio", t.fecha).exec();
+    m.sql("update cuadre_caja_moneda set cca_estado = 'C'");
+    delTurno(m, t, "cca_turno").sql("   and usr_codigo = :usr").bind("usr", usrApertura.trimmed());
+    cajasql::delDia(m, "cca_fecha_inicio", t.fecha).exec();
 
     if (!usr_codigo.trimmed().isEmpty()) {
         db::Query u(c);

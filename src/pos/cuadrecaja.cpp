@@ -5,6 +5,7 @@
 #include "core/textos.h"
 #include "platform/db/query.h"
 #include "pos/aperturacaja.h"
+#include "pos/consultascaja.h"
 
 int SignoRecuento(const QString& tdo_tipo)
 {
@@ -48,21 +49,6 @@ QStringList localidadesSeleccion(db::Connection& c, const CriteriosCuadre& k, bo
     return {};
 }
 
-void enLista(db::Query& q, const QString& columna, const QStringList& valores,
-             const QString& prefijo)
-{
-    if (valores.isEmpty()) {
-        q.sql("   and 1 = 0");
-        return;
-    }
-    QStringList marcas;
-    for (int i = 0; i < valores.size(); ++i) {
-        marcas << ":" + prefijo + QString::number(i);
-        q.bind(prefijo + QString::number(i), valores[i]);
-    }
-    q.sql("   and " + columna + " in (" + marcas.join(", ") + ")");
-}
-
 void siDado(db::Query& q, const QString& columna, const QString& valor, const QString& nombre)
 {
     if (valor.trimmed().isEmpty()) return;
@@ -78,7 +64,7 @@ QList<db::Row> movimientos(db::Connection& c, const CriteriosCuadre& k)
         .bind("cia", k.cia_codigo);
     bool todas = false;
     const QStringList locs = localidadesSeleccion(c, k, todas);
-    if (!todas) enLista(q, "loc_codigo", locs, "loc");
+    if (!todas) cajasql::enLista(q, "loc_codigo", locs, "loc");
     if (k.desde.isValid()) q.sql("   and trs_fecha >= :desde").bind("desde", k.desde);
     if (k.hasta.isValid()) q.sql("   and trs_fecha < :hasta").bind("hasta", k.hasta.addDays(1));
     siDado(q, "mon_codigo", k.mon_codigo, "mon");
@@ -102,7 +88,7 @@ double balanceInicial(db::Connection& c, const CriteriosCuadre& k, const QString
         .bind("caj", caj)
         .bind("mon", mon);
     if (porLocalidad) {
-        if (!k.localidades.isEmpty()) enLista(q, "loc_codigo", k.localidades, "loc");
+        if (!k.localidades.isEmpty()) cajasql::enLista(q, "loc_codigo", k.localidades, "loc");
         else q.sql("   and div_codigo = :div").bind("div", k.div_codigo.trimmed());
     }
     siDado(q, "cca_turno", k.turno, "turno");
@@ -126,7 +112,7 @@ double totalDesglose(db::Connection& c, const CriteriosCuadre& k)
         .bind("caj", k.caj_codigo.trimmed())
         .bind("desde", k.desde)
         .bind("hasta", k.desde.addDays(1));
-    if (!k.localidades.isEmpty()) enLista(q, "loc_codigo", k.localidades, "loc");
+    if (!k.localidades.isEmpty()) cajasql::enLista(q, "loc_codigo", k.localidades, "loc");
     else q.sql("   and coalesce(div_codigo, '') = :div").bind("div", k.div_codigo.trimmed());
     siDado(q, "usr_codigo", k.usr_codigo, "usr");
     siDado(q, "cca_turno", k.turno, "turno");
@@ -150,7 +136,7 @@ QList<db::Row> creditosCaja(db::Connection& c, const CriteriosCuadre& k, const Q
         .bind("mon", mon);
     bool todas = false;
     const QStringList locs = localidadesSeleccion(c, k, todas);
-    if (!todas) enLista(q, "f.loc_codigo", locs, "loc");
+    if (!todas) cajasql::enLista(q, "f.loc_codigo", locs, "loc");
     if (k.desde.isValid()) q.sql("   and f.fac_fecha >= :desde").bind("desde", k.desde);
     if (k.hasta.isValid()) q.sql("   and f.fac_fecha < :hasta").bind("hasta", k.hasta.addDays(1));
     siDado(q, "f.usr_codigo_add", k.usr_codigo, "usr");
@@ -229,9 +215,9 @@ QString UsuarioPrimerMovimiento(db::Connection& c, const QString& cia_codigo,
         .sql(" where cia_codigo = :cia and caj_codigo = :caj and ccd_estado = 'A'")
         .bind("cia", cia_codigo)
         .bind("caj", caj_codigo.trimmed());
-    if (!localidades.isEmpty()) enLista(q, "loc_codigo", localidades, "loc");
+    if (!localidades.isEmpty()) cajasql::enLista(q, "loc_codigo", localidades, "loc");
     else if (!div_codigo.trimmed().isEmpty())
-        enLista(q, "loc_codigo", LocalidadesDeDivision(c, cia_codigo, div_codigo), "loc");
+        cajasql::enLista(q, "loc_codigo", LocalidadesDeDivision(c, cia_codigo, div_codigo), "loc");
     q.sql(" order by trs_fecha, trs_hora limit 1").open();
     return q.isEmpty() ? QString() : q.str("usr_codigo").trimmed();
 }

@@ -60,6 +60,40 @@ QList<LineaDesembolso> LineasPropuestas(const QString& tdo_tipo, const QString& 
     return r;
 }
 
+QString ValidarCuentaDesembolso(db::Connection& c, const QString& cia_codigo,
+                                const QString& cat_codigo, QString& descripcion)
+{
+    db::Query q(c);
+    q.sql("select cat_descripcion, cat_tipo from catalogo_cuentas")
+        .sql(" where cia_codigo = :cia and cat_codigo = :cat")
+        .bind("cia", cia_codigo)
+        .bind("cat", cat_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return "Cuenta no encontrada en el catalogo.";
+    if (q.str("cat_tipo").trimmed() != "D") return "Esta Cuenta no es tipo detalle.";
+    descripcion = q.str("cat_descripcion").trimmed();
+    return {};
+}
+
+bool ExisteCentroCosto(db::Connection& c, const QString& cia_codigo, const QString& cco_codigo)
+{
+    db::Query q(c);
+    q.sql("select 1 from centros_costos where cia_codigo = :cia and cco_codigo = :cco")
+        .bind("cia", cia_codigo)
+        .bind("cco", cco_codigo.trimmed())
+        .open();
+    return !q.isEmpty();
+}
+
+QString BeneficiarioPorRnc(db::Connection& c, const QString& rnc)
+{
+    db::Query q(c);
+    q.sql("select dec_beneficiario from desembolsos_caja where dec_rnc = :rnc limit 1")
+        .bind("rnc", rnc)
+        .open();
+    return q.isEmpty() ? QString() : q.str("dec_beneficiario").trimmed();
+}
+
 QString RncDesembolso(const QString& texto)
 {
     QString rnc = texto.trimmed();

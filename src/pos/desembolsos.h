@@ -55,6 +55,12 @@ bool EsEntradaDeCaja(const QString& tdo_tipo);
 QList<LineaDesembolso> LineasPropuestas(const QString& tdo_tipo, const QString& catCaja,
                                         const QString& catConcepto, double total);
 
+// Checks an account of an accounting line: empty when usable (its description in `descripcion`),
+// else "Cuenta no encontrada en el catalogo." or "Esta Cuenta no es tipo detalle.".
+QString ValidarCuentaDesembolso(db::Connection& c, const QString& cia_codigo,
+                                const QString& cat_codigo, QString& descripcion);
+bool ExisteCentroCosto(db::Connection& c, const QString& cia_codigo, const QString& cco_codigo);
+
 // The RNC without dashes; empty when it has neither 9 nor 11 characters.
 QString RncDesembolso(const QString& texto);
 
@@ -81,6 +87,9 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& d,
 std::optional<Desembolso> LeerDesembolso(db::Connection& c, const QString& cia_codigo,
                                          const QString& loc_codigo, const QString& tdo_codigo,
                                          const QString& caj_codigo, qint64 dec_codigo);
+
+// The beneficiary last recorded with the RNC in any disbursement; empty when none.
+QString BeneficiarioPorRnc(db::Connection& c, const QString& rnc);
 
 // A pending document that was printed becomes posted; others stay as they are.
 void PostearDesembolsoImpreso(db::Connection& c, const Desembolso& d);

@@ -96,9 +96,7 @@ TFProAbrircaja::~TFProAbrircaja()
 
 void TFProAbrircaja::divisionDeTrabajo()
 {
-    db::Row loc;
-    BuscarLocalidad(gs_loc_codigo, false, &loc);
-    editdiv_codigo->setText(loc.isEmpty() ? QString() : loc.str("div_codigo").trimmed());
+    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
 }
 
 void TFProAbrircaja::editcaj_codigoExit()

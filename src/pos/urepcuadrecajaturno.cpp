@@ -14,6 +14,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "pos/aperturacaja.h"
+#include "pos/campocaja.h"
 #include "pos/movimientoscaja.h"
 #include "pos/reportecuadrecaja.h"
 
@@ -22,13 +23,6 @@ namespace {
 db::Connection& con()
 {
     return fdatamodulo->principal();
-}
-
-QString divisionDeTrabajo()
-{
-    db::Row loc;
-    BuscarLocalidad(gs_loc_codigo, false, &loc);
-    return loc.isEmpty() ? QString() : loc.str("div_codigo").trimmed();
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ TFRepCuadreCajaTurno::TFRepCuadreCajaTurno(QWidget* parent)
     ashowfcr = p.isEmpty() || p.str("par_show_ftcredito").trimmed().isEmpty() ||
                p.flag("par_show_ftcredito");
     valoresIniciales();
-    editdiv_codigo->setText(divisionDeTrabajo());
+    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
     editdiv_codigoExit();
 
     ui::onExit(editdiv_codigo, [this] { editdiv_codigoExit(); });
@@ -103,15 +97,8 @@ void TFRepCuadreCajaTurno::editdiv_codigoExit()
 
 void TFRepCuadreCajaTurno::editcaj_codigoExit()
 {
-    editcaja->clear();
-    if (editcaj_codigo->text().trimmed().isEmpty()) return;
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
-    if (!caja) {
-        ui::advertir("Caja no encontrada.");
-        editcaj_codigo->setFocus();
-        return;
-    }
-    editcaja->setText(caja->caj_descripcion);
+    const auto caja = CajaDeCampo(editcaj_codigo, editcaja);
+    if (!caja) return;
     if (!caja->abierta()) ui::advertir("Esta caja no está abierta!!!");
     editcaj_turno->setText(caja->caj_turno);
     if (editusr_codigo->text().trimmed().isEmpty())

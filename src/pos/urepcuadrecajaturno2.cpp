@@ -21,6 +21,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
+#include "pos/campocaja.h"
 #include "pos/movimientoscaja.h"
 
 namespace {
@@ -173,9 +174,7 @@ void TFRepCuadreCajaTurno2::valoresIniciales()
 {
     editfac_fechad->setDate(QDate::currentDate());
     editmon_codigo->setText(gs_mon_codigo);
-    db::Row loc;
-    BuscarLocalidad(gs_loc_codigo, false, &loc);
-    editdiv_codigo->setText(loc.isEmpty() ? QString() : loc.str("div_codigo").trimmed());
+    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
     inicializarGrid();
 }
 
@@ -232,15 +231,8 @@ void TFRepCuadreCajaTurno2::FormActivate()
 
 void TFRepCuadreCajaTurno2::editcaj_codigoExit()
 {
-    editcaja->clear();
-    if (editcaj_codigo->text().trimmed().isEmpty()) return;
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
-    if (!caja) {
-        ui::advertir("Caja no encontrada.");
-        editcaj_codigo->setFocus();
-        return;
-    }
-    editcaja->setText(caja->caj_descripcion);
+    const auto caja = CajaDeCampo(editcaj_codigo, editcaja);
+    if (!caja) return;
     if (!caja->abierta()) ui::advertir("Esta caja no está abierta!!!");
     editcaj_turno->setText(caja->caj_turno);
     buscarApertura();

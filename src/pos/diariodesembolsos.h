@@ -1,0 +1,53 @@
+#pragma once
+
+// The journal entry of a desk's cash entries and disbursements over an accounting period: the
+// accounting lines not yet in an entry are summed per account, each side apart, staged, and then
+// generated as one pending entry of the general ledger, marking the lines as used.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+struct PeriodoContable {
+    QDate inicio, fin;
+    bool cerrado = false;
+};
+std::optional<PeriodoContable> LeerPeriodoContable(db::Connection& c, const QString& cia_codigo,
+                                                   int pfi_ano, int dpf_codigo);
+
+struct LineaDiario {
+    QString cat_codigo;
+    QString cat_descripcion;
+    double debito = 0;
+    double credito = 0;
+};
+
+struct EntradaDesembolsos {
+    QString cia_codigo, loc_codigo, caj_codigo, cdi_codigo;
+    int pfi_ano = 0, dpf_codigo = 0;
+    QDate desde, hasta;
+};
+
+// One line per account and side (debit first) of the desk's lines in the period that no entry
+// took yet; lines of annulled documents stay out.
+QList<LineaDiario> LineasDiarioDesembolsos(db::Connection& c, const EntradaDesembolsos& e);
+
+// Replaces the staged entry of the company, location, journal code, year and period. Throws
+// db::Error.
+void GrabarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
+                         const QList<LineaDiario>& lineas);
+
+// The staged entry of the company, year, period and journal code (any location), in item order,
+// with the account descriptions.
+QList<LineaDiario> EntradaDiarioPreparada(db::Connection& c, const EntradaDesembolsos& e);
+
+// Generates the pending entry with its lines, dated the last day of the period, and marks the
+// desk's lines of the period as used; returns the entry number. One transaction: a failure
+// leaves no entry, no mark and no number taken. Throws db::Error.
+qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
+                            const QList<LineaDiario>& lineas);

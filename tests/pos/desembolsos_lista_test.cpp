@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/stringgrid.h"
+#include "pos/desembolsos_lista.h"
+#include "pos/uproautorizardesembolsos.h"
+#include "pos/uprorevisardesembolsoscaja.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+// Desk C1: "SC" 5 and "XC" 5 pending (same number, two types), "SC" 6 posted, "SC" 7 annulled.
+class ListaDesembolsos : public prueba::BaseDatos {
+protected:
+    const QDate dia{2026, 5, 4};
+
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"},
+                              {"caj_ultimo_desembolso", 0}});
+        documento("SC", 5, "P", QVariant());
+        documento("XC", 5, "P", "");
+        documento("SC", 6, "A", "B130000000000000001");
+        documento("SC", 7, "R", QVariant());
+    }
+
+    void documento(const QString& tdo, int numero, const QString& estado, const QVariant& ncf)
+    {
+        prueba::insertarFila(c(), "desembolsos_caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"tdo_codigo", tdo}, {"dec_codigo", numero}, {"dec_fecha", dia},
+                              {"dec_beneficiario", QString("BENEFICIARIO %1").arg(numero)},
+                              {"dec_concepto", "GASTOS"}, {"dec_monto", 100.0 * numero},
+                              {"dec_estado", estado}, {"dec_ncf", ncf}});
+        prueba::insertarFila(c(), "desembolsos_caja_dcontable",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"tdo_codigo", tdo}, {"dec_codigo", numero}, {"dcd_item", 1},
+                              {"cat_codigo", "1101"}, {"dec_estado", estado}});
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {"trs_numero", numero}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                              {"trs_fecha", dia}, {"trs_monto", 100.0 * numero},
+                              {"ccd_estado", "A"}});
+    }
+};
+
+// Only the marked document is posted, even when another type has the same number; annulling
+// takes its movement out of the cash count.
+TEST_P(ListaDesembolsos, AutorizarYAnularLosMarcados)
+{
+    TFproAutorizarDesembolsos w;
+    w.editcaj_codigo->setText("C1");
+    w.editdec_fechad->setDate(dia);
+    w.editdec_fechah->setDate(dia);
+    w.btnBuscarClick();
+    ASSERT_EQ(w.sgDetalle->rowCount(), 2);
+    EXPECT_EQ(w.sgDetalle->cells(2, 0), "5");
+    w.marcar(0);
+    ASSERT_EQ(w.marcados().size(), 1);
+    const QString tipoMarcado = w.marcados().first().tdo_codigo;
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    w.btnAccion->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(contar("desembolsos_caja", "dec_codigo = 5 and dec_estado = 'A'"), 1);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable",
+                     "dec_codigo = 5 and dec_estado = 'A' and tdo_codigo = '" + tipoMarcado + "'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 5 and trs_estado = 'A'"), 1);
+
+    TFproAnularDesembolsos a;
+    a.editcaj_codigo->setText("C1");
+    a.editdec_fechad->setDate(dia);
+    a.editdec_fechah->setDate(dia);
+    a.btnBuscarClick();
+    ASSERT_EQ(a.sgDetalle->rowCount(), 1);
+    a.marcar(0);
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    a.btnAccion->click();
+    EXPECT_EQ(contar("desembolsos_caja", "dec_codigo = 5 and dec_estado = 'R'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 5 and ccd_estado = 'R' and trs_estado = 'R'"), 1);
+    a.btnBuscarClick();
+    EXPECT_EQ(a.marcados().size(), 0);
+    EXPECT_TRUE(a.sgDetalle->cells(2, 0).isEmpty());
+}
+
+TEST_P(ListaDesembolsos, RevisionPorEstadoYNcf)
+{
+    struct Caso {
+        int estado, comprobantes;
+        QList<qint64> numeros;
+    } casos[] = {{0, 0, {5, 5, 6}}, {1, 0, {6}}, {2, 0, {5, 5}}, {3, 0, {7}},
+                 {0, 1, {6}},       {0, 2, {5, 5}}};
+    for (const Caso& k : casos) {
+        CriteriosRevision r;
+        r.cia_codigo = "01";
+        r.loc_codigo = "01";
+        r.estado = k.estado;
+        r.comprobantes = k.comprobantes;
+        QList<qint64> numeros;
+        for (const db::Row& f : RevisionDesembolsos(c(), r)) numeros << f.integer("dec_codigo");
+        EXPECT_EQ(numeros, k.numeros) << k.estado << "/" << k.comprobantes;
+    }
+}
+
+TEST_P(ListaDesembolsos, PantallaDeRevision)
+{
+    TFproRevisarDesembolsosCaja w;
+    int presentados = 0;
+    w.presentar = [&](report::Report&) { ++presentados; };
+    w.editcaj_codigo->setText("C1");
+    w.setOpcion("rgOrden", 1);
+    w.btnImprimir->click();
+    ASSERT_EQ(presentados, 1);
+    const QStringList textos = w.ppReporte()->generate().texts(0);
+    EXPECT_TRUE(textos.contains("Estado: Todos"));
+    EXPECT_TRUE(textos.contains("Caja: C1"));
+    EXPECT_TRUE(textos.contains("1,600.00")) << textos.join("|").toStdString();
+    w.setOpcion("rgEstado", 3);
+    w.editbeneficiario->setText("NADIE");
+    w.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ListaDesembolsos, testing::ValuesIn(prueba::motores()),
+                         prueba::nombreMotor);
+
+}  // namespace

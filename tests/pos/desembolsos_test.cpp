@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/ui/stringgrid.h"
+#include "pos/desembolsos.h"
+#include "pos/uprodesembolsoscaja.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include "pos/movimientoscaja.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+TEST(Desembolsos, LineasPropuestasPorTipo)
+{
+    struct Caso {
+        const char* tipo;
+        const char* caja;
+        const char* concepto;
+        QList<QPair<QString, double>> lineas;  // account and signed amount (+ debit, - credit)
+    } casos[] = {
+        {"RI", "1101", "4101", {{"1101", 1150}, {"4101", -1150}}},
+        {"OI", "1101", "", {{"1101", 1150}}},
+        {"NC", "1101", "6101", {{"6101", 1150}, {"1101", -1150}}},
+        {"DV", "", "6101", {{"6101", 1150}}},
+        // Without the first account the second still goes to the second row.
+        {"DC", "1101", "", {{"", 0}, {"1101", -1150}}},
+    };
+    for (const Caso& k : casos) {
+        const QList<LineaDesembolso> l = LineasPropuestas(k.tipo, k.caja, k.concepto, 1150);
+        ASSERT_EQ(l.size(), k.lineas.size()) << k.tipo;
+        for (int i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].dcd_item, i + 1) << k.tipo;
+            EXPECT_EQ(l[i].cat_codigo, k.lineas[i].first) << k.tipo;
+            EXPECT_DOUBLE_EQ(l[i].debito - l[i].credito, k.lineas[i].second) << k.tipo;
+        }
+    }
+    EXPECT_TRUE(LineasPropuestas("RI", "1101", "4101", 0).isEmpty());
+}
+
+TEST(Desembolsos, TiposYRnc)
+{
+    TipoDesembolso t{.tdo_tipo = "RE", .afectaCaja = true};
+    EXPECT_EQ(ValidarTipoDesembolso(t), "Tipo  no Valido. Por favor verifíque.");
+    t.tdo_tipo = "FT";
+    EXPECT_EQ(ValidarTipoDesembolso(t), "Tipo  no Valido. Por favor verifíque.");
+    t.tdo_tipo = "DC";
+    EXPECT_EQ(ValidarTipoDesembolso(t), "");
+    t.afectaCaja = false;
+    EXPECT_EQ(ValidarTipoDesembolso(t), "Documento debe afectar caja. Por favor verifíque.");
+
+    EXPECT_EQ(RncDesembolso("1-01-12345-6"), "101123456");
+    EXPECT_EQ(RncDesembolso(" 001-1234567-8 "), "00112345678");
+    EXPECT_EQ(RncDesembolso("1234567890"), "");
+}
+
+// Desk C1 with shift "104"; "SC" is a petty-cash outflow without NCF type, "GM" one with the
+// minor-expense type B13.
+class GrabarDesembolsos : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        for (const char* tdo : {"SC", "GM"}) {
+            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = "NC", .secuencia = 10});
+            ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = :t",
+                     {{"t", tdo}});
+        }
+        ejecutar("update tipos_documentos set tdo_ind_ncf = 'S', ncf_codigo = 'B1300000000'"
+                 " where tdo_codigo = 'GM'");
+        prueba::insertarFila(c(), "comprobantes_fiscales",
+                             {{"cia_codigo", "01"}, {"ncf_codigo", "B1300000000"},
+                              {"ncf_descripcion", "GASTOS MENORES"}});
+        prueba::insertarFila(c(), "clases_documentos_localidad",
+                             {{"cia_codigo", "01"}, {"cld_codigo", "GM"}, {"loc_codigo", "01"},
+                              {"ncf_codigo", "B1300000000"}, {"ncf_secuencia", "00000489"},
+                              {"ncf_secuencia_final", 499}, {"cdl_estado", "A"}});
+    }
+
+    Desembolso documento(const QString& tdo)
+    {
+        Desembolso d;
+        d.cia_codigo = "01";
+        d.loc_codigo = "01";
+        d.caj_codigo = "C1";
+        d.tdo_codigo = tdo;
+        d.dec_fecha = QDate(2026, 5, 4);
+        d.dec_beneficiario = "JUAN PEREZ";
+        d.cdc_codigo = "01";
+        d.dec_concepto = "COMBUSTIBLE";
+        d.dec_subtotal = 1000;
+        d.dec_itbis = 150;
+        d.dec_monto = 1150;
+        d.fpa_codigo = "EF";
+        d.caj_turno = "104";
+        d.lineas = {{1, "6101", {}, {}, 1150, 0}, {3, "1101", {}, {}, 0, 1150}};
+        return d;
+    }
+
+    ContextoNCF contexto() { return {"NOFISCAL", false}; }
+};
+
+TEST_P(GrabarDesembolsos, SinNcfEscribeMovimientoDeCaja)
+{
+    const ResultadoDesembolso r = GrabarDesembolso(c(), documento("SC"), "ANA", "RD$", contexto());
+    EXPECT_EQ(r.numero, 11);
+    EXPECT_EQ(r.ncf, "");
+    const auto d = LeerDesembolso(c(), "01", "01", "SC", "C1", 11);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->dec_estado, "P");
+    EXPECT_EQ(d->caj_turno, "104");
+    ASSERT_EQ(d->lineas.size(), 2);
+    EXPECT_EQ(d->lineas[1].dcd_item, 3);
+    const QList<MovimientoCaja> m = LeerMovimientosCaja(c(), {"01", "01", "SC", 11});
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_DOUBLE_EQ(m[0].trs_monto, 1150);
+    EXPECT_EQ(m[0].ccd_turno, "104");
+    EXPECT_EQ(m[0].cliente_suplidor_beneficiario, "JUAN PEREZ");
+
+    // Saved again with line 1 only: line 3 goes.
+    Desembolso otra = *d;
+    otra.lineas = {{1, "6101", {}, {}, 1150, 0}};
+    GrabarDesembolso(c(), otra, "ANA", "RD$", contexto());
+    EXPECT_EQ(contar("desembolsos_caja_dcontable"), 1);
+    EXPECT_EQ(contar("desembolsos_caja"), 1);
+
+    // Once posted, only the lines are written again.
+    PostearDesembolsoImpreso(c(), otra);
+    otra.dec_estado = "A";
+    otra.dec_beneficiario = "OTRO";
+    GrabarDesembolso(c(), otra, "ANA", "RD$", contexto());
+    const auto posteado = LeerDesembolso(c(), "01", "01", "SC", "C1", 11);
+    EXPECT_EQ(posteado->dec_estado, "A");
+    EXPECT_EQ(posteado->dec_beneficiario, "JUAN PEREZ");
+}
+
+TEST_P(GrabarDesembolsos, GastoMenorTomaSuNcf)
+{
+    // An NCF already stored in another disbursement is skipped.
+    prueba::insertarFila(c(), "desembolsos_caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "02"}, {"caj_codigo", "C1"},
+                          {"tdo_codigo", "GM"}, {"dec_codigo", 1}, {"dec_ncf", "B130000000000000490"},
+                          {"dec_estado", "A"}});
+    const ResultadoDesembolso r = GrabarDesembolso(c(), documento("GM"), "ANA", "RD$", contexto());
+    EXPECT_EQ(r.ncf, "B130000000000000491");
+    EXPECT_FALSE(r.advertencia.isEmpty());
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+    EXPECT_EQ(contar("desembolsos_caja", "dec_ncf = 'B130000000000000491'"), 1);
+
+    // A location that issues no NCF leaves the number empty.
+    const ResultadoDesembolso sin = GrabarDesembolso(c(), documento("GM"), "ANA", "RD$", {"", false});
+    EXPECT_EQ(sin.ncf, "");
+}
+
+TEST_P(GrabarDesembolsos, RangoAgotadoNoGrabaNada)
+{
+    ejecutar("update clases_documentos_localidad set ncf_secuencia = '00000499'");
+    try {
+        GrabarDesembolso(c(), documento("GM"), "ANA", "RD$", contexto());
+        FAIL() << "se grabó con el rango agotado";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "STOP!!! Secuencia de NCF AGOTADA.");
+    }
+    EXPECT_EQ(contar("desembolsos_caja"), 0);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable"), 0);
+    EXPECT_EQ(contar("secuencia_documentos_loc", "tdo_codigo = 'GM' and tdo_secuencia = 10"), 1);
+}
+
+// The screen proposes the lines of a receipt of income from the desk's and the concept's
+// accounts, refuses unbalanced lines, saves, and printing posts the pending document.
+TEST_P(GrabarDesembolsos, PantallaRegistraEImprime)
+{
+    ejecutar("update tipos_documentos set tdo_tipo = 'RI' where tdo_codigo = 'SC'");
+    prueba::insertarFila(c(), "caja",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                          {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"}, {"caj_turno", "104"},
+                          {"cat_codigo", "1101"}, {"caj_ultimo_desembolso", 0}});
+    for (const auto& [cat, tipo] : QList<QPair<QString, QString>>{{"1101", "D"}, {"4101", "D"}, {"4", "G"}})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                              {"cat_descripcion", QString("CUENTA " + cat)}, {"cat_tipo", tipo}});
+    prueba::insertarFila(c(), "desembolsos_conceptos",
+                         {{"cia_codigo", "01"}, {"cdc_codigo", "01"},
+                          {"cdc_descripcion", "COBRO VARIOS"}, {"cat_codigo", "4101"}});
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"}});
+
+    TFProDesembolsosCaja w;
+    int impresos = 0;
+    w.presentar = [&](report::Report&) { ++impresos; };
+    w.edittdo_codigo->setText("FR");
+    try {
+        w.edittdo_codigoExit();
+        ADD_FAILURE() << "un tipo que no afecta caja fue aceptado";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "Documento debe afectar caja. Por favor verifíque.");
+    }
+    w.edittdo_codigo->setText("SC");
+    w.edittdo_codigoExit();
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    w.editdec_beneficiario->setText("JUAN PEREZ");
+    w.editrnc->setText("1-01-12345-6");
+    w.editrncExit();
+    EXPECT_EQ(w.editrnc->text(), "101123456");
+    w.editcde_codigo->setText("01");
+    w.editcde_codigoExit();
+    EXPECT_EQ(w.editdec_concepto->text(), "COBRO VARIOS");
+    w.editsubtotal->setText("1000");
+    w.editItbis->setText("150");
+    w.CalTotal();
+    w.editdec_montoExit();
+    EXPECT_EQ(w.sgDetalleContable->cells(0, 0), "1101");
+    EXPECT_EQ(w.sgDetalleContable->cells(3, 0), "1,150.00");
+    EXPECT_EQ(w.sgDetalleContable->cells(0, 1), "4101");
+    EXPECT_EQ(w.sgDetalleContable->cells(4, 1), "1,150.00");
+    w.editfpa_codigo->setText("EF");
+    w.editfpa_codigoExit();
+
+    // A group account is refused in the grid; one cent off is refused at saving.
+    EXPECT_FALSE(w.sgDetalleContable->enterText(0, 2, "4"));
+    EXPECT_EQ((*mensajes)->last(), "Esta Cuenta no es tipo detalle.");
+    w.sgDetalleContable->setCells(0, 2, "");
+    w.sgDetalleContable->setCells(4, 1, "1,149.99");
+    w.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "Debitos y Creditos no balanceados.");
+    EXPECT_EQ(contar("desembolsos_caja"), 0);
+    w.sgDetalleContable->setCells(4, 1, "1,150.00");
+    w.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.!");
+    EXPECT_EQ(w.editdec_codigo->text(), "11");
+    EXPECT_EQ(contar("desembolsos_caja_dcontable", "dec_codigo = 11"), 2);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'SC' and trs_monto = 1150"), 1);
+
+    w.btnImprimirClick();
+    EXPECT_EQ(impresos, 1);
+    EXPECT_EQ(w.estado(), "A");
+    EXPECT_FALSE(w.btnGrabar->isEnabled());
+    EXPECT_EQ(contar("desembolsos_caja", "dec_estado = 'A'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, GrabarDesembolsos, testing::ValuesIn(prueba::motores()),
+                         prueba::nombreMotor);
+
+}  // namespace
