@@ -5,21 +5,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
-std::optional<PeriodoContable> LeerPeriodoContable(db::Connection& c, const QString& cia_codigo,
-                                                   int pfi_ano, int dpf_codigo)
-{
-    db::Query q(c);
-    q.sql("select dpf_fecha_inicio, dpf_fecha_fin, dpf_estado from periodo_fiscal_detalle")
-        .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :per")
-        .bind("cia", cia_codigo)
-        .bind("ano", pfi_ano)
-        .bind("per", dpf_codigo)
-        .open();
-    if (q.isEmpty()) return std::nullopt;
-    return PeriodoContable{q.date("dpf_fecha_inicio"), q.date("dpf_fecha_fin"),
-                           q.str("dpf_estado").trimmed() == "C"};
-}
-
 namespace {
 
 // The desk's lines of the period not yet in an entry, annulled documents left out.
@@ -58,14 +43,14 @@ QList<LineaDiario> LineasDiarioDesembolsos(db::Connection& c, const EntradaDesem
         const QString cat = f.str("cat_codigo").trimmed();
         const QString desc = f.str("cat_descripcion").trimmed();
         // The two sides of an account are never netted.
-        if (debito > 0) r << LineaDiario{cat, desc, debito, 0};
-        if (credito > 0) r << LineaDiario{cat, desc, 0, credito};
+        if (debito > 0) r << LineaDiario{.cat_codigo = cat, .debito = debito, .cat_descripcion = desc};
+        if (credito > 0) r << LineaDiario{.cat_codigo = cat, .credito = credito, .cat_descripcion = desc};
     }
     return r;
 }
 
-void GrabarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
-                         const QList<LineaDiario>& lineas)
+void PrepararEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
+                           const QList<LineaDiario>& lineas)
 {
     db::Transaction t(c);
     db::Query borrar(c);
@@ -115,8 +100,10 @@ QList<LineaDiario> EntradaDiarioPreparada(db::Connection& c, const EntradaDesemb
         .open();
     QList<LineaDiario> r;
     for (const db::Row& f : q.rows())
-        r << LineaDiario{f.str("cat_codigo").trimmed(), f.str("cat_descripcion").trimmed(),
-                         f.dbl("ent_debito"), f.dbl("ent_credito")};
+        r << LineaDiario{.cat_codigo = f.str("cat_codigo").trimmed(),
+                         .debito = f.dbl("ent_debito"),
+                         .credito = f.dbl("ent_credito"),
+                         .cat_descripcion = f.str("cat_descripcion").trimmed()};
     return r;
 }
 
@@ -124,49 +111,14 @@ qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
                             const QList<LineaDiario>& lineas)
 {
     db::Transaction t(c);
-    const qint64 numero = SiguienteSecuenciaDiario(c, e.cdi_codigo.trimmed(), e.loc_codigo);
-    double debito = 0, credito = 0;
-    int item = 0;
-    for (const LineaDiario& l : lineas) {
-        if (l.cat_codigo.isEmpty()) continue;
-        db::Query q(c);
-        q.sql("insert into diario_general_detalle (cia_codigo, loc_codigo, pfi_ano, dpf_codigo,")
-            .sql("       cdi_codigo, dig_codigo, dgd_item, dgd_fecha, cat_codigo, dgd_debito,")
-            .sql("       dgd_credito, dgd_estado)")
-            .sql("values (:cia, :loc, :ano, :per, :cdi, :num, :item, :fecha, :cat, :debito,")
-            .sql("        :credito, 'P')")
-            .bind("cia", e.cia_codigo)
-            .bind("loc", e.loc_codigo)
-            .bind("ano", e.pfi_ano)
-            .bind("per", e.dpf_codigo)
-            .bind("cdi", e.cdi_codigo.trimmed())
-            .bind("num", numero)
-            .bind("item", ++item)
-            .bind("fecha", e.hasta)
-            .bind("cat", l.cat_codigo)
-            .bind("debito", num::redondearMonto(l.debito))
-            .bind("credito", num::redondearMonto(l.credito))
-            .exec();
-        debito += l.debito;
-        credito += l.credito;
-    }
-    db::Query h(c);
-    h.sql("insert into diario_general (cia_codigo, loc_codigo, pfi_ano, dpf_codigo, cdi_codigo,")
-        .sql("       dig_codigo, dig_fecha, dig_concepto, dig_total_debito, dig_total_credito,")
-        .sql("       dig_estado)")
-        .sql("values (:cia, :loc, :ano, :per, :cdi, :num, :fecha, :concepto, :debito, :credito,")
-        .sql("        'P')")
-        .bind("cia", e.cia_codigo)
-        .bind("loc", e.loc_codigo)
-        .bind("ano", e.pfi_ano)
-        .bind("per", e.dpf_codigo)
-        .bind("cdi", e.cdi_codigo.trimmed())
-        .bind("num", numero)
-        .bind("fecha", e.hasta)
-        .bind("concepto", QStringLiteral("GENERADO DESDE El MODULO DE CUENTAS POR COBRAR"))
-        .bind("debito", num::redondearMonto(debito))
-        .bind("credito", num::redondearMonto(credito))
-        .exec();
+    EntradaDiario entrada;
+    entrada.loc_codigo = e.loc_codigo;
+    entrada.cdi_codigo = e.cdi_codigo.trimmed();
+    entrada.fecha = e.hasta;
+    entrada.concepto = QStringLiteral("GENERADO DESDE El MODULO DE CUENTAS POR COBRAR");
+    for (const LineaDiario& l : lineas)
+        if (!l.cat_codigo.isEmpty()) entrada.lineas << LineaDiario{l.cat_codigo, {}, l.debito, l.credito};
+    const qint64 numero = GrabarEntradaDiario(c, entrada);
     db::Query m(c);
     m.sql("update desembolsos_caja_dcontable set dec_entrada_generada = 'S'");
     lineasPendientes(m, e, {});

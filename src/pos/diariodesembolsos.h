@@ -7,25 +7,12 @@
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <optional>
+
+#include "ledger/diario.h"
 
 namespace db {
 class Connection;
 }
-
-struct PeriodoContable {
-    QDate inicio, fin;
-    bool cerrado = false;
-};
-std::optional<PeriodoContable> LeerPeriodoContable(db::Connection& c, const QString& cia_codigo,
-                                                   int pfi_ano, int dpf_codigo);
-
-struct LineaDiario {
-    QString cat_codigo;
-    QString cat_descripcion;
-    double debito = 0;
-    double credito = 0;
-};
 
 struct EntradaDesembolsos {
     QString cia_codigo, loc_codigo, caj_codigo, cdi_codigo;
@@ -39,15 +26,15 @@ QList<LineaDiario> LineasDiarioDesembolsos(db::Connection& c, const EntradaDesem
 
 // Replaces the staged entry of the company, location, journal code, year and period. Throws
 // db::Error.
-void GrabarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
+void PrepararEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
                          const QList<LineaDiario>& lineas);
 
 // The staged entry of the company, year, period and journal code (any location), in item order,
 // with the account descriptions.
 QList<LineaDiario> EntradaDiarioPreparada(db::Connection& c, const EntradaDesembolsos& e);
 
-// Generates the pending entry with its lines, dated the last day of the period, and marks the
-// desk's lines of the period as used; returns the entry number. One transaction: a failure
-// leaves no entry, no mark and no number taken. Throws db::Error.
+// Generates the pending entry with its lines through the ledger's journal save, dated the last
+// day of the period, and marks the desk's lines of the period as used; returns the entry number.
+// One transaction: a failure leaves no entry, no mark and no number taken. Throws db::Error.
 qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
                             const QList<LineaDiario>& lineas);

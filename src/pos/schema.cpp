@@ -3,7 +3,6 @@
 
 void EsquemaCuadreCaja(schema::Registro& r);
 void EsquemaCaja(schema::Registro& r);
-void EsquemaDiarioCaja(schema::Registro& r);
 
 void Esquema606(schema::Registro& r);
 
@@ -11,7 +10,6 @@ void quimbo_schema_pos(schema::Registro& r)
 {
     EsquemaCuadreCaja(r);
     EsquemaCaja(r);
-    EsquemaDiarioCaja(r);
     Esquema606(r);
 
     // Money entering or leaving a cash desk outside the sales.

@@ -131,9 +131,10 @@ QList<LineaDiario> TFProEntradaDesembolsos::lineasGrid() const
     for (int i = 0; i < sgDetalle->rowCount(); ++i) {
         // The empty row after the last line is no line of the entry.
         if (sgDetalle->cells(0, i).trimmed().isEmpty()) continue;
-        r << LineaDiario{sgDetalle->cells(0, i).trimmed(), sgDetalle->cells(1, i),
-                         ConvertirTextoANumero(sgDetalle->cells(2, i)),
-                         ConvertirTextoANumero(sgDetalle->cells(3, i))};
+        r << LineaDiario{.cat_codigo = sgDetalle->cells(0, i).trimmed(),
+                         .debito = ConvertirTextoANumero(sgDetalle->cells(2, i)),
+                         .credito = ConvertirTextoANumero(sgDetalle->cells(3, i)),
+                         .cat_descripcion = sgDetalle->cells(1, i)};
     }
     return r;
 }
@@ -141,8 +142,8 @@ QList<LineaDiario> TFProEntradaDesembolsos::lineasGrid() const
 void TFProEntradaDesembolsos::editPER_NUMEROExit()
 {
     if (editPER_NUMERO->text().trimmed().isEmpty()) return;
-    const auto p = LeerPeriodoContable(con(), gs_cia_codigo, editPFI_ANO->text().trimmed().toInt(),
-                                       editPER_NUMERO->text().trimmed().toInt());
+    const auto p = PeriodoLocalidad(con(), gs_loc_codigo, editPFI_ANO->text().trimmed().toInt(),
+                                    editPER_NUMERO->text().trimmed().toInt());
     if (!p) {
         ui::advertir("Periodo no definido. Por favor verifique.");
         editPER_NUMERO->setFocus();
@@ -151,7 +152,7 @@ void TFProEntradaDesembolsos::editPER_NUMEROExit()
     editfechad->setDate(p->inicio);
     editfechah->setDate(p->fin);
     btnBuscar->setEnabled(true);
-    if (p->cerrado) {
+    if (p->estado == "C") {
         ui::advertir("Este periodo esta cerrado. Por favor verifique.");
         btnBuscar->setEnabled(false);
     }
@@ -209,7 +210,7 @@ void TFProEntradaDesembolsos::btnBuscarClick()
 void TFProEntradaDesembolsos::btnGrabarClick()
 {
     try {
-        GrabarEntradaDiario(con(), entrada(), lineasGrid());
+        PrepararEntradaDiario(con(), entrada(), lineasGrid());
     } catch (const db::Error& e) {
         qWarning("entrada de diario de caja: %s", qPrintable(e.text()));
         ui::mostrarError("Error al grabar registro. Por favor verifique.");

@@ -25,8 +25,11 @@ protected:
         prueba::BaseDatos::SetUp();
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
-        prueba::insertarFila(c(), "periodo_fiscal_detalle",
-                             {{"cia_codigo", "01"}, {"pfi_ano", 2026}, {"dpf_codigo", 5},
+        prueba::insertarFila(c(), "codigos_diario",
+                             {{"cia_codigo", "01"}, {"cdi_codigo", "CP"}, {"cdi_descripcion", "CAJA"}});
+        prueba::insertarFila(c(), "periodo_fiscal_localidad",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"pfi_codigo", 1},
+                              {"pfi_ano", 2026}, {"dpf_codigo", 5},
                               {"dpf_fecha_inicio", QDate(2026, 5, 1)}, {"dpf_fecha_fin", QDate(2026, 5, 31)},
                               {"dpf_estado", "A"}});
         for (const char* cat : {"6101", "1101"})
@@ -81,8 +84,8 @@ TEST_P(DiarioDesembolsos, SumaPorCuentaYLado)
     EXPECT_DOUBLE_EQ(l[3].credito, 200);
     EXPECT_EQ(l[2].cat_descripcion, "CUENTA 6101");
 
-    GrabarEntradaDiario(c(), entrada(), l);
-    GrabarEntradaDiario(c(), entrada(), l);  // staged again: replaced
+    PrepararEntradaDiario(c(), entrada(), l);
+    PrepararEntradaDiario(c(), entrada(), l);  // staged again: replaced
     EXPECT_EQ(contar("entradas_diario"), 4);
     EXPECT_EQ(EntradaDiarioPreparada(c(), entrada()).size(), 4);
 
@@ -97,8 +100,6 @@ TEST_P(DiarioDesembolsos, SumaPorCuentaYLado)
 TEST_P(DiarioDesembolsos, PantallaDeEntrada)
 {
     prueba::insertarFila(c(), "parametros_con", {{"cia_codigo", "01"}, {"cdi_codigo_cxc", "CP"}});
-    prueba::insertarFila(c(), "codigos_diario",
-                         {{"cia_codigo", "01"}, {"cdi_codigo", "CP"}, {"cdi_descripcion", "CAJA"}});
     TFProEntradaDesembolsos w;
     int impresos = 0;
     w.presentar = [&](report::Report&) { ++impresos; };
