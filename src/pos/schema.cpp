@@ -5,10 +5,13 @@ void EsquemaCuadreCaja(schema::Registro& r);
 
 void Esquema606(schema::Registro& r);
 
+void EsquemaPuntoVenta(schema::Registro& r);
+
 void quimbo_schema_pos(schema::Registro& r)
 {
     EsquemaCuadreCaja(r);
     Esquema606(r);
+    EsquemaPuntoVenta(r);
 
     // Cash-desk parameters, one row per company (module code "CAJ").
     r.tabla("parametro_caja")
