@@ -2,6 +2,7 @@
 #include "core/schema.h"
 
 void EsquemaCuadreCaja(schema::Registro& r);
+void EsquemaCaja(schema::Registro& r);
 
 void Esquema606(schema::Registro& r);
 
@@ -10,15 +11,9 @@ void EsquemaPuntoVenta(schema::Registro& r);
 void quimbo_schema_pos(schema::Registro& r)
 {
     EsquemaCuadreCaja(r);
+    EsquemaCaja(r);
     Esquema606(r);
     EsquemaPuntoVenta(r);
-
-    // Cash-desk parameters, one row per company (module code "CAJ").
-    r.tabla("parametro_caja")
-        .col("cia_codigo", "varchar(4)")
-        .col("par_dia_turno", "varchar(1)", false, "'N'")
-        .col("par_show_ftcredito", "varchar(1)", false, "'S'")
-        .pk({"cia_codigo"});
 
     // Money entering or leaving a cash desk outside the sales.
     r.tabla("desembolsos_caja")
@@ -46,21 +41,6 @@ void quimbo_schema_pos(schema::Registro& r)
         .pk({"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo", "dec_codigo"})
         .indice({"cia_codigo", "dec_fecha"})
         .indice({"cia_codigo", "dec_ncf"});
-
-    // Cash desks of a location; caj_turno is the shift of the current (or last) opening.
-    r.tabla("caja")
-        .col("cia_codigo", "varchar(4)")
-        .col("loc_codigo", "varchar(4)")
-        .col("caj_codigo", "varchar(4)")
-        .col("caj_descripcion", "varchar(50)")
-        .col("caj_turno", "varchar(10)")
-        .col("cat_codigo", "varchar(20)")
-        .col("caj_estado", "varchar(1)")
-        .col("caj_ultimo_desembolso", "integer")
-        .col("tdo_codigo", "varchar(4)")
-        .col("caj_ind_cajachica", "varchar(1)")
-        .pk({"cia_codigo", "loc_codigo", "caj_codigo"})
-        .indice({"cia_codigo", "caj_descripcion"});
 
     // Concepts of cash disbursements, each with the ledger account it charges.
     r.tabla("desembolsos_conceptos")

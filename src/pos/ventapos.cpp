@@ -15,6 +15,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "pos/movimientoscaja.h"
 
 namespace pvta {
 
@@ -363,17 +364,11 @@ QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool fac
 {
     const QString caja = caj_codigo.trimmed();
     if (caja.isEmpty()) return {};
-    db::Query q(c);
-    q.sql("select caj_estado, caj_turno from caja")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("caj", caja);
-    const db::Row r = primeraFila(q);
-    if (r.isEmpty()) throw RechazoPvta("editcaj_codigo", "Caja no encontrada.");
-    if (r.str("caj_estado").trimmed().toUpper() != "A" && !facturaEnPantalla)
+    const std::optional<Caja> k = LeerCaja(c, gs_cia_codigo, gs_loc_codigo, caja);
+    if (!k) throw RechazoPvta("editcaj_codigo", "Caja no encontrada.");
+    if (!k->abierta() && !facturaEnPantalla)
         throw RechazoPvta("editcaj_codigo", "Esta caja no esta abierta: " + caja);
-    return r.str("caj_turno").trimmed();
+    return k->caj_turno.trimmed();
 }
 
 QString CreditoFiscalClase(db::Connection& c, const QString& ncf_codigo)

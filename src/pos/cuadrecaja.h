@@ -1,0 +1,80 @@
+#pragma once
+
+// The cash reconciliation: the movements of one or more desks over a period and, per desk and
+// currency, the opening float, the net of the movements, the expected balance and the verdict
+// against what the cashier counted.
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+struct CriteriosCuadre {
+    QString cia_codigo;
+    QStringList localidades;  // typed list; empty: the locations of the division
+    QString div_codigo;
+    QDate desde, hasta;  // invalid: no bound
+    QString mon_codigo, usr_codigo, caj_codigo, turno;  // blank: any
+    QString modo;  // blank: every movement not rejected; else only movements in that state
+};
+
+// Sign of a movement by its document kind. The reconciliation recounts receipts, other income
+// and sales ("OI", "RI", "FT") and also the "RE" kind as money in, returns and notes ("DV",
+// "NC", "ND") and "DE" as money out; the report by document type adds line by line, taking
+// "RE" out and leaving "DE" aside. Other kinds do not count (0).
+int SignoRecuento(const QString& tdo_tipo);
+int SignoLinea(const QString& tdo_tipo);
+
+// "FALTANTE: " when the expected balance is above the counted total, "SOBRANTE: " below it,
+// else `cuadrada`; the difference is always positive.
+QString VeredictoCuadre(double balanceFinal, double contado, double& diferencia,
+                        const QString& cuadrada = "CAJA CUADRADA");
+
+struct CajaCuadre {
+    double balanceInicial = 0;
+    double neto = 0;
+    double balanceFinal = 0;
+    QString veredicto;
+    double diferencia = 0;
+    QList<db::Row> creditos;  // credit invoices of the desk, for information only
+};
+
+struct ResultadoCuadre {
+    QList<db::Row> movimientos;  // listed, by currency, desk, payment form, type and number
+    double neto = 0;             // signed recount of the listed movements
+    double totalDesglose = 0;    // what the cashier counted (the count of the from date)
+    QHash<QString, CajaCuadre> cajas;     // by Clave(mon, caj)
+    QHash<QString, double> formasPago;    // by Clave(mon, caj, fpa)
+    QHash<QString, double> netoPorMoneda; // small report: whole selection of the currency
+    QHash<QString, double> inicialActiva; // small report: open float of the currency
+
+    static QString Clave(const QString& a, const QString& b, const QString& c = {})
+    {
+        return a.trimmed() + '\x1f' + b.trimmed() + '\x1f' + c.trimmed();
+    }
+};
+
+// The reconciliation of the criteria; no movement gives an empty list. With `creditos` the
+// credit invoices of each desk are read too.
+ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool creditos);
+
+// The report by document type: the movements (never rejected ones, whatever the mode) and, per
+// desk and currency, the float of the open shift and the line-by-line net.
+struct ResultadoCuadreTipo {
+    QList<db::Row> movimientos;
+    QHash<QString, CajaCuadre> cajas;  // by ResultadoCuadre::Clave(mon, caj)
+};
+ResultadoCuadreTipo CalcularCuadrePorTipo(db::Connection& c, const CriteriosCuadre& k);
+
+// The cashier of the first active movement of the desk, in the listed locations (or those of
+// the division); blank when none.
+QString UsuarioPrimerMovimiento(db::Connection& c, const QString& cia_codigo,
+                                const QStringList& localidades, const QString& div_codigo,
+                                const QString& caj_codigo);

@@ -1,0 +1,302 @@
+#include "pos/desembolsos.h"
+
+#include <QTime>
+#include <algorithm>
+
+#include "core/filaclave.h"
+#include "core/numeracion.h"
+#include "core/procesos.h"
+#include "core/textos.h"
+#include "fiscal/ncf.h"
+#include "platform/db/connection.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "pos/movimientoscaja.h"
+
+std::optional<TipoDesembolso> LeerTipoDesembolso(db::Connection& c, const QString& cia_codigo,
+                                                 const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_descripcion, tdo_tipo, ncf_codigo, tdo_ind_cuadre_caja, tdo_ind_ncf")
+        .sql("  from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    TipoDesembolso t;
+    t.tdo_descripcion = q.str("tdo_descripcion").trimmed();
+    t.tdo_tipo = q.str("tdo_tipo").trimmed();
+    t.ncf_codigo = q.str("ncf_codigo").trimmed();
+    t.afectaCaja = q.flag("tdo_ind_cuadre_caja");
+    t.indNcf = q.flag("tdo_ind_ncf");
+    return t;
+}
+
+QString ValidarTipoDesembolso(const TipoDesembolso& t)
+{
+    if (!t.afectaCaja) return "Documento debe afectar caja. Por favor verifíque.";
+    static const QStringList tipos{"RI", "OI", "NC", "DC", "DV"};
+    if (!tipos.contains(t.tdo_tipo)) return "Tipo  no Valido. Por favor verifíque.";
+    return {};
+}
+
+bool EsEntradaDeCaja(const QString& tdo_tipo)
+{
+    return tdo_tipo.trimmed() == "RI" || tdo_tipo.trimmed() == "OI";
+}
+
+QList<LineaDesembolso> LineasPropuestas(const QString& tdo_tipo, const QString& catCaja,
+                                        const QString& catConcepto, double total)
+{
+    QList<LineaDesembolso> r;
+    if (total <= 0) return r;
+    const bool entrada = EsEntradaDeCaja(tdo_tipo);
+    const QString debito = entrada ? catCaja : catConcepto;
+    const QString credito = entrada ? catConcepto : catCaja;
+    LineaDesembolso primera{1, debito, {}, {}, debito.isEmpty() ? 0 : total, 0};
+    if (debito.isEmpty()) primera.cat_codigo.clear();
+    r << primera;
+    if (!credito.isEmpty()) r << LineaDesembolso{2, credito, {}, {}, 0, total};
+    return r;
+}
+
+QString RncDesembolso(const QString& texto)
+{
+    QString rnc = texto.trimmed();
+    rnc.remove('-');
+    return rnc.size() == 9 || rnc.size() == 11 ? rnc : QString();
+}
+
+namespace {
+
+void porClave(db::Query& q, const Desembolso& d)
+{
+    q.sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
+        .sql("   and tdo_codigo = :tdo and dec_codigo = :num")
+        .bind("cia", d.cia_codigo)
+        .bind("loc", d.loc_codigo)
+        .bind("caj", d.caj_codigo.trimmed())
+        .bind("tdo", d.tdo_codigo.trimmed())
+        .bind("num", d.dec_codigo);
+}
+
+bool existe(db::Connection& c, const Desembolso& d)
+{
+    db::Query q(c);
+    q.sql("select 1 from desembolsos_caja");
+    porClave(q, d);
+    q.open();
+    return !q.isEmpty();
+}
+
+QString ahora()
+{
+    return QTime::currentTime().toString("hh:mm:ss");
+}
+
+QString emitirNCF(db::Connection& c, const Desembolso& d, const TipoDesembolso& t,
+                  const ContextoNCF& k, QString& advertencia)
+{
+    const QString modo = k.loc_tipo_impresion.trimmed();
+    if (!t.indNcf || t.ncf_codigo.isEmpty() || (modo != "NOFISCAL" && modo != "FISCAL")) return {};
+    db::Query tipo(c);
+    tipo.sql("select 1 from comprobantes_fiscales where cia_codigo = :cia and ncf_codigo = :ncf")
+        .bind("cia", d.cia_codigo)
+        .bind("ncf", t.ncf_codigo)
+        .open();
+    if (tipo.isEmpty()) throw db::Error("Comprobante Fiscal no encontrado.");
+    const NCFClase n = SiguienteNCFClase(
+        c, "GM", t.ncf_codigo, k.porCompania ? NivelContadorNCF::Compania : NivelContadorNCF::Localidad,
+        d.loc_codigo, UsoNCF::DesembolsosCaja);
+    if (n.agotado) throw db::Error("STOP!!! Secuencia de NCF AGOTADA.");
+    advertencia = n.advertencia();
+    return n.ncf;
+}
+
+}  // namespace
+
+ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrada,
+                                     const QString& usr_codigo, const QString& mon_codigo,
+                                     const ContextoNCF& ncf)
+{
+    const auto tipo = LeerTipoDesembolso(c, entrada.cia_codigo, entrada.tdo_codigo);
+    if (!tipo) throw db::Error("Debe especificar un tipo de documento.");
+    Desembolso d = entrada;
+    ResultadoDesembolso r;
+    db::Transaction t(c);
+    const bool pendiente = d.dec_estado.trimmed() == "P";
+    if (pendiente) {
+        if (d.dec_codigo > 0) {
+            if (!existe(c, d)) throw db::Error("STOP!!! Error en seuencia del documento.");
+            db::Query q(c);
+            q.sql("update desembolsos_caja set usr_codigo_mod = :usr, fecha_mod = :fecha,")
+                .sql("       hora_mod = :hora")
+                .bind("usr", usr_codigo)
+                .bind("fecha", QDate::currentDate())
+                .bind("hora", ahora());
+            porClave(q, d);
+            q.exec();
+            RegistrarProcesoEjecutado(c, "modificando", d.tdo_codigo, QString::number(d.dec_codigo),
+                                      "CAJA: " + d.caj_codigo, false);
+        } else {
+            if (!tipo->ncf_codigo.isEmpty()) d.dec_ncf = emitirNCF(c, d, *tipo, ncf, r.advertencia);
+            // Numbers already taken outside the sequence are skipped.
+            do {
+                d.dec_codigo = SiguienteNumeroDocumento(c, d.tdo_codigo);
+            } while (existe(c, d));
+            db::Query q(c);
+            q.sql("insert into desembolsos_caja (cia_codigo, loc_codigo, caj_codigo, tdo_codigo,")
+                .sql("       dec_codigo, usr_codigo_add, fecha_add, hora_add)")
+                .sql("values (:cia, :loc, :caj, :tdo, :num, :usr, :fecha, :hora)")
+                .bind("cia", d.cia_codigo)
+                .bind("loc", d.loc_codigo)
+                .bind("caj", d.caj_codigo.trimmed())
+                .bind("tdo", d.tdo_codigo.trimmed())
+                .bind("num", d.dec_codigo)
+                .bind("usr", usr_codigo)
+                .bind("fecha", QDate::currentDate())
+                .bind("hora", ahora())
+                .exec();
+            RegistrarProcesoEjecutado(c, "Insertando", d.tdo_codigo, QString::number(d.dec_codigo),
+                                      "CAJA: " + d.caj_codigo, false);
+        }
+        db::Query q(c);
+        q.sql("update desembolsos_caja set caj_turno = :turno, dec_fecha = :fecha,")
+            .sql("       dec_beneficiario = :benef, dec_monto = :monto, dec_subtotal = :subtotal,")
+            .sql("       dec_itbis = :itbis, cdc_codigo = :cdc, dec_otros_impuestos = :otros,")
+            .sql("       dec_concepto = :concepto, dec_ncf = :ncf, dec_estado = 'P',")
+            .sql("       dec_rnc = :rnc, fpa_codigo = :fpa, ccg_codigo = :ccg")
+            .bind("turno", d.caj_turno)
+            .bind("fecha", d.dec_fecha)
+            .bind("benef", d.dec_beneficiario)
+            .bind("monto", num::redondearMonto(d.dec_monto))
+            .bind("subtotal", num::redondearMonto(d.dec_subtotal))
+            .bind("itbis", num::redondearMonto(d.dec_itbis))
+            .bind("cdc", d.cdc_codigo)
+            .bind("otros", num::redondearMonto(d.dec_otros_impuestos))
+            .bind("concepto", d.dec_concepto)
+            .bind("ncf", d.dec_ncf)
+            .bind("rnc", d.dec_rnc)
+            .bind("fpa", d.fpa_codigo)
+            .bind("ccg", d.ccg_codigo);
+        porClave(q, d);
+        q.exec();
+    }
+
+    int ultimo = 0;
+    for (const LineaDesembolso& l : d.lineas) {
+        if (l.cat_codigo.trimmed().isEmpty()) continue;
+        ultimo = std::max(ultimo, l.dcd_item);
+        db::Query q(c, c.dialect().upsert("desembolsos_caja_dcontable",
+                                          {"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo",
+                                           "dec_codigo", "dcd_item", "cat_codigo", "cco_codigo",
+                                           "dec_fecha", "dec_debito", "dec_credito",
+                                           "dec_entrada_generada", "dec_estado"},
+                                          {"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo",
+                                           "dec_codigo", "dcd_item"}));
+        q.bind("cia_codigo", d.cia_codigo)
+            .bind("loc_codigo", d.loc_codigo)
+            .bind("caj_codigo", d.caj_codigo.trimmed())
+            .bind("tdo_codigo", d.tdo_codigo.trimmed())
+            .bind("dec_codigo", d.dec_codigo)
+            .bind("dcd_item", l.dcd_item)
+            .bind("cat_codigo", l.cat_codigo.trimmed())
+            .bind("cco_codigo", l.cco_codigo.trimmed())
+            .bind("dec_fecha", d.dec_fecha)
+            .bind("dec_debito", num::redondearMonto(l.debito))
+            .bind("dec_credito", num::redondearMonto(l.credito))
+            .bind("dec_entrada_generada", "N")
+            .bind("dec_estado", "P")
+            .exec();
+    }
+    db::Query borrar(c);
+    borrar.sql("delete from desembolsos_caja_dcontable")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and dec_codigo = :num and dcd_item > :ultimo")
+        .bind("cia", d.cia_codigo)
+        .bind("loc", d.loc_codigo)
+        .bind("tdo", d.tdo_codigo.trimmed())
+        .bind("num", d.dec_codigo)
+        .bind("ultimo", ultimo)
+        .exec();
+
+    if (pendiente && tipo->ncf_codigo.isEmpty()) {
+        MovimientoCaja m;
+        m.ccd_item = 1;
+        m.caj_codigo = d.caj_codigo.trimmed();
+        m.fpa_codigo = d.fpa_codigo;
+        m.usr_codigo = usr_codigo.trimmed().isEmpty() ? QStringLiteral("NOUSER") : usr_codigo;
+        m.trs_fecha = d.dec_fecha;
+        m.trs_monto = d.dec_monto;
+        m.mon_codigo = mon_codigo;
+        m.ccd_turno = d.caj_turno;
+        m.cliente_suplidor_beneficiario = d.dec_beneficiario;
+        EscribirMovimientosCaja(c, {d.cia_codigo, d.loc_codigo, d.tdo_codigo.trimmed(), d.dec_codigo},
+                                {m});
+    }
+    t.commit();
+    r.numero = d.dec_codigo;
+    r.ncf = d.dec_ncf;
+    return r;
+}
+
+std::optional<Desembolso> LeerDesembolso(db::Connection& c, const QString& cia_codigo,
+                                         const QString& loc_codigo, const QString& tdo_codigo,
+                                         const QString& caj_codigo, qint64 dec_codigo)
+{
+    Desembolso d;
+    d.cia_codigo = cia_codigo;
+    d.loc_codigo = loc_codigo;
+    d.tdo_codigo = tdo_codigo.trimmed();
+    d.caj_codigo = caj_codigo.trimmed();
+    d.dec_codigo = dec_codigo;
+    db::Query q(c);
+    q.sql("select * from desembolsos_caja");
+    porClave(q, d);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    d.dec_fecha = q.date("dec_fecha");
+    d.dec_beneficiario = q.str("dec_beneficiario").trimmed();
+    d.dec_rnc = q.str("dec_rnc").trimmed();
+    d.cdc_codigo = q.str("cdc_codigo").trimmed();
+    d.dec_concepto = q.str("dec_concepto").trimmed();
+    d.dec_subtotal = q.dbl("dec_subtotal");
+    d.dec_itbis = q.dbl("dec_itbis");
+    d.dec_otros_impuestos = q.dbl("dec_otros_impuestos");
+    d.dec_monto = q.dbl("dec_monto");
+    d.fpa_codigo = q.str("fpa_codigo").trimmed();
+    d.ccg_codigo = q.str("ccg_codigo").trimmed();
+    d.dec_ncf = q.str("dec_ncf").trimmed();
+    d.caj_turno = q.str("caj_turno").trimmed();
+    d.dec_estado = q.str("dec_estado").trimmed();
+    db::Query l(c);
+    l.sql("select l.dcd_item, l.cat_codigo, l.cco_codigo, l.dec_debito, l.dec_credito,")
+        .sql("       cat.cat_descripcion")
+        .sql("  from desembolsos_caja_dcontable l")
+        .sql("  left join catalogo_cuentas cat")
+        .sql("    on cat.cia_codigo = l.cia_codigo and cat.cat_codigo = l.cat_codigo")
+        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.caj_codigo = :caj")
+        .sql("   and l.tdo_codigo = :tdo and l.dec_codigo = :num")
+        .sql(" order by l.dcd_item")
+        .bind("cia", d.cia_codigo)
+        .bind("loc", d.loc_codigo)
+        .bind("caj", d.caj_codigo)
+        .bind("tdo", d.tdo_codigo)
+        .bind("num", d.dec_codigo)
+        .open();
+    for (const db::Row& f : l.rows())
+        d.lineas << LineaDesembolso{f.toInt("dcd_item"), f.str("cat_codigo").trimmed(),
+                                    f.str("cat_descripcion").trimmed(), f.str("cco_codigo").trimmed(),
+                                    f.dbl("dec_debito"), f.dbl("dec_credito")};
+    return d;
+}
+
+void PostearDesembolsoImpreso(db::Connection& c, const Desembolso& d)
+{
+    db::Transaction t(c);
+    db::Query q(c);
+    q.sql("update desembolsos_caja set dec_estado = 'A'");
+    porClave(q, d);
+    q.sql("   and dec_estado = 'P'").exec();
+    t.commit();
+}

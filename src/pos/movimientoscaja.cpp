@@ -1,0 +1,166 @@
+#include "pos/movimientoscaja.h"
+
+#include <QTime>
+#include <algorithm>
+
+#include "core/filaclave.h"
+#include "core/globals.h"
+#include "core/textos.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+std::optional<Caja> LeerCaja(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& caj_codigo)
+{
+    db::Query q(c);
+    q.sql("select cia_codigo, loc_codigo, caj_codigo, caj_descripcion, caj_turno, cat_codigo,")
+        .sql("       caj_estado, caj_ultimo_desembolso, tdo_codigo")
+        .sql("  from caja")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
+        .bind("cia", cia_codigo)
+        .bind("loc", loc_codigo)
+        .bind("caj", caj_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    Caja k;
+    k.cia_codigo = q.str("cia_codigo");
+    k.loc_codigo = q.str("loc_codigo");
+    k.caj_codigo = q.str("caj_codigo");
+    k.caj_descripcion = q.str("caj_descripcion");
+    k.caj_turno = q.str("caj_turno").trimmed();
+    k.cat_codigo = q.str("cat_codigo").trimmed();
+    k.caj_estado = q.str("caj_estado").trimmed();
+    k.caj_ultimo_desembolso = q.integer("caj_ultimo_desembolso");
+    k.tdo_codigo = q.str("tdo_codigo").trimmed();
+    return k;
+}
+
+QString ValidarCajaDocumento(const std::optional<Caja>& caja, bool documentoNuevo)
+{
+    if (!caja) return "Caja no encontrada.";
+    if (documentoNuevo && !caja->abierta()) return "Esta caja no esta abierta.";
+    return {};
+}
+
+ParametrosCaja LeerParametrosCaja(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select par_dia_turno, par_show_ftcredito from parametro_caja where cia_codigo = :cia")
+        .bind("cia", cia_codigo)
+        .open();
+    ParametrosCaja p;
+    if (!q.isEmpty()) {
+        p.diaTurno = q.str("par_dia_turno").trimmed().toUpper() == "S";
+        // A missing flag keeps its default ("S").
+        const QString creditos = q.str("par_show_ftcredito").trimmed().toUpper();
+        p.mostrarCreditos = creditos.isEmpty() || creditos == "S";
+    }
+    return p;
+}
+
+QString CodigoTurno(int turno, const QDate& fecha, bool diaTurno)
+{
+    if (turno < 1 || turno > 9) return {};
+    QString codigo = QString::number(turno);
+    if (diaTurno && fecha.isValid()) codigo += fecha.toString("dd");
+    return codigo;
+}
+
+QString CajaDelUsuario(db::Connection& c, const QString& usr_codigo)
+{
+    db::Query q(c);
+    q.sql("select caj_codigo from usuarios where usr_codigo = :usr").bind("usr", usr_codigo).open();
+    return q.isEmpty() ? QString() : q.str("caj_codigo").trimmed();
+}
+
+bool TipoAfectaCaja(db::Connection& c, const QString& cia_codigo, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_ind_cuadre_caja from tipos_documentos")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", cia_codigo)
+        .bind("tdo", tdo_codigo)
+        .open();
+    return !q.isEmpty() && q.str("tdo_ind_cuadre_caja").trimmed().toUpper() == "S";
+}
+
+namespace {
+
+db::Query& porDocumento(db::Query& q, const DocumentoCaja& d)
+{
+    q.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and trs_numero = :num")
+        .bind("cia", d.cia_codigo)
+        .bind("loc", d.loc_codigo)
+        .bind("tdo", d.tdo_codigo)
+        .bind("num", d.trs_numero);
+    return q;
+}
+
+}  // namespace
+
+void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
+                             const QList<MovimientoCaja>& movimientos)
+{
+    const QString ahora = QTime::currentTime().toString("hhmm");
+    int ultimo = 0;
+    for (const MovimientoCaja& m : movimientos) {
+        if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
+        ultimo = std::max(ultimo, m.ccd_item);
+        QVariantHash v{{"cia_codigo", d.cia_codigo},
+                       {"loc_codigo", d.loc_codigo},
+                       {"tdo_codigo", d.tdo_codigo},
+                       {"trs_numero", d.trs_numero},
+                       {"ccd_item", m.ccd_item},
+                       {"caj_codigo", m.caj_codigo},
+                       {"fpa_codigo", m.fpa_codigo},
+                       {"usr_codigo", m.usr_codigo},
+                       {"trs_fecha", m.trs_fecha},
+                       {"trs_hora", m.trs_hora.isEmpty() ? ahora : m.trs_hora},
+                       {"trs_monto", num::redondearMonto(m.trs_monto)},
+                       {"mon_codigo", m.mon_codigo},
+                       {"ccd_estado", m.ccd_estado},
+                       {"ccd_turno", m.ccd_turno},
+                       {"cliente_suplidor_beneficiario", m.cliente_suplidor_beneficiario}};
+        if (!m.mon_tasa.isNull()) v.insert("mon_tasa", m.mon_tasa);
+        if (!m.trs_estado.isEmpty()) v.insert("trs_estado", m.trs_estado);
+        GuardarFilaPorClave(c, "cuadre_caja_detalle", v,
+                            {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+    }
+    db::Query q(c);
+    q.sql("delete from cuadre_caja_detalle");
+    porDocumento(q, d).sql("   and ccd_item > :ultimo").bind("ultimo", ultimo).exec();
+}
+
+QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d)
+{
+    db::Query q(c);
+    q.sql("select * from cuadre_caja_detalle");
+    porDocumento(q, d).sql(" order by ccd_item").open();
+    QList<MovimientoCaja> r;
+    for (const db::Row& f : q.rows()) {
+        MovimientoCaja m;
+        m.ccd_item = f.toInt("ccd_item");
+        m.caj_codigo = f.str("caj_codigo").trimmed();
+        m.fpa_codigo = f.str("fpa_codigo").trimmed();
+        m.usr_codigo = f.str("usr_codigo").trimmed();
+        m.trs_fecha = f.date("trs_fecha");
+        m.trs_hora = f.str("trs_hora").trimmed();
+        m.trs_monto = f.dbl("trs_monto");
+        m.mon_codigo = f.str("mon_codigo").trimmed();
+        m.mon_tasa = f.isNull("mon_tasa") ? QVariant() : QVariant(f.dbl("mon_tasa"));
+        m.ccd_turno = f.str("ccd_turno").trimmed();
+        m.ccd_estado = f.str("ccd_estado").trimmed();
+        m.trs_estado = f.str("trs_estado").trimmed();
+        m.cliente_suplidor_beneficiario = f.str("cliente_suplidor_beneficiario");
+        r << m;
+    }
+    return r;
+}
+
+void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d)
+{
+    db::Query q(c);
+    q.sql("update cuadre_caja_detalle set ccd_estado = 'R'");
+    porDocumento(q, d).exec();
+}

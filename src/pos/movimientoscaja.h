@@ -1,0 +1,94 @@
+#pragma once
+
+// Cash desks and their movements: what every screen that takes or pays out money uses to check
+// the desk it records on and to write one cash-desk row per payment line inside its own save.
+// The sign of a movement in the cash count comes from the kind of its document type, never from
+// the row.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace db {
+class Connection;
+}
+
+// A cash desk of a location (table caja).
+struct Caja {
+    QString cia_codigo;
+    QString loc_codigo;
+    QString caj_codigo;
+    QString caj_descripcion;
+    QString caj_turno;  // shift code of the current (or last) opening
+    QString cat_codigo;
+    QString caj_estado;  // "A" open, "C" closed
+    qint64 caj_ultimo_desembolso = 0;
+    QString tdo_codigo;  // default document type of the point of sale
+
+    bool abierta() const { return caj_estado.trimmed() == "A"; }
+};
+
+std::optional<Caja> LeerCaja(db::Connection& c, const QString& cia_codigo,
+                             const QString& loc_codigo, const QString& caj_codigo);
+
+// Checks the desk a new money document is recorded on. Empty when it is usable; otherwise the
+// message to show: "Caja no encontrada." or, for a closed desk, "Esta caja no esta abierta."
+// (the point of sale shows its own text for a closed desk through abierta()).
+QString ValidarCajaDocumento(const std::optional<Caja>& caja, bool documentoNuevo);
+
+// Cash-desk parameters of a company (parametro_caja); defaults when the row is missing.
+struct ParametrosCaja {
+    bool diaTurno = false;          // par_dia_turno: the shift code carries the day of month
+    bool mostrarCreditos = true;    // par_show_ftcredito: the reconciliation lists credit sales
+};
+ParametrosCaja LeerParametrosCaja(db::Connection& c, const QString& cia_codigo);
+
+// The shift code stored for shift `turno` (1 to 9) opened on `fecha`: the digit, followed by
+// the two-digit day of month when diaTurno holds ("207" for shift 2 on the 7th). Empty for a
+// shift outside 1 to 9.
+QString CodigoTurno(int turno, const QDate& fecha, bool diaTurno);
+
+// The desk last opened for the user (usuarios.caj_codigo), blank when none.
+QString CajaDelUsuario(db::Connection& c, const QString& usr_codigo);
+
+// Whether documents of the type enter the cash count (tipos_documentos.tdo_ind_cuadre_caja).
+bool TipoAfectaCaja(db::Connection& c, const QString& cia_codigo, const QString& tdo_codigo);
+
+// The document whose payment lines become movements.
+struct DocumentoCaja {
+    QString cia_codigo;
+    QString loc_codigo;
+    QString tdo_codigo;
+    qint64 trs_numero = 0;
+};
+
+// One payment line of a document, as a cash-desk movement (table cuadre_caja_detalle).
+struct MovimientoCaja {
+    int ccd_item = 0;  // line number, from 1
+    QString caj_codigo;
+    QString fpa_codigo;
+    QString usr_codigo;
+    QDate trs_fecha;    // document date
+    QString trs_hora;   // "hhmm"; the time of the save when left empty
+    double trs_monto = 0;
+    QString mon_codigo;
+    QVariant mon_tasa;  // null when the writer records no rate
+    QString ccd_turno;  // the desk's caj_turno when the document is recorded
+    QString ccd_estado = "A";
+    QString trs_estado;  // disbursements only: "A" authorised, "R" annulled
+    QString cliente_suplidor_beneficiario;
+};
+
+// Writes the document's movements inside the caller's transaction: a row with the same key is
+// updated in place, a new one inserted, and the document's rows past the last line given are
+// deleted, so a document saved again keeps exactly its current lines. Throws db::Error.
+void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
+                             const QList<MovimientoCaja>& movimientos);
+
+// The document's movements in line order.
+QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d);
+
+// A rejected document's movements stay with state "R" and leave every closing and report.
+void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d);

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "pos/conteocaja.h"
+#include "pos/cuadrecaja.h"
+#include "pos/urepcuadrecajaturno.h"
+#include "pos/urepcuadrecajaturno2.h"
+#include "platform/ui/stringgrid.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+TEST(SignosCuadre, PorTipoDeDocumento)
+{
+    struct Caso {
+        const char* tipo;
+        int recuento, linea;
+    } casos[] = {{"OI", 1, 1},  {"RI", 1, 1},  {"FT", 1, 1},  {"RE", 1, -1}, {"DV", -1, -1},
+                 {"NC", -1, -1}, {"ND", -1, -1}, {"DE", -1, 0}, {"AJ", 0, 0},  {"", 0, 0}};
+    for (const Caso& k : casos) {
+        EXPECT_EQ(SignoRecuento(k.tipo), k.recuento) << k.tipo;
+        EXPECT_EQ(SignoLinea(k.tipo), k.linea) << k.tipo;
+    }
+}
+
+TEST(VeredictoCuadre, ContraLoContado)
+{
+    struct Caso {
+        double final, contado;
+        QString veredicto;
+        double diferencia;
+    } casos[] = {{1620, 1500, "FALTANTE: ", 120},
+                 {1500, 1500, "CAJA CUADRADA", 0},
+                 {1500.004, 1500, "CAJA CUADRADA", 0},
+                 {1400.5, 1500, "SOBRANTE: ", 99.5},
+                 {250, 0, "FALTANTE: ", 250}};
+    for (const Caso& k : casos) {
+        double dif = -1;
+        EXPECT_EQ(VeredictoCuadre(k.final, k.contado, dif), k.veredicto) << k.final;
+        EXPECT_DOUBLE_EQ(dif, k.diferencia) << k.final;
+    }
+}
+
+// Desk C1 of location 01 (division D1), opened on 4 May with a float of 1,000.00, shift "1".
+class CuadreCaja : public prueba::BaseDatos {
+protected:
+    const QDate dia{2026, 5, 4};
+
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_mon_codigo = "RD$";
+        gs_usr_codigo = "ANA";
+        ejecutar("update localidades set div_codigo = 'D1' where loc_codigo = '01'");
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"caj_descripcion", "CAJA UNO"}, {"caj_estado", "A"},
+                              {"caj_turno", "1"}, {"caj_ultimo_desembolso", 0}});
+        prueba::insertarFila(c(), "usuarios",
+                             {{"usr_codigo", "ANA"}, {"usr_nombre", "ANA PEREZ"}, {"cia_codigo", "01"},
+                              {"caj_codigo", "C1"}});
+        prueba::insertarFila(c(), "cuadre_caja_moneda",
+                             {{"cia_codigo", "01"}, {"div_codigo", "D1"}, {"loc_codigo", "01"},
+                              {"usr_codigo", "ANA"}, {"caj_codigo", "C1"}, {"mon_codigo", "RD$"},
+                              {"cca_fecha_inicio", dia}, {"cca_hora_inicio", "0800"},
+                              {"cca_turno", "1"}, {"cca_balance_inicial", 1000},
+                              {"cca_total_ingreso", 0}, {"cca_estado", "A"}});
+        for (const auto& [tdo, tipo] : QList<QPair<QString, QString>>{
+                 {"FC", "FT"}, {"RC", "RI"}, {"XE", "RE"}, {"NC", "NC"}, {"DV", "DV"}, {"AJ", "AJ"}})
+            prueba::tipoDocumento(c(), {.tdo = tdo, .tipo = tipo});
+        movimiento("FC", 1, 400);
+        movimiento("RC", 2, 200, "C");
+        movimiento("XE", 3, 100);
+        movimiento("NC", 4, 50);
+        movimiento("DV", 5, 30, "C");
+        movimiento("AJ", 6, 70);
+        movimiento("FC", 7, 999, "R");
+    }
+
+    void movimiento(const QString& tdo, int numero, double monto, const QString& estado = "A")
+    {
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {"trs_numero", numero}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                              {"fpa_codigo", "EF"}, {"usr_codigo", "ANA"}, {"trs_fecha", dia},
+                              {"trs_hora", "0900"}, {"trs_monto", monto}, {"mon_codigo", "RD$"},
+                              {"ccd_estado", estado}, {"ccd_turno", "1"}});
+    }
+
+    CriteriosCuadre criterios()
+    {
+        CriteriosCuadre k;
+        k.cia_codigo = "01";
+        k.div_codigo = "D1";
+        k.desde = dia;
+        k.hasta = dia;
+        k.caj_codigo = "C1";
+        k.mon_codigo = "RD$";
+        return k;
+    }
+};
+
+// Without a saved count the counted total is 0, so the whole expected balance is short; the
+// rejected movement is left out everywhere.
+TEST_P(CuadreCaja, SinConteoTodoFaltante)
+{
+    const ResultadoCuadre r = CalcularCuadre(c(), criterios(), true);
+    ASSERT_EQ(r.movimientos.size(), 6);
+    EXPECT_DOUBLE_EQ(r.neto, 620);  // 400 + 200 + 100 - 50 - 30
+    EXPECT_DOUBLE_EQ(r.totalDesglose, 0);
+    const CajaCuadre k = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(k.balanceInicial, 1000);
+    EXPECT_DOUBLE_EQ(k.balanceFinal, 1620);
+    EXPECT_EQ(k.veredicto, "FALTANTE: ");
+    EXPECT_DOUBLE_EQ(k.diferencia, 1620);
+    EXPECT_DOUBLE_EQ(r.formasPago.value(ResultadoCuadre::Clave("RD$", "C1", "EF")), 620);
+}
+
+// From the counting screen only the closed movements are listed, while the desk still counts
+// every movement not rejected; a saved count becomes the counted total.
+TEST_P(CuadreCaja, ModoCerradasYConteoGuardado)
+{
+    TurnoCaja t{"01", "D1", {}, "C1", "1", dia, "RD$"};
+    ConteoCaja conteo;
+    conteo.usr_codigo = "ANA";
+    conteo.fechaFin = dia;
+    conteo.cantidades[0] = 1;  // 2,000
+    conteo.efectivo = 2000;
+    conteo.total = 1600;
+    GrabarConteoCaja(c(), t, conteo);
+    conteo.total = 1650.5;
+    GrabarConteoCaja(c(), t, conteo);  // saved again: replaced, not doubled
+    EXPECT_EQ(contar("cuadre_caja_detalle_efectivo"), 1);
+
+    CriteriosCuadre k = criterios();
+    k.modo = "C";
+    const ResultadoCuadre r = CalcularCuadre(c(), k, false);
+    ASSERT_EQ(r.movimientos.size(), 2);
+    EXPECT_DOUBLE_EQ(r.neto, 170);
+    EXPECT_DOUBLE_EQ(r.totalDesglose, 1650.5);
+    const CajaCuadre cc = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(cc.balanceFinal, 1620);
+    EXPECT_EQ(cc.veredicto, "SOBRANTE: ");
+    EXPECT_DOUBLE_EQ(cc.diferencia, 30.5);
+
+    const auto leido = LeerConteoCaja(c(), t, "ANA");
+    ASSERT_TRUE(leido);
+    EXPECT_DOUBLE_EQ(leido->cantidades[0], 1);
+    EXPECT_DOUBLE_EQ(leido->total, 1650.5);
+}
+
+// The report by document type takes "RE" out line by line and leaves "DE" aside.
+TEST_P(CuadreCaja, PorTipoDeDocumento)
+{
+    const ResultadoCuadreTipo r = CalcularCuadrePorTipo(c(), criterios());
+    ASSERT_EQ(r.movimientos.size(), 6);
+    const CajaCuadre k = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(k.neto, 420);
+    EXPECT_DOUBLE_EQ(k.balanceFinal, 1420);
+}
+
+// A location list of blank lines counts as empty, so the division decides.
+TEST_P(CuadreCaja, ListaDeLocalidades)
+{
+    CriteriosCuadre k = criterios();
+    k.localidades = {"02"};
+    EXPECT_TRUE(CalcularCuadre(c(), k, false).movimientos.isEmpty());
+    k.localidades = {};
+    k.div_codigo = "D9";
+    EXPECT_TRUE(CalcularCuadre(c(), k, false).movimientos.isEmpty());
+}
+
+TEST_P(CuadreCaja, CerrarTurno)
+{
+    TurnoCaja t{"01", "D1", {}, "C1", "1", dia, "RD$"};
+    EXPECT_FALSE(TurnoCerrado(c(), t));
+    CerrarTurnoCaja(c(), t, "", "ANA");
+    EXPECT_TRUE(TurnoCerrado(c(), t));
+    EXPECT_EQ(contar("caja", "caj_estado = 'C'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C'"), 6);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'R'"), 1);
+    EXPECT_THROW(GrabarConteoCaja(c(), {"01", "D1", {}, "C1", "2", dia, "RD$"}, {}), std::exception);
+}
+
+TEST_P(CuadreCaja, PantallaImprimeElCuadre)
+{
+    TFRepCuadreCajaTurno w;
+    int presentados = 0;
+    w.presentar = [&](report::Report&) { ++presentados; };
+    w.editfac_fechad->setDate(dia);
+    w.editfac_fechah->setDate(dia);
+    w.editdiv_codigo->setText("D1");
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    EXPECT_EQ(w.editcaja->text(), "CAJA UNO");
+    EXPECT_EQ(w.editusr_codigo->text(), "ANA");
+    w.btnImprimir->click();
+    ASSERT_EQ(presentados, 1);
+    const report::Document d = w.ppReporte()->generate();
+    QStringList todo;
+    for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+    for (const char* t : {"CAJA: C1", "FALTANTE: ", "1,620.00", "FACTURAS A CREDITO", "ANA"})
+        EXPECT_TRUE(todo.contains(t)) << t << "\n" << todo.join("|").toStdString();
+
+    w.setOpcion("rgFormato", 0);
+    w.btnImprimir->click();
+    EXPECT_EQ(presentados, 2);
+    EXPECT_GT(w.ppReporte()->generate().pageCount(), 0);
+
+    w.editcaj_codigo->setText("C9");
+    w.editcaj_codigoExit();
+    EXPECT_EQ((*mensajes)->last(), "Caja no encontrada.");
+    w.editcaj_codigo->clear();
+    w.editmon_codigo->setText("US$");
+    w.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(),
+              "No se encontraron registros. Por favor verífique los criterios indicados!.");
+}
+
+TEST_P(CuadreCaja, PantallaDeConteo)
+{
+    TFRepCuadreCajaTurno2 w;
+    EXPECT_EQ(w.editcaj_codigo->text(), "C1");
+    w.FormActivate();
+    EXPECT_EQ(w.editcaj_turno->text(), "1");
+    EXPECT_EQ(w.editusr_codigo->text(), "ANA");
+    EXPECT_EQ(w.editfac_fechad->date(), dia);
+    w.sgEfectivo->setCells(0, 2, "3");  // three of 500
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 2));
+    ASSERT_TRUE(w.sgEfectivo->setCurrent(0, 3));
+    EXPECT_EQ(w.sgEfectivo->cells(2, 2), "1,500");
+    w.edittarjeta->setText("100.50");
+    w.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(w.edittotaldigitado->text(), "1,600.50");
+    EXPECT_EQ(contar("cuadre_caja_moneda", "total = 1600.5 and efectivo = 1500"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle_efectivo", "cantidad_500 = 3 and total_500 = 1500"), 1);
+
+    int presentados = 0;
+    w.presentar = [&](report::Report&) { ++presentados; };
+    w.btnImprimirDesgloseClick();
+    EXPECT_EQ(presentados, 1);
+
+    (*mensajes)->setFallback(true);
+    w.btnCerrarClick();
+    EXPECT_EQ((*mensajes)->last(), "Caja cerrada satisfactoriamente!!!");
+    w.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Este turno está cerrado.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, CuadreCaja, testing::ValuesIn(prueba::motores()),
+                         prueba::nombreMotor);
+
+}  // namespace

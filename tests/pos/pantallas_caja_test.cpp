@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "pos/uproabrircaja.h"
+#include "pos/uprocerrarcaja.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+class PantallasCaja : public prueba::BaseDatos {
+protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_mon_codigo = "RD$";
+        ejecutar("update localidades set div_codigo = 'D1' where loc_codigo = '01'");
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"caj_codigo", "C1"},
+                              {"caj_descripcion", "CAJA UNO"},
+                              {"caj_estado", "C"},
+                              {"caj_ultimo_desembolso", 0}});
+        prueba::insertarFila(c(), "usuarios",
+                             {{"usr_codigo", "ANA"}, {"usr_nombre", "ANA"}, {"cia_codigo", "01"}});
+        ejecutar("insert into parametro_caja (cia_codigo, par_dia_turno, par_show_ftcredito)"
+                 " values ('01', 'S', 'S')");
+    }
+
+    QString ultimo() { return (*mensajes)->last(); }
+};
+
+// The opening checks its fields, builds the shift code with the day of the server date and
+// opens the desk; the closing shows the float with what came in and went out, then closes it.
+TEST_P(PantallasCaja, AbrirYCerrarUnaCaja)
+{
+    {
+        TFProAbrircaja w;
+        EXPECT_EQ(w.editdiv_codigo->text(), "D1");
+        w.editcaj_codigo->setText("C9");
+        w.editcaj_codigoExit();
+        EXPECT_EQ(ultimo(), "Caja no encontrada.");
+        w.editcaj_codigo->setText("C1");
+        w.editcaj_codigoExit();
+        EXPECT_EQ(w.editcaja->text(), "CAJA UNO");
+        const QDate hoy = w.editcca_fecha_inicio->date();
+        ASSERT_TRUE(hoy.isValid());
+
+        w.editcaj_turno->setText("12");
+        EXPECT_THROW(w.editcaj_turnoExit(), std::exception);
+        EXPECT_EQ(ultimo(), "STOP!!! Este turno no es válido. Debe estar entre 1 y 9");
+        w.editcaj_turno->setText("02");
+        w.editcaj_turnoExit();
+        EXPECT_EQ(w.editcaj_turno->text(), "2");
+        EXPECT_EQ(w.turno(), "2" + hoy.toString("dd"));
+
+        w.editusr_codigo->setText("NADIE");
+        w.editusr_codigoExit();
+        EXPECT_EQ(ultimo(), "Usuario no encontrado.");
+        w.editusr_codigo->clear();
+        w.btnAbrirClick();
+        EXPECT_EQ(ultimo(), "Debe especificar un usuario.");
+        w.editusr_codigo->setText("ANA");
+        w.editusr_codigoExit();
+        EXPECT_EQ(ultimo(), "Este usuario no tiene acceo a la localidad actual.");
+
+        EXPECT_FALSE(w.sgMonedas->enterText(0, 0, "XX"));
+        EXPECT_EQ(ultimo(), "Esta moneda no existe.");
+        w.sgMonedas->setCells(0, 0, "rd$");
+        w.sgMonedas->setCells(1, 0, "1500");
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(false);
+        w.btnAbrirClick();
+        EXPECT_EQ(contar("cuadre_caja_moneda"), 0);
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        w.btnAbrirClick();
+        EXPECT_EQ(ultimo(), "Proceso terminado satisfactoriamente.");
+        EXPECT_FALSE(w.btnAbrir->isEnabled());
+        EXPECT_EQ(contar("caja", "caj_estado = 'A' and caj_turno = '2" + hoy.toString("dd") + "'"), 1);
+        EXPECT_EQ(contar("cuadre_caja_moneda", "mon_codigo = 'RD$' and cca_balance_inicial = 1500"), 1);
+    }
+
+    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RI"});
+    prueba::insertarFila(c(), "cuadre_caja_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"},
+                          {"trs_numero", 1}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                          {"usr_codigo", "ANA"}, {"trs_fecha", QDate::currentDate()},
+                          {"trs_monto", 250.5}, {"mon_codigo", "RD$"}, {"ccd_estado", "A"}});
+
+    TFProCerrarcaja w;
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    EXPECT_EQ(w.editusr_codigo->text(), "ANA");
+    EXPECT_EQ(w.sgMonedas->cells(0, 0), "RD$");
+    EXPECT_EQ(w.sgMonedas->cells(1, 0), "1,500.00");
+    EXPECT_EQ(w.sgMonedas->cells(2, 0), "250.50");
+    EXPECT_EQ(w.sgMonedas->cells(4, 0), "1,750.50");
+    EXPECT_TRUE(w.editfecha_fin->text().isEmpty());
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    w.btnCerrarClick();
+    EXPECT_EQ(ultimo(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(contar("caja", "caj_estado = 'C'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "ccd_estado = 'C'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_moneda", "cca_estado = 'C'"), 1);
+
+    w.editcaj_codigoExit();
+    EXPECT_EQ(ultimo(), "Esta caja no está abierta!!!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, PantallasCaja, testing::ValuesIn(prueba::motores()),
+                         prueba::nombreMotor);
+
+}  // namespace
