@@ -389,6 +389,16 @@ void TFProPuntoVenta::crear()
         if (panelDescto->isVisible()) editdescuentogblExit();
     });
     ui::setUpperCase(editTdo_codigo);
+    // Enter in the entry row and the payment fields is theirs, not the move to the next field.
+    for (QLineEdit* e : {editart_codigo, editcantidad, editprecio, editdescuento, editValorPagado,
+                         editdescuentogbl, edipart_codigo})
+        e->setProperty("enterKeepsKey", true);
+    // Leaving the code by any way rings the article up, except on a move back (F7).
+    ui::onExit(editart_codigo, [this] {
+        if (!retroceder_ && editart_codigo->isEnabled() &&
+            !editart_codigo->text().trimmed().isEmpty())
+            editart_codigoExit();
+    });
     sgDesglose->installEventFilter(this);
     sgAnticipo->installEventFilter(this);
     connect(btnGrabar, &QPushButton::clicked, this, [this] { btnGrabarClick(); });
@@ -437,6 +447,7 @@ void TFProPuntoVenta::crear()
         RecuperarRetenida(celda(dbg1, r, 0), celda(dbg1, r, 1).toLongLong());
     });
     mostrarLineas();
+    mostrarTotales(pvta::SumarTotalesPvta(lineas_));
 }
 
 void TFProPuntoVenta::showEvent(QShowEvent* e)

@@ -121,6 +121,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QString foco_;
     int filaEditada_ = -1;  // the line being changed, -1: a new line
     bool mostrarPago_ = true;
+    bool retroceder_ = false;  // a move back with F7 is under way
     bool imprimirSolicitado_ = false;
     bool retenerSolicitado_ = false;
     bool llenandoGrid_ = false;

@@ -546,6 +546,11 @@ void TFProPuntoVenta::btnLimpiarClick()
 
 bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn &&
+        (o == editart_codigo || o == editcantidad || o == editprecio || o == editdescuento)) {
+        retroceder_ = false;
+        return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
@@ -560,6 +565,7 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     if (k->key() == Qt::Key_F7) {
+        retroceder_ = true;
         if (o == editart_codigo) sgDetalle->setFocus();
         else if (o == editcantidad) editart_codigo->setFocus();
         else if (o == editprecio) editcantidad->setFocus();
