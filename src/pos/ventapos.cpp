@@ -620,6 +620,17 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
         return rehusar("editart_codigo", {});
     }
 
+    // A sale saved before (held, or recalled) keeps the NCF it was given: it is never drawn twice.
+    if (v.fac_codigo > 0 && blanco(v.fac_ncf)) {
+        db::Query q(c);
+        q.sql("select fac_ncf from facturas where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdo)
+            .bind("fac", v.fac_codigo);
+        v.fac_ncf = primeraFila(q).str("fac_ncf").trimmed();
+    }
     factura::Factura f = aFactura(v, k);
     EstadoFactura e;
     e.gs_loc_codigo_factura = gs_loc_codigo;

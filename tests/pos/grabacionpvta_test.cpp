@@ -104,6 +104,7 @@ TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
     EXPECT_DOUBLE_EQ(otra->totales.neto, 236);
     VentaPvta w = v;
     w.retenida = false;
+    w.fac_ncf.clear();  // the screen knows only the number: the stored NCF is kept
     factura::FormaPago p;
     p.fpa_item = 1;
     p.fpa_codigo = "EF";
@@ -112,6 +113,7 @@ TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
     ASSERT_TRUE(GrabarVentaPvta(c(), w, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(w.fac_codigo, v.fac_codigo);
     EXPECT_EQ(w.fac_ncf, ncf);
+    EXPECT_EQ(contar("facturas", "fac_ncf = '" + ncf + "'"), 1);
     EXPECT_EQ(estado(v.fac_codigo, "FD"), "P");
     EXPECT_EQ(contar("facturas"), 1);
     EXPECT_EQ(contar("facturas_formas_pago", "fpa_monto = 236"), 1);
