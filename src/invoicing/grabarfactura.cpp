@@ -201,7 +201,7 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
 
 // ---- Completing the invoice from the working state, before anything is written ----
 
-void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
+void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool retenida)
 {
     factura::Encabezado& h = f.encabezado;
     h.clt_apodo = e.gs_clt_apodo;
@@ -210,7 +210,7 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
     h.clt_telefono = e.gs_clt_telefono;
     h.pro_codigo = e.gs_pro_codigo;
     h.sec_codigo = e.gs_sec_codigo;
-    h.fac_estado = "P";
+    h.fac_estado = retenida ? "H" : "P";
     h.usr_codigo = gs_usr_codigo;
     if (blanco(h.mon_codigo)) {
         h.mon_codigo = gs_mon_codigo;
@@ -266,10 +266,16 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t)
         f.clienteContado = factura::ClienteContado{
             h.clt_codigo,         h.clt_nombres,     e.gs_clt_apodo, e.gs_clt_direccion,
             e.gs_clt_descripcion, e.gs_clt_telefono, e.gs_clt_cedula};
-    if (t.plan)
+    if (t.plan && !retenida)
         f.plan = planDeEstado(f, e);
     else
         f.plan.reset();
+    // A held sale keeps its lines only: nothing is paid, applied or counted in the desk yet.
+    if (retenida) {
+        f.anticipos.clear();
+        f.formasPago.clear();
+        return;
+    }
 
     // Payment forms: the breakdown's rows with an amount, or the single default payment.
     QList<factura::FormaPago> pagos;
@@ -655,8 +661,8 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
     if (blanco(h.mon_codigo)) rehusar(g, "editmon_codigo", "Debe especificar una moneda.");
     if (h.mon_tasa <= 0) rehusar(g, "editmon_tasa", "Debe especificar una tasa.");
 
-    const double anticipos = f.totalAnticipos();
-    if (t.plan) {
+    const double anticipos = g.retenida ? 0 : f.totalAnticipos();
+    if (t.plan && !g.retenida) {
         if (e.gi_fac_cuotas < 1) rehusar(g, "btnDesglose", "Debe definir el desglose.!");
         const double partes = anticipos + e.gr_fac_restante + e.gr_fac_inicial +
                               e.gr_fac_completivo_inicial + e.gr_fac_inicial_no_pagado;
@@ -729,8 +735,9 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
     }
 
     // Refusals that the write phase would meet, found here so that they write nothing.
-    if (!t.desglose && t.formaPagoDefecto.isEmpty()) rehusar(g, {}, kFaltaFormaPagoDefecto);
-    if (t.desglose) {
+    if (!g.retenida && !t.desglose && t.formaPagoDefecto.isEmpty())
+        rehusar(g, {}, kFaltaFormaPagoDefecto);
+    if (t.desglose && !g.retenida) {
         bool alguno = false;
         for (const factura::FormaPago& p : f.formasPago)
             alguno = alguno || num::compararMontos(p.fpa_monto, 0) > 0;
@@ -767,7 +774,7 @@ bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFa
 
     const Tipo t = leerTipo(c, f.clave.tdo_codigo);
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
-    completarFactura(enMano, e, t);
+    completarFactura(enMano, e, t, g.retenida);
 
     GrabadorDocumento gd(kTablasFactura);
     gd.trasPaso = g.trasPasoDocumento;
@@ -788,6 +795,7 @@ bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFa
     };
     gd.contables = [&](db::Connection& cx,
                        const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
+        if (g.retenida) return QList<CamposFila>{};  // a held sale has no accounting yet
         if (!t.contable) return std::nullopt;
         return DetalleContableFactura(cx, k);
     };

@@ -51,6 +51,9 @@ enum class PasoFactura {
 struct GrabacionFactura {
     // RNC or identity number shown for the customer: an NCF type that grants tax credit needs it.
     QString clt_rnc;
+    // A sale put aside at the point of sale: written in state "H" with its lines, without
+    // financing plan, advances, payments or cash-desk lines.
+    bool retenida = false;
 
     // Out: the field to focus after a refusal of the checks (the screen's component name).
     QString foco;

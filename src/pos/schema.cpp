@@ -6,11 +6,14 @@ void EsquemaCaja(schema::Registro& r);
 
 void Esquema606(schema::Registro& r);
 
+void EsquemaPuntoVenta(schema::Registro& r);
+
 void quimbo_schema_pos(schema::Registro& r)
 {
     EsquemaCuadreCaja(r);
     EsquemaCaja(r);
     Esquema606(r);
+    EsquemaPuntoVenta(r);
 
     // Money entering or leaving a cash desk outside the sales.
     r.tabla("desembolsos_caja")

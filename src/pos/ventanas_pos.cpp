@@ -4,6 +4,7 @@
 #include "pos/udefcajas.h"
 #include "pos/udefconceptosdesembolsos.h"
 #include "pos/uproautorizardesembolsos.h"
+#include "pos/upropuntoventa.h"
 #include "pos/uproabrircaja.h"
 #include "pos/uprocerrarcaja.h"
 #include "pos/uprodesembolsoscaja.h"
@@ -28,4 +29,5 @@ void quimbo_ventanas_pos()
     RegistrarVentana("TFRepCuadreCajaTurno", [] { return new TFRepCuadreCajaTurno; });
     RegistrarVentana("TFRepCuadreCajaTurno2", [] { return new TFRepCuadreCajaTurno2; });
     RegistrarVentana("TFRepCuadreCajaTipoDocumento", [] { return new TFRepCuadreCajaTipoDocumento; });
+    RegistrarVentana("TFProPuntoVenta", [] { return new TFProPuntoVenta; });
 }

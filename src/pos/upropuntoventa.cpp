@@ -1,0 +1,923 @@
+#include "pos/upropuntoventa.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/datamodulo.h"
+#include "core/formadocumento.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "core/numeracion.h"
+#include "core/puertopvta.h"
+#include "core/textos.h"
+#include "invoicing/anticipos.h"
+#include "invoicing/desglosepagos.h"
+#include "platform/db/query.h"
+#include "platform/system/system.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "pos/tarjetapvta.h"
+
+using pvta::LineaPvta;
+using pvta::RechazoPvta;
+
+namespace {
+
+db::Connection& conexion()
+{
+    return fdatamodulo->principal();
+}
+
+const QString kMonto = QStringLiteral("###,###,##0.00");
+
+QString monto(double v)
+{
+    return num::formatear(v, kMonto);
+}
+
+double numero(const QLineEdit* e)
+{
+    return ConvertirTextoANumero(e->text());
+}
+
+bool si(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+QLineEdit* campo(QWidget* padre, const QString& nombre, bool soloLectura = false)
+{
+    auto* e = new QLineEdit(padre);
+    e->setObjectName(nombre);
+    e->setReadOnly(soloLectura);
+    return e;
+}
+
+QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QTableWidget* tabla(QWidget* padre, const QString& nombre, const QStringList& titulos)
+{
+    auto* t = new QTableWidget(0, static_cast<int>(titulos.size()), padre);
+    t->setObjectName(nombre);
+    t->setHorizontalHeaderLabels(titulos);
+    t->verticalHeader()->hide();
+    return t;
+}
+
+QString celda(const QTableWidget* t, int fila, int col)
+{
+    const QTableWidgetItem* i = t->item(fila, col);
+    return i ? i->text() : QString();
+}
+
+void ponerCelda(QTableWidget* t, int fila, int col, const QString& texto)
+{
+    if (QTableWidgetItem* i = t->item(fila, col))
+        i->setText(texto);
+    else
+        t->setItem(fila, col, new QTableWidgetItem(texto));
+}
+
+// Columns of the payment grid.
+enum { kPagoForma, kPagoDescripcion, kPagoMonto, kPagoMoneda, kPagoTasa, kPagoAprobacion, kPagoCargo };
+
+}  // namespace
+
+TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVenta", parent)
+{
+    setWindowTitle("Punto de Venta");
+    crear();
+
+    db::Connection& c = conexion();
+    gs_fecha_sistema = gs_fecha_sistema.isEmpty()
+                           ? QDate::currentDate().toString("dd/MM/yyyy")
+                           : gs_fecha_sistema;
+    db::Query cia(c, "select cia_ncf_cialoc from companias where cia_codigo = :cia");
+    cia.bind("cia", gs_cia_codigo).open();
+    ncfPorCompania_ = !cia.isEmpty() && cia.str("cia_ncf_cialoc").trimmed() == "C";
+    db::Query div(c);
+    div.sql("select d.controlar_existencia_pos from localidades l")
+        .sql("  join divisiones d on d.cia_codigo = l.cia_codigo and d.div_codigo = l.div_codigo")
+        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo);
+    try {
+        div.open();
+        controlarExistencia_ = !div.isEmpty() && si(div.str("controlar_existencia_pos"));
+    } catch (const db::Error&) {
+        controlarExistencia_ = false;
+    }
+    // The number field is for those who are not cashiers; so are desk and seller.
+    editfac_codigo->setEnabled(!gb_usr_cajero);
+    editcaj_codigo->setEnabled(!gb_usr_cajero);
+    editven_codigo->setEnabled(!gb_usr_cajero);
+    gb_pvta_abierto = true;
+    locPropia_ = gs_loc_codigo;
+    db::Query loc(c, "select loc_codigo_externa from localidades where cia_codigo = :cia and loc_codigo = :loc");
+    loc.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).open();
+    locExterna_ = loc.isEmpty() ? QString() : loc.str("loc_codigo_externa").trimmed();
+
+    QString aviso;
+    const ConfiguracionPuertoPvta puertos =
+        LeerArchivoPuertoPvta(LectorPuertoPvta::PuntoVenta, &aviso);
+    puertoTicket_ = aviso.isEmpty() ? puertos.puerto_pvta : QString();
+    if (!aviso.isEmpty()) ui::advertir(aviso);
+    archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
+    leerUsuario();
+    editfac_fecha->setText(gs_fecha_sistema);
+}
+
+TFProPuntoVenta::~TFProPuntoVenta()
+{
+    for (QObject* o : findChildren<QObject*>()) o->removeEventFilter(this);
+    disconnectHandlers();
+}
+
+void TFProPuntoVenta::leerUsuario()
+{
+    if (gs_usr_codigo.trimmed().isEmpty()) return;  // no user: every right
+    usrModificaPrecio_ = usrBorraItem_ = "N";
+    db::Query u(conexion(), "select * from usuarios where usr_codigo = :u");
+    u.bind("u", gs_usr_codigo.trimmed()).open();
+    if (u.isEmpty()) return;
+    usrModificaPrecio_ = si(u.str("usr_modifica_precio")) ? "S" : "N";
+    usrBorraItem_ = si(u.str("usr_borra_item")) ? "S" : "N";
+    usrCaja_ = u.str("caj_codigo").trimmed();
+    usrVendedor_ = u.str("ven_codigo").trimmed();
+    tdoDefault_ = u.str("tdo_factura_default").trimmed();
+}
+
+void TFProPuntoVenta::crear()
+{
+    auto* raiz = new QVBoxLayout(this);
+    // Header
+    auto* cab = new QGridLayout;
+    editTdo_codigo = campo(this, "editTdo_codigo");
+    editTdo_codigo->setToolTip("Tipo de Factura.");
+    editdocumento = campo(this, "editdocumento", true);
+    edittrs = campo(this, "edittrs", true);
+    edittrs->hide();
+    editclt_codigo = campo(this, "editclt_codigo");
+    editcliente = campo(this, "editcliente");
+    editven_codigo = campo(this, "editven_codigo");
+    editvendedor = campo(this, "editvendedor", true);
+    editcaj_codigo = campo(this, "editcaj_codigo");
+    editncf_codigo = campo(this, "editncf_codigo", true);
+    editncf_codigo->hide();
+    editrnc = campo(this, "editrnc");
+    lbrnc = new QLabel("RNC", this);
+    editfac_fecha = campo(this, "editfac_fecha", true);
+    editfac_codigo = campo(this, "editfac_codigo");
+    editncf_secuencia = campo(this, "editncf_secuencia", true);
+    Button1 = boton(this, "Button1", "NCF");
+    cbTarjeta = new QCheckBox("Tarjeta", this);
+    cbTarjeta->setObjectName("cbTarjeta");
+    int col = 0;
+    auto par = [&](const QString& titulo, QWidget* w, QWidget* w2 = nullptr) {
+        cab->addWidget(new QLabel(titulo, this), 0, col);
+        cab->addWidget(w, 1, col++);
+        if (w2) cab->addWidget(w2, 1, col++);
+    };
+    par("Tipo", editTdo_codigo, editdocumento);
+    par("Cliente", editclt_codigo, editcliente);
+    cab->addWidget(lbrnc, 0, col);
+    cab->addWidget(editrnc, 1, col);
+    cab->addWidget(editncf_codigo, 1, col++);
+    cab->addWidget(Button1, 1, col++);
+    par("Vendedor", editven_codigo, editvendedor);
+    par("Caja", editcaj_codigo);
+    par("Fecha", editfac_fecha);
+    par("Factura", editfac_codigo, editncf_secuencia);
+    cab->addWidget(cbTarjeta, 1, col++);
+    raiz->addLayout(cab);
+
+    // Entry row
+    auto* ent = new QHBoxLayout;
+    editart_codigo = campo(this, "editart_codigo");
+    editcantidad = campo(this, "editcantidad");
+    editprecio = campo(this, "editprecio");
+    editdescuento = campo(this, "editdescuento", true);
+    editdescuento->setFocusPolicy(Qt::ClickFocus);
+    editprecioneto = campo(this, "editprecioneto", true);
+    editsubtotal = campo(this, "editsubtotal", true);
+    editdfa_comentario = campo(this, "editdfa_comentario");
+    for (auto [t, w] : {std::pair{"Código", editart_codigo}, {"Cantidad", editcantidad},
+                        {"Precio", editprecio}, {"Desc.%", editdescuento},
+                        {"Precio Neto", editprecioneto}, {"Sub-Total", editsubtotal},
+                        {"Comentario", editdfa_comentario}}) {
+        ent->addWidget(new QLabel(t, this));
+        ent->addWidget(w);
+    }
+    raiz->addLayout(ent);
+
+    sgDetalle = tabla(this, "sgDetalle",
+                      {"Código", "Descripción", "Cantidad", "Precio", "Desc.%", "", "", "", "",
+                       "", "", "", "", "", "", "", "", "", "", "", "", "", ""});
+    sgDetalle->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgDetalle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int i = 5; i <= 22; ++i) sgDetalle->setColumnHidden(i, i != 8 && i != 9 && i != 20);
+    sgDetalle->setHorizontalHeaderItem(8, new QTableWidgetItem("Impuesto"));
+    sgDetalle->setHorizontalHeaderItem(9, new QTableWidgetItem("Total"));
+    sgDetalle->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    raiz->addWidget(sgDetalle, 1);
+
+    // Totals
+    auto* tot = new QGridLayout;
+    const QStringList titulos{"Total Items", "Monto Bruto", "Monto Descuento",
+                              "Sub Total",   "Monto Impuesto", "Monto Neto"};
+    for (int i = 0; i < titulos.size(); ++i) {
+        tot->addWidget(new QLabel(titulos.at(i), this), 0, i);
+        auto* l = new QLabel("0.00", this);
+        l->setObjectName("HeaderControl3_" + QString::number(i));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tot->addWidget(l, 1, i);
+        HeaderControl3 << l;
+    }
+    edittotal = campo(this, "edittotal", true);
+    QFont grande = edittotal->font();
+    grande.setPointSize(grande.pointSize() * 2);
+    grande.setBold(true);
+    edittotal->setFont(grande);
+    edittotal->setAlignment(Qt::AlignRight);
+    editcantidadproductos = campo(this, "editcantidadproductos", true);
+    tot->addWidget(new QLabel("TOTAL $", this), 0, 6);
+    tot->addWidget(edittotal, 1, 6);
+    tot->addWidget(new QLabel("Productos", this), 0, 7);
+    tot->addWidget(editcantidadproductos, 1, 7);
+    raiz->addLayout(tot);
+
+    // Buttons
+    auto* bot = new QHBoxLayout;
+    btnGrabar = boton(this, "btnGrabar", "Grabar(F3)");
+    btnImprimir = boton(this, "btnImprimir", "Imprimir(F4)");
+    btnLimpiar = boton(this, "btnLimpiar", "Limpiar");
+    btnHold = boton(this, "btnHold", "Hold");
+    btnBorrar = boton(this, "btnBorrar", "Borra Item");
+    btnBorrar->setEnabled(false);
+    btndescto = boton(this, "btndescto", "Descto Global");
+    btnAnticipo = boton(this, "btnAnticipo", "Anticipo");
+    btnAnticipo->setEnabled(false);
+    btnDesglose = boton(this, "btnDesglose", "Desglose");
+    btnDesglose->setEnabled(false);
+    BitBtn8 = boton(this, "BitBtn8", "Quitar Descto");
+    bgverifon = boton(this, "bgverifon", "Terminal Tarjeta");
+    BitBtn5 = boton(this, "BitBtn5", "Cerrar");
+    panelDescto = new QFrame(this);
+    panelDescto->setObjectName("panelDescto");
+    auto* pd = new QHBoxLayout(panelDescto);
+    editdescuentogbl = campo(panelDescto, "editdescuentogbl");
+    pd->addWidget(new QLabel("Descto(%)", panelDescto));
+    pd->addWidget(editdescuentogbl);
+    panelDescto->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{btnGrabar, btnImprimir, btnLimpiar, btnHold,
+                                                      btnBorrar, btndescto, panelDescto,
+                                                      btnAnticipo, btnDesglose, BitBtn8,
+                                                      bgverifon, BitBtn5})
+        bot->addWidget(w);
+    raiz->addLayout(bot);
+
+    // Payment panel
+    panelfpa = new QFrame(this);
+    panelfpa->setObjectName("panelfpa");
+    panelfpa->setFrameShape(QFrame::Box);
+    auto* pf = new QGridLayout(panelfpa);
+    pf->addWidget(new QLabel("Forma de Pago", panelfpa), 0, 0, 1, 4);
+    sgDesglose = tabla(panelfpa, "sgDesglose",
+                       {"Codigo", "Descripcion", "Monto", "Moneda", "Tasa", "No. Aprobación", ""});
+    sgDesglose->setColumnHidden(kPagoCargo, true);
+    pf->addWidget(sgDesglose, 1, 0, 1, 4);
+    EditMontoFactura = campo(panelfpa, "EditMontoFactura", true);
+    editValorPagado = campo(panelfpa, "editValorPagado");
+    EditDevuelta = campo(panelfpa, "EditDevuelta", true);
+    editpendiente = campo(panelfpa, "editpendiente", true);
+    int f = 2;
+    for (auto [t, w] : {std::pair{"Monto Factura", EditMontoFactura}, {"Recibido", editValorPagado},
+                        {"Devuelto", EditDevuelta}, {"Pendiente", editpendiente}}) {
+        pf->addWidget(new QLabel(t, panelfpa), f, 0);
+        pf->addWidget(w, f++, 1);
+    }
+    btnAceptar = new QPushButton("Aceptar", panelfpa);
+    btnAceptar->setObjectName("btnAceptar");
+    BitBtn2 = new QPushButton("Cancelar", panelfpa);
+    BitBtn2->setObjectName("BitBtn2");
+    pf->addWidget(btnAceptar, f, 0);
+    pf->addWidget(BitBtn2, f, 1);
+    panelfpa->hide();
+    raiz->addWidget(panelfpa);
+
+    // Advances panel
+    pnlanticipo = new QFrame(this);
+    pnlanticipo->setObjectName("pnlanticipo");
+    auto* pa = new QVBoxLayout(pnlanticipo);
+    pa->addWidget(new QLabel("Aplicar Anticipo(s) a factura", pnlanticipo));
+    sgAnticipo = tabla(pnlanticipo, "sgAnticipo", {"Tipo", "Numero", "Monto", ""});
+    sgAnticipo->setColumnHidden(3, true);
+    pa->addWidget(sgAnticipo);
+    lblTotalAnticipo = new QLabel("0.00", pnlanticipo);
+    lblTotalAnticipo->setObjectName("hcanticipot");
+    pa->addWidget(lblTotalAnticipo);
+    pnlanticipo->hide();
+    raiz->addWidget(pnlanticipo);
+
+    // Held sales
+    panelHold = new QFrame(this);
+    panelHold->setObjectName("panelHold");
+    auto* ph = new QVBoxLayout(panelHold);
+    dbg1 = tabla(panelHold, "dbg1", {"Tipo", "Numero", "Fecha", "Cliente", "Monto"});
+    dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    btn2 = new QPushButton("Cerrar", panelHold);
+    btn2->setObjectName("btn2");
+    ph->addWidget(dbg1);
+    ph->addWidget(btn2);
+    panelHold->hide();
+    raiz->addWidget(panelHold);
+
+    // Price inquiry
+    panelprecio = new QFrame(this);
+    panelprecio->setObjectName("panelprecio");
+    auto* pp = new QHBoxLayout(panelprecio);
+    pp->addWidget(new QLabel("Consulta de Precio por Producto", panelprecio));
+    edipart_codigo = campo(panelprecio, "edipart_codigo");
+    editarticulop = campo(panelprecio, "editarticulop", true);
+    editpreciop = campo(panelprecio, "editpreciop", true);
+    editpreciopm = campo(panelprecio, "editpreciopm", true);
+    pp->addWidget(edipart_codigo);
+    pp->addWidget(editarticulop);
+    pp->addWidget(editpreciop);
+    pp->addWidget(new QLabel("PM/OF", panelprecio));
+    pp->addWidget(editpreciopm);
+    panelprecio->hide();
+    raiz->addWidget(panelprecio);
+
+    // Handlers
+    for (QLineEdit* e : {editTdo_codigo, editclt_codigo, editven_codigo, editcaj_codigo,
+                         editrnc, editncf_codigo, editart_codigo, editcantidad, editprecio,
+                         editdescuento, editdescuentogbl, editValorPagado, edipart_codigo,
+                         editdfa_comentario})
+        e->installEventFilter(this);
+    sgDetalle->installEventFilter(this);
+    // Leaving a header field completes it.
+    ui::onExit(editTdo_codigo, [this] { editTdo_codigoExit(); });
+    ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
+    ui::onExit(editven_codigo, [this] { editven_codigoExit(); });
+    ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
+    ui::onExit(editrnc, [this] { editrncExit(); });
+    ui::onExit(editncf_codigo, [this] { editncf_codigoExit(); });
+    ui::onExit(edipart_codigo, [this] { edipart_codigoExit(); });
+    ui::onExit(editfac_codigo, [this] { editfac_codigoExit(); });
+    ui::onExit(editfac_fecha, [this] { editfac_fechaExit(); });
+    ui::onExit(editdescuentogbl, [this] {
+        if (panelDescto->isVisible()) editdescuentogblExit();
+    });
+    ui::setUpperCase(editTdo_codigo);
+    // Enter in the entry row and the payment fields is theirs, not the move to the next field.
+    for (QLineEdit* e : {editart_codigo, editcantidad, editprecio, editdescuento, editValorPagado,
+                         editdescuentogbl, edipart_codigo})
+        e->setProperty("enterKeepsKey", true);
+    // Leaving the code by any way rings the article up, except on a move back (F7).
+    ui::onExit(editart_codigo, [this] {
+        if (!retroceder_ && editart_codigo->isEnabled() &&
+            !editart_codigo->text().trimmed().isEmpty())
+            editart_codigoExit();
+    });
+    sgDesglose->installEventFilter(this);
+    sgAnticipo->installEventFilter(this);
+    connect(btnGrabar, &QPushButton::clicked, this, [this] { btnGrabarClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    connect(btnHold, &QPushButton::clicked, this, [this] { btnHoldClick(); });
+    connect(btnBorrar, &QPushButton::clicked, this, [this] { btnBorrarClick(); });
+    connect(btnAceptar, &QPushButton::clicked, this, [this] { btnAceptarClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
+    connect(btn2, &QPushButton::clicked, this, [this] { panelHold->hide(); });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        lbrnc->setText("NCF");
+        editrnc->hide();
+        editncf_codigo->setReadOnly(false);
+        editncf_codigo->show();
+        editncf_codigo->setFocus();
+    });
+    connect(btnAnticipo, &QPushButton::clicked, this, [this] {
+        pnlanticipo->show();
+        if (sgAnticipo->rowCount() == 0) sgAnticipo->setRowCount(1);
+        sgAnticipo->setFocus();
+    });
+    connect(bgverifon, &QPushButton::clicked, this, [] { pvta::TerminalTarjetaNoDisponible(); });
+    connect(btndescto, &QPushButton::clicked, this, [this] {
+        const db::Row s = TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()()
+                                                             : db::Row();
+        if (s.isEmpty()) return;
+        if (!si(s.str("usr_modifica_precio"))) {
+            ui::advertir("Usted no puede dar ningun descuento.");
+            return;
+        }
+        editdescuentogbl->setProperty("ls_descuento_maximo", s.dbl("usr_descuento_venta"));
+        btndescto->hide();
+        panelDescto->show();
+        editdescuentogbl->setFocus();
+    });
+    connect(cbTarjeta, &QCheckBox::clicked, this, [this] { cbTarjetaClick(); });
+    connect(sgDetalle, &QTableWidget::cellClicked, this, [this](int r, int) { seleccionarLinea(r); });
+    connect(sgDesglose, &QTableWidget::cellChanged, this,
+            [this](int r, int c) { pagoCeldaCambiada(r, c); });
+    connect(sgAnticipo, &QTableWidget::cellChanged, this,
+            [this](int r, int c) { anticipoCeldaCambiada(r, c); });
+    connect(dbg1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
+        RecuperarRetenida(celda(dbg1, r, 0), celda(dbg1, r, 1).toLongLong());
+    });
+    mostrarLineas();
+    mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+}
+
+void TFProPuntoVenta::showEvent(QShowEvent* e)
+{
+    ui::ChildWindow::showEvent(e);
+    // The point of sale takes the whole work area of the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
+        sub->showMaximized();
+    gs_forma_activa = "fpropuntoventa";
+    mostrarPago_ = true;
+    if (aplicarParametros_) ParametrosDefecto();
+    editart_codigo->setFocus();
+}
+
+bool TFProPuntoVenta::canClose()
+{
+    if (totales_.neto > 0) {
+        ui::advertir("STOP!!! Antes de cerrar, debe completar esta transacción.");
+        return false;
+    }
+    gb_cerrar_fondo_pvta = true;
+    gb_pvta_abierto = false;
+    gs_forma_activa.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- defaults and header
+
+void TFProPuntoVenta::ParametrosDefecto()
+{
+    aplicarParametros_ = false;
+    editdescuentogbl->clear();
+    db::Query p(conexion(), "select * from parametros_fac where cia_codigo = :cia");
+    p.bind("cia", gs_cia_codigo).open();
+    if (p.isEmpty()) return;
+    transparentarItbis_ = si(p.str("par_transparentar_itbis"));
+    inicialesPvta_ = si(p.str("par_iniciales_pvta"));
+    cltDefecto_ = p.str("par_clt_codigo").trimmed();
+    cpaCodigo_ = p.str("par_cpa_codigo").trimmed();
+    fpaDefecto_ = p.str("par_fpa_codigo").trimmed().toUpper();
+    tdoDefecto_ = p.str("par_tdo_codigo").trimmed();
+    venDefecto_ = p.str("par_ven_codigo").trimmed();
+    cajDefecto_ = p.str("caj_codigo").trimmed();
+    frecuencia_ = p.has("par_frecuencia_exportacion") ? p.toInt("par_frecuencia_exportacion") : 0;
+    tdoValorFiscal_ = p.has("tdo_factura_valor_fiscal") ? p.str("tdo_factura_valor_fiscal").trimmed()
+                                                        : QString();
+    if (almacen_.trimmed().isEmpty()) almacen_ = gs_alm_default.trimmed();
+    // A default that is refused leaves its field as it was; the cashier corrects it.
+    editTdo_codigo->setText(tdoDefecto_);
+    editTdo_codigoExit();
+    editclt_codigo->setText(cltDefecto_);
+    editclt_codigoExit();
+    const bool vendedorPropio = !usrVendedor_.isEmpty();
+    editven_codigo->setText(vendedorPropio ? usrVendedor_ : venDefecto_);
+    editven_codigo->setReadOnly(vendedorPropio);
+    editven_codigoExit();
+    const bool cajaPropia = !usrCaja_.isEmpty();
+    editcaj_codigo->setText(cajaPropia ? usrCaja_ : cajDefecto_);
+    editcaj_codigo->setReadOnly(cajaPropia);
+    editcaj_codigoExit();
+    editart_codigo->setFocus();
+}
+
+void TFProPuntoVenta::rechazo(const RechazoPvta& r)
+{
+    foco_ = r.foco();
+    if (!r.text().isEmpty()) ui::advertir(r.text());
+    enfocar(r.foco());
+}
+
+void TFProPuntoVenta::enfocar(const QString& nombre)
+{
+    if (nombre.isEmpty()) return;
+    if (auto* w = findChild<QWidget*>(nombre)) w->setFocus();
+}
+
+bool TFProPuntoVenta::editTdo_codigoExit()
+{
+    editTdo_codigo->setText(editTdo_codigo->text().toUpper());
+    tipoLeido_ = false;
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        editdocumento->clear();
+        return true;
+    }
+    try {
+        tipo_ = pvta::LeerTipoPvta(conexion(), editTdo_codigo->text(), tdoDefault_,
+                                   tdoValorFiscal_);
+    } catch (const RechazoPvta& r) {
+        rechazo(r);
+        return false;
+    }
+    tipoLeido_ = true;
+    editdocumento->setText(tipo_.descripcion);
+    btnDesglose->setEnabled(tipo_.afectaPagares);
+    editcliente->setReadOnly(tipo_.afectaCxc);
+    editfac_fecha->setReadOnly(!tipo_.modificarFecha);
+    editncf_codigo->setText(tipo_.ncf_codigo);
+    try {
+        edittrs->setText(QString::number(ConsultarSiguienteNumero(editTdo_codigo->text().trimmed())));
+    } catch (const db::Error&) {
+        edittrs->clear();
+    }
+    return true;
+}
+
+bool TFProPuntoVenta::editclt_codigoExit()
+{
+    const QString codigo = editclt_codigo->text().trimmed();
+    cliente_ = pvta::ClientePvta{};
+    if (codigo.isEmpty()) return true;
+    try {
+        cliente_ = pvta::LeerClientePvta(conexion(), codigo, tipoLeido_ ? &tipo_ : nullptr,
+                                         cltDefecto_);
+    } catch (const RechazoPvta& r) {
+        rechazo(r);
+        return false;
+    }
+    editclt_codigo->setText(cliente_.clt_codigo);
+    editcliente->setText(cliente_.nombre);
+    if (cliente_.clt_codigo != clienteAnterior_) {
+        sgAnticipo->setRowCount(0);
+        lblTotalAnticipo->setText("0.00");
+    }
+    clienteAnterior_ = cliente_.clt_codigo;
+    if (!cliente_.ncf_codigo.isEmpty()) editncf_codigo->setText(cliente_.ncf_codigo);
+    editrnc->setText(cliente_.rnc.isEmpty() ? cliente_.cedula : cliente_.rnc);
+    btnAnticipo->setEnabled(cliente_.tieneAnticipos);
+    return true;
+}
+
+bool TFProPuntoVenta::editven_codigoExit()
+{
+    if (editven_codigo->text().trimmed().isEmpty()) {
+        editvendedor->clear();
+        return true;
+    }
+    db::Query q(conexion(), "select ven_nombre from vendedores where cia_codigo = :cia and ven_codigo = :v");
+    q.bind("cia", gs_cia_codigo).bind("v", editven_codigo->text().trimmed()).open();
+    if (q.isEmpty()) {
+        ui::advertir("Vendedor no encontrado. Por favor verifique.");
+        editven_codigo->setFocus();
+        return false;
+    }
+    editvendedor->setText(q.str("ven_nombre"));
+    return true;
+}
+
+bool TFProPuntoVenta::editcaj_codigoExit()
+{
+    try {
+        cajTurno_ = pvta::VerificarCajaPvta(conexion(), editcaj_codigo->text(),
+                                            !editfac_codigo->text().trimmed().isEmpty());
+    } catch (const RechazoPvta& r) {
+        cajTurno_.clear();
+        if (r.text().startsWith("Esta caja no esta abierta")) editcaj_codigo->clear();
+        rechazo(r);
+        return false;
+    }
+    return true;
+}
+
+void TFProPuntoVenta::editncf_codigoExit()
+{
+    lbrnc->setText("RNC");
+    editrnc->show();
+    editncf_codigo->hide();
+}
+
+void TFProPuntoVenta::editrncExit()
+{
+    const QString t = editrnc->text().trimmed();
+    if (t.isEmpty() || t == cliente_.rnc || t == cliente_.cedula) return;
+    const int largo = static_cast<int>(QString(t).remove('-').size());
+    if (largo != 9 && largo != 11) {
+        ui::advertir("STOP!!! Este RNC no es válido");
+        editrnc->setFocus();
+        return;
+    }
+    if (gb_dgii_disponible) {
+        db::Row registro;
+        if (ConsultarRNCDGII(QString(t).remove('-'), &registro)) {
+            cliente_.rnc = cliente_.cedula = t;
+            editcliente->setText(registro.str("descripcion"));
+            editart_codigo->setFocus();
+            return;
+        }
+        if (!ui::preguntar("RNC no encontrado en DGII. Desea continuar de todos modos?", false)) {
+            editrnc->setFocus();
+            return;
+        }
+    }
+    if (const auto k = pvta::BuscarClienteRNC(conexion(), t)) {
+        cliente_.rnc = cliente_.cedula = t;
+        editclt_codigo->setText(k->clt_codigo);
+        editcliente->setText(k->nombre);
+        editart_codigo->setFocus();
+        return;
+    }
+    if (!ui::preguntar("RNC no encontrado. Desea crearlo como cliente?", false)) {
+        editrnc->setFocus();
+        return;
+    }
+    // The save keeps it for the walk-in buyer.
+    cliente_.rnc = cliente_.cedula = t;
+    editart_codigo->setFocus();
+}
+
+pvta::CondicionesPvta TFProPuntoVenta::condiciones() const
+{
+    pvta::CondicionesPvta k;
+    k.transparentarItbis = transparentarItbis_;
+    k.locIndNcf = gb_loc_ind_ncf;
+    const QString ncf = editncf_codigo->text().trimmed();
+    k.sufijoNcf = ncf.size() >= 2 ? ncf.right(2) : ncf;
+    k.cltPagaItbis = cliente_.pagaItbis;
+    return k;
+}
+
+// ---------------------------------------------------------------- lines
+
+bool TFProPuntoVenta::editart_codigoExit()
+{
+    foco_.clear();
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        rechazo(RechazoPvta("editTdo_codigo", "Debe especificar un tipo de documento."));
+        return false;
+    }
+    if (editclt_codigo->text().trimmed().isEmpty()) {
+        rechazo(RechazoPvta("editclt_codigo", "Digite un cliente"));
+        return false;
+    }
+    if (editcaj_codigo->text().trimmed().isEmpty()) {
+        rechazo(RechazoPvta("editcaj_codigo", "Debe especificar una caja."));
+        return false;
+    }
+    if (editart_codigo->text().trimmed().isEmpty()) return false;
+    pvta::ContextoEntrada k;
+    k.fecha = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
+    k.clt_codigo = editclt_codigo->text().trimmed();
+    k.tarjeta = cbTarjeta->isChecked();
+    k.aplicaOferta = cliente_.aplicaOferta;
+    k.cajero = gb_usr_cajero;
+    k.afectaExistencia = tipo_.afectaExistencia;
+    k.controlarExistencia = controlarExistencia_;
+    k.alm_codigo = almacen_;
+    k.costoUtilizado = gs_costo_utilizado;
+    k.descuentoGlobal = numero(editdescuentogbl);
+    k.itbis = condiciones();
+    k.pesado = archivos_.pesado;
+    pvta::EntradaPvta e;
+    e.codigo = editart_codigo->text();
+    e.cantidad = numero(editcantidad);
+    e.precio = numero(editprecio);
+    e.pdescuento = numero(editdescuento);
+    QList<LineaPvta> otras = lineas_;
+    if (filaEditada_ >= 0 && filaEditada_ < otras.size()) otras.removeAt(filaEditada_);
+    LineaPvta l;
+    try {
+        l = pvta::EntradaArticulo(conexion(), e, k, otras);
+    } catch (const RechazoPvta& r) {
+        rechazo(r);
+        return false;
+    } catch (const db::Error& x) {
+        ui::advertir(x.text());
+        return false;
+    }
+    l.comentario = editdfa_comentario->text();
+    if (filaEditada_ >= 0 && filaEditada_ < lineas_.size())
+        lineas_[filaEditada_] = l;
+    else
+        lineas_ << l;
+    filaEditada_ = -1;
+    btnBorrar->setEnabled(false);
+    editart_codigo->setEnabled(true);
+    mostrarLineas();
+    mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    limpiarEntrada();
+    return true;
+}
+
+void TFProPuntoVenta::limpiarEntrada()
+{
+    for (QLineEdit* e : {editart_codigo, editcantidad, editprecio, editdescuento, editprecioneto,
+                         editsubtotal, editdfa_comentario})
+        e->clear();
+    editart_codigo->setFocus();
+}
+
+void TFProPuntoVenta::mostrarLineas()
+{
+    llenandoGrid_ = true;
+    sgDetalle->setRowCount(static_cast<int>(lineas_.size()) + 1);  // and the entry row
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        const LineaPvta l = r < lineas_.size() ? lineas_.at(r) : LineaPvta{};
+        const bool v = l.vacia();
+        const QStringList celdas{
+            l.art_codigo,
+            l.descripcion,
+            v ? QString() : num::formatear(l.cantidad, kMonto),
+            v ? QString() : num::formatear(l.precio, "#,0.00"),
+            v ? QString() : num::formatear(l.pdescuento, "##0.00"),
+            l.sar_codigo,
+            l.unm_codigo,
+            l.referencia,
+            v ? QString() : num::formatear(l.impuesto, "###,##0.00"),
+            v ? QString() : num::formatear(l.neto, "###,##0.00"),
+            l.controlaExistencia,
+            v ? QString() : QString::number(l.existencia),
+            v ? QString() : QString::number(l.costo),
+            l.indImpuesto,
+            QString(),
+            v ? QString() : QString::number(l.comision),
+            v ? QString() : QString::number(l.precioSinItbis),
+            l.lin_codigo,
+            l.sbl_codigo,
+            l.comentario,
+            QString(),
+            v ? QString() : QString::number(l.porcientoItbis),
+            l.aplicaDescuento};
+        for (int c = 0; c < celdas.size(); ++c) {
+            ponerCelda(sgDetalle, r, c, celdas.at(c));
+            if (c == 2 || c == 3 || c == 4 || c == 8 || c == 9)
+                sgDetalle->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    llenandoGrid_ = false;
+}
+
+void TFProPuntoVenta::mostrarTotales(const pvta::TotalesPvta& t)
+{
+    totales_ = t;
+    totales_.filas = static_cast<int>(lineas_.size()) + 1;
+    HeaderControl3[0]->setText(num::formatear(totales_.filas, "###,###,##0"));
+    HeaderControl3[1]->setText(monto(t.bruto));
+    HeaderControl3[2]->setText(monto(t.descuento));
+    HeaderControl3[3]->setText(monto(t.subtotal));
+    HeaderControl3[4]->setText(monto(t.impuesto));
+    HeaderControl3[5]->setText(monto(t.neto));
+    edittotal->setText(monto(t.neto));
+    editcantidadproductos->setText(num::formatear(t.lineas, "###,##0"));
+}
+
+void TFProPuntoVenta::seleccionarLinea(int fila)
+{
+    if (fila < 0 || fila >= lineas_.size()) {
+        filaEditada_ = -1;
+        btnBorrar->setEnabled(false);
+        editart_codigo->setEnabled(true);
+        return;
+    }
+    const LineaPvta& l = lineas_.at(fila);
+    filaEditada_ = fila;
+    editart_codigo->setText(l.art_codigo);
+    editcantidad->setText(num::formatear(l.cantidad, kMonto));
+    editprecio->setText(num::formatear(l.precio, "#,0.00"));
+    editdescuento->setText(num::formatear(l.pdescuento, "##0.00"));
+    editdfa_comentario->setText(l.comentario);
+    const double unitario = l.precio * l.pdescuento / 100;
+    editprecioneto->setText(num::formatear(l.precio - unitario, "#,0.00"));
+    editsubtotal->setText(num::formatear((l.precio - unitario) * l.cantidad, "#,0.00"));
+    editart_codigo->setEnabled(false);
+    btnBorrar->setEnabled(true);
+    editprecio->setReadOnly(usrModificaPrecio_ != "S");
+    editprecio->setFocus();
+}
+
+void TFProPuntoVenta::btnBorrarClick()
+{
+    int fila = filaEditada_ >= 0 ? filaEditada_ : sgDetalle->currentRow();
+    if (fila < 0 || fila >= lineas_.size()) return;
+    if (usrBorraItem_ != "S") {
+        const db::Row s = TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()()
+                                                             : db::Row();
+        if (s.isEmpty()) return;
+        if (!si(s.str("usr_borra_item"))) {
+            ui::advertir("Usted no puede borrar item.");
+            return;
+        }
+    }
+    lineas_.removeAt(fila);
+    filaEditada_ = -1;
+    btnBorrar->setEnabled(false);
+    editart_codigo->setEnabled(true);
+    mostrarLineas();
+    mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    limpiarEntrada();
+}
+
+void TFProPuntoVenta::editdescuentogblExit()
+{
+    const double v = numero(editdescuentogbl);
+    const double maximo = editdescuentogbl->property("ls_descuento_maximo").toDouble();
+    if (v > maximo) {
+        ui::advertir("STOP!!! Este descuento no es válido para este usuario.");
+        editdescuentogbl->setFocus();
+        return;
+    }
+    btndescto->show();
+    panelDescto->hide();
+    if (v > 0) {
+        const pvta::RecalculoPvta r = pvta::RecalcularPvta(conexion(), lineas_, condiciones(), v,
+                                                           false, almacen_, gs_costo_utilizado);
+        mostrarLineas();
+        mostrarTotales(r.totales);
+    }
+}
+
+void TFProPuntoVenta::BitBtn8Click()
+{
+    if (!ui::preguntar("Desea quitar el descuento a esta factura?", false)) return;
+    if (!ui::preguntar("Está seguro(a) de quitar el descuento a esta factura?", false)) return;
+    for (LineaPvta& l : lineas_) l.pdescuento = 0;
+    const pvta::RecalculoPvta r = pvta::RecalcularPvta(conexion(), lineas_, condiciones(), 0,
+                                                       false, almacen_, gs_costo_utilizado);
+    editdescuentogbl->setText("0.00");
+    mostrarLineas();
+    mostrarTotales(r.totales);
+}
+
+void TFProPuntoVenta::cbTarjetaClick()
+{
+    if (cbTarjeta->isChecked() && totales_.neto > 0) {
+        cbTarjeta->setChecked(false);
+        ui::advertir("STOP!!! Antes debe inicializar esta factura.");
+        editart_codigo->setFocus();
+        return;
+    }
+    if (!cbTarjeta->isChecked() && usrBorraItem_ != "S") {
+        const db::Row s = TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()()
+                                                             : db::Row();
+        if (s.isEmpty()) {
+            cbTarjeta->setChecked(true);
+        } else if (!si(s.str("usr_borra_item"))) {
+            cbTarjeta->setChecked(true);
+            ui::advertir("STOP!!! Usuario no autorizado.");
+        }
+    }
+    editart_codigo->setFocus();
+}
+
+void TFProPuntoVenta::edipart_codigoExit()
+{
+    const QString t = edipart_codigo->text().trimmed();
+    if (t.isEmpty()) return;
+    db::Query q(conexion());
+    q.sql("select art_codigo, art_descripcion, art_precio, art_otro_precio from articulos")
+        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
+        .sql("   and (art_codigo = :t or art_codigo_barra = :t)")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("t", t)
+        .open();
+    if (q.isEmpty()) {
+        for (QLineEdit* e : {editarticulop, editpreciop, editpreciopm}) e->clear();
+        ui::advertir("Código no encontrado. Por favor, verifique y trate nuevamente.");
+        edipart_codigo->setFocus();
+        return;
+    }
+    edipart_codigo->setText(q.str("art_codigo").trimmed());
+    editarticulop->setText(q.str("art_descripcion"));
+    editpreciop->setText(num::formatear(q.dbl("art_precio"), "#,0.00"));
+    editpreciopm->setText(num::formatear(q.dbl("art_otro_precio"), "#,0.00"));
+}
+
+void TFProPuntoVenta::abrirGaveta()
+{
+    if (!lineas_.isEmpty()) return;
+    try {
+        AbrirGavetaDinero(puertoTicket_);
+    } catch (const db::Error& e) {
+        ui::advertir(e.text());
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+// "Punto de Venta": the cashier's full-screen window. A header (document type, customer,
+// seller, cash desk, NCF class), the entry row and the line grid with its totals, the payment
+// panel, the held-sales panel and the price inquiry. The rules live in pos/ventapos.h.
+
+#include <QList>
+
+#include "platform/ui/childwindow.h"
+#include "pos/ventapos.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class TFProPuntoVenta : public ui::ChildWindow {
+    Q_OBJECT
+  public:
+    explicit TFProPuntoVenta(QWidget* parent = nullptr);
+    ~TFProPuntoVenta() override;
+
+    // Header
+    QLineEdit *editTdo_codigo, *editdocumento, *edittrs, *editclt_codigo, *editcliente;
+    QLineEdit *editven_codigo, *editvendedor, *editcaj_codigo, *editncf_codigo, *editrnc;
+    QLineEdit *editfac_fecha, *editfac_codigo, *editncf_secuencia;
+    QLabel* lbrnc;
+    QPushButton* Button1;  // "NCF"
+    QCheckBox* cbTarjeta;
+    // Entry row
+    QLineEdit *editart_codigo, *editcantidad, *editprecio, *editdescuento, *editprecioneto,
+        *editsubtotal, *editdfa_comentario;
+    QTableWidget* sgDetalle;
+    QList<QLabel*> HeaderControl3;  // totals sections 0..5
+    QLineEdit *edittotal, *editcantidadproductos;
+    // Buttons
+    QPushButton *btnGrabar, *btnImprimir, *btnLimpiar, *btnHold, *btnBorrar, *btndescto,
+        *btnAnticipo, *btnDesglose, *BitBtn5, *BitBtn8, *bgverifon;
+    QFrame* panelDescto;
+    QLineEdit* editdescuentogbl;
+    // Payment panel
+    QFrame* panelfpa;
+    QTableWidget* sgDesglose;
+    QLineEdit *EditMontoFactura, *editValorPagado, *EditDevuelta, *editpendiente;
+    QPushButton *btnAceptar, *BitBtn2;
+    // Advances panel
+    QFrame* pnlanticipo;
+    QTableWidget* sgAnticipo;
+    QLabel* lblTotalAnticipo;
+    // Held sales
+    QFrame* panelHold;
+    QTableWidget* dbg1;
+    QPushButton* btn2;
+    // Price inquiry
+    QFrame* panelprecio;
+    QLineEdit *edipart_codigo, *editarticulop, *editpreciop, *editpreciopm;
+
+    // ---- Operations (also the keys' and buttons') ----
+    void ParametrosDefecto();
+    bool editTdo_codigoExit();
+    bool editclt_codigoExit();
+    bool editcaj_codigoExit();
+    bool editven_codigoExit();
+    void editncf_codigoExit();
+    void editrncExit();
+    bool editart_codigoExit();  // the article entry
+    void btnBorrarClick();
+    void btnGrabarClick();
+    void btnImprimirClick();
+    void btnAceptarClick();
+    void BitBtn2Click();
+    void btnLimpiarClick();
+    void btnHoldClick();
+    void RecuperarRetenida(const QString& tdo_codigo, qint64 fac_codigo);
+    void editfac_codigoExit();
+    void editfac_fechaExit();
+    void editdescuentogblExit();
+    void BitBtn8Click();
+    void cbTarjetaClick();
+    void editValorPagadoExit();
+    void getAnticipoCliente();
+    void edipart_codigoExit();
+
+    const QList<pvta::LineaPvta>& lineas() const { return lineas_; }
+    const pvta::TotalesPvta& totales() const { return totales_; }
+    // The fields the last refusal named.
+    QString ultimoFoco() const { return foco_; }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    bool canClose() override;
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    void crear();
+    void leerUsuario();
+    void mostrarLineas();
+    void mostrarTotales(const pvta::TotalesPvta& t);
+    void limpiarEntrada();
+    void seleccionarLinea(int fila);
+    void enfocar(const QString& nombre);
+    void rechazo(const pvta::RechazoPvta& r);
+    pvta::CondicionesPvta condiciones() const;
+    void prepararPagos();
+    void pagoCeldaCambiada(int fila, int col);
+    double montoDesglosado() const;
+    void anticipoCeldaCambiada(int fila, int col);
+    void grabar(bool imprimir);
+    void abrirGaveta();
+
+    QList<pvta::LineaPvta> lineas_;
+    pvta::TotalesPvta totales_;
+    pvta::TipoPvta tipo_;
+    bool tipoLeido_ = false;
+    pvta::ClientePvta cliente_;
+    pvta::ArchivosPvta archivos_;
+    QString clienteAnterior_;
+    QString cajTurno_;
+    QString foco_;
+    int filaEditada_ = -1;  // the line being changed, -1: a new line
+    bool mostrarPago_ = true;
+    bool retroceder_ = false;  // a move back with F7 is under way
+    bool imprimirSolicitado_ = false;
+    bool retenerSolicitado_ = false;
+    bool llenandoGrid_ = false;
+    bool aplicarParametros_ = true;
+    // Working state read at creation
+    QString usrModificaPrecio_ = "S", usrBorraItem_ = "S", usrCaja_, usrVendedor_, tdoDefault_;
+    QString tdoValorFiscal_, cltDefecto_, cpaCodigo_, fpaDefecto_, venDefecto_, cajDefecto_,
+        tdoDefecto_, almacen_, puertoTicket_;
+    int frecuencia_ = 0, contadorVentas_ = 0;
+    QString locExterna_, locPropia_;
+    bool ncfPorCompania_ = false, controlarExistencia_ = false, transparentarItbis_ = false,
+         inicialesPvta_ = false;
+};

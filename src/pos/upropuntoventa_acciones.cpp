@@ -1,0 +1,641 @@
+// The point of sale's save, payment panel, held sales, clearing and keys.
+#include <QCheckBox>
+#include <algorithm>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "core/datamodulo.h"
+#include "core/formadocumento.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/textos.h"
+#include "invoicing/anticipos.h"
+#include "invoicing/desglosepagos.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "pos/upropuntoventa.h"
+
+using pvta::LineaPvta;
+
+namespace {
+
+db::Connection& conexion()
+{
+    return fdatamodulo->principal();
+}
+
+const QString kMonto = QStringLiteral("###,###,##0.00");
+
+QString celda(const QTableWidget* t, int fila, int col)
+{
+    const QTableWidgetItem* i = t->item(fila, col);
+    return i ? i->text() : QString();
+}
+
+void ponerCelda(QTableWidget* t, int fila, int col, const QString& texto)
+{
+    if (QTableWidgetItem* i = t->item(fila, col))
+        i->setText(texto);
+    else
+        t->setItem(fila, col, new QTableWidgetItem(texto));
+}
+
+bool si(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+// Whether the user, or a supervisor in their place, may delete lines (the right behind holding,
+// clearing and unticking the card box).
+bool puedeBorrar(const QString& usrBorraItem)
+{
+    if (usrBorraItem == "S") return true;
+    const db::Row s =
+        TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()() : db::Row();
+    return !s.isEmpty() && si(s.str("usr_borra_item"));
+}
+
+enum { kPagoForma, kPagoDescripcion, kPagoMonto, kPagoMoneda, kPagoTasa, kPagoAprobacion, kPagoCargo };
+
+}  // namespace
+
+// ---------------------------------------------------------------- payment panel
+
+void TFProPuntoVenta::prepararPagos()
+{
+    llenandoGrid_ = true;
+    sgDesglose->setRowCount(2);
+    for (int c = 0; c < sgDesglose->columnCount(); ++c) {
+        ponerCelda(sgDesglose, 0, c, {});
+        ponerCelda(sgDesglose, 1, c, {});
+    }
+    db::Query f(conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
+                            "where cia_codigo = :cia and fpa_codigo = :f");
+    f.bind("cia", gs_cia_codigo).bind("f", fpaDefecto_).open();
+    ponerCelda(sgDesglose, 0, kPagoForma, fpaDefecto_);
+    ponerCelda(sgDesglose, 0, kPagoDescripcion, f.isEmpty() ? QString() : f.str("fpa_descripcion"));
+    ponerCelda(sgDesglose, 0, kPagoMonto, num::formatear(totales_.neto, kMonto));
+    ponerCelda(sgDesglose, 0, kPagoMoneda, gs_mon_codigo);
+    ponerCelda(sgDesglose, 0, kPagoTasa, "1.00");
+    ponerCelda(sgDesglose, 0, kPagoCargo,
+               f.isEmpty() ? QString() : QString::number(f.dbl("fpa_porciento_cargo")));
+    llenandoGrid_ = false;
+    EditMontoFactura->setText(num::formatear(totales_.neto, kMonto));
+    editValorPagado->setText(num::formatear(totales_.neto, kMonto));
+    EditDevuelta->clear();
+    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+}
+
+double TFProPuntoVenta::montoDesglosado() const
+{
+    double suma = 0;
+    for (int r = 0; r < sgDesglose->rowCount(); ++r) {
+        const double m = ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto));
+        if (m <= 0) continue;
+        const double tasa = ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa));
+        suma += m * (tasa > 0 ? tasa : 1);
+    }
+    return num::redondearMonto(suma);
+}
+
+void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
+{
+    if (llenandoGrid_) return;
+    llenandoGrid_ = true;
+    const QString texto = celda(sgDesglose, fila, col).trimmed();
+    if (col == kPagoForma && !texto.isEmpty()) {
+        ponerCelda(sgDesglose, fila, kPagoForma, texto.toUpper());
+        db::Query f(conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
+                                "where cia_codigo = :cia and fpa_codigo = :f");
+        f.bind("cia", gs_cia_codigo).bind("f", texto.toUpper()).open();
+        if (f.isEmpty()) {
+            ponerCelda(sgDesglose, fila, kPagoForma, {});
+            ui::advertir("Forma de Pago no encontrada. Por favor verifique.");
+        } else if (f.dbl("fpa_porciento_cargo") > 0 && !cbTarjeta->isChecked() &&
+                   totales_.descuento > 0) {
+            // A surcharged form on a discounted sale only when it was rung up as a card sale.
+            ponerCelda(sgDesglose, fila, kPagoForma, {});
+            ui::advertir("<<<FORMA DE PAGO NO VALIDA PARA ESTA FACTURA>>>");
+        } else {
+            ponerCelda(sgDesglose, fila, kPagoDescripcion, f.str("fpa_descripcion"));
+            ponerCelda(sgDesglose, fila, kPagoCargo, QString::number(f.dbl("fpa_porciento_cargo")));
+            if (celda(sgDesglose, fila, kPagoMoneda).trimmed().isEmpty()) {
+                ponerCelda(sgDesglose, fila, kPagoMoneda, gs_mon_codigo);
+                ponerCelda(sgDesglose, fila, kPagoTasa, "1.00");
+            }
+        }
+    } else if (col == kPagoMoneda && !texto.isEmpty()) {
+        ponerCelda(sgDesglose, fila, kPagoMoneda, texto.toUpper());
+        db::Query m(conexion(), "select mon_codigo from monedas where mon_codigo = :m");
+        m.bind("m", texto.toUpper()).open();
+        if (m.isEmpty()) {
+            ponerCelda(sgDesglose, fila, kPagoMoneda, {});
+            ui::advertir("Moneda no encontrada.");
+        } else if (texto.toUpper() == gs_mon_codigo.trimmed().toUpper()) {
+            ponerCelda(sgDesglose, fila, kPagoTasa, "1.00");
+        } else {
+            const double tasa =
+                ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo, editfac_fecha->text());
+            ponerCelda(sgDesglose, fila, kPagoTasa, num::formatear(tasa, "###,##0.00"));
+        }
+    } else if ((col == kPagoMonto || col == kPagoTasa) && !texto.isEmpty()) {
+        ponerCelda(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), kMonto));
+    }
+    // A filled last row gets a new one below it.
+    if (fila == sgDesglose->rowCount() - 1 && !celda(sgDesglose, fila, kPagoForma).isEmpty())
+        sgDesglose->setRowCount(fila + 2);
+    llenandoGrid_ = false;
+    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+}
+
+void TFProPuntoVenta::editValorPagadoExit()
+{
+    EditDevuelta->clear();
+    const double recibido = ConvertirTextoANumero(editValorPagado->text());
+    const double factura = ConvertirTextoANumero(EditMontoFactura->text());
+    const QString error = ValidarMontoRecibido(recibido, factura, false);
+    if (!error.isEmpty()) {
+        ui::advertir(error);
+        editValorPagado->setFocus();
+        return;
+    }
+    editValorPagado->setText(num::formatear(recibido, kMonto));
+    if (recibido > 0) EditDevuelta->setText(num::formatear(MontoDevuelta(recibido, factura), kMonto));
+    btnAceptar->setFocus();
+}
+
+void TFProPuntoVenta::btnAceptarClick()
+{
+    // The grid must be complete and match the invoice, and enough must have been received.
+    for (int r = 0; r < sgDesglose->rowCount(); ++r) {
+        if (ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto)) > 0 &&
+            celda(sgDesglose, r, kPagoForma).trimmed().isEmpty()) {
+            ui::advertir(kDesgloseNoCuadra);
+            sgDesglose->setCurrentCell(r, kPagoMonto);
+            sgDesglose->setFocus();
+            return;
+        }
+    }
+    if (!DesgloseCuadra(montoDesglosado(), totales_.neto)) {
+        ui::advertir(kDesgloseNoCuadra);
+        sgDesglose->setFocus();
+        return;
+    }
+    const double recibido = ConvertirTextoANumero(editValorPagado->text());
+    const QString error = ValidarMontoRecibido(recibido, totales_.neto, false);
+    if (!error.isEmpty()) {
+        ui::advertir(error);
+        editValorPagado->setFocus();
+        return;
+    }
+    panelfpa->hide();
+    mostrarPago_ = false;
+    if (imprimirSolicitado_)
+        btnImprimirClick();
+    else
+        btnGrabarClick();
+}
+
+void TFProPuntoVenta::BitBtn2Click()
+{
+    mostrarPago_ = true;
+    panelfpa->hide();
+    sgDesglose->setRowCount(0);
+    editart_codigo->setFocus();
+}
+
+// ---------------------------------------------------------------- advances
+
+void TFProPuntoVenta::getAnticipoCliente()
+{
+    if (sgAnticipo->rowCount() > 1) return;  // proposed already
+    llenandoGrid_ = true;
+    sgAnticipo->setRowCount(0);
+    double restante = totales_.neto;
+    double total = 0;
+    db::Query q(conexion());
+    q.sql("select cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_balance")
+        .sql("  from transacciones_cxc cxc, tipos_documentos tdo")
+        .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc and cxc.clt_codigo = :clt")
+        .sql("   and cxc.cxc_balance > 0 and cxc.cxc_estado = 'A'")
+        .sql("   and tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
+        .sql("   and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'C'")
+        .sql(" order by cxc.tdo_codigo, cxc.cxc_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("clt", editclt_codigo->text().trimmed())
+        .open();
+    for (const db::Row& r : q.rows()) {
+        if (restante <= 0) break;
+        const double aplicado = num::redondearMonto(std::min(r.dbl("cxc_balance"), restante));
+        restante = num::redondearMonto(restante - aplicado);
+        const int f = sgAnticipo->rowCount();
+        sgAnticipo->setRowCount(f + 1);
+        ponerCelda(sgAnticipo, f, 0, r.str("tdo_codigo").trimmed());
+        ponerCelda(sgAnticipo, f, 1, r.str("cxc_codigo").trimmed());
+        ponerCelda(sgAnticipo, f, 2, num::formatear(aplicado, "#,0.00"));
+        ponerCelda(sgAnticipo, f, 3, num::formatear(r.dbl("cxc_balance") - aplicado, "#,0.00"));
+        total += aplicado;
+    }
+    sgAnticipo->setRowCount(sgAnticipo->rowCount() + 1);
+    llenandoGrid_ = false;
+    lblTotalAnticipo->setText(num::formatear(total, "#,0.00"));
+    if (total > 0) pnlanticipo->show();
+}
+
+void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
+{
+    if (llenandoGrid_) return;
+    llenandoGrid_ = true;
+    const QString tipo = celda(sgAnticipo, fila, 0).trimmed().toUpper();
+    const QString texto = celda(sgAnticipo, fila, col).trimmed();
+    try {
+        if (col == 1 && !texto.isEmpty()) {
+            if (tipo.isEmpty()) throw Rechazo(kFaltaTipoParaNumero);
+            const double balance = BalanceAnticipo(conexion(), gs_loc_codigo, tipo,
+                                                   texto.toLongLong(), editclt_codigo->text().trimmed());
+            ponerCelda(sgAnticipo, fila, 2, num::formatear(balance, kMonto));
+            ponerCelda(sgAnticipo, fila, 3, QString::number(balance));
+        } else if (col == 2 && !texto.isEmpty()) {
+            const double m = ConvertirTextoANumero(texto);
+            const QString error =
+                ValidarMontoAnticipo(m, ConvertirTextoANumero(celda(sgAnticipo, fila, 3)));
+            if (!error.isEmpty()) throw Rechazo(error);
+            ponerCelda(sgAnticipo, fila, 2, num::formatear(m, kMonto));
+        }
+    } catch (const db::Error& e) {
+        ponerCelda(sgAnticipo, fila, col, {});
+        if (!e.text().isEmpty()) ui::advertir(e.text());
+    }
+    double total = 0;
+    for (int r = 0; r < sgAnticipo->rowCount(); ++r)
+        total += ConvertirTextoANumero(celda(sgAnticipo, r, 2));
+    lblTotalAnticipo->setText(num::formatear(total, kMonto));
+    if (fila == sgAnticipo->rowCount() - 1 && !celda(sgAnticipo, fila, 1).isEmpty())
+        sgAnticipo->setRowCount(fila + 2);
+    llenandoGrid_ = false;
+}
+
+// ---------------------------------------------------------------- save
+
+void TFProPuntoVenta::btnGrabarClick()
+{
+    grabar(false);
+}
+
+void TFProPuntoVenta::grabar(bool imprimir)
+{
+    foco_.clear();
+    const bool retenida = retenerSolicitado_;
+    if (!retenida && tipoLeido_ && tipo_.presentarDesglose && mostrarPago_) {
+        imprimirSolicitado_ = imprimir;
+        prepararPagos();
+        panelfpa->show();
+        sgDesglose->setCurrentCell(0, kPagoForma);
+        editValorPagado->setFocus();
+        editValorPagado->selectAll();
+        return;
+    }
+    pvta::VentaPvta v;
+    v.tdo_codigo = editTdo_codigo->text();
+    v.fac_codigo = editfac_codigo->text().trimmed().toLongLong();
+    v.fecha = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
+    v.clt_codigo = editclt_codigo->text();
+    v.cliente = editcliente->text();
+    v.clt_rnc = cliente_.rnc;
+    v.ven_codigo = editven_codigo->text();
+    v.caj_codigo = editcaj_codigo->text();
+    v.caj_turno = cajTurno_;
+    v.ncf_codigo = editncf_codigo->text();
+    v.lineas = lineas_;
+    v.totales = totales_;
+    v.retenida = retenida;
+    v.tarjeta = cbTarjeta->isChecked();
+    v.telefono = cliente_.telefono;
+    v.direccion = cliente_.direccion;
+    v.descripcion = cliente_.descripcion;
+    v.apodo = cliente_.apodo;
+    v.cedula = cliente_.cedula;
+    v.pro_codigo = cliente_.pro_codigo;
+    v.sec_codigo = cliente_.sec_codigo;
+    v.cltComision = cliente_.comision;
+    if (!retenida && tipoLeido_ && tipo_.presentarDesglose) {
+        QList<PagoDesglose> pagos;
+        for (int r = 0; r < sgDesglose->rowCount(); ++r) {
+            PagoDesglose p;
+            p.fpa_codigo = celda(sgDesglose, r, kPagoForma).trimmed();
+            p.monto = ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto));
+            if (p.fpa_codigo.isEmpty() || p.monto <= 0) continue;
+            p.mon_codigo = celda(sgDesglose, r, kPagoMoneda).trimmed();
+            p.tasa = ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa));
+            p.numeroAprobacion = celda(sgDesglose, r, kPagoAprobacion).trimmed();
+            p.porcientoCargo = ConvertirTextoANumero(celda(sgDesglose, r, kPagoCargo));
+            pagos << p;
+        }
+        v.pagos = FormasPagoDeDesglose(pagos, 0, false, gs_mon_codigo);
+        for (factura::FormaPago& p : v.pagos) {
+            p.usr_codigo = gs_usr_codigo;
+            p.caj_codigo = v.caj_codigo.trimmed();
+        }
+        v.recibido = ConvertirTextoANumero(editValorPagado->text());
+        v.devuelto = ConvertirTextoANumero(EditDevuelta->text());
+    }
+    if (!retenida) {
+        for (int r = 0; r < sgAnticipo->rowCount(); ++r) {
+            factura::AnticipoAplicado a;
+            a.tdo_codigo = celda(sgAnticipo, r, 0).trimmed().toUpper();
+            a.cxc_codigo = celda(sgAnticipo, r, 1).trimmed().toLongLong();
+            a.ana_monto = ConvertirTextoANumero(celda(sgAnticipo, r, 2));
+            a.cxc_pendiente = ConvertirTextoANumero(celda(sgAnticipo, r, 3));
+            if (!a.tdo_codigo.isEmpty() && a.cxc_codigo > 0 && a.ana_monto > 0) v.anticipos << a;
+        }
+    }
+    pvta::ContextoGrabacion k;
+    k.tdoDefault = tdoDefault_;
+    k.tdoValorFiscal = tdoValorFiscal_;
+    k.usrCaja = usrCaja_;
+    k.almacen = almacen_;
+    k.cpa_codigo = cpaCodigo_;
+    k.ncfPorCompania = ncfPorCompania_;
+    k.controlarExistencia = controlarExistencia_ && tipo_.afectaExistencia;
+    k.costoUtilizado = gs_costo_utilizado;
+    k.itbis = condiciones();
+    k.descuentoGlobal = ConvertirTextoANumero(editdescuentogbl->text());
+    // Every so many sales one is recorded in the external location; an invoice in hand stays
+    // where it is. The working location is the point of sale's own again after the save.
+    const QString loc =
+        v.fac_codigo > 0 ? locPropia_
+                         : pvta::LocalidadVenta(frecuencia_, contadorVentas_, locExterna_, locPropia_,
+                                                pvta::CreditoFiscalClase(conexion(), v.ncf_codigo) == "S",
+                                                v.tarjeta);
+    gs_loc_codigo = loc;
+    const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(conexion(), v, k);
+    gs_loc_codigo = locPropia_;
+    mostrarPago_ = true;
+    if (!r.grabada) {
+        foco_ = r.foco;
+        enfocar(r.foco);
+        return;
+    }
+    contadorVentas_ = pvta::SiguienteContador(frecuencia_, contadorVentas_);
+    editfac_codigo->setText(QString::number(v.fac_codigo));
+    editncf_secuencia->setText(v.fac_ncf.size() >= 19 ? v.fac_ncf.mid(11) : QString());
+    if (r.posteada) btnGrabar->setEnabled(false);
+    // A held sale, or one asked for printing, leaves the screen for the next customer.
+    if (retenida || imprimir) {
+        btnGrabar->setEnabled(true);
+        lineas_.clear();
+        mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+        btnLimpiarClick();
+    }
+}
+
+void TFProPuntoVenta::btnImprimirClick()
+{
+    retenerSolicitado_ = false;
+    imprimirSolicitado_ = true;
+    if (btnGrabar->isEnabled() && totales_.neto > 0) {
+        grabar(true);
+        if (!panelfpa->isVisible()) imprimirSolicitado_ = false;
+        return;
+    }
+    // Saved already: the sale leaves the screen.
+    imprimirSolicitado_ = false;
+    if (!editfac_codigo->text().trimmed().isEmpty()) {
+        btnGrabar->setEnabled(true);
+        lineas_.clear();
+        mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+        btnLimpiarClick();
+    }
+}
+
+// ---------------------------------------------------------------- hold, recall, clearing
+
+void TFProPuntoVenta::btnHoldClick()
+{
+    if (!puedeBorrar(usrBorraItem_)) {
+        ui::advertir("STOP!!! Usted no Puede poner facturas en HOLD");
+        btnHold->setFocus();
+        return;
+    }
+    if (totales_.neto > 0 && btnGrabar->isEnabled()) {
+        retenerSolicitado_ = true;
+        grabar(false);
+        retenerSolicitado_ = false;
+        return;
+    }
+    const QList<db::Row> filas = pvta::VentasRetenidas(conexion());
+    dbg1->setRowCount(static_cast<int>(filas.size()));
+    for (int r = 0; r < filas.size(); ++r) {
+        const db::Row& f = filas.at(r);
+        ponerCelda(dbg1, r, 0, f.str("tdo_codigo").trimmed());
+        ponerCelda(dbg1, r, 1, f.str("fac_codigo").trimmed());
+        ponerCelda(dbg1, r, 2, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCelda(dbg1, r, 3, f.str("clt_nombres"));
+        ponerCelda(dbg1, r, 4, num::formatear(f.dbl("fac_neto"), kMonto));
+    }
+    panelHold->show();
+    dbg1->setFocus();
+}
+
+void TFProPuntoVenta::RecuperarRetenida(const QString& tdo_codigo, qint64 fac_codigo)
+{
+    panelHold->hide();
+    if (totales_.neto > 0) {
+        ui::advertir("STOP!!! Antes de cerrar, debe completar esta transacción.");
+        return;
+    }
+    editTdo_codigo->setText(tdo_codigo);
+    editTdo_codigoExit();
+    editfac_codigo->setText(QString::number(fac_codigo));
+    editfac_codigoExit();
+}
+
+void TFProPuntoVenta::editfac_codigoExit()
+{
+    const qint64 numero = editfac_codigo->text().trimmed().toLongLong();
+    if (editfac_codigo->text().trimmed().isEmpty()) {
+        btnGrabar->setEnabled(true);
+        btnDesglose->setEnabled(tipoLeido_ && tipo_.afectaPagares);
+        return;
+    }
+    const QString tdo = editTdo_codigo->text().trimmed().toUpper();
+    const std::optional<pvta::VentaPvta> v = pvta::LeerVentaPvta(conexion(), tdo, numero);
+    if (!v) {
+        ui::advertir("La factura '" + tdo + "-" + QString::number(numero) +
+                     "' no se encuentra. Asegúrese de que ha digitado correctamente el tipo de "
+                     "documento y número e inténtelo nuevamente.");
+        editfac_codigo->setFocus();
+        return;
+    }
+    bool grabable = true;
+    if (v->estado == "A") {
+        if (gb_usr_cajero) {
+            ui::advertir("STOP!!! Usted no tiene acceso a consultar esta factura");
+            editfac_codigo->clear();
+            editfac_codigo->setFocus();
+            return;
+        }
+        ui::advertir("Esta factura está actualizada.!");
+        grabable = false;
+    } else if (v->estado == "R") {
+        ui::advertir("Esta factura está Rechazada.!");
+        grabable = false;
+    }
+    editclt_codigo->setText(v->clt_codigo);
+    editclt_codigoExit();
+    editcliente->setText(v->cliente);
+    editven_codigo->setText(v->ven_codigo);
+    editven_codigoExit();
+    editcaj_codigo->setText(v->caj_codigo);
+    editcaj_codigoExit();
+    editncf_codigo->setText(v->ncf_codigo);
+    editncf_secuencia->setText(v->fac_ncf.size() >= 19 ? v->fac_ncf.mid(11) : QString());
+    editfac_fecha->setText(v->fecha.toString("dd/MM/yyyy"));
+    lineas_ = v->lineas;
+    btnGrabar->setEnabled(grabable);
+    btnDesglose->setEnabled(grabable && tipoLeido_ && tipo_.afectaPagares);
+    mostrarLineas();
+    mostrarTotales(v->totales);
+    editart_codigo->setFocus();
+}
+
+void TFProPuntoVenta::editfac_fechaExit()
+{
+    const QString t = editfac_fecha->text().trimmed();
+    if (!t.isEmpty() && !QDate::fromString(t, "dd/MM/yyyy").isValid()) {
+        editfac_fecha->setFocus();
+        ui::mostrarError("Fecha no válida.!");
+    }
+}
+
+void TFProPuntoVenta::btnLimpiarClick()
+{
+    if (totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
+        ui::advertir("STOP!!! Usted no Puede Limpiar esta pantalla");
+        btnLimpiar->setFocus();
+        return;
+    }
+    lineas_.clear();
+    filaEditada_ = -1;
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+    sgDesglose->setRowCount(0);
+    sgAnticipo->setRowCount(0);
+    lblTotalAnticipo->setText("0.00");
+    for (QFrame* p : {panelfpa, pnlanticipo, panelHold, panelprecio, panelDescto}) p->hide();
+    btndescto->show();
+    cbTarjeta->setChecked(false);
+    btnGrabar->setEnabled(true);
+    btnBorrar->setEnabled(false);
+    editart_codigo->setEnabled(true);
+    mostrarPago_ = true;
+    imprimirSolicitado_ = false;
+    clienteAnterior_.clear();
+    mostrarLineas();
+    mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    editfac_fecha->setText(gs_fecha_sistema);
+    ParametrosDefecto();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn &&
+        (o == editart_codigo || o == editcantidad || o == editprecio || o == editdescuento)) {
+        retroceder_ = false;
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+    const bool enEntrada = o == editart_codigo || o == sgDetalle;
+    if (k->key() == Qt::Key_F4 && enEntrada) {
+        btnImprimirClick();
+        return true;
+    }
+    if (k->key() == Qt::Key_F3 && o == editart_codigo && inicialesPvta_) {
+        getAnticipoCliente();
+        pnlanticipo->show();
+        return true;
+    }
+    if (k->key() == Qt::Key_F7) {
+        retroceder_ = true;
+        if (o == editart_codigo) sgDetalle->setFocus();
+        else if (o == editcantidad) editart_codigo->setFocus();
+        else if (o == editprecio) editcantidad->setFocus();
+        else if (o == editdescuento) editprecio->setFocus();
+        else if (o == sgDetalle) editdescuento->setFocus();
+        return true;
+    }
+    if (k->key() == Qt::Key_F8 && (enEntrada || o == edipart_codigo)) {
+        if (o == edipart_codigo || (o == editart_codigo && panelprecio->isVisible())) {
+            edipart_codigo->clear();
+            panelprecio->hide();
+            editart_codigo->setFocus();
+        } else {
+            panelprecio->show();
+            edipart_codigo->setFocus();
+        }
+        return true;
+    }
+    if (k->key() == Qt::Key_F9 && ctrl && enEntrada) {
+        btnLimpiarClick();
+        return true;
+    }
+    if (k->key() == Qt::Key_F12 && ctrl && enEntrada) {
+        abrirGaveta();
+        return true;
+    }
+    if (k->key() == Qt::Key_Delete && ctrl && o == sgDetalle) {
+        seleccionarLinea(sgDetalle->currentRow());
+        btnBorrarClick();
+        return true;
+    }
+    if (k->key() == Qt::Key_Delete && ctrl && o == sgDesglose) {
+        if (sgDesglose->currentRow() >= 0) sgDesglose->removeRow(sgDesglose->currentRow());
+        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape && o == sgAnticipo) {
+        pnlanticipo->hide();
+        return true;
+    }
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (!enter) return false;
+    if (o == editart_codigo || o == editcantidad) {
+        if (o == editart_codigo && editcantidad->text().trimmed().isEmpty() &&
+            editart_codigo->text().trimmed().isEmpty())
+            return true;
+        editart_codigoExit();
+        return true;
+    }
+    if ((o == editprecio || o == editdescuento) && ConvertirTextoANumero(static_cast<QLineEdit*>(o)->text()) > 0) {
+        if (filaEditada_ >= 0) editart_codigo->setText(lineas_.value(filaEditada_).art_codigo);
+        editart_codigoExit();
+        return true;
+    }
+    if (o == editValorPagado) {
+        editValorPagadoExit();
+        return true;
+    }
+    if (o == editdescuentogbl) {
+        editdescuentogblExit();
+        return true;
+    }
+    if (o == edipart_codigo) {
+        edipart_codigoExit();
+        return true;
+    }
+    if (o == editTdo_codigo || o == editclt_codigo || o == editven_codigo || o == editcaj_codigo ||
+        o == editrnc || o == editncf_codigo) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}

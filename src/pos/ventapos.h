@@ -1,0 +1,294 @@
+#pragma once
+
+// The rules of a sale at the point of sale, apart from its window: the cashier's local settings
+// files, the weighed-article barcode, the sale lines with their tax and totals, the header
+// fields (document type, customer, cash desk), the article entry and the save. The window
+// (upropuntoventa) calls them from its fields and grids; tests call them directly.
+//
+// Company, location and inventory type are the working ones (gs_cia_codigo, gs_loc_codigo,
+// gs_tpi_codigo).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/errores.h"
+#include "invoicing/factura.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+namespace pvta {
+
+// A refusal with the field that takes the focus (the window's component name, may be empty).
+class RechazoPvta : public Rechazo {
+  public:
+    RechazoPvta(const QString& foco, const QString& texto) : Rechazo(texto), foco_(foco) {}
+    const QString& foco() const { return foco_; }
+
+  private:
+    QString foco_;
+};
+
+// ---- Local settings files of the fixed folder ----
+
+// How a weighed-article barcode is cut (positions count from 1).
+struct LayoutPesado {
+    int longitudCodigo = 7;
+    int longitudCantidad = 3;
+    int posicion = 1;
+};
+
+struct ArchivosPvta {
+    LayoutPesado pesado;
+    QString espaciosIzquierda;  // blanks of the ticket margin
+};
+
+// Reads articulopesado.txt and espaciosizquierda.txt of the folder. A missing file keeps the
+// defaults; a line that is not a number leaves the margin empty and keeps the layout values read
+// before it.
+ArchivosPvta LeerArchivosPvta(const QString& carpeta);
+
+// A weighed-article barcode cut by the layout: the article key and the quantity. Codes that do
+// not start with "99" or are too short to hold the key give nothing; the last character (the
+// check digit) is never read.
+struct CodigoPesado {
+    QString clave;
+    double cantidad = 0;
+};
+std::optional<CodigoPesado> PartirCodigoPesado(const QString& codigo, const LayoutPesado& l);
+
+// The weighed article of a scanned code: its article code and the quantity (0 for articles whose
+// art_factor_dimension is -1). Nothing when the key names no article sold by weight.
+std::optional<CodigoPesado> FacturarPeso(db::Connection& c, const QString& codigo,
+                                         const LayoutPesado& l);
+
+// ---- Lines and totals ----
+
+// One line of the grid.
+struct LineaPvta {
+    QString art_codigo;
+    QString descripcion;
+    double cantidad = 0;
+    double precio = 0;      // as shown (tax included when prices are shown with tax)
+    double pdescuento = 0;  // percent
+    QString sar_codigo;     // serial (recalled sales only)
+    QString unm_codigo;
+    QString referencia;
+    double impuesto = 0;
+    double neto = 0;
+    QString controlaExistencia = QStringLiteral("N");
+    double existencia = 0;
+    double costo = 0;  // unit cost
+    QString indImpuesto = QStringLiteral("N");
+    double comision = 0;
+    double precioSinItbis = 0;
+    QString lin_codigo;
+    QString sbl_codigo;
+    QString comentario;
+    double porcientoItbis = 0;
+    QString aplicaDescuento = QStringLiteral("S");
+
+    bool vacia() const { return art_codigo.trimmed().isEmpty(); }
+};
+
+// What decides the tax of a line.
+struct CondicionesPvta {
+    bool transparentarItbis = false;  // prices are shown with tax included
+    bool locIndNcf = false;           // the location issues NCF
+    QString sufijoNcf;                // last two characters of the sale's NCF class
+    QString cltPagaItbis = QStringLiteral("N");
+};
+
+// Price before tax, tax and line net from quantity, shown price and discount. The entry rounds
+// the discount to cents; the recalculation keeps it unrounded.
+void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k, bool redondearDescuento);
+
+// The totals header: running sums rounded to cents at every line; the cost is not rounded.
+struct TotalesPvta {
+    int filas = 0;   // grid rows, the entry row included
+    int lineas = 0;  // rows that carry an article
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
+    double impuesto = 0;
+    double neto = 0;
+    double costo = 0;
+};
+TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas);
+
+// Total quantity of an article over the lines (codes compared trimmed, without regard to case).
+double CantidadArticulo(const QList<LineaPvta>& filas, const QString& art_codigo);
+
+// Every line again: the global percent on lines that allow discounts, price before tax, tax and
+// net; the codes short of stock in the POS warehouse when stock is controlled.
+struct RecalculoPvta {
+    TotalesPvta totales;
+    QStringList sinExistencia;
+};
+RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const CondicionesPvta& k,
+                             double descuentoGlobal, bool controlarExistencia,
+                             const QString& alm_codigo, const QString& costoUtilizado);
+
+// ---- Header ----
+
+struct TipoPvta {
+    QString descripcion;
+    bool indNcf = false;
+    bool afectaExistencia = true;
+    bool cuadreCaja = false;
+    bool afectaPagares = false;
+    bool afectaCxc = false;
+    bool modificarFecha = false;
+    bool presentarDesglose = false;
+    QString ncf_codigo;
+    QString autorizar;
+};
+// The document type of a sale: refused when too long, not allowed to the user, unknown, not an
+// invoice type or without NCF.
+TipoPvta LeerTipoPvta(db::Connection& c, const QString& tdo_codigo, const QString& tdoDefault,
+                      const QString& tdoValorFiscal);
+
+struct ClientePvta {
+    QString clt_codigo;
+    QString nombre;
+    QString rnc;
+    QString cedula;
+    bool aplicaDescuento = true;
+    bool aplicaOferta = true;
+    QString pagaItbis = QStringLiteral("N");
+    QString telefono, direccion, descripcion, apodo, pro_codigo, sec_codigo;
+    double comision = 0;
+    QString ncf_codigo;  // of the customer, else of its customer type
+    QString ven_codigo;
+    bool tieneAnticipos = false;
+};
+// The customer by code (shorter than 9 characters) or by RNC / identity number.
+ClientePvta LeerClientePvta(db::Connection& c, const QString& texto, const TipoPvta* tipo,
+                            const QString& cltDefecto);
+
+// The cash desk's shift; refused when missing, or closed while no invoice is on screen.
+QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool facturaEnPantalla);
+
+// The NCF class's credit-fiscal flag; empty when the class is unknown.
+QString CreditoFiscalClase(db::Connection& c, const QString& ncf_codigo);
+
+// ---- Article entry ----
+
+// What the article entry works with besides the entry row.
+struct ContextoEntrada {
+    QDate fecha;
+    QString clt_codigo;
+    bool tarjeta = false;        // card sale: no offers, no customer prices
+    bool aplicaOferta = true;    // of the customer
+    bool cajero = false;         // the user is a cashier: list prices are imposed
+    bool afectaExistencia = true;
+    bool controlarExistencia = false;  // of the location's division
+    QString alm_codigo;
+    QString costoUtilizado;
+    double tasa = 1;
+    double descuentoGlobal = 0;
+    CondicionesPvta itbis;
+    LayoutPesado pesado;
+};
+
+// The entry row as typed.
+struct EntradaPvta {
+    QString codigo;
+    double cantidad = 0;
+    double precio = 0;
+    double pdescuento = 0;
+};
+
+// Resolves the code (weighed barcode, code, barcode, serial), proposes price and discount,
+// checks sellability, stock and cost, and returns the line to write. `otras` are the grid's
+// other lines (for the stock of the same article). Throws RechazoPvta; a price of 0 for a generic
+// article throws with an empty text (it waits for its price).
+LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const ContextoEntrada& k,
+                          const QList<LineaPvta>& otras);
+
+// ---- Save ----
+
+// The sale on screen.
+struct VentaPvta {
+    QString tdo_codigo;
+    qint64 fac_codigo = 0;  // 0: new
+    QDate fecha;
+    QString clt_codigo;
+    QString cliente;
+    QString clt_rnc;
+    QString ven_codigo;
+    QString caj_codigo;
+    QString caj_turno;
+    QString ncf_codigo;
+    QString fac_ncf;  // an NCF already given (recalled sale)
+    QList<LineaPvta> lineas;
+    TotalesPvta totales;
+    QList<factura::FormaPago> pagos;        // empty: the default payment form for the net
+    QList<factura::AnticipoAplicado> anticipos;
+    double recibido = 0;
+    double devuelto = 0;
+    bool retenida = false;
+    QString estado;  // as stored (recalled sales)
+    bool tarjeta = false;
+    // Copies of the customer
+    QString telefono, direccion, descripcion, apodo, cedula, pro_codigo, sec_codigo;
+    double cltComision = 0;
+};
+
+// What the window keeps that the save reads.
+struct ContextoGrabacion {
+    QString tdoDefault;
+    QString tdoValorFiscal;
+    QString usrCaja;            // the user's own desk
+    QString almacen;            // POS warehouse
+    QString cpa_codigo;         // payment condition of POS invoices
+    bool ncfPorCompania = false;
+    bool controlarExistencia = false;
+    QString costoUtilizado;
+    CondicionesPvta itbis;
+    double descuentoGlobal = 0;
+};
+
+// Checks the sale, writes it (one transaction through the invoice save), and posts it at once
+// when its document type needs no authorisation and the sale is not held. On success fac_codigo
+// and fac_ncf are set and true is returned; a refusal or failure shows its messages and returns
+// false (posted: false with the sale saved, fac_codigo set). `foco` receives the field to focus.
+struct ResultadoGrabacion {
+    bool grabada = false;
+    bool posteada = false;
+    QString foco;
+};
+ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const ContextoGrabacion& k);
+
+// The location a sale is recorded in: every (frecuencia + 1)-th sale goes to the external
+// location, except credit-fiscal and card sales; a frequency below 1 or no external location
+// keeps the point of sale's own.
+QString LocalidadVenta(int frecuencia, int contador, const QString& externa, const QString& propia,
+                       bool creditoFiscal, bool tarjeta);
+// The sale counter after a committed save: back to 0 once it passes the frequency.
+int SiguienteContador(int frecuencia, int contador);
+
+// The customer of an RNC or identity number typed in the RNC field: a customer row, else the
+// walk-in buyer of an earlier invoice. Nothing when neither knows it.
+struct ClienteRNC {
+    QString clt_codigo;
+    QString nombre;
+};
+std::optional<ClienteRNC> BuscarClienteRNC(db::Connection& c, const QString& texto);
+
+// Held sales of the working location: type, number, date, customer name and net.
+QList<db::Row> VentasRetenidas(db::Connection& c);
+
+// A saved sale read back into the screen's terms; nothing when it does not exist.
+std::optional<VentaPvta> LeerVentaPvta(db::Connection& c, const QString& tdo_codigo,
+                                       qint64 fac_codigo);
+
+// What a held sale is resumed with: its stored state is "H" (anything else is refused).
+bool EsRetenida(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
+
+}  // namespace pvta

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "invoicing/factura_prueba.h"
+#include "platform/db/query.h"
+#include "invoicing/posteofactura.h"
+#include "pos/ventapos.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using namespace pvta;
+
+// Sales of the point of sale saved through the invoice tables. FC is a cash type without
+// breakdown (one payment in the default form), FD shows the payment breakdown; both need
+// authorisation here unless a test says otherwise, so the save does not post.
+class GrabacionPuntoVenta : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos set art_ind_facturable = 'S', art_aplica_descuento = 'S',"
+                 " art_porciento_itbis = 18, art_precio = 100");
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S'");
+        ejecutar("update clientes set clt_paga_itbis = 'S'");
+        k.almacen = "01";
+        k.cpa_codigo = "CO";
+        k.itbis = {false, true, "01", "S"};
+    }
+
+    // Two units of A2 at 100 plus 18 % tax: 236.
+    VentaPvta venta(const QString& tdo = "FC")
+    {
+        VentaPvta v;
+        v.tdo_codigo = tdo;
+        v.fecha = QDate(2026, 3, 2);
+        v.clt_codigo = "C1";
+        v.cliente = "JUAN";
+        v.ven_codigo = "VE";
+        v.caj_codigo = "01";
+        v.caj_turno = "1";
+        v.ncf_codigo = prueba::kTipoNCF;
+        v.lineas = {EntradaArticulo(c(), {.codigo = "A2", .cantidad = 2}, entrada(), {})};
+        v.totales = SumarTotalesPvta(v.lineas);
+        return v;
+    }
+    ContextoEntrada entrada() const
+    {
+        ContextoEntrada e;
+        e.fecha = QDate(2026, 3, 2);
+        e.clt_codigo = "C1";
+        e.alm_codigo = "01";
+        e.itbis = k.itbis;
+        return e;
+    }
+    QString estado(qint64 fac, const QString& tdo = "FC")
+    {
+        db::Query q(c(), "select fac_estado from facturas where tdo_codigo = :t and fac_codigo = :f");
+        q.bind("t", tdo).bind("f", fac).open();
+        return q.isEmpty() ? QString() : q.str("fac_estado");
+    }
+    ContextoGrabacion k;
+};
+QUIMBO_EN_MOTORES(GrabacionPuntoVenta);
+
+TEST_P(GrabacionPuntoVenta, CashSaleWritesInvoiceNcfPaymentAndDeskLine)
+{
+    VentaPvta v = venta();
+    EXPECT_DOUBLE_EQ(v.totales.neto, 236);
+    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    ASSERT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_FALSE(r.posteada);  // the type needs authorisation: printing posts it
+    EXPECT_EQ(v.fac_codigo, 41);
+    EXPECT_EQ(v.fac_ncf, prueba::kTipoNCF + "00000501");
+    EXPECT_EQ(estado(41), "P");
+    EXPECT_EQ(contar("facturas_detalle", "art_codigo = 'A2' and dfa_cantidad = 2"), 1);
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_codigo = 'EF' and fpa_monto = 236"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 41 and trs_monto = 236 and ccd_turno = '1'"),
+              1);
+    // The type asks for accounting lines: they are written with the sale.
+    EXPECT_GT(contar("facturas_detalle_contable", "fac_codigo = 41"), 0);
+}
+
+TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
+{
+    VentaPvta v = venta("FD");
+    v.retenida = true;
+    ASSERT_TRUE(GrabarVentaPvta(c(), v, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(estado(v.fac_codigo, "FD"), "H");
+    const QString ncf = v.fac_ncf;
+    EXPECT_FALSE(ncf.isEmpty());  // a held sale takes its NCF already
+    EXPECT_EQ(contar("facturas_detalle"), 1);
+    EXPECT_EQ(contar("facturas_formas_pago"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+    EXPECT_EQ(contar("facturas_detalle_contable"), 0);
+    ASSERT_EQ(VentasRetenidas(c()).size(), 1);
+
+    // Recalled, paid and saved again: same number and NCF, now pending with its payments.
+    std::optional<VentaPvta> otra = LeerVentaPvta(c(), "FD", v.fac_codigo);
+    ASSERT_TRUE(otra.has_value());
+    EXPECT_TRUE(otra->retenida);
+    EXPECT_DOUBLE_EQ(otra->totales.neto, 236);
+    VentaPvta w = v;
+    w.retenida = false;
+    w.fac_ncf.clear();  // the screen knows only the number: the stored NCF is kept
+    factura::FormaPago p;
+    p.fpa_item = 1;
+    p.fpa_codigo = "EF";
+    p.fpa_monto = 236;
+    w.pagos = {p};
+    ASSERT_TRUE(GrabarVentaPvta(c(), w, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w.fac_codigo, v.fac_codigo);
+    EXPECT_EQ(w.fac_ncf, ncf);
+    EXPECT_EQ(contar("facturas", "fac_ncf = '" + ncf + "'"), 1);
+    EXPECT_EQ(estado(v.fac_codigo, "FD"), "P");
+    EXPECT_EQ(contar("facturas"), 1);
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_monto = 236"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_monto = 236"), 1);
+    EXPECT_TRUE(VentasRetenidas(c()).isEmpty());
+}
+
+TEST_P(GrabacionPuntoVenta, RefusalsWriteNothing)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(VentaPvta&, ContextoGrabacion&)> preparar;
+        QString mensaje;
+        QString foco;
+    };
+    const Caso casos[] = {
+        {"credit-fiscal class without RNC",
+         [](VentaPvta& v, ContextoGrabacion&) { v.ncf_codigo = prueba::kTipoCredito; },
+         "STOP!!! Le falta el RNC al cliente.", "editclt_codigo"},
+        {"another desk than the user's",
+         [](VentaPvta&, ContextoGrabacion& g) { g.usrCaja = "02"; },
+         "Usted no puede facturar desde la caja seleccionada.", "editcaj_codigo"},
+        {"type not allowed to the user",
+         [](VentaPvta&, ContextoGrabacion& g) {
+             g.tdoDefault = "FD";
+             g.tdoValorFiscal = "FR";
+         },
+         "Usted no puede facturar con el tipo de documento seleccionado.", "editTdo_codigo"},
+        {"no warehouse", [](VentaPvta&, ContextoGrabacion& g) { g.almacen.clear(); },
+         "Debe especificar un almacen.!", ""},
+        {"stock short at save",
+         [this](VentaPvta& v, ContextoGrabacion& g) {
+             g.controlarExistencia = true;
+             ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2'");
+             (void)v;
+         },
+         "No hay existencia suficiente para los siguientes codigos de productos:", "editart_codigo"},
+        {"no seller", [](VentaPvta& v, ContextoGrabacion&) { v.ven_codigo.clear(); },
+         "Debe especificar un Vendedor.!", "editven_codigo"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        VentaPvta v = venta();
+        ContextoGrabacion g = k;
+        caso.preparar(v, g);
+        (*mensajes)->clear();
+        const ResultadoGrabacion r = GrabarVentaPvta(c(), v, g);
+        EXPECT_FALSE(r.grabada);
+        EXPECT_EQ(r.foco, caso.foco);
+        EXPECT_TRUE((*mensajes)->texts().contains(caso.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(contar("facturas"), 0);
+        EXPECT_EQ(v.fac_codigo, 0);
+        ejecutar("update articulos_almacen set ara_existencia = 9 where art_codigo = 'A2'");
+    }
+    EXPECT_EQ(contadorNCF(), "00000500");  // no NCF consumed either
+}
+
+TEST_P(GrabacionPuntoVenta, TypeWithoutAuthorisationIsPostedAtOnce)
+{
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("delete from condiciones_pago where cpa_codigo = 'CO'");
+    prueba::insertarFila(c(), "condiciones_pago",
+                         {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    VentaPvta v = venta();
+    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    ASSERT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(r.posteada) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(estado(v.fac_codigo), "A");
+    EXPECT_FALSE(GrabarVentaPvta(c(), v, k).grabada);  // a posted sale is not saved again
+    EXPECT_EQ(estado(v.fac_codigo), "A");
+}
+
+TEST_P(GrabacionPuntoVenta, FailedPostingKeepsTheSavedSale)
+{
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_cxc set par_cob_codigo = null");  // posting refuses
+    VentaPvta v = venta();
+    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    EXPECT_TRUE(r.grabada);
+    EXPECT_FALSE(r.posteada);
+    EXPECT_EQ(estado(v.fac_codigo), "P");
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 1);
+    EXPECT_TRUE((*mensajes)->texts().contains(kSinCobradorDefecto));
+}
+
+}  // namespace
