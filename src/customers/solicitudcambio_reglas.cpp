@@ -243,7 +243,7 @@ void AnularSolicitudCambio(db::Connection& c, const QString& numero, const QDate
     t.commit();
 }
 
-QList<db::Row> ListaSolicitudesCambio(db::Connection& c, const FiltroSolicitudes& f)
+QList<db::Row> ListaSolicitudesCambio(db::Connection& c, const FiltroSolicitudesCambio& f)
 {
     db::Query q(c);
     q.sql("select * from viewsolicitud_cambio_datos_cliente where cia_codigo = :cia")

@@ -89,9 +89,9 @@ QString TextoEstadoCambio(const QString& clt_estado);
 
 // The list of requests (view with the customer's current names): entry date range, number
 // range and state index (0 all, 1 pending, 2 approved, 3 annulled).
-struct FiltroSolicitudes {
+struct FiltroSolicitudesCambio {
     QDate desde, hasta;
     QString numeroDesde, numeroHasta;
     int estado = 0;
 };
-QList<db::Row> ListaSolicitudesCambio(db::Connection& c, const FiltroSolicitudes& f);
+QList<db::Row> ListaSolicitudesCambio(db::Connection& c, const FiltroSolicitudesCambio& f);

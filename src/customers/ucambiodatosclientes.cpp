@@ -140,7 +140,7 @@ TFrameCambioDatosCliente::TFrameCambioDatosCliente(QWidget* parent) : QWidget(pa
 
 void TFrameCambioDatosCliente::GetDatos(int estado)
 {
-    FiltroSolicitudes filtro;
+    FiltroSolicitudesCambio filtro;
     const auto leerFecha = [](const ui::DateEdit* e, const QString& nombre) {
         if (e->isBlank()) return QDate();
         const QDate d = e->date();

@@ -8,7 +8,7 @@
 #include "platform/ui/numeros.h"
 #include "purchasing/recepcion_reglas.h"
 
-void CalcularLineaDevolucion(LineaDevolucion& l)
+void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
     const double monto = l.cantidad * l.costo;
     if (l.itbis > 0) l.itbis = num::redondear(gr_cia_itbis / 100 * monto, 4);
@@ -66,7 +66,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     DocumentoAGrabar doc;
     doc.tdo_codigo = d.tdo_codigo.trimmed();
     doc.numero = d.numero;
-    for (const LineaDevolucion& l : d.lineas) {
+    for (const LineaDevolucionCompra& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         const double total = l.cantidad * l.costo;
         bruto += total;

@@ -24,7 +24,7 @@ inline const QString kNoEsDevolucionCompra =
 inline const QString kCompraNoActualizada =
     QStringLiteral("Esta transacción no ha sido actualizada.");
 
-struct LineaDevolucion {
+struct LineaDevolucionCompra {
     QString art_codigo;
     double cantidad = 0;
     double costo = 0;
@@ -34,7 +34,7 @@ struct LineaDevolucion {
 };
 
 // Amount quantity x cost; a taxed line's ITBIS at the company's rate; the discount is dropped.
-void CalcularLineaDevolucion(LineaDevolucion& l);
+void CalcularLineaDevolucion(LineaDevolucionCompra& l);
 
 struct DevolucionCompra {
     QString tdo_codigo;
@@ -48,7 +48,7 @@ struct DevolucionCompra {
     QString sup_codigo;
     QString alm_codigo;
     QString cpa_codigo;
-    QList<LineaDevolucion> lineas;  // lines with an article are saved, in this order
+    QList<LineaDevolucionCompra> lineas;  // lines with an article are saved, in this order
 };
 
 // The return type's checks: a purchase return ("DC") that takes goods out.

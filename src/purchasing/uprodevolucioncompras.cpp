@@ -265,7 +265,7 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
         return true;
     }
     if (col >= cCantidad) {
-        LineaDevolucion l;
+        LineaDevolucionCompra l;
         l.cantidad = numero(cCantidad, row);
         l.costo = numero(cCosto, row);
         l.itbis = numero(cItbis, row);
@@ -314,7 +314,7 @@ void TFProdevolucioncompras::btnGrabarClick()
     d.alm_codigo = editalm_codigo->text().trimmed();
     d.cpa_codigo = editcpa_codigo->text().trimmed();
     for (int r : filasConDatos()) {
-        LineaDevolucion l;
+        LineaDevolucionCompra l;
         l.art_codigo = sgDetalle->cells(cProducto, r).trimmed();
         l.cantidad = numero(cCantidad, r);
         l.costo = numero(cCosto, r);

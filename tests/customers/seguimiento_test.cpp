@@ -263,7 +263,7 @@ TEST_P(SolicitudesCambio, ListFiltersByDateNumberAndStateWithCurrentNames)
     const QString n = solicitud({{"clt_fecha_ingreso", kHoy.addDays(2)}});
     AprobarSolicitudCambio(c(), a, kAhora);
     AnularSolicitudCambio(c(), n, kAhora);
-    auto numeros = [&](const FiltroSolicitudes& f) {
+    auto numeros = [&](const FiltroSolicitudesCambio& f) {
         QStringList r;
         for (const db::Row& row : ListaSolicitudesCambio(c(), f)) r << row.str("clt_codigo");
         return r.join(",");

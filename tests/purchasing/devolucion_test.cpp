@@ -24,15 +24,15 @@
 
 namespace {
 
-TEST(LineaDevolucion, ATaxedLineTakesTheCompanyRateAndLosesItsDiscount)
+TEST(LineaDevolucionCompra, ATaxedLineTakesTheCompanyRateAndLosesItsDiscount)
 {
     gr_cia_itbis = 18;
-    LineaDevolucion gravada{.cantidad = 3, .costo = 100, .itbis = 1, .descuento = 10};
+    LineaDevolucionCompra gravada{.cantidad = 3, .costo = 100, .itbis = 1, .descuento = 10};
     CalcularLineaDevolucion(gravada);
     EXPECT_DOUBLE_EQ(gravada.itbis, 54);
     EXPECT_DOUBLE_EQ(gravada.importe, 354);
     EXPECT_DOUBLE_EQ(gravada.descuento, 0);
-    LineaDevolucion exenta{.cantidad = 3, .costo = 100};
+    LineaDevolucionCompra exenta{.cantidad = 3, .costo = 100};
     CalcularLineaDevolucion(exenta);
     EXPECT_DOUBLE_EQ(exenta.itbis, 0);
     EXPECT_DOUBLE_EQ(exenta.importe, 300);
@@ -100,8 +100,8 @@ class Devoluciones : public prueba::BaseDatos {
         d.sup_codigo = "S1";
         d.alm_codigo = "01";
         d.cpa_codigo = "30";
-        LineaDevolucion a{.art_codigo = "A1", .cantidad = 2, .costo = 100, .itbis = 1};
-        LineaDevolucion b{.art_codigo = "A2", .cantidad = 1, .costo = 100, .itbis = 1};
+        LineaDevolucionCompra a{.art_codigo = "A1", .cantidad = 2, .costo = 100, .itbis = 1};
+        LineaDevolucionCompra b{.art_codigo = "A2", .cantidad = 1, .costo = 100, .itbis = 1};
         CalcularLineaDevolucion(a);
         CalcularLineaDevolucion(b);
         d.lineas = {a, b};
