@@ -101,20 +101,11 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
     return q.rows();
 }
 
-bool companiaConTransito(db::Connection& c)
-{
-    db::Query q(c);
-    q.sql("select par_ind_es_transito from parametros_inv where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    return !q.isEmpty() && q.flag("par_ind_es_transito");
-}
-
 // Outputs saved while the company keeps goods in transit booked their quantities, as typed, in
 // ara_salidas_transito; posting or rejecting the output gives them back.
 void liberarTransitoSalida(db::Connection& c, const Encabezado& e, const QList<db::Row>& lineas)
 {
-    if (e.tipo != "AJ" || e.signo > 0 || !companiaConTransito(c)) return;
+    if (e.tipo != "AJ" || e.signo > 0 || !CompaniaConTransito(c)) return;
     for (const db::Row& l : lineas)
         LiberarTransito(c, gs_cia_codigo, l.str("alm_codigo"), l.str("tpi_codigo"),
                         l.str("art_codigo"), l.dbl("dti_cantidad"), true);
@@ -350,6 +341,15 @@ void aplicarLineas(db::Connection& c, const QString& tdo, qint64 tri, const Enca
 }
 
 }  // namespace
+
+bool CompaniaConTransito(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_ind_es_transito from parametros_inv where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return !q.isEmpty() && q.flag("par_ind_es_transito");
+}
 
 QList<db::Row> BuscarMovimientosPendientes(db::Connection& c, const CriterioMovimientos& k)
 {

@@ -31,6 +31,9 @@ struct CriterioMovimientos {
     QString estado;  // one state ("A": the posted ones); blank: those neither posted nor rejected
 };
 
+// Whether the company books received quantities as goods in transit until they are posted.
+bool CompaniaConTransito(db::Connection& c);
+
 // Pending documents matching the criteria with their lines and each line's article description,
 // model and reference, ordered by document; one row per line.
 QList<db::Row> BuscarMovimientosPendientes(db::Connection& c, const CriterioMovimientos& criterio);

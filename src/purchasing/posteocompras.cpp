@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "inventory/motorexistencias.h"
+#include "inventory/posteoinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "purchasing/cxp_compras.h"
@@ -78,19 +79,10 @@ QList<db::Row> leerLineas(db::Connection& c, const QString& tdo, qint64 tri)
     return q.rows();
 }
 
-bool companiaConTransito(db::Connection& c)
-{
-    db::Query q(c);
-    q.sql("select par_ind_es_transito from parametros_inv where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    return !q.isEmpty() && q.flag("par_ind_es_transito");
-}
-
 // The reception booked its quantities as goods on the way; they arrive (or never will).
 void liberarTransito(db::Connection& c, const db::Row& compra, const QList<db::Row>& lineas)
 {
-    if (!companiaConTransito(c)) return;
+    if (!CompaniaConTransito(c)) return;
     for (const db::Row& l : lineas)
         LiberarTransito(c, gs_cia_codigo, compra.str("alm_codigo").trimmed(), l.str("tpi_codigo"),
                         l.str("art_codigo"), l.dbl("dti_cantidad"), false);
