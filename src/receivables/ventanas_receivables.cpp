@@ -1,5 +1,6 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "receivables/uproautorizardescuentos.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/uprotransacciones.h"
 #include "receivables/urepseguimiento.h"
@@ -9,6 +10,7 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFRepburocredito", [] { return new TFRepburocredito; });
     RegistrarVentana("TFRepdatacredito", [] { return new TFRepdatacredito; });
     RegistrarVentana("TFProTransacciones", [] { return new TFProTransacciones; });
+    RegistrarVentana("TFProAutorizarDescuentos", [] { return new TFProAutorizarDescuentos; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });

@@ -1,0 +1,123 @@
+#include "receivables/uproautorizardescuentos.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/error.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "receivables/descuentos_reglas.h"
+
+namespace {
+
+// No customer chosen: no row matches (customer codes are never negative).
+const QString kNingunCliente = QStringLiteral("-1");
+
+}  // namespace
+
+TFProAutorizarDescuentos::TFProAutorizarDescuentos(QWidget* parent)
+    : TFormaMaestra("fproautorizardescuentos", "Autorización de Descuentos", parent)
+{
+    setFormaActiva("fproautorizardescuentos");
+    qryDescuentos = tablaCompania("transacciones_cxc_descuento",
+                                  {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
+    qryDescuentos->setFilter("loc_codigo", gs_loc_codigo);
+    qryDescuentos->setFilter("clt_codigo", kNingunCliente);
+    AplicarReglasDescuentos(*qryDescuentos);
+    // Rows belong to a customer: none in hand, nobody to grant them to.
+    db::chain(qryDescuentos->beforeInsert, [](db::TableDataset& d) {
+        if (d.filterValue("clt_codigo").toString() == kNingunCliente)
+            throw db::Error(kFaltaClienteDescuento);
+    });
+
+    auto* arriba = new QWidget(this);
+    ui::Fields f(arriba);
+    editclt_codigo =
+        f.edit("Cliente", "editclt_codigo", {.lookup = true, .upper = true, .width = 110});
+    editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 300});
+    editmonto_descuento =
+        f.edit("Descto Pagaré", "editmonto_descuento", {.width = 110, .right = true});
+    btnDistribuir = f.button("Distribuir Descto", "btnDistribuir");
+    dbgDescuentos =
+        addGrid(qryDescuentos, "dbgDescuentos",
+                {{"tdo_codigo", "Tipo", 50},
+                 {"cxc_codigo", "Factura", 80},
+                 {"pag_codigo", "Pagaré", 60},
+                 {.field = "cxc_fecha", .caption = "F. Vence", .width = 90, .readOnly = true},
+                 {.field = "cxc_balance", .caption = "Balance", .width = 100, .readOnly = true},
+                 {"tcd_monto_descuento", "Descto Pagaré", 100},
+                 {"tcd_descuento_cargo", "Descto Mora", 100},
+                 {.field = "tcd_hora", .caption = "Hora", .width = 70, .readOnly = true}});
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(arriba);
+    todo->addWidget(dbgDescuentos, 1);
+    resize(760, 460);
+
+    ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
+    connect(btnDistribuir, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnDistribuirClick(); }); });
+    editclt_codigo->setFocus();
+}
+
+TFProAutorizarDescuentos::~TFProAutorizarDescuentos()
+{
+    disconnectHandlers();
+}
+
+bool TFProAutorizarDescuentos::editclt_codigoExit()
+{
+    const QString codigo = editclt_codigo->text().trimmed();
+    editclt_nombre->clear();
+    // The grid must never show, nor take rows for, a customer other than the one in the field.
+    if (qryDescuentos->filterValue("clt_codigo").toString() != codigo && qryDescuentos->isOpen()) {
+        qryDescuentos->setFilter("clt_codigo", kNingunCliente);
+        qryDescuentos->refresh();
+    }
+    if (codigo.isEmpty()) {
+        ui::advertir(kFaltaClienteDescuento);
+        editclt_codigo->setFocus();
+        return false;
+    }
+    if (CuotasAbiertasDescuento(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo, codigo)
+            .isEmpty()) {
+        ui::advertir(kClienteSinBalance);
+        editclt_codigo->setFocus();
+        return false;
+    }
+    const QString nombre = BuscarCliente(codigo);
+    editclt_nombre->setText(nombre);
+    if (nombre.isEmpty()) return false;
+    openDatasets();
+    qryDescuentos->setFilter("clt_codigo", codigo);
+    qryDescuentos->refresh();
+    setActiveDataset(qryDescuentos);
+    return true;
+}
+
+void TFProAutorizarDescuentos::btnDistribuirClick()
+{
+    if (!ui::preguntar(kPreguntaDistribuir, false)) return;
+    bool ok = false;
+    const double monto = num::leer(editmonto_descuento->text(), &ok);
+    if (!ok || num::compararMontos(monto, 0) <= 0) return;
+    const QString codigo = qryDescuentos->filterValue("clt_codigo").toString();
+    if (codigo == kNingunCliente) return;
+    try {
+        qryDescuentos->checkBrowseMode();
+        DistribuirDescuento(fdatamodulo->principal(), gs_cia_codigo, gs_loc_codigo, codigo, monto);
+    } catch (const db::Error& e) {
+        if (e.text() == kDescuentoYaAplicado)
+            ui::advertir(e.text());
+        else
+            ui::mostrarError(kProcesoCanceladoPor + e.text());
+        return;
+    }
+    editclt_codigoExit();
+}
