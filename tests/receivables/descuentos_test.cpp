@@ -50,8 +50,8 @@ TEST_P(DescuentosCxc, SpreadGrantsInOrderUpToEachBalance)
     };
     const Caso casos[] = {
         {"part of the debt: the third instalment gets nothing", 150, {100, 50}},
-        {"more than the debt: each its balance, the rest nowhere", 500, {100, 80, 60}},
         {"nothing to spread", 0, {}},
+        {"more than the debt: each its balance, the rest nowhere", 500, {100, 80, 60}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
