@@ -238,8 +238,14 @@ QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f
         .rango("d.ven_codigo", f.venDesde, f.venHasta)
         .rangoFechas("d.dev_fecha", f.fechaDesde, f.fechaHasta)
         .igual("d.clt_codigo", f.clt_codigo)
-        .igual("d.mon_codigo", f.mon_codigo)
-        .where("d.dev_estado <> 'R'")
+        .where("d.dev_estado <> 'R'");
+    // A return keeps no currency of its own: it is in the currency of the invoice it returns.
+    if (!f.mon_codigo.trimmed().isEmpty())
+        q.where("exists (select 1 from facturas fr where fr.cia_codigo = d.cia_codigo"
+                " and fr.loc_codigo = d.loc_codigo and fr.tdo_codigo = d.tdo_codigo_referencia"
+                " and fr.fac_codigo = d.fac_codigo_referencia and fr.mon_codigo = :mon)")
+            .bind("mon", f.mon_codigo.trimmed());
+    q
         .orden(f.porFecha ? "d.cia_codigo, d.loc_codigo, d.dev_fecha, d.tdo_codigo, d.dev_codigo"
                           : "d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo");
     return q.abrir().rows();

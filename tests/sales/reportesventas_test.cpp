@@ -168,9 +168,9 @@ class ListadoFacturas : public ReportesVentas {
         insertarFila(c(), "facturas_clientes_contado",
                      {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
                       {"fac_codigo", 1}, {"clt_nombres", "MARIA DE PASO"}});
-        devolucion(7, "FC", 2, "C1", "US", 5, "A");
-        devolucion(8, "FT", 9, "CONT", gs_mon_codigo, 70, "R");
-        devolucion(9, "FT", 1, "CONT", gs_mon_codigo, 30, "A");
+        devolucion(7, "FC", 2, "C1", 5, "A");
+        devolucion(8, "FT", 9, "CONT", 70, "R");
+        devolucion(9, "FT", 1, "CONT", 30, "A");
     }
     void factura(const char* loc, const char* tdo, qint64 n, const char* clt, const char* nombre,
                  const char* ven, const QString& mon, double tasa, double neto, const char* estado)
@@ -184,12 +184,12 @@ class ListadoFacturas : public ReportesVentas {
                       {"fac_estado", estado}});
     }
     void devolucion(qint64 n, const char* tdoFactura, qint64 factura, const char* clt,
-                    const QString& mon, double neto, const char* estado)
+                    double neto, const char* estado)
     {
         insertarFila(c(), "devoluciones_ventas",
                      {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"},
                       {"dev_codigo", n}, {"dev_fecha", QDate(2026, 3, 10)}, {"clt_codigo", clt},
-                      {"ven_codigo", "V1"}, {"mon_codigo", mon},
+                      {"ven_codigo", "V1"},
                       {"tdo_codigo_referencia", tdoFactura}, {"fac_codigo_referencia", factura},
                       {"dev_bruto", neto}, {"dev_descuento", 0.0}, {"dev_impuesto", 0.0},
                       {"dev_neto", neto}, {"dev_estado", estado}});
@@ -268,6 +268,10 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
     f.tdo_codigo = "FT";
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
               QStringList{"9"});
+    f = {};
+    f.mon_codigo = "US";  // the currency of the invoice returned
+    EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
+              QStringList{"7"});
 }
 
 // The list with its returns and sales less returns (pesos: 500 + 100 sold, 5 + 30 returned),
