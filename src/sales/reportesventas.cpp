@@ -171,4 +171,84 @@ QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int es
     return out;
 }
 
+QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito)
+{
+    static const char* const kEstados[] = {"P", "A", "R"};
+    const bool convertir = f.mon_codigo.trimmed().isEmpty();
+    auto monto = [convertir](const QString& col) {
+        return convertir ? QString("fac." + col + " * coalesce(fac.mon_tasa, 1) as " + col)
+                         : QString("fac." + col);
+    };
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, loc.loc_responsable, loc.responsable_puesto,")
+        .select("       fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
+        .select("       fac.clt_codigo, fac.clt_nombres, fac.mon_codigo, fac.ven_codigo,")
+        .select("       fac.numero_solicitud_credito, " + monto("fac_bruto") + ",")
+        .select("       " + monto("fac_descuento") + ", " + monto("fac_impuesto") + ",")
+        .select("       " + monto("fac_neto") + ", ven.ven_nombre, cpa.cpa_descripcion,")
+        .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_maestro")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo"
+              "  and loc.loc_codigo = fac.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
+              "  and tdo.tdo_codigo = fac.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = fac.cia_codigo"
+              "  and ven.ven_codigo = fac.ven_codigo"
+              " left join condiciones_pago cpa on cpa.cia_codigo = fac.cia_codigo"
+              "  and cpa.cpa_codigo = fac.cpa_codigo"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo"
+              "  and clt.clt_codigo = fac.clt_codigo")
+        .lista("loc.loc_codigo", f.locales)
+        .igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.clt_codigo", f.clt_codigo);
+    if (f.clt_codigo.trimmed().isEmpty()) q.igual("fac.clt_nombres", f.clt_nombres);
+    q.igual("fac.mon_codigo", f.mon_codigo)
+        .rango("fac.ven_codigo", f.venDesde, f.venHasta)
+        .igual("clt.cgr_codigo", f.cgr_codigo);
+    if (estado >= 1 && estado <= 3)
+        q.where("fac.fac_estado = :estado").bind("estado", kEstados[estado - 1]);
+    else
+        q.where("fac.fac_estado <> 'R'");
+    q.whereSi(soloCredito, "tdo.tdo_afecta_cxc = 'S'");
+    q.orden(f.porFecha ? "fac.cia_codigo, fac.loc_codigo, fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
+                       : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
+    return ConNombreCliente(c, q.abrir().rows(), "fac_codigo");
+}
+
+QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)
+{
+    CriteriosReporte q(c, "d.cia_codigo", gs_cia_codigo);
+    q.select("select d.*, t.tdo_descripcion,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_cliente")
+        .from("devoluciones_ventas d"
+              " join tipos_documentos t on t.cia_codigo = d.cia_codigo"
+              "  and t.tdo_codigo = d.tdo_codigo"
+              " left join clientes clt on clt.cia_codigo = d.cia_codigo"
+              "  and clt.clt_codigo = d.clt_codigo")
+        .lista("d.loc_codigo", f.locales)
+        .igual("d.tdo_codigo_referencia", f.tdo_codigo)
+        .rangoNumeros("d.fac_codigo_referencia", f.numeroDesde, f.numeroHasta)
+        .rango("d.ven_codigo", f.venDesde, f.venHasta)
+        .rangoFechas("d.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("d.clt_codigo", f.clt_codigo)
+        .where("d.dev_estado <> 'R'");
+    // A return keeps no currency of its own: it is in the currency of the invoice it returns.
+    if (!f.mon_codigo.trimmed().isEmpty())
+        q.where("exists (select 1 from facturas fr where fr.cia_codigo = d.cia_codigo"
+                " and fr.loc_codigo = d.loc_codigo and fr.tdo_codigo = d.tdo_codigo_referencia"
+                " and fr.fac_codigo = d.fac_codigo_referencia and fr.mon_codigo = :mon)")
+            .bind("mon", f.mon_codigo.trimmed());
+    q
+        .orden(f.porFecha ? "d.cia_codigo, d.loc_codigo, d.dev_fecha, d.tdo_codigo, d.dev_codigo"
+                          : "d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo");
+    return q.abrir().rows();
+}
+
 }  // namespace reportesventas

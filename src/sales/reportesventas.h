@@ -54,4 +54,24 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
 // walk-in buyer of the invoice returned when it has one ("nombre_cliente").
 QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int estado);
 
+// The criteria of the invoice list: the document criteria (locales as the location list) and
+// these.
+struct FiltroFacturas : FiltroDocumentos {
+    QString clt_nombres;  // the buyer's name as stored, exact; only without a customer code
+    QString mon_codigo;   // blank: every currency, amounts in the base currency
+    QString cgr_codigo;   // customer group
+    bool porFecha = false;
+};
+
+// Invoice headers in type and number order (by date first with porFecha), with "nombre_cliente"
+// (NombreClienteDocumento) and "nombre_maestro" (the customer master's names). estado: 0 every one
+// but the annulled, 1 pending, 2 posted, 3 annulled; soloCredito keeps the types that affect
+// receivables. Amounts are the invoice's own with a currency, times its rate without one.
+QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
+
+// The returns that go with the invoice list: of the invoices of the type and number range, by
+// their own date, seller, customer and currency, never annulled; amounts as stored. The customer
+// group and the buyer's name do not apply. "nombre_cliente" is the customer master's.
+QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f);
+
 }  // namespace reportesventas

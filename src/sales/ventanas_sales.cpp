@@ -4,6 +4,7 @@
 #include "sales/uconfacturas.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
+#include "sales/urepfacturas.h"
 #include "sales/urepprefacturas.h"
 #include "sales/ufacprocotizaciones.h"
 #include "sales/upromodificacionformaspagoft.h"
@@ -20,4 +21,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepCotizaciones", [] { return new TFRepCotizaciones; });
     RegistrarVentana("TfRepPreFacturas", [] { return new TfRepPreFacturas; });
     RegistrarVentana("TFRepDevoluciones", [] { return new TFRepDevoluciones; });
+    RegistrarVentana("TFRepFacturas", [] { return new TFRepFacturas; });
 }

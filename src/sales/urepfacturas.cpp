@@ -1,0 +1,297 @@
+#include "sales/urepfacturas.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/report/data.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "sales/reportesventas.h"
+
+namespace {
+
+const QString kMonto = QStringLiteral("#,###,##0.00");
+const QString kTotalGrupo = QStringLiteral("###,###,##0.00");
+const QString kTotal = QStringLiteral("##,###,##0.00");
+const QString kMonedaNoExiste = QStringLiteral("Esta moneda no existe.!");
+constexpr double kFila = 4.5;
+const QStringList kMontosFactura = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
+const QStringList kMontosDevolucion = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
+
+// "Total", the type's name, the four sums and the count with its noun, on a type's footer.
+void PieTipo(report::Group& g, const QList<ColumnaReporte>& columnas, const QStringList& montos,
+             const QString& contado, const QString& sustantivo, const QString& prefijo)
+{
+    report::Band& b = g.footer();
+    b.label("Total", prefijo + "lblTotalTipo").at(0, 0.5).size(12, kFila).bold();
+    b.field("tdo_descripcion", prefijo + "dbtTipoPie").at(13, 0.5).size(60, kFila).bold();
+    for (const QString& m : montos) TotalColumna(b, columnas, m, kTotalGrupo, g.name());
+    b.calc(report::CalcKind::Count, contado, prefijo + "calcCuentaTipo")
+        .setReset(report::ResetOn::Group, g.name())
+        .setFormat("#,##0")
+        .at(0, 0.5 + kFila)
+        .size(24, kFila)
+        .alignRight()
+        .bold();
+    b.label(sustantivo, prefijo + "lblCuentaTipo").at(25, 0.5 + kFila).size(30, kFila).bold();
+    b.setHeight(2 * kFila + 2);
+}
+
+// The summary's line: the caption, the four sums, the count with its noun.
+void TotalesResumen(report::Band& b, const QList<ColumnaReporte>& columnas,
+                    const QStringList& montos, const QString& contado, const QString& titulo,
+                    const QString& sustantivo, const QString& prefijo)
+{
+    b.label(titulo, prefijo + "lblTotal").at(0, 0.5).size(60, kFila).bold();
+    for (const QString& m : montos) TotalColumna(b, columnas, m, kTotal);
+    b.calc(report::CalcKind::Count, contado, prefijo + "calcCuenta")
+        .setFormat("##,##0")
+        .at(0, 0.5 + kFila)
+        .size(24, kFila)
+        .alignRight()
+        .bold();
+    b.label(sustantivo, prefijo + "lblCuenta").at(25, 0.5 + kFila).size(30, kFila).bold();
+}
+
+// The returns under the invoices, then sales less returns from both reports' totals.
+void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& columnasFactura,
+                       const QList<db::Row>& devoluciones)
+{
+    const double ancho = principal.page().bodyWidth();
+    report::Band& resumen = principal.summary();
+    report::Report& s =
+        resumen.subReport("subDevoluciones").at(0, 2 * kFila + 3).size(ancho, 0).subReport();
+    // Same widths as the invoice columns, so the amounts fall under the invoices'.
+    QList<ColumnaReporte> columnas = {{"Numero", "dev_codigo", 10, "#####0"},
+                                      {"Aplica A", "fac_codigo_referencia", 14, "#####0"},
+                                      {"Fecha", "dev_fecha", 18, {}},
+                                      {"Codigo", "clt_codigo", 16, {}},
+                                      {QString(), "nombre_cliente", 50, {}}};
+    for (int i = 0; i < 4; ++i)
+        columnas << ColumnaReporte{QString(), kMontosDevolucion[i],
+                                   AnchoColumna(columnasFactura, kMontosFactura[i]), kMonto};
+
+    report::Band& t = s.title().setHeight(2 * kFila + 1);
+    t.label("Devolucion(es)", "lblDevoluciones").at(0, 0).size(60, kFila).bold();
+    double x = 0;
+    for (const ColumnaReporte& c : columnas) {
+        if (!c.titulo.isEmpty())
+            t.label(c.titulo, "lblDev" + c.campo).at(x, kFila).size(c.ancho, kFila).bold();
+        x += c.ancho + 1;
+    }
+    ArmarColumnas(s.detail(), columnas);
+    s.detail().element("dbtdev_fecha")->setFormat("dd/mm/yyyy");
+
+    report::Group& g = s.addGroup("grpTipoDev", "tdo_codigo");
+    g.header().setHeight(kFila + 1);
+    g.header().field("tdo_descripcion", "dbtDevTipo").at(0, 0.5).size(80, kFila).bold();
+    PieTipo(g, columnas, kMontosDevolucion, "dev_codigo", "Devolucion(es)", "dev");
+
+    report::Band& r = s.summary().setHeight(4 * kFila + 4);
+    TotalesResumen(r, columnas, kMontosDevolucion, "dev_codigo", "Total Devoluciones",
+                   "Devolucion(es)", "dev");
+    const double y = 2 * kFila + 2;
+    r.label("Total General Ventas Menos Devoluciones", "lblVentasMenosDevoluciones")
+        .at(0, y)
+        .size(PosicionColumna(columnas, "dev_bruto") - 1, kFila)
+        .bold();
+    report::Report* pp = &principal;
+    report::Report* sp = &s;
+    for (int i = 0; i < 4; ++i) {
+        const QString fac = "calc" + kMontosFactura[i] + "Total";
+        const QString dev = "calc" + kMontosDevolucion[i] + "Total";
+        r.field(QString(), "dbtNeto" + kMontosFactura[i])
+            .setValue([pp, sp, fac, dev] { return pp->variable(fac) - sp->variable(dev); })
+            .setFormat("###,##0.00")
+            .at(PosicionColumna(columnas, kMontosDevolucion[i]), y)
+            .size(AnchoColumna(columnas, kMontosDevolucion[i]), kFila)
+            .alignRight()
+            .bold();
+    }
+    s.setData(report::Data::fromRows(devoluciones));
+}
+
+// The standard header block, letter page, maximised preview.
+std::unique_ptr<report::Report> Listado(const QString& nombre, const EncabezadoReporte& e)
+{
+    auto r = std::make_unique<report::Report>(nombre);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->setPreviewMaximized(true);
+    ArmarEncabezado(*r, e);
+    ArmarColumnas(r->detail(), e.columnas);
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<report::Report> ReporteFacturas(const QList<db::Row>& facturas,
+                                                const QList<db::Row>& devoluciones,
+                                                EncabezadoReporte e, bool conDevoluciones)
+{
+    e.columnas = {{"Tipo", "tdo_codigo", 10, {}},
+                  {"Numero", "fac_codigo", 14, "#####0"},
+                  {"Fecha", "fac_fecha", 18, {}},
+                  {"Cliente", "clt_codigo", 16, {}},
+                  {QString(), "nombre_cliente", 50, {}},
+                  {"Valor Bruto", "fac_bruto", 21, kMonto},
+                  {"Descuento", "fac_descuento", 19, kMonto},
+                  {"Impuesto", "fac_impuesto", 19, kMonto},
+                  {"Valor Neto", "fac_neto", 21, kMonto}};
+    auto r = Listado("rptFacturas", e);
+    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
+
+    report::Group& g = r->addGroup("grpTipo", "tdo_codigo");
+    PieTipo(g, e.columnas, kMontosFactura, "fac_codigo", "Factura(s)", QString());
+
+    report::Band& s = r->summary().setHeight(2 * kFila + 3);
+    TotalesResumen(s, e.columnas, kMontosFactura, "fac_codigo", "Total Ventas", "Factura(s)",
+                   QString());
+    if (conDevoluciones) ArmarDevoluciones(*r, e.columnas, devoluciones);
+    r->setData(report::Data::fromRows(facturas));
+    return r;
+}
+
+std::unique_ptr<report::Report> ReporteAcuseRecibo(const QList<db::Row>& facturas,
+                                                   EncabezadoReporte e, const QString& entregadoPor)
+{
+    e.columnas = {{"Factura #", "fac_codigo", 16, "#####0"},
+                  {"Fecha", "fac_fecha", 18, {}},
+                  {"Codigo", "clt_codigo", 16, {}},
+                  {"Nombre del cliente", "nombre_maestro", 55, {}},
+                  {"No. Solicitud", "numero_solicitud_credito", 22, {}},
+                  {"Monto Neto", "fac_neto", 22, kMonto},
+                  {"Recibido Por", QString(), 40, {}}};
+    auto r = Listado("rptAcuseRecibo", e);
+    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
+    r->detail().setHeight(kFila + 3);
+    r->detail()
+        .label("_________________", "lblFirmaLinea")
+        .at(PosicionColumna(e.columnas, QString()), 1)
+        .size(40, kFila);
+
+    report::Band& s = r->summary().setHeight(6 * kFila + 4);
+    s.label("Total General", "lblTotalGeneral").at(0, 0.5).size(40, kFila).bold();
+    TotalColumna(s, e.columnas, "fac_neto", "###,###,##0.00");
+    s.calc(report::CalcKind::Count, "fac_codigo", "calcCuenta")
+        .setFormat("###,##0")
+        .at(0, 0.5 + kFila)
+        .size(24, kFila)
+        .alignRight()
+        .bold();
+    s.label("Expediente(s)", "lblCuenta").at(25, 0.5 + kFila).size(30, kFila).bold();
+    const double y = 4 * kFila + 2;
+    s.label(entregadoPor, "lblUsuario").at(10, y - kFila).size(60, kFila).alignCenter();
+    s.line(10, y, 70, y, "linEntregado");
+    s.label("Entregado por", "lblEntregadoPor").at(10, y + 0.5).size(60, kFila).alignCenter();
+    s.line(120, y, 180, y, "linRecibido");
+    s.label("Recibido Por", "lblRecibidoPor").at(120, y + 0.5).size(60, kFila).alignCenter();
+    r->setData(report::Data::fromRows(facturas));
+    return r;
+}
+
+TFRepFacturas::TFRepFacturas(QWidget* parent)
+    : TFRepCriterios("FRepFacturas", "Relación de Facturas", parent)
+{
+    criteriosDocumento("fac_codigo", "fac_fecha", edittdo_codigo, editdocumento, editfac_codigod,
+                       editfac_codigoh, editfac_fechad, editfac_fechah, "editdocumento");
+    editven_codigod = codigoCriterio("Vendedor Desde", "editven_codigod");
+    editven_codigoh = codigoCriterio("Vendedor Hasta", "editven_codigoh");
+    editclt_codigo = codigoCriterio("Cliente", "editclt_codigo");
+    editcliente = campos().beside("editcliente", {.upper = true, .width = 260});
+    // The name is the customer's while a code is typed; without one it is the buyer's name to
+    // look for, so a blank code leaves a typed name alone.
+    ui::onExit(editclt_codigo, [this, previo = QString()]() mutable {
+        const QString c = editclt_codigo->text().trimmed();
+        if (!c.isEmpty())
+            editcliente->setText(BuscarCliente(c));
+        else if (!previo.isEmpty())
+            editcliente->clear();
+        previo = c;
+    });
+    mmoLocalidad = campos().memo("Localidad", "mmoLocalidad", 50);
+    editmon_codigo = codigoCriterio("Moneda", "editmon_codigo");
+    editMoneda = campos().beside("editMoneda", {.readOnly = true, .width = 200});
+    editSimbolo = campos().beside("editSimbolo", {.readOnly = true, .width = 50});
+    ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
+    editcgr_codigo = codigoCriterio("Grupo", "editcgr_codigo", editgrupo, "editgrupo",
+                                    [](const QString& c) { return BuscarGrupoCliente(c); });
+    cbAcuseRecibo = campos().check("Imprimir Acuse de Recibo", "cbAcuseRecibo");
+    cbdevoluciones = campos().check("Incluir Devoluciones", "cbdevoluciones");
+    cbdevoluciones->setChecked(true);
+    opciones("rgEstado", "Estado", {"Todas", "Pendientes", "Actualizadas", "Rechazadas"}, 0);
+    opciones("rgOrden", "Orden", {"Numero", "Fecha"}, 0);
+    valoresIniciales();
+    resize(600, 560);
+}
+
+void TFRepFacturas::valoresIniciales()
+{
+    mmoLocalidad->setPlainText(gs_loc_codigo);
+    editfac_fechad->setDate(QDate::currentDate());
+    editfac_fechah->setDate(QDate::currentDate());
+    cbdevoluciones->setChecked(true);
+}
+
+void TFRepFacturas::editmon_codigoExit()
+{
+    const QString c = editmon_codigo->text().trimmed();
+    editMoneda->clear();
+    editSimbolo->clear();
+    if (c.isEmpty()) return;
+    db::Query q(fdatamodulo->principal());
+    q.sql("select mon_descripcion, mon_simbolo from monedas where mon_codigo = :mon")
+        .bind("mon", c)
+        .open();
+    if (q.isEmpty()) {
+        ui::mostrarError(kMonedaNoExiste);
+        editmon_codigo->setFocus();
+        return;
+    }
+    editMoneda->setText(q.str("mon_descripcion"));
+    editSimbolo->setText(q.str("mon_simbolo"));
+}
+
+std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
+{
+    static const QStringList kEstados = {"Todas las facturas", "Facturas pendientes",
+                                         "Facturas actualizadas", "Facturas anuladas"};
+    reportesventas::FiltroFacturas f;
+    f.locales = mmoLocalidad->toPlainText();
+    f.tdo_codigo = edittdo_codigo->text();
+    f.numeroDesde = editfac_codigod->text();
+    f.numeroHasta = editfac_codigoh->text();
+    f.fechaDesde = fechaCriterio(editfac_fechad);
+    f.fechaHasta = fechaCriterio(editfac_fechah);
+    f.clt_codigo = editclt_codigo->text();
+    f.clt_nombres = editcliente->text();
+    f.venDesde = editven_codigod->text();
+    f.venHasta = editven_codigoh->text();
+    f.mon_codigo = editmon_codigo->text();
+    f.cgr_codigo = editcgr_codigo->text();
+    f.porFecha = opcion("rgOrden") == 1;
+    const bool acuse = cbAcuseRecibo->isChecked();
+    const bool conDevoluciones = !acuse && cbdevoluciones->isChecked();
+    db::Connection& c = fdatamodulo->principal();
+    const QList<db::Row> devoluciones =
+        conDevoluciones ? reportesventas::DevolucionesDeFacturas(c, f) : QList<db::Row>();
+    const int estado = qBound(0, opcion("rgEstado"), 3);
+    const QList<db::Row> facturas = reportesventas::Facturas(c, f, estado, acuse);
+    if (facturas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
+
+    EncabezadoReporte e =
+        encabezado(acuse ? "Relacion de Expedientes Facturados" : "Relacion de Facturas");
+    const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
+    if (!periodo.isEmpty()) e.lineas << periodo;
+    e.lineas << kEstados[estado];
+    if (!f.mon_codigo.trimmed().isEmpty()) e.lineas << "En " + editSimbolo->text();
+    if (acuse) return ReporteAcuseRecibo(facturas, e, gs_usr_codigo);
+    return ReporteFacturas(facturas, devoluciones, e, conDevoluciones);
+}
