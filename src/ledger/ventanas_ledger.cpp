@@ -3,8 +3,10 @@
 #include "ledger/udefinicionesmayor.h"
 #include "ledger/ugeneracionentradas.h"
 #include "ledger/uprocierres.h"
+#include "ledger/uprodetallecontable.h"
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
+#include "ledger/urepdetallecontable.h"
 
 void quimbo_ventanas_ledger()
 {
@@ -20,7 +22,9 @@ void quimbo_ventanas_ledger()
                      [] { return new TFProDesMayorisarEntradasDiario; });
     RegistrarVentana("TFProCierrePeriodos", [] { return new TFProCierrePeriodos; });
     RegistrarVentana("TFProCierrePeriodoFiscal", [] { return new TFProCierrePeriodoFiscal; });
+    RegistrarVentana("TFfacRepDetalleContable", [] { return new TFfacRepDetalleContable; });
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
+    RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });
     RegistrarVentana("TFFacProEntradaDiario", [] { return new TFFacProEntradaDiario; });
 }

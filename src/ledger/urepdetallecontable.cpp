@@ -1,0 +1,297 @@
+#include "ledger/urepdetallecontable.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/busquedas.h"
+#include "core/criterios.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+const QString kMascara = QStringLiteral("###,###,##0.00");
+constexpr int kAltoSinLista = 270;
+constexpr int kAltoConLista = 390;
+
+qint64 centavos(double v)
+{
+    return std::llround(v * 100.0);
+}
+
+// Per document type (code and name over it, totals under it), then the grand totals.
+report::Group& grupoTipo(report::Report& r, const QList<ColumnaReporte>& columnas)
+{
+    report::Group& g = r.addGroup("grpTipo", "tdo_codigo");
+    report::Band& h = g.header();
+    h.setHeight(7);
+    h.field("tdo_codigo", "dbtTipo").at(0, 1).size(20, 5).bold();
+    h.field("tdo_descripcion", "dbtTipoDescripcion").at(22, 1).size(120, 5).bold();
+    report::Band& f = g.footer();
+    f.label("Total Tipo", "lblTotalTipo").at(0, 0.5).size(40, 5).bold();
+    for (const char* m : {"tdc_debito", "tdc_credito"})
+        TotalColumna(f, columnas, m, kMascara, "grpTipo");
+    report::Band& fin = r.summary();
+    fin.label("Total General", "lblTotalGeneral").at(0, 2).size(40, 5).bold();
+    for (const char* m : {"tdc_debito", "tdc_credito"})
+        TotalColumna(fin, columnas, m, "##,###,##0.00").at(PosicionColumna(columnas, m), 2);
+    fin.setHeight(9);
+    return g;
+}
+
+std::unique_ptr<report::Report> nuevoReporte(const QString& nombre, const EncabezadoReporte& e,
+                                             const QList<db::Row>& lineas)
+{
+    auto r = std::make_unique<report::Report>(nombre);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    ArmarEncabezado(*r, e);
+    r->setData(report::Data::fromRows(lineas));
+    return r;
+}
+
+// Per type and account: the account's totals, its lines not printed.
+std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, EncabezadoReporte e)
+{
+    e.columnas = {{"CUENTA", "cat_codigo", 30, {}},
+                  {"DESCRIPCION", "cat_descripcion", 90, {}},
+                  {"DEBITO", "tdc_debito", 35, kMascara},
+                  {"CREDITO", "tdc_credito", 35, kMascara}};
+    auto r = nuevoReporte("rDetalleCuenta", e, lineas);
+    report::Report* rp = r.get();
+    grupoTipo(*r, e.columnas);
+    report::Group& cuenta = r->addGroup("grpCuenta", "cat_codigo");
+    cuenta.setKey([rp] { return QVariant(rp->str("tdo_codigo") + '\x1f' + rp->str("cat_codigo")); });
+    report::Band& f = cuenta.footer();
+    f.field("cat_codigo", "dbtCuenta").at(0, 0.5).size(30, 5);
+    f.field("cat_descripcion", "dbtCuentaDescripcion").at(PosicionColumna(e.columnas, "cat_descripcion"), 0.5).size(90, 5);
+    for (const char* m : {"tdc_debito", "tdc_credito"})
+        TotalColumna(f, e.columnas, m, kMascara, "grpCuenta").bold(false);
+    r->detail().setVisible(false);
+    return r;
+}
+
+// Per type and invoice, each line.
+std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, EncabezadoReporte e)
+{
+    e.columnas = {{"FACTURA", "fac_codigo", 20, {}},
+                  {"FECHA", "tdc_fecha", 20, {}},
+                  {"CUENTA", "cat_codigo", 28, {}},
+                  {"DESCRIPCION", "cat_descripcion", 70, {}},
+                  {"DEBITO", "tdc_debito", 32, kMascara},
+                  {"CREDITO", "tdc_credito", 32, kMascara}};
+    auto r = nuevoReporte("repDetalle", e, lineas);
+    report::Report* rp = r.get();
+    grupoTipo(*r, e.columnas);
+    report::Group& factura = r->addGroup("grpFactura", "fac_codigo");
+    factura.setKey([rp] { return QVariant(rp->str("tdo_codigo") + '\x1f' + rp->str("fac_codigo")); });
+    for (const char* m : {"tdc_debito", "tdc_credito"})
+        TotalColumna(factura.footer(), e.columnas, m, kMascara, "grpFactura");
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbttdc_fecha")->setFormat("dd/mm/yyyy");
+    return r;
+}
+
+}  // namespace
+
+QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
+                                             bool porFactura)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
+        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
+        .select("       tdc.tdo_codigo, tdc.fac_codigo, tdc.tdc_fecha, tdc.cat_codigo,")
+        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo"
+              "  and loc.loc_codigo = fac.loc_codigo"
+              " join facturas_detalle_contable tdc on tdc.cia_codigo = fac.cia_codigo"
+              "  and tdc.loc_codigo = fac.loc_codigo and tdc.tdo_codigo = fac.tdo_codigo"
+              "  and tdc.fac_codigo = fac.fac_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
+              "  and tdo.tdo_codigo = fac.tdo_codigo"
+              " left join catalogo_cuentas cat on cat.cia_codigo = tdc.cia_codigo"
+              "  and cat.cat_codigo = tdc.cat_codigo")
+        // Always compared: a blank location finds nothing rather than every location.
+        .where("loc.loc_codigo = :loc")
+        .bind("loc", f.loc_codigo.trimmed())
+        .where("tdo.tdo_tipo = 'FT'")
+        .where("fac.fac_estado = :estado")
+        .bind("estado", f.pendientesActualizar ? "P" : "A")
+        .whereSi(f.pendientesGenerar, "fac.fac_entrada_generada = 'N'")
+        .igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.cdi_codigo", f.cdi_codigo)
+        .rangoNumeros("fac.dig_codigo", f.dig_codigo, f.dig_codigo)
+        .rango("tdc.cat_codigo", f.cat_codigo, f.cat_codigo)
+        .orden(porFactura ? "tdc.cia_codigo, tdc.tdo_codigo, tdc.tdc_fecha, tdc.fac_codigo,"
+                            " tdc.cat_codigo, tdc.tdc_item"
+                          : "tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha,"
+                            " tdc.fac_codigo, tdc.tdc_item");
+    return q.abrir().rows();
+}
+
+QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas)
+{
+    QList<FacturaDescuadrada> lista;
+    for (qsizetype i = 0; i < lineas.size();) {
+        const db::Row& primera = lineas[i];
+        FacturaDescuadrada d{primera.str("tdo_codigo"), primera.integer("fac_codigo"),
+                             primera.date("tdc_fecha"), 0, 0};
+        // Summed in cents, so that no rounding residue decides the tolerance.
+        qint64 debito = 0, credito = 0;
+        for (; i < lineas.size() && lineas[i].str("tdo_codigo") == d.tdo_codigo &&
+               lineas[i].integer("fac_codigo") == d.fac_codigo;
+             ++i) {
+            debito += centavos(lineas[i].dbl("tdc_debito"));
+            credito += centavos(lineas[i].dbl("tdc_credito"));
+        }
+        if (std::llabs(debito - credito) > 10) {
+            d.debito = double(debito) / 100.0;
+            d.credito = double(credito) / 100.0;
+            lista.append(d);
+        }
+    }
+    return lista;
+}
+
+TFfacRepDetalleContable::TFfacRepDetalleContable(QWidget* parent)
+    : TFRepCriterios("FfacRepDetalleContable", "Reporte de Detalle Contable", parent)
+{
+    ui::Fields& f = campos();
+    editloc_codigo = criterioLocalidad(editlocalidad);
+    edittdo_codigo = codigoCriterio("Tipo Docmto", "edittdo_codigo", editDocumento,
+                                    "editDocumento",
+                                    [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
+    editbat_codigod = f.edit("Número Desde", "editbat_codigod", {.width = 100});
+    editbat_codigoh = f.edit("Hasta", "editbat_codigoh", {.width = 100});
+    editbat_fechad = f.date("Fecha Desde", "editbat_fechad");
+    editbat_fechah = f.date("Hasta", "editbat_fechah");
+    edidcat_codigo = codigoCriterio("Cuenta Contable", "edidcat_codigo", 120);
+    editdCuenta = f.beside("editdCuenta", {.readOnly = true, .width = 260});
+    ui::onExit(edidcat_codigo, [this] { ui::guarded([this] { edidcat_codigoExit(); }); });
+    editcdi_codigo = codigoCriterio("Código Diario", "editcdi_codigo");
+    editdig_codigo = f.edit("Número Entrada", "editdig_codigo", {.width = 100});
+    opciones("rgTipo", "Tipo Reporte", {"Resumen", "Detalle"});
+    cbpendientes = f.check("Pendientes Generar", "cbpendientes");
+    chkPendienteActualizar =
+        f.check("Facturas Pendientes de Actualizar", "chkPendienteActualizar");
+    cbDiferencia = f.check("Diferencias", "cbDiferencia");
+
+    sgDetalle = new ui::StringGrid(this);
+    sgDetalle->setObjectName("sgDetalle");
+    sgDetalle->setColumnCount(5);
+    const int anchos[] = {50, 90, 90, 110, 110};
+    for (int c = 0; c < 5; ++c) {
+        sgDetalle->setColWidth(c, anchos[c]);
+        sgDetalle->setReadOnlyColumn(c);
+    }
+    sgDetalle->setRightAligned(3);
+    sgDetalle->setRightAligned(4);
+    sgDetalle->reset(0);
+    sgDetalle->setVisible(false);
+    // Under the criteria and choices, above the buttons.
+    if (auto* l = qobject_cast<QVBoxLayout*>(layout())) l->insertWidget(2, sgDetalle);
+    limpiarAlActivar();
+    resize(520, kAltoSinLista);
+}
+
+void TFfacRepDetalleContable::valoresIniciales()
+{
+    sgDetalle->reset(0);
+    sgDetalle->setVisible(false);
+    resize(width(), kAltoSinLista);
+}
+
+void TFfacRepDetalleContable::edidcat_codigoExit()
+{
+    editdCuenta->clear();
+    const QString cat = edidcat_codigo->text().trimmed();
+    if (cat.isEmpty()) return;
+    db::Query q(fdatamodulo->principal());
+    q.sql("select cat_descripcion from catalogo_cuentas")
+        .sql(" where cia_codigo = :cia and cat_codigo = :cat")
+        .bind("cia", gs_cia_codigo)
+        .bind("cat", cat)
+        .open();
+    if (q.isEmpty()) {
+        ui::advertir("Cuenta no encontrada. Por favor verifique.");
+        edidcat_codigo->setFocus();
+        return;
+    }
+    editdCuenta->setText(q.str("cat_descripcion"));
+}
+
+FiltroDetalleContable TFfacRepDetalleContable::filtro() const
+{
+    FiltroDetalleContable k;
+    k.loc_codigo = editloc_codigo->text().trimmed();
+    k.tdo_codigo = edittdo_codigo->text().trimmed();
+    k.numeroDesde = editbat_codigod->text().trimmed();
+    k.numeroHasta = editbat_codigoh->text().trimmed();
+    k.fechaDesde = fechaCriterio(editbat_fechad, "Fecha Desde");
+    k.fechaHasta = fechaCriterio(editbat_fechah, "Fecha Hasta");
+    k.cat_codigo = edidcat_codigo->text().trimmed();
+    k.cdi_codigo = editcdi_codigo->text().trimmed();
+    k.dig_codigo = editdig_codigo->text().trimmed();
+    k.pendientesGenerar = cbpendientes->isChecked();
+    k.pendientesActualizar = chkPendienteActualizar->isChecked();
+    return k;
+}
+
+void TFfacRepDetalleContable::mostrarDiferencias(const QList<FacturaDescuadrada>& lista)
+{
+    sgDetalle->reset(0);
+    sgDetalle->setRowCount(std::max<int>(1, static_cast<int>(lista.size())));
+    for (int r = 0; r < lista.size(); ++r) {
+        const FacturaDescuadrada& d = lista[r];
+        sgDetalle->setCells(0, r, d.tdo_codigo);
+        sgDetalle->setCells(1, r, QString::number(d.fac_codigo));
+        sgDetalle->setCells(2, r, d.fecha.toString("dd/MM/yyyy"));
+        sgDetalle->setCells(3, r, num::formatear(d.debito, kMascara));
+        sgDetalle->setCells(4, r, num::formatear(d.credito, kMascara));
+    }
+    if (!lista.isEmpty()) {
+        sgDetalle->setVisible(true);
+        resize(width(), kAltoConLista);
+    }
+}
+
+std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
+{
+    const FiltroDetalleContable k = filtro();
+    const bool detalle = opcion("rgTipo") == 1;
+    const bool diferencias = cbDiferencia->isChecked();
+    const QList<db::Row> lineas =
+        LineasDetalleContableFacturas(fdatamodulo->principal(), k, detalle || diferencias);
+    if (lineas.isEmpty()) throw db::Error(kSinRegistros);
+    if (diferencias) {
+        mostrarDiferencias(FacturasDescuadradas(lineas));
+        return nullptr;
+    }
+
+    EncabezadoReporte e = encabezado("Reporte de Detalle Contable de Ventas");
+    QString fechas;
+    if (!editbat_fechad->isBlank()) {
+        fechas = "Desde Fecha : " + editbat_fechad->text().trimmed();
+        if (!editbat_fechah->isBlank())
+            fechas += " Hasta Fecha : " + editbat_fechah->text().trimmed();
+    } else if (!editbat_fechah->isBlank()) {
+        fechas = "Hasta Fecha : " + editbat_fechah->text().trimmed();
+    }
+    e.lineas << (k.pendientesActualizar ? "FT Pendientes" : "FT Actualizadas");
+    if (!fechas.isEmpty()) e.lineas << fechas;
+    return detalle ? ReporteDetalle(lineas, e) : ReporteResumen(lineas, e);
+}

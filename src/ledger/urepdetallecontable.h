@@ -1,0 +1,84 @@
+#pragma once
+
+// "Reporte de Detalle Contable": the accounting lines of a location's invoices, summed per
+// document type and account, or line by line per invoice, or the list of invoices whose lines
+// do not balance.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "core/ureportecriterios.h"
+#include "platform/db/row.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace db {
+class Connection;
+}
+namespace ui {
+class DateEdit;
+class StringGrid;
+}  // namespace ui
+
+// The criteria; blank takes no part, except the location: a blank one finds nothing.
+struct FiltroDetalleContable {
+    QString loc_codigo;
+    QString tdo_codigo;
+    QString numeroDesde, numeroHasta;  // as typed; a text that is no number stops the report
+    QDate fechaDesde, fechaHasta;
+    QString cat_codigo;
+    QString cdi_codigo;
+    QString dig_codigo;  // as typed, a number
+    bool pendientesGenerar = false;     // only invoices not yet in a journal entry
+    bool pendientesActualizar = false;  // pending invoices instead of posted ones
+};
+
+// The lines of invoices (document types of kind "FT") of the working company. porFactura:
+// type, date, invoice, account order (the detail); otherwise type, account, date, invoice.
+QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
+                                             bool porFactura);
+
+struct FacturaDescuadrada {
+    QString tdo_codigo;
+    qint64 fac_codigo = 0;
+    QDate fecha;  // of its first line
+    double debito = 0;
+    double credito = 0;
+};
+// The invoices of lines in invoice order whose debits and credits differ by more than 0.10.
+QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas);
+
+class TFfacRepDetalleContable : public TFRepCriterios {
+    Q_OBJECT
+  public:
+    explicit TFfacRepDetalleContable(QWidget* parent = nullptr);
+
+    QLineEdit* editloc_codigo = nullptr;
+    QLineEdit* editlocalidad = nullptr;
+    QLineEdit* edittdo_codigo = nullptr;
+    QLineEdit* editDocumento = nullptr;
+    QLineEdit* editbat_codigod = nullptr;
+    QLineEdit* editbat_codigoh = nullptr;
+    ui::DateEdit* editbat_fechad = nullptr;
+    ui::DateEdit* editbat_fechah = nullptr;
+    QLineEdit* edidcat_codigo = nullptr;
+    QLineEdit* editdCuenta = nullptr;
+    QLineEdit* editcdi_codigo = nullptr;
+    QLineEdit* editdig_codigo = nullptr;
+    QCheckBox* cbpendientes = nullptr;
+    QCheckBox* chkPendienteActualizar = nullptr;
+    QCheckBox* cbDiferencia = nullptr;
+    ui::StringGrid* sgDetalle = nullptr;
+
+    void edidcat_codigoExit();
+
+  protected:
+    std::unique_ptr<report::Report> generarReporte() override;
+    void valoresIniciales() override;
+
+  private:
+    FiltroDetalleContable filtro() const;
+    void mostrarDiferencias(const QList<FacturaDescuadrada>& lista);
+};

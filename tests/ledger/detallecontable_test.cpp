@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "ledger/mayor_fixture.h"
+#include "ledger/urepdetallecontable.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+QStringList textos(report::Report& r)
+{
+    const report::Document d = r.generate(report::Device::Pdf);
+    QStringList t;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const QString& x : d.texts(p)) t << x.trimmed();
+    return t;
+}
+
+// Invoices of the sales type "FC" (kind "FT") at locations 01 and 02, and one of a return
+// type "DV" whose lines must never show.
+class DetalleContable : public prueba::Mayor {
+  protected:
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        prueba::localidad(c(), "02");
+        prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DV", .entradaSalida = "E"});
+        factura("01", "FC", 1, {{"1101", 1000.05, 0}, {"4101", 0, 1000.00}});
+        factura("01", "FC", 2, {{"1101", 1000, 0}, {"4101", 0, 999.80}}, "A", "S");
+        factura("01", "FC", 3, {{"1101", 300, 0}, {"4101", 0, 300}}, "P");
+        factura("01", "DV", 4, {{"4101", 50, 0}, {"1101", 0, 10}});
+        factura("02", "FC", 5, {{"1101", 70, 0}, {"4101", 0, 10}});
+    }
+    void factura(const QString& loc, const QString& tdo, qint64 n,
+                 const QList<std::tuple<QString, double, double>>& lineas,
+                 const QString& estado = "A", const QString& generada = "N")
+    {
+        const QDate fecha(2025, 3, int(n));
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
+                              {"fac_codigo", n}, {"fac_fecha", fecha}, {"fac_estado", estado},
+                              {"fac_entrada_generada", generada},
+                              {"cdi_codigo", generada == "S" ? "DG" : ""},
+                              {"dig_codigo", generada == "S" ? 7 : 0}});
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : lineas)
+            prueba::insertarFila(
+                c(), "facturas_detalle_contable",
+                {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
+                 {"fac_codigo", n}, {"tdc_item", ++item}, {"tdc_fecha", fecha},
+                 {"cat_codigo", cuenta}, {"tdc_debito", debito}, {"tdc_credito", credito},
+                 {"tdc_estado", "A"}});
+    }
+    static QStringList facturas(const QList<db::Row>& filas)
+    {
+        QStringList l;
+        for (const db::Row& r : filas)
+            if (!l.contains(r.str("fac_codigo"))) l << r.str("fac_codigo");
+        return l;
+    }
+};
+QUIMBO_EN_MOTORES(DetalleContable);
+
+// Which invoices each criterion lets through: location always compared, posted unless the
+// pending ones are asked for, entries already generated included unless excluded, only kind "FT".
+TEST_P(DetalleContable, CriteriaSelectTheInvoices)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(FiltroDetalleContable&)> ajustar;
+        QStringList esperadas;
+    };
+    const QList<Caso> casos = {
+        {"location 01", [](auto&) {}, {"1", "2"}},
+        {"blank location", [](auto& f) { f.loc_codigo.clear(); }, {}},
+        {"other location", [](auto& f) { f.loc_codigo = "02"; }, {"5"}},
+        {"pending", [](auto& f) { f.pendientesActualizar = true; }, {"3"}},
+        {"not generated", [](auto& f) { f.pendientesGenerar = true; }, {"1"}},
+        {"number range", [](auto& f) { f.numeroDesde = f.numeroHasta = "2"; }, {"2"}},
+        {"date range", [](auto& f) { f.fechaDesde = f.fechaHasta = QDate(2025, 3, 1); }, {"1"}},
+        {"journal and entry",
+         [](auto& f) {
+             f.cdi_codigo = "DG";
+             f.dig_codigo = "7";
+         },
+         {"2"}},
+        {"return type", [](auto& f) { f.tdo_codigo = "DV"; }, {}},
+        {"account", [](auto& f) { f.cat_codigo = "4101"; }, {"1", "2"}},
+    };
+    for (const Caso& k : casos) {
+        FiltroDetalleContable f;
+        f.loc_codigo = "01";
+        k.ajustar(f);
+        EXPECT_EQ(facturas(LineasDetalleContableFacturas(c(), f, true)), k.esperadas) << k.nombre;
+    }
+    FiltroDetalleContable f;
+    f.loc_codigo = "01";
+    f.cat_codigo = "4101";
+    EXPECT_EQ(LineasDetalleContableFacturas(c(), f, true).size(), 2);  // lines of that account only
+    f.dig_codigo = "7 or 1=1";
+    EXPECT_THROW(LineasDetalleContableFacturas(c(), f, true), db::Error);
+}
+
+// A difference of up to ten cents is rounding; above it the invoice is listed.
+TEST_P(DetalleContable, OnlyInvoicesOffByMoreThanTenCentsAreDifferences)
+{
+    FiltroDetalleContable f;
+    f.loc_codigo = "01";
+    const QList<FacturaDescuadrada> l =
+        FacturasDescuadradas(LineasDetalleContableFacturas(c(), f, true));
+    ASSERT_EQ(l.size(), 1);
+    EXPECT_EQ(l[0].tdo_codigo, "FC");
+    EXPECT_EQ(l[0].fac_codigo, 2);
+    EXPECT_EQ(l[0].fecha, QDate(2025, 3, 2));
+    EXPECT_DOUBLE_EQ(l[0].debito, 1000);
+    EXPECT_DOUBLE_EQ(l[0].credito, 999.80);
+}
+
+TEST_P(DetalleContable, ScreenPrintsSummaryAndDetailAndListsDifferences)
+{
+    TFfacRepDetalleContable p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));  // no location: nothing found
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+
+    p.editloc_codigo->setText("01");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    ASSERT_NE(p.ppReporte(), nullptr);
+    EXPECT_EQ(p.ppReporte()->name(), "rDetalleCuenta");
+    for (const char* x : {"Reporte de Detalle Contable de Ventas", "FT Actualizadas", "CTA 1101",
+                          "2,000.05", "1,999.80"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_FALSE(impreso.contains("1,000.05"));  // the summary shows no single line
+
+    p.setOpcion("rgTipo", 1);
+    p.editbat_fechad->setText("01/03/2025");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ(p.ppReporte()->name(), "repDetalle");
+    for (const char* x : {"1,000.05", "999.80", "Desde Fecha : 01/03/2025"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+
+    impreso.clear();
+    p.cbDiferencia->setChecked(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.isEmpty());  // nothing printed
+    EXPECT_TRUE(p.sgDetalle->isVisibleTo(&p));
+    EXPECT_EQ(p.sgDetalle->cells(1, 0), "2");
+    EXPECT_EQ(p.sgDetalle->cells(4, 0), "999.80");
+
+    p.btnLimpiarClick();
+    EXPECT_FALSE(p.sgDetalle->isVisibleTo(&p));
+    EXPECT_TRUE(p.editloc_codigo->text().isEmpty());
+}
+
+TEST_P(DetalleContable, UnknownAccountIsRefused)
+{
+    TFfacRepDetalleContable p;
+    p.edidcat_codigo->setText("9999");
+    p.edidcat_codigoExit();
+    EXPECT_EQ((*mensajes)->last(), "Cuenta no encontrada. Por favor verifique.");
+    EXPECT_TRUE(p.editdCuenta->text().isEmpty());
+    p.edidcat_codigo->setText("4101");
+    p.edidcat_codigoExit();
+    EXPECT_EQ(p.editdCuenta->text(), "CTA 4101");
+}
+
+}  // namespace
