@@ -1,5 +1,7 @@
 #include "receivables/uproautorizardescuentos.h"
 
+
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -73,6 +75,9 @@ TFProAutorizarDescuentos::~TFProAutorizarDescuentos()
 
 bool TFProAutorizarDescuentos::editclt_codigoExit()
 {
+    // Going to another screen is not leaving the field: refusing there would pull the focus
+    // back and forth with that screen's own checks.
+    if (QWidget* ahora = QApplication::focusWidget(); ahora && !isAncestorOf(ahora)) return false;
     const QString codigo = editclt_codigo->text().trimmed();
     editclt_nombre->clear();
     // The grid must never show, nor take rows for, a customer other than the one in the field.
