@@ -1,6 +1,5 @@
 #include "receivables/uproautorizardescuentos.h"
 
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
