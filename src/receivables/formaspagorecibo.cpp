@@ -46,6 +46,48 @@ bool DesgloseReciboCuadra(double total, double montoRecibo)
     return std::fabs(num::redondearMonto(total - montoRecibo)) <= 0.20 + 1e-9;
 }
 
+void BorrarLineasCajaRecibo(db::Connection& c, const ClaveDocumento& k)
+{
+    db::Query b(c);
+    b.sql("delete from cuadre_caja_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and trs_numero = :num")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .exec();
+}
+
+void InsertarLineaCajaRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
+                             int item, const QString& fpa, double monto, const QString& mon,
+                             double tasa)
+{
+    db::Query q(c);
+    q.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero,")
+        .sql("       ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora, trs_monto,")
+        .sql("       mon_codigo, mon_tasa, fpa_codigo, ccd_estado, ccd_turno,")
+        .sql("       cliente_suplidor_beneficiario)")
+        .sql("values (:cia, :loc, :tdo, :num, :item, :usr, :caj, :fecha, :hora, :monto,")
+        .sql("       :mon, :tasa, :fpa, 'A', :turno, :cliente)")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .bind("item", item)
+        .bind("usr", gs_usr_codigo)
+        .bind("caj", caja.caj)
+        .bind("fecha", caja.fecha)
+        .bind("hora", QTime::currentTime().toString("hhmm"))
+        .bind("monto", monto)
+        .bind("mon", mon)
+        .bind("tasa", tasa)
+        .bind("fpa", fpa)
+        .bind("turno", caja.turno.left(3))
+        .bind("cliente", caja.cliente.left(100))
+        .exec();
+}
+
 void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
                             const QList<FormaPagoRecibo>& filas)
 {
@@ -60,13 +102,7 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :num");
     clave(borrar).exec();
-    if (caja.cuadreCaja) {
-        db::Query b(c);
-        b.sql("delete from cuadre_caja_detalle")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and trs_numero = :num");
-        clave(b).exec();
-    }
+    if (caja.cuadreCaja) BorrarLineasCajaRecibo(c, k);
     // One line per payment form; a form typed twice keeps its last row.
     QList<int> filasUsadas;
     QStringList codigos;
@@ -111,24 +147,7 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             .bind("caj", caja.caj);
         clave(q).exec();
         if (!caja.cuadreCaja) continue;
-        db::Query k2(c);
-        k2.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero,")
-            .sql("       ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora, trs_monto,")
-            .sql("       mon_codigo, mon_tasa, fpa_codigo, ccd_estado, ccd_turno,")
-            .sql("       cliente_suplidor_beneficiario)")
-            .sql("values (:cia, :loc, :tdo, :num, :item, :usr, :caj, :fecha, :hora, :monto,")
-            .sql("       :mon, :tasa, :fpa, 'A', :turno, :cliente)")
-            .bind("item", ++item)
-            .bind("usr", gs_usr_codigo)
-            .bind("caj", caja.caj)
-            .bind("fecha", caja.fecha)
-            .bind("hora", QTime::currentTime().toString("hhmm"))
-            .bind("monto", num::redondearMonto(f.monto))
-            .bind("mon", f.mon.trimmed())
-            .bind("tasa", f.tasa)
-            .bind("fpa", f.fpa.trimmed())
-            .bind("turno", caja.turno.left(3))
-            .bind("cliente", caja.cliente.left(100));
-        clave(k2).exec();
+        InsertarLineaCajaRecibo(c, k, caja, ++item, f.fpa.trimmed(), num::redondearMonto(f.monto),
+                                f.mon.trimmed(), f.tasa);
     }
 }

@@ -56,6 +56,13 @@ struct CajaRecibo {
     bool cuadreCaja = false;
 };
 
+// Deletes the cash-desk lines of the receipt k and writes one, item `item`, inside the caller's
+// transaction; the other fields come from the desk, the shift, the customer and the date.
+void BorrarLineasCajaRecibo(db::Connection& c, const ClaveDocumento& k);
+void InsertarLineaCajaRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
+                             int item, const QString& fpa, double monto, const QString& mon,
+                             double tasa);
+
 // Writes the payment lines of the receipt k (one per payment form, the later row winning) and,
 // when the type counts in the cash desk, one cash-desk line each; lines of payment forms no
 // longer used and surplus cash lines are deleted. Inside the caller's transaction.

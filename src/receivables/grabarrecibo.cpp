@@ -242,42 +242,13 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
     };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
         if (esRecibo) GrabarMoraNoCobrada(cx, p, r, MomentoServidor(cx).date());
+        const CajaRecibo caja{r.caj.trimmed(), r.turno, r.cltNombre, r.fecha, r.tipo.cuadreCaja};
         if (r.tipo.presentarDesglose) {
-            GrabarFormasPagoRecibo(cx, k, {r.caj.trimmed(), r.turno, r.cltNombre, r.fecha,
-                                           r.tipo.cuadreCaja},
-                                   r.formasPago);
+            GrabarFormasPagoRecibo(cx, k, caja, r.formasPago);
         } else if (r.tipo.cuadreCaja) {
             // Without a payment breakdown the whole amount is one cash line.
-            db::Query del(cx);
-            del.sql("delete from cuadre_caja_detalle")
-                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-                .sql("   and trs_numero = :num")
-                .bind("cia", k.cia_codigo)
-                .bind("loc", k.loc_codigo)
-                .bind("tdo", k.tdo_codigo)
-                .bind("num", k.numero)
-                .exec();
-            db::Query i(cx);
-            i.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo,")
-                .sql("       trs_numero, ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora,")
-                .sql("       trs_monto, mon_codigo, mon_tasa, fpa_codigo, ccd_estado, ccd_turno,")
-                .sql("       cliente_suplidor_beneficiario)")
-                .sql("values (:cia, :loc, :tdo, :num, 1, :usr, :caj, :fecha, :hora, :monto,")
-                .sql("       :mon, :tasa, 'EFE', 'A', :turno, :cliente)")
-                .bind("cia", k.cia_codigo)
-                .bind("loc", k.loc_codigo)
-                .bind("tdo", k.tdo_codigo)
-                .bind("num", k.numero)
-                .bind("usr", gs_usr_codigo)
-                .bind("caj", r.caj.trimmed())
-                .bind("fecha", r.fecha)
-                .bind("hora", QTime::currentTime().toString("hhmm"))
-                .bind("monto", neto)
-                .bind("mon", r.mon.trimmed())
-                .bind("tasa", r.tasa)
-                .bind("turno", r.turno.left(3))
-                .bind("cliente", r.cltNombre.left(100))
-                .exec();
+            BorrarLineasCajaRecibo(cx, k);
+            InsertarLineaCajaRecibo(cx, k, caja, 1, "EFE", neto, r.mon.trimmed(), r.tasa);
         }
         if (autorizar) {
             double capital = 0;
