@@ -22,7 +22,11 @@ QUIMBO_TEST_PACKAGES=(
 say() { printf '==> %s\n' "$*"; }
 die() { printf 'ERROR: %s\n' "$*" >&2; exit 1; }
 
-cores() { nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2; }
+# QUIMBO_JOBS caps the build and test parallelism when several builds share one machine.
+cores() {
+    if [[ -n ${QUIMBO_JOBS:-} ]]; then echo "$QUIMBO_JOBS"; return; fi
+    nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2
+}
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
 as_root() {
