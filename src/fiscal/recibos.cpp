@@ -25,6 +25,11 @@ QString Numero(double valor, int decimales)
     return QuitarPuntoDecimal(num::formatear(valor, mascara), decimales);
 }
 
+double PrecioUnitario(const LineaFacturaImpresion& l)
+{
+    return ConvertirTextoANumero(num::formatear(l.dfa_neto / l.dfa_cantidad, "#0.00"));
+}
+
 QStringList LineasDeTexto(const QString& texto)
 {
     if (texto.isEmpty()) return {};
@@ -171,8 +176,8 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     double impreso = 0;
     for (const LineaFacturaImpresion& l : f.lineas) {
         cargos += l.dfa_monto_cargo;
-        const QString unitario = num::formatear(l.dfa_neto / l.dfa_cantidad, "#0.00");
-        impreso += ConvertirTextoANumero(unitario) * l.dfa_cantidad;
+        const double unitario = recibos::PrecioUnitario(l);
+        impreso += unitario * l.dfa_cantidad;
         QStringList extra(9);
         const QStringList comentario = recibos::LineasDeTexto(l.dfa_comentario);
         for (int i = 0; i < 9 && i < comentario.size(); ++i) extra[i] = comentario.at(i);
@@ -187,8 +192,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = ctx.cia_itbis;
         if (!Enviar(h, esperaMs, {0x0A, 0x02}, {0x00, 0x00},
                     extra + QStringList{descripcion, recibos::Numero(l.dfa_cantidad, 3),
-                                        recibos::Numero(ConvertirTextoANumero(unitario), 2),
-                                        recibos::Numero(tasa, 2)}))
+                                        recibos::Numero(unitario, 2), recibos::Numero(tasa, 2)}))
             return noResponde();
     }
     if (!Enviar(h, esperaMs, {0x0A, 0x03}, {0x00, 0x00})) return noResponde();

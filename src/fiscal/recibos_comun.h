@@ -18,6 +18,10 @@ namespace recibos {
 
 // A number without its point, with exactly that many decimals ("#0.00" or "#0.000").
 QString Numero(double valor, int decimales);
+// The unit price a receipt's item line carries: the line's net (tax included, discount taken)
+// over its quantity, formatted "#0.00" and read back, so the printer adds up what it is sent.
+// The caller refuses a line of quantity 0 first.
+double PrecioUnitario(const LineaFacturaImpresion& l);
 // A memo's text as its lines.
 QStringList LineasDeTexto(const QString& texto);
 // A line of quantity 0 cannot be printed (its unit price divides by it): says which and

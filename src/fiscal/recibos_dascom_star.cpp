@@ -125,6 +125,9 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
         return r;
     }
 
+    // The item's price is the line's net over its quantity; the "_mv" forms send theirs as is.
+    if (!variante.precioSinItbis && recibos::RefusarCantidadCero(f)) return r;
+
     const ClienteRecibo cliente = ClienteDeRecibo(f, v, true, false);
     QStringList comandos{"iS0" + cliente.nombre,
                          "iR0" + cliente.id,
@@ -134,8 +137,9 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
                          "i02Direccion: " + cliente.direccion,
                          CreditoFiscalDascom(f.fac_ncf) ? "/1" : "/0"};
     for (const LineaFacturaImpresion& l : f.lineas) {
+        // The price with its tax and after the discount, so the receipt totals the invoice.
         const QString precio =
-            NumeroDascom(variante.precioSinItbis ? l.dfa_precio : l.dfa_precio_itbis, 10);
+            NumeroDascom(variante.precioSinItbis ? l.dfa_precio : recibos::PrecioUnitario(l), 10);
         const QString cantidad = NumeroDascom(l.dfa_cantidad, 8);
         if (precio.isEmpty() || cantidad.isEmpty()) {
             ui::advertir(QString("El precio o la cantidad de la línea %1 (%2) no cabe en el "
@@ -206,6 +210,7 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
         ui::advertir("El número de copias \"" + v.copias + "\" no es válido.");
         return r;
     }
+    if (recibos::RefusarCantidadCero(f)) return r;
 
     const ClienteRecibo cliente = ClienteDeRecibo(f, v, false, true);
     const bool tipo14 = f.ncf_codigo.mid(9, 2) == "14";
@@ -224,7 +229,8 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
     };
     for (const LineaFacturaImpresion& l : f.lineas) {
         const auto cantidad = Centesimas(l.dfa_cantidad);
-        const auto precio = Centesimas(l.dfa_precio_itbis);
+        // As the Epson receipt: tax included, discount taken, so the payments match the items.
+        const auto precio = Centesimas(recibos::PrecioUnitario(l));
         double tasa = tipo14 ? 0 : l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = l.art_itbis;
         const auto tasa100 = Centesimas(tasa);
@@ -377,7 +383,8 @@ bool NotaCreditoDascom(db::Connection& c, DascomBiblioteca* b, const QString& id
                          "i02Direccion: " + cliente.direccion,
                          CreditoFiscalDascom(d.fac_ncf) ? "/3" : "/2"};
     for (const LineaFacturaImpresion& l : f.lineas) {
-        const QString precio = NumeroDascom(l.dfa_precio, 10);
+        // The return line's net over its quantity, as the Epson and STAR notes send it.
+        const QString precio = NumeroDascom(recibos::PrecioUnitario(l), 10);
         const QString cantidad = NumeroDascom(l.dfa_cantidad, 8);
         if (precio.isEmpty() || cantidad.isEmpty()) {
             ui::advertir(QString("El precio o la cantidad de la línea %1 (%2) no cabe en el "
@@ -443,8 +450,7 @@ bool NotaCreditoStar(db::Connection& c, VmaxControl& vmax, const QString& id_imp
     QList<Item> items;
     for (const LineaFacturaImpresion& l : f.lineas) {
         const auto cantidad = Centesimas(l.dfa_cantidad);
-        // The unit price comes from a division: rounded to the cent, as the Epson note prints it.
-        const auto precio = Centesimas(num::redondearMonto(l.dfa_neto / l.dfa_cantidad));
+        const auto precio = Centesimas(recibos::PrecioUnitario(l));
         double tasa = l.dfa_porciento_itbis;
         if (tasa <= 0 && num::compararMontos(l.dfa_impuesto, 0) > 0) tasa = l.art_itbis;
         const auto tasa100 = Centesimas(tasa);

@@ -225,6 +225,47 @@ TEST_P(NotasCredito, NotesMatchTheirGoldenFiles)
     EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
 }
 
+// A return of 2 units with a net of 236.00 is credited at 118.00 a unit on every family, so
+// each note totals the return's net.
+TEST_P(NotasCredito, EveryFamilyCreditsTheReturnsNet)
+{
+    devolucion({});
+    const DevolucionImpresion d = leer(1);
+    ASSERT_NEAR(d.f.fac_neto, 236, 0.001);
+    const struct {
+        const char* familia;
+        const char* precio;  // how the unit price reaches the printer
+    } casos[] = {
+        {"epson", "AddDataField(\"11800\")"},
+        {"dascom", "SendCmd(\"\"000001180000000200|A1|UND|ARTICULO\")"},
+        {"star",
+         "ItemCF(0,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"ARTICULO\",200,11800,1800)"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.familia);
+        ejecutar("delete from nif_factura");
+        ejecutar("delete from ultimo_nif");
+        VentanaDevolucion v = VentanaDeDevolucion(d);
+        auto imp = impresora(QString("neto_") + k.familia);
+        if (QString(k.familia) == "epson") {
+            EpsonSimulada h(*imp);
+            h.OpenPort();
+            EXPECT_TRUE(NotaCreditoEpson(c(), h, 300, "IMP1", d, v, ctx));
+        } else if (QString(k.familia) == "dascom") {
+            auto b = BibliotecaDascomSimulada(imp);
+            ASSERT_TRUE(b->OpenFpctrl("COM1"));
+            EXPECT_TRUE(NotaCreditoDascom(c(), b.get(), "IMP1", d, v, ctx));
+        } else {
+            VmaxSimulada vm(imp);
+            EXPECT_TRUE(NotaCreditoStar(c(), vm, "IMP1", d, v, ctx));
+        }
+        EXPECT_EQ(imp->transcripcion().filter(k.precio).size(), 1)
+            << imp->transcripcion().join('\n').toStdString();
+        EXPECT_TRUE(imp->diario().contains("TOTAL 236.00"))
+            << imp->diario().join('\n').toStdString();
+        EXPECT_EQ(imp->totales().value("notas_credito"), 23600);
+    }
+}
+
 // A recorded note: STAR prints its non-fiscal copy, Epson and DASCOM refuse; neither prints
 // the NCF a second time.
 TEST_P(NotasCredito, ARecordedNoteIsNeverPrintedFiscallyAgain)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "fiscal/copiafactura.h"
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"
@@ -602,6 +604,94 @@ TEST_P(Recibos, StarReceiptsMatchTheirGoldenFiles)
     EXPECT_FALSE(puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
     const QStringList copia = imp->diario().mid(hasta);
     EXPECT_EQ(copia, golden("star_copia.txt", copia));
+}
+
+// The DASCOM and STAR receipts total the invoice: each item carries the line's price with its
+// tax and after its discount, whether the company types prices with or without ITBIS.
+TEST_P(Recibos, DascomAndStarReceiptsTotalTheInvoice)
+{
+    struct Caso {
+        const char* nombre;
+        prueba::LineaFactura linea;
+        const char* item;  // the item's line in the journal
+        double neto, impuesto;
+    };
+    const Caso casos[] = {
+        {"precio sin ITBIS",
+         {.precio = 200, .sinItbis = true},
+         "1.00 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
+         236,
+         36},
+        {"precio con ITBIS",
+         {.precio = 236},
+         "1.00 x 236.00 A1 ARTICULO ITBIS 18.00% 236.00",
+         236,
+         36},
+        {"descuento del 10 %",
+         {.cantidad = 2, .precio = 100, .descuento = 20, .sinItbis = true},
+         "2.00 x 106.20 A1 ARTICULO ITBIS 18.00% 212.40",
+         212.40,
+         32.40},
+        {"cliente exento",
+         {.precio = 200, .tasa = 0, .sinItbis = true},
+         "1.00 x 200.00 A1 ARTICULO ITBIS 18.00% 200.00",
+         200,
+         0},
+    };
+    // What the printer kept of the document: its item line, its total and its tax.
+    auto leido = [](const ImpresoraSimulada& imp) {
+        qint64 impuesto = 0;
+        for (auto it = imp.totales().cbegin(); it != imp.totales().cend(); ++it)
+            if (it.key().startsWith("impuesto_")) impuesto += it.value();
+        return std::tuple{imp.diario().filter(" x ").value(0),
+                          imp.diario().filter(QRegularExpression("^TOTAL ")).value(0),
+                          impuesto / 100.0};
+    };
+    qint64 fac = 0;
+    for (const Caso& k : casos) {
+        for (const QString familia : {"dascom", "star"}) {
+            SCOPED_TRACE(QString(familia + " " + k.nombre).toStdString());
+            prueba::factura(c(), {.fac = ++fac, .lineas = {k.linea}, .pagos = {{.monto = k.neto}}});
+            const FacturaImpresion f = leer(fac);
+            ASSERT_NEAR(f.fac_neto, k.neto, 0.001);
+            auto imp = impresora(QString("total%1").arg(fac));
+            ResultadoRecibo r;
+            QString item = k.item;
+            if (familia == "dascom") {
+                auto b = BibliotecaDascomSimulada(imp);
+                ASSERT_TRUE(b->OpenFpctrl("COM1"));
+                r = PuntoVenta_ifdascom(c(), b.get(), "IMP1", f, VentanaDeFactura(f), ctx);
+            } else {
+                VmaxSimulada v(imp);
+                r = puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx);
+                item.replace("A1 ARTICULO", "ARTICULO");
+                // STAR sends the line's own rate; DASCOM the printer's one rate.
+                if (k.impuesto == 0) item.replace("18.00%", "0.00%");
+            }
+            EXPECT_TRUE(r.impresa);
+            const auto [linea, total, impuesto] = leido(*imp);
+            EXPECT_EQ(linea, item);
+            EXPECT_EQ(total, QString("TOTAL %1").arg(f.fac_neto, 0, 'f', 2));
+            // Every line of a DASCOM receipt goes at the rate the printer keeps under '"', so
+            // an exempt customer's tax is the printer's own reckoning.
+            if (familia == "star" || k.impuesto > 0) {
+                EXPECT_NEAR(impuesto, k.impuesto, 0.001);
+            }
+        }
+    }
+    EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
+
+    // A line of quantity 0 has no unit price: refused before anything is sent.
+    prueba::factura(c(), {.fac = 99, .lineas = {{.cantidad = 0}}});
+    const FacturaImpresion f = leer(99);
+    auto imp = impresora("cero");
+    auto b = BibliotecaDascomSimulada(imp);
+    b->OpenFpctrl("COM1");
+    EXPECT_FALSE(PuntoVenta_ifdascom(c(), b.get(), "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    VmaxSimulada v(imp);
+    EXPECT_FALSE(puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    EXPECT_EQ(m().texts().filter("tiene cantidad 0").size(), 2);
+    EXPECT_EQ(imp->transcripcion().filter(QRegularExpression("^(SendCmd|AbrirPuerto)")).size(), 0);
 }
 
 TEST_P(Recibos, StarFaultsAreLoggedAndShown)

@@ -88,10 +88,13 @@ void factura(db::Connection& c, const Factura& f)
             .bind("cia", f.cia)
             .bind("art", l.art)
             .exec();
-        const double lNeto = l.neto.value_or(redondearMonto(l.cantidad * l.precio - l.descuento));
+        const double subtotal = redondearMonto(l.cantidad * l.precio - l.descuento);
+        const double lNeto = l.neto.value_or(
+            l.sinItbis ? redondearMonto(subtotal + redondearMonto(subtotal * l.tasa / 100))
+                       : subtotal);
         const double lImpuesto =
             l.impuesto.value_or(redondearMonto(lNeto - lNeto / (1 + l.tasa / 100)));
-        const double precio = redondearMonto(l.precio / (1 + l.tasa / 100));
+        const double precio = l.sinItbis ? l.precio : redondearMonto(l.precio / (1 + l.tasa / 100));
         const double lBruto = redondearMonto(l.cantidad * precio);
         insertarFila(c, "facturas_detalle",
                      {{"cia_codigo", f.cia},

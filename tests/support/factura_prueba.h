@@ -6,7 +6,8 @@
 //   prueba::factura(c(), {.fac = 7, .lineas = {{.cantidad = 2, .precio = 118}},
 //                         .pagos = {{.monto = 236}}});
 //
-// Line amounts follow from quantity, price (with its tax), rate and discount unless given.
+// Line amounts follow from quantity, price (with its tax unless sinItbis), rate and discount
+// unless given.
 
 #include <QDate>
 #include <QList>
@@ -23,7 +24,7 @@ struct LineaFactura {
     QString art = "A1";
     QString descripcion = "ARTICULO";
     double cantidad = 1;
-    double precio = 118;  // with its tax
+    double precio = 118;  // with its tax, unless sinItbis
     double tasa = 18;
     double descuento = 0;
     QString comentario;
@@ -32,6 +33,9 @@ struct LineaFactura {
     std::optional<double> neto;      // the line's net when the test fixes it
     std::optional<double> impuesto;  // the line's tax when the test fixes it
     double tasaArticulo = 18;
+    // The price typed without its tax (a company whose prices do not include ITBIS): the line's
+    // tax goes on top of the price less the discount.
+    bool sinItbis = false;
 };
 
 struct PagoFactura {
