@@ -343,9 +343,11 @@ QList<CuentaBuro> CuentasBuro(db::Connection& c, const CriteriosBuro& k, const O
     QList<CuentaBuro> cuentas;
     QHash<QString, int> indice;
     for (const db::Row& l : LineasReportadas(c, k)) {
+        // An annulled line is no debt of the customer: no model reports it.
+        if (l.str("cxc_estado").trimmed() == "R") continue;
         if (grid) {
-            // The grid models leave out annulled lines and lines dated after the cut-off.
-            if (l.str("cxc_estado").trimmed() == "R") continue;
+            // The grid models leave out lines dated after the cut-off; the template models
+            // report today's balances.
             const QDate fecha = l.date("cxc_fecha");
             if (fecha.isValid() && fecha > k.corte) continue;
         }

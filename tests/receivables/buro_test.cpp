@@ -252,6 +252,39 @@ TEST_P(Buro, TemplateModelReportsEachAccountOnceForItsGuarantor)
     EXPECT_EQ(filas[1]["clt_celular"].toString(), "8095554444");
 }
 
+// An annulled receivable is no debt: none of the template models sends it, neither as an
+// account of its own nor inside an open one.
+TEST_P(Buro, TemplateModelsLeaveAnnulledLinesOut)
+{
+    ejecutar("delete from transacciones_cxc where clt_codigo = 'C1'");
+    linea("C1", 102, 1, "01", 500, 500, -40);
+    linea("C2", 200, 3, "03", 500, 500, -40);
+    ejecutar(
+        "update transacciones_cxc set cxc_estado = 'R'"
+        " where cxc_codigo = 102 or (cxc_codigo = 200 and cxc_item = 3)");
+    auto* w = abrir<TFRepburocredito>("TFRepburocredito");
+    const struct {
+        int opcion;
+        const char* nombre;
+        const char* cuenta;
+    } modelos[] = {{2, "Modelo 3", "01-C2-200"},
+                   {3, "Modelo 4", "01-C2-200"},
+                   {4, "Por cliente", "00200000002"},
+                   {5, "Modelo 5", "01-C2-200"}};
+    for (const auto& k : modelos) {
+        SCOPED_TRACE(k.nombre);
+        w->setOpcion("rgFormato", k.opcion);
+        imprimir(w);
+        EXPECT_TRUE((*mensajes)->log().empty()) << (*mensajes)->last().toStdString();
+        const QList<QVariantHash> filas = leerDatos(w->aReportName());
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_EQ(filas[0]["numero_cuenta"].toString(), k.cuenta);
+        EXPECT_EQ(filas[0]["clt_nombres"].toString(), "LUIS MARTE");
+        EXPECT_NEAR(filas[0]["balance_real"].toDouble(), 200.01, 0.001);
+        EXPECT_NEAR(filas[0]["balance_atrazado"].toDouble(), 200.01, 0.001);
+    }
+}
+
 TEST_P(Buro, TemplateFromTheTemplateFolderIsFilled)
 {
     QDir(ruta()).mkpath("template");
