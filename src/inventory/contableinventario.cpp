@@ -91,6 +91,35 @@ void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventar
                   referencia);
 }
 
+QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
+                                                            const DocumentoInventario& doc,
+                                                            const QString& cuentaTipo, double total)
+{
+    // One credit per inventory account, not the whole total on whichever account came first:
+    // goods of sublines with different accounts leave each account with its own cost, at this
+    // location and, mirrored at posting, at the receiving one.
+    db::Query q(c);
+    q.sql("select coalesce(sbl.cat_inventario, '') as cat_inventario,")
+        .sql("       sum(coalesce(dti.dti_costo_neto, 0)) as dti_costo_neto")
+        .sql("  from transacciones_inv_detalle dti")
+        .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .sql("  join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
+        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
+        .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
+        .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :tri")
+        .sql(" group by coalesce(sbl.cat_inventario, '')")
+        .sql(" order by coalesce(sbl.cat_inventario, '')");
+    bindDoc(q, doc);
+    q.open();
+    if (q.isEmpty()) return {};
+    QList<LineaContableInventario> r{{cuentaTipo, num::redondearMonto(total), 0}};
+    for (const db::Row& f : q.rows())
+        r << LineaContableInventario{f.str("cat_inventario"), 0,
+                                     num::redondearMonto(f.dbl("dti_costo_neto"))};
+    return r;
+}
+
 void CopiarDetalleContableInvertido(db::Connection& c, const DocumentoInventario& origen,
                                     const DocumentoInventario& destino, const QDate& fecha,
                                     const QString& referencia)

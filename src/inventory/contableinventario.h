@@ -3,9 +3,10 @@
 // Accounting lines of inventory documents (transacciones_inv_contable). Entries debit the stock
 // account of each article's sub-line and credit the account of the document's debit/credit
 // concept; exits are the mirror image. The entry, output, transfer, seizure and count documents
-// all write them here.
+// all build them here.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace db {
@@ -24,6 +25,22 @@ struct DocumentoInventario {
 // the total, items from 1, any older item above the last deleted. A document without lines
 // throws "No se puede generar el desglose contable.". Inside the caller's transaction.
 void GenerarDetalleContableInventario(db::Connection& c, const DocumentoInventario& doc);
+
+// One accounting line, before it is written under its item.
+struct LineaContableInventario {
+    QString cat_codigo;
+    double debito = 0;
+    double credito = 0;
+};
+
+// The accounting lines of a saved transfer: item 1 debits the transfer type's account with the
+// document total, then one credit per inventory account (cat_inventario of the lines' sublines),
+// in account order, each with the sum of its lines' net cost. Empty when no saved line reaches a
+// subline. The caller writes them (a re-save drops any older item above the last).
+QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
+                                                            const DocumentoInventario& doc,
+                                                            const QString& cuentaTipo,
+                                                            double total);
 
 // Copies the accounting lines of one document to another with debit and credit exchanged (a
 // line with a debit becomes a credit of that amount, any other a debit of its credit), the same

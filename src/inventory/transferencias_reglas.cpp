@@ -4,6 +4,7 @@
 #include "core/existencias.h"
 #include "core/globals.h"
 #include "inventory/ajustes_reglas.h"
+#include "inventory/contableinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -19,29 +20,6 @@ db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
         .bind("tdo", tdo_codigo)
         .open();
     return q.isEmpty() ? db::Row() : q.row();
-}
-
-// The inventory account the saved lines go out of: their articles' sublines, grouped by account;
-// the first one the database returns takes the whole total.
-QString cuentaInventario(db::Connection& c, const ClaveDocumento& k)
-{
-    db::Query q(c);
-    q.sql("select sbl.cat_inventario, sum(dti.dti_costo_neto) as total")
-        .sql("  from transacciones_inv_detalle dti")
-        .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
-        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql("  join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
-        .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
-        .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
-        .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :num")
-        .sql(" group by sbl.cat_inventario")
-        .bind("cia", k.cia_codigo)
-        .bind("loc", k.loc_codigo)
-        .bind("tdo", k.tdo_codigo)
-        .bind("num", k.numero)
-        .open();
-    if (q.isEmpty()) throw Rechazo(kSinDetalleContableTransferencia);
-    return q.str("cat_inventario");
 }
 
 }  // namespace
@@ -112,16 +90,18 @@ bool GrabarTransferencia(db::Connection& c, Transferencia& t, GrabadorDocumento*
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (tipo.str("tdo_ediario_banco").trimmed() != "E") return std::nullopt;
-        const QString inventario = cuentaInventario(cx, k);
+        const QList<LineaContableInventario> lineas =
+            DetalleContableTransferencia(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                                         tipo.str("cat_codigo"), total);
+        if (lineas.isEmpty()) throw Rechazo(kSinDetalleContableTransferencia);
         const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
-        auto linea = [&](const QString& cuenta, double debito, double credito) {
-            return CamposFila{{"tdc_fecha", t.fecha},         {"cat_codigo", cuenta},
-                              {"cco_codigo", QString()},      {"tdc_debito", debito},
-                              {"tdc_credito", credito},       {"tdc_referencia", referencia},
-                              {"tdc_estado", "P"}};
-        };
-        return QList<CamposFila>{linea(tipo.str("cat_codigo"), total, 0.0),
-                                 linea(inventario, 0.0, total)};
+        QList<CamposFila> filas;
+        for (const LineaContableInventario& l : lineas)
+            filas << CamposFila{{"tdc_fecha", t.fecha},     {"cat_codigo", l.cat_codigo},
+                                {"cco_codigo", QString()},  {"tdc_debito", l.debito},
+                                {"tdc_credito", l.credito}, {"tdc_referencia", referencia},
+                                {"tdc_estado", "P"}};
+        return filas;
     };
 
     DocumentoAGrabar d;

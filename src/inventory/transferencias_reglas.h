@@ -2,7 +2,7 @@
 
 // Rules of the warehouse transfer screen: the destination checks, the lines a transfer pulls
 // from a posted purchase or from a requisition, and saving the transfer pending (header, lines
-// and its two accounting lines) through the document pipeline. Stock moves only when the
+// and its accounting lines) through the document pipeline. Stock moves only when the
 // transfer is posted. Company, location and inventory type are those of the working context.
 
 #include <QDate>
@@ -62,9 +62,10 @@ QString VerificarAlmacenDestino(const QString& alm_origen, const QString& alm_de
 QString AlmacenDefaultLocalidad(db::Connection& c, const QString& loc_codigo);
 
 // Saves the transfer pending. The document total is the sum of the saved lines; a type that
-// keeps accounting detail gets item 1 debiting its account and item 2 crediting the inventory
-// account of the lines, any older item beyond removed. False when the save failed (the message
-// was shown, nothing was written); the number is in t.numero on success.
+// keeps accounting detail gets item 1 debiting its account and one credit per inventory account
+// of the lines after it (DetalleContableTransferencia), any older item beyond removed. False
+// when the save failed (the message was shown, nothing was written); the number is in t.numero
+// on success.
 bool GrabarTransferencia(db::Connection& c, Transferencia& t, GrabadorDocumento* grabador = nullptr);
 
 // The lines of a posted purchase document of the current location, in item order; empty when

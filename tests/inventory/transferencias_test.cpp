@@ -53,11 +53,16 @@ protected:
         return t;
     }
 
-    QStringList contables()
+    // The accounting lines of the type's documents (of one, when numero is given) at a location.
+    QStringList contables(const QString& tdo = "TR", const QString& loc = "01", qint64 numero = 0)
     {
-        db::Query q(c(), "select tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_referencia "
-                         "from transacciones_inv_contable where tdo_codigo = 'TR' order by tdc_item");
-        q.open();
+        db::Query q(c());
+        q.sql("select tdc_item, cat_codigo, tdc_debito, tdc_credito, tdc_referencia")
+            .sql("  from transacciones_inv_contable where tdo_codigo = :tdo and loc_codigo = :loc")
+            .bind("tdo", tdo)
+            .bind("loc", loc);
+        if (numero > 0) q.sql("   and tri_codigo = :num").bind("num", numero);
+        q.sql(" order by tdc_item").open();
         QStringList out;
         for (const db::Row& r : q.rows())
             out << QString("%1 %2 %3/%4 %5")
@@ -142,6 +147,40 @@ TEST_P(Transferencias, SavedPendingWithTwoAccountingLinesAndResavedWithFewer)
     // Posted, it is no longer changed.
     ejecutar("update transacciones_inv set tri_estado = 'A'");
     EXPECT_FALSE(GrabarTransferencia(c(), t));
+}
+
+// Goods of sublines with different inventory accounts leave each account with its own cost:
+// one credit per account in account order, whatever the order of the lines, mirrored at the
+// receiving location when posted.
+TEST_P(Transferencias, OneCreditPerInventoryAccountMirroredAtTheReceivingLocation)
+{
+    prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+    ejecutar("update sublineas set cat_inventario = '1102' where sbl_codigo = 'S2'");
+    prueba::articulo(c(), {.art = "B1", .sbl = "S2", .existencias = {{"01", 100}}, .costo = 1});
+    const LineaTransferencia a{"A1", "", "", 50, 2};  // 100.00 on account 1101
+    const LineaTransferencia b{"B1", "", "", 50, 1};  // 50.00 on account 1102
+    QList<qint64> numeros;
+    for (const QList<LineaTransferencia>& orden : {QList{a, b}, QList{b, a}}) {
+        Transferencia t = transferencia(orden);
+        ASSERT_TRUE(GrabarTransferencia(c(), t));
+        const QString ref = " TR-" + QString::number(t.numero);
+        EXPECT_EQ(contables("TR", "01", t.numero),
+                  QStringList({"1 1190 150/0" + ref, "2 1101 0/100" + ref, "3 1102 0/50" + ref}));
+        numeros << t.numero;
+    }
+
+    ASSERT_EQ(ActualizarMovimiento(c(), "TR", numeros[0]), Posteo::Actualizado);
+    const QString ref = " TR-" + QString::number(numeros[0]);
+    EXPECT_EQ(contables("TE", "02", 41),
+              QStringList({"1 1190 0/150" + ref, "2 1101 100/0" + ref, "3 1102 50/0" + ref}));
+
+    // Saved again with A's article alone: the stale third item goes.
+    Transferencia t = transferencia({a});
+    t.numero = numeros[1];
+    ASSERT_TRUE(GrabarTransferencia(c(), t));
+    const QString ref2 = " TR-" + QString::number(t.numero);
+    EXPECT_EQ(contables("TR", "01", t.numero),
+              QStringList({"1 1190 100/0" + ref2, "2 1101 0/100" + ref2}));
 }
 
 TEST_P(Transferencias, HeaderAndDestinationChecks)
