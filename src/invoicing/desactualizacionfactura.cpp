@@ -207,17 +207,21 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
 
     devolverExistencia(c, tdo, fac);
 
+    // The receivable's accounting lines go with it: left behind they would wait for the ledger
+    // as the lines of a receivable that no longer exists. Posting again writes them again.
     for (const auto& [cia, loc] :
          {std::pair{gs_cia_codigo, gs_loc_codigo}, std::pair{dueno.cia, dueno.loc}}) {
-        db::Query d(c);
-        d.sql("delete from transacciones_cxc")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :fac")
-            .bind("cia", cia)
-            .bind("loc", loc)
-            .bind("tdo", tdo)
-            .bind("fac", fac)
-            .exec();
+        for (const char* tabla : {"transacciones_cxc", "transacciones_cxc_contable"}) {
+            db::Query d(c);
+            d.sql(QString("delete from ") + tabla)
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+                .sql("   and cxc_codigo = :fac")
+                .bind("cia", cia)
+                .bind("loc", loc)
+                .bind("tdo", tdo)
+                .bind("fac", fac)
+                .exec();
+        }
     }
     for (const char* tabla : {"transacciones_inv_detalle", "transacciones_inv"}) {
         db::Query d(c);

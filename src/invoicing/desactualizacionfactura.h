@@ -2,11 +2,12 @@
 
 // Unposting of a posted sales invoice: the invoice goes back to pending so it can be corrected
 // and posted again. What its posting wrote is taken back — the stock its inventory transaction
-// moved, that transaction, its receivable rows, the rise of the customer's balance and the
-// posted state of its lines and accounting lines — so posting it again leaves everything as the
-// first posting did. An invoice whose receivables have been collected, or whose advances were
-// consumed by the posting, is refused. The documents that posting rewrites in place under their
-// own keys (the initial-payment document, the settled document of a cash sale) stay.
+// moved, that transaction, its receivable rows with their accounting lines (the financed
+// receivable's), the rise of the customer's balance and the posted state of its lines and
+// accounting lines — so posting it again leaves everything as the first posting did. An invoice
+// whose receivables have been collected, or whose advances were consumed by the posting, is
+// refused. The documents that posting rewrites in place under their own keys (the initial-payment
+// document, the settled document of a cash sale) stay.
 //
 // Runs in one transaction of its own: a refusal or failure leaves the database as it was.
 

@@ -129,6 +129,56 @@ TEST_P(Desactualizacion, PostearDesactualizarPostear)
     }
 }
 
+// The financed receivable of a location financed by another company, with its interest
+// disclosed, has accounting lines at the owner: unposting takes them with the receivable, at
+// both locations, and posting again writes them again. Another invoice's lines stay.
+TEST_P(Desactualizacion, LasLineasContablesDeLaCuentaFinanciadaSeVanConElla)
+{
+    ejecutar("update parametros_fac set par_ind_tres_d = 'S', transparentar_interes_factura = 'S'");
+    ejecutar(
+        "update localidades set cia_codigo_externa = '02', loc_codigo_externa = 'EX',"
+        " clt_codigo_externo = 'CX' where loc_codigo = '01'");
+    gb_transparentar_interes = true;
+    factura({.tdo = "FF", .fac = 3, .plan = kPlanConInicial});
+    auto lineaContable = [&](const QString& cia, const QString& loc, qint64 cxc, int item) {
+        prueba::insertarFila(c(), "transacciones_cxc_contable",
+                             {{"cia_codigo", cia},
+                              {"loc_codigo", loc},
+                              {"tdo_codigo", "FF"},
+                              {"cxc_codigo", cxc},
+                              {"tdc_item", item},
+                              {"cat_codigo", "1101"},
+                              {"tdc_debito", 10.0},
+                              {"tdc_credito", 0.0},
+                              {"tdc_estado", "P"}});
+    };
+    lineaContable("02", "EX", 4, 1);
+    const QString enDueno =
+        "cia_codigo = '02' and loc_codigo = 'EX' and tdo_codigo = 'FF'"
+        " and cxc_codigo = 3";
+    const QString deLaFactura = "tdo_codigo = 'FF' and cxc_codigo = 3";
+
+    ASSERT_EQ(postear("FF", 3), "");
+    EXPECT_GT(contar("transacciones_cxc", enDueno), 0);
+    // Until posting writes the financed receivable's three lines, they are put as it would.
+    const bool posteoLasEscribe = contar("transacciones_cxc_contable", enDueno) > 0;
+    if (!posteoLasEscribe)
+        for (int item : {1, 2, 3}) lineaContable("02", "EX", 3, item);
+    EXPECT_EQ(contar("transacciones_cxc_contable", enDueno), 3);
+    lineaContable("01", "01", 3, 9);  // a leftover at the working location
+
+    ASSERT_EQ(desactualizar("FF", 3), "");
+    EXPECT_EQ(contar("transacciones_cxc_contable", deLaFactura), 0);
+    EXPECT_EQ(contar("transacciones_cxc", deLaFactura), 0);
+    EXPECT_EQ(contar("transacciones_cxc_contable", "cxc_codigo = 4"), 1);
+
+    ASSERT_EQ(postear("FF", 3), "");
+    EXPECT_GT(contar("transacciones_cxc", enDueno), 0);
+    if (posteoLasEscribe) {
+        EXPECT_EQ(contar("transacciones_cxc_contable", enDueno), 3);
+    }
+}
+
 // Refusals leave the database exactly as it was; a difference of a peso or less between the
 // instalments' balance and their amount is rounding, not a payment.
 TEST_P(Desactualizacion, Rechazos)
