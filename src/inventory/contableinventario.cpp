@@ -97,14 +97,16 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
 {
     // One credit per inventory account, not the whole total on whichever account came first:
     // goods of sublines with different accounts leave each account with its own cost, at this
-    // location and, mirrored at posting, at the receiving one.
+    // location and, mirrored at posting, at the receiving one. A line without a subline account
+    // is credited without account, as the entries' lines are, so the credits always make up the
+    // debit.
     db::Query q(c);
     q.sql("select coalesce(sbl.cat_inventario, '') as cat_inventario,")
         .sql("       sum(coalesce(dti.dti_costo_neto, 0)) as dti_costo_neto")
         .sql("  from transacciones_inv_detalle dti")
-        .sql("  join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
         .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .sql("  join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
+        .sql("  left join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
         .sql("       and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
         .sql(" where dti.cia_codigo = :cia and dti.loc_codigo = :loc")
         .sql("   and dti.tdo_codigo = :tdo and dti.tri_codigo = :tri")

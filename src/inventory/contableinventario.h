@@ -35,8 +35,9 @@ struct LineaContableInventario {
 
 // The accounting lines of a saved transfer: item 1 debits the transfer type's account with the
 // document total, then one credit per inventory account (cat_inventario of the lines' sublines),
-// in account order, each with the sum of its lines' net cost. Empty when no saved line reaches a
-// subline. The caller writes them (a re-save drops any older item above the last).
+// in account order, each with the sum of its lines' net cost (lines without a subline account
+// under an empty one). Empty when the document has no saved line. The caller writes them (a
+// re-save drops any older item above the last).
 QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
                                                             const DocumentoInventario& doc,
                                                             const QString& cuentaTipo,
