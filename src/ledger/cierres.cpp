@@ -1,6 +1,7 @@
 #include "ledger/cierres.h"
 
 #include <QList>
+#include <utility>
 
 #include "core/errores.h"
 #include "core/globals.h"
@@ -48,6 +49,40 @@ PeriodoCierre verificarPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo,
     if (!propio) throw Rechazo(noEncontrado);
     if (propio->str("dpf_estado").trimmed() == "C") throw Rechazo(cerrado);
     return {propio->date("dpf_fecha_inicio"), propio->date("dpf_fecha_fin")};
+}
+
+// A period of the calendar at the location that starts before the date and is still open. Periods
+// are ordered by their dates: a fiscal year that starts in July numbers its months from July.
+bool hayAnteriorAbierto(db::Connection& c, const QString& loc, int pfi, const QDate& inicio)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from periodo_fiscal_localidad")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and pfi_codigo = :pfi")
+        .sql("   and dpf_codigo <> 13 and dpf_fecha_inicio < :inicio")
+        .sql("   and coalesce(dpf_estado, 'A') <> 'C'")
+        .sql(" limit 1")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("pfi", pfi)
+        .bind("inicio", inicio)
+        .open();
+    return !q.isEmpty();
+}
+
+// Annuls the year's closing entries (period 13 of the closing journal code, every location).
+void anularEntradasCierre(db::Connection& c, const QString& cdi, int ano)
+{
+    for (const auto& [tabla, estado] : {std::pair{"diario_general_detalle", "dgd_estado"},
+                                        std::pair{"diario_general", "dig_estado"}}) {
+        db::Query u(c);
+        u.sql(QString("update ") + tabla + " set " + estado + " = 'N'")
+            .sql(" where cia_codigo = :cia and cdi_codigo = :cdi")
+            .sql("   and pfi_ano = :ano and dpf_codigo = 13")
+            .bind("cia", gs_cia_codigo)
+            .bind("cdi", cdi)
+            .bind("ano", ano)
+            .exec();
+    }
 }
 
 // Pending entries dated up to the date, of the location or (blank) the whole company.
@@ -196,6 +231,9 @@ void CierreMensual(db::Connection& c, int pfi_ano, int dpf_codigo, const QString
     // entry posted after the carry would never reach the next period's opening.
     for (const QString& loc : localidades)
         if (hayPendientes(c, loc, periodo.fin)) throw Rechazo(kMayorizarAntes);
+    // A location whose earlier month is open would carry a month whose own opening is missing.
+    for (const QString& loc : localidades)
+        if (hayAnteriorAbierto(c, loc, par.pfi_codigo, periodo.inicio)) throw Rechazo(kCerrarAnterior);
 
     db::Transaction t(c);
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
@@ -231,7 +269,38 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
     const QString falta = FaltaParametroCierre(par);
     if (!falta.isEmpty()) throw Rechazo(falta);
     const PeriodoCierre periodo = VerificarPeriodoAnual(c, pfi_ano, dpf_codigo);
+    // The current location's own row may stay open when it had no balances: the calendar and the
+    // company's period tell whether the year was closed, so a second run cannot add the profit
+    // to the profit account again.
+    {
+        db::Query q(c);
+        q.sql("select (select pfi_estado from periodo_fiscal")
+            .sql("          where cia_codigo = :cia and pfi_codigo = :pfi) as calendario,")
+            .sql("       (select max(dpf_estado) from periodo_fiscal_detalle")
+            .sql("          where cia_codigo = :cia and pfi_codigo = :pfi and pfi_ano = :ano")
+            .sql("            and dpf_codigo = :periodo) as periodo")
+            .bind("cia", gs_cia_codigo)
+            .bind("pfi", par.pfi_codigo)
+            .bind("ano", pfi_ano)
+            .bind("periodo", dpf_codigo)
+            .open();
+        if (q.str("calendario").trimmed() == "C" || q.str("periodo").trimmed() == "C")
+            throw Rechazo(kPeriodoYaCerradoAno);
+    }
     if (hayPendientes(c, QString(), periodo.fin)) throw Rechazo(kMayorizarAntes);
+    {
+        db::Query q(c);
+        q.sql("select distinct loc_codigo from acumulados_cuentas_localidad")
+            .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
+            .sql(" order by loc_codigo")
+            .bind("cia", gs_cia_codigo)
+            .bind("ano", pfi_ano)
+            .bind("periodo", dpf_codigo)
+            .open();
+        for (const db::Row& r : q.rows())
+            if (hayAnteriorAbierto(c, r.str("loc_codigo").trimmed(), par.pfi_codigo, periodo.inicio))
+                throw Rechazo(kCerrarAnterior);
+    }
 
     db::Transaction t(c);
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
@@ -328,6 +397,78 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         .bind("pfi", par.pfi_codigo)
         .exec();
     RegistrarProcesoEjecutado(c, "cierreañofiscal", QString::number(pfi_ano),
+                              QString::number(dpf_codigo), QString(), false);
+    t.commit();
+}
+
+PeriodoCierre VerificarPeriodoApertura(db::Connection& c, int pfi_ano, int dpf_codigo)
+{
+    const auto p = PeriodoLocalidad(c, gs_loc_codigo, pfi_ano, dpf_codigo);
+    if (!p) throw Rechazo(kPeriodoNoEncontradoCierre);
+    if (p->estado.trimmed() != "C") throw Rechazo(kPeriodoNoCerrado);
+    return {p->inicio, p->fin};
+}
+
+void ReabrirPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo)
+{
+    const auto propio = PeriodoLocalidad(c, gs_loc_codigo, pfi_ano, dpf_codigo);
+    if (!propio) throw Rechazo(kPeriodoNoEncontradoCierre);
+    if (propio->estado.trimmed() != "C") throw Rechazo(kPeriodoNoCerrado);
+    const QDate inicio = propio->inicio;
+    const ParametrosCierre par = LeerParametrosCierre(c);
+
+    // The later periods, by their dates at company level or at any location.
+    db::Query p(c);
+    p.sql("select pfi_ano, dpf_codigo from periodo_fiscal_detalle")
+        .sql(" where cia_codigo = :cia and dpf_fecha_inicio >= :inicio")
+        .sql(" union")
+        .sql("select pfi_ano, dpf_codigo from periodo_fiscal_localidad")
+        .sql(" where cia_codigo = :cia and dpf_fecha_inicio >= :inicio")
+        .bind("cia", gs_cia_codigo)
+        .bind("inicio", inicio)
+        .open();
+    const QList<db::Row> periodos = p.rows();
+
+    db::Transaction t(c);
+    for (const db::Row& r : periodos) {
+        const int ano = r.toInt("pfi_ano");
+        const int numero = r.toInt("dpf_codigo");
+        // A year close wrote closing entries in period 13; closing again writes them anew.
+        if (numero == 12 && !par.cdi_cierre.isEmpty()) anularEntradasCierre(c, par.cdi_cierre, ano);
+        // The reopened period keeps its own opening; the later ones lose what was carried.
+        if (ano == pfi_ano && numero == dpf_codigo) continue;
+        for (const char* tabla :
+             {"acumulados_cuentas", "acumulados_cuentas_localidad", "acumulados_cuentas_centros"}) {
+            db::Query u(c);
+            u.sql(QString("update ") + tabla)
+                .sql("   set acc_balance_anterior = 0,")
+                .sql("       acc_balance_actual = coalesce(acc_debito, 0) - coalesce(acc_credito, 0)")
+                .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
+                .bind("cia", gs_cia_codigo)
+                .bind("ano", ano)
+                .bind("periodo", numero)
+                .exec();
+        }
+    }
+    for (const char* tabla : {"periodo_fiscal_detalle", "periodo_fiscal_localidad"}) {
+        db::Query u(c);
+        u.sql(QString("update ") + tabla + " set dpf_estado = 'A'")
+            .sql(" where cia_codigo = :cia and dpf_fecha_inicio >= :inicio")
+            .bind("cia", gs_cia_codigo)
+            .bind("inicio", inicio)
+            .exec();
+    }
+    // The period's own calendar and every one that starts later.
+    db::Query cal(c);
+    cal.sql("update periodo_fiscal set pfi_estado = 'A'")
+        .sql(" where cia_codigo = :cia")
+        .sql("   and (pfi_codigo = :pfi")
+        .sql("        or pfi_fecha_inicio > (select pfi_fecha_inicio from periodo_fiscal")
+        .sql("                                where cia_codigo = :cia and pfi_codigo = :pfi))")
+        .bind("cia", gs_cia_codigo)
+        .bind("pfi", propio->pfi_codigo)
+        .exec();
+    RegistrarProcesoEjecutado(c, "aperturaperiodo", QString::number(pfi_ano),
                               QString::number(dpf_codigo), QString(), false);
     t.commit();
 }

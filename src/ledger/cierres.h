@@ -32,6 +32,7 @@ inline const QString kSinLocalidadesCierre =
     QStringLiteral("STOP!!! No hay localidades con el criterio especificado.");
 inline const QString kFaltaCuentaUtilidad =
     QStringLiteral("Debe definir la cuenta de utilidad en Parametros.");
+inline const QString kPeriodoNoCerrado = QStringLiteral("Este periodo no esta cerrado.");
 inline const QString kFaltaDiarioCierre =
     QStringLiteral("Debe definir el codigo de diario del cierre en Parametros.");
 
@@ -55,10 +56,23 @@ PeriodoCierre VerificarPeriodoMensual(db::Connection& c, int pfi_ano, int dpf_co
 PeriodoCierre VerificarPeriodoAnual(db::Connection& c, int pfi_ano, int dpf_codigo);
 
 // Closes the month for the company's locations (of the division, or the one location, when
-// given). Every location closed must have its entries up to the month's end posted.
+// given). Every location closed must have its entries up to the month's end posted and its
+// earlier months of the calendar closed.
 void CierreMensual(db::Connection& c, int pfi_ano, int dpf_codigo, const QString& div_codigo,
                    const QString& loc_codigo, const std::function<void(int, int)>& progreso = {});
 
-// Closes period 12 of the fiscal year for the whole company.
+// Closes period 12 of the fiscal year for the whole company. Refused when the calendar or the
+// company's period is closed already, or when a location with balances has an earlier month open.
 void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
                      const std::function<void(int, int)>& progreso = {});
+
+// The closed period of the current location, checked as the reopening screen checks it when it is
+// typed: missing or still open is refused. Throws the message.
+PeriodoCierre VerificarPeriodoApertura(db::Connection& c, int pfi_ano, int dpf_codigo);
+
+// Reopens the period and every later one (by their dates, whatever their year and number) at
+// company level and at every location, with the calendars from the period's own on; the later
+// periods lose the openings the closes carried into them, and closing entries of a year whose
+// period 12 is reopened are annulled, so closing again carries and closes everything anew. One
+// transaction.
+void ReabrirPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo);

@@ -7,6 +7,8 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/procesos.h"
+#include "ledger/cierres.h"
+#include "ledger/diario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -196,6 +198,148 @@ QString claveEntrada(const db::Row& r)
            QString::number(r.integer("dig_codigo"));
 }
 
+QString nombreEntrada(const db::Row& r)
+{
+    return r.str("cdi_codigo").trimmed() + "-" + QString::number(r.integer("dig_codigo"));
+}
+
+// Selected beside each line: whether the line's period is closed at the entry's location. A
+// closed period's balances were carried into the next opening, so they are never moved again.
+const QString kPeriodoCerradoLinea = QStringLiteral(
+    "       case when exists (select 1 from periodo_fiscal_localidad pfl"
+    "                          where pfl.cia_codigo = dgd.cia_codigo"
+    "                            and pfl.loc_codigo = dgd.loc_codigo"
+    "                            and pfl.pfi_ano = dgd.pfi_ano"
+    "                            and pfl.dpf_codigo = dgd.dpf_codigo"
+    "                            and pfl.dpf_estado = 'C')"
+    "            then 'S' else 'N' end as periodo_cerrado");
+
+// Checks every entry of the lines (ordered by location, entry and item) before anything is
+// written: none in a closed period, detail accounts only, debits equal to credits to the cent.
+void verificarEntradas(const QList<db::Row>& lineas)
+{
+    for (int i = 0; i < lineas.size();) {
+        const QString clave = claveEntrada(lineas[i]);
+        const QString nombre = nombreEntrada(lineas[i]);
+        double diferencia = 0;
+        for (; i < lineas.size() && claveEntrada(lineas[i]) == clave; ++i) {
+            const db::Row& r = lineas[i];
+            if (r.str("periodo_cerrado") == "S")
+                throw Rechazo("Error en entrada: " + nombre + ". " + kPeriodoCerrado);
+            if (r.str("cat_tipo").trimmed() != "D")
+                throw Rechazo("Error en entrada: " + nombre + ". La cuenta: " +
+                              r.str("cat_codigo").trimmed() + " debe ser tipo Detalle");
+            diferencia += r.dbl("dgd_debito") - r.dbl("dgd_credito");
+        }
+        if (num::formatear(diferencia, "#,0.00") != "0.00" &&
+            num::formatear(diferencia, "#,0.00") != "-0.00")
+            throw Rechazo("Entrada no balanceada: " + nombre + ": " +
+                          num::formatear(diferencia, "#,0.00"));
+    }
+}
+
+// Posts the lines (ordered by location, entry and item) into the balances of their accounts and
+// control accounts at every level, and the period profit of each location and of the company.
+// alFinEntrada runs after each entry's last line. Every line must carry the period of the first
+// one (and the expected one, when given). Returns the lines posted.
+int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEsperado,
+                  AvanceMayorizacion* avance, const std::function<void(int, int)>& progreso,
+                  const std::function<void(const db::Row&)>& alFinEntrada)
+{
+    const CentrosCostos centros = centrosCostos(c);
+    Cadenas cadenas(c);
+    int posteadas = 0;
+    double utilidadCompania = 0;
+    int ano = 0;
+    int periodo = periodoEsperado;
+    for (int i = 0; i < lineas.size();) {
+        const QString loc = lineas[i].str("loc_codigo").trimmed();
+        double utilidadLocalidad = 0;
+        for (; i < lineas.size() && lineas[i].str("loc_codigo").trimmed() == loc; ++i) {
+            const db::Row& r = lineas[i];
+            if ((i > 0 || periodoEsperado > 0) && r.toInt("dpf_codigo") != periodo)
+                throw RechazoProceso("Diferencia de periodo: '" + r.str("cdi_codigo").trimmed() +
+                                     "'-" + QString::number(r.integer("dig_codigo")) + "\nLoc: " +
+                                     loc + " DPF_CODIGO: " + QString::number(periodo) +
+                                     " PERIODO: " + QString::number(r.toInt("dpf_codigo")));
+            ano = r.toInt("pfi_ano");
+            periodo = r.toInt("dpf_codigo");
+            const double d = num::redondearMonto(r.dbl("dgd_debito"));
+            const double cr = num::redondearMonto(r.dbl("dgd_credito"));
+            QString cco = r.str("cco_codigo").trimmed();
+            if (cco.isEmpty()) cco = centros.predeterminado;
+            if (esResultado(r.str("cat_clase").trimmed())) {
+                utilidadLocalidad += d - cr;
+                utilidadCompania += d - cr;
+            }
+            const QList<Nivel> donde = niveles(loc, cco, centros.hay);
+            for (const QString& cuenta : cadenas.de(r.str("cat_codigo").trimmed())) {
+                if (avance) avance->cuenta = cuenta;
+                for (const Nivel& n : donde) acumular(c, n, ano, periodo, cuenta, d, cr);
+            }
+            ++posteadas;
+            if (avance) avance->lineas = posteadas;
+            if (progreso) progreso(posteadas, static_cast<int>(lineas.size()));
+            if (alFinEntrada && (i + 1 == lineas.size() || claveEntrada(lineas[i + 1]) != claveEntrada(r)))
+                alFinEntrada(r);
+        }
+        sumarUtilidad(c, &loc, ano, periodo, utilidadLocalidad);
+    }
+    if (!lineas.isEmpty()) sumarUtilidad(c, nullptr, ano, periodo, -utilidadCompania);
+    return posteadas;
+}
+
+// The lines of the entries selected, with what posting needs of their accounts.
+void seleccionLineas(db::Query& q)
+{
+    q.sql("select dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.dgd_item, dgd.pfi_ano,")
+        .sql("       dgd.dpf_codigo, dgd.cat_codigo, dgd.cco_codigo, dgd.dgd_debito,")
+        .sql("       dgd.dgd_credito, cat.cat_clase, cat.cat_tipo,")
+        .sql(kPeriodoCerradoLinea)
+        .sql("  from diario_general dig")
+        .sql("  join diario_general_detalle dgd")
+        .sql("    on dgd.cia_codigo = dig.cia_codigo and dgd.loc_codigo = dig.loc_codigo")
+        .sql("   and dgd.cdi_codigo = dig.cdi_codigo and dgd.dig_codigo = dig.dig_codigo")
+        .sql("  join localidades loc")
+        .sql("    on loc.cia_codigo = dig.cia_codigo and loc.loc_codigo = dig.loc_codigo")
+        .sql("  left join catalogo_cuentas cat")
+        .sql("    on cat.cia_codigo = dgd.cia_codigo and cat.cat_codigo = dgd.cat_codigo")
+        .sql(" where dig.cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo);
+}
+
+const QString kOrdenLineas = QStringLiteral(
+    " order by dig.cia_codigo, dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.dgd_item");
+
+// Sets the period's movement back to nothing at the three levels and its profit back to what
+// was brought forward, for the company and every location.
+void limpiarPeriodo(db::Connection& c, int ano, int periodo)
+{
+    for (const char* tabla :
+         {"acumulados_cuentas", "acumulados_cuentas_localidad", "acumulados_cuentas_centros"}) {
+        db::Query q(c);
+        q.sql(QString("update ") + tabla)
+            .sql("   set acc_debito = 0, acc_credito = 0,")
+            .sql("       acc_balance_actual = coalesce(acc_balance_anterior, 0)")
+            .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
+            .bind("cia", gs_cia_codigo)
+            .bind("ano", ano)
+            .bind("periodo", periodo)
+            .exec();
+    }
+    for (const char* tabla : {"periodo_fiscal_detalle", "periodo_fiscal_localidad"}) {
+        db::Query q(c);
+        q.sql(QString("update ") + tabla)
+            .sql("   set dpf_utilidad = 0,")
+            .sql("       dpf_utilidad_acumulada = coalesce(dpf_utilidad_anterior, 0)")
+            .sql(" where cia_codigo = :cia and pfi_ano = :ano and dpf_codigo = :periodo")
+            .bind("cia", gs_cia_codigo)
+            .bind("ano", ano)
+            .bind("periodo", periodo)
+            .exec();
+    }
+}
+
 }  // namespace
 
 QStringList CadenaCuentas(db::Connection& c, const QString& cat_codigo)
@@ -225,19 +369,7 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
                       const std::function<void(int, int)>& progreso)
 {
     db::Query q(c);
-    q.sql("select dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.dgd_item, dgd.pfi_ano,")
-        .sql("       dgd.dpf_codigo, dgd.cat_codigo, dgd.cco_codigo, dgd.dgd_debito,")
-        .sql("       dgd.dgd_credito, cat.cat_clase, cat.cat_tipo")
-        .sql("  from diario_general dig")
-        .sql("  join diario_general_detalle dgd")
-        .sql("    on dgd.cia_codigo = dig.cia_codigo and dgd.loc_codigo = dig.loc_codigo")
-        .sql("   and dgd.cdi_codigo = dig.cdi_codigo and dgd.dig_codigo = dig.dig_codigo")
-        .sql("  join localidades loc")
-        .sql("    on loc.cia_codigo = dig.cia_codigo and loc.loc_codigo = dig.loc_codigo")
-        .sql("  left join catalogo_cuentas cat")
-        .sql("    on cat.cia_codigo = dgd.cia_codigo and cat.cat_codigo = dgd.cat_codigo")
-        .sql(" where dig.cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo);
+    seleccionLineas(q);
     if (!k.div_codigo.trimmed().isEmpty())
         q.sql("   and loc.div_codigo = :div").bind("div", k.div_codigo.trimmed());
     if (!k.glo_codigo.trimmed().isEmpty())
@@ -251,79 +383,55 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
     q.sql("   and dig.dig_fecha >= :fechad")
         .sql("   and dig.dig_fecha <= :fechah")
         .sql("   and dig.dig_estado = 'P'")
-        .sql(" order by dig.cia_codigo, dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo,")
-        .sql("          dgd.dgd_item")
+        .sql(kOrdenLineas)
         .bind("fechad", k.fechaDesde)
         .bind("fechah", k.fechaHasta)
         .open();
     const QList<db::Row> lineas = q.rows();
     if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    verificarEntradas(lineas);
 
-    // Every entry is checked before anything is written.
-    for (int i = 0; i < lineas.size();) {
-        const QString clave = claveEntrada(lineas[i]);
-        const QString nombre = lineas[i].str("cdi_codigo").trimmed() + "-" +
-                               QString::number(lineas[i].integer("dig_codigo"));
-        double diferencia = 0;
-        for (; i < lineas.size() && claveEntrada(lineas[i]) == clave; ++i) {
-            const db::Row& r = lineas[i];
-            if (r.str("cat_tipo").trimmed() != "D")
-                throw Rechazo("Error en entrada: " + nombre + ". La cuenta: " +
-                              r.str("cat_codigo").trimmed() + " debe ser tipo Detalle");
-            diferencia += r.dbl("dgd_debito") - r.dbl("dgd_credito");
-        }
-        if (num::formatear(diferencia, "#,0.00") != "0.00" &&
-            num::formatear(diferencia, "#,0.00") != "-0.00")
-            throw Rechazo("Entrada no balanceada: " + nombre + ": " +
-                          num::formatear(diferencia, "#,0.00"));
-    }
-
-    const CentrosCostos centros = centrosCostos(c);
-    Cadenas cadenas(c);
     db::Transaction t(c);
-    int posteadas = 0;
-    double utilidadCompania = 0;
-    int ano = 0;
-    int periodo = 0;
-    for (int i = 0; i < lineas.size();) {
-        const QString loc = lineas[i].str("loc_codigo").trimmed();
-        double utilidadLocalidad = 0;
-        for (; i < lineas.size() && lineas[i].str("loc_codigo").trimmed() == loc; ++i) {
-            const db::Row& r = lineas[i];
-            if (i > 0 && claveEntrada(r) != claveEntrada(lineas[i - 1]))
-                marcarEntrada(c, lineas[i - 1].str("loc_codigo").trimmed(),
-                              lineas[i - 1].str("cdi_codigo").trimmed(),
-                              lineas[i - 1].integer("dig_codigo"), "P", "M");
-            if (i > 0 && r.toInt("dpf_codigo") != periodo)
-                throw RechazoProceso("Diferencia de periodo: '" + r.str("cdi_codigo").trimmed() +
-                                     "'-" + QString::number(r.integer("dig_codigo")));
-            ano = r.toInt("pfi_ano");
-            periodo = r.toInt("dpf_codigo");
-            const double d = num::redondearMonto(r.dbl("dgd_debito"));
-            const double cr = num::redondearMonto(r.dbl("dgd_credito"));
-            QString cco = r.str("cco_codigo").trimmed();
-            if (cco.isEmpty()) cco = centros.predeterminado;
-            if (esResultado(r.str("cat_clase").trimmed())) {
-                utilidadLocalidad += d - cr;
-                utilidadCompania += d - cr;
-            }
-            const QList<Nivel> donde = niveles(loc, cco, centros.hay);
-            for (const QString& cuenta : cadenas.de(r.str("cat_codigo").trimmed())) {
-                if (avance) avance->cuenta = cuenta;
-                for (const Nivel& n : donde) acumular(c, n, ano, periodo, cuenta, d, cr);
-            }
-            ++posteadas;
-            if (avance) avance->lineas = posteadas;
-            if (progreso) progreso(posteadas, static_cast<int>(lineas.size()));
-        }
-        sumarUtilidad(c, &loc, ano, periodo, utilidadLocalidad);
-    }
+    const int posteadas =
+        postearLineas(c, lineas, 0, avance, progreso, [&c](const db::Row& r) {
+            marcarEntrada(c, r.str("loc_codigo").trimmed(), r.str("cdi_codigo").trimmed(),
+                          r.integer("dig_codigo"), "P", "M");
+        });
     const db::Row& ultima = lineas.last();
-    marcarEntrada(c, ultima.str("loc_codigo").trimmed(), ultima.str("cdi_codigo").trimmed(),
-                  ultima.integer("dig_codigo"), "P", "M");
-    sumarUtilidad(c, nullptr, ano, periodo, -utilidadCompania);
-    RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(ano), QString::number(periodo),
-                              QString(), false);
+    RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(ultima.toInt("pfi_ano")),
+                              QString::number(ultima.toInt("dpf_codigo")), QString(), false);
+    t.commit();
+    return posteadas;
+}
+
+int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo, AvanceMayorizacion* avance,
+                      const std::function<void(int, int)>& progreso)
+{
+    // Period 13 holds only the year's closing entries, written already posted.
+    if (dpf_codigo < 1 || dpf_codigo > 12) throw Rechazo(kPeriodoNoValido);
+    const auto propio = PeriodoLocalidad(c, gs_loc_codigo, pfi_ano, dpf_codigo);
+    if (!propio) throw Rechazo(kPeriodoNoEncontradoCierre);
+    // A closed period's closing balances are already the next period's openings.
+    if (propio->estado.trimmed() == "C") throw Rechazo(kPeriodoYaCerrado);
+
+    // The entries are chosen by the period they belong to, the same one that is cleared.
+    db::Query q(c);
+    seleccionLineas(q);
+    q.sql("   and dig.pfi_ano = :ano and dig.dpf_codigo = :periodo")
+        .sql("   and dig.dig_estado = 'M'")
+        .sql(kOrdenLineas)
+        .bind("ano", pfi_ano)
+        .bind("periodo", dpf_codigo)
+        .open();
+    const QList<db::Row> lineas = q.rows();
+    if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    verificarEntradas(lineas);
+
+    db::Transaction t(c);
+    limpiarPeriodo(c, pfi_ano, dpf_codigo);
+    const int posteadas = postearLineas(c, lineas, dpf_codigo, avance, progreso, {});
+    RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(pfi_ano),
+                              QString::number(dpf_codigo), QString(), false);
     t.commit();
     return posteadas;
 }
@@ -334,7 +442,8 @@ void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 di
     const QString cdi = cdi_codigo.trimmed().toUpper();
     db::Query q(c);
     q.sql("select dgd.dgd_item, dgd.pfi_ano, dgd.dpf_codigo, dgd.cat_codigo, dgd.cco_codigo,")
-        .sql("       dgd.dgd_debito, dgd.dgd_credito, cat.cat_clase")
+        .sql("       dgd.dgd_debito, dgd.dgd_credito, cat.cat_clase,")
+        .sql(kPeriodoCerradoLinea)
         .sql("  from diario_general dig")
         .sql("  join diario_general_detalle dgd")
         .sql("    on dgd.cia_codigo = dig.cia_codigo and dgd.loc_codigo = dig.loc_codigo")
@@ -352,6 +461,10 @@ void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 di
         .open();
     const QList<db::Row> lineas = q.rows();
     if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    for (const db::Row& r : lineas)
+        if (r.str("periodo_cerrado") == "S")
+            throw Rechazo("Error en entrada: " + cdi + "-" + QString::number(dig_codigo) + ". " +
+                          kPeriodoCerrado);
 
     const CentrosCostos centros = centrosCostos(c);
     Cadenas cadenas(c);

@@ -35,16 +35,26 @@ struct AvanceMayorizacion {
 };
 
 // Posts the pending entries of the company dated within the criteria. Every entry is checked
-// first (detail accounts, balanced); then all are posted or none. Throws db::Error with the text
+// first (detail accounts, balanced, not in a period closed at its location); then all are posted
+// or none. Throws db::Error with the text
 // to show; avance, when given, tells how far a failed run got. Returns the lines posted.
 int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k,
                       AvanceMayorizacion* avance = nullptr,
                       const std::function<void(int, int)>& progreso = {});
 
+// Rebuilds the balances of one period of the company from its posted entries: the period's
+// movement and profit are cleared at every level, location and cost centre, and every posted
+// entry of the period (by the period it belongs to) is posted again, all in one transaction.
+// Refuses period 13, a period missing or closed at the current location, and entries that posting
+// would refuse; nothing is written then. Returns the lines posted.
+int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo,
+                      AvanceMayorizacion* avance = nullptr,
+                      const std::function<void(int, int)>& progreso = {});
+
 // Takes a posted entry of the current location back out of the balances and the period profit
 // and returns it to "P", with the process log. Throws kSinRegistros when the entry is not a
-// posted entry of this location, and the missing balance row's message when posting's rows are
-// gone; nothing is written then.
+// posted entry of this location, refuses an entry of a period closed there, and throws the missing
+// balance row's message when posting's rows are gone; nothing is written then.
 void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 dig_codigo,
                          const std::function<void(int, int)>& progreso = {});
 

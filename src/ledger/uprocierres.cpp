@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "ledger/cierres.h"
+#include "ledger/formasproceso.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
@@ -203,4 +205,95 @@ void TFProCierrePeriodoFiscal::cerrar(int ano, int periodo)
         Gauge1->setValue(hechas);
         QApplication::processEvents();
     });
+}
+
+// ---- Reopening ----
+
+TFProAperturaPeriodo::TFProAperturaPeriodo(QWidget* parent)
+    : ui::ChildWindow("FProAperturaPeriodo", parent)
+{
+    setWindowTitle("Apertura de Período");
+    lbllocalidad = new QLabel(this);
+    lbllocalidad->setObjectName("lbllocalidad");
+    auto* panel = new QWidget(this);
+    ui::Fields f(panel);
+    editpfi_ano = f.edit("Año", "editpfi_ano", {.width = 60});
+    editdpf_codigo = f.edit("Periodo", "editdpf_codigo", {.width = 40});
+    mayor::fechasPeriodo(f, panel, editDig_fechad, editdig_fechah);
+    Gauge1 = mayor::nuevoGauge(this);
+    auto* botones = mayor::botonera(this, BtnProcesar, btnLimpiar);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(lbllocalidad);
+    l->addWidget(panel);
+    l->addWidget(Gauge1);
+    l->addLayout(botones);
+    ui::onExit(editdpf_codigo, [this] { editdpf_codigoExit(); });
+    connect(BtnProcesar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { BtnProcesarClick(); }); });
+    connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    resize(460, 220);
+}
+
+TFProAperturaPeriodo::~TFProAperturaPeriodo()
+{
+    ui::dropExitHandlers(this);
+}
+
+void TFProAperturaPeriodo::showEvent(QShowEvent* e)
+{
+    ui::ChildWindow::showEvent(e);
+    if (!activada_) {
+        activada_ = true;
+        FormActivate();
+    }
+}
+
+void TFProAperturaPeriodo::FormActivate()
+{
+    btnLimpiarClick();
+}
+
+void TFProAperturaPeriodo::btnLimpiarClick()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+    lbllocalidad->setText(BuscarLocalidad(gs_loc_codigo, true));
+    Gauge1->setValue(0);
+    BtnProcesar->setEnabled(true);
+    editpfi_ano->setFocus();
+}
+
+void TFProAperturaPeriodo::editdpf_codigoExit()
+{
+    BtnProcesar->setEnabled(true);
+    editDig_fechad->clear();
+    editdig_fechah->clear();
+    if (editpfi_ano->text().trimmed().isEmpty() || editdpf_codigo->text().trimmed().isEmpty())
+        return;
+    try {
+        const PeriodoCierre p = VerificarPeriodoApertura(conexion(), editpfi_ano->text().toInt(),
+                                                         editdpf_codigo->text().toInt());
+        editDig_fechad->setDate(p.inicio);
+        editdig_fechah->setDate(p.fin);
+    } catch (const Rechazo& r) {
+        BtnProcesar->setEnabled(false);
+        ui::informar(r.text());
+    }
+}
+
+void TFProAperturaPeriodo::BtnProcesarClick()
+{
+    mayor::exigirPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
+    if (!ui::confirmarDosVeces("Desea abrir este período nuevamente ?",
+                               "Está Seguro(a) de abrir este periodo nuevamente ?"))
+        return;
+    try {
+        ReabrirPeriodo(conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt());
+    } catch (const Rechazo&) {
+        throw;
+    } catch (const db::Error& e) {
+        ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());
+        return;
+    }
+    Gauge1->setValue(0);
+    ui::informar("Proceso terminado satisfactoriamente.");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/childwindow.h"
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -72,4 +73,33 @@ class TFProCierrePeriodoFiscal : public TFormaCierreMayor {
   protected:
     void verificarPeriodo(int ano, int periodo) override;
     void cerrar(int ano, int periodo) override;
+};
+
+// "Apertura de Período": reopens a period closed at the current location, and every later one,
+// for the whole company.
+class TFProAperturaPeriodo : public ui::ChildWindow {
+    Q_OBJECT
+  public:
+    explicit TFProAperturaPeriodo(QWidget* parent = nullptr);
+    ~TFProAperturaPeriodo() override;
+
+    QLabel* lbllocalidad = nullptr;
+    QLineEdit* editpfi_ano = nullptr;
+    QLineEdit* editdpf_codigo = nullptr;
+    ui::DateEdit* editDig_fechad = nullptr;
+    ui::DateEdit* editdig_fechah = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QPushButton* BtnProcesar = nullptr;
+    QPushButton* btnLimpiar = nullptr;
+
+    void FormActivate();
+    void btnLimpiarClick();
+    void editdpf_codigoExit();
+    void BtnProcesarClick();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    bool activada_ = false;
 };

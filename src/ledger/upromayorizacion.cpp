@@ -12,9 +12,12 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "ledger/diario.h"
+#include "ledger/formasproceso.h"
 #include "ledger/mayorizacion.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+
+using namespace mayor;
 
 namespace {
 
@@ -23,42 +26,24 @@ db::Connection& conexion()
     return fdatamodulo->principal();
 }
 
-// A code with its name in a read-only edit beside it, refreshed when the code is left.
-QLineEdit* codigoConNombre(ui::Fields& f, const QString& titulo, const QString& nombre,
-                           const QString& nombreDescripcion, QLineEdit** descripcion,
-                           std::function<QString(const QString&)> buscar)
+// Both screens keep the location filters under the same names.
+template <class Pantalla>
+void tomarFiltros(Pantalla* p, const FiltrosLocalidad& f)
 {
-    QLineEdit* e = f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = 60});
-    QLineEdit* d = f.beside(nombreDescripcion, {.readOnly = true, .width = 240});
-    *descripcion = d;
-    ui::onExit(e, [e, d, buscar] {
-        d->clear();
-        const QString codigo = e->text().trimmed();
-        if (!codigo.isEmpty()) d->setText(buscar(codigo));
-    });
-    return e;
+    p->editdiv_codigo = f.div_codigo;
+    p->editdivision = f.division;
+    p->editglo_codigo = f.glo_codigo;
+    p->editgrupolocalidad = f.grupolocalidad;
+    p->editloc_codigo = f.loc_codigo;
+    p->editLocalidad = f.localidad;
 }
 
-std::function<void(int, int)> avanceEn(QProgressBar* g)
+// What a failed posting run shows: the error, then how far it got.
+void mostrarFalloMayorizacion(const db::Error& e, const AvanceMayorizacion& avance)
 {
-    return [g](int hechas, int total) {
-        g->setMaximum(total);
-        g->setValue(hechas);
-        QApplication::processEvents();
-    };
-}
-
-QHBoxLayout* botonera(QWidget* w, QPushButton*& procesar, QPushButton*& limpiar)
-{
-    auto* h = new QHBoxLayout;
-    procesar = new QPushButton("Procesar", w);
-    procesar->setObjectName("BtnProcesar");
-    limpiar = new QPushButton("Limpiar", w);
-    limpiar->setObjectName("btnLimpiar");
-    h->addStretch();
-    h->addWidget(procesar);
-    h->addWidget(limpiar);
-    return h;
+    ui::mostrarError("Proceso cancelado debido al siguiente error:");
+    ui::mostrarError(e.text());
+    ui::mostrarError(QString::number(avance.lineas) + " Cuenta No.: " + avance.cuenta);
 }
 
 }  // namespace
@@ -74,24 +59,11 @@ TFProMayorisarEntradasDiario::TFProMayorisarEntradasDiario(QWidget* parent)
                                      [](const QString& c) { return BuscarCodigoDiario(c, true); });
     editDig_codigod = f.edit("Número de Entrada", "editDig_codigod", {.width = 90});
     editdig_codigoh = f.beside("editdig_codigoh", {.width = 90});
-    editDig_fechad = f.date("Fecha de Entrada", "editDig_fechad", {.readOnly = true});
-    editdig_fechah = new ui::DateEdit(panel);
-    editdig_fechah->setObjectName("editdig_fechah");
-    editdig_fechah->setReadOnly(true);
-    f.add(editdig_fechah);
+    fechasPeriodo(f, panel, editDig_fechad, editdig_fechah);
     editpfi_ano = f.edit("Año", "editpfi_ano", {.width = 60});
     editdpf_codigo = f.edit("Periodo", "editdpf_codigo", {.width = 40});
-    editdiv_codigo = codigoConNombre(f, "División", "editdiv_codigo", "editdivision", &editdivision,
-                                     [](const QString& c) { return BuscarDivision(c); });
-    editglo_codigo =
-        codigoConNombre(f, "Grupo Localidad", "editglo_codigo", "editgrupolocalidad",
-                        &editgrupolocalidad, [](const QString& c) { return BuscarGrupoLocalidad(c); });
-    editloc_codigo = codigoConNombre(f, "Localidad", "editloc_codigo", "editLocalidad",
-                                     &editLocalidad,
-                                     [](const QString& c) { return BuscarLocalidad(c, true); });
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName("Gauge1");
-    Gauge1->setValue(0);
+    tomarFiltros(this, filtrosLocalidad(f));
+    Gauge1 = nuevoGauge(this);
     auto* l = new QVBoxLayout(this);
     l->addWidget(panel);
     l->addWidget(Gauge1);
@@ -121,31 +93,12 @@ void TFProMayorisarEntradasDiario::btnLimpiarClick()
 
 void TFProMayorisarEntradasDiario::editdpf_codigoExit()
 {
-    if (editpfi_ano->text().trimmed().isEmpty() || editdpf_codigo->text().trimmed().isEmpty())
-        return;
-    const auto p = PeriodoLocalidad(conexion(), gs_loc_codigo, editpfi_ano->text().toInt(),
-                                    editdpf_codigo->text().toInt());
-    if (!p) {
-        ui::mostrarError("Periodo no encontradao.");
-        return;
-    }
-    editDig_fechad->setDate(p->inicio);
-    editdig_fechah->setDate(p->fin);
+    mostrarFechasPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
 }
 
 void TFProMayorisarEntradasDiario::BtnProcesarClick()
 {
-    const QList<QPair<QWidget*, QString>> requeridos = {
-        {editpfi_ano, "Debe especificar un año."},
-        {editdpf_codigo, "Debe especificar un periodo."},
-        {editDig_fechad, "Debe especificar una fecha de inicio."},
-        {editdig_fechah, "Debe especificar una fecha fin."}};
-    for (const auto& [campo, mensaje] : requeridos) {
-        if (static_cast<QLineEdit*>(campo)->text().trimmed().isEmpty()) {
-            campo->setFocus();
-            throw Rechazo(mensaje);
-        }
-    }
+    exigirPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
     if (!ui::confirmarDosVeces("Desea Mayorizar las Entradas de Diario Seleccionadas ?",
                                "Está Seguro(a) ?"))
         return;
@@ -166,9 +119,7 @@ void TFProMayorisarEntradasDiario::BtnProcesarClick()
         throw;
     } catch (const db::Error& e) {
         Gauge1->setValue(0);
-        ui::mostrarError("Proceso cancelado debido al siguiente error:");
-        ui::mostrarError(e.text());
-        ui::mostrarError(QString::number(avance.lineas) + " Cuenta No.: " + avance.cuenta);
+        mostrarFalloMayorizacion(e, avance);
         return;
     }
     Gauge1->setValue(0);
@@ -185,9 +136,7 @@ TFProDesMayorisarEntradasDiario::TFProDesMayorisarEntradasDiario(QWidget* parent
                                      &editCodigodiario,
                                      [](const QString& c) { return BuscarCodigoDiario(c, true); });
     editDig_codigod = f.edit("Número Entrada", "editDig_codigod", {.width = 90});
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName("Gauge1");
-    Gauge1->setValue(0);
+    Gauge1 = nuevoGauge(this);
     auto* l = new QVBoxLayout(this);
     l->addWidget(panel);
     l->addWidget(Gauge1);
@@ -233,6 +182,76 @@ void TFProDesMayorisarEntradasDiario::BtnProcesarClick()
         Gauge1->setValue(0);
         if (!e.text().isEmpty()) ui::mostrarError(e.text());
         ui::mostrarError("Proceso cancelado.");
+        return;
+    }
+    Gauge1->setValue(0);
+    ui::informar("Proceso terminado satisfactoriamente.");
+}
+
+Tfprorecalcularperiodo::Tfprorecalcularperiodo(QWidget* parent)
+    : ui::ChildWindow("fprorecalcularperiodo", parent)
+{
+    setWindowTitle("Recalcular Período");
+    auto* panel = new QWidget(this);
+    ui::Fields f(panel);
+    editpfi_ano = f.edit("Año", "editpfi_ano", {.width = 60});
+    editdpf_codigo = f.edit("Periodo", "editdpf_codigo", {.width = 40});
+    fechasPeriodo(f, panel, editDig_fechad, editdig_fechah);
+    editDig_codigod = f.edit("Número de Entrada  Desde", "editDig_codigod", {.width = 90});
+    editdig_codigoh = f.edit("Hasta", "editdig_codigoh", {.width = 90});
+    tomarFiltros(this, filtrosLocalidad(f));
+    // The whole period is re-posted: a range or a location would leave entries out of balances
+    // that were cleared.
+    for (QLineEdit* e : {editDig_codigod, editdig_codigoh, editdiv_codigo, editdivision,
+                         editglo_codigo, editgrupolocalidad, editloc_codigo, editLocalidad})
+        e->setEnabled(false);
+    Gauge1 = nuevoGauge(this);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(panel);
+    l->addWidget(Gauge1);
+    l->addLayout(botonera(this, BtnProcesar, btnLimpiar));
+    ui::onExit(editdpf_codigo, [this] { editdpf_codigoExit(); });
+    connect(BtnProcesar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { BtnProcesarClick(); }); });
+    connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    resize(520, 340);
+}
+
+Tfprorecalcularperiodo::~Tfprorecalcularperiodo()
+{
+    ui::dropExitHandlers(this);
+}
+
+void Tfprorecalcularperiodo::btnLimpiarClick()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
+    Gauge1->setValue(0);
+    editpfi_ano->setFocus();
+}
+
+void Tfprorecalcularperiodo::editdpf_codigoExit()
+{
+    editDig_fechad->clear();
+    editdig_fechah->clear();
+    mostrarFechasPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
+}
+
+void Tfprorecalcularperiodo::BtnProcesarClick()
+{
+    exigirPeriodo(editpfi_ano, editdpf_codigo, editDig_fechad, editdig_fechah);
+    if (!ui::confirmarDosVeces("Desea Mayorizar las Entradas de Diario Seleccionadas ?",
+                               "Está Seguro(a) ?"))
+        return;
+    AvanceMayorizacion avance;
+    try {
+        RecalcularPeriodo(conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt(),
+                          &avance, avanceEn(Gauge1));
+    } catch (const Rechazo&) {
+        Gauge1->setValue(0);
+        throw;
+    } catch (const db::Error& e) {
+        Gauge1->setValue(0);
+        mostrarFalloMayorizacion(e, avance);
         return;
     }
     Gauge1->setValue(0);

@@ -22,6 +22,8 @@ void quimbo_ventanas_ledger()
                      [] { return new TFProDesMayorisarEntradasDiario; });
     RegistrarVentana("TFProCierrePeriodos", [] { return new TFProCierrePeriodos; });
     RegistrarVentana("TFProCierrePeriodoFiscal", [] { return new TFProCierrePeriodoFiscal; });
+    RegistrarVentana("Tfprorecalcularperiodo", [] { return new Tfprorecalcularperiodo; });
+    RegistrarVentana("TFProAperturaPeriodo", [] { return new TFProAperturaPeriodo; });
     RegistrarVentana("TFfacRepDetalleContable", [] { return new TFfacRepDetalleContable; });
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });

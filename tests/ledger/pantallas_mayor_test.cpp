@@ -10,6 +10,7 @@
 #include "core/ventanas.h"
 #include "ledger/diario.h"
 #include "ledger/mayor_fixture.h"
+#include "ledger/mayorizacion.h"
 #include "ledger/udefinicionesmayor.h"
 #include "ledger/uprocierres.h"
 #include "ledger/uproentradasdiario.h"
@@ -199,6 +200,65 @@ TEST_P(PantallasMayor, CloseScreensCheckTheirPeriodAndParameters)
     EXPECT_EQ((*mensajes)->last(), "Debe definir la cuenta de utilidad en Parametros.");
     EXPECT_FALSE(a.btnCerrar->isEnabled());
     EXPECT_EQ(gs_cdi_cierre, "");
+}
+
+TEST_P(PantallasMayor, RecalculationAndReopeningScreensAskTwiceAndDoTheirJob)
+{
+    EntradaDiario e;
+    e.cdi_codigo = "DG";
+    e.fecha = QDate(2025, 3, 2);
+    e.lineas = {{.cat_codigo = "1101", .debito = 5}, {.cat_codigo = "4101", .credito = 5}};
+    GrabarEntradaDiario(c(), e);
+    CriterioMayorizacion k;
+    k.fechaDesde = QDate(2025, 3, 1);
+    k.fechaHasta = QDate(2025, 3, 31);
+    MayorizarEntradas(c(), k);
+    ejecutar("update acumulados_cuentas set acc_debito = 99 where cat_codigo = '1101'");
+
+    auto* r = qobject_cast<Tfprorecalcularperiodo*>(CrearVentana("Tfprorecalcularperiodo"));
+    ASSERT_TRUE(r);
+    pantalla = r;
+    r->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(r->editDig_codigod->isEnabled());
+    EXPECT_FALSE(r->editloc_codigo->isEnabled());
+    ui::guarded([&] { r->BtnProcesarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar un año.");
+    r->editpfi_ano->setText("2025");
+    r->editdpf_codigo->setText("3");
+    r->editdpf_codigoExit();
+    EXPECT_EQ(r->editdig_fechah->date(), QDate(2025, 3, 31));
+    (*mensajes)->answer(false);
+    ui::guarded([&] { r->BtnProcesarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado.");
+    EXPECT_DOUBLE_EQ(acumulado("acumulados_cuentas", "1101", "acc_debito"), 99);
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    ui::guarded([&] { r->BtnProcesarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_DOUBLE_EQ(acumulado("acumulados_cuentas", "1101", "acc_debito"), 5);
+
+    auto* a = qobject_cast<TFProAperturaPeriodo*>(CrearVentana("TFProAperturaPeriodo"));
+    ASSERT_TRUE(a);
+    a->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(a->lbllocalidad->text().isEmpty());
+    a->editpfi_ano->setText("2025");
+    a->editdpf_codigo->setText("3");
+    a->editdpf_codigoExit();
+    EXPECT_EQ((*mensajes)->last(), "Este periodo no esta cerrado.");
+    EXPECT_FALSE(a->BtnProcesar->isEnabled());
+    ejecutar("update periodo_fiscal_localidad set dpf_estado = 'C' where dpf_codigo <= 3");
+    a->editdpf_codigoExit();
+    EXPECT_TRUE(a->BtnProcesar->isEnabled());
+    EXPECT_EQ(a->editDig_fechad->date(), QDate(2025, 3, 1));
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    ui::guarded([&] { a->BtnProcesarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(contar("periodo_fiscal_localidad", "dpf_estado = 'C'"), 2);
+    a->close();
+    delete a;
 }
 
 TEST_P(PantallasMayor, ChartOfAccountsTakesLevelAndClassFromTheControlAccount)
