@@ -107,8 +107,11 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
 // another text (recorded in vistas_programa with HuellaVista of that text) is dropped and created
 // again with the views that read it, and one present without a record is the installation's and
 // is left as it is. A database without records has every present view replaced once, except the
-// names of quimbo.ini's [vistas] conservar. Idempotent; an up-to-date database costs two reads.
-void ActualizarVistas(db::Connection& c, const Registro& r);
+// names of quimbo.ini's [vistas] conservar. PostgreSQL fixes a view's "*" when it is made, so
+// there a program view reading a table of tablasAmpliadas (tables that just gained columns) is
+// made again too. Idempotent; an up-to-date database costs two reads.
+void ActualizarVistas(db::Connection& c, const Registro& r,
+                      const QSet<QString>& tablasAmpliadas = {});
 // Declares vistas_programa (nombre, huella): the record of the views the program created.
 void DeclararVistasPrograma(Registro& r);
 // Hash of a view's text as the program writes it.

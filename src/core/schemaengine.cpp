@@ -357,7 +357,9 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
             indices.insert(nombre);
         }
     }
-    ActualizarVistas(c, r);
+    QSet<QString> ampliadas;
+    for (const QString& tc : agregadas) ampliadas.insert(tc.section('.', 0, 0));
+    ActualizarVistas(c, r, ampliadas);
     CrearIndicesContiene(c, r);
     return agregadas;
 }

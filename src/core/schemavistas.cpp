@@ -90,6 +90,33 @@ QList<Dependencia> dependenciasVistas(db::Connection& c)
     return lista;
 }
 
+// Views of this schema that read one of the tables (PostgreSQL only, see ActualizarVistas).
+QSet<QString> vistasSobreTablas(db::Connection& c, const QSet<QString>& tablas)
+{
+    QSet<QString> vistas;
+    if (!c.dialect().isPostgres() || tablas.isEmpty()) return vistas;
+    db::Query q(c);
+    q.sql("select distinct lower(dv.relname) as vista")
+        .sql("  from pg_depend d")
+        .sql("  join pg_rewrite rw on rw.oid = d.objid")
+        .sql("  join pg_class dv on dv.oid = rw.ev_class")
+        .sql("  join pg_class t on t.oid = d.refobjid")
+        .sql(" where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass")
+        .sql("   and dv.relkind = 'v' and t.relkind in ('r', 'p')")
+        .sql("   and t.relnamespace = (select n.oid from pg_namespace n")
+        .sql("                          where n.nspname = current_schema())");
+    QStringList marcas;
+    int i = 0;
+    for (const QString& t : tablas) {
+        const QString p = "t" + QString::number(i++);
+        marcas << ":" + p;
+        q.bind(p, t);
+    }
+    q.sql("   and lower(t.relname) in (" + marcas.join(", ") + ")").open();
+    for (; !q.eof(); q.next()) vistas.insert(q.str("vista"));
+    return vistas;
+}
+
 void registrar(db::Connection& c, const QString& nombre, const QString& huella)
 {
     db::Query b(c);
@@ -172,7 +199,7 @@ QString HuellaVista(const QString& sql)
         QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-void ActualizarVistas(db::Connection& c, const Registro& r)
+void ActualizarVistas(db::Connection& c, const Registro& r, const QSet<QString>& tablasAmpliadas)
 {
     if (r.vistas().empty()) return;
     const QHash<QString, bool> objetos = objetosEsquema(c);
@@ -193,6 +220,7 @@ void ActualizarVistas(db::Connection& c, const Registro& r)
     QSet<QString> conservar;
     bool conservarLeido = false;
 
+    const QSet<QString> sobreAmpliadas = vistasSobreTablas(c, tablasAmpliadas);
     QSet<QString> crear, reemplazar, propias;
     for (const Vista& v : r.vistas()) {
         const QString h = HuellaVista(textoVista(c, v));
@@ -209,7 +237,8 @@ void ActualizarVistas(db::Connection& c, const Registro& r)
         }
         if (huellas.contains(v.nombre)) {
             propias.insert(v.nombre);
-            if (huellas.value(v.nombre) != h) reemplazar.insert(v.nombre);
+            if (huellas.value(v.nombre) != h || sobreAmpliadas.contains(v.nombre))
+                reemplazar.insert(v.nombre);
             continue;
         }
         if (sinRegistro) {

@@ -188,21 +188,26 @@ TEST_P(EsquemaVistas, FailedReplacementLeavesTheOldViews)
 }
 
 // PostgreSQL fixes a view's "*" when it is made: a database whose invoice view predates the
-// invoice row number gains it with the one-time replacement.
+// invoice row number gains it, with the one-time replacement of a database without records and,
+// with its record, when the start adds the column to the table.
 TEST_P(EsquemaVistas, InvoiceViewOfAnOlderDatabaseGainsTheRowNumber)
 {
-    c().execRaw("drop view viewfacturas");
-    if (c().dialect().isSqlite()) {
-        c().execRaw("drop trigger facturas_facturaid_numero");
-        c().execRaw("drop index ix_facturas_facturaid");
-    }
-    c().execRaw("alter table facturas drop column facturaid");
-    c().execRaw("create view viewfacturas as " + texto(vista("viewfacturas")));
-    ejecutar("delete from vistas_programa");
+    for (const bool conRegistro : {false, true}) {
+        SCOPED_TRACE(conRegistro ? "recorded" : "no records");
+        c().execRaw("drop view viewfacturas");
+        if (c().dialect().isSqlite()) {
+            c().execRaw("drop trigger facturas_facturaid_numero");
+            c().execRaw("drop index ix_facturas_facturaid");
+        }
+        c().execRaw("alter table facturas drop column facturaid");
+        c().execRaw("create view viewfacturas as " + texto(vista("viewfacturas")));
+        if (!conRegistro) ejecutar("delete from vistas_programa");
 
-    crearDatos();
-    EXPECT_TRUE(lee("viewfacturas", "facturaid"));
-    EXPECT_TRUE(lee("viewfacturas", "nombre_completo"));
+        crearDatos();
+        EXPECT_TRUE(lee("viewfacturas", "facturaid"));
+        EXPECT_TRUE(lee("viewfacturas", "nombre_completo"));
+        EXPECT_EQ(huella("viewfacturas"), schema::HuellaVista(texto(vista("viewfacturas"))));
+    }
 }
 
 }  // namespace
