@@ -51,8 +51,8 @@ QSet<QString> vistasConservadas()
 {
     QSettings s(config::archivo(), QSettings::IniFormat);
     const QVariant v = s.value("vistas/conservar");
-    const QStringList partes = v.typeId() == QMetaType::QStringList ? v.toStringList()
-                                                                    : v.toString().split(',');
+    const QStringList partes =
+        v.typeId() == QMetaType::QStringList ? v.toStringList() : v.toString().split(',');
     QSet<QString> nombres;
     for (const QString& p : partes)
         if (!p.trimmed().isEmpty()) nombres.insert(p.trimmed().toLower());
@@ -187,10 +187,7 @@ void reemplazarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
 
 void DeclararVistasPrograma(Registro& r)
 {
-    r.tabla(kTablaVistas)
-        .col("nombre", "varchar(64)")
-        .col("huella", "varchar(64)")
-        .pk({"nombre"});
+    r.tabla(kTablaVistas).col("nombre", "varchar(64)").col("huella", "varchar(64)").pk({"nombre"});
 }
 
 QString HuellaVista(const QString& sql)
@@ -266,9 +263,12 @@ void ActualizarVistas(db::Connection& c, const Registro& r, const QSet<QString>&
             t.commit();
         } catch (const db::Error& e) {
             if (!propia) throw;
+            QStringList nombres = reemplazar.values();
+            nombres.sort();
             qCWarning(db::lcBaseDatos).noquote()
-                << "No se pudieron actualizar las vistas" << QStringList(reemplazar.values()).join(", ")
-                << "; se mantienen las anteriores:" << e.text();
+                << QString(
+                       "No se pudieron actualizar las vistas %1; se mantienen las anteriores: %2")
+                       .arg(nombres.join(", "), e.text());
         }
     }
     if (!crear.isEmpty()) {

@@ -8,7 +8,7 @@ namespace {
 
 // What the program logs in the database category while alive.
 class Bitacora {
-public:
+  public:
     Bitacora() : previo_(qInstallMessageHandler(&Bitacora::recoger)) { textos().clear(); }
     ~Bitacora() { qInstallMessageHandler(previo_); }
     static QStringList& textos()
@@ -17,7 +17,7 @@ public:
         return t;
     }
 
-private:
+  private:
     static void recoger(QtMsgType, const QMessageLogContext& ctx, const QString& texto)
     {
         if (ctx.category && QByteArray(ctx.category) == "quimbo.db") textos() << texto;
@@ -26,7 +26,7 @@ private:
 };
 
 class EsquemaVistas : public prueba::BaseDatos {
-protected:
+  protected:
     const schema::Vista& vista(const QString& nombre)
     {
         for (const schema::Vista& v : prueba::registroPrograma().vistas())
@@ -151,8 +151,9 @@ TEST_P(EsquemaVistas, ViewOthersReadIsReplacedWithThem)
     c().execRaw("drop view viewconduce_resumen");
     versionAnterior("viewconduces", "select con.*, '' as nombre_cliente from conduces con");
     c().execRaw("create view viewconduce_resumen as " + texto(resumen));
-    c().execRaw("create view mis_conduces as select con_numero, nombre_cliente"
-                " from viewconduce_resumen");
+    c().execRaw(
+        "create view mis_conduces as select con_numero, nombre_cliente"
+        " from viewconduce_resumen");
     ASSERT_FALSE(lee("viewconduces", "art_descripcion"));
 
     crearDatos();
