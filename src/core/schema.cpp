@@ -107,5 +107,6 @@ void quimbo_schema_core(schema::Registro& r)
         .col("columna", "varchar(60)")
         .col("ultimo", "bigint", true)
         .pk({"tabla", "columna"});
+    schema::DeclararVistasPrograma(r);
     r.datosIniciales(datosInicialesCore);
 }

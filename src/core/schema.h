@@ -103,6 +103,19 @@ QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
 // existing tables, and creates missing indexes. Idempotent. Returns the columns it added to
 // tables that existed already, as "table.column" in lower case.
 QSet<QString> CrearTablas(db::Connection& c, const Registro& r);
+// The program's views after the tables: a missing one is created, one the program created with
+// another text (recorded in vistas_programa with HuellaVista of that text) is dropped and created
+// again with the views that read it, and one present without a record is the installation's and
+// is left as it is. A database without records has every present view replaced once, except the
+// names of quimbo.ini's [vistas] conservar. PostgreSQL fixes a view's "*" when it is made, so
+// there a program view reading a table of tablasAmpliadas (tables that just gained columns) is
+// made again too. Idempotent; an up-to-date database costs two reads.
+void ActualizarVistas(db::Connection& c, const Registro& r,
+                      const QSet<QString>& tablasAmpliadas = {});
+// Declares vistas_programa (nombre, huella): the record of the views the program created.
+void DeclararVistasPrograma(Registro& r);
+// Hash of a view's text as the program writes it.
+QString HuellaVista(const QString& sql);
 // Gives an existing table the primary key it declares when an older version made it with
 // another one: key columns left NULL become empty text, every row and column is kept. Nothing
 // happens when the table is missing or its key is already the declared one. Runs before

@@ -357,13 +357,9 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
             indices.insert(nombre);
         }
     }
-    for (const Vista& v : r.vistas()) {
-        if (objetos.contains(v.nombre)) continue;
-        const QString sql =
-            c.dialect().isPostgres() && !v.sqlPostgres.isEmpty() ? v.sqlPostgres : v.sql;
-        c.execRaw("create view " + v.nombre + " as\n" + sql);
-        objetos.insert(v.nombre);
-    }
+    QSet<QString> ampliadas;
+    for (const QString& tc : agregadas) ampliadas.insert(tc.section('.', 0, 0));
+    ActualizarVistas(c, r, ampliadas);
     CrearIndicesContiene(c, r);
     return agregadas;
 }

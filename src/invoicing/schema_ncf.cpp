@@ -12,6 +12,32 @@ const QString kMontoNota =
     " where i.cia_codigo = cxc.cia_codigo and i.loc_codigo = cxc.loc_codigo"
     " and i.tdo_codigo = cxc.tdo_codigo and i.cxc_codigo = cxc.cxc_codigo)";
 
+// The kinds of payment rows: a card form's type starts with "T" (EsFormaPagoTarjeta); a form
+// naming a bank or controlling cheques is paid through a bank; a form that affects receivables
+// leaves the amount on credit. A row counts in the first kind it fits; the rest is cash.
+const QString kPagoTarjeta = "upper(substr(ltrim(coalesce(fpa.fpa_tipo, '')), 1, 1)) = 'T'";
+const QString kPagoBanco =
+    "not (" + kPagoTarjeta + ") and (coalesce(trim(fpa.ban_codigo), '') <> ''"
+    " or coalesce(fpa.fpa_control_cheque, '') = 'S')";
+const QString kPagoCredito =
+    "not (" + kPagoTarjeta + ") and coalesce(trim(fpa.ban_codigo), '') = ''"
+    " and coalesce(fpa.fpa_control_cheque, '') <> 'S' and coalesce(fpa.fpa_afecta_cxc, '') = 'S'";
+
+// What the invoice's payment rows of one kind add up to, each at its own rate; rows annulled
+// ("N") or rejected ("R") count nothing.
+QString SumaPagos(const QString& condicion)
+{
+    return "coalesce((select sum(coalesce(fpg.fpa_monto, 0) *"
+           " (case when coalesce(fpg.mon_tasa, 0) = 0 then 1 else fpg.mon_tasa end))"
+           " from facturas_formas_pago fpg"
+           " left join formas_pago fpa on fpa.cia_codigo = fpg.cia_codigo"
+           " and fpa.fpa_codigo = fpg.fpa_codigo"
+           " where fpg.cia_codigo = fac.cia_codigo and fpg.loc_codigo = fac.loc_codigo"
+           " and fpg.tdo_codigo = fac.tdo_codigo and fpg.fac_codigo = fac.fac_codigo"
+           " and coalesce(fpg.fpa_estado, '') not in ('N', 'R')" +
+           (condicion.isEmpty() ? QString() : " and " + condicion) + "), 0)";
+}
+
 QString Vista607()
 {
     const QString tasa = kTasaFac;
@@ -32,19 +58,17 @@ QString Vista607()
         " 0 as isr_percibido, 0 as impuesto_selectivo_consumo, 0 as otros_impuestos,"
         " 0 as propina_legal, ";
     const QString resto = ", 0 as bono, 0 as permuta, 0 as otras_formas_venta";
-    return
-        "select fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo,"
-        " fac.fac_ncf as comprobante_fiscal, fac.fac_fecha as fecha_trs, 1 as orden,"
-        " " + id + " as rnc_cedula, " + tipoId + " as tipo_identificacion,"
-        " '' as comprobante_fiscal_modificado, '01' as tipo_ingreso,"
-        " fac.fac_fecha as fecha_comprobante,"
+    // Each invoice with what its payment rows add up to by kind, in pesos.
+    const QString factura =
+        "select fac.cia_codigo, fac.loc_codigo, fac.ncf_codigo, fac.fac_ncf,"
+        " fac.fac_fecha, " + id + " as rnc_cedula, " + tipoId + " as tipo_identificacion,"
         " coalesce(fac.fac_subtotal, 0) * " + tasa + " as monto_facturado,"
-        " coalesce(fac.fac_impuesto, 0) * " + tasa + " as itbis_facturado, " + ceros +
-        // Without the payment detail a credit document is all credit and any other all cash.
-        " case when tdo.tdo_afecta_cxc = 'S' then 0 else coalesce(fac.fac_neto, 0) * " + tasa +
-        " end as monto_efectivo, 0 as monto_banco, 0 as monto_tarjeta,"
-        " case when tdo.tdo_afecta_cxc = 'S' then coalesce(fac.fac_neto, 0) * " + tasa +
-        " else 0 end as monto_credito" + resto +
+        " coalesce(fac.fac_impuesto, 0) * " + tasa + " as itbis_facturado,"
+        " coalesce(fac.fac_neto, 0) * " + tasa + " as neto, tdo.tdo_afecta_cxc,"
+        " " + SumaPagos(kPagoTarjeta) + " as pago_tarjeta,"
+        " " + SumaPagos(kPagoBanco) + " as pago_banco,"
+        " " + SumaPagos(kPagoCredito) + " as pago_credito,"
+        " " + SumaPagos({}) + " as pago_total"
         " from facturas fac"
         " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
         " and tdo.tdo_codigo = fac.tdo_codigo"
@@ -54,7 +78,23 @@ QString Vista607()
         " and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
         " and fcc.fac_codigo = fac.fac_codigo"
         // Annulled and held sales declare nothing here; the annulled go to the 608.
-        " where coalesce(fac.fac_estado, '') not in ('R', 'H')"
+        " where coalesce(fac.fac_estado, '') not in ('R', 'H')";
+    // A credit document leaves on credit what its payment rows do not cover; cash is the rest,
+    // so the payment columns add up to the net.
+    const QString credito =
+        "(p.pago_credito + case when p.tdo_afecta_cxc = 'S' and p.neto - p.pago_total > 0"
+        " then p.neto - p.pago_total else 0 end)";
+    const QString efectivo = "p.neto - p.pago_tarjeta - p.pago_banco - " + credito;
+    return
+        "select p.cia_codigo, p.loc_codigo, p.ncf_codigo,"
+        " p.fac_ncf as comprobante_fiscal, p.fac_fecha as fecha_trs, 1 as orden,"
+        " p.rnc_cedula, p.tipo_identificacion,"
+        " '' as comprobante_fiscal_modificado, '01' as tipo_ingreso,"
+        " p.fac_fecha as fecha_comprobante, p.monto_facturado, p.itbis_facturado, " + ceros +
+        " case when " + efectivo + " > 0 then " + efectivo + " else 0 end as monto_efectivo,"
+        " p.pago_banco as monto_banco, p.pago_tarjeta as monto_tarjeta,"
+        " " + credito + " as monto_credito" + resto +
+        " from (" + factura + ") p"
         " union all "
         "select dev.cia_codigo, dev.loc_codigo, dev.ncf_codigo,"
         " dev.dev_ncf, dev.dev_fecha, 2,"

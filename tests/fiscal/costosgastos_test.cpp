@@ -68,6 +68,20 @@ class CostosGastos : public prueba::PantallaConNavegador {
              {"tri_estado", "A"}, {"mon_codigo", "US"}, {"mon_tasa", 2}, {"ccg_codigo", "09"},
              {"tri_ncf", ncf}});
     }
+    // A return to the supplier of purchase ord of type C6 at location 02, as an earlier system
+    // may have left it with the supplier's credit note: no screen records one.
+    void devolucion(qint64 n, const QString& ncf, const QString& estado, qint64 ord)
+    {
+        prueba::tipoDocumento(c(), {.tdo = "V6", .tipo = "DC", .entradaSalida = "S",
+                                    .afectaCxp = "S"});
+        prueba::insertarFila(
+            c(), "transacciones_inv",
+            {{"cia_codigo", "01"}, {"loc_codigo", "02"}, {"tdo_codigo", "V6"}, {"tri_codigo", n},
+             {"tri_fecha", QDate(2020, 1, 12)}, {"sup_codigo", "S1"}, {"tri_costo_bruto", 220},
+             {"tri_total_descuento", 20}, {"tri_total_itbis", 36}, {"tri_costo_neto", 236},
+             {"tri_estado", estado}, {"mon_codigo", "US"}, {"mon_tasa", 2}, {"ccg_codigo", "09"},
+             {"tdo_codigo_orden", "C6"}, {"ord_codigo", ord}, {"tri_ncf", ncf}});
+    }
     TFcxpRepRelacionCostosGastos& pantalla606()
     {
         auto& p = abrir<TFcxpRepRelacionCostosGastos>();
@@ -83,6 +97,7 @@ QUIMBO_EN_MOTORES(CostosGastos);
 
 TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
 {
+    devolucion(1, "B0400000030", "A", 1);
     auto& p = pantalla606();
     p.btnImprimir->click();
     const QString archivo = ruta() + "documentos/606-202001.xlsx";
@@ -91,7 +106,7 @@ TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
     EXPECT_TRUE(texto.isEmpty());
 
     const office::SheetData hoja = office::readFirstSheet(archivo);
-    ASSERT_EQ(hoja.rowCount(), 3);
+    ASSERT_EQ(hoja.rowCount(), 4);
     ASSERT_EQ(Columnas606().size(), 28);
     for (int j = 0; j < 28; ++j) EXPECT_EQ(hoja.text(0, j), Columnas606()[j].titulo);
     EXPECT_EQ(hoja.text(0, 5), "Períiodo");
@@ -100,13 +115,16 @@ TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
     const QStringList textos[] = {
         {"131000123", "1", "02", "B0100000010", "", "202001", "05", "202001", "05"},
         {"00112345678", "2", "09", "B0100000020", "", "202001", "10", "", ""},
+        {"00112345678", "2", "09", "B0400000030", "B0100000020", "202001", "12", "", ""},
     };
     const QList<double> montos[] = {
         {0, 0, 100, 18, 0, 0, 0, 18, 0, 0, 0, 0, 0, 2, 0},
         {0, 1800, 1800, 324, 0, 0, 0, 324, 0, 0, 0, 0, 0, 0, 0},
+        {0, 400, 400, 72, 0, 0, 0, 72, 0, 0, 0, 0, 0, 0, 0},
     };
-    const QStringList finales[] = {{"01", "01", "D6", "1"}, {"04", "02", "C6", "1"}};
-    for (int i = 0; i < 2; ++i) {
+    const QStringList finales[] = {
+        {"01", "01", "D6", "1"}, {"04", "02", "C6", "1"}, {"04", "02", "V6", "1"}};
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         for (int j = 0; j < 9; ++j) EXPECT_EQ(hoja.text(i + 1, j), textos[i][j]) << j;
         for (int j = 0; j < montos[i].size(); ++j) {
@@ -119,6 +137,26 @@ TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
         }
         for (int j = 0; j < 4; ++j) EXPECT_EQ(hoja.text(i + 1, 24 + j), finales[i][j]) << 24 + j;
     }
+}
+
+// A return to the supplier declares the supplier's credit note, naming the receipt of the
+// purchase it gives back; one without a note or annulled is left out.
+TEST_P(CostosGastos, SuppliersCreditNotesModifyThePurchaseReceipt)
+{
+    devolucion(1, "B0400000030", "A", 1);
+    devolucion(2, "B0400000031", "R", 1);  // annulled
+    devolucion(3, "", "A", 1);             // no credit note
+    devolucion(4, "B0400000032", "P", 7);  // its purchase is not there
+    QStringList filas;
+    auto q = Consulta606(c(), "01", QDate(2020, 1, 1), QDate(2020, 1, 31), "02");
+    for (const db::Row& r : q->abrir().rows())
+        filas << QString("%1 %2 %3 %4 %5 %6")
+                     .arg(r.str("orden"), r.str("comprobante_fiscal"),
+                          r.str("comprobante_fiscal_afectado"), r.str("tdo_codigo"),
+                          r.str("numero_transaccion"))
+                     .arg(r.dbl("total_neto"));
+    EXPECT_EQ(filas, QStringList({"2 B0100000020  C6 1 2124", "3 B0400000030 B0100000020 V6 1 472",
+                                  "3 B0400000032  V6 4 472"}));
 }
 
 TEST_P(CostosGastos, PreviewShowsTheRowsAndWritesNoFile)

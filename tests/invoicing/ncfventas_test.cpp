@@ -95,6 +95,20 @@ class VentasNCF : public prueba::PantallaConNavegador {
         return p;
     }
 
+    // The 607 workbook of March 2019, written through the screen and read back.
+    office::SheetData libro607()
+    {
+        auto& p = pantallaNCF();
+        p.editfac_fechad->setText("01/03/2019");
+        p.editfac_fechah->setText("31/03/2019");
+        p.cbFormatoRenta->setChecked(true);
+        p.setOpcion("rgFormato", 0);
+        p.btnImprimir->click();
+        const QString archivo = ruta() + "documentos/607-201903.xlsx";
+        EXPECT_EQ(p.archivo(), archivo) << (*mensajes)->last().toStdString();
+        return office::readFirstSheet(archivo);
+    }
+
     QList<qint64> seleccion(const FiltroNCF& f)
     {
         auto q = ConsultaFacturasNCF(c(), f);
@@ -254,16 +268,7 @@ TEST_P(VentasNCF, Workbook607DeclaresSalesAndReturnsInPesos)
                           {"clt_codigo", "C1"}, {"dev_subtotal", 10}, {"dev_impuesto", 1.8},
                           {"dev_neto", 11.8}, {"dev_estado", "A"}, {"ncf_codigo", "B04"},
                           {"dev_ncf", "B0400000001"}});
-    auto& p = pantallaNCF();
-    p.editfac_fechad->setText("01/03/2019");
-    p.editfac_fechah->setText("31/03/2019");
-    p.cbFormatoRenta->setChecked(true);
-    p.setOpcion("rgFormato", 0);
-    p.btnImprimir->click();
-
-    const QString archivo = ruta() + "documentos/607-201903.xlsx";
-    ASSERT_EQ(p.archivo(), archivo) << (*mensajes)->last().toStdString();
-    const office::SheetData hoja = office::readFirstSheet(archivo);
+    const office::SheetData hoja = libro607();
     ASSERT_EQ(hoja.rowCount(), 3);
     EXPECT_EQ(hoja.text(0, 0), "rnc_cedula");
     EXPECT_EQ(hoja.text(0, 21), "otras_formas_venta");
@@ -291,6 +296,98 @@ TEST_P(VentasNCF, Workbook607DeclaresSalesAndReturnsInPesos)
     }
 }
 
+// Each invoice is declared by how it was paid, from its payment rows and their forms, in pesos;
+// the seven payment columns of a row add up to its net.
+TEST_P(VentasNCF, Workbook607SplitsEachInvoiceByHowItWasPaid)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FK", .tipo = "FA", .entradaSalida = "S",
+                                .afectaExistencia = "N"});
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'S', tdo_afecta_cxc = 'S'"
+             " where tdo_codigo = 'FK'");
+    struct Forma {
+        const char* codigo;
+        QVariantHash columnas;
+    };
+    const Forma formas[] = {
+        {"EF", {{"fpa_tipo", "EFECTIVO"}}},
+        {"TJ", {{"fpa_tipo", " tarjeta"}, {"ban_codigo", "B1"}}},
+        {"BA", {{"fpa_tipo", "DEPOSITO"}, {"ban_codigo", "B1"}}},
+        {"CH", {{"fpa_tipo", "CHEQUE"}, {"fpa_control_cheque", "S"}}},
+        {"CR", {{"fpa_tipo", "CREDITO"}, {"fpa_afecta_cxc", "S"}}},
+    };
+    for (const Forma& f : formas) {
+        QVariantHash fila = f.columnas;
+        fila.insert({{"cia_codigo", "01"}, {"fpa_codigo", f.codigo},
+                     {"fpa_descripcion", f.codigo}, {"fpa_estado", "A"}});
+        prueba::insertarFila(c(), "formas_pago", fila);
+    }
+    struct Pago {
+        const char* forma;
+        double monto;
+        double tasa = 1;
+        const char* estado = "P";
+    };
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double subtotal, impuesto, tasa;
+        QList<Pago> pagos;
+        double efectivo, banco, tarjeta, credito;
+    };
+    const Caso casos[] = {
+        {"cash invoice, cash and card", "FN", 1000, 180, 1, {{"EF", 500}, {"TJ", 680}},
+         500, 0, 680, 0},
+        {"cash invoice by a form with a bank", "FN", 1000, 180, 1, {{"BA", 1180}}, 0, 1180, 0, 0},
+        {"cheque form", "FN", 1000, 180, 1, {{"CH", 1180}}, 0, 1180, 0, 0},
+        {"credit invoice, one cash row", "FK", 1000, 180, 1, {{"EF", 200}}, 200, 0, 0, 980},
+        {"dollars by card", "FN", 16.95, 3.05, 58, {{"TJ", 20, 58}}, 0, 0, 1160, 0},
+        {"cash invoice, cash and a credit form", "FN", 1000, 180, 1, {{"EF", 180}, {"CR", 1000}},
+         180, 0, 0, 1000},
+        {"cash invoice without payment rows", "FN", 1000, 180, 1, {}, 1180, 0, 0, 0},
+        {"credit invoice without payment rows", "FK", 1000, 180, 1, {}, 0, 0, 0, 1180},
+        {"a rejected and an annulled row", "FN", 1000, 180, 1,
+         {{"TJ", 680, 1, "R"}, {"BA", 500, 1, "N"}, {"EF", 1180}}, 1180, 0, 0, 0},
+    };
+    const int n = int(std::size(casos));
+    for (int i = 0; i < n; ++i) {
+        const Caso& k = casos[i];
+        const QString ncf = QString("B01%1").arg(i + 1, 8, 10, QChar('0'));
+        venta({.fac = i + 1, .fecha = QDate(2019, 3, 5), .ncf = ncf, .subtotal = k.subtotal,
+               .impuesto = k.impuesto, .tasa = k.tasa, .tdo = k.tdo});
+        for (int j = 0; j < k.pagos.size(); ++j) {
+            const Pago& p = k.pagos[j];
+            prueba::insertarFila(
+                c(), "facturas_formas_pago",
+                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", k.tdo},
+                 {"fac_codigo", i + 1}, {"fpa_item", j + 1}, {"fpa_codigo", p.forma},
+                 {"fac_fecha", QDate(2019, 3, 5)}, {"fpa_monto", p.monto},
+                 {"mon_codigo", p.tasa == 1 ? "RD" : "US"}, {"mon_tasa", p.tasa},
+                 {"fpa_estado", p.estado}});
+        }
+    }
+    const office::SheetData hoja = libro607();
+    ASSERT_EQ(hoja.rowCount(), n + 1);
+    const int efectivo = Columnas607().indexOf("monto_efectivo");
+    const int otras = Columnas607().indexOf("otras_formas_venta");
+    ASSERT_EQ(otras - efectivo, 6);
+    for (int i = 0; i < n; ++i) {
+        const Caso& k = casos[i];
+        SCOPED_TRACE(k.nombre);
+        const int fila = i + 1;  // one date: in the order of the receipt numbers
+        EXPECT_EQ(hoja.text(fila, 2), QString("B01%1").arg(i + 1, 8, 10, QChar('0')));
+        const auto monto = [&](const char* columna) {
+            return hoja.cell(fila, Columnas607().indexOf(columna)).toDouble();
+        };
+        EXPECT_NEAR(monto("monto_efectivo"), k.efectivo, 1e-6);
+        EXPECT_NEAR(monto("monto_banco"), k.banco, 1e-6);
+        EXPECT_NEAR(monto("monto_tarjeta"), k.tarjeta, 1e-6);
+        EXPECT_NEAR(monto("monto_credito"), k.credito, 1e-6);
+        double suma = 0;
+        for (int j = efectivo; j <= otras; ++j) suma += hoja.cell(fila, j).toDouble();
+        EXPECT_NEAR(suma, (k.subtotal + k.impuesto) * k.tasa, 1e-6);
+    }
+}
+
 TEST_P(VentasNCF, Workbook607FillsTheTemplateWhenThereIsOne)
 {
     venta({.fac = 1, .fecha = QDate(2019, 3, 5), .ncf = "B0100000001", .subtotal = 100});
@@ -303,14 +400,7 @@ TEST_P(VentasNCF, Workbook607FillsTheTemplateWhenThereIsOne)
     QDir().mkpath(ruta() + "template");
     plantilla.save(ruta() + "template/t_607.xlsx");
 
-    auto& p = pantallaNCF();
-    p.editfac_fechad->setText("01/03/2019");
-    p.editfac_fechah->setText("31/03/2019");
-    p.cbFormatoRenta->setChecked(true);
-    p.setOpcion("rgFormato", 0);
-    p.btnImprimir->click();
-    ASSERT_FALSE(p.archivo().isEmpty()) << (*mensajes)->last().toStdString();
-    const office::SheetData hoja = office::readFirstSheet(p.archivo());
+    const office::SheetData hoja = libro607();
     ASSERT_EQ(hoja.rowCount(), 3);
     EXPECT_EQ(hoja.text(0, 0), "VENTAS DEL MES");
     EXPECT_EQ(hoja.text(1, 0), "B0100000001");
