@@ -409,7 +409,6 @@ void RegistrarReglasNomina()
         t.field("tno_periodo_actual", FieldKind::Integer).withCaption("Periodo");
         t.field("cat_codigo", FieldKind::Text, 20);
         t.field("tno_cta_banco", FieldKind::Text, 15);
-        t.setDefault("tno_frecuencia", "Q");
         t.setDefault("tno_horas", "N");
         t.setDefault("tno_estado", "A");
     });

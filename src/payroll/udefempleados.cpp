@@ -61,10 +61,10 @@ TFDefEmpleados::TFDefEmpleados(QWidget* parent)
     editemp_codigo->hide();
     btnBuscar = h.button("", "btnBuscar", "Busca Empleado");
     btnBuscar->setText("Buscar");
-    auto* tipo = h.combo("Tipo", "cbemp_tipo", {}, 1);
-    tipo->addEntry("F", "Fijo");
-    tipo->addEntry("T", "Temporal");
-    b->combo(tipo, "emp_tipo");
+    tipo_ = h.combo("Tipo", "cbemp_tipo", {}, 1);
+    tipo_->addEntry("F", "Fijo");
+    tipo_->addEntry("T", "Temporal");
+    b->combo(tipo_, "emp_tipo");
     b->edit(h.edit("Nombres", "editemp_nombres", {.width = 260}), "emp_nombres");
     b->edit(h.edit("Apellidos", "editemp_apellidos", {.width = 260}), "emp_apellidos");
     DBEdit5 = h.edit("Cedula", "DBEdit5", {.width = 130});
@@ -274,7 +274,9 @@ void TFDefEmpleados::FormActivate()
     if (PageControl1->currentIndex() != 0) PageControl1->setCurrentIndex(0);
     setActiveDataset(tblEMPLEADOS);
     // The screen is ready for a new employee each time it becomes active.
-    if (!tblEMPLEADOS->isEditing()) ui::guarded([this] { tblEMPLEADOS->append(); });
+    if (!tblEMPLEADOS->isEditing() && ui::guarded([this] { tblEMPLEADOS->append(); }) &&
+        !manual)
+        tipo_->setFocus();
 }
 
 void TFDefEmpleados::DBEdit5Exit()

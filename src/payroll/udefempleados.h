@@ -51,4 +51,5 @@ class TFDefEmpleados : public TFormaMaestra {
   private:
     void horarioEditable();
     QString modo_ = QStringLiteral("A");
+    ui::CodeCombo* tipo_ = nullptr;
 };
