@@ -615,7 +615,9 @@ QString BuscarEmpleado(const QString& emp_codigo, db::Row* fila)
 
 QString ObtenerEquivalenciaTransaccion(const QString& etr_codigo, db::Row* fila)
 {
-    return entregar(porTabla("equivalencias_transacciones", {{"etr_codigo", etr_codigo}}),
+    const db::Row r = porTabla("equivalencias_transacciones", {{"etr_codigo", etr_codigo}});
+    // A role the user has not given a type yet is as undefined as a missing one.
+    return entregar(r.isEmpty() || !r.str("ttr_codigo").trimmed().isEmpty() ? r : db::Row(),
                     "ttr_codigo", true, SiFalta::Mensaje,
                     "Equivalencia no definida. Por favor verifique.", fila);
 }

@@ -130,7 +130,7 @@ QString BuscarTipoTransaccionNomina(const QString& ttr_codigo,
                                     db::Row* fila = nullptr);  // message
 // Active employees only; names and surnames joined by one blank, trimmed as a whole.
 QString BuscarEmpleado(const QString& emp_codigo, db::Row* fila = nullptr);  // message
-// The transaction type that plays the payroll role etr_codigo.
+// The transaction type that plays the payroll role etr_codigo; a role without one is undefined.
 QString ObtenerEquivalenciaTransaccion(const QString& etr_codigo,
                                        db::Row* fila = nullptr);  // message
 // The pay periods of the payroll type, year and period; with a blank location those of every

@@ -1,8 +1,49 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "payroll/nomina_reglas.h"
+
+namespace {
+
+// The columns of a payroll line, shared by the lines and their posted copy.
+schema::Tabla& columnasNomina(schema::Tabla& t)
+{
+    return t.col("cia_codigo", "varchar(4)")
+        .col("tno_codigo", "varchar(4)")
+        .col("nom_ano", "integer")
+        .col("nom_periodo", "integer")
+        .col("nom_mes", "integer")
+        .col("emp_codigo", "varchar(15)")
+        .col("ttr_codigo", "varchar(4)")
+        .col("nom_tipo", "varchar(1)")
+        .col("nom_fecha_inicio", "datetime")
+        .col("nom_fecha_fin", "datetime")
+        .col("loc_codigo", "varchar(4)")
+        .col("are_codigo", "varchar(4)")
+        .col("dep_codigo", "varchar(4)")
+        .col("sec_codigo", "varchar(4)")
+        .col("pos_codigo", "varchar(4)")
+        .col("emp_tipo", "varchar(1)")
+        .col("nom_monto", "float")
+        .col("nom_estado", "varchar(1)")
+        .col("htr_normales", "float")
+        .col("htr_extras", "float")
+        .col("htr_extraordinarias", "float")
+        .col("htr_feriadas", "float")
+        .col("nom_monto_htr_normales", "float")
+        .col("nom_monto_htr_extras", "float")
+        .col("cia_accidente_trabajo", "float")
+        .col("cia_infotep", "float")
+        .col("cia_afp", "float")
+        .col("cia_sfs", "float")
+        .col("cia_seguro_medico", "float");
+}
+
+}  // namespace
 
 void quimbo_schema_payroll(schema::Registro& r)
 {
+    RegistrarReglasNomina();
+
     // Payroll parameters, one row per company.
     r.tabla("parametros_nom")
         .col("cia_codigo", "varchar(4)")
@@ -55,36 +96,7 @@ void quimbo_schema_payroll(schema::Registro& r)
 
     // Payroll lines: one per company, payroll type, period, year, employee, transaction type
     // and kind ("N" normal, "R" Christmas salary).
-    r.tabla("nominas")
-        .col("cia_codigo", "varchar(4)")
-        .col("tno_codigo", "varchar(4)")
-        .col("nom_ano", "integer")
-        .col("nom_periodo", "integer")
-        .col("nom_mes", "integer")
-        .col("emp_codigo", "varchar(15)")
-        .col("ttr_codigo", "varchar(4)")
-        .col("nom_tipo", "varchar(1)")
-        .col("nom_fecha_inicio", "datetime")
-        .col("nom_fecha_fin", "datetime")
-        .col("loc_codigo", "varchar(4)")
-        .col("are_codigo", "varchar(4)")
-        .col("dep_codigo", "varchar(4)")
-        .col("sec_codigo", "varchar(4)")
-        .col("pos_codigo", "varchar(4)")
-        .col("emp_tipo", "varchar(1)")
-        .col("nom_monto", "float")
-        .col("nom_estado", "varchar(1)")
-        .col("htr_normales", "float")
-        .col("htr_extras", "float")
-        .col("htr_extraordinarias", "float")
-        .col("htr_feriadas", "float")
-        .col("nom_monto_htr_normales", "float")
-        .col("nom_monto_htr_extras", "float")
-        .col("cia_accidente_trabajo", "float")
-        .col("cia_infotep", "float")
-        .col("cia_afp", "float")
-        .col("cia_sfs", "float")
-        .col("cia_seguro_medico", "float")
+    columnasNomina(r.tabla("nominas"))
         .col("nom_monto_pendiente", "float")
         .col("nom_balance", "float")
         .col("pre_numero", "integer")
@@ -244,4 +256,136 @@ void quimbo_schema_payroll(schema::Registro& r)
         .col("apt_codigo", "varchar(4)")
         .col("apt_descripcion", "varchar(50)")
         .pk({"cia_codigo", "apt_codigo"});
+
+    // Income-tax brackets on annual income; esc_hasta 0 is the open top bracket.
+    r.tabla("escalas_isr")
+        .col("cia_codigo", "varchar(4)")
+        .col("esc_codigo", "varchar(4)")
+        .col("esc_desde", "float")
+        .col("esc_hasta", "float")
+        .col("esc_porciento", "float")
+        .pk({"cia_codigo", "esc_codigo"});
+
+    // Health-insurance plans with their monthly premium.
+    r.tabla("tabla_seguro_medico")
+        .col("cia_codigo", "varchar(4)")
+        .col("tsm_codigo", "varchar(4)")
+        .col("tsm_descripcion", "varchar(50)")
+        .col("tsm_valor_empleado", "float")
+        .pk({"cia_codigo", "tsm_codigo"});
+
+    // Overtime surcharges of a payroll type, percent.
+    r.tabla("tipos_nominas_parametros")
+        .col("cia_codigo", "varchar(4)")
+        .col("tno_codigo", "varchar(4)")
+        .col("tnp_horas_extras", "float")
+        .col("tnp_horas_extraordinarias", "float")
+        .col("tnp_horas_feriadas", "float")
+        .pk({"cia_codigo", "tno_codigo"});
+
+    // Ledger account of a transaction type per location and cost centre.
+    r.tabla("tipos_transacciones_cuentas")
+        .col("cia_codigo", "varchar(4)")
+        .col("ttr_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("cco_codigo", "varchar(10)")
+        .col("cat_codigo", "varchar(20)")
+        .pk({"cia_codigo", "ttr_codigo", "loc_codigo", "cco_codigo"});
+
+    // Activation of a transaction type in a payroll type; no row, never generated there.
+    r.tabla("tipos_transacciones_nominas")
+        .col("cia_codigo", "varchar(4)")
+        .col("ttr_codigo", "varchar(4)")
+        .col("tno_codigo", "varchar(4)")
+        .col("tno_descripcion", "varchar(50)")
+        .col("ttn_frecuencia_activacion", "varchar(1)")
+        .pk({"cia_codigo", "ttr_codigo", "tno_codigo"});
+
+    // Dependants of an employee, numbered per employee.
+    r.tabla("empleados_dependientes")
+        .col("cia_codigo", "varchar(4)")
+        .col("emp_codigo", "varchar(15)")
+        .col("ede_item", "integer")
+        .col("ede_nombre", "varchar(60)")
+        .col("ede_parentesco", "varchar(30)")
+        .pk({"cia_codigo", "emp_codigo", "ede_item"});
+
+    // The payroll types an employee is paid in; nobody is generated outside them.
+    r.tabla("empleados_tipos_nominas")
+        .col("cia_codigo", "varchar(4)")
+        .col("emp_codigo", "varchar(15)")
+        .col("tno_codigo", "varchar(4)")
+        .col("tno_descripcion", "varchar(50)")
+        .pk({"cia_codigo", "emp_codigo", "tno_codigo"});
+
+    // Loan instalments of employees; filled outside the screens.
+    r.tabla("empleados_prestamos")
+        .col("cia_codigo", "varchar(4)")
+        .col("ttr_codigo", "varchar(4)")
+        .col("pre_numero", "integer")
+        .col("pre_numero_cuota", "integer")
+        .col("emp_codigo", "varchar(15)")
+        .col("pre_simbolo", "varchar(10)")
+        .col("tno_codigo", "varchar(4)")
+        .col("pre_fecha_vence", "datetime")
+        .col("pre_monto_cuota", "float")
+        .col("pre_balance", "float")
+        .col("pre_tipo", "integer")
+        .pk({"cia_codigo", "ttr_codigo", "pre_numero", "pre_numero_cuota", "emp_codigo",
+             "pre_simbolo"});
+
+    // Recurring transactions of an employee, one per transaction type.
+    r.tabla("transacciones_empleados")
+        .col("cia_codigo", "varchar(4)")
+        .col("ttr_codigo", "varchar(4)")
+        .col("emp_codigo", "varchar(15)")
+        .col("emp_nombres", "varchar(101)")
+        .col("tem_monto_original", "float")
+        .col("tem_tasa", "float")
+        .col("tem_cuotas", "float")
+        .col("tem_monto_cuota", "float")
+        .col("tem_balance", "float")
+        .col("ttr_frecuencia_activacion", "varchar(1)")
+        .col("tem_periodo", "integer")
+        .col("tem_estado", "varchar(1)")
+        .pk({"cia_codigo", "ttr_codigo", "emp_codigo"});
+
+    // Hours worked by an employee in a pay period; filled outside the screens.
+    r.tabla("horas_trabajadas")
+        .col("cia_codigo", "varchar(4)")
+        .col("emp_codigo", "varchar(15)")
+        .col("tno_codigo", "varchar(4)")
+        .col("tno_ano", "integer")
+        .col("tno_periodo", "integer")
+        .col("htr_normales", "float")
+        .col("htr_extras", "float")
+        .col("htr_extraordinarias", "float")
+        .col("htr_feriadas", "float")
+        .pk({"cia_codigo", "emp_codigo", "tno_codigo", "tno_ano", "tno_periodo"});
+
+    // Social-security categories and weeks per month, shared by every company.
+    r.tabla("categorias_ss")
+        .col("css_codigo", "varchar(4)")
+        .col("css_empleado", "float")
+        .pk({"css_codigo"});
+    r.tabla("semana_mes")
+        .col("sem_mes", "integer")
+        .col("sem_cantidad", "float")
+        .pk({"sem_mes"});
+
+    // The posted payroll lines, with who posted them.
+    columnasNomina(r.tabla("nomina_historico"))
+        .col("nom_monto_pendiente", "float")
+        .col("nom_balance", "float")
+        .col("emp_pago_cheque", "varchar(1)")
+        .col("ttr_afecta_regalia", "varchar(1)")
+        .col("ttr_afecta_nomina", "varchar(1)")
+        .col("nom_entrada_generada", "varchar(1)")
+        .col("usr_codigo_actualiza", "varchar(20)")
+        .pk({"cia_codigo", "tno_codigo", "nom_periodo", "nom_ano", "emp_codigo", "ttr_codigo",
+             "nom_tipo"})
+        .indice({"cia_codigo", "emp_codigo", "nom_fecha_inicio"});
+
+    // The payroll's fixed roles exist for the starting company, their types left to the user.
+    r.datosIniciales([](db::Connection& c) { AsegurarEquivalencias(c, "01"); });
 }

@@ -371,8 +371,9 @@ TEST_P(Busquedas, OtherKeysOfTheirOwn)
                                 {"cta_numero", "100"},
                                 {"cta_descripcion", "CORRIENTE"}});
     insertar("usuarios", {{"usr_codigo", "U9"}, {"usr_nombre", "ANA"}, {"usr_estado", "I"}});
-    insertar("equivalencias_transacciones",
-             {{"cia_codigo", "01"}, {"etr_codigo", "1"}, {"ttr_codigo", " SUE "}});
+    // The roles exist from the start; the user gives role "1" its type.
+    ejecutar("update equivalencias_transacciones set ttr_codigo = ' SUE '"
+             " where cia_codigo = '01' and etr_codigo = '1'");
 
     EXPECT_EQ(BuscarCaja("C1"), "CAJA UNO");
     EXPECT_EQ(BuscarCaja("C2"), "");  // another location's desk

@@ -20,8 +20,6 @@ void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& v
         .exec();
 }
 
-namespace {
-
 void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
              const QVariantHash& resto)
 {
@@ -36,8 +34,6 @@ void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
     todo.insert(clave);
     insertarFila(c, tabla, todo);
 }
-
-}  // namespace
 
 void compania(db::Connection& c, const QString& cia, const QString& descripcion)
 {

@@ -23,6 +23,9 @@ namespace prueba {
 
 // Any row: the columns and their values (bound).
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores);
+// The row of that key, with the rest of its values, unless it is there already.
+void siFalta(db::Connection& c, const QString& tabla, const QVariantHash& clave,
+             const QVariantHash& resto = {});
 
 void compania(db::Connection& c, const QString& cia, const QString& descripcion = "OTRA EMPRESA");
 void localidad(db::Connection& c, const QString& loc, const QString& cia = "01",

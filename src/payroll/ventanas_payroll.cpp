@@ -1,0 +1,22 @@
+// Screens of the payroll, registered for the opener and the menu.
+#include "core/ventanas.h"
+#include "payroll/udefempleados.h"
+#include "payroll/udefnomina.h"
+#include "payroll/udeftiposnominas.h"
+#include "payroll/uprotransaccionesnomina.h"
+
+void quimbo_ventanas_payroll()
+{
+    RegistrarVentana("TFParametrosNom", [] { return new TFParametrosNom; });
+    RegistrarVentana("TFDefEscalasISR", [] { return new TFDefEscalasISR; });
+    RegistrarVentana("TFDefTablaSeguroMedico", [] { return new TFDefTablaSeguroMedico; });
+    RegistrarVentana("TFDefTiposNominas", [] { return new TFDefTiposNominas; });
+    RegistrarVentana("TFDefTiposTransacciones", [] { return new TFDefTiposTransacciones; });
+    RegistrarVentana("TFDefEquivalenciasTransacciones",
+                     [] { return new TFDefEquivalenciasTransacciones; });
+    RegistrarVentana("TFDefDivisiones", [] { return new TFDefDivisiones; });
+    RegistrarVentana("TFDefPosiciones", [] { return new TFDefPosiciones; });
+    RegistrarVentana("TFDefEmpleados", [] { return new TFDefEmpleados; });
+    RegistrarVentana("TFproRegistrarTransacciones", [] { return new TFproRegistrarTransacciones; });
+    RegistrarVentana("TFproAcumuladosEmpleado", [] { return new TFproAcumuladosEmpleado; });
+}
