@@ -184,8 +184,9 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
         // Only the desks that have movements listed enter the small report's currency footer.
         r.contadoPorMoneda[mon] += cc.contado;
         if (creditos) cc.creditos = creditosCaja(c, k, caj, mon);
-        if (!r.inicialActiva.contains(mon))
-            r.inicialActiva[mon] = balanceInicial(c, k, k.caj_codigo.trimmed().isEmpty() ? caj : k.caj_codigo.trimmed(), mon, true, true);
+        // The small report's currency footer covers every desk of the selection: their open
+        // floats added, as their counts are.
+        r.inicialActiva[mon] += balanceInicial(c, k, caj, mon, true, true);
     }
     for (auto it = r.netoPorMoneda.begin(); it != r.netoPorMoneda.end(); ++it)
         it.value() = num::redondearMonto(it.value());

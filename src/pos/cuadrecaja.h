@@ -53,7 +53,7 @@ struct ResultadoCuadre {
     QHash<QString, CajaCuadre> cajas;     // by Clave(mon, caj)
     QHash<QString, double> formasPago;    // by Clave(mon, caj, fpa)
     QHash<QString, double> netoPorMoneda; // small report: whole selection of the currency
-    QHash<QString, double> inicialActiva; // small report: open float of the currency
+    QHash<QString, double> inicialActiva; // small report: open floats of the desks added
     QHash<QString, double> contadoPorMoneda;  // small report: the desks' counts added
 
     static QString Clave(const QString& a, const QString& b, const QString& c = {})

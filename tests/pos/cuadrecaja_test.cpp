@@ -253,6 +253,24 @@ TEST_P(CuadreCaja, CadaCajaContraSuPropioConteo)
     EXPECT_DOUBLE_EQ(r.contadoPorMoneda.value("US$"), 50);
     EXPECT_DOUBLE_EQ(r.neto, 950);  // 620 + 260 + 50 + 20: currencies are not mixed elsewhere
 
+    // In PDF: the small report judges each currency against the desks' counts added (RD$: the
+    // floats 1,000.00 and the net 930.00 against 1,200.00), the report by type prints each desk's
+    // line-by-line net.
+    auto textos = [](report::Report& rp) {
+        const report::Document d = rp.generate(report::Device::Pdf);
+        QStringList todo;
+        for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+        return todo;
+    };
+    EncabezadoCuadre enc;
+    enc.turno = "1";
+    const QStringList pequeno = textos(*ReporteCuadrePequeno(r, enc, true));
+    for (const char* x : {"1,930.00", "FALTANTE: ", "730.00", "SOBRANTE: ", "30.00"})
+        EXPECT_TRUE(pequeno.contains(x)) << x << "\n" << pequeno.join("|").toStdString();
+    const QStringList porTipo = textos(*ReporteCuadrePorTipo(t, enc));
+    for (const char* x : {"CAJA: C1", "CAJA: C2", "CAJA: C3", "420.00", "300.00"})
+        EXPECT_TRUE(porTipo.contains(x)) << x << "\n" << porTipo.join("|").toStdString();
+
     // A desk typed: only its own count, whatever the others hold.
     k.caj_codigo = "C2";
     const ResultadoCuadre solo = CalcularCuadre(c(), k, false);
