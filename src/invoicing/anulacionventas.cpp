@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "core/filaclave.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
 #include "platform/db/query.h"
@@ -111,25 +112,16 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
                 {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "tdc_item"});
     }
     if (lineaCaja)
-        GuardarFilaPorClave(c, "cuadre_caja_detalle",
-                            {{"cia_codigo", gs_cia_codigo},
-                             {"loc_codigo", gs_loc_codigo},
-                             {"tdo_codigo", tdo},
-                             {"trs_numero", numero},
-                             {"ccd_item", 1},
-                             {"caj_codigo", f.value("caj_codigo")},
-                             {"fpa_codigo", col(pf, "par_fpa_codigo").trimmed()},
-                             {"usr_codigo", gs_usr_codigo},
-                             {"trs_fecha", fecha},
-                             // The cash count keeps hours and minutes only.
-                             {"trs_hora", QTime::currentTime().toString("hhmm")},
-                             {"trs_monto", monto},
-                             {"mon_codigo", f.value("mon_codigo")},
-                             {"mon_tasa", 1.0},
-                             {"ccd_estado", "A"},
-                             {"ccd_turno", QString()},
-                             {"cliente_suplidor_beneficiario", f.value("clt_nombres")}},
-                            {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+        EscribirMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo, numero},
+                                {{.ccd_item = 1,
+                                  .caj_codigo = f.str("caj_codigo"),
+                                  .fpa_codigo = col(pf, "par_fpa_codigo").trimmed(),
+                                  .usr_codigo = gs_usr_codigo,
+                                  .trs_fecha = fecha,
+                                  .trs_monto = monto,
+                                  .mon_codigo = f.str("mon_codigo"),
+                                  .mon_tasa = 1.0,
+                                  .cliente_suplidor_beneficiario = f.str("clt_nombres")}});
 }
 
 }  // namespace
@@ -188,10 +180,7 @@ void AnularDocumentoVenta(db::Connection& c, const QString& tdo_codigo, qint64 n
                          QString("update transacciones_cxc_detalle set dcc_estado = 'R'") + donde +
                              " and cxc_codigo = :num",
                          ki);
-                ejecutar(c,
-                         QString("update cuadre_caja_detalle set ccd_estado = 'R'") + donde +
-                             " and trs_numero = :num",
-                         ki);
+                RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdoIni, ini});
             }
             creditoAnticipo(c, f, inicial, mismoDia);
         }
@@ -210,10 +199,7 @@ void AnularDocumentoVenta(db::Connection& c, const QString& tdo_codigo, qint64 n
              QString("update facturas_detalle_contable set tdc_estado = 'R'") + donde +
                  " and fac_codigo = :num",
              k);
-    ejecutar(c,
-             QString("update cuadre_caja_detalle set ccd_estado = 'R'") + donde +
-                 " and trs_numero = :num",
-             k);
+    RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo, numero});
 }
 
 QList<db::Row> BuscarFacDevPendientes(db::Connection& c, const CriterioFacDev& k)

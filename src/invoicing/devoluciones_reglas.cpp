@@ -1,13 +1,12 @@
 #include "invoicing/devoluciones_reglas.h"
 
 #include <QHash>
-#include <QTime>
 #include <algorithm>
 #include <QSet>
 
 #include "core/errores.h"
 #include "core/globals.h"
-#include "core/filaclave.h"
+#include "core/movimientoscaja.h"
 #include "core/numeracion.h"
 #include "fiscal/ncf.h"
 #include "invoicing/contablefactura.h"
@@ -207,22 +206,15 @@ void escribirCreditoCliente(db::Connection& c, const ClaveDocumento& k, const De
 void escribirReembolso(db::Connection& c, const ClaveDocumento& k, const DevolucionVenta& d,
                        const QString& fpa_codigo, double monto)
 {
-    GuardarFilaPorClave(c, "cuadre_caja_detalle",
-                        {{"cia_codigo", k.cia_codigo},
-                         {"loc_codigo", k.loc_codigo},
-                         {"tdo_codigo", k.tdo_codigo},
-                         {"trs_numero", k.numero},
-                         {"ccd_item", 1},
-                         {"mon_codigo", gs_mon_codigo},
-                         {"fpa_codigo", fpa_codigo},
-                         {"caj_codigo", d.caj_codigo.trimmed()},
-                         {"usr_codigo", gs_usr_codigo},
-                         {"trs_fecha", d.fecha},
-                         {"trs_hora", QTime::currentTime().toString("hhmm")},
-                         {"trs_monto", num::redondearMonto(monto)},
-                         {"ccd_estado", "A"},
-                         {"ccd_turno", d.ccd_turno}},
-                        {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+    EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                            {{.ccd_item = 1,
+                              .caj_codigo = d.caj_codigo.trimmed(),
+                              .fpa_codigo = fpa_codigo,
+                              .usr_codigo = gs_usr_codigo,
+                              .trs_fecha = d.fecha,
+                              .trs_monto = monto,
+                              .mon_codigo = gs_mon_codigo,
+                              .ccd_turno = d.ccd_turno}});
 }
 
 }  // namespace

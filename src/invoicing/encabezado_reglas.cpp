@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/identificacion.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "invoicing/anticipos.h"
 #include "platform/db/connection.h"
@@ -174,13 +175,10 @@ db::Row LeerCondicionPago(db::Connection& c, const QString& cpa_codigo)
 
 QString VerificarCaja(db::Connection& c, const QString& caj_codigo, bool facturaNueva)
 {
-    db::Query q(c, "select caj_estado, caj_turno from caja "
-                   "where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj");
-    q.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("caj", caj_codigo.trimmed());
-    const db::Row r = Primera(q);
-    if (r.isEmpty()) throw Rechazo(kCajaNoEncontrada);
-    if (facturaNueva && r.str("caj_estado").trimmed() != "A") throw Rechazo(kCajaNoAbierta);
-    return r.str("caj_turno");
+    const std::optional<Caja> caja = LeerCaja(c, gs_cia_codigo, gs_loc_codigo, caj_codigo);
+    const QString rechazo = ValidarCajaDocumento(caja, facturaNueva);
+    if (!rechazo.isEmpty()) throw Rechazo(rechazo);
+    return caja->caj_turno;
 }
 
 void VerificarMoneda(db::Connection& c, const QString& mon_codigo)

@@ -1,11 +1,11 @@
 #include "invoicing/grabarfactura.h"
 
 #include <QRegularExpression>
-#include <QTime>
 #include <cmath>
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "fiscal/ncf.h"
 #include "invoicing/anticipos.h"
@@ -321,26 +321,19 @@ CamposFila sinColumnas(CamposFila campos, const QStringList& fuera)
     return campos;
 }
 
-void escribirCuadre(db::Connection& c, const QString& tdo_codigo, qint64 numero, int item,
-                    const factura::Encabezado& h, const EstadoFactura& e, double monto,
-                    const QString& mon_codigo, const QString& fpa_codigo)
+// One cash-desk line of the invoice or of its plan's initial payment.
+MovimientoCaja movimientoCaja(int item, const factura::Encabezado& h, const EstadoFactura& e,
+                              double monto, const QString& mon_codigo, const QString& fpa_codigo)
 {
-    guardarPorClave(c, "cuadre_caja_detalle",
-                    {{"cia_codigo", gs_cia_codigo},
-                     {"loc_codigo", gs_loc_codigo},
-                     {"tdo_codigo", tdo_codigo},
-                     {"trs_numero", numero},
-                     {"ccd_item", item}},
-                    {{"usr_codigo", gs_usr_codigo},
-                     {"caj_codigo", h.caj_codigo},
-                     {"trs_fecha", h.fac_fecha},
-                     {"trs_hora", QTime::currentTime().toString("hhmm")},
-                     {"trs_monto", num::redondearMonto(monto)},
-                     {"mon_codigo", mon_codigo},
-                     {"fpa_codigo", fpa_codigo},
-                     {"ccd_estado", "A"},
-                     {"ccd_turno", e.gs_ccd_turno},
-                     {"cliente_suplidor_beneficiario", h.clt_nombres}});
+    return {.ccd_item = item,
+            .caj_codigo = h.caj_codigo,
+            .fpa_codigo = fpa_codigo,
+            .usr_codigo = gs_usr_codigo,
+            .trs_fecha = h.fac_fecha,
+            .trs_monto = monto,
+            .mon_codigo = mon_codigo,
+            .ccd_turno = e.gs_ccd_turno,
+            .cliente_suplidor_beneficiario = h.clt_nombres};
 }
 
 // Next number of the initial-payment type at the working location, or 0 when it has no counter
@@ -496,7 +489,7 @@ class Escritura {
     void cuadre(db::Connection& c, const ClaveDocumento& k)
     {
         const factura::Encabezado& h = f_.encabezado;
-        QList<int> items;
+        QList<MovimientoCaja> movimientos;
         if (t_.cuadreCaja) {
             // The advances are money already received: taken off the payments once, row after
             // row, not off every row.
@@ -505,26 +498,22 @@ class Escritura {
                 const double aplicado = std::min(anticipo, p.fpa_monto);
                 anticipo -= aplicado;
                 const bool porDefecto = !t_.desglose;
-                escribirCuadre(c, k.tdo_codigo, k.numero, p.fpa_item, h, e_, p.fpa_monto - aplicado,
-                               porDefecto ? gs_mon_codigo : p.mon_codigo, p.fpa_codigo);
-                items << p.fpa_item;
+                movimientos << movimientoCaja(p.fpa_item, h, e_, p.fpa_monto - aplicado,
+                                              porDefecto ? gs_mon_codigo : p.mon_codigo,
+                                              p.fpa_codigo);
             }
         }
-        borrarOtrosItems(c, "cuadre_caja_detalle", "trs_numero", "ccd_item", k, items);
+        EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                                movimientos);
 
         // The initial payment of a plan enters the desk under its own document.
         if (f_.plan && f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo)) {
             const factura::PlanFinanciamiento& p = *f_.plan;
-            if (p.fac_inicial > 0) {
-                escribirCuadre(c, p.cxc_tdo_codigo, p.cxc_codigo, 1, h, e_, p.fac_inicial,
-                               gs_mon_codigo, p.fpa_codigo);
-            } else {
-                db::Query q(c);
-                q.sql("delete from cuadre_caja_detalle");
-                porFactura(q, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo},
-                           "trs_numero")
-                    .exec();
-            }
+            QList<MovimientoCaja> inicial;
+            if (p.fac_inicial > 0)
+                inicial << movimientoCaja(1, h, e_, p.fac_inicial, gs_mon_codigo, p.fpa_codigo);
+            EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, p.cxc_tdo_codigo, p.cxc_codigo},
+                                    inicial);
         }
     }
 

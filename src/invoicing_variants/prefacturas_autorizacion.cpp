@@ -1,11 +1,11 @@
 #include "invoicing_variants/prefacturas_autorizacion.h"
 
 #include <QHash>
-#include <QTime>
 #include <optional>
 
 #include "core/filaclave.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"
 #include "platform/db/connection.h"
@@ -226,24 +226,18 @@ void EscribirCajaPrefactura(db::Connection& c, const db::Row& h, const QString& 
                             const QString& ccd_turno)
 {
     const double tasa = h.dbl("mon_tasa");
-    GuardarFilaPorClave(c, "cuadre_caja_detalle",
-                        {{"cia_codigo", h.str("cia_codigo").trimmed()},
-                         {"loc_codigo", h.str("loc_codigo").trimmed()},
-                         {"tdo_codigo", h.str("tdo_codigo").trimmed()},
-                         {"trs_numero", h.integer("prf_codigo")},
-                         {"ccd_item", 1},
-                         {"usr_codigo", gs_usr_codigo},
-                         {"caj_codigo", caj_codigo.trimmed()},
-                         {"trs_fecha", h.value("prf_fecha")},
-                         // The cash count keeps hours and minutes only.
-                         {"trs_hora", QTime::currentTime().toString("hhmm")},
-                         {"trs_monto", num::redondearMonto(h.dbl("prf_neto"))},
-                         {"mon_codigo", h.str("mon_codigo").trimmed()},
-                         {"mon_tasa", tasa > 0 ? tasa : 1.0},
-                         {"fpa_codigo", "EFE"},
-                         {"ccd_estado", "A"},
-                         {"ccd_turno", ccd_turno.trimmed()}},
-                        {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
+    EscribirMovimientosCaja(c,
+                            {h.str("cia_codigo").trimmed(), h.str("loc_codigo").trimmed(),
+                             h.str("tdo_codigo").trimmed(), h.integer("prf_codigo")},
+                            {{.ccd_item = 1,
+                              .caj_codigo = caj_codigo.trimmed(),
+                              .fpa_codigo = "EFE",
+                              .usr_codigo = gs_usr_codigo,
+                              .trs_fecha = h.date("prf_fecha"),
+                              .trs_monto = h.dbl("prf_neto"),
+                              .mon_codigo = h.str("mon_codigo").trimmed(),
+                              .mon_tasa = tasa > 0 ? tasa : 1.0,
+                              .ccd_turno = ccd_turno.trimmed()}});
 }
 
 bool AutorizarPrefacturaAlImprimir(db::Connection& c, const ClaveDocumento& k,

@@ -2,6 +2,7 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "invoicing/impresionfactura.h"
 #include "invoicing/piezasreporte.h"
@@ -225,13 +226,7 @@ ImpresionPrefactura PrepararImpresionPrefactura(db::Connection& c,
         ui::mostrarError(kPrfImprimirSinNumero);
         return res;
     }
-    db::Query t(c);
-    t.sql("select tdo_ind_cuadre_caja from tipos_documentos")
-        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
-        .bind("cia", gs_cia_codigo)
-        .bind("tdo", tdo)
-        .open();
-    const bool cuadreCaja = !t.isEmpty() && t.str("tdo_ind_cuadre_caja").trimmed().toUpper() == "S";
+    const bool cuadreCaja = TipoAfectaCaja(c, gs_cia_codigo, tdo);
     if (cuadreCaja && res.caj_codigo.isEmpty()) {
         ui::informar(kPrfImprimirSinCaja);
         res.enfocarCaja = true;

@@ -1,5 +1,6 @@
 #include "pos/aperturacaja.h"
 
+#include "core/errores.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -162,6 +163,14 @@ QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a)
 void AbrirCaja(db::Connection& c, const AperturaCaja& a)
 {
     db::Transaction t(c);
+    // The desk is taken first, and only while it is still closed: another workstation that
+    // passed the same desk check opens it once, not twice.
+    db::Query caja(c);
+    caja.sql("update caja set caj_estado = 'A', caj_turno = :turno").bind("turno", a.turno);
+    cajasDelAlcance(caja, a.cia_codigo, a.caj_codigo, a.loc_codigo, a.div_codigo)
+        .sql("   and caj_estado = 'C'");
+    if (caja.exec() == 0) throw Rechazo(kCajaNoCerrada);
+
     const QString loc = a.loc_codigo.trimmed().isEmpty() ? a.loc_trabajo : a.loc_codigo.trimmed();
     for (const MontoMoneda& m : a.monedas) {
         if (m.mon_codigo.trimmed().isEmpty()) continue;
@@ -183,10 +192,6 @@ void AbrirCaja(db::Connection& c, const AperturaCaja& a)
             .bind("turno", a.turno)
             .exec();
     }
-    db::Query caja(c);
-    caja.sql("update caja set caj_estado = 'A', caj_turno = :turno").bind("turno", a.turno);
-    cajasDelAlcance(caja, a.cia_codigo, a.caj_codigo, a.loc_codigo, a.div_codigo).exec();
-
     db::Query u(c);
     u.sql("update usuarios set caj_codigo = :caj where usr_codigo = :usr")
         .bind("caj", a.caj_codigo.trimmed())

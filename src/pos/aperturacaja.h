@@ -59,8 +59,12 @@ struct AperturaCaja {
 // and date as an existing one; empty when there is none.
 QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a);
 
+inline const QString kCajaNoCerrada = QStringLiteral("Esta caja no está cerrada!!!");
+
 // Inserts the opening rows, opens the desk (in the typed location or every location of the
-// division) with the shift code and records the desk on the cashier. Throws db::Error.
+// division) with the shift code and records the desk on the cashier. A desk no longer closed
+// when the save reaches it (another workstation opened it meanwhile) is refused with Rechazo
+// kCajaNoCerrada and nothing is written. Throws db::Error.
 void AbrirCaja(db::Connection& c, const AperturaCaja& a);
 
 // The newest opening of a desk in the division and location, whatever its state.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "pos/movimientoscaja.h"
+#include "core/movimientoscaja.h"
 
 class QLineEdit;
 

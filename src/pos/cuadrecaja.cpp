@@ -100,23 +100,27 @@ double balanceInicial(db::Connection& c, const CriteriosCuadre& k, const QString
     return q.isEmpty() ? 0 : q.dbl("cca_balance_inicial");
 }
 
-// What the cashier counted: the count saved on the opening of the from date.
-double totalDesglose(db::Connection& c, const CriteriosCuadre& k)
+// What the cashier counted for one desk and currency: the count saved on its opening of the
+// from date. Each desk is judged against its own count, so a report of several desks (no desk
+// typed) or of one desk in several currencies gives each its own verdict; a single figure for
+// the whole report, taken from the desk typed, judged every other desk against nothing.
+double totalDesglose(db::Connection& c, const CriteriosCuadre& k, const QString& caj,
+                     const QString& mon)
 {
     if (!k.desde.isValid()) return 0;
     db::Query q(c);
     q.sql("select total from cuadre_caja_moneda")
-        .sql(" where cia_codigo = :cia and coalesce(caj_codigo, '') = :caj")
+        .sql(" where cia_codigo = :cia and caj_codigo = :caj and mon_codigo = :mon")
         .sql("   and cca_fecha_inicio >= :desde and cca_fecha_inicio < :hasta")
         .bind("cia", k.cia_codigo)
-        .bind("caj", k.caj_codigo.trimmed())
+        .bind("caj", caj)
+        .bind("mon", mon)
         .bind("desde", k.desde)
         .bind("hasta", k.desde.addDays(1));
     if (!k.localidades.isEmpty()) cajasql::enLista(q, "loc_codigo", k.localidades, "loc");
     else q.sql("   and coalesce(div_codigo, '') = :div").bind("div", k.div_codigo.trimmed());
     siDado(q, "usr_codigo", k.usr_codigo, "usr");
     siDado(q, "cca_turno", k.turno, "turno");
-    siDado(q, "mon_codigo", k.mon_codigo, "mon");
     q.sql(" order by cca_hora_inicio limit 1").open();
     return q.isEmpty() ? 0 : q.dbl("total");
 }
@@ -166,7 +170,6 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
     }
     if (r.movimientos.isEmpty()) return {};
     r.neto = num::redondearMonto(r.neto);
-    r.totalDesglose = totalDesglose(c, k);
     for (auto it = r.formasPago.begin(); it != r.formasPago.end(); ++it)
         it.value() = num::redondearMonto(it.value());
     for (auto it = r.cajas.begin(); it != r.cajas.end(); ++it) {
@@ -176,10 +179,14 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
         cc.neto = num::redondearMonto(cc.neto);
         cc.balanceInicial = balanceInicial(c, k, caj, mon, false, true);
         cc.balanceFinal = num::redondearMonto(cc.balanceInicial + cc.neto);
-        cc.veredicto = VeredictoCuadre(cc.balanceFinal, r.totalDesglose, cc.diferencia);
+        cc.contado = totalDesglose(c, k, caj, mon);
+        cc.veredicto = VeredictoCuadre(cc.balanceFinal, cc.contado, cc.diferencia);
+        // Only the desks that have movements listed enter the small report's currency footer.
+        r.contadoPorMoneda[mon] += cc.contado;
         if (creditos) cc.creditos = creditosCaja(c, k, caj, mon);
-        if (!r.inicialActiva.contains(mon))
-            r.inicialActiva[mon] = balanceInicial(c, k, k.caj_codigo.trimmed().isEmpty() ? caj : k.caj_codigo.trimmed(), mon, true, true);
+        // The small report's currency footer covers every desk of the selection: their open
+        // floats added, as their counts are.
+        r.inicialActiva[mon] += balanceInicial(c, k, caj, mon, true, true);
     }
     for (auto it = r.netoPorMoneda.begin(); it != r.netoPorMoneda.end(); ++it)
         it.value() = num::redondearMonto(it.value());

@@ -41,6 +41,7 @@ struct CajaCuadre {
     double balanceInicial = 0;
     double neto = 0;
     double balanceFinal = 0;
+    double contado = 0;  // what the cashier counted for this desk and currency
     QString veredicto;
     double diferencia = 0;
     QList<db::Row> creditos;  // credit invoices of the desk, for information only
@@ -49,11 +50,11 @@ struct CajaCuadre {
 struct ResultadoCuadre {
     QList<db::Row> movimientos;  // listed, by currency, desk, payment form, type and number
     double neto = 0;             // signed recount of the listed movements
-    double totalDesglose = 0;    // what the cashier counted (the count of the from date)
     QHash<QString, CajaCuadre> cajas;     // by Clave(mon, caj)
     QHash<QString, double> formasPago;    // by Clave(mon, caj, fpa)
     QHash<QString, double> netoPorMoneda; // small report: whole selection of the currency
-    QHash<QString, double> inicialActiva; // small report: open float of the currency
+    QHash<QString, double> inicialActiva; // small report: open floats of the desks added
+    QHash<QString, double> contadoPorMoneda;  // small report: the desks' counts added
 
     static QString Clave(const QString& a, const QString& b, const QString& c = {})
     {

@@ -3,7 +3,11 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/errores.h"
 #include "core/filaclave.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/numeracion.h"
 #include "core/procesos.h"
 #include "core/textos.h"
@@ -11,7 +15,6 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
-#include "pos/movimientoscaja.h"
 
 std::optional<TipoDesembolso> LeerTipoDesembolso(db::Connection& c, const QString& cia_codigo,
                                                  const QString& tdo_codigo)
@@ -94,6 +97,14 @@ QString BeneficiarioPorRnc(db::Connection& c, const QString& rnc)
     return q.isEmpty() ? QString() : q.str("dec_beneficiario").trimmed();
 }
 
+QString BeneficiarioDesembolso(db::Connection& c, const QString& rnc)
+{
+    if (!gb_dgii_disponible) return {};
+    db::Row fila;
+    if (ConsultarRNCDGII(rnc, &fila)) return fila.str("descripcion").trimmed();
+    return BeneficiarioPorRnc(c, rnc);
+}
+
 QString RncDesembolso(const QString& texto)
 {
     QString rnc = texto.trimmed();
@@ -158,7 +169,27 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
     Desembolso d = entrada;
     ResultadoDesembolso r;
     db::Transaction t(c);
-    const bool pendiente = d.dec_estado.trimmed() == "P";
+    bool pendiente = d.dec_estado.trimmed() == "P";
+    if (d.dec_codigo > 0) {
+        // The stored document decides, not the one loaded on the screen: another workstation may
+        // have posted, annulled or turned its lines into a journal entry since.
+        db::Query q(c);
+        q.sql("select dec_estado from desembolsos_caja");
+        porClave(q, d);
+        q.sql(c.dialect().forUpdate()).open();
+        if (!q.isEmpty()) {
+            const QString estado = q.str("dec_estado").trimmed();
+            if (estado == "R") throw Rechazo(kDesembolsoNulo);
+            // Lines already in a journal entry would come back as not generated and be entered
+            // a second time.
+            db::Query g(c);
+            g.sql("select 1 from desembolsos_caja_dcontable");
+            porClave(g, d);
+            g.sql("   and dec_entrada_generada = 'S'").open();
+            if (!g.isEmpty()) throw Rechazo(kDesembolsoActualizado);
+            pendiente = estado != "A";
+        }
+    }
     if (pendiente) {
         if (d.dec_codigo > 0) {
             if (!existe(c, d)) throw db::Error("STOP!!! Error en seuencia del documento.");

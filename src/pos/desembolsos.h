@@ -76,10 +76,15 @@ struct ResultadoDesembolso {
     QString advertencia;  // the NCF range is running out
 };
 
+inline const QString kDesembolsoNulo = QStringLiteral("Este desembolso esta Nulo.");
+inline const QString kDesembolsoActualizado = QStringLiteral("Este desembolso esta Actualizado.");
+
 // Saves the document in one transaction: a new one takes its number (and its minor-expense NCF
 // for types with an NCF type) and its cash-desk movement (types without one); a loaded pending
 // one is rewritten; a posted one only has its accounting lines rewritten. Lines past the last
-// one given are deleted. Throws db::Error with the user's text; nothing stays written then.
+// one given are deleted. A loaded document that is annulled (Rechazo kDesembolsoNulo) or has
+// lines already turned into a journal entry (Rechazo kDesembolsoActualizado), as stored, is
+// refused. Throws db::Error with the user's text; nothing stays written then.
 ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& d,
                                      const QString& usr_codigo, const QString& mon_codigo,
                                      const ContextoNCF& ncf);
@@ -90,6 +95,11 @@ std::optional<Desembolso> LeerDesembolso(db::Connection& c, const QString& cia_c
 
 // The beneficiary last recorded with the RNC in any disbursement; empty when none.
 QString BeneficiarioPorRnc(db::Connection& c, const QString& rnc);
+
+// The beneficiary the screen proposes for an RNC: only while the taxpayer register is up
+// (gb_dgii_disponible), its registered name when it holds the number, else the beneficiary of
+// BeneficiarioPorRnc; empty when there is none (the field keeps what was typed).
+QString BeneficiarioDesembolso(db::Connection& c, const QString& rnc);
 
 // A pending document that was printed becomes posted; others stay as they are.
 void PostearDesembolsoImpreso(db::Connection& c, const Desembolso& d);

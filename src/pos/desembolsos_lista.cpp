@@ -25,19 +25,31 @@ void cambiarEstado(db::Connection& c, const QString& cia_codigo, const QString& 
 {
     db::Transaction t(c);
     for (const DocumentoDesembolso& d : docs) {
-        for (const char* tabla : {"desembolsos_caja", "desembolsos_caja_dcontable"}) {
-            db::Query q(c);
-            q.sql(QString("update ") + tabla + " set dec_estado = :estado")
-                .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
-                .sql("   and tdo_codigo = :tdo and dec_codigo = :num")
-                .bind("estado", estado)
-                .bind("cia", cia_codigo)
-                .bind("loc", loc_codigo)
-                .bind("caj", caj_codigo.trimmed())
-                .bind("tdo", d.tdo_codigo.trimmed())
-                .bind("num", d.dec_codigo)
-                .exec();
-        }
+        // Only a document still pending changes: one posted or annulled at another workstation
+        // since the list was read keeps its state, and the rest of the batch goes on.
+        db::Query h(c);
+        h.sql("update desembolsos_caja set dec_estado = :estado")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
+            .sql("   and tdo_codigo = :tdo and dec_codigo = :num")
+            .sql("   and coalesce(dec_estado, '') <> 'A' and coalesce(dec_estado, '') <> 'R'")
+            .bind("estado", estado)
+            .bind("cia", cia_codigo)
+            .bind("loc", loc_codigo)
+            .bind("caj", caj_codigo.trimmed())
+            .bind("tdo", d.tdo_codigo.trimmed())
+            .bind("num", d.dec_codigo);
+        if (h.exec() == 0) continue;
+        db::Query l(c);
+        l.sql("update desembolsos_caja_dcontable set dec_estado = :estado")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
+            .sql("   and tdo_codigo = :tdo and dec_codigo = :num")
+            .bind("estado", estado)
+            .bind("cia", cia_codigo)
+            .bind("loc", loc_codigo)
+            .bind("caj", caj_codigo.trimmed())
+            .bind("tdo", d.tdo_codigo.trimmed())
+            .bind("num", d.dec_codigo)
+            .exec();
         db::Query m(c);
         m.sql(estado == "R" ? "update cuadre_caja_detalle set trs_estado = 'R', ccd_estado = 'R'"
                             : "update cuadre_caja_detalle set trs_estado = :estado")

@@ -58,6 +58,34 @@ void cabeceraGrande(report::Report& rp, const ResultadoCuadre& r, const Encabeza
     etiqueta(h, "Turno: " + e.turno, 0, 26, 60, "lblTurno");
 }
 
+// The credit invoices of the desk, for information: title and note, one line per invoice
+// ("Resumen" leaves the lines out) and their count and sum.
+report::Report& SubreporteCreditos(report::Band& b, double x, double y, double ancho, bool resumen)
+{
+    report::Report& s = b.subReport("subCreditos").at(x, y).size(ancho, 0).subReport();
+    report::Band& t = s.title().setHeight(11);
+    etiqueta(t, "FACTURAS A CREDITO", 0, 0, 80, "lblTituloCreditos").bold();
+    etiqueta(t, "El monto de las facturas a crédito es informativo, no afecta el cuadre de caja!!!",
+             0, 5, ancho, "lblNotaCreditos");
+    report::Band& d = s.detail().setHeight(5).setVisible(!resumen);
+    d.field("fac_fecha", "dbtFacFecha").at(0, 0).size(22, 5).setFormat("dd/MM/yyyy");
+    d.field("hora_add", "dbtHoraAdd").at(22, 0).size(18, 5);
+    d.field("loc_codigo", "dbtFacLocalidad").at(40, 0).size(12, 5);
+    d.field("tdo_codigo", "dbtFacTipo").at(52, 0).size(12, 5);
+    d.field("fac_codigo", "dbtFacCodigo").at(64, 0).size(18, 5);
+    d.field("clt_nombres", "dbtCltNombres").at(82, 0).size(66, 5);
+    d.field("usr_codigo_add", "dbtUsrCodigoAdd").at(148, 0).size(22, 5);
+    d.field("fac_neto", "dbtFacNeto").at(170, 0).size(ancho - 170, 5).alignRight().setFormat(kBalance);
+    report::Band& r = s.summary().setHeight(6);
+    etiqueta(r, "TOTAL FACTURAS A CREDITO:", 0, 1, 60, "lblTotalCreditos").bold();
+    r.calc(report::CalcKind::Count, "fac_codigo", "calCantidadCreditos").at(60, 1).size(12, 5)
+        .alignRight().setFormat("#,0").bold();
+    etiqueta(r, "Factura(s)", 74, 1, 25, "lblFacturasCreditos").bold();
+    r.calc(report::CalcKind::Sum, "fac_neto", "calTotalCreditos").at(148, 1).size(ancho - 148, 5)
+        .alignRight().setFormat(kBalance).bold();
+    return s;
+}
+
 }  // namespace
 
 std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos,
@@ -103,7 +131,7 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
         return pr->cajas.value(ResultadoCuadre::Clave(actual->mon, actual->caj));
     };
     report::Band& fc = gc.footer();
-    fc.setHeight(creditos ? 46 : 30);
+    fc.setHeight(30);
     valor(fc, 0, 1, 100, [actual]() -> QString { return "SubTotal " + actual->monDescripcion; }, "lblSubTotal").bold();
     etiqueta(fc, "Balance Inicial:", 100, 6, 35);
     valor(fc, 140, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceInicial, kBalance); },
@@ -119,35 +147,9 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
     valor(fc, 90, 21, 40, [cajaActual]() -> QString { return texto(cajaActual().diferencia, kNeto); },
           "lblDiferencia").alignRight();
     if (creditos) {
-        etiqueta(fc, "FACTURAS A CREDITO", 0, 27, 80, "lblTituloCreditos").bold();
-        etiqueta(fc,
-                 "El monto de las facturas a crédito es informativo, no afecta el cuadre de caja!!!",
-                 0, 32, ancho, "lblNotaCreditos");
-        if (!resumen) {
-            fc.add(report::ElementKind::Memo, "memCreditos")
-                .at(0, 37).size(ancho, 5).setWordWrap(true).setStretch(true)
-                .setValue([cajaActual]() -> QString {
-                    QStringList l;
-                    for (const db::Row& f : cajaActual().creditos)
-                        l << f.date("fac_fecha").toString("dd/MM/yyyy") + "  " +
-                                 f.str("hora_add").trimmed() + "  " + f.str("loc_codigo").trimmed() +
-                                 "  " + f.str("tdo_codigo").trimmed() + "  " +
-                                 QString::number(f.integer("fac_codigo")) + "  " +
-                                 f.str("clt_nombres").trimmed() + "  " +
-                                 f.str("usr_codigo_add").trimmed() + "  " +
-                                 texto(f.dbl("fac_neto"), kBalance);
-                    return l.join('\n');
-                });
-        }
-        valor(fc, 0, 42, ancho,
-              [cajaActual]() -> QString {
-                  double suma = 0;
-                  const QList<db::Row> l = cajaActual().creditos;
-                  for (const db::Row& f : l) suma += f.dbl("fac_neto");
-                  return "TOTAL FACTURAS A CREDITO: " + QString::number(l.size()) + " Factura(s)  " +
-                         texto(suma, kBalance);
-              },
-              "lblTotalCreditos").bold();
+        report::Report& sub = SubreporteCreditos(fc, 0, 27, ancho, resumen);
+        report::Report* sp = &sub;
+        fc.onBeforePrint([sp, cajaActual] { sp->setData(report::Data::fromRows(cajaActual().creditos)); });
     }
 
     report::Group& gf = rp->addGroup("grpFormaPago", "fpa_codigo");
@@ -243,15 +245,15 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
     valor(fm, 35, 15, 35, [pr, actual]() -> QString { return texto(pr->netoPorMoneda.value(actual->mon), kNeto); },
           "lblNeto").alignRight();
     valor(fm, 0, 20, 35,
-          [pr, balanceFinal]() -> QString {
+          [pr, actual, balanceFinal]() -> QString {
               double dif = 0;
-              return VeredictoCuadre(balanceFinal(), pr->totalDesglose, dif, "CUADRADA");
+              return VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
           },
           "lblVeredicto").bold();
     valor(fm, 35, 20, 35,
-          [pr, balanceFinal]() -> QString {
+          [pr, actual, balanceFinal]() -> QString {
               double dif = 0;
-              VeredictoCuadre(balanceFinal(), pr->totalDesglose, dif, "CUADRADA");
+              VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
               return texto(dif, kNeto);
           },
           "lblDiferencia").alignRight();

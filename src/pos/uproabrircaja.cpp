@@ -8,7 +8,9 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "core/textos.h"
 #include "core/uformas.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
-#include "pos/movimientoscaja.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void TFProAbrircaja::editcaj_codigoExit()
     }
     editcaja->setText(caja->caj_descripcion);
     if (caja->caj_estado != "C") {
-        ui::advertir("Esta caja no está cerrada!!!");
+        ui::advertir(kCajaNoCerrada);
         editcaj_codigo->setFocus();
         return;
     }
@@ -259,6 +260,10 @@ void TFProAbrircaja::btnAbrirClick()
     editcca_hora_inicio->setText(a.hora);
     try {
         AbrirCaja(con(), a);
+    } catch (const Rechazo& e) {
+        ui::advertir(e.text());
+        editcaj_codigo->setFocus();
+        return;
     } catch (const db::Error& e) {
         qWarning("apertura de caja: %s", qPrintable(e.text()));
         ui::mostrarError("Proceso cancelado debido al siguiente error:");

@@ -10,6 +10,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/textos.h"
 #include "core/uformas.h"
 #include "platform/db/error.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
-#include "pos/movimientoscaja.h"
 
 namespace {
 

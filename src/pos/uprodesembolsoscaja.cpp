@@ -9,8 +9,10 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/funciones.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "core/procesos.h"
 #include "core/textos.h"
@@ -22,7 +24,6 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-#include "pos/movimientoscaja.h"
 
 namespace {
 
@@ -199,14 +200,8 @@ void TFProDesembolsosCaja::editrncExit()
         editrnc->setFocus();
         throw db::Error(QString());
     }
-    if (!gb_dgii_disponible) return;
-    db::Row fila;
-    if (ConsultarRNCDGII(rnc, &fila)) {
-        editdec_beneficiario->setText(fila.str("descripcion").trimmed());
-    } else {
-        const QString b = BeneficiarioPorRnc(con(), rnc);
-        if (!b.isEmpty()) editdec_beneficiario->setText(b);
-    }
+    const QString b = BeneficiarioDesembolso(con(), rnc);
+    if (!b.isEmpty()) editdec_beneficiario->setText(b);
 }
 
 void TFProDesembolsosCaja::editcde_codigoExit()
@@ -351,10 +346,10 @@ void TFProDesembolsosCaja::editdec_codigoExit()
     }
     estado_ = d->dec_estado;
     if (estado_ == "R") {
-        ui::advertir("Este desembolso esta Nulo.");
+        ui::advertir(kDesembolsoNulo);
         btnGrabar->setEnabled(false);
     } else if (estado_ == "A") {
-        ui::advertir("Este desembolso esta Actualizado.");
+        ui::advertir(kDesembolsoActualizado);
     }
     edittdo_codigoExit();
     editdec_fecha->setDate(d->dec_fecha);
@@ -455,6 +450,9 @@ void TFProDesembolsosCaja::btnGrabarClick()
     try {
         r = GrabarDesembolso(con(), d, gs_usr_codigo, gs_mon_codigo,
                              {gs_loc_tipo_impresion, gb_ncf_por_compania});
+    } catch (const Rechazo& e) {
+        ui::advertir(e.text());
+        return;
     } catch (const db::Error& e) {
         qWarning("desembolso de caja: %s", qPrintable(e.text()));
         if (e.text() == "STOP!!! Secuencia de NCF AGOTADA.") {

@@ -9,6 +9,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "core/textos.h"
 #include "core/uformas.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-#include "pos/movimientoscaja.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "pos/aperturacaja.h"
-#include "pos/movimientoscaja.h"
 #include "pos/reportecuadrecaja.h"
 #include "pos/urepcuadrecajaturno.h"
 

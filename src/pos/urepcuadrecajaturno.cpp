@@ -8,6 +8,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/messages.h"
 #include "pos/aperturacaja.h"
 #include "pos/campocaja.h"
-#include "pos/movimientoscaja.h"
 #include "pos/reportecuadrecaja.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "core/textos.h"
 #include "core/uformas.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
 #include "pos/campocaja.h"
-#include "pos/movimientoscaja.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include "core/globals.h"
 #include "core/itbis.h"
+#include "core/movimientoscaja.h"
+#include "inventory/articulos_reglas.h"
+#include "inventory/precios_reglas.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
-#include "inventory/articulos_reglas.h"
-#include "inventory/precios_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
-#include "pos/movimientoscaja.h"
 
 namespace pvta {
 

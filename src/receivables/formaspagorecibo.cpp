@@ -1,11 +1,11 @@
 #include "receivables/formaspagorecibo.h"
 
-#include <QTime>
 #include <cmath>
 
 #include "core/busquedas.h"
 #include "core/documento.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -46,46 +46,19 @@ bool DesgloseReciboCuadra(double total, double montoRecibo)
     return std::fabs(num::redondearMonto(total - montoRecibo)) <= 0.20 + 1e-9;
 }
 
-void BorrarLineasCajaRecibo(db::Connection& c, const ClaveDocumento& k)
+MovimientoCaja LineaCajaRecibo(const CajaRecibo& caja, int item, const QString& fpa,
+                               double monto, const QString& mon, double tasa)
 {
-    db::Query b(c);
-    b.sql("delete from cuadre_caja_detalle")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and trs_numero = :num")
-        .bind("cia", k.cia_codigo)
-        .bind("loc", k.loc_codigo)
-        .bind("tdo", k.tdo_codigo)
-        .bind("num", k.numero)
-        .exec();
-}
-
-void InsertarLineaCajaRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
-                             int item, const QString& fpa, double monto, const QString& mon,
-                             double tasa)
-{
-    db::Query q(c);
-    q.sql("insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero,")
-        .sql("       ccd_item, usr_codigo, caj_codigo, trs_fecha, trs_hora, trs_monto,")
-        .sql("       mon_codigo, mon_tasa, fpa_codigo, ccd_estado, ccd_turno,")
-        .sql("       cliente_suplidor_beneficiario)")
-        .sql("values (:cia, :loc, :tdo, :num, :item, :usr, :caj, :fecha, :hora, :monto,")
-        .sql("       :mon, :tasa, :fpa, 'A', :turno, :cliente)")
-        .bind("cia", k.cia_codigo)
-        .bind("loc", k.loc_codigo)
-        .bind("tdo", k.tdo_codigo)
-        .bind("num", k.numero)
-        .bind("item", item)
-        .bind("usr", gs_usr_codigo)
-        .bind("caj", caja.caj)
-        .bind("fecha", caja.fecha)
-        .bind("hora", QTime::currentTime().toString("hhmm"))
-        .bind("monto", monto)
-        .bind("mon", mon)
-        .bind("tasa", tasa)
-        .bind("fpa", fpa)
-        .bind("turno", caja.turno.left(3))
-        .bind("cliente", caja.cliente.left(100))
-        .exec();
+    return {.ccd_item = item,
+            .caj_codigo = caja.caj,
+            .fpa_codigo = fpa,
+            .usr_codigo = gs_usr_codigo,
+            .trs_fecha = caja.fecha,
+            .trs_monto = monto,
+            .mon_codigo = mon,
+            .mon_tasa = tasa,
+            .ccd_turno = caja.turno.left(3),
+            .cliente_suplidor_beneficiario = caja.cliente};
 }
 
 void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
@@ -102,7 +75,6 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :num");
     clave(borrar).exec();
-    if (caja.cuadreCaja) BorrarLineasCajaRecibo(c, k);
     // One line per payment form; a form typed twice keeps its last row.
     QList<int> filasUsadas;
     QStringList codigos;
@@ -117,7 +89,7 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             filasUsadas << i;
         }
     }
-    int item = 0;
+    QList<MovimientoCaja> movimientos;
     for (int i : filasUsadas) {
         const FormaPagoRecibo& f = filas[i];
         const QString numero = f.numero.trimmed();
@@ -146,8 +118,11 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             .bind("usr", gs_usr_codigo)
             .bind("caj", caja.caj);
         clave(q).exec();
-        if (!caja.cuadreCaja) continue;
-        InsertarLineaCajaRecibo(c, k, caja, ++item, f.fpa.trimmed(), num::redondearMonto(f.monto),
-                                f.mon.trimmed(), f.tasa);
+        movimientos << LineaCajaRecibo(caja, static_cast<int>(movimientos.size()) + 1,
+                                       f.fpa.trimmed(), num::redondearMonto(f.monto),
+                                       f.mon.trimmed(), f.tasa);
     }
+    if (caja.cuadreCaja)
+        EscribirMovimientosCaja(c, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                                movimientos);
 }

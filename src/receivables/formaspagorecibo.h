@@ -12,6 +12,7 @@ namespace db {
 class Connection;
 }
 struct ClaveDocumento;
+struct MovimientoCaja;
 
 struct FormaPagoRecibo {
     QString fpa;
@@ -56,12 +57,10 @@ struct CajaRecibo {
     bool cuadreCaja = false;
 };
 
-// Deletes the cash-desk lines of the receipt k and writes one, item `item`, inside the caller's
-// transaction; the other fields come from the desk, the shift, the customer and the date.
-void BorrarLineasCajaRecibo(db::Connection& c, const ClaveDocumento& k);
-void InsertarLineaCajaRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
-                             int item, const QString& fpa, double monto, const QString& mon,
-                             double tasa);
+// One cash-desk line of a receipt, item `item`; the other fields come from the desk, the shift,
+// the customer and the date.
+MovimientoCaja LineaCajaRecibo(const CajaRecibo& caja, int item, const QString& fpa,
+                               double monto, const QString& mon, double tasa);
 
 // Writes the payment lines of the receipt k (one per payment form, the later row winning) and,
 // when the type counts in the cash desk, one cash-desk line each; lines of payment forms no

@@ -5,6 +5,7 @@
 #include "core/documento.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/parametros.h"
 #include "core/procesos.h"
 #include "platform/db/query.h"
@@ -247,8 +248,8 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
             GrabarFormasPagoRecibo(cx, k, caja, r.formasPago);
         } else if (r.tipo.cuadreCaja) {
             // Without a payment breakdown the whole amount is one cash line.
-            BorrarLineasCajaRecibo(cx, k);
-            InsertarLineaCajaRecibo(cx, k, caja, 1, "EFE", neto, r.mon.trimmed(), r.tasa);
+            EscribirMovimientosCaja(cx, {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero},
+                                    {LineaCajaRecibo(caja, 1, "EFE", neto, r.mon.trimmed(), r.tasa)});
         }
         if (autorizar) {
             double capital = 0;

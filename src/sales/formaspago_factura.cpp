@@ -5,6 +5,7 @@
 #include "core/documento.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
 #include "core/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -147,6 +148,7 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         RegistrarProcesoEjecutado(c, kProceso, f.tdo_codigo, QString::number(f.fac_codigo), {},
                                   false);
         const QString hora = QTime::currentTime().toString("hhmm");
+        QList<MovimientoCaja> movimientos;
         int item = 0;
         for (const PagoDesglose& p : filas) {
             ++item;
@@ -166,26 +168,24 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
                            num::redondearMonto(p.monto * p.porcientoItbis / 100.0)},
                           {"fpa_estado", "P"}},
                          {});
-            // A cash-desk line that exists keeps who took it, where and when.
-            escribirItem(c, f, "cuadre_caja_detalle", "trs_numero", "ccd_item", item,
-                         {{"fpa_codigo", fpa},
-                          {"trs_monto", monto},
-                          {"mon_codigo", p.mon_codigo.trimmed()},
-                          {"mon_tasa", p.tasa},
-                          {"ccd_estado", "A"},
-                          {"ccd_turno", "1"},
-                          {"cliente_suplidor_beneficiario", f.clt_nombres}},
-                         {{"usr_codigo", gs_usr_codigo},
-                          {"caj_codigo", f.caj_codigo},
-                          {"trs_fecha", f.fac_fecha},
-                          {"trs_hora", hora}});
+            movimientos << MovimientoCaja{.ccd_item = item,
+                                          .caj_codigo = f.caj_codigo,
+                                          .fpa_codigo = fpa,
+                                          .usr_codigo = gs_usr_codigo,
+                                          .trs_fecha = f.fac_fecha,
+                                          .trs_hora = hora,
+                                          .trs_monto = monto,
+                                          .mon_codigo = p.mon_codigo.trimmed(),
+                                          .mon_tasa = p.tasa,
+                                          .ccd_turno = "1",
+                                          .cliente_suplidor_beneficiario = f.clt_nombres};
         }
         db::Query b(c);
         b.sql("delete from facturas_formas_pago");
         clave(b, f, "fac_codigo").sql("   and fpa_item > :item").bind("item", item).exec();
-        db::Query bc(c);
-        bc.sql("delete from cuadre_caja_detalle");
-        clave(bc, f, "trs_numero").sql("   and ccd_item > :item").bind("item", item).exec();
+        // A cash-desk line that exists keeps who took it, where and when.
+        EscribirMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo},
+                                movimientos, FilaExistente::Conservar);
         tr.commit();
     } catch (const db::Error& e) {
         ui::mostrarError(kCancelado + e.text());

@@ -193,6 +193,46 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
     EXPECT_EQ(contar("facturas_desglose", "cxc_codigo = 9"), 1);
 }
 
+// The invoice's cash-desk rows through the one writer: a type outside the cash count writes
+// none, a save again with fewer payment lines keeps exactly the new ones, and a save that fails
+// after writing them leaves none behind.
+TEST_P(GrabacionDeFactura, CashDeskRowsFollowTheTypeTheLinesAndTheTransaction)
+{
+    (*mensajes)->setFallback(true);
+    Factura f = facturaContado();
+    f.clave.tdo_codigo = "FD";
+    f.formasPago = {FormaPago{1, "EF", 300}, FormaPago{2, "TJ", 100}, FormaPago{3, "EF", 72}};
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "trs_monto"}),
+              QStringList({"1:EF:300", "2:TJ:100", "3:EF:72"}));
+    f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100}};
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "trs_monto"}),
+              QStringList({"1:EF:372", "2:TJ:100"}));
+
+    // A failure after the cash-desk step rolls the rows back with the rest of the invoice.
+    Factura otra = facturaContado();
+    otra.clave.tdo_codigo = "FD";
+    otra.formasPago = {FormaPago{1, "EF", 472}};
+    GrabacionFactura falla;
+    falla.trasPaso = [](PasoFactura p) {
+        if (p == PasoFactura::CuadreCaja) throw db::Error("falla a mitad");
+    };
+    EXPECT_FALSE(GrabarFactura(c(), otra, e, falla));
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 2);
+
+    ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'N' where tdo_codigo = 'FD'");
+    Factura sinCaja = facturaContado();
+    sinCaja.clave.tdo_codigo = "FD";
+    sinCaja.formasPago = {FormaPago{1, "EF", 472}};
+    ASSERT_TRUE(GrabarFactura(c(), sinCaja, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "trs_numero = " + QString::number(sinCaja.clave.fac_codigo)), 0);
+    EXPECT_EQ(contar("facturas_formas_pago",
+                     "fac_codigo = " + QString::number(sinCaja.clave.fac_codigo)), 1);
+}
+
 TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
 {
     struct Caso {

@@ -504,6 +504,33 @@ TEST(ReportEngine, SubReportPrintsItsRowsInsideTheBandAndGrowsIt)
     EXPECT_NEAR(doc.find(0, "sumDebito")[0].rect.top(), top + 30, 0.01);
 }
 
+// A sub-report in a detail band that runs past the page continues on the next one between two
+// of its rows: every row printed once, none cut in two, none beyond the page's body.
+TEST(ReportEngine, LongSubReportContinuesOnTheNextPage)
+{
+    Report r("rptSubLargo");
+    r.page().setSize(215.9, 139.7);
+    auto& det = r.detail().setHeight(6);
+    det.label("CABECERA", "lblCabecera").size(40, 5);
+    auto& sub = det.subReport("subFilas").at(0, 6).size(150, 0).subReport();
+    sub.detail().setHeight(5).field("fila", "txtFila").size(40, 5);
+    sub.summary().setHeight(5).label("FIN", "lblFin").size(40, 5);
+    Data filas({"fila"});
+    for (int i = 1; i <= 60; ++i) filas.addRow({QString("FILA %1").arg(i)});
+    sub.setData(filas);
+    r.setData(Data({"x"}, {{1}}));
+    const Document doc = r.generate();
+    ASSERT_GT(doc.pageCount(), 1);
+    QStringList todo;
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        todo << doc.texts(p);
+        for (const auto& it : doc.find(p, "txtFila"))
+            EXPECT_LE(it.rect.bottom(), r.page().height() - r.page().bottom + 0.01) << p;
+    }
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(todo.count(QString("FILA %1").arg(i)), 1) << i;
+    EXPECT_EQ(todo.count("FIN"), 1);
+}
+
 TEST(ReportEngine, JsonFormRoundTripsAndKeepsTheScreensHandlers)
 {
     Report r("ventas");

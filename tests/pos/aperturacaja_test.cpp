@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
+#include "core/errores.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "pos/aperturacaja.h"
@@ -129,6 +134,44 @@ TEST_P(AperturaCajas, FalloDejaTodoComoEstaba)
     EXPECT_EQ(contar("cuadre_caja_moneda"), 0);
     EXPECT_EQ(estadoCaja("01"), "C/");
     EXPECT_EQ(cajaUsuario(), "");
+}
+
+// Two workstations that both passed the desk check open it at the same moment: one opening,
+// and the other is told the desk is no longer closed and writes nothing.
+TEST_P(AperturaCajas, DosEstacionesAbrenUnaVez)
+{
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    QStringList rechazos, errores;
+    int abiertas = 0;
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 2; ++i)
+        hilos.emplace_back([&, i] {
+            try {
+                db::Connection cx(QString("estacion_apertura_%1").arg(i));
+                cx.open(params);
+                AperturaCaja a = apertura();
+                a.loc_codigo = "01";
+                a.usr_codigo = i == 0 ? "ANA" : "LUIS";
+                AbrirCaja(cx, a);
+                std::lock_guard<std::mutex> l(m);
+                ++abiertas;
+            } catch (const Rechazo& e) {
+                std::lock_guard<std::mutex> l(m);
+                rechazos << e.text();
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> l(m);
+                errores << e.text();
+            }
+        });
+    for (auto& h : hilos) h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join("; ").toStdString();
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_EQ(rechazos, QStringList({"Esta caja no está cerrada!!!"}));
+    EXPECT_EQ(contar("cuadre_caja_moneda"), 2);  // one opening, two currencies
+    EXPECT_TRUE(contar("cuadre_caja_moneda", "usr_codigo = 'ANA'") == 2 ||
+                contar("cuadre_caja_moneda", "usr_codigo = 'LUIS'") == 2);
+    EXPECT_EQ(estadoCaja("01"), "A/104");
 }
 
 TEST_P(AperturaCajas, ResumenYCierre)

@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "pos/conteocaja.h"
 #include "pos/cuadrecaja.h"
+#include "pos/reportecuadrecaja.h"
 #include "pos/urepcuadrecajaturno.h"
 #include "pos/urepcuadrecajaturno2.h"
 #include "platform/ui/stringgrid.h"
@@ -115,8 +116,8 @@ TEST_P(CuadreCaja, SinConteoTodoFaltante)
     const ResultadoCuadre r = CalcularCuadre(c(), criterios(), true);
     ASSERT_EQ(r.movimientos.size(), 6);
     EXPECT_DOUBLE_EQ(r.neto, 620);  // 400 + 200 + 100 - 50 - 30
-    EXPECT_DOUBLE_EQ(r.totalDesglose, 0);
     const CajaCuadre k = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(k.contado, 0);
     EXPECT_DOUBLE_EQ(k.balanceInicial, 1000);
     EXPECT_DOUBLE_EQ(k.balanceFinal, 1620);
     EXPECT_EQ(k.veredicto, "FALTANTE: ");
@@ -145,8 +146,8 @@ TEST_P(CuadreCaja, ModoCerradasYConteoGuardado)
     const ResultadoCuadre r = CalcularCuadre(c(), k, false);
     ASSERT_EQ(r.movimientos.size(), 2);
     EXPECT_DOUBLE_EQ(r.neto, 170);
-    EXPECT_DOUBLE_EQ(r.totalDesglose, 1650.5);
     const CajaCuadre cc = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(cc.contado, 1650.5);
     EXPECT_DOUBLE_EQ(cc.balanceFinal, 1620);
     EXPECT_EQ(cc.veredicto, "SOBRANTE: ");
     EXPECT_DOUBLE_EQ(cc.diferencia, 30.5);
@@ -176,6 +177,139 @@ TEST_P(CuadreCaja, ListaDeLocalidades)
     k.localidades = {};
     k.div_codigo = "D9";
     EXPECT_TRUE(CalcularCuadre(c(), k, false).movimientos.isEmpty());
+}
+
+// Several desks and currencies in one report (no desk, no currency typed): each desk and
+// currency is judged against its own count; a desk without one against 0.
+TEST_P(CuadreCaja, CadaCajaContraSuPropioConteo)
+{
+    auto caja = [&](const QString& caj) {
+        prueba::insertarFila(c(), "caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", caj},
+                              {"caj_descripcion", QString("CAJA " + caj)}, {"caj_estado", "A"},
+                              {"caj_turno", "1"}, {"caj_ultimo_desembolso", 0}});
+    };
+    auto apertura = [&](const QString& caj, const QString& mon, double inicial, double total,
+                        const QString& hora) {
+        prueba::insertarFila(c(), "cuadre_caja_moneda",
+                             {{"cia_codigo", "01"}, {"div_codigo", "D1"}, {"loc_codigo", "01"},
+                              {"usr_codigo", "ANA"}, {"caj_codigo", caj}, {"mon_codigo", mon},
+                              {"cca_fecha_inicio", dia}, {"cca_hora_inicio", hora},
+                              {"cca_turno", "1"}, {"cca_balance_inicial", inicial},
+                              {"cca_total_ingreso", 0}, {"cca_estado", "A"}, {"total", total}});
+    };
+    auto mov = [&](const QString& caj, const QString& tdo, int numero, double monto,
+                   const QString& mon = "RD$") {
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {"trs_numero", numero}, {"ccd_item", 1}, {"caj_codigo", caj},
+                              {"fpa_codigo", "EF"}, {"usr_codigo", "ANA"}, {"trs_fecha", dia},
+                              {"trs_hora", "1000"}, {"trs_monto", monto}, {"mon_codigo", mon},
+                              {"ccd_estado", "A"}, {"ccd_turno", "1"}});
+    };
+    // C1 (setUp: float 1,000.00, net 620.00 with a "RE" of 100.00) counted 500.00, and in US$
+    // counted 50.00 against 20.00 taken; C2 counted 700.00 against 300.00; C3 never counted;
+    // a "DE" of 40.00 at C2.
+    ejecutar("update cuadre_caja_moneda set total = 500 where caj_codigo = 'C1'");
+    apertura("C1", "US$", 0, 50, "0801");
+    mov("C1", "FC", 20, 20, "US$");
+    caja("C2");
+    apertura("C2", "RD$", 0, 700, "0800");
+    mov("C2", "FC", 21, 300);
+    prueba::tipoDocumento(c(), {.tdo = "YD", .tipo = "DE"});
+    mov("C2", "YD", 22, 40);
+    caja("C3");
+    mov("C3", "FC", 23, 50);
+
+    CriteriosCuadre k = criterios();
+    k.caj_codigo.clear();
+    k.mon_codigo.clear();
+    const ResultadoCuadre r = CalcularCuadre(c(), k, false);
+    const ResultadoCuadreTipo t = CalcularCuadrePorTipo(c(), k);
+    struct Caso {
+        const char* caj;
+        const char* mon;
+        double neto, contado;
+        QString veredicto;
+        double diferencia;
+        double netoPorTipo;  // line by line: "RE" subtracted, "DE" not counted
+    } casos[] = {
+        {"C1", "RD$", 620, 500, "FALTANTE: ", 1120, 420},
+        {"C1", "US$", 20, 50, "SOBRANTE: ", 30, 20},
+        {"C2", "RD$", 260, 700, "SOBRANTE: ", 440, 300},
+        {"C3", "RD$", 50, 0, "FALTANTE: ", 50, 50},
+    };
+    for (const Caso& e : casos) {
+        SCOPED_TRACE(std::string(e.caj) + " " + e.mon);
+        const CajaCuadre cc = r.cajas.value(ResultadoCuadre::Clave(e.mon, e.caj));
+        EXPECT_DOUBLE_EQ(cc.neto, e.neto);
+        EXPECT_DOUBLE_EQ(cc.contado, e.contado);
+        EXPECT_EQ(cc.veredicto, e.veredicto);
+        EXPECT_DOUBLE_EQ(cc.diferencia, e.diferencia);
+        EXPECT_DOUBLE_EQ(t.cajas.value(ResultadoCuadre::Clave(e.mon, e.caj)).neto, e.netoPorTipo);
+    }
+    // The small report's currency footer: the counts of the desks of the selection added.
+    EXPECT_DOUBLE_EQ(r.contadoPorMoneda.value("RD$"), 1200);
+    EXPECT_DOUBLE_EQ(r.contadoPorMoneda.value("US$"), 50);
+    EXPECT_DOUBLE_EQ(r.neto, 950);  // 620 + 260 + 50 + 20: currencies are not mixed elsewhere
+
+    // In PDF: the small report judges each currency against the desks' counts added (RD$: the
+    // floats 1,000.00 and the net 930.00 against 1,200.00), the report by type prints each desk's
+    // line-by-line net.
+    auto textos = [](report::Report& rp) {
+        const report::Document d = rp.generate(report::Device::Pdf);
+        QStringList todo;
+        for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+        return todo;
+    };
+    EncabezadoCuadre enc;
+    enc.turno = "1";
+    const QStringList pequeno = textos(*ReporteCuadrePequeno(r, enc, true));
+    for (const char* x : {"1,930.00", "FALTANTE: ", "730.00", "SOBRANTE: ", "30.00"})
+        EXPECT_TRUE(pequeno.contains(x)) << x << "\n" << pequeno.join("|").toStdString();
+    const QStringList porTipo = textos(*ReporteCuadrePorTipo(t, enc));
+    for (const char* x : {"CAJA: C1", "CAJA: C2", "CAJA: C3", "420.00", "300.00"})
+        EXPECT_TRUE(porTipo.contains(x)) << x << "\n" << porTipo.join("|").toStdString();
+
+    // A desk typed: only its own count, whatever the others hold.
+    k.caj_codigo = "C2";
+    const ResultadoCuadre solo = CalcularCuadre(c(), k, false);
+    EXPECT_EQ(solo.cajas.size(), 1);
+    EXPECT_DOUBLE_EQ(solo.contadoPorMoneda.value("RD$"), 700);
+}
+
+// The large report in PDF: each desk footer with its own verdict, and the credit invoices of
+// the desk as a sub-report whose lines "Resumen" leaves out.
+TEST_P(CuadreCaja, ReporteGrandeConFacturasACredito)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FR", .tipo = "FT"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FR'");
+    for (int n : {31, 32})
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                              {"fac_codigo", n}, {"fac_fecha", dia}, {"hora_add", "10:15:00"},
+                              {"mon_codigo", "RD$"}, {"mon_tasa", 1}, {"fac_neto", 250.5 * (n - 30)},
+                              {"clt_nombres", QString("CLIENTE %1").arg(n)}, {"caj_codigo", "C1"},
+                              {"usr_codigo_add", "ANA"}, {"fac_estado", "P"}});
+    ejecutar("update cuadre_caja_moneda set total = 1620");
+    const ResultadoCuadre r = CalcularCuadre(c(), criterios(), true);
+    EncabezadoCuadre e;
+    e.rango = "Desde: 04/05/2026    Hasta: 04/05/2026";
+    e.turno = "1";
+    for (const bool resumen : {false, true}) {
+        SCOPED_TRACE(resumen ? "Resumen" : "Detalle");
+        const auto rp = ReporteCuadreGrande(r, e, resumen, true);
+        const report::Document d = rp->generate(report::Device::Pdf);
+        QStringList todo;
+        for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+        for (const char* t : {"CAJA: C1", "CAJA CUADRADA", "FACTURAS A CREDITO",
+                              "El monto de las facturas a crédito es informativo, no afecta el "
+                              "cuadre de caja!!!",
+                              "TOTAL FACTURAS A CREDITO:", "2", "Factura(s)", "751.50"})
+            EXPECT_TRUE(todo.contains(t)) << t << "\n" << todo.join("|").toStdString();
+        for (const char* t : {"CLIENTE 31", "CLIENTE 32", "501.00"})
+            EXPECT_EQ(todo.contains(t), !resumen) << t;
+    }
 }
 
 TEST_P(CuadreCaja, CerrarTurno)

@@ -95,6 +95,29 @@ TEST_P(ListaDesembolsos, AutorizarYAnularLosMarcados)
     EXPECT_TRUE(a.sgDetalle->cells(2, 0).isEmpty());
 }
 
+// A document changed at another workstation after the list was read keeps its state: the
+// annulled one stays annulled with its cash row, a posted one is not annulled, and the rest of
+// the batch goes on.
+TEST_P(ListaDesembolsos, SoloCambianLosQueSiguenPendientes)
+{
+    ejecutar("update desembolsos_caja set dec_estado = 'R' where tdo_codigo = 'XC'");
+    ejecutar("update desembolsos_caja_dcontable set dec_estado = 'R' where tdo_codigo = 'XC'");
+    ejecutar("update cuadre_caja_detalle set ccd_estado = 'R', trs_estado = 'R'"
+             " where tdo_codigo = 'XC'");
+    AutorizarDesembolsos(c(), "01", "01", "C1", {{"XC", 5}, {"SC", 5}});
+    EXPECT_EQ(contar("desembolsos_caja", "tdo_codigo = 'XC' and dec_estado = 'R'"), 1);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable", "tdo_codigo = 'XC' and dec_estado = 'R'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "tdo_codigo = 'XC' and ccd_estado = 'R' and trs_estado = 'R'"), 1);
+    EXPECT_EQ(contar("desembolsos_caja", "tdo_codigo = 'SC' and dec_codigo = 5 and dec_estado = 'A'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "tdo_codigo = 'SC' and trs_numero = 5 and trs_estado = 'A'"), 1);
+
+    AnularDesembolsos(c(), "01", "01", "C1", {{"SC", 6}});
+    EXPECT_EQ(contar("desembolsos_caja", "dec_codigo = 6 and dec_estado = 'A'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 6 and ccd_estado = 'A'"), 1);
+}
+
 TEST_P(ListaDesembolsos, RevisionPorEstadoYNcf)
 {
     struct Caso {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/globals.h"
+#include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/stringgrid.h"
@@ -9,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include "pos/movimientoscaja.h"
+#include "core/movimientoscaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -138,6 +141,91 @@ TEST_P(GrabarDesembolsos, SinNcfEscribeMovimientoDeCaja)
     const auto posteado = LeerDesembolso(c(), "01", "01", "SC", "C1", 11);
     EXPECT_EQ(posteado->dec_estado, "A");
     EXPECT_EQ(posteado->dec_beneficiario, "JUAN PEREZ");
+}
+
+// A loaded document saved again, as stored: annulled or with lines already in a journal entry
+// it is refused and nothing moves; posted and not yet entered, only its lines are written again.
+TEST_P(GrabarDesembolsos, GrabarDeNuevoSegunLoGuardado)
+{
+    struct Caso {
+        const char* nombre;
+        const char* estado;      // stored dec_estado
+        const char* generadas;   // stored dec_entrada_generada of the lines
+        QString rechazo;         // empty: saved
+        QString lineas;          // dec_estado/dec_entrada_generada of line 1 afterwards
+    } casos[] = {
+        {"posteado y generado", "A", "S", kDesembolsoActualizado, "A/S"},
+        {"posteado sin generar", "A", "N", "", "P/N"},
+        {"nulo", "R", "N", kDesembolsoNulo, "R/N"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from desembolsos_caja");
+        ejecutar("delete from desembolsos_caja_dcontable");
+        ejecutar("delete from cuadre_caja_detalle");
+        const ResultadoDesembolso r = GrabarDesembolso(c(), documento("SC"), "ANA", "RD$", contexto());
+        const QVariantHash n{{"n", r.numero}, {"e", k.estado}, {"g", k.generadas}};
+        ejecutar("update desembolsos_caja set dec_estado = :e where dec_codigo = :n", n);
+        ejecutar("update desembolsos_caja_dcontable set dec_estado = :e,"
+                 " dec_entrada_generada = :g where dec_codigo = :n", n);
+        ejecutar("update cuadre_caja_detalle set trs_estado = :e where trs_numero = :n", n);
+
+        auto d = LeerDesembolso(c(), "01", "01", "SC", "C1", r.numero);
+        ASSERT_TRUE(d);
+        d->dec_beneficiario = "OTRO";
+        d->dec_monto = 9;
+        d->lineas = {{1, "6102", {}, {}, 1150, 0}, {3, "1101", {}, {}, 0, 1150}};
+        if (k.rechazo.isEmpty()) {
+            EXPECT_NO_THROW(GrabarDesembolso(c(), *d, "ANA", "RD$", contexto()));
+            EXPECT_EQ(contar("desembolsos_caja_dcontable", "dcd_item = 1 and cat_codigo = '6102'"), 1);
+        } else {
+            try {
+                GrabarDesembolso(c(), *d, "ANA", "RD$", contexto());
+                ADD_FAILURE() << "grabado";
+            } catch (const Rechazo& e) {
+                EXPECT_EQ(e.text(), k.rechazo);
+            }
+            EXPECT_EQ(contar("desembolsos_caja_dcontable", "cat_codigo = '6102'"), 0);
+        }
+        db::Query l(c(), "select dec_estado, dec_entrada_generada from desembolsos_caja_dcontable"
+                         " where dcd_item = 1");
+        l.open();
+        EXPECT_EQ(l.str("dec_estado").trimmed() + "/" + l.str("dec_entrada_generada").trimmed(),
+                  k.lineas);
+        // Header and cash row as they were.
+        const auto despues = LeerDesembolso(c(), "01", "01", "SC", "C1", r.numero);
+        EXPECT_EQ(despues->dec_estado, k.estado);
+        EXPECT_EQ(despues->dec_beneficiario, "JUAN PEREZ");
+        EXPECT_EQ(contar("cuadre_caja_detalle", "trs_monto = 1150 and trs_estado = '" +
+                                                    QString(k.estado) + "'"),
+                  1);
+    }
+}
+
+// The beneficiary proposed for an RNC: the taxpayer register's name, else the one last
+// recorded with that RNC; nothing while the register is not available.
+TEST_P(GrabarDesembolsos, BeneficiarioPorRegistroDeContribuyentes)
+{
+    GrabarDesembolso(c(), documento("SC"), "ANA", "RD$", contexto());
+    ejecutar("update desembolsos_caja set dec_rnc = '101123456'");
+    gb_dgii_disponible = false;
+    EXPECT_EQ(BeneficiarioDesembolso(c(), "101123456"), "");
+
+    db::Connection prep("prueba_dgii_desembolsos");
+    prep.open(db::ConnectionParams::parse("QSQLITE;database=" + ruta() + "dgii.db"));
+    prep.execRaw("create table identificacion (identificacion varchar(11), descripcion varchar(100))");
+    prep.execRaw("insert into identificacion values ('101000001', 'FERRETERIA EL PASO SRL')");
+    prep.close();
+    datos->DBConnectionDGII().open(db::ConnectionParams::parse("QSQLITE;database=" + ruta() + "dgii.db"));
+    gb_dgii_disponible = true;
+    struct Caso {
+        const char* rnc;
+        QString beneficiario;
+    } casos[] = {{"101000001", "FERRETERIA EL PASO SRL"},
+                 {"101123456", "JUAN PEREZ"},
+                 {"999999999", ""}};
+    for (const Caso& k : casos) EXPECT_EQ(BeneficiarioDesembolso(c(), k.rnc), k.beneficiario) << k.rnc;
+    gb_dgii_disponible = false;
 }
 
 TEST_P(GrabarDesembolsos, GastoMenorTomaSuNcf)

@@ -203,6 +203,24 @@ TEST_P(Recibos, SavedPendingWithLinesCashLineAndUncollectedCharges)
     EXPECT_DOUBLE_EQ(m.dbl("cxc_balance"), 410);
 }
 
+// Saved again, the receipt's cash row is updated by its key, not deleted and inserted: a column
+// the save does not write keeps its value, and the row takes the new amount.
+TEST_P(Recibos, SecondSaveUpdatesTheCashRowInPlace)
+{
+    ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ReciboAGrabar r = recibo({linea("01", 500)});
+    ASSERT_TRUE(GrabarRecibo(c(), p, r));
+    ejecutar("update cuadre_caja_detalle set ccd_efectivo = 7 where tdo_codigo = 'RI'");
+
+    ReciboAGrabar otra = recibo({linea("01", 300)});
+    otra.numero = r.numero;
+    ASSERT_TRUE(GrabarRecibo(c(), p, otra));
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "tdo_codigo = 'RI' and ccd_item = 1 and ccd_efectivo = 7 and trs_monto = 300"),
+              1);
+}
+
 TEST_P(Recibos, SecondSaveRewritesLinesAndRefusesAChangedStatus)
 {
     ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");

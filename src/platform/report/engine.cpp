@@ -54,8 +54,9 @@ class Generator {
 
     // Lays the pages out one after the other and hands each to the sink once it is complete.
     void run(PageSink& sink);
-    // A sub-report: its bands stacked one under the other at a given width, without pages.
-    QVector<Primitive> runEmbedded(double width, double& height);
+    // A sub-report: its bands stacked one under the other at a given width, without pages;
+    // `cuts` receives where one band ends and the next begins, from the top.
+    QVector<Primitive> runEmbedded(double width, double& height, std::vector<double>* cuts = nullptr);
 
   private:
     struct Block {
@@ -134,6 +135,7 @@ class Generator {
     std::vector<Block> buffer_;
     bool pendingBreak_ = false;
     QVector<Primitive> flat_;  // embedded output
+    std::vector<double>* embeddedCuts_ = nullptr;
     QHash<QString, QImage> images_;
 };
 
@@ -175,9 +177,10 @@ void Generator::run(PageSink& sink)
     sink.finish(pages_);
 }
 
-QVector<Primitive> Generator::runEmbedded(double width, double& height)
+QVector<Primitive> Generator::runEmbedded(double width, double& height, std::vector<double>* cuts)
 {
     embedded_ = true;
+    embeddedCuts_ = cuts;
     prepare();
     width_ = width;
     left_ = 0;
@@ -618,11 +621,16 @@ void Generator::addSubReport(Element& e, Block& blk, double& bottom)
     const double w = e.width() > 0 ? e.width() : std::max(0.0, width_ - e.x());
     Generator child(e.subReport(), device_, r_.page_no_);
     double height = 0;
-    const QVector<Primitive> items = child.runEmbedded(w, height);
+    std::vector<double> cuts;
+    const QVector<Primitive> items = child.runEmbedded(w, height, &cuts);
     for (Primitive p : items) {
         translate(p, x, e.y());
         blk.items.append(std::move(p));
     }
+    // A sub-report longer than what is left of the page continues on the next one, between two
+    // of its bands.
+    for (double cut : cuts) blk.cuts.push_back(e.y() + cut);
+    std::sort(blk.cuts.begin(), blk.cuts.end());
     bottom = std::max(bottom, e.y() + std::max(e.height(), height));
 }
 
@@ -733,8 +741,11 @@ void Generator::place(Block blk)
 {
     if (embedded_) {
         if (blk.isDetail) ++pageRows_;
+        if (embeddedCuts_)
+            for (double cut : blk.cuts) embeddedCuts_->push_back(y_ + cut);
         putAt(blk, y_);
         y_ += blk.height;
+        if (embeddedCuts_ && blk.height > kEps) embeddedCuts_->push_back(y_);
         return;
     }
     for (;;) {

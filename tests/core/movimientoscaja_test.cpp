@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/movimientoscaja.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "pos/movimientoscaja.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -66,6 +67,43 @@ TEST_P(MovimientosCaja, GrabarDeNuevoDejaSoloLasLineasActuales)
     RechazarMovimientosCaja(c(), doc);
     for (const MovimientoCaja& r : LeerMovimientosCaja(c(), doc)) EXPECT_EQ(r.ccd_estado, "R");
     EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 8 and ccd_estado = 'A'"), 3);
+}
+
+// Lines numbered with a gap keep exactly their rows; a payment-form change keeps who took the
+// money, where and when, and rolls back with its caller.
+TEST_P(MovimientosCaja, HuecosConservarYDeshacer)
+{
+    EscribirMovimientosCaja(c(), doc, {linea(1, 10), linea(2, 20), linea(3, 30)});
+    EscribirMovimientosCaja(c(), doc, {linea(1, 10), linea(3, 35)});
+    QList<MovimientoCaja> m = LeerMovimientosCaja(c(), doc);
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[1].ccd_item, 3);
+    EXPECT_DOUBLE_EQ(m[1].trs_monto, 35);
+
+    MovimientoCaja cambio = linea(1, 15, "TC");
+    cambio.usr_codigo = "OTRO";
+    cambio.caj_codigo = "C2";
+    cambio.trs_fecha = QDate(2026, 6, 1);
+    cambio.trs_hora = "2359";
+    MovimientoCaja nueva = cambio;
+    nueva.ccd_item = 2;
+    EscribirMovimientosCaja(c(), doc, {cambio, nueva}, FilaExistente::Conservar);
+    m = LeerMovimientosCaja(c(), doc);
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_EQ(m[0].fpa_codigo, "TC");
+    EXPECT_DOUBLE_EQ(m[0].trs_monto, 15);
+    EXPECT_EQ(m[0].usr_codigo, "CAJERO");
+    EXPECT_EQ(m[0].caj_codigo, "C1");
+    EXPECT_EQ(m[0].trs_fecha, QDate(2026, 5, 4));
+    EXPECT_NE(m[0].trs_hora, "2359");
+    EXPECT_EQ(m[1].usr_codigo, "OTRO");  // a new row is the new line's
+    EXPECT_EQ(m[1].trs_hora, "2359");
+
+    {
+        db::Transaction t(c());
+        EscribirMovimientosCaja(c(), {"01", "01", "FC", 9}, {linea(1, 5)});
+    }  // no commit: the caller's rollback takes the rows with it
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 9"), 0);
 }
 
 TEST_P(MovimientosCaja, CajaParametrosYTipo)

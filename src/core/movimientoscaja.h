@@ -81,11 +81,21 @@ struct MovimientoCaja {
     QString cliente_suplidor_beneficiario;
 };
 
+// What a row that is already stored keeps when its document is written again.
+enum class FilaExistente {
+    Reescribir,  // every column takes the new value
+    // The row keeps who took the money, at which desk, on which date and at what time; the
+    // payment form, amount, currency, rate, state, shift and name change (a payment-form change).
+    Conservar,
+};
+
 // Writes the document's movements inside the caller's transaction: a row with the same key is
-// updated in place, a new one inserted, and the document's rows past the last line given are
-// deleted, so a document saved again keeps exactly its current lines. Throws db::Error.
+// updated in place, a new one inserted, and the document's other rows deleted, so a document
+// saved again keeps exactly its current lines (no movement at all deletes them all). Every saver
+// of the system that takes or pays out money writes its cash-desk rows here. Throws db::Error.
 void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
-                             const QList<MovimientoCaja>& movimientos);
+                             const QList<MovimientoCaja>& movimientos,
+                             FilaExistente existente = FilaExistente::Reescribir);
 
 // The document's movements in line order.
 QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d);

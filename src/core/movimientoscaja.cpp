@@ -1,7 +1,7 @@
-#include "pos/movimientoscaja.h"
+#include "core/movimientoscaja.h"
 
+#include <QHash>
 #include <QTime>
-#include <algorithm>
 
 #include "core/filaclave.h"
 #include "core/globals.h"
@@ -100,13 +100,22 @@ db::Query& porDocumento(db::Query& q, const DocumentoCaja& d)
 }  // namespace
 
 void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
-                             const QList<MovimientoCaja>& movimientos)
+                             const QList<MovimientoCaja>& movimientos, FilaExistente existente)
 {
     const QString ahora = QTime::currentTime().toString("hhmm");
-    int ultimo = 0;
-    for (const MovimientoCaja& m : movimientos) {
+    QHash<int, MovimientoCaja> guardados;
+    if (existente == FilaExistente::Conservar)
+        for (const MovimientoCaja& g : LeerMovimientosCaja(c, d)) guardados.insert(g.ccd_item, g);
+    QList<int> items;
+    for (MovimientoCaja m : movimientos) {
         if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
-        ultimo = std::max(ultimo, m.ccd_item);
+        items << m.ccd_item;
+        if (const auto g = guardados.constFind(m.ccd_item); g != guardados.cend()) {
+            m.usr_codigo = g->usr_codigo;
+            m.caj_codigo = g->caj_codigo;
+            m.trs_fecha = g->trs_fecha;
+            m.trs_hora = g->trs_hora;
+        }
         QVariantHash v{{"cia_codigo", d.cia_codigo},
                        {"loc_codigo", d.loc_codigo},
                        {"tdo_codigo", d.tdo_codigo},
@@ -121,15 +130,25 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
                        {"mon_codigo", m.mon_codigo},
                        {"ccd_estado", m.ccd_estado},
                        {"ccd_turno", m.ccd_turno},
-                       {"cliente_suplidor_beneficiario", m.cliente_suplidor_beneficiario}};
+                       // Shown on the reports only: cut to the column rather than refused.
+                       {"cliente_suplidor_beneficiario", m.cliente_suplidor_beneficiario.left(100)}};
         if (!m.mon_tasa.isNull()) v.insert("mon_tasa", m.mon_tasa);
         if (!m.trs_estado.isEmpty()) v.insert("trs_estado", m.trs_estado);
         GuardarFilaPorClave(c, "cuadre_caja_detalle", v,
                             {"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "ccd_item"});
     }
+    // Lines need not be numbered without gaps (a payment line of no amount keeps its number), so
+    // every row not written now goes, not only those past the last line.
     db::Query q(c);
     q.sql("delete from cuadre_caja_detalle");
-    porDocumento(q, d).sql("   and ccd_item > :ultimo").bind("ultimo", ultimo).exec();
+    porDocumento(q, d);
+    QStringList marcas;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        marcas << ":item" + QString::number(i);
+        q.bind("item" + QString::number(i), items.at(i));
+    }
+    if (!marcas.isEmpty()) q.sql("   and ccd_item not in (" + marcas.join(", ") + ")");
+    q.exec();
 }
 
 QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d)
