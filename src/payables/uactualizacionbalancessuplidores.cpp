@@ -20,11 +20,14 @@ Tfactualizacionbalancessuplidores::Tfactualizacionbalancessuplidores(QWidget* pa
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
     editsup_codigo =
-        f.edit("Suplidor", "editsup_codigo", {.lookup = true, .upper = true, .width = 100});
+        f.edit("Suplidor", "editsup_codigo",
+               {.lookup = true, .upper = true, .width = 100, .maxLength = 10});
     editsuplidor = f.beside("editsuplidor", {.readOnly = true, .width = 280});
     edittdo_codigo =
-        f.edit("Tipo Factura", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
-    editcxp_codigo = f.edit("Numero", "editcxp_codigo", {.lookup = true, .width = 100});
+        f.edit("Tipo Factura", "edittdo_codigo",
+               {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editcxp_codigo =
+        f.edit("Numero", "editcxp_codigo", {.lookup = true, .width = 100, .maxLength = 18});
     btnBuscar = f.button("Aceptar", "btnBuscar");
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName("Gauge1");

@@ -50,10 +50,12 @@ TFproActualizacionBalanceDocumento::TFproActualizacionBalanceDocumento(QWidget* 
     auto* arriba = new QWidget(this);
     ui::Fields f(arriba);
     edittdo_codigo =
-        f.edit("Tipo Documento", "edittdo_codigo", {.lookup = true, .upper = true, .width = 60});
-    editcxc_codigo = f.edit("Número Documento", "editcxc_codigo", {.width = 100});
+        f.edit("Tipo Documento", "edittdo_codigo",
+               {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editcxc_codigo = f.edit("Número Documento", "editcxc_codigo", {.width = 100, .maxLength = 18});
     editsup_codigo =
-        f.edit("Suplidor", "editsup_codigo", {.lookup = true, .upper = true, .width = 100});
+        f.edit("Suplidor", "editsup_codigo",
+               {.lookup = true, .upper = true, .width = 100, .maxLength = 10});
     editsuplidor = f.beside("editsuplidor", {.readOnly = true, .width = 300});
     btnBuscar = f.button("Buscar", "btnBuscar");
     BitBtn1 = f.button("Limpiar", "BitBtn1");
