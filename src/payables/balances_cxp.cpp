@@ -58,7 +58,6 @@ QList<FilaDeuda> filasARecalcular(db::Connection& c, const FiltroRecalculoCxp& f
 // one grouped query for the whole batch.
 QHash<QString, double> aplicadoPorFila(db::Connection& c, const QList<FilaDeuda>& lote)
 {
-    QStringList vistos;
     db::Query q(c);
     q.sql("select t.loc_codigo, t.tdo_codigo, t.cxp_codigo, t.cxp_item, sum(t.neto) as neto")
         .sql("  from (select cxd.loc_codigo, cxd.tdo_codigo_referencia as tdo_codigo,")
@@ -86,19 +85,22 @@ QHash<QString, double> aplicadoPorFila(db::Connection& c, const QList<FilaDeuda>
         .sql("                  and a.cxp_estado = 'A')")
         .sql("           and (")
         .bind("cia", gs_cia_codigo);
+    // The batch's rows come in document order: each run of one location and type is one range
+    // of numbers, which the index of the references reads directly.
     int n = 0;
-    for (const FilaDeuda& f : lote) {
-        const QString doc = claveFila(f.loc, f.tdo, f.cxp, 0);
-        if (vistos.contains(doc)) continue;
-        vistos << doc;
-        const QString i = QString::number(n);
-        q.sql(QString(n ? "             or " : "                ") +
-              "(cxd.loc_codigo = :l" + i + " and cxd.tdo_codigo_referencia = :t" + i +
-              " and cxd.cxp_codigo_referencia = :c" + i + ")")
-            .bind("l" + i, f.loc)
-            .bind("t" + i, f.tdo)
-            .bind("c" + i, f.cxp);
-        ++n;
+    for (qsizetype i = 0; i < lote.size();) {
+        qsizetype j = i;
+        while (j + 1 < lote.size() && lote[j + 1].loc == lote[i].loc && lote[j + 1].tdo == lote[i].tdo)
+            ++j;
+        const QString k = QString::number(n++);
+        q.sql(QString(k == "0" ? "                " : "             or ") + "(cxd.loc_codigo = :l" +
+              k + " and cxd.tdo_codigo_referencia = :t" + k +
+              " and cxd.cxp_codigo_referencia between :d" + k + " and :h" + k + ")")
+            .bind("l" + k, lote[i].loc)
+            .bind("t" + k, lote[i].tdo)
+            .bind("d" + k, lote[i].cxp)
+            .bind("h" + k, lote[j].cxp);
+        i = j + 1;
     }
     q.sql("           )) t")
         .sql(" group by t.loc_codigo, t.tdo_codigo, t.cxp_codigo, t.cxp_item")
