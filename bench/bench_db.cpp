@@ -6,8 +6,6 @@
 // SQLite always; PostgreSQL too when QUIMBO_PG_DSN names a server:
 //     scripts/pg-cluster build/bench/bench_db --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +16,7 @@
 #include <map>
 
 #include "core/datamodulo.h"
+#include "crudo.h"
 #include "core/esquemas.h"
 #include "core/globals.h"
 #include "core/numeracion.h"
@@ -42,127 +41,6 @@ QString textoPg()
     return qEnvironmentVariable("QUIMBO_PG_DSN");
 }
 
-// The engine's own client: statements prepared once, text values bound, every column of a row
-// read as the engine hands it over.
-class Crudo {
-public:
-    virtual ~Crudo() = default;
-    virtual void begin() = 0;
-    virtual void commit() = 0;
-    // Runs prepared statement `n` with the values; returns how many rows it gave.
-    virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
-};
-
-// SQLite's "?N" placeholders take PostgreSQL's "$N" spelling of the statements as they stand.
-QByteArray paraSqlite(const char* sql)
-{
-    return QByteArray(sql).replace('$', '?');
-}
-
-class CrudoSqlite : public Crudo {
-public:
-    explicit CrudoSqlite(const QString& archivo)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open_v2");
-        sqlite3_busy_timeout(db_, 10000);
-        ejecutar("pragma foreign_keys = on");
-        ejecutar("pragma synchronous = full");
-        for (const char* sql : {kLectura, kNumero, kMaestroUpdate}) {
-            sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db_, paraSqlite(sql).constData(), -1, &s, nullptr) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(db_));
-            sentencias_.push_back(s);
-        }
-    }
-    ~CrudoSqlite() override
-    {
-        for (sqlite3_stmt* s : sentencias_) sqlite3_finalize(s);
-        sqlite3_close(db_);
-    }
-    void begin() override { ejecutar("begin immediate"); }
-    void commit() override { ejecutar("commit"); }
-    int run(int n, const std::vector<QByteArray>& valores) override
-    {
-        sqlite3_stmt* s = sentencias_.at(n);
-        for (size_t i = 0; i < valores.size(); ++i)
-            sqlite3_bind_text(s, static_cast<int>(i + 1), valores[i].constData(),
-                              static_cast<int>(valores[i].size()), SQLITE_STATIC);
-        int filas = 0;
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            ++filas;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                switch (sqlite3_column_type(s, c)) {
-                    case SQLITE_INTEGER:
-                        benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
-                        break;
-                    case SQLITE_FLOAT:
-                        benchmark::DoNotOptimize(sqlite3_column_double(s, c));
-                        break;
-                    default:
-                        benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-                }
-            }
-        }
-        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
-        sqlite3_reset(s);
-        return filas;
-    }
-
-private:
-    void ejecutar(const char* sql)
-    {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db_));
-    }
-    sqlite3* db_ = nullptr;
-    std::vector<sqlite3_stmt*> sentencias_;
-};
-
-class CrudoPostgres : public Crudo {
-public:
-    explicit CrudoPostgres(const QString& esquema)
-    {
-        pg_ = PQconnectdb(textoPg().toUtf8().constData());
-        if (PQstatus(pg_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg_));
-        ejecutar(("set search_path to " + esquema).toUtf8());
-        int n = 0;
-        for (const char* sql : {kLectura, kNumero, kMaestroUpdate}) {
-            PGresult* r = PQprepare(pg_, nombre(n++).constData(), sql, 0, nullptr);
-            comprobar(r);
-        }
-    }
-    ~CrudoPostgres() override { PQfinish(pg_); }
-    void begin() override { ejecutar("begin"); }
-    void commit() override { ejecutar("commit"); }
-    int run(int n, const std::vector<QByteArray>& valores) override
-    {
-        std::vector<const char*> p;
-        for (const QByteArray& v : valores) p.push_back(v.constData());
-        PGresult* r = PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()),
-                                     p.data(), nullptr, nullptr, 0);
-        const int filas = PQntuples(r);
-        for (int f = 0; f < filas; ++f)
-            for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(PQgetvalue(r, f, c));
-        comprobar(r);
-        return filas;
-    }
-
-private:
-    static QByteArray nombre(int n) { return "crudo_" + QByteArray::number(n); }
-    void ejecutar(const QByteArray& sql) { comprobar(PQexec(pg_, sql.constData())); }
-    void comprobar(PGresult* r)
-    {
-        const ExecStatusType s = PQresultStatus(r);
-        PQclear(r);
-        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
-            throw std::runtime_error(PQerrorMessage(pg_));
-    }
-    PGconn* pg_ = nullptr;
-};
-
 // A base folder with a database made by the real schema code, the system's data module on it,
 // and the engine's own client on the same database.
 struct Entorno {
@@ -170,7 +48,7 @@ struct Entorno {
     QTemporaryDir carpeta;
     QString esquemaPg;
     std::unique_ptr<Tfdatamodulo> datos;
-    std::unique_ptr<Crudo> crudo;
+    std::unique_ptr<bench::Crudo> crudo;
 
     explicit Entorno(db::Engine m) : motor(m)
     {
@@ -194,9 +72,11 @@ struct Entorno {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         if (motor == db::Engine::Postgres)
-            crudo = std::make_unique<CrudoPostgres>(esquemaPg);
+            crudo = std::make_unique<bench::CrudoPostgres>(
+                esquemaPg, std::initializer_list<const char*>{kLectura, kNumero, kMaestroUpdate});
         else
-            crudo = std::make_unique<CrudoSqlite>(datos->principal().params().database);
+            crudo = std::make_unique<bench::CrudoSqlite>(datos->principal().params().database,
+                                                         std::initializer_list<const char*>{kLectura, kNumero, kMaestroUpdate});
     }
     ~Entorno()
     {

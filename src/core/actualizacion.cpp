@@ -67,6 +67,22 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
     LlenarColumnaNueva(c, col, posterior);
 }
 
+void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho)
+{
+    if (!c.dialect().isPostgres()) return;
+    db::Query q(c);
+    q.sql("select character_maximum_length as ancho from information_schema.columns")
+        .sql(" where table_schema = current_schema() and lower(table_name) = :tabla")
+        .sql("   and lower(column_name) = :columna")
+        .bind("tabla", tabla.toLower())
+        .bind("columna", columna.toLower())
+        .open();
+    if (q.isEmpty() || q.isNull("ancho") || q.integer("ancho") >= ancho) return;
+    c.execRaw(QString("alter table %1 alter column %2 type varchar(%3)")
+                  .arg(tabla, columna)
+                  .arg(ancho));
+}
+
 void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
 {
     struct Paso {
@@ -137,7 +153,8 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
     };
     // One catalogue read for the whole list: on an up-to-date database nothing more is asked;
     // a column missing, or just added and still to be filled, takes the full step.
-    const QHash<QString, QSet<QString>> existentes = schema::ColumnasExistentes(c);
+    QHash<QString, int> anchosActuales;
+    const QHash<QString, QSet<QString>> existentes = schema::ColumnasExistentes(c, &anchosActuales);
     for (const Paso& p : pasos) {
         const QString tabla = QString::fromLatin1(p.tabla);
         const QString columna = QString::fromLatin1(p.columna);
@@ -146,5 +163,21 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
         // Undeclared and absent: nothing to ask the database.
         if (!existentes.contains(tabla) && !schema::Registro::global().buscar(tabla)) continue;
         CrearColumnaSiNoExiste(c, tabla, columna, p.tipo, p.posterior, agregadas);
+    }
+
+    // Columns an older version made too narrow for what they hold.
+    static const struct {
+        const char* tabla;
+        const char* columna;
+        int ancho;
+    } anchos[] = {
+        // The supplier's reference takes 30 characters.
+        {"transacciones_cxp", "cxp_referencia", 30},
+    };
+    for (const auto& a : anchos) {
+        const QString tabla = QString::fromLatin1(a.tabla);
+        const QString columna = QString::fromLatin1(a.columna);
+        if (anchosActuales.value(tabla + "." + columna, a.ancho) < a.ancho)
+            AmpliarColumnaTexto(c, tabla, columna, a.ancho);
     }
 }

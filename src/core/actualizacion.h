@@ -17,3 +17,8 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
 
 // The column additions of this version, in their fixed order; agregadas as above.
 void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas = {});
+
+// Widens a text column of an existing table to ancho characters when the database holds it
+// narrower. Only PostgreSQL enforces the width; SQLite keeps any length. Table and column come
+// from the program, never from input.
+void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho);

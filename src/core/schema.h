@@ -97,7 +97,10 @@ private:
 };
 
 // Every table of the current schema with its columns, names lower-cased: one catalogue read.
-QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c);
+// anchos, when given, receives the declared width of the text columns whose engine keeps one
+// (PostgreSQL), by "table.column".
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c,
+                                                 QHash<QString, int>* anchos = nullptr);
 
 // Creates every declared table and view that is missing, adds declared columns missing from
 // existing tables, and creates missing indexes. Idempotent. Returns the columns it added to

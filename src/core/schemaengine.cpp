@@ -153,13 +153,18 @@ QString SqlCrearTabla(db::Connection& c, const Tabla& t)
     return "create table " + t.nombre() + " (\n  " + partes.join(",\n  ") + "\n)";
 }
 
-QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c)
+QHash<QString, QSet<QString>> ColumnasExistentes(db::Connection& c, QHash<QString, int>* anchos)
 {
     QHash<QString, QSet<QString>> existentes;
     db::Query q(c, c.dialect().allColumnsSql());
     q.open();
-    for (; !q.eof(); q.next())
-        existentes[q.str("table_name").toLower()].insert(q.str("column_name").toLower());
+    for (; !q.eof(); q.next()) {
+        const QString tabla = q.str("table_name").toLower();
+        const QString columna = q.str("column_name").toLower();
+        existentes[tabla].insert(columna);
+        if (anchos && !q.isNull("max_length"))
+            anchos->insert(tabla + "." + columna, static_cast<int>(q.integer("max_length")));
+    }
     return existentes;
 }
 

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <algorithm>
 
+#include "core/actualizacion.h"
 #include "core/configuracion.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
@@ -234,16 +235,7 @@ bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QStr
 
 void AmpliarColumnaClave(db::Connection& c)
 {
-    // SQLite keeps any length whatever the declared width.
-    if (!c.dialect().isPostgres()) return;
-    db::Query q(c);
-    q.sql("select character_maximum_length as ancho from information_schema.columns")
-        .sql(" where table_schema = current_schema() and lower(table_name) = 'usuarios'")
-        .sql("   and lower(column_name) = 'usr_password'")
-        .open();
-    if (q.isEmpty() || q.isNull("ancho") || q.integer("ancho") >= kAnchoClave) return;
-    c.execRaw(QString("alter table usuarios alter column usr_password type varchar(%1)")
-                  .arg(kAnchoClave));
+    AmpliarColumnaTexto(c, "usuarios", "usr_password", kAnchoClave);
 }
 
 // ---------------------------------------------------------------- identification by password

@@ -1,18 +1,20 @@
 #include "payables/cxp_reglas.h"
 
+#include "core/errores.h"
 #include "core/globals.h"
+#include "payables/cxp_filas.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 
 namespace {
 
-// A document may leave its reference this much below zero (rounding of instalments).
-constexpr double kToleranciaBalance = -0.5;
+struct TipoCxp {
+    bool credito = false;
+    bool compra = false;  // kind "CO": applies its own amount
+};
 
-}  // namespace
-
-void ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+TipoCxp leerTipo(db::Connection& c, const QString& tdo_codigo)
 {
     db::Query tipo(c);
     tipo.sql("select tdo_tipo, tdo_debito_credito from tipos_documentos")
@@ -20,10 +22,15 @@ void ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint
         .bind("cia", gs_cia_codigo)
         .bind("tdo", tdo_codigo)
         .open();
-    if (tipo.isEmpty()) throw db::Error("Documento no encontrado. Por favor verifique.");
-    const bool credito = tipo.str("tdo_debito_credito").trimmed().toUpper() == "C";
-    const bool compra = tipo.str("tdo_tipo").trimmed().toUpper() == "CO";
+    if (tipo.isEmpty()) throw db::Error(kCxpDocumentoNoEncontrado);
+    return {tipo.str("tdo_debito_credito").trimmed().toUpper() == "C",
+            tipo.str("tdo_tipo").trimmed().toUpper() == "CO"};
+}
 
+// One row per pair of document row (instalment) and application line; rejected documents give
+// none.
+QList<db::Row> lineasDocumento(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+{
     db::Query doc(c);
     doc.sql("select cxp.sup_codigo, cxp.cxp_monto_original, cxd.dcp_monto, cxd.dcp_monto_descuento,")
         .sql("       cxd.tdo_codigo_referencia, cxd.cxp_codigo_referencia,")
@@ -35,78 +42,91 @@ void ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint
         .sql(" where cxp.cia_codigo = :cia and cxp.loc_codigo = :loc")
         .sql("   and cxp.tdo_codigo = :tdo and cxp.cxp_codigo = :cxp")
         .sql("   and coalesce(cxp.cxp_estado, '') <> 'R'")
-        .sql(" order by cxd.dcp_item")
+        .sql(" order by cxp.cxp_item, cxd.dcp_item")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdo_codigo)
         .bind("cxp", cxp_codigo)
         .open();
-    if (doc.isEmpty())
-        throw db::Error("No se puede actualizar esta transacción. Por favor verifique.");
+    if (doc.isEmpty()) throw db::Error(kCxpNoSePuedeActualizar);
+    return doc.rows();
+}
 
-    for (const db::Row& linea : doc.rows()) {
-        const double monto = compra ? linea.dbl("cxp_monto_original")
-                                    : linea.dbl("dcp_monto") + linea.dbl("dcp_monto_descuento");
-        const double cambio = credito ? -monto : monto;
-        const QString pag = linea.str("pag_codigo_referencia").trimmed();
+// The document's rows go from one state to the other only while they are in the first, so two
+// workstations never both apply (or take back) one document; then its lines follow.
+bool cambiarEstado(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo,
+                   const QString& desde, const QString& hacia)
+{
+    db::Query h(c);
+    h.sql("update transacciones_cxp set cxp_estado = :hacia")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp and cxp_estado = :desde")
+        .bind("hacia", hacia)
+        .bind("desde", desde)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo);
+    if (h.exec() == 0) return false;
+    db::Query d(c);
+    d.sql("update transacciones_cxp_detalle set dcp_estado = :hacia")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
+        .bind("hacia", hacia)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .exec();
+    return true;
+}
 
-        // The referenced document is changed in place, so two postings against one purchase
-        // add up instead of overwriting each other.
-        db::Query ref(c);
-        ref.sql("update transacciones_cxp")
-            .sql("   set cxp_balance = coalesce(cxp_balance, 0) + :cambio")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-            .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp and sup_codigo = :sup");
-        if (!pag.isEmpty()) {
-            ref.sql("   and pag_codigo = :pag").bind("pag", pag);
-        } else {
-            // Without an instalment the document's first row carries the balance.
-            ref.sql("   and cxp_item = (select min(x.cxp_item) from transacciones_cxp x")
-                .sql("        where x.cia_codigo = :cia and x.loc_codigo = :loc")
-                .sql("          and x.tdo_codigo = :tdo and x.cxp_codigo = :cxp")
-                .sql("          and x.sup_codigo = :sup)");
-        }
-        const int tocadas = ref.bind("cambio", num::redondearMonto(cambio))
-                                .bind("cia", gs_cia_codigo)
-                                .bind("loc", gs_loc_codigo)
-                                .bind("tdo", linea.str("tdo_codigo_referencia"))
-                                .bind("cxp", linea.integer("cxp_codigo_referencia"))
-                                .bind("sup", linea.str("sup_codigo"))
-                                .exec();
-        if (tocadas == 0) {
-            ui::informar("Factura no existe.");
+FilaReferenciadaCxp referencia(const db::Row& linea)
+{
+    return {linea.str("tdo_codigo_referencia"), linea.integer("cxp_codigo_referencia"),
+            linea.str("pag_codigo_referencia"), linea.str("sup_codigo")};
+}
+
+}  // namespace
+
+PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+{
+    const TipoCxp tipo = leerTipo(c, tdo_codigo);
+    const QList<db::Row> lineas = lineasDocumento(c, tdo_codigo, cxp_codigo);
+    if (!cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpPendiente, kCxpActualizado))
+        return PosteoCxp::Omitido;
+
+    for (const db::Row& linea : lineas) {
+        const double monto = tipo.compra
+                                 ? linea.dbl("cxp_monto_original")
+                                 : linea.dbl("dcp_monto") + linea.dbl("dcp_monto_descuento");
+        const FilaReferenciadaCxp ref = referencia(linea);
+        if (!MoverBalanceCxp(c, ref, num::redondearMonto(tipo.credito ? -monto : monto))) {
+            ui::informar(kCxpFacturaNoExiste);
             throw db::Error("STOP!!!");
         }
-
-        db::Query saldo(c);
-        saldo.sql("select min(coalesce(cxp_balance, 0)) as balance from transacciones_cxp")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-            .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp and sup_codigo = :sup");
-        if (!pag.isEmpty()) saldo.sql("   and pag_codigo = :pag").bind("pag", pag);
-        // Each row is checked; the one just lowered is the one that can fall below.
-        saldo.bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", linea.str("tdo_codigo_referencia"))
-            .bind("cxp", linea.integer("cxp_codigo_referencia"))
-            .bind("sup", linea.str("sup_codigo"))
-            .open();
-        if (saldo.dbl("balance") < kToleranciaBalance) {
-            const QString texto = "Error. El monto aplicado es mayor al balance pendiente.";
-            ui::informar(texto);
-            throw db::Error(texto);
-        }
+        // The row just moved is the one that may have fallen below.
+        if (BalanceFilaCxp(c, ref) < -kToleranciaBalanceCxp) throw RechazoProceso(kCxpMontoMayorBalance);
     }
+    return PosteoCxp::Actualizado;
+}
 
-    for (const char* tabla : {"transacciones_cxp", "transacciones_cxp_detalle"}) {
-        const QString columna = QString(tabla) == "transacciones_cxp" ? "cxp_estado" : "dcp_estado";
-        db::Query u(c);
-        u.sql(QString("update %1 set %2 = 'A'").arg(tabla, columna))
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-            .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("cxp", cxp_codigo)
-            .exec();
+PosteoCxp DesactualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
+                                      qint64 cxp_codigo)
+{
+    const TipoCxp tipo = leerTipo(c, tdo_codigo);
+    if (tipo.compra)
+        return cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpActualizado, kCxpPendiente)
+                   ? PosteoCxp::Actualizado
+                   : PosteoCxp::Omitido;
+
+    const QList<db::Row> lineas = lineasDocumento(c, tdo_codigo, cxp_codigo);
+    if (!cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpActualizado, kCxpPendiente))
+        return PosteoCxp::Omitido;
+    for (const db::Row& linea : lineas) {
+        const double monto = linea.dbl("dcp_monto") + linea.dbl("dcp_monto_descuento");
+        // A referenced row gone meanwhile has nothing to give back.
+        MoverBalanceCxp(c, referencia(linea), num::redondearMonto(tipo.credito ? monto : -monto));
     }
+    return PosteoCxp::Actualizado;
 }

@@ -1,16 +1,63 @@
 #pragma once
 
-// Posting of payable documents: the part other subsystems call inside their own saves.
+// Payable documents: their states, when a balance counts as open, and the posting and unposting
+// of a document, the part other subsystems call inside their own saves.
 
 #include <QString>
+#include <cmath>
 
 namespace db {
 class Connection;
 }
 
-// Posts the payable document (type, number) of the working context's company and location:
-// applies each of its lines to the balance of the document it references (credit types lower
-// it, the others raise it) and marks the document and its lines "A". Runs inside the caller's
-// transaction and commits nothing. Throws db::Error with the text to show; a message shown on
-// the way ("Factura no existe.", an applied amount above the balance) comes first.
-void ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo);
+// States of a payable document (cxp_estado) and of its lines (dcp_estado, tdc_estado).
+inline const QString kCxpPendiente = QStringLiteral("P");
+inline const QString kCxpActualizado = QStringLiteral("A");
+inline const QString kCxpRechazado = QStringLiteral("R");
+// An accounting line summarised into a journal entry (tdc_estado).
+inline const QString kCxpGenerado = QStringLiteral("G");
+
+// Half a unit of rounding: a posting may leave a referenced balance this far below zero, a
+// balance counts as open above it, and a document is untouched while its amount and balance
+// differ by less.
+constexpr double kToleranciaBalanceCxp = 0.5;
+
+// Open for the aging: the balance is above the tolerance.
+inline bool CxpAbiertoAntiguedad(double balance) { return balance > kToleranciaBalanceCxp; }
+// Open for the selection of a supplier's pending documents: any balance above zero.
+inline bool CxpAbierto(double balance) { return balance > 0; }
+// Nothing applied to the document yet.
+inline bool CxpIntacto(double monto_original, double balance)
+{
+    return std::abs(monto_original - balance) < kToleranciaBalanceCxp;
+}
+
+inline const QString kCxpMontoMayorBalance =
+    QStringLiteral("Error. El monto aplicado es mayor al balance pendiente.");
+inline const QString kCxpFacturaNoExiste = QStringLiteral("Factura no existe.");
+inline const QString kCxpDocumentoNoEncontrado =
+    QStringLiteral("Documento no encontrado. Por favor verifique.");
+inline const QString kCxpNoSePuedeActualizar =
+    QStringLiteral("No se puede actualizar esta transacción. Por favor verifique.");
+
+enum class PosteoCxp {
+    Actualizado,  // applied now
+    Omitido,      // not in the state the step starts from (done meanwhile elsewhere): nothing done
+};
+
+// Posts the pending payable document (type, number) of the working company and location:
+// applies each of its lines to the balance of the row it references (the instalment named, or
+// the document's lowest item, of the document's supplier; credit types lower it, the others
+// raise it; a document of kind "CO" applies its own amount) and marks the document and its lines
+// "A". Runs inside the caller's transaction and commits nothing. Throws db::Error with the text
+// to show; "Factura no existe." is shown first, then "STOP!!!" thrown; a balance left below the
+// tolerance throws a RechazoProceso with its message. A document no longer pending is Omitido.
+PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
+                                   qint64 cxp_codigo);
+
+// Unposts the posted document: its lines move back, with the opposite sign, the very rows the
+// posting moved (a row gone is skipped; the balance is not checked), and the document and its
+// lines go back to "P". A document of kind "CO" only changes state. Inside the caller's
+// transaction; throws db::Error with the text to show. A document not posted is Omitido.
+PosteoCxp DesactualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
+                                      qint64 cxp_codigo);

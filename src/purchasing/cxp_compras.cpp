@@ -2,6 +2,7 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "payables/cxp_filas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -27,35 +28,26 @@ void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 t
     const QDate fecha = compra.date("tri_fecha");
     const double monto = compra.dbl("tri_costo_neto") / n;
     const double itbis = compra.dbl("tri_total_itbis") / n;
-    for (int i = 1; i <= n; ++i) {
-        db::Query q(c);
-        q.sql("insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,")
-            .sql("       cxp_item, pag_codigo, sup_codigo, cxp_referencia, cxp_fecha,")
-            .sql("       cxp_fecha_vence, cxp_monto_original, cxp_monto_pagado, cxp_balance,")
-            .sql("       cxp_estado, cxp_itbis, cxp_itbis_retenido, cpa_codigo, cxp_ncf,")
-            .sql("       ccg_codigo, mon_codigo, mon_tasa)")
-            .sql("values (:cia, :loc, :tdo, :num, :item, :pag, :sup, :ref, :fecha, :vence,")
-            .sql("        :monto, 0, :monto, 'A', :itbis, 0, :cpa, :ncf, :ccg, :mon, :tasa)")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("num", tri_codigo)
-            .bind("item", i)
-            // A single payment has no instalment code; several are "01", "02" ... "010".
-            .bind("pag", n < 2 ? QString() : "0" + QString::number(i))
-            .bind("sup", sup)
-            .bind("ref", compra.str("tri_referencia").trimmed())
-            .bind("fecha", fecha)
-            .bind("vence", fecha.addDays(static_cast<qint64>(i) * dias))
-            .bind("monto", monto)
-            .bind("itbis", itbis)
-            .bind("cpa", compra.str("cpa_codigo").trimmed())
-            .bind("ncf", compra.str("tri_ncf").trimmed())
-            .bind("ccg", compra.str("ccg_codigo").trimmed())
-            .bind("mon", compra.str("mon_codigo").trimmed())
-            .bind("tasa", compra.dbl("mon_tasa"))
-            .exec();
-    }
+    DocumentoCxp documento;
+    documento.tdo_codigo = tdo_codigo;
+    documento.cxp_codigo = tri_codigo;
+    documento.sup_codigo = sup;
+    documento.referencia = compra.str("tri_referencia").trimmed();
+    documento.fecha = fecha;
+    documento.cpa_codigo = compra.str("cpa_codigo").trimmed();
+    documento.ncf = compra.str("tri_ncf").trimmed();
+    documento.ccg_codigo = compra.str("ccg_codigo").trimmed();
+    documento.mon_codigo = compra.str("mon_codigo").trimmed();
+    documento.mon_tasa = compra.dbl("mon_tasa");
+    QList<CuotaCxp> cuotas;
+    for (int i = 1; i <= n; ++i)
+        // A single payment has no instalment code; several are "01", "02" ... "010".
+        cuotas.append({.item = i,
+                       .pag_codigo = n < 2 ? QString() : "0" + QString::number(i),
+                       .vence = fecha.addDays(static_cast<qint64>(i) * dias),
+                       .monto = monto,
+                       .itbis = itbis});
+    EscribirFilasCxp(c, documento, cuotas);
 }
 
 void BorrarCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo)

@@ -18,7 +18,4 @@ void EsquemaCompras(schema::Registro& r)
         .col("ara_costo_promedio_anterior", "numeric(18,4)")
         .auditoria()
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "alm_codigo", "art_codigo"});
-
-    // The payment condition of a purchase's instalments (the table belongs to payables).
-    r.tabla("transacciones_cxp").col("cpa_codigo", "varchar(4)");
 }

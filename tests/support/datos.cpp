@@ -229,4 +229,40 @@ void documentoInventario(db::Connection& c, const DocumentoInventario& d)
     }
 }
 
+void deudaCxp(db::Connection& c, const DeudaCxp& d)
+{
+    for (int i = 1; i <= d.cuotas; ++i)
+        insertarFila(c, "transacciones_cxp",
+                     {{"cia_codigo", d.cia}, {"loc_codigo", d.loc}, {"tdo_codigo", d.tdo},
+                      {"cxp_codigo", d.cxp}, {"cxp_item", i},
+                      {"pag_codigo", d.cuotas < 2 ? QString() : QString("0" + QString::number(i))},
+                      {"sup_codigo", d.sup}, {"cxp_fecha", d.fecha},
+                      {"cxp_fecha_vence", d.fecha.addMonths(i)}, {"cxp_monto_original", d.monto},
+                      {"cxp_monto_pagado", 0}, {"cxp_balance", d.monto},
+                      {"cxp_referencia", QString("F-" + QString::number(d.cxp))}, {"cxp_estado", d.estado}});
+}
+
+void notaCxp(db::Connection& c, const NotaCxp& n)
+{
+    double total = 0;
+    for (const AplicacionPrueba& l : n.lineas) total += l.monto + l.descuento;
+    const QList<double> filas = n.filas.isEmpty() ? QList<double>{total} : n.filas;
+    int item = 0;
+    for (double monto : filas)
+        insertarFila(c, "transacciones_cxp",
+                     {{"cia_codigo", n.cia}, {"loc_codigo", n.loc}, {"tdo_codigo", n.tdo},
+                      {"cxp_codigo", n.cxp}, {"cxp_item", ++item}, {"sup_codigo", n.sup},
+                      {"cxp_fecha", n.fecha}, {"cxp_monto_original", monto},
+                      {"cxp_monto_pagado", monto}, {"cxp_balance", 0}, {"cxp_estado", n.estado}});
+    item = 0;
+    for (const AplicacionPrueba& l : n.lineas)
+        insertarFila(c, "transacciones_cxp_detalle",
+                     {{"cia_codigo", n.cia}, {"loc_codigo", n.loc}, {"tdo_codigo", n.tdo},
+                      {"cxp_codigo", n.cxp}, {"dcp_item", ++item}, {"dcp_fecha", n.fecha},
+                      {"dcp_monto", l.monto}, {"dcp_monto_descuento", l.descuento},
+                      {"dcp_cargo", 0}, {"dcp_balance_actual", 0},
+                      {"tdo_codigo_referencia", l.tdo}, {"cxp_codigo_referencia", l.cxp},
+                      {"pag_codigo_referencia", l.pag}, {"dcp_estado", n.estado}});
+}
+
 }  // namespace prueba

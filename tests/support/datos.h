@@ -9,6 +9,7 @@
 //   prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 5}}, .costo = 100});
 //   prueba::tipoDocumento(c(), {.tdo = "EX", .tipo = "AJ", .secuencia = 41});
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -135,5 +136,43 @@ void documentoInventario(db::Connection& c, const DocumentoInventario& d);
 // An inventory document line of the article (a movement) in the given state.
 void movimientoInventario(db::Connection& c, const QString& art, const QString& estado = "A",
                           const QString& tdo = "EN", qint64 numero = 1, const QString& cia = "01");
+
+// A posted payable debt of the supplier (the type must exist): one row per instalment, each of
+// monto, due a month apart; instalment codes "01", "02" ... when there are two or more.
+struct DeudaCxp {
+    QString tdo = "CO";
+    qint64 cxp = 1;
+    QString sup = "S1";
+    int cuotas = 1;
+    double monto = 150;  // per instalment
+    QString estado = "A";
+    QDate fecha = QDate(2026, 3, 1);
+    QString loc = "01";
+    QString cia = "01";
+};
+void deudaCxp(db::Connection& c, const DeudaCxp& d);
+
+// A payable document that applies to others (a note, a payment): its rows and its application
+// lines, all in the given state, as the payable transaction screen saves them.
+struct AplicacionPrueba {
+    QString tdo = "CO";  // the referenced document
+    qint64 cxp = 1;
+    QString pag;  // its instalment; empty: the document
+    double monto = 0;
+    double descuento = 0;
+};
+struct NotaCxp {
+    QString tdo = "NC";
+    qint64 cxp = 1;
+    QString sup = "S1";
+    QString estado = "P";
+    QList<AplicacionPrueba> lineas;
+    // Amounts of the document's own rows; empty: one row with the sum of the lines.
+    QList<double> filas;
+    QDate fecha = QDate(2026, 3, 10);
+    QString loc = "01";
+    QString cia = "01";
+};
+void notaCxp(db::Connection& c, const NotaCxp& n);
 
 }  // namespace prueba

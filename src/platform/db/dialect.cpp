@@ -50,17 +50,20 @@ QString Dialect::tableExistsSql() const
 QString Dialect::allColumnsSql() const
 {
     if (isSqlite())
-        return "select lower(m.name) as table_name, lower(p.name) as column_name "
+        return "select lower(m.name) as table_name, lower(p.name) as column_name, "
+               "null as max_length "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table'";
-    return "select lower(table_name) as table_name, lower(column_name) as column_name "
+    return "select lower(table_name) as table_name, lower(column_name) as column_name, "
+           "character_maximum_length as max_length "
            "from information_schema.columns where table_schema = current_schema()";
 }
 
 QString Dialect::primaryKeyColumnsSql() const
 {
     if (isSqlite())
-        return "select lower(m.name) as table_name, lower(p.name) as column_name "
+        return "select lower(m.name) as table_name, lower(p.name) as column_name, "
+               "null as max_length "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table' and p.pk > 0";
     return "select lower(k.table_name) as table_name, lower(k.column_name) as column_name "

@@ -1,0 +1,139 @@
+#pragma once
+
+// The engines' own client libraries doing what a benchmark measures through the system:
+// statements written once in PostgreSQL's "$N" spelling, prepared once, text values bound, every
+// column of a row read as the engine hands it over.
+
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+namespace bench {
+
+class Crudo {
+public:
+    virtual ~Crudo() = default;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    // Runs prepared statement `n` with the values; returns how many rows it gave.
+    virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
+};
+
+// SQLite's "?N" placeholders take PostgreSQL's "$N" spelling of the statements as they stand.
+inline QByteArray paraSqlite(const char* sql)
+{
+    return QByteArray(sql).replace('$', '?');
+}
+
+class CrudoSqlite : public Crudo {
+public:
+    CrudoSqlite(const QString& archivo, std::initializer_list<const char*> sentencias)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK)
+            throw std::runtime_error("sqlite3_open_v2");
+        sqlite3_busy_timeout(db_, 10000);
+        ejecutar("pragma foreign_keys = on");
+        ejecutar("pragma synchronous = full");
+        for (const char* sql : sentencias) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db_, paraSqlite(sql).constData(), -1, &s, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(db_));
+            sentencias_.push_back(s);
+        }
+    }
+    ~CrudoSqlite() override
+    {
+        for (sqlite3_stmt* s : sentencias_) sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+    void begin() override { ejecutar("begin immediate"); }
+    void commit() override { ejecutar("commit"); }
+    int run(int n, const std::vector<QByteArray>& valores) override
+    {
+        sqlite3_stmt* s = sentencias_.at(n);
+        for (size_t i = 0; i < valores.size(); ++i)
+            sqlite3_bind_text(s, static_cast<int>(i + 1), valores[i].constData(),
+                              static_cast<int>(valores[i].size()), SQLITE_STATIC);
+        int filas = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++filas;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                    case SQLITE_INTEGER:
+                        benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        benchmark::DoNotOptimize(sqlite3_column_double(s, c));
+                        break;
+                    default:
+                        benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        return filas;
+    }
+
+private:
+    void ejecutar(const char* sql)
+    {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+    }
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> sentencias_;
+};
+
+class CrudoPostgres : public Crudo {
+public:
+    CrudoPostgres(const QString& esquema, std::initializer_list<const char*> sentencias)
+    {
+        pg_ = PQconnectdb(qEnvironmentVariable("QUIMBO_PG_DSN").toUtf8().constData());
+        if (PQstatus(pg_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg_));
+        ejecutar(("set search_path to " + esquema).toUtf8());
+        int n = 0;
+        for (const char* sql : sentencias) {
+            PGresult* r = PQprepare(pg_, nombre(n++).constData(), sql, 0, nullptr);
+            comprobar(r);
+        }
+    }
+    ~CrudoPostgres() override { PQfinish(pg_); }
+    void begin() override { ejecutar("begin"); }
+    void commit() override { ejecutar("commit"); }
+    int run(int n, const std::vector<QByteArray>& valores) override
+    {
+        std::vector<const char*> p;
+        for (const QByteArray& v : valores) p.push_back(v.constData());
+        PGresult* r = PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()),
+                                     p.data(), nullptr, nullptr, 0);
+        const int filas = PQntuples(r);
+        for (int f = 0; f < filas; ++f)
+            for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(PQgetvalue(r, f, c));
+        comprobar(r);
+        return filas;
+    }
+
+private:
+    static QByteArray nombre(int n) { return "crudo_" + QByteArray::number(n); }
+    void ejecutar(const QByteArray& sql) { comprobar(PQexec(pg_, sql.constData())); }
+    void comprobar(PGresult* r)
+    {
+        const ExecStatusType s = PQresultStatus(r);
+        PQclear(r);
+        if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQerrorMessage(pg_));
+    }
+    PGconn* pg_ = nullptr;
+};
+
+}  // namespace bench

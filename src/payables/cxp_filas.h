@@ -1,0 +1,77 @@
+#pragma once
+
+// The writers of payable rows: the posted debt rows a posting creates, the application lines
+// of a document with the balances they move, and the one way a line finds the row it moves.
+// All work in the working company and location, inside the caller's transaction.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+// The row an application line moves: the instalment named by pag_codigo, or without one the
+// document's lowest item; of the supplier when one is given.
+struct FilaReferenciadaCxp {
+    QString tdo_codigo;
+    qint64 cxp_codigo = 0;
+    QString pag_codigo;
+    QString sup_codigo;  // empty: any supplier
+};
+
+// Adds cambio to the row's balance in SQL, so postings running at once add up. False when no
+// row matches.
+bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio);
+// The row's balance (0 when it is missing).
+double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
+
+// A posted debt document: one row per instalment, born "A" with its balance equal to its amount.
+struct DocumentoCxp {
+    QString tdo_codigo;
+    qint64 cxp_codigo = 0;
+    QString sup_codigo;
+    QString referencia;
+    QString concepto;
+    QDate fecha;
+    QString cpa_codigo;
+    QString ncf;
+    QString ccg_codigo;
+    QString mon_codigo;
+    double mon_tasa = 0;
+};
+struct CuotaCxp {
+    int item = 1;
+    QString pag_codigo;  // empty for a document in one row
+    QDate vence;
+    double monto = 0;
+    double itbis = 0;
+    double itbis_retenido = 0;
+};
+
+// Inserts the rows with the amounts given, as they are: the caller rounds and checks the key.
+// The audit columns take the working user and the server's time.
+void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,
+                      const QList<CuotaCxp>& cuotas);
+
+// One application line of a document.
+struct AplicacionCxp {
+    QDate fecha;
+    double monto = 0;
+    double descuento = 0;
+    double cargo = 0;
+    QString tdo_referencia;
+    qint64 cxp_referencia = 0;
+    QString pag_referencia;
+    double balance_actual = 0;
+    QString referencia;  // the referenced document's cxp_referencia, for printing
+    QString ncf;         // its cxp_ncf
+};
+
+// Writes the document's application lines, posted ("A", dcp_item 1..n, replacing any it had)
+// and moves each referenced row's balance: a credit document lowers it by monto + descuento,
+// a debit one raises it. A referenced row that does not exist refuses the whole with
+// "Factura no existe." (RechazoProceso).
+void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo,
+                             bool credito, const QList<AplicacionCxp>& lineas);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "fixture_cxp.h"
+#include "payables/cxp_filas.h"
+#include "payables/cxp_reglas.h"
+
+namespace {
+
+using prueba::DeudaCxp;
+
+class FilasCxp : public prueba::BaseCxp {};
+QUIMBO_EN_MOTORES(FilasCxp);
+
+TEST_P(FilasCxp, PostedRowsAreWrittenAsGiven)
+{
+    DocumentoCxp d;
+    d.tdo_codigo = "CO";
+    d.cxp_codigo = 7;
+    d.sup_codigo = "S1";
+    d.referencia = QString("R").repeated(30);
+    d.concepto = "COMPRA";
+    d.fecha = QDate(2026, 4, 1);
+    d.cpa_codigo = "30";
+    d.ncf = "B0100000001";
+    d.ccg_codigo = "CG";
+    d.mon_codigo = "US";
+    d.mon_tasa = 58.5;
+    {
+        db::Transaction t(c());
+        EscribirFilasCxp(c(), d,
+                         {{1, "01", QDate(2026, 5, 1), 333.33, 50.85, 0},
+                          {2, "02", QDate(2026, 6, 1), 333.33, 50.85, 0},
+                          {3, "03", QDate(2026, 7, 1), 333.34, 50.86, 10.5}});
+        t.commit();
+    }
+    db::Query q(c());
+    q.sql("select * from transacciones_cxp where tdo_codigo = 'CO' and cxp_codigo = 7")
+        .sql(" order by cxp_item")
+        .open();
+    ASSERT_EQ(q.recordCount(), 3);
+    const QList<db::Row> filas = q.rows();
+    const double montos[] = {333.33, 333.33, 333.34};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const db::Row& f = filas[i];
+        EXPECT_EQ(f.integer("cxp_item"), i + 1);
+        EXPECT_EQ(f.str("pag_codigo").trimmed(), "0" + QString::number(i + 1));
+        EXPECT_EQ(f.str("sup_codigo").trimmed(), "S1");
+        EXPECT_EQ(f.str("cxp_referencia"), d.referencia);
+        EXPECT_EQ(f.str("cxp_concepto").trimmed(), "COMPRA");
+        EXPECT_EQ(f.date("cxp_fecha"), d.fecha);
+        EXPECT_EQ(f.date("cxp_fecha_vence"), QDate(2026, 5 + i, 1));
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_monto_original"), montos[i]);
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_balance"), montos[i]);
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_monto_pagado"), 0);
+        EXPECT_EQ(f.str("cxp_estado").trimmed(), kCxpActualizado);
+        EXPECT_EQ(f.str("cpa_codigo").trimmed(), "30");
+        EXPECT_EQ(f.str("cxp_ncf").trimmed(), "B0100000001");
+        EXPECT_EQ(f.str("ccg_codigo").trimmed(), "CG");
+        EXPECT_EQ(f.str("mon_codigo").trimmed(), "US");
+        EXPECT_DOUBLE_EQ(f.dbl("mon_tasa"), 58.5);
+        EXPECT_EQ(f.str("usr_codigo_add").trimmed(), "ADMIN");
+        EXPECT_TRUE(f.date("fecha_add").isValid());
+        EXPECT_EQ(f.str("hora_add").trimmed().size(), 8);
+    }
+    EXPECT_DOUBLE_EQ(filas[2].dbl("cxp_itbis_retenido"), 10.5);
+    EXPECT_DOUBLE_EQ(filas[2].dbl("cxp_itbis"), 50.86);
+}
+
+TEST_P(FilasCxp, ApplicationLinesMoveTheRowsTheyName)
+{
+    prueba::deudaCxp(c(), {.cxp = 1, .cuotas = 3, .monto = 100});
+    prueba::deudaCxp(c(), {.cxp = 2});
+    auto escribir = [&](const QString& tdo, qint64 num, bool credito,
+                        const QList<AplicacionCxp>& lineas) {
+        db::Transaction t(c());
+        EscribirAplicacionesCxp(c(), tdo, num, credito, lineas);
+        t.commit();
+    };
+    // A return: the first two instalments, one with a discount.
+    escribir("DC", 1, true,
+             {{.fecha = QDate(2026, 3, 5), .monto = 100, .tdo_referencia = "CO",
+               .cxp_referencia = 1, .pag_referencia = "01", .referencia = "F-1"},
+              {.fecha = QDate(2026, 3, 5), .monto = 20, .descuento = 5, .tdo_referencia = "CO",
+               .cxp_referencia = 1, .pag_referencia = "02"}});
+    EXPECT_DOUBLE_EQ(balance("CO", 1, 1), 0);
+    EXPECT_DOUBLE_EQ(balance("CO", 1, 2), 75);
+    EXPECT_DOUBLE_EQ(balance("CO", 1, 3), 100);
+    EXPECT_EQ(estado("DC", 1), "/A");
+    db::Query l(c());
+    l.sql("select dcp_item, cxp_referencia, pag_codigo_referencia from transacciones_cxp_detalle")
+        .sql(" where tdo_codigo = 'DC' and cxp_codigo = 1 order by dcp_item")
+        .open();
+    ASSERT_EQ(l.recordCount(), 2);
+    EXPECT_EQ(l.str("cxp_referencia").trimmed(), "F-1");
+
+    // A debit raises; a line without an instalment moves the document's row.
+    escribir("ND", 1, false, {{.monto = 30, .tdo_referencia = "CO", .cxp_referencia = 2}});
+    EXPECT_DOUBLE_EQ(balance("CO", 2), 180);
+
+    // A row that is not there refuses the whole: nothing written, nothing moved.
+    EXPECT_THROW(escribir("NC", 9, true,
+                          {{.monto = 10, .tdo_referencia = "CO", .cxp_referencia = 2},
+                           {.monto = 10, .tdo_referencia = "CO", .cxp_referencia = 99}}),
+                 RechazoProceso);
+    EXPECT_DOUBLE_EQ(balance("CO", 2), 180);
+    EXPECT_EQ(contar("transacciones_cxp_detalle", "tdo_codigo = 'NC'"), 0);
+}
+
+}  // namespace
