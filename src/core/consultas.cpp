@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
@@ -29,6 +30,12 @@ namespace {
 QPointer<QWidget> g_spBuscar;
 QMetaObject::Connection g_foco;
 bool g_enConsulta = false;  // a lookup dialog is open: F5 inside it looks nothing up
+
+QHash<const QObject*, std::function<bool()>>& consultasPropias()
+{
+    static QHash<const QObject*, std::function<bool()>> h;
+    return h;
+}
 
 EjecutorDialogo& ejecutor()
 {
@@ -224,6 +231,11 @@ void ConsultarControlActivo(QWidget* control)
     else
         control = qobject_cast<QWidget*>(go_control_activo.data());
     if (!control) return;
+    if (const auto propia = consultasPropias().constFind(control);
+        propia != consultasPropias().cend()) {
+        const std::function<bool()> accion = *propia;
+        if (accion()) return;
+    }
 
     Clase clase = Clase::Otro;
     controlDe(control, &clase);
@@ -234,6 +246,15 @@ void ConsultarControlActivo(QWidget* control)
     if (clase == Clase::GrillaTexto && campo.isEmpty()) return;
     gs_texto_buscar = semilla;
     AbrirConsultaPorCampo(campo);
+}
+
+void EstablecerConsultaPropia(QWidget* control, std::function<bool()> accion)
+{
+    if (!control) return;
+    if (!consultasPropias().contains(control))
+        QObject::connect(control, &QObject::destroyed, qApp,
+                         [control] { consultasPropias().remove(control); });
+    consultasPropias().insert(control, std::move(accion));
 }
 
 void EscribirEnControl(QWidget* w, const QString& valor)

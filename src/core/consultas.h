@@ -40,6 +40,11 @@ bool ControlMarcadoConsulta(const QWidget* w);
 // screens call it after setting gs_campo_grid and gs_texto_buscar themselves.
 void ConsultarControlActivo(QWidget* control = nullptr);
 
+// A control whose lookup key does something of its own instead of the lookup of its field (the
+// article code first shows its search edit, then looks that up); the action answers false to
+// let the field's own lookup run. Freed with the control.
+void EstablecerConsultaPropia(QWidget* control, std::function<bool()> accion);
+
 // The field name and seed the lookup takes from a control; empty name: nothing to look up.
 QString CampoDeControl(QWidget* w, QString* semilla = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/errores.h"
 #include "core/formularios.h"
 #include "core/globals.h"
@@ -20,7 +21,6 @@
 namespace {
 
 const QString kMarca = QStringLiteral("#");
-const QString kTerminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
 
 void prepararGrilla(ui::StringGrid* g, const QStringList& columnas)
 {
@@ -230,15 +230,43 @@ QList<int> TFproActualizacionBase::filasMarcadas() const
     return filas;
 }
 
-void TFproActualizacionBase::btnActualizarClick()
+QString TFproActualizacionBase::verificarActualizacion()
 {
-    if (gs_costo_utilizado.trimmed().isEmpty()) {
-        ui::informar("No se han definido los parámetros.");
+    if (gs_costo_utilizado.trimmed().isEmpty())
+        return QStringLiteral("No se han definido los parámetros.");
+    return {};
+}
+
+bool TFproActualizacionBase::confirmarActualizacion()
+{
+    return ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, true,
+                                 tituloPreguntas);
+}
+
+void TFproActualizacionBase::mostrarEnVentanaMensaje(const QString& texto)
+{
+    gs_mensaje = texto;
+    if (!AbrirFormularioMDI("Tfmensage")) {
+        ui::informar(texto);
         return;
     }
-    if (!ui::confirmarDosVeces("Desea actualizar este documento ?",
-                               "Está seguro(a) de actualizar este documento ?"))
+    // The message window is no process: this screen stays the one registered.
+    if (registrada_) gs_forma_activa = nombreRegistro_;
+}
+
+void TFproActualizacionBase::btnActualizarClick()
+{
+    actualizarMarcadas(true);
+}
+
+void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
+{
+    const QString rechazo = verificarActualizacion();
+    if (!rechazo.isEmpty()) {
+        ui::informar(rechazo);
         return;
+    }
+    if (preguntar && !confirmarActualizacion()) return;
 
     const QList<int> filas = filasMarcadas();  // last row first
     pbProgreso->setRange(0, static_cast<int>(filas.size()));
@@ -246,11 +274,13 @@ void TFproActualizacionBase::btnActualizarClick()
     pbProgreso->setVisible(filas.size() > 1);
     habilitar(false);
     QString articulo;
+    QString documento;
     int hechos = 0;
     try {
         for (int fila : filas) {
             const QString tdo = sgTransacciones->cells(1, fila);
             const qint64 tri = sgTransacciones->cells(2, fila).toLongLong();
+            documento = tdo + "-" + QString::number(tri);
             actualizarDocumento(tdo, tri, &articulo);
             // Done here or elsewhere meanwhile: either way it is no longer pending.
             EliminarFilaGrid(sgTransacciones, fila, false);
@@ -261,6 +291,11 @@ void TFproActualizacionBase::btnActualizarClick()
     } catch (const db::Error& e) {
         habilitar(true);
         pbProgreso->hide();
+        if (!textosActualizacion.fallo.isEmpty()) {
+            mostrarEnVentanaMensaje(textosActualizacion.fallo.arg(documento));
+            ui::mostrarError(e.text());
+            return;
+        }
         // A refusal with a message of its own shows it first.
         const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
         if (propio) ui::informar(e.text());
@@ -270,12 +305,21 @@ void TFproActualizacionBase::btnActualizarClick()
     }
     habilitar(true);
     pbProgreso->hide();
-    ui::informar(kTerminado);
+    if (textosActualizacion.enVentanaMensaje)
+        mostrarEnVentanaMensaje(textosActualizacion.terminado);
+    else
+        ui::informar(textosActualizacion.terminado);
 }
 
 void TFproActualizacionBase::btnRechazarClick()
 {
-    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro)) return;
+    const QString rechazo = verificarRechazo();
+    if (!rechazo.isEmpty()) {
+        ui::informar(rechazo);
+        return;
+    }
+    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro, true, tituloPreguntas))
+        return;
     const QList<int> filas = filasMarcadas();  // last row first, so removing keeps the others
     QList<QPair<QString, qint64>> documentos;
     for (int fila : filas)

@@ -77,6 +77,19 @@ class TFproActualizacionBase : public ui::ChildWindow {
     virtual void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) = 0;
     // Rejection removes rows renumbering column 0 (the general posting) or not.
     bool renumerarAlRechazar = true;
+    // Caption of the questions of both actions.
+    QString tituloPreguntas = QStringLiteral("Confirmación !!!");
+    // What "Actualizar" asks and says; a screen words it for its own documents. With
+    // enVentanaMensaje the closing text, and on a failure the text of fallo (%1 the document's
+    // type-number) before the failure's own, go to the system message window.
+    struct TextosActualizacion {
+        QString desea = QStringLiteral("Desea actualizar este documento ?");
+        QString seguro = QStringLiteral("Está seguro(a) de actualizar este documento ?");
+        QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
+        bool enVentanaMensaje = false;
+        QString fallo;
+    };
+    TextosActualizacion textosActualizacion;
     // What "Rechazar" asks and says; a screen words it for its own documents.
     struct TextosRechazo {
         QString desea = QStringLiteral("Desea ANULAR esta transferencia ?");
@@ -85,6 +98,18 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
     };
     TextosRechazo textosRechazo;
+
+    // Checks run before the questions of each action; a text refuses the action (shown as
+    // information, nothing asked). Posting refuses by default while the cost method is not set.
+    virtual QString verificarActualizacion();
+    virtual QString verificarRechazo() { return {}; }
+    // Asks before posting; false stops. A screen may answer in its own way, e.g. with a panel
+    // whose "Si" calls actualizarMarcadas(false).
+    virtual bool confirmarActualizacion();
+    // Posts the marked rows: the check, the questions when preguntar, then the run.
+    void actualizarMarcadas(bool preguntar);
+    // The text in the system message window (a message box where there is no main window).
+    void mostrarEnVentanaMensaje(const QString& texto);
 
   private:
     void habilitar(bool on);

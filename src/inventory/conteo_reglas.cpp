@@ -568,6 +568,16 @@ void PostearConteosFisicos(db::Connection& c, const QList<qint64>& numeros, int 
     t.commit();
 }
 
+QString RechazoParametrosConteo(db::Connection& c)
+{
+    try {
+        tiposConteo(c);
+    } catch (const Rechazo& e) {
+        return e.text();
+    }
+    return {};
+}
+
 void RechazarConteosFisicos(db::Connection& c, const QList<qint64>& numeros)
 {
     db::Transaction t(c);

@@ -94,6 +94,10 @@ void PostearConteosFisicos(db::Connection& c, const QList<qint64>& numeros, int 
                            const QDate& fecha, const ProgresoConteo& progreso = {},
                            QString* articulo = nullptr);
 
+// Why counts cannot be posted yet: the inventory parameters or their count document types are
+// missing. Empty when posting may go on.
+QString RechazoParametrosConteo(db::Connection& c);
+
 // Marks the counts rejected, all or nothing.
 void RechazarConteosFisicos(db::Connection& c, const QList<qint64>& numeros);
 

@@ -78,12 +78,15 @@ void TFormaArticulo::crearBuscar(QHBoxLayout* fila)
     editBuscar->hide();
     fila->addWidget(btnBuscar);
     fila->addWidget(editBuscar);
-    connect(btnBuscar, &QPushButton::clicked, this, [this] {
-        editBuscar->clear();
-        editBuscar->show();
-        editBuscar->setFocus();
-    });
+    connect(btnBuscar, &QPushButton::clicked, this, [this] { mostrarBuscar(); });
     ui::onExit(editBuscar, [this] { editBuscarExit(); });
+}
+
+void TFormaArticulo::mostrarBuscar()
+{
+    editBuscar->clear();
+    editBuscar->show();
+    editBuscar->setFocus();
 }
 
 void TFormaArticulo::crearCodigo(ui::Fields& f, ui::FieldBinder* b)
@@ -93,6 +96,14 @@ void TFormaArticulo::crearCodigo(ui::Fields& f, ui::FieldBinder* b)
                                                           .width = 160});
     editart_codigo->setMaxLength(20);
     ui::onExit(editart_codigo, [this] { editart_codigoExit(); });
+    // F5 on the code of the article in hand looks up through the search edit, as "Buscar
+    // Artículos." does; the code of a new article is looked up in place.
+    EstablecerConsultaPropia(editart_codigo, [this] {
+        if (!editBuscar || (qryArticulos && qryArticulos->isEditing())) return false;
+        mostrarBuscar();
+        ConsultarControlActivo(editBuscar);
+        return true;
+    });
     // A code written in by the lookup key opens that article at once; one typed waits for the
     // field to be left.
     connect(editart_codigo, &QLineEdit::textChanged, this, [this](const QString& texto) {

@@ -59,6 +59,8 @@ class TFormaArticulo : public TFormaMaestra {
     void usarArticulos(db::TableDataset* articulos);
     // "Buscar Artículos." and its edit, added to the row.
     void crearBuscar(QHBoxLayout* fila);
+    // Shows the search edit, empty, with the focus.
+    void mostrarBuscar();
     // "Código" and "Descripción".
     void crearCodigo(ui::Fields& f, ui::FieldBinder* b);
     void crearCodigoBarra(ui::Fields& f, ui::FieldBinder* b);

@@ -54,10 +54,10 @@ void TFCambiarMarkupVendedor::btnAceptarClick()
 {
     if (!ui::preguntar("Desea Cambiar el Markup de Vendedores a los artículos según el criterio "
                        "seleccionado ?",
-                       false) ||
+                       false, ui::kConfirmacionEnfatica) ||
         !ui::preguntar("Está seguro(a) de Cambiar el Markup de Vendedores a los artículos según "
                        "el criterio seleccionado ?",
-                       false))
+                       false, ui::kConfirmacionEnfatica))
         return;
     const QString texto = editmarkup->text().trimmed();
     // An empty markup would set every matching article to nothing: refused before any write.

@@ -175,7 +175,7 @@ void TFInvEtiquetaCompletivo::btnimprimirClick()
         ui::advertir("No hay artículos seleccionados. Por favor Verifíque.!");
         return;
     }
-    if (!ui::preguntar("Desea imprimir estas etiquetas ?", true)) {
+    if (!ui::preguntar("Desea imprimir estas etiquetas ?", true, ui::kConfirmacionEnfatica)) {
         ui::informar("Proceso Cancelado.!");
         return;
     }

@@ -192,7 +192,8 @@ void TFOpeArticulos::crearTablasPestanas()
     dbgComponentes = addGrid(
         qryComponentes, "dbgComponentes",
         {{.field = "art_codigo_componente", .caption = "Componente", .width = 120, .upper = true},
-         {"art_descripcion", "Descripción", 260, true},
+         {.field = "art_descripcion", .caption = "Descripción", .width = 260, .readOnly = true,
+          .skip = true},
          {"art_cantidad", "Cantidad", 90},
          {"art_costo", "Costo", 100},
          {"art_total", "Total", 110, true}});
@@ -201,14 +202,16 @@ void TFOpeArticulos::crearTablasPestanas()
             [this](const QModelIndex& actual, const QModelIndex& previa) {
                 if (!qryComponentes->isEditing() || actual.row() != previa.row()) return;
                 ui::guarded([&] {
-                    if (previa.column() == 0) qryComponentes->setValue("art_descripcion", {});
-                    if (previa.column() == 0 || previa.column() == 2 || previa.column() == 3) {
+                    if (previa.column() == 0) {
                         const QString codigo = qryComponentes->str("art_codigo_componente");
-                        if (previa.column() == 0 && !codigo.trimmed().isEmpty())
-                            qryComponentes->setValue("art_descripcion", BuscarArticulo(codigo));
+                        qryComponentes->setValue("art_descripcion",
+                                                 codigo.trimmed().isEmpty()
+                                                     ? QVariant()
+                                                     : QVariant(BuscarArticulo(codigo)));
+                    }
+                    if (previa.column() == 2 || previa.column() == 3)
                         qryComponentes->setValue("art_total", qryComponentes->dbl("art_cantidad") *
                                                                   qryComponentes->dbl("art_costo"));
-                    }
                 });
             });
 

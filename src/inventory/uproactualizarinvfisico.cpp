@@ -1,6 +1,11 @@
 #include "inventory/uproactualizarinvfisico.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/busquedasedit.h"
 #include "core/datamodulo.h"
@@ -40,6 +45,74 @@ TFProActualizarInvFisico::TFProActualizarInvFisico(QWidget* parent)
                      "Está seguro(a) de RECHAZAR el o los conteos fisicos seleccionados ?",
                      "Proceso cancelado debido al siguiente mensaje: ",
                      "Proceso completado satisfactoriamente."};
+    textosActualizacion.desea = "Desea actualizar el inventario físico ?";
+    textosActualizacion.seguro = "Está seguro(a) de actualizar el inventario físico ?";
+
+    pnlAdvertencia = new QFrame(this);
+    pnlAdvertencia->setObjectName("pnlAdvertencia");
+    pnlAdvertencia->setFrameShape(QFrame::Panel);
+    pnlAdvertencia->setFrameShadow(QFrame::Raised);
+    pnlAdvertencia->setAutoFillBackground(true);
+    mmAdvertencia = new QPlainTextEdit(pnlAdvertencia);
+    mmAdvertencia->setObjectName("mmAdvertencia");
+    mmAdvertencia->setReadOnly(true);
+    mmAdvertencia->setPlainText(
+        "El conteo seleccionado corresponde a un inventario general.\n"
+        "Si decide continuar, el sistema actualizará las existencias de \n"
+        "todo su \n"
+        "almacen con los articulos y cantidades contenidas en dicho \n"
+        "conteo.\n"
+        "\n"
+        "Esta seguro(a) de continuar con este proceso ?");
+    btnaceptar = new QPushButton("Si", pnlAdvertencia);
+    btnaceptar->setObjectName("btnaceptar");
+    btnsalir = new QPushButton("No", pnlAdvertencia);
+    btnsalir->setObjectName("btnsalir");
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(btnaceptar);
+    botones->addWidget(btnsalir);
+    auto* v = new QVBoxLayout(pnlAdvertencia);
+    v->addWidget(mmAdvertencia, 1);
+    v->addLayout(botones);
+    pnlAdvertencia->setGeometry(0, 0, 440, 220);  // over the top left of the screen
+    pnlAdvertencia->hide();
+    connect(btnaceptar, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnaceptarClick(); }); });
+    connect(btnsalir, &QPushButton::clicked, this, [this] { btnsalirClick(); });
+}
+
+// Counts need their own parameters, not the cost method of the general posting.
+QString TFProActualizarInvFisico::verificarActualizacion()
+{
+    return RechazoParametrosConteo(conexion());
+}
+
+// A general count replaces the stock of the whole warehouse: the warning panel asks instead of
+// the two questions, and its "Si" posts without asking again.
+bool TFProActualizarInvFisico::confirmarActualizacion()
+{
+    if (pnlAdvertencia->isVisible()) return false;
+    if (sgTransacciones->cells(0, 0) == "#" && !sgTransacciones->cells(2, 0).isEmpty() &&
+        sgTransacciones->cells(6, 0) != "S") {
+        pnlAdvertencia->show();
+        pnlAdvertencia->raise();
+        btnsalir->setFocus();
+        return false;
+    }
+    return TFproActualizacionBase::confirmarActualizacion();
+}
+
+void TFProActualizarInvFisico::btnaceptarClick()
+{
+    pnlAdvertencia->hide();
+    actualizarMarcadas(false);
+}
+
+void TFProActualizarInvFisico::btnsalirClick()
+{
+    pnlAdvertencia->hide();
+    btnActualizar->setFocus();
 }
 
 void TFProActualizarInvFisico::editalm_codigoExit()
@@ -89,17 +162,6 @@ QStringList TFProActualizarInvFisico::celdasDetalle(const db::Row& r)
 bool TFProActualizarInvFisico::actualizarDocumento(const QString& toma, qint64 numero,
                                                    QString* articulo)
 {
-    // A general count replaces the stock of the whole warehouse: one more warning.
-    for (int f = 0; f < sgTransacciones->rowCount(); ++f) {
-        if (sgTransacciones->cells(2, f).toLongLong() != numero) continue;
-        if (sgTransacciones->cells(6, f) != "S" &&
-            !ui::preguntar("El conteo seleccionado corresponde a un inventario general.\n"
-                           "Si decide continuar, el sistema actualizará las existencias de \n"
-                           "todo su \nalmacen con los articulos y cantidades contenidas en dicho \n"
-                           "conteo.\n\nEsta seguro(a) de continuar con este proceso ?"))
-            throw db::Error(ui::kProcesoCancelado);
-        break;
-    }
     PostearConteosFisicos(conexion(), {numero}, toma.toInt(), FechaServidor(), {}, articulo);
     return true;
 }

@@ -2,7 +2,10 @@
 
 #include "core/uproactualizacionbase.h"
 
+class QFrame;
 class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 namespace ui {
 class DateEdit;
 }
@@ -20,8 +23,15 @@ class TFProActualizarInvFisico : public TFproActualizacionBase {
     ui::DateEdit* editcon_fecha = nullptr;
     QLineEdit* editalm_codigo = nullptr;
     QLineEdit* editAlmacen = nullptr;
+    // The warning shown instead of the questions when a general count is posted.
+    QFrame* pnlAdvertencia = nullptr;
+    QPlainTextEdit* mmAdvertencia = nullptr;
+    QPushButton* btnaceptar = nullptr;
+    QPushButton* btnsalir = nullptr;
 
     void editalm_codigoExit();
+    void btnaceptarClick();
+    void btnsalirClick();
 
   protected:
     QList<db::Row> leerPendientes() override;
@@ -30,4 +40,6 @@ class TFProActualizarInvFisico : public TFproActualizacionBase {
     int columnaConcepto() const override { return 5; }
     bool actualizarDocumento(const QString& toma, qint64 numero, QString* articulo) override;
     void rechazarDocumentos(const QList<QPair<QString, qint64>>& conteos) override;
+    QString verificarActualizacion() override;
+    bool confirmarActualizacion() override;
 };

@@ -135,15 +135,16 @@ void TFproActualizarPrecioCosto::btnActualizarClick()
         ui::mostrarError("Proceso Cancelado debido al siguiente mensaje: " + texto);
     };
     const auto confirmado = [&criterio] {
-        if (!ui::preguntar("Desea continuar con el proceso ?", false) ||
-            !ui::preguntar("Está seguro(a) de continuar con el proceso ?", false))
+        if (!ui::preguntar("Desea continuar con el proceso ?", false, ui::kConfirmacionEnfatica) ||
+            !ui::preguntar("Está seguro(a) de continuar con el proceso ?", false,
+                           ui::kConfirmacionEnfatica))
             return false;
         if (!criterio.art.isEmpty()) return true;
         return ui::preguntar("Usted no ha seleccionado <<< NINGUN ARTICULO >>>. Desea continuar "
                              "con el proceso de todos modos?",
-                             false) &&
+                             false, ui::kConfirmacionEnfatica) &&
                ui::preguntar("Esta seguro(a) de continuar  <<< SIN NINGUN ARTICULO SELECCIONADO >>> ?",
-                             false);
+                             false, ui::kConfirmacionEnfatica);
     };
 
     if (chkDebajoCosto->isChecked()) {

@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -25,20 +27,38 @@
 
 namespace {
 
+// The header's grid row that holds a field; -1 when the field is not on the grid.
+int filaDe(QGridLayout* g, QWidget* campo)
+{
+    const int i = g ? g->indexOf(campo) : -1;
+    if (i < 0) return -1;
+    int fila = 0, col = 0, filas = 0, cols = 0;
+    g->getItemPosition(i, &fila, &col, &filas, &cols);
+    return fila;
+}
+
 // Hides a header field together with the label and controls of its row.
 void ocultarFila(QWidget* cabecera, QWidget* campo)
 {
     auto* g = qobject_cast<QGridLayout*>(cabecera->layout());
-    const int i = g ? g->indexOf(campo) : -1;
-    if (i < 0) {
+    const int fila = filaDe(g, campo);
+    if (fila < 0) {
         campo->hide();
         return;
     }
-    int fila = 0, col = 0, filas = 0, cols = 0;
-    g->getItemPosition(i, &fila, &col, &filas, &cols);
     for (int c = 0; c < g->columnCount(); ++c) {
         if (QLayoutItem* it = g->itemAtPosition(fila, c); it && it->widget()) it->widget()->hide();
     }
+}
+
+// The caption of a header field's row.
+void titularFila(QWidget* cabecera, QWidget* campo, const QString& titulo)
+{
+    auto* g = qobject_cast<QGridLayout*>(cabecera->layout());
+    const int fila = filaDe(g, campo);
+    if (fila < 0) return;
+    if (QLayoutItem* it = g->itemAtPosition(fila, 0))
+        if (auto* l = qobject_cast<QLabel*>(it->widget())) l->setText(titulo);
 }
 
 }  // namespace
@@ -52,6 +72,7 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
     ocultarFila(cabecera(), edittri_referencia);
     ocultarFila(cabecera(), edittri_concepto);
     ocultarFila(cabecera(), editsup_codigo);
+    titularFila(cabecera(), edittri_fecha, "Fecha");
 
     ui::Fields f(qobject_cast<QGridLayout*>(cabecera()->layout()), cabecera());
     editclt_codigo =
@@ -87,7 +108,10 @@ TfproEntradaIncaute::TfproEntradaIncaute(QWidget* parent)
     v->addWidget(imprimir);
     auto* cerrar = new QPushButton("Cerrar", frameincaute);
     cerrar->setObjectName("AdvToolButton1");
-    connect(cerrar, &QPushButton::clicked, frameincaute, &QWidget::hide);
+    connect(cerrar, &QPushButton::clicked, this, [this] {
+        frameincaute->hide();
+        ajustarAncho(kAnchoPantalla);
+    });
     v->addWidget(cerrar);
     frameincaute->move(3, 3);
     frameincaute->resize(900, 220);
@@ -238,8 +262,16 @@ void TfproEntradaIncaute::btn1Click()
             dbg1->setItem(r, col, new QTableWidgetItem(texto));
         }
     }
+    ajustarAncho(frameincaute->width() + 10);
     frameincaute->raise();
     frameincaute->show();
+}
+
+void TfproEntradaIncaute::ajustarAncho(int ancho)
+{
+    resize(ancho, height());
+    // In the main window's area the frame around the screen follows it.
+    if (QMdiSubWindow* sub = SubventanaDe(this); sub && sub->widget() == this) sub->adjustSize();
 }
 
 std::unique_ptr<report::Report> TfproEntradaIncaute::crearReporteResumen()

@@ -36,8 +36,11 @@ class TfproEntradaIncaute : public Tfproajustesinventario {
     // was paid and what is owed; null when no row is shown.
     std::unique_ptr<report::Report> crearReporteResumen();
     void frameImprimirClick();
+    // The screen's width while the summary is closed.
+    static constexpr int kAnchoPantalla = 685;
 
   private:
+    void ajustarAncho(int ancho);
     QList<db::Row> resumen_;
 
   protected:

@@ -131,8 +131,9 @@ void TFProGenerarCodigosBarra::btnLimpiarClick()
 
 void TFProGenerarCodigosBarra::btnGenerarClick()
 {
-    if (!ui::preguntar("Desea Generar Códigos a los Artículos seleccionados ?", true) ||
-        !ui::preguntar("Está seguro(a) ?", true)) {
+    if (!ui::preguntar("Desea Generar Códigos a los Artículos seleccionados ?", true,
+                       ui::kConfirmacionEnfatica) ||
+        !ui::preguntar("Está seguro(a) ?", true, ui::kConfirmacionEnfatica)) {
         ui::informar(ui::kProcesoCancelado);
         return;
     }

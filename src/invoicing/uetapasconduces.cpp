@@ -252,7 +252,7 @@ void TFEtapaConduce::btnEtapaClick()
         }
     }
     const TextosEtapa& t = textos(etapa_);
-    if (!ui::confirmarDosVeces(t.desea, t.seguro)) return;
+    if (!ui::confirmarDosVeces(t.desea, t.seguro, true, ui::kConfirmacionEnfatica)) return;
 
     SelloConduce s;
     s.numero = numero_;

@@ -67,6 +67,25 @@ TFproActualizacionFacDev::TFproActualizacionFacDev(QWidget* parent)
     ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
     ui::onExit(editfad_codigod, [this] { editfad_codigodExit(); });
     ui::onExit(editcan_codigo, [this] { editcan_codigoExit(); });
+    textosActualizacion = {"Desea Actualizar el(los) documento(s) ?", "Está seguro(a) de Actualizar ?",
+                           "El proceso ha concluido satisfactoriamente.", true,
+                           "Ha ocurrido un error desconocido con la transaccion: %1 Por favor revise "
+                           "los datos y trate de nuevo."};
+    textosRechazo.desea = "Desea Rechazar el(los) documento(s) ?";
+    textosRechazo.seguro = "Está seguro(a) de Rechazar ?";
+}
+
+// Invoice and return posting reads no cost method: nothing to check before the questions.
+QString TFproActualizacionFacDev::verificarActualizacion()
+{
+    return {};
+}
+
+QString TFproActualizacionFacDev::verificarRechazo()
+{
+    if (editcan_codigo->text().trimmed().isEmpty())
+        return QStringLiteral("Debe especificar un concepto de anulación.");
+    return {};
 }
 
 bool TFproActualizacionFacDev::esFactura() const
@@ -192,7 +211,7 @@ bool TFproActualizacionFacDev::actualizarDocumento(const QString& tdo, qint64 nu
 void TFproActualizacionFacDev::rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos)
 {
     const QString concepto = editcan_codigo->text().trimmed();
-    if (concepto.isEmpty()) throw db::Error("Debe especificar un concepto de anulación.");
+    if (concepto.isEmpty()) throw db::Error(verificarRechazo());
     db::Connection& c = conexion();
     db::Transaction t(c);
     const QDate hoy = QDate::currentDate();

@@ -40,6 +40,8 @@ class TFproActualizacionFacDev : public TFproActualizacionBase {
     QStringList celdasDetalle(const db::Row& fila) override;
     bool actualizarDocumento(const QString& tdo, qint64 numero, QString* articulo) override;
     void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) override;
+    QString verificarActualizacion() override;
+    QString verificarRechazo() override;
 
   private:
     bool esFactura() const;

@@ -328,7 +328,7 @@ void TFProFacturas::construirGrid()
 
     Frameprefacturas1 = new TFrameprefacturas(sgDetalle->parentWidget());
     connect(Frameprefacturas1->btn1, &QPushButton::clicked, this,
-            [this] { accion(acciones().prefacturasElegidas); });
+            [this] { ui::guarded([this] { accion(acciones().prefacturasElegidas); }); });
 
     // Not in the layout: it lies over the header when shown, and hides itself on "Enviar" and
     // "Cancelar".

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "invoicing/referencias_reglas.h"
 #include "invoicing/uframeprefacturas.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "invoicing/uprofacturas.h"
 
@@ -73,9 +74,15 @@ void importarSolicitud(TFProFacturas& w)
 void mostrarPrefacturas(TFProFacturas& w)
 {
     if (!facturaNueva(w)) return;
+    if (w.edittdo_codigo_referencia->text().trimmed().isEmpty()) {
+        w.edittdo_codigo_referencia->setFocus();
+        throw Rechazo("Antes, debe seleccionar el tipo de documento de referencia.");
+    }
     TFrameprefacturas& p = *w.Frameprefacturas1;
-    p.editClt_Codigo->setText(w.editclt_codigo->text().trimmed());
-    p.editClt_CodigoExit();
+    if (!w.editclt_codigo->text().trimmed().isEmpty()) {
+        p.editClt_Codigo->setText(w.editclt_codigo->text().trimmed());
+        p.editClt_CodigoExit();
+    }
     // Over the lines, taller when the criteria need the room.
     QRect g = w.sgDetalle->geometry();
     const int alto = std::max(g.height(), p.sizeHint().height());
@@ -90,8 +97,14 @@ void mostrarPrefacturas(TFProFacturas& w)
 void cargarPrefacturas(TFProFacturas& w)
 {
     TFrameprefacturas& p = *w.Frameprefacturas1;
+    const QString anterior = gs_prefactura;
     p.btn1Click();
     if (p.picks().isEmpty() || !facturaNueva(w)) return;
+    if (!ui::preguntar("Desea generar una factura con las PRE-FACTURAS seleccionadas?")) {
+        // Nothing merged: a save must not close the pro-formas ticked here.
+        gs_prefactura = anterior;
+        return;
+    }
     factura::Factura f = w.facturaEnPantalla();
     const referencias::Carga r = referencias::FusionarPrefacturas(fdatamodulo->principal(), p.picks(), f);
     if (!r.ok()) {

@@ -258,7 +258,8 @@ void TFproGeneracionConduces::btnGrabarClick()
         throw;
     }
     if (!ui::confirmarDosVeces("Desea Generar este documento?",
-                               "Está seguro(a) de Generar Este Documento?"))
+                               "Está seguro(a) de Generar Este Documento?", true,
+                               ui::kConfirmacionEnfatica))
         return;
     qint64 numero = 0;
     try {

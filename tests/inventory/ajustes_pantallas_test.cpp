@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -336,6 +337,8 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
 
     q.btn1->click();
     EXPECT_TRUE(q.frameincaute->isVisible());
+    // The screen widens to show the whole summary.
+    EXPECT_EQ(q.width(), q.frameincaute->width() + 10);
     ASSERT_EQ(q.dbg1->rowCount(), 1);
     auto celda = [&](int col) { return q.dbg1->item(0, col)->text(); };
     EXPECT_EQ(celda(1), "7");
@@ -358,6 +361,16 @@ TEST_P(PantallaAjustes, SeizureLoadedFromAPostedCreditInvoiceSavedAndRecalled)
     ejecutar("update transacciones_cxc set cxc_monto_pagado = 60 where cxc_item = 3");
     q.btn1->click();
     EXPECT_EQ(celda(10), "45.00");
+
+    // "Cerrar" hides the summary and gives the screen its own width back.
+    q.frameincaute->findChild<QPushButton*>("AdvToolButton1")->click();
+    EXPECT_FALSE(q.frameincaute->isVisible());
+    EXPECT_EQ(q.width(), TfproEntradaIncaute::kAnchoPantalla);
+    // Its date is captioned as the entry's.
+    QStringList etiquetas;
+    for (const QLabel* l : q.findChildren<QLabel*>()) etiquetas << l->text();
+    EXPECT_TRUE(etiquetas.contains("Fecha"));
+    EXPECT_FALSE(etiquetas.contains("Fecha Ajuste"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -51,6 +52,24 @@ class PantallaConteo : public prueba::BaseDatos {
         w->show();
         QApplication::setActiveWindow(w);
         QApplication::processEvents();
+        return *w;
+    }
+    // The posting screen with the count's take 1 searched.
+    TFProActualizarInvFisico& listarConteo(qint64 n)
+    {
+        if (pantalla) {
+            pantalla->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        gs_forma_activa.clear();
+        auto* w = new TFProActualizarInvFisico;
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        w->editcon_codigo->setText(QString::number(n));
+        w->editcon_toma->setText("1");
+        w->btnBuscar->click();
         return *w;
     }
     static void escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
@@ -218,15 +237,7 @@ TEST_P(PantallaConteo, RechazoDeConteosConSusPropiosTextos)
     k.lineas = {{.art_codigo = "A1", .cantidad = 2, .costo = 3}};
     const qint64 n = GrabarConteoFisico(c(), k);
 
-    gs_forma_activa.clear();
-    auto* w = new TFProActualizarInvFisico;
-    pantalla = w;
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-    w->editcon_codigo->setText(QString::number(n));
-    w->editcon_toma->setText("1");
-    w->btnBuscar->click();
+    TFProActualizarInvFisico* w = &listarConteo(n);
     ASSERT_EQ(w->sgTransacciones->cells(2, 0), QString::number(n));
     w->cbSeleccionar->click();
     ASSERT_EQ(w->sgTransacciones->cells(0, 0), "#");
@@ -260,6 +271,92 @@ TEST_P(PantallaConteo, RechazoDeConteosConSusPropiosTextos)
     w->btnRechazar->click();
     EXPECT_EQ((*mensajes)->last(), "Proceso completado satisfactoriamente.");
     EXPECT_EQ(estado(), "R");
+}
+
+// Posting counts asks the counts' own questions under the emphatic caption; a general count shows
+// its warning panel instead, whose "No" posts nothing and whose "Si" posts without asking; counts
+// need their own parameters and not the cost method.
+TEST_P(PantallaConteo, PosteoDeConteosPreguntasYAdvertencia)
+{
+    const QStringList preguntas = {"Desea actualizar el inventario físico ?",
+                                   "Está seguro(a) de actualizar el inventario físico ?"};
+    const QString terminado = "Proceso Terminado Satisfactoriamente.";
+    enum class Accion { Actualizar, No, Si };
+    struct Caso {
+        const char* nombre;
+        bool selectivo;
+        QString costo;       // gs_costo_utilizado
+        QString parametros;  // "sin fila", "sin tipos" or empty when set
+        QList<Accion> acciones;
+        QStringList preguntas;
+        QStringList despues;
+        bool panel;  // the warning panel shows at the end
+        QString estado;
+    } casos[] = {
+        {"selectivo", true, "P", "", {Accion::Actualizar}, preguntas, {terminado}, false, "A"},
+        {"costo en blanco", true, "", "", {Accion::Actualizar}, preguntas, {terminado}, false, "A"},
+        {"general: panel", false, "P", "", {Accion::Actualizar}, {}, {}, true, "P"},
+        {"general: No", false, "P", "", {Accion::Actualizar, Accion::No}, {}, {}, false, "P"},
+        {"general: Si", false, "P", "", {Accion::Actualizar, Accion::Si}, {}, {terminado}, false,
+         "A"},
+        {"sin parametros", true, "P", "sin fila", {Accion::Actualizar}, {},
+         {"Debe definir los parámetros de inventario."}, false, "P"},
+        {"sin tipos", true, "P", "sin tipos", {Accion::Actualizar}, {},
+         {"Antes Debe crear los parametros de documentos para entrada y salida de inventario "
+          "fisico."},
+         false, "P"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from parametros_inv");
+        if (k.parametros != "sin fila")
+            prueba::insertarFila(c(), "parametros_inv",
+                                 {{"cia_codigo", "01"},
+                                  {"par_tdo_entrada_fisico", k.parametros.isEmpty() ? "EN" : ""},
+                                  {"par_tdo_salida_fisico", k.parametros.isEmpty() ? "SA" : ""}});
+        gs_costo_utilizado = k.costo;
+        ConteoFisico conteo;
+        conteo.toma = 1;
+        conteo.fecha = QDate(2026, 3, 10);
+        conteo.alm_codigo = "01";
+        conteo.selectivo = k.selectivo;
+        conteo.lineas = {{.art_codigo = "A1", .cantidad = 2, .costo = 3}};
+        const qint64 n = GrabarConteoFisico(c(), conteo);
+
+        TFProActualizarInvFisico* w = &listarConteo(n);
+        ASSERT_EQ(w->sgTransacciones->cells(2, 0), QString::number(n));
+        w->sgTransacciones->setCells(0, 0, "#");
+
+        (*mensajes)->clear();
+        (*mensajes)->setFallback(true);
+        for (Accion a : k.acciones) {
+            if (a == Accion::Actualizar) {
+                w->btnActualizar->click();
+                if (!k.selectivo && k.parametros.isEmpty()) {
+                    EXPECT_TRUE(w->pnlAdvertencia->isVisible());
+                    EXPECT_EQ(QApplication::focusWidget(), w->btnsalir);
+                    EXPECT_EQ(w->mmAdvertencia->toPlainText().split('\n').size(), 7);
+                }
+            } else {
+                (a == Accion::Si ? w->btnaceptar : w->btnsalir)->click();
+            }
+        }
+        QStringList hechas, despues;
+        for (const auto& e : (*mensajes)->log()) {
+            if (e.kind == ui::Messages::Kind::Question) {
+                hechas << e.text;
+                EXPECT_EQ(e.caption, "Confirmación !!!");
+            } else {
+                despues << e.text;
+            }
+        }
+        EXPECT_EQ(hechas, k.preguntas);
+        EXPECT_EQ(despues, k.despues);
+        EXPECT_EQ(w->pnlAdvertencia->isVisible(), k.panel);
+        db::Query q(c(), "select con_estado from conteo_fisico where con_codigo = :n");
+        q.bind("n", n).open();
+        EXPECT_EQ(q.str("con_estado"), k.estado);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/navegador.h"
 #include "support/datos.h"
@@ -491,6 +493,88 @@ TEST_P(ArticulosComun, BuscarYCodigoTecleadoAbrenElArticuloConSuFoto)
     }
     EstablecerEjecutorDialogos(previo);
     go_control_activo = nullptr;
+}
+
+// F5 in the code field of the article in hand shows the search edit over the code and opens the
+// article search for it, as "Buscar Artículos." does; what is chosen there opens.
+TEST_P(ArticulosComun, F5EnElCodigoMuestraLaBusqueda)
+{
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .lin = "FE", .sbl = "CL"});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO", .lin = "FE", .sbl = "CL"});
+    InstalarConsultas();
+    int dialogos = 0;
+    QString destino;
+    const EjecutorDialogo previo = EstablecerEjecutorDialogos([&](QDialog& d) {
+        ++dialogos;
+        destino = go_control_activo ? go_control_activo->objectName() : QString();
+        d.show();
+        QApplication::processEvents();
+        d.findChild<QTableView*>("DBGrid1")->selectRow(1);
+        d.accept();
+        return d.result();
+    });
+    auto* p = abrir<TFOpeArticulos>("TFOpeArticulos");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->getArticulo("A1"));
+    p->editart_codigo->setFocus();
+    QTest::keyClick(p->editart_codigo, Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ(destino, "editart_codigo_buscar");
+    // The code chosen is in the search edit, which opens it when left.
+    EXPECT_TRUE(p->editBuscar->isVisible());
+    EXPECT_EQ(p->editBuscar->text(), "A2");
+    p->editBuscarExit();
+    EXPECT_FALSE(p->editBuscar->isVisible());
+    EXPECT_EQ(p->editart_codigo->text(), "A2");
+    EstablecerEjecutorDialogos(previo);
+    go_control_activo = nullptr;
+    cerrar(p);
+}
+
+// In the components grid Enter goes "Componente", "Cantidad", "Costo", "Total"; the description
+// comes on leaving the component and the total on leaving the quantity or the cost.
+TEST_P(ArticulosComun, ComponentesEnOrdenConSuDescripcionYTotal)
+{
+    prueba::articulo(c(), {.art = "KIT", .descripcion = "JUEGO", .lin = "FE", .sbl = "CL"});
+    prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .lin = "FE", .sbl = "CL"});
+    ejecutar("update articulos set art_ind_ensamblado = 'S' where art_codigo = 'KIT'");
+    auto* p = abrir<TFOpeArticulos>("TFOpeArticulos");
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->getArticulo("KIT"));
+    for (int t = 0; t < p->pcArticulos->count(); ++t)
+        if (p->pcArticulos->tabText(t) == "Componentes") p->pcArticulos->setCurrentIndex(t);
+    ASSERT_EQ(p->pcArticulos->tabText(p->pcArticulos->currentIndex()), "Componentes");
+    ui::DataGrid* g = p->dbgComponentes;
+    db::TableDataset* d = p->qryComponentes;
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    ASSERT_EQ(nav->dataset(), d);
+    auto teclear = [&](const QString& texto) {
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    g->setCurrentIndex(g->model()->index(d->position(), 0));
+    teclear("A1");
+    EXPECT_EQ(g->currentIndex().column(), 2) << "the description is passed by";
+    EXPECT_EQ(d->str("art_descripcion"), "CLAVO");
+    teclear("3");
+    EXPECT_EQ(g->currentIndex().column(), 3);
+    EXPECT_DOUBLE_EQ(d->dbl("art_total"), 0);
+    teclear("2.5");
+    EXPECT_EQ(g->currentIndex().column(), 4);
+    EXPECT_DOUBLE_EQ(d->dbl("art_total"), 7.5);
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar));
+    EXPECT_EQ(valores("select art_codigo_componente, art_descripcion from articulos_ensamblados"),
+              "A1/CLAVO");
+    db::Query q(c(), "select art_total from articulos_ensamblados");
+    q.open();
+    EXPECT_DOUBLE_EQ(q.dbl("art_total"), 7.5);
+    cerrar(p);
 }
 
 // The create and modify rights of the article master hold here too.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include "core/ventanas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/udatoscliente.h"
+#include "invoicing/uframeprefacturas.h"
 #include "invoicing/uprofacturas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
@@ -477,6 +479,67 @@ TEST(CedulaContado, TaxpayerRegister)
     EXPECT_EQ(r.estado, CedulaContado::Registrada);
     EXPECT_EQ(r.nombre, "FERRETERIA CENTRAL SRL");
     EXPECT_EQ(VerificarCedulaContado("00100000011", true, registro).estado, CedulaContado::NoRegistrada);
+}
+
+// The pro-forma picker needs the reference type first; "Aceptar" asks before the ticked
+// pro-formas replace the lines typed: No keeps the invoice and the picker as they are.
+TEST_P(PantallaFacturas, SelectorDePrefacturasPreguntaAntesDeFusionar)
+{
+    prueba::tipoDocumento(c(), {.tdo = "ZP", .tipo = "ZP", .entradaSalida = "S"});
+    prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO", .precio = 10,
+                           .existencias = {{"01", 50}}, .costo = 4});
+    prueba::insertarFila(c(), "prefacturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"},
+                          {"prf_codigo", 12}, {"clt_codigo", "C1"}, {"nombre_cliente", "ANA PF"},
+                          {"prf_concepto", "PREFACTURADO"}, {"prf_bruto", 20.0},
+                          {"prf_impuesto", 0.0}, {"prf_neto", 20.0}, {"prf_orden", "OC-1"},
+                          {"prf_estado", "P"}, {"prf_indicador_facturada", "N"},
+                          {"prf_fecha", QDate::currentDate()}});
+    prueba::insertarFila(c(), "prefacturas_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"},
+                          {"prf_codigo", 12}, {"dpf_item", 1}, {"alm_codigo", "01"},
+                          {"art_codigo", "A2"}, {"unm_codigo", "UND"}, {"dpf_cantidad", 2.0},
+                          {"dpf_precio", 10.0}, {"dpf_precio_itbis", 10.0},
+                          {"dpf_impuesto", 0.0}, {"dpf_neto", 20.0}});
+    gs_prefactura.clear();
+    F& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+
+    // No reference type: refused, the focus on it, no picker.
+    f.edittdo_codigo_referencia->clear();
+    (*mensajes)->clear();
+    f.btnPrefacturas->click();
+    EXPECT_EQ((*mensajes)->texts(),
+              QStringList{"Antes, debe seleccionar el tipo de documento de referencia."});
+    EXPECT_FALSE(f.Frameprefacturas1->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.edittdo_codigo_referencia);
+
+    f.edittdo_codigo_referencia->setText("ZP");
+    f.btnPrefacturas->click();
+    ASSERT_TRUE(f.Frameprefacturas1->isVisible());
+    f.Frameprefacturas1->btnaceptarClick();
+    ASSERT_EQ(f.Frameprefacturas1->DBAdvGrid1->rowCount(), 1);
+    f.Frameprefacturas1->marcar(0, true);
+
+    const QString pregunta = "Desea generar una factura con las PRE-FACTURAS seleccionadas?";
+    (*mensajes)->clear();
+    (*mensajes)->answer(false);
+    f.Frameprefacturas1->btn1->click();
+    ASSERT_EQ((*mensajes)->log().size(), 1u);
+    EXPECT_EQ((*mensajes)->log().front().text, pregunta);
+    EXPECT_EQ((*mensajes)->log().front().caption, "Confirmación");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_TRUE(f.Frameprefacturas1->isVisible());
+    EXPECT_TRUE(gs_prefactura.isEmpty()) << "a save must not close what was not merged";
+
+    (*mensajes)->clear();
+    (*mensajes)->answer(true);
+    f.Frameprefacturas1->btn1->click();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{pregunta});
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A2");
+    EXPECT_FALSE(f.Frameprefacturas1->isVisible());
+    EXPECT_EQ(gs_prefactura, " prf_codigo in (12)");
+    gs_prefactura.clear();
 }
 
 }  // namespace

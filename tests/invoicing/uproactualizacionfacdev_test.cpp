@@ -93,7 +93,7 @@ TEST_P(PantallaFacDev, PosteaYAnulaDevoluciones)
     (*mensajes)->clear();
     (*mensajes)->setFallback(true);
     p.btnActualizar->click();
-    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ((*mensajes)->last(), "El proceso ha concluido satisfactoriamente.");
     EXPECT_EQ(estado(2), "A");
     EXPECT_EQ(lista(p), QStringList({"XD1"}));
     EXPECT_EQ(contar("articulos_almacen", "art_codigo = 'A1' and ara_existencia = 11"), 1);

@@ -423,7 +423,7 @@ void DataGrid::moveNext()
     const QModelIndex cur = currentIndex();
     int c = cur.isValid() ? cur.column() : -1;
     for (int k = c + 1; k < cols_.size(); ++k)
-        if (!isColumnHidden(k)) {
+        if (!isColumnHidden(k) && !cols_.at(k).skip) {
             setCurrentIndex(model_->index(cur.row(), k));
             return;
         }

@@ -27,6 +27,7 @@ struct GridColumn {
     QList<QPair<QString, QString>> lookupList;
     QString mask;        // display mask, overriding the field's
     bool upper = false;  // typed text goes in upper case
+    bool skip = false;   // Enter and Tab pass it by
 };
 
 // Rows of a TableDataset in a table view. The grid's current row is the dataset's current row:

@@ -34,9 +34,9 @@ void MessageBoxes::error(const QString& text)
     show(QMessageBox::Critical, "Error", text);
 }
 
-bool MessageBoxes::question(const QString& text, bool defaultYes)
+bool MessageBoxes::question(const QString& text, bool defaultYes, const QString& caption)
 {
-    QMessageBox box(QMessageBox::Question, "Confirmación", text, QMessageBox::NoButton, owner());
+    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? kConfirmacion : caption, text, QMessageBox::NoButton, owner());
     QPushButton* si = box.addButton("Sí", QMessageBox::YesRole);
     QPushButton* no = box.addButton("No", QMessageBox::NoRole);
     box.setDefaultButton(defaultYes ? si : no);

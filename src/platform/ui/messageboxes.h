@@ -10,7 +10,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
-    bool question(const QString& text, bool defaultYes) override;
+    bool question(const QString& text, bool defaultYes, const QString& caption) override;
 };
 
 }  // namespace ui

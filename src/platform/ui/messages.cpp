@@ -29,9 +29,10 @@ std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl)
     return previous;
 }
 
-bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado)
+bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado,
+                       const QString& titulo)
 {
-    if (preguntar(desea, false) && preguntar(seguro, false)) return true;
+    if (preguntar(desea, false, titulo) && preguntar(seguro, false, titulo)) return true;
     if (avisarCancelado) informar(kProcesoCancelado);
     return false;
 }
@@ -39,16 +40,16 @@ bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarC
 void ConsoleMessages::information(const QString& text) { print("Información", text); }
 void ConsoleMessages::warning(const QString& text) { print("Advertencia", text); }
 void ConsoleMessages::error(const QString& text) { print("Error", text); }
-bool ConsoleMessages::question(const QString& text, bool defaultYes)
+bool ConsoleMessages::question(const QString& text, bool defaultYes, const QString&)
 {
     print("Pregunta", text);
     return defaultYes;
 }
 
-bool RecordingMessages::question(const QString& text, bool defaultYes)
+bool RecordingMessages::question(const QString& text, bool defaultYes, const QString& caption)
 {
     (void)defaultYes;
-    log_.push_back({Kind::Question, text});
+    log_.push_back({Kind::Question, text, caption});
     if (answers_.empty()) return fallback_;
     const bool a = answers_.front();
     answers_.pop_front();

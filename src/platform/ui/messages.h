@@ -16,9 +16,14 @@ public:
     virtual void information(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;  // refusals ("STOP!!! ...")
     virtual void error(const QString& text) = 0;
-    // Yes/No question; defaultYes chooses the button Enter presses.
-    virtual bool question(const QString& text, bool defaultYes) = 0;
+    // Yes/No question under the caption given; defaultYes chooses the button Enter presses.
+    virtual bool question(const QString& text, bool defaultYes, const QString& caption) = 0;
 };
+
+// The caption of a question: most screens ask under the plain one, the processes that change
+// many rows under the emphatic one.
+inline const QString kConfirmacion = QStringLiteral("Confirmación");
+inline const QString kConfirmacionEnfatica = QStringLiteral("Confirmación !!!");
 
 Messages& messages();
 // Installs the implementation used from now on; returns the previous one.
@@ -27,9 +32,10 @@ std::shared_ptr<Messages> setMessages(std::shared_ptr<Messages> impl);
 inline void informar(const QString& t) { messages().information(t); }
 inline void advertir(const QString& t) { messages().warning(t); }
 inline void mostrarError(const QString& t) { messages().error(t); }
-inline bool preguntar(const QString& t, bool siPorDefecto = false)
+inline bool preguntar(const QString& t, bool siPorDefecto = false,
+                      const QString& titulo = kConfirmacion)
 {
-    return messages().question(t, siPorDefecto);
+    return messages().question(t, siPorDefecto, titulo);
 }
 
 // The two questions asked before destructive work: first whether the user wants it ("¿Desea
@@ -37,7 +43,8 @@ inline bool preguntar(const QString& t, bool siPorDefecto = false)
 // only when both are answered Yes; at the first No it stops, showing "Proceso Cancelado." when
 // avisarCancelado is set (screens whose refusal says nothing pass false).
 //   if (!ui::confirmarDosVeces("¿Desea borrar la línea?", "¿Está seguro(a) de borrarla?")) return;
-bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado = true);
+bool confirmarDosVeces(const QString& desea, const QString& seguro, bool avisarCancelado = true,
+                       const QString& titulo = kConfirmacion);
 inline const QString kProcesoCancelado = QStringLiteral("Proceso Cancelado.");
 
 // Writes to standard error and answers every question with its default; used before the
@@ -47,7 +54,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
-    bool question(const QString& text, bool defaultYes) override;
+    bool question(const QString& text, bool defaultYes, const QString& caption) override;
 };
 
 // Test double: keeps every text and answers questions from a script (then with a fallback).
@@ -56,11 +63,12 @@ public:
     struct Entry {
         Kind kind;
         QString text;
+        QString caption;  // of a question
     };
-    void information(const QString& text) override { log_.push_back({Kind::Information, text}); }
-    void warning(const QString& text) override { log_.push_back({Kind::Warning, text}); }
-    void error(const QString& text) override { log_.push_back({Kind::Error, text}); }
-    bool question(const QString& text, bool defaultYes) override;
+    void information(const QString& text) override { log_.push_back({Kind::Information, text, {}}); }
+    void warning(const QString& text) override { log_.push_back({Kind::Warning, text, {}}); }
+    void error(const QString& text) override { log_.push_back({Kind::Error, text, {}}); }
+    bool question(const QString& text, bool defaultYes, const QString& caption) override;
 
     void answer(bool yes) { answers_.push_back(yes); }
     void setFallback(bool yes) { fallback_ = yes; }
