@@ -9,6 +9,98 @@ void quimbo_schema_purchasing(schema::Registro& r)
     RegistrarReglasCompras();
     EsquemaCompras(r);
 
+    // Requests for quotation sent to a supplier: articles and quantities, no prices. The cost
+    // and total columns and the reference of an entry are read by the quotation inquiry only.
+    r.tabla("cotizacion_compra")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("tri_fecha", "datetime")
+        .col("tri_concepto", "varchar(200)")
+        .col("alm_codigo", "varchar(4)")
+        .col("sup_codigo", "varchar(10)")
+        .col("tri_estado", "varchar(1)")
+        // The goods requisition the request came from.
+        .col("tdo_codigo_orden", "varchar(4)")
+        .col("ord_codigo", "integer")
+        .col("tdo_codigo_entrada", "varchar(4)")
+        .col("tri_codigo_entrada", "integer")
+        .col("tri_referencia", "varchar(20)")
+        .col("cpa_codigo", "varchar(4)")
+        .col("tri_costo_bruto", "float")
+        .col("tri_total_descuento", "float")
+        .col("tri_total_itbis", "float")
+        .col("tri_costo_neto", "float")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
+        .indice({"cia_codigo", "sup_codigo"})
+        .indice({"cia_codigo", "tri_fecha"});
+
+    r.tabla("cotizacion_compra_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("dti_item", "integer")
+        .col("dti_fecha", "datetime")
+        .col("alm_codigo", "varchar(4)")
+        .col("tpi_codigo", "varchar(4)")
+        .col("art_codigo", "varchar(20)")
+        .col("dti_cantidad", "float")
+        .col("dti_estado", "varchar(1)")
+        .col("dti_costo_unitario", "float")
+        .col("dti_costo_total", "float")
+        .col("dti_monto_descuento", "float")
+        .col("dti_monto_itbis", "float")
+        .col("dti_costo_neto", "float")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"})
+        .indice({"cia_codigo", "art_codigo"});
+
+    // Purchase orders. tri_estado "P" pending, "R" cancelled ("A" is read as posted);
+    // tri_ind_autorizada "S" once authorised. tdo_codigo_orden + ord_codigo name the quotation
+    // request the order came from.
+    r.tabla("orden_compra")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("tri_codigo", "integer")
+        .col("tri_fecha", "datetime")
+        .col("tri_fecha_estimada_entrega", "datetime")
+        .col("tri_concepto", "varchar(200)")
+        .col("alm_codigo", "varchar(4)")
+        .col("sup_codigo", "varchar(10)")
+        .col("cpa_codigo", "varchar(4)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("tri_costo_bruto", "float")
+        .col("tri_total_descuento", "float")
+        .col("tri_total_itbis", "float")
+        .col("tri_costo_neto", "float")
+        .col("tdo_codigo_orden", "varchar(4)")
+        .col("ord_codigo", "integer")
+        .col("tri_estado", "varchar(1)")
+        .col("tri_ind_autorizada", "varchar(1)")
+        .col("usr_codigo_autoriza", "varchar(20)")
+        .col("tri_fecha_recepcion", "datetime")
+        .col("tri_fecha_cancelacion", "datetime")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"})
+        .indice({"cia_codigo", "sup_codigo"})
+        .indice({"cia_codigo", "tri_fecha"});
+
+    // What each order line still waits for: ordered less received less cancelled.
+    r.vista("vieworden_compra_detalle",
+            "select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.tri_codigo, d.dti_item,\n"
+            "       d.alm_codigo, d.art_codigo,\n"
+            "       coalesce(d.dti_cantidad, 0) - coalesce(d.dti_cantidad_recibida, 0)\n"
+            "         - coalesce(d.dti_cantidad_cancelada, 0) as dti_cantidad_pendiente,\n"
+            "       h.tri_estado\n"
+            "  from orden_compra_detalle d\n"
+            "  join orden_compra h\n"
+            "    on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo\n"
+            "   and h.tdo_codigo = d.tdo_codigo and h.tri_codigo = d.tri_codigo");
+
     // Lines of a purchase order; the dti_ names follow the inventory transaction lines.
     r.tabla("orden_compra_detalle")
         .col("cia_codigo", "varchar(4)")

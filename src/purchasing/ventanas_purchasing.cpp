@@ -1,14 +1,17 @@
 // Screens of purchasing, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "purchasing/udeftipossuplidores.h"
+#include "purchasing/uinvprocotizaciones.h"
 #include "purchasing/uopesuplidores.h"
 #include "purchasing/uproactualizacioncompras.h"
 #include "purchasing/uprodevolucioncompras.h"
+#include "purchasing/uproordenescompra.h"
 #include "purchasing/uprorecepcioncompras.h"
 
 void quimbo_ventanas_purchasing()
 {
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
+    RegistrarVentana("TFInvProCotizaciones", [] { return new TFInvProCotizaciones; });
     RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });
     RegistrarVentana("TFproActualizacionDevolucionesCompras",
@@ -16,5 +19,6 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFproDesActualizacionCompras",
                      [] { return new TFproDesActualizacionCompras; });
     RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });
+    RegistrarVentana("TFProOrdenesCompras", [] { return new TFProOrdenesCompras; });
     RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
 }

@@ -265,4 +265,54 @@ void notaCxp(db::Connection& c, const NotaCxp& n)
                       {"pag_codigo_referencia", l.pag}, {"dcp_estado", n.estado}});
 }
 
+void solicitudCompra(db::Connection& c, const SolicitudCompra& s)
+{
+    insertarFila(c, "cotizacion_compra",
+                 {{"cia_codigo", s.cia}, {"loc_codigo", s.loc}, {"tdo_codigo", s.tdo},
+                  {"tri_codigo", s.tri}, {"tri_fecha", s.fecha}, {"alm_codigo", s.alm},
+                  {"sup_codigo", s.sup}, {"tri_estado", s.estado}, {"tri_concepto", "SOLICITUD"}});
+    int item = 0;
+    for (const auto& [art, cantidad] : s.lineas)
+        insertarFila(c, "cotizacion_compra_detalle",
+                     {{"cia_codigo", s.cia}, {"loc_codigo", s.loc}, {"tdo_codigo", s.tdo},
+                      {"tri_codigo", s.tri}, {"dti_item", ++item}, {"dti_fecha", s.fecha},
+                      {"alm_codigo", s.alm}, {"tpi_codigo", "01"}, {"art_codigo", art},
+                      {"dti_cantidad", cantidad}, {"dti_estado", "P"}});
+}
+
+void ordenCompra(db::Connection& c, const OrdenCompraPrueba& o)
+{
+    double bruto = 0, itbis = 0;
+    for (const LineaOrdenCompra& l : o.lineas) {
+        bruto += l.cantidad * l.costo;
+        itbis += l.itbis;
+    }
+    QVariantHash h = {{"cia_codigo", o.cia},        {"loc_codigo", o.loc},
+                      {"tdo_codigo", o.tdo},        {"tri_codigo", o.tri},
+                      {"tri_fecha", o.fecha},       {"alm_codigo", o.alm},
+                      {"sup_codigo", o.sup},        {"mon_codigo", o.mon},
+                      {"mon_tasa", 1.0},            {"tri_estado", o.estado},
+                      {"tri_ind_autorizada", o.autorizada},
+                      {"tri_costo_bruto", bruto},   {"tri_total_descuento", 0.0},
+                      {"tri_total_itbis", itbis},   {"tri_costo_neto", bruto + itbis},
+                      {"usr_codigo_add", o.usrAdd}, {"tri_concepto", "ORDEN"}};
+    if (!o.usrAutoriza.isEmpty()) h.insert("usr_codigo_autoriza", o.usrAutoriza);
+    insertarFila(c, "orden_compra", h);
+    int item = 0;
+    for (const LineaOrdenCompra& l : o.lineas)
+        insertarFila(c, "orden_compra_detalle",
+                     {{"cia_codigo", o.cia}, {"loc_codigo", o.loc}, {"tdo_codigo", o.tdo},
+                      {"tri_codigo", o.tri}, {"dti_item", ++item}, {"dti_fecha", o.fecha},
+                      {"alm_codigo", o.alm}, {"tpi_codigo", "01"}, {"art_codigo", l.art},
+                      {"art_descripcion", l.descripcion}, {"dti_cantidad", l.cantidad},
+                      {"unm_codigo", "UND"}, {"dti_costo_digitado", l.costo},
+                      {"dti_costo_unitario", l.costo}, {"dti_costo_total", l.cantidad * l.costo},
+                      {"dti_descuento", 0.0}, {"dti_monto_descuento", 0.0},
+                      {"dti_monto_itbis", l.itbis},
+                      {"dti_costo_neto", l.cantidad * l.costo + l.itbis},
+                      {"dti_cantidad_recibida", l.recibida},
+                      {"dti_cantidad_cancelada", l.cancelada},
+                      {"dti_cantidad_pendiente", l.cantidad}, {"dti_estado", "P"}});
+}
+
 }  // namespace prueba

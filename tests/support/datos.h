@@ -175,4 +175,47 @@ struct NotaCxp {
 };
 void notaCxp(db::Connection& c, const NotaCxp& n);
 
+// A purchase quotation request with its lines (article, quantity), as the request screen saves
+// it; sup empty leaves it without supplier.
+struct SolicitudCompra {
+    QString tdo = "SC";
+    qint64 tri = 1;
+    QString sup = "S1";
+    QString estado = "P";
+    QDate fecha = QDate(2026, 3, 2);
+    QString alm = "01";
+    QList<QPair<QString, double>> lineas = {{"A1", 5}};
+    QString loc = "01";
+    QString cia = "01";
+};
+void solicitudCompra(db::Connection& c, const SolicitudCompra& s);
+
+// A purchase order with its lines, in the given state and authorisation, its totals the sums of
+// its lines.
+struct LineaOrdenCompra {
+    QString art = "A1";
+    double cantidad = 10;
+    double costo = 100;  // net unit cost
+    double itbis = 0;
+    double recibida = 0;
+    double cancelada = 0;
+    QString descripcion = "ARTICULO";
+};
+struct OrdenCompraPrueba {
+    QString tdo = "OC";
+    qint64 tri = 1;
+    QString sup = "S1";
+    QString estado = "P";
+    QString autorizada = "N";
+    QString usrAutoriza;
+    QDate fecha = QDate(2026, 3, 2);
+    QString alm = "01";
+    QString mon = "RD$";
+    QList<LineaOrdenCompra> lineas = {LineaOrdenCompra{}};
+    QString usrAdd;
+    QString loc = "01";
+    QString cia = "01";
+};
+void ordenCompra(db::Connection& c, const OrdenCompraPrueba& o);
+
 }  // namespace prueba

@@ -1,0 +1,730 @@
+#include "purchasing/uproordenescompra.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/busquedas.h"
+#include "core/consultas.h"
+#include "core/datamodulo.h"
+#include "core/errores.h"
+#include "core/existencias.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "inventory/articulos_reglas.h"
+#include "inventory/motorexistencias.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+#include "platform/ui/stringgrid.h"
+#include "purchasing/ordenes_impresion.h"
+
+namespace {
+
+const QString kForma = QStringLiteral("FProOrdenesCompras");
+const QString kCantidad = QStringLiteral("#,###,##0.00");
+const QString kCosto = QStringLiteral("#,###,##0.0000");
+const QString kMonto = QStringLiteral("#,###,##0.00");
+const QString kTotal = QStringLiteral("###,###,##0.00");
+
+db::Connection& conexion()
+{
+    return fdatamodulo->principal();
+}
+
+bool esS(const QString& s)
+{
+    return s.trimmed().toUpper() == "S";
+}
+
+QByteArray firma(const QString& usr_codigo)
+{
+    if (usr_codigo.trimmed().isEmpty()) return {};
+    const QString ruta = ObtenerFirmaDigitalUsuario(usr_codigo.trimmed());
+    if (ruta.isEmpty()) return {};
+    QByteArray datos;
+    QFile f(ruta);
+    if (f.open(QIODevice::ReadOnly)) datos = f.readAll();
+    f.close();
+    LiberarFirmaDigitalUsuario(ruta);
+    return datos;
+}
+
+}  // namespace
+
+std::function<void(report::Report&, QWidget*)>& TFProOrdenesCompras::mostrarReporte()
+{
+    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r,
+                                                                  QWidget* w) { r.print(w); };
+    return f;
+}
+
+TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
+    : TFormaDocumento(kForma, "Ordenes de Compra", parent)
+{
+    auto* panel = cabecera();
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* izquierda = new QWidget(panel);
+    auto* derecha = new QWidget(panel);
+    l->addWidget(izquierda);
+    l->addWidget(derecha);
+
+    ui::Fields f(izquierda);
+    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
+    edittri_codigo = editNumero;
+    edittri_fecha = f.date("Fecha Orden", "edittri_fecha");
+    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
+    editsup_codigo = f.edit("Suplidor", "editsup_codigo",
+                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
+    editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 260});
+    editalm_codigo = f.edit("Almacén", "editalm_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 260});
+    editcpa_codigo = f.edit("Condición Pago", "editcpa_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editCondicionPago = f.beside("editCondicionPago", {.readOnly = true, .width = 260});
+    f.stretch();
+
+    ui::Fields d(derecha);
+    edi2tdo_codigo = d.edit("Cotización: Tipo", "edi2tdo_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editord_codigo = d.edit("No. Cotización", "editord_codigo", {.width = 90, .right = true});
+    editmon_codigo = d.edit("Moneda", "editmon_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editmon_tasa = d.beside("editmon_tasa", {.hint = "Tasa", .width = 90, .right = true});
+    edittri_fecha_recepcion = d.date("Fecha Recepción", "edittri_fecha_recepcion", {.readOnly = true});
+    edittri_fecha_cancelacion =
+        d.date("Fecha Cancelación", "edittri_fecha_cancelacion", {.readOnly = true});
+    edittri_fecha_estimada_entrega = d.date("Fecha Estimada Entrega", "edittri_fecha_estimada_entrega");
+    cbOtraDescripcion = d.check("Otra descripción", "cbOtraDescripcion");
+    cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
+    d.stretch();
+    editTdo_codigo->setMaxLength(4);
+
+    ui::onExit(edittri_fecha, [this] { edittri_fechaExit(); });
+    ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
+    ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
+    ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
+    ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
+    ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
+    ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
+
+    using C = ColumnaDocumento;
+    definirColumnas({{"Producto", C::Codigo, 100, {}, false, "art_codigo"},
+                     {"Descripción del Producto", C::Texto, 260},
+                     {"C. Costo", C::Codigo, 60, {}, false, "cco_codigo"},
+                     {"Cant.", C::Cantidad, 80, kCantidad},
+                     {"UNM", C::Codigo, 50, {}, false, "unm_codigo"},
+                     {"Costo Unit.", C::Monto, 95},
+                     {"%Desc.", C::Monto, 70, kCosto},
+                     {"Itbis", C::Monto, 85, kMonto, true},
+                     {"Importe", C::Monto, 100, kMonto, true},
+                     {QString(), C::Texto, -1, {}, true},
+                     {QString(), C::Monto, -1, kCosto, true},
+                     {QString(), C::Monto, -1, {}, true},
+                     {QString(), C::Monto, -1, {}, true},
+                     // The stored item a loaded line came from.
+                     {QString(), C::Texto, -1, {}, true}});
+    sgDetalle->setEnterColumns({cProducto, cDescripcion, cCentro, cCantidad, cUnidad, cCosto,
+                                cDescuento});
+    sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
+    sgDetalle->onDeleteRow = [this](int) {
+        QMetaObject::invokeMethod(
+            this, [this] { ui::guarded([this] { calcularTotales(); }); }, Qt::QueuedConnection);
+        return true;
+    };
+    connect(sgDetalle, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { mostrarCostos(row); });
+
+    auto* p = pie();
+    auto* lp = new QHBoxLayout(p);
+    lp->setContentsMargins(0, 0, 0, 0);
+    auto solo = [&](const QString& titulo, const QString& nombre) {
+        lp->addWidget(new QLabel(titulo, p));
+        auto* e = new QLineEdit(p);
+        e->setObjectName(nombre);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setFixedWidth(100);
+        e->setAlignment(Qt::AlignRight);
+        lp->addWidget(e);
+        return e;
+    };
+    editcostopromedio = solo("Costo Promedio", "editcostopromedio");
+    editultimocosto = solo("Ultimo Costo", "editultimocosto");
+    lp->addStretch();
+    auto etiqueta = [&](const QString& titulo, const QString& nombre) {
+        lp->addWidget(new QLabel(titulo, p));
+        auto* e = new QLabel(p);
+        e->setObjectName(nombre);
+        e->setMinimumWidth(110);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setFrameShape(QFrame::StyledPanel);
+        lp->addWidget(e);
+        return e;
+    };
+    lblTotal = etiqueta("Total:", "lblTotal");
+    lblItbis = etiqueta("Itbis:", "lblItbis");
+    lblneto = etiqueta("Neto:", "lblneto");
+    limpiarTotales();
+
+    connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { activar(); }); });
+    connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
+    edittri_fecha->setDate(QDate::currentDate());
+    resize(1100, 680);
+}
+
+void TFProOrdenesCompras::activar()
+{
+    gs_forma_activa = kForma;
+    // Today's date goes into a new order only; a loaded one keeps its own.
+    if (edittri_codigo->text().trimmed().isEmpty()) edittri_fecha->setDate(QDate::currentDate());
+    if (editmon_codigo->text().trimmed().isEmpty()) {
+        editmon_codigo->setText(gs_mon_codigo);
+        ui::guarded([this] { editmon_codigoExit(); });
+    }
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        const db::Row par = AbrirParametrosModulo("INV");
+        if (!par.isEmpty() && par.has("par_tdo_orden_compra"))
+            editTdo_codigo->setText(par.str("par_tdo_orden_compra").trimmed());
+        ui::guarded([this] { editTdo_codigoExit(); });
+    }
+    if (!gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0) {
+        ArgumentosDocumento a;
+        a.tdo_codigo = gs_tdo_codigo_doc.trimmed();
+        a.numero = gi_numero_doc;
+        a.consulta = gb_modo_consulta;
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+        abrirDocumento(a);
+        btnGrabar->setEnabled(false);
+    }
+}
+
+void TFProOrdenesCompras::cerrar()
+{
+    gs_tdo_codigo_doc.clear();
+    gi_numero_doc = 0;
+    gb_modo_consulta = false;
+}
+
+// ---- Header exits ----
+
+void TFProOrdenesCompras::editTdo_codigoExit()
+{
+    const QString tdo = editTdo_codigo->text().trimmed();
+    editdocumento->clear();
+    if (tdo.isEmpty()) return;
+    db::Row fila;
+    editdocumento->setText(BuscarTipoDocumentoEdit(tdo, &fila));
+    if (fila.isEmpty() || fila.str("tdo_tipo").trimmed().toUpper() != "OC") {
+        editTdo_codigo->setFocus();
+        throw Rechazo(ordenes::kNoEsOrden);
+    }
+}
+
+void TFProOrdenesCompras::edittri_fechaExit()
+{
+    if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid()) {
+        edittri_fecha->setFocus();
+        throw Rechazo(ordenes::kFechaNoValida);
+    }
+}
+
+void TFProOrdenesCompras::editsup_codigoExit()
+{
+    editSuplidor->clear();
+    const QString sup = editsup_codigo->text().trimmed();
+    if (sup.isEmpty()) {
+        ls_ind_itbis = "S";
+        ls_transparentar = "N";
+        li_dias_entrega = 0;
+        return;
+    }
+    db::Row fila;
+    editSuplidor->setText(BuscarSuplidorEdit(sup, [this] { editsup_codigo->setFocus(); }, &fila));
+    ls_ind_itbis = esS(fila.str("sup_ind_itbis")) ? "S" : "N";
+    ls_transparentar = esS(fila.str("sup_transparentar_itbis")) ? "S" : "N";
+    // A supplier without delivery days delivers the day of the order.
+    li_dias_entrega = fila.isNull("sup_dias_entregar") ? 0 : fila.toInt("sup_dias_entregar");
+    if (edittri_fecha->date().isValid())
+        edittri_fecha_estimada_entrega->setDate(edittri_fecha->date().addDays(li_dias_entrega));
+}
+
+void TFProOrdenesCompras::editcpa_codigoExit()
+{
+    editCondicionPago->clear();
+    const QString cpa = editcpa_codigo->text().trimmed();
+    if (cpa.isEmpty()) return;
+    editCondicionPago->setText(
+        BuscarCondicionPagoEdit(cpa, [this] { editcpa_codigo->setFocus(); }));
+}
+
+void TFProOrdenesCompras::editalm_codigoExit()
+{
+    const QString alm = editalm_codigo->text().trimmed();
+    editAlmacen->clear();
+    if (alm.isEmpty()) return;
+    editAlmacen->setText(BuscarAlmacenEdit(alm, true, [this] { editalm_codigo->setFocus(); }));
+    if (!ValidarAlmacenLocalidad(alm, gs_loc_codigo)) {
+        editalm_codigo->setFocus();
+        throw Rechazo(ordenes::kAlmacenNoValido);
+    }
+}
+
+void TFProOrdenesCompras::editmon_codigoExit()
+{
+    const QString mon = editmon_codigo->text().trimmed();
+    if (mon.isEmpty()) return;
+    db::Query q(conexion(), "select mon_codigo from monedas where mon_codigo = :mon");
+    q.bind("mon", mon).open();
+    if (q.isEmpty()) {
+        editmon_codigo->setFocus();
+        throw Rechazo(ordenes::kMonedaNoExiste);
+    }
+    // The company's own currency is worth 1 of itself without a stored rate.
+    const double tasa =
+        mon.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
+            ? 1.0
+            : ObtenerTasaConversion(mon, gs_mon_codigo, edittri_fecha->text().trimmed());
+    editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
+}
+
+void TFProOrdenesCompras::edi2tdo_codigoExit()
+{
+    const QString tdo = edi2tdo_codigo->text().trimmed();
+    if (tdo.isEmpty()) return;
+    const auto tipo = ordenes::TipoDeClase(conexion(), tdo, "SC");
+    if (!tipo) {
+        edi2tdo_codigo->setFocus();
+        throw Rechazo(ordenes::kTipoRefNoEncontrado);
+    }
+    if (tipo->isEmpty()) {
+        edi2tdo_codigo->setFocus();
+        throw Rechazo(ordenes::kTipoRefNoValido);
+    }
+}
+
+void TFProOrdenesCompras::editord_codigoExit()
+{
+    const QString texto = editord_codigo->text().trimmed();
+    const QString tdo = edi2tdo_codigo->text().trimmed();
+    if (texto.isEmpty() || tdo.isEmpty()) return;
+    bool ok = false;
+    const qint64 numero = texto.toLongLong(&ok);
+    const QList<db::Row> filas = ok && numero > 0
+                                     ? ordenes::LeerSolicitudCotizacion(conexion(), tdo, numero)
+                                     : QList<db::Row>();
+    if (filas.isEmpty()) {
+        editord_codigo->setFocus();
+        throw Rechazo(ordenes::kNoEncontrada);
+    }
+    const db::Row& h = filas.first();
+    if (h.str("tri_estado").trimmed().toUpper() == "R") {
+        editord_codigo->setFocus();
+        throw Rechazo(ordenes::kRechazada);
+    }
+    edittri_fecha->setDate(h.date("tri_fecha"));
+    edittri_concepto->setText(h.str("tri_concepto"));
+    editsup_codigo->setText(h.str("sup_codigo").trimmed());
+    ui::guarded([this] { editsup_codigoExit(); });
+    editalm_codigo->setText(h.str("alm_codigo").trimmed());
+    ui::guarded([this] { editalm_codigoExit(); });
+    sgDetalle->reset(0);
+    int r = 0;
+    for (const db::Row& l : filas) {
+        if (l.isNull("dti_item")) continue;
+        sgDetalle->setRowCount(r + 1);
+        sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
+        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
+        escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
+        ++r;
+    }
+    sgDetalle->ensureEntryRow();
+    calcularTotales();
+}
+
+// ---- Lines ----
+
+ordenes::CondicionesOrden TFProOrdenesCompras::condiciones() const
+{
+    ordenes::CondicionesOrden k;
+    k.tasaItbis = gr_cia_itbis;
+    k.suplidorItbis = ls_ind_itbis == "S";
+    k.preciosIncluyen = ls_transparentar == "S";
+    return k;
+}
+
+ordenes::LineaOrden TFProOrdenesCompras::linea(int row) const
+{
+    auto celda = [&](int c) { return sgDetalle->cells(c, row).trimmed(); };
+    ordenes::LineaOrden l;
+    l.art_codigo = celda(cProducto);
+    l.art_descripcion = celda(cDescripcion);
+    l.cco_codigo = celda(cCentro);
+    l.unm_codigo = celda(cUnidad);
+    l.gravado = celda(cGravado).isEmpty() ? QStringLiteral("S") : celda(cGravado).toUpper();
+    l.cantidad = numero(cCantidad, row);
+    l.costoDigitado = numero(cCosto, row);
+    l.descuento = numero(cDescuento, row);
+    l.costoUnitario = numero(cCostoNeto, row);
+    l.itemOriginal = celda(cItemOriginal).toInt();
+    return l;
+}
+
+bool TFProOrdenesCompras::celdaExit(int col, int row)
+{
+    if (editsup_codigo->text().trimmed().isEmpty()) {
+        editsup_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaSuplidor);
+    }
+    switch (col) {
+        case cProducto:
+            if (!articuloExit(row)) return false;
+            break;
+        case cCentro: {
+            const QString cco = sgDetalle->cells(cCentro, row).trimmed();
+            if (!cco.isEmpty() && BuscarCentroCosto(cco).isEmpty())
+                throw Rechazo(ordenes::kCentroNoEncontrado);
+            break;
+        }
+        case cUnidad:
+            unidadExit(row);
+            break;
+        case cCosto: {
+            ordenes::LineaOrden l = linea(row);
+            ordenes::CalcularLineaOrden(l, condiciones());
+            escribirNumero(cCostoNeto, row, l.costoUnitario);
+            break;
+        }
+        default:
+            break;
+    }
+    recalcularFila(row);
+    calcularTotales();
+    return true;
+}
+
+bool TFProOrdenesCompras::articuloExit(int row)
+{
+    QString codigo = sgDetalle->cells(cProducto, row).trimmed();
+    if (codigo.isEmpty()) return true;
+    db::Row art = LeerArticulo(conexion(), codigo);
+    if (art.isEmpty()) {
+        gs_texto_buscar = codigo;
+        gs_campo_grid = "art_codigo";
+        ConsultarControlActivo(sgDetalle);
+        gs_texto_buscar.clear();
+        codigo = sgDetalle->cells(cProducto, row).trimmed();
+        art = LeerArticulo(conexion(), codigo);
+        if (art.isEmpty()) return false;
+    }
+    sgDetalle->setCells(cDescripcion, row,
+                        cbOtraDescripcion->isChecked()
+                            ? art.str("art_otr_descripcion").trimmed()
+                            : art.str("art_descripcion").trimmed() + " " +
+                                  art.str("art_referencia").trimmed());
+    if (sgDetalle->cells(cUnidad, row).trimmed().isEmpty())
+        sgDetalle->setCells(cUnidad, row, art.str("unm_codigo").trimmed());
+    if (art.dbl("art_costo_estandar") > 0)
+        sgDetalle->setCells(cCosto, row, num::formatear(art.dbl("art_costo_estandar"), kCosto));
+    sgDetalle->setCells(cGravado, row, art.str("art_ind_impuesto").trimmed().toUpper());
+    // Asked on a new order only: a saved one was already asked when its lines were typed.
+    if (edittri_codigo->text().trimmed().isEmpty() &&
+        ordenes::CantidadPendienteOrdenes(conexion(), codigo) > 0 &&
+        !ui::preguntar(ordenes::kPendientes, false)) {
+        sgDetalle->setCells(cProducto, row, QString());
+        sgDetalle->setCells(cDescripcion, row, QString());
+        return false;
+    }
+    // A line costed before for the article in hand keeps its cost.
+    if (!(numero(cCostoNeto, row) > 0 && codigo == ls_articulo_clic)) {
+        const std::optional<db::Row> stock =
+            LeerArticuloAlmacen(conexion(), codigo, editalm_codigo->text().trimmed());
+        if (stock) {
+            sgDetalle->setCells(cCosto, row, num::formatear(stock->dbl("ara_ultimo_costo"), "#,0.00"));
+            sgDetalle->setCells(cCostoPromedio, row, QString::number(stock->dbl("ara_costo_promedio"), 'g', 15));
+            sgDetalle->setCells(cUltimoCosto, row, QString::number(stock->dbl("ara_ultimo_costo"), 'g', 15));
+        }
+    }
+    mostrarCostos(row);
+    return true;
+}
+
+void TFProOrdenesCompras::unidadExit(int row)
+{
+    const QString unm = sgDetalle->cells(cUnidad, row).trimmed();
+    if (unm.isEmpty()) return;
+    db::Query u(conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
+    u.bind("u", unm).open();
+    if (u.isEmpty()) {
+        sgDetalle->setCells(cUnidad, row, QString());
+        throw Rechazo(ordenes::kUnidadNoEncontrada);
+    }
+    const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
+    const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
+    if (base.isEmpty() || base == unm) return;
+    db::Query q(conexion());
+    q.sql("select unm_codigo from unidades_medidas_conversion")
+        .sql(" where unm_codigo = :u and unm_codigo_base = :b")
+        .bind("u", unm)
+        .bind("b", base)
+        .open();
+    if (q.isEmpty()) {
+        sgDetalle->setCells(cUnidad, row, QString());
+        throw Rechazo(ordenes::kConversionNoDefinida);
+    }
+}
+
+void TFProOrdenesCompras::recalcularFila(int row)
+{
+    bool vacia = true;
+    for (int c = cProducto; c <= cDescuento; ++c)
+        if (!sgDetalle->cells(c, row).trimmed().isEmpty()) vacia = false;
+    if (vacia) return;
+    if (!sgDetalle->cells(cCantidad, row).trimmed().isEmpty())
+        escribirNumero(cCantidad, row, numero(cCantidad, row));
+    if (!sgDetalle->cells(cDescuento, row).trimmed().isEmpty())
+        escribirNumero(cDescuento, row, numero(cDescuento, row));
+    ordenes::LineaOrden l = linea(row);
+    ordenes::CalcularMontosOrden(l, condiciones());
+    escribirNumero(cItbis, row, l.itbis);
+    escribirNumero(cImporte, row, l.neto);
+}
+
+void TFProOrdenesCompras::calcularTotales()
+{
+    QList<ordenes::LineaOrden> lineas;
+    for (int r : filasConDatos()) {
+        ordenes::LineaOrden l = linea(r);
+        ordenes::CalcularMontosOrden(l, condiciones());
+        l.itbis = numero(cItbis, r);
+        l.neto = numero(cImporte, r);
+        lineas << l;
+    }
+    const ordenes::TotalesOrden t = ordenes::SumarOrden(lineas);
+    lblTotal->setText(num::formatear(t.total(), kTotal));
+    lblItbis->setText(num::formatear(t.itbis, kTotal));
+    lblneto->setText(num::formatear(t.total() + t.itbis, kTotal));
+}
+
+void TFProOrdenesCompras::limpiarTotales()
+{
+    for (QLabel* l : {lblTotal, lblItbis, lblneto}) l->setText(num::formatear(0, kTotal));
+}
+
+void TFProOrdenesCompras::mostrarCostos(int row)
+{
+    if (row < 0 || row >= sgDetalle->rowCount()) return;
+    ls_articulo_clic = sgDetalle->cells(cProducto, row).trimmed();
+    editcostopromedio->setText(num::formatear(numero(cCostoPromedio, row), "#,0.00"));
+    editultimocosto->setText(num::formatear(numero(cUltimoCosto, row), "#,0.00"));
+}
+
+bool TFProOrdenesCompras::filaTerminada(int row)
+{
+    if (!(numero(cCantidad, row) > 0)) throw Rechazo(ordenes::kFaltaCantidad);
+    return true;
+}
+
+void TFProOrdenesCompras::llenarSuplidor(const QString& sup_codigo)
+{
+    editsup_codigo->setText(sup_codigo.trimmed());
+    editsup_codigoExit();
+}
+
+bool TFProOrdenesCompras::agregarLinea(const QString& art_codigo, double cantidad, double costo)
+{
+    int row = sgDetalle->rowCount() - 1;
+    if (row < 0 || !sgDetalle->isRowEmpty(row)) {
+        sgDetalle->setRowCount(sgDetalle->rowCount() + 1);
+        row = sgDetalle->rowCount() - 1;
+    }
+    if (!sgDetalle->enterText(cProducto, row, art_codigo)) return false;
+    if (!sgDetalle->enterText(cCantidad, row, num::formatear(cantidad, kCantidad))) return false;
+    if (!sgDetalle->enterText(cCosto, row, num::formatear(costo, kCosto))) return false;
+    sgDetalle->ensureEntryRow();
+    return true;
+}
+
+// ---- Stored order ----
+
+void TFProOrdenesCompras::edittri_codigoExit()
+{
+    const QString texto = edittri_codigo->text().trimmed();
+    if (texto.isEmpty()) {
+        if (!modoConsulta()) btnGrabar->setEnabled(true);
+        return;
+    }
+    bool ok = false;
+    const qint64 numeroOrden = texto.toLongLong(&ok);
+    const QList<db::Row> filas =
+        ok && numeroOrden > 0
+            ? ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), numeroOrden)
+            : QList<db::Row>();
+    if (filas.isEmpty()) {
+        edittri_codigo->setFocus();
+        throw Rechazo(ordenes::kNoEncontrada);
+    }
+    const db::Row& h = filas.first();
+    bool abierta = true;
+    const QString estado = h.str("tri_estado").trimmed().toUpper();
+    if (estado == "A") {
+        ui::informar(ordenes::kOrdenActualizada);
+        abierta = false;
+    }
+    if (esS(h.str("tri_ind_autorizada"))) {
+        ui::informar(ordenes::kOrdenAutorizada);
+        abierta = false;
+    }
+    if (estado == "R") {
+        ui::informar(ordenes::kOrdenAnulada);
+        abierta = false;
+    }
+    btnGrabar->setEnabled(abierta && !modoConsulta());
+
+    edittri_fecha->setDate(h.date("tri_fecha"));
+    edittri_concepto->setText(h.str("tri_concepto"));
+    editsup_codigo->setText(h.str("sup_codigo").trimmed());
+    ui::guarded([this] { editsup_codigoExit(); });
+    // The stored estimated date stands over the one the supplier's days give.
+    if (!h.isNull("tri_fecha_estimada_entrega"))
+        edittri_fecha_estimada_entrega->setDate(h.date("tri_fecha_estimada_entrega"));
+    editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
+    ui::guarded([this] { editcpa_codigoExit(); });
+    editalm_codigo->setText(h.str("alm_codigo").trimmed());
+    ui::guarded([this] { editalm_codigoExit(); });
+    edi2tdo_codigo->setText(h.str("tdo_codigo_orden").trimmed());
+    editord_codigo->setText(h.isNull("ord_codigo") ? QString() : h.str("ord_codigo").trimmed());
+    editmon_codigo->setText(h.str("mon_codigo").trimmed());
+    editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
+    edittri_fecha_recepcion->setDate(h.date("tri_fecha_recepcion"));
+    edittri_fecha_cancelacion->setDate(h.date("tri_fecha_cancelacion"));
+    lblTotal->setText(num::formatear(h.dbl("tri_costo_bruto"), kTotal));
+    lblItbis->setText(num::formatear(h.dbl("tri_total_itbis"), kTotal));
+    lblneto->setText(num::formatear(h.dbl("tri_costo_neto"), kTotal));
+
+    sgDetalle->reset(0);
+    int r = 0;
+    for (const db::Row& l : filas) {
+        if (l.isNull("dti_item")) continue;
+        sgDetalle->setRowCount(r + 1);
+        sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
+        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
+        sgDetalle->setCells(cCentro, r, l.str("cco_codigo").trimmed());
+        escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
+        sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
+        sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dti_costo_digitado"), kCosto));
+        escribirNumero(cDescuento, r, l.dbl("dti_descuento"));
+        escribirNumero(cItbis, r, l.dbl("dti_monto_itbis"));
+        escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
+        sgDetalle->setCells(cGravado, r, l.dbl("dti_monto_itbis") > 0 ? "S" : "N");
+        escribirNumero(cCostoNeto, r, l.dbl("dti_costo_unitario"));
+        sgDetalle->setCells(cItemOriginal, r, QString::number(l.integer("dti_item")));
+        ++r;
+    }
+    sgDetalle->ensureEntryRow();
+}
+
+void TFProOrdenesCompras::btnGrabarClick()
+{
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        editTdo_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaTipo);
+    }
+    if (editalm_codigo->text().trimmed().isEmpty()) {
+        editalm_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaAlmacen);
+    }
+    if (editmon_codigo->text().trimmed().isEmpty()) {
+        editmon_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaMoneda);
+    }
+    ordenes::OrdenCompra o;
+    o.tdo_codigo = editTdo_codigo->text().trimmed();
+    o.numero = edittri_codigo->text().trimmed().toLongLong();
+    o.fecha = edittri_fecha->date();
+    o.fechaEstimada = edittri_fecha_estimada_entrega->date();
+    o.concepto = edittri_concepto->text();
+    o.alm_codigo = editalm_codigo->text().trimmed();
+    o.sup_codigo = editsup_codigo->text().trimmed();
+    o.cpa_codigo = editcpa_codigo->text().trimmed();
+    o.mon_codigo = editmon_codigo->text().trimmed();
+    o.tasa = num::leer(editmon_tasa->text());
+    o.tdo_codigo_orden = edi2tdo_codigo->text().trimmed();
+    o.ord_codigo = editord_codigo->text().trimmed().toLongLong();
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        ordenes::LineaOrden l = linea(r);
+        if (l.art_descripcion.isEmpty()) continue;
+        ordenes::CalcularMontosOrden(l, condiciones());
+        // What the grid shows is what is saved.
+        l.itbis = numero(cItbis, r);
+        l.neto = numero(cImporte, r);
+        o.lineas << l;
+    }
+    if (!ordenes::GrabarOrdenCompra(conexion(), o)) return;
+    edittri_codigo->setText(QString::number(o.numero));
+    // The saved lines are now the stored items 1..n.
+    int item = 0;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+        if (!sgDetalle->cells(cDescripcion, r).trimmed().isEmpty())
+            sgDetalle->setCells(cItemOriginal, r, QString::number(++item));
+    ui::informar(ordenes::kGrabado);
+    Q_EMIT documentoGrabado(o.numero);
+}
+
+void TFProOrdenesCompras::btnLimpiarClick()
+{
+    limpiar();
+    sgDetalle->ensureEntryRow();
+    edittri_fecha->setDate(QDate::currentDate());
+    editmon_codigo->setText(gs_mon_codigo);
+    ui::guarded([this] { editmon_codigoExit(); });
+    limpiarTotales();
+    ls_ind_itbis = "S";
+    ls_transparentar = "N";
+    li_dias_entrega = 0;
+    editTdo_codigo->setFocus();
+}
+
+void TFProOrdenesCompras::btnImprimirClick()
+{
+    ObtenerTituloReporte(gs_loc_codigo);
+    const bool subrayado = gb_loc_indicador_rep;
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        editTdo_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaTipoImprimir);
+    }
+    const QString texto = edittri_codigo->text().trimmed();
+    if (texto.isEmpty()) {
+        edittri_codigo->setFocus();
+        throw Rechazo(ordenes::kFaltaNumeroImprimir);
+    }
+    const QList<db::Row> filas = ordenes::LeerOrdenReporte(
+        conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+    if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
+    const db::Row& h = filas.first();
+    if (esS(h.str("tdo_autorizar_imprimir")) && !esS(h.str("tri_ind_autorizada"))) {
+        edittri_codigo->setFocus();
+        throw Rechazo(ordenes::kNoAutorizada);
+    }
+    OpcionesOrdenCompra o;
+    o.tituloSubrayado = subrayado;
+    o.realizadoPor = ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed());
+    if (esS(h.str("tdo_ind_logo"))) {
+        const QString logo = RutaLogoCompras(h.str("loc_logo"), gs_ruta);
+        if (!logo.isEmpty() && QFileInfo::exists(logo)) o.logo = logo;
+    }
+    o.firmaCreador = firma(h.str("usr_codigo_add"));
+    o.firmaAutorizador = firma(h.str("usr_codigo_autoriza"));
+    const auto r = CrearReporteOrdenCompra(filas, o);
+    if (r && mostrarReporte()) mostrarReporte()(*r, this);
+}
