@@ -51,15 +51,6 @@ double MontoDevuelta(double recibido, double montoDocumento)
     return num::redondearMonto(recibido - montoDocumento);
 }
 
-QString UltimosDigitosTarjeta(const QString& numero, bool esTarjeta)
-{
-    QString digitos;
-    for (QChar ch : numero)
-        if (ch.isDigit()) digitos += ch;
-    if (digitos.size() >= 12 || (esTarjeta && !digitos.isEmpty())) return digitos.right(4);
-    return numero.trimmed();
-}
-
 bool EsFormaPagoTarjeta(const QString& fpa_tipo)
 {
     return fpa_tipo.trimmed().toUpper().startsWith('T');

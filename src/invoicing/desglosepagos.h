@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/tarjetas.h"
 #include "invoicing/factura.h"
 
 namespace db {
@@ -67,11 +68,6 @@ QString ValidarPagoDesglose(const PagoDesglose& p);
 QString ValidarMontoRecibido(double recibido, double montoDocumento, bool alAceptar);
 // Received − document amount, to the cent; 0 when nothing was received.
 double MontoDevuelta(double recibido, double montoDocumento);
-
-// Card numbers are kept as the terminals print them: the last four digits. Any text with twelve
-// digits or more is taken for a card number; with esTarjeta every number is cut. Other texts
-// (a cheque number, an approval) are kept as typed.
-QString UltimosDigitosTarjeta(const QString& numero, bool esTarjeta = false);
 
 // Whether the payment form pays by card (its type starts with "T").
 bool EsFormaPagoTarjeta(const QString& fpa_tipo);

@@ -21,20 +21,66 @@ ParametrosCargo LeerParametrosCargo(db::Connection& c, const QString& cia)
     return p;
 }
 
+ParametrosCargo LeerParametrosCargo(db::Connection& c, const QString& cia, const QString& loc,
+                                    const ReglaCargo& regla)
+{
+    ParametrosCargo p = LeerParametrosCargo(c, cia);
+    p.regla = regla;
+    if (regla.fuente == ReglaCargo::Fuente::Division) {
+        db::Query d(c);
+        d.sql("select d.div_porciento_mora, d.div_diasgracia_mora from divisiones d")
+            .sql("  join localidades l on l.cia_codigo = d.cia_codigo and l.div_codigo = d.div_codigo")
+            .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc")
+            .bind("cia", cia)
+            .bind("loc", loc)
+            .open();
+        p.porciento = d.isEmpty() ? 0 : d.dbl("div_porciento_mora");
+        p.diasGracia = d.isEmpty() ? 0 : d.toInt("div_diasgracia_mora");
+    }
+    return p;
+}
+
 double CargoMoraLinea(const ParametrosCargo& p, const LineaCargo& l, const QDate& hoy)
 {
-    const double pendiente = p.baseUltimoPago ? l.moraPendiente : 0.0;
+    using R = ReglaCargo;
+    const R& r = p.regla;
+    const bool sumaPendiente = r.pendiente == R::Pendiente::Siempre ||
+                               (r.pendiente == R::Pendiente::SegunParametro && p.baseUltimoPago);
+    const double pendiente = sumaPendiente ? l.moraPendiente : 0.0;
+
+    const bool desdePago =
+        r.inicio == R::Inicio::Siempre ||
+        (r.inicio == R::Inicio::SegunParametro && p.baseUltimoPago) ||
+        (r.inicio == R::Inicio::ConMoraPendiente && p.baseUltimoPago && l.moraPendiente > 0);
+    QDate pago;
+    switch (r.ultimoPago) {
+    case R::UltimoPago::Documento: pago = l.ultimoPagoDocumento; break;
+    case R::UltimoPago::Cliente: pago = l.ultimoPagoCliente; break;
+    case R::UltimoPago::DocumentoOCliente:
+        pago = l.ultimoPagoDocumento.isValid() ? l.ultimoPagoDocumento : l.ultimoPagoCliente;
+        break;
+    }
     QDate base = l.fechaVence;
-    if (p.baseUltimoPago && l.ultimoPagoCliente.isValid() &&
-        (!base.isValid() || l.ultimoPagoCliente > base))
-        base = l.ultimoPagoCliente;
-    if (!p.calcular || l.grupoRelacionado || !base.isValid() || !hoy.isValid())
+    if (desdePago && pago.isValid() && (!base.isValid() || pago > base)) base = pago;
+
+    const bool exento = r.exentoRelacionado && l.grupoRelacionado;
+    if (!p.calcular || exento || !base.isValid() || !hoy.isValid())
         return num::redondearMonto(pendiente);
-    const qint64 d = base.daysTo(hoy) - p.diasGracia;
-    if (d <= 0) return num::redondearMonto(pendiente);
-    const qint64 periodos = d >= 30 ? d / 30 : 0;
-    const double factor = p.acumulativo ? static_cast<double>(periodos + 1) : 1.0;
-    return num::redondearMonto(l.balance * p.porciento / 100.0 * factor + pendiente);
+    const qint64 dias = base.daysTo(hoy);
+    // Charged only once the day is later than the start date plus the grace.
+    if (dias - p.diasGracia <= 0) return num::redondearMonto(pendiente);
+    const qint64 n = r.gracia == R::Gracia::Descontada ? dias - p.diasGracia : dias;
+
+    const auto acumulados = [](qint64 d) { return d >= 30 ? d / 30 + 1 : qint64(1); };
+    qint64 periodos = 1;
+    switch (r.periodos) {
+    case R::Periodos::SegunParametro: periodos = p.acumulativo ? acumulados(n) : 1; break;
+    case R::Periodos::Acumulativo: periodos = acumulados(n); break;
+    case R::Periodos::Unico: periodos = 1; break;
+    case R::Periodos::MesesCumplidos: periodos = n == 0 ? 1 : n / 30; break;
+    }
+    return num::redondearMonto(l.balance * p.porciento / 100.0 * static_cast<double>(periodos) +
+                               pendiente);
 }
 
 QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo& p,
@@ -62,6 +108,9 @@ QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo&
     q.sql(" order by cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_item");
     q.open();
 
+    // These rows carry the customer's last payment, not the document's.
+    ParametrosCargo pc = p;
+    pc.regla.ultimoPago = ReglaCargo::UltimoPago::Cliente;
     QList<LineaConCargo> lineas;
     for (const db::Row& r : q.rows()) {
         LineaCargo l;
@@ -78,7 +127,7 @@ QList<LineaConCargo> CargosMoraCliente(db::Connection& c, const ParametrosCargo&
         x.pag_codigo = r.str("pag_codigo").trimmed();
         x.fechaVence = l.fechaVence;
         x.balance = l.balance;
-        x.cargo = CargoMoraLinea(p, l, hoy);
+        x.cargo = CargoMoraLinea(pc, l, hoy);
         lineas << x;
     }
     return lineas;

@@ -37,3 +37,12 @@ QList<DocumentoPendienteCxc> DocumentosPendientesCliente(db::Connection& c, cons
 // The collectors' batches still pending that carry a line of the customer.
 QList<DocumentoPendienteCxc> RecibosCobradorPendientes(db::Connection& c, const QString& cia,
                                                        const QString& loc, const QString& clt);
+
+// What documents not yet posted already apply to one row of the customer's debt (type, number,
+// and instalment when pag is not blank) in the company and location: the lines of pending
+// receivable documents and of pending collectors' batches, a credit type subtracting and any
+// other adding. The document being entered (its type and number; blank type: none) is left out
+// of both, since its own grid already counts its lines.
+double AplicacionesPendientesCuota(db::Connection& c, const QString& cia, const QString& loc,
+                                   const QString& tdo, qint64 cxc, const QString& pag,
+                                   const QString& tdoEnCurso = {}, qint64 numeroEnCurso = 0);

@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString kFormatoFecha = QStringLiteral("dd/MM/yyyy");
+
 CuotaDescuento cuotaDe(const db::Row& f)
 {
     return {f.str("tdo_codigo").trimmed(), f.integer("cxc_codigo"), f.str("pag_codigo").trimmed(),
@@ -63,7 +65,7 @@ void insertarDescuento(db::Connection& c, const QString& cia, const QString& loc
         .bind("balance", k.balance)
         .bind("monto", num::redondearMonto(monto))
         .bind("usr", gs_usr_codigo)
-        .bind("hoy", QDate::currentDate().toString(Qt::ISODate))
+        .bind("hoy", QDate::currentDate().toString(kFormatoFecha))
         .bind("hora", QTime::currentTime().toString("hh:mm:ss"))
         .exec();
 }
@@ -154,20 +156,12 @@ void AplicarReglasDescuentos(db::TableDataset& t)
         d.setValue("tcd_item", SiguienteItemDescuento(d.connection(), d.str("cia_codigo"),
                                                       d.str("loc_codigo"), d.str("clt_codigo")));
         d.setValue("usr_codigo", gs_usr_codigo);
-        d.setValue("tcd_fecha", QDate::currentDate().toString(Qt::ISODate));
+        d.setValue("tcd_fecha", QDate::currentDate().toString(kFormatoFecha));
         d.setValue("tcd_hora", QTime::currentTime().toString("hh:mm:ss"));
         d.setValue("tcd_monto_descuento", 0.0);
         d.setValue("tcd_descuento_cargo", 0.0);
     });
-    db::chain(t.beforePost, [](db::TableDataset& d) {
-        if (d.integer("cxc_codigo") <= 0) return;
-        const auto k = BuscarCuotaDescuento(
-            d.connection(), d.str("cia_codigo"), d.str("loc_codigo"), d.str("clt_codigo"),
-            d.str("tdo_codigo"), d.integer("cxc_codigo"), d.str("pag_codigo"));
-        if (!k) throw db::Error(kFacturaSinBalance);
-        d.setValue("cxc_fecha", k->vence);
-        d.setValue("cxc_balance", k->balance);
-    });
+    db::chain(t.beforePost, [](db::TableDataset& d) { LlenarCuotaDescuento(d, true); });
     // Drawn again inside the save: another supervisor may have added a row since it was shown.
     db::chain(t.beforeWrite, [](db::TableDataset& d) {
         if (d.state() == db::TableDataset::State::Insert)
@@ -184,4 +178,83 @@ void AplicarReglasDescuentos(db::TableDataset& t)
         registrar(d.connection(), "autorizar descuento", d.str("clt_codigo"), k,
                   d.dbl("tcd_monto_descuento"), d.dbl("tcd_descuento_cargo"));
     });
+    // Inside the deletion's transaction, with the row still in hand.
+    db::chain(t.afterDelete, [](db::TableDataset& d) {
+        const CuotaDescuento k{d.str("tdo_codigo").trimmed(),
+                               d.integer("cxc_codigo"),
+                               d.str("pag_codigo").trimmed(),
+                               {},
+                               0};
+        registrar(d.connection(), "eliminar descuento", d.str("clt_codigo"), k,
+                  d.dbl("tcd_monto_descuento"), d.dbl("tcd_descuento_cargo"));
+    });
+}
+
+QDate FechaDescuento(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const QDate d = QDate::fromString(t, kFormatoFecha);
+    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+}
+
+void LlenarCuotaDescuento(db::TableDataset& d, bool conPagare)
+{
+    if (d.integer("cxc_codigo") <= 0) return;
+    const auto k = BuscarCuotaDescuento(d.connection(), d.str("cia_codigo"), d.str("loc_codigo"),
+                                        d.str("clt_codigo"), d.str("tdo_codigo"),
+                                        d.integer("cxc_codigo"),
+                                        conPagare ? d.str("pag_codigo") : QString());
+    if (!k) throw db::Error(kFacturaSinBalance);
+    d.setValue("cxc_fecha", k->vence);
+    d.setValue("cxc_balance", k->balance);
+}
+
+void UsarDescuentosRecibo(db::Connection& c, const QString& cia, const QString& loc,
+                          const QString& clt, const QString& tdo, qint64 cxc,
+                          const QList<CuotaRecibo>& cuotas)
+{
+    DevolverDescuentosRecibo(c, cia, loc, tdo, cxc);
+    for (const CuotaRecibo& k : cuotas) {
+        db::Query q(c);
+        q.sql("select tcd_item from transacciones_cxc_descuento")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
+            .sql("   and tdo_codigo = :tdo and cxc_codigo = :cxc")
+            .sql("   and coalesce(tcd_estado, '') <> 'U'")
+            .bind("cia", cia)
+            .bind("loc", loc)
+            .bind("clt", clt.trimmed())
+            .bind("tdo", k.tdo.trimmed())
+            .bind("cxc", k.cxc);
+        if (!k.pag.trimmed().isEmpty())
+            q.sql("   and pag_codigo = :pag").bind("pag", k.pag.trimmed());
+        q.sql(" order by tcd_item").sql(c.dialect().forUpdate()).open();
+        if (q.isEmpty()) continue;
+        db::Query u(c);
+        u.sql("update transacciones_cxc_descuento set tcd_estado = 'U',")
+            .sql("       tdo_codigo_recibo = :rtdo, cxc_codigo_recibo = :rcxc")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
+            .sql("   and tcd_item = :item")
+            .bind("rtdo", tdo.trimmed())
+            .bind("rcxc", cxc)
+            .bind("cia", cia)
+            .bind("loc", loc)
+            .bind("clt", clt.trimmed())
+            .bind("item", q.integer("tcd_item"))
+            .exec();
+    }
+}
+
+void DevolverDescuentosRecibo(db::Connection& c, const QString& cia, const QString& loc,
+                              const QString& tdo, qint64 cxc)
+{
+    db::Query u(c);
+    u.sql("update transacciones_cxc_descuento set tcd_estado = null,")
+        .sql("       tdo_codigo_recibo = null, cxc_codigo_recibo = null")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tcd_estado = 'U'")
+        .sql("   and tdo_codigo_recibo = :tdo and cxc_codigo_recibo = :cxc")
+        .bind("cia", cia)
+        .bind("loc", loc)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .exec();
 }

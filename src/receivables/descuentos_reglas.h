@@ -2,8 +2,9 @@
 
 // Discounts a supervisor authorises in advance on a customer's open instalments: on the
 // instalment's amount and on its late charge. The receipt offers them when money is applied to
-// that instalment (LeerDescuentoAutorizado); nothing here uses them up. Nothing here shows a
-// window.
+// that instalment (LeerDescuentoAutorizado). A grant serves one receipt: the receipt save marks
+// it used (UsarDescuentosRecibo) and annulling that receipt gives it back
+// (DevolverDescuentosRecibo). Nothing here shows a window.
 
 #include <QDate>
 #include <QList>
@@ -59,7 +60,34 @@ int SiguienteItemDescuento(db::Connection& c, const QString& cia, const QString&
 int DistribuirDescuento(db::Connection& c, const QString& cia, const QString& loc,
                         const QString& clt, double monto);
 
+// The grant's date as stored ("dd/mm/yyyy"); rows written before in the "yyyy-mm-dd" form are
+// read as well. Invalid for any other text.
+QDate FechaDescuento(const QString& texto);
+
+// Checks the instalment of the grid's row in hand (its type and number; with conPagare its
+// instalment code too) and fills its due date and balance. Throws db::Error
+// kFacturaSinBalance when it does not exist or is paid off; does nothing for a number not above 0.
+void LlenarCuotaDescuento(db::TableDataset& d, bool conPagare);
+
+// An instalment a receipt took a discount on.
+struct CuotaRecibo {
+    QString tdo;
+    qint64 cxc = 0;
+    QString pag;  // blank: the document's first grant
+};
+// Inside the receipt's save: the grants receipt (tdo, cxc) held from an earlier save are given
+// back, then the first grant still free of each instalment in `cuotas` (customer clt) is marked
+// used by it.
+void UsarDescuentosRecibo(db::Connection& c, const QString& cia, const QString& loc,
+                          const QString& clt, const QString& tdo, qint64 cxc,
+                          const QList<CuotaRecibo>& cuotas);
+// The grants receipt (tdo, cxc) used become free again; for the annulment of the receipt,
+// inside its transaction.
+void DevolverDescuentosRecibo(db::Connection& c, const QString& cia, const QString& loc,
+                              const QString& tdo, qint64 cxc);
+
 // Rules of the grid bound to transacciones_cxc_descuento (filtered to company, location and
 // customer): new-row values, the instalment check before a save (filling due date and balance
-// from the instalment), the row number drawn inside the save, the process log.
+// from the instalment), the row number drawn inside the save, the process log of grants and of
+// deletions.
 void AplicarReglasDescuentos(db::TableDataset& t);

@@ -6,6 +6,7 @@
 #include "core/documento.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
+#include "core/tarjetas.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -109,7 +110,9 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             .bind("mon", f.mon.trimmed())
             .bind("tasa", f.tasa)
             .bind("chk", !numero.isEmpty() && numero.size() < 8 ? QVariant(numero) : QVariant())
-            .bind("tarjeta", numero.size() >= 8 ? QVariant(numero) : QVariant())
+            // Only the last digits of a card number are kept, as on invoices.
+            .bind("tarjeta", numero.size() >= 8 ? QVariant(UltimosDigitosTarjeta(numero))
+                                                : QVariant())
             .bind("aprobacion", f.aprobacion.trimmed())
             .bind("pcargo", f.porcientoCargo)
             .bind("cargo", f.montoCargo)

@@ -10,6 +10,7 @@
 #include "core/procesos.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
+#include "receivables/descuentos_reglas.h"
 
 namespace {
 
@@ -242,7 +243,16 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         gs_accion = existe ? "modificacion" : "insertando";
     };
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-        if (esRecibo) GrabarMoraNoCobrada(cx, p, r, MomentoServidor(cx).date());
+        if (esRecibo) {
+            GrabarMoraNoCobrada(cx, p, r, MomentoServidor(cx).date());
+            // An authorised discount serves this receipt only.
+            QList<CuotaRecibo> conDescuento;
+            for (const LineaRecibo& l : r.lineas)
+                if (lineaConMonto(l) && (l.descuento > 0 || l.descuentoMora > 0))
+                    conDescuento.append({l.tdo, l.cxc, l.pag});
+            UsarDescuentosRecibo(cx, k.cia_codigo, k.loc_codigo, r.clt, k.tdo_codigo, k.numero,
+                                 conDescuento);
+        }
         const CajaRecibo caja{r.caj.trimmed(), r.turno, r.cltNombre, r.fecha, r.tipo.cuadreCaja};
         if (r.tipo.presentarDesglose) {
             GrabarFormasPagoRecibo(cx, k, caja, r.formasPago);

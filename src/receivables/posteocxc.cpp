@@ -2,6 +2,7 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -9,122 +10,183 @@
 
 namespace {
 
+const char* const kWhereDocumento =
+    " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc";
+
+void bindDocumento(db::Query& q, const QString& tdo, qint64 cxc)
+{
+    q.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", tdo).bind("cxc", cxc);
+}
+
 void marcarActualizado(db::Connection& c, const QString& tdo, qint64 cxc)
 {
     db::Query u(c);
-    u.sql("update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S'")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxc_codigo = :cxc")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo)
-        .bind("cxc", cxc)
-        .exec();
+    u.sql("update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S'").sql(kWhereDocumento);
+    bindDocumento(u, tdo, cxc);
+    u.exec();
     db::Query d(c);
-    d.sql("update transacciones_cxc_detalle set dcc_estado = 'A'")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxc_codigo = :cxc")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo)
-        .bind("cxc", cxc)
-        .exec();
+    d.sql("update transacciones_cxc_detalle set dcc_estado = 'A'").sql(kWhereDocumento);
+    bindDocumento(d, tdo, cxc);
+    d.exec();
 }
 
+[[noreturn]] void noSePuedeActualizar(const QString& tdo, qint64 cxc)
+{
+    ui::advertir("No se puede actualizar esta transacción. " + tdo + ": " + QString::number(cxc) +
+                 ". Por favor verifique.");
+    throw Rechazo(kNoSePuedeActualizar);
+}
+
+// One application line with the row it moves, found before anything is written.
+struct Movimiento {
+    QString tdo;
+    qint64 cxc = 0;
+    int item = 0;
+    double saldado = 0;
+    QDate vence;
+    QDate ultimoPago;
+};
+
 }  // namespace
+
+QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QString& pag)
+{
+    return "No existe el documento " + tdo + ": " + QString::number(cxc) +
+           (pag.isEmpty() ? QString() : " cuota " + pag) +
+           " al que se aplica esta transacción. Por favor verifique.";
+}
 
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64 cxc)
 {
     const QString tdo = tdoIn.trimmed();
     const auto tipo = LeerTipoDocumentoCxc(c, gs_cia_codigo, tdo);
     if (!tipo) throw Rechazo(kDocumentoNoEncontrado);
+
+    // Held until the caller's transaction ends: a second workstation posting the same document
+    // waits here and then finds it no longer pending. Every kind is checked, so a document
+    // rejected meanwhile is not brought back as posted.
+    db::Query h(c);
+    h.sql("select clt_codigo, cxc_fecha from transacciones_cxc")
+        .sql(kWhereDocumento)
+        .sql("   and cxc_item = 1 and cxc_estado = 'P'")
+        .sql(c.dialect().forUpdate());
+    bindDocumento(h, tdo, cxc);
+    h.open();
+    if (h.isEmpty()) noSePuedeActualizar(tdo, cxc);
     if (tipo->sinAplicaciones()) {
         marcarActualizado(c, tdo, cxc);
         return {};
     }
+    const QDate fecha = h.date("cxc_fecha");
+    const QString clt = h.str("clt_codigo").trimmed();
 
     db::Query doc(c);
-    doc.sql("select cxc.clt_codigo, cxc.cxc_fecha, d.dcc_item, d.tdo_codigo_referencia,")
-        .sql("       d.cxc_codigo_referencia, d.pag_codigo_referencia,")
-        .sql("       coalesce(d.dcc_monto, 0) as dcc_monto,")
-        .sql("       coalesce(d.dcc_descuento, 0) as dcc_descuento,")
-        .sql("       coalesce(d.dcc_capital_pagado, 0) as dcc_capital_pagado,")
-        .sql("       coalesce(d.dcc_interes_pagado, 0) as dcc_interes_pagado")
-        .sql("  from transacciones_cxc cxc")
-        .sql("  join transacciones_cxc_detalle d")
-        .sql("    on d.cia_codigo = cxc.cia_codigo and d.loc_codigo = cxc.loc_codigo")
-        .sql("   and d.tdo_codigo = cxc.tdo_codigo and d.cxc_codigo = cxc.cxc_codigo")
-        .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc")
-        .sql("   and cxc.tdo_codigo = :tdo and cxc.cxc_codigo = :cxc and cxc.cxc_item = 1")
-        .sql("   and cxc.cxc_estado = 'P'")
-        .sql(" order by d.dcc_item")
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo)
-        .bind("cxc", cxc)
-        .open();
-    if (doc.isEmpty()) {
-        ui::advertir("No se puede actualizar esta transacción. " + tdo + ": " +
-                     QString::number(cxc) + ". Por favor verifique.");
-        throw Rechazo(kNoSePuedeActualizar);
-    }
+    doc.sql("select dcc_item, tdo_codigo_referencia, cxc_codigo_referencia,")
+        .sql("       pag_codigo_referencia,")
+        .sql("       coalesce(dcc_monto, 0) as dcc_monto,")
+        .sql("       coalesce(dcc_descuento, 0) as dcc_descuento,")
+        .sql("       coalesce(dcc_capital_pagado, 0) as dcc_capital_pagado,")
+        .sql("       coalesce(dcc_interes_pagado, 0) as dcc_interes_pagado")
+        .sql("  from transacciones_cxc_detalle")
+        .sql(kWhereDocumento)
+        .sql(" order by dcc_item");
+    bindDocumento(doc, tdo, cxc);
+    doc.open();
+    if (doc.isEmpty()) noSePuedeActualizar(tdo, cxc);
 
-    const QDate fecha = doc.date("cxc_fecha");
-    if (tipo->esRecibo()) {
-        db::Query u(c);
-        u.sql("update clientes set clt_fecha_ultimo_pago = :fecha")
-            .sql(" where cia_codigo = :cia and clt_codigo = :clt")
-            .bind("fecha", fecha)
-            .bind("cia", gs_cia_codigo)
-            .bind("clt", doc.str("clt_codigo").trimmed())
-            .exec();
-    }
-
-    QStringList sobreaplicados;
+    // Every referenced row is found and locked first, so a missing one refuses the posting
+    // before anything is written.
+    QList<Movimiento> movimientos;
     for (const db::Row& l : doc.rows()) {
-        const double saldado = gb_cia_financiera
-                                   ? l.dbl("dcc_capital_pagado") + l.dbl("dcc_interes_pagado")
-                                   : l.dbl("dcc_monto") + l.dbl("dcc_descuento");
+        Movimiento m;
+        m.tdo = l.str("tdo_codigo_referencia").trimmed();
+        m.cxc = l.integer("cxc_codigo_referencia");
         const QString pag = l.str("pag_codigo_referencia").trimmed();
+        const double capital = l.dbl("dcc_capital_pagado");
+        const double interes = l.dbl("dcc_interes_pagado");
+        // A financing company settles capital plus interest. The receipt save does not write
+        // those columns yet: a line without them settles its amount and discount, as elsewhere,
+        // instead of moving nothing.
+        const bool capitalInteres =
+            gb_cia_financiera && (num::compararMontos(capital, 0) != 0 ||
+                                  num::compararMontos(interes, 0) != 0);
+        m.saldado = num::redondearMonto(capitalInteres
+                                            ? capital + interes
+                                            : l.dbl("dcc_monto") + l.dbl("dcc_descuento"));
         db::Query ref(c);
-        ref.sql("select cxc_item, cxc_balance, cxc_fecha_vence from transacciones_cxc")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :cxc")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", l.str("tdo_codigo_referencia").trimmed())
-            .bind("cxc", l.integer("cxc_codigo_referencia"));
+        ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc")
+            .sql(kWhereDocumento);
+        ref.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("tdo", m.tdo).bind("cxc",
+                                                                                        m.cxc);
         if (!pag.isEmpty())
             ref.sql("   and pag_codigo = :pag").bind("pag", pag);
         else
             ref.sql("   and coalesce(pag_codigo, '') <> 'INI'");
-        ref.sql(" order by cxc_item").open();
-        // A line naming a row that no longer exists moves nothing.
-        if (ref.isEmpty()) continue;
+        ref.sql(" order by cxc_item").sql(c.dialect().forUpdate()).open();
+        // Money applied to nothing would be posted as if it had settled something.
+        if (ref.isEmpty()) throw Rechazo(TextoReferenciaNoEncontrada(m.tdo, m.cxc, pag));
+        m.item = ref.toInt("cxc_item");
+        m.vence = ref.date("cxc_fecha_vence");
+        m.ultimoPago = ref.date("cxc_fecha_ultimo_pago");
+        movimientos << m;
+    }
 
-        const double balance = num::redondearMonto(
-            ref.dbl("cxc_balance") + (tipo->credito ? -saldado : saldado));
-        db::Query u(c);
-        u.sql("update transacciones_cxc set cxc_balance = :balance");
-        if (tipo->credito && tipo->esRecibo()) {
-            const QDate vence = ref.date("cxc_fecha_vence");
-            const int atraso = vence.isValid() ? static_cast<int>(vence.daysTo(fecha)) : 0;
-            u.sql("     , cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = :atraso")
-                .sql("     , cxc_mora_pendiente = 0")
+    if (tipo->esRecibo()) {
+        db::Query cl(c);
+        cl.sql("select clt_fecha_ultimo_pago from clientes")
+            .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+            .sql(c.dialect().forUpdate())
+            .bind("cia", gs_cia_codigo)
+            .bind("clt", clt)
+            .open();
+        // A back-dated receipt posted after a later one leaves the later date in place.
+        const QDate antes = cl.isEmpty() ? QDate() : cl.date("clt_fecha_ultimo_pago");
+        if (!antes.isValid() || antes < fecha) {
+            db::Query u(c);
+            u.sql("update clientes set clt_fecha_ultimo_pago = :fecha")
+                .sql(" where cia_codigo = :cia and clt_codigo = :clt")
                 .bind("fecha", fecha)
-                .bind("atraso", atraso);
+                .bind("cia", gs_cia_codigo)
+                .bind("clt", clt)
+                .exec();
         }
-        u.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and cxc_codigo = :cxc and cxc_item = :item")
-            .bind("balance", balance)
+    }
+
+    QStringList sobreaplicados;
+    for (const Movimiento& m : movimientos) {
+        db::Query u(c);
+        u.sql("update transacciones_cxc")
+            .sql("   set cxc_balance = round(coalesce(cxc_balance, 0) + :cambio, 2)")
+            .bind("cambio", tipo->credito ? -m.saldado : m.saldado);
+        if (tipo->credito && tipo->esRecibo()) {
+            u.sql("     , cxc_mora_pendiente = 0");
+            // The row is locked since it was found: its last payment cannot change meanwhile.
+            if (!m.ultimoPago.isValid() || m.ultimoPago <= fecha) {
+                const int atraso = m.vence.isValid() ? static_cast<int>(m.vence.daysTo(fecha)) : 0;
+                u.sql("     , cxc_fecha_ultimo_pago = :fecha, cxc_dia_atrazo_pago = :atraso")
+                    .bind("fecha", fecha)
+                    .bind("atraso", atraso);
+            }
+        }
+        u.sql(kWhereDocumento).sql("   and cxc_item = :item");
+        u.bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", m.tdo)
+            .bind("cxc", m.cxc)
+            .bind("item", m.item)
+            .exec();
+
+        db::Query b(c);
+        b.sql("select cxc_balance from transacciones_cxc")
+            .sql(kWhereDocumento)
+            .sql("   and cxc_item = :item")
             .bind("cia", gs_cia_codigo)
             .bind("loc", gs_loc_codigo)
-            .bind("tdo", l.str("tdo_codigo_referencia").trimmed())
-            .bind("cxc", l.integer("cxc_codigo_referencia"))
-            .bind("item", ref.toInt("cxc_item"))
-            .exec();
-        if (balance < kSobreaplicado)
-            sobreaplicados << QString::number(l.integer("cxc_codigo_referencia"));
+            .bind("tdo", m.tdo)
+            .bind("cxc", m.cxc)
+            .bind("item", m.item)
+            .open();
+        if (b.dbl("cxc_balance") < kSobreaplicado) sobreaplicados << QString::number(m.cxc);
     }
 
     marcarActualizado(c, tdo, cxc);

@@ -15,9 +15,20 @@ inline const QString kDocumentoNoEncontrado =
 inline const QString kNoSePuedeActualizar =
     QStringLiteral("No se puede actualizar esta transacción. Por favor verifique.");
 
+// The refusal when an application line names a row that does not exist (pag blank: no
+// instalment named).
+QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QString& pag);
+
 // Posts document (tdo, cxc) of the working company and location. Returns the report of
 // over-applied rows ("El monto aplicado es mayor que el balance pendiente para las siguientes
 // facturas: 12, 15"), empty when none went below -0.5; over-application is not a failure.
-// Throws Rechazo when the type is unknown, or when a document with application lines is not
-// pending here or has no lines (then after telling the user which one).
+// Throws Rechazo when the type is unknown, when the document is not pending here (then after
+// telling the user which one; for every kind, so a document posted or rejected meanwhile by
+// another workstation is never posted again), when a document with application lines has no
+// lines, or when a line names a row that does not exist (nothing is written then).
+//
+// The header is read under a row lock while it is pending, so two workstations posting the same
+// document apply it once; each referenced balance moves by an increment on its locked row, so two
+// documents settling one instalment both count. A receipt never moves a last-payment date
+// backwards: a back-dated receipt posted after a later one keeps the later date.
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdo, qint64 cxc);

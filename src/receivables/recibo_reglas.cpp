@@ -11,17 +11,8 @@ ParametrosRecibo LeerParametrosRecibo(db::Connection& c, const QString& cia, con
                                       const QString& usr)
 {
     ParametrosRecibo p;
-    p.mora = LeerParametrosCargo(c, cia);
     // The receipt charges at the rate and grace of the location's division.
-    db::Query d(c);
-    d.sql("select d.div_porciento_mora, d.div_diasgracia_mora from divisiones d")
-        .sql("  join localidades l on l.cia_codigo = d.cia_codigo and l.div_codigo = d.div_codigo")
-        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc")
-        .bind("cia", cia)
-        .bind("loc", loc)
-        .open();
-    p.mora.porciento = d.isEmpty() ? 0 : d.dbl("div_porciento_mora");
-    p.mora.diasGracia = d.isEmpty() ? 0 : d.toInt("div_diasgracia_mora");
+    p.mora = LeerParametrosCargo(c, cia, loc, reglas_cargo::kReciboBalance);
 
     db::Query x(c);
     x.sql("select * from parametros_cxc where cia_codigo = :cia").bind("cia", cia).open();
@@ -94,7 +85,7 @@ double CargoMoraRecibo(const ParametrosRecibo& p, double balance, const QDate& v
 {
     LineaCargo l;
     l.fechaVence = vence;
-    l.ultimoPagoCliente = ultimoPago;
+    l.ultimoPagoDocumento = ultimoPago;
     l.balance = balance;
     l.moraPendiente = moraPendiente;
     l.grupoRelacionado = relacionado;
@@ -167,6 +158,8 @@ DescuentoAutorizado LeerDescuentoAutorizado(db::Connection& c, const QString& ci
     q.sql("select tcd_monto_descuento, tcd_descuento_cargo from transacciones_cxc_descuento")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
         .sql("   and tdo_codigo = :tdo and cxc_codigo = :cxc")
+        // A grant another receipt used is not offered again.
+        .sql("   and coalesce(tcd_estado, '') <> 'U'")
         .bind("cia", cia)
         .bind("loc", loc)
         .bind("clt", clt.trimmed())

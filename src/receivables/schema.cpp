@@ -63,6 +63,50 @@ void quimbo_schema_receivables(schema::Registro& r)
         .col("codigo", "varchar(4)")
         .pk({"cia_codigo", "dias"});
 
+    // Receivable invoices with instalments and payment agreements, entered pending and turned
+    // into receivable rows when posted. fcc_codigo is the number of the receivable document of
+    // the same type; an agreement names in the *_referencia columns the document it replaces.
+    r.tabla("facturas_cxc")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("fcc_codigo", "integer")
+        .col("fcc_fecha", "datetime")
+        .col("clt_codigo", "varchar(20)")
+        .col("cob_codigo", "varchar(4)")
+        .col("fcc_concepto", "text")
+        .col("fcc_monto", "float")
+        .col("fcc_monto_cuotas", "float")
+        .col("fcc_cantidad_cuotas", "integer")
+        .col("fcc_estado", "varchar(1)")
+        .col("fcc_subtotal", "numeric(18,2)")
+        .col("fcc_gracia", "integer")
+        .col("fcc_total_interes", "numeric(18,2)")
+        .col("fcc_porciento_interes", "numeric(18,2)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxc_codigo_referencia", "integer")
+        .col("fcc_inicial", "numeric(18,2)")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fcc_codigo"})
+        .indice({"cia_codigo", "clt_codigo"});
+
+    // One row per instalment of a facturas_cxc document; fcd_cuota_numero_s is the label shown.
+    r.tabla("facturas_cxc_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("fcc_codigo", "integer")
+        .col("fcd_cuota_numero", "integer")
+        .col("fcd_cuota_numero_s", "varchar(6)")
+        .col("fcd_fecha_vence", "datetime")
+        .col("fcd_monto_cuota", "float")
+        .col("fcd_estado", "varchar(1)")
+        .col("fcd_capital", "numeric(18,2)")
+        .col("fcd_interes", "numeric(18,2)")
+        .col("usr_codigo_add", "varchar(20)")
+        .col("usr_codigo_mod", "varchar(20)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "fcc_codigo", "fcd_cuota_numero"});
+
     EsquemaAplicacionesCxc(r);
     EsquemaRecibosCxc(r);
 }

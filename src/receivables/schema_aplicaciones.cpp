@@ -31,6 +31,8 @@ void EsquemaAplicacionesCxc(schema::Registro& r)
         // What a financing company settles instead of monto + descuento.
         .col("dcc_capital_pagado", "numeric(18,2)")
         .col("dcc_interes_pagado", "numeric(18,2)")
+        // Fiscal receipt number of the invoice a note applies to, as the notes save writes it.
+        .col("fac_ncf", "varchar(19)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "dcc_item"})
         // What settles a given document.
         .indice({"cia_codigo", "loc_codigo", "tdo_codigo_referencia", "cxc_codigo_referencia"});

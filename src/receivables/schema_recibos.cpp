@@ -153,7 +153,8 @@ void EsquemaRecibosCxc(schema::Registro& r)
         .col("fpa_estado", "varchar(1)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "fpa_item"});
 
-    // Discounts a supervisor authorised on one instalment, read (never used up) by the receipts.
+    // Discounts a supervisor authorised on one instalment. A grant serves one receipt: the receipt
+    // that applies it sets tcd_estado "U", and annulling that receipt gives it back.
     r.tabla("transacciones_cxc_descuento")
         .col("cia_codigo", "varchar(4)")
         .col("loc_codigo", "varchar(4)")
@@ -167,8 +168,12 @@ void EsquemaRecibosCxc(schema::Registro& r)
         .col("tcd_monto_descuento", "numeric(18,2)")
         .col("tcd_descuento_cargo", "numeric(18,2)")
         .col("usr_codigo", "varchar(20)")
-        .col("tcd_fecha", "varchar(10)")
+        .col("tcd_fecha", "varchar(10)")  // "dd/mm/yyyy"; rows from before may be "yyyy-mm-dd"
         .col("tcd_hora", "varchar(8)")
+        .col("tcd_estado", "varchar(1)")
+        // The receipt that used the grant, so annulling it gives back its own grants only.
+        .col("tdo_codigo_recibo", "varchar(4)")
+        .col("cxc_codigo_recibo", "integer")
         .pk({"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"})
         .indice({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "tcd_item"});
 

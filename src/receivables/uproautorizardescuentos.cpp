@@ -1,6 +1,9 @@
 #include "receivables/uproautorizardescuentos.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +23,8 @@ namespace {
 
 // No customer chosen: no row matches (customer codes are never negative).
 const QString kNingunCliente = QStringLiteral("-1");
+
+enum Columna { cTipo, cFactura, cPagare, cVence, cBalance, cDescuento, cDescuentoMora, cHora };
 
 }  // namespace
 
@@ -51,8 +56,17 @@ TFProAutorizarDescuentos::TFProAutorizarDescuentos(QWidget* parent)
                 {{"tdo_codigo", "Tipo", 50},
                  {"cxc_codigo", "Factura", 80},
                  {"pag_codigo", "Pagaré", 60},
-                 {.field = "cxc_fecha", .caption = "F. Vence", .width = 90, .readOnly = true},
-                 {.field = "cxc_balance", .caption = "Balance", .width = 100, .readOnly = true},
+                 // Enter and Tab go from "Pagaré" on to "Descto Pagaré".
+                 {.field = "cxc_fecha",
+                  .caption = "F. Vence",
+                  .width = 90,
+                  .readOnly = true,
+                  .skip = true},
+                 {.field = "cxc_balance",
+                  .caption = "Balance",
+                  .width = 100,
+                  .readOnly = true,
+                  .skip = true},
                  {"tcd_monto_descuento", "Descto Pagaré", 100},
                  {"tcd_descuento_cargo", "Descto Mora", 100},
                  {.field = "tcd_hora", .caption = "Hora", .width = 70, .readOnly = true}});
@@ -62,6 +76,18 @@ TFProAutorizarDescuentos::TFProAutorizarDescuentos(QWidget* parent)
     resize(760, 460);
 
     ui::onExit(editclt_codigo, [this] { editclt_codigoExit(); });
+    connect(dbgDescuentos->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& actual, const QModelIndex& anterior) {
+                if (!anterior.isValid() || actual.row() != anterior.row() ||
+                    actual.column() == anterior.column())
+                    return;
+                if (dbgDescuentosColExit(anterior.column())) return;
+                // Back to the column refused, once the move in progress is over.
+                const QPersistentModelIndex volver(anterior);
+                QTimer::singleShot(0, this, [this, volver] {
+                    if (volver.isValid()) dbgDescuentos->setCurrentIndex(volver);
+                });
+            });
     connect(btnDistribuir, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnDistribuirClick(); }); });
     editclt_codigo->setFocus();
@@ -103,6 +129,16 @@ bool TFProAutorizarDescuentos::editclt_codigoExit()
     qryDescuentos->refresh();
     setActiveDataset(qryDescuentos);
     return true;
+}
+
+bool TFProAutorizarDescuentos::dbgDescuentosColExit(int columna)
+{
+    db::TableDataset& t = *qryDescuentos;
+    if (!t.isEditing()) return true;
+    if (columna == cFactura && t.integer("cxc_codigo") <= 0) return true;
+    if (columna == cPagare && t.str("pag_codigo").trimmed().isEmpty()) return true;
+    if (columna != cFactura && columna != cPagare) return true;
+    return ui::guarded([&t, columna] { LlenarCuotaDescuento(t, columna == cPagare); });
 }
 
 void TFProAutorizarDescuentos::btnDistribuirClick()

@@ -19,6 +19,10 @@ class TFProAutorizarDescuentos : public TFormaMaestra {
     // False when refused.
     bool editclt_codigoExit();
     void btnDistribuirClick();
+    // Leaving "Factura" (a number above 0) or "Pagaré" (not blank) of a row being typed: the
+    // instalment must be open; its due date and balance fill the row at once. False when
+    // refused (the message shown).
+    bool dbgDescuentosColExit(int columna);
 
     QLineEdit* editclt_codigo = nullptr;
     QLineEdit* editclt_nombre = nullptr;

@@ -178,7 +178,8 @@ TEST_P(FormasPagoCxc, PaymentLinesAndCashLinesRewritten)
     db::Query q(c());
     q.sql("select * from transacciones_cxc_formas_pago order by fpa_item").open();
     ASSERT_EQ(q.recordCount(), 2);
-    EXPECT_EQ(q.rows()[0].str("fpa_numero_tarjeta"), "4111111111111111");
+    // A card number keeps its last four digits only; the cheque number stays as typed.
+    EXPECT_EQ(q.rows()[0].str("fpa_numero_tarjeta"), "1111");
     EXPECT_TRUE(q.rows()[0].str("chk_numero").isEmpty());
     EXPECT_EQ(q.rows()[1].str("chk_numero"), "123456");
     EXPECT_EQ(q.rows()[1].str("fpa_estado"), "P");

@@ -156,6 +156,94 @@ TEST_P(DescuentosCxc, ScreenRefusesACustomerWithoutDebtAndSpreads)
     EXPECT_EQ(contar("transacciones_cxc_descuento"), 2);
 }
 
+// A grant serves one receipt: the receipt that used it takes it, a later receipt of the same
+// instalment is offered nothing, and annulling the receipt that used it frees it again.
+TEST_P(DescuentosCxc, GrantIsUsedOnceAndGivenBackOnAnnulment)
+{
+    ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 30), 1);
+    auto ofrecido = [&] {
+        return LeerDescuentoAutorizado(c(), "01", "01", "C1", "FT", 1, "01").capital;
+    };
+    EXPECT_DOUBLE_EQ(ofrecido(), 30);
+
+    UsarDescuentosRecibo(c(), "01", "01", "C1", "RI", 1, {{"FT", 1, "01"}});
+    EXPECT_DOUBLE_EQ(ofrecido(), 0);
+    // The second receipt of the instalment finds no grant to take; saved again, the first
+    // keeps its own.
+    UsarDescuentosRecibo(c(), "01", "01", "C1", "RI", 2, {{"FT", 1, "01"}});
+    UsarDescuentosRecibo(c(), "01", "01", "C1", "RI", 1, {{"FT", 1, "01"}});
+    EXPECT_EQ(contar("transacciones_cxc_descuento",
+                     "tcd_estado = 'U' and tdo_codigo_recibo = 'RI' and cxc_codigo_recibo = 1"),
+              1);
+
+    // Annulling the second gives back nothing; annulling the first frees the grant.
+    DevolverDescuentosRecibo(c(), "01", "01", "RI", 2);
+    EXPECT_DOUBLE_EQ(ofrecido(), 0);
+    DevolverDescuentosRecibo(c(), "01", "01", "RI", 1);
+    EXPECT_DOUBLE_EQ(ofrecido(), 30);
+}
+
+// Grants carry their date as "dd/mm/yyyy"; rows from before in the ISO form still read; a
+// deleted grant is logged as a granted one is.
+TEST_P(DescuentosCxc, GrantDateFormAndDeletionLog)
+{
+    ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 10), 1);
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    EXPECT_EQ(descuentos()[0].str("tcd_fecha"), hoy);
+    EXPECT_EQ(FechaDescuento(hoy), QDate::currentDate());
+    EXPECT_EQ(FechaDescuento("2026-03-07"), QDate(2026, 3, 7));
+    EXPECT_EQ(FechaDescuento("07/03/2026"), QDate(2026, 3, 7));
+    EXPECT_FALSE(FechaDescuento("").isValid());
+
+    db::TableDataset t(c(), "transacciones_cxc_descuento",
+                       {"cia_codigo", "loc_codigo", "clt_codigo", "tcd_item"});
+    t.setFilter("cia_codigo", "01");
+    t.setFilter("loc_codigo", "01");
+    t.setFilter("clt_codigo", "C1");
+    AplicarReglasDescuentos(t);
+    t.open();
+    t.append();
+    EXPECT_EQ(t.str("tcd_fecha"), hoy);
+    t.cancel();
+
+    ASSERT_EQ(t.count(), 1);
+    t.remove();
+    EXPECT_EQ(contar("transacciones_cxc_descuento"), 0);
+    EXPECT_EQ(contar("proceso_ejecutado",
+                     "proceso = 'eliminar descuento' and tdo_codigo = 'FT' and numero = 1"),
+              1);
+}
+
+// Leaving "Factura" or "Pagaré" of a typed row checks the instalment and fills its due date and
+// balance at once.
+TEST_P(DescuentosCxc, ScreenFillsTheInstalmentOnLeavingItsColumns)
+{
+    TFProAutorizarDescuentos f;
+    f.editclt_codigo->setText("C1");
+    ASSERT_TRUE(f.editclt_codigoExit());
+    db::TableDataset& t = *f.qryDescuentos;
+    t.append();
+    t.setValue("tdo_codigo", "FT");
+    t.setValue("cxc_codigo", 1);
+    EXPECT_TRUE(f.dbgDescuentosColExit(1));
+    EXPECT_EQ(t.date("cxc_fecha"), QDate(2026, 5, 1));
+    EXPECT_DOUBLE_EQ(t.dbl("cxc_balance"), 100);
+
+    t.setValue("pag_codigo", "03");
+    EXPECT_TRUE(f.dbgDescuentosColExit(2));
+    EXPECT_EQ(t.date("cxc_fecha"), QDate(2026, 6, 1));
+    EXPECT_DOUBLE_EQ(t.dbl("cxc_balance"), 80);
+
+    // A paid-off instalment, and a number the customer does not owe.
+    t.setValue("pag_codigo", "02");
+    EXPECT_FALSE(f.dbgDescuentosColExit(2));
+    EXPECT_EQ((*mensajes)->last(), kFacturaSinBalance);
+    t.setValue("cxc_codigo", 9);
+    EXPECT_FALSE(f.dbgDescuentosColExit(1));
+    t.cancel();
+    EXPECT_EQ(contar("transacciones_cxc_descuento"), 0);
+}
+
 QUIMBO_EN_MOTORES(DescuentosCxc);
 
 }  // namespace

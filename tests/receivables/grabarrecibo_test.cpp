@@ -13,6 +13,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/contablerecibo.h"
+#include "receivables/descuentos_reglas.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/posteocxc.h"
 #include "receivables/uframefacturascliente.h"
@@ -272,6 +273,31 @@ TEST_P(Recibos, CreditInFavourKeepsItsBalanceAndDiscountRequestIsLogged)
     x.sql("select cxc_autorizada from transacciones_cxc where tdo_codigo = 'RI'").open();
     EXPECT_EQ(x.str("cxc_autorizada"), "N");
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'solicitudautorizacion'"), 1);
+}
+
+// The receipt that applies an authorised discount uses it up inside its save: the next receipt
+// of the instalment is offered nothing, until the first is annulled.
+TEST_P(Recibos, AuthorisedDiscountServesOneReceipt)
+{
+    ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 30), 1);
+    auto ofrecido = [&] {
+        return LeerDescuentoAutorizado(c(), "01", "01", "C1", "FT", 1, "01").capital;
+    };
+    ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    LineaRecibo l = linea("01", 100);
+    l.descuento = ofrecido();
+    EXPECT_DOUBLE_EQ(l.descuento, 30);
+    ReciboAGrabar primero = recibo({l});
+    ASSERT_TRUE(GrabarRecibo(c(), p, primero));
+    EXPECT_DOUBLE_EQ(ofrecido(), 0);
+
+    // A receipt without a discount leaves the grant alone.
+    ReciboAGrabar segundo = recibo({linea("01", 50)});
+    ASSERT_TRUE(GrabarRecibo(c(), p, segundo));
+    EXPECT_DOUBLE_EQ(ofrecido(), 0);
+
+    DevolverDescuentosRecibo(c(), "01", "01", "RI", primero.numero);
+    EXPECT_DOUBLE_EQ(ofrecido(), 30);
 }
 
 TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/actualizacion.h"
 #include "core/globals.h"
+#include "core/schema.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "receivables/consultascxc.h"
@@ -137,13 +141,35 @@ TEST_P(PosteoCxc, LineWithoutInstalmentTakesFirstRowOtherThanInitial)
     EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1, 3), 100);
 }
 
-TEST_P(PosteoCxc, MissingInstalmentIsSkippedAndDocumentStillPosts)
+TEST_P(PosteoCxc, MissingReferencedRowRefusesAndChangesNothing)
 {
     prueba::cuota(c(), {.pag = "01", .balance = 100});
-    prueba::documentoCxc(c(), {.lineas = {{.pag = "07", .monto = 30}, {.pag = "01", .monto = 20}}});
-    EXPECT_TRUE(ActualizarTransaccionCxc(c(), "RI", 1).isEmpty());
-    EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 80);
-    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'A'"), 1);
+    // The good line comes first: it must not have moved anything when the second refuses.
+    prueba::documentoCxc(c(), {.lineas = {{.pag = "01", .monto = 20}, {.pag = "07", .monto = 30}}});
+    EXPECT_EQ(prueba::rechazo([&] { ActualizarTransaccionCxc(c(), "RI", 1); }),
+              TextoReferenciaNoEncontrada("FT", 1, "07"));
+    EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 100);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'P'"), 1);
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "dcc_estado = 'A'"), 0);
+    EXPECT_TRUE(fila("clientes", "clt_codigo = 'C1'").isNull("clt_fecha_ultimo_pago"));
+}
+
+// A receipt posted after a later one leaves the later payment date, and its delay, in place.
+TEST_P(PosteoCxc, BackDatedReceiptKeepsLaterPaymentDates)
+{
+    prueba::cuota(c(), {.pag = "01", .balance = 100, .vence = QDate(2026, 6, 1)});
+    prueba::documentoCxc(c(), {.cxc = 1, .fecha = QDate(2026, 6, 20),
+                               .lineas = {{.pag = "01", .monto = 10}}});
+    prueba::documentoCxc(c(), {.cxc = 2, .fecha = QDate(2026, 6, 10),
+                               .lineas = {{.pag = "01", .monto = 15}}});
+    ActualizarTransaccionCxc(c(), "RI", 1);
+    ActualizarTransaccionCxc(c(), "RI", 2);
+    const db::Row k = fila("transacciones_cxc", "tdo_codigo = 'FT'");
+    EXPECT_EQ(k.date("cxc_fecha_ultimo_pago"), QDate(2026, 6, 20));
+    EXPECT_EQ(k.toInt("cxc_dia_atrazo_pago"), 19);
+    EXPECT_DOUBLE_EQ(k.dbl("cxc_balance"), 75);
+    EXPECT_EQ(fila("clientes", "clt_codigo = 'C1'").date("clt_fecha_ultimo_pago"),
+              QDate(2026, 6, 20));
 }
 
 TEST_P(PosteoCxc, SecondPostingIsRefusedAndMovesNothing)
@@ -171,14 +197,49 @@ TEST_P(PosteoCxc, OtherIncomeOnlyChangesStatesAndUnknownTypeIsRefused)
               kDocumentoNoEncontrado);
 }
 
+// Documents without application lines are posted only while pending: a rejected one stays
+// rejected, a posted one is not posted again, a missing one is refused.
+TEST_P(PosteoCxc, DocumentWithoutLinesMustBePending)
+{
+    const struct {
+        const char* nombre;
+        QString estado;  // empty: no document
+    } casos[] = {{"rejected", "R"}, {"already posted", "A"}, {"missing", ""}};
+    qint64 n = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ++n;
+        if (!k.estado.isEmpty())
+            prueba::documentoCxc(c(), {.tdo = "OI", .cxc = n, .estado = k.estado,
+                                       .lineas = {{.pag = "01", .monto = 30}}});
+        EXPECT_EQ(prueba::rechazo([&] { ActualizarTransaccionCxc(c(), "OI", n); }),
+                  kNoSePuedeActualizar);
+        EXPECT_EQ((*mensajes)->last(), "No se puede actualizar esta transacción. OI: " +
+                                           QString::number(n) + ". Por favor verifique.");
+        if (!k.estado.isEmpty()) {
+            EXPECT_EQ(fila("transacciones_cxc",
+                           "tdo_codigo = 'OI' and cxc_codigo = " + QString::number(n))
+                          .str("cxc_estado"),
+                      k.estado);
+        }
+    }
+}
+
 TEST_P(PosteoCxc, FinancingCompanySettlesCapitalAndInterest)
 {
     gb_cia_financiera = true;
-    prueba::cuota(c(), {.pag = "01", .balance = 100});
+    prueba::cuota(c(), {.cxc = 1, .pag = "01", .balance = 100});
+    prueba::cuota(c(), {.cxc = 2, .pag = "01", .balance = 100});
+    // With capital and interest: they settle. Without (the receipt save leaves them empty):
+    // amount and discount settle.
     prueba::documentoCxc(
-        c(), {.lineas = {{.pag = "01", .monto = 90, .descuento = 5, .capital = 40, .interes = 15}}});
+        c(), {.cxc = 1,
+              .lineas = {{.cxc = 1, .pag = "01", .monto = 90, .descuento = 5, .capital = 40,
+                          .interes = 15},
+                         {.cxc = 2, .pag = "01", .monto = 30, .descuento = 5}}});
     ActualizarTransaccionCxc(c(), "RI", 1);
     EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 45);
+    EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 2), 65);
 }
 
 TEST_P(PosteoCxc, OpenDebtAndEarlierInstalments)
@@ -269,6 +330,108 @@ TEST_P(PosteoCxc, CustomerChecks)
     EXPECT_EQ(lotes[0].numero, 7);
     ejecutar("update cobrador_recibo set cre_estado = 'A'");
     EXPECT_TRUE(RecibosCobradorPendientes(c(), "01", "01", "C1").isEmpty());
+}
+
+// What pending documents already apply to an instalment: credit notes and batches subtract,
+// debit notes add, posted documents and the document in hand do not count.
+TEST_P(PosteoCxc, PendingApplicationsOfAnInstalment)
+{
+    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .debitoCredito = "C"});
+    prueba::cuota(c(), {.pag = "01", .balance = 300});
+    auto pendiente = [&](const QString& tdo = {}, qint64 numero = 0) {
+        return AplicacionesPendientesCuota(c(), "01", "01", "FT", 1, "01", tdo, numero);
+    };
+    EXPECT_DOUBLE_EQ(pendiente(), 0);
+
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 5, .lineas = {{.pag = "01", .monto = 100}}});
+    EXPECT_DOUBLE_EQ(pendiente(), -100);
+    // The note being entered is counted by its own grid.
+    EXPECT_DOUBLE_EQ(pendiente("NC", 5), 0);
+
+    prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 6, .lineas = {{.pag = "01", .monto = 40}}});
+    // Another instalment and a posted document do not count.
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 7, .lineas = {{.pag = "02", .monto = 11}}});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 8, .estado = "A",
+                               .lineas = {{.pag = "01", .monto = 13}}});
+    EXPECT_DOUBLE_EQ(pendiente(), -60);
+
+    prueba::insertarFila(c(), "cobrador_recibo_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"},
+                          {"cre_codigo", 3}, {"crd_item", 1}, {"clt_codigo", "C1"},
+                          {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 1},
+                          {"pag_codigo_referencia", "01"}, {"crd_monto", 25.0},
+                          {"crd_descuento", 5.0}, {"crd_estado", "P"}});
+    EXPECT_DOUBLE_EQ(pendiente(), -90);
+    EXPECT_DOUBLE_EQ(pendiente("RC", 3), -60);
+    // A blank instalment code counts every line of the document.
+    EXPECT_DOUBLE_EQ(AplicacionesPendientesCuota(c(), "01", "01", "FT", 1, ""), -101);
+}
+
+// The pending receivable invoices and their instalments carry their keys, with the columns the
+// column upgrade adds, and the application lines carry the invoice's fiscal number.
+TEST_P(PosteoCxc, InvoiceTablesKeysAfterTheColumnUpgrade)
+{
+    ActualizarColumnas(c());
+    db::Query q(c(), c().dialect().primaryKeyColumnsSql());
+    q.open();
+    QMap<QString, QStringList> claves;
+    for (const db::Row& r : q.rows()) claves[r.str("table_name")] << r.str("column_name");
+    for (QStringList& l : claves) l.sort();
+    EXPECT_EQ(claves.value("facturas_cxc"),
+              QStringList({"cia_codigo", "fcc_codigo", "loc_codigo", "tdo_codigo"}));
+    EXPECT_EQ(claves.value("facturas_cxc_detalle"),
+              QStringList({"cia_codigo", "fcc_codigo", "fcd_cuota_numero", "loc_codigo",
+                           "tdo_codigo"}));
+    const auto columnas = schema::ColumnasExistentes(c());
+    for (const char* col : {"fcc_porciento_interes", "fcc_total_interes", "fcc_subtotal",
+                            "fcc_gracia", "fcc_inicial", "cxc_codigo_referencia"})
+        EXPECT_TRUE(columnas.value("facturas_cxc").contains(col)) << col;
+    for (const char* col : {"fcd_capital", "fcd_interes", "fcd_cuota_numero_s"})
+        EXPECT_TRUE(columnas.value("facturas_cxc_detalle").contains(col)) << col;
+    EXPECT_TRUE(columnas.value("transacciones_cxc_detalle").contains("fac_ncf"));
+
+    prueba::insertarFila(c(), "facturas_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fcc_codigo", 1}, {"fcc_estado", "P"}});
+    EXPECT_THROW(prueba::insertarFila(c(), "facturas_cxc",
+                                      {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                       {"tdo_codigo", "FT"}, {"fcc_codigo", 1}}),
+                 db::Error);
+}
+
+// Two workstations at once: one receipt is applied once and the second is told it is no longer
+// pending; two receipts of one instalment both lower it.
+TEST_P(PosteoCxc, ConcurrentPostings)
+{
+    prueba::cuota(c(), {.cxc = 1, .pag = "01", .balance = 300});
+    prueba::documentoCxc(c(), {.cxc = 1, .lineas = {{.cxc = 1, .pag = "01", .monto = 100}}});
+    prueba::cuota(c(), {.cxc = 2, .pag = "01", .balance = 300});
+    prueba::documentoCxc(c(), {.cxc = 2, .lineas = {{.cxc = 2, .pag = "01", .monto = 50}}});
+    prueba::documentoCxc(c(), {.cxc = 3, .lineas = {{.cxc = 2, .pag = "01", .monto = 60}}});
+    const db::ConnectionParams params = c().params();
+    auto aLaVez = [&](qint64 a, qint64 b) {
+        QString error[2];
+        auto trabajar = [&](int i, qint64 recibo) {
+            db::Connection otra("cxc" + QString::number(i));
+            otra.open(params);
+            error[i] = prueba::rechazo([&] {
+                db::Transaction t(otra);
+                ActualizarTransaccionCxc(otra, "RI", recibo);
+                t.commit();
+            });
+        };
+        std::thread x(trabajar, 0, a), y(trabajar, 1, b);
+        x.join();
+        y.join();
+        return QStringList{error[0], error[1]};
+    };
+    const QStringList mismo = aLaVez(1, 1);
+    EXPECT_EQ(mismo.count(QString()), 1);
+    EXPECT_EQ(mismo.count(kNoSePuedeActualizar), 1);
+    EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 200);
+
+    EXPECT_EQ(aLaVez(2, 3), QStringList({QString(), QString()}));
+    EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 2), 190);
 }
 
 QUIMBO_EN_MOTORES(PosteoCxc);

@@ -1,0 +1,221 @@
+// Receivables: 1,000 pending receipts of 5 lines each posted through ActualizarTransaccionCxc,
+// one transaction each (receipts per second), beside the engine's own client running the same
+// updates as prepared statements (the floor: no locking reads, no look-ups). Medians of five
+// runs. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
+// (scripts/pg-cluster build/bench/bench_posteocxc).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "comun.h"
+#include "core/esquemas.h"
+#include "crudo.h"
+#include "platform/ui/messages.h"
+#include "receivables/posteocxc.h"
+
+namespace {
+
+constexpr int kFacturas = 1000;
+constexpr int kCuotas = 5;
+constexpr int kRecibos = 1000;
+constexpr int kLineas = 5;
+constexpr int kCorridas = 5;
+
+const char* const kMover =
+    "update transacciones_cxc set cxc_balance = coalesce(cxc_balance, 0) - $1,"
+    " cxc_mora_pendiente = 0, cxc_fecha_ultimo_pago = $2, cxc_dia_atrazo_pago = $3"
+    " where cia_codigo = $4 and loc_codigo = $5 and tdo_codigo = $6 and cxc_codigo = $7"
+    " and cxc_item = $8";
+const char* const kBalance =
+    "select cxc_balance from transacciones_cxc where cia_codigo = $1 and loc_codigo = $2"
+    " and tdo_codigo = $3 and cxc_codigo = $4 and cxc_item = $5";
+const char* const kCliente =
+    "update clientes set clt_fecha_ultimo_pago = $1 where cia_codigo = $2 and clt_codigo = $3";
+const char* const kEstado =
+    "update transacciones_cxc set cxc_estado = 'A', cxc_autorizada = 'S' where cia_codigo = $1"
+    " and loc_codigo = $2 and tdo_codigo = $3 and cxc_codigo = $4";
+const char* const kLineasEstado =
+    "update transacciones_cxc_detalle set dcc_estado = 'A' where cia_codigo = $1"
+    " and loc_codigo = $2 and tdo_codigo = $3 and cxc_codigo = $4";
+
+std::map<std::string, double> g_tasas;
+
+struct Entorno : bench::BaseDatos {
+    qint64 siguiente = 0;  // last receipt number used
+    std::unique_ptr<bench::Crudo> crudo;
+
+    explicit Entorno(db::Engine m) : bench::BaseDatos(m)
+    {
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "BENCH";
+        gb_cia_financiera = false;
+        db::Connection& c = datos->principal();
+        for (const auto& [tdo, dc] : {std::pair<QString, QString>{"FT", "D"}, {"RI", "C"}}) {
+            db::Query q(c);
+            q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
+                .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_estado)")
+                .sql("values ('01', :tdo, :tdo, :tdo, :dc, 'S', 'A')")
+                .bind("tdo", tdo)
+                .bind("dc", dc)
+                .exec();
+        }
+        c.execRaw("insert into clientes (cia_codigo, clt_codigo) values ('01', 'C1')");
+        // Invoices of five instalments with room for every receipt.
+        bench::llenar(c,
+                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
+                      " cxc_item, pag_codigo, clt_codigo, cxc_fecha_vence, cxc_monto_original,"
+                      " cxc_balance, cxc_estado)",
+                      kFacturas * kCuotas, 11, [](int i) {
+                          return QVariantList{"01", "01", "FT", i / kCuotas + 1, i % kCuotas + 1,
+                                              QString("0%1").arg(i % kCuotas + 1), "C1",
+                                              QDate(2026, 5, 1), 1e7, 1e7, "A"};
+                      });
+        const std::initializer_list<const char*> sentencias{kMover, kBalance, kCliente, kEstado,
+                                                            kLineasEstado};
+        if (m == db::Engine::Postgres)
+            crudo = std::make_unique<bench::CrudoPostgres>(esquemaPg, sentencias);
+        else
+            crudo = std::make_unique<bench::CrudoSqlite>(c.params().database, sentencias);
+    }
+
+    static qint64 factura(qint64 recibo) { return recibo % kFacturas + 1; }
+
+    // Pending receipts of five lines of 1.00, one on each instalment of an invoice; returns the
+    // first number.
+    qint64 recibos(int cuantos)
+    {
+        db::Connection& c = datos->principal();
+        const qint64 desde = siguiente + 1;
+        siguiente += cuantos;
+        bench::llenar(c,
+                      "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
+                      " cxc_item, clt_codigo, cxc_fecha, cxc_monto_original, cxc_balance,"
+                      " cxc_estado)",
+                      cuantos, 10, [&](int i) {
+                          return QVariantList{"01", "01", "RI", desde + i, 1, "C1",
+                                              QDate(2026, 6, 10), 5.0, 0.0, "P"};
+                      });
+        bench::llenar(c,
+                      "insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo,"
+                      " cxc_codigo, dcc_item, dcc_monto, dcc_descuento, tdo_codigo_referencia,"
+                      " cxc_codigo_referencia, pag_codigo_referencia, dcc_estado)",
+                      cuantos * kLineas, 11, [&](int i) {
+                          const qint64 n = desde + i / kLineas;
+                          return QVariantList{"01", "01", "RI", n, i % kLineas + 1, 1.0, 0.0, "FT",
+                                              factura(n), QString("0%1").arg(i % kLineas + 1),
+                                              "P"};
+                      });
+        estadisticas();
+        return desde;
+    }
+
+    double suma()
+    {
+        db::Query q(datos->principal(),
+                    "select sum(cxc_balance) as total from transacciones_cxc where tdo_codigo = 'FT'");
+        q.open();
+        return q.dbl("total");
+    }
+};
+
+std::unique_ptr<Entorno> g_entorno;
+
+Entorno& entorno(db::Engine m)
+{
+    if (!g_entorno || g_entorno->motor != m) {
+        g_entorno.reset();
+        g_entorno = std::make_unique<Entorno>(m);
+    }
+    fdatamodulo = g_entorno->datos.get();
+    return *g_entorno;
+}
+
+void BM_PosteoRecibos(benchmark::State& state, db::Engine m, bool crudo)
+{
+    Entorno& e = entorno(m);
+    db::Connection& c = e.datos->principal();
+    const std::string nombre = std::string("PosteoRecibos/") + bench::nombreMotor(m).toStdString() +
+                               (crudo ? "/crudo" : "/quimbo");
+    std::vector<double> tasas;
+    for (auto _ : state) {
+        for (int corrida = 0; corrida < kCorridas; ++corrida) {
+            state.PauseTiming();
+            const qint64 desde = e.recibos(kRecibos);
+            const double antes = e.suma();
+            state.ResumeTiming();
+            const auto t0 = std::chrono::steady_clock::now();
+            for (qint64 n = desde; n < desde + kRecibos; ++n) {
+                if (crudo) {
+                    const QByteArray num = QByteArray::number(n);
+                    const QByteArray fac = QByteArray::number(Entorno::factura(n));
+                    e.crudo->begin();
+                    e.crudo->run(2, {"2026-06-10", "01", "C1"});
+                    for (int l = 1; l <= kLineas; ++l) {
+                        const QByteArray item = QByteArray::number(l);
+                        e.crudo->run(0, {"1.00", "2026-06-10", "40", "01", "01", "FT", fac, item});
+                        e.crudo->run(1, {"01", "01", "FT", fac, item});
+                    }
+                    e.crudo->run(3, {"01", "01", "RI", num});
+                    e.crudo->run(4, {"01", "01", "RI", num});
+                    e.crudo->commit();
+                } else {
+                    db::Transaction t(c);
+                    ActualizarTransaccionCxc(c, "RI", n);
+                    t.commit();
+                }
+            }
+            const double segundos =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            tasas.push_back(kRecibos / segundos);
+            state.PauseTiming();
+            if (std::abs(antes - e.suma() - double(kRecibos) * kLineas) > 0.001)
+                state.SkipWithError("los balances no cuadran");
+            state.ResumeTiming();
+        }
+    }
+    std::sort(tasas.begin(), tasas.end());
+    const double mediana = tasas.empty() ? 0 : tasas[tasas.size() / 2];
+    g_tasas[nombre] = mediana;
+    state.counters["recibos_por_s"] = mediana;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ui::setMessages(std::make_shared<ui::ConsoleMessages>());
+    registrarEsquemas(schema::Registro::global());
+    std::vector<db::Engine> motores{db::Engine::Sqlite};
+    if (!qEnvironmentVariable("QUIMBO_PG_DSN").isEmpty()) motores.push_back(db::Engine::Postgres);
+    for (db::Engine m : motores) {
+        const std::string motor = bench::nombreMotor(m).toStdString();
+        for (bool crudo : {true, false}) {
+            const char* lado = crudo ? "/crudo" : "/quimbo";
+            benchmark::RegisterBenchmark(("PosteoRecibos/" + motor + lado).c_str(),
+                                         BM_PosteoRecibos, m, crudo)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_entorno.reset();
+    std::printf("\ncaso (medianas de %d)          crudo/s     quimbo/s  quimbo/crudo\n", kCorridas);
+    for (const auto& [nombre, tasa] : g_tasas) {
+        const auto barra = nombre.rfind("/crudo");
+        if (barra == std::string::npos) continue;
+        const auto q = g_tasas.find(nombre.substr(0, barra) + "/quimbo");
+        if (q == g_tasas.end()) continue;
+        std::printf("%-28s %11.0f %11.0f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
+                    q->second / tasa);
+    }
+    return 0;
+}
