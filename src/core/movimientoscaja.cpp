@@ -115,6 +115,8 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
             m.caj_codigo = g->caj_codigo;
             m.trs_fecha = g->trs_fecha;
             m.trs_hora = g->trs_hora;
+            m.ccd_estado = g->ccd_estado;
+            m.ccd_turno = g->ccd_turno;
         }
         QVariantHash v{{"cia_codigo", d.cia_codigo},
                        {"loc_codigo", d.loc_codigo},

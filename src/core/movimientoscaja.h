@@ -84,8 +84,10 @@ struct MovimientoCaja {
 // What a row that is already stored keeps when its document is written again.
 enum class FilaExistente {
     Reescribir,  // every column takes the new value
-    // The row keeps who took the money, at which desk, on which date and at what time; the
-    // payment form, amount, currency, rate, state, shift and name change (a payment-form change).
+    // The row keeps what it has: who took the money, at which desk, on which date and at what
+    // time, its state and its shift, so a closed shift's count keeps it; the payment form,
+    // amount, currency, rate and name change (a payment-form change). New rows are written as
+    // given.
     Conservar,
 };
 

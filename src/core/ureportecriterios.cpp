@@ -1,6 +1,7 @@
 #include "core/ureportecriterios.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,11 +11,13 @@
 #include <algorithm>
 
 #include "core/busquedas.h"
+#include "core/datamodulo.h"
 #include "core/funciones.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/uformas.h"
 #include "platform/db/error.h"
+#include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
@@ -248,7 +251,53 @@ void TFRepCriterios::btnLimpiarClick()
 {
     LimpiarControles(this);
     for (auto it = grupos_.cbegin(); it != grupos_.cend(); ++it) setOpcion(it.key(), it->inicial);
+    for (const auto& [caja, marcada] : std::as_const(casillas_)) caja->setChecked(marcada);
     valoresIniciales();
+}
+
+QCheckBox* TFRepCriterios::casilla(const QString& titulo, const QString& objeto, bool marcada)
+{
+    QCheckBox* caja = campos().check(titulo, objeto);
+    caja->setChecked(marcada);
+    casillas_.append({caja, marcada});
+    return caja;
+}
+
+QLineEdit* TFRepCriterios::criterioMoneda(QLineEdit*& descripcion,
+                                          const QString& objetoDescripcion, QLineEdit*& simbolo,
+                                          const QString& objetoSimbolo)
+{
+    moneda_ = codigoCriterio("Moneda", "editmon_codigo");
+    descripcion = monedaDescripcion_ =
+        campos().beside(objetoDescripcion, {.readOnly = true, .width = 200});
+    simbolo = monedaSimbolo_ = campos().beside(objetoSimbolo, {.readOnly = true, .width = 50});
+    ui::onExit(moneda_, [this] { editmon_codigoExit(); });
+    return moneda_;
+}
+
+QString TFRepCriterios::monedaCriterio() const
+{
+    return moneda_ ? moneda_->text().trimmed() : QString();
+}
+
+void TFRepCriterios::editmon_codigoExit()
+{
+    if (!moneda_) return;
+    monedaDescripcion_->clear();
+    monedaSimbolo_->clear();
+    const QString c = monedaCriterio();
+    if (c.isEmpty()) return;
+    db::Query q(fdatamodulo->principal());
+    q.sql("select mon_descripcion, mon_simbolo from monedas where mon_codigo = :mon")
+        .bind("mon", c)
+        .open();
+    if (q.isEmpty()) {
+        ui::mostrarError(QStringLiteral("Esta moneda no existe.!"));
+        moneda_->setFocus();
+        return;
+    }
+    monedaDescripcion_->setText(q.str("mon_descripcion"));
+    monedaSimbolo_->setText(q.str("mon_simbolo"));
 }
 
 void TFRepCriterios::limpiarAlActivar()

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/ui/childwindow.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -92,6 +94,10 @@ class TFRepCriterios : public ui::ChildWindow {
     int opcion(const QString& nombre) const;
     void setOpcion(const QString& nombre, int item);
 
+    // Leaving the currency criterion (criterioMoneda): its name and symbol, or for an unknown
+    // code "Esta moneda no existe.!" with the focus back on it.
+    void editmon_codigoExit();
+
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnLimpiar = nullptr;
 
@@ -103,7 +109,9 @@ class TFRepCriterios : public ui::ChildWindow {
     virtual std::unique_ptr<report::Report> generarReporte() = 0;
     // A button of the screen's own beside "Imprimir" and "Limpiar".
     QPushButton* boton(const QString& texto, const QString& nombre);
-    // Defaults put back after the edits are emptied (the current inventory type, location).
+    // The screen's presets (dates, location, division ...), put back by "Limpiar" after the
+    // edits are emptied, the choice groups and check boxes returned to their defaults. A screen
+    // applies them itself where it starts with them.
     virtual void valoresIniciales() {}
     // "Limpiar" runs each time the screen becomes the active window.
     void limpiarAlActivar();
@@ -128,6 +136,14 @@ class TFRepCriterios : public ui::ChildWindow {
                               int anchoNombre = 260);
     // The location criterion: a location the user may not see takes the focus back.
     QLineEdit* criterioLocalidad(QLineEdit*& nombre);
+    // The currency criterion "Moneda" (editmon_codigo) with its read-only name and symbol
+    // beside it, filled as it is left (editmon_codigoExit).
+    QLineEdit* criterioMoneda(QLineEdit*& descripcion, const QString& objetoDescripcion,
+                              QLineEdit*& simbolo, const QString& objetoSimbolo);
+    // The code of the currency criterion, trimmed: spaces alone are no currency.
+    QString monedaCriterio() const;
+    // A check box of the criteria, ticked at start when `marcada`; "Limpiar" puts that back.
+    QCheckBox* casilla(const QString& titulo, const QString& objeto, bool marcada);
 
     // The head of a document listing: "Tipo Documento" with the type's name, the number range
     // edit<numero>d/h and the date range edit<fecha>d/h.
@@ -146,5 +162,9 @@ class TFRepCriterios : public ui::ChildWindow {
         int inicial;
     };
     QHash<QString, Grupo> grupos_;
+    QList<QPair<QCheckBox*, bool>> casillas_;
+    QLineEdit* moneda_ = nullptr;
+    QLineEdit* monedaDescripcion_ = nullptr;
+    QLineEdit* monedaSimbolo_ = nullptr;
     std::unique_ptr<report::Report> reporte_;
 };

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/busquedas.h"
 #include "core/consultas.h"
 #include "core/errores.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
 #include "invoicing/encabezado_reglas.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
@@ -63,6 +65,61 @@ void MostrarConversion(QLabel* nota, QLineEdit* moneda, QLineEdit* tasa, double 
         TextoConversion(moneda->text(), gs_mon_codigo, neto, num::leer(tasa->text()));
     nota->setText(conversion);
     nota->setVisible(!conversion.isEmpty());
+}
+
+void NombreVendedor(QLineEdit* codigo, QLineEdit* nombre)
+{
+    const QString ven = codigo->text().trimmed();
+    nombre->clear();
+    if (!ven.isEmpty()) nombre->setText(BuscarVendedor(ven));
+}
+
+void NombreAlmacen(QLineEdit* codigo, QLineEdit* nombre)
+{
+    const QString alm = codigo->text().trimmed();
+    nombre->clear();
+    if (alm.isEmpty()) return;
+    nombre->setText(BuscarAlmacenEdit(alm, true, [codigo] { codigo->setFocus(); }));
+}
+
+void NombreCondicionPago(QLineEdit* codigo, QLineEdit* nombre)
+{
+    const QString cpa = codigo->text().trimmed();
+    nombre->clear();
+    if (cpa.isEmpty()) return;
+    nombre->setText(BuscarCondicionPagoEdit(cpa, [codigo] { codigo->setFocus(); }));
+}
+
+void VerificarFecha(ui::DateEdit* fecha, const QString& mensaje)
+{
+    if (!fecha->isBlank() && !fecha->date().isValid()) {
+        fecha->setFocus();
+        throw Rechazo(mensaje);
+    }
+}
+
+void SoltarEntrega(const QString& forma)
+{
+    if (gs_forma_activa == forma) gs_forma_activa.clear();
+    gs_texto_buscar.clear();
+    gs_tdo_codigo_doc.clear();
+    gi_numero_doc = 0;
+}
+
+QList<ColumnaDocumento> ConColumnasOcultas(QList<ColumnaDocumento> visibles, int total)
+{
+    while (visibles.size() < total)
+        visibles.append({QString(), ColumnaDocumento::Texto, -1, {}, true});
+    return visibles;
+}
+
+void RecalcularAlBorrar(TFormaDocumento& forma, std::function<void()> recalcular)
+{
+    forma.sgDetalle->onDeleteRow = [&forma, recalcular = std::move(recalcular)](int) {
+        QMetaObject::invokeMethod(
+            &forma, [recalcular] { ui::guarded(recalcular); }, Qt::QueuedConnection);
+        return true;
+    };
 }
 
 }  // namespace pantallafactura

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kMonedaNoExiste = QStringLiteral("Esta moneda no existe.!");
 const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Rechazadas"};
 
 // Both layouts: letter, maximised preview, the standard header, the rows grouped by medium
@@ -253,16 +252,12 @@ TFRepFacturasMediosTransporte::TFRepFacturasMediosTransporte(QWidget* parent)
         "Cliente", "editclt_codigo", editcliente, "editcliente",
         [](const QString& c) { return BuscarCliente(c); }, 100);
     editloc_codigo = criterioLocalidad(editlocalidad);
-    ui::Fields& f = campos();
-    editmon_codigo = codigoCriterio("Moneda", "editmon_codigo");
-    editmoneda = f.beside("editmoneda", {.readOnly = true, .width = 200});
-    editsimbolo = f.beside("editsimbolo", {.readOnly = true, .width = 50});
+    editmon_codigo = criterioMoneda(editmoneda, "editmoneda", editsimbolo, "editsimbolo");
     editmtr_codigo = codigoCriterio(
         "Medio/Ficha", "editmtr_codigo", editmedio, "editmedio",
         [](const QString& c) { return BuscarMedioTransporte(c); }, 90);
     opciones("rgEstado", "Estado", kEstados);
     opciones("rgOrden", "Orden", {"Numero", "Fecha"});
-    ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     limpiarAlActivar();
     valoresIniciales();
     resize(560, 560);
@@ -274,25 +269,6 @@ void TFRepFacturasMediosTransporte::valoresIniciales()
     editfac_fechah->setDate(QDate::currentDate());
     editloc_codigo->setText(gs_loc_codigo);
     editlocalidad->setText(BuscarLocalidad(gs_loc_codigo, false));
-}
-
-void TFRepFacturasMediosTransporte::editmon_codigoExit()
-{
-    const QString c = editmon_codigo->text().trimmed();
-    editmoneda->clear();
-    editsimbolo->clear();
-    if (c.isEmpty()) return;
-    db::Query q(fdatamodulo->principal());
-    q.sql("select mon_descripcion, mon_simbolo from monedas where mon_codigo = :mon")
-        .bind("mon", c)
-        .open();
-    if (q.isEmpty()) {
-        ui::mostrarError(kMonedaNoExiste);
-        editmon_codigo->setFocus();
-        return;
-    }
-    editmoneda->setText(q.str("mon_descripcion"));
-    editsimbolo->setText(q.str("mon_simbolo"));
 }
 
 std::unique_ptr<report::Report> TFRepFacturasMediosTransporte::generarReporte()
@@ -307,7 +283,7 @@ std::unique_ptr<report::Report> TFRepFacturasMediosTransporte::generarReporte()
     k.fechaDesde = fechaCriterio(editfac_fechad, "Desde Fecha");
     k.fechaHasta = fechaCriterio(editfac_fechah, "Hasta Fecha");
     k.clt = editclt_codigo->text().trimmed();
-    k.mon = editmon_codigo->text().trimmed();
+    k.mon = monedaCriterio();
     k.mtr = editmtr_codigo->text().trimmed();
     k.estado = static_cast<FiltroVentasMedios::Estado>(std::max(0, opcion("rgEstado")));
     k.porFecha = opcion("rgOrden") == 1;

@@ -98,7 +98,4 @@ class TFRepFacturasMediosTransporte : public TFRepCriterios {
   protected:
     std::unique_ptr<report::Report> generarReporte() override;
     void valoresIniciales() override;
-
-  private:
-    void editmon_codigoExit();
 };

@@ -331,10 +331,7 @@ void TfproPrefacturas::FormActivate()
 
 void TfproPrefacturas::FormClose()
 {
-    if (gs_forma_activa == "fproprefacturas") gs_forma_activa.clear();
-    gs_texto_buscar.clear();
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
+    pantallafactura::SoltarEntrega("fproprefacturas");
 }
 
 bool TfproPrefacturas::GetContrasena()
@@ -512,10 +509,7 @@ void TfproPrefacturas::editTdo_codigoExit()
 
 void TfproPrefacturas::editPrf_FechaExit()
 {
-    if (!editPrf_Fecha->isBlank() && !editPrf_Fecha->date().isValid()) {
-        editPrf_Fecha->setFocus();
-        throw Rechazo(prefactura::kFechaNoValida);
-    }
+    pantallafactura::VerificarFecha(editPrf_Fecha, prefactura::kFechaNoValida);
 }
 
 void TfproPrefacturas::editClt_CodigoExit()
@@ -608,10 +602,7 @@ void TfproPrefacturas::editAlm_CodigoExit()
 
 void TfproPrefacturas::editVen_CodigoExit()
 {
-    const QString ven = editVen_Codigo->text().trimmed();
-    editVendedor->clear();
-    if (ven.isEmpty()) return;
-    editVendedor->setText(BuscarVendedor(ven));
+    pantallafactura::NombreVendedor(editVen_Codigo, editVendedor);
 }
 
 void TfproPrefacturas::editcaj_codigoExit()

@@ -43,15 +43,10 @@ void TfproPrefacturas::construirGrid()
         {"Total", C::Monto, 95, kMonto, true},
         {"RETIRO", C::Texto, 50},
     };
-    while (cols.size() < kColumnas) cols.append({QString(), C::Texto, -1, {}, true});
-    definirColumnas(cols);
+    definirColumnas(pantallafactura::ConColumnasOcultas(cols, kColumnas));
     sgDetalle->setEnterColumns({cArt, cCantidad, cPrecio, cPDescuento});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
-    sgDetalle->onDeleteRow = [this](int) {
-        QMetaObject::invokeMethod(
-            this, [this] { recalcular(false); }, Qt::QueuedConnection);
-        return true;
-    };
+    pantallafactura::RecalcularAlBorrar(*this, [this] { recalcular(false); });
     sgDetalle->verticalHeader()->setDefaultSectionSize(19);
     sgDetalle->installEventFilter(this);
     connect(sgDetalle, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {

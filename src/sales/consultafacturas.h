@@ -19,6 +19,11 @@ namespace consultafacturas {
 inline const QString kNoEsFactura =
     QStringLiteral("Este documento debe ser de tipo Factura o Devolución");
 inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+// A listed invoice of another location than the working one, which the invoice form cannot open.
+inline QString OtraLocalidad(const QString& loc_codigo)
+{
+    return "La factura pertenece a la localidad " + loc_codigo.trimmed() + ".";
+}
 
 struct Filtro {
     QString div_codigo;  // the division whose locations are searched; blank finds nothing

@@ -270,7 +270,7 @@ std::optional<Cotizacion> LeerCotizacion(db::Connection& c, const QString& tdo_c
     return q;
 }
 
-void CerrarCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 cot_codigo)
+bool CerrarCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 cot_codigo)
 {
     db::Transaction tr(c);
     db::Query u(c);
@@ -283,9 +283,10 @@ void CerrarCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 cot_c
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", tdo_codigo.trimmed())
-        .bind("num", cot_codigo)
-        .exec();
+        .bind("num", cot_codigo);
+    if (u.exec() < 1) return false;
     tr.commit();
+    return true;
 }
 
 }  // namespace cotizacion

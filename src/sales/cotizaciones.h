@@ -134,9 +134,9 @@ bool GrabarCotizacion(db::Connection& c, Cotizacion& q,
 std::optional<Cotizacion> LeerCotizacion(db::Connection& c, const QString& tdo_codigo,
                                          qint64 cot_codigo);
 
-// Marks the quotation closed by hand (date, hour and user of the closing). A number that does
-// not exist changes nothing.
-void CerrarCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 cot_codigo);
+// Marks the quotation closed by hand (date, hour and user of the closing). False, with nothing
+// written, when the working location has no quotation of that type and number.
+bool CerrarCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 cot_codigo);
 
 }  // namespace cotizacion
 

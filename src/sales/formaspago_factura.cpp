@@ -148,6 +148,12 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         RegistrarProcesoEjecutado(c, kProceso, f.tdo_codigo, QString::number(f.fac_codigo), {},
                                   false);
         const QString hora = QTime::currentTime().toString("hhmm");
+        // A line added now belongs to the shift the invoice's desk has open; lines that exist
+        // stay in the shift that took them.
+        const std::optional<Caja> caja = LeerCaja(c, gs_cia_codigo, gs_loc_codigo, f.caj_codigo);
+        const QString turno = caja && !caja->caj_turno.trimmed().isEmpty()
+                                  ? caja->caj_turno.trimmed()
+                                  : QStringLiteral("1");
         QList<MovimientoCaja> movimientos;
         int item = 0;
         for (const PagoDesglose& p : filas) {
@@ -177,13 +183,14 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
                                           .trs_monto = monto,
                                           .mon_codigo = p.mon_codigo.trimmed(),
                                           .mon_tasa = p.tasa,
-                                          .ccd_turno = "1",
+                                          .ccd_turno = turno,
+                                          .ccd_estado = "A",
                                           .cliente_suplidor_beneficiario = f.clt_nombres};
         }
         db::Query b(c);
         b.sql("delete from facturas_formas_pago");
         clave(b, f, "fac_codigo").sql("   and fpa_item > :item").bind("item", item).exec();
-        // A cash-desk line that exists keeps who took it, where and when.
+        // A cash-desk line that exists keeps who took it, where, when, its state and shift.
         EscribirMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo},
                                 movimientos, FilaExistente::Conservar);
         tr.commit();

@@ -7,6 +7,16 @@
 
 namespace reportesventas {
 
+void LocalidadesDelUsuario(CriteriosReporte& q, const QString& columna)
+{
+    if (gs_usr_codigo.trimmed().isEmpty()) return;
+    if (gs_lista_localidades.isEmpty()) {
+        q.where("1 = 0");
+        return;
+    }
+    q.lista(columna, gs_lista_localidades.join('\n'));
+}
+
 QString NombreClienteDocumento(db::Connection& c, bool afectaCxc, const QString& clt_codigo,
                                const QString& loc_codigo, const QString& tdo_codigo,
                                qint64 numero)
@@ -73,8 +83,9 @@ QList<db::Row> Cotizaciones(db::Connection& c, const FiltroDocumentos& f)
               " left join articulos art on art.cia_codigo = dco.cia_codigo"
               "  and art.tpi_codigo = :tpi and art.art_codigo = dco.art_codigo")
         .bind("tpi", gs_tpi_codigo)
-        .igual("cot.loc_codigo", f.loc_codigo)
-        .igual("cot.tdo_codigo", f.tdo_codigo)
+        .igual("cot.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "cot.loc_codigo");
+    q.igual("cot.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("cot.cot_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("cot.cot_fecha", f.fechaDesde, f.fechaHasta)
         .igual("cot.clt_codigo", f.clt_codigo)
@@ -100,8 +111,9 @@ QList<db::Row> PreFacturas(db::Connection& c, const FiltroDocumentos& f, int est
               "  and tdo.tdo_codigo = prf.tdo_codigo"
               " left join vendedores ven on ven.cia_codigo = prf.cia_codigo"
               "  and ven.ven_codigo = prf.ven_codigo")
-        .igual("prf.loc_codigo", f.loc_codigo)
-        .igual("prf.tdo_codigo", f.tdo_codigo)
+        .igual("prf.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "prf.loc_codigo");
+    q.igual("prf.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("prf.prf_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("prf.prf_fecha", f.fechaDesde, f.fechaHasta)
         .igual("prf.clt_codigo", f.clt_codigo)
@@ -134,8 +146,9 @@ QList<db::Row> Devoluciones(db::Connection& c, const FiltroDocumentos& f, int es
               "  and fcc.loc_codigo = dev.loc_codigo"
               "  and fcc.tdo_codigo = dev.tdo_codigo_referencia"
               "  and fcc.fac_codigo = dev.fac_codigo_referencia")
-        .lista("loc.loc_codigo", f.locales)
-        .igual("dev.tdo_codigo", f.tdo_codigo)
+        .lista("loc.loc_codigo", f.locales);
+    LocalidadesDelUsuario(q, "dev.loc_codigo");
+    q.igual("dev.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("dev.dev_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
         .igual("dev.clt_codigo", f.clt_codigo)
@@ -202,8 +215,9 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
               "  and cpa.cpa_codigo = fac.cpa_codigo"
               " left join clientes clt on clt.cia_codigo = fac.cia_codigo"
               "  and clt.clt_codigo = fac.clt_codigo")
-        .lista("loc.loc_codigo", f.locales)
-        .igual("fac.tdo_codigo", f.tdo_codigo)
+        .lista("loc.loc_codigo", f.locales);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.igual("fac.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
         .igual("fac.clt_codigo", f.clt_codigo);
@@ -223,29 +237,40 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
 
 QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f)
 {
+    // A return keeps no currency nor buyer's name of its own: both are the invoice's it returns,
+    // and so is the rate that brings it to the base currency when no currency is chosen.
+    const bool convertir = f.mon_codigo.trimmed().isEmpty();
+    auto monto = [convertir](const QString& col) {
+        return convertir ? QString("d." + col + " * coalesce(fr.mon_tasa, 1) as " + col)
+                         : QString("d." + col);
+    };
     CriteriosReporte q(c, "d.cia_codigo", gs_cia_codigo);
-    q.select("select d.*, t.tdo_descripcion,")
+    q.select("select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo, d.dev_fecha,")
+        .select("       d.clt_codigo, d.ven_codigo, d.tdo_codigo_referencia,")
+        .select("       d.fac_codigo_referencia, d.dev_estado, t.tdo_descripcion,")
+        .select("       " + monto("dev_bruto") + ", " + monto("dev_descuento") + ",")
+        .select("       " + monto("dev_impuesto") + ", " + monto("dev_neto") + ",")
         .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
         .select("         as nombre_cliente")
         .from("devoluciones_ventas d"
               " join tipos_documentos t on t.cia_codigo = d.cia_codigo"
               "  and t.tdo_codigo = d.tdo_codigo"
+              " left join facturas fr on fr.cia_codigo = d.cia_codigo"
+              "  and fr.loc_codigo = d.loc_codigo and fr.tdo_codigo = d.tdo_codigo_referencia"
+              "  and fr.fac_codigo = d.fac_codigo_referencia"
               " left join clientes clt on clt.cia_codigo = d.cia_codigo"
               "  and clt.clt_codigo = d.clt_codigo")
-        .lista("d.loc_codigo", f.locales)
-        .igual("d.tdo_codigo_referencia", f.tdo_codigo)
+        .lista("d.loc_codigo", f.locales);
+    LocalidadesDelUsuario(q, "d.loc_codigo");
+    q.igual("d.tdo_codigo_referencia", f.tdo_codigo)
         .rangoNumeros("d.fac_codigo_referencia", f.numeroDesde, f.numeroHasta)
         .rango("d.ven_codigo", f.venDesde, f.venHasta)
         .rangoFechas("d.dev_fecha", f.fechaDesde, f.fechaHasta)
-        .igual("d.clt_codigo", f.clt_codigo)
-        .where("d.dev_estado <> 'R'");
-    // A return keeps no currency of its own: it is in the currency of the invoice it returns.
-    if (!f.mon_codigo.trimmed().isEmpty())
-        q.where("exists (select 1 from facturas fr where fr.cia_codigo = d.cia_codigo"
-                " and fr.loc_codigo = d.loc_codigo and fr.tdo_codigo = d.tdo_codigo_referencia"
-                " and fr.fac_codigo = d.fac_codigo_referencia and fr.mon_codigo = :mon)")
-            .bind("mon", f.mon_codigo.trimmed());
-    q
+        .igual("d.clt_codigo", f.clt_codigo);
+    if (f.clt_codigo.trimmed().isEmpty()) q.igual("fr.clt_nombres", f.clt_nombres);
+    q.igual("fr.mon_codigo", f.mon_codigo)
+        .igual("clt.cgr_codigo", f.cgr_codigo)
+        .where("d.dev_estado <> 'R'")
         .orden(f.porFecha ? "d.cia_codigo, d.loc_codigo, d.dev_fecha, d.tdo_codigo, d.dev_codigo"
                           : "d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo");
     return q.abrir().rows();

@@ -9,6 +9,8 @@
 
 #include "platform/db/row.h"
 
+class CriteriosReporte;
+
 namespace db {
 class Connection;
 }
@@ -16,6 +18,11 @@ class Connection;
 namespace reportesventas {
 
 inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+
+// Keeps the rows of the locations the user may see (gs_lista_localidades), whatever location
+// the criteria name; none when the user has none. With nobody logged in, every location of the
+// company. Every sales listing applies it to its location column.
+void LocalidadesDelUsuario(CriteriosReporte& q, const QString& columna);
 
 // The criteria the document listings share; blank takes no part.
 struct FiltroDocumentos {
@@ -70,8 +77,10 @@ struct FiltroFacturas : FiltroDocumentos {
 QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, bool soloCredito);
 
 // The returns that go with the invoice list: of the invoices of the type and number range, by
-// their own date, seller, customer and currency, never annulled; amounts as stored. The customer
-// group and the buyer's name do not apply. "nombre_cliente" is the customer master's.
+// their own date, seller, customer, customer group, and the currency and buyer's name of the
+// invoice they return, never annulled. Without a currency the amounts are converted at the rate
+// of the invoice returned, as the invoices are, so sales less returns share one base.
+// "nombre_cliente" is the customer master's.
 QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f);
 
 }  // namespace reportesventas

@@ -249,6 +249,13 @@ void TFconFacturas::sgTransaccionesDblClick()
 {
     const int r = sgTransacciones->currentRow();
     if (r < 0 || r >= facturas_.size()) return;
+    // The invoice form reads the working location's documents: another location's invoice of
+    // the same type and number would open in its place.
+    const QString loc = facturas_.at(r).loc_codigo.trimmed();
+    if (loc != gs_loc_codigo.trimmed()) {
+        ui::informar(consultafacturas::OtraLocalidad(loc));
+        return;
+    }
     gs_tdo_codigo_doc = facturas_.at(r).tdo_codigo;
     gi_numero_doc = facturas_.at(r).fac_codigo;
     if (gb_transparentar_interes) {

@@ -127,8 +127,7 @@ void TFFacProCotizaciones::construir()
     ui::onExit(asesven_codigo, [this] { asesven_codigoExit(); });
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
-    // The discount field checks the date, as the screen always did.
-    ui::onExit(editcot_porciento_descuento, [this] { editcot_fechaExit(); });
+    ui::onExit(editcot_porciento_descuento, [this] { editcot_porciento_descuentoExit(); });
 
     construirGrid();
     definirTotales({"Monto Bruto", "Monto Descuento", "Sub Total", "Monto Impuesto", "Monto Neto"});
@@ -151,16 +150,11 @@ void TFFacProCotizaciones::construirGrid()
         {"Precio", C::Monto, 90, kMonto},
         {"Total", C::Monto, 100, kMonto, true},
     };
-    while (cols.size() < kColumnas) cols.append({QString(), C::Texto, -1, {}, true});
-    definirColumnas(cols);
+    definirColumnas(pantallafactura::ConColumnasOcultas(cols, kColumnas));
     sgDetalle->setEnterColumns({cArt, cDescripcion, cReferencia, cUnidad, cCantidad, cPrecio});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
     // The row now current and the totals follow the rows that moved up.
-    sgDetalle->onDeleteRow = [this](int) {
-        QMetaObject::invokeMethod(
-            this, [this] { ui::guarded([this] { recalcular(); }); }, Qt::QueuedConnection);
-        return true;
-    };
+    pantallafactura::RecalcularAlBorrar(*this, [this] { recalcular(); });
     connect(sgDetalle, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (row >= 0) ls_art = sgDetalle->cells(cArt, row).trimmed();
     });
@@ -197,10 +191,7 @@ void TFFacProCotizaciones::FormActivate()
 void TFFacProCotizaciones::FormClose()
 {
     gb_modo_consulta = false;
-    if (gs_forma_activa == kForma) gs_forma_activa.clear();
-    gs_texto_buscar.clear();
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
+    pantallafactura::SoltarEntrega(kForma);
 }
 
 void TFFacProCotizaciones::ParametrosDefecto()
@@ -234,6 +225,7 @@ void TFFacProCotizaciones::btnLimpiarClick()
     habilitar(true);
     clt_ind_impuesto = true;
     escribirTotales({});
+    descuentoAplicado_ = 0;
     ParametrosDefecto();
     editTdo_codigo->setFocus();
 }
@@ -276,19 +268,20 @@ void TFFacProCotizaciones::editTdo_codigoExit()
 
 void TFFacProCotizaciones::editcot_fechaExit()
 {
-    if (!editcot_fecha->isBlank() && !editcot_fecha->date().isValid()) {
-        editcot_fecha->setFocus();
-        throw Rechazo(cotizacion::kFechaNoValida);
-    }
+    pantallafactura::VerificarFecha(editcot_fecha, cotizacion::kFechaNoValida);
+}
+
+void TFFacProCotizaciones::editcot_porciento_descuentoExit()
+{
+    // The saved lines carry the header's percentage: a new one is applied to every line at once,
+    // so the header and the lines never disagree.
+    if (num::leer(editcot_porciento_descuento->text()) != descuentoAplicado_) recalcular();
+    editcot_fechaExit();
 }
 
 void TFFacProCotizaciones::editalm_codigoExit()
 {
-    const QString alm = editalm_codigo->text().trimmed();
-    editAlmacen->clear();
-    if (alm.isEmpty()) return;
-    editAlmacen->setText(
-        BuscarAlmacenEdit(alm, true, [this] { editalm_codigo->setFocus(); }));
+    pantallafactura::NombreAlmacen(editalm_codigo, editAlmacen);
 }
 
 void TFFacProCotizaciones::editclt_codigoExit()
@@ -309,9 +302,7 @@ void TFFacProCotizaciones::editclt_codigoExit()
 
 void TFFacProCotizaciones::editven_codigoExit()
 {
-    const QString ven = editven_codigo->text().trimmed();
-    editvendedor->clear();
-    if (!ven.isEmpty()) editvendedor->setText(BuscarVendedor(ven));
+    pantallafactura::NombreVendedor(editven_codigo, editvendedor);
 }
 
 void TFFacProCotizaciones::asesven_codigoExit()
@@ -326,11 +317,7 @@ void TFFacProCotizaciones::asesven_codigoExit()
 
 void TFFacProCotizaciones::editcpa_codigoExit()
 {
-    const QString cpa = editcpa_codigo->text().trimmed();
-    editcondicionpago->clear();
-    if (cpa.isEmpty()) return;
-    editcondicionpago->setText(
-        BuscarCondicionPagoEdit(cpa, [this] { editcpa_codigo->setFocus(); }));
+    pantallafactura::NombreCondicionPago(editcpa_codigo, editcondicionpago);
 }
 
 void TFFacProCotizaciones::editmon_codigoExit()
@@ -447,6 +434,7 @@ void TFFacProCotizaciones::montoExit(int row)
 
 void TFFacProCotizaciones::recalcular()
 {
+    descuentoAplicado_ = num::leer(editcot_porciento_descuento->text());
     for (int r = 0; r < sgDetalle->rowCount(); ++r)
         if (!sgDetalle->isRowEmpty(r)) montoExit(r);
     if (sgDetalle->rowCount() == 1 && sgDetalle->isRowEmpty(0)) escribirTotales({});
@@ -499,6 +487,8 @@ cotizacion::Cotizacion TFFacProCotizaciones::cotizacionEnPantalla() const
 
 void TFFacProCotizaciones::btnGrabarClick()
 {
+    // A percentage typed without leaving the field reaches the lines before they are saved.
+    if (num::leer(editcot_porciento_descuento->text()) != descuentoAplicado_) recalcular();
     cotizacion::Cotizacion q = cotizacionEnPantalla();
     const QString numero = editcot_codigo->text().trimmed();
     bool ok = true;
@@ -581,6 +571,7 @@ void TFFacProCotizaciones::mostrarCotizacion(const cotizacion::Cotizacion& q)
     editclt_contacto->setText(q.clt_contacto);
     editcot_concepto->setPlainText(q.cot_concepto);
     editcot_porciento_descuento->setText(num::formatear(q.cot_porciento_descuento, "##0.00"));
+    descuentoAplicado_ = num::leer(editcot_porciento_descuento->text());
     editmon_tasa->setText(num::formatear(q.mon_tasa, "##0.00"));
     editmon_codigo->setText(q.mon_codigo);
     (q.cot_tipo_precio == "1" ? rbPorMayor : rbDetalle)->setChecked(true);
@@ -623,11 +614,16 @@ void TFFacProCotizaciones::btnCerrarClick()
     }
     if (!ui::confirmarDosVeces(cotizacion::kPreguntaCerrar, cotizacion::kSeguroCerrar, false))
         return;
+    bool cerrada = false;
     try {
-        cotizacion::CerrarCotizacion(conexion(), tdo, numero.toLongLong());
+        cerrada = cotizacion::CerrarCotizacion(conexion(), tdo, numero.toLongLong());
     } catch (const db::Error& e) {
         ui::mostrarError(cotizacion::kCierreCancelado + e.text());
         return;
+    }
+    if (!cerrada) {
+        editcot_codigo->setFocus();
+        throw Rechazo(cotizacion::NoEncontrada(tdo, numero));
     }
     ui::informar(cotizacion::kCerradaBien);
 }

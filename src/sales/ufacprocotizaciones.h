@@ -85,6 +85,8 @@ class TFFacProCotizaciones : public TFormaDocumento {
     void editTdo_codigoExit();
     void editcot_codigoExit();
     void editcot_fechaExit();
+    // A changed percentage works every line and the totals out again; then the date check.
+    void editcot_porciento_descuentoExit();
     void editalm_codigoExit();
     void editclt_codigoExit();
     void editven_codigoExit();
@@ -120,4 +122,6 @@ class TFFacProCotizaciones : public TFormaDocumento {
     bool articuloExit(int row);
     void montoExit(int row);
     bool filaTerminada(int row);
+
+    double descuentoAplicado_ = 0;  // the percentage the lines were last worked out with
 };

@@ -174,15 +174,10 @@ void Tfpropedidos::construirGrid()
         {"Impuesto", C::Monto, 80, kMonto, true},
         {"Total", C::Monto, 95, kMonto, true},
     };
-    while (cols.size() < kColumnas) cols.append({QString(), C::Texto, -1, {}, true});
-    definirColumnas(cols);
+    definirColumnas(pantallafactura::ConColumnasOcultas(cols, kColumnas));
     sgDetalle->setEnterColumns({cArt, cUnm, cCantidad, cPrecio, cPDescuento});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
-    sgDetalle->onDeleteRow = [this](int) {
-        QMetaObject::invokeMethod(
-            this, [this] { ui::guarded([this] { recalcular(); }); }, Qt::QueuedConnection);
-        return true;
-    };
+    pantallafactura::RecalcularAlBorrar(*this, [this] { recalcular(); });
 }
 
 // ---- Life cycle ----
@@ -197,10 +192,7 @@ void Tfpropedidos::FormActivate()
 
 void Tfpropedidos::FormClose()
 {
-    if (gs_forma_activa == kForma) gs_forma_activa.clear();
-    gs_texto_buscar.clear();
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
+    pantallafactura::SoltarEntrega(kForma);
 }
 
 void Tfpropedidos::ParametrosDefecto()
@@ -273,18 +265,12 @@ void Tfpropedidos::editTdo_codigoExit()
 
 void Tfpropedidos::editPed_FechaExit()
 {
-    if (!editPed_Fecha->isBlank() && !editPed_Fecha->date().isValid()) {
-        editPed_Fecha->setFocus();
-        throw Rechazo(pedido::kFechaNoValida);
-    }
+    pantallafactura::VerificarFecha(editPed_Fecha, pedido::kFechaNoValida);
 }
 
 void Tfpropedidos::editAlm_CodigoExit()
 {
-    const QString alm = editAlm_Codigo->text().trimmed();
-    editAlmacen->clear();
-    if (alm.isEmpty()) return;
-    editAlmacen->setText(BuscarAlmacenEdit(alm, true, [this] { editAlm_Codigo->setFocus(); }));
+    pantallafactura::NombreAlmacen(editAlm_Codigo, editAlmacen);
 }
 
 void Tfpropedidos::editClt_CodigoExit()
@@ -326,18 +312,12 @@ void Tfpropedidos::editClt_CodigoExit()
 
 void Tfpropedidos::editVen_CodigoExit()
 {
-    const QString ven = editVen_Codigo->text().trimmed();
-    editVendedor->clear();
-    if (!ven.isEmpty()) editVendedor->setText(BuscarVendedor(ven));
+    pantallafactura::NombreVendedor(editVen_Codigo, editVendedor);
 }
 
 void Tfpropedidos::editCpa_CodigoExit()
 {
-    const QString cpa = editCpa_Codigo->text().trimmed();
-    editcondicionpago->clear();
-    if (cpa.isEmpty()) return;
-    editcondicionpago->setText(
-        BuscarCondicionPagoEdit(cpa, [this] { editCpa_Codigo->setFocus(); }));
+    pantallafactura::NombreCondicionPago(editCpa_Codigo, editcondicionpago);
 }
 
 void Tfpropedidos::editTdo_Codigo_ReferenciaExit()

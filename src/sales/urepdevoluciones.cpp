@@ -75,6 +75,12 @@ TFRepDevoluciones::TFRepDevoluciones(QWidget* parent)
     resize(560, 460);
 }
 
+void TFRepDevoluciones::valoresIniciales()
+{
+    editfac_fechad->setDate(QDate::currentDate());
+    editfac_fechah->setDate(QDate::currentDate());
+}
+
 std::unique_ptr<report::Report> TFRepDevoluciones::generarReporte()
 {
     reportesventas::FiltroDocumentos f;

@@ -33,4 +33,6 @@ class TFRepDevoluciones : public TFRepCriterios {
 
   protected:
     std::unique_ptr<report::Report> generarReporte() override;
+    // "Limpiar" dates the period today; the screen itself starts with every criterion blank.
+    void valoresIniciales() override;
 };

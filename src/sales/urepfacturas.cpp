@@ -20,7 +20,6 @@ namespace {
 const QString kMonto = QStringLiteral("#,###,##0.00");
 const QString kTotalGrupo = QStringLiteral("###,###,##0.00");
 const QString kTotal = QStringLiteral("##,###,##0.00");
-const QString kMonedaNoExiste = QStringLiteral("Esta moneda no existe.!");
 constexpr double kFila = 4.5;
 const QStringList kMontosFactura = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
 const QStringList kMontosDevolucion = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
@@ -217,15 +216,11 @@ TFRepFacturas::TFRepFacturas(QWidget* parent)
         previo = c;
     });
     mmoLocalidad = campos().memo("Localidad", "mmoLocalidad", 50);
-    editmon_codigo = codigoCriterio("Moneda", "editmon_codigo");
-    editMoneda = campos().beside("editMoneda", {.readOnly = true, .width = 200});
-    editSimbolo = campos().beside("editSimbolo", {.readOnly = true, .width = 50});
-    ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
+    editmon_codigo = criterioMoneda(editMoneda, "editMoneda", editSimbolo, "editSimbolo");
     editcgr_codigo = codigoCriterio("Grupo", "editcgr_codigo", editgrupo, "editgrupo",
                                     [](const QString& c) { return BuscarGrupoCliente(c); });
-    cbAcuseRecibo = campos().check("Imprimir Acuse de Recibo", "cbAcuseRecibo");
-    cbdevoluciones = campos().check("Incluir Devoluciones", "cbdevoluciones");
-    cbdevoluciones->setChecked(true);
+    cbAcuseRecibo = casilla("Imprimir Acuse de Recibo", "cbAcuseRecibo", false);
+    cbdevoluciones = casilla("Incluir Devoluciones", "cbdevoluciones", true);
     opciones("rgEstado", "Estado", {"Todas", "Pendientes", "Actualizadas", "Rechazadas"}, 0);
     opciones("rgOrden", "Orden", {"Numero", "Fecha"}, 0);
     valoresIniciales();
@@ -237,26 +232,6 @@ void TFRepFacturas::valoresIniciales()
     mmoLocalidad->setPlainText(gs_loc_codigo);
     editfac_fechad->setDate(QDate::currentDate());
     editfac_fechah->setDate(QDate::currentDate());
-    cbdevoluciones->setChecked(true);
-}
-
-void TFRepFacturas::editmon_codigoExit()
-{
-    const QString c = editmon_codigo->text().trimmed();
-    editMoneda->clear();
-    editSimbolo->clear();
-    if (c.isEmpty()) return;
-    db::Query q(fdatamodulo->principal());
-    q.sql("select mon_descripcion, mon_simbolo from monedas where mon_codigo = :mon")
-        .bind("mon", c)
-        .open();
-    if (q.isEmpty()) {
-        ui::mostrarError(kMonedaNoExiste);
-        editmon_codigo->setFocus();
-        return;
-    }
-    editMoneda->setText(q.str("mon_descripcion"));
-    editSimbolo->setText(q.str("mon_simbolo"));
 }
 
 std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
@@ -274,7 +249,7 @@ std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
     f.clt_nombres = editcliente->text();
     f.venDesde = editven_codigod->text();
     f.venHasta = editven_codigoh->text();
-    f.mon_codigo = editmon_codigo->text();
+    f.mon_codigo = monedaCriterio();
     f.cgr_codigo = editcgr_codigo->text();
     f.porFecha = opcion("rgOrden") == 1;
     const bool acuse = cbAcuseRecibo->isChecked();
@@ -291,7 +266,7 @@ std::unique_ptr<report::Report> TFRepFacturas::generarReporte()
     const QString periodo = lineaPeriodo(editfac_fechad, editfac_fechah, ": ");
     if (!periodo.isEmpty()) e.lineas << periodo;
     e.lineas << kEstados[estado];
-    if (!f.mon_codigo.trimmed().isEmpty()) e.lineas << "En " + editSimbolo->text();
+    if (!f.mon_codigo.isEmpty()) e.lineas << "En " + editSimbolo->text();
     if (acuse) return ReporteAcuseRecibo(facturas, e, gs_usr_codigo);
     return ReporteFacturas(facturas, devoluciones, e, conDevoluciones);
 }

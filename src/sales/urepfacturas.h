@@ -44,8 +44,6 @@ class TFRepFacturas : public TFRepCriterios {
     QCheckBox* cbAcuseRecibo = nullptr;
     QCheckBox* cbdevoluciones = nullptr;
 
-    void editmon_codigoExit();
-
   protected:
     std::unique_ptr<report::Report> generarReporte() override;
     void valoresIniciales() override;

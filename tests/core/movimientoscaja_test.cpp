@@ -70,7 +70,7 @@ TEST_P(MovimientosCaja, GrabarDeNuevoDejaSoloLasLineasActuales)
 }
 
 // Lines numbered with a gap keep exactly their rows; a payment-form change keeps who took the
-// money, where and when, and rolls back with its caller.
+// money, where, when, in which state and shift, and rolls back with its caller.
 TEST_P(MovimientosCaja, HuecosConservarYDeshacer)
 {
     EscribirMovimientosCaja(c(), doc, {linea(1, 10), linea(2, 20), linea(3, 30)});
@@ -79,12 +79,16 @@ TEST_P(MovimientosCaja, HuecosConservarYDeshacer)
     ASSERT_EQ(m.size(), 2);
     EXPECT_EQ(m[1].ccd_item, 3);
     EXPECT_DOUBLE_EQ(m[1].trs_monto, 35);
+    ejecutar("update cuadre_caja_detalle set ccd_estado = 'C', ccd_turno = '207' "
+             "where trs_numero = 7 and ccd_item = 1");
 
     MovimientoCaja cambio = linea(1, 15, "TC");
     cambio.usr_codigo = "OTRO";
     cambio.caj_codigo = "C2";
     cambio.trs_fecha = QDate(2026, 6, 1);
     cambio.trs_hora = "2359";
+    cambio.ccd_estado = "A";
+    cambio.ccd_turno = "308";
     MovimientoCaja nueva = cambio;
     nueva.ccd_item = 2;
     EscribirMovimientosCaja(c(), doc, {cambio, nueva}, FilaExistente::Conservar);
@@ -96,8 +100,12 @@ TEST_P(MovimientosCaja, HuecosConservarYDeshacer)
     EXPECT_EQ(m[0].caj_codigo, "C1");
     EXPECT_EQ(m[0].trs_fecha, QDate(2026, 5, 4));
     EXPECT_NE(m[0].trs_hora, "2359");
+    EXPECT_EQ(m[0].ccd_estado, "C");
+    EXPECT_EQ(m[0].ccd_turno, "207");
     EXPECT_EQ(m[1].usr_codigo, "OTRO");  // a new row is the new line's
     EXPECT_EQ(m[1].trs_hora, "2359");
+    EXPECT_EQ(m[1].ccd_estado, "A");
+    EXPECT_EQ(m[1].ccd_turno, "308");
 
     {
         db::Transaction t(c());

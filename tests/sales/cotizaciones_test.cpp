@@ -220,14 +220,23 @@ TEST_P(Cotizaciones, SaveRefusesWhatIsMissing)
 }
 
 // Closing by hand marks the quotation; a closed, invoiced or rejected quotation may no longer be
-// saved over, and closing a number that does not exist changes nothing.
+// saved over, and a type and number with no quotation are refused with nothing written.
 TEST_P(Cotizaciones, ClosedInvoicedOrRejectedQuotationsStayAsTheyAre)
 {
     Cotizacion q = tres();
     ASSERT_TRUE(cotizacion::GrabarCotizacion(c(), q));
     gs_usr_codigo = "ADMIN";
-    cotizacion::CerrarCotizacion(c(), "CT", 11);
-    cotizacion::CerrarCotizacion(c(), "CT", 99);
+    struct Cierre {
+        const char* tdo;
+        qint64 numero;
+        bool cerrada;
+    };
+    for (const Cierre& k : {Cierre{"CT", 99, false}, Cierre{"PE", 11, false},
+                            Cierre{"CT", 11, true}}) {
+        SCOPED_TRACE(std::string(k.tdo) + "-" + std::to_string(k.numero));
+        EXPECT_EQ(cotizacion::CerrarCotizacion(c(), k.tdo, k.numero), k.cerrada);
+        EXPECT_EQ(contar("cotizaciones", "cot_ind_cerrada = 'S'"), k.cerrada ? 1 : 0);
+    }
     gs_usr_codigo.clear();
     db::Query h(c(), "select cot_ind_cerrada, cot_fecha_cierre, usr_codigo_mod from cotizaciones");
     h.open();

@@ -92,9 +92,14 @@ TEST_P(FormasPagoFactura, BreakdownMustMatchTheInvoice)
 }
 
 // Two lines replace three: both tables are rewritten by position and the third line goes; a
-// cash-desk line that existed keeps who took it, where and when.
+// cash-desk line that existed keeps who took it, where, when, its state and its shift, so a
+// closed shift keeps its count; a line added takes the shift the desk has open.
 TEST_P(FormasPagoFactura, RewritesBreakdownAndCashDeskLines)
 {
+    ejecutar("update cuadre_caja_detalle set ccd_estado = 'C', ccd_turno = '207'");
+    insertarFila(c(), "caja",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "01"},
+                  {"caj_descripcion", "CAJA 1"}, {"caj_turno", "308"}, {"caj_estado", "A"}});
     gs_usr_codigo = "ADMIN";
     const formaspago::Factura f = factura();
     PagoDesglose tarjeta = pago("tc", 600, gs_mon_codigo);
@@ -119,16 +124,23 @@ TEST_P(FormasPagoFactura, RewritesBreakdownAndCashDeskLines)
     k.open();
     const QList<db::Row> cc = k.rows();
     ASSERT_EQ(cc.size(), 2);
-    EXPECT_EQ(cc[0].str("fpa_codigo"), "TC");
-    EXPECT_DOUBLE_EQ(cc[0].dbl("trs_monto"), 600);
-    EXPECT_EQ(cc[0].str("ccd_estado"), "A");
-    EXPECT_EQ(cc[0].str("ccd_turno"), "1");
-    EXPECT_EQ(cc[0].str("cliente_suplidor_beneficiario"), "ANA");
-    EXPECT_EQ(cc[0].str("usr_codigo"), "CAJERA");
-    EXPECT_EQ(cc[0].str("trs_hora"), "0915");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cc[i].str("fpa_codigo"), i == 0 ? "TC" : "EF");
+        EXPECT_DOUBLE_EQ(cc[i].dbl("trs_monto"), i == 0 ? 600 : 400);
+        EXPECT_EQ(cc[i].str("ccd_estado"), "C");
+        EXPECT_EQ(cc[i].str("ccd_turno"), "207");
+        EXPECT_EQ(cc[i].str("cliente_suplidor_beneficiario"), "ANA");
+        EXPECT_EQ(cc[i].str("usr_codigo"), "CAJERA");
+        EXPECT_EQ(cc[i].str("caj_codigo"), "01");
+        EXPECT_EQ(cc[i].date("trs_fecha"), QDate(2026, 3, 7));
+        EXPECT_EQ(cc[i].str("trs_hora"), "0915");
+    }
+    EXPECT_EQ(contar("facturas_formas_pago", "fpa_item = 3"), 0);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfpaft'"), 1);
 
-    // Three lines again: the new third cash-desk line is the invoice's, taken now by this user.
+    // Three lines again: the new third cash-desk line is the invoice's desk's, in the shift it
+    // has open, taken now by this user; the first two stay in the closed shift.
     gs_usr_codigo = "ADMIN";
     ASSERT_TRUE(formaspago::GrabarFormasPago(
         c(), f,
@@ -136,8 +148,12 @@ TEST_P(FormasPagoFactura, RewritesBreakdownAndCashDeskLines)
          pago("EF", 200, gs_mon_codigo)}));
     gs_usr_codigo.clear();
     EXPECT_EQ(contar("cuadre_caja_detalle",
-                     "ccd_item = 3 and usr_codigo = 'ADMIN' and caj_codigo = '01'"),
+                     "ccd_item = 3 and usr_codigo = 'ADMIN' and caj_codigo = '01'"
+                     " and ccd_estado = 'A' and ccd_turno = '308' and trs_monto = 200"),
               1);
+    EXPECT_EQ(contar("cuadre_caja_detalle",
+                     "ccd_item < 3 and ccd_estado = 'C' and ccd_turno = '207'"),
+              2);
 }
 
 // Annulled lines are not shown; the one saved line takes item 1 over the annulled row.

@@ -185,6 +185,14 @@ TEST_P(PantallaCotizaciones, ClosesAQuotationAndShowsItClosed)
     EXPECT_EQ((*mensajes)->last(), cotizacion::kCerradaBien);
     EXPECT_EQ(contar("cotizaciones", "cot_ind_cerrada = 'S'"), 1);
 
+    // A number with no quotation is refused after the questions, and nothing is closed.
+    p.editcot_codigo->setText("12");
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    EXPECT_FALSE(ui::guarded([&] { p.btnCerrarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), cotizacion::NoEncontrada("CT", "12"));
+    EXPECT_EQ(contar("cotizaciones"), 1);
+
     p.editcot_codigo->setText("11");
     p.editcot_codigoExit();
     EXPECT_TRUE((*mensajes)->contains(cotizacion::kEstaCerrada));
@@ -198,6 +206,61 @@ TEST_P(PantallaCotizaciones, ClosesAQuotationAndShowsItClosed)
     EXPECT_EQ(p.editclt_codigo->text(), "CONT");
     EXPECT_TRUE(p.btnGrabar->isEnabled());
     EXPECT_TRUE(p.btnCerrar->isEnabled());
+}
+
+// A new header discount is applied to every line as the field is left, and what is saved and
+// loaded again agrees line by line with the header.
+TEST_P(PantallaCotizaciones, HeaderDiscountReachesEveryLine)
+{
+    P& p = abrir();
+    llenar(p);  // 2 x A1: 200.00 net of tax
+    p.sgDetalle->setRowCount(4);
+    p.sgDetalle->enterText(P::cArt, 1, "A2");
+    p.sgDetalle->enterText(P::cCantidad, 1, "3");  // 3 x 100.00, untaxed
+    p.sgDetalle->enterText(P::cArt, 2, "A1");
+    p.sgDetalle->enterText(P::cCantidad, 2, "1");  // 100.00 net of tax
+    struct Paso {
+        const char* porciento;
+        double descuentos[3];
+        const char* bruto;
+        const char* descuento;
+        const char* impuesto;
+        const char* neto;
+    };
+    for (const Paso& k : {Paso{"10", {20, 30, 10}, "600.00", "60.00", "48.60", "588.60"},
+                          Paso{"5", {10, 15, 5}, "600.00", "30.00", "51.30", "621.30"}}) {
+        SCOPED_TRACE(k.porciento);
+        p.editcot_porciento_descuento->setText(k.porciento);
+        ASSERT_TRUE(ui::guarded([&] { p.editcot_porciento_descuentoExit(); }));
+        for (int r = 0; r < 3; ++r)
+            EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cDescuento, r)), k.descuentos[r]);
+        EXPECT_EQ(p.total(P::tBruto), k.bruto);
+        EXPECT_EQ(p.total(P::tDescuento), k.descuento);
+        EXPECT_EQ(p.total(P::tImpuesto), k.impuesto);
+        EXPECT_EQ(p.total(P::tNeto), k.neto);
+    }
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    EXPECT_EQ(contar("cotizaciones", "cot_porciento_descuento = 5 and cot_monto_descuento = 30"),
+              1);
+    EXPECT_EQ(contar("cotizaciones_detalle", "dco_porciento_descuento = 5"), 3);
+    EXPECT_EQ(contar("cotizaciones_detalle",
+                     "(dco_item = 1 and dco_monto_descuento = 10) or"
+                     " (dco_item = 2 and dco_monto_descuento = 15) or"
+                     " (dco_item = 3 and dco_monto_descuento = 5)"),
+              3);
+    db::Query s(c(), "select sum(dco_monto_descuento) d, sum(dco_neto) n from cotizaciones_detalle");
+    s.open();
+    EXPECT_DOUBLE_EQ(s.dbl("d"), 30);
+    EXPECT_DOUBLE_EQ(s.dbl("n"), 621.30);
+
+    // Loaded again, the percentage left unchanged touches nothing.
+    p.editcot_codigo->setText("11");
+    ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
+    EXPECT_EQ(p.editcot_porciento_descuento->text(), "5.00");
+    ASSERT_TRUE(ui::guarded([&] { p.editcot_porciento_descuentoExit(); }));
+    EXPECT_EQ(p.total(P::tDescuento), "30.00");
+    EXPECT_EQ(p.total(P::tNeto), "621.30");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cDescuento, 1)), 15);
 }
 
 // A quotation handed over for inquiry is shown without saving or printing.

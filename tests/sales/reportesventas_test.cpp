@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <functional>
 
 #include "core/errores.h"
@@ -11,6 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
 #include "sales/urepprefacturas.h"
@@ -252,17 +254,13 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
     f.mon_codigo = "US";
     EXPECT_DOUBLE_EQ(reportesventas::Facturas(c(), f, 0, false)[0].dbl("fac_neto"), 10.0);
 
-    // Returns: by the invoice they refer to, never annulled, amounts as stored; the buyer's name
-    // and the customer group do not apply to them.
+    // Returns: by the invoice they refer to, never annulled.
     f = {};
     EXPECT_EQ(numeros(reportesventas::DevolucionesDeFacturas(c(), f), "dev_codigo"),
               (QStringList{"7", "9"}));
     f.numeroDesde = f.numeroHasta = "2";
-    f.clt_nombres = "NADIE";
-    f.cgr_codigo = "G9";
     filas = reportesventas::DevolucionesDeFacturas(c(), f);
     ASSERT_EQ(numeros(filas, "dev_codigo"), QStringList{"7"});
-    EXPECT_DOUBLE_EQ(filas[0].dbl("dev_neto"), 5.0);
     EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");
     f = {};
     f.tdo_codigo = "FT";
@@ -274,11 +272,12 @@ TEST_P(ListadoFacturas, InvoicesFollowTheCriteria)
               QStringList{"7"});
 }
 
-// The list with its returns and sales less returns (pesos: 500 + 100 sold, 5 + 30 returned),
+// The list with its returns and sales less returns (pesos: 500 + 100 sold, 250 + 30 returned),
 // without the returns, and the acknowledgement list of credit invoices.
 TEST_P(ListadoFacturas, ScreenPrintsTheListOrTheAcknowledgement)
 {
     gs_usr_codigo = "CAJERO1";
+    gs_lista_localidades = {"01", "02"};
     TFRepFacturas p;
     EXPECT_EQ(p.mmoLocalidad->toPlainText(), "01");
     EXPECT_TRUE(p.cbdevoluciones->isChecked());
@@ -289,8 +288,8 @@ TEST_P(ListadoFacturas, ScreenPrintsTheListOrTheAcknowledgement)
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Relacion de Facturas", "Todas las facturas", "ANA PEREZ",
                           "MARIA DE PASO", "Total Ventas", "600.00", "Devolucion(es)",
-                          "Total Devoluciones", "35.00", "Total General Ventas Menos Devoluciones",
-                          "565.00"})
+                          "Total Devoluciones", "280.00", "Total General Ventas Menos Devoluciones",
+                          "320.00"})
         EXPECT_TRUE(impreso.contains(x)) << x;
     EXPECT_FALSE(impreso.contains("PEDRO DE PASO"));
 
@@ -322,6 +321,233 @@ TEST_P(ListadoFacturas, ScreenPrintsTheListOrTheAcknowledgement)
     p.editfac_codigod->setText("5");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// "Limpiar" empties the criteria and puts each screen's presets back: dates, location, the
+// default choices and check boxes.
+TEST_P(ListadoFacturas, ClearingRestoresEachScreensPresets)
+{
+    const QDate hoy = QDate::currentDate();
+    {
+        TFRepFacturas p;
+        p.mmoLocalidad->setPlainText("02");
+        p.editfac_fechad->setDate(QDate(2020, 1, 1));
+        p.editfac_fechah->clear();
+        p.editmon_codigo->setText("US");
+        p.editmon_codigoExit();
+        EXPECT_EQ(p.editSimbolo->text(), "US$");
+        p.editcgr_codigo->setText("G1");
+        p.cbAcuseRecibo->setChecked(true);
+        p.cbdevoluciones->setChecked(false);
+        p.setOpcion("rgEstado", 2);
+        p.setOpcion("rgOrden", 1);
+        p.btnLimpiarClick();
+        EXPECT_EQ(p.mmoLocalidad->toPlainText(), "01");
+        EXPECT_EQ(p.editfac_fechad->date(), hoy);
+        EXPECT_EQ(p.editfac_fechah->date(), hoy);
+        EXPECT_TRUE(p.editmon_codigo->text().isEmpty());
+        EXPECT_TRUE(p.editSimbolo->text().isEmpty());
+        EXPECT_TRUE(p.editcgr_codigo->text().isEmpty());
+        EXPECT_FALSE(p.cbAcuseRecibo->isChecked());
+        EXPECT_TRUE(p.cbdevoluciones->isChecked());
+        EXPECT_EQ(p.opcion("rgEstado"), 0);
+        EXPECT_EQ(p.opcion("rgOrden"), 0);
+    }
+    {
+        TFRepDevoluciones p;  // starts blank; "Limpiar" dates it today
+        EXPECT_TRUE(p.editfac_fechad->isBlank());
+        p.memoLocalidad->setPlainText("02");
+        p.editclt_codigo->setText("C1");
+        p.setOpcion("rgEstado", 3);
+        p.btnLimpiarClick();
+        EXPECT_EQ(p.editfac_fechad->date(), hoy);
+        EXPECT_EQ(p.editfac_fechah->date(), hoy);
+        EXPECT_TRUE(p.memoLocalidad->toPlainText().isEmpty());
+        EXPECT_TRUE(p.editclt_codigo->text().isEmpty());
+        EXPECT_EQ(p.opcion("rgEstado"), 0);
+    }
+    {
+        TFRepCotizaciones p;
+        p.editloc_codigo->setText("02");
+        p.editven_codigod->setText("V1");
+        p.setOpcion("rgTipo", 1);
+        p.btnLimpiarClick();
+        EXPECT_EQ(p.editloc_codigo->text(), "01");
+        EXPECT_FALSE(p.editlocalidad->text().isEmpty());
+        EXPECT_TRUE(p.editven_codigod->text().isEmpty());
+        EXPECT_EQ(p.opcion("rgTipo"), 0);
+    }
+    {
+        TfRepPreFacturas p;
+        p.editLoc_Codigo->setText("02");
+        p.editPrf_Fechad->setDate(QDate(2020, 1, 1));
+        p.setOpcion("rgEstado", 3);
+        p.setOpcion("rgOrden", 1);
+        p.btnLimpiarClick();
+        EXPECT_EQ(p.editLoc_Codigo->text(), "01");
+        EXPECT_EQ(p.editPrf_Fechad->date(), hoy);
+        EXPECT_EQ(p.editPrf_Fechah->date(), hoy);
+        EXPECT_EQ(p.opcion("rgEstado"), 1);
+        EXPECT_EQ(p.opcion("rgOrden"), 0);
+    }
+}
+
+// Returns are brought to the invoices' base and filtered as they are, so sales less returns is
+// right under every criterion: a return of 10.00 on an invoice in dollars at 58.00 counts 580.00
+// when no currency is chosen.
+TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
+{
+    factura("01", "FC", 5, "C2", "LUIS", "V1", "US", 58, 20, "A");
+    devolucion(10, "FC", 5, "C2", 10, "A");
+    using F = reportesventas::FiltroFacturas;
+    struct Caso {
+        const char* que;
+        std::function<void(F&)> criterio;
+        QStringList devoluciones;
+        QList<double> netos;
+    } casos[] = {
+        {"no currency: at the invoice's rate", [](F&) {}, {"10", "7", "9"}, {580, 250, 30}},
+        {"dollars: as stored", [](F& f) { f.mon_codigo = "US"; }, {"10", "7"}, {10, 5}},
+        {"spaces are no currency", [](F& f) { f.mon_codigo = "   "; }, {"10", "7", "9"},
+         {580, 250, 30}},
+        {"customer group", [](F& f) { f.cgr_codigo = "G1"; }, {"7"}, {250}},
+        {"buyer's name of the invoice", [](F& f) { f.clt_nombres = "LUIS"; }, {"10"}, {580}},
+        {"buyer's name of a cash invoice", [](F& f) { f.clt_nombres = "MARIA DE PASO"; }, {"9"},
+         {30}},
+        {"a code wins over the name",
+         [](F& f) {
+             f.clt_codigo = "C1";
+             f.clt_nombres = "LUIS";
+         },
+         {"7"}, {250}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.que);
+        F f;
+        k.criterio(f);
+        const QList<db::Row> filas = reportesventas::DevolucionesDeFacturas(c(), f);
+        // The invoice type's order: FC before FT within the return type.
+        QStringList n = numeros(filas, "dev_codigo");
+        QList<double> netos;
+        for (const db::Row& r : filas) netos << r.dbl("dev_neto");
+        QStringList esperadas = k.devoluciones;
+        std::sort(n.begin(), n.end());
+        std::sort(esperadas.begin(), esperadas.end());
+        EXPECT_EQ(n, esperadas);
+        double total = 0, esperado = 0;
+        for (double x : netos) total += x;
+        for (double x : k.netos) esperado += x;
+        EXPECT_DOUBLE_EQ(total, esperado);
+        for (const db::Row& r : filas) {
+            if (r.str("dev_codigo") == "10") {
+                EXPECT_DOUBLE_EQ(r.dbl("dev_bruto"), f.mon_codigo.trimmed().isEmpty() ? 580 : 10);
+            }
+        }
+    }
+
+    // On the printed list: 500 + 100 + 1,160 sold, 250 + 30 + 580 returned.
+    TFRepFacturas p;
+    p.editfac_fechad->clear();
+    p.editfac_fechah->clear();
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Total Ventas", "1,760.00", "Total Devoluciones", "860.00",
+                          "Total General Ventas Menos Devoluciones", "900.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    // Only customer group G1: the dollar invoice of 500.00 less its return of 250.00.
+    p.editcgr_codigo->setText("G1");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("250.00"));
+    EXPECT_FALSE(impreso.contains("860.00"));
+    EXPECT_FALSE(impreso.contains("900.00"));
+    EXPECT_FALSE(impreso.contains("30.00"));
+}
+
+// A user sees the rows of his locations only, in every listing, whatever location is typed.
+TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
+{
+    prueba::localidad(c(), "03");
+    factura("03", "FC", 21, "C1", "ANA", "V1", gs_mon_codigo, 1, 70, "A");
+    insertarFila(c(), "devoluciones_ventas",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "03"}, {"tdo_codigo", "DV"},
+                  {"dev_codigo", 22}, {"dev_fecha", QDate(2026, 3, 10)}, {"clt_codigo", "C1"},
+                  {"ven_codigo", "V1"}, {"tdo_codigo_referencia", "FC"},
+                  {"fac_codigo_referencia", 21}, {"dev_bruto", 7.0}, {"dev_neto", 7.0},
+                  {"dev_estado", "A"}});
+    insertarFila(c(), "prefacturas",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "03"}, {"tdo_codigo", "PC"},
+                  {"prf_codigo", 23}, {"prf_fecha", QDate::currentDate()}, {"clt_codigo", "C1"},
+                  {"ven_codigo", "V1"}, {"prf_bruto", 9.0}, {"prf_neto", 9.0},
+                  {"prf_estado", "A"}});
+    for (const char* loc : {"01", "03"}) {
+        insertarFila(c(), "cotizaciones",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", "CT"},
+                      {"cot_codigo", 24}, {"cot_fecha", QDate::currentDate()},
+                      {"clt_codigo", "C1"}, {"ven_codigo", "V1"}, {"cot_estado", "P"}});
+        insertarFila(c(), "cotizaciones_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", "CT"},
+                      {"cot_codigo", 24}, {"dco_item", 1}, {"art_codigo", "A1"},
+                      {"dco_cantidad", 1.0}, {"dco_bruto", 5.0}, {"dco_neto", 5.0}});
+    }
+    auto locales = [](const QList<db::Row>& filas) {
+        QStringList l;
+        for (const db::Row& r : filas) l << r.str("loc_codigo").trimmed();
+        l.removeDuplicates();
+        l.sort();
+        return l;
+    };
+    // Each listing with its location criterion left blank or naming 03.
+    using Listado = std::function<QList<db::Row>(const QString&)>;
+    const QList<std::pair<const char*, Listado>> listados = {
+        {"invoices",
+         [this](const QString& loc) {
+             reportesventas::FiltroFacturas f;
+             f.locales = loc;
+             return reportesventas::Facturas(c(), f, 0, false);
+         }},
+        {"returns of the invoices",
+         [this](const QString& loc) {
+             reportesventas::FiltroFacturas f;
+             f.locales = loc;
+             return reportesventas::DevolucionesDeFacturas(c(), f);
+         }},
+        {"returns",
+         [this](const QString& loc) {
+             reportesventas::FiltroDocumentos f;
+             f.locales = loc;
+             return reportesventas::Devoluciones(c(), f, 0);
+         }},
+        {"quotations",
+         [this](const QString& loc) {
+             reportesventas::FiltroDocumentos f;
+             f.loc_codigo = loc;
+             return reportesventas::Cotizaciones(c(), f);
+         }},
+        {"pro-formas",
+         [this](const QString& loc) {
+             reportesventas::FiltroDocumentos f;
+             f.loc_codigo = loc;
+             return reportesventas::PreFacturas(c(), f, 3, false);
+         }},
+    };
+    for (const auto& [que, listar] : listados) {
+        SCOPED_TRACE(que);
+        // Nobody logged in: every location of the company.
+        gs_usr_codigo.clear();
+        gs_lista_localidades.clear();
+        EXPECT_TRUE(locales(listar({})).contains("03"));
+        EXPECT_EQ(locales(listar("03")), QStringList{"03"});
+        gs_usr_codigo = "U1";
+        gs_lista_localidades = {"01", "02"};
+        const QStringList vistos = locales(listar({}));
+        EXPECT_FALSE(vistos.isEmpty());
+        EXPECT_FALSE(vistos.contains("03"));
+        EXPECT_TRUE(listar("03").isEmpty());
+        // A user without locations sees none.
+        gs_lista_localidades.clear();
+        EXPECT_TRUE(listar({}).isEmpty());
+    }
 }
 
 }  // namespace
