@@ -1,6 +1,7 @@
 #include "core/abrirformulario.h"
 
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -416,11 +417,61 @@ void AbrirPreFacturas() {
     abrirRegistrada(ElegirClasePreFactura(conexion()));
 }
 
-void AbrirPuntoVenta() {
+namespace {
+
+// While the point of sale is open it is the cashier's whole workstation: it fills the main
+// window without a frame, and the menu, the shortcut panels and the windows open before it are
+// put away until it closes. Windows it opens itself (a receipt, the financing plan) show above it.
+void puestoDeVenta(QMdiSubWindow* sub, ui::ChildWindow* w) {
+    QList<QPointer<QWidget>> guardados;
+    for (QMdiSubWindow* otra : g_area->subWindowList()) {
+        if (otra == sub || !otra->isVisible()) continue;
+        otra->hide();
+        guardados << otra;
+    }
+    if (auto* principal = qobject_cast<QMainWindow*>(g_area->window())) {
+        if (QMenuBar* barra = principal->menuBar(); barra && barra->isVisible()) {
+            barra->hide();
+            guardados << barra;
+        }
+        for (const char* nombre : {"pnlAccesosOperaciones", "pnlAccesosFinanzas"}) {
+            auto* panel = principal->findChild<QWidget*>(nombre);
+            if (panel && panel->isVisible()) {
+                panel->hide();
+                guardados << panel;
+            }
+        }
+    }
+    sub->setWindowFlags(Qt::FramelessWindowHint);
+    sub->showMaximized();
+    QObject::connect(w, &QObject::destroyed, g_area, [guardados] {
+        for (const QPointer<QWidget>& g : guardados)
+            if (g) g->show();
+    });
+}
+
+}  // namespace
+
+void AbrirPuntoVenta(bool porActivacion) {
     gb_cerrar_fondo_pvta = false;
-    CrearFormularioMDI("Tffondopuntoventa");
-    if (!CrearFormularioMDI("TFProPuntoVenta"))
+    if (g_area) {
+        if (QMdiSubWindow* abierta = subventanaAbierta("TFProPuntoVenta")) {
+            // The main window's activation leaves a window the point of sale opened on top.
+            QMdiSubWindow* activa = g_area->activeSubWindow();
+            if (porActivacion && activa && activa != abierta && activa->isVisible()) return;
+            abierta->showMaximized();
+            g_area->setActiveSubWindow(abierta);
+            gs_forma_activa = VentanaDeSubventana(abierta)->objectName();
+            return;
+        }
+    }
+    ui::ChildWindow* w = CrearFormularioMDI("TFProPuntoVenta");
+    if (!w) {
         ui::informar("La pantalla TFProPuntoVenta no está disponible en esta versión del sistema.");
+        return;
+    }
+    if (QMdiSubWindow* sub = SubventanaDe(w)) puestoDeVenta(sub, w);
+    gs_forma_activa = w->objectName();
 }
 
 void AbrirDevolucionInicial() {

@@ -54,9 +54,10 @@ bool EjecutarOpcionMenu(const QString& nombre);
 // The variant openers, shared by the menu and the main window's shortcut buttons.
 void AbrirFacturas();     // invoice form by company type and invoicing parameters
 void AbrirPreFacturas();  // pro-forma form by the invoicing parameters
-// Background window and point of sale, created directly (also the main window's activation for
-// a cashier).
-void AbrirPuntoVenta();
+// The point of sale as the cashier's workstation (also the main window's activation for a
+// cashier): one window at most, brought forward when open; from the activation a window it
+// opened stays in front.
+void AbrirPuntoVenta(bool porActivacion = false);
 // Sets gs_tdo_codigo_doc from the invoicing parameters and opens the debit/credit notes.
 void AbrirDevolucionInicial();
 

@@ -647,7 +647,7 @@ void TFMenuPrincipal::AbrirVentana(const QString& clase)
 
 void TFMenuPrincipal::AbrirVentanaPuntoVenta()
 {
-    if (VentanaRegistrada("TFProPuntoVenta")) AbrirPuntoVenta();
+    if (VentanaRegistrada("TFProPuntoVenta")) AbrirPuntoVenta(true);
 }
 
 // ---------------------------------------------------------------- closing

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPointer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,6 +18,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/datamodulo.h"
 #include "core/formadocumento.h"
 #include "core/funciones.h"
@@ -21,8 +26,10 @@
 #include "core/numeracion.h"
 #include "core/puertopvta.h"
 #include "core/textos.h"
+#include "core/umenuprincipal.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/desglosepagos.h"
+#include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/campos.h"
@@ -219,13 +226,20 @@ void TFProPuntoVenta::crear()
     editprecioneto = campo(this, "editprecioneto", true);
     editsubtotal = campo(this, "editsubtotal", true);
     editdfa_comentario = campo(this, "editdfa_comentario");
+    btn1 = boton(this, "btn1", "...");
     for (auto [t, w] : {std::pair{"Código", editart_codigo}, {"Cantidad", editcantidad},
                         {"Precio", editprecio}, {"Desc.%", editdescuento},
                         {"Precio Neto", editprecioneto}, {"Sub-Total", editsubtotal},
                         {"Comentario", editdfa_comentario}}) {
         ent->addWidget(new QLabel(t, this));
         ent->addWidget(w);
+        if (w == editdescuento) ent->addWidget(btn1);
     }
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setFixedSize(120, 48);
+    Image1->setScaledContents(true);
+    ent->addWidget(Image1);
     raiz->addLayout(ent);
 
     sgDetalle = tabla(this, "sgDetalle",
@@ -331,9 +345,13 @@ void TFProPuntoVenta::crear()
     sgAnticipo = tabla(pnlanticipo, "sgAnticipo", {"Tipo", "Numero", "Monto", ""});
     sgAnticipo->setColumnHidden(3, true);
     pa->addWidget(sgAnticipo);
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(new QLabel("Total Aplicado", pnlanticipo));
     lblTotalAnticipo = new QLabel("0.00", pnlanticipo);
     lblTotalAnticipo->setObjectName("hcanticipot");
-    pa->addWidget(lblTotalAnticipo);
+    lblTotalAnticipo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pie->addWidget(lblTotalAnticipo);
+    pa->addLayout(pie);
     pnlanticipo->hide();
     raiz->addWidget(pnlanticipo);
 
@@ -424,6 +442,9 @@ void TFProPuntoVenta::crear()
         sgAnticipo->setFocus();
     });
     connect(bgverifon, &QPushButton::clicked, this, [] { pvta::TerminalTarjetaNoDisponible(); });
+    connect(btnDesglose, &QPushButton::clicked, this, [this] { btnDesgloseClick(); });
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(this, &ui::ChildWindow::activated, this, [this] { mostrarLogo(); });
     connect(btndescto, &QPushButton::clicked, this, [this] {
         const db::Row s = TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()()
                                                              : db::Row();
@@ -456,6 +477,7 @@ void TFProPuntoVenta::showEvent(QShowEvent* e)
     // The point of sale takes the whole work area of the main window.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && !sub->isMaximized())
         sub->showMaximized();
+    mostrarLogo();
     gs_forma_activa = "fpropuntoventa";
     mostrarPago_ = true;
     if (aplicarParametros_) ParametrosDefecto();
@@ -483,6 +505,7 @@ void TFProPuntoVenta::ParametrosDefecto()
     db::Query p(conexion(), "select * from parametros_fac where cia_codigo = :cia");
     p.bind("cia", gs_cia_codigo).open();
     if (p.isEmpty()) return;
+    modoPvta_ = true;
     transparentarItbis_ = si(p.str("par_transparentar_itbis"));
     inicialesPvta_ = si(p.str("par_iniciales_pvta"));
     cltDefecto_ = p.str("par_clt_codigo").trimmed();
@@ -557,7 +580,10 @@ bool TFProPuntoVenta::editclt_codigoExit()
 {
     const QString codigo = editclt_codigo->text().trimmed();
     cliente_ = pvta::ClientePvta{};
-    if (codigo.isEmpty()) return true;
+    if (codigo.isEmpty()) {
+        mostrarContado();
+        return true;
+    }
     try {
         cliente_ = pvta::LeerClientePvta(conexion(), codigo, tipoLeido_ ? &tipo_ : nullptr,
                                          cltDefecto_);
@@ -574,8 +600,31 @@ bool TFProPuntoVenta::editclt_codigoExit()
     clienteAnterior_ = cliente_.clt_codigo;
     if (!cliente_.ncf_codigo.isEmpty()) editncf_codigo->setText(cliente_.ncf_codigo);
     editrnc->setText(cliente_.rnc.isEmpty() ? cliente_.cedula : cliente_.rnc);
+    // Until the sale defaults have run, the customer brings its own seller.
+    if (!modoPvta_ && editven_codigo->text().trimmed().isEmpty() &&
+        !cliente_.ven_codigo.isEmpty()) {
+        editven_codigo->setText(cliente_.ven_codigo);
+        editven_codigoExit();
+    }
     btnAnticipo->setEnabled(cliente_.tieneAnticipos);
+    mostrarContado();
     return true;
+}
+
+void TFProPuntoVenta::mostrarContado()
+{
+    const QString numero = editfac_codigo->text().trimmed();
+    if (numero.isEmpty() || (tipoLeido_ && tipo_.afectaCxc)) return;
+    const std::optional<pvta::ContadoPvta> k =
+        pvta::LeerContadoPvta(conexion(), editTdo_codigo->text(), numero.toLongLong());
+    if (!k) return;
+    editcliente->setText(k->nombre);
+    cliente_.nombre = k->nombre;
+    cliente_.telefono = k->telefono;
+    cliente_.cedula = k->cedula;
+    cliente_.direccion = k->direccion;
+    cliente_.descripcion = k->descripcion;
+    cliente_.apodo = k->apodo;
 }
 
 bool TFProPuntoVenta::editven_codigoExit()
@@ -598,8 +647,14 @@ bool TFProPuntoVenta::editven_codigoExit()
 bool TFProPuntoVenta::editcaj_codigoExit()
 {
     try {
+        QString tipoCaja;
         cajTurno_ = pvta::VerificarCajaPvta(conexion(), editcaj_codigo->text(),
-                                            !editfac_codigo->text().trimmed().isEmpty());
+                                            !editfac_codigo->text().trimmed().isEmpty(), &tipoCaja);
+        // A desk that sells with its own document type gives it to a sale without one.
+        if (!tipoCaja.isEmpty() && editTdo_codigo->text().trimmed().isEmpty()) {
+            editTdo_codigo->setText(tipoCaja);
+            editTdo_codigoExit();
+        }
     } catch (const RechazoPvta& r) {
         cajTurno_.clear();
         if (r.text().startsWith("Esta caja no esta abierta")) editcaj_codigo->clear();
@@ -847,11 +902,20 @@ void TFProPuntoVenta::editdescuentogblExit()
     }
     btndescto->show();
     panelDescto->hide();
-    if (v > 0) {
-        const pvta::RecalculoPvta r = pvta::RecalcularPvta(conexion(), lineas_, condiciones(), v,
-                                                           false, almacen_, gs_costo_utilizado);
-        mostrarLineas();
-        mostrarTotales(r.totales);
+    if (v > 0) recalcular();
+}
+
+void TFProPuntoVenta::recalcular()
+{
+    const pvta::RecalculoPvta r = pvta::RecalcularPvta(
+        conexion(), lineas_, condiciones(), numero(editdescuentogbl),
+        controlarExistencia_ && tipo_.afectaExistencia, almacen_, gs_costo_utilizado);
+    mostrarLineas();
+    mostrarTotales(r.totales);
+    if (!r.sinConversion.isEmpty()) {
+        ui::advertir(pvta::kSinConversionUnidad);
+        sgDetalle->setCurrentCell(r.sinConversion.first(), 6);
+        sgDetalle->setFocus();
     }
 }
 
@@ -860,11 +924,8 @@ void TFProPuntoVenta::BitBtn8Click()
     if (!ui::preguntar("Desea quitar el descuento a esta factura?", false)) return;
     if (!ui::preguntar("Está seguro(a) de quitar el descuento a esta factura?", false)) return;
     for (LineaPvta& l : lineas_) l.pdescuento = 0;
-    const pvta::RecalculoPvta r = pvta::RecalcularPvta(conexion(), lineas_, condiciones(), 0,
-                                                       false, almacen_, gs_costo_utilizado);
     editdescuentogbl->setText("0.00");
-    mostrarLineas();
-    mostrarTotales(r.totales);
+    recalcular();
 }
 
 void TFProPuntoVenta::cbTarjetaClick()
@@ -920,4 +981,93 @@ void TFProPuntoVenta::abrirGaveta()
     } catch (const db::Error& e) {
         ui::advertir(e.text());
     }
+}
+
+void TFProPuntoVenta::mostrarLogo()
+{
+    const QString archivo = QDir(sys::fixedBaseFolder()).filePath("logo.jpg");
+    QPixmap logo;
+    if (QFileInfo::exists(archivo)) logo.load(archivo);
+    if (logo.isNull())
+        Image1->clear();
+    else
+        Image1->setPixmap(logo);
+}
+
+void TFProPuntoVenta::btnDesgloseClick()
+{
+    foco_.clear();
+    try {
+        pvta::VerificarDesglosePvta(QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy"),
+                                    totales_.neto);
+    } catch (const RechazoPvta& r) {
+        rechazo(r);
+        return;
+    }
+    EntradaPlanFinanciamiento in;
+    in.neto = totales_.neto;
+    in.avance = ConvertirTextoANumero(lblTotalAnticipo->text());
+    in.fechaFactura = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
+    db::Query cpa(conexion(), "select cpa_dias from condiciones_pago "
+                              "where cia_codigo = :cia and cpa_codigo = :cpa");
+    cpa.bind("cia", gs_cia_codigo).bind("cpa", cpaCodigo_).open();
+    in.diasCondicion = cpa.isEmpty() ? 0 : cpa.toInt("cpa_dias");
+    // A plan given already is shown again to be changed.
+    if (plan_) {
+        in.documentoGrabado = true;
+        in.guardado = *plan_;
+    }
+    QPointer<TFProPuntoVenta> yo(this);
+    const int venta = venta_;
+    auto* d = new TFProFacturasDesglose(in, [yo, venta](const factura::PlanFinanciamiento& p) {
+        if (yo && yo->venta_ == venta) yo->plan_ = p;
+    });
+    MostrarFormularioMDI(d);
+}
+
+void TFProPuntoVenta::btn1Click()
+{
+    switch (pvta::DesbloquearDescuentoPvta(cliente_.aplicaDescuento,
+                                           TFormaDocumento::pedirSupervisor())) {
+        case pvta::DescuentoLineaPvta::SinCambio:
+            return;
+        case pvta::DescuentoLineaPvta::Rehusado: {
+            editdescuento->setReadOnly(true);
+            editdescuento->setFocusPolicy(Qt::ClickFocus);
+            QPalette gris = editdescuento->palette();
+            gris.setColor(QPalette::Base, palette().color(QPalette::Button));
+            editdescuento->setPalette(gris);
+            ui::advertir(pvta::kSinDerechoDescuento);
+            return;
+        }
+        case pvta::DescuentoLineaPvta::Abierto: {
+            editdescuento->setReadOnly(false);
+            editdescuento->setFocusPolicy(Qt::StrongFocus);
+            QPalette verde = editdescuento->palette();
+            verde.setColor(QPalette::Base, QColor(0xC0, 0xDC, 0xC0));  // money green
+            editdescuento->setPalette(verde);
+            editdescuento->setFocus();
+            return;
+        }
+    }
+}
+
+bool TFProPuntoVenta::sgDetalleKeyPress()
+{
+    const int fila = sgDetalle->currentRow();
+    const int col = sgDetalle->currentColumn();
+    const QString art = fila >= 0 && fila < lineas_.size() ? lineas_.at(fila).art_codigo : QString();
+    try {
+        return pvta::TeclaLineaPvta(conexion(), col, art, usrModificaPrecio_, aprobacionPrecio_,
+                                    TFormaDocumento::pedirSupervisor());
+    } catch (const RechazoPvta& r) {
+        rechazo(r);
+        return false;
+    }
+}
+
+void TFProPuntoVenta::reciboInicial()
+{
+    gs_origen_recibo = "puntoventa";
+    if (FMenuPrincipal) FMenuPrincipal->btnInicialClick();
 }

@@ -5,7 +5,9 @@
 // panel, the held-sales panel and the price inquiry. The rules live in pos/ventapos.h.
 
 #include <QList>
+#include <optional>
 
+#include "invoicing/factura.h"
 #include "platform/ui/childwindow.h"
 #include "pos/ventapos.h"
 
@@ -32,6 +34,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     // Entry row
     QLineEdit *editart_codigo, *editcantidad, *editprecio, *editdescuento, *editprecioneto,
         *editsubtotal, *editdfa_comentario;
+    QPushButton* btn1;  // "..." beside the discount: unlocks it
+    QLabel* Image1;     // logo.jpg of the fixed folder
     QTableWidget* sgDetalle;
     QList<QLabel*> HeaderControl3;  // totals sections 0..5
     QLineEdit *edittotal, *editcantidadproductos;
@@ -48,7 +52,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     // Advances panel
     QFrame* pnlanticipo;
     QTableWidget* sgAnticipo;
-    QLabel* lblTotalAnticipo;
+    QLabel* lblTotalAnticipo;  // the total beside "Total Aplicado"
     // Held sales
     QFrame* panelHold;
     QTableWidget* dbg1;
@@ -82,9 +86,21 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void editValorPagadoExit();
     void getAnticipoCliente();
     void edipart_codigoExit();
+    void btnDesgloseClick();
+    void btn1Click();
+    // A keystroke in the line grid's current cell; false when it is dropped.
+    bool sgDetalleKeyPress();
+    // F2 in the article code: the initial-payment receipt.
+    void reciboInicial();
+
+    // The financing plan "Desglose" gave the sale on screen, if any.
+    const std::optional<factura::PlanFinanciamiento>& plan() const { return plan_; }
+    // The sale defaults have been applied at least once.
+    bool parametrosAplicados() const { return modoPvta_; }
 
     const QList<pvta::LineaPvta>& lineas() const { return lineas_; }
     const pvta::TotalesPvta& totales() const { return totales_; }
+    const pvta::ClientePvta& cliente() const { return cliente_; }
     // The fields the last refusal named.
     QString ultimoFoco() const { return foco_; }
 
@@ -109,6 +125,9 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void anticipoCeldaCambiada(int fila, int col);
     void grabar(bool imprimir);
     void abrirGaveta();
+    void mostrarLogo();
+    void recalcular();
+    void mostrarContado();
 
     QList<pvta::LineaPvta> lineas_;
     pvta::TotalesPvta totales_;
@@ -126,6 +145,10 @@ class TFProPuntoVenta : public ui::ChildWindow {
     bool retenerSolicitado_ = false;
     bool llenandoGrid_ = false;
     bool aplicarParametros_ = true;
+    bool modoPvta_ = false;  // the sale defaults have run once
+    pvta::AprobacionPrecioPvta aprobacionPrecio_;
+    std::optional<factura::PlanFinanciamiento> plan_;
+    int venta_ = 0;  // counts the clearings: a plan accepted late never reaches the next sale
     // Working state read at creation
     QString usrModificaPrecio_ = "S", usrBorraItem_ = "S", usrCaja_, usrVendedor_, tdoDefault_;
     QString tdoValorFiscal_, cltDefecto_, cpaCodigo_, fpaDefecto_, venDefecto_, cajDefecto_,

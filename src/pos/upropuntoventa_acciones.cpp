@@ -324,6 +324,7 @@ void TFProPuntoVenta::grabar(bool imprimir)
     v.pro_codigo = cliente_.pro_codigo;
     v.sec_codigo = cliente_.sec_codigo;
     v.cltComision = cliente_.comision;
+    v.plan = plan_;
     if (!retenida && tipoLeido_ && tipo_.presentarDesglose) {
         QList<PagoDesglose> pagos;
         for (int r = 0; r < sgDesglose->rowCount(); ++r) {
@@ -523,6 +524,10 @@ void TFProPuntoVenta::btnLimpiarClick()
     }
     lineas_.clear();
     filaEditada_ = -1;
+    // Every sale starts without a plan and with the price approval to be asked again.
+    plan_.reset();
+    ++venta_;
+    aprobacionPrecio_ = {};
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     sgDesglose->setRowCount(0);
     sgAnticipo->setRowCount(0);
@@ -557,6 +562,10 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     const bool enEntrada = o == editart_codigo || o == sgDetalle;
     if (k->key() == Qt::Key_F4 && enEntrada) {
         btnImprimirClick();
+        return true;
+    }
+    if (k->key() == Qt::Key_F2 && o == editart_codigo && inicialesPvta_) {
+        reciboInicial();
         return true;
     }
     if (k->key() == Qt::Key_F3 && o == editart_codigo && inicialesPvta_) {
@@ -600,6 +609,11 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     if (k->key() == Qt::Key_Delete && ctrl && o == sgDesglose) {
         if (sgDesglose->currentRow() >= 0) sgDesglose->removeRow(sgDesglose->currentRow());
         editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+        return true;
+    }
+    // The grid edits no cell: a typed key only counts for the price approval.
+    if (o == sgDetalle && !k->text().isEmpty() && k->text().at(0).isPrint() && !ctrl) {
+        sgDetalleKeyPress();
         return true;
     }
     if (k->key() == Qt::Key_Escape && o == sgAnticipo) {

@@ -10,6 +10,7 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/precios_reglas.h"
 #include "invoicing/estadofactura.h"
+#include "invoicing/financiamiento.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "platform/db/connection.h"
@@ -217,7 +218,8 @@ RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const C
                              const QString& alm_codigo, const QString& costoUtilizado)
 {
     RecalculoPvta r;
-    for (LineaPvta& l : filas) {
+    for (int fila = 0; fila < filas.size(); ++fila) {
+        LineaPvta& l = filas[fila];
         if (l.vacia() || !controlarExistencia) continue;
         const db::Row art = LeerArticulo(c, l.art_codigo.trimmed());
         if (art.isEmpty()) continue;
@@ -248,6 +250,18 @@ RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const C
         } else {
             l.costo = 0;
         }
+        // A line sold in another unit costs as many base units as that unit holds.
+        const QString unidad = l.unm_codigo.trimmed();
+        const QString base = art.str("unm_codigo").trimmed();
+        double factor = 1;
+        if (!unidad.isEmpty() && unidad.compare(base, Qt::CaseInsensitive) != 0) {
+            factor = FactorConversion(c, unidad, base);
+            if (factor == 0) {
+                l.unm_codigo.clear();
+                r.sinConversion << fila;
+            }
+        }
+        l.costo *= factor;
     }
     for (LineaPvta& l : filas) {
         if (descuentoGlobal > 0 && si(l.aplicaDescuento)) l.pdescuento = descuentoGlobal;
@@ -255,6 +269,39 @@ RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const C
     }
     r.totales = SumarTotalesPvta(filas);
     return r;
+}
+
+// ---------------------------------------------------------------- approvals
+
+bool TeclaLineaPvta(db::Connection& c, int col, const QString& art_codigo,
+                    const QString& usrModificaPrecio, AprobacionPrecioPvta& a,
+                    const PedirSupervisorPvta& pedir)
+{
+    if (col == 8 || col == 9) return false;
+    if (col != 3) return true;
+    const db::Row art = blanco(art_codigo) ? db::Row() : LeerArticulo(c, art_codigo.trimmed());
+    if (!a.pedirSupervisor && !a.edicionIniciada) {
+        a.pedirSupervisor = a.edicionIniciada = true;
+    } else if (a.pedirSupervisor) {
+        if (usrModificaPrecio.trimmed().toUpper() != "S" && !art.isEmpty() &&
+            !si(art.str("art_ind_generico"))) {
+            const db::Row s = pedir ? pedir() : db::Row();
+            if (s.isEmpty() || !si(s.str("usr_modifica_precio")))
+                throw RechazoPvta("sgDetalle", kSinDerechoPrecio);
+        }
+        a.pedirSupervisor = false;
+    }
+    return art.isEmpty() || art.str("art_modificar_precio").trimmed().toUpper() != "N";
+}
+
+DescuentoLineaPvta DesbloquearDescuentoPvta(bool clienteAplicaDescuento,
+                                            const PedirSupervisorPvta& pedir)
+{
+    if (!clienteAplicaDescuento) return DescuentoLineaPvta::SinCambio;
+    const db::Row s = pedir ? pedir() : db::Row();
+    if (s.isEmpty()) return DescuentoLineaPvta::SinCambio;
+    return si(s.str("usr_modifica_precio")) ? DescuentoLineaPvta::Abierto
+                                            : DescuentoLineaPvta::Rehusado;
 }
 
 // ---------------------------------------------------------------- header
@@ -360,15 +407,49 @@ ClientePvta LeerClientePvta(db::Connection& c, const QString& texto, const TipoP
     return p;
 }
 
-QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool facturaEnPantalla)
+QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool facturaEnPantalla,
+                          QString* tdo_codigo)
 {
+    if (tdo_codigo) tdo_codigo->clear();
     const QString caja = caj_codigo.trimmed();
     if (caja.isEmpty()) return {};
     const std::optional<Caja> k = LeerCaja(c, gs_cia_codigo, gs_loc_codigo, caja);
     if (!k) throw RechazoPvta("editcaj_codigo", "Caja no encontrada.");
     if (!k->abierta() && !facturaEnPantalla)
         throw RechazoPvta("editcaj_codigo", "Esta caja no esta abierta: " + caja);
+    if (tdo_codigo) *tdo_codigo = k->tdo_codigo.trimmed().toUpper();
     return k->caj_turno.trimmed();
+}
+
+std::optional<ContadoPvta> LeerContadoPvta(db::Connection& c, const QString& tdo_codigo,
+                                           qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select clt_nombres, clt_telefono, clt_cedula, clt_direccion, clt_descripcion, clt_apodo")
+        .sql("  from facturas_clientes_contado")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("fac", fac_codigo);
+    const db::Row r = primeraFila(q);
+    if (r.isEmpty()) return std::nullopt;
+    ContadoPvta k;
+    k.nombre = r.str("clt_nombres").trimmed();
+    k.telefono = r.str("clt_telefono").trimmed();
+    k.cedula = r.str("clt_cedula").trimmed();
+    k.direccion = r.str("clt_direccion").trimmed();
+    k.descripcion = r.str("clt_descripcion").trimmed();
+    k.apodo = r.str("clt_apodo").trimmed();
+    return k;
+}
+
+void VerificarDesglosePvta(const QDate& fecha, double neto)
+{
+    if (!fecha.isValid()) throw RechazoPvta("editfac_fecha", "Debe especificar una fecha.!");
+    if (num::redondearMonto(neto) <= 0)
+        throw RechazoPvta({}, "No existe ningun monto a ser desglosado.!");
 }
 
 QString CreditoFiscalClase(db::Connection& c, const QString& ncf_codigo)
@@ -614,6 +695,7 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     rc.totales.filas = v.totales.filas;
     rc.totales.lineas = v.totales.lineas;
     v.totales = rc.totales;
+    if (!rc.sinConversion.isEmpty()) return rehusar("sgDetalle", kSinConversionUnidad);
     if (!rc.sinExistencia.isEmpty() && k.controlarExistencia) {
         ui::advertir("No hay existencia suficiente para los siguientes codigos de productos:");
         ui::advertir(rc.sinExistencia.join(", "));
@@ -644,6 +726,10 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     e.gr_clt_comision = v.cltComision;
     e.gs_ccd_turno = v.caj_turno;
     e.gb_fac_ncf_por_compania = k.ncfPorCompania;
+    if (v.plan && !v.retenida) {
+        f.plan = *v.plan;
+        PlanAEstadoFactura(*v.plan, e);
+    }
     GrabacionFactura g;
     g.clt_rnc = v.clt_rnc;
     g.retenida = v.retenida;

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/errores.h"
@@ -125,14 +126,50 @@ TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas);
 double CantidadArticulo(const QList<LineaPvta>& filas, const QString& art_codigo);
 
 // Every line again: the global percent on lines that allow discounts, price before tax, tax and
-// net; the codes short of stock in the POS warehouse when stock is controlled.
+// net; when stock is controlled, the unit cost (times the unit's conversion factor when the line
+// is sold in another unit than the article's) and the codes short of stock in the POS warehouse.
+// A line whose unit has no conversion to the article's loses its unit and its cost (factor 0)
+// and is listed in sinConversion: the sale cannot be saved until the unit is set again.
+inline const QString kSinConversionUnidad =
+    QStringLiteral("No ha definido las conversiones de unidades de medidas.!");
 struct RecalculoPvta {
     TotalesPvta totales;
     QStringList sinExistencia;
+    QList<int> sinConversion;  // rows
 };
 RecalculoPvta RecalcularPvta(db::Connection& c, QList<LineaPvta>& filas, const CondicionesPvta& k,
                              double descuentoGlobal, bool controlarExistencia,
                              const QString& alm_codigo, const QString& costoUtilizado);
+
+// ---- Approvals on the lines ----
+
+// The approval step (TFormaDocumento::pedirSupervisor): the approver's user row, empty when the
+// dialog was cancelled. The logged-in user's context is never changed by it.
+using PedirSupervisorPvta = std::function<db::Row()>;
+
+// The price-cell toggle of the line grid; both false at creation and after each clearing.
+struct AprobacionPrecioPvta {
+    bool pedirSupervisor = false;
+    bool edicionIniciada = false;
+};
+
+// A keystroke in column `col` of the line grid on a line of article `art_codigo`. Columns 8 and
+// 9 drop every key. In column 3 the first key arms the approval; the next one, for a user
+// without the price right and an article that is not generic, asks a supervisor (throws
+// "Usted no puede modificar este precio." on cancel or an approver without the right); once
+// approved no key asks again. A key in column 3 on an article that may not change its price is
+// dropped. True when the key passes.
+bool TeclaLineaPvta(db::Connection& c, int col, const QString& art_codigo,
+                    const QString& usrModificaPrecio, AprobacionPrecioPvta& a,
+                    const PedirSupervisorPvta& pedir);
+
+// "..." beside the line discount: only for customers that allow discounts; a supervisor with the
+// price right opens the discount edit.
+enum class DescuentoLineaPvta { SinCambio, Abierto, Rehusado };
+DescuentoLineaPvta DesbloquearDescuentoPvta(bool clienteAplicaDescuento,
+                                            const PedirSupervisorPvta& pedir);
+inline const QString kSinDerechoDescuento = QStringLiteral("Usted no puede dar ningun descuento.");
+inline const QString kSinDerechoPrecio = QStringLiteral("Usted no puede modificar este precio.");
 
 // ---- Header ----
 
@@ -172,7 +209,20 @@ ClientePvta LeerClientePvta(db::Connection& c, const QString& texto, const TipoP
                             const QString& cltDefecto);
 
 // The cash desk's shift; refused when missing, or closed while no invoice is on screen.
-QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool facturaEnPantalla);
+// `tdo_codigo` receives the document type the desk sells with (may be empty).
+QString VerificarCajaPvta(db::Connection& c, const QString& caj_codigo, bool facturaEnPantalla,
+                          QString* tdo_codigo = nullptr);
+
+// The walk-in buyer recorded with an invoice (facturas_clientes_contado of the working
+// location); nothing when the invoice has none.
+struct ContadoPvta {
+    QString nombre, telefono, cedula, direccion, descripcion, apodo;
+};
+std::optional<ContadoPvta> LeerContadoPvta(db::Connection& c, const QString& tdo_codigo,
+                                           qint64 fac_codigo);
+
+// What "Desglose" checks before the financing plan opens: a sale date and something to finance.
+void VerificarDesglosePvta(const QDate& fecha, double neto);
 
 // The NCF class's credit-fiscal flag; empty when the class is unknown.
 QString CreditoFiscalClase(db::Connection& c, const QString& ncf_codigo);
@@ -235,6 +285,8 @@ struct VentaPvta {
     bool retenida = false;
     QString estado;  // as stored (recalled sales)
     bool tarjeta = false;
+    // The financing plan "Desglose" handed back (types that issue promissory notes).
+    std::optional<factura::PlanFinanciamiento> plan;
     // Copies of the customer
     QString telefono, direccion, descripcion, apodo, cedula, pro_codigo, sec_codigo;
     double cltComision = 0;

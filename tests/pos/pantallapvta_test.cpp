@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,13 +11,22 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+#include "core/abrirformulario.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
+#include "core/umenuprincipal.h"
+#include "core/ventanas.h"
+#include "invoicing/uprofacturasdesglose.h"
 #include "invoicing/factura_prueba.h"
 #include "platform/db/query.h"
 #include "pos/upropuntoventa.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/puntoventa_prueba.h"
 
 namespace {
 
@@ -54,6 +64,18 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
     {
         QKeyEvent e(QEvent::KeyPress, key, m);
         QApplication::sendEvent(destino, &e);
+    }
+    void teclear(QWidget* destino, const QString& texto)
+    {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, texto);
+        QApplication::sendEvent(destino, &e);
+    }
+    // The window again, after the workstation or the user changed.
+    void reabrir()
+    {
+        delete w.data();
+        w = new TFProPuntoVenta;
+        w->show();
     }
     void vender(const QString& codigo, const QString& cantidad = {})
     {
@@ -171,6 +193,243 @@ TEST_P(PantallaPuntoVenta, KeysAndRightsOfTheEntry)
     tecla(w->sgDetalle, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(w->lineas().isEmpty());
     EXPECT_EQ(w->edittotal->text(), "0.00");
+}
+
+TEST_P(PantallaPuntoVenta, CustomerSellerBeforeTheDefaultsDeskTypeAndWalkInBuyer)
+{
+    prueba::insertarFila(c(), "vendedores",
+                         {{"cia_codigo", "01"}, {"ven_codigo", "V2"}, {"ven_nombre", "MARIA"}});
+    ejecutar("update clientes set ven_codigo = 'V2' where clt_codigo = 'C1'");
+    {
+        // Not shown yet: the defaults have not run, the customer brings its seller.
+        TFProPuntoVenta antes;
+        ASSERT_FALSE(antes.parametrosAplicados());
+        antes.editclt_codigo->setText("C1");
+        antes.editclt_codigoExit();
+        EXPECT_EQ(antes.editven_codigo->text(), "V2");
+        EXPECT_EQ(antes.editvendedor->text(), "MARIA");
+    }
+    ASSERT_TRUE(w->parametrosAplicados());
+    w->editven_codigo->clear();
+    w->editclt_codigo->setText("C1");
+    w->editclt_codigoExit();
+    EXPECT_EQ(w->editven_codigo->text(), "");
+
+    // A desk with its own document type fills a blank type field only.
+    prueba::puestoVenta(c(), {.caja = "02", .tdoCaja = "FD"});
+    w->editTdo_codigo->clear();
+    w->editcaj_codigo->setText("02");
+    w->editcaj_codigoExit();
+    EXPECT_EQ(w->editTdo_codigo->text(), "FD");
+    EXPECT_FALSE(w->editdocumento->text().isEmpty());
+    w->editTdo_codigo->setText("FC");
+    w->editTdo_codigoExit();
+    w->editcaj_codigoExit();
+    EXPECT_EQ(w->editTdo_codigo->text(), "FC");
+
+    // A cash invoice on screen shows the walk-in buyer it was made for.
+    prueba::insertarFila(c(), "facturas_clientes_contado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                          {"fac_codigo", 12}, {"clt_codigo", "CONT"},
+                          {"clt_nombres", "PEDRO DE PASO"}, {"clt_cedula", "00112345678"}});
+    w->editfac_codigo->setText("12");
+    w->editclt_codigo->setText("CONT");
+    w->editclt_codigoExit();
+    EXPECT_EQ(w->editcliente->text(), "PEDRO DE PASO");
+    EXPECT_EQ(w->cliente().cedula, "00112345678");
+    w->editfac_codigo->setText("13");  // no walk-in row: the master's name stays
+    w->editclt_codigoExit();
+    EXPECT_EQ(w->editcliente->text(), "CONTADO");
+}
+
+TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
+{
+    prueba::puestoVenta(c(), {.usuario = "CAJERO", .modificaPrecio = false, .borraItem = true});
+    reabrir();
+    int dialogos = 0;
+    TFormaDocumento::pedirSupervisor() = [&] {
+        ++dialogos;
+        return supervisor;
+    };
+    w->editclt_codigo->setText("C1");
+    w->editclt_codigoExit();
+
+    // "..." beside the discount.
+    supervisor = prueba::supervisorVenta(c(), "SUPER", false);
+    w->btn1Click();
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede dar ningun descuento.");
+    EXPECT_TRUE(w->editdescuento->isReadOnly());
+    supervisor = db::Row();
+    w->btn1Click();  // cancelled: nothing
+    EXPECT_TRUE(w->editdescuento->isReadOnly());
+    supervisor = prueba::supervisorVenta(c(), "SUPER", true);
+    w->btn1Click();
+    EXPECT_FALSE(w->editdescuento->isReadOnly());
+    EXPECT_EQ(dialogos, 3);
+
+    // The price cell: the first key arms, the second asks, later keys ask no more.
+    vender("A2");
+    ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    w->sgDetalle->setCurrentCell(0, 3);
+    dialogos = 0;
+    supervisor = prueba::supervisorVenta(c(), "SUPER", false);
+    teclear(w->sgDetalle, "5");
+    EXPECT_EQ(dialogos, 0);
+    teclear(w->sgDetalle, "5");
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_EQ((*mensajes)->last(), "Usted no puede modificar este precio.");
+    supervisor = prueba::supervisorVenta(c(), "SUPER", true);
+    teclear(w->sgDetalle, "5");
+    teclear(w->sgDetalle, "5");
+    EXPECT_EQ(dialogos, 2);
+    EXPECT_EQ(gs_usr_codigo, "CAJERO");
+    EXPECT_TRUE(gb_usr_cajero);
+
+    // A cleared sale asks again.
+    w->btnLimpiarClick();
+    vender("A2");
+    w->sgDetalle->setCurrentCell(0, 3);
+    teclear(w->sgDetalle, "5");
+    teclear(w->sgDetalle, "5");
+    EXPECT_EQ(dialogos, 3);
+}
+
+TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)
+{
+    prueba::tipoFinanciado(c(), "FF", prueba::kTipoNCF);
+    w->editTdo_codigo->setText("FF");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_TRUE(w->btnDesglose->isEnabled());
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+
+    const QString fecha = w->editfac_fecha->text();
+    w->editfac_fecha->clear();
+    w->btnDesgloseClick();
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar una fecha.!");
+    EXPECT_EQ(w->ultimoFoco(), "editfac_fecha");
+    w->editfac_fecha->setText(fecha);
+    w->btnDesgloseClick();
+    EXPECT_EQ((*mensajes)->last(), "No existe ningun monto a ser desglosado.!");
+
+    vender("A2", "2");
+    ASSERT_EQ(w->edittotal->text(), "200.00") << (*mensajes)->texts().join("\n").toStdString();
+    w->btnGrabarClick();  // no plan yet
+    EXPECT_EQ((*mensajes)->last(), "Debe definir el desglose.!");
+    EXPECT_EQ(contar("facturas"), 0);
+
+    w->btnDesgloseClick();
+    TFProFacturasDesglose* d = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<TFProFacturasDesglose*>(t)) d = x;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->editfac_neto->text(), "200.00");
+    d->editfac_cuotas->setText("2");
+    d->editfac_vence_pcuotaExit();
+    d->editfac_dia_pagoExit();
+    d->btnAceptarClick();
+    ASSERT_TRUE(w->plan().has_value()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->plan()->fac_cuotas, 2);
+
+    w->btnGrabarClick();
+    EXPECT_EQ(contar("facturas", "tdo_codigo = 'FF'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas_desglose", "tdo_codigo = 'FF' and fac_cuotas = 2 and fac_restante = 200"),
+              1);
+
+    // The next sale starts without a plan.
+    w->btnLimpiarClick();
+    EXPECT_FALSE(w->plan().has_value());
+}
+
+// ---------------------------------------------------------------- the workstation
+
+// The main window with its dialogs refused.
+class PrincipalPrueba : public TFMenuPrincipal {
+  protected:
+    int MostrarDialogo(QDialog&) override { return QDialog::Rejected; }
+};
+
+class PuestoDeVenta : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        registrarVentanas();
+        ejecutar("update articulos set art_ind_facturable = 'S', art_precio = 100");
+        ejecutar("update tipos_documentos set ncf_codigo = :n", {{"n", prueba::kTipoNCF}});
+        prueba::puestoVenta(c(), {.inicialesPvta = true});
+        gs_alm_default = "01";
+        principal = new PrincipalPrueba;
+        ASSERT_TRUE(principal->FormCreate());
+        principal->show();
+        QApplication::setActiveWindow(principal);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow* s : principal->mdiArea->subWindowList()) {
+            if (auto* pv = qobject_cast<TFProPuntoVenta*>(VentanaDeSubventana(s))) pv->btnLimpiarClick();
+        }
+        delete principal.data();
+        QApplication::processEvents();
+        EstablecerAreaMDI(nullptr);
+        gs_forma_activa.clear();
+        FacturaBase::TearDown();
+    }
+    QList<TFProPuntoVenta*> puntosDeVenta() const
+    {
+        QList<TFProPuntoVenta*> out;
+        for (QMdiSubWindow* s : principal->mdiArea->subWindowList())
+            if (auto* pv = qobject_cast<TFProPuntoVenta*>(VentanaDeSubventana(s))) out << pv;
+        return out;
+    }
+    QPointer<PrincipalPrueba> principal;
+};
+QUIMBO_EN_MOTORES(PuestoDeVenta);
+
+TEST_P(PuestoDeVenta, ThePointOfSaleTakesTheMainWindowUntilItCloses)
+{
+    ui::ChildWindow* otra = AbrirFormularioMDI("TFDefCajas");
+    ASSERT_NE(otra, nullptr);
+    QMdiSubWindow* subOtra = SubventanaDe(otra);
+    ASSERT_TRUE(principal->menuBar()->isVisible());
+
+    ASSERT_TRUE(EjecutarOpcionMenu("mniPuntoVenta1"));
+    QApplication::processEvents();
+    ASSERT_EQ(puntosDeVenta().size(), 1);
+    TFProPuntoVenta* pv = puntosDeVenta().first();
+    QMdiSubWindow* sub = SubventanaDe(pv);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_FALSE(principal->menuBar()->isVisible());
+    EXPECT_FALSE(principal->pnlAccesosOperaciones->isVisible());
+    EXPECT_FALSE(subOtra->isVisible());
+
+    // Opened again, from the menu or by the activation: the same window.
+    EjecutarOpcionMenu("mniPuntoVenta1");
+    AbrirPuntoVenta(true);
+    EXPECT_EQ(puntosDeVenta().size(), 1);
+
+    // F2 opens the initial-payment receipt from the point of sale.
+    QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(pv->editart_codigo, &f2);
+    EXPECT_EQ(gs_origen_recibo, "puntoventa");
+    QMdiSubWindow* recibo = principal->mdiArea->activeSubWindow();
+    ASSERT_NE(recibo, nullptr);
+    EXPECT_EQ(VentanaDeSubventana(recibo)->metaObject()->className(), QString("TFProTransacciones"));
+    // The activation leaves the receipt in front.
+    AbrirPuntoVenta(true);
+    EXPECT_EQ(principal->mdiArea->activeSubWindow(), recibo);
+    recibo->close();
+    QApplication::processEvents();
+
+    // Closing it brings the main window back.
+    EXPECT_TRUE(sub->close());
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(puntosDeVenta().isEmpty());
+    EXPECT_TRUE(principal->menuBar()->isVisible());
+    EXPECT_TRUE(subOtra->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "support/puntoventa_prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include "core/globals.h"
+#include "core/maestros.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/system/system.h"
+#include "support/datos.h"
+
+namespace prueba {
+
+namespace {
+
+QString sn(bool b)
+{
+    return b ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+void usuario(db::Connection& c, const QString& codigo, const QVariantHash& columnas)
+{
+    db::Query n(c, "select count(*) as n from usuarios where usr_codigo = :u");
+    n.bind("u", codigo).open();
+    if (n.integer("n") == 0) {
+        db::Query m(c, "select coalesce(max(usuarioid), 0) + 1 as n from usuarios");
+        m.open();
+        insertarFila(c, "usuarios",
+                     {{"usr_codigo", codigo},
+                      {"usuarioid", m.integer("n")},
+                      {"usr_nombre", codigo},
+                      {"usr_estado", "A"}});
+    }
+    QStringList sets;
+    db::Query u(c);
+    for (auto it = columnas.cbegin(); it != columnas.cend(); ++it) {
+        sets << it.key() + " = :" + it.key();
+        u.bind(it.key(), it.value());
+    }
+    u.sql("update usuarios set " + sets.join(", ") + " where usr_codigo = :u").bind("u", codigo).exec();
+}
+
+}  // namespace
+
+void puestoVenta(db::Connection& c, const PuestoVenta& p)
+{
+    siFalta(c, "parametros_fac", {{"cia_codigo", p.cia}});
+    db::Query par(c);
+    par.sql("update parametros_fac set par_tdo_codigo = :tdo, par_clt_codigo = :clt,")
+        .sql("       par_ven_codigo = :ven, caj_codigo = :caj, par_cpa_codigo = :cpa,")
+        .sql("       par_iniciales_pvta = :ini")
+        .sql(" where cia_codigo = :cia")
+        .bind("tdo", p.tdo)
+        .bind("clt", p.clt)
+        .bind("ven", p.ven)
+        .bind("caj", p.caja)
+        .bind("cpa", p.cpa)
+        .bind("ini", sn(p.inicialesPvta))
+        .bind("cia", p.cia)
+        .exec();
+    if (!ExisteRegistro(c, "clientes", {"cia_codigo", "clt_codigo"}, {p.cia, p.clt}))
+        cliente(c, p.clt, "CONTADO", p.cia);
+    siFalta(c, "vendedores", {{"cia_codigo", p.cia}, {"ven_codigo", p.ven}}, {{"ven_nombre", "VENDEDOR"}});
+    siFalta(c, "condiciones_pago", {{"cia_codigo", p.cia}, {"cpa_codigo", p.cpa}},
+            {{"cpa_descripcion", "CONTADO"}});
+    for (const QString& caja : {p.caja, p.cajaUsuario}) {
+        if (caja.isEmpty()) continue;
+        siFalta(c, "caja", {{"cia_codigo", p.cia}, {"loc_codigo", p.loc}, {"caj_codigo", caja}});
+        db::Query k(c);
+        k.sql("update caja set caj_estado = 'A', caj_turno = :turno, tdo_codigo = :tdo")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
+            .bind("turno", p.turno)
+            .bind("tdo", p.tdoCaja)
+            .bind("cia", p.cia)
+            .bind("loc", p.loc)
+            .bind("caj", caja)
+            .exec();
+    }
+    if (!p.vendedorUsuario.isEmpty())
+        siFalta(c, "vendedores", {{"cia_codigo", p.cia}, {"ven_codigo", p.vendedorUsuario}},
+                {{"ven_nombre", "VENDEDOR PROPIO"}});
+    gs_usr_codigo = p.usuario;
+    gb_usr_cajero = !p.usuario.isEmpty() && p.cajero;
+    if (!p.usuario.isEmpty())
+        usuario(c, p.usuario,
+                {{"usr_ind_cajero", sn(p.cajero)},
+                 {"usr_modifica_precio", sn(p.modificaPrecio)},
+                 {"usr_borra_item", sn(p.borraItem)},
+                 {"usr_descuento_venta", p.descuentoVenta},
+                 {"caj_codigo", p.cajaUsuario},
+                 {"ven_codigo", p.vendedorUsuario}});
+    const QString archivo = QDir(sys::fixedBaseFolder()).filePath("articulopesado.txt");
+    QFile::remove(archivo);
+    if (p.pesado) {
+        QDir().mkpath(sys::fixedBaseFolder());
+        QFile f(archivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            QTextStream out(&f);
+            out << p.pesado->codigo << "\n" << p.pesado->cantidad << "\n" << p.pesado->posicion << "\n";
+        }
+    }
+}
+
+db::Row supervisorVenta(db::Connection& c, const QString& codigo, bool modificaPrecio,
+                        bool borraItem, double descuentoVenta)
+{
+    usuario(c, codigo,
+            {{"usr_modifica_precio", sn(modificaPrecio)},
+             {"usr_borra_item", sn(borraItem)},
+             {"usr_descuento_venta", descuentoVenta}});
+    db::Query q(c, "select * from usuarios where usr_codigo = :u");
+    q.bind("u", codigo).open();
+    return q.rows().value(0);
+}
+
+void tipoFinanciado(db::Connection& c, const QString& tdo, const QString& ncf_codigo, int secuencia,
+                    const QString& cia)
+{
+    tipoDocumento(c, {.tdo = tdo, .tipo = "FT", .entradaSalida = "S", .secuencia = secuencia});
+    db::Query t(c);
+    t.sql("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_afecta_pagares = 'S',")
+        .sql("       tdo_presentar_desglose = 'N', tdo_ind_ncf = 'S', tdo_ind_cuadre_caja = 'S',")
+        .sql("       tdo_afecta_existencia = 'S', ncf_codigo = :ncf")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("ncf", ncf_codigo)
+        .bind("cia", cia)
+        .bind("tdo", tdo)
+        .exec();
+}
+
+}  // namespace prueba
