@@ -14,6 +14,7 @@
 #include "core/ventanas.h"
 #include "core/errores.h"
 #include "platform/ui/keyfilter.h"
+#include "platform/system/bitacora.h"
 #include "platform/system/system.h"
 #include "platform/ui/aplicacion.h"
 #include "platform/ui/messageboxes.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv)
     }
     // An exception escaping a screen's handler is shown, and the program carries on.
     ui::Aplicacion app(argc, argv);
+    // The log the failure messages point at, in the base folder's files folder.
+    sys::InstalarBitacora(Tfdatamodulo::RutaBase(sys::programFolder()) + "files/" +
+                          sys::kArchivoBitacora);
     QApplication::setApplicationName("quimbo");
     QApplication::setApplicationVersion(QUIMBO_VERSION);
     if (!ui::instalarTraduccionesQt())

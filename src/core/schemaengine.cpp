@@ -1,9 +1,13 @@
 #include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <limits>
 
 #include "core/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 
 namespace schema {
@@ -113,9 +117,78 @@ void Registro::limpiar()
     pasos_.clear();
 }
 
+namespace {
+
+// What a declared type bounds: the width of a text, the range of a whole number (the server's,
+// so that both engines refuse the same input).
+db::ColumnLimits limitesDeTipo(const QString& tipo)
+{
+    static const QRegularExpression texto(R"(^(?:var)?char\s*\(\s*(\d+)\s*\)$)");
+    static const QRegularExpression decimal(R"(^(?:numeric|decimal)\s*\(\s*(\d+)\s*(?:,\s*0\s*)?\)$)");
+    const QString t = tipo.trimmed().toLower();
+    db::ColumnLimits l;
+    const auto rango = [&l](qint64 minimo, qint64 maximo) {
+        l.whole = true;
+        l.minimum = minimo;
+        l.maximum = maximo;
+    };
+    if (const auto m = texto.match(t); m.hasMatch()) {
+        l.width = m.captured(1).toInt();
+    } else if (t == "integer" || t == "int") {
+        rango(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    } else if (t == "smallint") {
+        rango(std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    } else if (t == "bigint") {
+        rango(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    } else if (const auto d = decimal.match(t); d.hasMatch() && d.captured(1).toInt() <= 18) {
+        qint64 maximo = 1;
+        for (int i = 0; i < d.captured(1).toInt(); ++i) maximo *= 10;
+        rango(-(maximo - 1), maximo - 1);
+    }
+    return l;
+}
+
+// The limits of a column of one table, or of a column name across every table: the widest text,
+// so a value stored in any of them is shown whole, and the narrowest range.
+db::ColumnLimits limitesColumna(const Registro& r, const QString& tabla, const QString& columna)
+{
+    db::ColumnLimits total;
+    bool visto = false;
+    const auto sumar = [&](const Columna& c) {
+        const db::ColumnLimits l = limitesDeTipo(c.tipo);
+        if (l.width > 0) total.width = std::max(total.width, l.width);
+        if (l.whole) {
+            total.minimum = visto && total.whole ? std::max(total.minimum, l.minimum) : l.minimum;
+            total.maximum = visto && total.whole ? std::min(total.maximum, l.maximum) : l.maximum;
+            total.whole = true;
+            visto = true;
+        }
+    };
+    if (!tabla.isEmpty()) {
+        if (const Tabla* t = r.buscar(tabla))
+            for (const Columna& c : t->columnas())
+                if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) sumar(c);
+        return total;
+    }
+    for (const Tabla& t : r.tablas())
+        for (const Columna& c : t.columnas())
+            if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) sumar(c);
+    return total;
+}
+
+}  // namespace
+
 Registro& Registro::global()
 {
     static Registro r;
+    // The field and grid helpers bound their input by the program's own schema.
+    static const bool fuente = [] {
+        db::setColumnLimitsSource([](const QString& tabla, const QString& columna) {
+            return limitesColumna(r, tabla, columna);
+        });
+        return true;
+    }();
+    (void)fuente;
     return r;
 }
 

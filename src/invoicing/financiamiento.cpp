@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/cuotasplan.h"
 #include "platform/ui/numeros.h"
 
 double MontoRestantePlan(double neto, double avance, double inicial, double completivo,
@@ -12,8 +13,7 @@ double MontoRestantePlan(double neto, double avance, double inicial, double comp
 
 double MontoCuotaPlan(double restante, int cuotas)
 {
-    if (cuotas < 1) return 0;
-    return num::redondearMonto(restante / cuotas);
+    return MontoCuotaRegular(restante, cuotas);
 }
 
 QDate SiguienteVencimientoCuota(const QDate& previa, int diasCondicion, int diaPago)
@@ -34,13 +34,12 @@ QList<CuotaPlan> CalendarioCuotas(double restante, int cuotas, const QDate& prim
 {
     QList<CuotaPlan> filas;
     if (cuotas < 1) return filas;
-    const double monto = MontoCuotaPlan(restante, cuotas);
+    const QList<double> montos = MontosCuotas(restante, cuotas);
     QDate vence = primera;
     for (int i = 0; i < cuotas; ++i) {
         if (i > 0) vence = SiguienteVencimientoCuota(vence, diasCondicion, diaPago);
-        filas.append({i + 1, monto, vence});
+        filas.append({i + 1, montos[i], vence});
     }
-    filas.last().monto = num::redondearMonto(restante - monto * (cuotas - 1));
     return filas;
 }
 

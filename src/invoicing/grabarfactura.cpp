@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
@@ -181,14 +182,14 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
     p.fac_restante = num::redondearMonto(e.gr_fac_restante);
     p.fac_vence_pcuota = fechaTexto(e.gs_fac_vence_pcuota);
     p.fac_cuotas = e.gi_fac_cuotas;
-    p.fac_monto_cuotas = num::redondearMonto(e.gr_fac_monto_cuotas);
-    p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
     p.fac_gracia = e.gi_fac_gracia;
+    // The regular instalment of the plan; posting gives the last one what is left.
+    p.fac_monto_cuotas = MontoCuotaRegular(p.fac_restante, p.fac_cuotas + p.fac_gracia);
+    p.fac_porciento_financiamiento = f.plan ? f.plan->fac_porciento_financiamiento : 0;
     if (e.gb_interes_en_precio) {
         // Each instalment is told apart into the capital of the lines before interest and the
         // interest the prices carry.
         p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
-        p.fac_monto_cuotas = e.gr_fac_monto_cuotas;
         double sinInteres = 0;
         for (const factura::Linea& l : f.lineas)
             if (!blanco(l.art_codigo)) sinInteres += l.dfa_cantidad * l.dfa_precio_sin_interes;

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 
@@ -52,6 +53,17 @@ Recuperacion RecuperarFactura(db::Connection& c, const QString& tdo_codigo, qint
         return Recuperacion::PantallaSucia;
     }
     const QString tdo = tdo_codigo.trimmed().toUpper();
+    const auto noSeEncuentra = [&] {
+        gs_mensaje = "La factura '" + tdo + "-" + QString::number(fac_codigo) + "'" +
+                     " no se encuentra. Asegúrese de que ha digitado correctamente" +
+                     " el tipo de documento y número e inténtelo nuevamente.";
+        ui::advertir(gs_mensaje);
+        gs_mensaje.clear();
+        return Recuperacion::NoEncontrada;
+    };
+    // A number beyond what the column holds is no invoice on either engine.
+    if (!db::wholeNumberForColumn("facturas", "fac_codigo", QString::number(fac_codigo), nullptr))
+        return noSeEncuentra();
 
     db::Query h(c);
     h.sql("select fac.*, tdo.tdo_afecta_existencia")
@@ -59,14 +71,7 @@ Recuperacion RecuperarFactura(db::Connection& c, const QString& tdo_codigo, qint
         .sql("  left join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo");
     porFactura(h, "fac.", tdo, fac_codigo).open();
-    if (h.isEmpty()) {
-        gs_mensaje = "La factura '" + tdo + "-" + QString::number(fac_codigo) + "'" +
-                     " no se encuentra. Asegúrese de que ha digitado correctamente" +
-                     " el tipo de documento y número e inténtelo nuevamente.";
-        ui::advertir(gs_mensaje);
-        gs_mensaje.clear();
-        return Recuperacion::NoEncontrada;
-    }
+    if (h.isEmpty()) return noSeEncuentra();
     const db::Row cab = h.row();
 
     // Lines with what line entry knows of their article; an article changed or removed since

@@ -313,7 +313,10 @@ void TFProFacturasDesglose::editfac_dia_pagoExit()
     for (int i = 0; i < filas.size(); ++i) {
         sgDesglose->setCells(0, i, QString::number(filas[i].numero));
         sgDesglose->setCells(1, i, FormatearNumero(filas[i].monto, kMascaraCuota));
-        sgDesglose->setCells(2, i, fecha(filas[i].vence));
+        // Monthly dates on a payment day are written without leading zeros after the first.
+        const bool mensual = i > 0 && entrada_.diasCondicion == 30 && dia > 0;
+        sgDesglose->setCells(2, i, mensual ? filas[i].vence.toString("d/M/yyyy")
+                                           : fecha(filas[i].vence));
     }
 }
 
@@ -348,8 +351,7 @@ factura::PlanFinanciamiento TFProFacturasDesglose::plan() const
     p.fac_dia_pago = entero(editfac_dia_pago);
     p.fac_gracia = meses();
     // The grace months share the remainder: each of them is an instalment too.
-    p.fac_monto_cuotas = p.fac_gracia > 0 ? p.fac_restante / (p.fac_cuotas + p.fac_gracia)
-                                          : MontoCuotaPlan(p.fac_restante, p.fac_cuotas);
+    p.fac_monto_cuotas = MontoCuotaPlan(p.fac_restante, p.fac_cuotas + p.fac_gracia);
     return p;
 }
 

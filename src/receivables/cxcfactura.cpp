@@ -3,6 +3,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/filaclave.h"
 #include "core/globals.h"
@@ -281,13 +282,17 @@ void credito(db::Connection& c, const CxcFactura& f)
     }
 
     const int cuotas = f.financiada ? p.cuotas : 1;
-    const double monto = f.financiada ? p.montoCuotas : f.monto;
+    // Every instalment the regular amount, the last what is left: the rows add up to the remainder
+    // the customer's balance rose by.
+    const QList<double> montos =
+        f.financiada ? MontosCuotas(p.restante, cuotas) : QList<double>{f.monto};
     QDate vence = f.financiada ? p.vencePrimeraCuota : f.fecha.addDays(f.cpaDias);
     // A plan without a first due date starts from the invoice's own terms.
     if (!vence.isValid()) vence = f.fecha.addDays(f.cpaDias);
     for (int k = 1; k <= cuotas; ++k) {
         Documento d = dueno;
         d.item = ultimoItem + k;
+        const double monto = montos.value(k - 1);
         QVariantHash fila = filaCxc(f, d, f.financiada ? CodigoCuota(k, d.item) : QString(""), 0.0,
                                     monto, monto, vence);
         fila.insert(QVariantHash{{"cxc_dia_pago", vence.day()},

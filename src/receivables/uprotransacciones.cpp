@@ -23,6 +23,7 @@
 #include "core/parametros.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/devices/commandstream.h"
 #include "platform/devices/port.h"
@@ -404,6 +405,11 @@ void TFProTransacciones::editcxc_codigoExit()
     const qint64 numeroDoc = texto.toLongLong(&ok);
     if (!ok || numeroDoc <= 0) enfocarYRechazar(editcxc_codigo, "Número no válido.");
     const QString tdo = edittdo_codigo->text().trimmed();
+    // A number beyond what the column holds names no receipt, nor can it start one.
+    if (!db::wholeNumberForColumn("transacciones_cxc", "cxc_codigo", texto, nullptr))
+        enfocarYRechazar(editcxc_codigo,
+                         "Recibo no encontrado. Verifique si ha especificado correctamente el "
+                         "tipo de documento y el número e inténtelo nuevamente.");
     db::Query q(conexion());
     q.sql("select * from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a payment day the 30-day condition counts days, not months.
         CasoCalendario{"TreintaDiasSinDiaPago", 300, 0, 3, "31/01/2024", 30, 0,
                        {"100.00 31/01/2024", "100.00 01/03/2024", "100.00 31/03/2024"}},
+        // Fewer cents than instalments: rounding up would leave the last one below zero.
+        CasoCalendario{"MenosCentavosQueCuotas", 0.02, 0, 4, "10/01/2024", 30, 10,
+                       {"0.00 10/01/2024", "0.00 10/02/2024", "0.00 10/03/2024",
+                        "0.02 10/04/2024"}},
         CasoCalendario{"UnaCuota", 999.99, 0.99, 1, "01/03/2024", 30, 1,
                        {"999.00 01/03/2024"}}),
     [](const testing::TestParamInfo<CasoCalendario>& i) { return std::string(i.param.nombre); });

@@ -10,6 +10,8 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/recuperarfactura.h"
+#include "platform/db/causas.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -457,6 +459,35 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
             }
         }
     }
+}
+
+// A disk that fills up during the save: the user is told so and nothing of the invoice is
+// written. SQLite's page limit stands for the full disk; on the server the engine's own
+// disk-full state is raised by a trigger.
+TEST_P(GrabacionDeFactura, FullDiskIsToldAndWritesNothing)
+{
+    if (c().dialect().isSqlite()) {
+        c().execRaw("create table prueba_relleno (x text)");
+        c().execRaw("create temp trigger prueba_lleno after insert on facturas_detalle begin "
+                    "insert into prueba_relleno (x) values (hex(randomblob(300000))); end");
+        db::Query p(c(), "pragma page_count");
+        p.open();
+        c().execRaw("pragma max_page_count = " + QString::number(p.integer("page_count")));
+    } else {
+        c().execRaw("create function prueba_lleno() returns trigger language plpgsql as $$ begin "
+                    "raise exception 'could not extend file: No space left on device' "
+                    "using errcode = 'disk_full'; end $$");
+        c().execRaw("create trigger prueba_lleno after insert on facturas_detalle for each row "
+                    "execute function prueba_lleno()");
+    }
+    const auto antes = prueba::fotoDatos(c());
+    Factura f = facturaContado();
+    GrabacionFactura g;
+    (*mensajes)->clear();
+    EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+    EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + db::diskFullText());
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
 }
 
 TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)

@@ -22,6 +22,7 @@
 #include "invoicing/udatoscliente.h"
 #include "invoicing/uframeprefacturas.h"
 #include "invoicing/uprofacturas.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -345,6 +346,51 @@ TEST_P(PantallaFacturas, PaymentConditionAndDocumentType)
         << "a cash type refuses the 30-day condition in hand";
     EXPECT_EQ(condicion("C30"), "");
     EXPECT_TRUE((*mensajes)->contains(kCondicionNoValida));
+}
+
+// A credit type chosen while the walk-in customer and the cash condition are still in their
+// fields: both exits refuse, yet leaving the customer for the condition shows one refusal and the
+// focus stays in the customer, with no back and forth between the two.
+TEST_P(PantallaFacturas, TwoRefusingExitsDoNotPassTheFocusBackAndForth)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FQ", .tipo = "FT", .debitoCredito = "D"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FQ'");
+    prueba::insertarFila(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"},
+                                                   {"cpa_descripcion", "CONTADO"}, {"cpa_dias", 0}});
+    F& f = abrir();
+    f.editclt_codigo->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.editclt_codigo);
+    f.estado.gb_fac_loc_indicador = true;
+    f.estado.ls_clt_defecto = "C1";
+    f.editclt_codigo->setText("C1");
+    f.editTdo_codigo->setText("FQ");
+    f.estado.ls_tdo_afecta_cxc = "S";
+    f.editcpa_codigo->setText("CO");
+    (*mensajes)->clear();
+
+    f.editcpa_codigo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kClienteDefectoCredito});
+    EXPECT_EQ(QApplication::focusWidget(), f.editclt_codigo);
+}
+
+// An invoice number beyond what its column holds is answered as one that does not exist, on both
+// engines, with nothing of the engine's reaching the user.
+TEST_P(PantallaFacturas, NumberBeyondItsColumnIsNotFound)
+{
+    F& f = abrir();
+    f.editfac_codigo->setFocus();
+    QApplication::processEvents();
+    (*mensajes)->clear();
+    f.editfac_codigo->setText("12345678901234");
+    f.editclt_codigo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ((*mensajes)->texts().size(), 1);
+    EXPECT_TRUE((*mensajes)->texts().first().contains("no se encuentra"))
+        << (*mensajes)->texts().first().toStdString();
+    EXPECT_FALSE((*mensajes)->contains(db::databaseFailureText()));
+    EXPECT_FALSE(c().inTransaction());
 }
 
 // A location that prints fiscally opens its fiscal printer with the screen; "Can IF" follows

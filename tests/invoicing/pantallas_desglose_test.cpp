@@ -308,8 +308,10 @@ TEST_P(PantallasDesglose, PlanConInicialYCuotas)
     d->editfac_dia_pagoExit();
     ASSERT_EQ(d->sgDesglose->rowCount(), 4);
     EXPECT_EQ(d->sgDesglose->cells(1, 0), "200.00");
-    EXPECT_EQ(d->sgDesglose->cells(2, 1), "30/04/2024");
-    EXPECT_EQ(d->sgDesglose->cells(2, 3), "30/06/2024");
+    // Monthly dates on the payment day: the first as typed, the rest without leading zeros.
+    EXPECT_EQ(d->sgDesglose->cells(2, 0), "31/03/2024");
+    EXPECT_EQ(d->sgDesglose->cells(2, 1), "30/4/2024");
+    EXPECT_EQ(d->sgDesglose->cells(2, 3), "30/6/2024");
 
     d->btnAceptarClick();
     ASSERT_TRUE(plan.recibido.has_value());

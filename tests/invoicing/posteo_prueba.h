@@ -40,6 +40,7 @@ struct Plan {
     QDate venceCompletivo;
     double restante = 0;
     int cuotas = 0;
+    int gracia = 0;
     double montoCuotas = 0;
     QDate primeraCuota;
     int diaPago = 0;
@@ -198,6 +199,7 @@ class PosteoFactura : public prueba::BaseDatos {
                                   {"fac_vence_completivo", p.venceCompletivo},
                                   {"fac_restante", p.restante},
                                   {"fac_cuotas", p.cuotas},
+                                  {"fac_gracia", p.gracia},
                                   {"fac_monto_cuotas", p.montoCuotas},
                                   {"fac_vence_pcuota", p.primeraCuota},
                                   {"fac_dia_pago", p.diaPago},

@@ -1,3 +1,10 @@
+#include <QApplication>
+#include <cmath>
+
+#include "core/textos.h"
+#include "invoicing/uprofacturasdesglose.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
 #include "posteo_prueba.h"
 
 namespace {
@@ -364,6 +371,76 @@ TEST_P(PosteoFactura, OchoConexiones)
     EXPECT_NEAR(existencia("A2"), 100 - total, 1e-9);
     EXPECT_NEAR(balance("C1"), 1000.0 * total, 1e-6);
     EXPECT_EQ(contar("facturas", "fac_estado = 'A'"), total);
+}
+
+// A plan's instalments: the rows posting writes add up exactly to the remainder the customer's
+// balance rose by, every one the regular amount and the last one what is left, and the plan
+// dialog shows the same amounts.
+TEST_P(PosteoFactura, CuotasSumanElRestante)
+{
+    struct Caso {
+        double restante;
+        int cuotas;
+        int gracia;
+        double regular;
+        double ultima;
+    };
+    const Caso casos[] = {
+        {1000.00, 12, 0, 83.33, 83.37},
+        {100.00, 3, 0, 33.33, 33.34},
+        {0.05, 4, 0, 0.01, 0.02},
+        {999999.99, 7, 0, 142857.14, 142857.15},
+        {1000.00, 12, 2, 71.43, 71.41},
+    };
+    const auto centavos = [](double m) { return std::llround(m * 100); };
+    qint64 fac = 100;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(QString("%1 / %2 + %3").arg(k.restante).arg(k.cuotas).arg(k.gracia).toStdString());
+        ++fac;
+        Plan plan{.restante = k.restante,
+                  .cuotas = k.cuotas,
+                  .gracia = k.gracia,
+                  .montoCuotas = k.regular,
+                  .primeraCuota = QDate(2024, 2, 15),
+                  .diaPago = 15};
+        factura({.tdo = "FF", .fac = fac, .neto = k.restante, .plan = plan});
+        const double antes = balance("C1");
+        ASSERT_EQ(postear("FF", fac), "");
+        EXPECT_EQ(centavos(balance("C1") - antes), centavos(k.restante));
+
+        db::Query q(c());
+        q.sql("select cxc_monto_original, cxc_balance from transacciones_cxc")
+            .sql(" where tdo_codigo = 'FF' and cxc_codigo = :fac order by cxc_item")
+            .bind("fac", fac)
+            .open();
+        const QList<db::Row> filas = q.rows();
+        ASSERT_EQ(filas.size(), k.cuotas + k.gracia);
+        qint64 suma = 0;
+        for (int i = 0; i < filas.size(); ++i) {
+            const double esperado = i + 1 == filas.size() ? k.ultima : k.regular;
+            EXPECT_EQ(centavos(filas[i].dbl("cxc_monto_original")), centavos(esperado)) << i;
+            EXPECT_EQ(centavos(filas[i].dbl("cxc_balance")), centavos(esperado)) << i;
+            suma += centavos(filas[i].dbl("cxc_monto_original"));
+        }
+        EXPECT_EQ(suma, centavos(k.restante));
+
+        EntradaPlanFinanciamiento in;
+        in.neto = k.restante;
+        in.fechaFactura = QDate(2024, 1, 15);
+        in.diasCondicion = 30;
+        in.gracia = in.graciaEditable = true;
+        TFProFacturasDesglose d(in, {});
+        d.editfac_cuotas->setText(QString::number(k.cuotas));
+        d.editgracia->setText(QString::number(k.gracia));
+        d.editfac_dia_pago->setText("15");
+        d.editfac_dia_pagoExit();
+        ASSERT_EQ(d.sgDesglose->rowCount(), filas.size());
+        for (int i = 0; i < filas.size(); ++i)
+            EXPECT_EQ(d.sgDesglose->cells(1, i),
+                      FormatearNumero(filas[i].dbl("cxc_monto_original"), "###,##0.00"))
+                << i;
+        EXPECT_EQ(centavos(d.plan().fac_monto_cuotas), centavos(k.regular));
+    }
 }
 
 QUIMBO_EN_MOTORES(PosteoFactura);

@@ -132,7 +132,8 @@ TEST_P(GrabacionFacturaTI, PlanDialogWithGraceMonths)
     EXPECT_EQ(d.sgDesglose->cells(1, 0), "83.33");
     const factura::PlanFinanciamiento p = d.plan();
     EXPECT_EQ(p.fac_gracia, 2);
-    EXPECT_NEAR(p.fac_monto_cuotas, 1000.0 / 12, 1e-9);
+    EXPECT_DOUBLE_EQ(p.fac_monto_cuotas, 83.33);  // the last instalment takes what is left
+    EXPECT_EQ(d.sgDesglose->cells(1, 11), "83.37");
 
     EntradaPlanFinanciamiento sin = in;
     sin.gracia = false;

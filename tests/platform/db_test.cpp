@@ -6,10 +6,17 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
 
+#include "platform/db/causas.h"
 #include "platform/db/dialect.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcache.h"
+#include "platform/system/bitacora.h"
 #include "support/fixture.h"
 
 namespace {
@@ -229,6 +236,98 @@ TEST_P(Consultas, EngineFailuresReachTheUserInSpanishAndAreClassified)
         }
     }
     EXPECT_EQ(contar("prueba_u"), 1);
+}
+
+// The failures the user can do something about are named: a full disk (SQLite's page limit
+// stands for it; PostgreSQL is told by its state code), a database that takes no writes and, on
+// the server, a lost connection. Nothing is written by the statement that failed.
+TEST_P(Consultas, CausesTheUserCanActOnAreNamed)
+{
+    const bool sqlite = c().dialect().isSqlite();
+    c().execRaw("create table prueba_lleno (x text)");
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        QString sql;
+        QString texto;
+        std::function<void()> deshacer;
+    };
+    QList<Caso> casos;
+    if (sqlite) {
+        casos = {
+            {"page limit",
+             [&] {
+                 db::Query p(c(), "pragma page_count");
+                 p.open();
+                 c().execRaw("pragma max_page_count = " + QString::number(p.integer("page_count")));
+             },
+             "insert into prueba_lleno (x) values (hex(randomblob(300000)))", db::diskFullText(),
+             [&] { c().execRaw("pragma max_page_count = 1073741823"); }},
+            {"query only", [&] { c().execRaw("pragma query_only = 1"); },
+             "insert into prueba_lleno (x) values ('a')", db::readOnlyText(),
+             [&] { c().execRaw("pragma query_only = 0"); }},
+        };
+    } else {
+        const auto lanzar = [](const char* codigo) {
+            return QString("do $$ begin insert into prueba_lleno (x) values ('a'); "
+                           "raise exception 'simulado' using errcode = '%1'; end $$")
+                .arg(codigo);
+        };
+        casos = {
+            {"disk full", {}, lanzar("disk_full"), db::diskFullText(), {}},
+            {"read-only session", [&] { c().execRaw("set default_transaction_read_only = on"); },
+             "insert into prueba_lleno (x) values ('a')", db::readOnlyText(),
+             [&] { c().execRaw("set default_transaction_read_only = off"); }},
+            {"connection failure", {}, lanzar("connection_failure"), db::connectionLostText(), {}},
+            {"anything else", {}, lanzar("data_exception"), db::databaseFailureText(), {}},
+        };
+    }
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        if (k.preparar) k.preparar();
+        try {
+            db::Query(c(), k.sql).exec();
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), k.texto);
+        }
+        if (k.deshacer) k.deshacer();
+        EXPECT_EQ(contar("prueba_lleno"), 0);
+    }
+}
+
+// The log the failure text points at: the engine's own words and the statement, with date and
+// time, in the file; past its limit the file becomes the older copy and a new one starts.
+TEST_P(Consultas, EngineDetailGoesToTheLogFileWhichTurnsOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ruta = dir.filePath("files/" + sys::kArchivoBitacora);
+    ASSERT_TRUE(sys::InstalarBitacora(ruta, 4000));
+    EXPECT_EQ(sys::RutaBitacora(), ruta);
+    try {
+        db::Query(c(), "select * from prueba_no_existe").exec();
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), db::databaseFailureText());
+    }
+    const auto leer = [](const QString& r) {
+        QFile f(r);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QString texto = leer(ruta);
+    EXPECT_TRUE(texto.contains("prueba_no_existe")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+        << texto.toStdString();
+
+    for (int i = 0; i < 100; ++i) qWarning("linea de relleno %d de la bitacora", i);
+    EXPECT_TRUE(QFile::exists(ruta + ".1"));
+    EXPECT_LE(QFileInfo(ruta).size(), 4000);
+    EXPECT_LE(QFileInfo(ruta + ".1").size(), 4000);
+    EXPECT_TRUE(leer(ruta).contains("linea de relleno 99"));
+    EXPECT_FALSE(QFile::exists(ruta + ".2")) << "one older copy only";
+    sys::QuitarBitacora();
+    EXPECT_EQ(sys::RutaBitacora(), QString());
 }
 
 // A value holding a control character (a NUL pasted with the text) never reaches the engines:

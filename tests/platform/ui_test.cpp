@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,8 +18,10 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/ui/aplicacion.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
@@ -201,6 +204,67 @@ TEST(Messages, RecorderAnswersQuestionsInOrderAndKeepsEveryText)
     EXPECT_EQ(rec->log().size(), 4u);
     EXPECT_EQ(rec->log().back().kind, ui::Messages::Kind::Warning);
     EXPECT_TRUE(rec->contains("STOP!!!"));
+}
+
+// Two fields whose exits both refuse and pull the focus back: leaving either for the other shows
+// the first refusal once and leaves the focus in the field that refused, in a window of its own
+// and in a child window of the main window's workspace.
+TEST(Salidas, DosCamposQueRechazanNoSeDevuelvenElFoco)
+{
+    struct Caso {
+        bool desdeA;
+        bool enEspacio;
+    };
+    const Caso casos[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(QString("desde %1%2").arg(k.desdeA ? "a" : "b", k.enEspacio ? ", MDI" : "").toStdString());
+        ui::ScopedRecorder rec;
+        QMdiArea area;
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        auto* a = new QLineEdit(w);
+        auto* b = new QLineEdit(w);
+        l->addWidget(a);
+        l->addWidget(b);
+        int salidasA = 0;
+        int salidasB = 0;
+        // One refuses as the condition's exit does (tells, then takes the focus back), the other
+        // as the customer's (takes the focus back, then throws the refusal).
+        ui::onExit(a, [&] {
+            ++salidasA;
+            ui::advertir("a no sirve");
+            a->setFocus();
+        });
+        ui::onExit(b, [&] {
+            ++salidasB;
+            b->setFocus();
+            throw std::runtime_error("b no sirve");
+        });
+        std::unique_ptr<QWidget> suelta;
+        if (k.enEspacio) {
+            area.addSubWindow(w)->show();
+            area.show();
+            QApplication::setActiveWindow(&area);
+        } else {
+            suelta.reset(w);
+            w->show();
+            QApplication::setActiveWindow(w);
+        }
+        QLineEdit* desde = k.desdeA ? a : b;
+        QLineEdit* hacia = k.desdeA ? b : a;
+        desde->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), desde);
+        hacia->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), desde);
+        EXPECT_EQ(rec->texts(), QStringList{k.desdeA ? "a no sirve" : "b no sirve"});
+        EXPECT_EQ(salidasA + salidasB, 1);
+        // The next time the user leaves, the exit runs again.
+        hacia->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(salidasA + salidasB, 2);
+        EXPECT_EQ(QApplication::focusWidget(), desde);
+    }
 }
 
 TEST(ChildWindow, FreesItselfWhenClosedUnlessItRefuses)

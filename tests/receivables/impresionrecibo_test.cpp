@@ -10,6 +10,7 @@
 #include "core/ventanas.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "datoscxc.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/devices/commandstream.h"
 #include "platform/report/report.h"
@@ -18,6 +19,7 @@
 #include "receivables/uprotransacciones.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -158,6 +160,22 @@ TEST_P(ImpresionRecibos, TicketPostsMarksAndAsksForReprint)
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ(reportes, 1);
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_ind_impresa = 'S'"), 0);
+}
+
+// A receipt number beyond what its column holds is answered as one that does not exist, on both
+// engines, with nothing of the engine's reaching the user.
+TEST_P(ImpresionRecibos, NumberBeyondItsColumnIsNotFound)
+{
+    R& p = abrir();
+    p.edittdo_codigo->setText("RI");
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    (*mensajes)->clear();
+    p.editcxc_codigo->setText("12345678901234");
+    EXPECT_EQ(prueba::rechazo([&] { p.editcxc_codigoExit(); }),
+              "Recibo no encontrado. Verifique si ha especificado correctamente el tipo de "
+              "documento y el número e inténtelo nuevamente.");
+    EXPECT_FALSE((*mensajes)->contains(db::databaseFailureText()));
+    EXPECT_FALSE(c().inTransaction());
 }
 
 TEST_P(ImpresionRecibos, UnauthorisedReceiptIsNotPrinted)

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 
+#include "platform/db/causas.h"
 #include "platform/db/dialect.h"
 
 namespace db {
@@ -14,6 +15,55 @@ Q_LOGGING_CATEGORY(lcBaseDatos, "quimbo.db")
 QString duplicateKeyText()
 {
     return QStringLiteral("STOP!!! Ya existe un registro con estos datos.");
+}
+
+QString diskFullText()
+{
+    return QStringLiteral(
+        "No queda espacio en el disco de la base de datos: la operación no se guardó. Libere "
+        "espacio en el disco y trate nuevamente.");
+}
+
+QString readOnlyText()
+{
+    return QStringLiteral(
+        "La base de datos no permite escribir: la operación no se guardó. Revise que el archivo y "
+        "su carpeta permitan escribir, o los permisos del usuario en el servidor.");
+}
+
+QString connectionLostText()
+{
+    return QStringLiteral(
+        "Se perdió la conexión con el servidor de la base de datos: la operación no se guardó. "
+        "Revise la red y el servidor, y trate nuevamente.");
+}
+
+bool isDiskFull(const Dialect& dialect, const QString& nativeCode)
+{
+    // SQLITE_FULL (also the page limit reached); PostgreSQL's disk_full.
+    const QString c = nativeCode.trimmed();
+    if (dialect.isSqlite()) return c == "13";
+    return c == "53100";
+}
+
+bool isReadOnly(const Dialect& dialect, const QString& nativeCode)
+{
+    // SQLITE_READONLY and its extended codes (the low byte is the primary code);
+    // PostgreSQL's read_only_sql_transaction (a standby, or a read-only session).
+    const QString c = nativeCode.trimmed();
+    if (dialect.isSqlite()) {
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        return ok && (n & 0xff) == 8;
+    }
+    return c == "25006";
+}
+
+bool isConnectionLost(const Dialect& dialect, const QString& nativeCode)
+{
+    // PostgreSQL's connection-exception class; an embedded database has no connection to lose.
+    if (dialect.isSqlite()) return false;
+    return nativeCode.trimmed().startsWith("08");
 }
 
 QString databaseFailureText()
@@ -41,6 +91,11 @@ Error engineError(const Dialect& dialect, const QSqlError& e, const QString& sta
         << "Error de la base de datos" << codigo << ":" << detalle
         << (statement.isEmpty() ? QString() : "\n  sentencia: " + statement);
     if (dialect.isDuplicateKey(codigo)) return Error(duplicateKeyText(), Error::Kind::DuplicateKey);
+    if (isDiskFull(dialect, codigo)) return Error(diskFullText(), Error::Kind::Database);
+    if (isReadOnly(dialect, codigo)) return Error(readOnlyText(), Error::Kind::Database);
+    if (isConnectionLost(dialect, codigo) ||
+        (!dialect.isSqlite() && e.type() == QSqlError::ConnectionError))
+        return Error(connectionLostText(), Error::Kind::Database);
     return Error(databaseFailureText(), Error::Kind::Database);
 }
 

@@ -84,6 +84,9 @@ QSqlError pgError(PGconn* pg, PGresult* r, const char* what)
     QString detalle = QString::fromUtf8(r ? PQresultErrorMessage(r) : "").trimmed();
     if (detalle.isEmpty()) detalle = QString::fromUtf8(PQerrorMessage(pg)).trimmed();
     const char* codigo = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    // A connection that broke leaves no state code: it is told as the server's connection lost.
+    if (!codigo && PQstatus(pg) == CONNECTION_BAD)
+        return QSqlError(what, detalle, QSqlError::ConnectionError, QStringLiteral("08006"));
     return QSqlError(what, detalle, QSqlError::StatementError,
                      codigo ? QString::fromLatin1(codigo) : QString());
 }

@@ -5,13 +5,18 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 
 #include "platform/db/error.h"
+#include "platform/db/limites.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/limitecolumna.h"
 #include "platform/ui/messages.h"
 
 namespace ui {
@@ -44,6 +49,13 @@ void setUpperCase(QLineEdit* e, bool on)
     }
 }
 
+void limitarAColumna(QLineEdit* e, const QString& tabla, const QString& columna)
+{
+    if (!e) return;
+    const int ancho = db::columnLimits(tabla, columna).width;
+    if (ancho > 0 && ancho < e->maxLength()) e->setMaxLength(ancho);
+}
+
 bool guarded(const std::function<void()>& handler)
 {
     try {
@@ -58,6 +70,24 @@ bool guarded(const std::function<void()>& handler)
 }
 
 namespace {
+
+// The window whose exit handlers take turns: the MDI child a field sits in, else its top-level
+// window (a dialog of its own has its own turn).
+QWidget* ventanaDeSalidas(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) return p;
+    return w;
+}
+
+// Windows with an exit handler running. A handler that refuses pulls the focus back to its field,
+// which takes it from the field the user went to; that field's exit must not run then, or two
+// refusing fields would pull the focus back and forth without end.
+QSet<const QWidget*>& salidasEnCurso()
+{
+    static QSet<const QWidget*> enCurso;
+    return enCurso;
+}
 
 class ExitFilter : public QObject {
   public:
@@ -76,8 +106,18 @@ class ExitFilter : public QObject {
                 // A click gives the clicked control the keys: a handler that moves the focus on
                 // (the keyboard's way forward) must not take it from there; putting it back in
                 // the field it checks still holds.
+                QWidget* campo = qobject_cast<QWidget*>(watched);
+                const QWidget* ventana = campo ? ventanaDeSalidas(campo) : nullptr;
+                if (ventana && salidasEnCurso().contains(ventana))
+                    return QObject::eventFilter(watched, event);
                 QPointer<QWidget> pulsado =
                     r == Qt::MouseFocusReason ? QApplication::focusWidget() : nullptr;
+                if (ventana) salidasEnCurso().insert(ventana);
+                // Focus changes made while the handler runs, and putting the focus back where the
+                // user clicked, are not the user leaving a field.
+                const auto fin = qScopeGuard([ventana] {
+                    if (ventana) salidasEnCurso().remove(ventana);
+                });
                 guarded(handler_);
                 QWidget* ahora = QApplication::focusWidget();
                 if (pulsado && ahora && ahora != pulsado && ahora != watched &&
@@ -204,6 +244,9 @@ QLineEdit* Fields::makeEdit(QLineEdit* e, const QString& name, const EditOptions
     if (!o.hint.isEmpty()) e->setToolTip(o.hint);
     if (o.width > 0) e->setFixedWidth(o.width);
     if (o.maxLength > 0) e->setMaxLength(o.maxLength);
+    // An entry named after a column ("edit" + its name) holds no more than the column does.
+    if (!o.readOnly && name.startsWith("edit", Qt::CaseInsensitive))
+        limitarAColumna(e, {}, name.mid(4));
     if (o.right) e->setAlignment(Qt::AlignRight);
     add(e);
     return e;

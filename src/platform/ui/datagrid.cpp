@@ -9,6 +9,7 @@
 #include "platform/db/abort.h"
 #include "platform/db/error.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/limitecolumna.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -152,6 +153,7 @@ class DataGridDelegate : public QStyledItemDelegate {
             e->setFrame(false);
             const db::Field* f = g_->ds_ ? g_->ds_->fieldDef(c.field) : nullptr;
             if (f && f->size > 0) e->setMaxLength(f->size);
+            if (g_->ds_) limitarAColumna(e, g_->ds_->table(), c.field);
             if (c.upper || (f && f->upper)) setUpperCase(e);
             w = e;
         }

@@ -7,6 +7,7 @@
 
 #include "platform/db/error.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/limitecolumna.h"
 #include "platform/ui/codecombo.h"
 
 namespace ui {
@@ -56,8 +57,10 @@ void FieldBinder::edit(QLineEdit* e, const QString& column)
         if (f->size > 0) e->setMaxLength(f->size);
         if (f->upper) setUpperCase(e);
     }
+    limitarAColumna(e, ds_->table(), column);
     // What the lookup reads to name the field of a data-aware edit.
     e->setProperty("DataField", column);
+    e->setProperty("DataTable", ds_->table());
     bindings_.append({e, column, kEdit});
     // textChanged, not textEdited: the lookup writes its chosen code with setText.
     connect(e, &QLineEdit::textChanged, this, [this, e] {

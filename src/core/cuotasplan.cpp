@@ -1,0 +1,41 @@
+#include "core/cuotasplan.h"
+
+#include <cmath>
+
+namespace {
+
+// Worked in whole cents, so the last instalment is exact and not a sum of rounded doubles.
+qint64 centavos(double monto)
+{
+    return std::llround(monto * 100.0);
+}
+
+qint64 regularEnCentavos(qint64 restante, int cuotas)
+{
+    const qint64 n = cuotas;
+    const qint64 signo = restante < 0 ? -1 : 1;
+    const qint64 absoluto = restante * signo;
+    qint64 regular = (2 * absoluto + n) / (2 * n);  // half away from zero
+    if (regular * (n - 1) > absoluto) regular = absoluto / n;
+    return regular * signo;
+}
+
+}  // namespace
+
+double MontoCuotaRegular(double restante, int cuotas)
+{
+    if (cuotas < 1) return 0;
+    return double(regularEnCentavos(centavos(restante), cuotas)) / 100.0;
+}
+
+QList<double> MontosCuotas(double restante, int cuotas)
+{
+    QList<double> montos;
+    if (cuotas < 1) return montos;
+    const qint64 total = centavos(restante);
+    const qint64 regular = regularEnCentavos(total, cuotas);
+    montos.reserve(cuotas);
+    for (int i = 0; i < cuotas - 1; ++i) montos.append(double(regular) / 100.0);
+    montos.append(double(total - regular * (cuotas - 1)) / 100.0);
+    return montos;
+}

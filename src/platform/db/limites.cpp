@@ -1,0 +1,38 @@
+#include "platform/db/limites.h"
+
+namespace db {
+
+namespace {
+
+ColumnLimitsSource& source()
+{
+    static ColumnLimitsSource s;
+    return s;
+}
+
+}  // namespace
+
+void setColumnLimitsSource(ColumnLimitsSource s)
+{
+    source() = std::move(s);
+}
+
+ColumnLimits columnLimits(const QString& table, const QString& column)
+{
+    if (!source() || column.isEmpty()) return {};
+    return source()(table.trimmed().toLower(), column.trimmed().toLower());
+}
+
+bool wholeNumberForColumn(const QString& table, const QString& column, const QString& text,
+                          qint64* value)
+{
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+    const ColumnLimits l = columnLimits(table, column);
+    if (l.whole && (n < l.minimum || n > l.maximum)) return false;
+    if (value) *value = n;
+    return true;
+}
+
+}  // namespace db

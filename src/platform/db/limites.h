@@ -1,0 +1,34 @@
+#pragma once
+
+// What the schema declares of a column, so that input is bounded before it reaches the
+// database: the longest text a text column holds and the range of a whole-number column. Both
+// engines then answer alike (SQLite would store a longer text whole and take any number;
+// PostgreSQL refuses them). The schema is known above this layer; it gives its answers through
+// setColumnLimitsSource once, and the field and grid helpers ask here.
+
+#include <QString>
+#include <functional>
+#include <limits>
+
+namespace db {
+
+struct ColumnLimits {
+    int width = 0;       // longest text of a text column; 0 when not a bounded text
+    bool whole = false;  // a whole-number column, with its range
+    qint64 minimum = std::numeric_limits<qint64>::min();
+    qint64 maximum = std::numeric_limits<qint64>::max();
+};
+
+// `table` empty: the column's name alone (an entry named after a column but bound to no table),
+// at the widest text of the tables that have it, so a value read from any of them is never cut,
+// and the narrowest range.
+using ColumnLimitsSource = std::function<ColumnLimits(const QString& table, const QString& column)>;
+void setColumnLimitsSource(ColumnLimitsSource source);
+ColumnLimits columnLimits(const QString& table, const QString& column);
+
+// Reads a typed whole number for the column: false when the text is no whole number or the
+// number lies beyond the column's range (no row can hold it).
+bool wholeNumberForColumn(const QString& table, const QString& column, const QString& text,
+                          qint64* value);
+
+}  // namespace db
