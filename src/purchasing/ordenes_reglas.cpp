@@ -29,11 +29,6 @@ QVariant fechaONula(const QDate& d)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QVariant numeroONulo(qint64 n)
-{
-    return n > 0 ? QVariant(n) : QVariant();
-}
-
 }  // namespace
 
 QString LineaConRecepcion(int item)
