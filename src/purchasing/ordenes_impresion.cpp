@@ -1,8 +1,8 @@
 #include "purchasing/ordenes_impresion.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "platform/report/format.h"
 #include "platform/report/report.h"
@@ -85,8 +85,8 @@ std::unique_ptr<report::Report> CrearReporteSolicitudCompra(const QList<db::Row>
     if (filas.isEmpty()) return nullptr;
     const db::Row& h = filas.first();
     const bool modelo2 = texto(h, "tdo_modelo_impresion") == "2";
-    auto r = std::make_unique<report::Report>(modelo2 ? "repSolicitudCompra2"
-                                                      : "repSolicitudCompra");
+    auto r =
+        std::make_unique<report::Report>(modelo2 ? "repSolicitudCompra2" : "repSolicitudCompra");
     report::Report* rp = r.get();
     r->page().letter();
     r->page().setMargins(6.35);
@@ -105,17 +105,29 @@ std::unique_ptr<report::Report> CrearReporteSolicitudCompra(const QList<db::Row>
              QList<QPair<QString, QString>>{{"lblcia_descripcion", texto(h, "cia_descripcion")},
                                             {"lblcia_slogan", texto(h, "cia_slogan")},
                                             {"lblloc_descripcion", texto(h, "loc_descripcion")}}) {
-            cab.label(valor, nombre).at(42, y).size(w - 84, kLinea).alignCenter().setVisible(!conLogo);
+            cab.label(valor, nombre)
+                .at(42, y)
+                .size(w - 84, kLinea)
+                .alignCenter()
+                .setVisible(!conLogo);
             y += kLinea;
         }
     }
-    cab.label(texto(h, "loc_direccion"), "lblDireccion").at(42, y).size(w - 84, kLinea).alignCenter();
+    cab.label(texto(h, "loc_direccion"), "lblDireccion")
+        .at(42, y)
+        .size(w - 84, kLinea)
+        .alignCenter();
     y += kLinea;
-    cab.label("Telefono: " + texto(h, "loc_telefono"), "lblTelefono").at(42, y).size(mitad - 42, kLinea);
+    cab.label("Telefono: " + texto(h, "loc_telefono"), "lblTelefono")
+        .at(42, y)
+        .size(mitad - 42, kLinea);
     cab.label("Fax: " + texto(h, "loc_fax"), "lblFax").at(mitad, y).size(mitad - 42, kLinea);
     y += kLinea;
     if (modelo2) {
-        cab.label("E-Mail: " + texto(h, "cia_email"), "lblEmail").at(42, y).size(w - 84, kLinea).alignCenter();
+        cab.label("E-Mail: " + texto(h, "cia_email"), "lblEmail")
+            .at(42, y)
+            .size(w - 84, kLinea)
+            .alignCenter();
         y += kLinea;
     }
     y = std::max(y, 21.0);
@@ -213,7 +225,10 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
         cab.label(valor, nombre).at(42, y).size(w - 84, kLinea).alignCenter().setVisible(!conLogo);
         y += kLinea;
     }
-    cab.label(texto(h, "loc_direccion"), "lblDireccion").at(42, y).size(w - 84, kLinea).alignCenter();
+    cab.label(texto(h, "loc_direccion"), "lblDireccion")
+        .at(42, y)
+        .size(w - 84, kLinea)
+        .alignCenter();
     y += kLinea;
     cab.label("Telefono: " + texto(h, "loc_telefono") + "  Fax: " + texto(h, "loc_fax"),
               "lblTelefono")
@@ -221,10 +236,19 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
         .size(w - 84, kLinea)
         .alignCenter();
     y += kLinea;
-    cab.label("E-Mail: " + texto(h, "cia_email"), "lblEmail").at(42, y).size(w - 84, kLinea).alignCenter();
+    cab.label("E-Mail: " + texto(h, "cia_email"), "lblEmail")
+        .at(42, y)
+        .size(w - 84, kLinea)
+        .alignCenter();
     const QString rnc = texto(h, "loc_rnc");
-    cab.label(rnc.isEmpty() ? QString() : "RNC: " + rnc, "lblRnc").at(w - 60, 0).size(60, kLinea).alignRight();
-    cab.system(report::SystemValue::PrintTime, "sysHora").at(w - 60, kLinea).size(60, kLinea).alignRight();
+    cab.label(rnc.isEmpty() ? QString() : "RNC: " + rnc, "lblRnc")
+        .at(w - 60, 0)
+        .size(60, kLinea)
+        .alignRight();
+    cab.system(report::SystemValue::PrintTime, "sysHora")
+        .at(w - 60, kLinea)
+        .size(60, kLinea)
+        .alignRight();
     auto& titulo = cab.label(texto(h, "tdo_descripcion"), "lbltdo_descripcion")
                        .at(0, 28)
                        .size(w, 6)
@@ -245,7 +269,10 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
         dato(gh, 0, 9.5, mitad, "Direccion:", texto(h, "sup_direccion"), "Direccion");
         dato(gh, 0, 14, mitad, "Telefono:", texto(h, "sup_telefono"), "TelSup");
         dato(gh, 0, 18.5, mitad, "Fax:", texto(h, "sup_fax"), "FaxSup");
-        gh.label("[ Observaciones ]", "lblObservaciones").at(mitad + 2, 0).size(mitad - 2, kLinea).bold();
+        gh.label("[ Observaciones ]", "lblObservaciones")
+            .at(mitad + 2, 0)
+            .size(mitad - 2, kLinea)
+            .bold();
         gh.label(h.str("tri_concepto").trimmed(), "valObservacion")
             .at(mitad + 2, 5)
             .size(mitad - 2, 18)
@@ -261,21 +288,25 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
     } else {
         gh.setHeight(40);
         dato(gh, 0, 0, w - 40, "Suplidor", texto(h, "sup_nombre"), "Suplidor");
-        gh.label(texto(h, "sup_codigo"), "valSup_codigo").at(w - 40, 0).size(40, kLinea).alignRight();
+        gh.label(texto(h, "sup_codigo"), "valSup_codigo")
+            .at(w - 40, 0)
+            .size(40, kLinea)
+            .alignRight();
         dato(gh, 0, 4.5, w, "Direccion", texto(h, "sup_direccion"), "Direccion");
         dato(gh, 0, 9, mitad, "Telefono", texto(h, "sup_telefono"), "TelSup");
         dato(gh, mitad, 9, mitad, "Fax", texto(h, "sup_fax"), "FaxSup");
         dato(gh, 0, 13.5, w, "Contacto:", texto(h, "sup_contacto"), "Contacto");
         dato(gh, 0, 18, w, "Observacion", h.str("tri_concepto").trimmed(), "Observacion");
         gh.line(0, 33, w, 33, "linColumnas");
-        columnas(gh, 34.5, d,
-                 {{"Codigo", "art_codigo", {}, 26, false},
-                  {"Descripcion", "art_descripcion", {}, w - 26 - 18 - 18 - 28 - 26 - 30 - 6, false},
-                  {"Cant", "dti_cantidad", "###,##0", 18, true},
-                  {"UNM", "unm_descripcion", {}, 18, false},
-                  {"Costo", "dti_costo_unitario", kCosto, 28, true},
-                  {"Itbis", "dti_monto_itbis", kMonto, 26, true},
-                  {"Importe", "dti_costo_neto", kMonto, 30, true}});
+        columnas(
+            gh, 34.5, d,
+            {{"Codigo", "art_codigo", {}, 26, false},
+             {"Descripcion", "art_descripcion", {}, w - 26 - 18 - 18 - 28 - 26 - 30 - 6, false},
+             {"Cant", "dti_cantidad", "###,##0", 18, true},
+             {"UNM", "unm_descripcion", {}, 18, false},
+             {"Costo", "dti_costo_unitario", kCosto, 28, true},
+             {"Itbis", "dti_monto_itbis", kMonto, 26, true},
+             {"Importe", "dti_costo_neto", kMonto, 30, true}});
     }
 
     // The four sums, after the lines (layout 1) or in the last page's footer (layout 2).
@@ -294,7 +325,8 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
     auto& pie = r->pageFooter().setHeight(modelo2 ? 28 : 20);
     auto firma = [&](double x, const QString& rotulo, const QByteArray& imagen,
                      const QString& nombre, const QString& n) {
-        auto& img = pie.image("imgFirma" + n).at(x, 0).size(60, 12).setFit(report::ImageFit::Proportional);
+        auto& img =
+            pie.image("imgFirma" + n).at(x, 0).size(60, 12).setFit(report::ImageFit::Proportional);
         img.setVisible(!imagen.isEmpty());
         if (!imagen.isEmpty()) img.setImageData(imagen);
         pie.label(imagen.isEmpty() ? nombre : QString(), "lblNombre" + n)

@@ -31,7 +31,7 @@ struct OpcionesOrdenCompra {
     bool tituloSubrayado = false;
     QString logo;  // the location's resolved logo; used when the type asks for it
     QString realizadoPor;
-    QByteArray firmaCreador;     // signature pictures, empty when the user has none
+    QByteArray firmaCreador;  // signature pictures, empty when the user has none
     QByteArray firmaAutorizador;
 };
 std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& filas,

@@ -14,10 +14,10 @@ namespace ordenes {
 
 namespace {
 
-const TablasDocumento kTablasSolicitud{"cotizacion_compra", "tri_codigo",
-                                       "cotizacion_compra_detalle", "dti_item", {}, {}};
+const TablasDocumento kTablasSolicitud{
+    "cotizacion_compra", "tri_codigo", "cotizacion_compra_detalle", "dti_item", {}, {}};
 const TablasDocumento kTablasOrden{"orden_compra", "tri_codigo", "orden_compra_detalle",
-                                   "dti_item", {}, {}};
+                                   "dti_item",     {},           {}};
 
 QString mayuscula(const QString& s)
 {
@@ -27,11 +27,6 @@ QString mayuscula(const QString& s)
 QVariant fechaONula(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-QVariant numeroONulo(qint64 n)
-{
-    return n > 0 ? QVariant(n) : QVariant();
 }
 
 }  // namespace
@@ -69,8 +64,8 @@ void CalcularMontosOrden(LineaOrden& l, const CondicionesOrden& k)
     ic.documentoNcf = true;
     ic.preciosIncluyen = false;  // the net cost is already without it
     const bool gravado = sinArticulo || mayuscula(l.gravado) == "S";
-    const itbis::Linea r = itbis::CalcularLinea(ic, gravado, l.cantidad, l.costoUnitario,
-                                                l.descuento);
+    const itbis::Linea r =
+        itbis::CalcularLinea(ic, gravado, l.cantidad, l.costoUnitario, l.descuento);
     l.bruto = num::redondearMonto(r.bruto);
     l.montoDescuento = num::redondearMonto(r.descuento);
     l.itbis = r.impuesto;
@@ -119,12 +114,10 @@ bool GrabarSolicitudCotizacion(db::Connection& c, SolicitudCotizacion& s,
                     {"ord_codigo", conRequisicion ? QVariant(s.ord_codigo) : QVariant()}};
     for (const LineaSolicitud& l : s.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        d.lineas << CamposFila{{"dti_fecha", fechaONula(s.fecha)},
-                               {"alm_codigo", s.alm_codigo.trimmed()},
-                               {"tpi_codigo", gs_tpi_codigo},
-                               {"art_codigo", l.art_codigo.trimmed()},
-                               {"dti_cantidad", l.cantidad},
-                               {"dti_estado", "P"}};
+        d.lineas << CamposFila{
+            {"dti_fecha", fechaONula(s.fecha)}, {"alm_codigo", s.alm_codigo.trimmed()},
+            {"tpi_codigo", gs_tpi_codigo},      {"art_codigo", l.art_codigo.trimmed()},
+            {"dti_cantidad", l.cantidad},       {"dti_estado", "P"}};
     }
 
     GrabadorDocumento g(kTablasSolicitud);
@@ -143,8 +136,7 @@ bool GrabarSolicitudCotizacion(db::Connection& c, SolicitudCotizacion& s,
     return true;
 }
 
-QList<db::Row> LeerSolicitudCotizacion(db::Connection& c, const QString& tdo_codigo,
-                                       qint64 numero)
+QList<db::Row> LeerSolicitudCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
 {
     // Supplier, lines and articles are joined beside the request, so one saved without a
     // supplier or without lines still loads.
@@ -261,7 +253,8 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
         QHash<int, db::Row> guardados;
         if (k.numero > 0) {
             db::Query q(cx);
-            q.sql("select * from orden_compra_detalle where cia_codigo = :cia and loc_codigo = :loc")
+            q.sql(
+                 "select * from orden_compra_detalle where cia_codigo = :cia and loc_codigo = :loc")
                 .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
                 .bind("cia", k.cia_codigo)
                 .bind("loc", k.loc_codigo)
@@ -306,8 +299,8 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
                 {"dti_costo_digitado", l.costoDigitado},
                 {"dti_cantidad_recibida", previa ? r.dbl("dti_cantidad_recibida") : 0.0},
                 {"dti_cantidad_cancelada", previa ? r.dbl("dti_cantidad_cancelada") : 0.0},
-                {"dti_cantidad_pendiente", previa ? r.value("dti_cantidad_pendiente")
-                                                  : QVariant(l.cantidad)},
+                {"dti_cantidad_pendiente",
+                 previa ? r.value("dti_cantidad_pendiente") : QVariant(l.cantidad)},
                 {"dti_fecha_recepcion", previa ? r.value("dti_fecha_recepcion") : QVariant()},
                 {"dti_estado", previa && !r.str("dti_estado").trimmed().isEmpty()
                                    ? r.str("dti_estado").trimmed()

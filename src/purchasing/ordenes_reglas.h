@@ -120,8 +120,8 @@ struct SolicitudCotizacion {
     QDate fecha;
     QString concepto;
     QString alm_codigo;
-    QString sup_codigo;         // may be blank
-    QString tdo_codigo_orden;   // the goods requisition it came from
+    QString sup_codigo;        // may be blank
+    QString tdo_codigo_orden;  // the goods requisition it came from
     qint64 ord_codigo = 0;
     QList<LineaSolicitud> lineas;  // those with an article are saved, in order
 };
@@ -134,8 +134,7 @@ bool GrabarSolicitudCotizacion(db::Connection& c, SolicitudCotizacion& s,
 // The stored request: header columns with the supplier's name (blank when none) and one row per
 // line with the article's columns, in item order; a request without lines gives one row whose
 // dti_item is null. Empty when not found.
-QList<db::Row> LeerSolicitudCotizacion(db::Connection& c, const QString& tdo_codigo,
-                                       qint64 numero);
+QList<db::Row> LeerSolicitudCotizacion(db::Connection& c, const QString& tdo_codigo, qint64 numero);
 // The same with the company, location, supplier and document type columns the layouts print.
 QList<db::Row> LeerSolicitudReporte(db::Connection& c, const QString& tdo_codigo, qint64 numero);
 

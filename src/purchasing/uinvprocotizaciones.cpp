@@ -34,8 +34,9 @@ db::Connection& conexion()
 
 std::function<void(report::Report&, QWidget*)>& TFInvProCotizaciones::mostrarReporte()
 {
-    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r,
-                                                                  QWidget* w) { r.print(w); };
+    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r, QWidget* w) {
+        r.print(w);
+    };
     return f;
 }
 
@@ -75,7 +76,8 @@ TFInvProCotizaciones::TFInvProCotizaciones(QWidget* parent)
     sgDetalle->setEnterColumns({cProducto, cDescripcion, cReferencia, cCantidad});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
 
-    connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { activar(); }); });
+    connect(this, &ui::ChildWindow::activated, this,
+            [this] { ui::guarded([this] { activar(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     edittri_fecha->setDate(QDate::currentDate());
     resize(900, 600);
@@ -222,17 +224,18 @@ bool TFInvProCotizaciones::articuloExit(int row)
         art = LeerArticulo(conexion(), codigo);
         if (art.isEmpty()) return false;
     }
-    sgDetalle->setCells(cDescripcion, row,
-                        art.str(cbOtraDescripcion->isChecked() ? "art_otr_descripcion"
-                                                               : "art_descripcion")
-                            .trimmed());
+    sgDetalle->setCells(
+        cDescripcion, row,
+        art.str(cbOtraDescripcion->isChecked() ? "art_otr_descripcion" : "art_descripcion")
+            .trimmed());
     sgDetalle->setCells(cReferencia, row, art.str("art_referencia").trimmed());
     return true;
 }
 
 bool TFInvProCotizaciones::filaTerminada(int row)
 {
-    if (sgDetalle->cells(cProducto, row).trimmed().isEmpty()) throw Rechazo(ordenes::kFaltaProducto);
+    if (sgDetalle->cells(cProducto, row).trimmed().isEmpty())
+        throw Rechazo(ordenes::kFaltaProducto);
     if (!(numero(cCantidad, row) > 0)) throw Rechazo(ordenes::kFaltaCantidad);
     return true;
 }
@@ -249,9 +252,9 @@ void TFInvProCotizaciones::edittri_codigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok && numero > 0 ? ordenes::LeerSolicitudCotizacion(conexion(),
-                                                            editTdo_codigo->text().trimmed(), numero)
-                         : QList<db::Row>();
+        ok && numero > 0
+            ? ordenes::LeerSolicitudCotizacion(conexion(), editTdo_codigo->text().trimmed(), numero)
+            : QList<db::Row>();
     if (filas.isEmpty()) {
         edittri_codigo->setFocus();
         throw Rechazo(ordenes::kNoEncontrada);
@@ -338,8 +341,7 @@ void TFInvProCotizaciones::btnImprimirClick()
     const bool modelo2 = h.str("tdo_modelo_impresion").trimmed() == "2";
     OpcionesSolicitudCompra o;
     o.otraDescripcion = cbOtraDescripcion->isChecked();
-    const QString logo =
-        RutaLogoCompras(h.str(modelo2 ? "loc_logo" : "cia_logo"), gs_ruta);
+    const QString logo = RutaLogoCompras(h.str(modelo2 ? "loc_logo" : "cia_logo"), gs_ruta);
     if (!logo.isEmpty() && QFileInfo::exists(logo)) o.logo = logo;
     o.realizadoPor = ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed());
     const auto r = CrearReporteSolicitudCompra(filas, o);

@@ -61,8 +61,9 @@ QByteArray firma(const QString& usr_codigo)
 
 std::function<void(report::Report&, QWidget*)>& TFProOrdenesCompras::mostrarReporte()
 {
-    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r,
-                                                                  QWidget* w) { r.print(w); };
+    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r, QWidget* w) {
+        r.print(w);
+    };
     return f;
 }
 
@@ -100,10 +101,12 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     editmon_codigo = d.edit("Moneda", "editmon_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editmon_tasa = d.beside("editmon_tasa", {.hint = "Tasa", .width = 90, .right = true});
-    edittri_fecha_recepcion = d.date("Fecha Recepción", "edittri_fecha_recepcion", {.readOnly = true});
+    edittri_fecha_recepcion =
+        d.date("Fecha Recepción", "edittri_fecha_recepcion", {.readOnly = true});
     edittri_fecha_cancelacion =
         d.date("Fecha Cancelación", "edittri_fecha_cancelacion", {.readOnly = true});
-    edittri_fecha_estimada_entrega = d.date("Fecha Estimada Entrega", "edittri_fecha_estimada_entrega");
+    edittri_fecha_estimada_entrega =
+        d.date("Fecha Estimada Entrega", "edittri_fecha_estimada_entrega");
     cbOtraDescripcion = d.check("Otra descripción", "cbOtraDescripcion");
     cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
     d.stretch();
@@ -123,7 +126,7 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
                      {"C. Costo", C::Codigo, 60, {}, false, "cco_codigo"},
                      {"Cant.", C::Cantidad, 80, kCantidad},
                      {"UNM", C::Codigo, 50, {}, false, "unm_codigo"},
-                     {"Costo Unit.", C::Monto, 95},
+                     {"Costo Unit.", C::Monto, 95, kCosto},
                      {"%Desc.", C::Monto, 70, kCosto},
                      {"Itbis", C::Monto, 85, kMonto, true},
                      {"Importe", C::Monto, 100, kMonto, true},
@@ -133,8 +136,8 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
                      {QString(), C::Monto, -1, {}, true},
                      // The stored item a loaded line came from.
                      {QString(), C::Texto, -1, {}, true}});
-    sgDetalle->setEnterColumns({cProducto, cDescripcion, cCentro, cCantidad, cUnidad, cCosto,
-                                cDescuento});
+    sgDetalle->setEnterColumns(
+        {cProducto, cDescripcion, cCentro, cCantidad, cUnidad, cCosto, cDescuento});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
     sgDetalle->onDeleteRow = [this](int) {
         QMetaObject::invokeMethod(
@@ -176,7 +179,8 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     lblneto = etiqueta("Neto:", "lblneto");
     limpiarTotales();
 
-    connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { activar(); }); });
+    connect(this, &ui::ChildWindow::activated, this,
+            [this] { ui::guarded([this] { activar(); }); });
     connect(this, &ui::ChildWindow::closing, this, [this] { cerrar(); });
     edittri_fecha->setDate(QDate::currentDate());
     resize(1100, 680);
@@ -250,7 +254,8 @@ void TFProOrdenesCompras::editsup_codigoExit()
         return;
     }
     db::Row fila;
-    editSuplidor->setText(BuscarSuplidorEdit(sup, [this] { editsup_codigo->setFocus(); }, &fila));
+    editSuplidor->setText(BuscarSuplidorEdit(
+        sup, [this] { editsup_codigo->setFocus(); }, &fila));
     ls_ind_itbis = esS(fila.str("sup_ind_itbis")) ? "S" : "N";
     ls_transparentar = esS(fila.str("sup_transparentar_itbis")) ? "S" : "N";
     // A supplier without delivery days delivers the day of the order.
@@ -427,11 +432,11 @@ bool TFProOrdenesCompras::articuloExit(int row)
         art = LeerArticulo(conexion(), codigo);
         if (art.isEmpty()) return false;
     }
-    sgDetalle->setCells(cDescripcion, row,
-                        cbOtraDescripcion->isChecked()
-                            ? art.str("art_otr_descripcion").trimmed()
-                            : art.str("art_descripcion").trimmed() + " " +
-                                  art.str("art_referencia").trimmed());
+    sgDetalle->setCells(
+        cDescripcion, row,
+        cbOtraDescripcion->isChecked()
+            ? art.str("art_otr_descripcion").trimmed()
+            : art.str("art_descripcion").trimmed() + " " + art.str("art_referencia").trimmed());
     if (sgDetalle->cells(cUnidad, row).trimmed().isEmpty())
         sgDetalle->setCells(cUnidad, row, art.str("unm_codigo").trimmed());
     if (art.dbl("art_costo_estandar") > 0)
@@ -450,9 +455,12 @@ bool TFProOrdenesCompras::articuloExit(int row)
         const std::optional<db::Row> stock =
             LeerArticuloAlmacen(conexion(), codigo, editalm_codigo->text().trimmed());
         if (stock) {
-            sgDetalle->setCells(cCosto, row, num::formatear(stock->dbl("ara_ultimo_costo"), "#,0.00"));
-            sgDetalle->setCells(cCostoPromedio, row, QString::number(stock->dbl("ara_costo_promedio"), 'g', 15));
-            sgDetalle->setCells(cUltimoCosto, row, QString::number(stock->dbl("ara_ultimo_costo"), 'g', 15));
+            sgDetalle->setCells(cCosto, row,
+                                num::formatear(stock->dbl("ara_ultimo_costo"), "#,0.00"));
+            sgDetalle->setCells(cCostoPromedio, row,
+                                QString::number(stock->dbl("ara_costo_promedio"), 'g', 15));
+            sgDetalle->setCells(cUltimoCosto, row,
+                                QString::number(stock->dbl("ara_ultimo_costo"), 'g', 15));
         }
     }
     mostrarCostos(row);
@@ -708,8 +716,8 @@ void TFProOrdenesCompras::btnImprimirClick()
         edittri_codigo->setFocus();
         throw Rechazo(ordenes::kFaltaNumeroImprimir);
     }
-    const QList<db::Row> filas = ordenes::LeerOrdenReporte(
-        conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+    const QList<db::Row> filas =
+        ordenes::LeerOrdenReporte(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
     const db::Row& h = filas.first();
     if (esS(h.str("tdo_autorizar_imprimir")) && !esS(h.str("tri_ind_autorizada"))) {

@@ -49,8 +49,20 @@ class TFProOrdenesCompras : public TFormaDocumento {
     QLabel* lblneto = nullptr;
 
     enum Columna {
-        cProducto, cDescripcion, cCentro, cCantidad, cUnidad, cCosto, cDescuento, cItbis,
-        cImporte, cGravado, cCostoNeto, cCostoPromedio, cUltimoCosto, cItemOriginal
+        cProducto,
+        cDescripcion,
+        cCentro,
+        cCantidad,
+        cUnidad,
+        cCosto,
+        cDescuento,
+        cItbis,
+        cImporte,
+        cGravado,
+        cCostoNeto,
+        cCostoPromedio,
+        cUltimoCosto,
+        cItemOriginal
     };
 
     void editTdo_codigoExit();

@@ -132,9 +132,10 @@ TEST_P(OrdenesCompra, AnOrderIsNumberedSavedWithItsTotalsAndLinesPending)
     CalcularLineaOrden(o.lineas[1], {.tasaItbis = 18});
     ASSERT_TRUE(GrabarOrdenCompra(c(), o)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(o.numero, 8);
-    EXPECT_EQ(contar("orden_compra", "tri_codigo = 8 and tri_estado = 'P' and tri_ind_autorizada = 'N'"
-                                     " and tri_costo_bruto = 120 and tri_total_itbis = 21.6"
-                                     " and tri_costo_neto = 141.6"),
+    EXPECT_EQ(contar("orden_compra",
+                     "tri_codigo = 8 and tri_estado = 'P' and tri_ind_autorizada = 'N'"
+                     " and tri_costo_bruto = 120 and tri_total_itbis = 21.6"
+                     " and tri_costo_neto = 141.6"),
               1);
     EXPECT_EQ(contar("orden_compra_detalle",
                      "tri_codigo = 8 and dti_cantidad_recibida = 0 and dti_cantidad_cancelada = 0"
@@ -142,23 +143,25 @@ TEST_P(OrdenesCompra, AnOrderIsNumberedSavedWithItsTotalsAndLinesPending)
               2);
     // The pending quantity counts pending and posted orders of any location.
     prueba::ordenCompra(c(), {.tri = 20, .estado = "R", .lineas = {{.art = "A1", .cantidad = 99}}});
-    prueba::ordenCompra(c(), {.tri = 21, .lineas = {{.art = "A1", .cantidad = 5, .recibida = 2}},
-                              .loc = "02"});
+    prueba::ordenCompra(
+        c(), {.tri = 21, .lineas = {{.art = "A1", .cantidad = 5, .recibida = 2}}, .loc = "02"});
     EXPECT_DOUBLE_EQ(CantidadPendienteOrdenes(c(), "A1"), 13);
     EXPECT_DOUBLE_EQ(CantidadPendienteOrdenes(c(), "A3"), 0);
 }
 
 TEST_P(OrdenesCompra, LinesAreRenumberedAndReceivedOnesKeepTheirQuantities)
 {
-    prueba::ordenCompra(c(), {.tri = 1,
-                              .lineas = {{.art = "A1"}, {.art = "A2"}, {.art = "A3", .recibida = 4}}});
+    prueba::ordenCompra(
+        c(), {.tri = 1, .lineas = {{.art = "A1"}, {.art = "A2"}, {.art = "A3", .recibida = 4}}});
     // The middle line removed: A3 becomes item 2 and takes its received quantity along.
     OrdenCompra o = orden(1, {lineaDe("A1", 10, 1), lineaDe("A3", 10, 3)});
     ASSERT_TRUE(GrabarOrdenCompra(c(), o)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(articulos(1), QStringList({"1:A1", "2:A3"}));
-    EXPECT_EQ(contar("orden_compra_detalle", "tri_codigo = 1 and dti_item = 2 and dti_cantidad_recibida = 4"),
+    EXPECT_EQ(contar("orden_compra_detalle",
+                     "tri_codigo = 1 and dti_item = 2 and dti_cantidad_recibida = 4"),
               1);
-    EXPECT_EQ(contar("orden_compra_detalle", "tri_codigo = 1 and dti_item = 1 and dti_cantidad_recibida = 0"),
+    EXPECT_EQ(contar("orden_compra_detalle",
+                     "tri_codigo = 1 and dti_item = 1 and dti_cantidad_recibida = 0"),
               1);
 
     // A line with a received quantity can be neither removed nor given another article.
@@ -166,9 +169,9 @@ TEST_P(OrdenesCompra, LinesAreRenumberedAndReceivedOnesKeepTheirQuantities)
         const char* nombre;
         QList<LineaOrden> lineas;
     };
-    for (const Caso& k : {Caso{"quitada", {lineaDe("A1", 10, 1)}},
-                          Caso{"otro articulo", {lineaDe("A1", 10, 1), lineaDe("A2", 10, 2)}},
-                          Caso{"vacia", {}}}) {
+    for (const Caso& k :
+         {Caso{"quitada", {lineaDe("A1", 10, 1)}},
+          Caso{"otro articulo", {lineaDe("A1", 10, 1), lineaDe("A2", 10, 2)}}, Caso{"vacia", {}}}) {
         SCOPED_TRACE(k.nombre);
         (*mensajes)->clear();
         OrdenCompra x = orden(1, k.lineas);
@@ -258,10 +261,10 @@ TEST_P(OrdenesCompra, ARequestWithoutSupplierSavesLoadsAndLosesItsLines)
         QDate fecha;
         QString texto;
     };
-    for (const Caso& k : {Caso{"", "01", QDate(2026, 3, 2), kFaltaTipo},
-                          Caso{"SC", "01", QDate(), kFaltaFecha},
-                          Caso{"SC", "", QDate(2026, 3, 2), kFaltaAlmacen},
-                          Caso{"OC", "01", QDate(2026, 3, 2), kTipoNoValidoSolicitud}}) {
+    for (const Caso& k :
+         {Caso{"", "01", QDate(2026, 3, 2), kFaltaTipo}, Caso{"SC", "01", QDate(), kFaltaFecha},
+          Caso{"SC", "", QDate(2026, 3, 2), kFaltaAlmacen},
+          Caso{"OC", "01", QDate(2026, 3, 2), kTipoNoValidoSolicitud}}) {
         SolicitudCotizacion x;
         x.tdo_codigo = k.tdo;
         x.fecha = k.fecha;
@@ -283,25 +286,29 @@ QStringList textosPagina(const report::Document& d, int p)
 TEST_P(OrdenesCompra, BothOrderLayoutsPrintTheirHeadingsAndTotals)
 {
     ejecutar("update monedas set mon_simbolo = 'RD$' where mon_codigo = 'RD$'");
-    ejecutar("update tipos_documentos set tdo_descripcion = 'ORDEN DE COMPRA',"
-             " tdo_formato_impresion = 'C' where tdo_codigo = 'OC'");
-    prueba::ordenCompra(c(), {.tri = 1,
-                              .lineas = {{.art = "A1", .cantidad = 10, .costo = 100, .itbis = 180,
-                                          .descripcion = "CLAVO"}}});
-    const auto r1 = CrearReporteOrdenCompra(LeerOrdenReporte(c(), "OC", 1), {.realizadoPor = "ANA"});
+    ejecutar(
+        "update tipos_documentos set tdo_descripcion = 'ORDEN DE COMPRA',"
+        " tdo_formato_impresion = 'C' where tdo_codigo = 'OC'");
+    prueba::ordenCompra(
+        c(),
+        {.tri = 1,
+         .lineas = {
+             {.art = "A1", .cantidad = 10, .costo = 100, .itbis = 180, .descripcion = "CLAVO"}}});
+    const auto r1 =
+        CrearReporteOrdenCompra(LeerOrdenReporte(c(), "OC", 1), {.realizadoPor = "ANA"});
     ASSERT_TRUE(r1);
     EXPECT_NEAR(r1->page().height(), 279.4, 0.01);
     const report::Document d1 = r1->generate(report::Device::Pdf);
     ASSERT_EQ(d1.pageCount(), 1);
     const QStringList t1 = textosPagina(d1, 0);
-    for (const char* s : {"ORDEN DE COMPRA", "Suplidor", "FERRETERIA", "Codigo", "Importe",
-                             "CLAVO", "Costo Bruto RD$", "1,000.00", "180.00", "1,180.00",
-                             "Realizado Por", "ANA", "Autorizado Por"})
+    for (const char* s : {"ORDEN DE COMPRA", "Suplidor", "FERRETERIA", "Codigo", "Importe", "CLAVO",
+                          "Costo Bruto RD$", "1,000.00", "180.00", "1,180.00", "Realizado Por",
+                          "ANA", "Autorizado Por"})
         EXPECT_TRUE(t1.contains(s)) << s << "\n" << t1.join("|").toStdString();
     // Another format prints on half a page.
     ejecutar("update tipos_documentos set tdo_formato_impresion = 'M' where tdo_codigo = 'OC'");
-    EXPECT_NEAR(CrearReporteOrdenCompra(LeerOrdenReporte(c(), "OC", 1), {})->page().height(),
-                139.7, 0.01);
+    EXPECT_NEAR(CrearReporteOrdenCompra(LeerOrdenReporte(c(), "OC", 1), {})->page().height(), 139.7,
+                0.01);
 
     // Layout 2 over three pages: the totals box on the last one only.
     ejecutar("update tipos_documentos set tdo_modelo_impresion = '2' where tdo_codigo = 'OC'");
@@ -326,22 +333,23 @@ TEST_P(OrdenesCompra, BothOrderLayoutsPrintTheirHeadingsAndTotals)
 
 TEST_P(OrdenesCompra, BothRequestLayoutsPrintTheirHeadings)
 {
-    ejecutar("update tipos_documentos set tdo_descripcion = 'SOLICITUD COTIZACION'"
-             " where tdo_codigo = 'SC'");
+    ejecutar(
+        "update tipos_documentos set tdo_descripcion = 'SOLICITUD COTIZACION'"
+        " where tdo_codigo = 'SC'");
     ejecutar("update articulos set art_otr_descripcion = 'CLAVO DE ACERO' where art_codigo = 'A1'");
     prueba::solicitudCompra(c(), {.tri = 1, .lineas = {{"A1", 5}, {"A2", 2}}});
     const auto r1 = CrearReporteSolicitudCompra(LeerSolicitudReporte(c(), "SC", 1), {});
     const QStringList t1 = textosPagina(r1->generate(report::Device::Pdf), 0);
-    for (const char* s : {"SOLICITUD COTIZACION", "Suplidor", "FERRETERIA", "Observacion",
-                             "Costo", "CLAVO", "TORNILLO", "5.00"})
+    for (const char* s : {"SOLICITUD COTIZACION", "Suplidor", "FERRETERIA", "Observacion", "Costo",
+                          "CLAVO", "TORNILLO", "5.00"})
         EXPECT_TRUE(t1.contains(s)) << s << "\n" << t1.join("|").toStdString();
 
     ejecutar("update tipos_documentos set tdo_modelo_impresion = '2' where tdo_codigo = 'SC'");
-    const auto r2 = CrearReporteSolicitudCompra(LeerSolicitudReporte(c(), "SC", 1),
-                                                {.otraDescripcion = true});
+    const auto r2 =
+        CrearReporteSolicitudCompra(LeerSolicitudReporte(c(), "SC", 1), {.otraDescripcion = true});
     const QStringList t2 = textosPagina(r2->generate(report::Device::Pdf), 0);
-    for (const char* s : {"[ Datos del Suplidor ]", "CLAVO DE ACERO", "Total Items:", "2",
-                             "Realizado Por"})
+    for (const char* s :
+         {"[ Datos del Suplidor ]", "CLAVO DE ACERO", "Total Items:", "2", "Realizado Por"})
         EXPECT_TRUE(t2.contains(s)) << s << "\n" << t2.join("|").toStdString();
     EXPECT_FALSE(t2.contains("Costo"));
 }

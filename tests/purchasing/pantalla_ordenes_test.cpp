@@ -43,23 +43,27 @@ class PantallaOrdenes : public prueba::BaseDatos {
         ejecutar("update parametros_inv set par_tdo_orden_compra = 'OC' where cia_codigo = '01'");
         auto suplidor = [&](const char* sup, const char* itbis, const char* incluye) {
             prueba::insertarFila(c(), "suplidores",
-                                 {{"cia_codigo", "01"}, {"sup_codigo", QString(sup)},
+                                 {{"cia_codigo", "01"},
+                                  {"sup_codigo", QString(sup)},
                                   {"sup_nombre", QString(QString("SUPLIDOR ") + sup)},
                                   {"sup_ind_itbis", QString(itbis)},
                                   {"sup_transparentar_itbis", QString(incluye)},
-                                  {"sup_dias_entregar", 5}, {"sup_estado", "A"}});
+                                  {"sup_dias_entregar", 5},
+                                  {"sup_estado", "A"}});
         };
         suplidor("S1", "S", "N");
         suplidor("S2", "S", "S");
         suplidor("S3", "N", "N");
-        prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO", .existencias = {{"01", 10}},
-                               .costo = 90});
+        prueba::articulo(
+            c(), {.art = "A1", .descripcion = "CLAVO", .existencias = {{"01", 10}}, .costo = 90});
         prueba::articulo(c(), {.art = "A2", .descripcion = "TORNILLO"});
-        ejecutar("update articulos set art_ind_impuesto = 'S', art_referencia = 'R1',"
-                 " art_otr_descripcion = 'OTRA'");
-        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
-                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
-                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        ejecutar(
+            "update articulos set art_ind_impuesto = 'S', art_referencia = 'R1',"
+            " art_otr_descripcion = 'OTRA'");
+        ejecutar(
+            "insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+            "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+            "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
         O::mostrarReporte() = [this](report::Report& r, QWidget*) {
             impreso = r.generate(report::Device::Pdf).texts(0);
         };
@@ -137,7 +141,8 @@ TEST_P(PantallaOrdenes, OrderLinesAreCostedByTheSupplierAndTheArticle)
         QString neto, itbis, importe;
     };
     for (const Caso& k : {
-             Caso{"gravado", "S1", "A1", "10", "100", "10", false, "100.0000", "162.00", "1,062.00"},
+             Caso{"gravado", "S1", "A1", "10", "100", "10", false, "100.0000", "162.00",
+                  "1,062.00"},
              Caso{"con ITBIS", "S2", "A1", "1", "118", "", false, "100.0000", "18.00", "118.00"},
              Caso{"con ITBIS otra descripcion", "S2", "A1", "1", "118", "", true, "100.0000",
                   "18.00", "118.00"},
@@ -163,10 +168,13 @@ TEST_P(PantallaOrdenes, OrderLinesAreCostedByTheSupplierAndTheArticle)
 
 TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
 {
-    ejecutar("insert into monedas (mon_codigo, mon_descripcion, mon_simbolo) values ('US$', 'DOLAR', 'US$')");
-    ejecutar("insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa)"
-             " values ('US$', 'RD$', :f, 58)",
-             {{"f", QDate(2020, 1, 1)}});
+    ejecutar(
+        "insert into monedas (mon_codigo, mon_descripcion, mon_simbolo) values ('US$', 'DOLAR', "
+        "'US$')");
+    ejecutar(
+        "insert into monedas_conversion (mon_codigo, mon_codigo_base, fecha, mon_tasa)"
+        " values ('US$', 'RD$', :f, 58)",
+        {{"f", QDate(2020, 1, 1)}});
     O& p = abrir<O>();
     escribir(p.editsup_codigo, "S1", [&] { p.editsup_codigoExit(); });
     escribir(p.editalm_codigo, "01", [&] { p.editalm_codigoExit(); });
@@ -178,9 +186,10 @@ TEST_P(PantallaOrdenes, AnOrderIsSavedInAForeignCurrencyAndLoadedAsSaved)
     p.btnGrabarClick();
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(p.edittri_codigo->text(), "1");
-    EXPECT_EQ(contar("orden_compra", "tri_codigo = 1 and mon_codigo = 'US$' and mon_tasa = 58"
-                                     " and tri_costo_bruto = 1100 and tri_total_descuento = 100"
-                                     " and tri_total_itbis = 180 and tri_costo_neto = 1180"),
+    EXPECT_EQ(contar("orden_compra",
+                     "tri_codigo = 1 and mon_codigo = 'US$' and mon_tasa = 58"
+                     " and tri_costo_bruto = 1100 and tri_total_descuento = 100"
+                     " and tri_total_itbis = 180 and tri_costo_neto = 1180"),
               1);
 
     p.btnLimpiarClick();
@@ -273,14 +282,24 @@ TEST_P(PantallaOrdenes, FillingTheOrderPlacesLinesAsTyping)
 TEST_P(PantallaOrdenes, ARequestComesFromARequisitionAndLoadsWithItsDate)
 {
     prueba::insertarFila(c(), "requisicion_mercancia",
-                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RM"},
-                          {"rem_codigo", 3}, {"rem_fecha", QDate(2026, 2, 1)},
-                          {"rem_concepto", "PARA TIENDA"}, {"alm_codigo", "01"}, {"rem_estado", "P"}});
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "RM"},
+                          {"rem_codigo", 3},
+                          {"rem_fecha", QDate(2026, 2, 1)},
+                          {"rem_concepto", "PARA TIENDA"},
+                          {"alm_codigo", "01"},
+                          {"rem_estado", "P"}});
     for (int i = 1; i <= 2; ++i)
         prueba::insertarFila(c(), "requisicion_mercancia_detalle",
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RM"},
-                              {"rem_codigo", 3}, {"rmd_item", i}, {"alm_codigo", "01"},
-                              {"tpi_codigo", "01"}, {"art_codigo", i == 1 ? "A1" : "A2"},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "RM"},
+                              {"rem_codigo", 3},
+                              {"rmd_item", i},
+                              {"alm_codigo", "01"},
+                              {"tpi_codigo", "01"},
+                              {"art_codigo", i == 1 ? "A1" : "A2"},
                               {"art_descripcion", i == 1 ? "CLAVO" : "TORNILLO"},
                               {"rmd_cantidad", 4.0 * i}});
     S& p = abrir<S>();
@@ -297,8 +316,9 @@ TEST_P(PantallaOrdenes, ARequestComesFromARequisitionAndLoadsWithItsDate)
     EXPECT_TRUE(p.btnGrabar->isEnabled());
     p.btnGrabarClick();
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
-    EXPECT_EQ(contar("cotizacion_compra", "tri_codigo = 1 and tdo_codigo_orden = 'RM' and ord_codigo = 3"
-                                          " and coalesce(sup_codigo, '') = ''"),
+    EXPECT_EQ(contar("cotizacion_compra",
+                     "tri_codigo = 1 and tdo_codigo_orden = 'RM' and ord_codigo = 3"
+                     " and coalesce(sup_codigo, '') = ''"),
               1);
 
     // Loaded again after the window was deactivated and activated: its own date stays.
