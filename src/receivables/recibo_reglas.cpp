@@ -89,7 +89,10 @@ double CargoMoraRecibo(const ParametrosRecibo& p, double balance, const QDate& v
     l.balance = balance;
     l.moraPendiente = moraPendiente;
     l.grupoRelacionado = relacionado;
-    return CargoMoraLinea(p.mora, l, fecha);
+    // The receipt's own rule, whoever filled the settings.
+    ParametrosCargo m = p.mora;
+    m.regla = reglas_cargo::kReciboBalance;
+    return CargoMoraLinea(m, l, fecha);
 }
 
 QList<FilaBalance> BalanceRecibo(db::Connection& c, const ParametrosRecibo& p, const QString& cia,
