@@ -1,17 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableWidget>
 
-#include "core/abrirformulario.h"
 #include "core/errores.h"
-#include "core/ventanas.h"
 #include "cotizaciones_prueba.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -153,51 +147,37 @@ TEST_P(ConsultaFacturas, ScreenListsShowsLinesAndHandsOver)
 }
 
 // The invoice form reads the working location's invoices: a listed invoice of another location
-// with the same type and number is refused instead of opening the wrong one.
+// with the same type and number is refused instead of being handed over in place of this one.
 TEST_P(ConsultaFacturas, OpensOnlyInvoicesOfTheWorkingLocation)
 {
-    registrarVentanas();
-    QMainWindow ventana;
-    auto* area = new QMdiArea;
-    ventana.setCentralWidget(area);
-    ventana.show();
-    EstablecerAreaMDI(area);
     factura("01", "FC", 7, QDate::currentDate(), "C1", "ANA");
     factura("02", "FC", 7, QDate::currentDate(), "C2", "LUIS");
-    {
-        TFconFacturas p;
-        Q_EMIT p.activated();
-        p.btnBuscarClick();
-        ASSERT_EQ(p.facturas().size(), 2);
-        struct Caso {
-            const char* loc;
-            bool abre;
-        };
-        for (const Caso& k : {Caso{"02", false}, Caso{"01", true}}) {
-            SCOPED_TRACE(k.loc);
-            int fila = -1;
-            for (int r = 0; r < p.facturas().size(); ++r)
-                if (p.facturas().at(r).loc_codigo == k.loc) fila = r;
-            ASSERT_GE(fila, 0);
-            p.sgTransacciones->setCurrentCell(fila, TFconFacturas::cTipo);
-            ASSERT_TRUE(ui::guarded([&] { p.sgTransaccionesDblClick(); }));
-            QApplication::processEvents();
-            if (k.abre) {
-                EXPECT_EQ(gs_tdo_codigo_doc, "FC");
-                EXPECT_EQ(gi_numero_doc, 7);
-                EXPECT_EQ(area->subWindowList().size(), 1);
-            } else {
-                EXPECT_EQ((*mensajes)->last(), consultafacturas::OtraLocalidad("02"));
-                EXPECT_EQ((*mensajes)->last(), "La factura pertenece a la localidad 02.");
-                EXPECT_EQ(gi_numero_doc, 0);
-                EXPECT_TRUE(area->subWindowList().isEmpty());
-            }
+    TFconFacturas p;
+    Q_EMIT p.activated();
+    p.btnBuscarClick();
+    ASSERT_EQ(p.facturas().size(), 2);
+    struct Caso {
+        const char* loc;
+        bool abre;
+    };
+    for (const Caso& k : {Caso{"02", false}, Caso{"01", true}}) {
+        SCOPED_TRACE(k.loc);
+        int fila = -1;
+        for (int r = 0; r < p.facturas().size(); ++r)
+            if (p.facturas().at(r).loc_codigo == k.loc) fila = r;
+        ASSERT_GE(fila, 0);
+        p.sgTransacciones->setCurrentCell(fila, TFconFacturas::cTipo);
+        ASSERT_TRUE(ui::guarded([&] { p.sgTransaccionesDblClick(); }));
+        if (k.abre) {
+            EXPECT_EQ(gs_tdo_codigo_doc, "FC");
+            EXPECT_EQ(gi_numero_doc, 7);
+        } else {
+            EXPECT_EQ((*mensajes)->last(), "La factura pertenece a la localidad 02.");
+            EXPECT_TRUE(gs_tdo_codigo_doc.isEmpty());
+            EXPECT_EQ(gi_numero_doc, 0);
         }
-        p.close();
     }
-    area->closeAllSubWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EstablecerAreaMDI(nullptr);
+    p.close();
 }
 
 }  // namespace
