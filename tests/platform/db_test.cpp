@@ -268,10 +268,12 @@ TEST_P(Consultas, CausesTheUserCanActOnAreNamed)
              [&] { c().execRaw("pragma query_only = 0"); }},
         };
     } else {
+        // The engine's own state codes, raised after a row was written.
+        c().execRaw("create function prueba_falla(codigo text) returns integer language plpgsql "
+                    "as $$ begin insert into prueba_lleno (x) values ('a'); "
+                    "raise exception 'simulado' using errcode = codigo; end $$");
         const auto lanzar = [](const char* codigo) {
-            return QString("do $$ begin insert into prueba_lleno (x) values ('a'); "
-                           "raise exception 'simulado' using errcode = '%1'; end $$")
-                .arg(codigo);
+            return QString("select prueba_falla('%1')").arg(codigo);
         };
         casos = {
             {"disk full", {}, lanzar("disk_full"), db::diskFullText(), {}},

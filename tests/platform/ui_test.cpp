@@ -228,14 +228,17 @@ TEST(Salidas, DosCamposQueRechazanNoSeDevuelvenElFoco)
         l->addWidget(b);
         int salidasA = 0;
         int salidasB = 0;
+        bool rechazan = false;  // not while the starting field is chosen
         // One refuses as the condition's exit does (tells, then takes the focus back), the other
         // as the customer's (takes the focus back, then throws the refusal).
         ui::onExit(a, [&] {
+            if (!rechazan) return;
             ++salidasA;
             ui::advertir("a no sirve");
             a->setFocus();
         });
         ui::onExit(b, [&] {
+            if (!rechazan) return;
             ++salidasB;
             b->setFocus();
             throw std::runtime_error("b no sirve");
@@ -255,6 +258,7 @@ TEST(Salidas, DosCamposQueRechazanNoSeDevuelvenElFoco)
         desde->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), desde);
+        rechazan = true;
         hacia->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), desde);

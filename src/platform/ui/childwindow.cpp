@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 
 #include "platform/ui/campos.h"
+#include "platform/ui/limitecolumna.h"
 
 namespace ui {
 
@@ -45,6 +47,17 @@ QSize ChildWindow::sizeHint() const
 bool ChildWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate) Q_EMIT activated();
+    // Every entry of the screen bound to a column, or named after one ("edit" + its name), holds
+    // no more than the column does, however the screen made it.
+    if (e->type() == QEvent::Show)
+        for (QLineEdit* campo : findChildren<QLineEdit*>()) {
+            if (campo->isReadOnly()) continue;
+            const QString columna = campo->property("DataField").toString();
+            if (!columna.isEmpty())
+                limitarAColumna(campo, campo->property("DataTable").toString(), columna);
+            else if (campo->objectName().startsWith("edit", Qt::CaseInsensitive))
+                limitarAColumna(campo, {}, campo->objectName().mid(4));
+        }
     return QWidget::event(e);
 }
 
