@@ -328,7 +328,7 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         const QList<db::Row> saldos = saldosPeriodo(c, loc, pfi_ano, dpf_codigo);
         if (saldos.isEmpty()) continue;
         const double v = utilidad(saldos);
-        const qint64 numero = SiguienteSecuenciaDiario(c, par.cdi_cierre, loc);
+        const qint64 numero = SiguienteNumeroEntrada(c, par.cdi_cierre, loc);
 
         struct Linea {
             QString cuenta;

@@ -135,6 +135,27 @@ PeriodoContable VerificarEntradaDiario(db::Connection& c, const EntradaDiario& e
     return p;
 }
 
+qint64 SiguienteNumeroEntrada(db::Connection& c, const QString& cdi_codigo,
+                              const QString& loc_codigo)
+{
+    const QString loc = localidad(loc_codigo);
+    const QString cdi = cdi_codigo.trimmed().toUpper();
+    // Numbers typed by hand or imported may already hold the counter's next value.
+    for (;;) {
+        const qint64 numero = SiguienteSecuenciaDiario(c, cdi, loc);
+        db::Query q(c);
+        q.sql("select 1 as hay from diario_general")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", loc)
+            .bind("cdi", cdi)
+            .bind("dig", numero)
+            .open();
+        if (q.isEmpty()) return numero;
+    }
+}
+
 qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
 {
     e.cdi_codigo = e.cdi_codigo.trimmed().toUpper();
@@ -166,22 +187,7 @@ qint64 GrabarEntradaDiario(db::Connection& c, EntradaDiario& e)
 
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString hora = ahora.time().toString("hh:mm:ss");
-    if (e.dig_codigo <= 0) {
-        // Numbers typed by hand or imported may already hold the counter's next value.
-        for (;;) {
-            e.dig_codigo = SiguienteSecuenciaDiario(c, e.cdi_codigo, loc);
-            db::Query q(c);
-            q.sql("select 1 as hay from diario_general")
-                .sql(" where cia_codigo = :cia and loc_codigo = :loc")
-                .sql("   and cdi_codigo = :cdi and dig_codigo = :dig")
-                .bind("cia", gs_cia_codigo)
-                .bind("loc", loc)
-                .bind("cdi", e.cdi_codigo)
-                .bind("dig", e.dig_codigo)
-                .open();
-            if (q.isEmpty()) break;
-        }
-    }
+    if (e.dig_codigo <= 0) e.dig_codigo = SiguienteNumeroEntrada(c, e.cdi_codigo, loc);
 
     db::Query h(c);
     if (anterior) {

@@ -96,6 +96,13 @@ struct EntradaDiario {
 // period, some amount, balance, a known journal code, detail accounts and known cost centres. Returns the period.
 PeriodoContable VerificarEntradaDiario(db::Connection& c, const EntradaDiario& e);
 
+// Draws the next entry number of the journal code at the location (blank: gs_loc_codigo) from
+// its counter, moving past numbers an entry already holds (typed by hand or imported). Runs in
+// the caller's transaction, so a rolled-back save gives the number back. Every writer of new
+// journal entries numbers them through it.
+qint64 SiguienteNumeroEntrada(db::Connection& c, const QString& cdi_codigo,
+                              const QString& loc_codigo = {});
+
 // Saves the entry in state "P" and returns its number (also left in e.dig_codigo). A stored
 // entry under the number is changed when it is pending ("M" and "N" entries are refused), a
 // generated one ("S") only within 10.00 of its stored totals; its lines are replaced by the

@@ -191,7 +191,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const CriterioGeneracion& k)
     const QList<FilaGeneracion> filas = resumir(c, k);
     if (documentos.isEmpty() || filas.isEmpty()) throw Rechazo(kSinRegistros);
 
-    const qint64 numero = SiguienteSecuenciaDiario(c, cdi, gs_loc_codigo);
+    const qint64 numero = SiguienteNumeroEntrada(c, cdi, gs_loc_codigo);
     const DestinoLineasDiario destino{gs_loc_codigo, cdi, numero, k.hasta, k.pfi_ano,
                                       k.dpf_codigo, QStringLiteral("P")};
     double debitos = 0;

@@ -163,7 +163,7 @@ void ValidarPeriodoFiscal(db::Connection& c, const QString& pfi_ano, const QStri
         .bind("ano", pfi_ano.trimmed().toInt())
         .bind("periodo", dpf_codigo.trimmed().toInt())
         .open();
-    if (q.isEmpty()) throw Rechazo("Periodo no encontradao.");
+    if (q.isEmpty()) throw Rechazo(kPeriodoNoEncontrado);
 }
 
 QString CalcularIndicadorFinanciero(db::Connection& c, const QString& loc_codigo,
@@ -220,4 +220,16 @@ QString BuscarIndicadorFinanciero(db::Connection& c, const QString& ifi_codigo)
         return {};
     }
     return q.str("ifi_descripcion").trimmed();
+}
+
+std::optional<QString> DescripcionGrupoIndicador(db::Connection& c, const QString& ifg_codigo)
+{
+    db::Query q(c);
+    q.sql("select ifg_descripcion from indicador_financiero_grupo")
+        .sql(" where cia_codigo = :cia and ifg_codigo = :ifg")
+        .bind("cia", gs_cia_codigo)
+        .bind("ifg", ifg_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    return q.str("ifg_descripcion").trimmed();
 }

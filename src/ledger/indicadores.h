@@ -9,6 +9,7 @@
 // blanks are taken, so a formula can never run anything on the server.
 
 #include <QString>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -16,9 +17,13 @@ class Connection;
 
 inline const QString kIndicadorNoEncontrado =
     QStringLiteral("Indicador Financiero no encontrado.. Por favor verifique.");
+inline const QString kGrupoIndicadorNoEncontrado =
+    QStringLiteral("Grupo de indicador no encontrado.");
+inline const QString kPeriodoNoEncontrado = QStringLiteral("Periodo no encontradao.");
 
-// Refuses a year and period the company has not defined ("Periodo no encontradao."); does
-// nothing when either is blank.
+// Refuses a year and period the working company has not defined (kPeriodoNoEncontrado); does
+// nothing when either is blank. Another company's calendar never answers for it. Callers that
+// need the period's dates read them with PeriodoCompania (ledger/generacion.h).
 void ValidarPeriodoFiscal(db::Connection& c, const QString& pfi_ano, const QString& dpf_codigo);
 
 // What a plain (unprefixed) term reads: the closing balance unless a flag says otherwise; a later
@@ -38,3 +43,6 @@ QString CalcularIndicadorFinanciero(db::Connection& c, const QString& loc_codigo
 
 // The indicator's name; none shows kIndicadorNoEncontrado and gives an empty name.
 QString BuscarIndicadorFinanciero(db::Connection& c, const QString& ifi_codigo);
+
+// The working company's indicator group's description, or none.
+std::optional<QString> DescripcionGrupoIndicador(db::Connection& c, const QString& ifg_codigo);

@@ -3,10 +3,51 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/maestros.h"
+#include "ledger/indicadores.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 
 using db::FieldKind;
+
+const QList<ClaseCuenta>& ClasesCuenta()
+{
+    static const QList<ClaseCuenta> clases = {
+        {"1", "Activo", "Activos", "Activo"},
+        {"2", "Pasivo", "Pasivos", "Pasivo"},
+        {"3", "Capital", "Capital", "Capital"},
+        {"4", "Ingreso", "Ingresos", "Ingreso"},
+        {"5", "Costos", "Costos", "Costos"},
+        {"6", "Gastos", "Gastos", "Gastos"},
+        {"8", "Débitos", "Debitos", "Debito"},
+        {kClaseCreditosOrden, "Créditos", "Creditos", "Creidto"},
+    };
+    return clases;
+}
+
+QString NombreClaseCuenta(const QString& cat_clase)
+{
+    const QString codigo = cat_clase.trimmed();
+    for (const ClaseCuenta& k : ClasesCuenta())
+        if (k.codigo == codigo) return k.nombre;
+    return codigo;
+}
+
+QString NombreListadoClaseCuenta(const QString& cat_clase)
+{
+    const QString codigo = cat_clase.trimmed();
+    for (const ClaseCuenta& k : ClasesCuenta())
+        if (k.codigo == codigo) return k.nombreListado;
+    return codigo;
+}
+
+QString ExpresionNombreClase(const QString& columna)
+{
+    // The names are the program's own constants, never typed by a user.
+    QString sql = "case trim(" + columna + ")";
+    for (const ClaseCuenta& k : ClasesCuenta())
+        sql += " when '" + k.codigo + "' then '" + k.nombre + "'";
+    return sql + " else " + columna + " end";
+}
 
 CuentaControl LeerCuentaControl(db::Connection& c, const QString& cat_codigo)
 {
@@ -123,6 +164,48 @@ void RegistrarReglasMayor()
             });
         });
     }
+
+    RegistrarReglasMaestro("centros_costos", [](db::TableDataset& t) {
+        t.field("cco_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("cco_descripcion", FieldKind::Text, 50);
+    });
+    // A cost centre named by lines or balances keeps them pointing at a known centre.
+    RegistrarReferencias("centros_costos",
+                         {{"diario_general_detalle", {"cia_codigo", "cco_codigo"}},
+                          {"acumulados_cuentas_centros", {"cia_codigo", "cco_codigo"}},
+                          {"transacciones_inv_contable", {"cia_codigo", "cco_codigo"}},
+                          {"facturas_detalle_contable", {"cia_codigo", "cco_codigo"}},
+                          {"transacciones_cxc_contable", {"cia_codigo", "cco_codigo"}},
+                          {"transacciones_cxp_det_contable", {"cia_codigo", "cco_codigo"}},
+                          {"bancos_detalle_contable", {"cia_codigo", "cco_codigo"}},
+                          {"desembolsos_caja_dcontable", {"cia_codigo", "cco_codigo"}},
+                          {"parametros_con", {"cia_codigo", "cco_codigo"}}});
+
+    RegistrarReglasMaestro("indicador_financiero_grupo", [](db::TableDataset& t) {
+        t.field("ifg_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("ifg_descripcion", FieldKind::Text, 100);
+        t.setDefault("ifg_estado", "A");
+    });
+    // A group with indicators keeps them: orphaned indicators would never print again.
+    RegistrarReferencias("indicador_financiero_grupo",
+                         {{"indicadores_financieros", {"cia_codigo", "ifg_codigo"}}});
+
+    RegistrarReglasMaestro("indicadores_financieros", [](db::TableDataset& t) {
+        t.field("ifi_codigo", FieldKind::Text, 4).asUpper().withCaption("Código");
+        t.field("ifg_codigo", FieldKind::Text, 4).asUpper();
+        t.field("ifi_descripcion", FieldKind::Text, 100);
+        t.field("ifi_subtitulo", FieldKind::Text, 100);
+        t.field("ifi_observacion", FieldKind::Text, 200);
+        t.field("ifi_tipo_linea", FieldKind::Text, 1).asUpper();
+        t.field("ifi_negrita", FieldKind::Text, 1).asUpper();
+        t.field("ifi_acumulativo", FieldKind::Text, 1).asUpper();
+        t.field("ifi_analisis_vertical", FieldKind::Text, 1).asUpper();
+        t.field("ifi_estado", FieldKind::Text, 1).asUpper();
+        db::chain(t.beforePost, [](db::TableDataset& d) {
+            if (!DescripcionGrupoIndicador(d.connection(), d.str("ifg_codigo")))
+                throw Rechazo(kGrupoIndicadorNoEncontrado);
+        });
+    });
 
     RegistrarReglasMaestro("parametros_con", [](db::TableDataset& t) {
         t.field("pfi_codigo", FieldKind::Integer);

@@ -53,6 +53,18 @@ void quimbo_schema_ledger(schema::Registro& r)
         .col("cat_intereses_percibidos", "varchar(20)")
         .col("cat_intereses_nopercibidos", "varchar(20)")
         .col("inventario_periodico", "varchar(1)")
+        // Payroll: severance and the employer's contributions with their liabilities.
+        .col("cat_prestaciones", "varchar(20)")
+        .col("cat_gasto_afp", "varchar(20)")
+        .col("cat_gasto_sfs", "varchar(20)")
+        .col("cat_gasto_infotep", "varchar(20)")
+        .col("cat_gasto_riesgo_laboral", "varchar(20)")
+        .col("cat_pasivo_afp", "varchar(20)")
+        .col("cat_pasivo_sfs", "varchar(20)")
+        .col("cat_pasivo_infotep", "varchar(20)")
+        .col("cat_pasivo_riesgo_laboral", "varchar(20)")
+        // Banks: advances to suppliers.
+        .col("cat_avance_suplidor", "varchar(20)")
         .pk({"cia_codigo"});
 
     // Fixed-asset parameters (module code "ACF"); the fixed-asset screens add their settings.
@@ -90,12 +102,30 @@ void quimbo_schema_ledger(schema::Registro& r)
         .pk({"cia_codigo", "cco_codigo"});
 
     // Financial indicators; account terms of the formula are written between single quotes.
+    // A code is unique within the company, whatever its group, so a code names one indicator.
     r.tabla("indicadores_financieros")
         .col("cia_codigo", "varchar(4)")
         .col("ifi_codigo", "varchar(4)")
         .col("ifi_descripcion", "varchar(100)")
         .col("ifi_formula", "text")
-        .pk({"cia_codigo", "ifi_codigo"});
+        .col("ifg_codigo", "varchar(4)")
+        .col("ifi_subtitulo", "varchar(100)")
+        .col("ifi_estado", "varchar(1)")
+        .col("ifi_observacion", "varchar(200)")
+        .col("ifi_tipo_linea", "varchar(1)")
+        .col("ifi_negrita", "varchar(1)")
+        .col("ifi_acumulativo", "varchar(1)")
+        .col("ifi_analisis_vertical", "varchar(1)")
+        .pk({"cia_codigo", "ifi_codigo"})
+        .indice({"cia_codigo", "ifg_codigo", "ifi_codigo"});
+
+    // Groups the indicators are presented in.
+    r.tabla("indicador_financiero_grupo")
+        .col("cia_codigo", "varchar(4)")
+        .col("ifg_codigo", "varchar(4)")
+        .col("ifg_descripcion", "varchar(100)")
+        .col("ifg_estado", "varchar(1)")
+        .pk({"cia_codigo", "ifg_codigo"});
 
     // Fixed assets: groups and sub-groups, depreciation categories and the assets.
     r.tabla("activos_fijos_grupos")

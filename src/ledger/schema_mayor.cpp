@@ -1,6 +1,7 @@
 // Ledger tables: fiscal calendars and periods, journal entries, the staging lines of generated
 // entries and the account balances per period at company, location and cost-centre level.
 #include "core/schema.h"
+#include "ledger/maestros_mayor.h"
 
 namespace {
 
@@ -122,21 +123,46 @@ void EsquemaMayor(schema::Registro& r)
                           .col("cco_codigo", "varchar(4)", true))
         .pk({"cia_codigo", "loc_codigo", "cco_codigo", "pfi_ano", "dpf_codigo", "cat_codigo"});
 
-    // The closes read the balances of a period with the account's level, class and type.
+    // The closes, the statements and the later subsystems read the balances of a period with
+    // the account's chart columns and the company's name.
     r.vista("viewacumulado_cuenta_compania",
             "select acc.cia_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
             "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
             "       acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
-            "       acc.acc_balance_actual"
+            "       acc.acc_balance_actual, cat.cat_cuenta_control, cia.cia_descripcion"
             "  from acumulados_cuentas acc"
             "  join catalogo_cuentas cat"
-            "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo");
+            "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo"
+            "  left join companias cia on cia.cia_codigo = acc.cia_codigo");
+    // One row per balance row: the location's period row is that of the lowest calendar holding
+    // the year and period, so a second calendar never doubles a balance.
+    const QString localidad =
+        "select acc.cia_codigo, acc.loc_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
+        "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
+        "       acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
+        "       acc.acc_balance_actual, cat.cat_cuenta_control, cia.cia_descripcion,"
+        "       loc.loc_descripcion,"
+        "       case trim(cat.cat_tipo) when 'G' then 'General' when 'D' then 'Detalle'"
+        "            else cat.cat_tipo end as descripcion_tipo_cuenta,"
+        "       " + ExpresionNombreClase("cat.cat_clase") + " as descripcion_clase_cuenta,"
+        "       pfl.dpf_fecha_inicio, pfl.dpf_fecha_fin,"
+        "       %1 as acc_mes,"
+        "       acc.acc_balance_actual as acc_balance_mes"
+        "  from acumulados_cuentas_localidad acc"
+        "  join catalogo_cuentas cat"
+        "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo"
+        "  left join companias cia on cia.cia_codigo = acc.cia_codigo"
+        "  left join localidades loc"
+        "    on loc.cia_codigo = acc.cia_codigo and loc.loc_codigo = acc.loc_codigo"
+        "  left join periodo_fiscal_localidad pfl"
+        "    on pfl.cia_codigo = acc.cia_codigo and pfl.loc_codigo = acc.loc_codigo"
+        "   and pfl.pfi_ano = acc.pfi_ano and pfl.dpf_codigo = acc.dpf_codigo"
+        "   and pfl.pfi_codigo = (select min(x.pfi_codigo) from periodo_fiscal_localidad x"
+        "                          where x.cia_codigo = acc.cia_codigo"
+        "                            and x.loc_codigo = acc.loc_codigo"
+        "                            and x.pfi_ano = acc.pfi_ano"
+        "                            and x.dpf_codigo = acc.dpf_codigo)";
     r.vista("viewacumulados_cuentas_localidad",
-            "select acc.cia_codigo, acc.loc_codigo, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
-            "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
-            "       acc.acc_balance_anterior, acc.acc_debito, acc.acc_credito,"
-            "       acc.acc_balance_actual"
-            "  from acumulados_cuentas_localidad acc"
-            "  join catalogo_cuentas cat"
-            "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo");
+            localidad.arg("cast(strftime('%m', pfl.dpf_fecha_inicio) as integer)"),
+            localidad.arg("cast(extract(month from pfl.dpf_fecha_inicio) as integer)"));
 }

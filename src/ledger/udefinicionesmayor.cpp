@@ -1,10 +1,17 @@
 #include "ledger/udefinicionesmayor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <tuple>
@@ -29,6 +36,93 @@ QWidget* pagina(QWidget* contenido)
 }
 
 const QString kColorEntrada = QStringLiteral("background-color: #ffffe1;");
+
+// A grid column whose text is centred; typing in it is the grid's own cell handling.
+class CeldaCentrada : public QStyledItemDelegate {
+  public:
+    explicit CeldaCentrada(QAbstractItemView* grid)
+        : QStyledItemDelegate(grid), base_(grid->itemDelegate())
+    {
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QStyleOptionViewItem centrada = o;
+        centrada.displayAlignment = Qt::AlignCenter;
+        base_->paint(p, centrada, i);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o,
+                          const QModelIndex& i) const override
+    {
+        QWidget* e = base_->createEditor(parent, o, i);
+        // Installed last, so it sees the keys first: Enter moves on as in every other cell.
+        if (e) e->installEventFilter(base_);
+        return e;
+    }
+    void destroyEditor(QWidget* e, const QModelIndex& i) const override
+    {
+        base_->destroyEditor(e, i);
+    }
+    void setEditorData(QWidget* e, const QModelIndex& i) const override
+    {
+        base_->setEditorData(e, i);
+    }
+    void setModelData(QWidget* e, QAbstractItemModel* m, const QModelIndex& i) const override
+    {
+        base_->setModelData(e, m, i);
+    }
+    void updateEditorGeometry(QWidget* e, const QStyleOptionViewItem& o,
+                              const QModelIndex& i) const override
+    {
+        base_->updateEditorGeometry(e, o, i);
+    }
+
+  private:
+    QAbstractItemDelegate* base_;
+};
+
+// A grid cell shown as a check box over a column that stores "S" ticked and "N" cleared; a
+// click or the space bar turns it.
+class CeldaMarca : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override
+    {
+        QStyleOptionViewItem fondo = o;
+        initStyleOption(&fondo, i);
+        fondo.text.clear();
+        const QWidget* w = o.widget;
+        QStyle* estilo = w ? w->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &fondo, p, w);
+        QStyleOptionButton marca;
+        marca.state = QStyle::State_Enabled |
+                      (marcada(i) ? QStyle::State_On : QStyle::State_Off);
+        const QRect r = estilo->subElementRect(QStyle::SE_CheckBoxIndicator, &marca, w);
+        marca.rect = QRect(o.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+        estilo->drawPrimitive(QStyle::PE_IndicatorCheckBox, &marca, p, w);
+    }
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return nullptr;
+    }
+    bool editorEvent(QEvent* e, QAbstractItemModel* m, const QStyleOptionViewItem&,
+                     const QModelIndex& i) override
+    {
+        const bool clic = e->type() == QEvent::MouseButtonRelease;
+        const bool espacio = e->type() == QEvent::KeyPress &&
+                             static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space;
+        if (!clic && !espacio) return false;
+        if (!(m->flags(i) & Qt::ItemIsEditable)) return false;
+        m->setData(i, marcada(i) ? QStringLiteral("N") : QStringLiteral("S"), Qt::EditRole);
+        return true;
+    }
+
+  private:
+    static bool marcada(const QModelIndex& i)
+    {
+        return i.data(Qt::EditRole).toString().trimmed().toUpper() == "S";
+    }
+};
 
 }  // namespace
 
@@ -120,11 +214,7 @@ TFDefCatalogoCuentas::TFDefCatalogoCuentas(QWidget* parent)
         return d.position() >= 0 ? d.str("cat_nivel") : QString();
     });
     rgCat_clase = f.combo("Clase Cuenta", "rgCat_clase", {}, 1);
-    for (const auto& [codigo, nombre] : QList<QPair<QString, QString>>{
-             {"1", "Activo"}, {"2", "Pasivo"}, {"3", "Capital"}, {"4", "Ingreso"},
-             {"5", "Costos"}, {"6", "Gastos"}, {"8", "Cuentas de Orden: Débitos"},
-             {kClaseCreditosOrden, "Cuentas de Orden: Créditos"}})
-        rgCat_clase->addEntry(codigo, nombre);
+    for (const ClaseCuenta& k : ClasesCuenta()) rgCat_clase->addEntry(k.codigo, k.nombre);
     b->combo(rgCat_clase, "cat_clase");
     rgCat_tipo = f.combo("Tipo Cuenta", "rgCat_tipo", {}, 1);
     rgCat_tipo->addEntry("G", "General");
@@ -361,9 +451,124 @@ TFSisParametrosCon::TFSisParametrosCon(QWidget* parent)
     periodico->setText("Inventario periódico");
     b->check(periodico, "inventario_periodico");
 
+    // Accounts the payroll and bank postings take, each with the account's name beside it.
+    auto* nomina = grupo("Nómina y Bancos", this);
+    ui::Fields n(nomina);
+    const QList<QPair<QString, QString>> cuentasNomina = {
+        {"Prestaciones", "cat_prestaciones"},
+        {"Gasto AFP", "cat_gasto_afp"},
+        {"Gasto SFS", "cat_gasto_sfs"},
+        {"Gasto Infotep", "cat_gasto_infotep"},
+        {"Gasto Riesgo Laboral", "cat_gasto_riesgo_laboral"},
+        {"Pasivo AFP", "cat_pasivo_afp"},
+        {"Pasivo SFS", "cat_pasivo_sfs"},
+        {"Pasivo Infotep", "cat_pasivo_infotep"},
+        {"Pasivo Riesgo Laboral", "cat_pasivo_riesgo_laboral"},
+        {"Avance Suplidores", "cat_avance_suplidor"},
+    };
+    for (const auto& [titulo, columna] : cuentasNomina) {
+        QLineEdit* e = n.edit(titulo, "edit" + columna, {.lookup = true, .width = 110});
+        e->setProperty("DataField", "CAT_CODIGO");
+        b->edit(e, columna);
+        QLineEdit* nombre = n.beside("lbl" + columna, {.readOnly = true, .width = 200});
+        b->computed(nombre, [columna](db::TableDataset& d) {
+            if (d.position() < 0) return QString();
+            const CuentaControl cuenta = LeerCuentaControl(d.connection(), d.str(columna));
+            return cuenta.descripcion;
+        });
+    }
+    n.stretch();
+
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(diarios);
     l->addWidget(cuentas);
-    resize(760, 620);
+    l->addWidget(nomina);
+    resize(1120, 620);
+}
+
+// ---- Cost centres ----
+
+TFDefCentrosCostos::TFDefCentrosCostos(QWidget* parent)
+    : TFormaMaestra("FDefCentrosCostos", "Definición de Centros de Costos", parent)
+{
+    // Only the working company's: another company's centres are not this one's to change.
+    tblcentros_costos = tablaCompania("centros_costos", {"cia_codigo", "cco_codigo"});
+    tblcentros_costos->setOrder({"cco_codigo"});
+    AplicarReglasMaestro(*tblcentros_costos);
+    DBGrid1 = addGrid(tblcentros_costos, "DBGrid1",
+                      {{.field = "cco_codigo", .caption = "Código", .width = 70, .upper = true},
+                       {"cco_descripcion", "Descripción", 320}});
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(DBGrid1);
+    resize(460, 380);
+}
+
+// ---- Financial indicators ----
+
+TFdefIndicadoresFinancieros::TFdefIndicadoresFinancieros(QWidget* parent)
+    : TFormaMaestra("FdefIndicadoresFinancieros", "Definición de Indicadores", parent)
+{
+    tblindicador_financiero_grupo =
+        tablaCompania("indicador_financiero_grupo", {"cia_codigo", "ifg_codigo"});
+    tblindicador_financiero_grupo->setOrder({"ifg_codigo"});
+    AplicarReglasMaestro(*tblindicador_financiero_grupo);
+    tblindicador_financiero = tabla("indicadores_financieros", {"cia_codigo", "ifi_codigo"});
+    tblindicador_financiero->setMaster(tblindicador_financiero_grupo,
+                                       {{"cia_codigo", "cia_codigo"}, {"ifg_codigo", "ifg_codigo"}});
+    tblindicador_financiero->setOrder({"ifi_codigo"});
+    AplicarReglasMaestro(*tblindicador_financiero);
+
+    DBGrid1 = addGrid(tblindicador_financiero_grupo, "DBGrid1",
+                      {{.field = "ifg_codigo", .caption = "Código", .width = 70, .upper = true},
+                       {"ifg_descripcion", "Descripción", 360}});
+    const QString formula =
+        "Números, + - * /, paréntesis y cuentas entre comillas simples ('1101'); una cuenta "
+        "puede llevar delante IA: (inicio del año), FA: (fin del año), IP: (inicio del período) "
+        "o FP: (fin del período), como en 'IA:1101'.";
+    DBGrid2 = addGrid(tblindicador_financiero, "DBGrid2",
+                      {{.field = "ifi_codigo", .caption = "Código", .width = 60, .upper = true},
+                       {"ifi_descripcion", "Descripción", 220},
+                       {"ifi_formula", "Fórmula", 220},
+                       {.field = "ifi_tipo_linea", .caption = "Tipo Linea", .width = 70,
+                        .upper = true},
+                       {"ifi_negrita", "Negrita", 60},
+                       {"ifi_acumulativo", "Acumulativo", 80},
+                       {"ifi_analisis_vertical", "Análisis Vertical", 100},
+                       {"ifi_observacion", "Observación", 240}});
+    DBGrid2->setItemDelegateForColumn(3, new CeldaCentrada(DBGrid2));
+    for (int col : {4, 5, 6}) DBGrid2->setItemDelegateForColumn(col, new CeldaMarca(DBGrid2));
+    lblFormula = new QLabel(
+        "Fórmula: números, + - * /, paréntesis y cuentas entre comillas simples ('1101'); "
+        "una cuenta puede llevar delante IA: (inicio del año), FA: (fin del año), "
+        "IP: (inicio del período) o FP: (fin del período), como en 'IA:1101'.",
+        this);
+    lblFormula->setObjectName("lblFormula");
+    lblFormula->setWordWrap(true);
+    auto* indicadores = new QWidget;
+    auto* li = new QVBoxLayout(indicadores);
+    li->addWidget(DBGrid2, 1);
+    li->addWidget(lblFormula);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->addTab(pagina(DBGrid1), "Grupos");
+    PageControl1->addTab(indicadores, "Indicadores");
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 0) {
+            setActiveDataset(tblindicador_financiero_grupo);
+            return;
+        }
+        // The indicators belong to the group in hand: it is saved before they are shown.
+        if (!ui::guarded([this] { tblindicador_financiero_grupo->checkBrowseMode(); })) {
+            PageControl1->setCurrentIndex(0);
+            return;
+        }
+        setActiveDataset(tblindicador_financiero);
+    });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->addWidget(PageControl1);
+    resize(900, 440);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // The ledger's definition screens ("Mayor General" > "Definición"): journal codes with their
-// per-location counters, the chart of accounts, fiscal calendars and periods, and the ledger
-// parameters, each edited through the shared navigator.
+// per-location counters, the chart of accounts, fiscal calendars and periods, the ledger
+// parameters, cost centres and financial indicators, each edited through the shared navigator.
 
 #include "core/formamaestra.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -79,4 +80,29 @@ class TFSisParametrosCon : public TFormaMaestra {
     explicit TFSisParametrosCon(QWidget* parent = nullptr);
 
     db::TableDataset* tblparametros_con = nullptr;
+};
+
+// "Definición de Centros de Costos": the working company's cost centres.
+class TFDefCentrosCostos : public TFormaMaestra {
+    Q_OBJECT
+  public:
+    explicit TFDefCentrosCostos(QWidget* parent = nullptr);
+
+    db::TableDataset* tblcentros_costos = nullptr;
+    ui::DataGrid* DBGrid1 = nullptr;
+};
+
+// "Definición de Indicadores": the company's indicator groups and, on the second page, the
+// indicators of the group in hand.
+class TFdefIndicadoresFinancieros : public TFormaMaestra {
+    Q_OBJECT
+  public:
+    explicit TFdefIndicadoresFinancieros(QWidget* parent = nullptr);
+
+    db::TableDataset* tblindicador_financiero_grupo = nullptr;
+    db::TableDataset* tblindicador_financiero = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    ui::DataGrid* DBGrid1 = nullptr;
+    ui::DataGrid* DBGrid2 = nullptr;
+    QLabel* lblFormula = nullptr;  // what a formula may hold
 };

@@ -7,6 +7,7 @@
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
 #include "ledger/urepdetallecontable.h"
+#include "ledger/ureplistadosmayor.h"
 
 void quimbo_ventanas_ledger()
 {
@@ -14,6 +15,9 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFDefCatalogoCuentas", [] { return new TFDefCatalogoCuentas; });
     RegistrarVentana("TFSisPeriodos", [] { return new TFSisPeriodos; });
     RegistrarVentana("TFSisParametrosCon", [] { return new TFSisParametrosCon; });
+    RegistrarVentana("TFDefCentrosCostos", [] { return new TFDefCentrosCostos; });
+    RegistrarVentana("TFdefIndicadoresFinancieros",
+                     [] { return new TFdefIndicadoresFinancieros; });
     RegistrarVentana("TFProEntradasDiario", [] { return new TFProEntradasDiario; });
     RegistrarVentana("TFProAnularEntradaDiario", [] { return new TFProAnularEntradaDiario; });
     RegistrarVentana("TFProMayorisarEntradasDiario",
@@ -25,6 +29,11 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("Tfprorecalcularperiodo", [] { return new Tfprorecalcularperiodo; });
     RegistrarVentana("TFProAperturaPeriodo", [] { return new TFProAperturaPeriodo; });
     RegistrarVentana("TFfacRepDetalleContable", [] { return new TFfacRepDetalleContable; });
+    RegistrarVentana("TFRepCodigosDiario", [] { return new TFRepCodigosDiario; });
+    RegistrarVentana("TFRepCatalogoCuentas", [] { return new TFRepCatalogoCuentas; });
+    RegistrarVentana("TFRepIndicadoresFinancieros", [] { return new TFRepIndicadoresFinancieros; });
+    RegistrarVentana("TFRepAnalisisIndicadoresFinancieros",
+                     [] { return new TFRepAnalisisIndicadoresFinancieros; });
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
     RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });

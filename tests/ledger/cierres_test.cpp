@@ -176,4 +176,17 @@ TEST_P(Cierres, YearCloseNeedsItsParametersAndEveryEntryPosted)
     EXPECT_EQ(estadoPeriodo(12, "02"), "A");
 }
 
+TEST_P(Cierres, YearCloseSkipsANumberAnEntryAlreadyHolds)
+{
+    cerrarMeses(11);
+    asiento({{.cat_codigo = "1101", .debito = 300}, {.cat_codigo = "4101", .credito = 300}}, 12);
+    entradaExistente("CI", 1);
+    CierreAnoFiscal(c(), 2025, 12);
+    EXPECT_EQ(estado("CI", 1), "N");
+    const auto cierre = LeerEntradaDiario(c(), "01", "CI", 2);
+    ASSERT_TRUE(cierre);
+    EXPECT_EQ(cierre->estado, "M");
+    EXPECT_DOUBLE_EQ(cierre->totalDebito, 300);
+}
+
 }  // namespace

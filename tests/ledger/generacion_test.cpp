@@ -116,4 +116,15 @@ TEST_P(Generacion, InvoiceLinesOfOtherKindsStayButTheirDocumentsAreMarked)
     EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'A' and tdo_codigo = 'DV'"), 2);
 }
 
+TEST_P(Generacion, AnEntryTypedUnderTheCountersNextNumberIsSkipped)
+{
+    documento("EN", 1, QDate(2025, 3, 5), {{"1101", 500, 0}, {"2101", 0, 500}});
+    entradaExistente("DG", 1);
+    entradaExistente("DG", 2);
+    const qint64 n = GenerarEntradaContable(c(), marzo());
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(LeerEntradaDiario(c(), "01", "DG", 3)->estado, "P");
+    EXPECT_EQ(estado("DG", 1), "N");
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/globals.h"
+#include "ledger/generacion.h"
 #include "ledger/indicadores.h"
+#include "ledger/listadosmayor.h"
 #include "ledger/mayor_fixture.h"
 #include "support/rechazo.h"
 
@@ -9,14 +11,15 @@ namespace {
 
 class Indicadores : public prueba::Mayor {
   protected:
-    void saldo(const QString& cat, double anterior, double debito, double credito, int periodo = 3)
+    void saldo(const QString& cat, double anterior, double debito, double credito, int periodo = 3,
+               double mesAnterior = 0)
     {
         prueba::insertarFila(c(), "acumulados_cuentas",
                              {{"cia_codigo", "01"}, {"pfi_ano", 2025}, {"dpf_codigo", periodo},
                               {"cat_codigo", cat}, {"acc_balance_anterior", anterior},
                               {"acc_debito", debito}, {"acc_credito", credito},
                               {"acc_balance_actual", anterior + debito - credito},
-                              {"acc_balance_mes_anterior", 0}});
+                              {"acc_balance_mes_anterior", mesAnterior}});
     }
     QString calcular(const QString& formula, const OpcionesIndicador& o = {})
     {
@@ -68,6 +71,84 @@ TEST_P(Indicadores, PeriodCheckAndIndicatorLookup)
     EXPECT_EQ(BuscarIndicadorFinanciero(c(), "R1"), "RAZON CORRIENTE");
     EXPECT_EQ(BuscarIndicadorFinanciero(c(), "R9"), "");
     EXPECT_EQ((*mensajes)->last(), kIndicadorNoEncontrado);
+
+    // Another company's calendar never answers for the working company's.
+    prueba::compania(c(), "02");
+    prueba::insertarFila(c(), "periodo_fiscal_detalle",
+                         {{"cia_codigo", "02"}, {"pfi_codigo", 1}, {"pfi_ano", 2024},
+                          {"dpf_codigo", 3}, {"dpf_fecha_inicio", QDate(2024, 3, 1)},
+                          {"dpf_fecha_fin", QDate(2024, 3, 31)}, {"dpf_estado", "A"}});
+    EXPECT_EQ(prueba::rechazo([&] { ValidarPeriodoFiscal(c(), "2024", "3"); }),
+              kPeriodoNoEncontrado);
+    EXPECT_FALSE(PeriodoCompania(c(), 2024, 3));
+    ejecutar("insert into periodo_fiscal_detalle (cia_codigo, pfi_codigo, pfi_ano, dpf_codigo,"
+             " dpf_fecha_inicio, dpf_fecha_fin, dpf_estado) values ('02', 1, 2025, 3, :i, :f, 'A')",
+             {{"i", QDate(2025, 3, 2)}, {"f", QDate(2025, 3, 20)}});
+    const auto marzo = PeriodoCompania(c(), 2025, 3);
+    ASSERT_TRUE(marzo);
+    EXPECT_EQ(marzo->inicio, QDate(2025, 3, 1));
+    EXPECT_EQ(marzo->fin, QDate(2025, 3, 31));
+}
+
+TEST_P(Indicadores, VariationIsAbsoluteAndHundredOnlyWhenGrowingFromNothing)
+{
+    struct Caso {
+        double anterior;
+        double periodo;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {
+        {0, 50, "100.00"}, {0, -5, "0.00"},     {0, 0, "0.00"},
+        {200, 150, "25.00"}, {200, 250, "25.00"}, {-200, -150, "25.00"},
+        {0.004, 10, "100.00"},  // rounds to no previous amount
+        {3, 4000, "133,233.33"},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(VariacionIndicador(k.periodo, k.anterior), k.esperado)
+            << k.anterior << " -> " << k.periodo;
+}
+
+TEST_P(Indicadores, AnalysisLinesTakeMovementPreviousMonthAndClosingBalance)
+{
+    saldo("1101", 1000, 800, 300, 3, 1000);  // movement 500, previous month 1000, closing 1500
+    saldo("2101", 0, 0, 500, 3, 400);
+    grupoIndicador("G1", "LIQUIDEZ");
+    grupoIndicador("G2", "OTROS");
+    indicador({.ifg = "G1", .ifi = "A1", .descripcion = "ACTIVOS", .formula = "'1101'",
+               .tipoLinea = "S", .negrita = "S"});
+    indicador({.ifg = "G1", .ifi = "A0", .descripcion = "ENCABEZADO"});
+    indicador({.ifg = "G2", .ifi = "B1", .descripcion = "PASIVOS", .formula = "'2101'"});
+    indicador({.ifg = "G1", .ifi = "C1", .descripcion = "OTRA EMPRESA", .formula = "'1101'",
+               .cia = "02"});
+
+    CriterioAnalisisIndicadores k;
+    k.pfi_ano = 2025;
+    k.dpf_codigo = 3;
+    k.ifg_codigo = "g1";
+    const QList<LineaAnalisisIndicador> g1 = AnalisisIndicadoresFinancieros(c(), k);
+    ASSERT_EQ(g1.size(), 2);
+    EXPECT_EQ(g1[0].ifi_codigo, "A0");
+    for (const QString& v : {g1[0].periodo, g1[0].anterior, g1[0].variacion, g1[0].acumulado})
+        EXPECT_TRUE(v.isEmpty()) << qPrintable(v);
+    const LineaAnalisisIndicador& a = g1[1];
+    EXPECT_EQ(a.ifg_descripcion, "LIQUIDEZ");
+    EXPECT_TRUE(a.negrita);
+    EXPECT_EQ(a.tipoLinea, "S");
+    EXPECT_EQ(a.periodo, "500.00");
+    EXPECT_EQ(a.anterior, "1,000.00");
+    EXPECT_EQ(a.variacion, "50.00");
+    EXPECT_EQ(a.acumulado, "1,500.00");
+
+    k.ifg_codigo.clear();
+    k.anterior = false;
+    k.acumulado = false;
+    const QList<LineaAnalisisIndicador> todas = AnalisisIndicadoresFinancieros(c(), k);
+    ASSERT_EQ(todas.size(), 3);
+    EXPECT_EQ(todas[2].ifi_codigo, "B1");
+    EXPECT_EQ(todas[2].periodo, "500.00");  // a credit movement with the liability sign
+    EXPECT_TRUE(todas[2].anterior.isEmpty());
+    EXPECT_TRUE(todas[2].variacion.isEmpty());
+    EXPECT_TRUE(todas[2].acumulado.isEmpty());
 }
 
 }  // namespace

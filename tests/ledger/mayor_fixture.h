@@ -1,7 +1,8 @@
 #pragma once
 
 // A company with a small chart, the journal code "DG", the calendar 1 of 2025 (company and
-// location "01" periods, month by month) and the ledger parameters.
+// location "01" periods, month by month) and the ledger parameters; builders for cost centres,
+// indicator groups and indicators, and entries stored under a number of their own.
 //
 //   1 ACTIVOS (G) > 11 CORRIENTE (G) > 1101 CAJA (D)          class 1
 //   2 PASIVOS (G) > 2101 PROVEEDORES (D)                      class 2
@@ -85,6 +86,52 @@ class Mayor : public BaseDatos {
             fila.insert("loc_codigo", loc);
             insertarFila(c(), "periodo_fiscal_localidad", fila);
         }
+    }
+
+    // A journal entry header stored under a number of its own, as a typed or imported entry
+    // leaves it (annulled by default, so it holds no period open).
+    void entradaExistente(const QString& cdi, qint64 dig, const QString& estado = "N",
+                          const QString& loc = "01")
+    {
+        insertarFila(c(), "diario_general",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"cdi_codigo", cdi},
+                      {"dig_codigo", dig}, {"pfi_ano", 2025}, {"dpf_codigo", 1},
+                      {"dig_fecha", QDate(2025, 1, 15)}, {"dig_concepto", "TECLEADA"},
+                      {"dig_total_debito", 0}, {"dig_total_credito", 0}, {"dig_estado", estado},
+                      {"dig_indicador_auxiliar", "N"}});
+    }
+
+    void centroCosto(const QString& cco, const QString& descripcion = "CENTRO",
+                     const QString& cia = "01")
+    {
+        insertarFila(c(), "centros_costos",
+                     {{"cia_codigo", cia}, {"cco_codigo", cco}, {"cco_descripcion", descripcion}});
+    }
+
+    void grupoIndicador(const QString& ifg, const QString& descripcion, const QString& cia = "01")
+    {
+        insertarFila(c(), "indicador_financiero_grupo",
+                     {{"cia_codigo", cia}, {"ifg_codigo", ifg}, {"ifg_descripcion", descripcion},
+                      {"ifg_estado", "A"}});
+    }
+
+    struct Indicador {
+        QString ifg = "G1";
+        QString ifi;
+        QString descripcion;
+        QString formula;
+        QString tipoLinea;
+        QString negrita = "N";
+        QString observacion;
+        QString cia = "01";
+    };
+    void indicador(const Indicador& i)
+    {
+        insertarFila(c(), "indicadores_financieros",
+                     {{"cia_codigo", i.cia}, {"ifg_codigo", i.ifg}, {"ifi_codigo", i.ifi},
+                      {"ifi_descripcion", i.descripcion}, {"ifi_formula", i.formula},
+                      {"ifi_tipo_linea", i.tipoLinea}, {"ifi_negrita", i.negrita},
+                      {"ifi_observacion", i.observacion}});
     }
 
     double acumulado(const QString& tabla, const QString& cat, const QString& columna,
