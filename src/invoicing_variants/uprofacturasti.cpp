@@ -520,7 +520,8 @@ void TFProFacturasTI::repreciarLineas()
     const facturasti::TerminosInteres t{montoInicial(), interes(), cuotas(), gb_ind_tres_d};
     const QList<facturasti::PrecioInteres> precios = facturasti::PreciosConInteres(ls, t);
     for (int r = 0; r < precios.size(); ++r) {
-        if (!precios.at(r).cambiada) continue;
+        // A row still waiting for its price before interest stays as it is.
+        if (!precios.at(r).cambiada || !(ls.at(r).precioSinInteres > 0)) continue;
         sgDetalle->setCells(cInicialUnidad, r, num::formatear(precios.at(r).inicialUnidad, kSeis));
         sgDetalle->setCells(cPrecio, r, num::formatear(precios.at(r).precioConInteres, kPrecio));
     }

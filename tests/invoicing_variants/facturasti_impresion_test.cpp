@@ -50,7 +50,8 @@ class ImpresionFacturaTI : public prueba::FacturaBase {
         e.gb_omitir_pagos_sin_forma = true;
         presentacion = PresentacionFactura();
         PresentacionFactura() = [this](report::Report& r, bool, QWidget*) {
-            impresos << r.name();
+            // The RTF documents go by the file they were filled into.
+            impresos << (r.name() == "rptDocumento" ? r.documentName() : r.name());
             altos << r.page().paperHeight;
             textos << r.generate().texts(0).join(' ');
         };
