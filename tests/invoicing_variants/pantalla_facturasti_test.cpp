@@ -511,6 +511,14 @@ TEST_P(PantallaFacturasTI, LineEntryLeavesOutSerialsCustomerPricesAndOfferPrices
     EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00") << "not the customer's 99";
     EXPECT_DOUBLE_EQ(num::leer(f.sgDetalle->cells(F::cPDescuento, 0)), 0) << "not the customer's 5 %";
 
+    // The unit column speaks as the invoice screen's.
+    prueba::insertarFila(c(), "unidades_medidas", {{"unm_codigo", "CJ2"}, {"unm_descripcion", "CAJA"}});
+    (*mensajes)->clear();
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "XX"));
+    EXPECT_EQ((*mensajes)->last(), kUnidadNoEncontrada);
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "CJ2"));
+    EXPECT_EQ((*mensajes)->last(), kConversionUnidadFactura);
+
     linea(f, 1, "B1", "2", "450");
     if (HasFatalFailure()) return;
     EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 1), "450.00") << "not the offer's 400";
