@@ -122,7 +122,8 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
     if (k.locIndicador && k.tipoCredito && !k.tdo_codigo.trimmed().isEmpty()) {
         if (!k.clienteDefecto.trimmed().isEmpty() && k.clienteDefecto.trimmed() == clt)
             throw Rechazo(kClienteDefectoCredito);
-        if (k.tipoEmpresa.trimmed().toUpper() == "MUEBLERIA" && !ClienteCompleto(c, clt))
+        if ((k.incompletoTodoTipo || k.tipoEmpresa.trimmed().toUpper() == "MUEBLERIA") &&
+            !ClienteCompleto(c, clt))
             throw Rechazo(kClienteIncompleto);
     }
     if (out.fila.isEmpty()) throw Rechazo(kClienteNoEncontrado);
@@ -155,7 +156,8 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
 
     // A customer with an invoice still pending here gets no new one; recalling an invoice that
     // already has its number is not refused.
-    if (k.tipoEmpresa.trimmed().toUpper() != "FERRETERIA" && clt != k.clienteDefecto.trimmed()) {
+    if (k.facturasPendientes && k.tipoEmpresa.trimmed().toUpper() != "FERRETERIA" &&
+        clt != k.clienteDefecto.trimmed()) {
         const std::optional<qint64> pendiente = FacturaPendiente(c, clt);
         if (pendiente && QString::number(*pendiente) != k.fac_codigo.trimmed() &&
             k.fac_codigo.trimmed().isEmpty())

@@ -81,6 +81,8 @@ struct ContextoCliente {
     QString tipoEmpresa;          // gs_cia_tipo_empresa
     QString clienteAnterior;      // code last entered
     bool hayAnticiposAplicados = false;
+    bool incompletoTodoTipo = false;   // incomplete customers refused whatever the company type
+    bool facturasPendientes = true;    // a customer with a pending invoice here is refused
 };
 
 // The customer as the invoice takes it.

@@ -78,6 +78,8 @@ struct EstadoFactura {
     // The screen's line prices carry the financing interest: the lines keep their price before
     // interest, and the plan its interest percentage, grace months and instalment split.
     bool gb_interes_en_precio = false;
+    // Payment rows without a payment form are left out of the save instead of stored blank.
+    bool gb_omitir_pagos_sin_forma = false;
     double gr_fac_porciento_financiamiento = 0;  // interest percent per instalment
     double gr_terminos_inicial = 0;              // initial amount typed with it
     int gi_terminos_cuotas = 0;                  // instalments typed with it

@@ -286,6 +286,7 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool re
         const double razon = base > 0 ? num::redondear(h.fac_impuesto / base, 2) : 0;
         for (factura::FormaPago p : f.formasPago) {
             if (num::compararMontos(p.fpa_monto, 0) <= 0) continue;
+            if (e.gb_omitir_pagos_sin_forma && blanco(p.fpa_codigo)) continue;
             p.fpa_codigo = p.fpa_codigo.trimmed().toUpper();
             p.fpa_monto = num::redondearMonto(p.fpa_monto);
             p.fpa_monto_cargo = num::redondearMonto(p.fpa_porciento_cargo / 100 * p.fpa_monto);

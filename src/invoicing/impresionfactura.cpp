@@ -19,6 +19,7 @@ QList<db::Row> LeerFacturaReporte(db::Connection& c, const QString& cia_codigo,
         .sql("       loc.loc_rnc, loc.loc_logo, loc.loc_slogan, dv.div_vence_ncf,")
         // Header columns come last so that they win over the line's columns of the same name.
         .sql("       dfa.*, fac.*, dfa.ven_comision as art_comision, dfa.alm_codigo as alm_detalle,")
+        .sql("       dfa.dfa_precio_sin_interes * dfa.dfa_cantidad as dfaimporte,")
         .sql("       ven.ven_nombre, cpa.cpa_descripcion,")
         .sql("       tdo.tdo_formato, tdo.tdo_descripcion, tdo.tdo_msg_pie_pagina,")
         .sql("       tdo.tdo_vista_previa, tdo.tdo_presentar_desglose, tdo.tdo_ind_ncf,")

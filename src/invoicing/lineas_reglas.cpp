@@ -64,18 +64,18 @@ db::Row ArticuloLinea(db::Connection& c, const Linea& l)
 
 }  // namespace
 
-void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo)
+void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo, const QString& noFacturable)
 {
     db::Query q(c, "select alm_ind_facturable from almacenes "
                    "where cia_codigo = :cia and alm_codigo = :alm");
     q.bind("cia", gs_cia_codigo).bind("alm", alm_codigo.trimmed()).open();
     if (q.isEmpty() || !EsS(q.rows().first(), "alm_ind_facturable"))
-        throw Rechazo(kAlmacenNoFacturable);
+        throw Rechazo(noFacturable);
     if (!ValidarAlmacenLocalidad(alm_codigo.trimmed(), gs_loc_codigo))
         throw Rechazo(kAlmacenOtraLocalidad);
 }
 
-db::Row BuscarArticuloFactura(db::Connection& c, const QString& texto)
+db::Row BuscarArticuloFactura(db::Connection& c, const QString& texto, bool porSerie)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return {};
@@ -84,7 +84,7 @@ db::Row BuscarArticuloFactura(db::Connection& c, const QString& texto)
     db::Query b(c, "select art_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi "
                    "and art_codigo_barra = :t");
     b.bind("cia", gs_cia_codigo).bind("tpi", gs_tpi_codigo).bind("t", t).open();
-    if (b.isEmpty()) {
+    if (b.isEmpty() && porSerie) {
         b.clear()
             .sql("select art_codigo from articulo_serie where cia_codigo = :cia")
             .sql(" and tpi_codigo = :tpi and ser_codigo = :t")
@@ -124,7 +124,8 @@ ResultadoArticulo LlenarLineaArticulo(db::Connection& c, const ContextoLineas& k
                 k.precioPorMayor ? art.dbl("art_otro_precio") : art.dbl("art_precio"));
         }
     }
-    const double precioCliente = ObtenerPrecioArticuloCliente(k.clt_codigo.trimmed(), l.art_codigo);
+    const double precioCliente =
+        k.precioCliente ? ObtenerPrecioArticuloCliente(k.clt_codigo.trimmed(), l.art_codigo) : 0;
     if (precioCliente > 0) l.dfa_precio_itbis = num::redondearMonto(precioCliente);
     l.dfa_precio_sin_interes = l.dfa_precio_itbis;
 
@@ -200,11 +201,11 @@ bool VerificarCantidadLinea(db::Connection& c, const ContextoLineas& k, Linea& l
 {
     if (!(l.dfa_cantidad > 0)) return false;
     const db::Row art = ArticuloLinea(c, l);
-    if (art.str("art_modificar_precio").trimmed().toUpper() == "N")
+    if (k.cantidadCambiaPrecio && art.str("art_modificar_precio").trimmed().toUpper() == "N")
         l.dfa_precio_itbis = num::redondearMonto(art.dbl("art_precio"));
     const OfertaVenta oferta = Oferta(c, k, l.art_codigo, l.dfa_cantidad);
     if (margenMinimoOferta) *margenMinimoOferta = oferta.hay ? oferta.margenMinimo : 0;
-    if (oferta.hay && art.str("art_ind_precio_unm").trimmed().toUpper() == "N") {
+    if (k.cantidadCambiaPrecio && oferta.hay && art.str("art_ind_precio_unm").trimmed().toUpper() == "N") {
         if (oferta.precio > 0)
             l.dfa_precio_itbis = num::redondearMonto(oferta.precio);
         else

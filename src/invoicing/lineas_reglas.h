@@ -86,16 +86,24 @@ struct ContextoLineas {
     // The line prices already carry the financing interest: each line is taxed at its own rate
     // (dfa_porciento_itbis when positive) and no expected minimum is checked.
     bool interesEnPrecio = false;
+    // What a screen leaves out of line entry.
+    bool buscarPorSerie = true;        // an article typed as a serial number is found by it
+    bool precioCliente = true;         // the customer's own price (articulo_cliente) applies
+    bool cantidadCambiaPrecio = true;  // the quantity resets fixed prices and applies the offer's
+                                       // price or discount; otherwise only its minimum margin
+    QString almacenNoFacturable = kAlmacenNoFacturable;  // refusal of a warehouse not invoiceable
 };
 
 // ---- Cells ----
 
 // A warehouse the invoice may sell from at the working location.
-void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo);
+void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo,
+                             const QString& noFacturable = kAlmacenNoFacturable);
 
-// The article typed as code, barcode or serial number (in this order); empty when none. The
+// The article typed as code, barcode or serial number (in this order; the serial only when
+// porSerie); empty when none. The
 // line's code is the row's art_codigo.
-db::Row BuscarArticuloFactura(db::Connection& c, const QString& texto);
+db::Row BuscarArticuloFactura(db::Connection& c, const QString& texto, bool porSerie = true);
 
 // Fills the line from its article: description, reference, delivery flag, standard ratio, base
 // unit, tax flag, stock control, commission, line and subline (a generic article inherits those

@@ -20,17 +20,17 @@ QString texto(double v)
     return QString::number(v, 'g', 15);
 }
 
-db::Row BuscarArticuloCelda(db::Connection& c, ui::StringGrid* grid, int col, int row)
+db::Row BuscarArticuloCelda(db::Connection& c, ui::StringGrid* grid, int col, int row, bool porSerie)
 {
     const QString codigo = grid->cells(col, row).trimmed();
-    db::Row art = BuscarArticuloFactura(c, codigo);
+    db::Row art = BuscarArticuloFactura(c, codigo, porSerie);
     if (!art.isEmpty()) return art;
     // Found nowhere: the article search opens with what was typed.
     gs_texto_buscar = codigo;
     gs_campo_grid = "art_codigo";
     ConsultarControlActivo(grid);
     gs_texto_buscar.clear();
-    return BuscarArticuloFactura(c, grid->cells(col, row));
+    return BuscarArticuloFactura(c, grid->cells(col, row), porSerie);
 }
 
 void EscribirTotales(TFormaDocumento& forma, const TotalesFactura& t)

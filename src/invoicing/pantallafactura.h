@@ -33,7 +33,8 @@ QString texto(double v);
 
 // The article typed in the grid cell (col, row). When nothing matches, the article search opens
 // on what was typed and what it leaves in the cell is looked up; empty when still nothing.
-db::Row BuscarArticuloCelda(db::Connection& c, ui::StringGrid* grid, int col, int row);
+db::Row BuscarArticuloCelda(db::Connection& c, ui::StringGrid* grid, int col, int row,
+                            bool porSerie = true);
 
 // Shows t in a totals row whose sections are, in this order: items, gross, discount, subtotal,
 // tax, net and cost.

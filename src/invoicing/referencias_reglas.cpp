@@ -118,6 +118,7 @@ void consultaPrefacturas(db::Query& q)
         .sql("       dpf.dpf_impuesto, dpf.dpf_neto, dpf.ven_comision as dpf_comision,")
         .sql("       dpf.dpf_costo_unitario, dpf.dpf_precio_minimo, dpf.dpf_comentario,")
         .sql("       dpf.lin_codigo as dpf_lin, dpf.sbl_codigo as dpf_sbl, art.tpi_codigo,")
+        .sql("       dpf.dpf_precio_sin_interes, dpf.dpf_proporcion_inicial,")
         .sql("       art.art_descripcion, art.art_referencia, art.art_ind_impuesto,")
         .sql("       art.art_despacho_conduce, art.art_controla_existencia")
         .sql("  from prefacturas prf")
@@ -147,7 +148,10 @@ factura::Linea lineaPrefactura(const db::Row& r)
     l.dfa_cantidad = r.dbl("dpf_cantidad");
     l.dfa_precio = r.dbl("dpf_precio");
     l.dfa_precio_itbis = r.dbl("dpf_precio_itbis");
-    l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+    // A pro-forma made with the interest disclosed keeps the price before it.
+    l.dfa_precio_sin_interes =
+        r.dbl("dpf_precio_sin_interes") > 0 ? r.dbl("dpf_precio_sin_interes") : l.dfa_precio_itbis;
+    l.dfa_proporcion_inicial = r.dbl("dpf_proporcion_inicial");
     l.dfa_impuesto = r.dbl("dpf_impuesto");
     l.dfa_neto = r.dbl("dpf_neto");
     l.art_ind_impuesto = r.str("art_ind_impuesto");
@@ -207,6 +211,10 @@ Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, fac
 
     Carga carga;
     encabezadoPrefactura(cab, f.encabezado, carga);
+    carga.terminos = true;
+    carga.inicial = cab.dbl("prf_inicial");
+    carga.cuotas = cab.toInt("prf_cantidad_cuotas");
+    if (!cab.isNull("prf_interes")) carga.interes = cab.dbl("prf_interes");
     factura::Encabezado& e = f.encabezado;
     e.fac_bruto = cab.dbl("prf_bruto");
     e.fac_descuento = 0;
@@ -319,7 +327,7 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
     if (cliente.isEmpty()) return {.error = kSinCliente};
     db::Query q(c);
     q.sql("select s.codigo_cliente, s.clt_estado, s.clt_ind_facturada, s.clt_limite_credito,")
-        .sql("       s.cuotas, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.art_cantidad,")
+        .sql("       s.cuotas, s.monto_inicial, d.alm_codigo, d.tpi_codigo, d.art_codigo, d.art_cantidad,")
         .sql("       d.art_precio, a.art_descripcion, a.art_referencia, a.art_ind_impuesto,")
         .sql("       a.lin_codigo, a.sbl_codigo, a.unm_codigo, a.art_controla_existencia,")
         .sql("       a.art_precio as art_precio_lista, a.art_despacho_conduce")
@@ -342,7 +350,8 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
         return {.error = kSolicitudPendiente};
     if (estado(cab, "clt_ind_facturada") == "S") return {.error = kSolicitudFacturada};
 
-    Carga carga{.monto = cab.dbl("clt_limite_credito"), .cuotas = cab.toInt("cuotas")};
+    Carga carga{.monto = cab.dbl("clt_limite_credito"), .cuotas = cab.toInt("cuotas"),
+                .terminos = true, .inicial = cab.dbl("monto_inicial")};
     f.lineas.clear();
     f.encabezado.numero_solicitud_credito = numero.trimmed();
     for (const db::Row& r : filas) {

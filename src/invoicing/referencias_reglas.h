@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include "platform/db/row.h"
 
@@ -33,7 +34,11 @@ struct Carga {
     QString rnc;    // the buyer's RNC as the pro-forma carries it
     QString orden;  // customer order numbers of the picked pro-formas, one a line
     double monto = 0;  // a credit application's approved amount
-    int cuotas = 0;    // and its number of instalments
+    int cuotas = 0;    // and its number of instalments (a pro-forma's too)
+    // The financing terms the document was made with, for screens that disclose the interest.
+    bool terminos = false;             // the document carries initial and instalments
+    double inicial = 0;                // initial amount (pro-forma or credit application)
+    std::optional<double> interes;     // interest per instalment of a pro-forma that has one
     bool ok() const { return error.isEmpty(); }
 };
 

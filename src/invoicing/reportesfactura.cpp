@@ -71,7 +71,7 @@ void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x
 }
 
 // The financing block of the model-1 footer: initial, instalments and what remains.
-double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y)
+double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool restante = true)
 {
     if (p.isEmpty()) return y;
     auto fila = [&](const QString& rotulo, const QString& valor, const QString& nombre) {
@@ -94,7 +94,7 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y)
              piezas::Monto(p.dbl("fac_inicial_no_pagado")) + "  D/F: " +
                  p.date("fac_vence_inicial_npag").toString("dd/MM/yyyy"),
              "NoPagado");
-    fila("Restante:", piezas::Monto(p.dbl("fac_restante")), "Restante");
+    if (restante) fila("Restante:", piezas::Monto(p.dbl("fac_restante")), "Restante");
     return y;
 }
 
@@ -256,13 +256,16 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     if (s == SalidaFactura::Pagina1 && h.str("tdo_afecta_cxc").trimmed() == "S")
         gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
     if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
+    // The interest-disclosing model 1 prints neither the concept nor the delivery-note notice.
+    const bool ti = s == SalidaFactura::Pagina1 && t.interes;
     gh.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 23).size(90, 4.5);
     gh.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(0, 27.5).size(90, 4.5);
-    gh.label(s == SalidaFactura::Pagina1 ? QString("CONCEPTO: " + h.str("fac_concepto"))
-                                         : QString("Orden/Ref.: " + h.str("fac_codigo_referencia")),
-             "lblconcepto")
-        .at(0, 32).size(w - 75, 4.5);
-    if (s == SalidaFactura::Pagina1 && h.str("fac_delivery").trimmed() == "S")
+    if (!ti)
+        gh.label(s == SalidaFactura::Pagina1 ? QString("CONCEPTO: " + h.str("fac_concepto"))
+                                             : QString("Orden/Ref.: " + h.str("fac_codigo_referencia")),
+                 "lblconcepto")
+            .at(0, 32).size(w - 75, 4.5);
+    if (!ti && s == SalidaFactura::Pagina1 && h.str("fac_delivery").trimmed() == "S")
         gh.label("ESTA FACTURA REQUIERE CONDUCE", "lblconduce").at(w - 70, 32).size(70, 4.5).bold();
     gh.line(0, 38 + extra, w, 38 + extra, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
@@ -274,6 +277,14 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    {"Itbis", "dfa_impuesto", kPrecio, 20, true},
                                    {"Importe", "dfa_neto", kMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
+    if (ti)
+        cols = {{"CODIGO", "art_codigo", {}, 22, false},
+                {"DESCRIPCION", "art_descripcion", {}, 60, false},
+                {"REFERENCIA", "art_referencia", {}, 18, false},
+                {"UNIDAD", "unm_descripcion", {}, 16, false},
+                {"CANT.", "dfa_cantidad", "#,0.00", 16, true},
+                {"PRECIO", "dfa_precio_sin_interes", kPrecio, 24, true},
+                {"IMPORTE", "dfaimporte", kMonto, 26, true}};
     if (modelo11) {
         // Model 11 names the unit under "ArtIculos"; a company that breaks lines down by unit
         // leaves the column out.
@@ -312,17 +323,30 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
             .alignRight();
     }
 
-    const double alto = s == SalidaFactura::Pagina1 && !t.plan.isEmpty() ? 50 : 22;
+    const double alto = s == SalidaFactura::Pagina1 && (!t.plan.isEmpty() || ti) ? 50 : 22;
     auto& gf = g.footer().setHeight(alto);
     totales(gf, h, t, w - 70, 2, s == SalidaFactura::Pagina11 ? "11" : "");
-    if (s == SalidaFactura::Pagina1) bloqueFinanciamiento(gf, t.plan, 2);
+    if (ti) {
+        // The lines' amounts before interest, and what is financed, with or without a plan.
+        gf.label("Importe:", "lblImporte").at(w - 70, 20).size(35, 4.5).bold();
+        gf.calc(report::CalcKind::Sum, "dfaimporte", "calImporte")
+            .setReset(report::ResetOn::Group, "grpFactura").setFormat("#,0.00").at(w - 34, 20).size(30, 4.5)
+            .alignRight();
+        const double y = bloqueFinanciamiento(gf, t.plan, 2, false);
+        gf.label("Monto Financiado:", "lblRestante").at(0, y).size(40, 4.5).bold();
+        gf.label(t.plan.isEmpty() ? QString() : piezas::Monto(t.plan.dbl("fac_restante")), "valRestante")
+            .at(41, y).size(60, 4.5);
+    } else if (s == SalidaFactura::Pagina1) {
+        bloqueFinanciamiento(gf, t.plan, 2);
+    }
 
     auto& pie = r->pageFooter().setHeight(20);
     const QStringList firmas = s == SalidaFactura::Pagina10
                                    ? QStringList{"Firma y Sello del Cliente", "Autorizado Por", "Realizado Por"}
                                    : s == SalidaFactura::Pagina11
                                          ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
-                                         : QStringList{"Firma del Cliente", "Cajero", "Realizado Por"};
+                                         : QStringList{"Firma del Cliente", ti ? "Revisado por" : "Cajero",
+                                                       "Realizado Por"};
     piezas::Firmas(pie, firmas, w, 6);
     const double a = w / 3;
     pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();

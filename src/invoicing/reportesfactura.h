@@ -32,6 +32,9 @@ struct TextosFactura {
     bool reimpresion = false;   // printed before
     BalanceAntiguedad balance;  // statement layouts
     db::Row plan;               // the financing plan, empty without one
+    // The screen discloses the financing interest: model 1 prints the price before interest
+    // and its amount, "Importe:" and "Monto Financiado:".
+    bool interes = false;
 };
 
 // The layout for the output; null for outputs that are not page layouts. marcarImpresa runs

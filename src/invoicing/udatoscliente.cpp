@@ -13,10 +13,10 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
-TFDatosCliente::TFDatosCliente(QWidget* parent) : QDialog(parent)
+TFDatosCliente::TFDatosCliente(QWidget* parent, const QString& titulo) : QDialog(parent)
 {
     setObjectName("FDatosCliente");
-    setWindowTitle("Datos del Cliente");
+    setWindowTitle(titulo.isEmpty() ? QStringLiteral("Datos del Cliente") : titulo);
     auto* l = new QVBoxLayout(this);
     auto* campos = new QWidget(this);
     ui::Fields f(campos);

@@ -11,7 +11,8 @@ class QLineEdit;
 class TFDatosCliente : public QDialog {
     Q_OBJECT
   public:
-    explicit TFDatosCliente(QWidget* parent = nullptr);
+    // A blank caption keeps "Datos del Cliente".
+    explicit TFDatosCliente(QWidget* parent = nullptr, const QString& titulo = QString());
 
     QLineEdit* editclt_nombres = nullptr;
     QLineEdit* editclt_apodo = nullptr;

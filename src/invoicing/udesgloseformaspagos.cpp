@@ -59,7 +59,7 @@ TFDesgloseFormasPagos::TFDesgloseFormasPagos(const EntradaDesglosePagos& entrada
     : QDialog(parent), entrada_(entrada)
 {
     setObjectName("FDesgloseFormasPagos");
-    setWindowTitle("Desglose Formas de Pago");
+    setWindowTitle(entrada_.titulo.isEmpty() ? QStringLiteral("Desglose Formas de Pago") : entrada_.titulo);
 
     sgDesglose = new ui::StringGrid(this);
     sgDesglose->setObjectName("sgDesglose");

@@ -25,6 +25,7 @@ struct EntradaDesglosePagos {
     QDate fecha;
     bool presentarDesglose = true;  // the type asks for the breakdown: focus on the received amount
     bool conTarjeta = true;         // card and approval columns shown
+    QString titulo;                 // the caller's caption; blank keeps the dialog's own
 };
 
 struct ResultadoDesglosePagos {

@@ -127,6 +127,8 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             }
         }
 
+        const TFProFacturas::OpcionesImpresion op = f.opcionesImpresion();
+        const bool credito = h.str("tdo_afecta_cxc").trimmed() == "S";
         DatosSalida ds;
         ds.tdo_afecta_cxc = h.str("tdo_afecta_cxc");
         ds.tdo_formato_impresion = h.str("tdo_formato_impresion");
@@ -163,8 +165,10 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             for (int i = 0; i < sal.veces; ++i)
                 alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx, interes) || alguna;
             if (alguna) {
+                if (op.marcarSiempre) MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
                 usada();
                 abrirConduces(tdo, fac);
+                f.facturaImpresa(tdo, fac, credito);
             }
             return;
         }
@@ -185,20 +189,26 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         t.locIndicador = gb_loc_indicador;
         t.reimpresion = reimpresion;
         t.plan = plan;
+        t.interes = op.interes;
         if (sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004)
             t.balance = LeerBalanceAntiguedad(c, gs_cia_codigo, gs_loc_codigo, tdo, fac, h.str("clt_codigo"),
                                               h.date("fac_fecha"), h.str("fac_estado"), h.dbl("fac_bruto"));
-        auto r = CrearReporteFactura(sal.salida, filas, t, sal.altoPapel, [&c, tdo, fac] {
-            MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
-        });
+        auto marcar = [&c, tdo, fac] { MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac); };
+        auto r = CrearReporteFactura(sal.salida, filas, t, sal.altoPapel, marcar);
         if (!r) return;
+        if (op.marcarSiempre)
+            r->onAfterPrint([marcar](report::Device d) {
+                if (d == report::Device::Printer) marcar();
+            });
         const bool estado =
             sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004;
         const bool preview = h.str("tdo_vista_previa").trimmed() == "S" || estado;
         PresentacionFactura()(*r, preview, &f);
         usada();
         // The statement layouts end the print here.
-        if (!estado) abrirConduces(tdo, fac);
+        if (estado) return;
+        abrirConduces(tdo, fac);
+        f.facturaImpresa(tdo, fac, credito);
     });
 }
 

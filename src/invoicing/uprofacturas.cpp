@@ -643,6 +643,9 @@ void TFProFacturas::editclt_codigoExit()
     k.clienteDefecto = estado.ls_clt_defecto;
     k.tipoEmpresa = gs_cia_tipo_empresa;
     k.clienteAnterior = estado.ls_clt_anterior;
+    const OpcionesCliente op = opcionesCliente();
+    k.incompletoTodoTipo = op.incompletoTodoTipo;
+    k.facturasPendientes = op.facturasPendientes;
     for (int r = 0; r < sgAnticipo->rowCount(); ++r)
         if (num::leer(sgAnticipo->cells(3, r)) > 0) k.hayAnticiposAplicados = true;
     if (k.hayAnticiposAplicados && k.clt_codigo != k.clienteAnterior.trimmed()) {
@@ -664,12 +667,12 @@ void TFProFacturas::editclt_codigoExit()
             VerificarClienteFactura(conexion(), k, cf);
         } catch (const Rechazo&) {
             editcliente->setText(cf.nombre);
-            if (!cf.relacionado.isEmpty()) estado.ls_cgr_relacionado = cf.relacionado;
+            if (!cf.relacionado.isEmpty() && op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
             editclt_codigo->setFocus();
             throw;
         }
         editcliente->setText(cf.nombre);
-        estado.ls_cgr_relacionado = cf.relacionado;
+        if (op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
         const db::Row& r = cf.fila;
         estado.gb_clt_aplica_oferta = r.str("clt_aplica_oferta").trimmed() == "S";
         estado.gs_clt_paga_itbis = r.str("clt_paga_itbis").trimmed();
@@ -678,8 +681,8 @@ void TFProFacturas::editclt_codigoExit()
         estado.gs_sec_codigo = r.str("sec_codigo").trimmed();
         editclt_rnc->setText(r.str("clt_rnc"));
         estado.gr_clt_comision = r.dbl("clt_comision");
-        estado.lr_clt_descuento = r.dbl("clt_descuento");
-        if (editven_codigo->text().trimmed().isEmpty()) {
+        if (op.descuentoYRelacionado) estado.lr_clt_descuento = r.dbl("clt_descuento");
+        if (op.vendedorDelCliente && editven_codigo->text().trimmed().isEmpty()) {
             editven_codigo->setText(r.str("ven_codigo").trimmed());
             editven_codigoExit();
         }
@@ -793,7 +796,7 @@ void TFProFacturas::editncf_codigoExit()
 void TFProFacturas::btnDatosClienteClick()
 {
     // A new dialog each time: the data of one buyer never stays behind in it.
-    TFDatosCliente d(this);
+    TFDatosCliente d(this, tituloDatosCliente());
     if (d.exec() != QDialog::Accepted) return;
     editcliente->setText(d.editclt_nombres->text());
     estado.gs_clt_telefono = d.editclt_telefono->text();

@@ -16,6 +16,9 @@ class QRadioButton;
 namespace ui {
 class DateEdit;
 }
+namespace referencias {
+struct Carga;
+}
 
 struct EntradaPlanFinanciamiento;
 struct VarianteFactura;
@@ -143,6 +146,29 @@ class TFProFacturas : public TFormaDocumento {
     void btnDatosClienteClick();
     virtual void btnDesgloseClick();
 
+    // Captions a variant gives the walk-in buyer and payment-form dialogs; blank keeps theirs.
+    virtual QString tituloDatosCliente() const { return {}; }
+    virtual QString tituloDesglosePagos() const { return {}; }
+
+    // What a variant changes in "Factura(F4)".
+    struct OpcionesImpresion {
+        bool interes = false;        // model 1 discloses the financing interest
+        bool marcarSiempre = false;  // every output that reaches a printer marks the invoice printed
+    };
+    virtual OpcionesImpresion opcionesImpresion() const { return {}; }
+    // A print reached its page layout, roll layout or text receipt (not the fiscal printer nor
+    // the statement layouts); credito: the type affects receivables.
+    virtual void facturaImpresa(const QString& /*tdo*/, qint64 /*fac*/, bool /*credito*/) {}
+
+    // What a variant changes in the customer exit.
+    struct OpcionesCliente {
+        bool incompletoTodoTipo = false;    // incomplete customers refused on credit, any company type
+        bool facturasPendientes = true;     // customers with a pending invoice here refused
+        bool vendedorDelCliente = true;     // an empty seller field takes the customer's
+        bool descuentoYRelacionado = true;  // the customer's default discount and related group
+    };
+    virtual OpcionesCliente opcionesCliente() const { return {}; }
+
     // What a variant changes in the financing plan the "Desglose" button opens.
     virtual void completarEntradaPlan(EntradaPlanFinanciamiento&) const {}
 
@@ -172,6 +198,8 @@ class TFProFacturas : public TFormaDocumento {
     // ---- The invoice in hand ----
     factura::Factura facturaEnPantalla() const;
     virtual void mostrarFactura(const factura::Factura& f);
+    // A quotation, pro-forma or credit application was just picked up into the new invoice.
+    virtual void documentoCargado(const referencias::Carga&) {}
 
   protected:
     // A variant of the invoice screen: its own window name (also its gs_forma_activa) and caption.

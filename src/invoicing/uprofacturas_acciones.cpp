@@ -39,6 +39,7 @@ bool TomarDesglose(TFProFacturas& w, factura::Factura& f)
     in.mon_codigo = h.mon_codigo;
     in.mon_tasa = h.mon_tasa > 0 ? h.mon_tasa : 1;
     in.fecha = h.fac_fecha;
+    in.titulo = w.tituloDesglosePagos();
     const std::optional<ResultadoDesglosePagos> r = TFDesgloseFormasPagos::Ejecutar(in, &w);
     if (!r) return false;
     const double razon = h.fac_subtotal > 0 ? h.fac_impuesto / h.fac_subtotal : 0;

@@ -251,7 +251,7 @@ bool TFProFacturas::almacenExit(int row)
     const QString alm = sgDetalle->cells(cAlm, row).trimmed();
     if (alm.isEmpty()) return true;
     try {
-        VerificarAlmacenFactura(conexion(), alm);
+        VerificarAlmacenFactura(conexion(), alm, contextoLineas().almacenNoFacturable);
     } catch (const Rechazo&) {
         sgDetalle->setCells(cAlm, row, QString());
         throw;
@@ -288,7 +288,8 @@ bool TFProFacturas::articuloExit(int row)
     lblCosto->clear();
     lblExistencia->clear();
 
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
+    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row,
+                                                             contextoLineas().buscarPorSerie);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
         throw Rechazo(kArticuloStatus);

@@ -34,6 +34,7 @@ void cargarReferencia(TFProFacturas& w)
     if (!r.rnc.isEmpty()) w.editclt_rnc->setText(r.rnc);
     w.editven_codigo->setFocus();
     w.Recalcular(false);
+    w.documentoCargado(r);
 }
 
 void importarSolicitud(TFProFacturas& w)
@@ -68,6 +69,7 @@ void importarSolicitud(TFProFacturas& w)
     w.editnumero_solicitud_credito->setProperty("monto", r.monto);
     w.editnumero_solicitud_credito->setProperty("cuotas", r.cuotas);
     w.Recalcular(true);
+    w.documentoCargado(r);
 }
 
 // "***": the pro-forma picker over the lines, for the invoice's customer when one is typed.

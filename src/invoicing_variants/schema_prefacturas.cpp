@@ -31,6 +31,9 @@ void EsquemaPrefacturas(schema::Registro& r)
         .col("prf_inicial", "float")
         .col("prf_cantidad_cuotas", "integer")
         .col("prf_monto_cuota", "float")
+        // A pro-forma of a screen that discloses the financing interest: its interest per
+        // instalment, and per line the price before interest and the share of the initial.
+        .col("prf_interes", "float")
         // What the pro-forma screen keeps beside the invoice's view of it.
         .col("idprefactura", "integer")
         .col("tdo_codigo_referencia", "varchar(4)")
@@ -82,6 +85,8 @@ void EsquemaPrefacturas(schema::Registro& r)
         .col("dpf_subtotal", "float")
         .col("dpf_costo_total", "float")
         .col("art_despacho_conduce", "varchar(1)")
+        .col("dpf_precio_sin_interes", "float")
+        .col("dpf_proporcion_inicial", "float")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "prf_codigo", "dpf_item"});
 
     // One row per pro-forma with the names the pickers show: the buyer named on the pro-forma,

@@ -1,6 +1,9 @@
 #include "invoicing_variants/uprofacturasti.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,15 +15,21 @@
 #include "core/errores.h"
 #include "core/existencias.h"
 #include "core/globals.h"
+#include "core/uformas.h"
+#include "customers/reportessolicitudes.h"
 #include "fiscal/impresorafiscal.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/pantallafactura.h"
+#include "invoicing/pagares.h"
+#include "invoicing/referencias_reglas.h"
+#include "invoicing/uimpresionfactura.h"
 #include "invoicing/uframeanticipos.h"
 #include "invoicing/uframeprefacturas.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "invoicing_variants/facturasti_reglas.h"
 #include "platform/db/query.h"
+#include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -41,6 +50,13 @@ const QString kPreguntaSinCuotas =
 const QString kPreguntaAnticipoInicial = QStringLiteral(
     "El total aplicado en anticipo(s) es diferente del inicial, desea continuar de todos modos?");
 const QString kAntesInicial = QStringLiteral("Antes debe digiar el monto del inicial.");
+const QString kAlmacenNoValido =
+    QStringLiteral("Almace no valido. Por favor, verifique y trate nuevamente.");
+
+const QString kPlantillaContrato = QStringLiteral("files/contrato de financiamiento.rtf");
+const QString kSinPlantilla = QStringLiteral("No existe la plantilla del documento: ");
+// The contract is a letter-size document.
+constexpr double kAltoContrato = 11;
 
 const QString kPrecio = QStringLiteral("#,0.00");
 const QString kSeis = QStringLiteral("#0.000000");
@@ -70,6 +86,7 @@ TFProFacturasTI::TFProFacturasTI(QWidget* parent)
     g_abiertaTI = this;
     gr_monto_inicial = 0;
     estado.gb_interes_en_precio = true;
+    estado.gb_omitir_pagos_sin_forma = true;
     construirTI();
     construirGridTI();
     // What the screen hands the receipts screen lives only while it is open.
@@ -121,6 +138,7 @@ void TFProFacturasTI::construirTI()
     setTabOrder(editcuotas, edittdo_codigo_referencia);
     ui::onExit(editInteres, [this] { editInteresExit(); });
     ui::onExit(editMontoInicial, [this] { editMontoInicialExit(); });
+    ui::onExit(editcuotas, [this] { editcuotasExit(); });
 
     // The reference is a quotation or a pro-forma here.
     for (QLabel* l : cabecera()->findChildren<QLabel*>()) {
@@ -149,6 +167,9 @@ void TFProFacturasTI::construirTI()
             if (impresoraFiscal()) impresoraFiscal()->CancelarIF(conexion(), editTdo_codigo->text().trimmed());
         });
     });
+    // The promissory note is the shared notarial one.
+    disconnect(btnPagare, &QPushButton::clicked, this, nullptr);
+    connect(btnPagare, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnPagareClick(); }); });
     // The advances stand for the initial payment of a credit invoice: it is typed first.
     disconnect(btnAnticipo, &QPushButton::clicked, this, nullptr);
     connect(btnAnticipo, &QPushButton::clicked, this, [this] {
@@ -195,11 +216,29 @@ void TFProFacturasTI::construirGridTI()
 void TFProFacturasTI::editInteresExit()
 {
     if (!(valorDe(editcuotas) > 0)) editcuotas->setText("1");
+    terminosExit();
 }
 
 void TFProFacturasTI::editMontoInicialExit()
 {
     editMontoInicial->setText(num::formatear(montoInicial(), kPrecio));
+    terminosExit();
+}
+
+void TFProFacturasTI::editcuotasExit()
+{
+    terminosExit();
+}
+
+TFProFacturasTI::Terminos TFProFacturasTI::terminosEnPantalla() const
+{
+    return {montoInicial(), interes(), cuotas()};
+}
+
+void TFProFacturasTI::terminosExit()
+{
+    if (terminosEnPantalla() == terminosLineas_) return;
+    repreciarLineas();
 }
 
 void TFProFacturasTI::terminosPorTipo()
@@ -235,10 +274,12 @@ void TFProFacturasTI::btnLimpiarClick()
     TFProFacturas::btnLimpiarClick();
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas})
         if (e->isEnabled() && e->text().trimmed().isEmpty()) e->setText("0");
+    terminosLineas_ = terminosEnPantalla();
 }
 
 void TFProFacturasTI::btnDesgloseClick()
 {
+    terminosExit();
     verificarDesglose();
     if (!(interes() > 0) && !ui::preguntar(kPreguntaSinInteres)) {
         editInteres->setFocus();
@@ -265,6 +306,8 @@ void TFProFacturasTI::btnDesgloseClick()
 
 void TFProFacturasTI::btnGrabarClick()
 {
+    // F3 saves with the focus still in a term just typed: its exit has not run yet.
+    if (!gb_modo_consulta && btnGrabar->isEnabled()) terminosExit();
     // The save keeps the terms with the plan, whatever it decides.
     estado.gr_fac_porciento_financiamiento = interes();
     estado.gr_terminos_inicial = montoInicial();
@@ -293,6 +336,39 @@ void TFProFacturasTI::completarEntradaPlan(EntradaPlanFinanciamiento& in) const
     in.cuotasSolicitud = cuotas();
     in.gracia = true;
     in.graciaEditable = gs_cia_tipo_empresa.trimmed().toLower() == "dealer";
+}
+
+// ---- Printing ----
+
+void TFProFacturasTI::mostrarDocumento(const QString& ruta, double altoPulgadas)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
+    estado.gs_archivo_pagare = ruta;
+    std::unique_ptr<report::Report> r =
+        ReporteDocumentoRtf(QFileInfo(ruta).completeBaseName(), archivo.readAll(), altoPulgadas);
+    MaximizarVistaPrevia(*r);
+    PresentacionFactura()(*r, true, this);
+}
+
+void TFProFacturasTI::btnPagareClick()
+{
+    const QString tdo = editTdo_codigo->text().trimmed();
+    const qint64 fac = static_cast<qint64>(num::leer(editfac_codigo->text()));
+    db::Connection& c = conexion();
+    if (!tdo.isEmpty() && fac > 0) {
+        // A note without its template would print blank: the missing file is named instead.
+        const bool garante = ValoresPagareFactura(c, tdo, fac, true, gs_ruta).conGarante;
+        const QString plantilla = ArchivosDocumentoFactura(QString(), garante, tdo, fac).plantilla;
+        if (!QFile::exists(QDir(gs_ruta).filePath(plantilla))) throw Rechazo(kSinPlantilla + plantilla);
+    }
+    mostrarDocumento(GenerarPagareNotarial(c, tdo, fac, QString(), gs_ruta), estado.gi_alto_pagare);
+}
+
+void TFProFacturasTI::facturaImpresa(const QString& tdo, qint64 fac, bool credito)
+{
+    if (!credito || !QFile::exists(QDir(gs_ruta).filePath(kPlantillaContrato))) return;
+    mostrarDocumento(GenerarContratoFinanciamiento(conexion(), tdo, fac, gs_ruta), kAltoContrato);
 }
 
 // ---- Lines ----
@@ -325,7 +401,26 @@ ContextoLineas TFProFacturasTI::contextoLineas() const
     ContextoLineas k = TFProFacturas::contextoLineas();
     k.interesEnPrecio = true;
     k.relacionado = false;
+    // The price before interest is the list or offer price: no customer price or discount, and
+    // the quantity only brings the offer's minimum margin.
+    k.clienteDescuento = 0;
+    k.precioCliente = false;
+    k.cantidadCambiaPrecio = false;
+    k.buscarPorSerie = false;
+    // Stock and cost come with the article only when the line controls stock.
+    k.afectaCosto = false;
+    k.almacenNoFacturable = kAlmacenNoValido;
     return k;
+}
+
+TFProFacturas::OpcionesCliente TFProFacturasTI::opcionesCliente() const
+{
+    OpcionesCliente o;
+    o.incompletoTodoTipo = true;
+    o.facturasPendientes = false;
+    o.vendedorDelCliente = false;
+    o.descuentoYRelacionado = false;
+    return o;
 }
 
 void TFProFacturasTI::mostrarFactura(const factura::Factura& f)
@@ -341,6 +436,20 @@ void TFProFacturasTI::mostrarFactura(const factura::Factura& f)
     for (const Linea& l : f.lineas)
         if (l.dfa_item > 0)
             sgDetalle->setCells(cPrecioSinInteres, l.dfa_item - 1, num::formatear(l.dfa_precio_sin_interes, kPrecio));
+    // A stored invoice's lines were priced with the terms it shows.
+    terminosLineas_ = terminosEnPantalla();
+}
+
+void TFProFacturasTI::documentoCargado(const referencias::Carga& r)
+{
+    // The terms the document was made with come along where the screen lets them be typed;
+    // every line is then priced with the terms shown, whatever price the document stored.
+    if (r.terminos && editMontoInicial->isEnabled()) {
+        editMontoInicial->setText(num::formatear(r.inicial, kPrecio));
+        editcuotas->setText(QString::number(r.cuotas));
+        if (r.interes && editInteres->isEnabled()) editInteres->setText(num::formatear(*r.interes, kPrecio));
+    }
+    repreciarLineas();
 }
 
 bool TFProFacturasTI::celdaExit(int col, int row)
@@ -388,21 +497,35 @@ bool TFProFacturasTI::precioSinInteresExit(int row)
     const QString art = sgDetalle->cells(cArt, row).trimmed();
     if (!art.isEmpty())
         sgDetalle->setCells(cCosto, row, num::formatear(ObtenerCostoArticulo(alm, art, "COSTO"), "#0.00"));
+    repreciarLineas();
+    return true;
+}
 
+void TFProFacturasTI::repreciarLineas()
+{
+    terminosLineas_ = terminosEnPantalla();
     QList<facturasti::LineaInteres> ls;
-    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        // A line picked up or loaded has no cost yet: the initial is spread by what it costs.
+        const QString art = sgDetalle->cells(cArt, r).trimmed();
+        if (!art.isEmpty() && !(num::leer(sgDetalle->cells(cCosto, r)) > 0))
+            sgDetalle->setCells(cCosto, r,
+                                num::formatear(ObtenerCostoArticulo(sgDetalle->cells(cAlm, r).trimmed(), art,
+                                                                    "COSTO"),
+                                               "#0.00"));
         ls << facturasti::LineaInteres{num::leer(sgDetalle->cells(cCantidad, r)),
                                        num::leer(sgDetalle->cells(cCosto, r)),
                                        num::leer(sgDetalle->cells(cPrecioSinInteres, r))};
+    }
     const facturasti::TerminosInteres t{montoInicial(), interes(), cuotas(), gb_ind_tres_d};
     const QList<facturasti::PrecioInteres> precios = facturasti::PreciosConInteres(ls, t);
     for (int r = 0; r < precios.size(); ++r) {
-        if (!precios.at(r).cambiada) continue;
+        // A row still waiting for its price before interest stays as it is.
+        if (!precios.at(r).cambiada || !(ls.at(r).precioSinInteres > 0)) continue;
         sgDetalle->setCells(cInicialUnidad, r, num::formatear(precios.at(r).inicialUnidad, kSeis));
         sgDetalle->setCells(cPrecio, r, num::formatear(precios.at(r).precioConInteres, kPrecio));
     }
     Recalcular(false);
-    return true;
 }
 
 bool TFProFacturasTI::clientePorMayor() const

@@ -35,16 +35,29 @@ class TFProFacturasTI : public TFProFacturas {
 
     void editInteresExit();
     void editMontoInicialExit();
+    void editcuotasExit();
+    // Every line priced again with the terms on screen: the invoice never carries prices worked
+    // from other terms than the ones it shows and stores.
+    void repreciarLineas();
 
     factura::Linea lineaDeFila(int row) const override;
     void escribirFila(int row, const factura::Linea& l) override;
     ContextoLineas contextoLineas() const override;
+    OpcionesCliente opcionesCliente() const override;
+    QString tituloDatosCliente() const override { return QStringLiteral("Datos del Cliente - TI"); }
+    QString tituloDesglosePagos() const override { return QStringLiteral("Desglose Formas de Pago-TI"); }
     void editTdo_codigoExit() override;
     void btnDesgloseClick() override;
     void mostrarFactura(const factura::Factura& f) override;
+    void documentoCargado(const referencias::Carga& r) override;
     void btnLimpiarClick() override;
     void btnGrabarClick() override;
     VarianteFactura varianteFiscal() const override;
+    OpcionesImpresion opcionesImpresion() const override { return {.interes = true, .marcarSiempre = true}; }
+    // A credit invoice's print is followed by its financing contract, where one is installed.
+    void facturaImpresa(const QString& tdo, qint64 fac, bool credito) override;
+    // "Pagare": the notarial promissory note at the note's paper height.
+    void btnPagareClick();
     void completarEntradaPlan(EntradaPlanFinanciamiento& in) const override;
     // The amount the plan spreads: the net, or with the receivables carried outside the net with
     // the simple interest of its financed part.
@@ -55,6 +68,7 @@ class TFProFacturasTI : public TFProFacturas {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    void mostrarDocumento(const QString& ruta, double altoPulgadas);
     void construirTI();
     void construirGridTI();
     bool articuloExitTI(int row);
@@ -63,6 +77,17 @@ class TFProFacturasTI : public TFProFacturas {
     bool descuentoExitTI(int row);
     bool clientePorMayor() const;
     void terminosPorTipo();
+
+    // The terms the lines were last priced with; leaving a term that differs reprices them.
+    struct Terminos {
+        double inicial = 0;
+        double interes = 0;
+        int cuotas = 0;
+        bool operator==(const Terminos&) const = default;
+    };
+    Terminos terminosEnPantalla() const;
+    void terminosExit();
+    Terminos terminosLineas_;
 
     double interesDefecto_ = 0;     // par_porciento_interes: fixed for credit types when positive
     bool precioAprobado_ = false;   // a supervisor let this line's price be typed

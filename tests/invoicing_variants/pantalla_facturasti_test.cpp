@@ -6,15 +6,22 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <tuple>
 
+#include "core/consultas.h"
 #include "core/globals.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing/lineas_reglas.h"
+#include "invoicing/udatoscliente.h"
+#include "invoicing/udesgloseformaspagos.h"
 #include "invoicing_variants/uprofacturasti.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -175,7 +182,7 @@ TEST_P(PantallaFacturasTI, PricesTheLinesWithTheirInterest)
         EXPECT_EQ(f.total(F::tBruto), tresD ? "750.00" : "876.00");
         EXPECT_EQ(f.total(F::tNeto), tresD ? "750.00" : "876.00");
 
-        // Changing the terms reprices nothing until a price before interest is left again.
+        // A term typed reprices nothing until it, or a price before interest, is left.
         f.editInteres->setText("0");
         EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : "186.00");
         ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecioSinInteres, 0, "150"));
@@ -362,6 +369,245 @@ TEST_P(PantallaFacturasTI, FinancingPlanAsksAboutMissingTerms)
         EXPECT_DOUBLE_EQ(gr_monto_inicial, p.abre ? 100 : 0);
     }
     F::acciones().desglose = desglose;
+}
+
+// Leaving a term with a changed value prices every line again with the terms shown; with the
+// receivables outside the price stays the price before interest.
+TEST_P(PantallaFacturasTI, LeavingAChangedTermRepricesEveryLine)
+{
+    struct Paso {
+        const char* campo;
+        QString valor;
+        QString a, b;  // price with interest of A (2 × 150) and B (1 × 450)
+    };
+    // Costs 100 and 300: the initial of 400 is spread 50 and 300 a unit.
+    const Paso pasos[] = {
+        {"interes", "4", "198.00", "522.00"},
+        {"interes", "3", "186.00", "504.00"},
+        {"cuotas", "6", "168.00", "477.00"},
+        {"cuotas", "12", "186.00", "504.00"},
+        {"inicial", "0", "204.00", "612.00"},
+    };
+    for (const bool tresD : {false, true}) {
+        SCOPED_TRACE(tresD ? "receivables outside" : "interest in the price");
+        gb_ind_tres_d = tresD;
+        F& f = abrir();
+        terminos(f, "400", "3", "12");
+        f.editInteresExit();
+        linea(f, 0, "A1", "2", "150");
+        linea(f, 1, "B1", "1", "450");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : "186.00");
+        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), tresD ? "450.00" : "504.00");
+        for (const Paso& p : pasos) {
+            SCOPED_TRACE(std::string(p.campo) + " " + p.valor.toStdString());
+            const QString campo = p.campo;
+            if (campo == "interes") {
+                f.editInteres->setText(p.valor);
+                f.editInteresExit();
+            } else if (campo == "cuotas") {
+                f.editcuotas->setText(p.valor);
+                f.editcuotasExit();
+            } else {
+                f.editMontoInicial->setText(p.valor);
+                f.editMontoInicialExit();
+            }
+            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : p.a);
+            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), tresD ? "450.00" : p.b);
+            const double neto = 2 * num::leer(f.sgDetalle->cells(F::cPrecio, 0)) +
+                                num::leer(f.sgDetalle->cells(F::cPrecio, 1));
+            EXPECT_DOUBLE_EQ(f.totalNumero(F::tNeto), neto) << "the totals follow";
+        }
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The customer exit of this screen: the walk-in buyer is refused on credit where the location
+// checks credit customers, an incomplete customer for every company type, an inactive one with
+// its status; the seller is never taken from the customer, and an advance applied for another
+// customer stops the change.
+TEST_P(PantallaFacturasTI, CustomerExitRefusalsAndWhatItTakes)
+{
+    prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "LUIS", .ven = "V2", .fiador = "PEDRO GOMEZ"});
+    prueba::cliente(c(), "C3", "INCOMPLETO");
+    ejecutar("update clientes set cpa_codigo = null where clt_codigo in ('C2', 'C3')");
+    struct Caso {
+        const char* nombre;
+        bool indicador;  // loc_indicador "S"
+        QString empresa;
+        QString clt;
+        QString estado;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"walk-in on credit, location checks", true, "", "C1", "A", kClienteDefectoCredito},
+        {"walk-in on credit, location does not check", false, "", "C1", "A", ""},
+        {"incomplete, MUEBLERIA", true, "MUEBLERIA", "C3", "A", kClienteIncompleto},
+        {"incomplete, another company type", true, "FERRETERIA", "C3", "A", kClienteIncompleto},
+        {"complete, with a seller of its own", true, "", "C2", "A", ""},
+        {"not active", true, "", "C2", "I", kClienteStatus},
+    };
+    F& f = abrir();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update clientes set clt_estado = :e where clt_codigo = :c", {{"e", k.estado}, {"c", k.clt}});
+        gs_cia_tipo_empresa = k.empresa;
+        tipo(f, "FQ");
+        f.estado.gb_fac_loc_indicador = k.indicador;
+        f.editven_codigo->clear();
+        f.editclt_codigo->setText(k.clt);
+        (*mensajes)->clear();
+        const bool aceptado = ui::guarded([&] { f.editclt_codigoExit(); });
+        EXPECT_EQ(aceptado, k.rechazo.isEmpty()) << (*mensajes)->texts().join(" | ").toStdString();
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_TRUE((*mensajes)->last().startsWith(k.rechazo)) << (*mensajes)->last().toStdString();
+        }
+        EXPECT_TRUE(f.editven_codigo->text().isEmpty()) << "the seller is not the customer's";
+    }
+    gs_cia_tipo_empresa.clear();
+
+    f.estado.ls_clt_anterior = "C2";
+    if (f.sgAnticipo->rowCount() == 0) f.sgAnticipo->setRowCount(1);
+    f.sgAnticipo->setCells(3, 0, "50.00");
+    f.editclt_codigo->setText("C1");
+    (*mensajes)->clear();
+    EXPECT_FALSE(ui::guarded([&] { f.editclt_codigoExit(); }));
+    EXPECT_EQ((*mensajes)->last(), kAnticipoOtroCliente);
+}
+
+// Line entry here takes no serial numbers for articles, no customer price or discount and no
+// offer price at the quantity (only its margin), and names a warehouse it may not sell from.
+TEST_P(PantallaFacturasTI, LineEntryLeavesOutSerialsCustomerPricesAndOfferPrices)
+{
+    prueba::insertarFila(c(), "articulo_serie", {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
+                                                 {"art_codigo", "A1"}, {"ser_codigo", "SN-9"}});
+    prueba::insertarFila(c(), "articulo_cliente", {{"cia_codigo", "01"}, {"clt_codigo", "C1"},
+                                                   {"art_codigo", "A1"}, {"art_precio_pormayor", 99.0}});
+    ejecutar("update clientes set clt_descuento = 5 where clt_codigo = 'C1'");
+    prueba::insertarFila(c(), "oferta_articulo",
+                         {{"cia_codigo", "01"}, {"art_codigo", "B1"}, {"fecha_inicio", QDate(2000, 1, 1)},
+                          {"fecha_fin", QDate(2099, 12, 31)}, {"cantidad_vendida", 2}, {"precio", 400.0},
+                          {"porciento_descuento", 0.0}, {"margen_minimo_venta", 7.0}, {"estado", "A"}});
+    prueba::almacen(c(), "02");
+    ejecutar("update almacenes set alm_ind_facturable = 'N' where alm_codigo = '02'");
+    int busquedas = 0;
+    const EjecutorDialogo previo = EstablecerEjecutorDialogos([&](QDialog&) {
+        ++busquedas;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    F& f = abrir();
+
+    (*mensajes)->clear();
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cAlm, 0, "02"));
+    EXPECT_EQ((*mensajes)->last(), "Almace no valido. Por favor, verifique y trate nuevamente.");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cAlm, 0, "01"));
+
+    // Not found as a serial: the search is offered and nothing is taken.
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 0, "SN-9"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00") << "not the customer's 99";
+    EXPECT_DOUBLE_EQ(num::leer(f.sgDetalle->cells(F::cPDescuento, 0)), 0) << "not the customer's 5 %";
+
+    // The unit column speaks as the invoice screen's.
+    prueba::insertarFila(c(), "unidades_medidas", {{"unm_codigo", "CJ2"}, {"unm_descripcion", "CAJA"}});
+    (*mensajes)->clear();
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "XX"));
+    EXPECT_EQ((*mensajes)->last(), kUnidadNoEncontrada);
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "CJ2"));
+    EXPECT_EQ((*mensajes)->last(), kConversionUnidadFactura);
+
+    linea(f, 1, "B1", "2", "450");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 1), "450.00") << "not the offer's 400";
+    EXPECT_DOUBLE_EQ(f.estado.gr_margen_minimo_oferta, 7);
+    EstablecerEjecutorDialogos(previo);
+    Q_UNUSED(busquedas);
+}
+
+// A pro-forma made with the interest disclosed brings its price before interest and its terms,
+// and its lines are priced with the terms shown, not with the price it stored; a credit
+// application brings its initial and instalments and no serial.
+TEST_P(PantallaFacturasTI, PickUpsArePricedWithTheTermsShown)
+{
+    prueba::tipoDocumento(c(), {.tdo = "PF", .tipo = "PF", .debitoCredito = "D"});
+    prueba::insertarFila(c(), "prefacturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"}, {"prf_codigo", 5},
+                          {"clt_codigo", "C1"}, {"prf_estado", "P"}, {"prf_inicial", 400.0},
+                          {"prf_cantidad_cuotas", 12}, {"prf_interes", 4.0}});
+    int item = 0;
+    for (const auto& [art, cantidad, precio, inicial] :
+         {std::tuple{"A1", 2.0, 150.0, 50.0}, std::tuple{"B1", 1.0, 450.0, 300.0}})
+        prueba::insertarFila(c(), "prefacturas_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"}, {"prf_codigo", 5},
+                              {"dpf_item", ++item}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", art},
+                              {"dpf_cantidad", cantidad}, {"dpf_precio", 999.0}, {"dpf_precio_itbis", 999.0},
+                              {"dpf_precio_sin_interes", precio}, {"dpf_proporcion_inicial", inicial}});
+    F& f = abrir();
+    tipo(f, "FQ");
+    f.edittdo_codigo_referencia->setText("PF");
+    f.editfac_codigo_referencia->setText("5");
+    ASSERT_TRUE(ui::guarded([&] { F::acciones().referencia(f); })) << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(f.editMontoInicial->text(), "400.00");
+    EXPECT_EQ(f.editcuotas->text(), "12");
+    EXPECT_EQ(f.editInteres->text(), "4.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 1), "450.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cInicialUnidad, 0), "50.000000");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "198.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "522.00");
+    pantalla->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    prueba::insertarFila(c(), "solicitud_credito",
+                         {{"cia_codigo", "01"}, {"clt_codigo", "900"}, {"codigo_cliente", "C1"},
+                          {"clt_estado", "A"}, {"clt_ind_facturada", "N"}, {"monto_inicial", 400.0},
+                          {"cuotas", 12}});
+    for (const auto& [art, cantidad, precio] : {std::tuple{"A1", 2.0, 150.0}, std::tuple{"B1", 1.0, 450.0}})
+        prueba::insertarFila(c(), "solicitud_credito_articulo",
+                             {{"cia_codigo", "01"}, {"clt_codigo", "900"}, {"alm_codigo", "01"},
+                              {"tpi_codigo", "01"}, {"art_codigo", art}, {"art_cantidad", cantidad},
+                              {"art_precio", precio}});
+    ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
+    F& g = abrir();
+    tipo(g, "FQ");
+    g.editInteres->setText("3");
+    g.editclt_codigo->setText("C1");
+    g.editnumero_solicitud_credito->setText("900");
+    ASSERT_TRUE(ui::guarded([&] { F::acciones().solicitud(g); })) << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(g.editMontoInicial->text(), "400.00");
+    EXPECT_EQ(g.editcuotas->text(), "12");
+    EXPECT_EQ(g.sgDetalle->cells(F::cSerie, 0), "") << "the serial column is not the article's reference";
+    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 0), "186.00");
+    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 1), "504.00");
+}
+
+// The walk-in buyer's and the payment-form dialogs carry this screen's captions.
+TEST_P(PantallaFacturasTI, DialogCaptions)
+{
+    F& f = abrir();
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            titulo = w->windowTitle();
+            w->close();
+        }
+    });
+    f.btnDatosClienteClick();
+    EXPECT_EQ(titulo, "Datos del Cliente - TI");
+
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
+    titulo.clear();
+    const auto previo = TFDesgloseFormasPagos::setEjecutor([&](TFDesgloseFormasPagos& d) {
+        titulo = d.windowTitle();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    linea(f, 0, "A1", "1", "150");
+    ui::guarded([&] { F::acciones().grabar(f); });
+    TFDesgloseFormasPagos::setEjecutor(previo);
+    EXPECT_EQ(titulo, "Desglose Formas de Pago-TI");
 }
 
 }  // namespace
