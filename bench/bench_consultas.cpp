@@ -1,15 +1,18 @@
 // Lookups over large masters: the first page of the standard lookup, the article search and the
 // customer search, as the dialogs ask for it when they open with a seed and on every keystroke,
 // with texts that match and texts found nowhere. Beside them, the raw indexed prefix search the
-// engine does with no layer of ours, as the yardstick.
+// engine does through its own client library (statement prepared once), as the yardstick; the
+// report closes with each lookup's time beside the raw search of the same text.
 // 200,000 articles and 100,000 customers on SQLite, and on PostgreSQL when QUIMBO_PG_DSN names a
 // server (scripts/pg-cluster build/bench/bench_consultas starts one).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 
 #include "comun.h"
@@ -18,6 +21,7 @@
 #include "core/esquemas.h"
 #include "core/globals.h"
 #include "core/schema.h"
+#include "crudo.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
@@ -38,45 +42,54 @@ const char* const kApellidos[] = {"PEREZ", "RODRIGUEZ", "GOMEZ",     "MARTINEZ",
 
 // One database of either engine with the masters filled.
 struct Entorno : bench::BaseDatos {
+    std::unique_ptr<bench::Crudo> crudo;
+
     explicit Entorno(db::Engine m) : bench::BaseDatos(m)
     {
         db::Connection& c = datos->principal();
         bench::llenar(c,
-               "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
-               " art_referencia, art_codigo_barra, art_precio)",
-               kArticulos, 7, [](int i) {
-                   const QString d = QString("%1 %2 %3")
-                                         .arg(kPalabras[i % 20], kPalabras[(i / 20) % 20])
-                                         .arg(i, 6, 10, QChar('0'));
-                   return QVariantList{"01",
-                                       "01",
-                                       QString("A%1").arg(i, 6, 10, QChar('0')),
-                                       d,
-                                       QString("R-%1").arg(i * 7 % 99991),
-                                       QString("750%1").arg(i, 9, 10, QChar('0')),
-                                       10.0 + i % 500};
-               });
+                      "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
+                      " art_referencia, art_codigo_barra, art_precio)",
+                      kArticulos, 7, [](int i) {
+                          const QString d = QString("%1 %2 %3")
+                                                .arg(kPalabras[i % 20], kPalabras[(i / 20) % 20])
+                                                .arg(i, 6, 10, QChar('0'));
+                          return QVariantList{"01",
+                                              "01",
+                                              QString("A%1").arg(i, 6, 10, QChar('0')),
+                                              d,
+                                              QString("R-%1").arg(i * 7 % 99991),
+                                              QString("750%1").arg(i, 9, 10, QChar('0')),
+                                              10.0 + i % 500};
+                      });
+        bench::llenar(
+            c,
+            "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
+            " ara_existencia)",
+            kArticulos, 5, [](int i) {
+                return QVariantList{"01", "01", "01", QString("A%1").arg(i, 6, 10, QChar('0')),
+                                    double(i % 40)};
+            });
         bench::llenar(c,
-               "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
-               " ara_existencia)",
-               kArticulos, 5, [](int i) {
-                   return QVariantList{"01", "01", "01", QString("A%1").arg(i, 6, 10, QChar('0')),
-                                       double(i % 40)};
-               });
-        bench::llenar(c,
-               "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos,"
-               " clt_cedula, clt_telefono, clt_direccion)",
-               kClientes, 7, [](int i) {
-                   return QVariantList{
-                       "01",
-                       QString::number(i + 1),
-                       QString("%1 %2").arg(kNombres[i % 12], kNombres[(i / 12) % 12]),
-                       QString("%1 %2").arg(kApellidos[i % 10], kApellidos[(i / 10) % 10]),
-                       QString("%1").arg(i, 11, 10, QChar('0')),
-                       QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
-                       QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
-               });
+                      "insert into clientes (cia_codigo, clt_codigo, clt_nombres, clt_apellidos,"
+                      " clt_cedula, clt_telefono, clt_direccion)",
+                      kClientes, 7, [](int i) {
+                          return QVariantList{
+                              "01",
+                              QString::number(i + 1),
+                              QString("%1 %2").arg(kNombres[i % 12], kNombres[(i / 12) % 12]),
+                              QString("%1 %2").arg(kApellidos[i % 10], kApellidos[(i / 10) % 10]),
+                              QString("%1").arg(i, 11, 10, QChar('0')),
+                              QString("809-%1").arg(i % 10000000, 7, 10, QChar('0')),
+                              QString("CALLE %1 #%2").arg(kPalabras[i % 20]).arg(i % 300)};
+                      });
         estadisticas();
+        crudo = bench::crudoPara(
+            m == db::Engine::Postgres,
+            m == db::Engine::Postgres ? esquemaPg : datos->principal().params().database,
+            {"select art_codigo, art_descripcion from articulos"
+             " where cia_codigo = $1 and tpi_codigo = $2 and art_descripcion >= $3"
+             " and art_descripcion < $4 order by art_descripcion limit 100"});
     }
 };
 
@@ -110,15 +123,23 @@ void etiquetar(benchmark::State& state, const QString& texto, qsizetype filas)
 
 using Busqueda = std::function<QList<db::Row>(db::Connection&, const QString&)>;
 
-void medir(benchmark::State& state, db::Engine m, const Busqueda& buscar, const QString& texto)
+// Milliseconds per search of each case, by "case/engine/text".
+std::map<std::string, double> g_ms;
+
+void medir(benchmark::State& state, db::Engine m, const Busqueda& buscar, const QString& texto,
+           const std::string& nombre)
 {
     db::Connection& c = conexion(m);
     qsizetype filas = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto r = buscar(c, texto);
         filas = r.size();
         benchmark::DoNotOptimize(r);
     }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (state.iterations() > 0) g_ms[nombre] = ms / double(state.iterations());
     etiquetar(state, texto, filas);
 }
 
@@ -145,38 +166,26 @@ Busqueda clientes(BusquedaCliente modo)
         [modo](db::Connection& c, const QString& t) { return BuscarClientesConsulta(c, modo, t); };
 }
 
-// The engine alone, through the driver: the first page of the descriptions that start with the
-// text, read through the description index.
+// The engine alone, through its own client library: the first page of the descriptions that
+// start with the text, read through the description index.
 QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 {
-    QSqlQuery q(c.handle());
-    q.prepare(
-        "select art_codigo, art_descripcion from articulos"
-        " where cia_codigo = ? and tpi_codigo = ? and art_descripcion >= ? and art_descripcion < ?"
-        " order by art_descripcion limit 100");
+    Q_UNUSED(c);
     QString siguiente = texto;
     siguiente.back() = QChar(siguiente.back().unicode() + 1);
-    q.addBindValue("01");
-    q.addBindValue("01");
-    q.addBindValue(texto);
-    q.addBindValue(siguiente);
-    q.exec();
-    QList<db::Row> filas;
-    while (q.next()) {
-        benchmark::DoNotOptimize(q.value(1));
-        filas.append(db::Row());
-    }
-    return filas;
+    const int n = g_entorno->crudo->run(0, {"01", "01", texto.toUtf8(), siguiente.toUtf8()});
+    return QList<db::Row>(n);
 }
 
 void registrar(db::Engine m)
 {
     const QString motor = bench::nombreMotor(m);
     auto caso = [m, &motor](const QString& nombre, Busqueda buscar, const QString& texto) {
-        benchmark::RegisterBenchmark(
-            QString(nombre + "/" + motor + "/" + texto).toStdString().c_str(),
-            [m, buscar, texto](benchmark::State& s) { medir(s, m, buscar, texto); })
-            ->Unit(benchmark::kMillisecond);
+        const std::string completo = QString(nombre + "/" + motor + "/" + texto).toStdString();
+        benchmark::RegisterBenchmark(completo.c_str(), [m, buscar, texto,
+                                                        completo](benchmark::State& s) {
+            medir(s, m, buscar, texto, completo);
+        })->Unit(benchmark::kMillisecond);
     };
     for (const char* t : kTecleo) caso("ConsultaEstandarArticulos", estandarArticulos, t);
     for (const char* t : kTecleo)
@@ -195,7 +204,7 @@ void registrar(db::Engine m)
     caso("BusquedaClientesCedula", clientes(BusquedaCliente::Cedula), "9999999");
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "CLAVO #21");
     caso("BusquedaClientesDireccion", clientes(BusquedaCliente::Direccion), "ZZZZ");
-    for (const char* t : {"TUE", "TUERC", "ZZZZ"}) caso("PrefijoCrudo", prefijoCrudo, t);
+    for (const char* t : kTecleo) caso("PrefijoCrudo", prefijoCrudo, t);
 }
 
 }  // namespace
@@ -211,5 +220,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_entorno.reset();
+    // Each lookup of a typed text beside the raw prefix search of the same text.
+    std::printf(
+        "\nbusqueda                                          ms    crudo ms  crudo/quimbo\n");
+    for (const auto& [nombre, ms] : g_ms) {
+        if (nombre.rfind("PrefijoCrudo/", 0) == 0) continue;
+        const auto barra = nombre.find('/');
+        const auto crudo = g_ms.find("PrefijoCrudo" + nombre.substr(barra));
+        if (crudo == g_ms.end()) continue;
+        std::printf("%-44s %9.3f %9.3f %9.2f\n", nombre.c_str(), ms, crudo->second,
+                    crudo->second / ms);
+    }
     return 0;
 }

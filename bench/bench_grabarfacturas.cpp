@@ -2,9 +2,17 @@
 // accounting lines and process log, 800 in all, on SQLite and, when QUIMBO_PG_DSN names a server,
 // on PostgreSQL from one connection and from 8 connections at once. Reports invoices per second;
 // the numbers and NCFs handed out are checked to be distinct and without gaps.
+//
+// Then the same invoices saved and posted (the posting a unit of work of its own after the save:
+// the stock exit of every line, the inventory transaction, the states), beside the engine's own
+// client writing the same rows in one transaction per invoice with statements prepared once: the
+// number and the NCF drawn from their counter rows, header, lines, payment, cash-desk line,
+// accounting lines and process log, then the posting. The ratios close the report.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <chrono>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -12,7 +20,9 @@
 
 #include "comun.h"
 #include "core/esquemas.h"
+#include "crudo.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -20,6 +30,122 @@ namespace {
 constexpr int kFacturas = 800;
 constexpr int kLineas = 20;
 const QString kTipoNCF = "B0200000001";
+
+QString articulo(int i)
+{
+    return QString("A%1").arg(i);
+}
+
+// The raw client's statements, in the order of the enum.
+enum Crudas {
+    cNumero,
+    cNCF,
+    cEncabezado,
+    cLineas,
+    cPago,
+    cCaja,
+    cContables,
+    cBitacora,
+    cTomar,
+    cLeerLineas,
+    cMover,
+    cInventario,
+    cInventarioLineas,
+    cEstadoFactura,
+    cEstadoLineas,
+    cEstadoContable,
+};
+
+std::vector<QByteArray> sentenciasCrudas(bool postgres)
+{
+    // Lines: $1 number, $2 date, then quantity, net and cost total of each line.
+    QByteArray lineas =
+        "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item,"
+        " dfa_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dfa_cantidad, dfa_precio,"
+        " dfa_precio_itbis, dfa_neto, dfa_costo_unitario, dfa_costo_total, art_despacho_conduce,"
+        " dfa_estado) values ";
+    QByteArray inventario =
+        "insert into transacciones_inv_detalle (cia_codigo, loc_codigo, tdo_codigo, tri_codigo,"
+        " dti_item, dti_fecha, alm_codigo, tpi_codigo, art_codigo, unm_codigo, dti_cantidad,"
+        " dti_costo_unitario, dti_costo_total, dti_costo_neto, dti_estado) values ";
+    for (int i = 0; i < kLineas; ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        const QByteArray art = "'" + articulo(i).toUtf8() + "'";
+        const QByteArray q = "$" + QByteArray::number(3 + 3 * i);
+        const QByteArray neto = "$" + QByteArray::number(4 + 3 * i);
+        const QByteArray costo = "$" + QByteArray::number(5 + 3 * i);
+        lineas += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " + n + ", $2, '01', '01', " +
+                  art + ", 'UND', " + q + ", 100, 100, " + neto + ", 60, " + costo + ", 'N', 'P')";
+        // Inventory lines: $1 number, $2 date, then quantity and cost total of each line.
+        const QByteArray qi = "$" + QByteArray::number(3 + 2 * i);
+        const QByteArray ci = "$" + QByteArray::number(4 + 2 * i);
+        inventario += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " + n +
+                      ", $2, '01', '01', " + art + ", 'UND', " + qi + ", 60, " + ci + ", " + ci +
+                      ", 'A')";
+    }
+    QByteArray contables =
+        "insert into facturas_detalle_contable (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
+        " tdc_item, tdc_fecha, cat_codigo, tdc_debito, tdc_credito, tdc_estado) values ";
+    const char* cuentas[] = {"1101", "5102", "4101", "2201", "1301"};
+    for (int i = 0; i < 5; ++i)
+        contables += QByteArray(i ? ", " : "") + "('01', '01', 'FC', $1, " +
+                     QByteArray::number(i + 1) + ", $2, '" + cuentas[i] + "', " +
+                     (i < 2 ? QByteArray("$" + QByteArray::number(3 + i) + ", 0")
+                            : QByteArray("0, $" + QByteArray::number(3 + i))) +
+                     ", 'P')";
+    const QByteArray porFactura =
+        " where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'FC' and fac_codigo = $1";
+    return {
+        "update secuencia_documentos_loc set tdo_secuencia = coalesce(tdo_secuencia, 0) + 1"
+        " where cia_codigo = '01' and loc_codigo = '01' and tdo_codigo = 'FC'"
+        " returning tdo_secuencia",
+        postgres ? "update clases_documentos_localidad set ncf_secuencia ="
+                   " lpad(cast(cast(ncf_secuencia as bigint) + 1 as text), 8, '0')"
+                   " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
+                   " and ncf_codigo = $1 returning ncf_secuencia"
+                 : "update clases_documentos_localidad set ncf_secuencia ="
+                   " substr('00000000' || (cast(ncf_secuencia as integer) + 1), -8)"
+                   " where cia_codigo = '01' and cld_codigo = 'FT' and loc_codigo = '01'"
+                   " and ncf_codigo = $1 returning ncf_secuencia",
+        "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_fecha,"
+        " clt_codigo, clt_nombres, ven_codigo, cpa_codigo, caj_codigo, mon_codigo, mon_tasa,"
+        " ncf_codigo, fac_ncf, fac_bruto, fac_subtotal, fac_impuesto, fac_neto, fac_costo,"
+        " fac_estado, fac_ind_impresa, usr_codigo, usr_codigo_add, fecha_add, hora_add)"
+        " values ('01', '01', 'FC', $1, $2, 'C1', 'CLIENTE', 'VE', 'CO', '01', 'RD', 1, $3, $4,"
+        " $5, $5, $6, $7, $8, 'P', 'N', 'BENCH', 'BENCH', $2, '12:00:00')",
+        lineas,
+        "insert into facturas_formas_pago (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
+        " fpa_item, fpa_codigo, fpa_monto, mon_codigo, mon_tasa, fac_fecha, fpa_estado)"
+        " values ('01', '01', 'FC', $1, 1, 'EF', $2, 'RD', 1, $3, 'P')",
+        "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero, ccd_item,"
+        " caj_codigo, fpa_codigo, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo,"
+        " ccd_estado, cliente_suplidor_beneficiario)"
+        " values ('01', '01', 'FC', $1, 1, '01', 'EF', 'BENCH', $2, '12:00:00', $3, 'RD', 'A',"
+        " 'CLIENTE')",
+        contables,
+        "insert into proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha,"
+        " hora, usr_codigo, comentario, enviar_notificacion, notificacion_enviada)"
+        " values ('insertando', '01', '01', 'FC', $1, $2, '12:00:00', 'BENCH', 'Cliente: C1',"
+        " 'S', 'N')",
+        "select * from facturas" + porFactura + " and fac_estado = 'P'" +
+            (postgres ? " for update" : ""),
+        "select d.dfa_item, d.alm_codigo, d.art_codigo, d.dfa_cantidad, a.art_controla_existencia,"
+        " a.art_ind_ensamblado from facturas_detalle d join articulos a"
+        " on a.cia_codigo = d.cia_codigo and a.tpi_codigo = d.tpi_codigo"
+        " and a.art_codigo = d.art_codigo where d.cia_codigo = '01' and d.loc_codigo = '01'"
+        " and d.tdo_codigo = 'FC' and d.fac_codigo = $1 order by d.alm_codigo, d.art_codigo",
+        "update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) - $1"
+        " where cia_codigo = '01' and alm_codigo = '01' and tpi_codigo = '01' and art_codigo = $2"
+        " returning ara_existencia",
+        "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo, tri_codigo, tri_fecha,"
+        " alm_codigo, tri_costo_bruto, tri_costo_neto, tri_estado, fecha_add, hora_add)"
+        " values ('01', '01', 'FC', $1, $2, '01', $3, $3, 'A', $2, '12:00:00')",
+        inventario,
+        "update facturas set fac_estado = 'A'" + porFactura,
+        "update facturas_detalle set dfa_estado = 'A'" + porFactura,
+        "update facturas_detalle_contable set tdc_estado = 'A'" + porFactura,
+    };
+}
 
 struct Entorno : bench::BaseDatos {
     explicit Entorno(db::Engine m) : bench::BaseDatos(m)
@@ -57,6 +183,37 @@ struct Entorno : bench::BaseDatos {
             "insert into clases_documentos_localidad (cia_codigo, cld_codigo, loc_codigo,"
             " ncf_codigo, ncf_secuencia, ncf_secuencia_final) values ('01', 'FT', '01', '" +
             kTipoNCF + "', '00000000', 99999999)");
+        // What the posting needs: the articles with their stock, a collector, the condition.
+        bench::llenar(cx,
+                      "insert into articulos (cia_codigo, tpi_codigo, art_codigo,"
+                      " art_descripcion, unm_codigo, art_controla_existencia)",
+                      kLineas, 6, [](int i) {
+                          return QVariantList{"01",        "01",
+                                              articulo(i), QString("ARTICULO " + articulo(i)),
+                                              "UND",       "S"};
+                      });
+        bench::llenar(cx,
+                      "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
+                      " art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo)",
+                      kLineas, 7, [](int i) {
+                          return QVariantList{"01", "01", "01", articulo(i), 1e9, 60.0, 60.0};
+                      });
+        cx.execRaw("delete from parametros_cxc");
+        cx.execRaw(
+            "insert into parametros_cxc (cia_codigo, par_cob_codigo, tdo_nc, tdo_nd)"
+            " values ('01', 'CO', 'NC', 'ND')");
+        cx.execRaw("delete from condiciones_pago where cia_codigo = '01' and cpa_codigo = 'CO'");
+        cx.execRaw(
+            "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias)"
+            " values ('01', 'CO', 0)");
+        estadisticas();
+    }
+
+    double existenciaTotal()
+    {
+        db::Query q(c(), "select sum(ara_existencia) as total from articulos_almacen");
+        q.open();
+        return q.dbl("total");
     }
 };
 
@@ -88,6 +245,7 @@ factura::Factura factura20()
         h.fac_bruto += 100 * (1 + i);
         h.fac_impuesto += 18 * (1 + i);
         h.fac_costo += 60 * (1 + i);
+        l.art_codigo = articulo(i);
         f.lineas << l;
     }
     h.fac_subtotal = h.fac_bruto;
@@ -95,51 +253,137 @@ factura::Factura factura20()
     return f;
 }
 
-void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones)
+// One invoice through the engine's own client: the save and the posting in one transaction.
+// Returns its number and NCF.
+std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k)
+{
+    const QByteArray fecha = "2026-05-01";
+    double bruto = 0, impuesto = 0, costo = 0;
+    std::vector<QByteArray> lineas{QByteArray(), fecha};
+    for (int i = 0; i < kLineas; ++i) {
+        bruto += 100 * (1 + i);
+        impuesto += 18 * (1 + i);
+        costo += 60 * (1 + i);
+        lineas.push_back(QByteArray::number(1 + i));
+        lineas.push_back(QByteArray::number(118 * (1 + i)));
+        lineas.push_back(QByteArray::number(60 * (1 + i)));
+    }
+    const QByteArray neto = QByteArray::number(bruto + impuesto);
+    k.begin();
+    k.run(cNumero, {});
+    const QByteArray n = k.primero();
+    k.run(cNCF, {kTipoNCF.toUtf8()});
+    const QByteArray ncf = kTipoNCF.left(3).toUtf8() + k.primero();
+    k.run(cEncabezado, {n, fecha, kTipoNCF.toUtf8(), ncf, QByteArray::number(bruto),
+                        QByteArray::number(impuesto), neto, QByteArray::number(costo)});
+    lineas[0] = n;
+    k.run(cLineas, lineas);
+    k.run(cPago, {n, neto, fecha});
+    k.run(cCaja, {n, fecha, neto});
+    k.run(cContables, {n, fecha, neto, QByteArray::number(costo), QByteArray::number(bruto),
+                       QByteArray::number(impuesto), QByteArray::number(costo)});
+    k.run(cBitacora, {n, fecha});
+    if (k.run(cTomar, {n}) != 1) throw std::runtime_error("factura no pendiente");
+    k.run(cLeerLineas, {n});
+    for (int i = 0; i < kLineas; ++i)
+        if (k.run(cMover, {QByteArray::number(1 + i), articulo(i).toUtf8()}) != 1)
+            throw std::runtime_error("sin fila de existencia");
+    k.run(cInventario, {n, fecha, QByteArray::number(costo)});
+    std::vector<QByteArray> inventario{n, fecha};
+    for (int i = 0; i < kLineas; ++i) {
+        inventario.push_back(QByteArray::number(1 + i));
+        inventario.push_back(QByteArray::number(60 * (1 + i)));
+    }
+    k.run(cInventarioLineas, inventario);
+    k.run(cEstadoFactura, {n});
+    k.run(cEstadoLineas, {n});
+    k.run(cEstadoContable, {n});
+    k.commit();
+    return {n.toLongLong(), ncf};
+}
+
+void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
+                       bool crudo, const std::string& nombre)
 {
     g_entorno.reset();
     g_entorno = std::make_unique<Entorno>(m);
     const db::ConnectionParams params = g_entorno->c().params();
+    const bool pg = m == db::Engine::Postgres;
+    const QString base = pg ? g_entorno->esquemaPg : params.database;
+    const double antes = g_entorno->existenciaTotal();
     std::mutex mu;
     std::set<qint64> numeros;
     std::set<QString> ncfs;
     int fallidas = 0;
+    QString error;
+    double segundos = 0;
     for (auto _ : state) {
         const auto estacion = [&](int i) {
-            std::unique_ptr<db::Connection> propia;
-            db::Connection* cx = &g_entorno->c();
-            if (estaciones > 1) {
-                propia = std::make_unique<db::Connection>("estacion" + QString::number(i));
-                propia->open(params);
-                cx = propia.get();
-            }
-            for (int n = 0; n < kFacturas / estaciones; ++n) {
-                factura::Factura f = factura20();
-                EstadoFactura e;
-                GrabacionFactura g;
-                const bool ok = GuardarFactura(*cx, f, e, g);
+            try {
+                if (crudo) {
+                    const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg));
+                    for (int n = 0; n < kFacturas / estaciones; ++n) {
+                        const auto [numero, ncf] = grabarYActualizarCrudo(*k);
+                        std::lock_guard<std::mutex> l(mu);
+                        numeros.insert(numero);
+                        ncfs.insert(QString::fromUtf8(ncf));
+                    }
+                    return;
+                }
+                std::unique_ptr<db::Connection> propia;
+                db::Connection* cx = &g_entorno->c();
+                if (estaciones > 1) {
+                    propia = std::make_unique<db::Connection>("estacion" + QString::number(i));
+                    propia->open(params);
+                    cx = propia.get();
+                }
+                for (int n = 0; n < kFacturas / estaciones; ++n) {
+                    factura::Factura f = factura20();
+                    EstadoFactura e;
+                    GrabacionFactura g;
+                    bool ok = GuardarFactura(*cx, f, e, g);
+                    if (ok && postear) {
+                        // The posting, a unit of work of its own after the save.
+                        db::Transaction t(*cx);
+                        PostearFactura(*cx, "FC", f.clave.fac_codigo);
+                        t.commit();
+                    }
+                    std::lock_guard<std::mutex> l(mu);
+                    if (!ok) ++fallidas;
+                    numeros.insert(f.clave.fac_codigo);
+                    ncfs.insert(f.encabezado.fac_ncf);
+                }
+            } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> l(mu);
-                if (!ok) ++fallidas;
-                numeros.insert(f.clave.fac_codigo);
-                ncfs.insert(f.encabezado.fac_ncf);
+                ++fallidas;
+                error = QString::fromUtf8(e.what());
             }
         };
-        // One workstation saves on the data module's connection, in this thread.
+        const auto t0 = std::chrono::steady_clock::now();
+        // One workstation works on the data module's connection, in this thread.
         if (estaciones == 1) {
             estacion(0);
-            continue;
+        } else {
+            std::vector<std::thread> hilos;
+            for (int i = 0; i < estaciones; ++i) hilos.emplace_back(estacion, i);
+            for (auto& h : hilos) h.join();
         }
-        std::vector<std::thread> hilos;
-        for (int i = 0; i < estaciones; ++i) hilos.emplace_back(estacion, i);
-        for (auto& h : hilos) h.join();
+        segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     const bool seguidos = !numeros.empty() && *numeros.rbegin() - *numeros.begin() + 1 ==
                                                   static_cast<qint64>(numeros.size());
+    // Each invoice takes 210 units of the 20 articles when it is posted.
+    const double sale = postear ? 210.0 * kFacturas * double(state.iterations()) : 0;
     if (fallidas || numeros.size() != size_t(kFacturas) || ncfs.size() != size_t(kFacturas) ||
         !seguidos)
-        state.SkipWithError("invoices failed, or numbers or NCFs repeated or skipped");
+        state.SkipWithError(
+            ("invoices failed, or numbers or NCFs repeated or skipped " + error.toStdString())
+                .c_str());
+    else if (std::abs(antes - g_entorno->existenciaTotal() - sale) > 0.001)
+        state.SkipWithError("la existencia final no cuadra");
     state.counters["facturas/s"] = benchmark::Counter(
         double(kFacturas) * double(state.iterations()), benchmark::Counter::kIsRate);
+    if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
     g_entorno.reset();
 }
 
@@ -150,19 +394,27 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
-    const auto registrar = [](const char* nombre, db::Engine m, int estaciones) {
-        benchmark::RegisterBenchmark(nombre, BM_GrabarFacturas, m, estaciones)
+    const auto registrar = [](const std::string& nombre, db::Engine m, int estaciones, bool postear,
+                              bool crudo) {
+        benchmark::RegisterBenchmark(nombre.c_str(), BM_GrabarFacturas, m, estaciones, postear,
+                                     crudo, nombre)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
-    registrar("GrabarFacturas/SQLite", db::Engine::Sqlite, 1);
-    if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN")) {
-        registrar("GrabarFacturas/PostgreSQL", db::Engine::Postgres, 1);
-        registrar("GrabarFacturas/PostgreSQL/8conexiones", db::Engine::Postgres, 8);
+    std::vector<std::pair<std::string, int>> casos{{"SQLite", 1}};
+    const bool pg = !qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN");
+    if (pg) casos.insert(casos.end(), {{"PostgreSQL", 1}, {"PostgreSQL/8conexiones", 8}});
+    for (const auto& [caso, estaciones] : casos) {
+        const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
+        registrar("GrabarFacturas/" + caso, m, estaciones, false, false);
+        for (const bool crudo : {true, false})
+            registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
+                      estaciones, true, crudo);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::imprimirRazones();
     return 0;
 }

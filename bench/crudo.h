@@ -11,19 +11,28 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <cstdio>
 #include <initializer_list>
+#include <map>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bench {
 
 class Crudo {
-public:
+  public:
     virtual ~Crudo() = default;
     virtual void begin() = 0;
     virtual void commit() = 0;
     // Runs prepared statement `n` with the values; returns how many rows it gave.
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
+    // The first column of the first row the last run gave, as text.
+    const QByteArray& primero() const { return primero_; }
+
+  protected:
+    QByteArray primero_;
 };
 
 // SQLite's "?N" placeholders take PostgreSQL's "$N" spelling of the statements as they stand.
@@ -33,8 +42,12 @@ inline QByteArray paraSqlite(const char* sql)
 }
 
 class CrudoSqlite : public Crudo {
-public:
+  public:
     CrudoSqlite(const QString& archivo, std::initializer_list<const char*> sentencias)
+        : CrudoSqlite(archivo, std::vector<QByteArray>(sentencias.begin(), sentencias.end()))
+    {
+    }
+    CrudoSqlite(const QString& archivo, const std::vector<QByteArray>& sentencias)
     {
         if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &db_, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
@@ -42,9 +55,10 @@ public:
         sqlite3_busy_timeout(db_, 10000);
         ejecutar("pragma foreign_keys = on");
         ejecutar("pragma synchronous = full");
-        for (const char* sql : sentencias) {
+        for (const QByteArray& sql : sentencias) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db_, paraSqlite(sql).constData(), -1, &s, nullptr) != SQLITE_OK)
+            if (sqlite3_prepare_v2(db_, paraSqlite(sql.constData()).constData(), -1, &s, nullptr) !=
+                SQLITE_OK)
                 throw std::runtime_error(sqlite3_errmsg(db_));
             sentencias_.push_back(s);
         }
@@ -64,7 +78,10 @@ public:
                               static_cast<int>(valores[i].size()), SQLITE_STATIC);
         int filas = 0;
         int rc;
+        primero_.clear();
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            if (filas == 0 && sqlite3_column_count(s) > 0)
+                primero_ = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
             ++filas;
             for (int c = 0; c < sqlite3_column_count(s); ++c) {
                 switch (sqlite3_column_type(s, c)) {
@@ -84,7 +101,7 @@ public:
         return filas;
     }
 
-private:
+  private:
     void ejecutar(const char* sql)
     {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -95,15 +112,19 @@ private:
 };
 
 class CrudoPostgres : public Crudo {
-public:
+  public:
     CrudoPostgres(const QString& esquema, std::initializer_list<const char*> sentencias)
+        : CrudoPostgres(esquema, std::vector<QByteArray>(sentencias.begin(), sentencias.end()))
+    {
+    }
+    CrudoPostgres(const QString& esquema, const std::vector<QByteArray>& sentencias)
     {
         pg_ = PQconnectdb(qEnvironmentVariable("QUIMBO_PG_DSN").toUtf8().constData());
         if (PQstatus(pg_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg_));
         ejecutar(("set search_path to " + esquema).toUtf8());
         int n = 0;
-        for (const char* sql : sentencias) {
-            PGresult* r = PQprepare(pg_, nombre(n++).constData(), sql, 0, nullptr);
+        for (const QByteArray& sql : sentencias) {
+            PGresult* r = PQprepare(pg_, nombre(n++).constData(), sql.constData(), 0, nullptr);
             comprobar(r);
         }
     }
@@ -117,13 +138,14 @@ public:
         PGresult* r = PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()),
                                      p.data(), nullptr, nullptr, 0);
         const int filas = PQntuples(r);
+        primero_ = filas > 0 && PQnfields(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
         for (int f = 0; f < filas; ++f)
             for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(PQgetvalue(r, f, c));
         comprobar(r);
         return filas;
     }
 
-private:
+  private:
     static QByteArray nombre(int n) { return "crudo_" + QByteArray::number(n); }
     void ejecutar(const QByteArray& sql) { comprobar(PQexec(pg_, sql.constData())); }
     void comprobar(PGresult* r)
@@ -135,5 +157,35 @@ private:
     }
     PGconn* pg_ = nullptr;
 };
+
+// A raw client of the engine on the database of a benchmark: the SQLite file, or the PostgreSQL
+// schema (QUIMBO_PG_DSN names the server).
+inline std::unique_ptr<Crudo> crudoPara(bool postgres, const QString& archivoOEsquema,
+                                        const std::vector<QByteArray>& sentencias)
+{
+    if (postgres) return std::make_unique<CrudoPostgres>(archivoOEsquema, sentencias);
+    return std::make_unique<CrudoSqlite>(archivoOEsquema, sentencias);
+}
+
+// Rates of the cases measured, each "name/crudo" beside its "name/quimbo"; the ratios close the
+// report.
+inline std::map<std::string, double>& tasas()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+inline void imprimirRazones()
+{
+    std::printf("\ncaso                                       crudo/s    quimbo/s  quimbo/crudo\n");
+    for (const auto& [nombre, tasa] : tasas()) {
+        const auto barra = nombre.rfind("/crudo");
+        if (barra == std::string::npos) continue;
+        const auto q = tasas().find(nombre.substr(0, barra) + "/quimbo");
+        if (q == tasas().end()) continue;
+        std::printf("%-40s %11.1f %11.1f %9.2f\n", nombre.substr(0, barra).c_str(), tasa, q->second,
+                    q->second / tasa);
+    }
+}
 
 }  // namespace bench

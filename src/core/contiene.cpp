@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QtDebug>
+#include <algorithm>
 #include <functional>
 
 #include "core/schema.h"
@@ -117,14 +118,24 @@ CandidatosPostgres candidatosPostgres(db::Connection& c, const QString& tabla,
     return r;
 }
 
-// The condition "column contains the pattern" as each engine tests it fastest. SQLite's LIKE
-// already ignores the case of the very letters its upper() changes (ASCII), so upper() would only
-// cost a copy of every row's text; PostgreSQL's LIKE minds case, and its trigram index is on
-// upper(column).
+// The condition "column contains the text" as each engine tests it fastest. PostgreSQL's trigram
+// index is on upper(column) like the pattern (valorContiene). SQLite recompiles a statement whose
+// LIKE pattern is bound each time the pattern changes, so the one prepared once would be prepared
+// again on every search: it looks for the upper-cased text itself in the upper-cased column,
+// which finds what its LIKE finds (both change the case of ASCII letters only, and the text is
+// taken literally, as the escaped pattern is).
 QString comoContiene(db::Connection& c, const QString& columna, const QString& marca)
 {
-    const QString expresion = c.dialect().isSqlite() ? columna : "upper(" + columna + ")";
-    return expresion + " like " + marca + " escape '\\'";
+    if (c.dialect().isSqlite()) return "instr(upper(" + columna + "), " + marca + ") > 0";
+    return "upper(" + columna + ") like " + marca + " escape '\\'";
+}
+
+// What the condition above is bound to: the upper-cased text on SQLite, the LIKE pattern on
+// PostgreSQL.
+QString valorContiene(db::Connection& c, const QString& mayusculas)
+{
+    if (c.dialect().isSqlite()) return mayusculas;
+    return "%" + db::escapeLike(mayusculas) + "%";
 }
 
 // Whether walking the list's order meets the whole page within its first rows. The matches of a
@@ -210,9 +221,9 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     const QString nombre = alias.isEmpty() ? tabla : alias;
     // Upper-cased here, once: the masters keep their texts in upper case.
     const QString mayusculas = texto.toUpper();
-    const QString patron = "%" + db::escapeLike(mayusculas) + "%";
-    q.bind(parametro, patron);
     db::Connection& c = q.connection();
+    const QString patron = valorContiene(c, mayusculas);
+    q.bind(parametro, patron);
     auto como = [&](const QString& columnaComo) {
         return comoContiene(c, columnaComo, ":" + parametro);
     };
@@ -230,11 +241,6 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
     if (c.dialect().isPostgres()) {
         const bool soloIndice = recorridoSoloIndice(lista, columna);
         const int recorre = umbralesContiene().recorridoPostgres;
-        const CandidatosPostgres candidatos =
-            corto ? CandidatosPostgres{}
-                  : candidatosPostgres(c, tabla, columna, patron, soloIndice);
-        const qint64 n = candidatos.n;
-        const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
         // The list's other conditions, on the table's own columns.
         auto iguales = [&] {
             QStringList donde;
@@ -245,6 +251,33 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
             }
             return donde;
         };
+        // Walking the column's index alone costs a fraction of reading a row: the page's
+        // values are found there and only the page's rows are read, every row of each value
+        // (the matches with a smaller value all come before, so the page is among them).
+        auto porClaves = [&](const QStringList& claves) {
+            QStringList donde = iguales();
+            donde << columna + " = any(cast(:" + parametro + "_claves as text[]))";
+            q.bind(parametro + "_claves", arregloTextos(claves));
+            f.desde = "(select * from " + tabla + " where " + donde.join(" and ") + " offset 0) " +
+                      nombre;
+            f.recorre = true;
+            return f;
+        };
+        // A common text fills the page within the first entries of the order: a short walk
+        // finds that out before the index is asked how many rows hold the text, which costs
+        // more than the walk. The same page a longer walk would give.
+        bool caminado = false;  // the short walk went as far as any walk may
+        if (soloIndice) {
+            const int corta = std::min(umbralesContiene().recorridoCortoPostgres, recorre);
+            const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista, corta);
+            if (claves.size() >= lista->filas) return porClaves(claves);
+            caminado = corta >= recorre;
+        }
+        const CandidatosPostgres candidatos =
+            corto ? CandidatosPostgres{}
+                  : candidatosPostgres(c, tabla, columna, patron, soloIndice && !caminado);
+        const qint64 n = candidatos.n;
+        const bool pocos = n >= 0 && n <= umbralesContiene().candidatosPostgres;
         // A text too short for the trigram index, or so common that walking the list's order
         // finds a page sooner: the expression differs from the index's, so no plan (not even
         // one made once for any text) reads the whole index for it.
@@ -254,20 +287,9 @@ FiltroContiene FiltrarContiene(db::Query& q, const QString& tabla, const QString
                           " escape '\\'";
             return f;
         };
-        if (!pocos && soloIndice && candidatos.antes < recorre) {
-            // Walking the column's index alone costs a fraction of reading a row: the page's
-            // values are found there and only the page's rows are read, every row of each value
-            // (the matches with a smaller value all come before, so the page is among them).
+        if (!pocos && soloIndice && !caminado && candidatos.antes < recorre) {
             const QStringList claves = clavesPagina(c, tabla, columna, patron, *lista, recorre);
-            if (claves.size() >= lista->filas) {
-                QStringList donde = iguales();
-                donde << columna + " = any(cast(:" + parametro + "_claves as text[]))";
-                q.bind(parametro + "_claves", arregloTextos(claves));
-                f.desde = "(select * from " + tabla + " where " + donde.join(" and ") +
-                          " offset 0) " + nombre;
-                f.recorre = true;
-                return f;
-            }
+            if (claves.size() >= lista->filas) return porClaves(claves);
             if (n < 0) return recorrido();
         } else if (n < 0 || (!pocos && !soloIndice && recorrer())) {
             return recorrido();

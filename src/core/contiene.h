@@ -56,5 +56,7 @@ struct UmbralesContiene {
     int candidatosPostgres = 2500;
     int recorridoSqlite = 10000;
     int recorridoPostgres = 10000;
+    // PostgreSQL: the entries of the order walked first, before the index counts the matches.
+    int recorridoCortoPostgres = 1000;
 };
 UmbralesContiene& umbralesContiene();

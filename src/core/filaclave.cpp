@@ -1,6 +1,14 @@
 #include "core/filaclave.h"
 
+#include "platform/db/error.h"
 #include "platform/db/query.h"
+
+namespace {
+
+// Rows per statement: few statements, and far below either engine's limit of parameters.
+constexpr qsizetype kFilasPorSentencia = 100;
+
+}  // namespace
 
 void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariantHash& valores,
                          const QStringList& clave)
@@ -9,4 +17,42 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
     db::Query q(c, c.dialect().upsert(tabla, valores.keys(), clave));
     for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
     q.exec();
+}
+
+void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                          const QStringList& clave)
+{
+    if (filas.isEmpty()) return;
+    QStringList columnas = filas.first().keys();
+    columnas.sort();  // the same text for every posting: the statement stays prepared
+    QStringList sets;
+    for (const QString& col : columnas)
+        if (!clave.contains(col)) sets << col + " = excluded." + col;
+    const QString cola = " on conflict (" + clave.join(", ") + ") do " +
+                         (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", "));
+    for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
+        const qsizetype hasta = std::min(filas.size(), desde + kFilasPorSentencia);
+        db::Query q(c);
+        QStringList valores;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            const QVariantHash& fila = filas.at(i);
+            if (fila.size() != columnas.size())
+                throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+            const QString n = "f" + QString::number(i - desde) + "_";
+            QStringList marcas;
+            marcas.reserve(columnas.size());
+            for (const QString& col : columnas) {
+                const auto v = fila.constFind(col);
+                if (v == fila.cend())
+                    throw db::Error("Las filas de " + tabla + " no tienen las mismas columnas.");
+                marcas << ":" + n + col;
+                q.bind(n + col, *v);
+            }
+            valores << "(" + marcas.join(", ") + ")";
+        }
+        q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
+            .sql("values " + valores.join(",\n       "))
+            .sql(cola)
+            .exec();
+    }
 }

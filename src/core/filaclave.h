@@ -14,3 +14,8 @@ class Connection;
 // valores holds every column written, the key columns (clave) among them.
 void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariantHash& valores,
                          const QStringList& clave);
+
+// The same for many rows of one table at once, several rows per statement: every row holds the
+// same columns and no two rows the same key.
+void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                          const QStringList& clave);

@@ -40,9 +40,10 @@ void crearFilaSiFalta(db::Connection& c, const QString& tabla, const QString& ci
     q.exec();
 }
 
-// One statement: the new stock and costs are worked out by the database from the locked row.
-int actualizarFila(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
-                   const QString& sar = {})
+// One statement: the new stock and costs are worked out by the database from the locked row,
+// which gives back the stock it left; none when the row is missing.
+std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
+                                     const MovimientoExistencia& m, const QString& sar = {})
 {
     const bool costos = m.signo > 0 && m.afectaCosto;
     db::Query q(c);
@@ -62,19 +63,20 @@ int actualizarFila(db::Connection& c, const QString& tabla, const MovimientoExis
         .bind("cantidad", m.cantidad)
         .bind("cambio", m.signo * (m.cantidad + m.bonificada));
     if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
-    bindFila(q, m.cia, m.alm, m.tpi, m.art);
-    return q.exec();
-}
-
-double existencia(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
-                  const QString& sar = {})
-{
-    db::Query q(c);
-    q.sql("select coalesce(ara_existencia, 0) as existencia from " + tabla).sql(kWhereFila);
-    if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
+    q.sql(" returning coalesce(ara_existencia, 0) as existencia");
     bindFila(q, m.cia, m.alm, m.tpi, m.art);
     q.open();
-    return q.isEmpty() ? 0 : q.dbl("existencia");
+    if (q.isEmpty()) return std::nullopt;
+    return q.dbl("existencia");
+}
+
+// The row is updated, or created at zero and updated when missing; the stock it left.
+double moverFila(db::Connection& c, const QString& tabla, const MovimientoExistencia& m,
+                 const QString& sar = {})
+{
+    if (const auto queda = actualizarFila(c, tabla, m, sar)) return *queda;
+    crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo, sar);
+    return actualizarFila(c, tabla, m, sar).value_or(0);
 }
 
 }  // namespace
@@ -91,13 +93,9 @@ double FactorConversionLinea(db::Connection& c, const QString& unm_linea,
 
 void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
 {
-    const QString tabla = "articulos_almacen";
-    if (actualizarFila(c, tabla, m) == 0) {
-        crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo);
-        actualizarFila(c, tabla, m);
-    }
-    // Read back from the row this transaction holds locked: what the exit left.
-    if (m.signo < 0 && m.validarSalida && existencia(c, tabla, m) < -kToleranciaCantidad)
+    // What the exit left, as the row this transaction holds locked gave it back.
+    const double queda = moverFila(c, "articulos_almacen", m);
+    if (m.signo < 0 && m.validarSalida && queda < -kToleranciaCantidad)
         throw ErrorMovimiento(kExistenciaInsuficiente);
 }
 
@@ -131,11 +129,8 @@ void MoverSerial(db::Connection& c, const MovimientoExistencia& m, const QString
 {
     const QString tabla = "seriales_almacen";
     const QString sar = sar_codigo.trimmed();
-    if (actualizarFila(c, tabla, m, sar) == 0) {
-        crearFilaSiFalta(c, tabla, m.cia, m.alm, m.tpi, m.art, m.costo, sar);
-        actualizarFila(c, tabla, m, sar);
-    }
-    if (m.signo < 0 && existencia(c, tabla, m, sar) < -kToleranciaCantidad)
+    const double queda = moverFila(c, tabla, m, sar);
+    if (m.signo < 0 && queda < -kToleranciaCantidad)
         throw ErrorMovimiento("El serial " + sar + " del articulo " + m.art +
                               " no esta en existencia.");
 }
@@ -198,7 +193,9 @@ bool ControlaExistenciaVentas(db::Connection& c)
 
 namespace {
 
-int moverFilaVenta(db::Connection& c, const QString& art, const QString& alm, double cambio)
+// Gives back the stock the row left; none when the article has no row in the warehouse.
+std::optional<double> moverFilaVenta(db::Connection& c, const QString& art, const QString& alm,
+                                     double cambio)
 {
     db::Query q(c);
     // Every right-hand side sees the row as it was before this statement.
@@ -209,33 +206,31 @@ int moverFilaVenta(db::Connection& c, const QString& art, const QString& alm, do
         .sql("         else ara_fecha_fin_existencia end,")
         .sql("       ara_backorder = case when ara_backorder > 0 then ara_backorder else 0 end")
         .sql(kWhereFila)
+        .sql(" returning coalesce(ara_existencia, 0) as existencia")
         .bind("cambio", cambio)
         .bind("tolerancia", kToleranciaCantidad)
         .bind("hoy", QDate::currentDate());
     bindFila(q, gs_cia_codigo, alm, gs_tpi_codigo, art);
-    return q.exec();
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    return q.dbl("existencia");
 }
 
 void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QString& art,
                         double cantidad)
 {
     const double cambio = (m.movimiento == "E" ? 1 : -1) * cantidad;
-    if (moverFilaVenta(c, art, m.alm, cambio) == 0) {
+    std::optional<double> queda = moverFilaVenta(c, art, m.alm, cambio);
+    if (!queda) {
         if (!m.ado || m.controlar)
             throw ErrorMovimiento("Artículo: '" + art + "'" + " no encontrado en el almacén: " +
                                   "'" + m.alm + "'");
         crearFilaSiFalta(c, "articulos_almacen", gs_cia_codigo, m.alm, gs_tpi_codigo, art, 0);
-        moverFilaVenta(c, art, m.alm, cambio);
+        queda = moverFilaVenta(c, art, m.alm, cambio);
     }
-    if (!m.controlar) return;
-    MovimientoExistencia fila;
-    fila.cia = gs_cia_codigo;
-    fila.alm = m.alm;
-    fila.tpi = gs_tpi_codigo;
-    fila.art = art;
-    // What the movement left, read from the row this transaction now holds locked. An exit
-    // ("S") and any other movement that goes below zero have their own wording.
-    if (existencia(c, "articulos_almacen", fila) < -kToleranciaCantidad)
+    // What the movement left, as the row this transaction now holds locked gave it back. An
+    // exit ("S") and any other movement that goes below zero have their own wording.
+    if (m.controlar && queda.value_or(0) < -kToleranciaCantidad)
         throw ErrorMovimiento(
             (m.movimiento == "S"
                  ? QString("La cantidad es mayor que la existencia para el artículo: '")
@@ -243,38 +238,94 @@ void moverArticuloVenta(db::Connection& c, const MovimientoVenta& m, const QStri
             art + "'");
 }
 
+// ":a0, :a1, ..." bound to the codes, for an "in" list.
+QString listaCodigos(db::Query& q, const QStringList& codigos)
+{
+    QStringList marcas;
+    marcas.reserve(codigos.size());
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const QString n = "a" + QString::number(i);
+        marcas << ":" + n;
+        q.bind(n, codigos.at(i));
+    }
+    return marcas.join(", ");
+}
+
+struct Componente {
+    QString art;
+    double cantidad = 0;
+};
+
 }  // namespace
 
 void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m)
 {
-    const QString art = m.art.trimmed();
-    db::Query a(c);
-    a.sql("select art_ind_ensamblado from articulos")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art)
-        .open();
-    if (a.isEmpty()) throw ErrorMovimiento("Articulo no encontrado en el maestro: '" + art + "'");
-    if (a.str("art_ind_ensamblado").trimmed().toUpper() != "S") {
-        moverArticuloVenta(c, m, art, m.cantidad);
-        return;
-    }
-    db::Query q(c);
-    q.sql("select art_codigo_componente, coalesce(art_cantidad, 0) as art_cantidad")
-        .sql("  from articulos_ensamblados")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
-        .sql(" order by art_codigo_componente")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("art", art)
-        .open();
-    if (q.isEmpty()) throw ErrorMovimiento("El Articulo no tiene componentes: '" + art + "'");
-    for (const db::Row& r : q.rows())
-        moverArticuloVenta(c, m, r.str("art_codigo_componente"),
-                           m.cantidad * r.dbl("art_cantidad"));
+    MoverExistenciasVenta(c, {m});
 }
 
+void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movimientos)
+{
+    // The articles' assembly flags the caller did not give, read at once for all of them.
+    QHash<QString, bool> ensamblado;
+    QStringList sinDato;
+    for (const MovimientoVenta& m : movimientos) {
+        const QString art = m.art.trimmed();
+        if (m.ensamblado)
+            ensamblado.insert(art, *m.ensamblado);
+        else if (!sinDato.contains(art))
+            sinDato << art;
+    }
+    if (!sinDato.isEmpty()) {
+        db::Query a(c);
+        a.sql("select art_codigo, art_ind_ensamblado from articulos")
+            .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
+            .sql("   and art_codigo in (" + listaCodigos(a, sinDato) + ")")
+            .bind("cia", gs_cia_codigo)
+            .bind("tpi", gs_tpi_codigo)
+            .open();
+        for (const db::Row& r : a.rows())
+            ensamblado.insert(r.str("art_codigo").trimmed(),
+                              r.str("art_ind_ensamblado").trimmed().toUpper() == "S");
+    }
+
+    // The components of every assembled article, at once.
+    QStringList armados;
+    for (auto it = ensamblado.cbegin(); it != ensamblado.cend(); ++it)
+        if (it.value()) armados << it.key();
+    QHash<QString, QList<Componente>> componentes;
+    if (!armados.isEmpty()) {
+        armados.sort();
+        db::Query q(c);
+        q.sql("select art_codigo, art_codigo_componente,")
+            .sql("       coalesce(art_cantidad, 0) as art_cantidad")
+            .sql("  from articulos_ensamblados")
+            .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
+            .sql("   and art_codigo in (" + listaCodigos(q, armados) + ")")
+            .sql(" order by art_codigo, art_codigo_componente")
+            .bind("cia", gs_cia_codigo)
+            .bind("tpi", gs_tpi_codigo)
+            .open();
+        for (const db::Row& r : q.rows())
+            componentes[r.str("art_codigo").trimmed()]
+                << Componente{r.str("art_codigo_componente"), r.dbl("art_cantidad")};
+    }
+
+    // Each refusal comes at its own line, after the lines before it moved, as line by line.
+    for (const MovimientoVenta& m : movimientos) {
+        const QString art = m.art.trimmed();
+        const auto flag = ensamblado.constFind(art);
+        if (flag == ensamblado.cend())
+            throw ErrorMovimiento("Articulo no encontrado en el maestro: '" + art + "'");
+        if (!flag.value()) {
+            moverArticuloVenta(c, m, art, m.cantidad);
+            continue;
+        }
+        const QList<Componente> partes = componentes.value(art);
+        if (partes.isEmpty())
+            throw ErrorMovimiento("El Articulo no tiene componentes: '" + art + "'");
+        for (const Componente& p : partes) moverArticuloVenta(c, m, p.art, m.cantidad * p.cantidad);
+    }
+}
 void ActualizarExistenciaArticulo(db::Connection& c, const QString& alm_codigo,
                                   const QString& art_codigo, const QString& movimiento, bool ado,
                                   double cantidad)

@@ -6,6 +6,7 @@
 // row as it stands, never read, added up here and written back, so postings of several
 // workstations at once add up exactly; the row stays locked until the caller commits.
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -93,6 +94,8 @@ struct MovimientoVenta {
     bool ado = true;
     double cantidad = 0;
     bool controlar = false;
+    // art_ind_ensamblado "S", when the caller read it with its lines; unset, it is read here.
+    std::optional<bool> ensamblado;
 };
 
 // Moves the stock of the article (working company and inventory type) in the warehouse, or of
@@ -103,6 +106,11 @@ struct MovimientoVenta {
 // moved before the refusal stay inside the caller's transaction, which the caller rolls back.
 // No transaction of its own.
 void MoverExistenciaVenta(db::Connection& c, const MovimientoVenta& m);
+
+// The same for a whole posting's lines, in the order given (the caller's lock order): the flags
+// not given and the components of the assembled articles are read once for all lines, and each
+// stock row moves in one statement that gives back the stock it left.
+void MoverExistenciasVenta(db::Connection& c, const QList<MovimientoVenta>& movimientos);
 
 // The same, reading the company's stock control first into gb_controlar_existencia_pos: the
 // routine the sales screens call, once per line, inside their own transaction.

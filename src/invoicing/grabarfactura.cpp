@@ -51,6 +51,7 @@ struct Tipo {
     QString formaPagoDefecto;   // par_fpa_codigo
     QString tipoIniciales;      // par_tdo_iniciales
     bool facturarPvta = false;  // par_facturar_pvta
+    bool ncfCredito = false;    // the invoice's NCF type grants tax credit (read by the checks)
 };
 
 Tipo leerTipo(db::Connection& c, const QString& tdo_codigo)
@@ -363,8 +364,23 @@ class Escritura {
     {
     }
 
-    void operator()(db::Connection& c, const ClaveDocumento& k, bool /*existente*/)
+    // Inside the transaction, before the number is drawn: the advances are read again there
+    // (another workstation may have applied the same advance since the grid checked it), so
+    // the counter row is not held while they are.
+    void verificarAnticipos(db::Connection& c, const ClaveDocumento& k)
     {
+        vigentes_.clear();
+        for (const factura::AnticipoAplicado& a : f_.anticipos)
+            if (num::compararMontos(a.ana_monto, 0) > 0) vigentes_ << a;
+        if (!vigentes_.isEmpty())
+            VerificarAnticiposAplicados(c, vigentes_, f_.encabezado.clt_codigo,
+                                        f_.encabezado.fac_neto,
+                                        {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+    }
+
+    void operator()(db::Connection& c, const ClaveDocumento& k, bool existente)
+    {
+        existente_ = existente;
         const factura::Encabezado& h = f_.encabezado;
         if (f_.clienteContado)
             guardarPorClave(c, "facturas_clientes_contado", claveFactura(k),
@@ -429,13 +445,17 @@ class Escritura {
     {
         if (!f_.plan) return;
         factura::PlanFinanciamiento& p = *f_.plan;
-        db::Query q(c);
-        q.sql("select cxc_tdo_codigo, cxc_codigo from facturas_desglose");
-        porFactura(q, k).open();
         // The initial payment's document number is taken once, by the save that first holds
-        // an initial payment, and kept by every later save.
-        p.cxc_tdo_codigo = q.isEmpty() ? QString() : q.str("cxc_tdo_codigo");
-        p.cxc_codigo = q.isEmpty() ? 0 : q.integer("cxc_codigo");
+        // an initial payment, and kept by every later save; a new invoice has none yet.
+        p.cxc_tdo_codigo.clear();
+        p.cxc_codigo = 0;
+        if (existente_) {
+            db::Query q(c);
+            q.sql("select cxc_tdo_codigo, cxc_codigo from facturas_desglose");
+            porFactura(q, k).open();
+            p.cxc_tdo_codigo = q.isEmpty() ? QString() : q.str("cxc_tdo_codigo");
+            p.cxc_codigo = q.isEmpty() ? 0 : q.integer("cxc_codigo");
+        }
         if (p.cxc_codigo <= 0 && p.fac_inicial > 0) {
             p.cxc_tdo_codigo = t_.tipoIniciales;
             p.cxc_codigo = numeroInicial(c, t_.tipoIniciales);
@@ -447,16 +467,8 @@ class Escritura {
     void anticipos(db::Connection& c, const ClaveDocumento& k)
     {
         // Rows naming this invoice that the form no longer holds go first; the kept ones keep
-        // their state.
-        QList<factura::AnticipoAplicado> vigentes;
-        for (const factura::AnticipoAplicado& a : f_.anticipos)
-            if (num::compararMontos(a.ana_monto, 0) > 0) vigentes << a;
-        // Read again under the transaction: another workstation may have applied the same
-        // advance since the grid checked it.
-        if (!vigentes.isEmpty())
-            VerificarAnticiposAplicados(c, vigentes, f_.encabezado.clt_codigo,
-                                        f_.encabezado.fac_neto,
-                                        {k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero});
+        // their state. The kept ones were checked before the number was drawn.
+        const QList<factura::AnticipoAplicado>& vigentes = vigentes_;
         db::Query b(c);
         b.sql("delete from anticipo_aplicado")
             .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")
@@ -586,16 +598,8 @@ class Escritura {
     {
         factura::Encabezado& h = f_.encabezado;
         if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf)) return;
-        bool credito = false;
-        {
-            db::Query q(c);
-            q.sql("select ncf_ind_credito_fiscal from comprobantes_fiscales")
-                .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
-                .bind("cia_codigo", gs_cia_codigo)
-                .bind("ncf_codigo", h.ncf_codigo)
-                .open();
-            credito = !q.isEmpty() && si(q.str("ncf_ind_credito_fiscal"));
-        }
+        // Read by the checks before the transaction.
+        const bool credito = t_.ncfCredito;
         const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania && impresionFiscal()
                                            ? NivelContadorNCF::Compania
                                            : NivelContadorNCF::Localidad;
@@ -617,11 +621,12 @@ class Escritura {
     const EstadoFactura& e_;
     GrabacionFactura& g_;
     const Tipo& t_;
+    bool existente_ = false;
+    QList<factura::AnticipoAplicado> vigentes_;
 };
 
-}  // namespace
-
-void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g)
+// The checks; gives what they read of the type and parameters, for the save to use.
+Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g)
 {
     g.foco.clear();
     g.limpiarReferencia = false;
@@ -630,7 +635,7 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
         rehusar(g, {}, "Error. Localidad no Valida.");
     if (blanco(f.clave.tdo_codigo))
         rehusar(g, "editTdo_codigo", "Debe especificar un tipo de documento.!");
-    const Tipo t = leerTipo(c, f.clave.tdo_codigo);
+    Tipo t = leerTipo(c, f.clave.tdo_codigo);
     if (!t.existe) rehusar(g, "editTdo_codigo", "Tipo de documento no valido.");
     if (!h.fac_fecha.isValid()) rehusar(g, "editfac_fecha", "Debe especificar una fecha.!");
     if (blanco(h.clt_nombres)) rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
@@ -686,7 +691,8 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
             .bind("ncf_codigo", h.ncf_codigo)
             .open();
         if (q.isEmpty()) rehusar(g, "editncf_codigo", "Comprobante Fiscal no encontrado.");
-        if (si(q.str("ncf_ind_credito_fiscal")) && blanco(g.clt_rnc))
+        t.ncfCredito = si(q.str("ncf_ind_credito_fiscal"));
+        if (t.ncfCredito && blanco(g.clt_rnc))
             rehusar(g, "editclt_rnc", "STOP!!! Debe digitar el RNC o CEDULA para este cliente.");
     }
 
@@ -751,19 +757,20 @@ void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, Gra
     if (!debajo.isEmpty())
         ui::informar("Estos productos están facturados por debajo del mínimo permitido: " +
                      debajo.join(QString()));
+    return t;
 }
 
-bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+// The save; t receives the type and parameters it read (once, before the transaction).
+bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g, Tipo& t)
 {
     g.advertenciaNCF.clear();
     try {
-        VerificarFactura(c, f, e, g);
+        t = verificar(c, f, e, g);
     } catch (const db::Error& r) {
         if (!r.text().isEmpty()) ui::advertir(r.text());
         return false;
     }
 
-    const Tipo t = leerTipo(c, f.clave.tdo_codigo);
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
     completarFactura(enMano, e, t, g.retenida);
 
@@ -776,6 +783,9 @@ bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFa
         if (estado == "R") throw Rechazo(kFacturaRechazada);
     };
     Escritura escritura(enMano, e, g, t);
+    gd.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (!g.retenida) escritura.verificarAnticipos(cx, k);
+    };
     DocumentoAGrabar d;
     d.tdo_codigo = f.clave.tdo_codigo;
     d.numero = f.clave.fac_codigo;
@@ -816,14 +826,28 @@ bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFa
     return true;
 }
 
+}  // namespace
+
+void VerificarFactura(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionFactura& g)
+{
+    verificar(c, f, e, g);
+}
+
+bool GuardarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
+{
+    Tipo t;
+    return guardar(c, f, e, g, t);
+}
+
 bool GrabarFactura(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& g)
 {
-    if (!GuardarFactura(c, f, e, g)) return false;
+    Tipo t;
+    if (!guardar(c, f, e, g, t)) return false;
     gs_accion = g.proceso;
     gs_tdo_codigo_referencia.clear();
     gi_numero_referencia = 0;
     gi_numero_doc = f.clave.fac_codigo;
     if (!g.advertenciaNCF.isEmpty()) ui::advertir(g.advertenciaNCF);
-    if (!leerTipo(c, f.clave.tdo_codigo).facturarPvta) ui::informar(kFacturaGrabada);
+    if (!t.facturarPvta) ui::informar(kFacturaGrabada);
     return true;
 }

@@ -150,45 +150,55 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
         const QString kb = b.str("alm_codigo") + '\x01' + b.str("art_codigo");
         return ka < kb;
     });
+    // The lines that move stock go to the engine together (one statement per stock row) and
+    // their inventory lines are written together after them.
+    QList<MovimientoVenta> movimientos;
+    QList<QVariantHash> detalle;
+    QHash<QString, double> factores;  // by unit pair: each conversion read once
     for (const db::Row& l : orden) {
         if (mayus(l.str("dfa_despacho_conduce")) == "S" && modo.notasMuevenExistencia()) continue;
-        if (mayus(l.str("art_controla_existencia")) != "S" &&
-            mayus(l.str("art_ind_ensamblado")) != "S")
-            continue;
+        const bool ensamblado = mayus(l.str("art_ind_ensamblado")) == "S";
+        if (mayus(l.str("art_controla_existencia")) != "S" && !ensamblado) continue;
         const QString unmLinea = l.str("unm_factura").trimmed();
         const QString unmBase = l.str("unm_articulo").trimmed();
         double factor = 1;
         if (!unmLinea.isEmpty() && unmLinea.compare(unmBase, Qt::CaseInsensitive) != 0) {
-            factor = FactorConversion(c, unmLinea, unmBase);
+            const QString par = unmLinea.toUpper() + '\x01' + unmBase.toUpper();
+            auto hallado = factores.constFind(par);
+            if (hallado == factores.cend())
+                hallado = factores.insert(par, FactorConversion(c, unmLinea, unmBase));
+            factor = *hallado;
             if (factor <= 0) throw ErrorMovimiento(kConversionesNoDefinidas);
         }
         const double cantidad = l.dbl("dfa_cantidad") * factor;
-        MoverExistenciaVenta(c, {.alm = l.str("alm_codigo").trimmed(),
-                                 .art = l.str("art_codigo"),
-                                 .movimiento = movimiento,
-                                 .ado = true,
-                                 .cantidad = cantidad,
-                                 .controlar = controlar});
-        GuardarFilaPorClave(c, "transacciones_inv_detalle",
-                            {{"cia_codigo", gs_cia_codigo},
-                             {"loc_codigo", gs_loc_codigo},
-                             {"tdo_codigo", k.tdo},
-                             {"tri_codigo", k.fac},
-                             {"dti_item", l.value("dfa_item")},
-                             {"dti_fecha", l.value("dfa_fecha")},
-                             {"alm_codigo", l.value("alm_codigo")},
-                             {"tpi_codigo", l.value("tpi_codigo")},
-                             {"art_codigo", l.value("art_codigo")},
-                             {"unm_codigo", unmBase},
-                             {"dti_cantidad", cantidad},
-                             {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
-                             {"dti_costo_total", l.dbl("dfa_costo_total")},
-                             {"dti_costo_neto", l.dbl("dfa_costo_total")},
-                             {"dti_monto_descuento", 0.0},
-                             {"dti_monto_itbis", 0.0},
-                             {"dti_estado", "A"}},
-                            {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
+        movimientos << MovimientoVenta{.alm = l.str("alm_codigo").trimmed(),
+                                       .art = l.str("art_codigo"),
+                                       .movimiento = movimiento,
+                                       .ado = true,
+                                       .cantidad = cantidad,
+                                       .controlar = controlar,
+                                       .ensamblado = ensamblado};
+        detalle << QVariantHash{{"cia_codigo", gs_cia_codigo},
+                                {"loc_codigo", gs_loc_codigo},
+                                {"tdo_codigo", k.tdo},
+                                {"tri_codigo", k.fac},
+                                {"dti_item", l.value("dfa_item")},
+                                {"dti_fecha", l.value("dfa_fecha")},
+                                {"alm_codigo", l.value("alm_codigo")},
+                                {"tpi_codigo", l.value("tpi_codigo")},
+                                {"art_codigo", l.value("art_codigo")},
+                                {"unm_codigo", unmBase},
+                                {"dti_cantidad", cantidad},
+                                {"dti_costo_unitario", l.dbl("dfa_costo_unitario")},
+                                {"dti_costo_total", l.dbl("dfa_costo_total")},
+                                {"dti_costo_neto", l.dbl("dfa_costo_total")},
+                                {"dti_monto_descuento", 0.0},
+                                {"dti_monto_itbis", 0.0},
+                                {"dti_estado", "A"}};
     }
+    MoverExistenciasVenta(c, movimientos);
+    GuardarFilasPorClave(c, "transacciones_inv_detalle", detalle,
+                         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "dti_item"});
 }
 
 // The receivable amount of the invoice: its net, the part of its payment forms left on account

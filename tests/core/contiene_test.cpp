@@ -295,10 +295,11 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
     // Either way the searches find what a plain scan finds.
     for (const char* t : {"COMUN", "RARO", "MA", "ZZZZ"}) comoEscaneoPorPaginas(t);
 
-    // PostgreSQL: once the column's statistics are gathered, a walk is not begun where they put
-    // the first match beyond the rows it may walk.
+    // PostgreSQL: a short walk of the order comes first; when it does not fill the page the
+    // index counts the matches, and once the column's statistics are gathered a longer walk is
+    // not begun where they put the first match beyond the rows it may walk.
     if (GetParam() != db::Engine::Postgres) return;
-    umbralesContiene() = {0, 0, 2, 2};
+    umbralesContiene() = {0, 0, 2, 2, 1};
     auto sentencias = [this](const char* texto) {
         db::Query consulta(c());
         ListaContiene lista;
@@ -310,11 +311,14 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
         FiltrarContiene(consulta, "articulos", "a", "art_descripcion", texto, "texto", &lista);
         return c().statementCount() - antes;
     };
-    // The count, the look at the statistics, then the walk if begun.
-    EXPECT_EQ(sentencias("RARO"), 3);  // no statistics: walked in vain, then sorted
+    // The short walk, the count, the look at the statistics, then the longer walk if begun.
+    EXPECT_EQ(sentencias("RARO"), 4);  // no statistics: walked in vain, then sorted
     c().execRaw("analyze articulos");
+    EXPECT_EQ(sentencias("RARO"), 3);
+    EXPECT_EQ(sentencias("COMUN"), 1);  // the first row matches: the short walk fills the page
+    // A short walk as long as the longer one leaves nothing for the statistics to decide.
+    umbralesContiene() = {0, 0, 2, 2, 2};
     EXPECT_EQ(sentencias("RARO"), 2);
-    EXPECT_EQ(sentencias("COMUN"), 3);  // the first row matches: walked
     for (const char* t : {"COMUN", "RARO"}) comoEscaneoPorPaginas(t);
 }
 

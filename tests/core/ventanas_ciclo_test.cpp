@@ -97,6 +97,15 @@ class CicloVentanas : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(CicloVentanas);
 
+// The tests that open every screen each take seconds: each goes in a suite of its own, which
+// ctest runs beside the others.
+class CicloVentanasAreaPequena : public CicloVentanas {};
+QUIMBO_EN_MOTORES(CicloVentanasAreaPequena);
+class CicloVentanasSalida : public CicloVentanas {};
+QUIMBO_EN_MOTORES(CicloVentanasSalida);
+class CicloVentanasFinal : public CicloVentanas {};
+QUIMBO_EN_MOTORES(CicloVentanasFinal);
+
 TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
 {
     int abiertas = 0;
@@ -117,7 +126,7 @@ TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
 // A small work area (a laptop at 1366x768 leaves less to the screens than their design): every
 // screen fits the area, scrolled at its design size when it is larger, and still closes clean,
 // whether asked through its sub-window or closing itself.
-TEST_P(CicloVentanas, CadaPantallaCabeEnUnAreaPequena)
+TEST_P(CicloVentanasAreaPequena, CadaPantallaCabeEnUnAreaPequena)
 {
     ventana->resize(700, 420);
     borrarPendientes();
@@ -185,7 +194,7 @@ TEST_P(CicloVentanas, LaPantallaDesplazadaSeEnteraDeSuActivacion)
     borrarPendientes();
 }
 
-TEST_P(CicloVentanas, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
+TEST_P(CicloVentanasSalida, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
 {
     const int abiertas = abrirTodas();
     ASSERT_GE(abiertas, kPantallasDelSistema);
@@ -224,7 +233,7 @@ TEST_P(CicloVentanas, UnaPantallaQueNoCierraDetieneLaSalida)
 
 // The program's end without the closing question (after the self-update starts, for one): the
 // main window goes with every screen still open, with the connections closed or still open.
-TEST_P(CicloVentanas, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
+TEST_P(CicloVentanasFinal, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
 {
     for (const bool cerrarConexiones : {false, true}) {
         SCOPED_TRACE(cerrarConexiones ? "conexiones cerradas" : "conexiones abiertas");

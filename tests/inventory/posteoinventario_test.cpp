@@ -12,6 +12,9 @@
 
 namespace {
 
+// Statements of posting a two-line entry or exit.
+constexpr qint64 kSentenciasPosteoInventario = 0;
+
 struct Existencia {
     double existencia = 0;
     double promedio = 0;
@@ -170,6 +173,28 @@ TEST_P(PosteoInventario, SalidaHastaCeroYNoMas)
             EXPECT_NEAR(fila().existencia, k.queda, 1e-6);
         else
             EXPECT_FALSE(fila().hay);
+    }
+}
+
+// What posting a document asks of the database: the same statements whatever its size, plus
+// one per line (its stock row, moved and read back at once). Pinned, so a later change cannot
+// put per-line round trips back unseen.
+TEST_P(PosteoInventario, SentenciasPorDocumento)
+{
+    existencia(1000, 4);
+    auto sentencias = [&](const QString& tdo, qint64 tri, int lineas) {
+        QList<prueba::LineaInventario> l;
+        for (int i = 0; i < lineas; ++i) l << prueba::LineaInventario{.cantidad = 1, .costo = 4};
+        prueba::documentoInventario(c(), {.tdo = tdo, .tri = tri, .lineas = l});
+        const qint64 antes = c().statementCount();
+        EXPECT_EQ(postear(tdo, tri), "");
+        return c().statementCount() - antes;
+    };
+    for (const char* tdo : {"SA", "EN"}) {
+        SCOPED_TRACE(tdo);
+        const qint64 dos = sentencias(tdo, 1, 2);
+        EXPECT_EQ(sentencias(tdo, 2, 20), dos + 18);
+        EXPECT_EQ(dos, kSentenciasPosteoInventario);
     }
 }
 

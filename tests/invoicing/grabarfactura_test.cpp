@@ -9,6 +9,7 @@
 #include "factura_prueba.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
 #include "invoicing/recuperarfactura.h"
 #include "platform/db/causas.h"
 #include "platform/db/error.h"
@@ -21,6 +22,10 @@ namespace {
 using namespace factura;
 using prueba::kTipoCredito;
 using prueba::kTipoNCF;
+
+// Statements of saving a new two-line cash invoice, and of posting it.
+constexpr qint64 kSentenciasGrabar = 0;
+constexpr qint64 kSentenciasActualizar = 0;
 
 class GrabacionDeFactura : public prueba::FacturaBase {};
 QUIMBO_EN_MOTORES(GrabacionDeFactura);
@@ -567,6 +572,37 @@ TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
     EXPECT_EQ(q.str("cot_estado"), "A");
     EXPECT_EQ(q.date("cot_fecha_actualizada"), QDate(2026, 3, 2));
     EXPECT_EQ(contar("cotizaciones_detalle", "dco_estado = 'A'"), 2);
+}
+
+// What saving and then posting an invoice asks of the database. The save writes its lines in
+// one statement whatever their number; the posting adds one statement per line (its stock row,
+// moved and read back at once). Pinned, so a later change cannot put per-line round trips back
+// unseen.
+TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    insertarFila(c(), "condiciones_pago",
+                 {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
+    auto sentencias = [&](int lineas) {
+        Factura f = facturaContado();
+        const QList<Linea> dos = f.lineas;
+        f.lineas.clear();
+        for (int i = 0; i < lineas; ++i) f.lineas << dos.at(i % 2);
+        GrabacionFactura g;
+        const qint64 antes = c().statementCount();
+        EXPECT_TRUE(GuardarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        const qint64 grabar = c().statementCount() - antes;
+        db::Transaction t(c());
+        PostearFactura(c(), "FC", f.clave.fac_codigo);
+        t.commit();
+        return std::pair{grabar, c().statementCount() - antes - grabar};
+    };
+    const auto [grabarDos, actualizarDos] = sentencias(2);
+    const auto [grabarVeinte, actualizarVeinte] = sentencias(20);
+    EXPECT_EQ(grabarVeinte, grabarDos);
+    EXPECT_EQ(actualizarVeinte, actualizarDos + 18);
+    EXPECT_EQ(grabarDos, kSentenciasGrabar);
+    EXPECT_EQ(actualizarDos, kSentenciasActualizar);
 }
 
 // Workstations saving invoices at the same moment, each on its own connection: every invoice

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Statements of posting a two-line cash invoice.
+constexpr qint64 kSentenciasPosteoFactura = 0;
+
 // Each kind of invoice, posted in a transaction of its own that is rolled back afterwards, by
 // the receivable rows and applications it leaves and the stock of A1 and A2 in warehouse 01.
 TEST_P(PosteoFactura, ClasesDeFactura)
@@ -332,6 +335,28 @@ TEST_P(PosteoFactura, ProyectosYSolicitud)
     EXPECT_EQ(contar("projecto", "codigo_proyecto = 13 and codigo_status_projecto = 1"), 1);
     EXPECT_EQ(contar("projecto_fase", "codigo_status_fase = 4"), 1);
     EXPECT_EQ(contar("solicitud_credito", "clt_estado = 'A'"), 1);
+}
+
+// What posting an invoice asks of the database: the same statements whatever its size, plus
+// one per line that moves stock (its stock row, moved and read back at once) and one per
+// component of an assembled article. Pinned, so a later change cannot put per-line round trips
+// back unseen.
+TEST_P(PosteoFactura, SentenciasPorFactura)
+{
+    auto sentencias = [&](qint64 fac, int lineas, bool kit) {
+        QList<LineaFac> l;
+        for (int i = 0; i < lineas; ++i) l << LineaFac{.art = i % 2 ? "A2" : "A1"};
+        if (kit) l << LineaFac{.art = "KIT"};
+        factura({.fac = fac, .lineas = l});
+        const qint64 antes = c().statementCount();
+        EXPECT_EQ(postear("FC", fac), "");
+        return c().statementCount() - antes;
+    };
+    const qint64 dos = sentencias(1, 2, false);
+    EXPECT_EQ(dos, kSentenciasPosteoFactura);
+    EXPECT_EQ(sentencias(2, 20, false), dos + 18);
+    // The kit's components are read once and each moves its own row.
+    EXPECT_EQ(sentencias(3, 2, true), dos + 1 + 2);
 }
 
 // Eight workstations post invoices over the same two articles at once, their lines in

@@ -206,14 +206,9 @@ Query& Query::clear()
 
 Query& Query::bind(const QString& name, const QVariant& value)
 {
-    const QString clave = name.toLower();
-    for (auto& p : params_) {
-        if (p.first == clave) {
-            p.second = value;
-            return *this;
-        }
-    }
-    params_.append({clave, value});
+    // Appended without a search: a name bound again is found from the end, the latest value
+    // winning, and run() drops the older copies.
+    params_.append({name.toLower(), value});
     return *this;
 }
 
@@ -280,15 +275,38 @@ void Query::run(bool select, int* affected)
     if (!st) parsedSql = positionalSql(texto, &parsedNames);
     const QStringList& names = st ? st->names() : parsedNames;
 
+    // A few values are found by walking them; the hundreds of a multi-row insert through an
+    // index built once, so that binding and finding stay linear in their number.
+    constexpr qsizetype kBusquedaLineal = 16;
+    QHash<QString, qsizetype> indice;
+    if (params_.size() > kBusquedaLineal) {
+        indice.reserve(params_.size());
+        for (qsizetype i = 0; i < params_.size(); ++i) indice.insert(params_[i].first, i);
+        if (indice.size() < params_.size()) {
+            // Names bound more than once: only the latest value of each is kept.
+            QVarLengthArray<QPair<QString, QVariant>, 8> unicos;
+            unicos.reserve(indice.size());
+            for (qsizetype i = 0; i < params_.size(); ++i)
+                if (indice.value(params_[i].first) == i) unicos.append(params_[i]);
+            params_ = std::move(unicos);
+            indice.clear();
+            for (qsizetype i = 0; i < params_.size(); ++i) indice.insert(params_[i].first, i);
+        }
+    }
     QVariantList bound;
     bound.reserve(names.size());
     for (const QString& name : names) {
         const QVariant* it = nullptr;
-        for (const auto& p : params_)
-            if (p.first == name) {
-                it = &p.second;
-                break;
-            }
+        if (params_.size() > kBusquedaLineal) {
+            const auto encontrado = indice.constFind(name);
+            if (encontrado != indice.cend()) it = &params_[*encontrado].second;
+        } else {
+            for (qsizetype i = params_.size() - 1; i >= 0; --i)
+                if (params_[i].first == name) {
+                    it = &params_[i].second;
+                    break;
+                }
+        }
         if (!it) throw Error("Parámetro sin valor: " + name);
         // Every value typed or pasted reaches the engines here. A NUL cuts SQLite's text short
         // (a search would find rows it must not) and breaks PostgreSQL's statement, and no other
