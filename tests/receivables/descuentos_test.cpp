@@ -4,6 +4,7 @@
 #include "datoscxc.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
+#include "platform/ui/datagrid.h"
 #include "receivables/descuentos_reglas.h"
 #include "receivables/recibo_reglas.h"
 #include "receivables/uproautorizardescuentos.h"
@@ -11,7 +12,9 @@
 #include "support/fixture.h"
 #include "support/rechazo.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -240,6 +243,50 @@ TEST_P(DescuentosCxc, ScreenFillsTheInstalmentOnLeavingItsColumns)
     EXPECT_EQ((*mensajes)->last(), kFacturaSinBalance);
     t.setValue("cxc_codigo", 9);
     EXPECT_FALSE(f.dbgDescuentosColExit(1));
+    t.cancel();
+    EXPECT_EQ(contar("transacciones_cxc_descuento"), 0);
+}
+
+// The same typed at the keyboard: Enter goes "Tipo", "Factura", "Pagaré", then past the filled
+// columns to "Descto Pagaré"; a paid-off instalment is refused and the cursor stays on "Pagaré".
+TEST_P(DescuentosCxc, ScreenTypedRowWithEnter)
+{
+    TFProAutorizarDescuentos f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.editclt_codigo->setText("C1");
+    ASSERT_TRUE(f.editclt_codigoExit());
+    ui::DataGrid* g = f.dbgDescuentos;
+    db::TableDataset& t = *f.qryDescuentos;
+    g->setFocus();
+    t.append();
+    g->setCurrentIndex(g->model()->index(t.position(), 0));
+    QApplication::processEvents();
+    auto teclear = [](const QString& texto) {
+        for (QChar ch : texto) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+            QApplication::processEvents();
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    teclear("FT");
+    EXPECT_EQ(g->currentIndex().column(), 1);
+    teclear("1");
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    EXPECT_EQ(t.date("cxc_fecha"), QDate(2026, 5, 1));
+    EXPECT_DOUBLE_EQ(t.dbl("cxc_balance"), 100);
+    teclear("03");
+    EXPECT_EQ(g->currentIndex().column(), 5);
+    EXPECT_EQ(t.date("cxc_fecha"), QDate(2026, 6, 1));
+    EXPECT_DOUBLE_EQ(t.dbl("cxc_balance"), 80);
+
+    g->setCurrentIndex(g->model()->index(t.position(), 2));
+    QApplication::processEvents();
+    teclear("02");
+    EXPECT_EQ((*mensajes)->last(), kFacturaSinBalance);
+    EXPECT_EQ(g->currentIndex().column(), 2);
     t.cancel();
     EXPECT_EQ(contar("transacciones_cxc_descuento"), 0);
 }
