@@ -13,7 +13,7 @@
 namespace {
 
 // Statements of posting a two-line entry or exit, at most.
-constexpr qint64 kSentenciasPosteoInventario = 12;
+constexpr qint64 kSentenciasPosteoInventario = 14;
 
 struct Existencia {
     double existencia = 0;

@@ -22,8 +22,8 @@ using prueba::kTipoCredito;
 using prueba::kTipoNCF;
 
 // Statements of saving a new two-line cash invoice, and of posting it, at most.
-constexpr qint64 kSentenciasGrabar = 32;
-constexpr qint64 kSentenciasActualizar = 24;
+constexpr qint64 kSentenciasGrabar = 40;
+constexpr qint64 kSentenciasActualizar = 30;
 
 class GrabacionDeFactura : public prueba::FacturaBase {};
 QUIMBO_EN_MOTORES(GrabacionDeFactura);

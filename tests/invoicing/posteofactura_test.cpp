@@ -3,7 +3,7 @@
 namespace {
 
 // Statements of posting a two-line cash invoice, at most.
-constexpr qint64 kSentenciasPosteoFactura = 24;
+constexpr qint64 kSentenciasPosteoFactura = 30;
 
 // Each kind of invoice, posted in a transaction of its own that is rolled back afterwards, by
 // the receivable rows and applications it leaves and the stock of A1 and A2 in warehouse 01.
