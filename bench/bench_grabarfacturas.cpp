@@ -120,7 +120,7 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres)
         "insert into cuadre_caja_detalle (cia_codigo, loc_codigo, tdo_codigo, trs_numero, ccd_item,"
         " caj_codigo, fpa_codigo, usr_codigo, trs_fecha, trs_hora, trs_monto, mon_codigo,"
         " ccd_estado, cliente_suplidor_beneficiario)"
-        " values ('01', '01', 'FC', $1, 1, '01', 'EF', 'BENCH', $2, '12:00:00', $3, 'RD', 'A',"
+        " values ('01', '01', 'FC', $1, 1, '01', 'EF', 'BENCH', $2, '1200', $3, 'RD', 'A',"
         " 'CLIENTE')",
         contables,
         "insert into proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo, numero, fecha,"

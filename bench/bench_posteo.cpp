@@ -49,7 +49,9 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres)
         " and d.tdo_codigo = $1 and d.tri_codigo = $2"
         " order by d.alm_codigo, d.tpi_codigo, d.art_codigo, d.dti_item",
         "update articulos_almacen set ara_costo_promedio = case when coalesce(ara_existencia, 0)"
-        " > 0 then (ara_existencia * ara_costo_promedio + $4 * $5) / (ara_existencia + $4)"
+        " > 0 then (ara_existencia * ara_costo_promedio + cast($4 as numeric) * cast($5 as "
+        "numeric))"
+        " / (ara_existencia + $4)"
         " else $5 end, ara_ultimo_costo = $5, ara_existencia = coalesce(ara_existencia, 0) + $4" +
             fila,
         "update articulos_almacen set ara_existencia = coalesce(ara_existencia, 0) - $4" + fila,
