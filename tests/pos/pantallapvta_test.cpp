@@ -251,6 +251,7 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
         ++dialogos;
         return supervisor;
     };
+    ejecutar("update clientes set clt_aplica_descuento = 'S'");
     w->editclt_codigo->setText("C1");
     w->editclt_codigoExit();
 
@@ -359,9 +360,9 @@ class PuestoDeVenta : public prueba::FacturaBase {
         ejecutar("update articulos set art_ind_facturable = 'S', art_precio = 100");
         ejecutar("update tipos_documentos set ncf_codigo = :n", {{"n", prueba::kTipoNCF}});
         prueba::puestoVenta(c(), {.inicialesPvta = true});
-        gs_alm_default = "01";
         principal = new PrincipalPrueba;
         ASSERT_TRUE(principal->FormCreate());
+        gs_alm_default = "01";
         principal->show();
         QApplication::setActiveWindow(principal);
         QApplication::processEvents();
