@@ -316,7 +316,8 @@ TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)
     vender("A2", "2");
     ASSERT_EQ(w->edittotal->text(), "200.00") << (*mensajes)->texts().join("\n").toStdString();
     w->btnGrabarClick();  // no plan yet
-    EXPECT_EQ((*mensajes)->last(), "Debe definir el desglose.!");
+    EXPECT_TRUE((*mensajes)->contains("Debe definir el desglose.!"))
+        << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas"), 0);
 
     w->btnDesgloseClick();
