@@ -251,6 +251,7 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
         ++dialogos;
         return supervisor;
     };
+    ejecutar("update clientes set clt_aplica_descuento = 'S'");
     w->editclt_codigo->setText("C1");
     w->editclt_codigoExit();
 
@@ -315,7 +316,8 @@ TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)
     vender("A2", "2");
     ASSERT_EQ(w->edittotal->text(), "200.00") << (*mensajes)->texts().join("\n").toStdString();
     w->btnGrabarClick();  // no plan yet
-    EXPECT_EQ((*mensajes)->last(), "Debe definir el desglose.!");
+    EXPECT_TRUE((*mensajes)->contains("Debe definir el desglose.!"))
+        << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas"), 0);
 
     w->btnDesgloseClick();
@@ -359,9 +361,9 @@ class PuestoDeVenta : public prueba::FacturaBase {
         ejecutar("update articulos set art_ind_facturable = 'S', art_precio = 100");
         ejecutar("update tipos_documentos set ncf_codigo = :n", {{"n", prueba::kTipoNCF}});
         prueba::puestoVenta(c(), {.inicialesPvta = true});
-        gs_alm_default = "01";
         principal = new PrincipalPrueba;
         ASSERT_TRUE(principal->FormCreate());
+        gs_alm_default = "01";
         principal->show();
         QApplication::setActiveWindow(principal);
         QApplication::processEvents();

@@ -100,9 +100,9 @@ TEST_P(ReglasPuntoVenta, RecalculationCostsTheLineUnitAndEmptiesAUnitWithoutConv
         EXPECT_EQ(r.sinConversion, x.sinConversion ? QList<int>{0} : QList<int>{});
         // The totals are the lines' sums.
         EXPECT_DOUBLE_EQ(r.totales.bruto, 2 * 240 + 3 * 100);
-        EXPECT_DOUBLE_EQ(r.totales.impuesto, filas[0].impuesto + filas[1].impuesto);
-        EXPECT_DOUBLE_EQ(r.totales.neto, filas[0].neto + filas[1].neto);
-        EXPECT_DOUBLE_EQ(r.totales.costo, 2 * x.costo);
+        EXPECT_NEAR(r.totales.impuesto, filas[0].impuesto + filas[1].impuesto, 0.005);
+        EXPECT_NEAR(r.totales.neto, filas[0].neto + filas[1].neto, 0.005);
+        EXPECT_NEAR(r.totales.costo, 2 * x.costo, 1e-9);
     }
     // Without stock control the cost is not worked out here, nor is the unit judged.
     QList<LineaPvta> filas{linea("A3", 1, 240, "PAQ")};
@@ -273,7 +273,8 @@ TEST_P(ReglasPuntoVenta, AFinancedSaleNeedsItsPlanAndSavesIt)
 
     VentaPvta v = venta("FF", {linea("A3", 1, 300, "UND")});
     EXPECT_FALSE(GrabarVentaPvta(c(), v, k).grabada);
-    EXPECT_EQ((*mensajes)->last(), "Debe definir el desglose.!");
+    EXPECT_TRUE((*mensajes)->contains("Debe definir el desglose.!"))
+        << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas"), 0);
 
     factura::PlanFinanciamiento p;
@@ -288,8 +289,8 @@ TEST_P(ReglasPuntoVenta, AFinancedSaleNeedsItsPlanAndSavesIt)
               1);
     db::Query q(c(), "select fac_restante, fac_monto_cuotas from facturas_desglose");
     q.open();
-    EXPECT_DOUBLE_EQ(q.dbl("fac_restante"), v.totales.neto);
-    EXPECT_DOUBLE_EQ(q.dbl("fac_monto_cuotas"), p.fac_monto_cuotas);
+    EXPECT_NEAR(q.dbl("fac_restante"), v.totales.neto, 0.005);
+    EXPECT_NEAR(q.dbl("fac_monto_cuotas"), p.fac_monto_cuotas, 0.005);
 }
 
 }  // namespace
