@@ -286,10 +286,12 @@ TEST_P(MenuAcciones, DirectItemsCreateAWindowEveryTime) {
     gb_cerrar_fondo_pvta = true;
     elegir("mniPuntoVenta1");
     EXPECT_FALSE(gb_cerrar_fondo_pvta);
-    ASSERT_EQ(abiertas(), 4);
-    // The point of sale comes last, in front of its background window.
-    EXPECT_EQ(area->subWindowList().at(2)->widget()->objectName(), "Ffondopuntoventa");
+    // The point of sale is a workstation window of its own: no background window behind it.
+    ASSERT_EQ(abiertas(), 3);
     EXPECT_EQ(area->currentSubWindow()->widget()->objectName(), "FProPuntoVenta");
+    // Chosen again, the open one comes forward instead of a second one.
+    elegir("mniPuntoVenta1");
+    EXPECT_EQ(abiertas(), 3);
 }
 
 TEST_P(MenuAcciones, SelectorOpensTheVariantOfTheParameters) {

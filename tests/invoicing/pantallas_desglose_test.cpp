@@ -415,7 +415,7 @@ TEST_P(PantallasDesglose, PlanGrabadoSeMuestraYVaAlEstadoDeLaFactura)
     EXPECT_EQ(d->editfpa_descripcion->text(), "EFECTIVO");
     EXPECT_EQ(d->editfac_vence_pcuota->text(), "15/03/2024");
     ASSERT_EQ(d->sgDesglose->rowCount(), 3);
-    EXPECT_EQ(d->sgDesglose->cells(2, 2), "15/05/2024");
+    EXPECT_EQ(d->sgDesglose->cells(2, 2), "15/5/2024");
 
     d->btnAceptarClick();
     EXPECT_DOUBLE_EQ(destino.gr_fac_inicial, 100);

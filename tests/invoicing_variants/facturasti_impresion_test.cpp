@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/ui/campos.h"
 
 namespace {
 
@@ -214,7 +215,9 @@ TEST_P(ImpresionFacturaTI, NotarialNoteAtItsPaperHeight)
     {
         F& f = abrir("FP", n);
         (*mensajes)->clear();
-        f.btnPagare->click();
+        // Without a template the button stays disabled; the action itself names the file.
+        EXPECT_FALSE(f.btnPagare->isEnabled());
+        ui::guarded([&f] { f.btnPagareClick(); });
         EXPECT_TRUE((*mensajes)->contains("No existe la plantilla del documento: files/pagare notarial.rtf"))
             << (*mensajes)->texts().join("\n").toStdString();
         EXPECT_TRUE(impresos.isEmpty());

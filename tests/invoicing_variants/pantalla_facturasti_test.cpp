@@ -484,7 +484,7 @@ TEST_P(PantallaFacturasTI, LineEntryLeavesOutSerialsCustomerPricesAndOfferPrices
                                                  {"art_codigo", "A1"}, {"ser_codigo", "SN-9"}});
     prueba::insertarFila(c(), "articulo_cliente", {{"cia_codigo", "01"}, {"clt_codigo", "C1"},
                                                    {"art_codigo", "A1"}, {"art_precio_pormayor", 99.0}});
-    ejecutar("update clientes set clt_descuento = 5 where clt_codigo = 'C1'");
+    ejecutar("update clientes set clt_descuento = 5, clt_aplica_oferta = 'S' where clt_codigo = 'C1'");
     prueba::insertarFila(c(), "oferta_articulo",
                          {{"cia_codigo", "01"}, {"art_codigo", "B1"}, {"fecha_inicio", QDate(2000, 1, 1)},
                           {"fecha_fin", QDate(2099, 12, 31)}, {"cantidad_vendida", 2}, {"precio", 400.0},
