@@ -99,12 +99,7 @@ std::unique_ptr<Entorno> g_entorno;
 
 Entorno& entorno(db::Engine m)
 {
-    if (!g_entorno || g_entorno->motor != m) {
-        g_entorno.reset();
-        g_entorno = std::make_unique<Entorno>(m);
-    }
-    fdatamodulo = g_entorno->datos.get();
-    return *g_entorno;
+    return bench::entornoDe(g_entorno, m);
 }
 
 db::Connection& conexion(db::Engine m)

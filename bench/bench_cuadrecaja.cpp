@@ -115,12 +115,7 @@ std::unique_ptr<Entorno> g_entorno;
 
 Entorno& entorno(db::Engine m)
 {
-    if (!g_entorno || g_entorno->motor != m) {
-        g_entorno.reset();
-        g_entorno = std::make_unique<Entorno>(m);
-    }
-    fdatamodulo = g_entorno->datos.get();
-    return *g_entorno;
+    return bench::entornoDe(g_entorno, m);
 }
 
 // The reconciliation's selection of one desk, as the counting and closing screens make it, read

@@ -21,6 +21,19 @@ inline QString nombreMotor(db::Engine m)
     return m == db::Engine::Sqlite ? "SQLite" : "PostgreSQL";
 }
 
+// A benchmark file keeps one environment at a time: asked for the other engine, it is made again.
+// The working context's data module then points at the environment's database.
+template <class Entorno>
+Entorno& entornoDe(std::unique_ptr<Entorno>& actual, db::Engine m)
+{
+    if (!actual || actual->motor != m) {
+        actual.reset();
+        actual = std::make_unique<Entorno>(m);
+    }
+    fdatamodulo = actual->datos.get();
+    return *actual;
+}
+
 // Rows go in as multi-row statements, a few hundred per round trip.
 inline void llenar(db::Connection& c, const QString& cabeza, int filas, int columnas,
                    const std::function<QVariantList(int)>& valores)

@@ -8,6 +8,7 @@
 #include "core/busquedas.h"
 #include "core/consultas.h"
 #include "core/datamodulo.h"
+#include "core/documentotraspasado.h"
 #include "core/errores.h"
 #include "core/existencias.h"
 #include "core/globals.h"
@@ -88,23 +89,12 @@ void TFInvProCotizaciones::activar()
     gs_forma_activa = kForma;
     // Today's date goes into a new request only; a loaded one keeps its own.
     if (edittri_codigo->text().trimmed().isEmpty()) edittri_fecha->setDate(QDate::currentDate());
-    if (!gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0) {
-        ArgumentosDocumento a;
-        a.tdo_codigo = gs_tdo_codigo_doc.trimmed();
-        a.numero = gi_numero_doc;
-        a.consulta = gb_modo_consulta;
-        gs_tdo_codigo_doc.clear();
-        gi_numero_doc = 0;
-        abrirDocumento(a);
-        btnGrabar->setEnabled(false);
-    }
+    AbrirDocumentoTraspasado(*this);
 }
 
 void TFInvProCotizaciones::cerrar()
 {
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
-    gb_modo_consulta = false;
+    OlvidarDocumentoTraspasado();
 }
 
 // ---- Header exits ----

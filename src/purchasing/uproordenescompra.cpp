@@ -11,6 +11,7 @@
 #include "core/busquedas.h"
 #include "core/consultas.h"
 #include "core/datamodulo.h"
+#include "core/documentotraspasado.h"
 #include "core/errores.h"
 #include "core/existencias.h"
 #include "core/funciones.h"
@@ -201,23 +202,12 @@ void TFProOrdenesCompras::activar()
             editTdo_codigo->setText(par.str("par_tdo_orden_compra").trimmed());
         ui::guarded([this] { editTdo_codigoExit(); });
     }
-    if (!gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0) {
-        ArgumentosDocumento a;
-        a.tdo_codigo = gs_tdo_codigo_doc.trimmed();
-        a.numero = gi_numero_doc;
-        a.consulta = gb_modo_consulta;
-        gs_tdo_codigo_doc.clear();
-        gi_numero_doc = 0;
-        abrirDocumento(a);
-        btnGrabar->setEnabled(false);
-    }
+    AbrirDocumentoTraspasado(*this);
 }
 
 void TFProOrdenesCompras::cerrar()
 {
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
-    gb_modo_consulta = false;
+    OlvidarDocumentoTraspasado();
 }
 
 // ---- Header exits ----
