@@ -50,7 +50,8 @@ DecisionImpresion DecidirImpresionFactura(const DatosImpresionFactura& d)
     using Forma = DecisionImpresion::Forma;
     DecisionImpresion r;
     r.familia = FamiliaDeModelo(d.impresora_fiscal);
-    if (d.gbImpresionFiscal && LocalidadFiscal(d.loc_tipo_impresion) && !d.vistaPrevia) {
+    if (d.gbImpresionFiscal && LocalidadFiscal(d.loc_tipo_impresion) &&
+        (!d.vistaPrevia || d.fiscalConVistaPrevia)) {
         // Nothing else follows a fiscal print, whatever the amount.
         r.forma = num::compararMontos(d.fac_neto, 0) > 0 ? Forma::Fiscal : Forma::Nada;
         return r;

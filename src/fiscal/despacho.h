@@ -42,6 +42,7 @@ struct DatosImpresionFactura {
     QString tdo_formato_impresion;  // "P": point-of-sale formats
     QString tdo_formato;            // "P": the report layout, else the text receipt
     QString copias;                 // the "Copias" edit
+    bool fiscalConVistaPrevia = false;  // the form sends to the fiscal printer even with "V.P."
 };
 
 struct DecisionImpresion {

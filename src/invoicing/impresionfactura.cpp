@@ -175,6 +175,7 @@ EleccionSalida ElegirSalidaFactura(const DatosSalida& d)
     f.gbImpresionFiscal = d.fiscal;
     f.loc_tipo_impresion = d.loc_tipo_impresion;
     f.vistaPrevia = d.vistaPrevia;
+    f.fiscalConVistaPrevia = d.fiscalConVistaPrevia;
     f.fac_neto = d.fac_neto;
     f.impresora_fiscal = d.impresora_fiscal;
     f.tdo_formato_impresion = d.tdo_formato_impresion.trimmed();
@@ -210,8 +211,8 @@ EleccionSalida ElegirSalidaFactura(const DatosSalida& d)
         r.salida = SalidaFactura::Pagina10;
     else
         r.salida = SalidaFactura::Pagina1;
-    // Credit documents keep the model-10 layout's own height.
-    if (r.salida != SalidaFactura::Pagina10) r.altoPapel = alto;
+    // Credit documents keep the model-10 layout's own height unless the form sets it on all.
+    if (r.salida != SalidaFactura::Pagina10 || d.altoTodosLosModelos) r.altoPapel = alto;
     return r;
 }
 

@@ -102,6 +102,8 @@ struct DatosSalida {
     QString tdo_formato;            // "P": roll layout, else the text receipt
     QString tdo_modelo_impresion;   // "1", "3", "4", "10", "11"
     bool vistaPrevia = false;
+    bool fiscalConVistaPrevia = false;  // "V.P." does not keep a fiscal location off the fiscal printer
+    bool altoTodosLosModelos = false;   // credit model 10 also takes the half/full page height
     QString copias;
     bool fiscal = false;            // the fiscal printer answered at the form's creation
     QString loc_tipo_impresion;

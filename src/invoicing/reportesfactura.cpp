@@ -253,11 +253,19 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     auto& gh = g.header().setHeight(48 + extra);
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
-    if (s == SalidaFactura::Pagina1 && h.str("tdo_afecta_cxc").trimmed() == "S")
-        gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
-    if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
     // The interest-disclosing model 1 prints neither the concept nor the delivery-note notice.
     const bool ti = s == SalidaFactura::Pagina1 && t.interes;
+    const bool credito = h.str("tdo_afecta_cxc").trimmed() == "S";
+    if (ti && credito) {
+        const BloqueCliente m = BloqueClienteMaestro(h, t.cliente);
+        gh.element("lblclt_nombres")->setText("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + m.nombre);
+        gh.element("memDireccion")->setText(m.direccion);
+        gh.element("lblClt_Telefonos")->setText(m.telefonos);
+        gh.element("memContacto")->setText(QString());
+    } else if (s == SalidaFactura::Pagina1 && credito) {
+        gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
+    }
+    if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
     gh.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 23).size(90, 4.5);
     gh.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(0, 27.5).size(90, 4.5);
     if (!ti)
@@ -476,6 +484,28 @@ BloqueCliente BloqueDeCliente(const db::Row& h, const QString& nombrePantalla)
     const bool provincia = !h.str("cl_pro_codigo").trimmed().isEmpty();
     if (provincia && !h.str("cl_sec_codigo").trimmed().isEmpty()) b.sector = h.str("cl_sector").trimmed();
     if (provincia) b.provincia = h.str("cl_provincia").trimmed();
+    return b;
+}
+
+BloqueCliente BloqueClienteMaestro(const db::Row& h, const QString& nombrePantalla)
+{
+    BloqueCliente b;
+    b.nombre = nombrePantalla.trimmed();
+    if (b.nombre.isEmpty()) b.nombre = h.str("clt_nombres").trimmed();
+    // Added once per print: the name on screen never carries the nickname.
+    const QString apodo = h.str("cl_apodo").trimmed();
+    if (!apodo.isEmpty()) b.nombre += " (" + apodo + ")";
+    b.direccion = h.str("cl_direccion").trimmed() + ", " + h.str("cl_descripcion").trimmed();
+    if (!h.str("cl_pro_codigo").trimmed().isEmpty()) {
+        b.provincia = h.str("cl_provincia").trimmed();
+        b.direccion += ", " + b.provincia;
+    }
+    const QString tel = h.str("cl_telefono").trimmed();
+    if (!tel.isEmpty()) {
+        b.telefonos = "Teléfono:   " + tel;
+        if (!h.str("cl_celular").trimmed().isEmpty()) b.telefonos += "  Celular: " + h.str("cl_celular").trimmed();
+        if (!h.str("cl_fax").trimmed().isEmpty()) b.telefonos += "  Fax: " + h.str("cl_fax").trimmed();
+    }
     return b;
 }
 

@@ -58,6 +58,9 @@ struct BloqueCliente {
     QString lineaSector(bool conProvincia) const;
 };
 BloqueCliente BloqueDeCliente(const db::Row& factura, const QString& nombrePantalla);
+// The credit customer of the interest-disclosing model 1, all from the customer master: the
+// master's nickname, address with its description and province (no sector), telephones.
+BloqueCliente BloqueClienteMaestro(const db::Row& factura, const QString& nombrePantalla);
 
 // The receipt of a financed invoice's initial payment, on half-letter paper: the simple layout
 // (repRecibo) or the one with the detail of the invoice (ppReport2).

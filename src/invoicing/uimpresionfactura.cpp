@@ -28,6 +28,7 @@
 #include "invoicing/reportesfactura.h"
 #include "invoicing/uprofacturas.h"
 #include "platform/db/query.h"
+#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -135,6 +136,8 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         ds.tdo_formato = h.str("tdo_formato");
         ds.tdo_modelo_impresion = h.str("tdo_modelo_impresion");
         ds.vistaPrevia = f.chkVistaPrevia->isChecked();
+        ds.fiscalConVistaPrevia = op.fiscalConVistaPrevia;
+        ds.altoTodosLosModelos = op.altoTodosLosModelos;
         ds.copias = f.editcopias->text();
         ds.fiscal = f.estado.gb_impresora_fiscal_abierta;
         ds.loc_tipo_impresion = gs_loc_tipo_impresion;
@@ -196,10 +199,15 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         auto marcar = [&c, tdo, fac] { MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac); };
         auto r = CrearReporteFactura(sal.salida, filas, t, sal.altoPapel, marcar);
         if (!r) return;
-        if (op.marcarSiempre)
-            r->onAfterPrint([marcar](report::Device d) {
-                if (d == report::Device::Printer) marcar();
+        const bool cerrarVista = op.cerrarVista && sal.salida == SalidaFactura::Pagina1;
+        if (op.marcarSiempre || cerrarVista) {
+            const report::Report* rp = r.get();
+            r->onAfterPrint([marcar, marcarSiempre = op.marcarSiempre, cerrarVista, rp](report::Device d) {
+                if (d != report::Device::Printer) return;
+                if (marcarSiempre) marcar();
+                if (cerrarVista) report::Preview::closeFor(*rp);
             });
+        }
         const bool estado =
             sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004;
         const bool preview = h.str("tdo_vista_previa").trimmed() == "S" || estado;

@@ -154,6 +154,9 @@ class TFProFacturas : public TFormaDocumento {
     struct OpcionesImpresion {
         bool interes = false;        // model 1 discloses the financing interest
         bool marcarSiempre = false;  // every output that reaches a printer marks the invoice printed
+        bool cerrarVista = true;     // model 1's preview closes once printed from it
+        bool fiscalConVistaPrevia = false;  // "V.P." does not keep a fiscal location off the fiscal printer
+        bool altoTodosLosModelos = false;   // credit model 10 also takes the half/full page height
     };
     virtual OpcionesImpresion opcionesImpresion() const { return {}; }
     // A print reached its page layout, roll layout or text receipt (not the fiscal printer nor

@@ -53,7 +53,11 @@ class TFProFacturasTI : public TFProFacturas {
     void btnLimpiarClick() override;
     void btnGrabarClick() override;
     VarianteFactura varianteFiscal() const override;
-    OpcionesImpresion opcionesImpresion() const override { return {.interes = true, .marcarSiempre = true}; }
+    OpcionesImpresion opcionesImpresion() const override
+    {
+        return {.interes = true, .marcarSiempre = true, .cerrarVista = false, .fiscalConVistaPrevia = true,
+                .altoTodosLosModelos = true};
+    }
     // A credit invoice's print is followed by its financing contract, where one is installed.
     void facturaImpresa(const QString& tdo, qint64 fac, bool credito) override;
     // "Pagare": the notarial promissory note at the note's paper height.

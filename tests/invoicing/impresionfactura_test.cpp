@@ -132,7 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSalida{"FiscalSinMontoNada",
                    tipo("N", "", "1", [](auto& d) { fiscal(d); d.fac_neto = 0; }), SalidaFactura::FiscalNada, 1, 0},
         CasoSalida{"FiscalConVistaPreviaPagina",
-                   tipo("N", "", "1", [](auto& d) { fiscal(d); d.vistaPrevia = true; }), SalidaFactura::Pagina1, 1, 279.4}),
+                   tipo("N", "", "1", [](auto& d) { fiscal(d); d.vistaPrevia = true; }), SalidaFactura::Pagina1, 1, 279.4},
+        // The interest-disclosing form: fiscal even with "V.P.", and model 10 takes the height.
+        CasoSalida{"FiscalConVistaPreviaSiElFormularioLoPide",
+                   tipo("S", "", "1", [](auto& d) { fiscal(d); d.vistaPrevia = true; d.fiscalConVistaPrevia = true; }),
+                   SalidaFactura::Fiscal, 1, 0},
+        CasoSalida{"CreditoModelo10ConAltoDeTodos",
+                   tipo("S", "M", "10", [](auto& d) { d.altoTodosLosModelos = true; }), SalidaFactura::Pagina10, 1, 139.7}),
     [](const auto& i) { return std::string(i.param.nombre); });
 // clang-format on
 

@@ -208,6 +208,37 @@ TEST_P(ImpresionFacturaTI, FullPageLayoutDisclosesTheFinancing)
     }
 }
 
+// A credit invoice's customer block comes from the master: the nickname once however often it
+// prints, address with description and province but no sector, three blanks after "Teléfono:",
+// no contact. A cash invoice keeps the walk-in block.
+TEST_P(ImpresionFacturaTI, CreditCustomerBlockFromTheMaster)
+{
+    ejecutar("delete from provincias_pueblos where pro_codigo = 'P9'");
+    prueba::insertarFila(c(), "provincias_pueblos",
+                         {{"cia_codigo", "01"}, {"pro_codigo", "P9"}, {"pro_descripcion", "SANTIAGO"}});
+    ejecutar("update clientes set clt_apodo = 'CHINO', clt_direccion = ' C/ 1 ', clt_descripcion = 'ENSANCHE',"
+             " clt_telefono = '8095550000', clt_celular = '8295551111', clt_fax = '', clt_contacto = 'PEDRO',"
+             " pro_codigo = 'P9' where clt_codigo = 'C1'");
+    const qint64 n = grabar(financiada());
+    const QList<db::Row> filasFactura = LeerFacturaReporte(c(), "01", "01", "FP", n);
+    ASSERT_FALSE(filasFactura.isEmpty());
+    TextosFactura t;
+    t.interes = true;
+    t.cliente = "JUAN PEREZ";
+    for (int vez = 0; vez < 2; ++vez) {
+        auto r = CrearReporteFactura(SalidaFactura::Pagina1, filasFactura, t);
+        ASSERT_TRUE(r);
+        const QString texto = r->generate().texts(0).join('|');
+        EXPECT_TRUE(texto.contains("JUAN PEREZ (CHINO)|")) << texto.toStdString();
+        EXPECT_EQ(texto.count("CHINO"), 1);
+        EXPECT_TRUE(texto.contains("C/ 1, ENSANCHE, SANTIAGO")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromUtf8("Teléfono:   8095550000  Celular: 8295551111|")))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains("Contacto:"));
+        EXPECT_FALSE(texto.contains("Fax:"));
+    }
+}
+
 // "Pagare" prints the shared notarial note at the note's height; a missing template is named.
 TEST_P(ImpresionFacturaTI, NotarialNoteAtItsPaperHeight)
 {
