@@ -230,8 +230,10 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
     else
         q.where("fac.fac_estado <> 'R'");
     q.whereSi(soloCredito, "tdo.tdo_afecta_cxc = 'S'");
-    q.orden(f.porFecha ? "fac.cia_codigo, fac.loc_codigo, fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
-                       : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
+    const QString resto = f.porFecha ? "fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
+                                     : "fac.tdo_codigo, fac.fac_codigo";
+    q.orden(f.porCliente ? QString("fac.cia_codigo, fac.clt_codigo, fac.loc_codigo, " + resto)
+                         : QString("fac.cia_codigo, fac.loc_codigo, " + resto));
     return ConNombreCliente(c, q.abrir().rows(), "fac_codigo");
 }
 
@@ -273,6 +275,99 @@ QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f
         .where("d.dev_estado <> 'R'")
         .orden(f.porFecha ? "d.cia_codigo, d.loc_codigo, d.dev_fecha, d.tdo_codigo, d.dev_codigo"
                           : "d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.dev_codigo");
+    return q.abrir().rows();
+}
+
+namespace {
+
+// The buyer's name of each line in the statement itself: one look-up per printed line does not
+// scale to the line reports.
+const char* const kNombreLinea =
+    "       case when v.tdo_afecta_cxc = 'S' then v.nombre_completo_cliente"
+    " else coalesce(fcc.clt_nombres, '') end as nombre_cliente";
+const char* const kContadoLinea =
+    " left join facturas_clientes_contado fcc on fcc.cia_codigo = v.cia_codigo"
+    "  and fcc.loc_codigo = v.loc_codigo and fcc.tdo_codigo = v.tdo_codigo"
+    "  and fcc.fac_codigo = v.fac_codigo";
+
+void EstadoFactura(CriteriosReporte& q, const QString& columna, int estado)
+{
+    static const char* const kEstados[] = {"P", "A", "R"};
+    if (estado >= 1 && estado <= 3)
+        q.where(columna + " = :estado").bind("estado", kEstados[estado - 1]);
+    else
+        q.where(columna + " <> 'R'");
+}
+
+}  // namespace
+
+QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
+                               AgrupacionProductos agrupacion)
+{
+    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
+    q.select("select v.*, v.pro_codigo as provincia, v.sec_codigo as sector,")
+        .select(kNombreLinea)
+        .from(QString("vwfacturas_detalle v") + kContadoLinea)
+        .igual("v.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "v.loc_codigo");
+    q.igual("v.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("v.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("v.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("v.clt_codigo", f.clt_codigo)
+        .where("v.fac_estado <> 'R'")
+        .igual("v.pro_codigo", f.pro_codigo)
+        .igual("v.sec_codigo", f.sec_codigo);
+    const QString uno = f.art_codigo.trimmed(), otro = f.otro_art_codigo.trimmed();
+    if (!uno.isEmpty() && !otro.isEmpty())
+        q.where("(v.art_codigo = :art1 or v.art_codigo = :art2)").bind("art1", uno).bind("art2", otro);
+    else
+        q.igual("v.art_codigo", uno.isEmpty() ? otro : uno);
+    q.igual("v.lin_codigo", f.lin_codigo).igual("v.sbl_codigo", f.sbl_codigo).igual("v.mar_codigo", f.mar_codigo);
+    QString orden;
+    switch (agrupacion) {
+        case AgrupacionProductos::Articulo: orden = "v.art_codigo, "; break;
+        case AgrupacionProductos::Vendedor: orden = "v.art_codigo, v.ven_codigo, "; break;
+        case AgrupacionProductos::LineaSubLinea: orden = "v.lin_codigo, v.sbl_codigo, "; break;
+        case AgrupacionProductos::Sector: orden = "v.pro_codigo, v.sec_codigo, v.art_codigo, "; break;
+        case AgrupacionProductos::Localidad: orden = "v.art_codigo, v.loc_codigo, "; break;
+    }
+    q.orden("v.cia_codigo, " + orden + "v.tdo_codigo, v.fac_codigo, v.dfa_item");
+    return q.abrir().rows();
+}
+
+QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
+                                       int estado)
+{
+    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
+    q.select("select v.*,").select(kNombreLinea).from(QString("vwfacturas_detalle v") + kContadoLinea)
+        .igual("v.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "v.loc_codigo");
+    q.igual("v.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("v.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .where("v.fac_fecha >= :fac_fechad and v.fac_fecha < :fac_fechah")
+        .bind("fac_fechad", f.fechaDesde)
+        .bind("fac_fechah", f.fechaHasta.addDays(1));
+    if (!f.clt_codigo.trimmed().isEmpty())
+        q.igual("v.clt_codigo", f.clt_codigo);
+    else
+        q.contiene("vwfacturas_detalle", "v", "clt_nombres", f.clt_nombres);
+    q.contiene("vwfacturas_detalle", "v", "clt_telefono", f.clt_telefono)
+        .contiene("vwfacturas_detalle", "v", "clt_cedula", f.clt_cedula)
+        .rango("v.ven_codigo", f.venDesde, f.venHasta);
+    if (!f.art_codigo.trimmed().isEmpty()) {
+        q.igual("v.art_codigo", f.art_codigo);
+    } else if (!f.art_texto.trimmed().isEmpty()) {
+        // Either column holds the text: two conditions joined by "or".
+        const QString t = f.art_texto.trimmed().toUpper();
+        QString patron = t;
+        patron.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
+        q.where("(upper(v.art_descripcion) like :art_texto escape '\\'"
+                " or upper(v.art_referencia) like :art_texto2 escape '\\')")
+            .bind("art_texto", QString("%" + patron + "%"))
+            .bind("art_texto2", QString("%" + patron + "%"));
+    }
+    EstadoFactura(q, "v.fac_estado", estado);
+    q.orden("v.cia_codigo, v.clt_nombres, v.fac_fecha, v.loc_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item");
     return q.abrir().rows();
 }
 

@@ -68,6 +68,7 @@ struct FiltroFacturas : FiltroDocumentos {
     QString mon_codigo;   // blank: every currency, amounts in the base currency
     QString cgr_codigo;   // customer group
     bool porFecha = false;
+    bool porCliente = false;  // customer first in the order
 };
 
 // Invoice headers in type and number order (by date first with porFecha), with "nombre_cliente"
@@ -82,5 +83,34 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
 // of the invoice returned, as the invoices are, so sales less returns share one base.
 // "nombre_cliente" is the customer master's.
 QList<db::Row> DevolucionesDeFacturas(db::Connection& c, const FiltroFacturas& f);
+
+// Groupings of the sales by product.
+enum class AgrupacionProductos { Articulo, LineaSubLinea, Sector, Vendedor, Localidad };
+
+// The criteria of the sales by product: the document criteria and these.
+struct FiltroVentasProductos : FiltroDocumentos {
+    QString art_codigo, otro_art_codigo;  // either one lists its lines; both, the lines of either
+    QString pro_codigo, sec_codigo;       // the customer's province and sector
+    QString lin_codigo, sbl_codigo, mar_codigo;
+};
+
+// Invoice lines never annulled, ordered for the grouping, with "nombre_cliente" (the master's
+// names on credit documents, the walk-in buyer's on cash ones) and "provincia" and "sector"
+// (the customer's codes the zone groups break on).
+QList<db::Row> VentasProductos(db::Connection& c, const FiltroVentasProductos& f,
+                               AgrupacionProductos agrupacion);
+
+// The criteria of the articles each customer bought.
+struct FiltroClientesProductos : FiltroDocumentos {
+    QString clt_nombres;      // contained in the customer's names, only without a code
+    QString clt_telefono, clt_cedula;  // contained
+    QString art_codigo;
+    QString art_texto;        // contained in the description or the reference, only without a code
+};
+
+// Invoice lines of the period by customer name, date, location, type and number. estado: 0 every
+// one but the annulled, 1 pending, 2 posted, 3 annulled. Both dates are required.
+QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
+                                       int estado);
 
 }  // namespace reportesventas

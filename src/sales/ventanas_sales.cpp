@@ -6,6 +6,8 @@
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
 #include "sales/urepprefacturas.h"
+#include "sales/urepventasclientes.h"
+#include "sales/urepventasproductos.h"
 #include "sales/ufacprocotizaciones.h"
 #include "sales/upromodificacionformaspagoft.h"
 #include "sales/upropedidos.h"
@@ -22,4 +24,6 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TfRepPreFacturas", [] { return new TfRepPreFacturas; });
     RegistrarVentana("TFRepDevoluciones", [] { return new TFRepDevoluciones; });
     RegistrarVentana("TFRepFacturas", [] { return new TFRepFacturas; });
+    RegistrarVentana("TFRepVentasProductos", [] { return new TFRepVentasProductos; });
+    RegistrarVentana("TFRepVentasClientes", [] { return new TFRepVentasClientes; });
 }

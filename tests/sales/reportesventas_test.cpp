@@ -16,6 +16,8 @@
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
 #include "sales/urepprefacturas.h"
+#include "sales/urepventasclientes.h"
+#include "sales/urepventasproductos.h"
 
 namespace {
 
@@ -548,6 +550,153 @@ TEST_P(ListadoFacturas, ListingsKeepToTheUsersLocations)
         gs_lista_localidades.clear();
         EXPECT_TRUE(listar({}).isEmpty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines of the invoices above: A1 (line L1) twice, A2 once, one line on the annulled invoice.
+class VentasLineas : public ListadoFacturas {
+  protected:
+    void SetUp() override
+    {
+        ListadoFacturas::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update articulos set lin_codigo = 'L2' where art_codigo = 'A2'");
+        linea("01", "FT", 1, 1, "A1", "L1", 2, 50);
+        linea("01", "FT", 1, 2, "A2", "L2", 1, 30);
+        linea("01", "FC", 2, 1, "A1", "L1", 1, 10);
+        linea("01", "FC", 3, 1, "A2", "L2", 4, 200);
+        linea("02", "FT", 4, 1, "A1", "L1", 3, 40);
+        gs_usr_codigo.clear();
+    }
+    void linea(const char* loc, const char* tdo, qint64 n, int item, const char* art, const char* lin,
+               double cantidad, double neto)
+    {
+        insertarFila(c(), "facturas_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo}, {"fac_codigo", n},
+                      {"dfa_item", item}, {"tpi_codigo", "01"}, {"art_codigo", art}, {"lin_codigo", lin},
+                      {"sbl_codigo", "S1"}, {"alm_codigo", "01"}, {"dfa_cantidad", cantidad},
+                      {"dfa_precio", neto / cantidad}, {"dfa_precio_itbis", neto / cantidad},
+                      {"dfa_bruto", neto}, {"dfa_descuento", 0.0}, {"dfa_subtotal", neto},
+                      {"dfa_impuesto", 0.0}, {"dfa_neto", neto}, {"dfa_costo_unitario", 5.0}});
+    }
+    static QStringList claves(const QList<db::Row>& filas)
+    {
+        QStringList k;
+        for (const db::Row& r : filas) k << r.str("fac_codigo") + ":" + r.str("art_codigo");
+        return k;
+    }
+};
+QUIMBO_EN_MOTORES(VentasLineas);
+
+TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
+{
+    using F = reportesventas::FiltroVentasProductos;
+    using A = reportesventas::AgrupacionProductos;
+    struct Caso {
+        const char* que;
+        std::function<void(F&)> criterio;
+        A agrupacion;
+        QStringList esperadas;
+    } casos[] = {
+        {"never the annulled, by article", [](F&) {}, A::Articulo, {"2:A1", "1:A1", "4:A1", "1:A2"}},
+        {"one article", [](F& f) { f.art_codigo = "A2"; }, A::Articulo, {"1:A2"}},
+        {"the other article alone", [](F& f) { f.otro_art_codigo = "A2"; }, A::Articulo, {"1:A2"}},
+        {"either article",
+         [](F& f) {
+             f.art_codigo = "A2";
+             f.otro_art_codigo = "A1";
+         },
+         A::Articulo, {"2:A1", "1:A1", "4:A1", "1:A2"}},
+        {"one location", [](F& f) { f.loc_codigo = "02"; }, A::Articulo, {"4:A1"}},
+        {"by location inside the article", [](F&) {}, A::Localidad, {"2:A1", "1:A1", "4:A1", "1:A2"}},
+        {"product line", [](F& f) { f.lin_codigo = "L2"; }, A::LineaSubLinea, {"1:A2"}},
+        {"customer", [](F& f) { f.clt_codigo = "C1"; }, A::Articulo, {"2:A1"}},
+    };
+    for (const Caso& k : casos) {
+        F f;
+        k.criterio(f);
+        EXPECT_EQ(claves(reportesventas::VentasProductos(c(), f, k.agrupacion)), k.esperadas) << k.que;
+    }
+    const QList<db::Row> filas = reportesventas::VentasProductos(c(), F{}, A::Articulo);
+    EXPECT_EQ(filas[0].str("nombre_cliente"), "ANA PEREZ");      // credit: the master's names
+    EXPECT_EQ(filas[1].str("nombre_cliente"), "MARIA DE PASO");  // cash: the walk-in buyer
+
+    // The layouts: detail and summary by article, the line layout with no invoice lines.
+    struct Impresion {
+        A agrupacion;
+        bool resumido;
+        QStringList hay, noHay;
+    } impresiones[] = {
+        {A::Articulo, false, {"CLAVO", "MARIA DE PASO", "ANA PEREZ", "100.00", "130.00", "Total General"}, {}},
+        {A::Articulo, true, {"CLAVO", "MARTILLO", "6.00", "100.00", "130.00"}, {"MARIA DE PASO", "Precio"}},
+        {A::LineaSubLinea, false, {"LINEA", "L1", "L2", "100.00", "30.00", "TOTAL GENERAL", "130.00", "Localidad: Todas"},
+         {"MARIA DE PASO"}},
+        {A::Localidad, false, {"CLAVO", "60.00", "40.00", "Total General", "130.00"}, {"ANA PEREZ"}},
+    };
+    for (const Impresion& k : impresiones) {
+        EncabezadoReporte e;
+        e.titulo = "Reporte de Ventas por Producto";
+        auto r = ReporteVentasProductos(reportesventas::VentasProductos(c(), F{}, k.agrupacion), e, k.agrupacion,
+                                        k.resumido, {"Localidad: Todas"});
+        const QStringList t = textos(*r);
+        for (const QString& x : k.hay) EXPECT_TRUE(t.contains(x)) << x.toStdString() << " in " << t.join('|').toStdString();
+        for (const QString& x : k.noHay) EXPECT_FALSE(t.contains(x)) << x.toStdString();
+    }
+}
+
+TEST_P(VentasLineas, SalesByCustomerScreenBothVariants)
+{
+    TFRepVentasClientes p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Relacion de Facturas por Clientes", "ANA PEREZ", "MARIA DE PASO",
+                          "SubTotal por Cliente:", "Total Ventas", "640.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.editmon_codigo->setText("US");
+    p.editmon_codigoExit();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("En US$"));
+    EXPECT_FALSE(impreso.contains("MARIA DE PASO"));
+
+    // The articles each customer bought: the name contained, not exact.
+    p.editmon_codigo->clear();
+    p.cbproductos->setChecked(true);
+    p.editcliente->setText("AN");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"CLAVO", "Fin del reporte *******", "Desde el: 09/03/2026  Hasta el: 09/03/2026"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_FALSE(impreso.contains("MARTILLO"));
+    p.editcliente->clear();
+    p.editart_descripcion->setText("MART");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("MARTILLO"));
+    EXPECT_FALSE(impreso.contains("CLAVO"));
+    p.editfac_fechad->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+}
+
+TEST_P(VentasLineas, SalesByProductScreenPrintsAndRefusesAnEmptyResult)
+{
+    TFRepVentasProductos p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    p.setOpcion("rgAgrupado", 3);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de Ventas por Producto", "VENDEDOR:", "TOTAL VENDEDOR:", "PEDRO", "CLAVO"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.editart_codigo->setText("ZZ");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+#include "sales/urepventasproductos.h"
+
+#include <QLineEdit>
+
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/error.h"
+#include "platform/report/data.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+
+namespace {
+
+using reportesventas::AgrupacionProductos;
+
+const QString kMonto = QStringLiteral("#,###,##0.00");
+const QString kNeto = QStringLiteral("##,###,##0.00");
+const QString kSuma = QStringLiteral("#,0.00");
+constexpr double kFila = 4.5;
+
+// The invoice line every layout with lines prints under its article.
+QList<ColumnaReporte> ColumnasLinea(bool conPrecio)
+{
+    return {{"Codigo", "tdo_codigo", 10, {}},
+            {QString(), "fac_codigo", 14, "#####0"},
+            {QString(), "fac_fecha", 18, {}},
+            {QString(), "clt_codigo", 14, {}},
+            {"Descripcion", "nombre_cliente", 50, {}},
+            {"Referencia", QString(), 20, {}},
+            {"Cantidad", "dfa_cantidad", 20, kMonto},
+            {"Precio", conPrecio ? QString("dfa_precio") : QString(), 22, kMonto},
+            {"Valor Neto", "dfa_neto", 24, kMonto}};
+}
+
+// Code, description and reference of the article on a band.
+void Articulo(report::Band& b, const QList<ColumnaReporte>& cols, double y, const QString& prefijo, bool negrita)
+{
+    auto& cod = b.field("art_codigo", prefijo + "art_codigo").at(0, y).size(PosicionColumna(cols, "nombre_cliente") - 1, kFila);
+    auto& des = b.field("art_descripcion", prefijo + "art_descripcion")
+                    .at(PosicionColumna(cols, "nombre_cliente"), y)
+                    .size(AnchoColumna(cols, "nombre_cliente"), kFila);
+    auto& ref = b.field("art_referencia", prefijo + "art_referencia")
+                    .at(PosicionColumna(cols, QString()), y)
+                    .size(AnchoColumna(cols, QString()), kFila);
+    if (negrita) {
+        cod.bold();
+        des.bold();
+        ref.bold();
+    }
+}
+
+std::unique_ptr<report::Report> Nuevo(const QString& nombre, const EncabezadoReporte& e)
+{
+    auto r = std::make_unique<report::Report>(nombre);
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    ArmarEncabezado(*r, e);
+    return r;
+}
+
+void TotalGeneral(report::Report& r, const QList<ColumnaReporte>& cols, const QString& titulo,
+                  const QStringList& campos, const QString& formato)
+{
+    report::Band& s = r.summary().setHeight(kFila + 3);
+    s.line(0, 0.5, r.page().bodyWidth(), 0.5, "linTotal");
+    s.label(titulo, "lblTotalGeneral").at(0, 1.5).size(50, kFila).bold();
+    for (const QString& c : campos) TotalColumna(s, cols, c, formato).bold();
+}
+
+// By article, with the seller inside it for the seller grouping; summary or detail.
+std::unique_ptr<report::Report> PorArticulo(const QList<db::Row>& filas, EncabezadoReporte e,
+                                            bool porVendedor, bool resumido)
+{
+    e.columnas = ColumnasLinea(!resumido);
+    auto r = Nuevo("rptVentasProductos", e);
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
+    r->detail().setHeight(kFila);
+    r->detail().setVisible(!resumido);
+    if (resumido) r->pageHeader().element("lblColumna8")->setVisible(false);
+
+    report::Group& art = r->addGroup("grpArticulo", "art_codigo");
+    art.header().setHeight(kFila + 1).setVisible(!resumido);
+    Articulo(art.header(), e.columnas, 0.5, "cab", true);
+    report::Band& pie = art.footer().setHeight(kFila + 1.5);
+    if (resumido) Articulo(pie, e.columnas, 0.5, "pie", false);
+    TotalColumna(pie, e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold(!resumido);
+    TotalColumna(pie, e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold(!resumido);
+    if (porVendedor) {
+        report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
+        ven.header().setHeight(kFila + 1);
+        ven.header().label("VENDEDOR:", "lblVendedor").at(4, 0.5).size(24, kFila).bold();
+        ven.header().field("ven_nombre", "dbtven_nombre").at(29, 0.5).size(90, kFila).bold();
+        ven.footer().setHeight(kFila + 1);
+        ven.footer().label("TOTAL VENDEDOR:", "lblTotalVendedor").at(4, 0.5).size(40, kFila).bold();
+        TotalColumna(ven.footer(), e.columnas, "dfa_cantidad", kSuma, ven.name());
+        TotalColumna(ven.footer(), e.columnas, "dfa_neto", kSuma, ven.name());
+    }
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+// One line per product line with its sums; no invoice lines.
+std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, EncabezadoReporte e,
+                                         const QStringList& filtros)
+{
+    e.titulo = "Reporte de Ventas por Productos";
+    e.lineas = filtros;
+    e.columnas = {{"LINEA", "lin_codigo", 16, {}},
+                  {"DESCRIPCION", "lin_descripcion", 70, {}},
+                  {"MONTO BRUTO", "dfa_bruto", 28, kSuma},
+                  {"DESCTO", "dfa_descuento", 26, kSuma},
+                  {"ITBIS", "dfa_impuesto", 26, kSuma},
+                  {"VALOR NETO", "dfa_neto", 28, kSuma}};
+    auto r = Nuevo("rptVentasLineas", e);
+    r->detail().setHeight(0).setVisible(false);
+    report::Group& lin = r->addGroup("grpLinea", "lin_codigo");
+    lin.header().setHeight(0).setVisible(false);
+    // The sub-line breaks inside the line but prints nothing of its own.
+    report::Group& sbl = r->addGroup("grpSubLinea", "sbl_codigo");
+    sbl.header().setHeight(0).setVisible(false);
+    sbl.footer().setHeight(0).setVisible(false);
+    ArmarColumnas(lin.footer(), {e.columnas[0], e.columnas[1]});
+    lin.footer().setHeight(kFila);
+    for (const char* c : {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"})
+        TotalColumna(lin.footer(), e.columnas, c, kSuma, lin.name());
+    TotalGeneral(*r, e.columnas, "TOTAL GENERAL", {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"}, kSuma);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+// Province, sector, then article, with the invoice lines.
+std::unique_ptr<report::Report> PorZona(const QList<db::Row>& filas, EncabezadoReporte e)
+{
+    e.titulo = "Reporte de Ventas por Producto por Zona";
+    e.columnas = ColumnasLinea(true);
+    auto r = Nuevo("rptVentasZona", e);
+    ArmarColumnas(r->detail(), e.columnas);
+    r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
+    r->detail().setHeight(kFila);
+    report::Group& pro = r->addGroup("grpProvincia", "provincia");
+    pro.header().setHeight(kFila + 1);
+    pro.header().label("PROVINCIA:", "lblProvincia").at(0, 0.5).size(24, kFila).bold();
+    pro.header().field("pro_descripcion", "dbtpro_descripcion").at(25, 0.5).size(100, kFila).bold();
+    pro.footer().setHeight(0);
+    report::Group& sec = r->addGroup("grpSector", "sector");
+    sec.header().setHeight(kFila + 1);
+    sec.header().label("SECTOR:", "lblSector").at(4, 0.5).size(20, kFila).bold();
+    sec.header().field("sec_descripcion", "dbtsec_descripcion").at(25, 0.5).size(100, kFila).bold();
+    sec.footer().setHeight(0);
+    report::Group& art = r->addGroup("grpArticulo", "art_codigo");
+    art.header().setHeight(kFila + 1);
+    Articulo(art.header(), e.columnas, 0.5, "cab", true);
+    art.footer().setHeight(kFila + 1.5);
+    Articulo(art.footer(), e.columnas, 0.5, "pie", false);
+    TotalColumna(art.footer(), e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold();
+    TotalColumna(art.footer(), e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold();
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+// Article, then its sums per location; no invoice lines.
+std::unique_ptr<report::Report> PorLocalidad(const QList<db::Row>& filas, EncabezadoReporte e)
+{
+    e.columnas = {{"Codigo", "art_codigo", 30, {}},
+                  {"Descripcion", "art_descripcion", 80, {}},
+                  {"Referencia", "art_referencia", 30, {}},
+                  {"Cantidad", "dfa_cantidad", 26, kSuma},
+                  {"Valor Neto", "dfa_neto", 30, kSuma}};
+    auto r = Nuevo("rptVentasLocalidad", e);
+    r->detail().setHeight(0).setVisible(false);
+    report::Group& art = r->addGroup("grpArticulo", "art_codigo");
+    art.header().setHeight(kFila + 1);
+    ArmarColumnas(art.header(), {e.columnas[0], e.columnas[1], e.columnas[2]});
+    art.footer().setHeight(kFila + 1.5);
+    TotalColumna(art.footer(), e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold();
+    TotalColumna(art.footer(), e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold();
+    report::Group& loc = r->addGroup("grpLocalidad", "loc_codigo");
+    loc.header().setHeight(0);
+    loc.footer().setHeight(kFila);
+    loc.footer().field("loc_descripcion", "dbtloc_descripcion").at(32, 0).size(80, kFila);
+    TotalColumna(loc.footer(), e.columnas, "dfa_cantidad", kSuma, loc.name());
+    TotalColumna(loc.footer(), e.columnas, "dfa_neto", kSuma, loc.name());
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+}  // namespace
+
+std::unique_ptr<report::Report> ReporteVentasProductos(const QList<db::Row>& filas, EncabezadoReporte e,
+                                                       AgrupacionProductos agrupacion, bool resumido,
+                                                       const QStringList& filtros)
+{
+    switch (agrupacion) {
+        case AgrupacionProductos::LineaSubLinea: return PorLinea(filas, e, filtros);
+        case AgrupacionProductos::Sector: return PorZona(filas, e);
+        case AgrupacionProductos::Localidad: return PorLocalidad(filas, e);
+        case AgrupacionProductos::Vendedor: return PorArticulo(filas, e, true, resumido);
+        case AgrupacionProductos::Articulo: break;
+    }
+    return PorArticulo(filas, e, false, resumido);
+}
+
+TFRepVentasProductos::TFRepVentasProductos(QWidget* parent)
+    : TFRepCriterios("FRepVentasProductos", "Relación de Ventas por Productos", parent)
+{
+    criteriosDocumento("fac_codigo", "fac_fecha", edittdo_codigo, editdocumento, editfac_codigod,
+                       editfac_codigoh, editfac_fechad, editfac_fechah, "editdocumento");
+    editart_codigo = codigoCriterio("Artículo", "editart_codigo", editProducto, "editProducto",
+                                    [this](const QString& c) {
+                                        return BuscarArticuloEdit(c, [this] { editart_codigo->setFocus(); });
+                                    });
+    edi1art_codigo = codigoCriterio("Otro Producto", "edi1art_codigo", edi2articulo, "edi2articulo",
+                                    [this](const QString& c) {
+                                        return BuscarArticuloEdit(c, [this] { edi1art_codigo->setFocus(); });
+                                    });
+    editclt_codigo = codigoCriterio("Cliente", "editclt_codigo", editcliente, "editcliente",
+                                    [](const QString& c) { return BuscarCliente(c); });
+    editlin_codigo = codigoCriterio("Linea", "editlin_codigo", editlinea, "editlinea",
+                                    [](const QString& c) { return BuscarLinea(c); });
+    editsbl_codigo = codigoCriterio("Sub-Linea", "editsbl_codigo", editsublinea, "editsublinea",
+                                    [this](const QString& c) { return BuscarSubLinea(editlin_codigo->text().trimmed(), c); });
+    editmar_codigo = codigoCriterio("Marca", "editmar_codigo", editmarca, "editmarca",
+                                    [](const QString& c) { return BuscarMarca(c); });
+    editloc_codigo = criterioLocalidad(editlocalidad);
+    editpro_codigo = codigoCriterio("Pueblo", "editpro_codigo", editprovincia, "editprovincia",
+                                    [](const QString& c) { return BuscarProvincia(gs_cia_codigo, c); });
+    // The sector look-up dialog lists the sectors of the province typed here.
+    ui::onExit(editpro_codigo, [this] { gs_pro_codigo = editpro_codigo->text(); });
+    editsec_codigo = campos().edit("Sector", "editsec_codigo", {.lookup = true, .upper = true, .width = 60});
+    editsector = campos().beside("editsector", {.readOnly = true, .width = 260});
+    ui::onExit(editsec_codigo, [this] {
+        const QString sec = editsec_codigo->text().trimmed(), pro = editpro_codigo->text().trimmed();
+        editsector->setText(!sec.isEmpty() && !pro.isEmpty() ? BuscarSector(gs_cia_codigo, pro, sec) : QString());
+    });
+    opciones("rgTipoReporte", "Tipo Reporte", {"Resumido", "Detallado"}, 1);
+    opciones("rgAgrupado", "Agrupado por", {"Articulo", "Linea/SubLinea", "Por Sector", "Vendedor", "Localidad"}, 0);
+    limpiarAlActivar();
+    resize(640, 620);
+}
+
+void TFRepVentasProductos::valoresIniciales()
+{
+    editfac_fechad->setDate(QDate::currentDate());
+    editfac_fechah->setDate(QDate::currentDate());
+    editloc_codigo->setText(gs_loc_codigo);
+    editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+}
+
+std::unique_ptr<report::Report> TFRepVentasProductos::generarReporte()
+{
+    static const AgrupacionProductos kAgrupaciones[] = {
+        AgrupacionProductos::Articulo, AgrupacionProductos::LineaSubLinea, AgrupacionProductos::Sector,
+        AgrupacionProductos::Vendedor, AgrupacionProductos::Localidad};
+    reportesventas::FiltroVentasProductos f;
+    f.loc_codigo = editloc_codigo->text();
+    f.tdo_codigo = edittdo_codigo->text();
+    f.numeroDesde = editfac_codigod->text();
+    f.numeroHasta = editfac_codigoh->text();
+    f.fechaDesde = fechaCriterio(editfac_fechad, "Desde Fecha");
+    f.fechaHasta = fechaCriterio(editfac_fechah, "Hasta Fecha");
+    f.clt_codigo = editclt_codigo->text();
+    f.pro_codigo = editpro_codigo->text();
+    f.sec_codigo = editsec_codigo->text();
+    f.art_codigo = editart_codigo->text();
+    f.otro_art_codigo = edi1art_codigo->text();
+    f.lin_codigo = editlin_codigo->text();
+    f.sbl_codigo = editsbl_codigo->text();
+    f.mar_codigo = editmar_codigo->text();
+    const AgrupacionProductos agrupacion = kAgrupaciones[qBound(0, opcion("rgAgrupado"), 4)];
+    const QList<db::Row> filas = reportesventas::VentasProductos(fdatamodulo->principal(), f, agrupacion);
+    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
+
+    QStringList filtros;
+    filtros << (f.loc_codigo.trimmed().isEmpty() ? QString("Localidad: Todas")
+                                                 : "Localidad: " + editlocalidad->text().trimmed());
+    if (f.fechaDesde.isValid()) filtros << "Desde Fecha: " + editfac_fechad->text().trimmed();
+    if (f.fechaHasta.isValid()) filtros << "Hasta Fecha: " + editfac_fechah->text().trimmed();
+    EncabezadoReporte e = encabezado("Reporte de Ventas por Producto");
+    if (agrupacion != AgrupacionProductos::Localidad) {
+        db::Row loc;
+        e.lineas << BuscarLocalidad(gs_loc_codigo, false, &loc).trimmed();
+        if (!loc.isEmpty() && !loc.str("loc_telefono").trimmed().isEmpty())
+            e.lineas << "Teléfono: " + loc.str("loc_telefono").trimmed();
+    }
+    return ReporteVentasProductos(filas, e, agrupacion, opcion("rgTipoReporte") == 0, filtros);
+}
