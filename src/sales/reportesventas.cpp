@@ -1,9 +1,13 @@
 #include "sales/reportesventas.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "core/criterios.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/office/xlsx.h"
 
 namespace reportesventas {
 
@@ -369,6 +373,145 @@ QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesPr
     EstadoFactura(q, "v.fac_estado", estado);
     q.orden("v.cia_codigo, v.clt_nombres, v.fac_fecha, v.loc_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item");
     return q.abrir().rows();
+}
+
+const QList<QPair<QString, QString>>& ColumnasMovimientos()
+{
+    static const QList<QPair<QString, QString>> k = {
+        {"COMPANIA", "cia_descripcion"}, {"CODIGO LOCALIDAD", "loc_codigo"},
+        {"LOCALIDAD", "loc_descripcion"}, {"CODIGO GRUPO", "cgr_codigo"},
+        {"GRUPO CLIENTE", "cgr_descripcion"}, {"CLIENTE", "nombre_completo_cliente"},
+        {"TIPO DOCUMENTO", "tdo_codigo"}, {"NO. FACTURA", "fac_codigo"}, {"DIA", "dia"},
+        {"MES", "mes"}, {"AÑO", "ano"}, {"CODIGO PRODUCTO", "art_codigo"},
+        {"DESCRIPCION PRODUCTO", "art_descripcion"}, {"CODIGO CATEGORIA", "lin_codigo"},
+        {"DESCRIPCION CATEGORIA", "lin_descripcion"}, {"MARCA", "mar_descripcion"},
+        {"VENDEDOR", "ven_nombre"}, {"CANTIDAD", "dfa_cantidad"},
+        {"COSTO UNIDAD", "dfa_costo_unitario"}, {"COSTO TIENDA", "costo_unitario_tienda"},
+        {"PRECIO UNIDAD", "dfa_precio"}, {"PRECIO TIENDA", "dfa_precio_itbis"},
+        {"DESCUENTO", "dfa_descuento"}, {"SUBTOTAL", "dfa_subtotal"}, {"ITBIS", "dfa_impuesto"},
+        {"TOTAL", "dfa_neto"}, {"CONDICION", "condicion_credito_contado"},
+        {"INICIAL", "fac_inicial"}, {"TIEMPO", "fac_cuotas"}};
+    return k;
+}
+
+namespace {
+
+// The companies and locations the movements may read: the one named, or the user's.
+void AlcanceMovimientos(CriteriosReporte& q, const QString& alias, const FiltroMovimientos& f)
+{
+    if (!f.cia_codigo.trimmed().isEmpty()) {
+        q.igual(alias + ".cia_codigo", f.cia_codigo);
+    } else {
+        // An empty list is no filter: nobody logged in, or a user without a company list.
+        q.lista(alias + ".cia_codigo", gs_filtro_companias.join('\n'));
+    }
+    q.lista(alias + ".loc_codigo", f.locales);
+    if (!gs_usr_codigo.trimmed().isEmpty())
+        q.where("exists (select 1 from usuarios_localidades ulo where ulo.usr_codigo = :usr_mov"
+                " and ulo.cia_codigo = " + alias + ".cia_codigo and ulo.loc_codigo = " + alias + ".loc_codigo)")
+            .bind("usr_mov", gs_usr_codigo.trimmed());
+}
+
+}  // namespace
+
+QList<db::Row> MovimientosFacturacion(db::Connection& c, const FiltroMovimientos& f)
+{
+    CriteriosReporte fac(c, QString(), QString());
+    fac.select("select v.cia_codigo, v.cia_descripcion, v.loc_codigo, v.loc_descripcion,")
+        .select("       v.cgr_codigo, v.cgr_descripcion, v.clt_codigo, v.nombre_completo_cliente,")
+        .select("       v.tdo_codigo, v.fac_codigo, v.fac_fecha, v.art_codigo, v.art_descripcion,")
+        .select("       v.lin_codigo, v.lin_descripcion, v.mar_codigo, v.mar_descripcion, v.ven_nombre,")
+        .select("       v.dfa_cantidad, v.dfa_costo_unitario, v.costo_unitario_tienda, v.dfa_precio,")
+        .select("       v.dfa_precio_itbis, v.dfa_descuento, v.dfa_subtotal, v.dfa_impuesto, v.dfa_neto,")
+        .select("       v.condicion_credito_contado, coalesce(fad.fac_cuotas, 0) as fac_cuotas,")
+        .select("       coalesce(fad.fac_anticipo, 0) + coalesce(fad.fac_inicial, 0) as fac_inicial,")
+        .select("       0 as tipo")
+        .from("vwfacturas_detalle v"
+              " left join facturas_desglose fad on fad.cia_codigo = v.cia_codigo"
+              "  and fad.loc_codigo = v.loc_codigo and fad.tdo_codigo = v.tdo_codigo"
+              "  and fad.fac_codigo = v.fac_codigo")
+        .where("v.fac_estado <> 'R'");
+    AlcanceMovimientos(fac, "v", f);
+    fac.igual("v.tdo_codigo", f.tdo_codigo)
+        .rangoFechas("v.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("v.art_codigo", f.art_codigo)
+        .igual("v.lin_codigo", f.lin_codigo)
+        .igual("v.sbl_codigo", f.sbl_codigo)
+        .igual("v.mar_codigo", f.mar_codigo);
+
+    CriteriosReporte dev(c, QString(), QString());
+    dev.select("select d.cia_codigo, d.cia_descripcion, d.loc_codigo, d.loc_descripcion,")
+        .select("       d.cgr_codigo, d.cgr_descripcion, d.clt_codigo, d.nombre_completo_cliente,")
+        .select("       d.tdo_codigo, d.dev_codigo as fac_codigo, d.dev_fecha as fac_fecha,")
+        .select("       d.art_codigo, d.art_descripcion, d.lin_codigo, d.lin_descripcion,")
+        .select("       d.mar_codigo, d.mar_descripcion, d.ven_nombre,")
+        .select("       d.dde_cantidad as dfa_cantidad, d.dde_costo_unitario as dfa_costo_unitario,")
+        .select("       d.costo_unitario_tienda, d.dde_precio as dfa_precio,")
+        .select("       d.dde_precio_itbis as dfa_precio_itbis, d.dde_descuento as dfa_descuento,")
+        .select("       d.dde_subtotal as dfa_subtotal, d.dde_impuesto as dfa_impuesto,")
+        .select("       d.dde_neto as dfa_neto, d.condicion_credito_contado,")
+        .select("       0 as fac_cuotas, 0 as fac_inicial, 1 as tipo")
+        .from("viewdevoluciones_ventas_detalle d")
+        .where("d.dev_estado <> 'R'");
+    AlcanceMovimientos(dev, "d", f);
+    // The returns of invoices of the type asked for; the return's own type is not looked at.
+    dev.igual("d.tdo_codigo_referencia", f.tdo_codigo)
+        .rangoFechas("d.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("d.art_codigo", f.art_codigo)
+        .igual("d.lin_codigo", f.lin_codigo)
+        .igual("d.sbl_codigo", f.sbl_codigo)
+        .igual("d.mar_codigo", f.mar_codigo);
+
+    QList<db::Row> todas = fac.abrir().rows();
+    const QList<db::Row> devoluciones = dev.abrir().rows();
+    todas += devoluciones;
+    if (todas.isEmpty()) return todas;
+    auto clave = [](const db::Row& r) {
+        return std::make_tuple(r.str("cia_codigo").trimmed(), r.str("loc_descripcion").trimmed(),
+                               r.date("fac_fecha"), r.integer("tipo"), r.str("tdo_codigo").trimmed(),
+                               r.integer("fac_codigo"), r.str("art_codigo").trimmed());
+    };
+    std::stable_sort(todas.begin(), todas.end(),
+                     [&](const db::Row& a, const db::Row& b) { return clave(a) < clave(b); });
+    auto columnas = std::make_shared<const db::Columns>(todas.first().columnNames() << "dia" << "mes" << "ano");
+    QList<db::Row> out;
+    out.reserve(todas.size());
+    for (const db::Row& r : todas) {
+        const QDate d = r.date("fac_fecha");
+        out << db::Row(columnas, QVariantList(r.values()) << d.day() << d.month() << d.year());
+    }
+    return out;
+}
+
+void EscribirMovimientosFacturacion(const QList<db::Row>& filas, const QString& archivo)
+{
+    static const QSet<QString> kDecimales = {"dfa_cantidad", "dfa_costo_unitario", "dfa_precio",
+                                             "dfa_descuento", "dfa_subtotal", "dfa_impuesto",
+                                             "dfa_neto", "fac_inicial", "costo_unitario_tienda",
+                                             "dfa_precio_itbis"};
+    office::Workbook libro;
+    office::Workbook::Sheet& hoja = libro.addSheet("Movimientos");
+    const QList<QPair<QString, QString>>& cols = ColumnasMovimientos();
+    QStringList titulos;
+    QList<office::CellFormat> formatos;
+    for (const auto& [titulo, columna] : cols) {
+        titulos << titulo;
+        formatos << (kDecimales.contains(columna) ? office::CellFormat::number("#,##0.00")
+                     : columna == "fac_cuotas"    ? office::CellFormat::number("#,##0")
+                                                  : office::CellFormat{});
+    }
+    QList<QVariantList> datos;
+    datos.reserve(filas.size());
+    for (const db::Row& r : filas) {
+        QVariantList v;
+        for (const auto& par : cols) {
+            const QVariant x = r.value(par.second);
+            v << (x.typeId() == QMetaType::QString ? QVariant(x.toString().trimmed()) : x);
+        }
+        datos << v;
+    }
+    hoja.writeTable(0, 0, titulos, datos, formatos);
+    libro.save(archivo);
 }
 
 }  // namespace reportesventas

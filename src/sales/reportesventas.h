@@ -113,4 +113,25 @@ struct FiltroClientesProductos : FiltroDocumentos {
 QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
                                        int estado);
 
+// The criteria of the billing movements.
+struct FiltroMovimientos {
+    QString cia_codigo;  // blank: the user's companies
+    QString locales;     // location codes, one per line
+    QString tdo_codigo;  // the invoices' type; the returns of invoices of that type
+    QDate fechaDesde, fechaHasta;
+    QString art_codigo, lin_codigo, sbl_codigo, mar_codigo;
+};
+
+// The 29 headings of the billing-movements workbook, in order, and the column each one shows.
+const QList<QPair<QString, QString>>& ColumnasMovimientos();
+
+// Invoice lines and return lines of the criteria, never annulled, by company, location name,
+// date, kind (0 invoice, 1 return: column "tipo"), type, number and article, under the invoice
+// lines' column names (a return's number as fac_codigo, its positive amounts as the dfa_
+// columns, 0 initial and instalments); "dia", "mes" and "ano" of the date.
+QList<db::Row> MovimientosFacturacion(db::Connection& c, const FiltroMovimientos& f);
+
+// Writes the rows to the workbook `archivo` under the headings, replacing it.
+void EscribirMovimientosFacturacion(const QList<db::Row>& filas, const QString& archivo);
+
 }  // namespace reportesventas

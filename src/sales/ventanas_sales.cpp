@@ -5,6 +5,7 @@
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
+#include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
 #include "sales/urepventasproductos.h"
@@ -26,4 +27,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepFacturas", [] { return new TFRepFacturas; });
     RegistrarVentana("TFRepVentasProductos", [] { return new TFRepVentasProductos; });
     RegistrarVentana("TFRepVentasClientes", [] { return new TFRepVentasClientes; });
+    RegistrarVentana("Tfrepmovimientosfacturacion", [] { return new Tfrepmovimientosfacturacion; });
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "core/errores.h"
+#include "core/uformas.h"
+#include "platform/office/xlsx.h"
 #include "cotizaciones_prueba.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
@@ -15,6 +17,7 @@
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
+#include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
 #include "sales/urepventasproductos.h"
@@ -695,6 +698,79 @@ TEST_P(VentasLineas, SalesByProductScreenPrintsAndRefusesAnEmptyResult)
     for (const char* x : {"Reporte de Ventas por Producto", "VENDEDOR:", "TOTAL VENDEDOR:", "PEDRO", "CLAVO"})
         EXPECT_TRUE(impreso.contains(x)) << x;
     p.editart_codigo->setText("ZZ");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// The workbook: the 29 headings in order, the invoice lines and the lines of returns of
+// invoices of the type asked for, with positive amounts and 0 initial and instalments; a blank
+// company means the user's companies.
+TEST_P(VentasLineas, BillingMovementsWorkbook)
+{
+    // Return 9 (of cash invoice FT 1, posted) has one line; return 8 is annulled.
+    for (const auto& [dev, neto] : {std::pair{9, 30.0}, std::pair{8, 70.0}})
+        insertarFila(c(), "devoluciones_ventas_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", dev},
+                      {"dde_item", 1}, {"tpi_codigo", "01"}, {"art_codigo", "A2"}, {"alm_codigo", "01"},
+                      {"dde_cantidad", 1.0}, {"dde_precio", neto}, {"dde_bruto", neto},
+                      {"dde_descuento", 0.0}, {"dde_subtotal", neto}, {"dde_impuesto", 0.0},
+                      {"dde_neto", neto}, {"dde_costo_unitario", 5.0}});
+    insertarFila(c(), "facturas_desglose",
+                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"}, {"fac_codigo", 2},
+                  {"fac_cuotas", 12}, {"fac_inicial", 3.0}, {"fac_anticipo", 1.0}});
+
+    reportesventas::FiltroMovimientos f;
+    QList<db::Row> filas = reportesventas::MovimientosFacturacion(c(), f);
+    QStringList k;
+    for (const db::Row& r : filas) k << r.str("tipo") + ":" + r.str("tdo_codigo") + r.str("fac_codigo");
+    // By location name (02's sorts first); on 01 the invoices of the 9th, then the return of the 10th.
+    EXPECT_EQ(k, (QStringList{"0:FT4", "0:FC2", "0:FT1", "0:FT1", "1:DV9"}));
+    f.tdo_codigo = "FC";  // the return of an FT invoice goes with its invoice's type
+    EXPECT_EQ(reportesventas::MovimientosFacturacion(c(), f).size(), 1);
+
+    // The user's companies: none of another company's lines.
+    gs_filtro_companias = {"99"};
+    EXPECT_TRUE(reportesventas::MovimientosFacturacion(c(), {}).isEmpty());
+    gs_filtro_companias.clear();
+
+    QUrl abierto;
+    const AbridorArchivos previo = EstablecerAbridorArchivos([&abierto](const QUrl& u) {
+        abierto = u;
+        return true;
+    });
+    Tfrepmovimientosfacturacion p;
+    p.editfac_fechad->setText("01/03/2026");
+    p.editfac_fechah->setText("31/03/2026");
+    p.mmoLocalidad->setPlainText("01");
+    const bool hecho = ui::guarded([&] { p.btnImprimirClick(); });
+    EstablecerAbridorArchivos(previo);
+    ASSERT_TRUE(hecho);
+    EXPECT_TRUE(p.archivo().endsWith("documentos/movimientosfacturacion.xlsx")) << p.archivo().toStdString();
+    EXPECT_EQ(abierto.toLocalFile(), p.archivo());
+    const office::SheetData hoja = office::readFirstSheet(p.archivo());
+    ASSERT_EQ(hoja.rowCount(), 5);
+    QStringList titulos;
+    for (int col = 0; col < hoja.columnCount(); ++col) titulos << hoja.text(0, col);
+    QStringList esperados;
+    for (const auto& par : reportesventas::ColumnasMovimientos()) esperados << par.first;
+    EXPECT_EQ(titulos, esperados);
+    EXPECT_EQ(titulos.size(), 29);
+    EXPECT_EQ(titulos[10], QString::fromUtf8("AÑO"));
+    // The credit invoice: initial plus advance, its instalments.
+    EXPECT_EQ(hoja.text(1, 6), "FC");
+    EXPECT_DOUBLE_EQ(hoja.cell(1, 27).toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(hoja.cell(1, 28).toDouble(), 12.0);
+    EXPECT_EQ(hoja.text(1, 26), "CREDITO");
+    // The return: its own type and number, positive amounts, nothing financed.
+    EXPECT_EQ(hoja.text(4, 6), "DV");
+    EXPECT_EQ(hoja.text(4, 7), "9");
+    EXPECT_EQ(hoja.text(4, 8), "10");
+    EXPECT_DOUBLE_EQ(hoja.cell(4, 25).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(hoja.cell(4, 27).toDouble(), 0.0);
+    EXPECT_DOUBLE_EQ(hoja.cell(4, 28).toDouble(), 0.0);
+
+    p.editcia_codigo->setText("99");
+    p.mmoLocalidad->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
 }
