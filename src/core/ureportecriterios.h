@@ -78,7 +78,8 @@ class TFRepCriterios : public ui::ChildWindow {
     ~TFRepCriterios() override;
 
     void btnImprimirClick();
-    void btnLimpiarClick();
+    // Empties the criteria and puts the presets back; a screen may clear less.
+    virtual void btnLimpiarClick();
 
     // The report of the last print; null before the first.
     report::Report* ppReporte() const { return reporte_.get(); }

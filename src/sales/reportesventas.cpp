@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/office/fixedtext.h"
 #include "platform/office/xlsx.h"
 
 namespace reportesventas {
@@ -201,7 +202,7 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
         .select("       loc.loc_telefono, loc.loc_responsable, loc.responsable_puesto,")
         .select("       fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
         .select("       fac.clt_codigo, fac.clt_nombres, fac.mon_codigo, fac.ven_codigo,")
-        .select("       fac.numero_solicitud_credito, " + monto("fac_bruto") + ",")
+        .select("       fac.numero_solicitud_credito, fac.cpa_codigo, " + monto("fac_bruto") + ",")
         .select("       " + monto("fac_descuento") + ", " + monto("fac_impuesto") + ",")
         .select("       " + monto("fac_neto") + ", ven.ven_nombre, cpa.cpa_descripcion,")
         .select("       tdo.tdo_descripcion, tdo.tdo_afecta_cxc,")
@@ -236,8 +237,13 @@ QList<db::Row> Facturas(db::Connection& c, const FiltroFacturas& f, int estado, 
     q.whereSi(soloCredito, "tdo.tdo_afecta_cxc = 'S'");
     const QString resto = f.porFecha ? "fac.fac_fecha, fac.tdo_codigo, fac.fac_codigo"
                                      : "fac.tdo_codigo, fac.fac_codigo";
-    q.orden(f.porCliente ? QString("fac.cia_codigo, fac.clt_codigo, fac.loc_codigo, " + resto)
-                         : QString("fac.cia_codigo, fac.loc_codigo, " + resto));
+    q.igual("fac.cpa_codigo", f.cpa_codigo);
+    if (f.porCliente)
+        q.orden("fac.cia_codigo, fac.clt_codigo, fac.loc_codigo, " + resto);
+    else if (f.porCondicion)
+        q.orden("fac.cia_codigo, fac.loc_codigo, fac.cpa_codigo, " + resto);
+    else
+        q.orden("fac.cia_codigo, fac.loc_codigo, " + resto);
     return ConNombreCliente(c, q.abrir().rows(), "fac_codigo");
 }
 
@@ -372,6 +378,135 @@ QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesPr
     }
     EstadoFactura(q, "v.fac_estado", estado);
     q.orden("v.cia_codigo, v.clt_nombres, v.fac_fecha, v.loc_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item");
+    return q.abrir().rows();
+}
+
+QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, fac.fac_codigo_referencia, fac.clt_codigo,")
+        .select("       fac.fac_fecha, tdo.tdo_descripcion, ffp.cia_codigo, ffp.loc_codigo, ffp.tdo_codigo,")
+        .select("       ffp.fac_codigo, ffp.fpa_item, ffp.fpa_codigo, ffp.fpa_monto, ffp.mon_codigo,")
+        .select("       ffp.mon_tasa, ffp.fpa_monto * coalesce(ffp.mon_tasa, 1) as ffp_monto,")
+        .select("       fpa.fpa_descripcion,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_cliente")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo"
+              " join facturas_formas_pago ffp on ffp.cia_codigo = fac.cia_codigo"
+              "  and ffp.loc_codigo = fac.loc_codigo and ffp.tdo_codigo = fac.tdo_codigo"
+              "  and ffp.fac_codigo = fac.fac_codigo"
+              " join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo and fpa.fpa_codigo = ffp.fpa_codigo"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+        .igual("fac.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.clt_codigo", f.clt_codigo)
+        .rango("fac.ven_codigo", f.venDesde, f.venHasta)
+        .where(f.rechazadas ? "fac.fac_estado = 'R'" : "fac.fac_estado <> 'R'")
+        .igual("ffp.mon_codigo", f.mon_codigo)
+        .igual("ffp.fpa_codigo", f.fpa_codigo)
+        .orden(f.porReferencia ? "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo_referencia, ffp.fpa_item"
+                               : "fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, ffp.fpa_item");
+    return q.abrir().rows();
+}
+
+QStringList TextoFormasPago(const QList<db::Row>& filas)
+{
+    using office::FieldAlign;
+    using office::fitText;
+    auto monto = [](double v) { return QString::number(v, 'f', 2); };
+    QStringList lineas;
+    lineas << fitText("Numero", 10) + " " + fitText("Fecha", 10) + " " + fitText("Referencia", 12) + " " +
+                  fitText("Cliente", 40) + " " + fitText("Forma de Pago", 25) + " " +
+                  fitText("Monto", 14, FieldAlign::Right) + " " + fitText("[   Moneda   ]", 14) + " " +
+                  fitText("Conversion", 14, FieldAlign::Right);
+    QString anterior;
+    double total = 0, convertido = 0;
+    for (const db::Row& r : filas) {
+        const QString clave = r.str("loc_codigo") + "|" + r.str("tdo_codigo") + "|" + r.str("fac_codigo");
+        const bool primera = clave != anterior;
+        anterior = clave;
+        lineas << fitText(primera ? r.str("fac_codigo") : QString(), 10) + " " +
+                      fitText(primera ? r.date("fac_fecha").toString("dd/MM/yyyy") : QString(), 10) + " " +
+                      fitText(primera ? r.str("fac_codigo_referencia").trimmed() : QString(), 12) + " " +
+                      fitText(primera ? r.str("nombre_cliente").trimmed() : QString(), 40) + " " +
+                      fitText(r.str("fpa_codigo").trimmed() + " " + r.str("fpa_descripcion").trimmed(), 25) + " " +
+                      fitText(monto(r.dbl("fpa_monto")), 14, FieldAlign::Right) + " " +
+                      fitText(r.str("mon_codigo").trimmed() + " " + monto(r.dbl("mon_tasa")), 14) + " " +
+                      fitText(monto(r.dbl("ffp_monto")), 14, FieldAlign::Right);
+        total += r.dbl("fpa_monto");
+        convertido += r.dbl("ffp_monto");
+    }
+    lineas << fitText("Total Ventas", 100) + " " + fitText(monto(total), 14, FieldAlign::Right) + " " +
+                  fitText(QString(), 14) + " " + fitText(monto(convertido), 14, FieldAlign::Right);
+    return lineas;
+}
+
+namespace {
+
+// The cashier summary's sources and conditions; both dates are always applied.
+void CriteriosCajero(CriteriosReporte& q, const FiltroFormasPago& f)
+{
+    q.from("facturas_formas_pago ffp"
+           " join facturas fac on fac.cia_codigo = ffp.cia_codigo and fac.loc_codigo = ffp.loc_codigo"
+           "  and fac.tdo_codigo = ffp.tdo_codigo and fac.fac_codigo = ffp.fac_codigo"
+           " join companias cia on cia.cia_codigo = ffp.cia_codigo"
+           " join localidades loc on loc.cia_codigo = ffp.cia_codigo and loc.loc_codigo = ffp.loc_codigo"
+           " join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo and fpa.fpa_codigo = ffp.fpa_codigo"
+           " join tipos_documentos tdo on tdo.cia_codigo = ffp.cia_codigo and tdo.tdo_codigo = ffp.tdo_codigo"
+           " left join usuarios usr on usr.usr_codigo = ffp.usr_codigo"
+           " left join monedas mon on mon.mon_codigo = ffp.mon_codigo")
+        .igual("ffp.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "ffp.loc_codigo");
+    q.where("fac.fac_fecha >= :fechainicio and fac.fac_fecha < :fechafin")
+        .bind("fechainicio", f.fechaDesde)
+        .bind("fechafin", f.fechaHasta.addDays(1))
+        .where("fac.fac_estado = 'A'")
+        .igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .igual("ffp.mon_codigo", f.mon_codigo)
+        .igual("ffp.fpa_codigo", f.fpa_codigo)
+        .where("tdo.tdo_afecta_cxc = 'N'");
+}
+
+}  // namespace
+
+QList<db::Row> ResumenCajeros(db::Connection& c, const FiltroFormasPago& f)
+{
+    CriteriosReporte q(c, "ffp.cia_codigo", gs_cia_codigo);
+    q.select("select max(usr.usr_nombre) as usr_nombre, ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo,")
+        .select("       ffp.fpa_codigo, ffp.mon_codigo, sum(ffp.fpa_monto) as fpa_monto,")
+        .select("       sum(ffp.fpa_monto * coalesce(ffp.mon_tasa, 1)) as ffp_monto,")
+        .select("       max(cia.cia_descripcion) as cia_descripcion, max(loc.loc_descripcion) as loc_descripcion,")
+        .select("       max(fpa.fpa_descripcion) as fpa_descripcion, max(fpa.fpa_afecta_cxc) as fpa_afecta_cxc,")
+        .select("       max(fpa.fpa_aplicar_cargo) as fpa_aplicar_cargo, min(fac.fac_fecha) as fecha_inicio,")
+        .select("       max(fac.fac_fecha) as fecha_fin, max(mon.mon_simbolo) as mon_simbolo");
+    CriteriosCajero(q, f);
+    q.igual("ffp.usr_codigo", f.usr_codigo)
+        .agrupar("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fpa_codigo, ffp.mon_codigo")
+        // One cashier's rows together: the layout breaks its pages on the cashier.
+        .orden("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fpa_codigo, ffp.mon_codigo");
+    return q.abrir().rows();
+}
+
+QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo)
+{
+    CriteriosReporte q(c, "ffp.cia_codigo", gs_cia_codigo);
+    q.select("select usr.usr_nombre, ffp.cia_codigo, ffp.loc_codigo, ffp.tdo_codigo, ffp.fac_codigo,")
+        .select("       ffp.fpa_codigo, ffp.mon_codigo, ffp.fpa_monto, fpa.fpa_descripcion, fac.fac_fecha,")
+        .select("       mon.mon_simbolo,")
+        .select("       case fpa.fpa_aplicar_cargo when 'S' then 0 else ffp.fpa_monto end as monto_efectivo,")
+        .select("       case fpa.fpa_aplicar_cargo when 'S' then ffp.fpa_monto else 0 end as monto_tarjeta");
+    CriteriosCajero(q, f);
+    q.where("coalesce(ffp.usr_codigo, '') = :cajero")
+        .bind("cajero", usr_codigo.trimmed())
+        .orden("ffp.usr_codigo, ffp.cia_codigo, ffp.loc_codigo, ffp.fac_codigo, ffp.fpa_codigo, ffp.mon_codigo");
     return q.abrir().rows();
 }
 

@@ -69,6 +69,8 @@ struct FiltroFacturas : FiltroDocumentos {
     QString cgr_codigo;   // customer group
     bool porFecha = false;
     bool porCliente = false;  // customer first in the order
+    QString cpa_codigo;       // payment condition
+    bool porCondicion = false;  // payment condition first in the order
 };
 
 // Invoice headers in type and number order (by date first with porFecha), with "nombre_cliente"
@@ -112,6 +114,30 @@ struct FiltroClientesProductos : FiltroDocumentos {
 // one but the annulled, 1 pending, 2 posted, 3 annulled. Both dates are required.
 QList<db::Row> VentasClientesProductos(db::Connection& c, const FiltroClientesProductos& f,
                                        int estado);
+
+// The criteria of the invoices' payments.
+struct FiltroFormasPago : FiltroDocumentos {
+    QString mon_codigo;  // the payment's currency
+    QString fpa_codigo;
+    QString usr_codigo;  // the cashier (summary only)
+    bool porReferencia = false;
+    bool rechazadas = false;  // annulled invoices only; else every other one
+};
+
+// One row per payment of the invoices (the customer master's name as "nombre_cliente", the
+// payment in the base currency as "ffp_monto"), by location, type and number or reference.
+QList<db::Row> FacturasFormasPago(db::Connection& c, const FiltroFormasPago& f);
+
+// The payment list as the lines of a text file: the titles once, a line per payment, the
+// invoice's number, date, reference and customer only on its first payment, the totals.
+QStringList TextoFormasPago(const QList<db::Row>& filas);
+
+// What each cashier took on posted cash invoices of the period (both dates required), summed
+// by cashier, payment form and currency, in cashier order.
+QList<db::Row> ResumenCajeros(db::Connection& c, const FiltroFormasPago& f);
+// The payments of one cashier under the same criteria, cash and card apart
+// ("monto_efectivo", "monto_tarjeta").
+QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo);
 
 // The criteria of the billing movements.
 struct FiltroMovimientos {

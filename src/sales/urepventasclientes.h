@@ -20,6 +20,9 @@ class TFRepVentasClientes : public TFRepCriterios {
   public:
     explicit TFRepVentasClientes(QWidget* parent = nullptr);
 
+    // The criteria stay as typed.
+    void btnLimpiarClick() override {}
+
     QLineEdit* edittdo_codigo = nullptr;
     QLineEdit* editdocumento = nullptr;
     QLineEdit* editfac_codigod = nullptr;

@@ -5,6 +5,8 @@
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
+#include "sales/urepfacturascondicionespago.h"
+#include "sales/urepfacturasformaspago.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
@@ -28,4 +30,6 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepVentasProductos", [] { return new TFRepVentasProductos; });
     RegistrarVentana("TFRepVentasClientes", [] { return new TFRepVentasClientes; });
     RegistrarVentana("Tfrepmovimientosfacturacion", [] { return new Tfrepmovimientosfacturacion; });
+    RegistrarVentana("TFRepFacturasFormasPago", [] { return new TFRepFacturasFormasPago; });
+    RegistrarVentana("TFRepFacturasCondicionesPago", [] { return new TFRepFacturasCondicionesPago; });
 }

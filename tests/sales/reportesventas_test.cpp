@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
+#include "sales/urepfacturascondicionespago.h"
+#include "sales/urepfacturasformaspago.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
@@ -773,6 +776,133 @@ TEST_P(VentasLineas, BillingMovementsWorkbook)
     p.mmoLocalidad->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// Payments: cash invoice FT 1 paid in cash and by card by cashier U1, FT 4 in cash by U2, the
+// credit invoice FC 2 in dollars.
+class FormasPagoFacturas : public VentasLineas {
+  protected:
+    void SetUp() override
+    {
+        VentasLineas::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("delete from formas_pago where fpa_codigo in ('EF', 'TJ')");
+        for (const auto& [fpa, nombre, cargo] : {std::tuple{"EF", "EFECTIVO", "N"}, std::tuple{"TJ", "TARJETA", "S"}})
+            insertarFila(c(), "formas_pago", {{"cia_codigo", "01"}, {"fpa_codigo", fpa}, {"fpa_descripcion", nombre},
+                                              {"fpa_aplicar_cargo", cargo}, {"fpa_afecta_cxc", "N"}});
+        for (const auto& [u, nombre] : {std::pair{"U1", "CAJERA UNO"}, std::pair{"U2", "CAJERO DOS"}})
+            insertarFila(c(), "usuarios", {{"usr_codigo", u}, {"cia_codigo", "01"}, {"usr_nombre", nombre}});
+        pago("01", "FT", 1, 1, "EF", gs_mon_codigo, 1, 60, "U1");
+        pago("01", "FT", 1, 2, "TJ", gs_mon_codigo, 1, 40, "U1");
+        pago("02", "FT", 4, 1, "EF", gs_mon_codigo, 1, 40, "U2");
+        pago("01", "FC", 2, 1, "EF", "US", 50, 10, "U1");
+    }
+    void pago(const char* loc, const char* tdo, qint64 n, int item, const char* fpa, const QString& mon, double tasa,
+              double monto, const char* usr)
+    {
+        insertarFila(c(), "facturas_formas_pago",
+                     {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo}, {"fac_codigo", n},
+                      {"fpa_item", item}, {"fpa_codigo", fpa}, {"fpa_monto", monto}, {"mon_codigo", mon},
+                      {"mon_tasa", tasa}, {"usr_codigo", usr}});
+    }
+};
+QUIMBO_EN_MOTORES(FormasPagoFacturas);
+
+TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
+{
+    reportesventas::FiltroFormasPago f;
+    QList<db::Row> filas = reportesventas::FacturasFormasPago(c(), f);
+    QStringList k;
+    for (const db::Row& r : filas) k << r.str("tdo_codigo") + r.str("fac_codigo") + ":" + r.str("fpa_codigo");
+    EXPECT_EQ(k, (QStringList{"FC2:EF", "FT1:EF", "FT1:TJ", "FT4:EF"}));
+    EXPECT_DOUBLE_EQ(filas[0].dbl("ffp_monto"), 500.0);
+    f.rechazadas = true;
+    EXPECT_TRUE(reportesventas::FacturasFormasPago(c(), f).isEmpty());
+
+    // The text file: titles once, the second payment of an invoice without its number.
+    f = {};
+    f.fpa_codigo.clear();
+    const QStringList texto = reportesventas::TextoFormasPago(reportesventas::FacturasFormasPago(c(), f));
+    ASSERT_EQ(texto.size(), 6);
+    EXPECT_TRUE(texto[0].startsWith("Numero"));
+    EXPECT_EQ(texto.filter("Numero").size(), 1);
+    EXPECT_TRUE(texto[2].startsWith("1 "));
+    EXPECT_TRUE(texto[3].startsWith("          "));  // FT 1's card payment
+    EXPECT_TRUE(texto[3].contains("TJ TARJETA"));
+    EXPECT_TRUE(texto[5].contains("150.00") && texto[5].contains("640.00")) << texto[5].toStdString();
+
+    // The cashier summary: posted cash invoices only (FT 1 and FT 4; FC 2 is credit and pending).
+    f = {};
+    f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
+    const QList<db::Row> resumen = reportesventas::ResumenCajeros(c(), f);
+    QStringList r;
+    for (const db::Row& x : resumen) r << x.str("usr_codigo") + ":" + x.str("fpa_codigo") + ":" + x.str("fpa_monto");
+    EXPECT_EQ(r, (QStringList{"U1:EF:60", "U1:TJ:40", "U2:EF:40"}));
+    const QList<db::Row> detalle = reportesventas::DetalleCajero(c(), f, "U1");
+    ASSERT_EQ(detalle.size(), 2);
+    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_efectivo") + detalle[1].dbl("monto_efectivo"), 60.0);
+    EXPECT_DOUBLE_EQ(detalle[0].dbl("monto_tarjeta") + detalle[1].dbl("monto_tarjeta"), 40.0);
+
+    TFRepFacturasFormasPago p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& rep) { impreso = textos(rep); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Relacion de Facturas", "Reporte de Facturas Activas", "ANA PEREZ", "TARJETA", "Total Ventas",
+                          "640.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    // "Monto en Caja" blank: the difference is what was taken, negative.
+    p.setOpcion("rgFormato", 1);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"USUARIO:", "CAJERA UNO", "CAJERO DOS", "Resumen de Facturas", "Fecha Inicio: 09/03/2026",
+                          "Monto Cobrado", "100.00", "-100.00", "DETALLE DE FACTURAS", "TARJETA", "EFECTIVO"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_EQ(p.ppReporte()->generate().pageCount(), 2);  // a page per cashier
+    p.editMontoCaja->setText("90");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("-10.00"));
+    p.editfac_fechah->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+
+    // The text file through the screen.
+    QUrl abierto;
+    const AbridorArchivos previo = EstablecerAbridorArchivos([&abierto](const QUrl& u) {
+        abierto = u;
+        return true;
+    });
+    p.editfac_fechah->setText("09/03/2026");
+    p.setOpcion("rgFormato", 0);
+    p.cbArchivo->setChecked(true);
+    const bool hecho = ui::guarded([&] { p.btnImprimirClick(); });
+    EstablecerAbridorArchivos(previo);
+    ASSERT_TRUE(hecho);
+    EXPECT_EQ(abierto.toLocalFile(), p.archivo());
+    EXPECT_TRUE(QFile::exists(p.archivo()));
+}
+
+// Invoices by payment condition less the returns of the same criteria; with no returns the
+// deduction is 0.00 and the general total equals the sales.
+TEST_P(FormasPagoFacturas, PaymentConditionsLessReturns)
+{
+    TFRepFacturasCondicionesPago p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& rep) { impreso = textos(rep); };
+    p.editloc_codigo->setText("01");
+    p.editfac_fechad->clear();
+    p.editfac_fechah->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // Sales on 01: 100 + 500; returns 250 (7, at the dollar invoice's rate) + 30.
+    for (const char* x : {"CO", "CONTADO", "Factura(s)", "Total Ventas", "600.00", "Total Devoluciones", "280.00",
+                          "Total General", "320.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    ejecutar("delete from devoluciones_ventas");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_FALSE(impreso.contains("280.00"));
+    EXPECT_EQ(impreso.count("600.00"), 6);  // gross and net of the condition, the sales and the general total
+    p.editcpa_codigo->setText("XX");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
 }
 
 }  // namespace
