@@ -510,6 +510,120 @@ QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const
     return q.abrir().rows();
 }
 
+QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, loc.loc_descripcion, fac.loc_codigo, fac.tdo_codigo,")
+        .select("       fac.fac_codigo, fac.fac_fecha, fac.clt_codigo, fac.fac_neto, fad.fac_cuotas,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("         as nombre_cliente")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo"
+              " join facturas_desglose fad on fad.cia_codigo = fac.cia_codigo"
+              "  and fad.loc_codigo = fac.loc_codigo and fad.tdo_codigo = fac.tdo_codigo"
+              "  and fad.fac_codigo = fac.fac_codigo"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+        .lista("fac.loc_codigo", locales.join('\n'));
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.clt_codigo", f.clt_codigo);
+    if (f.clt_codigo.trimmed().isEmpty()) q.igual("fac.clt_nombres", f.clt_nombres);
+    q.where("fac.fac_estado <> 'R'")
+        .where("fac.fac_neto > 0")
+        .orden("fac.cia_codigo, fad.fac_cuotas, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
+    return q.abrir().rows();
+}
+
+QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
+        .select("       loc.loc_fax, fac.fac_fecha, tdo.tdo_descripcion, dfa.cia_codigo, dfa.loc_codigo,")
+        .select("       dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item, dfa.tpi_codigo, dfa.art_codigo,")
+        .select("       dfa.dfa_cantidad, dfa.dfa_pendientes, dfa.alm_codigo as alm_codigo_detalle,")
+        .select("       art.art_descripcion, art.art_referencia,")
+        .select("       coalesce(ara.ara_existencia, 0) as ara_existencia")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo"
+              " join facturas_detalle dfa on dfa.cia_codigo = fac.cia_codigo"
+              "  and dfa.loc_codigo = fac.loc_codigo and dfa.tdo_codigo = fac.tdo_codigo"
+              "  and dfa.fac_codigo = fac.fac_codigo"
+              " join articulos art on art.cia_codigo = dfa.cia_codigo and art.tpi_codigo = dfa.tpi_codigo"
+              "  and art.art_codigo = dfa.art_codigo"
+              " left join articulos_almacen ara on ara.cia_codigo = dfa.cia_codigo"
+              "  and ara.alm_codigo = dfa.alm_codigo and ara.tpi_codigo = dfa.tpi_codigo"
+              "  and ara.art_codigo = dfa.art_codigo")
+        .igual("fac.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .where("dfa.dfa_pendientes > 0")
+        .igual("dfa.alm_codigo", f.alm_codigo)
+        .igual("dfa.art_codigo", f.art_codigo)
+        // Each warehouse's stock stands against its own lines.
+        .orden("dfa.cia_codigo, dfa.art_codigo, dfa.alm_codigo, dfa.tdo_codigo, dfa.fac_codigo, dfa.dfa_item");
+    return q.abrir().rows();
+}
+
+namespace {
+
+const char* const kTasas[] = {"8", "11", "13", "16", "18"};
+
+void CriteriosCategoria(CriteriosReporte& q, const FiltroCategoriaImpuesto& f)
+{
+    q.igual("v.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "v.loc_codigo");
+    q.igual("v.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("v.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("v.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("v.lin_codigo", f.lin_codigo)
+        .igual("v.sbl_codigo", f.sbl_codigo)
+        .igual("v.mar_codigo", f.mar_codigo)
+        .where("v.fac_estado <> 'R'");
+}
+
+}  // namespace
+
+QList<db::Row> VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f)
+{
+    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
+    q.select("select v.*,")
+        .select("       case when coalesce(v.dfa_porciento_itbis, 0) = 0 then v.dfa_neto else 0 end as excento");
+    for (const char* t : kTasas)
+        q.select(QString(", case when v.dfa_porciento_itbis = %1 then v.dfa_neto else 0 end as porciento%1").arg(t));
+    q.from("vwfacturas_detalle v");
+    CriteriosCategoria(q, f);
+    q.orden("v.cia_codigo, v.loc_codigo, v.fac_fecha, v.tdo_codigo, v.fac_codigo, v.dfa_item");
+    return q.abrir().rows();
+}
+
+QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const FiltroCategoriaImpuesto& f)
+{
+    CriteriosReporte q(c, "v.cia_codigo", gs_cia_codigo);
+    q.select("select max(v.cia_descripcion) as cia_descripcion, max(v.loc_descripcion) as loc_descripcion,")
+        .select("       v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.fac_codigo, max(v.fac_fecha) as fac_fecha,")
+        .select("       sum(v.dfa_subtotal) as dfa_subtotal, sum(v.dfa_impuesto) as dfa_impuesto,")
+        .select("       sum(v.dfa_neto) as dfa_neto, max(v.fac_ncf) as fac_ncf, max(v.clt_rnc) as clt_rnc,")
+        .select("       max(v.nombre_completo) as nombre_completo, max(v.div_codigo) as div_codigo,")
+        .select("       sum(case when coalesce(v.dfa_porciento_itbis, 0) = 0 then v.dfa_neto else 0 end) as excento");
+    for (const char* t : kTasas)
+        q.select(QString(", sum(case when v.dfa_porciento_itbis = %1 then v.dfa_subtotal else 0 end) as porciento%1").arg(t));
+    q.select(", (select max(fpa.fpa_descripcion) from facturas_formas_pago ffp"
+             " join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo and fpa.fpa_codigo = ffp.fpa_codigo"
+             " where ffp.cia_codigo = v.cia_codigo and ffp.loc_codigo = v.loc_codigo"
+             "   and ffp.tdo_codigo = v.tdo_codigo and ffp.fac_codigo = v.fac_codigo) as fpa_descripcion")
+        .from("vwfacturas_detalle v");
+    CriteriosCategoria(q, f);
+    q.agrupar("v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.fac_codigo")
+        .orden("v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.fac_codigo");
+    return q.abrir().rows();
+}
+
 const QList<QPair<QString, QString>>& ColumnasMovimientos()
 {
     static const QList<QPair<QString, QString>> k = {

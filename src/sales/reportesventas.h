@@ -139,6 +139,29 @@ QList<db::Row> ResumenCajeros(db::Connection& c, const FiltroFormasPago& f);
 // ("monto_efectivo", "monto_tarjeta").
 QList<db::Row> DetalleCajero(db::Connection& c, const FiltroFormasPago& f, const QString& usr_codigo);
 
+// Financed invoices (with a financing breakdown, never annulled, net above 0) of the locations
+// listed (none: every one), by number of instalments; the customer master's name as
+// "nombre_cliente".
+QList<db::Row> VentasFinanciamiento(db::Connection& c, const FiltroFacturas& f, const QStringList& locales);
+
+// Invoice lines of any state with a quantity still to deliver, by article, with the stock of the
+// line's warehouse ("ara_existencia", 0 without a stock row).
+struct FiltroPendientes : FiltroDocumentos {
+    QString art_codigo, alm_codigo;
+};
+QList<db::Row> FacturasPendientesExistencia(db::Connection& c, const FiltroPendientes& f);
+
+// The criteria of the sales by tax category.
+struct FiltroCategoriaImpuesto : FiltroDocumentos {
+    QString lin_codigo, sbl_codigo, mar_codigo;
+};
+// Invoice lines never annulled with their net under "excento" or "porciento8" ... "porciento18"
+// by the line's rate, by location, date, type and number.
+QList<db::Row> VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaImpuesto& f);
+// One row per invoice: the exempt net and the taxed bases by rate, the payment form's name.
+// Both dates are required.
+QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const FiltroCategoriaImpuesto& f);
+
 // The criteria of the billing movements.
 struct FiltroMovimientos {
     QString cia_codigo;  // blank: the user's companies

@@ -7,6 +7,9 @@
 #include "sales/urepfacturas.h"
 #include "sales/urepfacturascondicionespago.h"
 #include "sales/urepfacturasformaspago.h"
+#include "sales/urepfacturaspendienteexistencia.h"
+#include "sales/urepventacategoriaimpuesto.h"
+#include "sales/urepventasfinanciamiento.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
@@ -32,4 +35,7 @@ void quimbo_ventanas_sales()
     RegistrarVentana("Tfrepmovimientosfacturacion", [] { return new Tfrepmovimientosfacturacion; });
     RegistrarVentana("TFRepFacturasFormasPago", [] { return new TFRepFacturasFormasPago; });
     RegistrarVentana("TFRepFacturasCondicionesPago", [] { return new TFRepFacturasCondicionesPago; });
+    RegistrarVentana("TFRepVentasFinanciamiento", [] { return new TFRepVentasFinanciamiento; });
+    RegistrarVentana("TFRepFacturasPendienteExistencia", [] { return new TFRepFacturasPendienteExistencia; });
+    RegistrarVentana("Tfrepventacategoriaimpuesto", [] { return new Tfrepventacategoriaimpuesto; });
 }

@@ -20,6 +20,10 @@
 #include "sales/urepfacturas.h"
 #include "sales/urepfacturascondicionespago.h"
 #include "sales/urepfacturasformaspago.h"
+#include "sales/urepfacturaspendienteexistencia.h"
+#include "sales/urepventacategoriaimpuesto.h"
+#include "sales/urepventasfinanciamiento.h"
+#include "platform/ui/stringgrid.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
@@ -902,6 +906,109 @@ TEST_P(FormasPagoFacturas, PaymentConditionsLessReturns)
     EXPECT_FALSE(impreso.contains("280.00"));
     EXPECT_EQ(impreso.count("600.00"), 6);  // gross and net of the condition, the sales and the general total
     p.editcpa_codigo->setText("XX");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+}
+
+// Financed sales by number of instalments: 12, 12 and 24 average 16; the annulled invoice and
+// invoices without a breakdown never listed; a location confirmed in the grid narrows the list.
+TEST_P(VentasLineas, FinancedSalesAverageTheInstalments)
+{
+    for (const auto& [loc, tdo, n, cuotas] : {std::tuple{"01", "FT", 1, 12}, std::tuple{"01", "FC", 2, 12},
+                                              std::tuple{"02", "FT", 4, 24}, std::tuple{"01", "FC", 3, 6}})
+        insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo},
+                                                {"fac_codigo", n}, {"fac_cuotas", cuotas}});
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {}).size(), 3);
+    EXPECT_EQ(reportesventas::VentasFinanciamiento(c(), {}, {"02"}).size(), 1);
+
+    TFRepVentasFinanciamiento p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Relacion de Financiamiento por Facturas", "Cuotas Promedio:", "16.00", "Total General:",
+                          "150.00", "Cantidad de Cuotas:", "48"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    // A code typed but never left counts for nothing; once left, only its location.
+    p.sgLocalidades->setCells(0, 0, "02");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("16.00"));
+    ASSERT_TRUE(p.sgLocalidades->enterText(0, 0, "02"));
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("24.00")) << impreso.join('|').toStdString();
+    ejecutar("delete from facturas_desglose");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.!");
+}
+
+// Pending quantities against each warehouse's stock, invoices of any state; no stock row gives
+// 0.00 and a negative difference.
+TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
+{
+    ejecutar("update facturas_detalle set dfa_pendientes = 0");
+    ejecutar("update facturas_detalle set dfa_pendientes = 2 where fac_codigo = 1 and art_codigo = 'A1'");
+    ejecutar("update facturas_detalle set dfa_pendientes = 1 where fac_codigo = 2");
+    ejecutar("update facturas_detalle set dfa_pendientes = 4, alm_codigo = '09' where fac_codigo = 3");
+    const QList<db::Row> filas = reportesventas::FacturasPendientesExistencia(c(), {});
+    ASSERT_EQ(filas.size(), 3);
+    EXPECT_DOUBLE_EQ(filas[0].dbl("ara_existencia"), 5.0);
+    EXPECT_DOUBLE_EQ(filas[2].dbl("ara_existencia"), 0.0);
+
+    TFRepFacturasPendienteExistencia p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // Summary: one line per article and warehouse.
+    for (const char* x : {"Reporte de Facturas Pendientes de Actualizar", "CLAVO", "3.00", "5.00", "2.00", "MARTILLO",
+                          "4.00", "0.00", "-4.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.setOpcion("rgTipo", 1);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("09/03/2026"));
+    ejecutar("update facturas_detalle set dfa_pendientes = 0");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron transacciones.");
+}
+
+// An 18 % line adds its net to "18%" in the printed summary and its subtotal to the workbook's
+// 18 % base; lines without a rate add their net to the exempt column.
+TEST_P(VentasLineas, SalesByTaxCategory)
+{
+    ejecutar("update facturas_detalle set dfa_porciento_itbis = 0");
+    ejecutar("update facturas_detalle set dfa_porciento_itbis = 18, dfa_subtotal = 42.37, dfa_impuesto = 7.63"
+             " where fac_codigo = 1 and art_codigo = 'A1'");
+    Tfrepventacategoriaimpuesto p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.editfac_fechah->setText("09/03/2026");
+    p.setOpcion("rgFormato", 0);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de ventas por categoria de impuesto", "09/03/2026", "80.00", "50.00", "130.00",
+                          "Excento", "18%"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+
+    QUrl abierto;
+    const AbridorArchivos previo = EstablecerAbridorArchivos([&abierto](const QUrl& u) {
+        abierto = u;
+        return true;
+    });
+    p.setOpcion("rgFormato", 1);
+    const bool hecho = ui::guarded([&] { p.btnImprimirClick(); });
+    EstablecerAbridorArchivos(previo);
+    ASSERT_TRUE(hecho);
+    EXPECT_TRUE(p.archivo().endsWith("venta por categoria de impuesto - 202603.xlsx")) << p.archivo().toStdString();
+    const office::SheetData hoja = office::readFirstSheet(p.archivo());
+    EXPECT_EQ(hoja.text(0, 0), "Localidad: Todas");
+    EXPECT_EQ(hoja.text(1, 0), "[ 09/03/2026 al 09/03/2026 ]");
+    // FC 2, FT 1, FT 4 of location 01 then 02: FT 1 has 30.00 exempt and a 42.37 base at 18 %.
+    int ft1 = -1;
+    for (int r = 4; r < hoja.rowCount(); ++r)
+        if (hoja.text(r, 1) == "FT" && hoja.text(r, 2) == "1") ft1 = r;
+    ASSERT_GT(ft1, 0);
+    EXPECT_DOUBLE_EQ(hoja.cell(ft1, 8).toDouble(), 30.0);
+    EXPECT_DOUBLE_EQ(hoja.cell(ft1, 13).toDouble(), 42.37);
+    p.editfac_fechah->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
 }
 

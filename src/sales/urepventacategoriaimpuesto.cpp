@@ -1,0 +1,173 @@
+#include "sales/urepventacategoriaimpuesto.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include "core/busquedas.h"
+#include "core/criterios.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "core/parametros.h"
+#include "core/uformas.h"
+#include "platform/db/error.h"
+#include "platform/office/xlsx.h"
+#include "platform/report/data.h"
+#include "platform/report/report.h"
+#include "platform/system/system.h"
+#include "platform/ui/campos.h"
+#include "sales/reportesventas.h"
+
+namespace {
+
+constexpr double kFila = 4.5;
+const QString kMonto = QStringLiteral("##,###,##0.00");
+const QStringList kCategorias = {"excento", "porciento8", "porciento11", "porciento13",
+                                 "porciento16", "porciento18", "dfa_neto"};
+
+}  // namespace
+
+std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Row>& filas, EncabezadoReporte e)
+{
+    e.titulo = "Reporte de ventas por categoria de impuesto";
+    e.columnas = {{"Fecha", "fac_fecha", 30, {}}, {"Excento", "excento", 30, kMonto}, {"8%", "porciento8", 30, kMonto},
+                  {"11%", "porciento11", 30, kMonto}, {"13%", "porciento13", 30, kMonto},
+                  {"16%", "porciento16", 30, kMonto}, {"18%", "porciento18", 30, kMonto},
+                  {"Total", "dfa_neto", 32, kMonto}};
+    auto r = std::make_unique<report::Report>("rptVentaCategoriaImpuesto");
+    r->setDocumentName(e.titulo);
+    r->page().letter().setMargins(6.35);
+    r->page().landscape = true;
+    r->setPreviewMaximized(true);
+    ArmarEncabezado(*r, e);
+    r->detail().setHeight(0).setVisible(false);
+    // One line per day.
+    report::Group& g = r->addGroup("grpFecha");
+    g.setKey([rp = r.get()] { return QVariant(rp->value("fac_fecha").toDate()); });
+    g.header().setHeight(0);
+    report::Band& pie = g.footer().setHeight(kFila + 1);
+    pie.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(0, 0.5).size(30, kFila);
+    for (const QString& c : kCategorias) TotalColumna(pie, e.columnas, c, kMonto, g.name()).bold(false);
+    report::Band& s = r->summary().setHeight(kFila + 3);
+    s.line(0, 0.5, r->page().bodyWidth(), 0.5, "linTotal");
+    for (const QString& c : kCategorias) TotalColumna(s, e.columnas, c, kMonto).at(PosicionColumna(e.columnas, c), 1.5);
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}
+
+void EscribirVentaCategoriaImpuesto(const QList<db::Row>& filas, const QString& plantilla, const QString& salida,
+                                    const QString& localidad, const QString& fecha)
+{
+    if (QFileInfo::exists(plantilla)) {
+        office::fillTemplate(plantilla, salida, {{"localidad", localidad}, {"fecha", fecha}},
+                             office::TemplateRows::fromRows(filas));
+        return;
+    }
+    // Without the installation's template, the same data on a plain sheet.
+    static const QList<QPair<QString, QString>> kColumnas = {
+        {"LOCALIDAD", "loc_codigo"},  {"TIPO", "tdo_codigo"},     {"NUMERO", "fac_codigo"},
+        {"FECHA", "fac_fecha"},       {"NCF", "fac_ncf"},         {"RNC", "clt_rnc"},
+        {"CLIENTE", "nombre_completo"}, {"FORMA DE PAGO", "fpa_descripcion"},
+        {"EXENTO", "excento"},        {"8%", "porciento8"},       {"11%", "porciento11"},
+        {"13%", "porciento13"},       {"16%", "porciento16"},     {"18%", "porciento18"},
+        {"SUBTOTAL", "dfa_subtotal"}, {"ITBIS", "dfa_impuesto"},  {"TOTAL", "dfa_neto"}};
+    office::Workbook libro;
+    office::Workbook::Sheet& hoja = libro.addSheet("Ventas");
+    hoja.writeText(0, 0, "Localidad: " + localidad, office::CellFormat::heading());
+    hoja.writeText(1, 0, fecha, office::CellFormat::heading());
+    QStringList titulos;
+    QList<office::CellFormat> formatos;
+    for (int i = 0; i < kColumnas.size(); ++i) {
+        titulos << kColumnas[i].first;
+        formatos << (i >= 8 ? office::CellFormat::number("#,##0.00") : office::CellFormat{});
+    }
+    QList<QVariantList> datos;
+    for (const db::Row& r : filas) {
+        QVariantList v;
+        for (const auto& par : kColumnas) {
+            const QVariant x = r.value(par.second);
+            v << (par.second == "fac_fecha" ? QVariant(r.date("fac_fecha"))
+                  : x.typeId() == QMetaType::QString ? QVariant(x.toString().trimmed())
+                                                     : x);
+        }
+        datos << v;
+    }
+    hoja.writeTable(3, 0, titulos, datos, formatos);
+    libro.save(salida);
+}
+
+Tfrepventacategoriaimpuesto::Tfrepventacategoriaimpuesto(QWidget* parent)
+    : TFRepCriterios("frepventacategoriaimpuesto", "Reporte de ventas por categoria de impuesto", parent)
+{
+    criteriosDocumento("fac_codigo", "fac_fecha", edittdo_codigo, editdocumento, editfac_codigod,
+                       editfac_codigoh, editfac_fechad, editfac_fechah, "editdocumento");
+    editloc_codigo = criterioLocalidad(editlocalidad);
+    editlin_codigo = codigoCriterio("Linea", "editlin_codigo", editlinea, "editlinea",
+                                    [](const QString& c) { return BuscarLinea(c); });
+    editsbl_codigo = codigoCriterio("Sub-Linea", "editsbl_codigo", editsublinea, "editsublinea",
+                                    [this](const QString& c) {
+                                        gs_lin_codigo = editlin_codigo->text();
+                                        return BuscarSubLinea(editlin_codigo->text().trimmed(), c);
+                                    });
+    editmar_codigo = codigoCriterio("Marca", "editmar_codigo", editmarca, "editmarca",
+                                    [](const QString& c) { return BuscarMarca(c); });
+    opciones("rgFormato", "Formato", {"Resumido por fecha", "Detallado"}, 1);
+    resize(600, 480);
+}
+
+void Tfrepventacategoriaimpuesto::valoresIniciales()
+{
+    editfac_fechad->setDate(QDate::currentDate());
+    editfac_fechah->setDate(QDate::currentDate());
+    editloc_codigo->setText(gs_loc_codigo);
+    editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+}
+
+std::unique_ptr<report::Report> Tfrepventacategoriaimpuesto::generarReporte()
+{
+    archivo_.clear();
+    reportesventas::FiltroCategoriaImpuesto f;
+    f.loc_codigo = editloc_codigo->text();
+    f.tdo_codigo = edittdo_codigo->text();
+    f.numeroDesde = editfac_codigod->text();
+    f.numeroHasta = editfac_codigoh->text();
+    f.lin_codigo = editlin_codigo->text();
+    f.sbl_codigo = editsbl_codigo->text();
+    f.mar_codigo = editmar_codigo->text();
+    db::Connection& c = fdatamodulo->principal();
+    if (opcion("rgFormato") == 1) {
+        f.fechaDesde = fechaCriterio(editfac_fechad, "Desde Fecha");
+        f.fechaHasta = fechaCriterio(editfac_fechah, "Hasta Fecha");
+        if (!f.fechaDesde.isValid()) throw db::Error("La fecha de \"Desde Fecha\" no es válida.");
+        if (!f.fechaHasta.isValid()) throw db::Error("La fecha de \"Hasta Fecha\" no es válida.");
+        const QList<db::Row> filas = reportesventas::VentasCategoriaImpuestoPorFactura(c, f);
+        if (filas.isEmpty()) throw db::Error("No se encontraron registros por procesar!!!");
+        const QString salida = QDir(CarpetaDocumentos())
+                                   .filePath("venta por categoria de impuesto - " +
+                                             f.fechaHasta.toString("yyyyMM") + ".xlsx");
+        const QString plantilla = QDir(sys::fixedBaseFolder()).filePath("template/t_venta_categoria_impuesto.xlsx");
+        try {
+            EscribirVentaCategoriaImpuesto(filas, plantilla, salida,
+                                           f.loc_codigo.trimmed().isEmpty() ? QString("Todas") : f.loc_codigo.trimmed(),
+                                           "[ " + editfac_fechad->text().trimmed() + " al " +
+                                               editfac_fechah->text().trimmed() + " ]");
+        } catch (const office::Error& e) {
+            throw db::Error(e.text());
+        }
+        archivo_ = salida;
+        AbrirArchivoExcel(salida);
+        return nullptr;
+    }
+    f.fechaDesde = fechaCriterio(editfac_fechad);
+    f.fechaHasta = fechaCriterio(editfac_fechah);
+    const QList<db::Row> filas = reportesventas::VentasCategoriaImpuesto(c, f);
+    if (filas.isEmpty()) throw db::Error(reportesventas::kSinRegistros);
+    EncabezadoReporte e = encabezado(QString());
+    e.compania = f.loc_codigo.trimmed().isEmpty() ? filas.first().str("cia_descripcion").trimmed()
+                                                  : ObtenerTituloReporte(f.loc_codigo.trimmed());
+    QString periodo;
+    if (f.fechaDesde.isValid()) periodo = "Desde el " + editfac_fechad->text().trimmed();
+    if (f.fechaHasta.isValid()) periodo += "  Hasta el " + editfac_fechah->text().trimmed();
+    if (!periodo.trimmed().isEmpty()) e.lineas << periodo.trimmed();
+    return ReporteVentaCategoriaImpuesto(filas, e);
+}
