@@ -624,6 +624,81 @@ QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const Filtro
     return q.abrir().rows();
 }
 
+QString MontoFinanciadoExterno()
+{
+    return "case when coalesce(par.par_ind_tres_d, '') = 'S'"
+           " and coalesce(des.fac_porciento_financiamiento, 0) > 0"
+           " and coalesce(loc.loc_codigo_externa, '') <> ''"
+           " then (fac.fac_neto - (coalesce(des.fac_inicial, 0) + coalesce(des.fac_anticipo, 0)))"
+           " * (1 + des.fac_porciento_financiamiento / 100 * coalesce(des.fac_cuotas, 0))"
+           " + coalesce(des.fac_inicial, 0) + coalesce(des.fac_anticipo, 0)"
+           " else fac.fac_neto end";
+}
+
+QString FuentesFinanciamientoExterno()
+{
+    return " join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo"
+           " left join facturas_desglose des on des.cia_codigo = fac.cia_codigo"
+           "  and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo"
+           "  and des.fac_codigo = fac.fac_codigo"
+           " left join parametros_fac par on par.cia_codigo = fac.cia_codigo";
+}
+
+QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
+        .select("       fac.clt_codigo, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
+        .select("       " + MontoFinanciadoExterno() + " as fac_neto,")
+        .select("       tdo.tdo_afecta_cxc, ven.ven_nombre, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, pro.pro_descripcion, sec.sec_descripcion,")
+        .select("       case when tdo.tdo_afecta_cxc = 'S'")
+        .select("            then trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))")
+        .select("            else coalesce(fcc.clt_nombres, '') end as nombre_cliente")
+        .from("facturas fac" + FuentesFinanciamientoExterno() +
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo"
+              " left join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo"
+              " left join provincias_pueblos pro on pro.cia_codigo = fac.cia_codigo and pro.pro_codigo = fac.pro_codigo"
+              " left join sectores sec on sec.cia_codigo = fac.cia_codigo and sec.pro_codigo = fac.pro_codigo"
+              "  and sec.sec_codigo = fac.sec_codigo"
+              " left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo"
+              "  and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
+              "  and fcc.fac_codigo = fac.fac_codigo")
+        .lista("fac.loc_codigo", f.locales);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.igual("fac.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.clt_codigo", f.clt_codigo);
+    if (f.clt_codigo.trimmed().isEmpty()) q.igual("fac.clt_nombres", f.clt_nombres);
+    q.igual("fac.ven_codigo", f.ven_codigo)
+        .igual("fac.pro_codigo", f.pro_codigo)
+        .igual("fac.sec_codigo", f.sec_codigo)
+        .where("fac.fac_estado <> 'R'")
+        .orden(f.porZona ? "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.pro_codigo, fac.sec_codigo,"
+                           " fac.tdo_codigo, fac.fac_codigo"
+                         : "fac.cia_codigo, fac.ven_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
+    return q.abrir().rows();
+}
+
+double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo)
+{
+    CriteriosReporte q(c, "dev.cia_codigo", gs_cia_codigo);
+    q.select("select coalesce(sum(dev.dev_neto), 0) as dev_neto")
+        .from("devoluciones_ventas dev")
+        .where("dev.ven_codigo = :ven_dev")
+        .bind("ven_dev", ven_codigo.trimmed())
+        .lista("dev.loc_codigo", f.locales);
+    LocalidadesDelUsuario(q, "dev.loc_codigo");
+    q.igual("dev.clt_codigo", f.clt_codigo)
+        .igual("dev.tdo_codigo_referencia", f.tdo_codigo)
+        .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .where("dev.dev_estado <> 'R'");
+    const db::Query& r = q.abrir();
+    return r.isEmpty() ? 0.0 : r.rows().first().dbl("dev_neto");
+}
+
 const QList<QPair<QString, QString>>& ColumnasMovimientos()
 {
     static const QList<QPair<QString, QString>> k = {

@@ -162,6 +162,28 @@ QList<db::Row> VentasCategoriaImpuesto(db::Connection& c, const FiltroCategoriaI
 // Both dates are required.
 QList<db::Row> VentasCategoriaImpuestoPorFactura(db::Connection& c, const FiltroCategoriaImpuesto& f);
 
+// The invoice's amount as the commission and seller reports take it: for an invoice financed
+// outside (the company works with the outside partner, the invoice carries a financing rate and
+// its location an outside code) the financed amount, (net − (initial + advance)) × (1 + rate/100 ×
+// instalments) + initial + advance; else the net. An expression over the aliases fac (facturas),
+// des (facturas_desglose), loc (localidades) and par (parametros_fac) that
+// FuentesFinanciamientoExterno joins.
+QString MontoFinanciadoExterno();
+QString FuentesFinanciamientoExterno();
+
+// The criteria of the sales by seller.
+struct FiltroVentasVendedores : FiltroDocumentos {
+    QString clt_nombres;  // exact, only without a customer code
+    QString ven_codigo, pro_codigo, sec_codigo;
+    bool porZona = false;
+};
+// Invoices never annulled by seller, location (and zone), type and number, with "fac_neto" the
+// amount of MontoFinanciadoExterno and "nombre_cliente" by the listings' rule.
+QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores& f);
+// The seller's returns under the same criteria (pending ones too; never annulled): the sum of
+// dev_neto.
+double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo);
+
 // The criteria of the billing movements.
 struct FiltroMovimientos {
     QString cia_codigo;  // blank: the user's companies

@@ -10,6 +10,8 @@
 #include "sales/urepfacturaspendienteexistencia.h"
 #include "sales/urepventacategoriaimpuesto.h"
 #include "sales/urepventasfinanciamiento.h"
+#include "sales/urepventasvendedores.h"
+#include "sales/urepvendedores.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
 #include "sales/urepventasclientes.h"
@@ -38,4 +40,6 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepVentasFinanciamiento", [] { return new TFRepVentasFinanciamiento; });
     RegistrarVentana("TFRepFacturasPendienteExistencia", [] { return new TFRepFacturasPendienteExistencia; });
     RegistrarVentana("Tfrepventacategoriaimpuesto", [] { return new Tfrepventacategoriaimpuesto; });
+    RegistrarVentana("TFRepVentasVendedores", [] { return new TFRepVentasVendedores; });
+    RegistrarVentana("TfRepVendedores", [] { return new TfRepVendedores; });
 }

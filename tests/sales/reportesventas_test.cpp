@@ -23,6 +23,8 @@
 #include "sales/urepfacturaspendienteexistencia.h"
 #include "sales/urepventacategoriaimpuesto.h"
 #include "sales/urepventasfinanciamiento.h"
+#include "sales/urepventasvendedores.h"
+#include "sales/urepvendedores.h"
 #include "platform/ui/stringgrid.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
@@ -1010,6 +1012,69 @@ TEST_P(VentasLineas, SalesByTaxCategory)
     EXPECT_DOUBLE_EQ(hoja.cell(ft1, 13).toDouble(), 42.37);
     p.editfac_fechah->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+}
+
+// Each seller's sales less its returns (pending ones too), an invoice financed outside counted at
+// its financed amount, and the seller list by code range.
+TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
+{
+    reportesventas::FiltroVentasVendedores f;
+    QList<db::Row> filas = reportesventas::VentasVendedores(c(), f);
+    ASSERT_EQ(filas.size(), 3);  // never the annulled one
+    EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 35.0);
+    f.tdo_codigo = "FC";  // only returns of invoices of that type
+    EXPECT_DOUBLE_EQ(reportesventas::DevolucionesVendedor(c(), f, "V1"), 5.0);
+    f = {};
+    f.locales = "\n02\n";
+    EXPECT_EQ(reportesventas::VentasVendedores(c(), f).size(), 1);
+
+    // Financed outside: (100 − 20) × (1 + 2 % × 10) + 20 = 116.
+    ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
+    ejecutar("update localidades set loc_codigo_externa = 'X1' where loc_codigo = '01'");
+    insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                                            {"fac_codigo", 1}, {"fac_porciento_financiamiento", 2.0},
+                                            {"fac_cuotas", 10}, {"fac_inicial", 20.0}, {"fac_anticipo", 0.0}});
+    filas = reportesventas::VentasVendedores(c(), {});
+    double ft1 = 0;
+    for (const db::Row& r : filas)
+        if (r.str("tdo_codigo") == "FT" && r.integer("fac_codigo") == 1) ft1 = r.dbl("fac_neto");
+    EXPECT_NEAR(ft1, 116.0, 1e-9);
+
+    TFRepVentasVendedores p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editfac_fechad->clear();
+    p.editfac_fechah->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // V1: 116 + 40 sold, 35 returned → 121; V10: 10, nothing returned.
+    for (const char* x : {"Reporte de Ventas por Vendedores", "VENDEDOR:", "PEDRO", "TOTAL VENTAS", "156.00",
+                          "TOTAL DEVOLUCIONES", "35.00", "TOTAL NETO VENDEDOR", "121.00", "MARIA DE PASO",
+                          "TOTAL VENTA NETA", "166.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_FALSE(impreso.contains("ZONA:"));
+    p.cbZona->setChecked(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("ZONA:"));
+    EXPECT_TRUE(impreso.contains("SUBTOTAL SECTOR:"));
+    // Returns above the sales: a negative net for the seller.
+    ejecutar("update devoluciones_ventas set dev_neto = 500 where dev_codigo = 9");
+    p.cbZona->setChecked(false);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("-349.00")) << impreso.join('|').toStdString();
+
+    // The seller list.
+    EXPECT_EQ(Vendedores(c(), "V1", "V1").size(), 1);
+    EXPECT_EQ(Vendedores(c(), {}, {}).size(), 2);
+    TfRepVendedores v;
+    v.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    EXPECT_EQ(v.edNombre01->text(), "Inicio");
+    v.edVendedor02->setText("V1");
+    ASSERT_TRUE(ui::guarded([&] { v.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("PEDRO"));
+    EXPECT_FALSE(impreso.contains("ROSA"));
+    ejecutar("delete from parametros_fac");
+    EXPECT_FALSE(ui::guarded([&] { v.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
 }  // namespace
