@@ -699,6 +699,85 @@ double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, 
     return r.isEmpty() ? 0.0 : r.rows().first().dbl("dev_neto");
 }
 
+QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f)
+{
+    const QString monto = MontoFinanciadoExterno();
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_fecha,")
+        .select("       fac.clt_codigo, fac.clt_nombres, fac.ven_codigo, fac.pro_codigo, fac.sec_codigo,")
+        .select("       fac.fac_subtotal, fac.fac_costo, " + monto + " as fac_neto,")
+        .select("       loc.loc_descripcion, loc.loc_telefono, ven.ven_nombre, ven.ven_minimo_venta,")
+        .select("       coalesce(ven.ven_comision, 0) as ven_comision_v,");
+    if (f.porArticulo) {
+        q.select("       fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
+            .select("       coalesce(fad.ven_comision, 0) as dfa_comision,")
+            .select("       fad.dfa_neto * coalesce(fad.ven_comision, 0) / 100 as comision_vendedor,")
+            .select("       fad.art_codigo, art.art_descripcion, art.art_referencia,")
+            .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente");
+    } else if (f.modo.trimmed().toUpper() == "U") {
+        q.select("       (coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0)) * coalesce(ven.ven_comision, 0) / 100")
+            .select("         as comision_vendedor,")
+            .select("       coalesce(fac.fac_subtotal, 0) - coalesce(fac.fac_costo, 0) as fac_monto_comision");
+    } else if (f.modo.trimmed().toUpper() == "M") {
+        q.select("       " + monto + " as comision_vendedor, " + monto + " as fac_monto_comision");
+    } else {
+        q.select("       (" + monto + ") * coalesce(ven.ven_comision, 0) / 100 as comision_vendedor,")
+            .select("       " + monto + " as fac_monto_comision");
+    }
+    QString desde = "facturas fac" + FuentesFinanciamientoExterno() +
+                    " join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo";
+    if (f.porArticulo)
+        desde += " join facturas_detalle fad on fad.cia_codigo = fac.cia_codigo and fad.loc_codigo = fac.loc_codigo"
+                 "  and fad.tdo_codigo = fac.tdo_codigo and fad.fac_codigo = fac.fac_codigo"
+                 " left join articulos art on art.cia_codigo = fad.cia_codigo and art.tpi_codigo = fad.tpi_codigo"
+                 "  and art.art_codigo = fad.art_codigo"
+                 " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo";
+    q.from(desde).igual("fac.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fac.ven_codigo", f.ven_codigo)
+        .igual("fac.pro_codigo", f.pro_codigo)
+        .igual("fac.sec_codigo", f.sec_codigo)
+        .where("fac.fac_estado <> 'R'")
+        .igual("ven.gve_codigo", f.gve_codigo)
+        .orden(f.porArticulo ? "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item"
+                             : "fac.ven_codigo, fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo");
+    return q.abrir().rows();
+}
+
+DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo)
+{
+    DeduccionesVendedor d;
+    // Returns on the same tax base as the invoices' net.
+    CriteriosReporte dev(c, "dev.cia_codigo", gs_cia_codigo);
+    dev.select("select coalesce(sum(dev.dev_neto), 0) as total")
+        .from("devoluciones_ventas dev")
+        .where("dev.ven_codigo = :ven_dev")
+        .bind("ven_dev", ven_codigo.trimmed())
+        .igual("dev.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(dev, "dev.loc_codigo");
+    dev.igual("dev.tdo_codigo_referencia", f.tdo_codigo)
+        .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .where("dev.dev_estado = 'A'");
+    const db::Query& r = dev.abrir();
+    if (!r.isEmpty()) d.devoluciones = r.rows().first().dbl("total");
+
+    CriteriosReporte nc(c, "cxc.cia_codigo", gs_cia_codigo);
+    nc.select("select coalesce(sum(cxc.cxc_monto_original), 0) as total")
+        .from("transacciones_cxc cxc join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
+              " and tdo.tdo_codigo = cxc.tdo_codigo")
+        .where("cxc.ven_codigo = :ven_nc")
+        .bind("ven_nc", ven_codigo.trimmed())
+        .igual("cxc.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(nc, "cxc.loc_codigo");
+    nc.rangoFechas("cxc.cxc_fecha", f.fechaDesde, f.fechaHasta)
+        .where("tdo.tdo_tipo = 'NC'")
+        .where("cxc.cxc_estado = 'A'");
+    const db::Query& n = nc.abrir();
+    if (!n.isEmpty()) d.notasCredito = n.rows().first().dbl("total");
+    return d;
+}
+
 const QList<QPair<QString, QString>>& ColumnasMovimientos()
 {
     static const QList<QPair<QString, QString>> k = {

@@ -184,6 +184,27 @@ QList<db::Row> VentasVendedores(db::Connection& c, const FiltroVentasVendedores&
 // dev_neto.
 double DevolucionesVendedor(db::Connection& c, const FiltroVentasVendedores& f, const QString& ven_codigo);
 
+// The criteria of the commission by seller.
+struct FiltroComisiones {
+    QString loc_codigo;
+    QString tdo_codigo;  // only the returns referring to invoices of the type
+    QDate fechaDesde, fechaHasta;
+    QString gve_codigo, ven_codigo, pro_codigo, sec_codigo;
+    bool porArticulo = false;
+    QString modo;  // par_pago_comisiones: "U" on the margin, "M" no commission per invoice, else on the amount
+};
+// Invoices (or with porArticulo their lines) never annulled by seller, with "fac_neto" the amount
+// of MontoFinanciadoExterno, "comision_vendedor" and "fac_monto_comision" by the mode, the
+// seller's rate as "ven_comision_v".
+QList<db::Row> ComisionVendedores(db::Connection& c, const FiltroComisiones& f);
+// What comes off a seller's sales: posted returns referring to the type given, dated in the
+// period and made by the seller (their net), and the seller's posted credit notes.
+struct DeduccionesVendedor {
+    double devoluciones = 0;
+    double notasCredito = 0;
+};
+DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo);
+
 // The criteria of the billing movements.
 struct FiltroMovimientos {
     QString cia_codigo;  // blank: the user's companies

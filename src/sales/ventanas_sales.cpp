@@ -2,6 +2,7 @@
 #include "core/ventanas.h"
 #include "sales/ucambiovendedorfactura.h"
 #include "sales/uconfacturas.h"
+#include "sales/urepcomisionvendedores.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
@@ -42,4 +43,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("Tfrepventacategoriaimpuesto", [] { return new Tfrepventacategoriaimpuesto; });
     RegistrarVentana("TFRepVentasVendedores", [] { return new TFRepVentasVendedores; });
     RegistrarVentana("TfRepVendedores", [] { return new TfRepVendedores; });
+    RegistrarVentana("TFRepComisionVendedores", [] { return new TFRepComisionVendedores; });
 }

@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "sales/urepcomisionvendedores.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
@@ -1074,6 +1075,48 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_FALSE(impreso.contains("ROSA"));
     ejecutar("delete from parametros_fac");
     EXPECT_FALSE(ui::guarded([&] { v.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
+}
+
+// Commission by seller: each invoice's commission by the mode, and the seller's total less its
+// posted returns and credit notes at the seller's rate.
+TEST_P(ListadoFacturas, CommissionBySeller)
+{
+    ejecutar("update vendedores set ven_comision = 10 where ven_codigo = 'V1'");
+    ejecutar("update facturas set fac_subtotal = fac_neto, fac_costo = 0");
+    ejecutar("update facturas set fac_costo = 120 where fac_codigo = 1");
+    struct Caso {
+        const char* modo;
+        double comisionFt1;
+    } casos[] = {{"", 10.0}, {"U", -2.0}, {"M", 100.0}};
+    for (const Caso& k : casos) {
+        reportesventas::FiltroComisiones f;
+        f.modo = k.modo;
+        const QList<db::Row> filas = reportesventas::ComisionVendedores(c(), f);
+        ASSERT_EQ(filas.size(), 2) << k.modo;  // V1's two invoices; FC 2's seller has no master row
+        EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), k.comisionFt1) << k.modo;
+    }
+    reportesventas::FiltroComisiones f;
+    const reportesventas::DeduccionesVendedor d = reportesventas::DeduccionesComision(c(), f, "V1");
+    EXPECT_DOUBLE_EQ(d.devoluciones, 35.0);  // posted only: 8 is annulled
+    EXPECT_DOUBLE_EQ(d.notasCredito, 0.0);
+    f.tdo_codigo = "FC";
+    EXPECT_DOUBLE_EQ(reportesventas::DeduccionesComision(c(), f, "V1").devoluciones, 5.0);
+
+    TFRepComisionVendedores p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    // 140 sold, 35 returned: 105, commission 10.50.
+    for (const char* x : {"Reporte de Comisión por Vendedores", "VENDEDOR:", "PEDRO", "VENTA", "140.00", "DEVOLUCIONES",
+                          "35.00", "NOTAS DE CREDITOS", "TOTAL", "105.00", "10.50"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.cbArticulo->setChecked(true);
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));  // no lines in this fixture
+    ejecutar("delete from parametros_fac");
+    p.cbArticulo->setChecked(false);
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
 }
 
