@@ -29,13 +29,20 @@ namespace {
 
 const QString kConfirmacionNomina = QStringLiteral("Confirmacion");
 
+// A field only shown: the tab key passes it by.
+QLineEdit* sinFoco(QLineEdit* e)
+{
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
 // A code edit with its description beside it; leaving the code looks it up.
 QLineEdit* codigo(ui::Fields& f, const QString& caption, const QString& nombre,
                   const QString& nombreDescripcion, QLineEdit** descripcion, int largo = 4)
 {
     QLineEdit* e = f.edit(caption, nombre, {.lookup = true, .upper = true, .width = 70,
                                             .maxLength = largo});
-    *descripcion = f.beside(nombreDescripcion, {.readOnly = true, .width = 260});
+    *descripcion = sinFoco(f.beside(nombreDescripcion, {.readOnly = true, .width = 260}));
     return e;
 }
 
@@ -75,10 +82,10 @@ void TFproNominaBase::disenarPeriodo(ui::Fields& f, int campos)
     editnom_ano->setValidator(new QIntValidator(1900, 9999, editnom_ano));
     editnom_periodo = f.edit("Periodo", "editnom_periodo", {.width = 70, .maxLength = 3});
     editnom_periodo->setValidator(new QIntValidator(0, 999, editnom_periodo));
-    editnom_fecha_inicio = f.edit("Fecha Inicio", "editnom_fecha_inicio",
-                                  {.readOnly = true, .width = 100});
+    editnom_fecha_inicio = sinFoco(f.edit("Fecha Inicio", "editnom_fecha_inicio",
+                                          {.readOnly = true, .width = 100}));
     f.label("Fecha Fin");
-    editnom_fecha_fin = f.beside("editnom_fecha_fin", {.readOnly = true, .width = 100});
+    editnom_fecha_fin = sinFoco(f.beside("editnom_fecha_fin", {.readOnly = true, .width = 100}));
     if (campos & Ubicacion) {
         editloc_codigo =
             codigo(f, "Localidad", "editloc_codigo", "editLocalidad", &editLocalidad);
@@ -363,7 +370,7 @@ TFproExclusionEmpleadoNomina::TFproExclusionEmpleadoNomina(QWidget* parent)
     editTtr_Codigo = f.edit("Transacción", "editTtr_Codigo",
                             {.lookup = true, .upper = true, .hint = "Elegir transacción",
                              .width = 70, .maxLength = 4});
-    editTransaccion = f.beside("editTransaccion", {.readOnly = true, .width = 260});
+    editTransaccion = sinFoco(f.beside("editTransaccion", {.readOnly = true, .width = 260}));
     alSalir(editTtr_Codigo, editTransaccion,
             [](const QString& c) { return BuscarTipoTransaccionNomina(c); });
     btnExcluir = f.button("&Excluir", "btnExcluir");
