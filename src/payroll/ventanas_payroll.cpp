@@ -1,6 +1,7 @@
 // Screens of the payroll, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "payroll/udefempleados.h"
+#include "payroll/uprocesosnomina.h"
 #include "payroll/udefnomina.h"
 #include "payroll/udeftiposnominas.h"
 #include "payroll/uprotransaccionesnomina.h"
@@ -19,4 +20,9 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFDefEmpleados", [] { return new TFDefEmpleados; });
     RegistrarVentana("TFproRegistrarTransacciones", [] { return new TFproRegistrarTransacciones; });
     RegistrarVentana("TFproAcumuladosEmpleado", [] { return new TFproAcumuladosEmpleado; });
+    RegistrarVentana("TFproGenerarNomina", [] { return new TFproGenerarNomina; });
+    RegistrarVentana("TFproActualizarNomina", [] { return new TFproActualizarNomina; });
+    RegistrarVentana("TFproExclusionEmpleadoNomina",
+                     [] { return new TFproExclusionEmpleadoNomina; });
+    RegistrarVentana("TFproGeneraRegalia", [] { return new TFproGeneraRegalia; });
 }

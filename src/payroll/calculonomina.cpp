@@ -1,0 +1,383 @@
+#include "payroll/calculonomina.h"
+
+#include <algorithm>
+#include <cmath>
+
+double ImpuestoEscalas(QList<EscalaIsr> escalas, double ingresoAnual)
+{
+    std::stable_sort(escalas.begin(), escalas.end(),
+                     [](const EscalaIsr& a, const EscalaIsr& b) { return a.desde < b.desde; });
+    if (escalas.isEmpty() || escalas.first().desde >= ingresoAnual) return 0;
+    double impuesto = 0;
+    for (const EscalaIsr& e : escalas) {
+        if (e.hasta != 0 && e.hasta <= ingresoAnual) {
+            impuesto += e.porciento / 100.0 * (e.hasta - e.desde);
+            continue;
+        }
+        impuesto += e.porciento / 100.0 * (ingresoAnual - e.desde);
+        break;
+    }
+    return impuesto;
+}
+
+int PeriodosPorMes(const QString& tno_frecuencia)
+{
+    const QString f = tno_frecuencia.trimmed().toUpper();
+    if (f == "D") return 30;
+    if (f == "S") return 4;
+    if (f == "Q") return 2;
+    return 1;
+}
+
+namespace {
+
+// The working values of one employee's calculation: the line in hand, the flags that decide
+// how it is divided and written, and the lines written so far.
+class Calculo {
+  public:
+    explicit Calculo(const EntradaCalculoNomina& e)
+        : e_(e), p_(e.parametros), ppm_(PeriodosPorMes(e.frecuencia))
+    {
+    }
+
+    ResultadoCalculoNomina ejecutar();
+
+  private:
+    bool periodoPar() const { return e_.periodo % 2 == 0; }
+    double sumaHoras() const { return hNormales_ + hExtras_ + hExtraordinarias_ + hFeriadas_; }
+    static double tope(double monto, double tope) { return monto > tope ? tope : monto; }
+
+    // Whether the amount in hand may be written this period for the type; "T" may divide it.
+    bool validaPeriodo(const QString& ttr);
+    // Writes the line in hand (adds to an existing one with the loan or accumulate flag).
+    void insertaTransaccion();
+    // The type of a role; records the role when it has none.
+    QString rol(const QString& ttr, const char* etr);
+    void aportesPatronales(double base);
+
+    const EntradaCalculoNomina& e_;
+    const ParametrosCalculoNomina& p_;
+    const int ppm_;
+
+    QString ttr_;
+    double monto_ = 0;
+    double hNormales_ = 0, hExtras_ = 0, hExtraordinarias_ = 0, hFeriadas_ = 0;
+    double pagoNormales_ = 0, pagoExtras_ = 0;
+    double riesgo_ = 0, infotep_ = 0, afp_ = 0, sfs_ = 0, segMedico_ = 0;
+    double pendiente_ = 0;
+    bool dividir_ = true, prestamo_ = false, acumular_ = false;
+    const CuotaPrestamo* cuota_ = nullptr;
+
+    QList<LineaNomina> lineas_;
+    QSet<QString> rolesSinTipo_;
+};
+
+QString Calculo::rol(const QString& ttr, const char* etr)
+{
+    if (ttr.trimmed().isEmpty()) rolesSinTipo_.insert(QString::fromLatin1(etr));
+    return ttr.trimmed();
+}
+
+bool Calculo::validaPeriodo(const QString& ttr)
+{
+    const QString codigo = e_.activaciones.value(ttr).trimmed().toUpper();
+    bool permitido = true;
+    if (codigo == "P") {
+        permitido = periodoPar();
+    } else if (codigo == "I") {
+        permitido = !periodoPar();
+    } else if (codigo == "T" && sumaHoras() == 0 && dividir_) {
+        monto_ /= ppm_;
+        riesgo_ /= ppm_;
+        infotep_ /= ppm_;
+        afp_ /= ppm_;
+        sfs_ /= ppm_;
+        segMedico_ /= ppm_;
+    }
+    return permitido && monto_ > 0;
+}
+
+void Calculo::insertaTransaccion()
+{
+    if (!ttr_.isEmpty() && e_.activaciones.contains(ttr_)) {
+        auto it = std::find_if(lineas_.begin(), lineas_.end(),
+                               [this](const LineaNomina& l) { return l.ttr_codigo == ttr_; });
+        if (it == lineas_.end()) {
+            lineas_.append(LineaNomina{.ttr_codigo = ttr_});
+            it = lineas_.end() - 1;
+        }
+        LineaNomina& l = *it;
+        l.monto = (prestamo_ || acumular_) ? l.monto + monto_ : monto_;
+        l.htrNormales = hNormales_;
+        l.htrExtras = hExtras_;
+        l.htrExtraordinarias = hExtraordinarias_;
+        l.htrFeriadas = hFeriadas_;
+        l.montoHorasNormales = pagoNormales_;
+        l.montoHorasExtras = pagoExtras_;
+        l.ciaAccidenteTrabajo = riesgo_;
+        l.ciaInfotep = infotep_;
+        l.ciaAfp = afp_;
+        l.ciaSfs = sfs_;
+        l.ciaSeguroMedico = segMedico_;
+        l.montoPendiente = pendiente_;
+        l.balance = pendiente_ > 0 ? pendiente_ - monto_ : 0;
+        if (prestamo_ && cuota_) {
+            l.pre_numero = cuota_->pre_numero;
+            l.pre_numero_cuota = cuota_->pre_numero_cuota;
+        }
+    }
+    pendiente_ = 0;
+    riesgo_ = infotep_ = afp_ = sfs_ = 0;
+    acumular_ = false;
+}
+
+void Calculo::aportesPatronales(double base)
+{
+    riesgo_ = p_.accidenteTrabajo / 100.0 * tope(base, p_.riesgoTope);
+    infotep_ = p_.infotep / 100.0 * base;
+    if (e_.indAfp) afp_ = p_.afpEmpleador / 100.0 * base;
+    if (e_.indSfs) sfs_ = p_.sfsEmpleador / 100.0 * base;
+}
+
+ResultadoCalculoNomina Calculo::ejecutar()
+{
+    const double diario = p_.constanteSalario != 0 ? e_.sueldo / p_.constanteSalario : 0;
+    const double porHora = diario / 8.0;
+    const bool entroEnPeriodo = e_.ingreso.isValid() && e_.ingreso > e_.inicio;
+    const double diasDesdeIngreso =
+        entroEnPeriodo ? static_cast<double>(e_.ingreso.daysTo(e_.fin) + 1) : 0;
+    double base = e_.sueldo;
+
+    if (!e_.pagoHoras && !e_.horasExtras) {
+        // Paid by salary: the monthly salary, divided later by the activation, unless the
+        // period is paid by its days.
+        if (ppm_ == 4) base = e_.sueldo * 12.0 / 52.0 * 4.0;
+        if (entroEnPeriodo) {
+            base = diasDesdeIngreso * diario;
+            dividir_ = false;
+        } else if (e_.inicioVacaciones.isValid() && e_.finVacaciones.isValid() &&
+                   e_.inicio < e_.inicioVacaciones && e_.finVacaciones < e_.fin) {
+            const qint64 dias =
+                e_.inicio.daysTo(e_.inicioVacaciones) + e_.finVacaciones.daysTo(e_.fin);
+            base = static_cast<double>(dias) * diario;
+            dividir_ = false;
+        }
+    } else {
+        // Paid by the hour or earning overtime.
+        dividir_ = false;
+        if (!e_.horasExtras) {
+            base = 0;
+        } else {
+            dividir_ = true;
+            monto_ = e_.sueldo;
+            validaPeriodo(rol(e_.roles.salario, "1"));
+            base = monto_;
+            dividir_ = false;
+        }
+        if (entroEnPeriodo) base = diasDesdeIngreso * diario;
+        if (e_.horas) {
+            const HorasPeriodo& h = *e_.horas;
+            const double tasaExtras = porHora * (1 + h.recargoExtras / 100.0);
+            const double tasaExtraordinarias = porHora * (1 + h.recargoExtraordinarias / 100.0);
+            const double tasaFeriadas = porHora * (1 + h.recargoFeriadas / 100.0);
+            hNormales_ = h.normales;
+            hExtras_ = h.extras;
+            hExtraordinarias_ = h.extraordinarias;
+            hFeriadas_ = h.feriadas;
+            pagoNormales_ = hNormales_ * porHora;
+            const double pe = hExtras_ * tasaExtras;
+            const double po = hExtraordinarias_ * tasaExtraordinarias;
+            const double pf = hFeriadas_ * tasaFeriadas;
+            pagoExtras_ = pe + po + pf;
+            if (pe > 0 || po > 0 || pf > 0) {
+                ttr_ = rol(e_.roles.horasExtras, "10");
+                monto_ = pagoExtras_;
+                insertaTransaccion();
+            }
+            base += pagoNormales_;
+        }
+    }
+
+    // The salary line; a salary not paid this period takes the fixed deductions with it.
+    ttr_ = rol(e_.roles.salario, "1");
+    monto_ = base;
+    const bool pagaSalario = validaPeriodo(ttr_);
+    monto_ = base;
+    if (pagaSalario) {
+        aportesPatronales(monto_);
+        if (validaPeriodo(ttr_)) insertaTransaccion();
+        hNormales_ = hExtras_ = hExtraordinarias_ = hFeriadas_ = 0;
+
+        const auto escribir = [this](const QString& ttr, double monto) {
+            ttr_ = ttr;
+            monto_ = monto;
+            if (validaPeriodo(ttr_)) insertaTransaccion();
+        };
+        const double afpBase = e_.pagoHoras ? pagoNormales_ : base;
+        if (e_.indImpuesto && base > 0) {
+            const double retenido = (e_.indAfp ? p_.afpEmpleado / 100.0 * tope(base, p_.afpTope)
+                                               : 0) +
+                                    (e_.indSfs ? p_.sfsEmpleado / 100.0 * tope(base, p_.sfsTope)
+                                               : 0);
+            escribir(rol(e_.roles.isr, "2"),
+                     ImpuestoEscalas(e_.escalas, (base - retenido) * 12.0) / 12.0);
+        }
+        if (e_.indAfp && base > 0)
+            escribir(rol(e_.roles.afp, "4"), p_.afpEmpleado / 100.0 * tope(afpBase, p_.afpTope));
+        if (e_.indSfs && base > 0)
+            escribir(rol(e_.roles.sfs, "9"), p_.sfsEmpleado / 100.0 * tope(afpBase, p_.sfsTope));
+        if (e_.indPension && base > 0)
+            escribir(rol(e_.roles.pension, "8"), p_.pension / 100.0 * base);
+        if (e_.indSegSocial && base > 0) {
+            double ss = e_.cuotaSegSocial * e_.semanasMes;
+            if (e_.pagoHoras) ss /= ppm_;
+            escribir(rol(e_.roles.segSocial, "5"), ss);
+        }
+        if (e_.indSegMedico && base > 0) {
+            segMedico_ = p_.segmedEmpleador / 100.0 * e_.primaSeguro;
+            // Without a premium there is nothing to deduct.
+            const double monto =
+                e_.primaSeguro > 0
+                    ? e_.dependientes * (e_.primaSeguro * p_.segmedDependientes / 100.0) +
+                          e_.primaSeguro * p_.segmedEmpleado / 100.0
+                    : 0;
+            dividir_ = true;
+            escribir(rol(e_.roles.segMedico, "6"), monto);
+            segMedico_ = 0;
+        }
+    }
+
+    // Recurring transactions, with the AFP and SFS of the recurring salary.
+    dividir_ = true;
+    double salarioRecurrente = 0;
+    const QString ttrSalario = e_.roles.salario.trimmed();
+    const QString ttrIsr = e_.roles.isr.trimmed();
+    const bool mensual = e_.frecuencia.trimmed().toUpper() == "M";
+    for (const TransaccionRecurrente& t : e_.recurrentes) {
+        ttr_ = t.ttr_codigo.trimmed();
+        pendiente_ = 0;
+        // The add-on of a row's AFP and SFS is its own: a row whose AFP was not written must not
+        // make the next row add to its line instead of writing it.
+        acumular_ = false;
+        if (t.montoCuota > 0) {
+            monto_ = t.montoCuota;
+            pendiente_ = t.balance;
+        } else {
+            monto_ = pendiente_ = t.montoOriginal;
+        }
+        if (!ttrSalario.isEmpty() && ttr_ == ttrSalario) salarioRecurrente = monto_;
+        const QString f = t.frecuencia.trimmed().toUpper();
+        const bool otroPeriodo = f == "E" && t.periodo != e_.periodo;
+        if (f == "P" || f == "I" || f == "E") {
+            monto_ = std::min(monto_, pendiente_);
+            if ((f == "P" && !periodoPar()) || (f == "I" && periodoPar()) || otroPeriodo)
+                monto_ = 0;
+            if (monto_ > 0) insertaTransaccion();
+        } else if (f == "T") {
+            if (monto_ > 0 && validaPeriodo(ttr_)) {
+                monto_ = std::min(monto_, pendiente_);
+                insertaTransaccion();
+            }
+        }
+        if (otroPeriodo || (!ttrIsr.isEmpty() && ttr_ == ttrIsr)) continue;
+        if (f != "T" && !mensual) monto_ += t.montoPeriodoAnterior;
+        double baseRecurrente = monto_;
+        monto_ = 0;
+        if (ttr_ != ttrSalario) baseRecurrente += salarioRecurrente;
+        if (e_.indImpuesto && baseRecurrente > 0) {
+            aportesPatronales(baseRecurrente);
+            acumular_ = true;
+        }
+        if (e_.indAfp && baseRecurrente > 0) {
+            acumular_ = true;
+            ttr_ = rol(e_.roles.afp, "4");
+            monto_ = p_.afpEmpleado / 100.0 * salarioRecurrente;
+            if (monto_ > 0) insertaTransaccion();
+        }
+        if (e_.indSfs && baseRecurrente > 0) {
+            acumular_ = true;
+            ttr_ = rol(e_.roles.sfs, "9");
+            monto_ = p_.sfsEmpleado / 100.0 * salarioRecurrente;
+            if (monto_ > 0) insertaTransaccion();
+        }
+    }
+
+    // The month's income tax on everything taxable paid in the month so far.
+    const double gravable = e_.ingresosMes ? e_.ingresosMes(lineas_) : 0;
+    if (gravable > 0) {
+        ttr_ = rol(e_.roles.isr, "2");
+        monto_ = 0;
+        if (e_.indImpuesto) {
+            if (e_.indAfp) afp_ = p_.afpEmpleador / 100.0 * gravable;
+            if (e_.indSfs) sfs_ = p_.sfsEmpleador / 100.0 * gravable;
+            const double neto = gravable - (e_.indAfp ? p_.afpEmpleado / 100.0 * gravable : 0) -
+                                (e_.indSfs ? p_.sfsEmpleado / 100.0 * gravable : 0);
+            monto_ = ImpuestoEscalas(e_.escalas, neto * 12.0) / 12.0;
+        }
+        acumular_ = false;
+        if (validaPeriodo(ttr_)) insertaTransaccion();
+    }
+
+    // Loan instalments due: several of one type add up on one line.
+    prestamo_ = true;
+    for (const CuotaPrestamo& c : e_.prestamos) {
+        cuota_ = &c;
+        ttr_ = c.ttr_codigo.trimmed();
+        monto_ = c.monto;
+        insertaTransaccion();
+    }
+    prestamo_ = false;
+    cuota_ = nullptr;
+
+    return {lineas_, rolesSinTipo_};
+}
+
+}  // namespace
+
+ResultadoCalculoNomina CalcularNominaEmpleado(const EntradaCalculoNomina& e)
+{
+    return Calculo(e).ejecutar();
+}
+
+bool AnoCompletoRegalia(const QDate& ingreso, int ano)
+{
+    return ingreso.isValid() && ingreso.daysTo(QDate(ano, 12, 31)) >= 365;
+}
+
+QList<QPair<QString, double>> CalcularRegaliaEmpleado(const EntradaRegalia& e)
+{
+    QList<QPair<QString, double>> lineas;
+    const auto escribir = [&lineas](const QString& ttr, double monto) {
+        if (ttr.trimmed().isEmpty() || !(monto > 0)) return;
+        for (auto& l : lineas)
+            if (l.first == ttr.trimmed()) {
+                l.second = monto;
+                return;
+            }
+        lineas.append({ttr.trimmed(), monto});
+    };
+    const double acumulado =
+        e.proyeccion > 0 ? (e.proyeccion * e.sueldo + e.acumulado) / 12.0 : e.acumulado / 12.0;
+    const QString ultimo = e.ultimoSueldo.trimmed().toUpper();
+    const QString menor = e.menorAno.trimmed().toUpper();
+    if (AnoCompletoRegalia(e.ingreso, e.ano)) {
+        escribir(e.ttrSalario, ultimo == "U" ? e.sueldo : acumulado);
+    } else if (menor == "U") {
+        escribir(e.ttrSalario, e.sueldo);
+    } else if (menor == "A") {
+        escribir(e.ttrSalario, acumulado);
+    } else if (menor == "P" && e.ingreso.isValid()) {
+        double meses = 12 - e.ingreso.month();
+        if (e.ingreso.day() >= 15) meses -= 0.5;
+        escribir(e.ttrSalario, e.sueldo / 12.0 * meses);
+    }
+    for (const TransaccionRecurrente& t : e.recurrentes) {
+        double monto = t.montoCuota > 0 ? t.montoCuota : t.montoOriginal;
+        const QString f = t.frecuencia.trimmed().toUpper();
+        if ((f == "P" && e.periodo % 2 != 0) || (f == "I" && e.periodo % 2 == 0) ||
+            (f == "E" && t.periodo != e.periodo))
+            monto = 0;
+        escribir(t.ttr_codigo, monto);
+    }
+    return lineas;
+}

@@ -1,0 +1,567 @@
+#include "payroll/generacionnomina.h"
+
+#include <QSet>
+
+#include "core/criterios.h"
+#include "core/funciones.h"
+#include "core/globals.h"
+#include "core/procesos.h"
+#include "payroll/calculonomina.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// What every employee of one run shares.
+struct Corrida {
+    QString cia;
+    SeleccionNomina s;
+    PeriodoNomina p;
+    int anoInicio = 0;
+    int mesInicio = 0;
+};
+
+QList<db::Row> leerEmpleados(db::Connection& c, const SeleccionNomina& s, const QDate& antesDe)
+{
+    auto q = ConsultaEmpleadosNomina(c, s);
+    if (antesDe.isValid()) q->where("emp.emp_fecha_ingreso < :fin_periodo").bind("fin_periodo", antesDe);
+    return q->abrir().rows();
+}
+
+db::Row leerFila(db::Connection& c, const QString& sql, const QVariantHash& valores)
+{
+    db::Query q(c, sql);
+    for (auto it = valores.begin(); it != valores.end(); ++it) q.bind(it.key(), it.value());
+    q.open();
+    return q.isEmpty() ? db::Row() : q.row();
+}
+
+// The role's transaction type, silently empty when the role has none.
+QString tipoDeRol(db::Connection& c, const QString& cia, const QString& etr)
+{
+    const db::Row r = leerFila(c,
+                               "select ttr_codigo from equivalencias_transacciones"
+                               " where cia_codigo = :cia and etr_codigo = :etr",
+                               {{"cia", cia}, {"etr", etr}});
+    return r.isEmpty() ? QString() : r.str("ttr_codigo").trimmed();
+}
+
+// Whether the employee has posted lines of the kind in the period.
+bool tieneLineasActualizadas(db::Connection& c, const Corrida& k, const QString& emp,
+                             const QString& tipo)
+{
+    db::Query q(c);
+    q.sql("select count(*) as n from nominas")
+        .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
+        .sql("   and nom_periodo = :periodo and emp_codigo = :emp and nom_tipo = :tipo")
+        .sql("   and nom_estado = 'A'")
+        .bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .bind("ano", k.anoInicio)
+        .bind("periodo", k.s.periodo)
+        .bind("emp", emp)
+        .bind("tipo", tipo)
+        .open();
+    return q.integer("n") > 0;
+}
+
+void borrarLineas(db::Connection& c, const Corrida& k, const QString& emp, const QString& tipo)
+{
+    db::Query(c)
+        .sql("delete from nominas")
+        .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
+        .sql("   and nom_periodo = :periodo and emp_codigo = :emp and nom_tipo = :tipo")
+        .bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .bind("ano", k.anoInicio)
+        .bind("periodo", k.s.periodo)
+        .bind("emp", emp)
+        .bind("tipo", tipo)
+        .exec();
+}
+
+QVariant opcional(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// Writes one line of the period for the employee, with the employee's place in the company.
+void insertarLinea(db::Connection& c, const Corrida& k, const db::Row& emp, const QString& tipo,
+                   const LineaNomina& l, bool columnasGeneracion)
+{
+    db::Query q(c);
+    q.sql("insert into nominas (cia_codigo, tno_codigo, nom_periodo, nom_ano, nom_mes,")
+        .sql(" nom_fecha_inicio, nom_fecha_fin, emp_codigo, emp_tipo, loc_codigo, are_codigo,")
+        .sql(" dep_codigo, sec_codigo, pos_codigo, ttr_codigo, nom_tipo, nom_estado, nom_monto,")
+        .sql(" htr_normales, htr_extras, htr_extraordinarias, htr_feriadas,")
+        .sql(" nom_monto_htr_normales, nom_monto_htr_extras, cia_accidente_trabajo, cia_infotep,")
+        .sql(" cia_afp, cia_sfs, cia_seguro_medico, nom_monto_pendiente, nom_balance, pre_numero,")
+        .sql(" pre_numero_cuota, emp_pago_cheque)")
+        .sql(" values (:cia, :tno, :periodo, :ano, :mes, :inicio, :fin, :emp, :emp_tipo, :loc,")
+        .sql(" :are, :dep, :sec, :pos, :ttr, :tipo, 'G', :monto, :hn, :he, :ho, :hf, :mhn, :mhe,")
+        .sql(" :riesgo, :infotep, :afp, :sfs, :segmed, :pendiente, :balance, :pre, :cuota,")
+        .sql(" :cheque)")
+        .bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .bind("periodo", k.s.periodo)
+        .bind("ano", k.anoInicio)
+        .bind("mes", k.mesInicio)
+        .bind("inicio", k.p.inicio)
+        .bind("fin", k.p.fin)
+        .bind("emp", emp.str("emp_codigo").trimmed())
+        .bind("emp_tipo", emp.value("emp_tipo"))
+        .bind("loc", emp.value("loc_codigo"))
+        .bind("are", emp.value("are_codigo"))
+        .bind("dep", emp.value("dep_codigo"))
+        .bind("sec", emp.value("sec_codigo"))
+        .bind("pos", emp.value("pos_codigo"))
+        .bind("ttr", l.ttr_codigo)
+        .bind("tipo", tipo)
+        .bind("monto", l.monto);
+    const auto num = [&](double v) { return columnasGeneracion ? QVariant(v) : QVariant(); };
+    q.bind("hn", num(l.htrNormales))
+        .bind("he", num(l.htrExtras))
+        .bind("ho", num(l.htrExtraordinarias))
+        .bind("hf", num(l.htrFeriadas))
+        .bind("mhn", num(l.montoHorasNormales))
+        .bind("mhe", num(l.montoHorasExtras))
+        .bind("riesgo", num(l.ciaAccidenteTrabajo))
+        .bind("infotep", num(l.ciaInfotep))
+        .bind("afp", num(l.ciaAfp))
+        .bind("sfs", num(l.ciaSfs))
+        .bind("segmed", num(l.ciaSeguroMedico))
+        .bind("pendiente", num(l.montoPendiente))
+        .bind("balance", num(l.balance))
+        .bind("pre", opcional(l.pre_numero))
+        .bind("cuota", opcional(l.pre_numero_cuota))
+        .bind("cheque", columnasGeneracion ? emp.value("emp_pago_cheque") : QVariant())
+        .exec();
+}
+
+// The employee's recurring transactions of the payroll type (or those entering the Christmas
+// salary), ordered by the types' order and code.
+QList<TransaccionRecurrente> leerRecurrentes(db::Connection& c, const Corrida& k,
+                                             const QString& emp, bool regalia)
+{
+    db::Query q(c);
+    q.sql("select te.ttr_codigo, te.tem_monto_original, te.tem_monto_cuota, te.tem_balance,")
+        .sql("       te.ttr_frecuencia_activacion, te.tem_periodo")
+        .sql("  from transacciones_empleados te")
+        .sql("  join tipos_transacciones t")
+        .sql("    on t.cia_codigo = te.cia_codigo and t.ttr_codigo = te.ttr_codigo")
+        .sql(" where te.cia_codigo = :cia and te.emp_codigo = :emp and te.tem_estado = 'A'");
+    if (regalia) {
+        q.sql("   and t.ttr_afecta_regalia = 'S'");
+    } else {
+        q.sql("   and exists (select 1 from tipos_transacciones_nominas ttn")
+            .sql("        where ttn.cia_codigo = te.cia_codigo and ttn.ttr_codigo = te.ttr_codigo")
+            .sql("          and ttn.tno_codigo = :tno)")
+            .bind("tno", k.s.tno_codigo);
+    }
+    q.sql(" order by t.ttr_orden, te.ttr_codigo").bind("cia", k.cia).bind("emp", emp).open();
+    QList<TransaccionRecurrente> out;
+    for (const db::Row& r : q.rows())
+        out.append({.ttr_codigo = r.str("ttr_codigo").trimmed(),
+                    .montoOriginal = r.dbl("tem_monto_original"),
+                    .montoCuota = r.dbl("tem_monto_cuota"),
+                    .balance = r.dbl("tem_balance"),
+                    .frecuencia = r.str("ttr_frecuencia_activacion").trimmed(),
+                    .periodo = r.toInt("tem_periodo")});
+    return out;
+}
+
+// What stays the same for every employee of a normal payroll run.
+struct ConstantesNomina {
+    QString frecuencia;
+    ParametrosCalculoNomina parametros;
+    QList<EscalaIsr> escalas;
+    RolesCalculoNomina roles;
+    QHash<QString, QString> activaciones;
+    double semanasMes = 4;
+    std::optional<HorasPeriodo> recargos;
+};
+
+ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
+{
+    ConstantesNomina n;
+    const db::Row tipo = leerFila(
+        c, "select tno_frecuencia from tipos_nominas where cia_codigo = :cia and tno_codigo = :tno",
+        {{"cia", k.cia}, {"tno", k.s.tno_codigo}});
+    n.frecuencia = tipo.isEmpty() ? QString() : tipo.str("tno_frecuencia").trimmed();
+    const db::Row p =
+        leerFila(c, "select * from parametros_nom where cia_codigo = :cia", {{"cia", k.cia}});
+    if (!p.isEmpty()) {
+        ParametrosCalculoNomina& x = n.parametros;
+        x.constanteSalario = p.dbl("par_constante_salario");
+        x.afpEmpleador = p.dbl("par_afp_empleador");
+        x.afpEmpleado = p.dbl("par_afp_empleado");
+        x.afpTope = p.dbl("par_afp_tope_salario");
+        x.sfsEmpleador = p.dbl("par_sfs_empleador");
+        x.sfsEmpleado = p.dbl("par_sfs_empleado");
+        x.sfsTope = p.dbl("par_sfs_tope_salario");
+        x.pension = p.dbl("par_pension");
+        x.accidenteTrabajo = p.dbl("par_accidente_trabajo");
+        x.riesgoTope = p.dbl("par_riesgo_laboral_tope_sal");
+        x.infotep = p.dbl("par_infotep");
+        x.segmedEmpleador = p.dbl("par_segmed_empleador");
+        x.segmedEmpleado = p.dbl("par_segmed_empleado");
+        x.segmedDependientes = p.dbl("par_segmed_dependientes");
+    }
+    db::Query e(c);
+    e.sql("select esc_desde, esc_hasta, esc_porciento from escalas_isr where cia_codigo = :cia")
+        .sql(" order by esc_desde")
+        .bind("cia", k.cia)
+        .open();
+    for (const db::Row& r : e.rows())
+        n.escalas.append({r.dbl("esc_desde"), r.dbl("esc_hasta"), r.dbl("esc_porciento")});
+    RolesCalculoNomina& r = n.roles;
+    r.salario = tipoDeRol(c, k.cia, "1");
+    r.isr = tipoDeRol(c, k.cia, "2");
+    r.afp = tipoDeRol(c, k.cia, "4");
+    r.segSocial = tipoDeRol(c, k.cia, "5");
+    r.segMedico = tipoDeRol(c, k.cia, "6");
+    r.pension = tipoDeRol(c, k.cia, "8");
+    r.sfs = tipoDeRol(c, k.cia, "9");
+    r.horasExtras = tipoDeRol(c, k.cia, "10");
+    db::Query a(c);
+    a.sql("select ttr_codigo, ttn_frecuencia_activacion from tipos_transacciones_nominas")
+        .sql(" where cia_codigo = :cia and tno_codigo = :tno")
+        .bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .open();
+    for (const db::Row& f : a.rows())
+        n.activaciones.insert(f.str("ttr_codigo").trimmed(),
+                              f.str("ttn_frecuencia_activacion").trimmed());
+    const db::Row sem = leerFila(c, "select sem_cantidad from semana_mes where sem_mes = :mes",
+                                 {{"mes", k.mesInicio}});
+    if (!sem.isEmpty()) n.semanasMes = sem.dbl("sem_cantidad");
+    const db::Row tnp = leerFila(c,
+                                 "select * from tipos_nominas_parametros"
+                                 " where cia_codigo = :cia and tno_codigo = :tno",
+                                 {{"cia", k.cia}, {"tno", k.s.tno_codigo}});
+    if (!tnp.isEmpty())
+        n.recargos = HorasPeriodo{.recargoExtras = tnp.dbl("tnp_horas_extras"),
+                                  .recargoExtraordinarias = tnp.dbl("tnp_horas_extraordinarias"),
+                                  .recargoFeriadas = tnp.dbl("tnp_horas_feriadas")};
+    return n;
+}
+
+// The inputs of one employee's calculation.
+EntradaCalculoNomina leerEntrada(db::Connection& c, const Corrida& k, const ConstantesNomina& n,
+                                 const db::Row& emp)
+{
+    const QString codigo = emp.str("emp_codigo").trimmed();
+    EntradaCalculoNomina e;
+    e.periodo = k.s.periodo;
+    e.inicio = k.p.inicio;
+    e.fin = k.p.fin;
+    e.frecuencia = n.frecuencia;
+    e.sueldo = emp.dbl("emp_sueldo");
+    e.ingreso = emp.date("emp_fecha_ingreso");
+    e.inicioVacaciones = emp.date("emp_inicio_vacaciones");
+    e.finVacaciones = emp.date("emp_fin_vacaciones");
+    e.pagoHoras = emp.flag("emp_ind_pago_horas");
+    e.horasExtras = emp.flag("emp_ind_horas_extras");
+    e.indImpuesto = emp.flag("emp_ind_impuesto");
+    e.indAfp = emp.flag("emp_ind_afp");
+    e.indSfs = emp.flag("emp_ind_sfs");
+    e.indPension = emp.flag("emp_ind_pension");
+    e.indSegSocial = emp.flag("emp_ind_segsoc");
+    e.indSegMedico = emp.flag("emp_ind_segmed");
+    e.parametros = n.parametros;
+    e.escalas = n.escalas;
+    e.roles = n.roles;
+    e.activaciones = n.activaciones;
+    e.semanasMes = n.semanasMes;
+
+    if (n.recargos && (e.pagoHoras || e.horasExtras)) {
+        const db::Row h = leerFila(c,
+                                   "select * from horas_trabajadas where cia_codigo = :cia"
+                                   " and emp_codigo = :emp and tno_codigo = :tno"
+                                   " and tno_ano = :ano and tno_periodo = :periodo",
+                                   {{"cia", k.cia},
+                                    {"emp", codigo},
+                                    {"tno", k.s.tno_codigo},
+                                    {"ano", k.anoInicio},
+                                    {"periodo", k.s.periodo}});
+        if (!h.isEmpty()) {
+            HorasPeriodo horas = *n.recargos;
+            horas.normales = h.dbl("htr_normales");
+            horas.extras = h.dbl("htr_extras");
+            horas.extraordinarias = h.dbl("htr_extraordinarias");
+            horas.feriadas = h.dbl("htr_feriadas");
+            e.horas = horas;
+        }
+    }
+    if (e.indSegSocial) {
+        const db::Row ss = leerFila(c, "select css_empleado from categorias_ss where css_codigo = :c",
+                                    {{"c", emp.str("emp_codigo_segsoc").trimmed()}});
+        if (!ss.isEmpty()) e.cuotaSegSocial = ss.dbl("css_empleado");
+    }
+    if (e.indSegMedico) {
+        const db::Row sm = leerFila(c,
+                                    "select tsm_valor_empleado from tabla_seguro_medico"
+                                    " where cia_codigo = :cia and tsm_codigo = :tsm",
+                                    {{"cia", k.cia}, {"tsm", emp.str("emp_codigo_segmed").trimmed()}});
+        if (!sm.isEmpty()) e.primaSeguro = sm.dbl("tsm_valor_empleado");
+        const db::Row d = leerFila(c,
+                                   "select count(*) as n from empleados_dependientes"
+                                   " where cia_codigo = :cia and emp_codigo = :emp",
+                                   {{"cia", k.cia}, {"emp", codigo}});
+        e.dependientes = static_cast<int>(d.integer("n"));
+    }
+
+    e.recurrentes = leerRecurrentes(c, k, codigo, false);
+    if (!e.recurrentes.isEmpty()) {
+        // The amount of each type in the latest earlier period of this company, payroll type
+        // and year.
+        db::Query q(c);
+        q.sql("select ttr_codigo, nom_monto from nominas")
+            .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano")
+            .sql("   and emp_codigo = :emp and nom_tipo = 'N' and nom_periodo < :periodo")
+            .sql(" order by ttr_codigo, nom_periodo")
+            .bind("cia", k.cia)
+            .bind("tno", k.s.tno_codigo)
+            .bind("ano", k.anoInicio)
+            .bind("emp", codigo)
+            .bind("periodo", k.s.periodo)
+            .open();
+        QHash<QString, double> anterior;
+        for (const db::Row& r : q.rows()) anterior.insert(r.str("ttr_codigo").trimmed(), r.dbl("nom_monto"));
+        for (TransaccionRecurrente& t : e.recurrentes)
+            t.montoPeriodoAnterior = anterior.value(t.ttr_codigo, 0);
+    }
+
+    db::Query pr(c);
+    pr.sql("select ttr_codigo, pre_numero, pre_numero_cuota, pre_monto_cuota")
+        .sql("  from empleados_prestamos")
+        .sql(" where cia_codigo = :cia and emp_codigo = :emp and tno_codigo = :tno")
+        .sql("   and pre_fecha_vence < :dia_siguiente and pre_balance > 0 and pre_tipo = 1")
+        .sql(" order by ttr_codigo, pre_numero, pre_numero_cuota")
+        .bind("cia", k.cia)
+        .bind("emp", codigo)
+        .bind("tno", k.s.tno_codigo)
+        .bind("dia_siguiente", k.p.fin.addDays(1))
+        .open();
+    for (const db::Row& r : pr.rows())
+        e.prestamos.append({r.str("ttr_codigo").trimmed(), r.toInt("pre_numero"),
+                            r.toInt("pre_numero_cuota"), r.dbl("pre_monto_cuota")});
+    return e;
+}
+
+bool prepararCorrida(db::Connection& c, const SeleccionNomina& s, Corrida& k)
+{
+    if (s.tno_codigo.trimmed().isEmpty()) {
+        ui::informar(kFaltaNomina);
+        return false;
+    }
+    if (s.periodo <= 0) {
+        ui::informar(kFaltaPeriodo);
+        return false;
+    }
+    k.cia = gs_cia_codigo;
+    k.s = s;
+    k.s.tno_codigo = s.tno_codigo.trimmed();
+    k.p = LeerPeriodoNomina(k.s);
+    if (!k.p.encontrado) return false;
+    if (!k.p.inicio.isValid() || !k.p.fin.isValid()) {
+        // A period whose dates were never filled cannot place the lines.
+        ui::informar(QStringLiteral("Periodo no encontrado. Por favor verifique."));
+        return false;
+    }
+    k.anoInicio = k.p.inicio.year();
+    k.mesInicio = k.p.inicio.month();
+    Q_UNUSED(c);
+    return true;
+}
+
+QString comentarioCorrida(const SeleccionNomina& s)
+{
+    return "Tipo de nomina: " + s.tno_codigo.trimmed() + " Localidad: " + s.loc_codigo.trimmed() +
+           " Division: " + s.div_codigo.trimmed();
+}
+
+// The Christmas salary of one employee, in one transaction. False when refused (posted lines).
+bool regaliaEmpleado(db::Connection& c, const Corrida& k, const db::Row& emp,
+                     const QString& ttrSalario, double proyeccion, const AvanceGeneracion& a)
+{
+    const QString codigo = emp.str("emp_codigo").trimmed();
+    db::Transaction t(c);
+    BloquearPeriodoNomina(c, k.cia, k.s.tno_codigo, k.s.ano, k.s.periodo);
+    if (tieneLineasActualizadas(c, k, codigo, "R")) return false;
+    borrarLineas(c, k, codigo, "R");
+    EntradaRegalia e;
+    e.ano = k.anoInicio;
+    e.periodo = k.s.periodo;
+    e.sueldo = emp.dbl("emp_sueldo");
+    e.ingreso = emp.date("emp_fecha_ingreso");
+    e.proyeccion = proyeccion;
+    e.ttrSalario = ttrSalario;
+    const db::Row par = leerFila(c,
+                                 "select par_regalia_ultimo_sueldo, par_regalia_emp_noano"
+                                 " from parametros_nom where cia_codigo = :cia",
+                                 {{"cia", k.cia}});
+    if (!par.isEmpty()) {
+        e.ultimoSueldo = par.str("par_regalia_ultimo_sueldo").trimmed();
+        e.menorAno = par.str("par_regalia_emp_noano").trimmed();
+    }
+    const db::Row acum = leerFila(
+        c,
+        "select sum(case when t.ttr_origen = 'I' then n.nom_monto else -n.nom_monto end) as suma"
+        "  from nominas n join tipos_transacciones t"
+        "    on t.cia_codigo = n.cia_codigo and t.ttr_codigo = n.ttr_codigo"
+        " where n.cia_codigo = :cia and n.tno_codigo = :tno and n.nom_ano = :ano"
+        "   and n.nom_tipo = 'N' and n.emp_codigo = :emp and t.ttr_afecta_regalia = 'S'",
+        {{"cia", k.cia}, {"tno", k.s.tno_codigo}, {"ano", k.anoInicio}, {"emp", codigo}});
+    e.acumulado = acum.dbl("suma");
+    e.recurrentes = leerRecurrentes(c, k, codigo, true);
+    for (const auto& [ttr, monto] : CalcularRegaliaEmpleado(e))
+        insertarLinea(c, k, emp, "R", LineaNomina{.ttr_codigo = ttr, .monto = monto}, false);
+    if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
+    t.commit();
+    return true;
+}
+
+bool tieneLineasPeriodo(db::Connection& c, const Corrida& k, const QString& emp)
+{
+    const db::Row r = leerFila(c,
+                               "select count(*) as n from nominas where cia_codigo = :cia"
+                               " and tno_codigo = :tno and nom_periodo = :periodo"
+                               " and nom_ano = :ano and emp_codigo = :emp",
+                               {{"cia", k.cia},
+                                {"tno", k.s.tno_codigo},
+                                {"periodo", k.s.periodo},
+                                {"ano", k.anoInicio},
+                                {"emp", emp}});
+    return r.integer("n") > 0;
+}
+
+}  // namespace
+
+void BloquearPeriodoNomina(db::Connection& c, const QString& cia_codigo, const QString& tno_codigo,
+                           int ano, int periodo)
+{
+    if (c.dialect().forUpdate().isEmpty()) return;
+    db::Query(c)
+        .sql("select loc_codigo from tipos_nominas_periodos")
+        .sql(" where cia_codigo = :cia and tno_codigo = :tno and tno_ano = :ano")
+        .sql("   and tno_periodo = :periodo")
+        .sql(" order by loc_codigo")
+        .sql(c.dialect().forUpdate())
+        .bind("cia", cia_codigo)
+        .bind("tno", tno_codigo)
+        .bind("ano", ano)
+        .bind("periodo", periodo)
+        .open();
+}
+
+bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGeneracion& a)
+{
+    Corrida k;
+    if (!prepararCorrida(c, s, k)) return false;
+    const QList<db::Row> empleados = leerEmpleados(c, k.s, k.p.fin);
+    if (empleados.isEmpty()) {
+        ui::informar(kNoSeEncontraronRegistros);
+        return false;
+    }
+    const ConstantesNomina n = leerConstantes(c, k);
+    const QString primeroDelMes =
+        QDate(k.p.fin.year(), k.p.fin.month(), 1).toString("dd/MM/yyyy");
+    const QString ultimoDia = k.p.fin.toString("dd/MM/yyyy");
+    QSet<QString> rolesAvisados;
+    for (int i = 0; i < empleados.size(); ++i) {
+        const db::Row& emp = empleados[i];
+        const QString codigo = emp.str("emp_codigo").trimmed();
+        if (a.paso) a.paso(i, static_cast<int>(empleados.size()), emp);
+        QSet<QString> rolesSinTipo;
+        bool rechazado = false;
+        try {
+            db::Transaction t(c);
+            BloquearPeriodoNomina(c, k.cia, k.s.tno_codigo, k.s.ano, k.s.periodo);
+            if (tieneLineasActualizadas(c, k, codigo, "N")) {
+                rechazado = true;
+            } else {
+                borrarLineas(c, k, codigo, "N");
+                EntradaCalculoNomina e = leerEntrada(c, k, n, emp);
+                // The month's taxable income counts this period's lines: they are written first.
+                e.ingresosMes = [&](const QList<LineaNomina>& hechas) {
+                    for (const LineaNomina& l : hechas) insertarLinea(c, k, emp, "N", l, true);
+                    return SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia);
+                };
+                const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
+                borrarLineas(c, k, codigo, "N");
+                for (const LineaNomina& l : r.lineas) insertarLinea(c, k, emp, "N", l, true);
+                rolesSinTipo = r.rolesSinTipo;
+                if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
+                t.commit();
+            }
+        } catch (const db::Error& e) {
+            ui::mostrarError("Error Procesando el empleado: '" + codigo + "'\n" + e.text());
+            return false;
+        }
+        if (rechazado) ui::advertir(kEmpleadoConLineasActualizadas.arg(codigo));
+        for (const QString& rol : rolesSinTipo) {
+            if (rolesAvisados.contains(rol)) continue;
+            rolesAvisados.insert(rol);
+            ui::informar(kEquivalenciaNoDefinida);
+        }
+    }
+    {
+        db::Transaction t(c);
+        RegistrarProcesoEjecutado(c, "generacionnomina", QString::number(k.anoInicio),
+                                  QString::number(k.s.periodo), comentarioCorrida(k.s), false);
+        t.commit();
+    }
+    ui::informar(kProcesoTerminadoNomina);
+    return true;
+}
+
+bool GenerarRegalia(db::Connection& c, const SeleccionNomina& s, double proyeccion,
+                    const AvanceGeneracion& a)
+{
+    Corrida k;
+    if (!prepararCorrida(c, s, k)) return false;
+    SeleccionNomina activos = k.s;
+    activos.soloActivos = true;
+    const QList<db::Row> empleados = leerEmpleados(c, activos, QDate());
+    if (empleados.isEmpty()) {
+        ui::informar(kNoSeEncontraronRegistros);
+        return false;
+    }
+    const QString ttrSalario = tipoDeRol(c, k.cia, "1");
+    if (ttrSalario.isEmpty()) ui::informar(kEquivalenciaNoDefinida);
+    const auto generar = [&](const db::Row& emp) {
+        const QString codigo = emp.str("emp_codigo").trimmed();
+        try {
+            if (!regaliaEmpleado(c, k, emp, ttrSalario, proyeccion, a))
+                ui::advertir(kEmpleadoConLineasActualizadas.arg(codigo));
+        } catch (const db::Error&) {
+            ui::mostrarError(QStringLiteral("Proceso cancelado."));
+            return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < empleados.size(); ++i) {
+        if (a.paso) a.paso(i, static_cast<int>(empleados.size()), empleados[i]);
+        if (!generar(empleados[i])) return false;
+    }
+
+    // Employees left without any line in the period are offered once each.
+    QStringList sinLineas;
+    for (const db::Row& emp : empleados) {
+        const QString codigo = emp.str("emp_codigo").trimmed();
+        if (tieneLineasPeriodo(c, k, codigo)) continue;
+        if (a.paso) a.paso(static_cast<int>(empleados.size()), static_cast<int>(empleados.size()), emp);
+        if (ui::confirmarDosVeces("Desea generar la nomina de REGALIA ?",
+                                  "Esta seguro(a) de generar esta nomina ?", true,
+                                  QStringLiteral("Confirmacion"))) {
+            if (!generar(emp)) return false;
+        }
+        if (!tieneLineasPeriodo(c, k, codigo)) sinLineas << codigo;
+    }
+    if (!sinLineas.isEmpty()) {
+        ui::informar("Empleados sin líneas de regalía en este periodo: " + sinLineas.join(", ") +
+                     ".");
+        return false;
+    }
+    ui::informar(kProcesoTerminadoNomina);
+    return true;
+}

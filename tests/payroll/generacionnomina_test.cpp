@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <thread>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "payroll/actualizacionnomina.h"
+#include "payroll/generacionnomina.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/nomina_prueba.h"
+#include "support/rechazo.h"
+
+namespace {
+
+using S = SeleccionNomina;
+
+// The basic payroll set-up with three salaried employees of "QUIN" (E1 with the recurring loan
+// and a due instalment), generated for the first fortnight of 2025.
+class Generacion : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ADMIN";
+        prueba::nominaBasica(c());
+        prueba::empleado(c(), {.emp = "E2", .cedula = "001-0000002-1"});
+        prueba::empleado(c(), {.emp = "E3", .cedula = "001-0000003-1"});
+        (*mensajes)->setFallback(true);
+    }
+    static S periodo(int p) { return {.tno_codigo = "QUIN", .ano = 2025, .periodo = p}; }
+    bool generar(int p = 1, const AvanceGeneracion& a = {})
+    {
+        return GenerarNomina(c(), periodo(p), a);
+    }
+    PosteoNomina posteo(int p = 1, const QString& tipo = "N")
+    {
+        return {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025, .anoLineas = 2025,
+                .periodo = p, .nom_tipo = tipo, .usr_codigo = "ADMIN"};
+    }
+    // "emp ttr amount state" of every line of the table in the period, sorted.
+    QStringList lineas(int p = 1, const QString& tabla = "nominas", const QString& tipo = "N")
+    {
+        db::Query q(c());
+        q.sql("select emp_codigo, ttr_codigo, nom_monto, nom_estado from " + tabla)
+            .sql(" where cia_codigo = '01' and tno_codigo = 'QUIN' and nom_ano = 2025")
+            .sql("   and nom_periodo = :p and nom_tipo = :t order by emp_codigo, ttr_codigo")
+            .bind("p", p)
+            .bind("t", tipo)
+            .open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            out << r.str("emp_codigo") + " " + r.str("ttr_codigo") + " " +
+                       QString::number(r.dbl("nom_monto"), 'f', 4) + " " + r.str("nom_estado");
+        return out;
+    }
+    double monto(const QString& emp, const QString& ttr, int p = 1, const QString& tipo = "N")
+    {
+        db::Query q(c());
+        q.sql("select nom_monto from nominas where cia_codigo = '01' and nom_periodo = :p")
+            .sql(" and emp_codigo = :e and ttr_codigo = :t and nom_tipo = :k")
+            .bind("p", p)
+            .bind("e", emp)
+            .bind("t", ttr)
+            .bind("k", tipo)
+            .open();
+        return q.isEmpty() ? -1 : q.dbl("nom_monto");
+    }
+    double balance(const QString& emp = "E1", const QString& ttr = "PRE")
+    {
+        db::Query q(c());
+        q.sql("select tem_balance from transacciones_empleados where emp_codigo = :e")
+            .sql(" and ttr_codigo = :t")
+            .bind("e", emp)
+            .bind("t", ttr)
+            .open();
+        return q.dbl("tem_balance");
+    }
+};
+QUIMBO_EN_MOTORES(Generacion);
+
+TEST_P(Generacion, GeneratingTwiceGivesTheSameLines)
+{
+    ASSERT_TRUE(generar());
+    const QStringList primera = lineas();
+    EXPECT_TRUE(primera.contains("E1 SUE 15000.0000 G")) << primera.join("\n").toStdString();
+    // The recurring loan (1,000.00 a month, halved) and the instalment due add up on one line.
+    EXPECT_TRUE(primera.contains("E1 PRE 1000.0000 G")) << primera.join("\n").toStdString();
+    EXPECT_TRUE(primera.contains("E2 SUE 15000.0000 G"));
+    EXPECT_EQ((*mensajes)->last(), kProcesoTerminadoNomina);
+    // Roles without a type are reported once per run, not once per employee.
+    EXPECT_EQ((*mensajes)->texts().count(kEquivalenciaNoDefinida), 2);  // pension and health
+    ASSERT_TRUE(generar());
+    EXPECT_EQ(lineas(), primera);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 2);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E1' and ttr_codigo = 'SUE' and"
+                                " emp_pago_cheque = 'N' and loc_codigo = '01' and nom_mes = 1"),
+              1);
+}
+
+TEST_P(Generacion, RefusalsBeforeTheRun)
+{
+    struct Caso {
+        const char* nombre;
+        S seleccion;
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"no payroll", {.ano = 2025, .periodo = 1}, kFaltaNomina},
+        {"no period", {.tno_codigo = "QUIN", .ano = 2025}, kFaltaPeriodo},
+        {"period not found", {.tno_codigo = "QUIN", .ano = 2030, .periodo = 1},
+         "Periodo no encontrado. Por favor verifique."},
+        {"nobody", {.tno_codigo = "QUIN", .ano = 2025, .periodo = 1, .emp_codigo = "E9"},
+         kNoSeEncontraronRegistros},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        (*mensajes)->clear();
+        EXPECT_FALSE(GenerarNomina(c(), k.seleccion));
+        EXPECT_EQ((*mensajes)->last(), k.mensaje);
+        EXPECT_EQ(contar("nominas"), 0);
+    }
+    // An employee who enters on the period's last day is not in it.
+    ejecutar("update empleados set emp_fecha_ingreso = :d where emp_codigo = 'E3'",
+             {{"d", QDate(2025, 1, 15)}});
+    ASSERT_TRUE(generar());
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E3'"), 0);
+}
+
+TEST_P(Generacion, FailureKeepsEarlierEmployeesWholeAndTheFailingOneUntouched)
+{
+    ASSERT_TRUE(generar());
+    const QStringList deE3 = lineas().filter(QRegularExpression("^E3 "));
+    ejecutar("update empleados set emp_sueldo = 40000");
+    (*mensajes)->clear();
+    EXPECT_FALSE(generar(1, {.antesDeConfirmar = [](const QString& emp) {
+                                 if (emp == "E3") throw db::Error("FALLA DE PRUEBA");
+                             }}));
+    EXPECT_EQ((*mensajes)->last(), "Error Procesando el empleado: 'E3'\nFALLA DE PRUEBA");
+    EXPECT_DOUBLE_EQ(monto("E1", "SUE"), 20000);
+    EXPECT_DOUBLE_EQ(monto("E2", "SUE"), 20000);
+    EXPECT_DOUBLE_EQ(monto("E3", "SUE"), 15000);
+    EXPECT_EQ(lineas().filter(QRegularExpression("^E3 ")), deE3);
+}
+
+TEST_P(Generacion, EmployeeWithPostedLinesIsRefusedOthersGenerated)
+{
+    ASSERT_TRUE(generar());
+    ejecutar("update nominas set nom_estado = 'A' where emp_codigo = 'E2'");
+    ejecutar("update empleados set emp_sueldo = 40000");
+    (*mensajes)->clear();
+    EXPECT_TRUE(generar());
+    EXPECT_TRUE((*mensajes)->contains(kEmpleadoConLineasActualizadas.arg("E2")));
+    EXPECT_DOUBLE_EQ(monto("E1", "SUE"), 20000);
+    EXPECT_DOUBLE_EQ(monto("E2", "SUE"), 15000);
+    EXPECT_DOUBLE_EQ(monto("E3", "SUE"), 20000);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E2' and nom_estado <> 'A'"), 0);
+}
+
+// The recurring base of a row takes the last earlier line of its type of this company, payroll
+// type and year only: here 1,000.00 + 100.00, seen in the contributions on the AFP line.
+TEST_P(Generacion, PreviousPeriodAddOnStaysInItsCompanyTypeAndYear)
+{
+    prueba::transaccionEmpleado(c(), {.ttr = "SUE", .original = 1000, .cuotas = 0, .cuota = 0,
+                                      .balance = 1000, .frecuencia = "P"});
+    const auto linea = [&](const QString& cia, const QString& tno, int ano, double m) {
+        prueba::insertarFila(c(), "nominas",
+                             {{"cia_codigo", cia}, {"tno_codigo", tno}, {"nom_ano", ano},
+                              {"nom_periodo", 1}, {"emp_codigo", "E1"}, {"ttr_codigo", "SUE"},
+                              {"nom_tipo", "N"}, {"nom_monto", m}, {"nom_estado", "A"}});
+    };
+    linea("01", "QUIN", 2025, 100);
+    linea("02", "QUIN", 2025, 99999);
+    linea("01", "QUIN", 2024, 88888);
+    linea("01", "ZZZZ", 2025, 77777);
+    ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 2,
+                                    .emp_codigo = "E1"}));
+    db::Query q(c());
+    q.sql("select cia_infotep from nominas where cia_codigo = '01' and nom_periodo = 2")
+        .sql(" and emp_codigo = 'E1' and ttr_codigo = 'AFP'")
+        .open();
+    EXPECT_NEAR(q.dbl("cia_infotep"), 0.01 * 1100, 1e-9);
+    EXPECT_DOUBLE_EQ(monto("E1", "SUE", 2), 1000);
+}
+
+TEST_P(Generacion, PostingCopiesAndMarksExactlyTheGeneratedLines)
+{
+    ASSERT_TRUE(generar(1));
+    ASSERT_TRUE(generar(2));
+    ejecutar("update transacciones_empleados set tem_balance = 300 where emp_codigo = 'E1'");
+    const QStringList generadas = lineas(1);
+    (*mensajes)->clear();
+    ASSERT_TRUE(ActualizarNomina(c(), posteo(1)));
+    EXPECT_EQ((*mensajes)->last(), kProcesoConcluidoNomina);
+    QStringList posteadas = generadas;
+    posteadas.replaceInStrings(QRegularExpression(" G$"), " A");
+    EXPECT_EQ(lineas(1), posteadas);
+    EXPECT_EQ(lineas(1, "nomina_historico"), posteadas);
+    EXPECT_EQ(contar("nomina_historico", "usr_codigo_actualiza = 'ADMIN'"), generadas.size());
+    EXPECT_EQ(contar("nominas", "nom_periodo = 2 and nom_estado = 'G'"), lineas(2).size());
+    // 300.00 lowered by the 1,000.00 posted stops at 0.
+    EXPECT_DOUBLE_EQ(balance(), 0);
+    EXPECT_EQ(contar("tipos_nominas_periodos", "tno_periodo = 1 and tno_estado = 'A'"), 1);
+    EXPECT_EQ(contar("tipos_nominas_periodos", "tno_periodo = 2 and tno_estado = 'A'"), 0);
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'actualizacionnomina'"), 1);
+
+    EXPECT_FALSE(ActualizarNomina(c(), posteo(1)));
+    EXPECT_EQ((*mensajes)->last(), kNoSeEncontraronRegistros);
+    EXPECT_EQ(contar("nomina_historico"), generadas.size());
+}
+
+TEST_P(Generacion, PostingAChristmasPayrollLeavesThePeriodOpen)
+{
+    ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = 'U'");
+    ASSERT_TRUE(GenerarRegalia(c(), periodo(2), 0));
+    ASSERT_EQ(lineas(2, "nominas", "R").size(), 3);
+    ASSERT_TRUE(ActualizarNomina(c(), posteo(2, "R")));
+    EXPECT_EQ(lineas(2, "nomina_historico", "R").size(), 3);
+    EXPECT_EQ(contar("nominas", "nom_tipo = 'R' and nom_estado = 'A'"), 3);
+    EXPECT_EQ(contar("tipos_nominas_periodos", "tno_estado = 'A'"), 0);
+}
+
+TEST_P(Generacion, TwoConnectionsPostOnePeriodOnce)
+{
+    ASSERT_TRUE(generar());
+    const db::ConnectionParams params = c().params();
+    int posteadas[2] = {-1, -1};
+    QString error[2];
+    auto trabajar = [&](int i) {
+        db::Connection otra("nomina" + QString::number(i));
+        otra.open(params);
+        error[i] = prueba::rechazo([&] { posteadas[i] = ActualizarLineasNomina(otra, posteo()); });
+    };
+    std::thread x(trabajar, 0), y(trabajar, 1);
+    x.join();
+    y.join();
+    EXPECT_EQ(error[0] + error[1], QString());
+    const qint64 total = contar("nominas", "nom_periodo = 1");
+    EXPECT_EQ(posteadas[0] + posteadas[1], total);
+    EXPECT_EQ(std::min(posteadas[0], posteadas[1]), 0);
+    EXPECT_EQ(contar("nomina_historico"), total);
+}
+
+TEST_P(Generacion, ExclusionRestoresBalancesAndRemovesBothTables)
+{
+    ASSERT_TRUE(generar());
+    ASSERT_TRUE(ActualizarNomina(c(), posteo()));
+    EXPECT_DOUBLE_EQ(balance(), 11000);
+    const qint64 otros = contar("nomina_historico", "emp_codigo <> 'E1'");
+
+    // One type only.
+    ASSERT_TRUE(ExcluirEmpleadoNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025,
+                                            .periodo = 1, .emp_codigo = "E1", .ttr_codigo = "SUE"}));
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E1' and ttr_codigo = 'SUE'"), 0);
+    EXPECT_EQ(contar("nomina_historico", "emp_codigo = 'E1' and ttr_codigo = 'SUE'"), 0);
+    EXPECT_GT(contar("nomina_historico", "emp_codigo = 'E1'"), 0);
+    EXPECT_DOUBLE_EQ(balance(), 11000);
+
+    (*mensajes)->clear();
+    ASSERT_TRUE(ExcluirEmpleadoNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN", .ano = 2025,
+                                            .periodo = 1, .emp_codigo = "E1"}));
+    EXPECT_EQ((*mensajes)->last(), kExclusionTerminada);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E1'"), 0);
+    EXPECT_EQ(contar("nomina_historico", "emp_codigo = 'E1'"), 0);
+    EXPECT_EQ(contar("nomina_historico"), otros);
+    EXPECT_DOUBLE_EQ(balance(), 12000);
+
+    // Generated again and posted again, the balance is lowered once.
+    ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 1,
+                                    .emp_codigo = "E1"}));
+    ejecutar("update tipos_nominas_periodos set tno_estado = 'P'");
+    ASSERT_TRUE(ActualizarNomina(c(), posteo()));
+    EXPECT_DOUBLE_EQ(balance(), 11000);
+}
+
+TEST_P(Generacion, ExclusionRefusesLinesTakenByAnEntryOrPayment)
+{
+    ASSERT_TRUE(generar());
+    ASSERT_TRUE(ActualizarNomina(c(), posteo()));
+    ejecutar("update nomina_historico set nom_entrada_generada = 'S'"
+             " where emp_codigo = 'E2' and ttr_codigo = 'SUE'");
+    const qint64 antes = contar("nominas") + contar("nomina_historico");
+    EXPECT_FALSE(ExcluirEmpleadoNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN",
+                                             .ano = 2025, .periodo = 1, .emp_codigo = "E2"}));
+    EXPECT_EQ((*mensajes)->last(), kLineasContabilizadas);
+    EXPECT_EQ(contar("nominas") + contar("nomina_historico"), antes);
+}
+
+TEST_P(Generacion, ChristmasSalaryOfActiveEmployeesAndTheCheckPassEnds)
+{
+    // E1 on the accumulated basis of the year's normal lines, E3 inactive, E2 with nothing yet.
+    ejecutar("update parametros_nom set par_regalia_ultimo_sueldo = 'A'");
+    ejecutar("update empleados set emp_estado = 'I' where emp_codigo = 'E3'");
+    ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 1,
+                                    .emp_codigo = "E1"}));
+    ejecutar("delete from transacciones_empleados");
+    (*mensajes)->clear();
+    EXPECT_FALSE(GenerarRegalia(c(), periodo(24), 0));
+    EXPECT_DOUBLE_EQ(monto("E1", "SUE", 24, "R"), 15000.0 / 12);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E3'"), 0);
+    // E2 offered once again, still without lines, and named at the end.
+    EXPECT_EQ((*mensajes)->texts().count("Desea generar la nomina de REGALIA ?"), 1);
+    EXPECT_EQ((*mensajes)->last(), "Empleados sin líneas de regalía en este periodo: E2.");
+
+    // With a projection of one salary the same basis gives (30,000 + 15,000) / 12; generated
+    // again, the lines are replaced.
+    ASSERT_TRUE(GenerarRegalia(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 24,
+                                     .emp_codigo = "E1"}, 1));
+    EXPECT_DOUBLE_EQ(monto("E1", "SUE", 24, "R"), 45000.0 / 12);
+    EXPECT_EQ(contar("nominas", "emp_codigo = 'E1' and nom_tipo = 'R'"), 1);
+}
+
+}  // namespace
