@@ -58,9 +58,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (k.numero > 0) {
             db::Query q(c);
             q.sql("select * from " + t_.encabezado);
-            clave(q, t_.numero, k);
-            if (!t_.itemEncabezado.isEmpty()) q.sql("   and " + t_.itemEncabezado + " = 1");
-            q.open();
+            clave(q, t_.numero, k).open();
             existe = !q.isEmpty();
             if (existe && alModificar) alModificar(q.row());
         }
@@ -87,9 +85,6 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
                 ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
         }
         paso(Paso::Contables);
-
-        if (alTerminar) alTerminar(c, k, existe);
-        paso(Paso::Terminar);
 
         if (!d.proceso.isEmpty())
             RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
@@ -132,9 +127,7 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
              << "hora_mod = :hora_mod";
         q.sql("update " + t_.encabezado + " set " + sets.join(", "));
         q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
-        clave(q, t_.numero, k);
-        if (!t_.itemEncabezado.isEmpty()) q.sql("   and " + t_.itemEncabezado + " = 1");
-        q.exec();
+        clave(q, t_.numero, k).exec();
         return;
     }
     QStringList cols{"cia_codigo", "loc_codigo", "tdo_codigo", t_.numero, "usr_codigo_add",
@@ -146,10 +139,6 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
         .bind("usr_codigo_add", gs_usr_codigo)
         .bind("fecha_add", hoy)
         .bind("hora_add", hora);
-    if (!t_.itemEncabezado.isEmpty()) {
-        cols << t_.itemEncabezado;
-        q.bind(t_.itemEncabezado, 1);
-    }
     for (const auto& [col, valor] : encabezado + alCrear) {
         cols << col;
         q.bind(col, valor);

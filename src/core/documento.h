@@ -35,9 +35,6 @@ struct TablasDocumento {
     QString itemDetalle;   // "dti_item"
     QString contable;      // "transacciones_inv_contable"; empty when the kind has none
     QString itemContable;  // "tdc_item"
-    // Tables whose header row carries an item of its own (one row per instalment): the save
-    // reads, writes and changes the header row of item 1 only.
-    QString itemEncabezado;  // "cxp_item"; empty when the header has none
 };
 
 struct ClaveDocumento {
@@ -73,7 +70,6 @@ public:
         Lineas,
         Dependientes,
         Contables,
-        Terminar,
         Bitacora
     };
 
@@ -102,9 +98,6 @@ public:
     // ones as they are, an empty list deletes them.
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;
-    // Last work inside the transaction, once everything of the document is written (a posting
-    // the document's type asks for on save): a throw undoes the whole save.
-    std::function<void(db::Connection&, const ClaveDocumento&, bool existente)> alTerminar;
     // Told after each step; a throw there fails the save at that step (tests use it).
     std::function<void(Paso)> trasPaso;
     // Prefix of the message shown when the save fails; the failure's text follows it.

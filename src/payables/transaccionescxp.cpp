@@ -14,9 +14,9 @@
 
 namespace {
 
-const TablasDocumento kTablasTransaccionCxp{
-    "transacciones_cxp", "cxp_codigo", "transacciones_cxp_detalle", "dcp_item",
-    "transacciones_cxp_det_contable", "tdc_item", "cxp_item"};
+const TablasDocumento kTablasTransaccionCxp{"transacciones_cxp", "cxp_codigo",
+                                            "transacciones_cxp_detalle", "dcp_item",
+                                            "transacciones_cxp_det_contable", "tdc_item"};
 
 bool esS(const db::Row& r, const QString& col)
 {
@@ -425,6 +425,25 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
         return r;
     }
 
+    if (t.numero > 0) {
+        // The screen writes a document as one row; one stored in instalments is not its own.
+        db::Query q(c);
+        q.sql("select 1 as hay from transacciones_cxp")
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and cxp_codigo = :cxp and cxp_item <> 1")
+            .sql(" limit 1")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tipo.tdo_codigo)
+            .bind("cxp", t.numero)
+            .open();
+        if (!q.isEmpty()) {
+            r.error = kCxpNoSePuedeActualizar;
+            ui::mostrarError(r.error);
+            return r;
+        }
+    }
+
     GrabadorDocumento g(kTablasTransaccionCxp);
     g.mensajeCancelado = kCxpProcesoCancelado;
     g.trasPaso = trasPaso;
@@ -464,7 +483,7 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
                                {"ccg_codigo", t.ccg_codigo.trimmed()},
                                {"ncf_modificado", ncfModificado},
                                {"caj_codigo", t.caj_codigo.trimmed()}};
-    d.encabezadoAlCrear = {{"cxp_estado", kCxpPendiente}};
+    d.encabezadoAlCrear = {{"cxp_item", 1}, {"cxp_estado", kCxpPendiente}};
     if (!tipo.cargo())
         for (const AplicacionTransaccionCxp& l : t.lineas) {
             if (!(l.monto > 0)) continue;
@@ -480,6 +499,7 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
                              {"dcp_estado", kCxpPendiente}});
         }
 
+    bool actualizado = false;
     g.antesDeLineas = [&](db::Connection&, const ClaveDocumento& k) {
         if (k.numero <= 0 && !tipo.secuenciaAuto)
             throw Rechazo("Debe especificar un número de transacción.");
@@ -507,16 +527,14 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
         }
         reescribir(cx, "transacciones_cxp_desglose", "tcd_item", k, filasDesglose(t));
         if (tipo.cuadreCaja) escribirCaja(cx, k, t, nombreSuplidor);
+        // Posted in the save's own transaction: a posting that fails leaves nothing stored.
+        if (tipo.actualizarAlGrabar)
+            actualizado = ActualizarTransaccionCxp(cx, k.tdo_codigo, k.numero) ==
+                          PosteoCxp::Actualizado;
     };
     g.contables = [&](db::Connection&, const ClaveDocumento&) -> std::optional<QList<CamposFila>> {
         return filasContables(t);
     };
-    bool actualizado = false;
-    if (tipo.actualizarAlGrabar)
-        g.alTerminar = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-            actualizado = ActualizarTransaccionCxp(cx, k.tdo_codigo, k.numero) ==
-                          PosteoCxp::Actualizado;
-        };
     if (!g.grabar(c, d)) {
         r.error = g.error();
         return r;

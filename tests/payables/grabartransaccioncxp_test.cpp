@@ -2,6 +2,7 @@
 
 #include "core/errores.h"
 #include "core/movimientoscaja.h"
+#include "payables/cxp_reglas.h"
 #include "fixture_transacciones.h"
 #include "platform/ui/numeros.h"
 
@@ -254,7 +255,7 @@ TEST_P(GrabarCxp, FallaEnCadaPasoNoDejaNada)
     deudas(1);
     using P = GrabadorDocumento::Paso;
     for (P fallo : {P::Verificar, P::Preparar, P::Numero, P::Encabezado, P::Lineas,
-                    P::Dependientes, P::Contables, P::Terminar}) {
+                    P::Dependientes, P::Contables}) {
         SCOPED_TRACE(static_cast<int>(fallo));
         TransaccionCxp t = nota({100}, 100, "PA");
         t.caj_codigo = "C1";
@@ -335,6 +336,14 @@ TEST_P(GrabarCxp, CargoActualizadoSeCorrigeHastaQueSeLeAplica)
              " where tdo_codigo = 'CG'");
     EXPECT_FALSE(LeerTransaccionCxp(c(), "CG", t.numero)->modificable());
     EXPECT_FALSE(LeerTransaccionCxp(c(), "CG", t.numero + 1));
+
+    // A document in instalments is not one this screen wrote: saving it would overwrite them all.
+    prueba::deudaCxp(c(), {.tdo = "CG", .cxp = 7, .cuotas = 2});
+    TransaccionCxp u = cargo(500);
+    u.numero = 7;
+    EXPECT_FALSE(grabar(u).ok);
+    EXPECT_EQ((*mensajes)->last(), kCxpNoSePuedeActualizar);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CG' and cxp_codigo = 7 and cxp_balance = 150"), 2);
 }
 
 // A rejected document keeps header and lines; only its accounting lines are written again.
