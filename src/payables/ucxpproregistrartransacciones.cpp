@@ -140,9 +140,9 @@ TFCxpProRegistrarTransacciones::TFCxpProRegistrarTransacciones(QWidget* parent)
                             {.lookup = true, .upper = true, .width = 60});
     editclasegasto = f.beside("editclasegasto", {.readOnly = true, .width = 220});
     editcxp_itbis = f.edit("Itbis Pagado", "editcxp_itbis", {.width = 110, .right = true});
+    f.add(new QLabel("Itbis Retenido", cabecera()));
     editcxp_itbis_retenido =
         f.beside("editcxp_itbis_retenido", {.hint = "Itbis Retenido", .width = 110, .right = true});
-    f.add(new QLabel("Itbis Retenido", cabecera()));
     editcaj_codigo = f.edit("Caja", "editcaj_codigo",
                             {.lookup = true, .upper = true, .width = 60});
     cbContable = f.check("Detalle Contable", "cbContable");
@@ -361,7 +361,10 @@ void TFCxpProRegistrarTransacciones::editmon_codigoExit()
     const QString fecha = editcxp_fecha->date().isValid()
                               ? editcxp_fecha->date().toString("dd/MM/yyyy")
                               : QString();
-    const double tasa = ObtenerTasaConversion(codigo, gs_mon_codigo, fecha);
+    // The company's own currency needs no rate table.
+    const double tasa = codigo == gs_mon_codigo.trimmed()
+                            ? 1.0
+                            : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha);
     editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
 }
 

@@ -88,9 +88,16 @@ TEST_P(PantallaTransaccionesCxp, SeAbreDesdeSuMenu)
     for (const menu::Item& i : menu::Items())
         if (i.clase && QString::fromLatin1(i.clase) == "TFCxpProRegistrarTransacciones") enMenu = true;
     EXPECT_TRUE(enMenu);
+    // The company's own currency opens at rate 1 with no rate stored for it.
+    ejecutar("delete from monedas_conversion where mon_codigo = 'RD$'");
+    (*mensajes)->clear();
     std::unique_ptr<ui::ChildWindow> w(CrearVentana("TFCxpProRegistrarTransacciones"));
-    ASSERT_TRUE(dynamic_cast<T*>(w.get()));
+    auto* t = dynamic_cast<T*>(w.get());
+    ASSERT_TRUE(t);
     EXPECT_EQ(w->windowTitle(), "Registro de Transacciones");
+    EXPECT_EQ(t->editmon_codigo->text(), "RD$");
+    EXPECT_EQ(t->editmon_tasa->text(), "1.00");
+    EXPECT_EQ((*mensajes)->texts(), QStringList());
     ui::dropExitHandlers(w.get());
 }
 
