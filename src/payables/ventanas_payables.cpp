@@ -1,6 +1,7 @@
 // Screens of accounts payable, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "payables/uactualizacionbalancessuplidores.h"
+#include "payables/ucxpproregistrartransacciones.h"
 #include "payables/uproactualizacionbalancedocumento.h"
 
 void quimbo_ventanas_payables()
@@ -9,4 +10,6 @@ void quimbo_ventanas_payables()
                      [] { return new TFproActualizacionBalanceDocumento; });
     RegistrarVentana("Tfactualizacionbalancessuplidores",
                      [] { return new Tfactualizacionbalancessuplidores; });
+    RegistrarVentana("TFCxpProRegistrarTransacciones",
+                     [] { return new TFCxpProRegistrarTransacciones; });
 }

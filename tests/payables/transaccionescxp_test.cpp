@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "fixture_transacciones.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+using prueba::BaseTransaccionesCxp;
+
+QString texto(const QList<LineaContableCxp>& lineas)
+{
+    QStringList r;
+    for (const LineaContableCxp& l : lineas)
+        r << l.cat_codigo + " " + num::formatear(l.debito, "0.00") + "/" +
+                 num::formatear(l.credito, "0.00");
+    return r.join("; ");
+}
+
+class MontosCxp : public BaseTransaccionesCxp {};
+QUIMBO_EN_MOTORES(MontosCxp);
+
+// The ITBIS in the net and the proposed accounting lines, read from the stored type, supplier
+// and parameters as the screen reads them.
+TEST_P(MontosCxp, ItbisYPropuestaPorTipoYSuplidor)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        QString flags;  // update of supplier S1
+        double neto;
+        double itbis;
+        bool retenido;
+        QString lineas;
+    };
+    const QList<Caso> casos = {
+        {"cargo con ITBIS", "CG", "sup_ind_itbis = 'S', sup_ind_informal = 'N'", 1180, 180, false,
+         "E 1000.00/0.00; I 180.00/0.00; S 0.00/1180.00"},
+        {"cargo informal", "CG", "sup_ind_itbis = 'S', sup_ind_informal = 'S'", 1180, 180, true,
+         "E 1000.00/0.00; I 180.00/0.00; S 0.00/1180.00"},
+        {"cargo sin ITBIS", "CG", "sup_ind_itbis = 'N', sup_ind_informal = 'N'", 1180, 0, false,
+         "E 1180.00/0.00; S 0.00/1180.00"},
+        {"nota de crédito", "NC", "sup_ind_itbis = 'S', sup_ind_informal = 'N'", 500, 0, false,
+         "S 500.00/0.00; T 0.00/500.00"},
+        {"nota de débito: ITBIS solo en cargos", "ND", "sup_ind_itbis = 'S'", 500, 0, false,
+         "E 500.00/0.00; S 0.00/500.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update suplidores set " + k.flags + " where sup_codigo = 'S1'");
+        const auto tipo = LeerTipoTransaccionCxp(c(), k.tdo);
+        const auto sup = LeerSuplidorTransaccionCxp(c(), "S1");
+        ASSERT_TRUE(tipo && sup);
+        const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *sup, k.neto, gr_cia_itbis);
+        EXPECT_EQ(i.calculado, k.itbis > 0);
+        EXPECT_DOUBLE_EQ(i.itbis, k.itbis);
+        EXPECT_EQ(i.retenido, k.retenido);
+        EXPECT_EQ(texto(ProponerContablesCxp(*tipo, sup->cat_codigo, CuentaItbisPagado(c()),
+                                             k.neto, i.itbis)),
+                  k.lineas);
+    }
+}
+
+// A debit type without an account of its own proposes lines that do not balance, and the save
+// refuses them until they are corrected.
+TEST_P(MontosCxp, TipoSinCuentaNoCuadraYNoSeGraba)
+{
+    ejecutar("update tipos_documentos set cat_codigo = null where tdo_codigo = 'CG'");
+    TransaccionCxp t = cargo();
+    EXPECT_EQ(texto(t.contables), "I 180.00/0.00; S 0.00/1180.00");
+    const ResultadoGrabarCxp r = grabar(t);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ((*mensajes)->last(), kCxpProcesoCancelado + kCxpNoBalanceado);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CG'"), 0);
+    EXPECT_EQ(t.numero, 0);
+
+    t.contables.prepend({"E", {}, 1000, 0});
+    EXPECT_TRUE(grabar(t).ok);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "tdo_codigo = 'CG'"), 3);
+}
+
+TEST_P(MontosCxp, LineaContableDebitoOCredito)
+{
+    struct Caso {
+        double debito, credito;
+        bool valida;
+    };
+    for (const Caso& k : {Caso{10, 5, false}, Caso{0, 0, false}, Caso{10, 0, true},
+                          Caso{0, 5, true}, Caso{0.001, 0, false}}) {
+        SCOPED_TRACE(k.debito * 1000 + k.credito);
+        EXPECT_EQ(LineaContableValida(k.debito, k.credito), k.valida);
+    }
+    QString descripcion;
+    EXPECT_EQ(ValidarCuentaLineaCxp(c(), "E", descripcion), "");
+    EXPECT_EQ(descripcion, "CUENTA E");
+    EXPECT_EQ(ValidarCuentaLineaCxp(c(), "X", descripcion), "Cuenta no encontrada en el catalogo.");
+    EXPECT_EQ(ValidarCuentaLineaCxp(c(), "G", descripcion), "Esta Cuenta no es tipo detalle.");
+    EXPECT_TRUE(ExisteCentroCostoCxp(c(), "CC1"));
+    EXPECT_FALSE(ExisteCentroCostoCxp(c(), "CC9"));
+}
+
+TEST_P(MontosCxp, CuotasDeReclasificacion)
+{
+    const QDate f(2026, 3, 1);
+    const auto cuotas = CuotasReclasificacionCxp("F-7", f, 100, 3);
+    ASSERT_EQ(cuotas.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cuotas[i].factura, "F-7");
+        EXPECT_EQ(cuotas[i].fecha, f);
+        EXPECT_EQ(cuotas[i].numero, QString::number(i + 1));
+        EXPECT_EQ(cuotas[i].vence, f.addDays(30 * (i + 1)));
+        EXPECT_DOUBLE_EQ(cuotas[i].monto, 33.33);
+    }
+    EXPECT_TRUE(CuotasReclasificacionCxp("F-7", f, 100, 0).isEmpty());
+}
+
+class LineasCxp : public BaseTransaccionesCxp {};
+QUIMBO_EN_MOTORES(LineasCxp);
+
+// The checks of the application grid's columns.
+TEST_P(LineasCxp, DocumentoReferenciadoYMontoAplicado)
+{
+    deudas(2);
+    ejecutar("update transacciones_cxp set cxp_balance = 0 where cxp_codigo = 1");
+    prueba::deudaCxp(c(), {.cxp = 3, .sup = "S2"});
+    prueba::deudaCxp(c(), {.cxp = 4});
+    ejecutar("update transacciones_cxp set cxp_balance = -1 where cxp_codigo = 4");
+
+    struct Caso {
+        const char* nombre;
+        qint64 cxp;
+        bool credito;
+        QString mensaje;
+    };
+    for (const Caso& k : {Caso{"abierto, crédito", 2, true, ""},
+                          Caso{"balance 0.00, crédito", 1, true, kCxpSinBalance},
+                          Caso{"balance -1.00, crédito", 4, true, kCxpSinBalance},
+                          Caso{"balance 0.00, débito", 1, false, ""},
+                          Caso{"balance -1.00, débito", 4, false, ""},
+                          Caso{"de otro suplidor", 3, true, kCxpTransaccionNoDefinida},
+                          Caso{"no existe", 9, false, kCxpTransaccionNoDefinida}}) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(ValidarDocumentoReferenciaCxp(LeerDocumentoReferenciaCxp(c(), "CO", k.cxp, "S1"),
+                                                k.credito),
+                  k.mensaje);
+    }
+    const auto r = LeerDocumentoReferenciaCxp(c(), "co", 2, "S1");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->referencia, "REF-2");
+    EXPECT_EQ(r->ncf, "NCF-2");
+    EXPECT_DOUBLE_EQ(r->balance, 150);
+
+    for (auto [aplicado, valido] : QList<std::pair<double, bool>>{
+             {0, false}, {-5, false}, {500.01, false}, {500, true}, {0.01, true}})
+        EXPECT_EQ(MontoAplicadoValido(aplicado, 500), valido) << aplicado;
+
+    EXPECT_EQ(ValidarTipoReferenciaCxp(c(), "CO"), "");
+    EXPECT_EQ(ValidarTipoReferenciaCxp(c(), "ZZ"), "Documento no encontrado. Por favor verifique.");
+    ejecutar("update tipos_documentos set tdo_afecta_cxp = 'N' where tdo_codigo = 'DC'");
+    EXPECT_EQ(ValidarTipoReferenciaCxp(c(), "DC"),
+              "Este documento no afecta CXP. Por favor verifique.");
+}
+
+// A document with several instalments: without an instalment code the line reads its lowest
+// row (the one a posting moves); an instalment is found in any location of the company, the
+// document number only in the working one.
+TEST_P(LineasCxp, CuotaEnCualquierLocalidadNumeroSoloEnLaPropia)
+{
+    prueba::localidad(c(), "02");
+    prueba::deudaCxp(c(), {.cxp = 5, .cuotas = 3, .loc = "02"});
+    prueba::deudaCxp(c(), {.cxp = 6, .cuotas = 2, .monto = 70});
+    ejecutar("update transacciones_cxp set cxp_balance = 20 where cxp_codigo = 6 and cxp_item = 2");
+
+    EXPECT_FALSE(LeerDocumentoReferenciaCxp(c(), "CO", 5, "S1"));
+    const auto cuota = LeerCuotaReferenciaCxp(c(), "CO", 5, "02");
+    ASSERT_TRUE(cuota);
+    EXPECT_DOUBLE_EQ(cuota->fila.balance, 150);
+    EXPECT_FALSE(cuota->afectaPagares);
+    EXPECT_FALSE(LeerCuotaReferenciaCxp(c(), "CO", 5, "09"));
+
+    const auto primera = LeerDocumentoReferenciaCxp(c(), "CO", 6, "S1");
+    ASSERT_TRUE(primera);
+    EXPECT_EQ(primera->pag_codigo, "01");
+    EXPECT_DOUBLE_EQ(primera->balance, 70);
+}
+
+TEST_P(LineasCxp, DocumentosPendientesDelSuplidor)
+{
+    deudas(2);
+    ejecutar("update transacciones_cxp set cxp_balance = 0 where cxp_codigo = 1");
+    prueba::deudaCxp(c(), {.cxp = 3, .sup = "S2"});
+    prueba::notaCxp(c(), {.tdo = "NC", .cxp = 7, .lineas = {{.cxp = 2, .monto = 10}}});
+    ejecutar("update transacciones_cxp set cxp_balance = 10 where tdo_codigo = 'NC'");
+    const QList<ReferenciaCxp> p = DocumentosPendientesCxp(c(), "S1");
+    ASSERT_EQ(p.size(), 1);  // no paid one, no credit type, no other supplier's
+    EXPECT_EQ(p[0].tdo_codigo + QString::number(p[0].cxp_codigo), "CO2");
+    EXPECT_TRUE(DocumentosPendientesCxp(c(), "S9").isEmpty());
+}
+
+}  // namespace
