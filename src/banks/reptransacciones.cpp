@@ -152,15 +152,18 @@ std::unique_ptr<report::Report> CrearReporteTransaccionBanco(const ComprobanteBa
     texto(td, "FACTURA(S) AFECTADA(S)", 0, 0, 203.2).underline().alignCenter();
     const QStringList capt = {"No. FACTURA", "TIPO DOC", "No. TRS", "BALANCE ANTERIOR",
                               "MONTO PAGADO", "DESCUENTO", "BALANCE ACTUAL"};
-    const double xs[] = {0, 30, 50, 72, 104, 136, 168};
-    for (int i = 0; i < capt.size(); ++i) texto(td, capt[i], xs[i], 7, 32, 10);
+    const double xs[] = {0, 30, 50, 68, 102, 136, 170};
+    for (int i = 0; i < capt.size(); ++i) {
+        report::Element& e = texto(td, capt[i], xs[i], 7, i < 3 ? 20 : 33, i < 3 ? 10 : 9);
+        if (i >= 3) e.alignRight();
+    }
     report::Band& dd = sd.detail().setHeight(7.4);
     campo(dd, "cxp_referencia", 0, 0, 30, 10);
     campo(dd, "tdo_codigo_referencia", 30, 0, 18, 10);
     campo(dd, "cxp_codigo_referencia", 50, 0, 18, 10).alignRight();
     int i = 3;
     for (const char* col : {"balance_anterior", "btd_monto", "btd_monto_descuento", "btd_balance"})
-        campo(dd, col, xs[i++], 0, 30, 10).setFormat("#,0.00").alignRight();
+        campo(dd, col, xs[i++], 0, 33, 10).setFormat("#,0.00").alignRight();
 
     // Signatures.
     report::Band& p = r->pageFooter().setHeight(23.3);

@@ -4,9 +4,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/maestros.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
@@ -114,11 +116,14 @@ TFdefBancos::TFdefBancos(QWidget* parent)
 void TFdefBancos::PageControl1Change()
 {
     // Each tab has its size, and the navigator works on what the tab shows.
-    if (PageControl1->currentIndex() == 0) {
-        setActiveDataset(tblBancos);
-        resize(520, 320);
+    const bool bancos = PageControl1->currentIndex() == 0;
+    setActiveDataset(bancos ? tblBancos : tblbancos_cuentas);
+    const QSize tam = bancos ? QSize(520, 320) : QSize(900, 460);
+    if (QMdiSubWindow* sub = SubventanaDe(this)) {
+        const QSize marco = sub->size() - size();
+        resize(tam);
+        sub->resize(tam + marco);
     } else {
-        setActiveDataset(tblbancos_cuentas);
-        resize(900, 460);
+        resize(tam);
     }
 }

@@ -759,6 +759,8 @@ void TFProRegistrarTransaccionesBancos::PageControl1Change()
     if (PageControl1->currentIndex() != 1) return;
     for (const DocumentoBanco& d : documentos()) dcp_descuento_ += d.descuento;
     ui::guarded([this] { editbat_montoExit(); });
+    // The totals keep showing what the documents apply.
+    totalesDocumentos();
     if (dcp_descuento_ > 0) {
         QList<LineaContableBanco> l = contables();
         const int antes = l.size();
