@@ -1,4 +1,5 @@
 // Tables of this subsystem.
+#include "banks/bancos_reglas.h"
 #include "core/schema.h"
 
 void quimbo_schema_banks(schema::Registro& r)
@@ -18,6 +19,8 @@ void quimbo_schema_banks(schema::Registro& r)
         .col("ttr_codigo_prestamos", "varchar(4)")
         .col("par_validar_neto", "varchar(1)")
         .col("bco_efecto_debito", "varchar(1)")
+        // "S": a reconciliation may be closed without being balanced.
+        .col("par_conciliar_mayor", "varchar(1)")
         .pk({"cia_codigo"});
 
     // Banks of a company; the bank lookups find only active ones (ban_estado "A").
@@ -63,4 +66,124 @@ void quimbo_schema_banks(schema::Registro& r)
         .col("cta_tra_numero", "integer")
         .col("cta_formulario_numero", "integer")
         .pk({"cia_codigo", "ban_codigo", "cta_numero"});
+
+    // A bank transaction: "CHK" check, "DPT" deposit, "DEB" debit note, "CRE" credit note,
+    // "TRA" transfer; numbered per account and type.
+    r.tabla("bancos_transacciones")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_tipo", "varchar(3)")
+        .col("bat_numero", "integer")
+        .col("bat_numero_formulario", "integer")
+        .col("bat_fecha", "datetime")
+        .col("bat_fecha_vence", "datetime")
+        .col("bat_ind_futurista", "varchar(1)")
+        .col("bat_fecha_pago", "datetime")
+        .col("sup_codigo", "varchar(10)")
+        .col("emp_codigo", "varchar(10)")
+        .col("bat_afecta_nomina", "varchar(1)")
+        .col("bat_avance_suplidor", "varchar(1)")
+        .col("bat_beneficiario", "varchar(100)")
+        .col("bat_monto", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("bat_concepto", "varchar(500)")
+        .col("cdc_codigo", "varchar(4)")
+        .col("ccg_codigo", "varchar(4)")
+        .col("bat_ncf", "varchar(19)")
+        .col("sol_numero", "integer")
+        .col("bat_ind_transito_pagada", "varchar(1)")
+        .col("bat_ind_impreso", "varchar(1)")
+        .col("bat_estado", "varchar(1)")
+        .col("bat_entrada_generada", "varchar(1)")
+        .col("fecha_add", "datetime")
+        .col("usr_codigo_add", "varchar(10)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero"})
+        .indice({"cia_codigo", "sup_codigo"})
+        .indice({"cia_codigo", "bat_estado", "bat_fecha"});
+
+    // The payable documents (or instalments) a transaction pays. btd_balance is the document's
+    // balance after this payment and discount.
+    r.tabla("bancos_transacciones_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("bat_tipo", "varchar(3)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_numero", "integer")
+        .col("btd_item", "integer")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxp_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(10)")
+        .col("cxp_referencia", "varchar(30)")
+        .col("btd_monto", "numeric(18,2)")
+        .col("btd_monto_descuento", "numeric(18,2)")
+        .col("btd_balance", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("btd_estado", "varchar(1)")
+        .col("fecha_add", "datetime")
+        .col("usr_codigo_add", "varchar(10)")
+        .pk({"cia_codigo", "bat_tipo", "ban_codigo", "cta_numero", "bat_numero", "btd_item"})
+        .indice({"cia_codigo", "tdo_codigo_referencia", "cxp_codigo_referencia"});
+
+    // Accounting lines of a transaction; bdc_entrada_generada, cdi_codigo and dig_codigo name
+    // the journal entry that took the line.
+    r.tabla("bancos_detalle_contable")
+        .col("cia_codigo", "varchar(4)")
+        .col("bat_tipo", "varchar(3)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_numero", "integer")
+        .col("bat_item", "integer")
+        .col("loc_codigo", "varchar(4)")
+        .col("bat_fecha", "datetime")
+        .col("cat_codigo", "varchar(20)")
+        .col("cco_codigo", "varchar(10)")
+        .col("mtr_codigo", "varchar(10)")
+        .col("bdc_debito", "numeric(18,2)")
+        .col("bdc_credito", "numeric(18,2)")
+        .col("bdc_referencia", "varchar(100)")
+        .col("bdc_estado", "varchar(1)")
+        .col("bdc_entrada_generada", "varchar(1)")
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
+        .pk({"cia_codigo", "bat_tipo", "ban_codigo", "cta_numero", "bat_numero", "bat_item"})
+        .indice({"cia_codigo", "cat_codigo"});
+
+    // Reconciliations of an account: the figures of a date range, "A" open, "C" closed.
+    auto& conc = r.tabla("bancos_conciliacion")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("con_codigo", "integer")
+        .col("con_fecha_inicio", "datetime")
+        .col("con_fecha_fin", "datetime");
+    for (const char* c :
+         {"con_balance_inicial", "con_depositos_pagados", "con_debitos_pagados",
+          "con_cheques_pagados", "con_creditos_pagados", "con_depositos_transito",
+          "con_debitos_transito", "con_cheques_transito", "con_creditos_transito",
+          "con_depositos_nulos", "con_debitos_nulos", "con_cheques_nulos", "con_creditos_nulos",
+          "con_cantidad_trs_nulas", "con_cheques_devueltos", "con_chktra_anterior",
+          "con_deptra_anterior", "con_cretra_anterior", "con_debtra_anterior",
+          "con_balance_libro", "con_balance_banco", "con_balance_conciliacion",
+          "con_balance_conciliado"})
+        conc.col(c, "numeric(18,2)");
+    conc.col("con_estado", "varchar(1)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "con_codigo"});
+
+    // The transactions a reconciliation took, with their states when it was written.
+    r.tabla("bancos_conciliacion_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("con_codigo", "integer")
+        .col("bcd_item", "integer")
+        .col("bat_tipo", "varchar(3)")
+        .col("bat_numero", "integer")
+        .col("bat_transito_pagada", "varchar(1)")
+        .col("bat_estado", "varchar(1)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "con_codigo", "bat_tipo", "bat_numero"});
+
+    RegistrarReglasBancos();
 }

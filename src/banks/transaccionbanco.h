@@ -1,0 +1,307 @@
+#pragma once
+
+// A bank transaction in hand (transfer, deposit, debit or credit note, and the checks that the
+// check register enters the same way): the payable documents it pays, the accounting lines it
+// proposes, and its save. The screens only lay these out; everything that decides or reads the
+// database is here.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "core/errores.h"
+
+namespace db {
+class Connection;
+}
+
+// Texts of the entry and its save.
+inline const QString kBcoFaltaBanco = QStringLiteral("Debe especificar un banco.");
+inline const QString kBcoFaltaCuenta = QStringLiteral("Debe especificar un número de cuenta.");
+inline const QString kBcoFaltaFecha = QStringLiteral("Debe especificar una fecha.");
+inline const QString kBcoFaltaMonto = QStringLiteral("Debe especificar un monto de cheque.");
+inline const QString kBcoAfectarDocumentos =
+    QStringLiteral("Debe afectar los documentos pendientes para este beneficiario.");
+inline const QString kBcoFaltaMoneda = QStringLiteral("Debe especificar una Moneda.");
+inline const QString kBcoFaltaTasa =
+    QStringLiteral("Debe especificar una tasa de conversión para esta moneda.");
+inline const QString kBcoMonedaNoDefinida = QStringLiteral("Moneda no definida.");
+inline const QString kBcoLocalidadNoValida = QStringLiteral("Localidad no valida.");
+inline const QString kBcoNoBalanceado =
+    QStringLiteral("Debitos y Creditos no Balanceados en el detalle contable: Dif = ");
+inline const QString kBcoCancelado =
+    QStringLiteral("El Proceso ha sido cancelado debido al siguiente error: ");
+inline const QString kBcoTerminado = QStringLiteral("Proceso terminado satisfactoriamente.");
+inline const QString kBcoRechazada = QStringLiteral("Este transacción está rechazado.");
+inline const QString kBcoPasadaMayor = QStringLiteral("Transaccion pasada al Mayor General...");
+inline const QString kBcoActualizada = QStringLiteral("Este transacción está actualizado.");
+inline const QString kBcoNoEncontrada =
+    QStringLiteral("Transacción no encontrada. Por favor verifique.");
+inline const QString kBcoCuentaOtraLocalidad =
+    QStringLiteral("Esta cuenta no pertenece a esta localidad. Por favor verifíque.!");
+inline const QString kBcoAplicadoMayor =
+    QStringLiteral("Monto aplicado mayor que el balance pendiente.");
+inline const QString kBcoDescuentoNoValido = QStringLiteral("Descuento no válido.");
+inline const QString kBcoFaltaMontoDoc = QStringLiteral("Debe especificar un monto.");
+inline const QString kBcoSinPendientes = QStringLiteral("No existen documentos pendientes.");
+inline const QString kBcoDocNoEncontrado =
+    QStringLiteral("Documento no encontrado. Por favor verifique.");
+inline const QString kBcoNoAfectaCxp =
+    QStringLiteral("Este documento no afecta CXP. Por favor verifique.");
+inline const QString kBcoDocNoDefinido =
+    QStringLiteral("Documento no definido para este Suplidor. Por favor verifique.");
+inline const QString kBcoFaltaSuplidor = QStringLiteral("Debe especificar un suplidor.");
+inline const QString kBcoFaltaTipo = QStringLiteral("Debe especificar un tipo.");
+inline const QString kBcoTrsNoDefinida =
+    QStringLiteral("Transacción no definida para este Suplidor. Por favor verifique.");
+inline const QString kBcoFaltaNumeroDoc = QStringLiteral("Debe especificar un numero.");
+inline const QString kBcoCuotaNoDefinida =
+    QStringLiteral("Cuota o pagaré no definida para este documento. Por favor verifique.");
+inline const QString kBcoNoAfectaPagare =
+    QStringLiteral("Este tipo de documento no afecta pagaré. Por favor verifique.");
+inline const QString kBcoReferenciaNoDefinida =
+    QStringLiteral("Referencia no definida para este Suplidor. Por favor verifique.");
+inline const QString kBcoCuentaNoCatalogo = QStringLiteral("Cuenta no encontrada en el catalogo.");
+inline const QString kBcoCuentaNoDetalle = QStringLiteral("Esta Cuenta no es tipo detalle.");
+inline const QString kBcoCentroNoEncontrado = QStringLiteral("Centro de costo no encontrado.");
+inline const QString kBcoFichaNoEncontrada = QStringLiteral("Ficha no encontrada.");
+inline const QString kBcoDebitoOCredito = QStringLiteral("Error al especificar debito o credito");
+inline const QString kBcoPeriodoCerrado =
+    QStringLiteral("Fecha no válida. Esta fecha corresponde a un período cerrado.");
+inline const QString kBcoConceptoPago = QStringLiteral("Pago Factura(s) No.: ");
+
+// A refusal about one field of the screen, which takes the focus.
+class RechazoCampoBanco : public Rechazo {
+public:
+    RechazoCampoBanco(const QString& campo, const QString& texto) : Rechazo(texto), campo_(campo) {}
+    const QString& campo() const { return campo_; }
+
+private:
+    QString campo_;
+};
+
+// A payable document (or instalment) the transaction pays: a row of the documents grid.
+struct DocumentoBanco {
+    QString loc_codigo;
+    QString tdo_codigo;
+    qint64 cxp_codigo = 0;
+    QString pag_codigo;
+    QDate vence;
+    QString referencia;
+    double pendiente = 0;  // balance before this payment
+    double aplicado = 0;
+    double descuento = 0;
+    double balance = 0;  // after this payment and discount
+    QString mon_codigo;
+};
+
+// An accounting line.
+struct LineaContableBanco {
+    QString loc_codigo;
+    QString cat_codigo;
+    QString cat_descripcion;
+    QString cco_codigo;
+    QString mtr_codigo;
+    double debito = 0;
+    double credito = 0;
+    QString referencia;
+    QString estado;  // as stored; empty for a line not stored yet
+    bool vacia() const { return cat_codigo.trimmed().isEmpty() && debito == 0 && credito == 0; }
+};
+
+struct TransaccionBanco {
+    QString cia_codigo;  // blank: the working company
+    QString ban_codigo;
+    QString cta_numero;
+    QString bat_tipo;
+    qint64 bat_numero = 0;  // 0: drawn at the save
+    qint64 numero_formulario = 0;
+    QDate fecha;
+    QDate fecha_vence;
+    QString beneficiario_codigo;  // supplier, or employee when nomina
+    bool nomina = false;
+    bool avance = false;
+    QString beneficiario;
+    double monto = 0;
+    QString mon_codigo;
+    double mon_tasa = 0;
+    QString concepto;
+    QString cdc_codigo;
+    QString ccg_codigo;
+    QString ncf;
+    qint64 sol_numero = 0;
+    // The concept may be replaced by the references of the paid documents.
+    bool indconcepto = true;
+    QList<DocumentoBanco> documentos;
+    QList<LineaContableBanco> contables;
+
+    // As stored (after a load or a save).
+    QString estado = QStringLiteral("P");
+    bool entradaGenerada = false;  // a journal entry took it or one of its lines
+};
+
+// ---- Reading ----
+
+// The transaction of that key with its documents and lines, or none. Document rows show the
+// stored balance after the payment and, as pending, that balance plus amount and discount.
+std::optional<TransaccionBanco> CargarTransaccionBanco(db::Connection& c, const QString& cia_codigo,
+                                                       const QString& ban_codigo,
+                                                       const QString& cta_numero,
+                                                       const QString& bat_tipo, qint64 bat_numero);
+
+// What the screen reads of the bank parameters and the accounting parameters.
+struct ParametrosBanco {
+    bool existe = false;          // the company has a parametros_bco row
+    bool validarNeto = false;     // par_validar_neto "S"
+    QString efectoDebito = "D";   // bco_efecto_debito; "D" without a row
+    QString catEfectivo;
+    QString catDescuentoCompras;
+    QString catDiferencia;        // exchange differences
+};
+ParametrosBanco LeerParametrosBanco(db::Connection& c, const QString& cia_codigo);
+
+// The account row the screen reads when the account is entered.
+struct CuentaBanco {
+    QString cta_descripcion;
+    QString cat_codigo;
+    QString cat_prima;
+    QString loc_codigo;
+    QString mon_codigo;
+    QString cta_formato_impresion;  // as stored
+};
+std::optional<CuentaBanco> LeerCuentaBanco(db::Connection& c, const QString& cia_codigo,
+                                           const QString& ban_codigo, const QString& cta_numero);
+
+// The ledger account of the supplier's type; blank when none.
+QString CuentaTipoSuplidor(db::Connection& c, const QString& cia_codigo, const QString& sup_codigo);
+
+// Whether the date lies in a closed period of the location.
+bool FechaEnPeriodoCerrado(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
+                           const QDate& fecha);
+
+// ---- Proposed accounting lines ----
+
+struct EntradaPropuesta {
+    double monto = 0;
+    QString bat_tipo;
+    bool hayCuenta = false;       // an account is entered
+    bool monedaExtranjera = false;
+    double tasa = 1;
+    QString catBanco;             // ledger account of the bank account
+    QString catPrimaCuenta;       // premium account of the bank account
+    QString catDiferencia;        // exchange differences (parameters)
+    QString catEfectivo;
+    QString catConcepto;          // of the debit/credit concept
+    QString catSuplidor;          // of the supplier's type, transfers only
+    QString efectoDebito;
+    double aplicado = 0;          // sum of the applied column
+    double descuento = 0;         // sum of the discounts, when the accounting tab is opened
+    QString loc_codigo;           // the working location
+};
+
+struct PropuestaContable {
+    double aplicado = 0;          // "Aplicado"
+    double pendienteAplicar = 0;  // "Pendiente Aplicar"
+    double pendienteContable = 0; // "Pendiente Aplicar" of the accounting tab
+    bool propuesta = false;       // lines were proposed (false: the given ones stand)
+    QList<LineaContableBanco> lineas;
+};
+
+// The lines the amount proposes. Existing lines are never replaced: when any is given they come
+// back unchanged.
+PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
+                                          const QList<LineaContableBanco>& existentes);
+
+// The discount line of the documents tab: when there is a discount and no line uses the
+// purchase-discount account, a credit line on it (location left blank).
+void AgregarLineaDescuento(QList<LineaContableBanco>& lineas, const QString& catDescuento,
+                           double descuento);
+
+// Debit and credit totals, each line rounded to cents, in cents.
+struct TotalesContables {
+    qint64 debito = 0;
+    qint64 credito = 0;
+};
+TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas);
+
+// ---- Documents applied ----
+
+// "Aplicado": the applied amounts, those of documents in another currency at the rate.
+double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
+                    double tasa);
+// Recomputes the row's balance; throws "Monto aplicado mayor que el balance pendiente." when the
+// applied amount, or "Descuento no válido." when amount plus discount, passes the pending balance.
+void VerificarAplicacion(DocumentoBanco& d, bool cambioDescuento);
+
+// Column checks of the documents grid.
+void VerificarTipoDocumentoBanco(db::Connection& c, const QString& cia_codigo,
+                                 const QString& tdo_codigo, const QString& sup_codigo);
+std::optional<DocumentoBanco> BuscarDocumentoSuplidor(db::Connection& c, const QString& cia_codigo,
+                                                      const QString& sup_codigo,
+                                                      const QString& loc_codigo,
+                                                      const QString& tdo_codigo, qint64 cxp_codigo,
+                                                      const QString& pag_codigo = {});
+std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const QString& cia_codigo,
+                                                       const QString& sup_codigo,
+                                                       const QString& loc_codigo,
+                                                       const QString& referencia);
+
+// The supplier's posted documents of debit types at the location with what is still pending
+// after the rows of the grid; throws "No existen documentos pendientes." when the supplier has
+// none at all.
+QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QString& cia_codigo,
+                                                   const QString& loc_codigo,
+                                                   const QString& sup_codigo,
+                                                   const QList<DocumentoBanco>& enGrilla);
+
+// Checks of an accounting line's cells: the account (returns its name), cost centre, vehicle.
+QString VerificarCuentaLinea(db::Connection& c, const QString& cia_codigo, const QString& cat_codigo);
+void VerificarCentroCostoLinea(db::Connection& c, const QString& cia_codigo,
+                               const QString& cco_codigo);
+void VerificarFichaLinea(db::Connection& c, const QString& cia_codigo, const QString& mtr_codigo);
+
+// ---- Save ----
+
+// Writes a transaction, its documents and its accounting lines in one transaction. The checks
+// run first and write nothing; the number, when blank, is drawn late; a failure rolls back
+// everything, the drawn number included, and leaves bat_numero 0 again.
+class GrabadorTransaccionBanco {
+public:
+    enum class Paso { Numero, Encabezado, Documentos, Concepto, Contables, Final };
+    // Told after each step inside the transaction; a throw fails the save there (tests).
+    std::function<void(Paso)> trasPaso;
+
+    // Checks that write nothing; throws RechazoCampoBanco (or Rechazo) with the text.
+    void verificar(db::Connection& c, const TransaccionBanco& t);
+    // Checks, then writes. A refused check shows its text; a failed write shows the cancellation
+    // message with the reason. True when written.
+    bool grabar(db::Connection& c, TransaccionBanco& t);
+
+    const QString& error() const { return error_; }
+    const QString& campoError() const { return campo_; }
+    bool numeroTomado() const { return numeroTomado_; }
+
+private:
+    void escribir(db::Connection& c, TransaccionBanco& t, const QString& cia);
+    QString error_;
+    QString campo_;
+    bool numeroTomado_ = false;
+};
+
+// The location's default bank account and deposit concept (localidades_parametros).
+struct DefectosLocalidadBanco {
+    bool existe = false;
+    QString ban_codigo;
+    QString cta_numero;
+    QString concepto;
+};
+DefectosLocalidadBanco LeerDefectosLocalidadBanco(db::Connection& c, const QString& cia_codigo,
+                                                  const QString& loc_codigo);
+// The bank's check-form sequence ("B", "C" or anything else).
+QString SecuenciaFormularioBanco(db::Connection& c, const QString& cia_codigo,
+                                 const QString& ban_codigo);
+// The name of a ledger account; empty when none.
+QString NombreCuentaContableBanco(db::Connection& c, const QString& cia_codigo,
+                                  const QString& cat_codigo);

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "banks/bancos_reglas.h"
+#include "banks/udefbancos.h"
+#include "banks/udefparametrosbco.h"
+#include "banks/uproregistrartransaccionesbancos.h"
+#include "core/ventanas.h"
+#include "fixture_bancos.h"
+#include "platform/db/tabledataset.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/codecombo.h"
+#include "platform/ui/navegador.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+class PantallasBancos : public prueba::BaseBancos {
+protected:
+    void SetUp() override
+    {
+        BaseBancos::SetUp();
+        registrarVentanas();
+        nav = std::make_unique<ui::Navegador>();
+        ui::Navegador::setPrincipal(nav.get());
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            pantalla->close();
+            delete pantalla;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui::Navegador::setPrincipal(nullptr);
+        nav.reset();
+        BaseBancos::TearDown();
+    }
+    template <class T>
+    T& abrir()
+    {
+        auto* w = new T;
+        pantalla = w;
+        w->show();
+        QApplication::processEvents();
+        return *w;
+    }
+    std::unique_ptr<ui::Navegador> nav;
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(PantallasBancos);
+
+TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
+{
+    auto& p = abrir<TFdefBancos>();
+    ASSERT_TRUE(p.openDatasets());
+    db::TableDataset& b = *p.tblBancos;
+    b.append();
+    b.setValue("ban_codigo", "B9");
+    b.setValue("ban_descripcion", "BANCO NUEVO");
+    b.setValue("ban_ind_secuencia_f", "C");
+    b.post();
+    db::TableDataset& k = *p.tblbancos_cuentas;
+    k.append();
+    k.setValue("cta_numero", "900");
+    k.setValue("cta_descripcion", "NUEVA");
+    k.post();
+    EXPECT_EQ(contar("bancos", "ban_codigo = 'B9' and ban_estado = 'A' and cia_codigo = '01'"), 1);
+    EXPECT_EQ(contar("bancos_cuentas",
+                     "ban_codigo = 'B9' and cta_numero = '900' and cta_chk_automaticos = 'N'"
+                     " and cta_cre_automaticos = 'N' and cta_dpt_numero = 0 and cta_chk_numero = 0"),
+              1);
+    // The first deposit drawn for the new account is 1; the bank in use is not deleted.
+    {
+        db::Transaction t(c());
+        EXPECT_EQ(SiguienteNumeroTransaccionBanco(c(), "01", "B9", "900", "DPT"), 1);
+        t.commit();
+    }
+    prueba::transaccionBanco(c(), {.tipo = "DPT", .numero = 1, .ban = "B9", .cta = "900"});
+    EXPECT_THROW(k.remove(), db::Error);
+    EXPECT_EQ(contar("bancos_cuentas", "ban_codigo = 'B9'"), 1);
+}
+
+TEST_P(PantallasBancos, ParametrosGuardanLasBanderasYAvisanOtraLocalidad)
+{
+    ejecutar("delete from parametros_bco");
+    ejecutar("update bancos_cuentas set loc_codigo = '02'");
+    auto& p = abrir<TFDefParametrosBco>();
+    ASSERT_TRUE(p.openDatasets());
+    db::TableDataset& t = *p.tblParametros_bco;
+    t.append();
+    p.dbBco_codigo->setText("B1");
+    p.dbBco_codigoExit();
+    EXPECT_EQ(p.editbanco->text(), "BANCO B1");
+    p.dbcta_codigo->setText("100");
+    p.dbcta_codigoExit();
+    EXPECT_EQ((*mensajes)->last(), kBcoCuentaOtraLocalidad);
+    EXPECT_TRUE(p.editcuenta->text().isEmpty());
+    t.setValue("ban_codigo", "B1");
+    t.setValue("cta_numero", "100");
+    p.findChild<QCheckBox*>("chkbco_efecto_debito")->click();
+    t.post();
+    EXPECT_EQ(contar("parametros_bco",
+                     "cia_codigo = '01' and cta_numero = '100' and bco_efecto_debito = 'A'"),
+              1);
+    const QString cia = gs_cia_codigo;
+    pantalla->close();
+    EXPECT_EQ(gs_cia_codigo, cia);
+}
+
+TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
+{
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("TRA");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    EXPECT_EQ(p.editcta_descripcion->text(), "CUENTA OPERATIVA");
+    EXPECT_EQ(p.editmon_codigo->text(), "RD$");
+    p.editsup_codigo->setText("S1");
+    p.editsup_codigoExit();
+    EXPECT_EQ(p.editbat_beneficiario->text(), "SUPLIDOR S1");
+
+    // The amount proposes the lines before any document: supplier 0.00 and bank credit.
+    p.editbat_monto->setText("1000");
+    p.editbat_montoExit();
+    EXPECT_EQ(p.editpendienteaplicar->text(), "1,000.00");
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "2101");
+    EXPECT_EQ(p.sgDetalleContable->cells(6, 1), "1,000.00");
+
+    // The pending documents picker, then the first one fully applied.
+    p.btnBalanceClick();
+    ASSERT_EQ(p.sgBalance->rowCount(), 3);
+    p.sgBalance->setCurrentCell(0, 0);
+    p.sgBalanceDblClick();
+    EXPECT_EQ(p.sgDetalle->cells(7, 0), "1,000.00");
+    // Applying more than the pending balance is refused.
+    p.sgDetalle->setCells(7, 0, "1,200.00");
+    EXPECT_FALSE(p.sgDetalleSelectCell(7, 0));
+    EXPECT_EQ((*mensajes)->last(), kBcoAplicadoMayor);
+    p.sgDetalle->setCells(7, 0, "1,000.00");
+    EXPECT_TRUE(p.sgDetalleSelectCell(7, 0));
+
+    // Lines typed with their amounts (the proposal left the supplier line at 0.00).
+    p.sgDetalleContable->setCells(5, 0, "1,000.00");
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), kBcoTerminado);
+    EXPECT_EQ(p.editbat_numero->text(), "1");
+    EXPECT_EQ(p.editbat_concepto->toPlainText(), "Pago Factura(s) No.: F-1");
+    EXPECT_EQ(contar("bancos_detalle_contable", "bat_tipo = 'TRA' and bat_numero = 1"), 2);
+
+    // Recalled by number on a cleared screen.
+    p.btnLimpiarClick();
+    EXPECT_TRUE(p.editbat_numero->text().isEmpty());
+    p.editbat_numero->setText("1");
+    p.editbat_numeroExit();
+    EXPECT_FALSE(p.lb_adicionar);
+    EXPECT_EQ(p.editbat_monto->text(), "1,000.00");
+    EXPECT_EQ(p.sgDetalle->cells(6, 0), "1,000.00");
+    EXPECT_EQ(p.sgDetalle->cells(9, 0), "0.00");
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1101");
+}
+
+TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)
+{
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("DPT");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    EXPECT_EQ(p.editbat_beneficiario->text(), "CUENTA OPERATIVA");
+    p.editbat_monto->setText("500");
+    p.editbat_montoExit();
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1001");
+    p.sgDetalleContable->setCells(6, 1, "499.99");
+    p.btnGrabarClick();
+    EXPECT_TRUE((*mensajes)->last().startsWith(kBcoNoBalanceado));
+    EXPECT_TRUE(p.editbat_numero->text().isEmpty());
+    EXPECT_EQ(p.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(contar("bancos_transacciones"), 0);
+    EXPECT_EQ(contador("cta_dpt_numero"), 4);
+}
+
+}  // namespace
