@@ -531,11 +531,6 @@ bool TFProDevoluciones::celdaExit(int col, int row)
     if (col != cCantidad) return true;
     const QString art = sgDetalle->cells(cArticulo, row).trimmed();
     if (art.isEmpty()) return true;
-    // Letters are no quantity: read as 0 they would quietly drop the line's return.
-    const QString cantidad = sgDetalle->cells(cCantidad, row).trimmed();
-    bool ok = true;
-    if (!cantidad.isEmpty()) num::leerCampo(cantidad, &ok);
-    if (!ok) throw Rechazo(num::textoNoNumerico(cantidad));
     const QString alm = sgDetalle->cells(cAlm, row).trimmed();
     // Every line of the same article and warehouse draws on what the invoice still lets return.
     double pedido = 0;

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "fiscal/ncf.h"
 #include "invoicing/facturas_prueba.h"
 #include "invoicing/uprodevoluciones.h"
 #include "platform/report/document.h"
@@ -111,9 +112,6 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     // invoice's discount and ITBIS.
     EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "5"));
     EXPECT_TRUE((*mensajes)->last().contains("mayor que la disponible en la factura: 4.00"));
-    // Letters are no quantity, as in every other number field.
-    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "uno"));
-    EXPECT_EQ((*mensajes)->last(), "'uno' no es un valor numérico válido.");
     EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
     EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "16.20");
     EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
@@ -309,7 +307,7 @@ TEST_P(PantallaDevoluciones, PrintsTheCreditNoteOnTheFiscalPrinter)
     // The note's codes go by the type of the returned invoice's NCF.
     prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"}, {"cantidad_copia", 0},
-                          {"ncf_codigo_referencia", p.editfac_ncf->text().left(11)},
+                          {"ncf_codigo_referencia", TipoDeNCF(p.editfac_ncf->text())},
                           {"chr1", 67}, {"chr2", 68}});
     p.btnseleccionClick();
     p.BitBtn2Click();

@@ -164,6 +164,7 @@ TEST_P(PantallasCaja, StartingDivisionOpensAndClosesTheDesk)
 
     // Without a division on the location, the division typed opens the working location's desk.
     ejecutar("update localidades set div_codigo = null where loc_codigo = '01'");
+    ejecutar("update cuadre_caja_moneda set cca_hora_inicio = '0000'");  // the same minute
     abrir("01", "2");
     EXPECT_EQ(contar("caja", "caj_codigo = 'C1' and caj_estado = 'A'"), 1);
     cerrar();
