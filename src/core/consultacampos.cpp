@@ -320,11 +320,20 @@ QList<db::Row> BuscarDatosConsulta(db::Connection& c, const BusquedaEstandar& b,
               << "art_codigo = :art";
         q.bind("tpi", gs_tpi_codigo).bind("art", gs_art_codigo);
     } else if (t == "comprobantes_fiscales") {
-        // Only the receipt types the current location has for the document class.
+        // Only the receipt types the save can draw for the document class: from the company's
+        // counters when the company numbers per company and the location prints its receipts
+        // (fiscally or not), else from the current location's.
         if (!gs_cld_codigo.trimmed().isEmpty()) {
-            donde << "ncf_codigo in (select ncf_codigo from clases_documentos_localidad"
-                     " where cia_codigo = :cia_cld and loc_codigo = :loc and cld_codigo = :cld)";
-            q.bind("cia_cld", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("cld", gs_cld_codigo);
+            const QString impresion = gs_loc_tipo_impresion.trimmed().toUpper();
+            if (gb_ncf_por_compania && (impresion == "FISCAL" || impresion == "NOFISCAL")) {
+                donde << "ncf_codigo in (select ncf_codigo from clases_documentos"
+                         " where cia_codigo = :cia_cld and cld_codigo = :cld)";
+                q.bind("cia_cld", gs_cia_codigo).bind("cld", gs_cld_codigo);
+            } else {
+                donde << "ncf_codigo in (select ncf_codigo from clases_documentos_localidad"
+                         " where cia_codigo = :cia_cld and loc_codigo = :loc and cld_codigo = :cld)";
+                q.bind("cia_cld", gs_cia_codigo).bind("loc", gs_loc_codigo).bind("cld", gs_cld_codigo);
+            }
         }
     }
     if (!donde.isEmpty()) q.sql(" where " + donde.join(" and "));

@@ -334,9 +334,8 @@ void AbrirConsultaPorCampo(const QString& campo)
             case DialogoConsulta::Estandar: {
                 if (consulta.vacia()) {
                     gs_texto_buscar.clear();
-                    ui::informar(campo.trimmed().isEmpty()
-                                     ? QString("Este campo no tiene consulta.")
-                                     : "El campo " + campo.toUpper() + " no tiene consulta.");
+                    // The user never sees the column's name.
+                    ui::informar(QStringLiteral("Este campo no tiene consulta."));
                     break;
                 }
                 TFConsultaEstandar d(padre);

@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/upassword.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/salidas.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
@@ -38,6 +39,10 @@ TFormaDocumento::TFormaDocumento(const QString& nombreForma, const QString& titu
     boton(btnGrabar, "Grabar", "btnGrabar");
     boton(btnImprimir, "Imprimir", "btnImprimir");
     boton(btnLimpiar, "Limpiar", "btnLimpiar");
+    // Going to print the document in hand is not leaving a field left as it was (a field just
+    // typed in is still checked first); clearing takes nothing typed at all.
+    ui::sinSalidaDeCampos(btnImprimir);
+    ui::sinSalidaDeCampos(btnLimpiar);
     botones->addStretch();
     connect(btnGrabar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnGrabarClick(); }); });
     connect(btnImprimir, &QPushButton::clicked, this,

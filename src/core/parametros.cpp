@@ -101,6 +101,12 @@ double ObtenerTasaConversion(const QString& moneda, const QString& base, const Q
 {
     const QDate dia = fecha.trimmed().isEmpty() ? QDate::currentDate() : FechaDeTexto(fecha);
     gs_operador_tasa.clear();
+    // A currency against itself needs no rate table.
+    if (!moneda.trimmed().isEmpty() &&
+        moneda.trimmed().compare(base.trimmed(), Qt::CaseInsensitive) == 0) {
+        gs_operador_tasa = "*";
+        return 1;
+    }
 
     db::Query directa = tasas(moneda, base, dia);
     if (!directa.isEmpty()) {

@@ -22,8 +22,9 @@ void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valor
         .exec();
 }
 
-// One company, its location, the base currency, the inventory parameters and the common
-// document types with their counters, so a fresh installation can work at once.
+// One company, its division and location, the base currency, the inventory parameters and the
+// common document types with their counters and page model, so a fresh installation can work at
+// once (a cash desk opens in the location's division, an invoice prints).
 void datosInicialesCore(db::Connection& c)
 {
     insertar(c, "monedas", {{"mon_codigo", "RD$"}, {"mon_descripcion", "PESO DOMINICANO"}});
@@ -35,8 +36,13 @@ void datosInicialesCore(db::Connection& c)
                               {"cia_ind_contabilidad", "N"},
                               {"cia_ind_financiera", "N"},
                               {"cia_secuencia_clt", "A"}});
+    insertar(c, "divisiones", {{"cia_codigo", "01"},
+                               {"div_codigo", "01"},
+                               {"descripcion", "PRINCIPAL"},
+                               {"estado", "A"}});
     insertar(c, "localidades", {{"cia_codigo", "01"},
                                 {"loc_codigo", "01"},
+                                {"div_codigo", "01"},
                                 {"loc_descripcion", "PRINCIPAL"},
                                 {"alm_default", "01"},
                                 {"loc_tipo_impresion", "NOFISCAL"},
@@ -86,6 +92,7 @@ void datosInicialesCore(db::Connection& c)
                                          {"tdo_modificar_fecha", "N"},
                                          {"tdo_autorizar_imprimir", "S"},
                                          {"tdo_ind_logo", "N"},
+                                         {"tdo_modelo_impresion", 1},
                                          {"tdo_ind_ncf", "N"}});
         insertar(c, "secuencia_documentos_loc", {{"cia_codigo", "01"},
                                                  {"tdo_codigo", t.codigo},

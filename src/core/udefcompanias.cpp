@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "core/companias_reglas.h"
+#include "core/contextotrabajo.h"
 #include "core/datamodulo.h"
 #include "core/ufoto.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/enlaces.h"
@@ -107,7 +109,8 @@ void TFDefCompanias::declararTablas()
     protegerClave(qryGrupoLocalidad, "glo_codigo");
 
     // Every location of the company is listed, also those without a division yet; a new one
-    // belongs to the division selected on "Divisiones".
+    // starts in the division selected on "Divisiones", and the division can be chosen on the
+    // location itself, so one saved without it can still be given one.
     qryLocalidades = tabla("localidades", {"cia_codigo", "loc_codigo"});
     qryLocalidades->setMaster(qryCompanias, {{"cia_codigo", "cia_codigo"}});
     qryLocalidades->field("loc_codigo", db::FieldKind::Text, 4).withCaption("Código");
@@ -124,6 +127,20 @@ void TFDefCompanias::declararTablas()
             throw db::Error("Debe especificar la división de la localidad.");
         d.setValue("div_codigo", qryDivisiones->value("div_codigo"));
     };
+    qryLocalidades->field("div_codigo", db::FieldKind::Text, 4).asUpper();
+    db::chain(qryLocalidades->beforePost, [](db::TableDataset& d) {
+        const QString div = d.str("div_codigo").trimmed();
+        if (div.isEmpty()) throw db::Error("Debe especificar la división de la localidad.");
+        db::Query q(d.connection());
+        q.sql("select 1 as hay from divisiones where cia_codigo = :cia and div_codigo = :div")
+            .bind("cia", d.str("cia_codigo"))
+            .bind("div", div)
+            .open();
+        if (q.isEmpty()) throw db::Error("DIVISION NO EXISTE!!!");
+    });
+    // The working company and location are read again once saved.
+    RefrescarContextoAlGrabar(*qryCompanias);
+    RefrescarContextoAlGrabar(*qryLocalidades);
 }
 
 QWidget* TFDefCompanias::crearTabDatos()
@@ -275,7 +292,8 @@ QWidget* TFDefCompanias::crearTabLocalidades()
     ui::FieldBinder* b = binder(qryLocalidades);
     b->edit(f.edit("Código", "editloc_codigo", {.width = 60}), "loc_codigo");
     b->edit(f.beside("editloc_descripcion", {.width = 260}), "loc_descripcion");
-    b->edit(f.edit("División", "editdiv_codigo", {.readOnly = true, .width = 60}), "div_codigo");
+    b->edit(f.edit("División", "editdiv_codigo", {.lookup = true, .upper = true, .width = 60}),
+            "div_codigo");
     b->edit(f.edit("Dirección", "editloc_direccion"), "loc_direccion");
     b->edit(f.edit("Teléfono", "editloc_telefono", {.width = 140}), "loc_telefono");
     b->edit(f.edit("Fax", "editloc_fax", {.width = 140}), "loc_fax");

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
+#include "core/contextotrabajo.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/utiposdocumentoscomun.h"
@@ -41,6 +42,8 @@ TFDefDocumentosModulo::TFDefDocumentosModulo(ModuloDocumentos m, const QString& 
         tabla("secuencia_documentos_loc", {"cia_codigo", "tdo_codigo", "loc_codigo"});
     DeclararSecuenciasTipo(tblsecuencia_documentos_loc, tbl_tipos_documentos);
     tblParametros = tablaCompania(tablaParametros, {"cia_codigo"});
+    RefrescarContextoAlGrabar(*tbl_tipos_documentos);
+    RefrescarContextoAlGrabar(*tblParametros);
 }
 
 void TFDefDocumentosModulo::declararTipos()

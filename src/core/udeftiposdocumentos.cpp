@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/contextotrabajo.h"
 #include "core/globals.h"
 #include "core/tiposdocumentos_reglas.h"
 #include "core/utiposdocumentoscomun.h"
@@ -47,6 +48,7 @@ TFDefTiposDocumentos::TFDefTiposDocumentos(QWidget* parent)
                                       MensajeBorrarTipoConMovimientos());
     };
     ProtegerCodigoTipo(t);
+    RefrescarContextoAlGrabar(*t);
 
     tblsecuencia_documentos_loc =
         tabla("secuencia_documentos_loc", {"cia_codigo", "tdo_codigo", "loc_codigo"});

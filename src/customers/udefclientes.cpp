@@ -477,6 +477,13 @@ void TFdefClientes::estadoCambiado()
                    nuevo ? QColor(255, 255, 225) : palette().color(QPalette::Button));
         e->setPalette(p);
     }
+    // The codes the save requires are marked like the names while a new customer is typed.
+    for (ui::CodigoDescripcion* cd : {tipoCliente, cobrador, status}) {
+        QLineEdit* e = cd->codigo();
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, nuevo ? QColor(255, 255, 225) : palette().color(QPalette::Base));
+        e->setPalette(p);
+    }
     editclt_codigo->setReadOnly(!(nuevo && modo_ != "A"));
     if (nuevo) (modo_ == "A" ? editclt_nombres : editclt_codigo)->setFocus();
 }

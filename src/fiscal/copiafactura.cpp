@@ -1,5 +1,6 @@
 #include "fiscal/copiafactura.h"
 
+#include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "fiscal/recibos.h"
 #include "platform/devices/fiscal/epson.h"
@@ -99,7 +100,7 @@ std::optional<QStringList> LineasCopiaFactura(const FacturaImpresion& f, const V
     l << guiones;
     l << M + "Articulo(s): ***" + QString::number(f.lineas.size()) + "***";
     l << vacia;
-    const QString moneda = f.mon_codigo + "$";
+    const QString moneda = SimboloMoneda(f.mon_codigo);
     l << M + "      Sub Total: " + moneda + R(12, Monto(f.fac_bruto));
     l << M + "      Descuento: " + moneda + R(12, Monto(f.fac_descuento));
     l << M + "      Impuestos: " + moneda + R(12, Monto(f.fac_impuesto));

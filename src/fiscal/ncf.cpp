@@ -88,6 +88,24 @@ bool buscarTipo(db::Connection& c, const QString& ncf_codigo, bool* credito)
 
 }  // namespace
 
+QString SecuenciaNCF(const QString& ncf)
+{
+    const QString t = ncf.trimmed();
+    return t.size() > 8 ? t.right(8) : QString();
+}
+
+QString TipoDeNCF(const QString& ncf)
+{
+    const QString t = ncf.trimmed();
+    return t.size() > 8 ? t.left(t.size() - 8) : QString();
+}
+
+QString DigitosTipoNCF(const QString& ncf_codigo)
+{
+    const QString t = ncf_codigo.trimmed();
+    return t.size() >= 2 ? t.right(2) : QString();
+}
+
 QString NCFClase::rechazo() const
 {
     return agotado ? kAgotado : QString();

@@ -1,7 +1,8 @@
 #pragma once
 
-// Fiscal receipt numbers (NCF): the NCF type (11 characters) followed by the counter's next
-// number zero-filled to 8 digits.
+// Fiscal receipt numbers (NCF): the NCF type followed by the counter's next number zero-filled
+// to 8 digits. The type is 3 characters in the series in use (B01, B02, B14 ...) and 11 in the
+// older form (00000000B01); every reading of an NCF's parts goes through the functions below.
 //
 // Both draws run inside the caller's save transaction and never begin or commit one: rolling the
 // save back gives the number back. Each counter is read and advanced in one statement, which
@@ -14,6 +15,14 @@
 namespace db {
 class Connection;
 }
+
+// The sequence part of an NCF: its last 8 characters; empty when the NCF is no longer than that.
+QString SecuenciaNCF(const QString& ncf);
+// The NCF type of an NCF: the NCF without its last 8 characters.
+QString TipoDeNCF(const QString& ncf);
+// The two digits that name an NCF type's kind (01 credit fiscal, 02 consumer, 14, 15 ...): the two
+// after the series letter, the type's last two characters (B01 and 00000000B01 give "01").
+QString DigitosTipoNCF(const QString& ncf_codigo);
 
 // Next NCF of a document being saved by the document rules or, with modulo "BCO", by the bank
 // rules (class "GM"). The customer's NCF type, when not blank, decides whether the number is a

@@ -1,5 +1,6 @@
 #include "fiscal/notacredito.h"
 
+#include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -65,12 +66,12 @@ std::optional<DevolucionImpresion> LeerDevolucionImpresion(db::Connection& c,
     d.fac_codigo_referencia = h.integer("fac_codigo_referencia");
     d.loc_descripcion = h.str("loc_descripcion");
 
-    // The note's type is the first 11 characters of its NCF.
+    // The note's type is its NCF without the sequence.
     db::Query t(c);
     t.sql("select ncf_descripcion from comprobantes_fiscales")
         .sql(" where cia_codigo = :cia_codigo and ncf_codigo = :ncf_codigo")
         .bind("cia_codigo", cia_codigo)
-        .bind("ncf_codigo", f.fac_ncf.left(11))
+        .bind("ncf_codigo", TipoDeNCF(f.fac_ncf))
         .open();
     if (!t.isEmpty()) f.ncf_descripcion = t.str("ncf_descripcion");
 

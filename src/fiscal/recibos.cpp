@@ -6,6 +6,7 @@
 #include "core/procesos.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
+#include "fiscal/ncf.h"
 #include "fiscal/nif.h"
 #include "fiscal/recibos_comun.h"
 #include "platform/db/connection.h"
@@ -324,7 +325,7 @@ bool NotaCreditoEpson(db::Connection& c, EpsonHost& h, int esperaMs, const QStri
     int copias = 0;
     if (!recibos::CopiasNotaCredito(v, copias)) return false;
     const auto equivalencia =
-        ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, v.fac_ncf.left(11));
+        ObtenerEquivalenciaImpresionFiscal(c, f.ncf_codigo, copias, TipoDeNCF(v.fac_ncf));
     if (!equivalencia) {
         ui::advertir(recibos::kSinEquivalencia);
         return false;

@@ -3,6 +3,7 @@
 #include "core/procesos.h"
 #include "core/textos.h"
 #include "fiscal/copiafactura.h"
+#include "fiscal/ncf.h"
 #include "fiscal/nif.h"
 #include "fiscal/recibos.h"
 #include "fiscal/recibos_comun.h"
@@ -175,7 +176,7 @@ ResultadoRecibo PuntoVenta_ifdascom(db::Connection& c, DascomBiblioteca* b,
 
 int TipoComprobanteStar(const QString& ncf_codigo, const QString& id)
 {
-    const QString t = ncf_codigo.mid(9, 2);
+    const QString t = DigitosTipoNCF(ncf_codigo);
     if (t == "01" || t == "15") return 1;
     if (t == "14") return id.trimmed().isEmpty() ? 4 : 5;
     return 0;
@@ -213,7 +214,7 @@ ResultadoRecibo puntoVenta_ifStar(db::Connection& c, VmaxControl& vmax, const QS
     if (recibos::RefusarCantidadCero(f)) return r;
 
     const ClienteRecibo cliente = ClienteDeRecibo(f, v, false, true);
-    const bool tipo14 = f.ncf_codigo.mid(9, 2) == "14";
+    const bool tipo14 = DigitosTipoNCF(f.ncf_codigo) == "14";
     qint16 iTipo = static_cast<qint16>(TipoComprobanteStar(f.ncf_codigo, cliente.id));
 
     // Every amount is turned into hundredths before anything is sent.
@@ -440,7 +441,7 @@ bool NotaCreditoStar(db::Connection& c, VmaxControl& vmax, const QString& id_imp
     }
     VentanaFactura vf = VentanaFacturaDeDevolucion(v);
     const ClienteRecibo cliente = ClienteDeRecibo(f, vf, false, true);
-    qint16 iTipo = static_cast<qint16>(d.fac_ncf.mid(9, 2) == "01" ? 2 : 3);
+    qint16 iTipo = static_cast<qint16>(DigitosTipoNCF(TipoDeNCF(d.fac_ncf)) == "01" ? 2 : 3);
 
     struct Item {
         QStringList descripcion;

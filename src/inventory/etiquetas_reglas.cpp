@@ -1,5 +1,6 @@
 #include "inventory/etiquetas_reglas.h"
 
+#include "core/simbolomoneda.h"
 #include "core/archivoslocales.h"
 #include "core/contiene.h"
 #include "core/errores.h"
@@ -209,7 +210,7 @@ CommandStream ComandosEtiqueta(const DatosEtiqueta& d, const OpcionesEtiqueta& o
                 s.quoted("A100,020,1,1,5,2,N,", costo);
             else
                 s.quoted("A100,020,1,1,5,2,N,",
-                         o.monCodigo + "$ " + FormatearNumero(d.precio, "###,##0.00"));
+                         SimboloMoneda(o.monCodigo) + " " + FormatearNumero(d.precio, "###,##0.00"));
             fin(s, impresion);
             break;
         case kDosYCuarto:

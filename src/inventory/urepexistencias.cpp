@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "core/simbolomoneda.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
@@ -310,7 +311,7 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
 
     OpcionesInventarioActual o;
     o.encabezado = encabezado(windowTitle());
-    o.encabezado.lineas << "Valores en " + editmon_codigo->text().trimmed() + "$";
+    o.encabezado.lineas << "Valores en " + SimboloMoneda(editmon_codigo->text());
     if (!vendedores_ && f.itbis) o.encabezado.lineas << "(***Itbis Incluido***)";
     if (f.fechaCierre.isValid())
         o.encabezado.lineas << "Inventario al " + f.fechaCierre.toString("dd/MM/yyyy");

@@ -20,15 +20,6 @@ bool mayorQue(double a, double b)
     return a - b > 0.005;
 }
 
-QString tipoConduces(db::Connection& c)
-{
-    db::Query q(c);
-    q.sql("select par_tdo_codigo_conduces from parametros_fac where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    return q.isEmpty() ? QString() : q.str("par_tdo_codigo_conduces").trimmed();
-}
-
 }  // namespace
 
 FacturaPorEntregar CargarFacturaPorEntregar(db::Connection& c, const QString& tdo, qint64 fac)
@@ -116,7 +107,7 @@ void ValidarConduce(db::Connection& c, const NotaEntrega& n)
     if (!sinSerie.isEmpty())
         throw Rechazo("Estos productos: " + sinSerie.join(", ") +
                       ", requieren serie para el conduce.");
-    if (tipoConduces(c).isEmpty()) throw Rechazo(kFaltaTipoConduces);
+    if (TipoConduces(c).isEmpty()) throw Rechazo(kFaltaTipoConduces);
     bool alguna = false;
     for (const LineaPorEntregar& l : n.factura.lineas) {
         if (!l.marcada) continue;
@@ -130,7 +121,8 @@ void ValidarConduce(db::Connection& c, const NotaEntrega& n)
 qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
 {
     ValidarConduce(c, n);
-    const QString tdo = gs_tdo_codigo_conduces.trimmed();
+    const QString tdo = TipoConduces(c);
+    if (tdo.isEmpty()) throw Rechazo(kFaltaTipoConduces);
     const qint64 numero = IncrementarSecuenciaDocumento(c, tdo, gs_loc_codigo);
     const QString hora = n.ahora.time().toString("hh:mm:ss");
     int item = 0;
@@ -230,7 +222,7 @@ qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac
         .bind("fac", fac)
         .open();
     if (ya.integer("notas") > 0) return 0;
-    const QString tipo = gs_tdo_codigo_conduces.trimmed();
+    const QString tipo = TipoConduces(c);
     if (tipo.isEmpty()) throw Rechazo(kFaltaTipoConduces);
 
     db::Query l(c);
@@ -303,7 +295,7 @@ ConduceEncontrado BuscarConduce(db::Connection& c, qint64 con_numero)
         .sql(" order by con_item")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("tdo", gs_tdo_codigo_conduces.trimmed())
+        .bind("tdo", TipoConduces(c))
         .bind("num", con_numero)
         .open();
     if (q.isEmpty()) throw Rechazo(kConduceNoEncontrado);
@@ -320,7 +312,7 @@ bool ConduceImpreso(db::Connection& c, qint64 con_numero)
         .sql(" order by con_item")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("tdo", gs_tdo_codigo_conduces.trimmed())
+        .bind("tdo", TipoConduces(c))
         .bind("num", con_numero)
         .open();
     return !q.isEmpty() && q.flag("con_ind_impreso");
@@ -334,7 +326,7 @@ int MarcarConduceImpreso(db::Connection& c, qint64 con_numero)
         .sql("   and con_numero = :num and coalesce(con_ind_impreso, 'N') <> 'S'")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("tdo", gs_tdo_codigo_conduces.trimmed())
+        .bind("tdo", TipoConduces(c))
         .bind("num", con_numero);
     return q.exec();
 }
@@ -343,7 +335,7 @@ bool PuedeImprimirConduce(db::Connection& c, qint64 con_numero, const QString& u
 {
     if (!ConduceImpreso(c, con_numero)) return true;
     return ExisteReImpresionAutorizada(
-        c, {gs_cia_codigo, gs_loc_codigo, gs_tdo_codigo_conduces.trimmed(), con_numero},
+        c, {gs_cia_codigo, gs_loc_codigo, TipoConduces(c), con_numero},
         usr_codigo);
 }
 
@@ -392,7 +384,7 @@ QList<db::Row> LeerConducesParaImprimir(db::Connection& c, const CriterioImpresi
         .sql(" where con.cia_codigo = :cia and con.loc_codigo = :loc and con.tdo_codigo = :tdo")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("tdo", gs_tdo_codigo_conduces.trimmed());
+        .bind("tdo", TipoConduces(c));
     if (!k.tdoFactura.trimmed().isEmpty())
         q.sql("   and con.tdo_codigo_factura = :tdf").bind("tdf", k.tdoFactura.trimmed().toUpper());
     if (k.fac > 0) q.sql("   and con.fac_numero = :fac").bind("fac", k.fac);

@@ -15,6 +15,15 @@ QString mayus(const QString& s)
 
 }  // namespace
 
+QString TipoConduces(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select par_tdo_codigo_conduces from parametros_fac where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("par_tdo_codigo_conduces").trimmed();
+}
+
 ModoConduces LeerModoConduces(db::Connection& c)
 {
     db::Query q(c);
@@ -30,7 +39,7 @@ ModoConduces LeerModoConduces(db::Connection& c)
 int AfectaInventario(db::Connection& c, qint64 con_numero)
 {
     if (!LeerModoConduces(c).notasMuevenExistencia()) return 0;
-    const QString tdo = gs_tdo_codigo_conduces.trimmed();
+    const QString tdo = TipoConduces(c);
     db::Query q(c);
     q.sql("select con.con_item, con.con_fecha, con.alm_codigo, con.art_codigo, con.unm_codigo,")
         .sql("       coalesce(con.con_cantidad, 0) as con_cantidad, art.unm_codigo as unm_base")

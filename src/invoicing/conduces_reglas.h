@@ -1,7 +1,7 @@
 #pragma once
 
 // Delivery notes ("conduces"): the stock they issue and the dispatch stages of their lines. A
-// note is written under the company's delivery-note type (gs_tdo_codigo_conduces) at the working
+// note is written under the company's delivery-note type (TipoConduces) at the working
 // location; its inventory transaction shares its company, location, type and number. Nothing
 // here opens a transaction: the calling screen holds one and rolls it back on any exception.
 
@@ -19,6 +19,11 @@ class Connection;
 
 inline const QString kConversionesNoDefinidas =
     QStringLiteral("No ha definido las conversiones de unidades de medidas.");
+
+// The company's delivery-note type, as the invoicing parameters store it now ("Conduce",
+// par_tdo_codigo_conduces); empty when none is set. Every reading of the notes' type goes
+// through here, so a check and the writing that follows it never see two different types.
+QString TipoConduces(db::Connection& c);
 
 // Where the goods of an invoice leave stock, from the company's invoicing parameters.
 struct ModoConduces {

@@ -547,7 +547,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         if (tipo.str("tdo_ind_ncf").trimmed() == "S")
             ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, d.ncf_codigo.trimmed(), "FAC", {});
         encabezado << qMakePair(QString("dev_entrada_generada"), QVariant("N"))
-                   << qMakePair(QString("ncf_codigo"), QVariant(ncf.left(11)))
+                   << qMakePair(QString("ncf_codigo"), QVariant(TipoDeNCF(ncf)))
                    << qMakePair(QString("dev_ncf"), QVariant(ncf));
     };
 

@@ -598,6 +598,18 @@ class Escritura {
     {
         factura::Encabezado& h = f_.encabezado;
         if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf)) return;
+        // The stored row decides, not the screen: an invoice that already has a number keeps
+        // it, or a re-save would leave that number on no document.
+        if (existente_) {
+            db::Query q(c);
+            q.sql("select fac_ncf, ncf_codigo from facturas");
+            porFactura(q, k).open();
+            if (!q.isEmpty() && !blanco(q.str("fac_ncf"))) {
+                h.fac_ncf = q.str("fac_ncf").trimmed();
+                h.ncf_codigo = q.str("ncf_codigo").trimmed();
+                return;
+            }
+        }
         // Read by the checks before the transaction.
         const bool credito = t_.ncfCredito;
         const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania && impresionFiscal()

@@ -171,6 +171,12 @@ EleccionSalida ElegirSalidaFactura(const DatosSalida& d)
         r.salida = SalidaFactura::Estado0004;
         return r;
     }
+    // A location that prints fiscally never hands its invoice a non-fiscal page in its place: the
+    // invoice stays unprinted until its fiscal printer answers.
+    if (LocalidadFiscal(d.loc_tipo_impresion) && !d.fiscal && !d.vistaPrevia) {
+        r.salida = SalidaFactura::FiscalNoDisponible;
+        return r;
+    }
     DatosImpresionFactura f;
     f.gbImpresionFiscal = d.fiscal;
     f.loc_tipo_impresion = d.loc_tipo_impresion;

@@ -84,7 +84,9 @@ void MarcarFacturaImpresa(db::Connection& c, const QString& cia_codigo, const QS
 
 // The invoice's outputs.
 enum class SalidaFactura {
-    Ninguna,      // a cash type with an unknown page model prints nothing
+    Ninguna,      // a cash type with an unknown page model prints nothing (kSinModeloImpresion)
+    FiscalNoDisponible,  // a fiscal location whose printer did not open: nothing, the invoice
+                         // waits for its fiscal print (kFiscalNoDisponible)
     Fiscal,       // the fiscal receipt
     FiscalNada,   // a fiscal location's invoice of no amount: nothing, silently
     PuntoVenta,   // the 88.9 mm roll layout
@@ -117,6 +119,12 @@ struct EleccionSalida {
     double altoPapel = 0;  // millimetres; 0 keeps the layout's own
 };
 EleccionSalida ElegirSalidaFactura(const DatosSalida& d);
+
+inline const QString kSinModeloImpresion =
+    QStringLiteral("El tipo de documento no tiene un modelo de impresión definido.");
+inline const QString kFiscalNoDisponible =
+    QStringLiteral("La impresora fiscal no está disponible. La factura queda grabada para "
+                   "imprimirla luego.");
 
 // The statement layouts' balance: the invoice itself under "Esta Factura", the customer's other
 // open invoices by age counted back from the invoice date. Bands: below 60 days, 60 to 89,

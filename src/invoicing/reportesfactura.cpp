@@ -1,5 +1,6 @@
 #include "invoicing/reportesfactura.h"
 
+#include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "invoicing/piezasreporte.h"
 #include "platform/report/report.h"
@@ -58,9 +59,8 @@ void bloqueCliente(report::Band& b, const BloqueCliente& c, const db::Row& h, do
 void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y,
              const QString& sufijo)
 {
-    const QString m = t.moneda.trimmed();
-    const QStringList rotulos = {"SubTotal " + m + "$", "Descuento " + m + "$", "Itbis " + m + "$",
-                                 "Total " + m + "$"};
+    const QString m = SimboloMoneda(t.moneda);
+    const QStringList rotulos = {"SubTotal " + m, "Descuento " + m, "Itbis " + m, "Total " + m};
     const QStringList cols = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
     const QStringList nombres = {"lblsubtotal", "lblDescuento", "lblitbis", "lbltotal"};
     for (int i = 0; i < 4; ++i) {
@@ -82,7 +82,8 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool re
     const double inicial = p.dbl("fac_inicial") + p.dbl("fac_anticipo");
     if (num::compararMontos(p.dbl("fac_inicial"), 0) > 0 || num::compararMontos(p.dbl("fac_anticipo"), 0) > 0)
         fila("Inicial:", piezas::Monto(inicial), "Inicial");
-    fila("Cuotas:", piezas::Monto(p.dbl("fac_cuotas")), "Cuotas");
+    // A count of instalments, not an amount.
+    fila("Cuotas:", num::formatear(p.dbl("fac_cuotas"), "#,0"), "Cuotas");
     fila("Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
     if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
         fila("Completivo Inicial:",

@@ -175,7 +175,15 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             }
             return;
         }
-        if (sal.salida == SalidaFactura::FiscalNada || sal.salida == SalidaFactura::Ninguna) return;
+        if (sal.salida == SalidaFactura::FiscalNada) return;
+        if (sal.salida == SalidaFactura::Ninguna) {
+            ui::advertir(kSinModeloImpresion);
+            return;
+        }
+        if (sal.salida == SalidaFactura::FiscalNoDisponible) {
+            ui::advertir(kFiscalNoDisponible);
+            return;
+        }
 
         TextosFactura t;
         t.cliente = f.editcliente->text();

@@ -284,6 +284,10 @@ void TFProFacturas::construir()
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     f3->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f3, &QShortcut::activated, this, [this] {
+        if (!btnGrabar->isVisible() || !btnGrabar->isEnabled()) return;
+        // As a click on the button does, the focus goes to it first: a cell still being edited
+        // is taken into the line and the totals before the save reads them.
+        btnGrabar->setFocus(Qt::MouseFocusReason);
         if (btnGrabar->isVisible() && btnGrabar->isEnabled()) btnGrabar->click();
     });
 }
@@ -502,7 +506,9 @@ void TFProFacturas::ParametrosDefecto()
         estado.gs_presentar_existencia == "S")
         sgDetalle->setMinimumHeight(164);
 
-    // A default the header refuses stops the remaining ones; the currency is still set.
+    // A default the header refuses stops the remaining ones; the currency is still set. It goes
+    // in first: a default that sends the focus on to the lines would meet no currency yet.
+    editmon_codigo->setText(gs_mon_codigo);
     try {
         editTdo_codigo->setText(col("par_tdo_codigo"));
         editTdo_codigoExit();
@@ -532,6 +538,8 @@ void TFProFacturas::btnLimpiarClick()
     estado.limpiarFactura();
     estado.ls_clt_defecto.clear();
     estado.ls_ncf_credito_fiscal.clear();
+    ncfTipoDocumento_.clear();
+    ncfTipoCliente_.clear();
     estado.gs_loc_codigo_factura = gs_loc_codigo;
     estado.ls_clt_anterior.clear();
     limpiar();
@@ -548,9 +556,7 @@ void TFProFacturas::btnLimpiarClick()
     btnDesglose->setEnabled(true);
     btnRecibo->setEnabled(true);
     btnAnticipo->setEnabled(false);
-    const QString items = total(tItems);
     escribirTotales({});
-    fijarTotal(tItems, items);
     editTdo_codigo->setFocus();
     gs_tdo_codigo_doc.clear();
     gi_numero_doc = 0;
@@ -615,8 +621,8 @@ void TFProFacturas::editTdo_codigoExit()
         }
     }
     editfac_fecha->setReadOnly(!t.modificarFecha);
-    if (t.indNcf && editncf_codigo->text().trimmed().isEmpty() && gb_loc_ind_ncf)
-        editncf_codigo->setText(t.ncf_codigo);
+    ncfTipoDocumento_ = t.indNcf ? t.ncf_codigo.trimmed() : QString();
+    derivarTipoNcf();
     estado.gs_tdo_autorizar = t.autorizar;
     edittrs->setText(QString::number(ConsultarSiguienteNumero(tdo)));
     btnImprimir->setVisible(!gb_modo_consulta);
@@ -654,6 +660,7 @@ void TFProFacturas::editclt_codigoExit()
     }
 
     gs_clt_codigo = k.clt_codigo;
+    ncfTipoCliente_.clear();
     estado.gs_clt_paga_itbis = "N";
     estado.gr_clt_comision = 0;
     editclt_rnc->clear();
@@ -690,8 +697,8 @@ void TFProFacturas::editclt_codigoExit()
             editcpa_codigo->setText(r.str("cpa_codigo").trimmed());
             editcpa_codigoExit();
         }
-        if (editncf_codigo->text().trimmed().isEmpty() && !cf.ncfTipoCliente.isEmpty())
-            editncf_codigo->setText(cf.ncfTipoCliente);
+        ncfTipoCliente_ = cf.ncfTipoCliente.trimmed();
+        derivarTipoNcf();
         btnAnticipo->setEnabled(cf.anticiposDisponibles);
         if (FMenuPrincipal && HayNotasCliente(k.clt_codigo)) FMenuPrincipal->JvDesktopAlert1->Execute();
     }
@@ -781,6 +788,18 @@ void TFProFacturas::editmon_tasaExit()
 {
     pantallafactura::MostrarConversion(lblConversion, editmon_codigo, editmon_tasa,
                                        totalNumero(tNeto));
+}
+
+// While the invoice has no NCF drawn, its NCF type follows the document type and the customer:
+// the customer type's when it has one, else the document type's (where the location issues
+// NCF). A consumer receipt left on an invoice now made to a credit-fiscal customer would be the
+// wrong fiscal document. Once a number is drawn the type stays with it.
+void TFProFacturas::derivarTipoNcf()
+{
+    if (!editncf_secuencia->text().trimmed().isEmpty()) return;
+    QString tipo = ncfTipoCliente_;
+    if (tipo.isEmpty() && gb_loc_ind_ncf) tipo = ncfTipoDocumento_;
+    if (!tipo.isEmpty()) editncf_codigo->setText(tipo);
 }
 
 void TFProFacturas::editncf_codigoExit()

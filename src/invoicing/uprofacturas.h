@@ -240,5 +240,10 @@ class TFProFacturas : public TFormaDocumento {
     QString formaActiva_;
     FormaImpresion formaImpresion_;
     bool bloqueoCiaLoc_ = false;  // this screen turned the main window's switch off
+    // The NCF types the invoice's type and customer ask for, as their exits last read them.
+    QString ncfTipoDocumento_;
+    QString ncfTipoCliente_;
+    void derivarTipoNcf();
+    QString itemsConArticulo() const;
     std::unique_ptr<ImpresoraFiscal> impresora_;
 };

@@ -12,6 +12,7 @@
 #include "core/formadocumento.h"
 #include "core/globals.h"
 #include "core/uformas.h"
+#include "fiscal/ncf.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/pantallafactura.h"
@@ -173,9 +174,17 @@ void TFProFacturas::showTotales()
     QList<Linea> ls;
     // The last row is the one being entered: it is left out.
     for (int r = 0; r + 1 < sgDetalle->rowCount(); ++r) ls << lineaDeFila(r);
-    const QString items = total(tItems);
     escribirTotales(SumarTotales(ls));
-    fijarTotal(tItems, items);
+    fijarTotal(tItems, itemsConArticulo());
+}
+
+// "Total Items": the lines that hold an article, the entry row included once it has one.
+QString TFProFacturas::itemsConArticulo() const
+{
+    int n = 0;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+        if (!sgDetalle->cells(cArt, r).trimmed().isEmpty()) ++n;
+    return num::formatear(n, "###,###,##0");
 }
 
 void TFProFacturas::Recalcular(bool validaexistencia)
@@ -199,9 +208,8 @@ void TFProFacturas::Recalcular(bool validaexistencia)
     for (int i : res.sinConversion) ui::advertir(kSinConversiones + QString(" (%1)").arg(ls.at(i).art_codigo));
     if (btnGrabar->isEnabled() && !res.sinExistencia.isEmpty())
         ui::advertir(kSinExistenciaLista + estado.gs_articulos_sin_existencia);
-    const QString items = total(tItems);
     escribirTotales(res.totales);
-    fijarTotal(tItems, items);
+    fijarTotal(tItems, itemsConArticulo());
     if (res.interesMenor) ui::advertir(kInteresMenor);
 }
 
@@ -398,8 +406,7 @@ bool TFProFacturas::filaTerminada(int row)
         sgDetalle->setCurrent(falta->columna, row);
         throw Rechazo(falta->texto);
     }
-    if (row == sgDetalle->rowCount() - 1)
-        fijarTotal(tItems, num::formatear(sgDetalle->rowCount(), "###,###,##0"));
+    fijarTotal(tItems, itemsConArticulo());
     return true;
 }
 
@@ -567,7 +574,7 @@ void TFProFacturas::mostrarFactura(const factura::Factura& f)
     editfac_codigo_referencia->setText(e.fac_codigo_referencia > 0 ? QString::number(e.fac_codigo_referencia)
                                                                    : QString());
     editncf_codigo->setText(e.ncf_codigo);
-    editncf_secuencia->setText(e.fac_ncf.mid(11, 8));
+    editncf_secuencia->setText(SecuenciaNCF(e.fac_ncf));
     if (f.clienteContado) {
         editcliente->setText(f.clienteContado->clt_nombres);
         estado.gs_clt_cedula = f.clienteContado->clt_cedula;

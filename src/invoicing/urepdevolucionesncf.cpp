@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "core/simbolomoneda.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/funciones.h"
@@ -118,7 +119,7 @@ std::unique_ptr<report::Report> TFRepDevolucionesComprobantesFiscales::generarRe
     EncabezadoReporte e = encabezado("Relacion de Facturas");
     e.lineas << (k.rechazadas ? "Reporte de Devoluciones Rechazadas"
                               : "Reporte de Devoluciones Activas")
-             << (k.mon.isEmpty() ? QString("Valores en RD$") : "Valores en " + k.mon + "$")
+             << (k.mon.isEmpty() ? QString("Valores en RD$") : "Valores en " + SimboloMoneda(k.mon))
              << lineaPeriodo(editfac_fechad, editfac_fechah, " : ");
     return ReporteDevolucionesNCF(report::Data::fromQuery(filas), e, k.ordenFactura);
 }

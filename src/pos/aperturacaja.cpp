@@ -118,10 +118,12 @@ QString primeraMoneda(const AperturaCaja& a)
     return {};
 }
 
-// Desk rows touched by opening and closing: the one of the typed location, or those of every
-// location of the division.
+// Desk rows touched by opening and closing: the one of the typed location, or, with none typed,
+// the working location's and those of every location of the division. The working location's
+// desk is found whatever division that location has (or none).
 db::Query& cajasDelAlcance(db::Query& q, const QString& cia_codigo, const QString& caj_codigo,
-                           const QString& loc_codigo, const QString& div_codigo)
+                           const QString& loc_codigo, const QString& div_codigo,
+                           const QString& loc_trabajo)
 {
     q.sql(" where cia_codigo = :cia and caj_codigo = :caj")
         .bind("cia", cia_codigo)
@@ -129,8 +131,9 @@ db::Query& cajasDelAlcance(db::Query& q, const QString& cia_codigo, const QStrin
     if (!loc_codigo.trimmed().isEmpty()) {
         q.sql("   and loc_codigo = :loc").bind("loc", loc_codigo.trimmed());
     } else {
-        q.sql("   and loc_codigo in (select loc_codigo from localidades")
-            .sql("                    where cia_codigo = :cia and div_codigo = :div)")
+        q.sql("   and (loc_codigo = :trabajo or loc_codigo in (select loc_codigo from localidades")
+            .sql("        where cia_codigo = :cia and div_codigo = :div))")
+            .bind("trabajo", loc_trabajo.trimmed())
             .bind("div", div_codigo.trimmed());
     }
     return q;
@@ -167,7 +170,7 @@ void AbrirCaja(db::Connection& c, const AperturaCaja& a)
     // passed the same desk check opens it once, not twice.
     db::Query caja(c);
     caja.sql("update caja set caj_estado = 'A', caj_turno = :turno").bind("turno", a.turno);
-    cajasDelAlcance(caja, a.cia_codigo, a.caj_codigo, a.loc_codigo, a.div_codigo)
+    cajasDelAlcance(caja, a.cia_codigo, a.caj_codigo, a.loc_codigo, a.div_codigo, a.loc_trabajo)
         .sql("   and caj_estado = 'C'");
     if (caja.exec() == 0) throw Rechazo(kCajaNoCerrada);
 
@@ -201,7 +204,6 @@ void AbrirCaja(db::Connection& c, const AperturaCaja& a)
 }
 
 std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QString& cia_codigo,
-                                                 const QString& div_codigo,
                                                  const QString& loc_codigo,
                                                  const QString& caj_codigo)
 {
@@ -209,12 +211,10 @@ std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QStrin
     q.sql("select usr_codigo, mon_codigo, cca_fecha_inicio, cca_hora_inicio, cca_turno,")
         .sql("       cca_balance_inicial")
         .sql("  from cuadre_caja_moneda")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and loc_codigo = :loc")
-        .sql("   and caj_codigo = :caj")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
         .sql(" order by cca_fecha_inicio desc, cca_hora_inicio desc")
         .sql(" limit 1")
         .bind("cia", cia_codigo)
-        .bind("div", div_codigo.trimmed())
         .bind("loc", loc_codigo.trimmed())
         .bind("caj", caj_codigo.trimmed())
         .open();
@@ -269,7 +269,8 @@ void CerrarCaja(db::Connection& c, const CierreCaja& k)
     db::Transaction t(c);
     db::Query caja(c);
     caja.sql("update caja set caj_estado = 'C'");
-    cajasDelAlcance(caja, k.cia_codigo, k.caj_codigo, k.loc_codigo, k.div_codigo).exec();
+    cajasDelAlcance(caja, k.cia_codigo, k.caj_codigo, k.loc_codigo, k.div_codigo, k.loc_trabajo)
+        .exec();
 
     db::Query d(c);
     d.sql("update cuadre_caja_detalle set ccd_estado = 'C'")
@@ -282,11 +283,11 @@ void CerrarCaja(db::Connection& c, const CierreCaja& k)
         .exec();
 
     db::Query m(c);
+    // The openings of the cashier at the desk, under whatever division they were made.
     m.sql("update cuadre_caja_moneda set cca_estado = 'C'")
-        .sql(" where cia_codigo = :cia and div_codigo = :div and loc_codigo = :loc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and usr_codigo = :usr and caj_codigo = :caj")
         .bind("cia", k.cia_codigo)
-        .bind("div", k.div_codigo.trimmed())
         .bind("loc", loc)
         .bind("usr", k.usr_codigo.trimmed())
         .bind("caj", k.caj_codigo.trimmed())

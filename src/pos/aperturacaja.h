@@ -61,13 +61,14 @@ QString ValidarAperturaRepetida(db::Connection& c, const AperturaCaja& a);
 
 inline const QString kCajaNoCerrada = QStringLiteral("Esta caja no está cerrada!!!");
 
-// Inserts the opening rows, opens the desk (in the typed location or every location of the
-// division) with the shift code and records the desk on the cashier. A desk no longer closed
+// Inserts the opening rows, opens the desk (in the typed location, or in the working location
+// and every location of the division) with the shift code and records the desk on the cashier. A desk no longer closed
 // when the save reaches it (another workstation opened it meanwhile) is refused with Rechazo
 // kCajaNoCerrada and nothing is written. Throws db::Error.
 void AbrirCaja(db::Connection& c, const AperturaCaja& a);
 
-// The newest opening of a desk in the division and location, whatever its state.
+// The newest opening of a desk in the location, whatever its state and whatever division it
+// was opened under: the location's division may have been given or changed since.
 struct UltimaApertura {
     QString usr_codigo;
     QString mon_codigo;
@@ -77,7 +78,6 @@ struct UltimaApertura {
     double balance_inicial = 0;
 };
 std::optional<UltimaApertura> LeerUltimaApertura(db::Connection& c, const QString& cia_codigo,
-                                                 const QString& div_codigo,
                                                  const QString& loc_codigo,
                                                  const QString& caj_codigo);
 

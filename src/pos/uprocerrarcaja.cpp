@@ -114,8 +114,7 @@ void TFProCerrarcaja::editcaj_codigoExit()
         editcaj_codigo->setFocus();
         return;
     }
-    const auto apertura = LeerUltimaApertura(con(), gs_cia_codigo, editdiv_codigo->text(),
-                                             gs_loc_codigo, caja->caj_codigo);
+    const auto apertura = LeerUltimaApertura(con(), gs_cia_codigo, gs_loc_codigo, caja->caj_codigo);
     if (!apertura) {
         ui::advertir("No se encontraron registros.");
         editcaj_codigo->setFocus();

@@ -10,6 +10,7 @@
 
 #include "core/datamodulo.h"
 #include "core/formadocumento.h"
+#include "fiscal/ncf.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
@@ -385,7 +386,7 @@ void TFProPuntoVenta::grabar(bool imprimir)
     }
     contadorVentas_ = pvta::SiguienteContador(frecuencia_, contadorVentas_);
     editfac_codigo->setText(QString::number(v.fac_codigo));
-    editncf_secuencia->setText(v.fac_ncf.size() >= 19 ? v.fac_ncf.mid(11) : QString());
+    editncf_secuencia->setText(SecuenciaNCF(v.fac_ncf));
     if (r.posteada) btnGrabar->setEnabled(false);
     // A held sale, or one asked for printing, leaves the screen for the next customer.
     if (retenida || imprimir) {
@@ -496,7 +497,7 @@ void TFProPuntoVenta::editfac_codigoExit()
     editcaj_codigo->setText(v->caj_codigo);
     editcaj_codigoExit();
     editncf_codigo->setText(v->ncf_codigo);
-    editncf_secuencia->setText(v->fac_ncf.size() >= 19 ? v->fac_ncf.mid(11) : QString());
+    editncf_secuencia->setText(SecuenciaNCF(v->fac_ncf));
     editfac_fecha->setText(v->fecha.toString("dd/MM/yyyy"));
     lineas_ = v->lineas;
     btnGrabar->setEnabled(grabable);

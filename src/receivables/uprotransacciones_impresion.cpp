@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTime>
 
+#include "core/simbolomoneda.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -91,7 +92,7 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
               "lblDatosCliente").at(0, y + 5).size(w, 5);
     cab.label("Concepto: " + h.str("cxc_concepto").trimmed(), "lblConcepto").at(0, y + 10).size(w, 5);
     y += 16;
-    cab.label("Monto: " + moneda + " $" + num::formatear(h.dbl("cxc_monto_original"), "#,0.00"),
+    cab.label("Monto: " + SimboloMoneda(moneda) + num::formatear(h.dbl("cxc_monto_original"), "#,0.00"),
               "lblMonto").at(0, y).size(80, 5).bold();
     cab.label(h.str("tdo_msg_encabezado").trimmed(), "lblMensaje").at(85, y).size(w - 85, 5);
     if (resumen) {

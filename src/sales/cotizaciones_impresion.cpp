@@ -1,5 +1,6 @@
 #include "sales/cotizaciones_impresion.h"
 
+#include "core/simbolomoneda.h"
 #include "invoicing/piezasreporte.h"
 #include "platform/report/format.h"
 #include "platform/report/report.h"
@@ -22,7 +23,7 @@ std::unique_ptr<report::Report> CrearReporteCotizacion(const QList<db::Row>& fil
 {
     if (filas.isEmpty()) return nullptr;
     const db::Row& h = filas.first();
-    const QString mon = o.moneda.trimmed() + "$";
+    const QString mon = SimboloMoneda(o.moneda);
     auto r = std::make_unique<report::Report>("repCotizacion");
     report::Report* rp = r.get();
     r->page().letter();

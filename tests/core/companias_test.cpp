@@ -105,6 +105,38 @@ TEST_P(Companias, BrowsingACompanyLeavesTheWorkingContextAsItWas)
     EXPECT_TRUE(gs_forma_activa.isEmpty());
 }
 
+// A location's division is chosen on the location itself and must exist; a saved setting of the
+// working location (its NCF flag) is in effect at once, with no new log-in.
+TEST_P(Companias, LocationDivisionIsChosenAndSavedSettingsTakeEffectAtOnce)
+{
+    gs_loc_codigo = "01";
+    gb_loc_ind_ncf = false;
+    auto& w = abrir<TFDefCompanias>();
+    irACompania(w, "01");
+    w.pcCompanias->setCurrentIndex(4);
+    ASSERT_GT(w.qryLocalidades->count(), 0);
+    while (w.qryLocalidades->str("loc_codigo") != "01") w.qryLocalidades->next();
+    auto* division = w.findChild<QLineEdit*>("editdiv_codigo");
+    ASSERT_TRUE(division);
+    EXPECT_FALSE(division->isReadOnly());
+
+    w.qryLocalidades->setText("div_codigo", "ZZ");
+    EXPECT_THROW(w.qryLocalidades->post(), db::Error);
+    w.qryLocalidades->setText("div_codigo", "");
+    EXPECT_THROW(w.qryLocalidades->post(), db::Error);
+    w.qryLocalidades->cancel();
+    EXPECT_FALSE(gb_loc_ind_ncf);
+
+    w.qryLocalidades->setText("div_codigo", "01");
+    w.qryLocalidades->setText("loc_ind_ncf", "S");
+    w.qryLocalidades->post();
+    EXPECT_EQ(contar("localidades", "cia_codigo = '01' and loc_codigo = '01' and div_codigo = '01'"), 1);
+    EXPECT_TRUE(gb_loc_ind_ncf);
+    EXPECT_EQ(gs_cia_codigo, "01");
+    EXPECT_EQ(gs_loc_codigo, "01");
+    cerrar(w);
+}
+
 TEST_P(Companias, NewRowsTakeTheirDefaultsAndCodesInUseStayPut)
 {
     auto& w = abrir<TFDefCompanias>();

@@ -283,6 +283,10 @@ TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
     insertar(
         "clases_documentos_localidad",
         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"cld_codigo", "FT"}, {"ncf_codigo", "B02"}});
+    insertar("clases_documentos", {{"cia_codigo", "01"},
+                                   {"cld_codigo", "FT"},
+                                   {"cld_descripcion", "FACTURAS"},
+                                   {"ncf_codigo", "B01"}});
 
     struct Caso {
         const char* campo;
@@ -303,7 +307,10 @@ TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
         {"ART_CODIGO_COMPONENTE", [] { gs_tpi_codigo = "02"; }, {"A2"}},
         {"ART_CODIGO_COMPONENTE", [] { gs_tpi_codigo = " "; }, {"A1", "A2"}},
         {"NCF_CODIGO", [] { gs_cld_codigo.clear(); }, {"B01", "B02"}},
-        {"NCF_CODIGO", [] { gs_cld_codigo = "FT"; }, {"B02"}},
+        {"NCF_CODIGO", [] { gs_cld_codigo = "FT"; gb_ncf_por_compania = false; }, {"B02"}},
+        // A company numbering per company draws from its own counters where receipts print.
+        {"NCF_CODIGO", [] { gb_ncf_por_compania = true; gs_loc_tipo_impresion = "NOFISCAL"; }, {"B01"}},
+        {"NCF_CODIGO", [] { gs_loc_tipo_impresion = "ADM"; }, {"B02"}},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.campo);

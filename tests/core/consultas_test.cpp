@@ -185,7 +185,7 @@ TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
     QLineEdit* e = edit("editfcc_monto", "12");
     ConsultarControlActivo(e);
     EXPECT_EQ(dialogos, 0);
-    EXPECT_EQ((*mensajes)->last(), "El campo FCC_MONTO no tiene consulta.");
+    EXPECT_EQ((*mensajes)->last(), "Este campo no tiene consulta.");
     EXPECT_EQ(e->text(), "12");
     EXPECT_TRUE(gs_texto_buscar.isEmpty());
 
@@ -193,7 +193,7 @@ TEST_P(Consultas, FieldWithoutLookupGetsAMessageNotAnEmptyList)
     gs_forma_activa = "fProDesembolsosCaja";
     ConsultarControlActivo(edit("editcdc_codigo"));
     EXPECT_EQ(dialogos, 0);
-    EXPECT_EQ((*mensajes)->last(), "El campo CDC_CODIGO no tiene consulta.");
+    EXPECT_EQ((*mensajes)->last(), "Este campo no tiene consulta.");
 }
 
 TEST_P(Consultas, OkOnAnEmptyListWritesAnEmptyCode)

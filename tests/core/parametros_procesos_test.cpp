@@ -80,6 +80,9 @@ TEST_P(Parametros, RatesTakeTheLatestOnOrBeforeTheDateDirectThenInverse)
         {"EUR", "RD$", "20/03/2024", 0.0169, "/"},
         {"EUR", "RD$", "05/03/2024", 0.017, "/"},
         {"JPY", "RD$", "20/03/2024", 0.0, ""},
+        // The base currency against itself is 1, with no rate stored.
+        {"RD$", "RD$", "28/02/2024", 1.0, "*"},
+        {"rd$", "RD$", "", 1.0, "*"},
     };
     for (const Caso& k : casos) {
         (*mensajes)->clear();

@@ -411,6 +411,12 @@ TEST_P(PantallasTipos, ParametrosDeUnaCompaniaSinFilaSeCreanAlGrabar)
     q.open();
     ASSERT_FALSE(q.isEmpty());
     EXPECT_EQ(q.str("par_tdo_codigo"), "FC");
+
+    // What is saved takes effect in this session at once, without a new log-in.
+    gs_tdo_codigo_conduces.clear();
+    p->findChild<QLineEdit*>("editpar_tdo_codigo_conduces")->setText("cd");
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(gs_tdo_codigo_conduces, "CD");
 }
 
 // ---- Receivables ----

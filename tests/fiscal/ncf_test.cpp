@@ -156,6 +156,28 @@ const QString kSinDocumento = "!Comprobante no encontrado para el documento sele
 
 // Every line of the decision table: which counter gives the number and, with that counter
 // missing, which refusal comes instead with nothing written.
+// An NCF is its type followed by 8 digits, whatever the type's length.
+TEST(PartesNCF, TypeSequenceAndKindDigits)
+{
+    struct Caso {
+        const char* ncf;
+        const char* tipo;
+        const char* secuencia;
+        const char* digitos;
+    };
+    for (const Caso& k : {Caso{"B0200000001", "B02", "00000001", "02"},
+                          Caso{"B1400000123", "B14", "00000123", "14"},
+                          Caso{"00000000B0100000501", "00000000B01", "00000501", "01"},
+                          Caso{"A010010010200000007", "A0100100102", "00000007", "02"},
+                          Caso{" B0100000009 ", "B01", "00000009", "01"},
+                          Caso{"", "", "", ""},
+                          Caso{"00000001", "", "", ""}}) {
+        EXPECT_EQ(TipoDeNCF(k.ncf), k.tipo) << k.ncf;
+        EXPECT_EQ(SecuenciaNCF(k.ncf), k.secuencia) << k.ncf;
+        EXPECT_EQ(DigitosTipoNCF(TipoDeNCF(k.ncf)), k.digitos) << k.ncf;
+    }
+}
+
 TEST_P(NCF, DecisionTableChoosesTheCounter)
 {
     struct Caso {

@@ -525,7 +525,12 @@ TEST(ReglasStar, DocumentTypeAndDescriptionPieces)
                           {"00000000B15", "", 1},
                           {"00000000B14", "101", 5},
                           {"00000000B14", " ", 4},
-                          {"00000000B16", "", 0}})
+                          {"00000000B16", "", 0},
+                          // The series in use write the type in 3 characters.
+                          {"B01", "", 1},
+                          {"B02", "", 0},
+                          {"B14", "", 4},
+                          {"B14", "40212345678", 5}})
         EXPECT_EQ(TipoComprobanteStar(t.ncf, t.id), t.tipo) << t.ncf << " " << t.id;
 
     struct Partes {

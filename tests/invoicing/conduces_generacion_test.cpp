@@ -158,6 +158,16 @@ TEST_P(GeneracionConduces, RechazosNoDejanNada)
     ejecutar("update parametros_fac set par_tdo_codigo_conduces = null");
     EXPECT_EQ(generar(nota(1)), kFaltaTipoConduces);
     EXPECT_EQ(contar("conduces"), 0);
+
+    // The type as stored now, whatever the session read when it started.
+    ejecutar("update parametros_fac set par_tdo_codigo_conduces = 'CD'");
+    gs_tdo_codigo_conduces.clear();
+    qint64 numero = 0;
+    EXPECT_EQ(generar(nota(1), &numero), "");
+    EXPECT_GT(numero, 0);
+    EXPECT_EQ(contar("conduces", "tdo_codigo = 'CD' and con_numero = " + QString::number(numero)),
+              contar("conduces"));
+    EXPECT_GT(contar("conduces"), 0);
 }
 
 // The invoice offered for a note: an invoice type, not annulled, with something pending.
@@ -294,7 +304,7 @@ TEST_P(GeneracionConduces, ConduceAlImprimirLaFactura)
 
     // Without the company's note type nothing is written and the refusal says why.
     prueba::facturaPosteada(c(), {.tdo = "FZ", .fac = 2, .lineas = {{.art = "A1", .cantidad = 1}}});
-    gs_tdo_codigo_conduces.clear();
+    ejecutar("update parametros_fac set par_tdo_codigo_conduces = null");
     EXPECT_EQ(prueba::rechazo([&] { GenerarConduceAlImprimir(c(), "FZ", 2, "ANA", ahora); }),
               kConduceNoGenerado + kFaltaTipoConduces);
     EXPECT_EQ(contar("conduces"), 3);

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/menu.h"
 #include "core/ventanas.h"
+#include "fiscal/ncf.h"
 #include "invoicing/facturas_prueba.h"
 #include "invoicing/uprodevoluciones.h"
 #include "platform/report/document.h"
@@ -306,7 +307,7 @@ TEST_P(PantallaDevoluciones, PrintsTheCreditNoteOnTheFiscalPrinter)
     // The note's codes go by the type of the returned invoice's NCF.
     prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"}, {"cantidad_copia", 0},
-                          {"ncf_codigo_referencia", p.editfac_ncf->text().left(11)},
+                          {"ncf_codigo_referencia", TipoDeNCF(p.editfac_ncf->text())},
                           {"chr1", 67}, {"chr2", 68}});
     p.btnseleccionClick();
     p.BitBtn2Click();

@@ -500,6 +500,21 @@ TEST_P(Devoluciones, CreditNoteNumberFollowsTheReturnType)
     EXPECT_TRUE(contado.ncf.isEmpty());
     EXPECT_EQ(cabecera(contado.numero, "DC").str("dev_ncf"), "");
     EXPECT_EQ(contar("clases_documentos", "ncf_secuencia = '00000008'"), 1);
+
+    // A type of the series in use is 3 characters long: the return keeps it as its type.
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", "B04"}, {"ncf_descripcion", "NOTA"},
+                          {"ncf_ind_credito_fiscal", "N"}, {"ncf_estado", "A"}});
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "NC"}, {"cld_descripcion", "NC"},
+                          {"ncf_codigo", "B04"}, {"ncf_secuencia", "00000041"},
+                          {"ncf_secuencia_final", 99999999}, {"cld_estado", "A"}});
+    DevolucionVenta b04 = devolucion({{"A1", 1}});
+    b04.ncf_codigo = "B04";
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), b04)) << (*mensajes)->last().toStdString();
+    h = cabecera(b04.numero);
+    EXPECT_EQ(h.str("dev_ncf"), "B0400000042");
+    EXPECT_EQ(h.str("ncf_codigo"), "B04");
 }
 
 // A financed invoice lets a credit return reach what is still owed plus the initial payment and

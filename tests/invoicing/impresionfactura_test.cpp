@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSalida{"Fiscal", tipo("N", "", "1", fiscal), SalidaFactura::Fiscal, 1, 0},
         CasoSalida{"FiscalSinMontoNada",
                    tipo("N", "", "1", [](auto& d) { fiscal(d); d.fac_neto = 0; }), SalidaFactura::FiscalNada, 1, 0},
+        CasoSalida{"FiscalSinImpresoraNoImprimeEnPagina",
+                   tipo("N", "", "1", [](auto& d) { fiscal(d); d.fiscal = false; }),
+                   SalidaFactura::FiscalNoDisponible, 1, 0},
+        CasoSalida{"FiscalSinImpresoraCreditoTampoco",
+                   tipo("S", "P", "1", [](auto& d) { fiscal(d); d.fiscal = false; }),
+                   SalidaFactura::FiscalNoDisponible, 1, 0},
         CasoSalida{"FiscalConVistaPreviaPagina",
                    tipo("N", "", "1", [](auto& d) { fiscal(d); d.vistaPrevia = true; }), SalidaFactura::Pagina1, 1, 279.4},
         // The interest-disclosing form: fiscal even with "V.P.", and model 10 takes the height.

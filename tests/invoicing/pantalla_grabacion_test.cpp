@@ -125,7 +125,7 @@ class PantallaGrabacion : public prueba::FacturaBase {
     }
 
     // A cash invoice for the customer with one line of two articles at 118 (tax included).
-    void teclear(F& f, const QString& tdo)
+    void teclear(F& f, const QString& tdo, const QString& tipoNCF = prueba::kTipoNCF)
     {
         salir(f.editTdo_codigo, tdo, [&] { f.editTdo_codigoExit(); });
         salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
@@ -133,7 +133,7 @@ class PantallaGrabacion : public prueba::FacturaBase {
         salir(f.editven_codigo, "VE", [&] { f.editven_codigoExit(); });
         salir(f.editcpa_codigo, "CO", [&] { f.editcpa_codigoExit(); });
         salir(f.editcaj_codigo, "01", [&] { f.editcaj_codigoExit(); });
-        salir(f.editncf_codigo, prueba::kTipoNCF, [&] { f.editncf_codigoExit(); });
+        salir(f.editncf_codigo, tipoNCF, [&] { f.editncf_codigoExit(); });
         ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
         ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
         ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "118"));
@@ -200,6 +200,119 @@ TEST_P(PantallaGrabacion, TypedSavedAndRecalledByNumber)
     EXPECT_FALSE(consulta.btnGrabar->isEnabled());
     EXPECT_TRUE(consulta.btnGrabar->isHidden());
     EXPECT_TRUE(consulta.btnImprimir->isHidden());
+}
+
+// An invoice keeps its NCF however often it is saved, and whatever the length of its type: the
+// series in use write the type in 3 characters, the older one in 11.
+TEST_P(PantallaGrabacion, ResavedInvoiceKeepsItsNCF)
+{
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", "B02"}, {"ncf_descripcion", "CONSUMO"},
+                          {"ncf_ind_credito_fiscal", "N"}});
+    prueba::insertarFila(c(), "clases_documentos_localidad",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "FT"}, {"loc_codigo", "01"},
+                          {"ncf_codigo", "B02"}, {"ncf_secuencia", "00000500"},
+                          {"ncf_secuencia_final", 99999999}});
+    F& f = abrir();
+    for (const QString& tipo : {QStringLiteral("B02"), prueba::kTipoNCF}) {
+        SCOPED_TRACE(tipo.toStdString());
+        f.btnLimpiar->click();
+        teclear(f, "FC", tipo);
+        f.btnGrabar->click();
+        const QString numero = f.editfac_codigo->text();
+        const QString clave = "tdo_codigo = 'FC' and fac_codigo = " + numero;
+        const QString ncf = tipo + "00000501";
+        EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+        EXPECT_TRUE(existe("facturas", clave + " and fac_ncf = '" + ncf + "'"));
+
+        f.btnGrabar->click();  // saved again as it stands
+        EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+        f.btnLimpiar->click();
+        traer(f, numero);
+        EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+        f.btnGrabar->click();  // recalled and saved again
+
+        EXPECT_EQ(contadorNCF(tipo), "00000501");
+        EXPECT_TRUE(existe("facturas", clave + " and fac_ncf = '" + ncf + "' and ncf_codigo = '" +
+                                           tipo + "'"));
+    }
+    // The box is only what the screen shows: with it blank the save still keeps the stored one.
+    f.editncf_secuencia->clear();
+    f.btnGrabar->click();
+    EXPECT_EQ(contadorNCF(), "00000501");
+    EXPECT_EQ(f.editncf_secuencia->text(), "00000501");
+    EXPECT_EQ(cuantas("facturas"), 2);
+}
+
+// Until a number is drawn, the NCF type follows the document type and then the customer whose
+// type asks for a credit-fiscal receipt; once drawn, it stays.
+TEST_P(PantallaGrabacion, NCFTypeFollowsTypeAndCustomerUntilDrawn)
+{
+    ejecutar("update tipos_documentos set ncf_codigo = '" + prueba::kTipoNCF +
+             "' where tdo_codigo in ('FC', 'FR')");
+    F& f = abrir();
+    salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+    EXPECT_EQ(f.editncf_codigo->text(), prueba::kTipoNCF);
+    ejecutar("update tipos_clientes set ncf_codigo = '" + prueba::kTipoCredito +
+             "' where tcl_codigo = 'TC'");
+    salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+    EXPECT_EQ(f.editncf_codigo->text(), prueba::kTipoCredito);
+    // The type left again keeps the customer's.
+    salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+    EXPECT_EQ(f.editncf_codigo->text(), prueba::kTipoCredito);
+
+    f.btnLimpiar->click();
+    teclear(f, "FC");  // the consumer type typed over the customer's
+    f.btnGrabar->click();
+    ASSERT_EQ(f.editncf_secuencia->text(), "00000501");
+    salir(f.editclt_codigo, "C1", [&] { f.editclt_codigoExit(); });
+    salir(f.editTdo_codigo, "FC", [&] { f.editTdo_codigoExit(); });
+    EXPECT_EQ(f.editncf_codigo->text(), prueba::kTipoNCF);
+}
+
+// After a save the number field keeps the focus; going from it to print, to clear or to another
+// window is not asking for another invoice, going to another field still is.
+TEST_P(PantallaGrabacion, SavedInvoiceLetsTheUserReachPrintClearAndOtherWindows)
+{
+    QMdiArea area;
+    area.show();
+    EstablecerAreaMDI(&area);
+    struct Restaurar {
+        ~Restaurar() { EstablecerAreaMDI(nullptr); }
+    } restaurar;
+    auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas"));
+    pantalla = w;
+    QMdiSubWindow* sub = area.addSubWindow(w);
+    sub->show();
+    auto* otra = new QLineEdit;
+    area.addSubWindow(otra)->show();
+    area.setActiveSubWindow(sub);
+    QApplication::setActiveWindow(&area);
+    Q_EMIT w->activated();
+    QApplication::processEvents();
+    F& f = *w;
+    teclear(f, "FC");
+    f.btnGrabar->click();
+    ASSERT_FALSE(f.editfac_codigo->text().isEmpty());
+    const auto enNumero = [&] {
+        area.setActiveSubWindow(sub);
+        f.editfac_codigo->setFocus();
+        QApplication::processEvents();
+        (*mensajes)->clear();
+    };
+    for (QWidget* destino : std::initializer_list<QWidget*>{f.btnImprimir, f.btnLimpiar, otra}) {
+        enNumero();
+        destino->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_FALSE((*mensajes)->contains(kLimpiarAntesDeTraer)) << destino->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), destino) << destino->objectName().toStdString();
+    }
+    enNumero();
+    f.editclt_codigo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE((*mensajes)->contains(kLimpiarAntesDeTraer));
+    sub->close();
+    pantalla.clear();
 }
 
 // A number that does not exist, or a screen still holding an invoice, loads nothing.
@@ -311,7 +424,7 @@ TEST_P(PantallaGrabacion, FacturaF4ImprimeYAbreLaImpresionDeConduces)
         }
     } restaurar{presentacion};
     gb_sf_conduce = true;
-    gs_tdo_codigo_conduces = "CD";
+    ejecutar("update parametros_fac set par_tdo_codigo_conduces = 'CD'");
     const QString pdf = ruta() + "factura.pdf";
     QString layout;
     bool vistaPrevia = false;

@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include "platform/ui/childwindow.h"
 #include "platform/ui/keyfilter.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/salidas.h"
 
 namespace {
 
@@ -269,6 +271,87 @@ TEST(Salidas, DosCamposQueRechazanNoSeDevuelvenElFoco)
         hacia->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(salidasA + salidasB, 2);
         EXPECT_EQ(QApplication::focusWidget(), desde);
+    }
+}
+
+// A field whose exit refuses keeps the user only when they move on within its screen: to another
+// field or to the save, or to a control marked as leaving the fields alone (the print) after
+// typing in it. Going to another child window, the screen's frame (its close box), its clear
+// button, the marked control with the field as it was, or closing the screen shows nothing and
+// leaves the focus where it went.
+TEST(Salidas, SoloOtroCampoDeLaPantallaOSuGrabacionCorrenLaSalida)
+{
+    enum class Hacia { Campo, Grabar, Limpiar, Marcado, OtraVentana, Marco, Cierre };
+    struct Caso {
+        Hacia hacia;
+        bool tecleado;
+        bool corre;
+    };
+    const Caso casos[] = {{Hacia::Campo, false, true},        {Hacia::Grabar, false, true},
+                          {Hacia::Limpiar, true, false},      {Hacia::Marcado, false, false},
+                          {Hacia::Marcado, true, true},       {Hacia::OtraVentana, true, false},
+                          {Hacia::Marco, true, false},        {Hacia::Cierre, true, false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(QString("%1%2").arg(static_cast<int>(k.hacia)).arg(k.tecleado ? " tecleado" : "").toStdString());
+        ui::ScopedRecorder rec;
+        QMdiArea area;
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        auto* a = new QLineEdit(w);
+        auto* b = new QLineEdit(w);
+        auto* grabar = new QPushButton("Grabar", w);
+        grabar->setObjectName("btnGrabar");
+        auto* limpiar = new QPushButton("Limpiar", w);
+        limpiar->setObjectName("btnLimpiar");
+        auto* imprimir = new QPushButton("Imprimir", w);
+        ui::sinSalidaDeCampos(imprimir);
+        for (QWidget* x : std::initializer_list<QWidget*>{a, b, grabar, limpiar, imprimir})
+            l->addWidget(x);
+        auto* otra = new QLineEdit;
+        bool rechaza = false;
+        ui::onExit(a, [&] {
+            if (!rechaza) return;
+            ui::advertir("STOP!!! a no sirve");
+            a->setFocus();
+        });
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        area.addSubWindow(otra)->show();
+        area.show();
+        QApplication::setActiveWindow(&area);
+        area.setActiveSubWindow(sub);
+        a->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), a);
+        rechaza = true;
+        if (k.tecleado) QTest::keyClicks(a, "12");
+
+        QWidget* destino = nullptr;
+        switch (k.hacia) {
+            case Hacia::Campo: destino = b; break;
+            case Hacia::Grabar: destino = grabar; break;
+            case Hacia::Limpiar: destino = limpiar; break;
+            case Hacia::Marcado: destino = imprimir; break;
+            case Hacia::OtraVentana: destino = otra; break;
+            case Hacia::Marco: destino = sub; break;
+            case Hacia::Cierre: break;
+        }
+        if (destino) {
+            destino->setFocus(Qt::MouseFocusReason);
+        } else {
+            sub->close();
+        }
+        QApplication::processEvents();
+        if (k.corre) {
+            EXPECT_EQ(rec->texts(), QStringList{"STOP!!! a no sirve"});
+            EXPECT_EQ(QApplication::focusWidget(), a);
+        } else {
+            EXPECT_TRUE(rec->texts().isEmpty()) << rec->texts().join("|").toStdString();
+            // The frame hands the focus on to the field the window holds.
+            if (destino && k.hacia != Hacia::Marco) {
+                EXPECT_EQ(QApplication::focusWidget(), destino);
+            }
+        }
     }
 }
 

@@ -186,11 +186,11 @@ TEST_P(AperturaCajas, ResumenYCierre)
     movimiento("FC", 7, 10, "A", "01", "US$");
     movimiento("FC", 8, 500, "A", "02");           // another location
 
-    const auto ultima = LeerUltimaApertura(c(), "01", "D1", "01", "C1");
+    const auto ultima = LeerUltimaApertura(c(), "01", "01", "C1");
     ASSERT_TRUE(ultima);
     EXPECT_EQ(ultima->usr_codigo, "ANA");
     EXPECT_EQ(ultima->hora, "0800");
-    EXPECT_FALSE(LeerUltimaApertura(c(), "01", "D1", "02", "C1"));
+    EXPECT_FALSE(LeerUltimaApertura(c(), "01", "02", "C1"));
 
     const QList<ResumenMoneda> r = ResumenMovimientosActivos(c(), "01", "01", "ANA", "C1");
     ASSERT_EQ(r.size(), 2);

@@ -118,6 +118,58 @@ TEST_P(PantallasCaja, AbrirYCerrarUnaCaja)
     EXPECT_EQ(ultimo(), "Esta caja no está abierta!!!");
 }
 
+// The starting data's division and location open and close a desk; the closing finds the
+// opening whatever division the location has by then, and a location left without a division
+// still opens its own desk under the division typed.
+TEST_P(PantallasCaja, StartingDivisionOpensAndClosesTheDesk)
+{
+    ejecutar("update localidades set div_codigo = '01' where loc_codigo = '01'");
+    EXPECT_EQ(contar("divisiones", "cia_codigo = '01' and div_codigo = '01'"), 1);
+    auto abrir = [&](const QString& div, const QString& turno) {
+        TFProAbrircaja w;
+        if (!div.isNull()) w.editdiv_codigo->setText(div);
+        w.editcaj_codigo->setText("C1");
+        w.editcaj_codigoExit();
+        w.editcaj_turno->setText(turno);
+        w.editusr_codigo->setText("ANA");
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        w.btnAbrirClick();
+        EXPECT_EQ(ultimo(), "Proceso terminado satisfactoriamente.");
+    };
+    auto cerrar = [&] {
+        TFProCerrarcaja w;
+        if (w.editdiv_codigo->text().isEmpty()) w.editdiv_codigo->setText("01");
+        w.editcaj_codigo->setText("C1");
+        w.editcaj_codigoExit();
+        EXPECT_EQ(w.editusr_codigo->text(), "ANA");
+        (*mensajes)->answer(true);
+        (*mensajes)->answer(true);
+        w.btnCerrarClick();
+        EXPECT_EQ(ultimo(), "Proceso terminado satisfactoriamente.");
+        EXPECT_EQ(contar("caja", "caj_codigo = 'C1' and caj_estado = 'C'"), 1);
+        EXPECT_EQ(contar("cuadre_caja_moneda", "cca_estado = 'A'"), 0);
+    };
+
+    {
+        TFProAbrircaja w;
+        EXPECT_EQ(w.editdiv_codigo->text(), "01");
+    }
+    abrir(QString(), "1");
+    EXPECT_EQ(contar("caja", "caj_codigo = 'C1' and caj_estado = 'A'"), 1);
+    // The location moved to another division after the opening.
+    ejecutar("insert into divisiones (cia_codigo, div_codigo, descripcion) values ('01', 'D2', 'DOS')");
+    ejecutar("update localidades set div_codigo = 'D2' where loc_codigo = '01'");
+    cerrar();
+
+    // Without a division on the location, the division typed opens the working location's desk.
+    ejecutar("update localidades set div_codigo = null where loc_codigo = '01'");
+    ejecutar("update cuadre_caja_moneda set cca_hora_inicio = '0000'");  // the same minute
+    abrir("01", "2");
+    EXPECT_EQ(contar("caja", "caj_codigo = 'C1' and caj_estado = 'A'"), 1);
+    cerrar();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, PantallasCaja, testing::ValuesIn(prueba::motores()),
                          prueba::nombreMotor);
 

@@ -1,4 +1,5 @@
 #include "platform/ui/campos.h"
+#include "platform/ui/salidas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,31 @@ QWidget* ventanaDeSalidas(QWidget* w)
     return w;
 }
 
+const char* const kSinSalidas = "quimbo_sinSalidaDeCampos";
+
+// What a field holds, to tell whether it was changed while it had the focus.
+QString valorDe(QObject* campo)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(campo)) return e->text();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(campo)) return t->toPlainText();
+    return {};
+}
+
+// Whether the focus leaving a field for destino is the user moving on within the field's window:
+// to another of its controls, not to its frame, not to its clear button, and with the window
+// still open. A control marked sinSalidaDeCampos counts only when the field was changed: what
+// was typed there is then checked before the action uses it.
+bool sigueEnLaVentana(QWidget* ventana, QWidget* destino, bool cambiado)
+{
+    if (!ventana || !destino || !ventana->isVisible() || destino == ventana) return false;
+    if (ventanaDeSalidas(destino) != ventana) return false;
+    // Every screen names its clear button the same way.
+    if (destino->objectName() == QLatin1String("btnLimpiar")) return false;
+    for (QWidget* p = destino; p && p != ventana; p = p->parentWidget())
+        if (p->property(kSinSalidas).toBool()) return cambiado;
+    return true;
+}
+
 // Windows with an exit handler running. A handler that refuses pulls the focus back to its field,
 // which takes it from the field the user went to; that field's exit must not run then, or two
 // refusing fields would pull the focus back and forth without end.
@@ -98,6 +124,7 @@ class ExitFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn) valorAlEntrar_ = valorDe(watched);
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
             // Losing the window, opening a menu or a pop-up is not leaving the field.
@@ -107,8 +134,11 @@ class ExitFilter : public QObject {
                 // (the keyboard's way forward) must not take it from there; putting it back in
                 // the field it checks still holds.
                 QWidget* campo = qobject_cast<QWidget*>(watched);
-                const QWidget* ventana = campo ? ventanaDeSalidas(campo) : nullptr;
+                QWidget* ventana = campo ? ventanaDeSalidas(campo) : nullptr;
                 if (ventana && salidasEnCurso().contains(ventana))
+                    return QObject::eventFilter(watched, event);
+                if (!sigueEnLaVentana(ventana, QApplication::focusWidget(),
+                                      valorDe(watched) != valorAlEntrar_))
                     return QObject::eventFilter(watched, event);
                 QPointer<QWidget> pulsado =
                     r == Qt::MouseFocusReason ? QApplication::focusWidget() : nullptr;
@@ -130,6 +160,7 @@ class ExitFilter : public QObject {
 
   private:
     std::function<void()> handler_;
+    QString valorAlEntrar_;
 };
 
 }  // namespace
@@ -137,6 +168,11 @@ class ExitFilter : public QObject {
 void onExit(QWidget* w, std::function<void()> handler)
 {
     if (w) w->installEventFilter(new ExitFilter(w, std::move(handler)));
+}
+
+void sinSalidaDeCampos(QWidget* w)
+{
+    if (w) w->setProperty(kSinSalidas, true);
 }
 
 void dropExitHandlers(QWidget* root)
