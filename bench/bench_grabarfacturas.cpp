@@ -222,6 +222,8 @@ struct Entorno : bench::BaseDatos {
             "insert into tipos_clientes (cia_codigo, tcl_codigo, tcl_descripcion, cat_codigo,"
             " cat_codigo_prima) values ('01', 'TC', 'TIPO', '1102', '1104')");
         cx.execRaw("update clientes set tcl_codigo = 'TC' where clt_codigo = 'C1'");
+        // Posted at once by the point of sale's save.
+        cx.execRaw("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
         estadisticas();
     }
 
