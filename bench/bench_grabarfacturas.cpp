@@ -8,6 +8,11 @@
 // client writing the same rows in one transaction per invoice with statements prepared once: the
 // number and the NCF drawn from their counter rows, header, lines, payment, cash-desk line,
 // accounting lines and process log, then the posting. The ratios close the report.
+//
+// Last, a point-of-sale sale of 10 lines saved and posted through pvta::GrabarVentaPvta (payment,
+// cash-desk line, NCF, serial-free lines pending delivery, accounting lines by income account),
+// beside the invoice save and posting of the same sale; the report ends with the ratio of the two
+// rates.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -24,6 +29,7 @@
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "platform/ui/messages.h"
+#include "pos/ventapos.h"
 
 namespace {
 
@@ -206,6 +212,18 @@ struct Entorno : bench::BaseDatos {
         cx.execRaw(
             "insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias)"
             " values ('01', 'CO', 0)");
+        // The point of sale's accounts by income account: the articles' sub-line with its income
+        // account, the customer's type with its premium account.
+        cx.execRaw("update articulos set lin_codigo = 'L1', sbl_codigo = 'S1'");
+        cx.execRaw(
+            "insert into sublineas (cia_codigo, lin_codigo, sbl_codigo, sbl_descripcion,"
+            " cat_ingreso) values ('01', 'L1', 'S1', 'SUBLINEA', '4105')");
+        cx.execRaw(
+            "insert into tipos_clientes (cia_codigo, tcl_codigo, tcl_descripcion, cat_codigo,"
+            " cat_codigo_prima) values ('01', 'TC', 'TIPO', '1102', '1104')");
+        cx.execRaw("update clientes set tcl_codigo = 'TC' where clt_codigo = 'C1'");
+        // Posted at once by the point of sale's save.
+        cx.execRaw("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
         estadisticas();
     }
 
@@ -387,6 +405,165 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
     g_entorno.reset();
 }
 
+// ---- A point-of-sale sale of 10 lines, beside the invoice save of the same sale ----
+
+constexpr int kVentas = 400;
+constexpr int kLineasVenta = 10;
+
+pvta::ContextoGrabacion contextoVenta()
+{
+    pvta::ContextoGrabacion k;
+    k.almacen = "01";
+    k.cpa_codigo = "CO";
+    k.itbis = {false, true, "01", "S"};
+    return k;
+}
+
+pvta::VentaPvta venta10()
+{
+    pvta::VentaPvta v;
+    v.tdo_codigo = "FC";
+    v.fecha = QDate(2026, 5, 1);
+    v.clt_codigo = "C1";
+    v.cliente = "CLIENTE";
+    v.ven_codigo = "VE";
+    v.caj_codigo = "01";
+    v.caj_turno = "1";
+    v.ncf_codigo = kTipoNCF;
+    for (int i = 0; i < kLineasVenta; ++i) {
+        pvta::LineaPvta l;
+        l.art_codigo = articulo(i);
+        l.descripcion = "ARTICULO " + articulo(i);
+        l.cantidad = 1 + i;
+        l.precio = 100;
+        l.costo = 60;
+        l.unm_codigo = "UND";
+        l.indImpuesto = "S";
+        l.porcientoItbis = 18;
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
+        pvta::CalcularLineaPvta(l, contextoVenta().itbis, true);
+        v.lineas << l;
+    }
+    v.totales = pvta::SumarTotalesPvta(v.lineas);
+    return v;
+}
+
+// The same sale as an invoice of the invoice screen.
+factura::Factura factura10()
+{
+    factura::Factura f = factura20();
+    f.lineas = f.lineas.mid(0, kLineasVenta);
+    factura::Encabezado& h = f.encabezado;
+    h.fac_bruto = h.fac_impuesto = h.fac_costo = 0;
+    for (factura::Linea& l : f.lineas) {
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
+        h.fac_bruto += l.dfa_precio * l.dfa_cantidad;
+        h.fac_impuesto += l.dfa_impuesto;
+        h.fac_costo += l.dfa_costo_unitario * l.dfa_cantidad;
+    }
+    h.fac_subtotal = h.fac_bruto;
+    h.fac_neto = h.fac_subtotal + h.fac_impuesto;
+    return f;
+}
+
+std::map<std::string, double>& tasasVenta()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void BM_VentaPvta(benchmark::State& state, db::Engine m, int estaciones, bool puntoVenta,
+                  const std::string& caso)
+{
+    g_entorno.reset();
+    g_entorno = std::make_unique<Entorno>(m);
+    const db::ConnectionParams params = g_entorno->c().params();
+    const double antes = g_entorno->existenciaTotal();
+    std::mutex mu;
+    std::set<qint64> numeros;
+    int fallidas = 0;
+    QString error;
+    double segundos = 0;
+    for (auto _ : state) {
+        const auto estacion = [&](int i) {
+            try {
+                std::unique_ptr<db::Connection> propia;
+                db::Connection* cx = &g_entorno->c();
+                if (estaciones > 1) {
+                    propia = std::make_unique<db::Connection>("venta" + QString::number(i));
+                    propia->open(params);
+                    cx = propia.get();
+                }
+                for (int n = 0; n < kVentas / estaciones; ++n) {
+                    qint64 numero = 0;
+                    bool ok = false;
+                    if (puntoVenta) {
+                        pvta::VentaPvta v = venta10();
+                        const pvta::ResultadoGrabacion r =
+                            pvta::GrabarVentaPvta(*cx, v, contextoVenta());
+                        ok = r.grabada && r.posteada;
+                        numero = v.fac_codigo;
+                    } else {
+                        factura::Factura f = factura10();
+                        EstadoFactura e;
+                        GrabacionFactura g;
+                        ok = GuardarFactura(*cx, f, e, g);
+                        if (ok) {
+                            db::Transaction t(*cx);
+                            ActualizarFactura(*cx, "FC", f.clave.fac_codigo);
+                            t.commit();
+                        }
+                        numero = f.clave.fac_codigo;
+                    }
+                    std::lock_guard<std::mutex> l(mu);
+                    if (!ok) ++fallidas;
+                    numeros.insert(numero);
+                }
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> l(mu);
+                ++fallidas;
+                error = QString::fromUtf8(e.what());
+            }
+        };
+        const auto t0 = std::chrono::steady_clock::now();
+        if (estaciones == 1) {
+            estacion(0);
+        } else {
+            std::vector<std::thread> hilos;
+            for (int i = 0; i < estaciones; ++i) hilos.emplace_back(estacion, i);
+            for (auto& h : hilos) h.join();
+        }
+        segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    // Each sale takes 55 units of the 10 articles when it is posted.
+    const double sale = 55.0 * kVentas * double(state.iterations());
+    if (fallidas || numeros.size() != size_t(kVentas))
+        state.SkipWithError(("sales failed or numbers repeated " + error.toStdString()).c_str());
+    else if (std::abs(antes - g_entorno->existenciaTotal() - sale) > 0.001)
+        state.SkipWithError("la existencia final no cuadra");
+    state.counters["ventas/s"] = benchmark::Counter(double(kVentas) * double(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+    if (segundos > 0)
+        tasasVenta()[caso + (puntoVenta ? "/pvta" : "/factura")] =
+            kVentas * double(state.iterations()) / segundos;
+    g_entorno.reset();
+}
+
+void imprimirRazonesVenta()
+{
+    std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura\n");
+    for (const auto& [nombre, tasa] : tasasVenta()) {
+        const auto barra = nombre.rfind("/factura");
+        if (barra == std::string::npos) continue;
+        const auto p = tasasVenta().find(nombre.substr(0, barra) + "/pvta");
+        if (p == tasasVenta().end()) continue;
+        std::printf("%-40s %11.1f %11.1f %9.2f\n", nombre.substr(0, barra).c_str(), tasa,
+                    p->second, p->second / tasa);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -412,9 +589,22 @@ int main(int argc, char** argv)
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);
     }
+    for (const auto& [caso, estaciones] : casos) {
+        const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
+        for (const bool puntoVenta : {false, true}) {
+            const std::string nombre =
+                "GrabarYActualizarVenta10/" + caso + (puntoVenta ? "/pvta" : "/factura");
+            benchmark::RegisterBenchmark(nombre.c_str(), BM_VentaPvta, m, estaciones, puntoVenta,
+                                         "GrabarYActualizarVenta10/" + caso)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::imprimirRazones();
+    imprimirRazonesVenta();
     return 0;
 }

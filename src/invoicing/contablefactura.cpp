@@ -1,7 +1,9 @@
 #include "invoicing/contablefactura.h"
 
 #include <QDate>
+#include <algorithm>
 
+#include "core/errores.h"
 #include "core/globals.h"
 #include "core/textos.h"
 #include "platform/db/connection.h"
@@ -189,6 +191,122 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
     l.credito(r.str("cat_itbis_retenido"), r.dbl("fac_impuesto"));
     l.credito(r.str("cat_inventario"), costo);
     return l.filas();
+}
+
+namespace {
+
+const QString kSinDesgloseContable = QStringLiteral("No se puede generar el desglose contable.");
+
+bool vacia(const QString& cuenta)
+{
+    return cuenta.trimmed().isEmpty();
+}
+
+QString cuentaO(const QString& cuenta, const QString& otra)
+{
+    return vacia(cuenta) ? otra.trimmed() : cuenta.trimmed();
+}
+
+}  // namespace
+
+QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& k)
+{
+    // The customer's type is optional: without one the receivable is the parameters' account.
+    db::Query f(c);
+    f.sql("select fac.fac_fecha, fac.fac_neto, fac.mon_tasa, tdo.tdo_afecta_cxc,")
+        .sql("       tcl.cat_codigo as clt_cuenta, tcl.cat_codigo_prima as clt_cuenta_prima,")
+        .sql("       con.cat_itbis_retenido, con.cat_descto_ventas, con.cat_efectivo,")
+        .sql("       con.cat_cxc_clientes, con.cat_inventario, con.cat_costo_ventas_credito,")
+        .sql("       con.cat_costo_ventas_contado, des.fac_inicial")
+        .sql("  from facturas fac")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
+        .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
+        .sql("  join parametros_con con on con.cia_codigo = fac.cia_codigo")
+        .sql("  join clientes clt on clt.cia_codigo = fac.cia_codigo")
+        .sql("   and clt.clt_codigo = fac.clt_codigo")
+        .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+        .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
+        .sql("  left join facturas_desglose des on des.cia_codigo = fac.cia_codigo")
+        .sql("   and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo")
+        .sql("   and des.fac_codigo = fac.fac_codigo");
+    porFactura(f, "fac", k).open();
+    if (f.isEmpty()) throw Rechazo(kSinDesgloseContable);
+    const db::Row h = f.row();
+
+    // One group per income account: the sub-line's, else the document type's. Grouping by the
+    // account itself, in its order, keeps a sub-line without one from splitting or swallowing
+    // the groups around it.
+    const QString cuentaIngreso =
+        "coalesce(nullif(trim(sbl.cat_ingreso), ''), trim(tdo.cat_codigo), '')";
+    db::Query g(c);
+    g.sql("select " + cuentaIngreso + " as cat_ingresos,")
+        .sql("       sum(dfa.dfa_descuento) as dfa_descuento, sum(dfa.dfa_impuesto) as dfa_impuesto,")
+        .sql("       sum(dfa.dfa_neto) as dfa_neto, sum(dfa.dfa_costo_total) as dfa_costo,")
+        .sql("       max(sbl.cat_inventario) as art_cuenta, max(sbl.cat_costo) as cat_costo")
+        .sql("  from facturas_detalle dfa")
+        .sql("  join articulos art on art.cia_codigo = dfa.cia_codigo")
+        .sql("   and art.tpi_codigo = dfa.tpi_codigo and art.art_codigo = dfa.art_codigo")
+        .sql("  join sublineas sbl on sbl.cia_codigo = dfa.cia_codigo")
+        .sql("   and sbl.lin_codigo = dfa.lin_codigo and sbl.sbl_codigo = dfa.sbl_codigo")
+        .sql("  join tipos_documentos tdo on tdo.cia_codigo = dfa.cia_codigo")
+        .sql("   and tdo.tdo_codigo = dfa.tdo_codigo");
+    porFactura(g, "dfa", k).sql(" group by " + cuentaIngreso).sql(" order by 1").open();
+    if (g.isEmpty()) throw Rechazo(kSinDesgloseContable);
+
+    const bool credito = h.str("tdo_afecta_cxc").trimmed().toUpper() == "S";
+    const QString cuentaDinero = credito ? cuentaO(h.str("clt_cuenta"), h.str("cat_cxc_clientes"))
+                                         : h.str("cat_efectivo").trimmed();
+    const QString costoGeneral =
+        h.str(credito ? "cat_costo_ventas_credito" : "cat_costo_ventas_contado");
+    const double tasa = h.dbl("mon_tasa") > 0 ? h.dbl("mon_tasa") : 1;
+    const double inicial = std::max(h.dbl("fac_inicial"), 0.0);
+    const double aCobrar = h.dbl("fac_neto") - inicial;
+
+    QList<CamposFila> filas;
+    const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
+    auto linea = [&](const QString& cuenta, double debe, double haber) {
+        filas << CamposFila{{"tdc_fecha", h.date("fac_fecha")},
+                            {"cat_codigo", cuenta.trimmed()},
+                            {"cco_codigo", QString()},
+                            {"tdc_debito", num::redondearMonto(debe)},
+                            {"tdc_credito", num::redondearMonto(haber)},
+                            {"tdc_referencia", referencia},
+                            {"tdc_estado", QStringLiteral("P")}};
+    };
+
+    if (vacia(cuentaDinero))
+        throw Rechazo("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
+    linea(cuentaDinero, aCobrar, 0);
+    if (vacia(h.str("clt_cuenta_prima")))
+        throw Rechazo("Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
+    linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+    // The initial payment is money received once for the whole sale, whatever its groups.
+    if (inicial > 0) linea(h.str("cat_efectivo"), inicial, 0);
+
+    for (const db::Row& r : g.rows()) {
+        const double descuento = r.dbl("dfa_descuento");
+        const double impuesto = r.dbl("dfa_impuesto");
+        const double neto = r.dbl("dfa_neto");
+        const double costo = r.dbl("dfa_costo");
+        const QString cuentaCosto = cuentaO(r.str("cat_costo"), costoGeneral);
+        if (vacia(cuentaCosto)) throw Rechazo("Cuenta contable de costo de ventas.");
+        linea(cuentaCosto, costo * tasa, 0);
+        if (descuento > 0) {
+            if (vacia(h.str("cat_descto_ventas")))
+                throw Rechazo("Cuenta contable de Descuento en ventas.");
+            linea(h.str("cat_descto_ventas"), descuento * tasa, 0);
+        }
+        if (impuesto > 0) {
+            if (vacia(h.str("cat_itbis_retenido"))) throw Rechazo("Cuenta contable de Itbis.");
+            linea(h.str("cat_itbis_retenido"), 0, impuesto * tasa);
+        }
+        if (vacia(r.str("cat_ingresos"))) throw Rechazo("Cuenta contable de Ingreso.");
+        linea(r.str("cat_ingresos"), 0, (neto - impuesto + descuento) * tasa);
+        const QString cuentaInventario = cuentaO(r.str("art_cuenta"), h.str("cat_inventario"));
+        if (vacia(cuentaInventario)) throw Rechazo("Cuenta contable de Inventario.");
+        linea(cuentaInventario, 0, costo * tasa);
+    }
+    return filas;
 }
 
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)

@@ -27,5 +27,12 @@ double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& f
 // An invoice that is not found gives no lines.
 QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
 
+// The point-of-sale way of the same lines, by income account: the money or receivable debit,
+// the premium account's exchange difference, the initial payment of a financed sale once, then
+// per income account (the sub-line's, else the document type's, in account order) cost of
+// sales, discount, tax, income and inventory. Throws a Rechazo naming the account that is
+// missing, so the caller's save writes nothing.
+QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& factura);
+
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);

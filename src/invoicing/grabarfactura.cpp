@@ -203,7 +203,8 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
 
 // ---- Completing the invoice from the working state, before anything is written ----
 
-void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool retenida)
+void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool retenida,
+                      bool puntoVenta)
 {
     factura::Encabezado& h = f.encabezado;
     h.clt_apodo = e.gs_clt_apodo;
@@ -236,7 +237,7 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool re
         if (gb_sf_conduce || e.gb_conduce_informativo || l.art_despacho_conduce != "S")
             l.art_despacho_conduce = "N";
         l.dfa_cantidad_devuelta = 0;
-        if (l.art_despacho_conduce == "S" || e.gb_conduce_informativo) {
+        if (l.art_despacho_conduce == "S" || e.gb_conduce_informativo || puntoVenta) {
             l.dfa_pendientes = l.dfa_cantidad;
             l.dfa_entregadas = 0;
         } else {
@@ -387,6 +388,9 @@ class Escritura {
                             factura::ACampos(*f_.clienteContado));
         paso(PasoFactura::ClienteContado);
 
+        if (g_.puntoVenta) seriales(c, k);
+        paso(PasoFactura::Seriales);
+
         if (!blanco(h.numero_solicitud_credito)) {
             db::Query q(c);
             q.sql("update solicitud_credito")
@@ -439,6 +443,50 @@ class Escritura {
     void paso(PasoFactura p)
     {
         if (g_.trasPaso) g_.trasPaso(p);
+    }
+
+    // The serial numbers sold, one row per line that carries one, the price as shown. Rows of
+    // serials the sale no longer holds go, so a serial is never left sold on this invoice.
+    void seriales(db::Connection& c, const ClaveDocumento& k)
+    {
+        db::Query b(c);
+        b.sql("delete from facturas_seriales");
+        porFactura(b, k);
+        int n = 0;
+        for (const factura::Linea& l : f_.lineas) {
+            if (blanco(l.sar_codigo)) continue;
+            const QString i = QString::number(n++);
+            b.sql("   and not (alm_codigo = :a" + i + " and tpi_codigo = :t" + i +
+                  " and art_codigo = :r" + i + " and sar_codigo = :s" + i + ")")
+                .bind("a" + i, l.alm_codigo)
+                .bind("t" + i, l.tpi_codigo)
+                .bind("r" + i, l.art_codigo)
+                .bind("s" + i, l.sar_codigo.trimmed());
+        }
+        b.exec();
+        for (const factura::Linea& l : f_.lineas) {
+            if (blanco(l.sar_codigo)) continue;
+            const double bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio_itbis);
+            const double descuento = num::redondearMonto(bruto * l.dfa_pdescuento / 100);
+            guardarPorClave(c, "facturas_seriales",
+                            claveFactura(k) + CamposFila{{"alm_codigo", l.alm_codigo},
+                                                         {"tpi_codigo", l.tpi_codigo},
+                                                         {"art_codigo", l.art_codigo},
+                                                         {"sar_codigo", l.sar_codigo.trimmed()}},
+                            {{"dfa_fecha", l.dfa_fecha},
+                             {"unm_codigo", l.unm_codigo},
+                             {"dfa_cantidad", l.dfa_cantidad},
+                             {"dfa_precio", l.dfa_precio_itbis},
+                             {"dfa_bruto", bruto},
+                             {"dfa_pdescuento", l.dfa_pdescuento},
+                             {"dfa_descuento", descuento},
+                             {"dfa_subtotal", num::redondearMonto(bruto - descuento)},
+                             {"dfa_impuesto", l.dfa_impuesto},
+                             {"dfa_neto", l.dfa_neto},
+                             {"dfa_costo_unitario", l.dfa_costo_unitario},
+                             {"dfa_costo_total", l.dfa_costo_total},
+                             {"dfa_estado", QStringLiteral("P")}});
+        }
     }
 
     void plan(db::Connection& c, const ClaveDocumento& k)
@@ -784,7 +832,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     }
 
     Factura enMano = f;  // what the screen holds stays as typed when the save fails
-    completarFactura(enMano, e, t, g.retenida);
+    completarFactura(enMano, e, t, g.retenida, g.puntoVenta);
 
     GrabadorDocumento gd(kTablasFactura);
     gd.trasPaso = g.trasPasoDocumento;
@@ -810,7 +858,8 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                        const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (g.retenida) return QList<CamposFila>{};  // a held sale has no accounting yet
         if (!t.contable) return std::nullopt;
-        return DetalleContableFactura(cx, k);
+        return g.puntoVenta ? DetalleContableFacturaPorIngreso(cx, k)
+                            : DetalleContableFactura(cx, k);
     };
 
     // Columns a later step owns: the printed flag, the NCF, the amounts received (written with

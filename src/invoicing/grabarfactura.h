@@ -38,6 +38,7 @@ inline const QString kFacturaRechazada = QStringLiteral("Esta factura está Rech
 // after each one.
 enum class PasoFactura {
     ClienteContado,
+    Seriales,
     Solicitud,
     Plan,
     Anticipos,
@@ -54,6 +55,12 @@ struct GrabacionFactura {
     // A sale put aside at the point of sale: written in state "H" with its lines, without
     // financing plan, advances, payments or cash-desk lines.
     bool retenida = false;
+
+    // A point-of-sale sale: its lines stay pending delivery (pendientes = quantity, nothing
+    // delivered) while posting still moves their stock, the serial numbers of its lines are
+    // kept in facturas_seriales, and its accounting lines are built by income account
+    // (DetalleContableFacturaPorIngreso) for types that ask for them.
+    bool puntoVenta = false;
 
     // Out: the field to focus after a refusal of the checks (the screen's component name).
     QString foco;

@@ -137,10 +137,6 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     editcaj_codigo->setEnabled(!gb_usr_cajero);
     editven_codigo->setEnabled(!gb_usr_cajero);
     gb_pvta_abierto = true;
-    locPropia_ = gs_loc_codigo;
-    db::Query loc(c, "select loc_codigo_externa from localidades where cia_codigo = :cia and loc_codigo = :loc");
-    loc.bind("cia", gs_cia_codigo).bind("loc", gs_loc_codigo).open();
-    locExterna_ = loc.isEmpty() ? QString() : loc.str("loc_codigo_externa").trimmed();
 
     QString aviso;
     const ConfiguracionPuertoPvta puertos =
@@ -514,7 +510,6 @@ void TFProPuntoVenta::ParametrosDefecto()
     tdoDefecto_ = p.str("par_tdo_codigo").trimmed();
     venDefecto_ = p.str("par_ven_codigo").trimmed();
     cajDefecto_ = p.str("caj_codigo").trimmed();
-    frecuencia_ = p.has("par_frecuencia_exportacion") ? p.toInt("par_frecuencia_exportacion") : 0;
     tdoValorFiscal_ = p.has("tdo_factura_valor_fiscal") ? p.str("tdo_factura_valor_fiscal").trimmed()
                                                         : QString();
     if (almacen_.trimmed().isEmpty()) almacen_ = gs_alm_default.trimmed();

@@ -153,8 +153,6 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QString usrModificaPrecio_ = "S", usrBorraItem_ = "S", usrCaja_, usrVendedor_, tdoDefault_;
     QString tdoValorFiscal_, cltDefecto_, cpaCodigo_, fpaDefecto_, venDefecto_, cajDefecto_,
         tdoDefecto_, almacen_, puertoTicket_;
-    int frecuencia_ = 0, contadorVentas_ = 0;
-    QString locExterna_, locPropia_;
     bool ncfPorCompania_ = false, controlarExistencia_ = false, transparentarItbis_ = false,
          inicialesPvta_ = false;
 };

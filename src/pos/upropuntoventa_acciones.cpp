@@ -69,6 +69,38 @@ enum { kPagoForma, kPagoDescripcion, kPagoMonto, kPagoMoneda, kPagoTasa, kPagoAp
 
 void TFProPuntoVenta::prepararPagos()
 {
+    // An invoice in hand shows the payments stored with it, one row each.
+    const QString numero = editfac_codigo->text().trimmed();
+    const QList<factura::FormaPago> guardados =
+        numero.isEmpty() ? QList<factura::FormaPago>{}
+                         : pvta::PagosVentaPvta(conexion(), editTdo_codigo->text(),
+                                                numero.toLongLong());
+    if (!guardados.isEmpty()) {
+        llenandoGrid_ = true;
+        const int filas = static_cast<int>(guardados.size());
+        sgDesglose->setRowCount(filas + 1);
+        for (int c = 0; c < sgDesglose->columnCount(); ++c) ponerCelda(sgDesglose, filas, c, {});
+        for (int r = 0; r < filas; ++r) {
+            const factura::FormaPago& p = guardados.at(r);
+            db::Query f(conexion(), "select fpa_descripcion from formas_pago "
+                                    "where cia_codigo = :cia and fpa_codigo = :f");
+            f.bind("cia", gs_cia_codigo).bind("f", p.fpa_codigo.trimmed()).open();
+            ponerCelda(sgDesglose, r, kPagoForma, p.fpa_codigo.trimmed());
+            ponerCelda(sgDesglose, r, kPagoDescripcion,
+                       f.isEmpty() ? QString() : f.str("fpa_descripcion"));
+            ponerCelda(sgDesglose, r, kPagoMonto, num::formatear(p.fpa_monto, kMonto));
+            ponerCelda(sgDesglose, r, kPagoMoneda, p.mon_codigo.trimmed());
+            ponerCelda(sgDesglose, r, kPagoTasa, num::formatear(p.mon_tasa, "###,##0.00"));
+            ponerCelda(sgDesglose, r, kPagoAprobacion, p.fpa_numero_aprobacion.trimmed());
+            ponerCelda(sgDesglose, r, kPagoCargo, QString::number(p.fpa_porciento_cargo));
+        }
+        llenandoGrid_ = false;
+        EditMontoFactura->setText(num::formatear(totales_.neto, kMonto));
+        editValorPagado->setText(num::formatear(totales_.neto, kMonto));
+        EditDevuelta->clear();
+        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+        return;
+    }
     llenandoGrid_ = true;
     sgDesglose->setRowCount(2);
     for (int c = 0; c < sgDesglose->columnCount(); ++c) {
@@ -368,23 +400,14 @@ void TFProPuntoVenta::grabar(bool imprimir)
     k.costoUtilizado = gs_costo_utilizado;
     k.itbis = condiciones();
     k.descuentoGlobal = ConvertirTextoANumero(editdescuentogbl->text());
-    // Every so many sales one is recorded in the external location; an invoice in hand stays
-    // where it is. The working location is the point of sale's own again after the save.
-    const QString loc =
-        v.fac_codigo > 0 ? locPropia_
-                         : pvta::LocalidadVenta(frecuencia_, contadorVentas_, locExterna_, locPropia_,
-                                                pvta::CreditoFiscalClase(conexion(), v.ncf_codigo) == "S",
-                                                v.tarjeta);
-    gs_loc_codigo = loc;
+    // Every sale is recorded in the point of sale's own location, the working one.
     const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(conexion(), v, k);
-    gs_loc_codigo = locPropia_;
     mostrarPago_ = true;
     if (!r.grabada) {
         foco_ = r.foco;
         enfocar(r.foco);
         return;
     }
-    contadorVentas_ = pvta::SiguienteContador(frecuencia_, contadorVentas_);
     editfac_codigo->setText(QString::number(v.fac_codigo));
     editncf_secuencia->setText(SecuenciaNCF(v.fac_ncf));
     if (r.posteada) btnGrabar->setEnabled(false);
@@ -500,6 +523,30 @@ void TFProPuntoVenta::editfac_codigoExit()
     editncf_secuencia->setText(SecuenciaNCF(v->fac_ncf));
     editfac_fecha->setText(v->fecha.toString("dd/MM/yyyy"));
     lineas_ = v->lineas;
+    // The walk-in buyer's number, the plan and the advances stored with the invoice; an invoice
+    // without a plan leaves the sale without one.
+    if (!v->cedula.isEmpty()) {
+        editrnc->setText(v->cedula);
+        cliente_.cedula = v->cedula;
+    }
+    plan_ = v->plan;
+    if (!v->anticipos.isEmpty()) {
+        llenandoGrid_ = true;
+        const int filas = static_cast<int>(v->anticipos.size());
+        sgAnticipo->setRowCount(filas + 1);
+        double total = 0;
+        for (int r = 0; r < filas; ++r) {
+            const factura::AnticipoAplicado& a = v->anticipos.at(r);
+            ponerCelda(sgAnticipo, r, 0, a.tdo_codigo.trimmed());
+            ponerCelda(sgAnticipo, r, 1, QString::number(a.cxc_codigo));
+            ponerCelda(sgAnticipo, r, 2, num::formatear(a.ana_monto, kMonto));
+            ponerCelda(sgAnticipo, r, 3, QString::number(a.cxc_pendiente));
+            total += a.ana_monto;
+        }
+        for (int c = 0; c < sgAnticipo->columnCount(); ++c) ponerCelda(sgAnticipo, filas, c, {});
+        llenandoGrid_ = false;
+        lblTotalAnticipo->setText(num::formatear(total, kMonto));
+    }
     btnGrabar->setEnabled(grabable);
     btnDesglose->setEnabled(grabable && tipoLeido_ && tipo_.afectaPagares);
     mostrarLineas();

@@ -614,6 +614,22 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
 
 namespace {
 
+// The operator of a sale made with nobody logged in: the user of the seller, else of the desk.
+QString OperadorVenta(db::Connection& c, const QString& ven_codigo, const QString& caj_codigo)
+{
+    for (const auto& [columna, valor] : {std::pair{QStringLiteral("ven_codigo"), ven_codigo},
+                                         std::pair{QStringLiteral("caj_codigo"), caj_codigo}}) {
+        if (blanco(valor)) continue;
+        db::Query q(c);
+        q.sql("select usr_codigo from usuarios where " + columna + " = :v")
+            .sql(" order by usr_codigo")
+            .bind("v", valor.trimmed());
+        const db::Row u = primeraFila(q);
+        if (!u.isEmpty() && !blanco(u.str("usr_codigo"))) return u.str("usr_codigo").trimmed();
+    }
+    return {};
+}
+
 factura::Factura aFactura(const VentaPvta& v, const ContextoGrabacion& k)
 {
     factura::Factura f;
@@ -648,7 +664,8 @@ factura::Factura aFactura(const VentaPvta& v, const ContextoGrabacion& k)
         d.unm_codigo = l.unm_codigo;
         d.dfa_cantidad = l.cantidad;
         d.dfa_precio = l.precioSinItbis;
-        d.dfa_precio_itbis = l.precioSinItbis;
+        d.dfa_precio_itbis = l.precio;  // as shown: the recall shows it again
+        d.dfa_porciento_itbis = l.porcientoItbis;
         d.dfa_pdescuento = l.pdescuento;
         d.dfa_impuesto = l.impuesto;
         d.dfa_neto = l.neto;
@@ -662,6 +679,9 @@ factura::Factura aFactura(const VentaPvta& v, const ContextoGrabacion& k)
     }
     f.formasPago = v.pagos;
     f.anticipos = v.anticipos;
+    // The advances grid holds type and number: its documents are of the working location.
+    for (factura::AnticipoAplicado& a : f.anticipos)
+        if (blanco(a.loc_codigo)) a.loc_codigo = gs_loc_codigo;
     return f;
 }
 
@@ -676,6 +696,7 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
         return r;
     };
     const QString tdo = v.tdo_codigo.trimmed().toUpper();
+    if (blanco(gs_usr_codigo)) gs_usr_codigo = OperadorVenta(c, v.ven_codigo, v.caj_codigo);
     if (blanco(v.clt_rnc) && !blanco(v.ncf_codigo) && CreditoFiscalClase(c, v.ncf_codigo) == "S")
         return rehusar("editclt_codigo", "STOP!!! Le falta el RNC al cliente.");
     if (!blanco(k.tdoDefault) && tdo != k.tdoDefault.trimmed().toUpper() &&
@@ -733,6 +754,9 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     GrabacionFactura g;
     g.clt_rnc = v.clt_rnc;
     g.retenida = v.retenida;
+    g.puntoVenta = true;
+    g.trasPaso = k.trasPaso;
+    g.trasPasoDocumento = k.trasPasoDocumento;
     if (!GuardarFactura(c, f, e, g)) {
         r.foco = g.foco;
         return r;
@@ -759,20 +783,6 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
         if (!x.text().isEmpty()) ui::advertir(x.text());
     }
     return r;
-}
-
-QString LocalidadVenta(int frecuencia, int contador, const QString& externa, const QString& propia,
-                       bool creditoFiscal, bool tarjeta)
-{
-    if (frecuencia >= 1 && contador >= frecuencia && !blanco(externa) && !creditoFiscal && !tarjeta)
-        return externa.trimmed();
-    return propia;
-}
-
-int SiguienteContador(int frecuencia, int contador)
-{
-    ++contador;
-    return contador > frecuencia ? 0 : contador;
 }
 
 std::optional<ClienteRNC> BuscarClienteRNC(db::Connection& c, const QString& texto)
@@ -891,7 +901,65 @@ std::optional<VentaPvta> LeerVentaPvta(db::Connection& c, const QString& tdo_cod
         v.lineas << l;
     }
     v.totales = SumarTotalesPvta(v.lineas);
+    // The printed and stored totals are the invoice's own.
+    v.totales.bruto = h.dbl("fac_bruto");
+    v.totales.descuento = h.dbl("fac_descuento");
+    v.totales.subtotal = h.dbl("fac_subtotal");
+    v.totales.impuesto = h.dbl("fac_impuesto");
+    v.totales.neto = h.dbl("fac_neto");
+    v.totales.costo = h.dbl("fac_costo");
+
+    if (const std::optional<ContadoPvta> k = LeerContadoPvta(c, tdo, fac_codigo)) {
+        v.cedula = k->cedula;
+        v.telefono = k->telefono;
+        v.direccion = k->direccion;
+        v.descripcion = k->descripcion;
+        v.apodo = k->apodo;
+    }
+    v.pro_codigo = h.str("pro_codigo").trimmed();
+    v.sec_codigo = h.str("sec_codigo").trimmed();
+
+    db::Query p(c);
+    p.sql("select * from facturas_desglose where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("fac", fac_codigo);
+    const db::Row plan = primeraFila(p);
+    if (!plan.isEmpty()) v.plan = factura::DeFila<factura::PlanFinanciamiento>(plan);
+
+    db::Query a(c);
+    a.sql("select * from anticipo_aplicado where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo_referencia = :tdo and cxc_codigo_referencia = :fac")
+        .sql(" order by tdo_codigo, cxc_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("fac", fac_codigo)
+        .open();
+    for (const db::Row& r : a.rows()) v.anticipos << factura::DeFila<factura::AnticipoAplicado>(r);
+
+    v.pagos = PagosVentaPvta(c, tdo, fac_codigo);
     return v;
+}
+
+QList<factura::FormaPago> PagosVentaPvta(db::Connection& c, const QString& tdo_codigo,
+                                         qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from facturas_formas_pago where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
+        .sql("   and coalesce(fpa_estado, '') not in ('N', 'R')")
+        .sql(" order by fpa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("fac", fac_codigo)
+        .open();
+    QList<factura::FormaPago> out;
+    for (const db::Row& r : q.rows()) out << factura::DeFila<factura::FormaPago>(r);
+    return out;
 }
 
 }  // namespace pvta

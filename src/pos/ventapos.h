@@ -17,6 +17,7 @@
 
 #include "core/errores.h"
 #include "invoicing/factura.h"
+#include "invoicing/grabarfactura.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -304,10 +305,16 @@ struct ContextoGrabacion {
     QString costoUtilizado;
     CondicionesPvta itbis;
     double descuentoGlobal = 0;
+    // Tests: told after each step of the save; a throw fails it there.
+    std::function<void(PasoFactura)> trasPaso;
+    std::function<void(GrabadorDocumento::Paso)> trasPasoDocumento;
 };
 
 // Checks the sale, writes it (one transaction through the invoice save), and posts it at once
-// when its document type needs no authorisation and the sale is not held. On success fac_codigo
+// when its document type needs no authorisation and the sale is not held. Every sale is
+// recorded in the working location, the point of sale's own. With nobody logged in, the
+// operator becomes the user whose seller is the sale's, else the one whose desk it is
+// (gs_usr_codigo). On success fac_codigo
 // and fac_ncf are set and true is returned; a refusal or failure shows its messages and returns
 // false (posted: false with the sale saved, fac_codigo set). `foco` receives the field to focus.
 struct ResultadoGrabacion {
@@ -316,14 +323,6 @@ struct ResultadoGrabacion {
     QString foco;
 };
 ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const ContextoGrabacion& k);
-
-// The location a sale is recorded in: every (frecuencia + 1)-th sale goes to the external
-// location, except credit-fiscal and card sales; a frequency below 1 or no external location
-// keeps the point of sale's own.
-QString LocalidadVenta(int frecuencia, int contador, const QString& externa, const QString& propia,
-                       bool creditoFiscal, bool tarjeta);
-// The sale counter after a committed save: back to 0 once it passes the frequency.
-int SiguienteContador(int frecuencia, int contador);
 
 // The customer of an RNC or identity number typed in the RNC field: a customer row, else the
 // walk-in buyer of an earlier invoice. Nothing when neither knows it.
@@ -336,7 +335,13 @@ std::optional<ClienteRNC> BuscarClienteRNC(db::Connection& c, const QString& tex
 // Held sales of the working location: type, number, date, customer name and net.
 QList<db::Row> VentasRetenidas(db::Connection& c);
 
-// A saved sale read back into the screen's terms; nothing when it does not exist.
+// The payments stored with a sale (facturas_formas_pago, leaving out annulled and rejected
+// ones), in item order.
+QList<factura::FormaPago> PagosVentaPvta(db::Connection& c, const QString& tdo_codigo,
+                                         qint64 fac_codigo);
+
+// A saved sale read back into the screen's terms, with its walk-in buyer (cedula), financing
+// plan, advances applied and stored payments; nothing when it does not exist.
 std::optional<VentaPvta> LeerVentaPvta(db::Connection& c, const QString& tdo_codigo,
                                        qint64 fac_codigo);
 

@@ -7,6 +7,7 @@
 #include "pos/ventapos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/puntoventa_prueba.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class GrabacionPuntoVenta : public prueba::FacturaBase {
                  " art_porciento_itbis = 18, art_precio = 100");
         ejecutar("update tipos_documentos set tdo_autorizar = 'S'");
         ejecutar("update clientes set clt_paga_itbis = 'S'");
+        prueba::cuentasVentaPvta(c());
         k.almacen = "01";
         k.cpa_codigo = "CO";
         k.itbis = {false, true, "01", "S"};

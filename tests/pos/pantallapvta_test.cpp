@@ -47,6 +47,7 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
         prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
                                            {"caj_codigo", "01"}, {"caj_estado", "A"},
                                            {"caj_turno", "1"}});
+        prueba::cuentasVentaPvta(c());
         gs_alm_default = "01";
         gs_usr_codigo.clear();  // no user: every right
         previo = TFormaDocumento::pedirSupervisor();
@@ -143,6 +144,70 @@ TEST_P(PantallaPuntoVenta, HoldPutsTheSaleAsideAndTheListBringsItBack)
     ASSERT_EQ(w->lineas().size(), 1);
     EXPECT_EQ(w->edittotal->text(), "200.00");
     EXPECT_TRUE(w->btnGrabar->isEnabled());
+}
+
+TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
+{
+    ejecutar("update parametros_fac set par_transparentar_itbis = 'S'");
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18, art_precio = 118");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    reabrir();
+    vender("A2");
+    ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->edittotal->text(), "118.00");
+    w->btnHoldClick();
+    ASSERT_EQ(contar("facturas", "fac_estado = 'H'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+
+    w->btnHoldClick();
+    ASSERT_EQ(w->dbg1->rowCount(), 1);
+    w->RecuperarRetenida(w->dbg1->item(0, 0)->text(), w->dbg1->item(0, 1)->text().toLongLong());
+    ASSERT_EQ(w->lineas().size(), 1);
+    EXPECT_DOUBLE_EQ(w->lineas().first().precio, 118);
+    vender("A1");  // changed before it is saved
+    EXPECT_EQ(w->edittotal->text(), "236.00");
+    w->btnGrabarClick();
+    EXPECT_EQ(contar("facturas", "fac_estado = 'P' and fac_neto = 236"), 1)
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas_detalle", "dfa_precio_itbis = 118 and abs(dfa_precio - 100) < 0.001"), 2);
+}
+
+TEST_P(PantallaPuntoVenta, ARecalledSaleShowsItsStoredPaymentsAndAdvances)
+{
+    ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18");
+    ejecutar("update clientes set clt_paga_itbis = 'S'");
+    (*mensajes)->setFallback(true);  // the advance's difference is accepted
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "RC";
+    a.cxc_codigo = 7;
+    a.ana_monto = 100;
+    a.cxc_pendiente = 1000;
+    prueba::VentaPvtaPrueba v{.tdo = "FD",
+                              .lineas = {{.art = "A2", .precio = 200}},
+                              .pagos = {{"EF", 136}, {"TJ", 100}},
+                              .anticipos = {a}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+
+    w->editTdo_codigo->setText("FD");
+    w->editTdo_codigoExit();
+    w->editfac_codigo->setText(QString::number(v.venta.fac_codigo));
+    w->editfac_codigoExit();
+    ASSERT_EQ(w->lineas().size(), 1);
+    EXPECT_EQ(w->sgAnticipo->item(0, 1)->text(), "7");
+    EXPECT_EQ(w->sgAnticipo->item(0, 2)->text(), "100.00");
+    EXPECT_EQ(w->lblTotalAnticipo->text(), "100.00");
+
+    w->btnGrabarClick();  // the panel, with the payments stored
+    ASSERT_FALSE(w->panelfpa->isHidden());
+    ASSERT_GE(w->sgDesglose->rowCount(), 2);
+    EXPECT_EQ(w->sgDesglose->item(0, 0)->text(), "EF");
+    EXPECT_EQ(w->sgDesglose->item(0, 2)->text(), "136.00");
+    EXPECT_EQ(w->sgDesglose->item(1, 0)->text(), "TJ");
+    EXPECT_EQ(w->sgDesglose->item(1, 2)->text(), "100.00");
+    w->btnAceptarClick();
+    EXPECT_TRUE(w->panelfpa->isHidden()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas"), 1);
+    EXPECT_EQ(contar("facturas_formas_pago", "tdo_codigo = 'FD'"), 2);
+    EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FD' and ana_monto = 100"), 1);
 }
 
 TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)

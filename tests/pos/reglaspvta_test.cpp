@@ -35,6 +35,7 @@ class ReglasPuntoVenta : public prueba::FacturaBase {
         ejecutar("update articulos set art_ind_generico = 'S' where art_codigo = 'A5'");
         ejecutar("update clientes set clt_paga_itbis = 'S'");
         prueba::tipoFinanciado(c(), "FF", prueba::kTipoNCF);
+        prueba::cuentasVentaPvta(c());
         k.almacen = "01";
         k.cpa_codigo = "CO";
         k.controlarExistencia = true;
@@ -52,6 +53,8 @@ class ReglasPuntoVenta : public prueba::FacturaBase {
         l.unm_codigo = unm;
         l.indImpuesto = "S";
         l.porcientoItbis = 18;
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
         return l;
     }
 

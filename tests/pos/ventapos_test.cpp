@@ -147,22 +147,6 @@ TEST(LineasPuntoVenta, QuantityOfAnArticleIgnoresCaseAndBlanks)
     EXPECT_DOUBLE_EQ(CantidadArticulo(filas, "A1"), 5);
 }
 
-TEST(LocalidadDeVenta, EveryFrequencyPlusOneSaleGoesOutUnlessCreditFiscalOrCard)
-{
-    // With a frequency of 3 the counts 0, 1, 2 stay home and count 3 goes out, then 0 again.
-    QStringList destinos;
-    int contador = 0;
-    for (int i = 0; i < 5; ++i) {
-        destinos << LocalidadVenta(3, contador, "EX", "01", false, false);
-        contador = SiguienteContador(3, contador);
-    }
-    EXPECT_EQ(destinos, QStringList({"01", "01", "01", "EX", "01"}));
-    EXPECT_EQ(LocalidadVenta(3, 3, "EX", "01", true, false), "01");
-    EXPECT_EQ(LocalidadVenta(3, 3, "EX", "01", false, true), "01");
-    EXPECT_EQ(LocalidadVenta(3, 3, "  ", "01", false, false), "01");
-    EXPECT_EQ(LocalidadVenta(0, 9, "EX", "01", false, false), "01");
-}
-
 // ---------------------------------------------------------------- article entry
 
 class EntradaDeArticulo : public prueba::FacturaBase {

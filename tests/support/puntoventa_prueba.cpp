@@ -130,4 +130,73 @@ void tipoFinanciado(db::Connection& c, const QString& tdo, const QString& ncf_co
         .exec();
 }
 
+void cuentasVentaPvta(db::Connection& c)
+{
+    db::Query t(c, "update tipos_clientes set cat_codigo_prima = '1104'");
+    t.exec();
+    db::Query k(c, "update clientes set tcl_codigo = 'TC' where coalesce(tcl_codigo, '') = ''");
+    k.exec();
+}
+
+pvta::VentaPvta ventaPvta(const VentaPvtaPrueba& p, pvta::ContextoGrabacion* k)
+{
+    pvta::ContextoGrabacion g = p.contexto;
+    if (g.almacen.isEmpty()) g.almacen = p.almacen;
+    if (g.cpa_codigo.isEmpty()) g.cpa_codigo = p.cpa;
+    g.itbis.transparentarItbis = p.transparentarItbis;
+    g.itbis.locIndNcf = true;
+    g.itbis.sufijoNcf = p.ncf.right(2);
+    g.itbis.cltPagaItbis = "S";
+    pvta::VentaPvta v;
+    v.tdo_codigo = p.tdo;
+    v.fac_codigo = p.numero;
+    v.fecha = p.fecha;
+    v.clt_codigo = p.clt;
+    v.cliente = p.cliente;
+    v.ven_codigo = p.ven;
+    v.caj_codigo = p.caja;
+    v.caj_turno = p.turno;
+    v.ncf_codigo = p.ncf;
+    for (const LineaVentaPrueba& x : p.lineas) {
+        pvta::LineaPvta l;
+        l.art_codigo = x.art;
+        l.descripcion = x.art;
+        l.cantidad = x.cantidad;
+        l.precio = x.precio;
+        l.pdescuento = x.pdescuento;
+        l.costo = x.costo;
+        l.indImpuesto = x.itbis > 0 ? "S" : "N";
+        l.porcientoItbis = x.itbis;
+        l.sar_codigo = x.sar;
+        l.unm_codigo = "UND";
+        l.lin_codigo = x.lin;
+        l.sbl_codigo = x.sbl;
+        pvta::CalcularLineaPvta(l, g.itbis, true);
+        v.lineas << l;
+    }
+    v.totales = pvta::SumarTotalesPvta(v.lineas);
+    int item = 0;
+    for (const PagoVentaPrueba& x : p.pagos) {
+        factura::FormaPago f;
+        f.fpa_item = ++item;
+        f.fpa_codigo = x.fpa;
+        f.fpa_monto = x.monto;
+        f.usr_codigo = gs_usr_codigo;
+        f.caj_codigo = p.caja;
+        v.pagos << f;
+    }
+    v.anticipos = p.anticipos;
+    v.plan = p.plan;
+    v.retenida = p.retenida;
+    if (k) *k = g;
+    return v;
+}
+
+pvta::ResultadoGrabacion grabarVentaPvta(db::Connection& c, VentaPvtaPrueba& p)
+{
+    pvta::ContextoGrabacion k;
+    p.venta = ventaPvta(p, &k);
+    return pvta::GrabarVentaPvta(c, p.venta, k);
+}
+
 }  // namespace prueba

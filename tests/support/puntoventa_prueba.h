@@ -11,10 +11,14 @@
 // The user becomes the logged-in one (gs_usr_codigo, gb_usr_cajero); with no user named nobody
 // is logged in and the window keeps every right.
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
+#include "invoicing/factura.h"
 #include "platform/db/row.h"
+#include "pos/ventapos.h"
 
 namespace db {
 class Connection;
@@ -59,5 +63,57 @@ db::Row supervisorVenta(db::Connection& c, const QString& usuario, bool modifica
 // NCF, its NCF class and its own counter.
 void tipoFinanciado(db::Connection& c, const QString& tdo, const QString& ncf_codigo = {},
                     int secuencia = 60, const QString& cia = "01");
+
+// What the sale's accounting lines by income account need besides the invoice company: a
+// premium account on the customer types, and the type TC for customers without one (the
+// walk-in customer).
+void cuentasVentaPvta(db::Connection& c);
+
+// A point-of-sale sale saved through pvta::GrabarVentaPvta in one call: its lines priced as the
+// till prices them (tax out of the shown price when prices are shown with tax), payments,
+// advances applied and plan as the screen hands them over.
+//
+//   prueba::VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 118, .costo = 60}}};
+//   ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada);   // v.venta.fac_codigo: its number
+struct LineaVentaPrueba {
+    QString art = "A1";
+    double cantidad = 1;
+    double precio = 100;  // as shown
+    double pdescuento = 0;
+    double costo = 0;     // unit cost
+    double itbis = 18;    // percent; 0: not taxed
+    QString sar;          // serial
+    QString lin = "L1";
+    QString sbl = "S1";
+};
+struct PagoVentaPrueba {
+    QString fpa = "EF";
+    double monto = 0;
+};
+struct VentaPvtaPrueba {
+    QString tdo = "FC";
+    qint64 numero = 0;  // 0: a new sale
+    QString clt = "C1";
+    QString cliente = "JUAN";
+    QString ven = "VE";
+    QString caja = "01";
+    QString turno = "1";
+    QString ncf = QStringLiteral("B0200000001");
+    QDate fecha = QDate(2026, 3, 2);
+    QList<LineaVentaPrueba> lineas;
+    QList<PagoVentaPrueba> pagos;  // empty: the default payment of the whole net
+    QList<factura::AnticipoAplicado> anticipos;
+    std::optional<factura::PlanFinanciamiento> plan;
+    bool retenida = false;
+    bool transparentarItbis = false;
+    QString almacen = "01";
+    QString cpa = "CO";
+    // What was saved (number, NCF, lines as priced); filled by grabarVentaPvta.
+    pvta::VentaPvta venta;
+    pvta::ContextoGrabacion contexto;
+};
+// The sale in the till's terms, priced, without saving it.
+pvta::VentaPvta ventaPvta(const VentaPvtaPrueba& v, pvta::ContextoGrabacion* k = nullptr);
+pvta::ResultadoGrabacion grabarVentaPvta(db::Connection& c, VentaPvtaPrueba& v);
 
 }  // namespace prueba

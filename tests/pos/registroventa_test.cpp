@@ -1,0 +1,412 @@
+// The rows a point-of-sale sale writes through GrabarVentaPvta: its lines, serials, plan,
+// advances, payments and cash-desk lines, its accounting lines by income account, the recall that
+// brings them back and a save that fails at any step.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "invoicing/factura_prueba.h"
+#include "platform/db/query.h"
+#include "pos/ventapos.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/puntoventa_prueba.h"
+
+namespace {
+
+using namespace pvta;
+using prueba::LineaVentaPrueba;
+using prueba::VentaPvtaPrueba;
+
+// The invoice company with the accounts of the sale by income account: sub-line L1/S1 has its
+// own income account 4105, the others none; the customer type TC has the premium account 1104.
+// No type posts at save (authorisation asked), so the rows are those of the save alone.
+class RegistroVenta : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S'");
+        ejecutar("update articulos set art_ind_facturable = 'S', art_ind_impuesto = 'S',"
+                 " art_porciento_itbis = 18");
+        prueba::cuentasVentaPvta(c());
+        ejecutar("update sublineas set cat_ingreso = '4105' where lin_codigo = 'L1' and sbl_codigo = 'S1'");
+        for (const char* s : {"S2", "S3"})
+            prueba::insertarFila(c(), "sublineas",
+                                 {{"cia_codigo", "01"}, {"lin_codigo", "L1"}, {"sbl_codigo", s}});
+        (*mensajes)->setFallback(true);  // the advances' difference is accepted
+    }
+
+    // The accounting lines as "account:debit:credit" in item order.
+    QStringList asientos(qint64 numero, const QString& tdo = "FC")
+    {
+        db::Query q(c(), "select cat_codigo, tdc_debito, tdc_credito from facturas_detalle_contable"
+                         " where tdo_codigo = :t and fac_codigo = :f order by tdc_item");
+        q.bind("t", tdo).bind("f", numero).open();
+        QStringList out;
+        for (const db::Row& r : q.rows())
+            out << r.str("cat_codigo").trimmed() + ":" +
+                       QString::number(r.dbl("tdc_debito"), 'f', 2) + ":" +
+                       QString::number(r.dbl("tdc_credito"), 'f', 2);
+        return out;
+    }
+    // Debits less credits of the invoice's accounting lines.
+    double descuadre(qint64 numero, const QString& tdo)
+    {
+        db::Query q(c(), "select sum(tdc_debito) - sum(tdc_credito) as d from facturas_detalle_contable"
+                         " where tdo_codigo = :t and fac_codigo = :f");
+        q.bind("t", tdo).bind("f", numero).open();
+        return q.dbl("d");
+    }
+    QString mensajesTexto() const { return (*mensajes)->texts().join("\n"); }
+
+    // A financed credit sale (FP) of 236 with an advance of 100 from RC 7 and the rest in two
+    // instalments; inicial moves part of the rest to the initial payment.
+    VentaPvtaPrueba financiada(double inicial = 0)
+    {
+        VentaPvtaPrueba v;
+        v.tdo = "FP";
+        v.lineas = {{.art = "A2", .cantidad = 2, .precio = 100, .costo = 30}};
+        factura::AnticipoAplicado a;
+        a.tdo_codigo = "RC";
+        a.cxc_codigo = 7;
+        a.ana_monto = 100;
+        a.cxc_pendiente = 1000;
+        v.anticipos = {a};
+        factura::PlanFinanciamiento p;
+        p.fac_inicial = inicial;
+        p.fpa_codigo = "EF";
+        p.fac_restante = 136 - inicial;
+        p.fac_cuotas = 2;
+        p.fac_dia_pago = 15;
+        p.fac_vence_pcuota = QDate(2026, 4, 2);
+        v.plan = p;
+        return v;
+    }
+};
+QUIMBO_EN_MOTORES(RegistroVenta);
+
+TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
+{
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .cantidad = 3, .precio = 118, .costo = 60}},
+                      .retenida = true,
+                      .transparentarItbis = true};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    const qint64 numero = v.venta.fac_codigo;
+    auto linea = [&] {
+        db::Query q(c(), "select * from facturas_detalle where tdo_codigo = 'FC' and fac_codigo = :f");
+        q.bind("f", numero).open();
+        return q.row();
+    };
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_precio_itbis"), 118);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_precio"), 100);
+    // Pending delivery, nothing delivered, whatever the article's delivery note rule.
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_pendientes"), 3);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_entregar"), 0);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_entregadas"), 0);
+
+    // Taken back and saved again: the shown price comes back as shown and keeps its tax.
+    std::optional<VentaPvta> w = LeerVentaPvta(c(), "FC", numero);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_EQ(w->lineas.size(), 1);
+    EXPECT_DOUBLE_EQ(w->lineas.first().precio, 118);
+    w->retenida = false;
+    ContextoGrabacion k;
+    prueba::ventaPvta(v, &k);
+    ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(w->fac_codigo, numero);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_precio_itbis"), 118);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_precio"), 100);
+    EXPECT_DOUBLE_EQ(linea().dbl("dfa_pendientes"), 3);
+    db::Query h(c(), "select fac_neto, fac_impuesto, fac_estado from facturas where fac_codigo = :f");
+    h.bind("f", numero).open();
+    EXPECT_DOUBLE_EQ(h.dbl("fac_neto"), 354);
+    EXPECT_DOUBLE_EQ(h.dbl("fac_impuesto"), 54);
+    EXPECT_EQ(h.str("fac_estado"), "P");
+}
+
+TEST_P(RegistroVenta, AccountingLinesByIncomeAccount)
+{
+    struct Caso {
+        const char* nombre;
+        QList<LineaVentaPrueba> lineas;
+        QStringList esperado;  // account:debit:credit
+    };
+    const Caso casos[] = {
+        {"one sub-line with its income account",
+         {{.art = "A2", .precio = 100, .costo = 60}},
+         {"1101:118.00:0.00", "1104:0.00:0.00", "5102:60.00:0.00", "2201:0.00:18.00",
+          "4105:0.00:100.00", "1301:0.00:60.00"}},
+        {"a discount",
+         {{.art = "A2", .precio = 100, .pdescuento = 10, .costo = 60}},
+         {"1101:106.20:0.00", "1104:0.00:0.00", "5102:60.00:0.00", "4102:10.00:0.00",
+          "2201:0.00:16.20", "4105:0.00:100.00", "1301:0.00:60.00"}},
+        {"a sub-line without income account between two with one, in account order",
+         {{.art = "A2", .precio = 100, .costo = 10, .sbl = "S1"},
+          {.art = "A1", .precio = 50, .costo = 5, .sbl = "S2"},
+          {.art = "A2", .precio = 20, .costo = 2, .itbis = 0, .sbl = "S3"}},
+         {"1101:197.00:0.00", "1104:0.00:0.00",
+          "5102:5.00:0.00", "2201:0.00:9.00", "4101:0.00:50.00", "1301:0.00:5.00",
+          "5102:10.00:0.00", "2201:0.00:18.00", "4105:0.00:100.00", "1301:0.00:10.00",
+          "5107:2.00:0.00", "4107:0.00:20.00", "1307:0.00:2.00"}},
+    };
+    // S3 carries all three accounts of its own.
+    ejecutar("update sublineas set cat_ingreso = '4107', cat_costo = '5107', cat_inventario = '1307'"
+             " where sbl_codigo = 'S3'");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        VentaPvtaPrueba v{.lineas = caso.lineas};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+        EXPECT_EQ(asientos(v.venta.fac_codigo), caso.esperado);
+        EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FC"), 0, 0.005);
+    }
+}
+
+TEST_P(RegistroVenta, TwoIncomeGroupsTakeTheInitialPaymentOnceAndBalance)
+{
+    ejecutar("update sublineas set cat_ingreso = '4107' where sbl_codigo = 'S2'");
+    VentaPvtaPrueba v = financiada(50);
+    v.lineas = {{.art = "A2", .precio = 100, .costo = 30, .sbl = "S1"},
+                {.art = "A1", .precio = 100, .costo = 30, .sbl = "S2"}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    const QStringList a = asientos(v.venta.fac_codigo, "FP");
+    // Receivable of the customer's type less the initial payment, which is cash once.
+    ASSERT_GE(a.size(), 3);
+    EXPECT_EQ(a.at(0), "1102:186.00:0.00");
+    EXPECT_EQ(a.filter(QRegularExpression("^1101:")), QStringList{"1101:50.00:0.00"});
+    EXPECT_EQ(a.filter(QRegularExpression("^41")),
+              QStringList({"4105:0.00:100.00", "4107:0.00:100.00"}));
+    EXPECT_EQ(a.filter(QRegularExpression("^5101:")).size(), 2);  // credit cost, per group
+    EXPECT_NEAR(descuadre(v.venta.fac_codigo, "FP"), 0, 0.005);
+}
+
+TEST_P(RegistroVenta, AMissingAccountRefusesTheWholeSale)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"cost", "update parametros_con set cat_costo_ventas_contado = ''",
+         "Cuenta contable de costo de ventas."},
+        {"cash", "update parametros_con set cat_efectivo = null",
+         "Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco."},
+        {"premium", "update tipos_clientes set cat_codigo_prima = ' '",
+         "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco."},
+        {"discount", "update parametros_con set cat_descto_ventas = ''",
+         "Cuenta contable de Descuento en ventas."},
+        {"tax", "update parametros_con set cat_itbis_retenido = ''", "Cuenta contable de Itbis."},
+        {"income", "update sublineas set cat_ingreso = ''; update tipos_documentos set cat_codigo = ''",
+         "Cuenta contable de Ingreso."},
+        {"inventory", "update parametros_con set cat_inventario = ''",
+         "Cuenta contable de Inventario."},
+        {"no line with its sub-line", "delete from sublineas", "No se puede generar el desglose contable."},
+    };
+    // Puts back every account the cases blank.
+    auto restaurar = [this] {
+        ejecutar("update parametros_con set cat_costo_ventas_contado = '5102', cat_efectivo = '1101',"
+                 " cat_descto_ventas = '4102', cat_itbis_retenido = '2201', cat_inventario = '1301'");
+        ejecutar("update tipos_clientes set cat_codigo_prima = '1104'");
+        ejecutar("update sublineas set cat_ingreso = '4105' where sbl_codigo = 'S1'");
+        ejecutar("update tipos_documentos set cat_codigo = '4101' where tdo_codigo = 'FC'");
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const QString& s : QString(caso.sql).split(';')) ejecutar(s);
+        (*mensajes)->clear();
+        VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 100, .pdescuento = 10, .costo = 60}}};
+        EXPECT_FALSE(prueba::grabarVentaPvta(c(), v).grabada);
+        EXPECT_TRUE((*mensajes)->contains(caso.mensaje)) << mensajesTexto().toStdString();
+        EXPECT_EQ(contar("facturas"), 0);
+        EXPECT_EQ(contar("facturas_detalle"), 0);
+        EXPECT_EQ(contar("facturas_formas_pago"), 0);
+        EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+        EXPECT_EQ(contadorDocumento("FC"), 40);
+        EXPECT_EQ(contadorNCF(), "00000500");
+        restaurar();
+    }
+}
+
+TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
+{
+    VentaPvtaPrueba v = financiada();
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    const qint64 numero = v.venta.fac_codigo;
+    auto caja = [&]() -> QString {
+        db::Query q(c(), "select count(*) as n, sum(trs_monto) as monto from cuadre_caja_detalle"
+                         " where tdo_codigo = 'FP' and trs_numero = :f");
+        q.bind("f", numero).open();
+        return QString::number(q.integer("n")) + " x " + QString::number(q.dbl("monto"), 'f', 2);
+    };
+    EXPECT_EQ(caja(), "1 x 136.00");  // the advance taken off once
+
+    std::optional<VentaPvta> w = LeerVentaPvta(c(), "FP", numero);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_EQ(w->anticipos.size(), 1);
+    EXPECT_DOUBLE_EQ(w->anticipos.first().ana_monto, 100);
+    ASSERT_TRUE(w->plan.has_value());
+    EXPECT_EQ(w->plan->fac_cuotas, 2);
+    EXPECT_DOUBLE_EQ(w->plan->fac_restante, 136);
+    ContextoGrabacion k;
+    prueba::ventaPvta(v, &k);
+    ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FP' and ana_monto = 100"), 1);
+    EXPECT_EQ(contar("facturas_desglose", "tdo_codigo = 'FP' and fac_cuotas = 2 and fac_restante = 136"),
+              1);
+    EXPECT_EQ(caja(), "1 x 136.00");
+
+    // A breakdown type with two payments stored: both come back and both stay.
+    VentaPvtaPrueba d{.tdo = "FD",
+                      .lineas = {{.art = "A2", .precio = 200}},
+                      .pagos = {{"EF", 136}, {"TJ", 100}}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), d).grabada) << mensajesTexto().toStdString();
+    std::optional<VentaPvta> x = LeerVentaPvta(c(), "FD", d.venta.fac_codigo);
+    ASSERT_TRUE(x.has_value());
+    ASSERT_EQ(x->pagos.size(), 2);
+    EXPECT_EQ(x->pagos.at(1).fpa_codigo, "TJ");
+    EXPECT_EQ(PagosVentaPvta(c(), "FD", d.venta.fac_codigo).size(), 2);
+    prueba::ventaPvta(d, &k);
+    ASSERT_TRUE(GrabarVentaPvta(c(), *x, k).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas_formas_pago", "tdo_codigo = 'FD'"), 2);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'FD'"), 2);
+}
+
+TEST_P(RegistroVenta, SerialRowsFollowTheLinesThatCarryThem)
+{
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 118, .costo = 60, .sar = "SER-1"},
+                                 {.art = "A1", .precio = 50}},
+                      .transparentarItbis = true};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    db::Query s(c(), "select * from facturas_seriales");
+    s.open();
+    ASSERT_EQ(s.rows().size(), 1);
+    EXPECT_EQ(s.str("art_codigo"), "A2");
+    EXPECT_EQ(s.str("sar_codigo"), "SER-1");
+    EXPECT_DOUBLE_EQ(s.dbl("dfa_precio"), 118);  // as shown
+    EXPECT_EQ(s.str("dfa_estado"), "P");
+
+    std::optional<VentaPvta> w = LeerVentaPvta(c(), "FC", v.venta.fac_codigo);
+    ASSERT_TRUE(w.has_value());
+    ASSERT_EQ(w->lineas.size(), 2);
+    EXPECT_EQ(w->lineas.first().sar_codigo, "SER-1");
+    w->lineas.removeFirst();
+    w->totales = SumarTotalesPvta(w->lineas);
+    ContextoGrabacion k;
+    prueba::ventaPvta(v, &k);
+    ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas_seriales"), 0);
+    EXPECT_EQ(contar("facturas_detalle"), 1);
+}
+
+TEST_P(RegistroVenta, WithNobodyLoggedInTheSellerOrTheDeskNamesTheOperator)
+{
+    prueba::insertarFila(c(), "vendedores", {{"cia_codigo", "01"}, {"ven_codigo", "V1"},
+                                             {"ven_nombre", "VENDEDOR UNO"}});
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "CAJ1"}, {"usuarioid", 91},
+                                           {"usr_nombre", "CAJERA"}, {"ven_codigo", "V1"}});
+    prueba::insertarFila(c(), "usuarios", {{"usr_codigo", "CAJ2"}, {"usuarioid", 92},
+                                           {"usr_nombre", "CAJERO"}, {"caj_codigo", "01"}});
+    struct Caso {
+        QString vendedor;
+        QString usuario;
+    };
+    for (const Caso& caso : {Caso{"V1", "CAJ1"}, Caso{"VE", "CAJ2"}}) {
+        SCOPED_TRACE(caso.usuario.toStdString());
+        gs_usr_codigo.clear();
+        VentaPvtaPrueba v{.ven = caso.vendedor, .lineas = {{.art = "A2", .precio = 100}}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+        const QString numero = QString::number(v.venta.fac_codigo);
+        EXPECT_EQ(contar("facturas", "fac_codigo = " + numero + " and usr_codigo = '" +
+                                         caso.usuario + "' and usr_codigo_add = '" + caso.usuario + "'"),
+                  1);
+        EXPECT_EQ(contar("cuadre_caja_detalle",
+                         "trs_numero = " + numero + " and usr_codigo = '" + caso.usuario + "'"),
+                  1);
+    }
+}
+
+TEST_P(RegistroVenta, EverySaleIsRecordedInTheOwnLocation)
+{
+    // An external location and a frequency set by an earlier version change nothing.
+    ejecutar("update parametros_fac set par_frecuencia_exportacion = 1");
+    ejecutar("update localidades set loc_codigo_externa = '02'");
+    for (int i = 0; i < 4; ++i) {
+        VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 100}}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    }
+    EXPECT_EQ(contar("facturas", "loc_codigo = '01'"), 4);
+    EXPECT_EQ(contar("facturas", "loc_codigo <> '01'"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "loc_codigo <> '01'"), 0);
+}
+
+TEST_P(RegistroVenta, AFailureAtAnyStepLeavesNothingAndConsumesNoNumber)
+{
+    ejecutar("update sublineas set cat_ingreso = '4107' where sbl_codigo = 'S2'");
+    using P = GrabadorDocumento::Paso;
+    struct Caso {
+        const char* nombre;
+        std::optional<P> documento;
+        std::optional<PasoFactura> factura;
+    };
+    const Caso casos[] = {
+        {"number", P::Numero, {}},
+        {"header", P::Encabezado, {}},
+        {"lines", P::Lineas, {}},
+        {"serials", {}, PasoFactura::Seriales},
+        {"plan", {}, PasoFactura::Plan},
+        {"advances", {}, PasoFactura::Anticipos},
+        {"payments", {}, PasoFactura::FormasPago},
+        {"cash lines", {}, PasoFactura::CuadreCaja},
+        {"NCF", {}, PasoFactura::NCF},
+        {"accounting lines", P::Contables, {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        VentaPvtaPrueba v = financiada(50);
+        v.lineas = {{.art = "A2", .precio = 100, .costo = 30, .sar = "SER-9", .sbl = "S1"},
+                    {.art = "A1", .precio = 100, .costo = 30, .sbl = "S2"}};
+        bool fallo = false;
+        if (caso.documento)
+            v.contexto.trasPasoDocumento = [&](P p) {
+                if (p == *caso.documento) {
+                    fallo = true;
+                    throw Rechazo("falla inyectada");
+                }
+            };
+        if (caso.factura)
+            v.contexto.trasPaso = [&](PasoFactura p) {
+                if (p == *caso.factura) {
+                    fallo = true;
+                    throw Rechazo("falla inyectada");
+                }
+            };
+        EXPECT_FALSE(prueba::grabarVentaPvta(c(), v).grabada);
+        EXPECT_TRUE(fallo);
+        EXPECT_EQ(v.venta.fac_codigo, 0);
+        for (const char* t : {"facturas", "facturas_detalle", "facturas_seriales", "facturas_desglose",
+                              "anticipo_aplicado", "facturas_formas_pago", "cuadre_caja_detalle",
+                              "facturas_detalle_contable", "facturas_clientes_contado"})
+            EXPECT_EQ(contar(t), 0) << t;
+        EXPECT_EQ(contadorDocumento("FP"), 40);
+        EXPECT_EQ(contadorDocumento("IN"), 8);
+        EXPECT_EQ(contadorNCF(), "00000500");
+    }
+    // Without a failure the same sale writes every one of them.
+    VentaPvtaPrueba v = financiada(50);
+    v.lineas = {{.art = "A2", .precio = 100, .costo = 30, .sar = "SER-9", .sbl = "S1"},
+                {.art = "A1", .precio = 100, .costo = 30, .sbl = "S2"}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    for (const char* t : {"facturas", "facturas_detalle", "facturas_seriales", "facturas_desglose",
+                          "anticipo_aplicado", "facturas_formas_pago", "cuadre_caja_detalle",
+                          "facturas_detalle_contable"})
+        EXPECT_GT(contar(t), 0) << t;
+    EXPECT_EQ(contadorDocumento("FP"), 41);
+    EXPECT_EQ(contadorDocumento("IN"), 9);
+    EXPECT_EQ(contadorNCF(), "00000501");
+}
+
+}  // namespace
