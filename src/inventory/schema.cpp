@@ -1,6 +1,7 @@
 // Inventory masters: articles and their satellites, classification, warehouses, stock rows, offers and customer prices.
 
 #include "core/schema.h"
+#include "ledger/lineascontables.h"
 #include "inventory/maestros_inventario.h"
 #include "platform/db/query.h"
 
@@ -481,9 +482,19 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("tdc_credito", "numeric(18,2)")
         .col("tdc_referencia", "varchar(20)")
         .col("tdc_estado", "varchar(1)")
+        // The journal entry that took the line (state "G").
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo", "tdc_item"})
         // Journal-entry generation picks the pending lines of a period.
         .indice({"cia_codigo", "tdc_estado", "tdc_fecha"});
+    RegistrarRamaDetalleAuxiliar(r, {.modulo = modulo_contable::kInventario,
+                                     .tabla = "transacciones_inv_contable",
+                                     .debito = "tdc_debito",
+                                     .credito = "tdc_credito",
+                                     .encabezados = {{"transacciones_inv", "tri_codigo",
+                                                      "tri_estado", "tri_concepto"}},
+                                     .caja = {}});
 
     // Serial numbers moved by the lines of a document; one serial appears once per article
     // and warehouse of the document.

@@ -4,6 +4,7 @@
 
 #include "core/busquedas.h"
 #include "core/globals.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -138,6 +139,18 @@ void GrabarDetalleInventario(db::Connection& c, const QString& tdo_codigo, qint6
             .open();
         if (e.isEmpty() || !grabable(e.str("tri_estado"), e.str("tri_entrada_generada")))
             throw db::Error(kErrorGrabar);
+        // A line another generation already took is never rewritten.
+        db::Query g(c);
+        g.sql("select 1 as hay from transacciones_inv_contable l")
+            .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
+            .sql("   and l.tri_codigo = :tri and " +
+                 CondicionLineaTomada("transacciones_inv_contable", "l"))
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdo_codigo)
+            .bind("tri", tri_codigo)
+            .open();
+        if (!g.isEmpty()) throw db::Error(kErrorGrabar);
 
         for (int i = 0; i < lineas.size(); ++i) {
             const LineaDetalleInventario& l = lineas[i];

@@ -1,8 +1,11 @@
 #include "ledger/generacion.h"
 
+#include <QMap>
+#include <QSet>
+
 #include "core/errores.h"
 #include "core/globals.h"
-#include "core/numeracion.h"
+#include "ledger/lineascontables.h"
 #include "ledger/mayorizacion.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -10,68 +13,184 @@
 
 namespace {
 
-// Tables and columns of each source, fixed by the program.
-struct Origen {
+// A source of documents with their accounting lines, tables and columns fixed by the program.
+struct Documentos {
     QString documentos;
     QString lineas;
-    QString numero;
+    QString numero;       // the document's number column
+    QString numeroLinea;  // the line's column holding that number
     QString fecha;
     QString estado;
     QString generada;
     QString concepto;
+    QString tipo;         // the only document kind taken, or empty
 };
 
-Origen origen(OrigenGeneracion o)
+class OrigenDocumentos : public OrigenGeneracion {
+  public:
+    OrigenDocumentos(Documentos d, bool errorDetallado)
+        : d_(std::move(d)), errorDetallado_(errorDetallado)
+    {
+    }
+    QString concepto() const override { return d_.concepto; }
+    void verificar(db::Connection& c, const CriterioGeneracion& k) const override;
+    ResumenGeneracion resumir(db::Connection& c, const CriterioGeneracion& k) const override;
+    QString mensajeFallo(const QString& texto) const override
+    {
+        return errorDetallado_ ? "Proceso cancelado debido al siguiente error: " + texto
+                               : OrigenGeneracion::mensajeFallo(texto);
+    }
+
+  private:
+    Documentos d_;
+    bool errorDetallado_;
+};
+
+void OrigenDocumentos::verificar(db::Connection& c, const CriterioGeneracion& k) const
 {
-    if (o == OrigenGeneracion::Facturacion)
-        return {"facturas",     "facturas_detalle_contable", "fac_codigo", "fac_fecha",
-                "fac_estado",   "fac_entrada_generada",
-                "GENERADO DESDE El MODULO DE FACTURACION"};
-    return {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_fecha",
-            "tri_estado",        "tri_entrada_generada",
-            "GENERADO DESDE El MODULO DE INVENTARIO"};
+    const QString tdo = k.tdo_codigo.trimmed().toUpper();
+    if (d_.tipo.isEmpty() || tdo.isEmpty()) return;
+    db::Query q(c);
+    q.sql("select tdo_tipo from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .open();
+    if (q.isEmpty() || q.str("tdo_tipo").trimmed() != d_.tipo) throw Rechazo(kTipoNoDevolucion);
 }
 
-// The filter of the documents a run takes, after "where" on the document alias "doc".
-void filtroDocumentos(db::Query& q, const Origen& o, const CriterioGeneracion& k)
+ResumenGeneracion OrigenDocumentos::resumir(db::Connection& c, const CriterioGeneracion& k) const
 {
-    q.sql(" where doc.cia_codigo = :cia and doc.loc_codigo = :loc")
-        .sql("   and doc." + o.estado + " = 'A'")
-        .sql("   and coalesce(doc." + o.generada + ", 'N') <> 'S'")
+    const TablaLineasContables& t = TablaLineas(d_.lineas);
+    QString select = "select";
+    for (const QString& col : t.documento) select += " lin." + col + ",";
+    db::Query q(c);
+    q.sql(select + " lin." + t.item + " as item_linea, lin.cat_codigo, cat.cat_descripcion,")
+        .sql("       lin.tdc_debito, lin.tdc_credito")
+        .sql("  from " + d_.documentos + " doc")
+        .sql("  join " + d_.lineas + " lin")
+        .sql("    on lin.cia_codigo = doc.cia_codigo and lin.loc_codigo = doc.loc_codigo")
+        .sql("   and lin.tdo_codigo = doc.tdo_codigo and lin." + d_.numeroLinea + " = doc." +
+             d_.numero)
+        .sql("  join catalogo_cuentas cat")
+        .sql("    on cat.cia_codigo = lin.cia_codigo and cat.cat_codigo = lin.cat_codigo")
+        .sql(" where doc.cia_codigo = :cia and doc.loc_codigo = :loc")
+        .sql("   and doc." + d_.estado + " = 'A'")
+        .sql("   and coalesce(doc." + d_.generada + ", 'N') <> 'S'")
+        .sql("   and " + CondicionLineaLibre(d_.lineas, "lin"))
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo);
+    if (!d_.tipo.isEmpty())
+        q.sql("   and doc.tdo_codigo in (select tdo.tdo_codigo from tipos_documentos tdo")
+            .sql("                        where tdo.cia_codigo = doc.cia_codigo and tdo.tdo_tipo = :tipo)")
+            .sql("   and not exists (select 1 from " + d_.lineas + " tom")
+            .sql("                    where tom.cia_codigo = doc.cia_codigo")
+            .sql("                      and tom.loc_codigo = doc.loc_codigo")
+            .sql("                      and tom.tdo_codigo = doc.tdo_codigo")
+            .sql("                      and tom." + d_.numeroLinea + " = doc." + d_.numero)
+            .sql("                      and " + CondicionLineaTomada(d_.lineas, "tom") + ")")
+            .bind("tipo", d_.tipo);
     if (!k.tdo_codigo.trimmed().isEmpty())
         q.sql("   and doc.tdo_codigo = :tdo").bind("tdo", k.tdo_codigo.trimmed().toUpper());
-    if (k.desde.isValid()) q.sql("   and doc." + o.fecha + " >= :desde").bind("desde", k.desde);
-    if (k.hasta.isValid()) q.sql("   and doc." + o.fecha + " <= :hasta").bind("hasta", k.hasta);
+    if (k.desde.isValid()) q.sql("   and doc." + d_.fecha + " >= :desde").bind("desde", k.desde);
+    // The date columns may carry a time: the whole last day counts.
+    if (k.hasta.isValid())
+        q.sql("   and doc." + d_.fecha + " < :hasta").bind("hasta", k.hasta.addDays(1));
+    q.sql(" order by lin.tdo_codigo, lin.cat_codigo, lin." + d_.numeroLinea + ", lin." + t.item)
+        .open();
+
+    ResumenGeneracion r;
+    r.tablaLineas = d_.lineas;
+    for (const db::Row& f : q.rows()) {
+        LineaResumida l;
+        for (const QString& col : t.documento) l.clave << f.value(col);
+        l.clave << f.value("item_linea");
+        l.tdo_codigo = f.str("tdo_codigo").trimmed();
+        l.cat_codigo = f.str("cat_codigo").trimmed();
+        l.cat_descripcion = f.str("cat_descripcion").trimmed();
+        l.debito = f.dbl("tdc_debito");
+        l.credito = f.dbl("tdc_credito");
+        r.lineas << l;
+    }
+    r.filas = AgruparLineasResumidas(r.lineas);
+    return r;
 }
 
-QList<FilaGeneracion> resumir(db::Connection& c, const CriterioGeneracion& k)
+QString textoClave(const QVariantList& clave)
 {
-    const Origen o = origen(k.origen);
-    db::Query q(c);
-    q.sql("select lin.tdo_codigo, lin.cat_codigo, cat.cat_descripcion,")
-        .sql("       sum(coalesce(lin.tdc_debito, 0)) as debito,")
-        .sql("       sum(coalesce(lin.tdc_credito, 0)) as credito")
-        .sql("  from " + o.documentos + " doc")
-        .sql("  join " + o.lineas + " lin")
-        .sql("    on lin.cia_codigo = doc.cia_codigo and lin.loc_codigo = doc.loc_codigo")
-        .sql("   and lin.tdo_codigo = doc.tdo_codigo and lin." + o.numero + " = doc." + o.numero)
-        .sql("  join catalogo_cuentas cat")
-        .sql("    on cat.cia_codigo = lin.cia_codigo and cat.cat_codigo = lin.cat_codigo");
-    filtroDocumentos(q, o, k);
-    q.sql(" group by lin.cia_codigo, lin.loc_codigo, lin.tdo_codigo, lin.cat_codigo,")
-        .sql("          cat.cat_descripcion")
-        .sql(" order by lin.tdo_codigo, lin.cat_codigo")
-        .open();
+    QStringList partes;
+    for (const QVariant& v : clave) partes << v.toString().trimmed();
+    return partes.join(QChar(0x1f));
+}
+
+}  // namespace
+
+void OrigenGeneracion::verificar(db::Connection&, const CriterioGeneracion&) const {}
+
+void OrigenGeneracion::marcar(db::Connection& c, const ResumenGeneracion& r,
+                              const QString& cdi_codigo, qint64 dig_codigo) const
+{
+    QList<QVariantList> claves;
+    claves.reserve(r.lineas.size());
+    for (const LineaResumida& l : r.lineas) claves << l.clave;
+    MarcarLineasTomadas(c, r.tablaLineas, claves, cdi_codigo, dig_codigo);
+}
+
+QString OrigenGeneracion::mensajeFallo(const QString&) const
+{
+    return QStringLiteral("Error generando entrada de diario. Por favor verifique.");
+}
+
+const OrigenGeneracion& OrigenInventario()
+{
+    static const OrigenDocumentos o(
+        {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo",
+         "tri_fecha", "tri_estado", "tri_entrada_generada",
+         "GENERADO DESDE El MODULO DE INVENTARIO", {}},
+        false);
+    return o;
+}
+
+const OrigenGeneracion& OrigenFacturacion()
+{
+    static const OrigenDocumentos o(
+        {"facturas", "facturas_detalle_contable", "fac_codigo", "fac_codigo", "fac_fecha",
+         "fac_estado", "fac_entrada_generada", "GENERADO DESDE El MODULO DE FACTURACION", {}},
+        true);
+    return o;
+}
+
+const OrigenGeneracion& OrigenDevoluciones()
+{
+    static const OrigenDocumentos o(
+        {"devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo",
+         "dev_fecha", "dev_estado", "dev_entrada_generada",
+         "GENERADO DESDE El MODULO DE FACTURACION", "DV"},
+        true);
+    return o;
+}
+
+QList<FilaGeneracion> AgruparLineasResumidas(const QList<LineaResumida>& lineas)
+{
+    struct Suma {
+        QString descripcion;
+        double debito = 0;
+        double credito = 0;
+    };
+    QMap<QPair<QString, QString>, Suma> sumas;
+    for (const LineaResumida& l : lineas) {
+        Suma& s = sumas[{l.tdo_codigo, l.cat_codigo}];
+        s.descripcion = l.cat_descripcion;
+        s.debito += l.debito;
+        s.credito += l.credito;
+    }
     QList<FilaGeneracion> filas;
-    for (const db::Row& r : q.rows()) {
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
         FilaGeneracion f;
-        f.tdo_codigo = r.str("tdo_codigo").trimmed();
-        f.cat_codigo = r.str("cat_codigo").trimmed();
-        f.cat_descripcion = r.str("cat_descripcion").trimmed();
-        f.debito = num::redondearMonto(r.dbl("debito"));
-        f.credito = num::redondearMonto(r.dbl("credito"));
+        f.tdo_codigo = it.key().first;
+        f.cat_codigo = it.key().second;
+        f.cat_descripcion = it->descripcion;
+        f.debito = num::redondearMonto(it->debito);
+        f.credito = num::redondearMonto(it->credito);
         // One side per line of the entry.
         if (f.debito > 0 && f.credito > 0) {
             FilaGeneracion credito = f;
@@ -84,8 +203,6 @@ QList<FilaGeneracion> resumir(db::Connection& c, const CriterioGeneracion& k)
     }
     return filas;
 }
-
-}  // namespace
 
 std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, int dpf_codigo)
 {
@@ -109,13 +226,24 @@ std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, i
     return p;
 }
 
-QList<FilaGeneracion> ResumirLineasContables(db::Connection& c, const CriterioGeneracion& k)
+PeriodoContable PeriodoAbiertoCompania(db::Connection& c, int pfi_ano, int dpf_codigo)
+{
+    const auto p = PeriodoCompania(c, pfi_ano, dpf_codigo);
+    if (!p) throw Rechazo(kPeriodoNoDefinidoGeneracion);
+    if (p->estado == "C") throw Rechazo(kPeriodoCerradoGeneracion);
+    return *p;
+}
+
+ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneracion& o,
+                                         const CriterioGeneracion& k)
 {
     if (k.cdi_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un codigo de diario.");
     if (k.dpf_codigo <= 0) throw Rechazo("Debe especificar un Periodo. Por favor verifique.");
-    const QList<FilaGeneracion> filas = resumir(c, k);
-    if (filas.isEmpty()) throw Rechazo(kSinRegistros);
-    return filas;
+    PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
+    o.verificar(c, k);
+    ResumenGeneracion r = o.resumir(c, k);
+    if (r.filas.isEmpty()) throw Rechazo(kSinRegistros);
+    return r;
 }
 
 void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
@@ -153,6 +281,7 @@ void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
 
 QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracion& k)
 {
+    // Only the location's own lines: they are the entry this location generates.
     db::Query q(c);
     q.sql("select ent.ent_item, ent.cat_codigo, ent.ent_debito, ent.ent_credito,")
         .sql("       ent.pfi_ano, ent.dpf_codigo, ent.cdi_codigo, cat.cat_descripcion,")
@@ -163,10 +292,12 @@ QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracio
         .sql("  left join codigos_diario cdi")
         .sql("    on cdi.cia_codigo = ent.cia_codigo and cdi.cdi_codigo = ent.cdi_codigo")
         .sql("  left join companias cia on cia.cia_codigo = ent.cia_codigo")
-        .sql(" where ent.cia_codigo = :cia and ent.pfi_ano = :ano and ent.dpf_codigo = :periodo")
+        .sql(" where ent.cia_codigo = :cia and ent.loc_codigo = :loc")
+        .sql("   and ent.pfi_ano = :ano and ent.dpf_codigo = :periodo")
         .sql("   and ent.cdi_codigo = :cdi")
-        .sql(" order by ent.loc_codigo, ent.ent_item")
+        .sql(" order by ent.ent_item")
         .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
         .bind("ano", k.pfi_ano)
         .bind("periodo", k.dpf_codigo)
         .bind("cdi", k.cdi_codigo.trimmed().toUpper())
@@ -174,33 +305,38 @@ QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracio
     return q.rows();
 }
 
-qint64 GenerarEntradaContable(db::Connection& c, const CriterioGeneracion& k)
+qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
+                              const CriterioGeneracion& k, const ResumenGeneracion& buscado)
 {
     if (!k.desde.isValid() || !k.hasta.isValid())
         throw db::Error("Debe especificar las fechas del periodo.");
-    const Origen o = origen(k.origen);
     const QString cdi = k.cdi_codigo.trimmed().toUpper();
+    if (buscado.lineas.isEmpty()) throw Rechazo(kSinRegistros);
     db::Transaction t(c);
+    PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
+    o.verificar(c, k);
 
-    // The documents of the entry, taken under the same filter that marks them.
-    db::Query docs(c);
-    docs.sql("select doc.tdo_codigo, doc." + o.numero + " as numero from " + o.documentos + " doc");
-    filtroDocumentos(docs, o, k);
-    docs.open();
-    const QList<db::Row> documentos = docs.rows();
-    const QList<FilaGeneracion> filas = resumir(c, k);
-    if (documentos.isEmpty() || filas.isEmpty()) throw Rechazo(kSinRegistros);
+    // The lines Buscar showed, as they stand now; one taken meanwhile refuses the entry.
+    QSet<QString> buscadas;
+    for (const LineaResumida& l : buscado.lineas) buscadas.insert(textoClave(l.clave));
+    const ResumenGeneracion ahora = o.resumir(c, k);
+    ResumenGeneracion r;
+    r.tablaLineas = ahora.tablaLineas;
+    for (const LineaResumida& l : ahora.lineas)
+        if (buscadas.contains(textoClave(l.clave))) r.lineas << l;
+    if (r.lineas.size() != buscado.lineas.size()) throw db::Error(kLineasYaGeneradas);
+    r.filas = AgruparLineasResumidas(r.lineas);
 
     const qint64 numero = SiguienteNumeroEntrada(c, cdi, gs_loc_codigo);
     const DestinoLineasDiario destino{gs_loc_codigo, cdi, numero, k.hasta, k.pfi_ano,
                                       k.dpf_codigo, QStringLiteral("P")};
     double debitos = 0;
     double creditos = 0;
-    for (int i = 0; i < filas.size(); ++i) {
-        debitos += filas[i].debito;
-        creditos += filas[i].credito;
-        InsertarLineaDiario(c, destino, i + 1, filas[i].cat_codigo, QString(), filas[i].debito,
-                            filas[i].credito);
+    for (int i = 0; i < r.filas.size(); ++i) {
+        debitos += r.filas[i].debito;
+        creditos += r.filas[i].credito;
+        InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, QString(),
+                            r.filas[i].debito, r.filas[i].credito);
     }
     db::Query h(c);
     h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo, dig_fecha,")
@@ -215,38 +351,13 @@ qint64 GenerarEntradaContable(db::Connection& c, const CriterioGeneracion& k)
         .bind("fecha", k.hasta)
         .bind("ano", k.pfi_ano)
         .bind("periodo", k.dpf_codigo)
-        .bind("concepto", o.concepto)
+        .bind("concepto", o.concepto())
         .bind("debito", num::redondearMonto(debitos))
         .bind("credito", num::redondearMonto(creditos))
         .bind("usr", gs_usr_codigo)
         .bind("hoy", QDate::currentDate())
         .exec();
-
-    for (const db::Row& d : documentos) {
-        db::Query m(c);
-        m.sql("update " + o.documentos + " set " + o.generada + " = 'S'")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and " + o.numero + " = :numero")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", d.str("tdo_codigo"))
-            .bind("numero", d.integer("numero"))
-            .exec();
-        db::Query l(c);
-        l.sql("update " + o.lineas + " set tdc_estado = 'G'")
-            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-            .sql("   and " + o.numero + " = :numero")
-            .sql("   and coalesce(tdc_estado, '') <> 'G' and coalesce(tdc_estado, '') <> 'R'")
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", d.str("tdo_codigo"))
-            .bind("numero", d.integer("numero"));
-        // Invoice-side lines become "G" only for invoice-kind types.
-        if (k.origen == OrigenGeneracion::Facturacion)
-            l.sql("   and tdo_codigo in (select tdo.tdo_codigo from tipos_documentos tdo")
-                .sql("                     where tdo.cia_codigo = :cia and tdo.tdo_tipo = 'FT')");
-        l.exec();
-    }
+    o.marcar(c, r, cdi, numero);
     t.commit();
     return numero;
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-// Journal entries made from the accounting lines of posted documents of one module (inventory
-// transactions, invoices): the pending lines of a period are summarised by document type and
-// account, staged in entradas_diario for printing, and written as one pending entry; the
-// documents summarised are marked generated and their lines "G", so they are never summarised
-// twice.
+// Journal entries made from the accounting lines of one source (inventory transactions,
+// invoices, sales returns, and the later bank, depreciation and payroll entries): the free
+// lines of a period are summarised by document type and account ("Buscar"), staged in
+// entradas_diario for printing, and written as one pending entry. Generar takes, inside its
+// transaction, exactly the lines Buscar summarised, still free, and marks exactly those
+// (lines "G" with the entry, and their documents' flag), so nothing is summarised twice and
+// nothing is marked without being in the entry.
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "ledger/diario.h"
@@ -17,10 +20,7 @@ namespace db {
 class Connection;
 }
 
-enum class OrigenGeneracion { Inventario, Facturacion };
-
 struct CriterioGeneracion {
-    OrigenGeneracion origen = OrigenGeneracion::Inventario;
     int pfi_ano = 0;
     int dpf_codigo = 0;
     QString cdi_codigo;
@@ -38,20 +38,76 @@ struct FilaGeneracion {
     double credito = 0;
 };
 
+// One accounting line summarised: its key (document columns, then item) and what it adds.
+struct LineaResumida {
+    QVariantList clave;
+    QString tdo_codigo;
+    QString cat_codigo;
+    QString cat_descripcion;
+    double debito = 0;
+    double credito = 0;
+};
+
+struct ResumenGeneracion {
+    QString tablaLineas;  // a table of TablasLineasContables
+    QList<LineaResumida> lineas;
+    QList<FilaGeneracion> filas;
+};
+
+// The grid rows of the lines: per document type and account in that order, the two sides of
+// an account as two rows, never netted.
+QList<FilaGeneracion> AgruparLineasResumidas(const QList<LineaResumida>& lineas);
+
+// What a generation screen summarises and marks.
+class OrigenGeneracion {
+  public:
+    virtual ~OrigenGeneracion() = default;
+    // The entry's dig_concepto.
+    virtual QString concepto() const = 0;
+    // The criteria the source adds; throws Rechazo with the user's text.
+    virtual void verificar(db::Connection& c, const CriterioGeneracion& k) const;
+    // The free lines of the criteria with their keys, read in the caller's transaction.
+    virtual ResumenGeneracion resumir(db::Connection& c, const CriterioGeneracion& k) const = 0;
+    // Marks exactly the lines of the summary (and their documents) as taken by the entry.
+    virtual void marcar(db::Connection& c, const ResumenGeneracion& r, const QString& cdi_codigo,
+                        qint64 dig_codigo) const;
+    // What the user reads when a generation fails with the text.
+    virtual QString mensajeFallo(const QString& texto) const;
+};
+
+// The posted, not generated documents of the working company and location with their lines.
+const OrigenGeneracion& OrigenInventario();
+const OrigenGeneracion& OrigenFacturacion();
+// Posted returns of kind "DV" types no entry has taken, not even one of their lines.
+const OrigenGeneracion& OrigenDevoluciones();
+
+inline const QString kTipoNoDevolucion =
+    QStringLiteral("Tipo de documento no valido. Debe ser tipo devolucion.");
+inline const QString kPeriodoNoDefinidoGeneracion =
+    QStringLiteral("Periodo no definido. Por favor verifique.");
+inline const QString kPeriodoCerradoGeneracion =
+    QStringLiteral("Este periodo esta cerrado. Por favor verifique.");
+
 // The company's period (any calendar), or none.
 std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, int dpf_codigo);
+// The company's period, refused when it is not defined or is closed.
+PeriodoContable PeriodoAbiertoCompania(db::Connection& c, int pfi_ano, int dpf_codigo);
 
-// The summary of the pending lines of the current location's posted, not generated documents.
-// Lines whose account is not in the chart are left out.
-QList<FilaGeneracion> ResumirLineasContables(db::Connection& c, const CriterioGeneracion& k);
+// Buscar: journal code and period required, the period defined and open, the source's own
+// criteria checked; nothing found is refused (kSinRegistros).
+ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneracion& o,
+                                         const CriterioGeneracion& k);
 
 // Replaces the staging lines of the location, period and journal code by the rows.
 void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
                            const QList<FilaGeneracion>& filas);
-// The staging lines of the company for the period and journal code, with the company, account
-// and journal names, for printing.
+// The staging lines of the working location for the period and journal code, with the
+// company, account and journal names, for printing.
 QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracion& k);
 
-// Writes the entry in one transaction: the documents are summarised again inside it, so the
-// entry holds exactly the documents it marks. Both dates are required. Returns the number.
-qint64 GenerarEntradaContable(db::Connection& c, const CriterioGeneracion& k);
+// Writes the entry in one transaction from the lines of the summary that Buscar gave, read
+// again inside it: a line taken meanwhile refuses the whole generation (nothing written, the
+// number given back); a document posted meanwhile stays out. Both dates are required and the
+// period must be open. Returns the number.
+qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
+                              const CriterioGeneracion& k, const ResumenGeneracion& buscado);

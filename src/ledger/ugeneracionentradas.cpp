@@ -36,7 +36,8 @@ QString falta(const QString& campo)
 }  // namespace
 
 TFormaGeneracionEntrada::TFormaGeneracionEntrada(const QString& nombreForma,
-                                                 const QString& titulo, OrigenGeneracion origen,
+                                                 const QString& titulo,
+                                                 const OrigenGeneracion& origen,
                                                  QWidget* parent)
     : ui::ChildWindow(nombreForma, parent), origen_(origen)
 {
@@ -106,11 +107,7 @@ TFormaGeneracionEntrada::TFormaGeneracionEntrada(const QString& nombreForma,
         if (!editCDI_CODIGO->text().trimmed().isEmpty())
             editCdiDescripcion->setText(BuscarCodigoDiario(editCDI_CODIGO->text().trimmed(), true));
     });
-    ui::onExit(edittdo_codigo, [this] {
-        editDocumento->clear();
-        if (!edittdo_codigo->text().trimmed().isEmpty())
-            editDocumento->setText(BuscarTipoDocumento(edittdo_codigo->text().trimmed()));
-    });
+    ui::onExit(edittdo_codigo, [this] { edittdo_codigoExit(); });
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
@@ -129,7 +126,6 @@ TFormaGeneracionEntrada::~TFormaGeneracionEntrada()
 CriterioGeneracion TFormaGeneracionEntrada::criterio() const
 {
     CriterioGeneracion k;
-    k.origen = origen_;
     k.pfi_ano = editPFI_ANO->text().trimmed().toInt();
     k.dpf_codigo = editPER_NUMERO->text().trimmed().toInt();
     k.cdi_codigo = editCDI_CODIGO->text().trimmed();
@@ -161,7 +157,7 @@ void TFormaGeneracionEntrada::btnLimpiarClick()
     lblDebito->setText("0.00");
     lblCredito->setText("0.00");
     sgDetalle->reset(0);
-    filas_.clear();
+    resumen_ = {};
 }
 
 void TFormaGeneracionEntrada::editPER_NUMEROExit()
@@ -183,20 +179,34 @@ void TFormaGeneracionEntrada::editPER_NUMEROExit()
     }
 }
 
+void TFormaGeneracionEntrada::edittdo_codigoExit()
+{
+    editDocumento->clear();
+    if (edittdo_codigo->text().trimmed().isEmpty()) return;
+    editDocumento->setText(BuscarTipoDocumento(edittdo_codigo->text().trimmed()));
+    try {
+        origen_.verificar(conexion(), criterio());
+    } catch (const Rechazo& e) {
+        ui::informar(e.text());
+        edittdo_codigo->setFocus();
+    }
+}
+
 void TFormaGeneracionEntrada::btnBuscarClick()
 {
     lblDebito->setText("0.00");
     lblCredito->setText("0.00");
     sgDetalle->reset(0);
-    filas_.clear();
+    resumen_ = {};
     if (editCDI_CODIGO->text().trimmed().isEmpty()) editCDI_CODIGO->setFocus();
     else if (editPER_NUMERO->text().trimmed().isEmpty()) editPER_NUMERO->setFocus();
-    filas_ = ResumirLineasContables(conexion(), criterio());
-    sgDetalle->setRowCount(static_cast<int>(filas_.size()));
+    resumen_ = ResumirLineasContables(conexion(), origen_, criterio());
+    const QList<FilaGeneracion>& filas = resumen_.filas;
+    sgDetalle->setRowCount(static_cast<int>(filas.size()));
     double debito = 0;
     double credito = 0;
-    for (int r = 0; r < filas_.size(); ++r) {
-        const FilaGeneracion& f = filas_[r];
+    for (int r = 0; r < filas.size(); ++r) {
+        const FilaGeneracion& f = filas[r];
         sgDetalle->setCells(0, r, f.cat_codigo);
         sgDetalle->setCells(1, r, f.cat_descripcion);
         sgDetalle->setCells(2, r, num::formatear(f.debito, kMascara));
@@ -212,7 +222,7 @@ void TFormaGeneracionEntrada::btnBuscarClick()
 void TFormaGeneracionEntrada::btnGrabarClick()
 {
     try {
-        GrabarEntradasStaging(conexion(), criterio(), filas_);
+        GrabarEntradasStaging(conexion(), criterio(), resumen_.filas);
     } catch (const db::Error& e) {
         qWarning("entradas_diario: %s", qPrintable(e.text()));
         ui::mostrarError("Error al grabar registro. Por favor verifique.");
@@ -236,13 +246,10 @@ void TFormaGeneracionEntrada::btnGenerarClick()
         return;
     for (QPushButton* b : {btnGrabar, btnGenerar, btnImprimir}) b->setEnabled(false);
     try {
-        GenerarEntradaContable(conexion(), criterio());
+        GenerarEntradaContable(conexion(), origen_, criterio(), resumen_);
     } catch (const db::Error& e) {
         qWarning("generacion de entrada: %s", qPrintable(e.text()));
-        if (origen_ == OrigenGeneracion::Facturacion)
-            ui::mostrarError("Proceso cancelado debido al siguiente error: " + e.text());
-        else
-            ui::mostrarError("Error generando entrada de diario. Por favor verifique.");
+        ui::mostrarError(origen_.mensajeFallo(e.text()));
         return;
     }
     ui::informar("Entrada Generada Satisfactoriamente. Por favor verifique.");
@@ -263,12 +270,18 @@ void TFormaGeneracionEntrada::btnImprimirClick()
 
 TFProEntradaDiario::TFProEntradaDiario(QWidget* parent)
     : TFormaGeneracionEntrada("FProEntradaDiario", "Entrada de Diario",
-                              OrigenGeneracion::Inventario, parent)
+                              OrigenInventario(), parent)
 {
 }
 
 TFFacProEntradaDiario::TFFacProEntradaDiario(QWidget* parent)
     : TFormaGeneracionEntrada("FFacProEntradaDiario", "Entrada de Diario Facturación.",
-                              OrigenGeneracion::Facturacion, parent)
+                              OrigenFacturacion(), parent)
+{
+}
+
+TfFacEntradaDiarioDevoluciones::TfFacEntradaDiarioDevoluciones(QWidget* parent)
+    : TFormaGeneracionEntrada("fFacEntradaDiarioDevoluciones", "Entrada de Diario Devoluciones Ventas",
+                              OrigenDevoluciones(), parent)
 {
 }

@@ -11,14 +11,14 @@ class DateEdit;
 class StringGrid;
 }  // namespace ui
 
-// "Entrada de Diario": summarises the accounting lines of the posted documents of one module in
-// a period ("Buscar"), stages them for printing ("Grabar") and writes the journal entry
-// ("Generar"). The inventory screen and the invoice screen differ only in their source.
+// "Entrada de Diario": summarises the free accounting lines of one source in a period
+// ("Buscar"), stages them for printing ("Grabar") and writes the journal entry of exactly those
+// lines ("Generar"). The inventory, invoice and sales-return screens differ only in their source.
 class TFormaGeneracionEntrada : public ui::ChildWindow {
     Q_OBJECT
   public:
     TFormaGeneracionEntrada(const QString& nombreForma, const QString& titulo,
-                            OrigenGeneracion origen, QWidget* parent);
+                            const OrigenGeneracion& origen, QWidget* parent);
     ~TFormaGeneracionEntrada() override;
 
     QLineEdit* editPFI_ANO = nullptr;
@@ -40,6 +40,7 @@ class TFormaGeneracionEntrada : public ui::ChildWindow {
 
     void btnLimpiarClick();
     void editPER_NUMEROExit();
+    void edittdo_codigoExit();
     void btnBuscarClick();
     void btnGrabarClick();
     void btnGenerarClick();
@@ -47,8 +48,8 @@ class TFormaGeneracionEntrada : public ui::ChildWindow {
 
   private:
     CriterioGeneracion criterio() const;
-    OrigenGeneracion origen_;
-    QList<FilaGeneracion> filas_;
+    const OrigenGeneracion& origen_;
+    ResumenGeneracion resumen_;
 };
 
 class TFProEntradaDiario : public TFormaGeneracionEntrada {
@@ -61,4 +62,11 @@ class TFFacProEntradaDiario : public TFormaGeneracionEntrada {
     Q_OBJECT
   public:
     explicit TFFacProEntradaDiario(QWidget* parent = nullptr);
+};
+
+// "Entrada de Diario Devoluciones Ventas": the posted sales returns of the location.
+class TfFacEntradaDiarioDevoluciones : public TFormaGeneracionEntrada {
+    Q_OBJECT
+  public:
+    explicit TfFacEntradaDiarioDevoluciones(QWidget* parent = nullptr);
 };

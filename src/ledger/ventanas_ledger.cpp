@@ -2,6 +2,7 @@
 #include "core/ventanas.h"
 #include "ledger/udefinicionesmayor.h"
 #include "ledger/ugeneracionentradas.h"
+#include "ledger/ugeneracioncomun.h"
 #include "ledger/uprocierres.h"
 #include "ledger/uprodetallecontable.h"
 #include "ledger/uproentradasdiario.h"
@@ -38,4 +39,8 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
     RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });
     RegistrarVentana("TFFacProEntradaDiario", [] { return new TFFacProEntradaDiario; });
+    RegistrarVentana("TfFacEntradaDiarioDevoluciones",
+                     [] { return new TfFacEntradaDiarioDevoluciones; });
+    RegistrarVentana("TFGeneracionEntradaDiarioComun",
+                     [] { return new TFGeneracionEntradaDiarioComun; });
 }

@@ -1,5 +1,6 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "ledger/lineascontables.h"
 
 void quimbo_schema_payables(schema::Registro& r)
 {
@@ -78,6 +79,20 @@ void quimbo_schema_payables(schema::Registro& r)
         .col("cdi_codigo", "varchar(4)")
         .col("dig_codigo", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo", "tdc_item"});
+    RegistrarRamaDetalleAuxiliar(r, {.modulo = modulo_contable::kCxp,
+                                     .tabla = "transacciones_cxp_det_contable",
+                                     .debito = "tdc_debito",
+                                     .credito = "tdc_credito",
+                                     // The document's first instalment row speaks for it.
+                                     .encabezados = {{"transacciones_cxp", "cxp_codigo",
+                                                      "cxp_estado", "cxp_concepto",
+                                                      "{h}.cxp_item = (select min(x.cxp_item)"
+                                                      " from transacciones_cxp x"
+                                                      " where x.cia_codigo = l.cia_codigo"
+                                                      " and x.loc_codigo = l.loc_codigo"
+                                                      " and x.tdo_codigo = l.tdo_codigo"
+                                                      " and x.cxp_codigo = l.cxp_codigo)"}},
+                                     .caja = {}});
 
     // The instalments a reclassification asks for.
     r.tabla("transacciones_cxp_rec")

@@ -2,6 +2,7 @@
 
 #include "core/numeracion.h"
 #include "core/textos.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -11,11 +12,12 @@ namespace {
 void lineasPendientes(db::Query& q, const EntradaDesembolsos& e, const QString& alias)
 {
     const QString a = alias.isEmpty() ? QString() : alias + ".";
+    const QString tabla = QStringLiteral("desembolsos_caja_dcontable");
     q.sql(" where " + a + "cia_codigo = :cia and " + a + "loc_codigo = :loc and " + a +
           "caj_codigo = :caj")
         .sql("   and " + a + "dec_fecha >= :desde and " + a + "dec_fecha < :hasta")
-        .sql("   and coalesce(" + a + "dec_entrada_generada, 'N') = 'N'")
-        .sql("   and coalesce(" + a + "dec_estado, '') <> 'R'")
+        // Neither taken by an entry (this one or the common generation) nor annulled.
+        .sql("   and " + CondicionLineaLibre(tabla, alias.isEmpty() ? tabla : alias))
         .bind("cia", e.cia_codigo)
         .bind("loc", e.loc_codigo)
         .bind("caj", e.caj_codigo.trimmed())
@@ -120,7 +122,10 @@ qint64 GenerarEntradaDiario(db::Connection& c, const EntradaDesembolsos& e,
         if (!l.cat_codigo.isEmpty()) entrada.lineas << LineaDiario{l.cat_codigo, {}, l.debito, l.credito};
     const qint64 numero = GrabarEntradaDiario(c, entrada);
     db::Query m(c);
-    m.sql("update desembolsos_caja_dcontable set dec_entrada_generada = 'S'");
+    m.sql("update desembolsos_caja_dcontable set dec_entrada_generada = 'S', dec_estado = 'G',")
+        .sql("       cdi_codigo = :cdi_entrada, dig_codigo = :dig_entrada")
+        .bind("cdi_entrada", entrada.cdi_codigo)
+        .bind("dig_entrada", numero);
     lineasPendientes(m, e, {});
     m.exec();
     t.commit();

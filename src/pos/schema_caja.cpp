@@ -1,5 +1,6 @@
 // Cash desks, their openings per currency and shift, and the cash count of a shift.
 #include "core/schema.h"
+#include "ledger/lineascontables.h"
 
 namespace {
 
@@ -93,8 +94,18 @@ void EsquemaCaja(schema::Registro& r)
         .col("dec_credito", "numeric(18,2)")
         .col("dec_entrada_generada", "varchar(1)")
         .col("dec_estado", "varchar(1)")
+        // The journal entry that took the line (state "G").
+        .col("cdi_codigo", "varchar(4)")
+        .col("dig_codigo", "integer")
         .pk({"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo", "dec_codigo", "dcd_item"})
         .indice({"cia_codigo", "caj_codigo", "dec_fecha"});
+    RegistrarRamaDetalleAuxiliar(r, {.modulo = modulo_contable::kCaja,
+                                     .tabla = "desembolsos_caja_dcontable",
+                                     .debito = "dec_debito",
+                                     .credito = "dec_credito",
+                                     .encabezados = {{"desembolsos_caja", "dec_codigo",
+                                                      "dec_estado", "dec_concepto"}},
+                                     .caja = "caj_codigo"});
 
     // The movements with the names the reconciliation reports print.
     r.vista("viewcuadre_caja_detalle",

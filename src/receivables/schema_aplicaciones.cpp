@@ -1,6 +1,7 @@
 // What receivable documents settle: applications of one document to another, and the accounting
 // lines of a receivable document.
 #include "core/schema.h"
+#include "ledger/lineascontables.h"
 
 void EsquemaAplicacionesCxc(schema::Registro& r)
 {
@@ -53,4 +54,18 @@ void EsquemaAplicacionesCxc(schema::Registro& r)
         .col("cdi_codigo", "varchar(4)")
         .col("dig_codigo", "integer")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "tdc_item"});
+    RegistrarRamaDetalleAuxiliar(r, {.modulo = modulo_contable::kCxc,
+                                     .tabla = "transacciones_cxc_contable",
+                                     .debito = "tdc_debito",
+                                     .credito = "tdc_credito",
+                                     // The document's first instalment row speaks for it.
+                                     .encabezados = {{"transacciones_cxc", "cxc_codigo",
+                                                      "cxc_estado", "cxc_concepto",
+                                                      "{h}.cxc_item = (select min(x.cxc_item)"
+                                                      " from transacciones_cxc x"
+                                                      " where x.cia_codigo = l.cia_codigo"
+                                                      " and x.loc_codigo = l.loc_codigo"
+                                                      " and x.tdo_codigo = l.tdo_codigo"
+                                                      " and x.cxc_codigo = l.cxc_codigo)"}},
+                                     .caja = {}});
 }

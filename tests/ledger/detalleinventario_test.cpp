@@ -108,6 +108,11 @@ TEST_P(DetalleInventarioContable, StoringRewritesItemsAndRefusesWhatMayNotChange
         EXPECT_THROW(GrabarDetalleInventario(c(), "RC", n, o.fecha, o.lineas), db::Error) << n;
     }
     EXPECT_EQ(contar("transacciones_inv_contable"), 4);
+    // One line summed into an entry by another generation: the document is not rewritten.
+    ejecutar("update transacciones_inv_contable set tdc_estado = 'G' where tri_codigo = 1"
+             " and tdc_item = 2");
+    EXPECT_THROW(GrabarDetalleInventario(c(), "RC", 1, d.fecha, d.lineas.mid(0, 3)), db::Error);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tri_codigo = 1"), 4);
 
     // Exits have no defined layout: refused rather than shown half built.
     transaccion("SA", 1, "A", {{"A1", 10, 0, 10}});

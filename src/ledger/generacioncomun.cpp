@@ -1,0 +1,391 @@
+#include "ledger/generacioncomun.h"
+
+#include <QMap>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "ledger/diario.h"
+#include "ledger/generacion.h"
+#include "ledger/indicadores.h"
+#include "ledger/lineascontables.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+struct Grupo {
+    GrupoComun grupo;
+    QString cdi;
+    QString palabra;
+    QString modulo;  // the view's module column
+    QString tabla;   // the table marked; empty while its module has not declared it
+    QList<int> items;
+};
+
+const QList<Grupo>& grupos()
+{
+    static const QList<Grupo> g = {
+        {GrupoComun::Bancos, "EBCO", "BANCOS", modulo_contable::kBancos, {}, {0, 1, 2, 3}},
+        {GrupoComun::Cxp,
+         "ECXP",
+         "CUENTAS POR PAGAR",
+         modulo_contable::kCxp,
+         "transacciones_cxp_det_contable",
+         {4, 5, 6}},
+        {GrupoComun::Facturacion,
+         "EFAC",
+         "FACTURACION",
+         modulo_contable::kFacturacion,
+         "facturas_detalle_contable",
+         {7}},
+        {GrupoComun::Cxc,
+         "ECXC",
+         "CUENTAS POR COBRAR",
+         modulo_contable::kCxc,
+         "transacciones_cxc_contable",
+         {8, 9, 10}},
+        {GrupoComun::Inventario,
+         "EINV",
+         "INVENTARIO",
+         modulo_contable::kInventario,
+         "transacciones_inv_contable",
+         {11, 12, 13}},
+        {GrupoComun::Caja,
+         "ECAJ",
+         "CAJA",
+         modulo_contable::kCaja,
+         "desembolsos_caja_dcontable",
+         {14}},
+    };
+    return g;
+}
+
+const Grupo& grupo(GrupoComun g)
+{
+    for (const Grupo& x : grupos())
+        if (x.grupo == g) return x;
+    return grupos().first();
+}
+
+// The kinds (or bank transaction types) an item selects.
+QStringList tiposItem(int item)
+{
+    switch (item) {
+        case 0:
+            return {"CHK", "TRA"};
+        case 1:
+            return {"DPT"};
+        case 2:
+            return {"CRE"};  // "Debitos (Banco)": the bank's credits to the account
+        case 3:
+            return {"DEB"};
+        case 4:
+            return {"CO"};
+        case 5:
+            return {"ND"};
+        case 6:
+            return {"NC"};
+        case 8:
+            return {"RI"};
+        case 9:
+            return {"ND"};
+        case 10:
+            return {"NC"};
+        case 11:
+            return {"CO", "DC"};
+        case 12:
+            return {"AJ"};
+        case 13:
+            return {"TR"};
+        default:
+            return {};
+    }
+}
+
+QString lista(db::Query& q, const QString& prefijo, const QStringList& valores)
+{
+    QStringList nombres;
+    for (int i = 0; i < valores.size(); ++i) {
+        const QString n = prefijo + QString::number(i);
+        nombres << ":" + n;
+        q.bind(n, valores[i]);
+    }
+    return "(" + nombres.join(", ") + ")";
+}
+
+// The one condition of a group's lines on the view under alias v: every value bound.
+void condicionGrupo(db::Query& q, const Grupo& g, const CriterioGeneracionComun& k,
+                    const QString& loc, const QDate& desde, const QDate& hasta)
+{
+    QStringList tipos;
+    for (int item : g.items)
+        if (k.modulos.contains(item))
+            for (const QString& t : tiposItem(item))
+                if (!tipos.contains(t)) tipos << t;
+
+    q.sql(" where v.modulo = :modulo and v.cia_codigo = :cia and v.loc_codigo = :loc")
+        .sql("   and v.fecha >= :desde and v.fecha < :hasta")
+        .sql("   and coalesce(v.estado, 'P') <> 'G' and coalesce(v.estado, 'P') <> 'R'")
+        .sql("   and coalesce(v.trs_estado, 'P') = 'A'")
+        .bind("modulo", g.modulo)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("desde", desde)
+        .bind("hasta", hasta.addDays(1));
+    const QString tiposCia =
+        "select t.tdo_codigo from tipos_documentos t where t.cia_codigo = :cia";
+    switch (g.grupo) {
+        case GrupoComun::Bancos:
+            q.sql("   and v.bat_tipo in " + lista(q, "tipo", tipos));
+            if (!k.ban_codigo.trimmed().isEmpty())
+                q.sql("   and v.ban_codigo = :ban").bind("ban", k.ban_codigo.trimmed().toUpper());
+            if (!k.cta_numero.trimmed().isEmpty())
+                q.sql("   and v.cta_numero = :cta").bind("cta", k.cta_numero.trimmed());
+            break;
+        case GrupoComun::Cxp:
+            q.sql("   and v.afecta_cxp = 'S'")
+                .sql("   and v.tdo_codigo in (" + tiposCia)
+                .sql("        and coalesce(t.tdo_afecta_existencia, 'N') = 'N'")
+                .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
+            break;
+        case GrupoComun::Facturacion:
+            q.sql("   and (v.tdo_codigo in (" + tiposCia)
+                .sql("         and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'D')")
+                .sql("        or (v.tdo_codigo in (" + tiposCia)
+                .sql("              and t.tdo_tipo = 'DV' and t.tdo_debito_credito = 'C')")
+                .sql("            and coalesce(v.caj_codigo, '') = ''))");
+            break;
+        case GrupoComun::Cxc:
+            q.sql("   and v.afecta_cxc = 'S'")
+                .sql("   and (v.tdo_codigo in (" + tiposCia + " and t.tdo_tipo in " +
+                     lista(q, "tipo", tipos.isEmpty() ? QStringList{QString()} : tipos) + ")");
+            if (k.modulos.contains(8))
+                q.sql("        or v.tdo_codigo in (" + tiposCia)
+                    .sql("             and t.tdo_tipo = 'FT' and t.tdo_debito_credito = 'C')");
+            q.sql("       )");
+            break;
+        case GrupoComun::Inventario:
+            q.sql("   and v.tdo_codigo in (" + tiposCia)
+                .sql("        and t.tdo_afecta_existencia = 'S'")
+                .sql("        and t.tdo_tipo in " + lista(q, "tipo", tipos) + ")");
+            break;
+        case GrupoComun::Caja:
+            q.sql("   and coalesce(v.caj_codigo, 'N') <> ''");
+            break;
+    }
+}
+
+bool grupoElegido(const Grupo& g, const CriterioGeneracionComun& k)
+{
+    for (int item : g.items)
+        if (k.modulos.contains(item)) return true;
+    return false;
+}
+
+void crearCodigoDiario(db::Connection& c, const QString& cdi, const QString& loc)
+{
+    if (!ExisteCodigoDiario(c, cdi)) {
+        db::Query q(c);
+        q.sql("insert into codigos_diario (cia_codigo, cdi_codigo, cdi_descripcion, cdi_estado)")
+            .sql("values (:cia, :cdi, :cdi, 'A')")
+            .bind("cia", gs_cia_codigo)
+            .bind("cdi", cdi)
+            .exec();
+    }
+    db::Query l(c);
+    l.sql("select 1 as hay from codigos_diario_localidad")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and cdi_codigo = :cdi")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("cdi", cdi)
+        .open();
+    if (l.isEmpty()) {
+        db::Query i(c);
+        i.sql("insert into codigos_diario_localidad")
+            .sql("  (cia_codigo, loc_codigo, cdi_codigo, cdl_secuencia, loc_descripcion)")
+            .sql("values (:cia, :loc, :cdi, 0, :loc)")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", loc)
+            .bind("cdi", cdi)
+            .exec();
+    }
+}
+
+// The location's open period holding the day, or the run stops.
+PeriodoContable periodoLocalidad(db::Connection& c, const QString& loc, const QDate& dia)
+{
+    db::Query q(c);
+    q.sql("select pfi_ano, dpf_codigo from periodo_fiscal_localidad")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and dpf_fecha_inicio <= :dia and dpf_fecha_fin >= :dia and dpf_estado = 'A'")
+        .sql(" order by pfi_ano, dpf_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("dia", dia)
+        .open();
+    if (q.isEmpty()) throw Rechazo(kPeriodoLocalidadNoEncontrado);
+    PeriodoContable p;
+    p.pfi_ano = q.toInt("pfi_ano");
+    p.dpf_codigo = q.toInt("dpf_codigo");
+    return p;
+}
+
+qint64 escribirEntrada(db::Connection& c, const Grupo& g, const QString& loc, const QDate& fecha,
+                       const ResumenGrupoComun& r)
+{
+    const PeriodoContable p = periodoLocalidad(c, loc, fecha);
+    crearCodigoDiario(c, g.cdi, loc);
+    const qint64 numero = SiguienteNumeroEntrada(c, g.cdi, loc);
+    db::Query h(c);
+    h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo, dig_fecha,")
+        .sql("  pfi_ano, dpf_codigo, dig_concepto, dig_total_debito, dig_total_credito,")
+        .sql("  dig_estado, dig_indicador_auxiliar, usr_codigo_add, dig_fecha_add)")
+        .sql("values (:cia, :loc, :cdi, :dig, :fecha, :ano, :periodo, :concepto, :debito,")
+        .sql("  :credito, 'P', 'S', :usr, :hoy)")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc)
+        .bind("cdi", g.cdi)
+        .bind("dig", numero)
+        .bind("fecha", fecha)
+        .bind("ano", p.pfi_ano)
+        .bind("periodo", p.dpf_codigo)
+        .bind("concepto", QString("Generada desde el módulo de " + g.palabra))
+        .bind("debito", r.debito)
+        .bind("credito", r.credito)
+        .bind("usr", gs_usr_codigo)
+        .bind("hoy", QDate::currentDate())
+        .exec();
+    const DestinoLineasDiario destino{
+        loc, g.cdi, numero, fecha, p.pfi_ano, p.dpf_codigo, QStringLiteral("P")};
+    for (int i = 0; i < r.filas.size(); ++i)
+        InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, QStringLiteral(""),
+                            r.filas[i].debito, r.filas[i].credito);
+    MarcarLineasTomadas(c, r.tabla, r.lineas, g.cdi, numero);
+    return numero;
+}
+
+}  // namespace
+
+const QStringList& ModulosGeneracionComun()
+{
+    static const QStringList m = {"Cheques",
+                                  "Depósitos",
+                                  "Debitos (Banco)",
+                                  "Créditos (Banco)",
+                                  "Facturas Suplidores",
+                                  "Notas Débitos Suplidores",
+                                  "Notas Créditos Suplidores",
+                                  "Facturas,Devoluciones(FT)",
+                                  "Recibos de Ingresos",
+                                  "Notas Débitos Clientes",
+                                  "Notas Créditos Clientes",
+                                  "Compras",
+                                  "Ajustes",
+                                  "Transferencias Inventario",
+                                  "Caja",
+                                  "Activos Fijos",
+                                  "Nómina"};
+    return m;
+}
+
+QString CodigoDiarioGrupo(GrupoComun g)
+{
+    return grupo(g).cdi;
+}
+QString PalabraModuloGrupo(GrupoComun g)
+{
+    return grupo(g).palabra;
+}
+
+QPair<QDate, QDate> ValidarMesGeneracionComun(db::Connection& c, const CriterioGeneracionComun& k)
+{
+    if (k.ano.trimmed().isEmpty()) throw Rechazo("Debe especificar un año.");
+    if (k.mes < 1 || k.mes > 12) throw Rechazo("Debe especificar un mes.");
+    if (!k.cta_numero.trimmed().isEmpty() && k.ban_codigo.trimmed().isEmpty())
+        throw Rechazo("Debe especificar un banco.");
+    bool ok = false;
+    const int ano = k.ano.trimmed().toInt(&ok);
+    if (!ok) throw Rechazo(kPeriodoNoEncontrado);
+    ValidarPeriodoFiscal(c, k.ano, QString::number(k.mes));
+    const auto p = PeriodoCompania(c, ano, k.mes);
+    if (!p || !p->inicio.isValid() || !p->fin.isValid()) throw Rechazo(kPeriodoNoEncontrado);
+    return {p->inicio, p->fin};
+}
+
+ResumenGrupoComun ResumirGrupoComun(db::Connection& c, GrupoComun gc,
+                                    const CriterioGeneracionComun& k, const QString& loc_codigo,
+                                    const QDate& desde, const QDate& hasta)
+{
+    const Grupo& g = grupo(gc);
+    ResumenGrupoComun r;
+    r.tabla = g.tabla;
+    if (g.tabla.isEmpty()) return r;
+    const TablaLineasContables& t = TablaLineas(g.tabla);
+    db::Query q(c);
+    q.sql("select v.cia_codigo, v.loc_codigo, v.caj_codigo, v.tdo_codigo, v.numero, v.item,")
+        .sql("       v.cat_codigo, v.cat_descripcion, v.debito, v.credito")
+        .sql("  from viewdetalle_contable_auxiliar v");
+    condicionGrupo(q, g, k, loc_codigo, desde, hasta);
+    q.sql(" order by v.cat_codigo").open();
+
+    struct Suma {
+        QString descripcion;
+        double debito = 0;
+        double credito = 0;
+    };
+    QMap<QString, Suma> sumas;
+    for (const db::Row& f : q.rows()) {
+        QVariantList clave;
+        for (int i = 0; i < t.documento.size(); ++i)
+            clave << f.value(i + 1 == t.documento.size() ? QStringLiteral("numero")
+                                                         : t.documento[i]);
+        clave << f.value("item");
+        r.lineas << clave;
+        Suma& s = sumas[f.str("cat_codigo").trimmed()];
+        s.descripcion = f.str("cat_descripcion").trimmed();
+        s.debito += f.dbl("debito");
+        s.credito += f.dbl("credito");
+    }
+    // Debit lines first, then credit lines, each in account order; the sides never netted.
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+        const double d = num::redondearMonto(it->debito);
+        if (d > 0) {
+            r.filas << FilaComun{loc_codigo, it.key(), it->descripcion, d, 0};
+            r.debito += d;
+        }
+    }
+    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+        const double cr = num::redondearMonto(it->credito);
+        if (cr > 0) {
+            r.filas << FilaComun{loc_codigo, it.key(), it->descripcion, 0, cr};
+            r.credito += cr;
+        }
+    }
+    r.debito = num::redondearMonto(r.debito);
+    r.credito = num::redondearMonto(r.credito);
+    return r;
+}
+
+void GenerarEntradasComunes(db::Connection& c, const CriterioGeneracionComun& k,
+                            ResultadoGeneracionComun& r)
+{
+    const auto [desde, hasta] = ValidarMesGeneracionComun(c, k);
+    for (const QString& loc : k.localidades) {
+        for (const Grupo& g : grupos()) {
+            if (!grupoElegido(g, k)) continue;
+            db::Transaction t(c);
+            r.ultimo = ResumirGrupoComun(c, g.grupo, k, loc, desde, hasta);
+            const qint64 d = qRound64(r.ultimo.debito * 100);
+            const qint64 cr = qRound64(r.ultimo.credito * 100);
+            if (d <= 0 || d != cr) {
+                r.noGenerados << GrupoNoGenerado{
+                    loc, g.cdi, num::redondearMonto(r.ultimo.debito - r.ultimo.credito)};
+                continue;
+            }
+            const qint64 numero = escribirEntrada(c, g, loc, hasta, r.ultimo);
+            t.commit();
+            r.entradas << EntradaComun{loc, g.cdi, numero};
+        }
+    }
+}

@@ -1,0 +1,235 @@
+#include "ledger/lineascontables.h"
+
+#include <QSet>
+
+#include "core/errores.h"
+#include "core/schema.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QString enlaceDocumento(const TablaLineasContables& t, const DocumentoLineas& d,
+                        const QString& alias)
+{
+    QStringList partes;
+    for (int i = 0; i < t.documento.size(); ++i) {
+        const QString columnaDoc = i + 1 == t.documento.size() ? d.numero : t.documento[i];
+        partes << "doc_t." + columnaDoc + " = " + alias + "." + t.documento[i];
+    }
+    return partes.join(" and ");
+}
+
+struct Rama {
+    QString modulo;
+    QString select;
+};
+
+QList<Rama>& ramas()
+{
+    static QList<Rama> r;
+    return r;
+}
+
+QString textoVista()
+{
+    QStringList partes;
+    for (const Rama& r : ramas()) partes << r.select;
+    return "select b.modulo, b.cia_codigo, b.loc_codigo, b.cat_codigo, cat.cat_descripcion,\n"
+           "       b.debito, b.credito, b.fecha, b.estado, b.trs_estado, b.tdo_codigo,\n"
+           "       tdo.tdo_descripcion, b.numero, b.item, b.caj_codigo,\n"
+           "       tdo.tdo_afecta_cxc as afecta_cxc, tdo.tdo_afecta_cxp as afecta_cxp,\n"
+           "       b.ban_codigo, b.cta_numero, b.bat_tipo,\n"
+           "       tdo.tdo_descripcion as tipo_documento, b.concepto\n"
+           "  from (\n" +
+           partes.join("\n union all\n") +
+           "\n       ) b\n"
+           "  left join catalogo_cuentas cat\n"
+           "    on cat.cia_codigo = b.cia_codigo and cat.cat_codigo = b.cat_codigo\n"
+           "  left join tipos_documentos tdo\n"
+           "    on tdo.cia_codigo = b.cia_codigo and tdo.tdo_codigo = b.tdo_codigo";
+}
+
+}  // namespace
+
+const QList<TablaLineasContables>& TablasLineasContables()
+{
+    static const QList<TablaLineasContables> tablas = {
+        {"transacciones_cxp_det_contable",
+         "tdc_estado",
+         "tdc_fecha",
+         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo"},
+         "tdc_item",
+         {},
+         {{"transacciones_cxp", "cxp_codigo", "cxp_entrada_generada"}}},
+        {"facturas_detalle_contable",
+         "tdc_estado",
+         "tdc_fecha",
+         {"cia_codigo", "loc_codigo", "tdo_codigo", "fac_codigo"},
+         "tdc_item",
+         {},
+         {{"facturas", "fac_codigo", "fac_entrada_generada"},
+          {"devoluciones_ventas", "dev_codigo", "dev_entrada_generada"}}},
+        {"transacciones_cxc_contable",
+         "tdc_estado",
+         "tdc_fecha",
+         {"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo"},
+         "tdc_item",
+         {},
+         {{"transacciones_cxc", "cxc_codigo", "cxc_entrada_generada"}}},
+        {"transacciones_inv_contable",
+         "tdc_estado",
+         "tdc_fecha",
+         {"cia_codigo", "loc_codigo", "tdo_codigo", "tri_codigo"},
+         "tdc_item",
+         {},
+         {{"transacciones_inv", "tri_codigo", "tri_entrada_generada"}}},
+        {"desembolsos_caja_dcontable",
+         "dec_estado",
+         "dec_fecha",
+         {"cia_codigo", "loc_codigo", "caj_codigo", "tdo_codigo", "dec_codigo"},
+         "dcd_item",
+         "dec_entrada_generada",
+         {}},
+    };
+    return tablas;
+}
+
+const TablaLineasContables& TablaLineas(const QString& tabla)
+{
+    for (const TablaLineasContables& t : TablasLineasContables())
+        if (t.tabla == tabla) return t;
+    throw db::Error("Tabla de lineas contables desconocida: " + tabla);
+}
+
+QString CondicionLineaTomada(const QString& tabla, const QString& alias)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    QStringList o;
+    o << "coalesce(" + alias + "." + t.estado + ", '') = 'G'";
+    if (!t.marcaLinea.isEmpty()) o << "coalesce(" + alias + "." + t.marcaLinea + ", 'N') = 'S'";
+    for (const DocumentoLineas& d : t.documentos)
+        o << "exists (select 1 from " + d.tabla + " doc_t where " + enlaceDocumento(t, d, alias) +
+                 " and doc_t." + d.marca + " = 'S')";
+    return "(" + o.join(" or ") + ")";
+}
+
+QString CondicionLineaLibre(const QString& tabla, const QString& alias)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    return "(coalesce(" + alias + "." + t.estado + ", '') <> 'R' and not " +
+           CondicionLineaTomada(tabla, alias) + ")";
+}
+
+namespace {
+
+QString estadoLineaAuxiliar(const QString& tabla, const QString& alias)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    return "case when " + CondicionLineaTomada(tabla, alias) + " then 'G' else " + alias + "." +
+           t.estado + " end";
+}
+
+QString selectRama(const RamaDetalleAuxiliar& r)
+{
+    const TablaLineasContables& t = TablaLineas(r.tabla);
+    QStringList estados;
+    QStringList conceptos;
+    QString joins;
+    for (int i = 0; i < r.encabezados.size(); ++i) {
+        const EncabezadoRama& e = r.encabezados[i];
+        const QString h = "h" + QString::number(i);
+        QStringList on;
+        for (int k = 0; k < t.documento.size(); ++k)
+            on << h + "." + (k + 1 == t.documento.size() ? e.numero : t.documento[k]) + " = l." +
+                      t.documento[k];
+        if (!e.unaFila.isEmpty()) on << QString(e.unaFila).replace("{h}", h);
+        joins += "\n  left join " + e.tabla + " " + h + " on " + on.join(" and ");
+        estados << h + "." + e.estado;
+        if (!e.concepto.isEmpty()) conceptos << h + "." + e.concepto;
+    }
+    estados << "cast(null as varchar(1))";
+    conceptos << "cast('' as varchar(255))";
+    return "select cast('" + r.modulo +
+           "' as varchar(3)) as modulo, l.cia_codigo, l.loc_codigo,"
+           " l.cat_codigo,\n       l." +
+           r.debito + " as debito, l." + r.credito + " as credito, l." + t.fecha +
+           " as fecha,\n       " + estadoLineaAuxiliar(r.tabla, "l") +
+           " as estado,\n       coalesce(" + estados.join(", ") +
+           ") as trs_estado, l.tdo_codigo, l." + t.documento.last() + " as numero, l." + t.item +
+           " as item,\n       " +
+           (r.caja.isEmpty() ? QString("cast('' as varchar(4))") : "l." + r.caja) +
+           " as caj_codigo, cast(null as varchar(4)) as ban_codigo,\n"
+           "       cast(null as varchar(20)) as cta_numero, cast(null as varchar(3)) as bat_tipo,\n"
+           "       coalesce(" +
+           conceptos.join(", ") +
+           ") as concepto\n"
+           "  from " +
+           r.tabla + " l" + joins;
+}
+
+}  // namespace
+
+void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QVariantList>& claves,
+                         const QString& cdi_codigo, qint64 dig_codigo)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    QStringList columnas = t.documento;
+    columnas << t.item;
+    QString donde;
+    for (int i = 0; i < columnas.size(); ++i)
+        donde += (i ? " and " : "") + tabla + "." + columnas[i] + " = :k" + QString::number(i);
+
+    // The documents, in the order first met, to flag once their lines are all taken.
+    QList<QVariantList> documentos;
+    QSet<QString> vistos;
+    for (const QVariantList& k : claves) {
+        if (k.size() != columnas.size()) throw db::Error("Clave de linea contable incompleta.");
+        db::Query m(c);
+        m.sql("update " + tabla + " set " + t.estado + " = 'G', cdi_codigo = :cdi,")
+            .sql("       dig_codigo = :dig" +
+                 (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'"))
+            .sql(" where " + donde + " and " + CondicionLineaLibre(tabla, tabla))
+            .bind("cdi", cdi_codigo)
+            .bind("dig", dig_codigo);
+        for (int i = 0; i < k.size(); ++i) m.bind("k" + QString::number(i), k[i]);
+        if (m.exec() != 1) throw db::Error(kLineasYaGeneradas);
+        const QVariantList doc = k.mid(0, t.documento.size());
+        QStringList texto;
+        for (const QVariant& v : doc) texto << v.toString();
+        if (!vistos.contains(texto.join('\x1f'))) {
+            vistos.insert(texto.join('\x1f'));
+            documentos << doc;
+        }
+    }
+    for (const DocumentoLineas& d : t.documentos) {
+        QString enlace;
+        for (int i = 0; i < t.documento.size(); ++i) {
+            const QString col = i + 1 == t.documento.size() ? d.numero : t.documento[i];
+            enlace += (i ? " and " : "") + col + " = :k" + QString::number(i);
+        }
+        for (const QVariantList& doc : documentos) {
+            db::Query f(c);
+            f.sql("update " + d.tabla + " set " + d.marca + " = 'S' where " + enlace)
+                .sql("   and not exists (select 1 from " + tabla + " l where " +
+                     enlaceDocumento(t, d, "l").replace("doc_t.", d.tabla + ".") + " and " +
+                     CondicionLineaLibre(tabla, "l") + ")");
+            for (int i = 0; i < doc.size(); ++i) f.bind("k" + QString::number(i), doc[i]);
+            f.exec();
+        }
+    }
+}
+
+void RegistrarRamaDetalleAuxiliar(schema::Registro& r, const RamaDetalleAuxiliar& rama)
+{
+    const QString select = selectRama(rama);
+    bool ya = false;
+    for (Rama& x : ramas()) {
+        if (x.modulo == rama.modulo) {
+            x.select = select;
+            ya = true;
+        }
+    }
+    if (!ya) ramas() << Rama{rama.modulo, select};
+    r.vista("viewdetalle_contable_auxiliar", textoVista());
+}

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include "core/globals.h"
+#include "ledger/generacion.h"
+#include "ledger/generacioncomun.h"
+#include "ledger/lineascontables.h"
+#include "ledger/mayor_fixture.h"
+#include "ledger/mayorizacion.h"
+#include "pos/diariodesembolsos.h"
+#include "support/rechazo.h"
+
+namespace {
+
+using Lineas = QList<std::tuple<QString, double, double>>;
+
+// Items of the module list.
+constexpr int kFacturasSuplidores = 4;
+constexpr int kFacturas = 7;
+constexpr int kRecibos = 8;
+constexpr int kCompras = 11;
+constexpr int kAjustes = 12;
+constexpr int kCaja = 14;
+constexpr int kActivosFijos = 15;
+
+class GeneracionComun : public prueba::Mayor {
+  protected:
+    void SetUp() override
+    {
+        prueba::Mayor::SetUp();
+        periodos("02", 2025);
+        // A supplier invoice type: payables, no stock.
+        prueba::insertarFila(c(), "tipos_documentos",
+                             {{"cia_codigo", "01"},
+                              {"tdo_codigo", "FS"},
+                              {"tdo_descripcion", "FACTURA SUPLIDOR"},
+                              {"tdo_tipo", "CO"},
+                              {"tdo_debito_credito", "C"},
+                              {"tdo_afecta_cxp", "S"},
+                              {"tdo_afecta_existencia", "N"}});
+    }
+
+    // A document of one module table with its accounting lines (account, debit, credit).
+    void documento(const QString& modulo, const QString& tdo, qint64 numero, const QDate& fecha,
+                   const Lineas& lineas, const QString& loc = "01", const QString& estado = "A")
+    {
+        struct Tablas {
+            QString encabezado, lineas, numero, numeroLinea, pre, debito, credito, estadoLinea,
+                item;
+        };
+        static const QHash<QString, Tablas> t = {
+            {"FAC",
+             {"facturas", "facturas_detalle_contable", "fac_codigo", "fac_codigo", "fac",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"DEV",
+             {"devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo", "dev",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"INV",
+             {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo", "tri",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CXC",
+             {"transacciones_cxc", "transacciones_cxc_contable", "cxc_codigo", "cxc_codigo", "cxc",
+              "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CXP",
+             {"transacciones_cxp", "transacciones_cxp_det_contable", "cxp_codigo", "cxp_codigo",
+              "cxp", "tdc_debito", "tdc_credito", "tdc_estado", "tdc_item"}},
+            {"CAJ",
+             {"desembolsos_caja", "desembolsos_caja_dcontable", "dec_codigo", "dec_codigo", "dec",
+              "dec_debito", "dec_credito", "dec_estado", "dcd_item"}},
+        };
+        const Tablas& x = t.value(modulo);
+        QVariantHash h = {{"cia_codigo", "01"},      {"loc_codigo", loc},
+                          {"tdo_codigo", tdo},       {x.numero, numero},
+                          {x.pre + "_fecha", fecha}, {x.pre + "_estado", estado}};
+        if (modulo == "CXP") h.insert("cxp_item", 1);
+        if (modulo == "CXC") h.insert("cxc_item", 1);
+        if (modulo == "CAJ") h.insert("caj_codigo", "C1");
+        prueba::insertarFila(c(), x.encabezado, h);
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : lineas) {
+            QVariantHash l = {
+                {"cia_codigo", "01"},   {"loc_codigo", loc},
+                {"tdo_codigo", tdo},    {x.numeroLinea, numero},
+                {x.item, ++item},       {modulo == "CAJ" ? "dec_fecha" : "tdc_fecha", fecha},
+                {"cat_codigo", cuenta}, {x.debito, debito},
+                {x.credito, credito},   {x.estadoLinea, "A"}};
+            if (modulo == "CAJ") l.insert("caj_codigo", "C1");
+            prueba::insertarFila(c(), x.lineas, l);
+        }
+    }
+
+    CriterioGeneracionComun marzo(const QList<int>& modulos,
+                                  const QStringList& localidades = {"01"}) const
+    {
+        CriterioGeneracionComun k;
+        k.ano = "2025";
+        k.mes = 3;
+        k.modulos = modulos;
+        k.localidades = localidades;
+        return k;
+    }
+
+    ResultadoGeneracionComun generar(const CriterioGeneracionComun& k)
+    {
+        ResultadoGeneracionComun r;
+        GenerarEntradasComunes(c(), k, r);
+        return r;
+    }
+
+    CriterioGeneracion criterioFacturas() const
+    {
+        CriterioGeneracion k;
+        k.cdi_codigo = "DG";
+        k.pfi_ano = 2025;
+        k.dpf_codigo = 3;
+        k.desde = QDate(2025, 3, 1);
+        k.hasta = QDate(2025, 3, 31);
+        return k;
+    }
+};
+QUIMBO_EN_MOTORES(GeneracionComun);
+
+TEST_P(GeneracionComun, TheViewHasOneRowPerLineOfEveryModuleWithItsColumns)
+{
+    const QDate d(2025, 3, 10);
+    documento("FAC", "FC", 1, d, {{"1101", 5, 0}, {"4101", 0, 5}});
+    documento("DEV", "DV", 1, d, {{"4101", 2, 0}});
+    documento("INV", "EN", 1, d, {{"1101", 3, 0}});
+    documento("CXC", "RI", 1, d, {{"1101", 4, 0}});
+    documento("CXP", "FS", 1, d, {{"2101", 0, 6}});
+    documento("CAJ", "SA", 1, d, {{"6101", 7, 0}});
+    ejecutar("update facturas set fac_entrada_generada = 'S'");
+
+    db::Query q(c());
+    q.sql("select modulo, cia_codigo, loc_codigo, cat_codigo, cat_descripcion, debito, credito,")
+        .sql("       fecha, estado, trs_estado, tdo_codigo, tdo_descripcion, numero, item,")
+        .sql("       caj_codigo, afecta_cxc, afecta_cxp, ban_codigo, cta_numero, bat_tipo,")
+        .sql("       tipo_documento, concepto")
+        .sql("  from viewdetalle_contable_auxiliar order by modulo, tdo_codigo, item")
+        .open();
+    ASSERT_EQ(q.recordCount(), 7);
+    // modulo, tdo, item, estado, caj_codigo, afecta_cxc, afecta_cxp
+    const QList<QStringList> esperadas = {
+        {"CAJ", "SA", "1", "A", "C1", "N", "N"}, {"CXC", "RI", "1", "A", "", "S", "N"},
+        {"CXP", "FS", "1", "A", "", "", "S"},    {"FAC", "DV", "1", "A", "", "S", "N"},
+        {"FAC", "FC", "1", "G", "", "N", "N"},   {"FAC", "FC", "2", "G", "", "N", "N"},
+        {"INV", "EN", "1", "A", "", "N", "N"}};
+    for (const QStringList& e : esperadas) {
+        const db::Row r = q.row();
+        const std::string caso = QString(e[0] + "/" + e[1] + "/" + e[2]).toStdString();
+        EXPECT_EQ(r.str("modulo").trimmed(), e[0]);
+        EXPECT_EQ(r.str("tdo_codigo").trimmed(), e[1]) << caso;
+        EXPECT_EQ(QString::number(r.integer("item")), e[2]) << caso;
+        EXPECT_EQ(r.str("estado").trimmed(), e[3]) << caso;
+        EXPECT_FALSE(r.isNull("caj_codigo")) << caso;
+        EXPECT_EQ(r.str("caj_codigo").trimmed(), e[4]) << caso;
+        EXPECT_EQ(r.str("afecta_cxc").trimmed(), e[5]) << caso;
+        EXPECT_EQ(r.str("afecta_cxp").trimmed(), e[6]) << caso;
+        EXPECT_EQ(r.str("trs_estado").trimmed(), "A") << caso;
+        EXPECT_EQ(r.date("fecha"), d) << caso;
+        EXPECT_EQ(r.str("cia_codigo").trimmed(), "01");
+        EXPECT_EQ(r.str("tipo_documento"), r.str("tdo_descripcion"));
+        EXPECT_FALSE(r.str("cat_descripcion").isEmpty());
+        EXPECT_TRUE(r.isNull("ban_codigo"));
+        q.next();
+    }
+}
+
+TEST_P(GeneracionComun, OneAccountsSidesAreNotNettedAndTheEntryPostsAndIsNotSummedTwice)
+{
+    documento("FAC", "FC", 1, QDate(2025, 3, 5), {{"1101", 500, 0}, {"4101", 0, 500}});
+    documento("FAC", "FC", 2, QDate(2025, 3, 31), {{"4101", 200, 0}, {"1101", 0, 200}});
+    documento("FAC", "FC", 3, QDate(2025, 4, 1), {{"1101", 1, 0}, {"4101", 0, 1}});
+    documento("FAC", "FC", 4, QDate(2025, 3, 6), {{"1101", 9, 0}, {"4101", 0, 9}}, "01", "P");
+    ASSERT_EQ(contar("codigos_diario", "cdi_codigo = 'EFAC'"), 0);
+
+    const ResultadoGeneracionComun r = generar(marzo({kFacturas}));
+    EXPECT_TRUE(r.noGenerados.isEmpty());
+    ASSERT_EQ(r.entradas.size(), 1);
+    EXPECT_EQ(r.entradas[0].dig_codigo, 1);
+    EXPECT_EQ(contar("codigos_diario", "cdi_codigo = 'EFAC' and cdi_descripcion = 'EFAC'"), 1);
+    const auto e = LeerEntradaDiario(c(), "01", "EFAC", 1);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->concepto, "Generada desde el módulo de FACTURACION");
+    EXPECT_EQ(e->fecha, QDate(2025, 3, 31));
+    EXPECT_EQ(e->dpf_codigo, 3);
+    const QList<std::tuple<QString, double, double>> lineas = {
+        {"1101", 500, 0}, {"4101", 200, 0}, {"1101", 0, 200}, {"4101", 0, 500}};
+    ASSERT_EQ(e->lineas.size(), lineas.size());
+    for (int i = 0; i < lineas.size(); ++i) {
+        EXPECT_EQ(e->lineas[i].cat_codigo, std::get<0>(lineas[i])) << i;
+        EXPECT_DOUBLE_EQ(e->lineas[i].debito, std::get<1>(lineas[i])) << i;
+        EXPECT_DOUBLE_EQ(e->lineas[i].credito, std::get<2>(lineas[i])) << i;
+    }
+    EXPECT_EQ(contar("diario_general", "dig_indicador_auxiliar = 'S'"), 1);
+    EXPECT_EQ(contar("diario_general_detalle", "cco_codigo = ''"), 4);
+    EXPECT_EQ(contar("facturas_detalle_contable",
+                     "tdc_estado = 'G' and cdi_codigo = 'EFAC' and dig_codigo = 1"),
+              4);
+    EXPECT_EQ(contar("facturas", "fac_entrada_generada = 'S'"), 2);
+
+    // Run again: nothing left, the group is reported empty; then posting takes the entry.
+    const ResultadoGeneracionComun otra = generar(marzo({kFacturas}));
+    EXPECT_TRUE(otra.entradas.isEmpty());
+    ASSERT_EQ(otra.noGenerados.size(), 1);
+    EXPECT_EQ(otra.noGenerados[0].cdi_codigo, "EFAC");
+    CriterioMayorizacion m;
+    m.fechaDesde = QDate(2025, 3, 1);
+    m.fechaHasta = QDate(2025, 3, 31);
+    EXPECT_EQ(MayorizarEntradas(c(), m), 4);  // the entry's lines
+}
+
+TEST_P(GeneracionComun, TheCommonAndTheInvoiceGenerationNeverTakeTheSameLines)
+{
+    for (const bool comunPrimero : {true, false}) {
+        SCOPED_TRACE(comunPrimero);
+        ejecutar("delete from facturas_detalle_contable");
+        ejecutar("delete from facturas");
+        documento("FAC", "FC", 1, QDate(2025, 3, 5), {{"1101", 50, 0}, {"4101", 0, 50}});
+        if (comunPrimero) {
+            EXPECT_EQ(generar(marzo({kFacturas})).entradas.size(), 1);
+            EXPECT_EQ(prueba::rechazo([&] {
+                          ResumirLineasContables(c(), OrigenFacturacion(), criterioFacturas());
+                      }),
+                      kSinRegistros);
+        } else {
+            const ResumenGeneracion b =
+                ResumirLineasContables(c(), OrigenFacturacion(), criterioFacturas());
+            GenerarEntradaContable(c(), OrigenFacturacion(), criterioFacturas(), b);
+            EXPECT_TRUE(generar(marzo({kFacturas})).entradas.isEmpty());
+        }
+    }
+    // An invoice of a kind the common screen does not take: the invoice screen marks its lines.
+    ejecutar("update tipos_documentos set tdo_tipo = 'ND' where tdo_codigo = 'FR'");
+    documento("FAC", "FR", 7, QDate(2025, 3, 8), {{"1101", 3, 0}, {"4101", 0, 3}});
+    const ResumenGeneracion b =
+        ResumirLineasContables(c(), OrigenFacturacion(), criterioFacturas());
+    GenerarEntradaContable(c(), OrigenFacturacion(), criterioFacturas(), b);
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdo_codigo = 'FR' and tdc_estado = 'G'"), 2);
+    const ResultadoGeneracionComun r = generar(marzo({kFacturas, kRecibos}));
+    EXPECT_TRUE(r.entradas.isEmpty());
+}
+
+TEST_P(GeneracionComun, UnbalancedGroupsAreNotWrittenAndAreListedWithTheirDifference)
+{
+    documento("CXP", "FS", 1, QDate(2025, 3, 5), {{"6101", 10.01, 0}, {"2101", 0, 10}});
+    documento("FAC", "FC", 1, QDate(2025, 3, 5), {{"1101", 50.80, 0}, {"4101", 0, 50}});
+    documento("INV", "CO", 1, QDate(2025, 3, 5), {{"1101", 20, 0}, {"2101", 0, 21.60}});
+    const ResultadoGeneracionComun r =
+        generar(marzo({kFacturasSuplidores, kFacturas, kCompras}, {"01", "02"}));
+    EXPECT_TRUE(r.entradas.isEmpty());
+    EXPECT_EQ(contar("diario_general"), 0);
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'G'"), 0);
+    // location, code, difference: location 02 has nothing in any group
+    const QList<std::tuple<QString, QString, double>> esperados = {
+        {"01", "ECXP", 0.01}, {"01", "EFAC", 0.80}, {"01", "EINV", -1.60},
+        {"02", "ECXP", 0},    {"02", "EFAC", 0},    {"02", "EINV", 0}};
+    ASSERT_EQ(r.noGenerados.size(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i) {
+        EXPECT_EQ(r.noGenerados[i].loc_codigo, std::get<0>(esperados[i])) << i;
+        EXPECT_EQ(r.noGenerados[i].cdi_codigo, std::get<1>(esperados[i])) << i;
+        EXPECT_NEAR(r.noGenerados[i].diferencia, std::get<2>(esperados[i]), 0.001) << i;
+    }
+}
+
+TEST_P(GeneracionComun, NothingChosenWritesNothing)
+{
+    documento("FAC", "FC", 1, QDate(2025, 3, 5), {{"1101", 5, 0}, {"4101", 0, 5}});
+    const QList<CriterioGeneracionComun> casos = {marzo({}), marzo({kFacturas}, {}),
+                                                  marzo({kActivosFijos}), marzo({16})};
+    for (const CriterioGeneracionComun& k : casos) {
+        const ResultadoGeneracionComun r = generar(k);
+        EXPECT_TRUE(r.entradas.isEmpty());
+        EXPECT_TRUE(r.noGenerados.isEmpty());
+    }
+    EXPECT_EQ(contar("diario_general"), 0);
+}
+
+TEST_P(GeneracionComun, YearMonthAndPeriodAreRequired)
+{
+    CriterioGeneracionComun k = marzo({kFacturas});
+    const QList<std::pair<std::function<void(CriterioGeneracionComun&)>, QString>> casos = {
+        {[](CriterioGeneracionComun& x) { x.ano.clear(); }, "Debe especificar un año."},
+        {[](CriterioGeneracionComun& x) { x.mes = 0; }, "Debe especificar un mes."},
+        {[](CriterioGeneracionComun& x) { x.ano = "2031"; }, "Periodo no encontradao."},
+        {[](CriterioGeneracionComun& x) { x.cta_numero = "100"; }, "Debe especificar un banco."},
+    };
+    for (const auto& [cambio, mensaje] : casos) {
+        CriterioGeneracionComun x = k;
+        cambio(x);
+        EXPECT_EQ(prueba::rechazo([&] { generar(x); }), mensaje);
+    }
+}
+
+TEST_P(GeneracionComun, ALocationWithoutAnOpenPeriodStopsTheRunLeavingEarlierEntries)
+{
+    documento("INV", "EN", 1, QDate(2025, 3, 5), {{"1101", 20, 0}, {"2101", 0, 20}});
+    documento("INV", "EN", 1, QDate(2025, 3, 5), {{"1101", 30, 0}, {"2101", 0, 30}}, "02");
+    ejecutar(
+        "update periodo_fiscal_localidad set dpf_estado = 'C'"
+        " where loc_codigo = '02' and dpf_codigo = 3");
+    ResultadoGeneracionComun r;
+    EXPECT_EQ(prueba::rechazo([&] {
+                  GenerarEntradasComunes(c(), marzo({kAjustes}, {"01", "02"}), r);
+              }),
+              kPeriodoLocalidadNoEncontrado);
+    ASSERT_EQ(r.entradas.size(), 1);
+    EXPECT_EQ(r.entradas[0].loc_codigo, "01");
+    EXPECT_EQ(contar("diario_general"), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'G' and loc_codigo = '02'"), 0);
+    EXPECT_EQ(contar("transacciones_inv", "tri_entrada_generada = 'S' and loc_codigo = '02'"), 0);
+    EXPECT_EQ(contar("codigos_diario_localidad", "loc_codigo = '02'"), 0);
+}
+
+TEST_P(GeneracionComun, CashDeskAndReceivableGroupsTakeTheirOwnLinesOnly)
+{
+    documento("CAJ", "SA", 1, QDate(2025, 3, 5), {{"6101", 15, 0}, {"1101", 0, 15}});
+    documento("CXC", "RI", 1, QDate(2025, 3, 5), {{"1101", 25, 0}, {"4101", 0, 25}});
+    const ResultadoGeneracionComun r = generar(marzo({kRecibos, kCaja}));
+    ASSERT_EQ(r.entradas.size(), 2);
+    EXPECT_EQ(r.entradas[0].cdi_codigo, "ECXC");
+    EXPECT_EQ(r.entradas[1].cdi_codigo, "ECAJ");
+    EXPECT_EQ(contar("desembolsos_caja_dcontable",
+                     "dec_estado = 'G' and dec_entrada_generada = 'S' and cdi_codigo = 'ECAJ'"),
+              2);
+    EXPECT_EQ(contar("transacciones_cxc_contable", "tdc_estado = 'G' and cdi_codigo = 'ECXC'"), 2);
+    EXPECT_EQ(contar("transacciones_cxc", "cxc_entrada_generada = 'S'"), 1);
+    EXPECT_DOUBLE_EQ(LeerEntradaDiario(c(), "01", "ECAJ", 1)->totalDebito, 15);
+}
+
+TEST_P(GeneracionComun, TheCashDeskEntryAndTheCommonGenerationNeverTakeTheSameLines)
+{
+    const EntradaDesembolsos e{
+        "01", "01", "C1", "DG", 2025, 3, QDate(2025, 3, 1), QDate(2025, 3, 31)};
+    documento("CAJ", "SA", 1, QDate(2025, 3, 5), {{"6101", 15, 0}, {"1101", 0, 15}});
+    const qint64 n = GenerarEntradaDiario(c(), e, LineasDiarioDesembolsos(c(), e));
+    EXPECT_EQ(contar("desembolsos_caja_dcontable",
+                     "dec_estado = 'G' and dec_entrada_generada = 'S' and cdi_codigo = 'DG'"
+                     " and dig_codigo = " +
+                         QString::number(n)),
+              2);
+    EXPECT_TRUE(generar(marzo({kCaja})).entradas.isEmpty());
+
+    documento("CAJ", "SA", 2, QDate(2025, 3, 6), {{"6101", 4, 0}, {"1101", 0, 4}});
+    EXPECT_EQ(generar(marzo({kCaja})).entradas.size(), 1);
+    EXPECT_TRUE(LineasDiarioDesembolsos(c(), e).isEmpty());
+}
+
+}  // namespace

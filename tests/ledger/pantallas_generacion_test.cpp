@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include "core/globals.h"
+#include "ledger/generacion.h"
+#include "ledger/generacioncomun.h"
+#include "ledger/mayor_fixture.h"
+#include "ledger/ugeneracioncomun.h"
+#include "ledger/ugeneracionentradas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+
+namespace {
+
+class PantallasGeneracion : public prueba::Mayor {
+  protected:
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        if (contar("usuarios_localidades", "usr_codigo = 'ADMIN' and loc_codigo = '01'") == 0)
+            prueba::insertarFila(
+                c(), "usuarios_localidades",
+                {{"cia_codigo", "01"}, {"usr_codigo", "ADMIN"}, {"loc_codigo", "01"}});
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            pantalla->close();
+            delete pantalla;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Mayor::TearDown();
+    }
+    template <class T>
+    T& abrir()
+    {
+        auto* w = new T;
+        pantalla = w;
+        w->show();
+        QApplication::processEvents();
+        return *w;
+    }
+    static void marcar(QListWidget* l, const QString& codigo)
+    {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->data(Qt::UserRole).toString() == codigo)
+                l->item(i)->setCheckState(Qt::Checked);
+    }
+    QPointer<QWidget> pantalla;
+};
+QUIMBO_EN_MOTORES(PantallasGeneracion);
+
+TEST_P(PantallasGeneracion, TheCommonScreenWritesTheMonthAndListsWhatItLeftOut)
+{
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "FC"},
+                          {"fac_codigo", 1},
+                          {"fac_fecha", QDate(2025, 3, 4)},
+                          {"fac_estado", "A"}});
+    int item = 0;
+    for (const auto& [cuenta, debito, credito] :
+         QList<std::tuple<QString, double, double>>{{"1101", 80, 0}, {"4101", 0, 80}})
+        prueba::insertarFila(c(), "facturas_detalle_contable",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "FC"},
+                              {"fac_codigo", 1},
+                              {"tdc_item", ++item},
+                              {"tdc_fecha", QDate(2025, 3, 4)},
+                              {"cat_codigo", cuenta},
+                              {"tdc_debito", debito},
+                              {"tdc_credito", credito},
+                              {"tdc_estado", "A"}});
+
+    auto& p = abrir<TFGeneracionEntradaDiarioComun>();
+    ASSERT_EQ(p.chklstModulo->count(), 17);
+    EXPECT_EQ(p.chklstModulo->item(2)->text(), "Debitos (Banco)");
+    ASSERT_GE(p.chklstlocalidad->count(), 1);
+    EXPECT_TRUE(p.chklstlocalidad->item(0)->text().startsWith("01 - "));
+
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar un año.");
+    p.editano->setText("2025");
+    p.cbbMes->setCurrentIndex(2);
+    marcar(p.chklstModulo, "7");
+    marcar(p.chklstlocalidad, "01");
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), kGeneracionComunTerminada);
+    EXPECT_EQ(p.editdebito->text(), "80.00");
+    EXPECT_EQ(p.sgDetalle->cells(1, 0), "1101");
+    EXPECT_EQ(contar("diario_general", "cdi_codigo = 'EFAC' and dig_indicador_auxiliar = 'S'"), 1);
+
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_FALSE(p.panelENG->isHidden());
+    EXPECT_EQ(p.memoENG->toPlainText(), "01 - EFAC - Diferencia: 0.00");
+    p.btn2Click();
+    EXPECT_TRUE(p.editano->text().isEmpty());
+    EXPECT_EQ(p.cbbMes->currentIndex(), -1);
+}
+
+TEST_P(PantallasGeneracion, TheReturnsScreenRefusesATypeThatIsNotAReturn)
+{
+    auto& p = abrir<TfFacEntradaDiarioDevoluciones>();
+    EXPECT_EQ(p.windowTitle(), "Entrada de Diario Devoluciones Ventas");
+    p.edittdo_codigo->setText("FC");
+    p.edittdo_codigoExit();
+    EXPECT_EQ((*mensajes)->last(), kTipoNoDevolucion);
+}
+
+}  // namespace
