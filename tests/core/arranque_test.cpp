@@ -24,6 +24,26 @@ void unSoloMensaje(ui::RecordingMessages& m, const QString& comienzo)
         EXPECT_FALSE(m.last().contains(ingles)) << m.last().toStdString();
 }
 
+// ---------------------------------------------------------------- start-up, up to date
+
+class ArranqueAlDia : public prueba::BaseDatos {};
+QUIMBO_EN_MOTORES(ArranqueAlDia);
+
+// The catalogue is read once, one statement per kind, and shared by the keys, the tables, the
+// column upgrade, the views and the lookup indexes: a step that reads a table at a time shows
+// here, as does a check that leaves something to do for the next start.
+TEST_P(ArranqueAlDia, SchemaCheckReadsTheCatalogueOnce)
+{
+    const qint64 tablas = static_cast<qint64>(prueba::registroPrograma().tablas().size());
+    const qint64 antes = c().statementCount();
+    datos->ActualizarEsquema(prueba::registroPrograma());
+    const qint64 primera = c().statementCount() - antes;
+    EXPECT_LT(primera, tablas / 10) << tablas << " tablas";
+    const qint64 otra = c().statementCount();
+    datos->ActualizarEsquema(prueba::registroPrograma());
+    EXPECT_EQ(c().statementCount() - otra, primera);
+}
+
 // ---------------------------------------------------------------- start-up that cannot go on
 
 class ArranqueFallido : public prueba::BaseDatos {};
