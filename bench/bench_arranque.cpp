@@ -45,7 +45,7 @@ constexpr const char* kPintado = "pintado";
 
 // Says on standard output that the window painted once, then ends the process.
 class AlPintar : public QObject {
-public:
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -58,7 +58,7 @@ public:
         return QObject::eventFilter(o, e);
     }
 
-private:
+  private:
     bool hecho_ = false;
 };
 
@@ -190,7 +190,8 @@ struct Base {
     explicit Base(bool postgres)
     {
         if (!postgres) return;
-        const auto p = db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
+        const auto p =
+            db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
         esquemaPg = QString("arranque_%1").arg(QRandomGenerator::global()->generate() % 1000000);
         db::Connection admin("bench_admin");
         admin.open(p);
