@@ -1,5 +1,8 @@
 #include "core/actualizacion.h"
 
+#include <optional>
+
+#include "core/catalogo.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -67,9 +70,23 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
     LlenarColumnaNueva(c, col, posterior);
 }
 
-void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho)
+void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho,
+                         const schema::Catalogo* catalogo)
 {
     if (!c.dialect().isPostgres()) return;
+    if (catalogo) {
+        // A column added during this start is not in the widths read before it: ask for it.
+        const QString clave = tabla.toLower() + "." + columna.toLower();
+        const auto a = catalogo->anchos.constFind(clave);
+        if (a != catalogo->anchos.cend()) {
+            if (a.value() < ancho)
+                c.execRaw(QString("alter table %1 alter column %2 type varchar(%3)")
+                              .arg(tabla, columna)
+                              .arg(ancho));
+            return;
+        }
+        if (!catalogo->columnas.value(tabla.toLower()).contains(columna.toLower())) return;
+    }
     db::Query q(c);
     q.sql("select character_maximum_length as ancho from information_schema.columns")
         .sql(" where table_schema = current_schema() and lower(table_name) = :tabla")
@@ -83,7 +100,8 @@ void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString&
                   .arg(ancho));
 }
 
-void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
+void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas,
+                        const schema::Catalogo* catalogo)
 {
     struct Paso {
         const char* tabla;
@@ -153,8 +171,14 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas)
     };
     // One catalogue read for the whole list: on an up-to-date database nothing more is asked;
     // a column missing, or just added and still to be filled, takes the full step.
-    QHash<QString, int> anchosActuales;
-    const QHash<QString, QSet<QString>> existentes = schema::ColumnasExistentes(c, &anchosActuales);
+    std::optional<schema::Catalogo> leido;
+    if (!catalogo) {
+        leido.emplace();
+        leido->columnas = schema::ColumnasExistentes(c, &leido->anchos);
+        catalogo = &*leido;
+    }
+    const QHash<QString, QSet<QString>>& existentes = catalogo->columnas;
+    const QHash<QString, int>& anchosActuales = catalogo->anchos;
     for (const Paso& p : pasos) {
         const QString tabla = QString::fromLatin1(p.tabla);
         const QString columna = QString::fromLatin1(p.columna);

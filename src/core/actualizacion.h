@@ -6,6 +6,9 @@
 namespace db {
 class Connection;
 }
+namespace schema {
+struct Catalogo;
+}
 
 // Adds a column the program needs when the database lacks it. A missing table is created from its
 // owner's declaration (with its key); a missing table that no module declares is skipped. The statements that fill a new column run when
@@ -16,9 +19,14 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
                             const QSet<QString>& agregadas = {});
 
 // The column additions of this version, in their fixed order; agregadas as above.
-void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas = {});
+// catalogo: the start's catalogue, read before and kept in step by CrearTablas; without it the
+// catalogue is read here.
+void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas = {},
+                        const schema::Catalogo* catalogo = nullptr);
 
 // Widens a text column of an existing table to ancho characters when the database holds it
 // narrower. Only PostgreSQL enforces the width; SQLite keeps any length. Table and column come
 // from the program, never from input.
-void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho);
+// catalogo as above: a width it holds is not read again.
+void AmpliarColumnaTexto(db::Connection& c, const QString& tabla, const QString& columna, int ancho,
+                         const schema::Catalogo* catalogo = nullptr);

@@ -2,6 +2,7 @@
 #include <QHash>
 
 #include "core/actualizacion.h"
+#include "core/catalogo.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
@@ -341,11 +342,20 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
     db::Connection& c = principal();
     // The declared tables come first and may add the upgrade's columns themselves; the upgrade
     // then still fills them.
+    // One catalogue read serves the keys, the tables, the column upgrade, the views and the
+    // lookup indexes; each step keeps it in step with what it adds.
+    schema::Catalogo catalogo = schema::LeerCatalogo(c);
     // Keys first: a table made again takes its indexes from CrearTablas.
+    bool claveRehecha = false;
     for (const char* tabla : {"clases_documentos"})
-        if (const schema::Tabla* t = registro.buscar(tabla)) schema::ActualizarClavePrimaria(c, *t);
-    ActualizarColumnas(c, schema::CrearTablas(c, registro));
-    AmpliarColumnaClave(c);
+        if (const schema::Tabla* t = registro.buscar(tabla);
+            t && schema::ClaveDistinta(catalogo, *t)) {
+            schema::ActualizarClavePrimaria(c, *t);
+            claveRehecha = true;
+        }
+    if (claveRehecha) catalogo = schema::LeerCatalogo(c);
+    ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
+    AmpliarColumnaClave(c, &catalogo);
 
     // A new database gets the least that makes the program usable at once.
     db::Query q(c, "select count(*) as n from companias");

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/catalogo.h"
 #include "core/schema.h"
+#include "platform/db/notas.h"
 #include "platform/db/query.h"
 
 QString TablaContiene(const QString& tabla)
@@ -43,11 +45,21 @@ QString nombreIndiceTrigramas(const QString& tabla, const QString& columna)
 
 // Whether the full-text table of the table indexes the column; a database whose engine could not
 // build it has none.
+// What a search learns of the indexes and statistics is kept on the connection for a minute (see
+// db::nota): long enough to spare the repeated reads of a user's typing, short enough for what
+// another workstation changes.
+constexpr int kEdadNotas = 60;
+
+// Kept on the connection: the table changes only at start-up, through execRaw, which forgets it.
 bool hayTextoCompleto(db::Connection& c, const QString& tabla, const QString& columna)
 {
+    const QString clave = "contiene.textocompleto." + tabla.toLower() + "." + columna.toLower();
+    if (const QVariant v = db::nota(c, clave, kEdadNotas); v.isValid()) return v.toBool();
     db::Query q(c, "select count(*) as n from pragma_table_info(:tabla) where name = :columna");
     q.bind("tabla", TablaContiene(tabla)).bind("columna", columna.toLower()).open();
-    return q.integer("n") > 0;
+    const bool hay = q.integer("n") > 0;
+    db::anotar(c, clave, hay);
+    return hay;
 }
 
 // A phrase of the full-text query, restricted to one column; inside the quotes every character
@@ -67,10 +79,51 @@ bool pocosSqlite(db::Connection& c, const QString& fts, const QString& frase)
     return q.integer("n") <= tope;
 }
 
+// PostgreSQL: what the column's statistics say of its values: the rows outside its most common
+// values and empty ones (-1 without statistics), and the bounds of its histogram in order. Read
+// apart from any search: planning the statistics' view costs more than a search with few
+// matches, and this statement's plan is made once and kept. Kept on the connection, as the
+// statistics change only when the table is analysed.
+struct Estadisticas {
+    double filas = -1;
+    QStringList limites;
+};
+
+Estadisticas estadisticasColumna(db::Connection& c, const QString& tabla, const QString& columna)
+{
+    const QString clave = "contiene.estadisticas." + tabla.toLower() + "." + columna.toLower();
+    if (const QVariant v = db::nota(c, clave, kEdadNotas); v.isValid()) {
+        const QVariantList l = v.toList();
+        return {l.value(0).toDouble(), l.value(1).toStringList()};
+    }
+    db::Query q(c);
+    q.sql("select x.filas, b.limite from (")
+        .sql("  select c.reltuples * (1 - s.null_frac -")
+        .sql("     coalesce((select sum(f) from unnest(s.most_common_freqs) f), 0)) as filas,")
+        .sql("     cast(cast(s.histogram_bounds as text) as text[]) as limites")
+        .sql("    from pg_class c join pg_namespace ns on ns.oid = c.relnamespace")
+        .sql("    join pg_stats s on s.schemaname = ns.nspname and s.tablename = c.relname")
+        .sql("     and s.attname = :columna")
+        .sql("   where c.oid = to_regclass(cast(:tabla as text)) and c.reltuples >= 0) x")
+        .sql("  left join lateral unnest(x.limites) with ordinality b(limite, n) on true")
+        .sql(" order by b.n")
+        .bind("columna", columna.toLower())
+        .bind("tabla", tabla)
+        .open();
+    Estadisticas e;
+    for (; !q.eof(); q.next()) {
+        if (q.isNull("filas")) break;
+        e.filas = q.value("filas").toDouble();
+        if (!q.isNull("limite")) e.limites << q.str("limite");
+    }
+    db::anotar(c, clave, QVariantList{e.filas, e.limites});
+    return e;
+}
+
 // PostgreSQL: how many rows match, counted up to one past the limit in one round trip; -1 when
 // the column has no trigram index (the count runs only when the index is there). Asked for, and
 // when the count reaches the limit, also about how many rows of the table at least sort before
-// the first match counted (from the column's statistics, in a second statement; -1 without
+// the first match counted (from the column's statistics, estadisticasColumna; -1 without
 // them), so that a walk of the order is not begun where its first match lies beyond its reach.
 struct CandidatosPostgres {
     qint64 n = -1;
@@ -95,26 +148,15 @@ CandidatosPostgres candidatosPostgres(db::Connection& c, const QString& tabla,
     CandidatosPostgres r;
     r.n = q.integer("n");
     if (!estimar || r.n < tope) return r;
-    // Apart from the count: planning the statistics' view costs more than a search with few
-    // matches, and this statement's plan is made once and kept. The histogram's bounds below
-    // the first match, less one, are buckets wholly before it; the most common values and the
-    // empty ones lie outside the histogram.
-    db::Query e(c);
-    e.sql("select c.reltuples * (1 - s.null_frac -")
-        .sql("   coalesce((select sum(f) from unnest(s.most_common_freqs) f), 0)) *")
-        .sql("   greatest((select count(*) from unnest(cast(cast(s.histogram_bounds as text)")
-        .sql("     as text[])) b where b < cast(:primera as text)) - 1, 0) /")
-        .sql("   nullif(array_length(cast(cast(s.histogram_bounds as text) as text[]), 1) - 1,")
-        .sql("     0) as antes")
-        .sql("  from pg_class c join pg_namespace ns on ns.oid = c.relnamespace")
-        .sql("  join pg_stats s on s.schemaname = ns.nspname and s.tablename = c.relname")
-        .sql("   and s.attname = :columna")
-        .sql(" where c.oid = to_regclass(cast(:tabla as text)) and c.reltuples >= 0")
-        .bind("primera", q.str("primera"))
-        .bind("columna", columna.toLower())
-        .bind("tabla", tabla)
-        .open();
-    if (!e.isEmpty() && !e.value("antes").isNull()) r.antes = e.value("antes").toDouble();
+    // The histogram's bounds below the first match, less one, are buckets wholly before it; the
+    // most common values and the empty ones lie outside the histogram.
+    const Estadisticas e = estadisticasColumna(c, tabla, columna);
+    if (e.filas < 0 || e.limites.size() < 2) return r;
+    const QString primera = q.str("primera");
+    const qsizetype debajo =
+        std::count_if(e.limites.cbegin(), e.limites.cend(),
+                      [&primera](const QString& b) { return b < primera; });
+    r.antes = e.filas * double(std::max<qsizetype>(debajo - 1, 0)) / double(e.limites.size() - 1);
     return r;
 }
 
@@ -440,14 +482,8 @@ QString esquemaTrigramas(db::Connection& c)
 }
 
 // PostgreSQL: a pg_trgm index on upper(column), the expression the searches compare.
-void trigramasPostgres(db::Connection& c, const Registro& r)
+void trigramasPostgres(db::Connection& c, const Registro& r, const QSet<QString>& indices)
 {
-    QSet<QString> indices;
-    {
-        db::Query q(c, c.dialect().indexNamesSql());
-        q.open();
-        for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
-    }
     struct Falta {
         QString tabla, columna, nombre;
     };
@@ -490,10 +526,23 @@ void trigramasPostgres(db::Connection& c, const Registro& r)
 
 void CrearIndicesContiene(db::Connection& c, const Registro& r)
 {
+    if (c.dialect().isSqlite()) {
+        textoCompletoSqlite(c, r);
+        return;
+    }
+    QSet<QString> indices;
+    db::Query q(c, c.dialect().indexNamesSql());
+    q.open();
+    for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
+    trigramasPostgres(c, r, indices);
+}
+
+void CrearIndicesContiene(db::Connection& c, const Registro& r, const QSet<QString>& indices)
+{
     if (c.dialect().isSqlite())
         textoCompletoSqlite(c, r);
     else
-        trigramasPostgres(c, r);
+        trigramasPostgres(c, r, indices);
 }
 
 }  // namespace schema

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/catalogo.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/limites.h"
@@ -375,42 +376,82 @@ void ActualizarClavePrimaria(db::Connection& c, const Tabla& t)
     tr.commit();
 }
 
-QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
+Catalogo LeerCatalogo(db::Connection& c)
 {
-    QSet<QString> agregadas;
-    // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
-    const QHash<QString, QSet<QString>> existentes = ColumnasExistentes(c);
-    QSet<QString> objetos;
+    Catalogo k;
     {
         db::Query q(c);
         if (c.dialect().isSqlite())
-            q.sql("select lower(name) as nombre from sqlite_master where type in ('table','view')");
+            q.sql(c.dialect().allColumnsSql());
         else
-            q.sql("select lower(table_name) as nombre from information_schema.tables "
-                  "where table_schema = current_schema()");
+            q.sql("select lower(table_name) as table_name, lower(column_name) as column_name,")
+                .sql("       character_maximum_length as max_length, is_identity")
+                .sql("  from information_schema.columns where table_schema = current_schema()");
         q.open();
-        for (; !q.eof(); q.next()) objetos.insert(q.str("nombre"));
+        const bool postgres = c.dialect().isPostgres();
+        for (; !q.eof(); q.next()) {
+            const QString tabla = q.str("table_name").toLower();
+            const QString columna = q.str("column_name").toLower();
+            k.columnas[tabla].insert(columna);
+            if (!q.isNull("max_length"))
+                k.anchos.insert(tabla + "." + columna, static_cast<int>(q.integer("max_length")));
+            if (postgres && q.str("is_identity").trimmed().toUpper() == "YES")
+                k.identidades.insert(tabla + "." + columna);
+        }
     }
-    QSet<QString> indices;
+    {
+        db::Query q(c);
+        if (c.dialect().isSqlite())
+            q.sql("select lower(name) as nombre, case when type = 'view' then 1 else 0 end as vista")
+                .sql("  from sqlite_master where type in ('table', 'view')");
+        else
+            q.sql("select lower(table_name) as nombre,")
+                .sql("       case when table_type = 'VIEW' then 1 else 0 end as vista")
+                .sql("  from information_schema.tables where table_schema = current_schema()");
+        q.open();
+        for (; !q.eof(); q.next()) k.objetos.insert(q.str("nombre"), q.integer("vista") != 0);
+    }
     {
         db::Query q(c, c.dialect().indexNamesSql());
         q.open();
-        for (; !q.eof(); q.next()) indices.insert(q.str("nombre").toLower());
+        for (; !q.eof(); q.next()) k.indices.insert(q.str("nombre").toLower());
     }
-    QSet<QString> conClave;
     {
         db::Query q(c, c.dialect().primaryKeyColumnsSql());
         q.open();
-        for (; !q.eof(); q.next()) conClave.insert(q.str("table_name"));
+        for (; !q.eof(); q.next()) k.claves[q.str("table_name")].insert(q.str("column_name"));
     }
+    return k;
+}
+
+bool ClaveDistinta(const Catalogo& catalogo, const Tabla& t)
+{
+    if (!catalogo.objetos.contains(t.nombre())) return false;
+    return catalogo.claves.value(t.nombre()) != QSet<QString>(t.clave().begin(), t.clave().end());
+}
+
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
+{
+    // One catalogue read for the whole schema, so an up-to-date database costs almost nothing.
+    Catalogo catalogo = LeerCatalogo(c);
+    return CrearTablas(c, r, catalogo);
+}
+
+QSet<QString> CrearTablas(db::Connection& c, const Registro& r, Catalogo& catalogo)
+{
+    QSet<QString> agregadas;
+    QHash<QString, bool>& objetos = catalogo.objetos;
+    QSet<QString>& indices = catalogo.indices;
 
     for (const Tabla& t : r.tablas()) {
         if (!objetos.contains(t.nombre())) {
             c.execRaw(SqlCrearTabla(c, t));
-            objetos.insert(t.nombre());
+            objetos.insert(t.nombre(), false);
+            QSet<QString>& cols = catalogo.columnas[t.nombre()];
+            for (const auto& col : t.columnas()) cols.insert(col.nombre);
         } else {
             // A table made by an older version (or by the column upgrade) gains what it lacks.
-            const auto& cols = existentes.value(t.nombre());
+            QSet<QString>& cols = catalogo.columnas[t.nombre()];
             for (const auto& col : t.columnas()) {
                 if (cols.contains(col.nombre)) continue;
                 c.execRaw("alter table " + t.nombre() + " add " +
@@ -418,15 +459,18 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
                                                           col.porDefecto},
                                             false));
                 agregadas.insert(t.nombre() + "." + col.nombre);
+                cols.insert(col.nombre);
             }
-            if (!t.clave().isEmpty() && !conClave.contains(t.nombre())) {
+            if (!t.clave().isEmpty() && !catalogo.claves.contains(t.nombre())) {
                 AgregarClave(c, t);
                 // A rebuilt table lost its indexes with the old one.
                 for (const auto& i : t.indices()) indices.remove(nombreIndice(t, i));
             }
         }
+        // An identity stays one: the catalogue already says so, nothing to check.
         for (const auto& col : t.columnas())
-            if (col.autonumerico) AsegurarAutonumerico(c, t, col);
+            if (col.autonumerico && !catalogo.identidades.contains(t.nombre() + "." + col.nombre))
+                AsegurarAutonumerico(c, t, col);
         for (const auto& i : t.indices()) {
             const QString nombre = nombreIndice(t, i);
             if (indices.contains(nombre)) continue;
@@ -437,8 +481,8 @@ QSet<QString> CrearTablas(db::Connection& c, const Registro& r)
     }
     QSet<QString> ampliadas;
     for (const QString& tc : agregadas) ampliadas.insert(tc.section('.', 0, 0));
-    ActualizarVistas(c, r, ampliadas);
-    CrearIndicesContiene(c, r);
+    ActualizarVistas(c, r, ampliadas, catalogo.objetos);
+    CrearIndicesContiene(c, r, catalogo.indices);
     return agregadas;
 }
 

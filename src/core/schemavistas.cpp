@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSettings>
 
+#include "core/catalogo.h"
 #include "core/configuracion.h"
 #include "core/schema.h"
 #include "platform/db/connection.h"
@@ -199,7 +200,13 @@ QString HuellaVista(const QString& sql)
 void ActualizarVistas(db::Connection& c, const Registro& r, const QSet<QString>& tablasAmpliadas)
 {
     if (r.vistas().empty()) return;
-    const QHash<QString, bool> objetos = objetosEsquema(c);
+    ActualizarVistas(c, r, tablasAmpliadas, objetosEsquema(c));
+}
+
+void ActualizarVistas(db::Connection& c, const Registro& r, const QSet<QString>& tablasAmpliadas,
+                      const QHash<QString, bool>& objetos)
+{
+    if (r.vistas().empty()) return;
     if (!objetos.contains(kTablaVistas)) {
         Registro propio;
         DeclararVistasPrograma(propio);

@@ -233,9 +233,9 @@ bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QStr
     return true;
 }
 
-void AmpliarColumnaClave(db::Connection& c)
+void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo)
 {
-    AmpliarColumnaTexto(c, "usuarios", "usr_password", kAnchoClave);
+    AmpliarColumnaTexto(c, "usuarios", "usr_password", kAnchoClave, catalogo);
 }
 
 // ---------------------------------------------------------------- identification by password

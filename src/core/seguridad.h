@@ -12,6 +12,10 @@
 
 #include "platform/db/row.h"
 
+namespace schema {
+struct Catalogo;
+}
+
 namespace db {
 class Connection;
 }
@@ -70,7 +74,8 @@ bool ComprobarClaveUsuario(db::Connection& c, const db::Row& usuario, const QStr
                            const QString& identificacion = {});
 
 // The password column of an older installation may be too narrow for the hash; widens it.
-void AmpliarColumnaClave(db::Connection& c);
+// catalogo: the start's catalogue, which already holds the column's width.
+void AmpliarColumnaClave(db::Connection& c, const schema::Catalogo* catalogo = nullptr);
 
 // ---- Identification by password alone ----
 

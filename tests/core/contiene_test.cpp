@@ -313,8 +313,12 @@ TEST_P(Contiene, CommonTextGatheredLateInTheOrderIsSortedNotWalked)
     };
     // The short walk, the count, the look at the statistics, then the longer walk if begun.
     EXPECT_EQ(sentencias("RARO"), 4);  // no statistics: walked in vain, then sorted
+    // What the statistics said is kept on the connection: not read again for the next search,
+    // read afresh once the table is analysed.
+    EXPECT_EQ(sentencias("RARO"), 3);
     c().execRaw("analyze articulos");
     EXPECT_EQ(sentencias("RARO"), 3);
+    EXPECT_EQ(sentencias("RARO"), 2);
     EXPECT_EQ(sentencias("COMUN"), 1);  // the first row matches: the short walk fills the page
     // A short walk as long as the longer one leaves nothing for the statistics to decide.
     umbralesContiene() = {0, 0, 2, 2, 2};

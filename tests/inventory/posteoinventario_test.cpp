@@ -12,8 +12,9 @@
 
 namespace {
 
-// Statements of posting a two-line entry or exit, at most.
-constexpr qint64 kSentenciasPosteoInventario = 14;
+// Statements of posting a two-line exit and a two-line entry, the same on both engines.
+constexpr qint64 kSentenciasSalida = 12;
+constexpr qint64 kSentenciasEntrada = 11;
 
 struct Existencia {
     double existencia = 0;
@@ -190,11 +191,12 @@ TEST_P(PosteoInventario, SentenciasPorDocumento)
         EXPECT_EQ(postear(tdo, tri), "");
         return c().statementCount() - antes;
     };
-    for (const char* tdo : {"SA", "EN"}) {
+    for (const auto& [tdo, fijas] :
+         {std::pair{"SA", kSentenciasSalida}, std::pair{"EN", kSentenciasEntrada}}) {
         SCOPED_TRACE(tdo);
         const qint64 dos = sentencias(tdo, 1, 2);
+        EXPECT_EQ(dos, fijas);
         EXPECT_EQ(sentencias(tdo, 2, 20), dos + 18);
-        EXPECT_LE(dos, kSentenciasPosteoInventario);
     }
 }
 

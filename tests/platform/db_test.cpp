@@ -14,6 +14,7 @@
 
 #include "platform/db/causas.h"
 #include "platform/db/dialect.h"
+#include "platform/db/notas.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcache.h"
 #include "platform/system/bitacora.h"
@@ -613,6 +614,29 @@ TEST_P(Consultas, KeptStatementsFollowSchemaChanges)
     }
     EXPECT_EQ(columnas(), antes + 4);
     EXPECT_EQ(preparadasEnMotor(c(), "from prueba_t where codigo").sentencias, 1);
+}
+
+// What a routine noted of a connection's database is read back on that connection alone, and
+// forgotten when a statement may have changed it (execRaw) and when the connection closes.
+TEST_P(Consultas, NotesLastUntilASchemaChangeOrTheConnectionCloses)
+{
+    db::anotar(c(), "indice", true);
+    EXPECT_EQ(db::nota(c(), "indice"), QVariant(true));
+    EXPECT_EQ(db::nota(c(), "indice", 60), QVariant(true));
+    EXPECT_FALSE(db::nota(c(), "otra").isValid());
+
+    db::Connection otra("prueba_notas");
+    otra.open(c().params());
+    EXPECT_FALSE(db::nota(otra, "indice").isValid());
+    db::anotar(otra, "indice", false);
+    c().execRaw("create table prueba_notas (x integer)");
+    EXPECT_FALSE(db::nota(c(), "indice").isValid());
+    EXPECT_EQ(db::nota(otra, "indice"), QVariant(false));
+
+    otra.close();
+    EXPECT_FALSE(db::nota(otra, "indice").isValid());
+    otra.open(c().params());
+    EXPECT_FALSE(db::nota(otra, "indice").isValid());
 }
 
 // The engine holds exactly the statements the connection keeps: no more than the cache's room

@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include "platform/db/damage.h"
+#include "platform/db/notas.h"
 #include "platform/db/query.h"
 #include "platform/db/statementcache.h"
 
@@ -221,8 +222,10 @@ void Connection::execRaw(const QString& sql)
     }
     // A table created, altered or dropped may change what a kept statement reads: PostgreSQL
     // refuses to run a prepared select whose columns changed ("cached plan must not change
-    // result type"). Prepared again on their next use.
+    // result type"). Prepared again on their next use. What routines noted of the database may
+    // have changed the same way.
     cache_->clear();
+    olvidarNotas(*this);
 }
 
 void Connection::send(const QString& sql)

@@ -1,0 +1,265 @@
+// Start-up: the program from its launch to the first paint of its main window, beside a bare Qt
+// main window with the same menus launched the same way; both offscreen, each start a process of
+// its own, on SQLite and (QUIMBO_PG_DSN set, as scripts/pg-cluster does) on PostgreSQL.
+//
+//   build/bench/bench_arranque [starts]                      # SQLite
+//   scripts/pg-cluster build/bench/bench_arranque [starts]   # and PostgreSQL
+//
+// The database is made by a first start that is not counted; every counted start finds it up to
+// date, as a workstation does on any day but the first. The two kinds of start alternate, so the
+// machine's load weighs on both alike; the medians are compared.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/datamodulo.h"
+#include "core/dialogoscompartidos.h"
+#include "core/esquemas.h"
+#include "core/globals.h"
+#include "core/schema.h"
+#include "core/umenuprincipal.h"
+#include "core/ventanas.h"
+#include "platform/db/connection.h"
+#include "platform/system/system.h"
+#include "platform/ui/aplicacion.h"
+#include "platform/ui/keyfilter.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+constexpr const char* kHijo = "--hijo";
+constexpr const char* kPintado = "pintado";
+
+// Says on standard output that the window painted once, then ends the process.
+class AlPintar : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !hecho_) {
+            hecho_ = true;
+            std::printf("%s\n", kPintado);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+  private:
+    bool hecho_ = false;
+};
+
+// The menu bar as lines "depth<TAB>kind<TAB>text<TAB>shortcut", kind "m" for a submenu (its
+// entries follow one level deeper), "-" for a separator, "a" for an entry.
+void escribirMenus(const QList<QAction*>& acciones, int nivel, QTextStream& s)
+{
+    for (QAction* a : acciones) {
+        const QString clase = a->menu() ? "m" : a->isSeparator() ? "-" : "a";
+        s << nivel << '\t' << clase << '\t' << a->text() << '\t' << a->shortcut().toString()
+          << '\n';
+        if (a->menu()) escribirMenus(a->menu()->actions(), nivel + 1, s);
+    }
+}
+
+void leerMenus(QMenuBar* barra, const QString& archivo)
+{
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream s(&f);
+    std::vector<QMenu*> abiertos;  // the menu taking the entries of each depth; none at 0
+    while (!s.atEnd()) {
+        const QStringList partes = s.readLine().split('\t');
+        if (partes.size() < 4) continue;
+        const size_t nivel = static_cast<size_t>(std::max(0, partes[0].toInt()));
+        QMenu* dentro = nivel == 0 ? nullptr : nivel < abiertos.size() ? abiertos[nivel] : nullptr;
+        if (nivel > 0 && !dentro) continue;
+        abiertos.resize(nivel + 2, nullptr);
+        if (partes[1] == "m") {
+            abiertos[nivel + 1] = dentro ? dentro->addMenu(partes[2]) : barra->addMenu(partes[2]);
+        } else if (partes[1] == "-") {
+            if (dentro) dentro->addSeparator();
+        } else {
+            QAction* a = dentro ? dentro->addAction(partes[2]) : barra->addAction(partes[2]);
+            if (!partes[3].isEmpty()) a->setShortcut(QKeySequence(partes[3]));
+        }
+    }
+}
+
+void mostrar(QWidget& w)
+{
+    if (const QScreen* pantalla = w.screen()) w.setGeometry(pantalla->availableGeometry());
+    w.showMaximized();
+}
+
+// One start of the program as its main() does it, to the first paint; menus, when given, receives
+// the main window's menus.
+int hijoPrograma(int argc, char** argv, const QString& menus)
+{
+    ui::Aplicacion app(argc, argv);
+    auto mensajes = std::make_shared<ui::RecordingMessages>();
+    ui::setMessages(mensajes);
+    ui::KeyFilter::install();
+    registrarEsquemas(schema::Registro::global());
+    registrarVentanas();
+    Tfdatamodulo datos;
+    fdatamodulo = &datos;
+    if (!datos.DataModuleCreate(schema::Registro::global())) {
+        std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
+        return 1;
+    }
+    TFMenuPrincipal ventana;
+    if (!ventana.FormCreate()) {
+        std::fprintf(stderr, "arranque: %s\n", qPrintable(mensajes->texts().join(" | ")));
+        return 1;
+    }
+    CrearDialogosCompartidos(&ventana);
+    if (!menus.isEmpty()) {
+        QFile f(menus);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            QTextStream s(&f);
+            escribirMenus(ventana.menuBar()->actions(), 0, s);
+        }
+    }
+    AlPintar pintar;
+    ventana.installEventFilter(&pintar);
+    mostrar(ventana);
+    const int r = app.exec();
+    fdatamodulo = nullptr;
+    return r;
+}
+
+int hijoDesnudo(int argc, char** argv, const QString& menus)
+{
+    QApplication app(argc, argv);
+    QMainWindow ventana;
+    leerMenus(ventana.menuBar(), menus);
+    AlPintar pintar;
+    ventana.installEventFilter(&pintar);
+    mostrar(ventana);
+    return app.exec();
+}
+
+// Milliseconds from launching the child to its first paint; negative when it failed.
+double arrancar(const QString& programa, const QStringList& argumentos,
+                const QProcessEnvironment& entorno)
+{
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer reloj;
+    reloj.start();
+    p.start(programa, argumentos);
+    QByteArray salida;
+    double ms = -1;
+    while (p.waitForReadyRead(120000)) {
+        salida += p.readAllStandardOutput();
+        if (salida.contains(kPintado)) {
+            ms = double(reloj.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    if (!p.waitForFinished(60000)) p.kill();
+    return ms;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A base folder for the engine: SQLite's file in it, or a PostgreSQL schema of its own named in
+// its belmoro.txt (dropped at the end).
+struct Base {
+    QTemporaryDir carpeta;
+    QString esquemaPg;
+
+    explicit Base(bool postgres)
+    {
+        if (!postgres) return;
+        const auto p =
+            db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN"));
+        esquemaPg = QString("arranque_%1").arg(QRandomGenerator::global()->generate() % 1000000);
+        db::Connection admin("bench_admin");
+        admin.open(p);
+        admin.execRaw("create schema " + esquemaPg);
+        sys::writeLines(sys::withSlash(carpeta.path()) + "belmoro.txt",
+                        {QString("QPSQL;host=%1;port=%2;dbname=%3;user=%4;password=%5;schema=%6")
+                             .arg(p.host)
+                             .arg(p.port)
+                             .arg(p.database, p.user, p.password, esquemaPg)});
+    }
+    ~Base()
+    {
+        if (esquemaPg.isEmpty()) return;
+        db::Connection admin("bench_admin");
+        admin.open(db::ConnectionParams::parsePostgresDsn(qEnvironmentVariable("QUIMBO_PG_DSN")));
+        admin.execRaw("drop schema " + esquemaPg + " cascade");
+    }
+};
+
+int medir(int argc, char** argv, int veces)
+{
+    QCoreApplication app(argc, argv);
+    const QString yo = QCoreApplication::applicationFilePath();
+    std::vector<bool> motores{false};
+    if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN")) motores.push_back(true);
+
+    std::printf("%-12s %8s %14s %14s %16s\n", "motor", "arranques", "desnudo ms", "quimbo ms",
+                "desnudo/quimbo");
+    int fallos = 0;
+    for (const bool postgres : motores) {
+        Base base(postgres);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("BELMORO_HOME", base.carpeta.path());
+        entorno.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString menus = sys::withSlash(base.carpeta.path()) + "menus.txt";
+        // The first start makes the database and writes the menus down; not counted.
+        if (arrancar(yo, {kHijo, "programa", menus}, entorno) < 0) {
+            std::fprintf(stderr, "arranque: el primer arranque no llegó a pintar la ventana\n");
+            ++fallos;
+            continue;
+        }
+        std::vector<double> programa, desnudo;
+        for (int i = 0; i < veces; ++i) {
+            const double d = arrancar(yo, {kHijo, "desnudo", menus}, entorno);
+            const double q = arrancar(yo, {kHijo, "programa"}, entorno);
+            if (d < 0 || q < 0) {
+                ++fallos;
+                continue;
+            }
+            desnudo.push_back(d);
+            programa.push_back(q);
+        }
+        const double md = mediana(desnudo), mq = mediana(programa);
+        std::printf("%-12s %8zu %14.1f %14.1f %16.2f\n", postgres ? "PostgreSQL" : "SQLite",
+                    programa.size(), md, mq, mq > 0 ? md / mq : 0.0);
+    }
+    return fallos == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], kHijo) == 0) {
+        const QString menus = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
+        if (std::strcmp(argv[2], "desnudo") == 0) return hijoDesnudo(argc, argv, menus);
+        return hijoPrograma(argc, argv, menus);
+    }
+    const int veces = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;
+    return medir(argc, argv, veces);
+}
