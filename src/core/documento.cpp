@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/numeracion.h"
+#include "core/parametros.h"
 #include "core/procesos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -58,7 +59,9 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         if (k.numero > 0) {
             db::Query q(c);
             q.sql("select * from " + t_.encabezado);
-            clave(q, t_.numero, k).open();
+            // Locked until the save ends: a posting committed by another workstation meanwhile
+            // is seen by alModificar, and none can start until this save is done.
+            clave(q, t_.numero, k).sql(c.dialect().forUpdate()).open();
             existe = !q.isEmpty();
             if (existe && alModificar) alModificar(q.row());
         }
@@ -114,8 +117,13 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
                                            const CamposFila& encabezado,
                                            const CamposFila& alCrear, bool existe)
 {
-    const QDate hoy = QDate::currentDate();
-    const QString hora = QTime::currentTime().toString("hh:mm:ss");
+    QDate hoy = QDate::currentDate();
+    QString hora = QTime::currentTime().toString("hh:mm:ss");
+    if (relojServidor) {
+        const QDateTime ahora = MomentoServidor(c);
+        hoy = ahora.date();
+        hora = ahora.time().toString("hh:mm:ss");
+    }
     db::Query q(c);
     if (existe) {
         QStringList sets;

@@ -100,6 +100,9 @@ public:
         contables;
     // Told after each step; a throw there fails the save at that step (tests use it).
     std::function<void(Paso)> trasPaso;
+    // The audit dates and times of the header (fecha_add/hora_add, fecha_mod/hora_mod) from the
+    // database server instead of this workstation's clock.
+    bool relojServidor = false;
     // Prefix of the message shown when the save fails; the failure's text follows it.
     QString mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
 

@@ -65,12 +65,25 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const bool especial = d.tipo == "FT" || d.tipo == "OI" || d.tipo == "RE";
     const bool monedaBase = d.mon.trimmed() == d.monBase.trimmed();
     QList<LineaContableRecibo> l;
-    auto debe = [&](const QString& cat, double v) {
-        l.append({cat, {}, num::redondearMonto(v), 0});
+    auto debe = [&](const QString& cat, double v, const QString& rol) {
+        l.append({cat, {}, num::redondearMonto(v), 0, rol});
     };
-    auto haber = [&](const QString& cat, double v) {
-        l.append({cat, {}, 0, num::redondearMonto(v)});
+    auto haber = [&](const QString& cat, double v, const QString& rol) {
+        l.append({cat, {}, 0, num::redondearMonto(v), rol});
     };
+    // Every line with an amount needs an account of the chart. Left out of the totals, a line
+    // on a missing account would be balanced by the rounding line and still be written, so
+    // the stored entry would not balance.
+    auto verificarCuentas = [&](qsizetype desde) {
+        for (qsizetype i = desde; i < l.size(); ++i) {
+            const LineaContableRecibo& x = l[i];
+            if (num::esCero(x.debito) && num::esCero(x.credito)) continue;
+            if (x.cat.trimmed().isEmpty() || (cuentaValida && !cuentaValida(x.cat)))
+                throw Rechazo(kCuentaNoEncontrada + " " + x.rol);
+        }
+    };
+    const QString kCxc = QStringLiteral("Cuenta por cobrar del tipo de cliente");
+    const QString kTipoDoc = QStringLiteral("Cuenta del tipo de documento");
 
     double R = d.tasa;
     if (d.desglose) {
@@ -79,30 +92,40 @@ QList<LineaContableRecibo> GenerarContableRecibo(
             const bool otraMoneda = f.mon.trimmed() != d.monBase.trimmed();
             R = 1;
             if (especial) R = otraMoneda && f.tasa <= 1 ? d.tasa : f.tasa;
-            debe(f.cat, (f.monto - (f.montoCargo + f.montoItbis)) * R);
+            debe(f.cat, (f.monto - (f.montoCargo + f.montoItbis)) * R,
+                 "Cuenta de la forma de pago " + f.fpa.trimmed());
             if (otraMoneda && !especial)
-                debe(f.catPrima, f.tasa > 1 ? f.monto * f.tasa - f.monto : f.monto * d.tasa - f.monto);
-            if (f.montoCargo > 0) debe(k.cargoTarjeta, f.montoCargo * R);
-            if (f.montoItbis > 0) debe(k.itbisTarjeta, f.montoItbis * R);
+                debe(f.catPrima,
+                     f.tasa > 1 ? f.monto * f.tasa - f.monto : f.monto * d.tasa - f.monto,
+                     "Cuenta de prima de la forma de pago " + f.fpa.trimmed());
+            if (f.montoCargo > 0) debe(k.cargoTarjeta, f.montoCargo * R, "Cargo de tarjeta");
+            if (f.montoItbis > 0) debe(k.itbisTarjeta, f.montoItbis * R, "ITBIS de tarjeta");
         }
     }
     if (d.credito) {
-        if (!d.desglose) debe(d.tipo == "FT" ? k.efectivo : k.tipoDocumento, (d.aplicado + d.mora) * R);
-        if (d.descuento > 0) debe(k.descuento, d.descuento * R);
-        if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora);
+        if (!d.desglose) {
+            if (d.tipo == "FT")
+                debe(k.efectivo, (d.aplicado + d.mora) * R, "Efectivo");
+            else
+                debe(k.tipoDocumento, (d.aplicado + d.mora) * R, kTipoDoc);
+        }
+        if (d.descuento > 0) debe(k.descuento, d.descuento * R, "Descuento en ventas");
+        if (d.mora > 0) haber(k.cargoMora, d.tasa * d.mora, "Otros ingresos (cargos por atraso)");
         if (especial)
-            haber(k.tipoDocumento, (d.aplicado + d.descuento) * d.tasa);
+            haber(k.tipoDocumento, (d.aplicado + d.descuento) * d.tasa, kTipoDoc);
         else
-            haber(k.cxcTipoCliente, d.aplicado + d.descuento);
+            haber(k.cxcTipoCliente, d.aplicado + d.descuento, kCxc);
         if (!monedaBase && !especial)
-            haber(k.primaTipoCliente, (d.aplicado + d.descuento) * d.tasa - (d.aplicado + d.descuento));
+            haber(k.primaTipoCliente,
+                  (d.aplicado + d.descuento) * d.tasa - (d.aplicado + d.descuento),
+                  "Prima del tipo de cliente");
         if (d.interes > 0) {
-            debe(k.interesNoPercibido, d.interes);
-            haber(k.interesPercibido, d.interes);
+            debe(k.interesNoPercibido, d.interes, "Intereses no percibidos");
+            haber(k.interesPercibido, d.interes, "Intereses percibidos");
         }
     }
 
-    // Lines on an account that does not exist count in no total.
+    verificarCuentas(0);
     auto totales = [&](double& debito, double& credito) {
         debito = credito = 0;
         for (const LineaContableRecibo& x : l)
@@ -119,10 +142,12 @@ QList<LineaContableRecibo> GenerarContableRecibo(
     const double diferencia = num::redondearMonto(debito - credito);
     if (std::fabs(diferencia) >= 1.0) throw Rechazo(kContableNoBalanceado);
     if (!num::esCero(diferencia)) {
+        const qsizetype redondeo = l.size();
         if (diferencia < 0)
-            debe(k.redondeo, -diferencia);
+            debe(k.redondeo, -diferencia, "Diferencia de redondeo");
         else
-            haber(k.redondeo, diferencia);
+            haber(k.redondeo, diferencia, "Diferencia de redondeo");
+        verificarCuentas(redondeo);
     }
     return l;
 }

@@ -52,14 +52,17 @@ struct LineaContableRecibo {
     QString cco;
     double debito = 0;
     double credito = 0;
+    QString rol;  // what the account stands for, named when it is missing
 };
 
 inline const QString kContableNoBalanceado =
     QStringLiteral("Error en detalle contable. Débitos y Créditos no Balanceados.");
+inline const QString kCuentaNoEncontrada = QStringLiteral("Cuenta no encontrada. Por favor verifique.");
 
-// The lines in order; a difference under 1.00 goes to the rounding account. Lines on an account
-// that cuentaValida refuses count in no total (so they unbalance the entry). Throws Rechazo
-// with kContableNoBalanceado when the totals differ by 1.00 or more.
+// The lines in order; a difference under 1.00 goes to the rounding account. A line with an
+// amount on a blank account, or on one cuentaValida refuses, throws Rechazo with
+// kCuentaNoEncontrada followed by the account's role: written, it would leave the stored entry
+// unbalanced. Throws Rechazo with kContableNoBalanceado when the totals differ by 1.00 or more.
 QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,
     const std::function<bool(const QString&)>& cuentaValida);

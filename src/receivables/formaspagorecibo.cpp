@@ -4,6 +4,7 @@
 
 #include "core/busquedas.h"
 #include "core/documento.h"
+#include "core/errores.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/tarjetas.h"
@@ -31,15 +32,30 @@ void CalcularCargoFormaPago(FormaPagoRecibo& f, bool baseSubtotal, double itbisC
 double TotalDesglose(const QList<FormaPagoRecibo>& filas, const QString& monBase,
                      double tasaRecibo)
 {
+    // Every row in the receipt's currency: its amount at its own rate (1 in the company's
+    // currency) over the receipt's rate.
+    const double tasa = tasaRecibo > 0 ? tasaRecibo : 1.0;
     double total = 0;
     for (const FormaPagoRecibo& f : filas) {
         if (f.monto <= 0) continue;
-        if (f.mon.trimmed() == monBase.trimmed())
-            total += tasaRecibo > 0 ? f.monto / tasaRecibo : f.monto;
-        else
-            total += f.monto * f.tasa;
+        const double propia = f.mon.trimmed() == monBase.trimmed() || f.tasa <= 0 ? 1.0 : f.tasa;
+        total += f.monto * propia / tasa;
     }
     return num::redondearMonto(total);
+}
+
+std::optional<QString> FormaPagoRepetida(const QList<FormaPagoRecibo>& filas)
+{
+    QStringList vistas;
+    for (const FormaPagoRecibo& f : filas) {
+        const QString fpa = f.fpa.trimmed().toUpper();
+        if (fpa.isEmpty()) continue;
+        if (vistas.contains(fpa))
+            return "La forma de pago " + fpa + " está en más de una fila del desglose. "
+                   "Escriba su monto en una sola fila.";
+        vistas << fpa;
+    }
+    return std::nullopt;
 }
 
 bool DesgloseReciboCuadra(double total, double montoRecibo)
@@ -65,6 +81,9 @@ MovimientoCaja LineaCajaRecibo(const CajaRecibo& caja, int item, const QString& 
 void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,
                             const QList<FormaPagoRecibo>& filas)
 {
+    // One line per payment form: the breakdown's exit refuses a form typed twice, and so does
+    // this, so no money counted is left unrecorded.
+    if (const auto repetida = FormaPagoRepetida(filas)) throw Rechazo(*repetida);
     auto clave = [&](db::Query& q) -> db::Query& {
         return q.bind("cia", k.cia_codigo)
             .bind("loc", k.loc_codigo)
@@ -76,20 +95,9 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :num");
     clave(borrar).exec();
-    // One line per payment form; a form typed twice keeps its last row.
     QList<int> filasUsadas;
-    QStringList codigos;
-    for (int i = 0; i < filas.size(); ++i) {
-        const QString fpa = filas[i].fpa.trimmed();
-        if (fpa.isEmpty()) continue;
-        const int previa = static_cast<int>(codigos.indexOf(fpa));
-        if (previa >= 0) {
-            filasUsadas[previa] = i;
-        } else {
-            codigos << fpa;
-            filasUsadas << i;
-        }
-    }
+    for (int i = 0; i < filas.size(); ++i)
+        if (!filas[i].fpa.trimmed().isEmpty()) filasUsadas << i;
     QList<MovimientoCaja> movimientos;
     for (int i : filasUsadas) {
         const FormaPagoRecibo& f = filas[i];
@@ -110,8 +118,9 @@ void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const Ca
             .bind("mon", f.mon.trimmed())
             .bind("tasa", f.tasa)
             .bind("chk", !numero.isEmpty() && numero.size() < 8 ? QVariant(numero) : QVariant())
-            // Only the last digits of a card number are kept, as on invoices.
-            .bind("tarjeta", numero.size() >= 8 ? QVariant(UltimosDigitosTarjeta(numero))
+            // Only the last digits of a card number are kept, as on invoices; eight characters
+            // or more typed make it a card.
+            .bind("tarjeta", numero.size() >= 8 ? QVariant(UltimosDigitosTarjeta(numero, true))
                                                 : QVariant())
             .bind("aprobacion", f.aprobacion.trimmed())
             .bind("pcargo", f.porcientoCargo)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -38,10 +39,13 @@ void LeerFormaPagoRecibo(FormaPagoRecibo& f);
 // the amount without the company's ITBIS.
 void CalcularCargoFormaPago(FormaPagoRecibo& f, bool baseSubtotal, double itbisCompania);
 
-// What the rows add up to in the receipt's terms: rows in the base currency divided by the
-// receipt's rate, others times their own rate.
+// What the rows add up to in the receipt's currency: each row's amount times its rate (1 for
+// the company's currency) divided by the receipt's rate.
 double TotalDesglose(const QList<FormaPagoRecibo>& filas, const QString& monBase,
                      double tasaRecibo);
+
+// The message naming a payment form typed on more than one row; nullopt when none is.
+std::optional<QString> FormaPagoRepetida(const QList<FormaPagoRecibo>& filas);
 
 inline const QString kDesgloseDistinto =
     QStringLiteral("El monto Desglosado debe ser igual al Monto de la Factura.");
@@ -62,7 +66,8 @@ struct CajaRecibo {
 MovimientoCaja LineaCajaRecibo(const CajaRecibo& caja, int item, const QString& fpa,
                                double monto, const QString& mon, double tasa);
 
-// Writes the payment lines of the receipt k (one per payment form, the later row winning) and,
+// Writes the payment lines of the receipt k (one per payment form; a form on two rows is
+// refused with FormaPagoRepetida's message) and,
 // when the type counts in the cash desk, one cash-desk line each; lines of payment forms no
 // longer used and surplus cash lines are deleted. Inside the caller's transaction.
 void GrabarFormasPagoRecibo(db::Connection& c, const ClaveDocumento& k, const CajaRecibo& caja,

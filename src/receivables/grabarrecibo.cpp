@@ -93,7 +93,8 @@ void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const Rec
                          const QDate& hoy)
 {
     QList<FilaBalance> filas = BalanceRecibo(c, p, gs_cia_codigo, gs_loc_codigo, r.clt, r.fecha,
-                                             r.relacionado, aplicadoPor(r.lineas));
+                                             r.relacionado, aplicadoPor(r.lineas), r.tdoFactura,
+                                             r.cxcFactura);
     // What the lines took of each charge: the part collected and the part forgiven.
     for (FilaBalance& f : filas)
         for (const LineaRecibo& l : r.lineas)
@@ -191,6 +192,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
 
     GrabadorDocumento g(kTablasRecibo);
     g.mensajeCancelado = kReciboCancelado;
+    g.relojServidor = true;
     g.alModificar = [](const db::Row& existente) {
         const QString estado = existente.str("cxc_estado").trimmed();
         if (estado != "P")

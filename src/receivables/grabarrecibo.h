@@ -38,6 +38,9 @@ struct ReciboAGrabar {
     double pendienteAplicar = 0;
     QList<LineaRecibo> lineas;  // receipts (RI) only
     bool relacionado = false;   // the customer's group is a related party
+    // "Por factura": the one document the receipt pays (blank / 0: all the customer's).
+    QString tdoFactura;
+    qint64 cxcFactura = 0;
     QList<FormaPagoRecibo> formasPago;  // types that present a payment breakdown
     QList<LineaContableRecibo> contables;  // set by the save for types with their own entry
 };
@@ -74,7 +77,7 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
 QList<LineaContableRecibo> ContableRecibo(db::Connection& c, const ReciboAGrabar& r);
 
 // Rewrites the receipt's uncollected late charges: one row per overdue instalment still carrying
-// a charge after the receipt's lines, numbered from 1; rows of an earlier save beyond are
+// a charge after the receipt's lines (of the one document with "Por factura"), numbered from 1; rows of an earlier save beyond are
 // deleted. Inside the caller's transaction.
 void GrabarMoraNoCobrada(db::Connection& c, const ParametrosRecibo& p, const ReciboAGrabar& r,
                          const QDate& hoy);

@@ -15,7 +15,7 @@ QList<db::Row> LeerReciboImprimir(db::Connection& c, const QString& tdo, qint64 
     q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
         .sql("       loc.loc_telefono, loc.loc_fax, cxc.*, cob.cob_nombre,")
         .sql("       clt.clt_nombres, clt.clt_apellidos, clt.clt_cedula, clt.clt_telefono,")
-        .sql("       clt.clt_direccion, clt.clt_rnc, tdo.tdo_descripcion,")
+        .sql("       clt.clt_direccion, clt.clt_descripcion, clt.clt_rnc, tdo.tdo_descripcion,")
         .sql("       tdo.tdo_formato_impresion, tdo.tdo_msg_pie_pagina, tdo.tdo_msg_encabezado,")
         .sql("       tdo.tdo_imprimir_cia, tdo.tdo_vista_previa, d.dcc_item,")
         .sql("       d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,")
@@ -43,6 +43,55 @@ QList<db::Row> LeerReciboImprimir(db::Connection& c, const QString& tdo, qint64 
         .bind("cxc", cxc)
         .open();
     return q.rows();
+}
+
+QList<db::Row> LeerFormasPagoImprimir(db::Connection& c, const QString& tdo, qint64 cxc)
+{
+    db::Query q(c);
+    q.sql("select fpa.fpa_descripcion, f.mon_codigo, f.fpa_monto, f.chk_numero,")
+        .sql("       f.fpa_numero_aprobacion")
+        .sql("  from transacciones_cxc_formas_pago f")
+        .sql("  left join formas_pago fpa")
+        .sql("    on fpa.cia_codigo = f.cia_codigo and fpa.fpa_codigo = f.fpa_codigo")
+        .sql(" where f.cia_codigo = :cia and f.loc_codigo = :loc and f.tdo_codigo = :tdo")
+        .sql("   and f.cxc_codigo = :cxc")
+        .sql(" order by f.fpa_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    return q.rows();
+}
+
+double BalanceDocumentoRecibo(db::Connection& c, const QString& clt, const QString& tdo,
+                              qint64 cxc)
+{
+    db::Query q(c);
+    q.sql("select coalesce(sum(cxc_balance), 0) as cxc_balance from transacciones_cxc")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and clt_codigo = :clt and cxc_codigo = :cxc")
+        .sql("   and coalesce(pag_codigo, '') <> 'INI' and cxc_balance > 0")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("clt", clt.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    return q.isEmpty() ? 0.0 : q.dbl("cxc_balance");
+}
+
+bool ClienteRelacionadoCodigo(db::Connection& c, const QString& clt)
+{
+    db::Query q(c);
+    q.sql("select g.cgr_indicador_relacionado from clientes clt")
+        .sql("  join clientes_grupos g on g.cia_codigo = clt.cia_codigo")
+        .sql("   and g.cgr_codigo = clt.cgr_codigo")
+        .sql(" where clt.cia_codigo = :cia and clt.clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt.trimmed())
+        .open();
+    return !q.isEmpty() && q.str("cgr_indicador_relacionado").trimmed() == "S";
 }
 
 QString PostearReciboPendiente(db::Connection& c, const QString& tdo, qint64 cxc)

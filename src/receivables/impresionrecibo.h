@@ -21,6 +21,17 @@ class Connection;
 // without lines gives one row with the line columns empty). Empty when it does not exist.
 QList<db::Row> LeerReciboImprimir(db::Connection& c, const QString& tdo, qint64 cxc);
 
+// The receipt's payment lines with their form's description, in item order.
+QList<db::Row> LeerFormasPagoImprimir(db::Connection& c, const QString& tdo, qint64 cxc);
+
+// The open balance of a document of the customer, its initial-payment rows left out (0 when
+// nothing is open).
+double BalanceDocumentoRecibo(db::Connection& c, const QString& clt, const QString& tdo,
+                              qint64 cxc);
+
+// Whether the customer's group is a related party (no customer, no group: false).
+bool ClienteRelacionadoCodigo(db::Connection& c, const QString& clt);
+
 // Posts a pending receipt in a transaction of its own and commits. Returns the over-application
 // report (empty when none); throws db::Error when the posting fails, with nothing changed.
 QString PostearReciboPendiente(db::Connection& c, const QString& tdo, qint64 cxc);

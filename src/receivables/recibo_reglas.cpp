@@ -81,7 +81,7 @@ QList<FacturaPendiente> FacturasPendientesCliente(db::Connection& c, const QStri
 
 double CargoMoraRecibo(const ParametrosRecibo& p, double balance, const QDate& vence,
                        const QDate& ultimoPago, double moraPendiente, bool relacionado,
-                       const QDate& fecha)
+                       const QDate& fecha, const ReglaCargo& regla)
 {
     LineaCargo l;
     l.fechaVence = vence;
@@ -91,7 +91,7 @@ double CargoMoraRecibo(const ParametrosRecibo& p, double balance, const QDate& v
     l.grupoRelacionado = relacionado;
     // The receipt's own rule, whoever filled the settings.
     ParametrosCargo m = p.mora;
-    m.regla = reglas_cargo::kReciboBalance;
+    m.regla = regla;
     return CargoMoraLinea(m, l, fecha);
 }
 
@@ -186,7 +186,10 @@ double DescuentoProntoPago(const ParametrosRecibo& p, double pendiente, const QD
 bool DescuentoExcedeLimite(double descuento, double base, double limitePorciento,
                            double autorizado)
 {
-    if (descuento <= 0 || base <= 0) return false;
+    if (descuento <= 0) return false;
+    // Nothing to measure the discount against (a line typed by hand without its pending
+    // amount): beyond any limit unless authorised.
+    if (base <= 0) return descuento > autorizado + 1e-9;
     return descuento / base * 100.0 > limitePorciento + 1e-9 && descuento > autorizado + 1e-9;
 }
 

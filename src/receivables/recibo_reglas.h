@@ -82,11 +82,13 @@ QList<FilaBalance> BalanceRecibo(db::Connection& c, const ParametrosRecibo& p, c
 // What the customer is asked to pay: pending plus charge of the rows already due at `fecha`.
 double MontoVencido(const QList<FilaBalance>& filas, const QDate& fecha);
 
-// The late charge of an instalment balance at `fecha`, run from `desde` (the due date, or the
-// document's last payment when the settings say so).
+// The late charge of an instalment balance at `fecha`, run from the due date or the document's
+// last payment as the rule and the settings say: the balance list's rule by default, the
+// documents grid's (the stored pending charge always added) when the grid asks.
 double CargoMoraRecibo(const ParametrosRecibo& p, double balance, const QDate& vence,
                        const QDate& ultimoPago, double moraPendiente, bool relacionado,
-                       const QDate& fecha);
+                       const QDate& fecha,
+                       const ReglaCargo& regla = reglas_cargo::kReciboBalance);
 
 // A discount a supervisor authorised on one instalment (zeros when none); a blank instalment
 // code takes the document's first authorisation.
@@ -103,7 +105,8 @@ double DescuentoProntoPago(const ParametrosRecibo& p, double pendiente, const QD
                            const QDate& fecha);
 
 // Whether a discount goes beyond what the user may grant alone (limit in percent of the base)
-// and beyond what was authorised: then it needs an authorisation request.
+// and beyond what was authorised: then it needs an authorisation request. A discount on a base
+// of 0 is beyond the limit.
 bool DescuentoExcedeLimite(double descuento, double base, double limitePorciento,
                            double autorizado);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/busquedas.h"
+#include "core/abrirformulario.h"
 #include "core/busquedasedit.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -35,6 +37,7 @@
 #include "platform/ui/stringgrid.h"
 #include "receivables/consultascxc.h"
 #include "receivables/grabarrecibo.h"
+#include "receivables/impresionrecibo.h"
 #include "receivables/transaccionescxc.h"
 #include "receivables/uframefacturascliente.h"
 
@@ -57,6 +60,7 @@ QString monto(double v, const QString& mascara = "#,0.00")
 }
 
 }  // namespace
+
 
 TFProTransacciones::TFProTransacciones(QWidget* parent)
     : TFormaDocumento("FProTransacciones", "Registro de Recibos de Ingresos", parent)
@@ -179,6 +183,8 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     FrameSolicitudReImpresion1 = new TFrameSolicitudReImpresion(this);
     FrameSolicitudReImpresion1->hide();
     presentar = [this](report::Report& r) { report::Preview::run(r, true, this); };
+    imprimir = [this](report::Report& r) { return r.printToPrinter(this); };
+    volverPuntoVenta = [] { AbrirPuntoVenta(); };
     enviarTicket = [](const devices::CommandStream& t, const QString& puerto) {
         try {
             devices::loadPortAliases(QDir(gs_ruta).filePath("files/puertos.ini"));
@@ -199,6 +205,7 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
     ui::onExit(editmonto, [this] { editmontoExit(); });
+    ui::onExit(sgDetalle, [this] { sgDetalleExit(); });
     connect(btnBalance, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { aShowBalance_ = true; btnBalanceClick(); }); });
     resize(960, 640);
@@ -228,7 +235,12 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
         gs_tdo_codigo_doc.clear();
         gi_cxc_codigo = 0;
         gi_numero_doc = 0;
+        const bool desdePuntoVenta = gs_origen_recibo == "puntoventa";
         gs_origen_recibo.clear();
+        // Opened with F2 from the point of sale: the cashier goes back to it once this window
+        // is gone.
+        if (desdePuntoVenta && volverPuntoVenta)
+            QMetaObject::invokeMethod(qApp, volverPuntoVenta, Qt::QueuedConnection);
     });
 }
 
@@ -410,6 +422,8 @@ void TFProTransacciones::editcxc_codigoExit()
         enfocarYRechazar(editcxc_codigo,
                          "Recibo no encontrado. Verifique si ha especificado correctamente el "
                          "tipo de documento y el número e inténtelo nuevamente.");
+    // The receipt alone: one whose collector or customer row was removed since is still found
+    // and shown, not taken for a missing number.
     db::Query q(conexion());
     q.sql("select * from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
@@ -459,10 +473,19 @@ void TFProTransacciones::editcxc_codigoExit()
     editclt_codigo->setText(h.str("clt_codigo").trimmed());
     db::Row clt;
     editclt_nombre->setText(BuscarCliente(editclt_codigo->text(), &clt));
+    lblNotas->hide();
+    gb_cgr_relacionado = false;
     if (!clt.isEmpty()) {
         editclt_telefono->setText(clt.str("clt_telefono").trimmed());
         editclt_direccion->setText(clt.str("clt_direccion").trimmed());
         editclt_rnc->setText(clt.str("clt_rnc").trimmed());
+        // The receipt's own customer decides the charges shown and printed, not the one
+        // entered before; its status, pending documents and balance are not asked again.
+        gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), editclt_codigo->text());
+        if (HayNotasCliente(editclt_codigo->text().trimmed())) {
+            lblNotas->show();
+            if (FMenuPrincipal) FMenuPrincipal->JvDesktopAlert1->Execute();
+        }
     }
     clienteAnterior_ = editclt_codigo->text();
     editven_codigo->setText(h.str("ven_codigo").trimmed());
@@ -580,9 +603,7 @@ void TFProTransacciones::editclt_codigoExit()
     editclt_direccion->setText(clt.str("clt_direccion").trimmed());
     editclt_rnc->setText(clt.str("clt_rnc").trimmed());
     editclt_telefono->setText(clt.str("clt_telefono").trimmed());
-    db::Row grupo;
-    BuscarGrupoCliente(clt.str("cgr_codigo").trimmed(), &grupo);
-    gb_cgr_relacionado = !grupo.isEmpty() && grupo.str("cgr_indicador_relacionado").trimmed() == "S";
+    gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), codigo);
     if (editcob_codigo->text().trimmed().isEmpty()) {
         editcob_codigo->setText(clt.str("cob_codigo").trimmed());
         editcob_codigoExit();
@@ -627,7 +648,7 @@ void TFProTransacciones::editclt_codigoExit()
                 aNumeroFactura_ = f->cxc_codigo;
             }
         }
-        aImprimiendo_ = true;  // a customer with nothing open may still pay on account
+        // Nothing open says so: money on account is a credit in favour, not a receipt.
         btnBalanceClick();
     }
 }
@@ -706,6 +727,7 @@ void TFProTransacciones::limpiar()
 
 void TFProTransacciones::btnLimpiarClick()
 {
+    lineaInvalida_ = false;
     aDistribuir_ = false;
     lbActualizada_ = false;
     aImprimiendo_ = false;
@@ -719,7 +741,8 @@ void TFProTransacciones::btnLimpiarClick()
     editclt_codigo->setEnabled(true);
     editcxc_fecha->setDate(FechaServidor());
     btnGrabar->setEnabled(true);
-    edittdo_codigo->setText(gs_tdo_codigo_doc.trimmed());
+    edittdo_codigo->setText(gs_tdo_codigo_doc.trimmed().isEmpty() ? tdoDesglose_
+                                                                  : gs_tdo_codigo_doc.trimmed());
     editcaj_codigo->setText(p_.cajaDefecto);
     ui::guarded([this] { editcaj_codigoExit(); });
     if (edittdo_codigo->text().isEmpty()) edittdo_codigo->setText(p_.tdoRecibo);
@@ -769,6 +792,27 @@ void TFProTransacciones::btnBalanceClick()
     colorMonto();
 }
 
+void TFProTransacciones::sgDetalleExit()
+{
+    for (int row : filasConDatos()) {
+        if (sgDetalle->cells(cNumero, row).trimmed().isEmpty()) continue;
+        if (!LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, sgDetalle->cells(cTipo, row).trimmed())) {
+            lineaInvalida_ = true;
+            btnGrabar->setEnabled(false);
+            sgDetalle->setFocus();
+            sgDetalle->setCurrentCell(row, cTipo);
+            throw Rechazo("STOP!!! Tipo de documento no válido!!!");
+        }
+    }
+    // Every line is valid again: "Grabar" comes back unless the receipt may not be saved.
+    if (lbActualizada_) {
+        btnGrabar->setEnabled(false);
+    } else if (lineaInvalida_) {
+        btnGrabar->setEnabled(true);
+    }
+    lineaInvalida_ = false;
+}
+
 void TFProTransacciones::sgBalanceDblClick(int row)
 {
     if (row < 0 || row >= balance_.size()) return;
@@ -776,6 +820,8 @@ void TFProTransacciones::sgBalanceDblClick(int row)
         balance_[row - 1].cxc == balance_[row].cxc)
         throw Rechazo("STOP!!! Antes debe seleccionar el pago anterior.");
     const FilaBalance& b = balance_[row];
+    // The current line is filled only when it is empty; otherwise a line is added, so a line
+    // already entered is never overwritten.
     int destino = sgDetalle->row() < 0 ? 0 : sgDetalle->row();
     if (!sgDetalle->isRowEmpty(destino)) {
         sgDetalle->ensureEntryRow();
@@ -805,6 +851,8 @@ void TFProTransacciones::editmontoExit()
     ponerMonto(editmonto, leer(editmonto));
     ponerMonto(editNetoAplicar, leer(editmonto));
     colorMonto();
+    // Only a receipt (RI) is spread over the documents: other income (OI) saves no lines, so
+    // it neither distributes nor fills the balance.
     if (!(tdo_tipo_ == "FT" && credito()) && tdo_tipo_ == "RI") {
         aDistribuir_ = true;
         try {

@@ -39,6 +39,12 @@ struct PieRecibo {
     bool presentarCargo = false;
     double balancePendiente = 0;
     double moraPendiente = 0;
+    // "Imprimir balance FT": the footer of each document paid shows its open balance.
+    bool balanceFactura = false;
+    std::function<double(const QString& tdo, qint64 cxc)> balanceDocumento;
+    // The receipt's payment lines (fpa_descripcion, mon_codigo, fpa_monto, chk_numero,
+    // fpa_numero_aprobacion), printed under the documents of the detailed receipt.
+    QList<db::Row> formasPago;
 };
 // The detailed receipt (documents paid) or the summary one (amount in words).
 std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, bool resumen,
@@ -94,6 +100,10 @@ class TFProTransacciones : public TFormaDocumento {
     // Where the printed receipt and the ticket go; tests replace them.
     std::function<void(report::Report&)> presentar;
     std::function<void(const devices::CommandStream&, const QString& puerto)> enviarTicket;
+    // Straight to the printer (a type without preview); true when the job reached a printer.
+    std::function<bool(report::Report&)> imprimir;
+    // Brings the point of sale back when the receipt was opened from it (closing).
+    std::function<void()> volverPuntoVenta;
     ui::StringGrid* sgBalance = nullptr;
     ui::StringGrid* sgDetalleContable = nullptr;
     QLabel* lblDebito = nullptr;
@@ -124,6 +134,7 @@ class TFProTransacciones : public TFormaDocumento {
 
     // ---- Documents ----
     void btnBalanceClick();
+    void sgDetalleExit();
     void sgBalanceDblClick(int row);
     void editmontoExit();
     void distribuirpago(double monto);
@@ -185,10 +196,12 @@ class TFProTransacciones : public TFormaDocumento {
     QString tdo_debcre_;
     QString ls_turno_;
     QString ls_usr_modimp_ = "S";
+    QString tdoDesglose_;  // type of the last receipt saved with a breakdown: "Limpiar" keeps it
     QString aTipoFactura_;
     qint64 aNumeroFactura_ = 0;
     QString clienteAnterior_;
     bool lbActualizada_ = false;
+    bool lineaInvalida_ = false;  // "Grabar" was disabled for a line of an unknown type
     bool aCreada_ = false;
     bool aShowBalance_ = false;
     bool aImprimiendo_ = false;

@@ -190,7 +190,12 @@ bool TFProTransacciones::celdaDesglose(int col, int row)
             sgDesglose->setCurrentCell(row, dMoneda);
             throw Rechazo("Moneda no encontrada.");
         }
-        const double t = ObtenerTasaConversion(texto, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
+        // The company's own currency is at 1, as in the header; the rate table holds no
+        // peso-to-peso conversion.
+        const double t = texto.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
+                             ? 1.0
+                             : ObtenerTasaConversion(texto, gs_mon_codigo,
+                                                     fecha().toString("dd/MM/yyyy"));
         sgDesglose->setCells(dTasa, row, monto(t, "###,##0.00"));
     } else if (col == dTasa && !texto.isEmpty()) {
         sgDesglose->setCells(dTasa, row, monto(num::leer(texto), "###,###,##0.00"));
@@ -210,6 +215,10 @@ bool TFProTransacciones::filaDesgloseTerminada(int row)
 
 void TFProTransacciones::sgDesgloseExit()
 {
+    if (const auto repetida = FormaPagoRepetida(formasPago())) {
+        sgDesglose->setFocus();
+        throw Rechazo(*repetida);
+    }
     const double total = TotalDesglose(formasPago(), gs_mon_codigo, tasa());
     if (!DesgloseReciboCuadra(total, leer(editMontoFactura))) {
         sgDesglose->setFocus();

@@ -85,10 +85,14 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
     cab.label("Datos del Cliente: " + h.str("clt_codigo").trimmed() + "  " +
                   h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed(),
               "lblCliente").at(0, y).size(w, 5);
+    // The detailed receipt gives the address with its description (the street, then the
+    // landmarks the collector goes by).
+    QString direccion = h.str("clt_direccion").trimmed();
+    if (!resumen) direccion += ". " + h.str("clt_descripcion").trimmed();
     cab.label((resumen ? QString("Cedula: " + h.str("clt_cedula").trimmed())
                        : QString("RNC: " + h.str("clt_rnc").trimmed())) +
                   "   Telefono: " + h.str("clt_telefono").trimmed() +
-                  "   Dirección: " + h.str("clt_direccion").trimmed(),
+                  "   Dirección: " + direccion,
               "lblDatosCliente").at(0, y + 5).size(w, 5);
     cab.label("Concepto: " + h.str("cxc_concepto").trimmed(), "lblConcepto").at(0, y + 10).size(w, 5);
     y += 16;
@@ -100,9 +104,17 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
                   "lblLetras").at(0, y + 5).size(w, 5);
         cab.label("Realizado por: " + h.str("usr_codigo_add").trimmed() +
                       (pie.vendedor.isEmpty() ? QString() : "   Vendedor: " + pie.vendedor),
-                  "lblRealizado").at(0, y + 10).size(w, 5);
+                  "lblRealizado").at(0, y + 10).size(110, 5);
+        cab.label("Fecha Imp:", "lblFechaImp").at(115, y + 10).size(18, 5);
+        cab.system(report::SystemValue::PrintDate, "sysFechaImp").at(133, y + 10).size(22, 5);
+        cab.label("Hora Imp:", "lblHoraImp").at(157, y + 10).size(16, 5);
+        cab.system(report::SystemValue::PrintTime, "sysHoraImp").at(173, y + 10).size(w - 173, 5);
     } else {
         cab.label("Usr Add: " + h.str("usr_codigo_add").trimmed(), "lblUsuario").at(0, y + 5).size(60, 5);
+        cab.label("Fecha:", "lblFechaImp").at(70, y + 5).size(12, 5);
+        cab.system(report::SystemValue::PrintDate, "sysFechaImp").at(82, y + 5).size(25, 5);
+        cab.label("Hora:", "lblHoraImp").at(110, y + 5).size(10, 5);
+        cab.system(report::SystemValue::PrintTime, "sysHoraImp").at(120, y + 5).size(30, 5);
         const QStringList titulos = {"Tipo", "Factura", "Pagare", "Fecha Vence", "Pend Cuota", "Mora",
                                      "Descuento", "Cobrado"};
         const double xs[] = {0, 18, 45, 70, 98, 128, 152, 176};
@@ -123,6 +135,57 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
         for (int i = 0; i < 4; ++i)
             d.field(montos[i], QString("fldMonto%1").arg(i)).setFormat("#,###,##0.00")
                 .at(xm[i], 0).size(24, 5).alignRight();
+
+        // Per receipt, its payment lines; per document paid, its open balance.
+        auto& recibo = r->addGroup("grpRecibo", "cxc_codigo");
+        auto& formas = recibo.footer().setHeight(pie.formasPago.isEmpty() ? 0 : 6);
+        formas.setVisible(!pie.formasPago.isEmpty());
+        if (!pie.formasPago.isEmpty()) {
+            report::Report& sub =
+                formas.subReport("subFormasPago").at(0, 1).size(w, 0).subReport();
+            auto& t = sub.title().setHeight(11);
+            t.label("Forma de Pago:", "lblFormaPago").at(0, 0).size(40, 5).bold();
+            const QStringList cols = {"Tipo", "Moneda", "Monto", "Numero/Lote", "Aprobacion"};
+            const double xf[] = {0, 50, 75, 110, 150};
+            for (int i = 0; i < cols.size(); ++i)
+                t.label(cols[i], "lblFp" + QString::number(i)).at(xf[i], 5).size(35, 5).bold();
+            auto& fd = sub.detail().setHeight(5);
+            fd.field("fpa_descripcion", "fldFpTipo").at(0, 0).size(48, 5);
+            fd.field("mon_codigo", "fldFpMoneda").at(50, 0).size(23, 5);
+            fd.field("fpa_monto", "fldFpMonto").setFormat("###,##0.00").at(75, 0).size(30, 5)
+                .alignRight();
+            report::Report* sp = &sub;
+            fd.add(report::ElementKind::Field, "fldFpNumero")
+                .setValue([sp] {
+                    const QString n = sp->str("chk_numero").trimmed();
+                    return QVariant(n.toDouble() > 0 ? n : QString("N/A"));
+                })
+                .at(110, 0).size(38, 5);
+            fd.add(report::ElementKind::Field, "fldFpAprobacion")
+                .setValue([sp] {
+                    const QString a = sp->str("fpa_numero_aprobacion").trimmed();
+                    return QVariant(a.isEmpty() ? QString("N/A") : a);
+                })
+                .at(150, 0).size(w - 150, 5);
+            sub.setData(report::Data::fromRows(pie.formasPago));
+        }
+        auto& factura = r->addGroup("grpFactura");
+        factura.setKey([rep = r.get()] {
+            return QVariant(rep->str("tdo_codigo_referencia").trimmed() + "|" +
+                            rep->str("cxc_codigo_referencia").trimmed());
+        });
+        auto& pieFactura = factura.footer().setHeight(pie.balanceFactura ? 5 : 0);
+        pieFactura.setVisible(pie.balanceFactura && pie.balanceDocumento != nullptr);
+        if (pie.balanceFactura && pie.balanceDocumento) {
+            pieFactura.add(report::ElementKind::Field, "fldBalanceFactura")
+                .setValue([rep = r.get(), f = pie.balanceDocumento] {
+                    const QString tdo = rep->str("tdo_codigo_referencia").trimmed();
+                    const qint64 cxc = rep->value("cxc_codigo_referencia").toLongLong();
+                    const double b = tdo.isEmpty() || cxc == 0 ? 0.0 : f(tdo, cxc);
+                    return QVariant("Balance Factura: " + num::formatear(b, "#,0.00"));
+                })
+                .at(128, 0).size(w - 128, 5).alignRight();
+        }
     }
     auto& s = r->summary().setHeight(40);
     s.label(h.str("tdo_msg_pie_pagina").trimmed(), "lblPie").at(0, 0).size(w, 5);
@@ -146,6 +209,12 @@ std::unique_ptr<report::Report> CrearReporteRecibo(const QList<db::Row>& filas, 
         s.label(firmas[i], "lblFirma" + QString::number(i)).at(x, 31).size(ancho, 5).alignCenter();
     }
     s.label(pie.usuario, "lblUsuarioImp").at(5, 25).size(w / firmas.size() - 10, 5).alignCenter();
+    if (resumen) {
+        // The customer signs above his own name.
+        const double x = w / firmas.size() + 5;
+        s.label(h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed(),
+                "lblNombreCliente").at(x, 25).size(w / firmas.size() - 10, 5).alignCenter();
+    }
     r->setData(report::Data::fromRows(filas));
     return r;
 }
@@ -163,6 +232,7 @@ void TFProTransacciones::btnImprimirClick()
     const db::Row h = filas.first();
     const bool resumen = tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI";
     const QString estado = h.str("cxc_estado").trimmed();
+    const QString clt = h.str("clt_codigo").trimmed();
 
     PieRecibo pie;
     pie.usuario = ObtenerNombreUsuario(gs_usr_codigo).trimmed();
@@ -171,14 +241,31 @@ void TFProTransacciones::btnImprimirClick()
     pie.mediaPagina = h.str("tdo_formato_impresion").trimmed() == "M" || cbvistaprevia->isChecked();
     pie.balanceTotal = cbBalance->isChecked();
     pie.presentarCargo = p_.presentarCargo;
-    const QString clt = h.str("clt_codigo").trimmed();
     pie.cuotas = instalmentosFactura(h.str("tdo_codigo_referencia").trimmed(),
                                      h.integer("cxc_codigo_referencia"));
+    pie.balanceFactura = cbbalanceft->isChecked();
+    pie.balanceDocumento = [clt](const QString& t, qint64 n) {
+        return BalanceDocumentoRecibo(conexion(), clt, t, n);
+    };
+    if (!resumen) pie.formasPago = LeerFormasPagoImprimir(conexion(), tdo, numeroDoc);
 
     if (!resumen && h.str("cxc_autorizada").trimmed() != "S" && estado != "R") {
         ui::informar("STOP!!! Esta transacción debe ser autorizada para poder ser impresa.");
         return;
     }
+    const bool reimpresion = h.str("cxc_ind_impresa").trimmed() == "S";
+    // A reprint needs an authorised request; without one the frame is left for the user to
+    // send it.
+    auto reimpresionPermitida = [&] {
+        FrameSolicitudReImpresion1->Preparar(tdo, h.str("tdo_descripcion").trimmed(), numeroDoc,
+                                             h.date("cxc_fecha").toString("dd/MM/yyyy"),
+                                             "(" + clt + ") " + h.str("clt_nombres").trimmed() + " " +
+                                                 h.str("clt_apellidos").trimmed(),
+                                             editNetoAplicar->text());
+        return FrameSolicitudReImpresion1->PermiteReImpresion();
+    };
+    // A printed advance or other income is neither posted nor printed again without one.
+    if (resumen && reimpresion && !reimpresionPermitida()) return;
     if (estado == "P") {
         // Printing a pending receipt posts it: the balances move before the paper says so.
         try {
@@ -194,18 +281,15 @@ void TFProTransacciones::btnImprimirClick()
         }
     }
     const double balance = ObtenerBalanceFacturasCliente(conexion(), gs_cia_codigo, gs_loc_codigo, clt);
+    // The charge of the receipt's own customer, whoever was entered on the form before.
     pie.moraPendiente = MoraPendienteRecibo(conexion(), p_, clt, h.date("cxc_fecha"),
-                                            ObtenerFechaUltimoPago(conexion(), clt), gb_cgr_relacionado);
+                                            ObtenerFechaUltimoPago(conexion(), clt),
+                                            ClienteRelacionadoCodigo(conexion(), clt));
     pie.balancePendiente = balance + pie.moraPendiente;
 
-    const bool reimpresion = h.str("cxc_ind_impresa").trimmed() == "S";
-    if (reimpresion) {
-        FrameSolicitudReImpresion1->Preparar(tdo, h.str("tdo_descripcion").trimmed(), numeroDoc,
-                                             h.date("cxc_fecha").toString("dd/MM/yyyy"),
-                                             "(" + clt + ") " + h.str("clt_nombres").trimmed() + " " +
-                                                 h.str("clt_apellidos").trimmed(),
-                                             editNetoAplicar->text());
-        if (!FrameSolicitudReImpresion1->PermiteReImpresion()) return;
+    if (!resumen && reimpresion && !reimpresionPermitida()) {
+        btnLimpiarClick();
+        return;
     }
 
     const bool ticket = !resumen && h.str("tdo_formato_impresion").trimmed() == "P" &&
@@ -233,7 +317,13 @@ void TFProTransacciones::btnImprimirClick()
         rep->onAfterPrint([tdo, numeroDoc](report::Device d) {
             if (d == report::Device::Printer) MarcarReciboImpreso(conexion(), tdo, numeroDoc);
         });
-        presentar(*rep);
+        const bool vistaPrevia = resumen || h.str("tdo_vista_previa").trimmed() == "S" ||
+                                 cbvistaprevia->isChecked();
+        if (vistaPrevia) {
+            presentar(*rep);
+        } else if (imprimir(*rep)) {
+            MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+        }
     }
     if (reimpresion) FrameSolicitudReImpresion1->UpdateAutorizacionReImpresion();
     btnLimpiarClick();

@@ -1,4 +1,5 @@
 // The receipt form's documents grid, line by line, and its save.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,6 +29,8 @@ QString monto(double v, const QString& mascara = "#,0.00")
 {
     return num::formatear(num::redondearMonto(v), mascara);
 }
+
+const QString kValorMayorPendiente = QStringLiteral("Este valor es mayor el balance pendiente.");
 
 // Stops the move with the message; the cursor goes to the given cell.
 bool rechazarCelda(ui::StringGrid* g, int col, int row, const QString& mensaje)
@@ -188,15 +191,14 @@ bool TFProTransacciones::celdaPag(int row)
         sgDetalle->setCells(cBalance, row, monto(balance, "#,###,##0.00"));
     }
     if (numero(cMora, row) <= 0) {
-        // The charge of a line typed by hand runs from the document's last payment only while
-        // the instalment still carries a recorded charge.
-        const QDate ultimo = moraPendiente > 0
-                                 ? ObtenerFechaUltimoPago(conexion(), editclt_codigo->text(), tdo,
-                                                          gs_loc_codigo, cxc)
-                                 : QDate();
+        // The grid's rule: the stored pending charge is always added, and the charge runs from
+        // the document's last payment only while the instalment still carries one.
+        const QDate ultimo =
+            ObtenerFechaUltimoPago(conexion(), editclt_codigo->text(), tdo, gs_loc_codigo, cxc);
         sgDetalle->setCells(cMora, row,
                             monto(CargoMoraRecibo(p_, balance, vence, ultimo, moraPendiente,
-                                                  gb_cgr_relacionado, fecha())));
+                                                  gb_cgr_relacionado, fecha(),
+                                                  reglas_cargo::kReciboDocumentos)));
     }
     return true;
 }
@@ -214,6 +216,10 @@ bool TFProTransacciones::celdaDescuento(int row)
             sgDetalle->setCells(cDescto, row, monto(descuento));
         }
         sgDetalle->setCells(cAutorizar, row, "N");
+        // More discount than the instalment owes would over-apply it when posted.
+        if (numero(cPendiente, row) > 0 &&
+            num::redondearMonto(descuento) > num::redondearMonto(numero(cPendiente, row)) + 1e-9)
+            rechazarCelda(sgDetalle, cDescto, row, kValorMayorPendiente);
         if (DescuentoExcedeLimite(descuento, numero(cPendiente, row), p_.limiteDescuentoCobro,
                                   d.capital)) {
             if (!ui::preguntar("Descuento no autorizado. Desea enviar una solicitud de autorización?")) {
@@ -245,6 +251,9 @@ bool TFProTransacciones::celdaDesctoMora(int row)
         descuento = d.cargo;
         sgDetalle->setCells(cDesctoMora, row, monto(descuento));
     }
+    // A discount above the charge would collect a negative charge.
+    if (num::redondearMonto(descuento) > num::redondearMonto(numero(cMora, row)) + 1e-9)
+        rechazarCelda(sgDetalle, cDesctoMora, row, kValorMayorPendiente);
     if (numero(cMora, row) > 0 &&
         DescuentoExcedeLimite(descuento, numero(cMora, row), p_.limiteDescuentoCargo, d.cargo)) {
         if (!ui::preguntar("Descuento no autorizado. Desea enviar una solicitud de autorización?")) {
@@ -265,7 +274,7 @@ bool TFProTransacciones::celdaAplicado(int row)
         const double pagado = num::redondearMonto(numero(cAplicado, row) + numero(cDescto, row));
         if (credito() && pagado > debido + 1e-9) {
             ui::informar(QString::number(debido, 'f', 2) + "-" + QString::number(pagado, 'f', 2));
-            rechazarCelda(sgDetalle, cAplicado, row, "Este valor es mayor el balance pendiente.");
+            rechazarCelda(sgDetalle, cAplicado, row, kValorMayorPendiente);
         }
         sgDetalle->setCells(cAplicado, row, monto(numero(cAplicado, row), "#,###,##0.00"));
         sgDetalle->setCells(cBalance, row,
@@ -281,7 +290,9 @@ bool TFProTransacciones::celdaAplicado(int row)
             throw Rechazo("STOP!!! La total aplicado es mayor que el monto a pagar!!!");
         }
     } else {
-        const double pendiente = leer(editNetoAplicar) - leer(editaplicado) * tasa();
+        // Both figures are in the receipt's currency: no rate between them (with a rate below 1
+        // the product could never come back to the net and the receipt could not be saved).
+        const double pendiente = leer(editNetoAplicar) - leer(editaplicado);
         ponerMonto(editpendienteaplicar, pendiente < 1 ? 0 : pendiente);
     }
     return true;
@@ -323,6 +334,10 @@ void TFProTransacciones::btnGrabarClick()
     r.aplicado = leer(editaplicado);
     r.pendienteAplicar = leer(editpendienteaplicar);
     r.relacionado = gb_cgr_relacionado;
+    if (cbFactura->isChecked()) {
+        r.tdoFactura = aTipoFactura_;
+        r.cxcFactura = aNumeroFactura_;
+    }
     if (tipo->esRecibo()) r.lineas = lineas();
     r.formasPago = formasPago();
 
@@ -360,6 +375,8 @@ void TFProTransacciones::btnGrabarClick()
     editcxc_codigo->setText(QString::number(r.numero));
     editclt_codigo->setEnabled(false);
     pnlformas_pago->hide();
+    // The next receipt after one paid through the breakdown starts on the same type.
+    if (tipo->presentarDesglose) tdoDesglose_ = tipo->tdo_codigo;
     if (tipo->diarioPropio) mostrarContable(r.contables);
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(r.numero);

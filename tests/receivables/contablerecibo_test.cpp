@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/documento.h"
 #include "core/globals.h"
 #include "datoscxc.h"
@@ -117,12 +119,55 @@ TEST(ContableRecibo, RoundingLineUnderOnePeso)
     d.formasPago[0].monto = 99;
     EXPECT_EQ(prueba::rechazo([&] { GenerarContableRecibo(Cuentas(), d, nullptr); }),
               kContableNoBalanceado);
-    // A line on an account that does not exist counts in no total.
-    d.formasPago[0].monto = 100;
-    EXPECT_EQ(prueba::rechazo([&] {
-                  GenerarContableRecibo(Cuentas(), d, [](const QString& c) { return c != "CAJA"; });
-              }),
-              kContableNoBalanceado);
+}
+
+// A line with an amount on a blank account, or on one missing from the chart, refuses the entry
+// and names what the account is for: left out of the totals and balanced by the rounding line it
+// would still be written, and the stored entry would not balance.
+TEST(ContableRecibo, LineWithoutAccountIsRefused)
+{
+    DatosContablesRecibo d = Recibo(100);
+    d.desglose = true;
+    FormaPagoRecibo f;
+    f.fpa = "TC";
+    f.mon = "RD";
+    f.cat = "BANCO";
+    f.monto = 100;
+    f.montoItbis = 0.40;
+    d.formasPago = {f};
+    const auto existe = [](const QString& c) { return c != "NOEXISTE"; };
+    struct Caso {
+        const char* nombre;
+        std::function<void(CuentasRecibo&, DatosContablesRecibo&)> cambiar;
+        QString rol;
+    };
+    const Caso casos[] = {
+        {"card tax on a blank account", [](CuentasRecibo& k, DatosContablesRecibo&) { k.itbisTarjeta.clear(); },
+         "ITBIS de tarjeta"},
+        {"payment form's account not in the chart",
+         [](CuentasRecibo&, DatosContablesRecibo& x) { x.formasPago[0].cat = "NOEXISTE"; },
+         "Cuenta de la forma de pago TC"},
+        {"customer type without account", [](CuentasRecibo& k, DatosContablesRecibo&) { k.cxcTipoCliente.clear(); },
+         "Cuenta por cobrar del tipo de cliente"},
+        {"rounding needed on a blank account",
+         [](CuentasRecibo& k, DatosContablesRecibo& x) {
+             k.redondeo.clear();
+             x.formasPago[0].monto = 99.60;
+             x.formasPago[0].montoItbis = 0;
+         },
+         "Diferencia de redondeo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        CuentasRecibo k = Cuentas();
+        DatosContablesRecibo x = d;
+        c.cambiar(k, x);
+        EXPECT_EQ(prueba::rechazo([&] { GenerarContableRecibo(k, x, existe); }),
+                  kCuentaNoEncontrada + " " + c.rol);
+    }
+    // With every account there the card's tax is booked on its own and the entry balances.
+    EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), d, existe)),
+              QStringList({"BANCO 99.60 0.00", "ITB 0.40 0.00", "CXC 0.00 100.00"}));
 }
 
 TEST(FormasPagoRecibo, SurchargeTaxAndBreakdownTotal)
@@ -185,7 +230,17 @@ TEST_P(FormasPagoCxc, PaymentLinesAndCashLinesRewritten)
     EXPECT_EQ(q.rows()[1].str("fpa_estado"), "P");
     EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI' and trs_numero = 5"), 2);
 
-    // The cheque is dropped on the second save: its payment and cash lines go with it.
+    // Eight characters or more make a card number, whatever its length: four digits kept. One
+    // payment form on two rows is refused, since only one line per form is written.
+    FormaPagoRecibo corta = tarjeta;
+    corta.numero = "12345678";
+    GrabarFormasPagoRecibo(c(), k, caja, {corta});
+    EXPECT_EQ(contar("transacciones_cxc_formas_pago", "fpa_numero_tarjeta = '5678'"), 1);
+    EXPECT_EQ(prueba::rechazo([&] { GrabarFormasPagoRecibo(c(), k, caja, {tarjeta, tarjeta}); }),
+              *FormaPagoRepetida({tarjeta, tarjeta}));
+
+    // The cheque is dropped on the next save: its payment and cash lines go with it.
+    GrabarFormasPagoRecibo(c(), k, caja, {tarjeta, cheque});
     GrabarFormasPagoRecibo(c(), k, caja, {tarjeta});
     EXPECT_EQ(contar("transacciones_cxc_formas_pago"), 1);
     EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'RI' and fpa_codigo = 'CK'"), 0);

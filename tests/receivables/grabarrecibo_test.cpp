@@ -2,11 +2,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QPushButton>
 
+#include "core/abrirformulario.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "core/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
@@ -20,6 +29,7 @@
 #include "receivables/uprotransacciones.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -70,8 +80,12 @@ protected:
         for (QPointer<QWidget>& w : pantallas)
             if (w) w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EstablecerAreaMDI(nullptr);
+        ventana.reset();
         BaseDatos::TearDown();
     }
+    std::unique_ptr<QMainWindow> ventana;
+    QMdiArea* area = nullptr;
     R& abrir()
     {
         auto* w = new R;
@@ -80,6 +94,60 @@ protected:
         QApplication::setActiveWindow(w);
         QApplication::processEvents();
         return *w;
+    }
+    // The screen as the cashier opens it: "Caja > Procesos > Recibos de Ingresos" in a main
+    // window's work area.
+    R& abrirDesdeMenu()
+    {
+        ventana = std::make_unique<QMainWindow>();
+        area = new QMdiArea;
+        ventana->setCentralWidget(area);
+        ventana->resize(1200, 800);
+        ventana->show();
+        EstablecerAreaMDI(area);
+        EXPECT_TRUE(EjecutarOpcionMenu("Transacciones2"));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        auto* w = sub ? qobject_cast<R*>(VentanaDeSubventana(sub)) : nullptr;
+        if (!w) throw std::runtime_error("the receipt screen did not open");
+        pantallas << w;
+        return *w;
+    }
+    // Payment forms, the dollar at 58.50 and the accounts the receipts of other income use.
+    void formasPagoYMonedas()
+    {
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
+        prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
+        prueba::insertarFila(c(), "monedas_conversion",
+                             {{"mon_codigo", "US"}, {"mon_codigo_base", "RD"},
+                              {"fecha", QDate(2026, 1, 1)}, {"mon_tasa", 58.5},
+                              {"mon_operador", "*"}});
+        for (const char* fpa : {"EF", "TC"})
+            prueba::insertarFila(c(), "formas_pago",
+                                 {{"cia_codigo", "01"}, {"fpa_codigo", fpa},
+                                  {"fpa_descripcion", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
+                                  {"fpa_tipo", QString(fpa) == "EF" ? "EFECTIVO" : "TARJETA"},
+                                  {"cat_codigo", "1101"}, {"fpa_estado", "A"}});
+        ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', cat_codigo = '4301'"
+                 " where tdo_codigo = 'OI'");
+        for (const char* cat : {"1101", "4301"})
+            prueba::insertarFila(c(), "catalogo_cuentas",
+                                 {{"cia_codigo", "01"}, {"cat_codigo", cat},
+                                  {"cat_descripcion", QString("CUENTA %1").arg(cat)},
+                                  {"cat_tipo", "D"}});
+    }
+    // A new receipt of other income of customer C1 for `monto` in currency `mon`.
+    void otroIngreso(R& p, const QString& mon, const QString& monto)
+    {
+        ASSERT_TRUE(escribir(p.edittdo_codigo, "OI", [&] { p.edittdo_codigoExit(); }));
+        // "Limpiar" leaves the desk of the settings (none here): the open one is typed.
+        ASSERT_TRUE(escribir(p.editcaj_codigo, "01", [&] { p.editcaj_codigoExit(); }));
+        p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+        ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
+        ASSERT_TRUE(escribir(p.editmon_codigo, mon, [&] { p.editmon_codigoExit(); }));
+        ASSERT_TRUE(escribir(p.editmonto, monto, [&] { p.editmontoExit(); }));
+        ui::guarded([&] { p.btnGrabarClick(); });  // opens the breakdown
+        ASSERT_FALSE(p.pnlformas_pago->isHidden());
     }
     static bool escribir(QLineEdit* e, const QString& texto, const std::function<void()>& salida)
     {
@@ -317,7 +385,8 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
     // The late-charge income account is missing from the chart: refused, nothing written.
     ReciboAGrabar r = recibo({linea("01", 90, 25, 10)});
     EXPECT_FALSE(GrabarRecibo(c(), p, r));
-    EXPECT_EQ((*mensajes)->last(), kReciboCancelado + kContableNoBalanceado);
+    EXPECT_EQ((*mensajes)->last(),
+              kReciboCancelado + kCuentaNoEncontrada + " Otros ingresos (cargos por atraso)");
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
 
     prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "4101"},
@@ -439,6 +508,272 @@ TEST_P(Recibos, ClosedDeskAndPendingInvoicesFrame)
     EXPECT_TRUE(p.framefacturas->isHidden());
     EXPECT_EQ(p.sgBalance->cells(1, 0), "2");
     EXPECT_TRUE(p.sgBalance->cells(1, 1).isEmpty());  // the totals row
+}
+
+// Every payment row counts in the receipt's currency: its amount at its own rate over the
+// receipt's; the company's currency is at 1.
+TEST(FormasPagoRecibo, BreakdownInTheReceiptsCurrency)
+{
+    auto fila = [](const QString& fpa, double monto, const QString& mon, double tasa) {
+        FormaPagoRecibo f;
+        f.fpa = fpa;
+        f.monto = monto;
+        f.mon = mon;
+        f.tasa = tasa;
+        return f;
+    };
+    struct Caso {
+        const char* nombre;
+        QList<FormaPagoRecibo> filas;
+        double tasaRecibo;
+        double montoRecibo;
+        bool cuadra;
+    };
+    const Caso casos[] = {
+        {"dollars paid in dollars", {fila("EF", 100, "US", 58.5)}, 58.5, 100, true},
+        {"0.15 short", {fila("EF", 99.85, "US", 58.5)}, 58.5, 100, true},
+        {"0.25 short", {fila("EF", 99.75, "US", 58.5)}, 58.5, 100, false},
+        {"pesos in a dollar receipt", {fila("EF", 5850, "RD", 1)}, 58.5, 100, true},
+        {"pesos with no rate typed", {fila("EF", 5850, "RD", 0)}, 58.5, 100, true},
+        {"half and half", {fila("EF", 2925, "RD", 1), fila("TC", 50, "US", 58.5)}, 58.5, 100, true},
+        {"pesos", {fila("EF", 1000, "RD", 1)}, 1, 999.85, true},
+        {"pesos 0.25 over", {fila("EF", 1000, "RD", 1)}, 1, 999.75, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        EXPECT_EQ(DesgloseReciboCuadra(TotalDesglose(k.filas, "RD", k.tasaRecibo), k.montoRecibo),
+                  k.cuadra);
+    }
+    // One payment form on two rows is named, whatever its case.
+    EXPECT_EQ(FormaPagoRepetida({fila("EF", 1, "RD", 1), fila("TC", 1, "RD", 1),
+                                 fila("ef", 1, "RD", 1)}),
+              "La forma de pago EF está en más de una fila del desglose. Escriba su monto en una "
+              "sola fila.");
+    EXPECT_FALSE(FormaPagoRepetida({fila("EF", 1, "RD", 1), fila("TC", 1, "US", 58.5)}));
+}
+
+// From the menu: a dollar receipt paid in dollars is saved within the 0.20 tolerance, a peso row
+// of it converts at 58.50, a payment form on two rows is refused, "Limpiar" keeps the type, and
+// a peso row typed in a peso receipt takes rate 1 and its entry balances.
+TEST_P(Recibos, BreakdownOfDollarAndPesoReceipts)
+{
+    formasPagoYMonedas();
+    R& p = abrirDesdeMenu();
+    ui::StringGrid* g = p.sgDesglose;
+    otroIngreso(p, "US", "100");
+    EXPECT_EQ(p.editmon_tasa->text(), "58.50");
+    ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
+    EXPECT_EQ(g->cells(R::dMoneda, 0), "US");
+    EXPECT_EQ(g->cells(R::dTasa, 0), "58.50");
+
+    g->setRowCount(2);
+    ASSERT_TRUE(g->enterText(R::dCodigo, 1, "EF"));
+    ASSERT_TRUE(g->enterText(R::dMonto, 0, "50"));
+    ASSERT_TRUE(g->enterText(R::dMonto, 1, "50"));
+    EXPECT_FALSE(ui::guarded([&] { p.btnAceptarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "La forma de pago EF está en más de una fila del desglose. "
+                                   "Escriba su monto en una sola fila.");
+    g->setRowCount(1);
+
+    struct Paso {
+        const char* monto;
+        bool graba;
+    };
+    for (const Paso& k : {Paso{"99.75", false}, Paso{"99.85", true}}) {
+        SCOPED_TRACE(k.monto);
+        ASSERT_TRUE(g->enterText(R::dMonto, 0, k.monto));
+        ui::guarded([&] { p.btnAceptarClick(); });
+        EXPECT_EQ((*mensajes)->last(), k.graba ? QString("Proceso terminado satisfactoriamente.")
+                                               : kDesgloseDistinto);
+    }
+    EXPECT_EQ(contar("transacciones_cxc_formas_pago",
+                     "tdo_codigo = 'OI' and mon_codigo = 'US' and fpa_monto = 99.85"),
+              1);
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'OI' and mon_codigo = 'US'"), 1);
+    ActualizarTransaccionCxc(c(), "OI", p.editcxc_codigo->text().toLongLong());
+
+    // The next receipt starts on the type paid through the breakdown.
+    p.btnLimpiarClick();
+    EXPECT_EQ(p.edittdo_codigo->text(), "OI");
+    otroIngreso(p, "US", "100");
+    ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
+    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
+    EXPECT_EQ(g->cells(R::dTasa, 0), "1.00");
+    ASSERT_TRUE(g->enterText(R::dMonto, 0, "5850"));
+    ui::guarded([&] { p.btnAceptarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(contar("transacciones_cxc_formas_pago",
+                     "tdo_codigo = 'OI' and mon_codigo = 'RD' and fpa_monto = 5850"),
+              1);
+    ActualizarTransaccionCxc(c(), "OI", p.editcxc_codigo->text().toLongLong());
+
+    // A peso row typed in a peso receipt: rate 1, no conversion asked for, the entry balances.
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'OI'");
+    p.btnLimpiarClick();
+    otroIngreso(p, "RD", "100");
+    (*mensajes)->clear();
+    ASSERT_TRUE(g->enterText(R::dCodigo, 0, "EF"));
+    ASSERT_TRUE(g->enterText(R::dMoneda, 0, "RD"));
+    EXPECT_EQ(g->cells(R::dTasa, 0), "1.00");
+    ui::guarded([&] { p.btnAceptarClick(); });
+    EXPECT_EQ((*mensajes)->texts(), QStringList({"Proceso terminado satisfactoriamente."}));
+    const QString numero = p.editcxc_codigo->text();
+    db::Query k(c());
+    k.sql("select cat_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable")
+        .sql(" where tdo_codigo = 'OI' and cxc_codigo = :n order by tdc_item")
+        .bind("n", numero.toLongLong())
+        .open();
+    QStringList lineas;
+    for (const db::Row& l : k.rows())
+        lineas << QString("%1 %2 %3").arg(l.str("cat_codigo").trimmed())
+                      .arg(l.dbl("tdc_debito"), 0, 'f', 2).arg(l.dbl("tdc_credito"), 0, 'f', 2);
+    EXPECT_EQ(lineas, QStringList({"1101 100.00 0.00", "4301 0.00 100.00"}));
+}
+
+// The documents grid: a discount with nothing to measure it against asks for authorisation; a
+// discount above the charge or above the instalment is refused.
+TEST_P(Recibos, GridDiscountsBeyondTheirBase)
+{
+    prueba::siFalta(c(), "usuarios", {{"usr_codigo", "ANA"}}, {{"usr_nombre", "ANA"}});
+    ejecutar("update usuarios set usr_descuento_cobro = 5, usr_descuento_cargo = 100"
+             " where usr_codigo = 'ANA'");
+    R& p = abrirDesdeMenu();
+    p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+    ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
+    ui::StringGrid* g = p.sgDetalle;
+    // Typed by hand without its instalment: "Pendiente" stays empty.
+    ASSERT_TRUE(g->enterText(R::cTipo, 0, "FT"));
+    ASSERT_TRUE(g->enterText(R::cNumero, 0, "1"));
+    (*mensajes)->answer(false);
+    EXPECT_FALSE(g->enterText(R::cDescto, 0, "50"));
+    EXPECT_TRUE((*mensajes)->contains(
+        "Descuento no autorizado. Desea enviar una solicitud de autorización?"));
+    EXPECT_EQ(g->cells(R::cDescto, 0), "0.00");
+
+    ASSERT_TRUE(g->enterText(R::cPag, 0, "01"));
+    EXPECT_EQ(g->cells(R::cPendiente, 0), "500.00");
+    g->setCells(R::cMora, 0, "30.00");
+    struct Caso {
+        int col;
+        const char* valor;
+    };
+    for (const Caso& k : {Caso{R::cDesctoMora, "40"}, Caso{R::cDescto, "600"}}) {
+        SCOPED_TRACE(k.valor);
+        (*mensajes)->clear();
+        EXPECT_FALSE(g->enterText(k.col, 0, k.valor));
+        EXPECT_EQ((*mensajes)->last(), "Este valor es mayor el balance pendiente.");
+    }
+    // Within their base they pass: the charge's discount leaves the rest collected.
+    EXPECT_TRUE(g->enterText(R::cDesctoMora, 0, "10"));
+    EXPECT_EQ(g->cells(R::cMoraCobrada, 0), "20.00");
+}
+
+// A new customer with nothing open is told so: money on account is a credit in favour.
+TEST_P(Recibos, CustomerWithNothingOpen)
+{
+    prueba::clienteCompleto(c(), {.clt = "C3"});
+    ejecutar("update clientes set clt_estado = 'A'");
+    R& p = abrirDesdeMenu();
+    p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+    escribir(p.editclt_codigo, "C3", [&] { p.editclt_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), "No existen documentos pendientes.");
+}
+
+// "Por factura": the charges left uncollected are those of the invoice paid, not of every
+// overdue instalment of the customer.
+TEST_P(Recibos, UncollectedChargesOfTheInvoicePaidOnly)
+{
+    prueba::cuota(c(), {.cxc = 2, .pag = "01", .balance = 200, .vence = QDate(2026, 4, 1)});
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        qint64 cxc;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"whole customer", {}, 0, {"FT 1 01", "FT 2 01"}},
+        {"one invoice", "FT", 1, {"FT 1 01"}},
+    };
+    qint64 numero = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ReciboAGrabar r = recibo({linea("01", 100)});
+        r.numero = numero;
+        r.tdoFactura = k.tdo;
+        r.cxcFactura = k.cxc;
+        ASSERT_TRUE(GrabarRecibo(c(), p, r));
+        numero = r.numero;
+        db::Query m(c());
+        m.sql("select tdo_codigo_referencia, cxc_codigo_referencia, pag_codigo_referencia")
+            .sql("  from mora_nocobrada_recibo where cxc_codigo = :n order by cxc_item")
+            .bind("n", numero)
+            .open();
+        QStringList filas;
+        for (const db::Row& f : m.rows())
+            filas << f.str("tdo_codigo_referencia").trimmed() + " " +
+                         QString::number(f.integer("cxc_codigo_referencia")) + " " +
+                         f.str("pag_codigo_referencia").trimmed();
+        EXPECT_EQ(filas, k.esperado);
+    }
+}
+
+// Another workstation posts the receipt while it is being saved again: the save waits for the
+// posting, sees the new status and is refused; what the posting wrote stays as it was.
+TEST_P(Recibos, ResaveWhilePostedElsewhereIsRefused)
+{
+    if (GetParam() != db::Engine::Postgres) GTEST_SKIP() << "one workstation on SQLite";
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ReciboAGrabar r = recibo({linea("01", 300)});
+    ASSERT_TRUE(GrabarRecibo(c(), p, r));
+    const db::ConnectionParams params = c().params();
+    std::atomic<bool> posteado{false};
+    QString error;
+    std::thread otra([&] {
+        db::Connection x("otra_estacion");
+        x.open(params);
+        error = prueba::rechazo([&] {
+            db::Transaction t(x);
+            ActualizarTransaccionCxc(x, "RI", r.numero);
+            posteado = true;
+            QThread::msleep(400);
+            t.commit();
+        });
+        posteado = true;
+    });
+    while (!posteado) QThread::msleep(5);
+    ReciboAGrabar otra_vez = recibo({linea("01", 100)});
+    otra_vez.numero = r.numero;
+    const bool grabado = GrabarRecibo(c(), p, otra_vez);
+    otra.join();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_FALSE(grabado);
+    EXPECT_EQ((*mensajes)->last(),
+              kReciboCancelado + "STOP!!! Esta transacción ha cambiado de Status: A");
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'A'"), 1);
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'RI' and dcc_monto = 300"), 1);
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 200);
+}
+
+// The audit dates are the server's, not this workstation's: with the server's day set apart from
+// the workstation's, the stored dates follow the server.
+TEST_P(Recibos, AuditDatesComeFromTheServer)
+{
+    if (GetParam() != db::Engine::Postgres) GTEST_SKIP() << "the server is this machine";
+    // A zone whose day differs from this machine's at this hour.
+    const bool tarde = QDateTime::currentDateTime().time().hour() >= 12;
+    ejecutar(tarde ? "set time zone 'Etc/GMT-14'" : "set time zone 'Etc/GMT+12'");
+    const QDate servidor = MomentoServidor(c()).date();
+    ASSERT_NE(servidor, QDate::currentDate());
+    const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ReciboAGrabar r = recibo({linea("01", 300)});
+    ASSERT_TRUE(GrabarRecibo(c(), p, r));
+    ASSERT_TRUE(GrabarRecibo(c(), p, r));
+    db::Query h(c());
+    h.sql("select fecha_add, fecha_mod from transacciones_cxc where tdo_codigo = 'RI'").open();
+    EXPECT_EQ(h.date("fecha_add"), servidor);
+    EXPECT_EQ(h.date("fecha_mod"), servidor);
+    ejecutar("reset time zone");
 }
 
 QUIMBO_EN_MOTORES(Recibos);
