@@ -171,7 +171,9 @@ double arrancar(const QString& programa, const QStringList& argumentos,
             break;
         }
     }
-    if (!p.waitForFinished(60000)) p.kill();
+    // The time is taken; the child's own way out (which may ask about open work) is not measured.
+    p.kill();
+    p.waitForFinished(10000);
     return ms;
 }
 
