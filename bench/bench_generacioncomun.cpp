@@ -87,13 +87,16 @@ struct Entorno : bench::BaseDatos {
             const Modulo& x = modulos()[n];
             const int propios = documentos / static_cast<int>(modulos().size()) +
                                 (n < documentos % static_cast<int>(modulos().size()) ? 1 : 0);
+            // A receivable document's header is its item 1.
+            const bool conItem = x.encabezado == "transacciones_cxc";
             bench::llenar(c,
                           "insert into " + x.encabezado + " (cia_codigo, loc_codigo, tdo_codigo, " +
-                              x.numero + ", " + x.pre + "_fecha, " + x.pre + "_estado)",
-                          propios, 6, [&](int i) {
-                              return QVariantList{
-                                  "01", localidad(i), x.tdo, i + 1, QDate(2025, 3, 1 + i % 28),
-                                  "A"};
+                              x.numero + ", " + x.pre + "_fecha, " + x.pre + "_estado" +
+                              (conItem ? ", cxc_item)" : ")"),
+                          propios, conItem ? 7 : 6, [&](int i) {
+                              QVariantList v{"01", localidad(i), x.tdo, i + 1, QDate(2025, 3, 1 + i % 28), "A"};
+                              if (conItem) v << 1;
+                              return v;
                           });
             bench::llenar(c,
                           "insert into " + x.lineas + " (cia_codigo, loc_codigo, tdo_codigo, " +
