@@ -373,6 +373,29 @@ QLineEdit* TFRepCriterios::criterioLocalidad(QLineEdit*& nombre)
     return e;
 }
 
+void TFRepCriterios::localidadDeTrabajo(QLineEdit* codigo, QLineEdit* nombre)
+{
+    codigo->setText(gs_loc_codigo);
+    nombre->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+}
+
+QLineEdit* TFRepCriterios::criterioClienteNombre(QLineEdit*& nombre)
+{
+    QLineEdit* e = codigoCriterio("Cliente", "editclt_codigo");
+    QLineEdit* n = campos().beside("editcliente", {.upper = true, .width = 260});
+    nombre = n;
+    // A blank code leaves a typed name alone; clearing a code clears the name it brought.
+    ui::onExit(e, [e, n, previo = QString()]() mutable {
+        const QString c = e->text().trimmed();
+        if (!c.isEmpty())
+            n->setText(BuscarCliente(c));
+        else if (!previo.isEmpty())
+            n->clear();
+        previo = c;
+    });
+    return e;
+}
+
 void TFRepCriterios::criteriosDocumento(const QString& numero, const QString& fecha,
                                         QLineEdit*& tipo, QLineEdit*& nombreTipo,
                                         QLineEdit*& numeroDesde, QLineEdit*& numeroHasta,

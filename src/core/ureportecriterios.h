@@ -137,6 +137,11 @@ class TFRepCriterios : public ui::ChildWindow {
                               int anchoNombre = 260);
     // The location criterion: a location the user may not see takes the focus back.
     QLineEdit* criterioLocalidad(QLineEdit*& nombre);
+    // Puts the working location and its name in a location criterion.
+    static void localidadDeTrabajo(QLineEdit* codigo, QLineEdit* nombre);
+    // "Cliente" (editclt_codigo) with its name beside it (editcliente): the customer's name while
+    // a code is typed; without a code the name stays editable, a buyer's name to look for.
+    QLineEdit* criterioClienteNombre(QLineEdit*& nombre);
     // The currency criterion "Moneda" (editmon_codigo) with its read-only name and symbol
     // beside it, filled as it is left (editmon_codigoExit).
     QLineEdit* criterioMoneda(QLineEdit*& descripcion, const QString& objetoDescripcion,

@@ -141,9 +141,7 @@ TFRepComisionVendedores::TFRepComisionVendedores(QWidget* parent)
     cbResumen = casilla("Resumido", "cbResumen", false);
     connect(this, &ui::ChildWindow::activated, this, [this] {
         ui::guarded([this] {
-            editloc_codigo->setText(gs_loc_codigo);
-            editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString()
-                                                                     : BuscarLocalidad(gs_loc_codigo, false));
+            localidadDeTrabajo(editloc_codigo, editlocalidad);
         });
     });
     resize(600, 520);

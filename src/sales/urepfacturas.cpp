@@ -203,18 +203,7 @@ TFRepFacturas::TFRepFacturas(QWidget* parent)
                        editfac_codigoh, editfac_fechad, editfac_fechah, "editdocumento");
     editven_codigod = codigoCriterio("Vendedor Desde", "editven_codigod");
     editven_codigoh = codigoCriterio("Vendedor Hasta", "editven_codigoh");
-    editclt_codigo = codigoCriterio("Cliente", "editclt_codigo");
-    editcliente = campos().beside("editcliente", {.upper = true, .width = 260});
-    // The name is the customer's while a code is typed; without one it is the buyer's name to
-    // look for, so a blank code leaves a typed name alone.
-    ui::onExit(editclt_codigo, [this, previo = QString()]() mutable {
-        const QString c = editclt_codigo->text().trimmed();
-        if (!c.isEmpty())
-            editcliente->setText(BuscarCliente(c));
-        else if (!previo.isEmpty())
-            editcliente->clear();
-        previo = c;
-    });
+    editclt_codigo = criterioClienteNombre(editcliente);
     mmoLocalidad = campos().memo("Localidad", "mmoLocalidad", 50);
     editmon_codigo = criterioMoneda(editMoneda, "editMoneda", editSimbolo, "editSimbolo");
     editcgr_codigo = codigoCriterio("Grupo", "editcgr_codigo", editgrupo, "editgrupo",

@@ -94,18 +94,7 @@ TFRepFacturasCondicionesPago::TFRepFacturasCondicionesPago(QWidget* parent)
                        editfac_codigoh, editfac_fechad, editfac_fechah, "editdocumento");
     editven_codigod = codigoCriterio("Vendedor Desde", "editven_codigod");
     editven_codigoh = codigoCriterio("Vendedor Hasta", "editven_codigoh");
-    editclt_codigo = codigoCriterio("Cliente", "editclt_codigo");
-    editcliente = campos().beside("editcliente", {.upper = true, .width = 260});
-    // The name is the customer's while a code is typed; without one it is the buyer's name to
-    // look for.
-    ui::onExit(editclt_codigo, [this, previo = QString()]() mutable {
-        const QString c = editclt_codigo->text().trimmed();
-        if (!c.isEmpty())
-            editcliente->setText(BuscarCliente(c));
-        else if (!previo.isEmpty())
-            editcliente->clear();
-        previo = c;
-    });
+    editclt_codigo = criterioClienteNombre(editcliente);
     editloc_codigo = criterioLocalidad(editlocalidad);
     editmon_codigo = criterioMoneda(editMoneda, "editMoneda", editSimbolo, "editSimbolo");
     editcpa_codigo = codigoCriterio("Condicion Pago", "editcpa_codigo", editcondicionpago, "editcondicionpago",
@@ -116,9 +105,7 @@ TFRepFacturasCondicionesPago::TFRepFacturasCondicionesPago(QWidget* parent)
         ui::guarded([this] {
             editfac_fechad->setDate(QDate::currentDate());
             editfac_fechah->setDate(QDate::currentDate());
-            editloc_codigo->setText(gs_loc_codigo);
-            editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString()
-                                                                     : BuscarLocalidad(gs_loc_codigo, false));
+            localidadDeTrabajo(editloc_codigo, editlocalidad);
         });
     });
     resize(600, 560);

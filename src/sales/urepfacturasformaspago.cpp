@@ -166,9 +166,7 @@ TFRepFacturasFormasPago::TFRepFacturasFormasPago(QWidget* parent)
         ui::guarded([this] {
             editfac_fechad->setDate(QDate::currentDate());
             editfac_fechah->setDate(QDate::currentDate());
-            editloc_codigo->setText(gs_loc_codigo);
-            editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString()
-                                                                     : BuscarLocalidad(gs_loc_codigo, false));
+            localidadDeTrabajo(editloc_codigo, editlocalidad);
         });
     });
     resize(620, 640);

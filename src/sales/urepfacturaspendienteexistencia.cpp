@@ -102,8 +102,7 @@ TFRepFacturasPendienteExistencia::TFRepFacturasPendienteExistencia(QWidget* pare
 
 void TFRepFacturasPendienteExistencia::valoresIniciales()
 {
-    editloc_codigo->setText(gs_loc_codigo);
-    editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+    localidadDeTrabajo(editloc_codigo, editlocalidad);
     edittdo_codigo->setFocus();
 }
 

@@ -119,8 +119,7 @@ void Tfrepventacategoriaimpuesto::valoresIniciales()
 {
     editfac_fechad->setDate(QDate::currentDate());
     editfac_fechah->setDate(QDate::currentDate());
-    editloc_codigo->setText(gs_loc_codigo);
-    editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+    localidadDeTrabajo(editloc_codigo, editlocalidad);
 }
 
 std::unique_ptr<report::Report> Tfrepventacategoriaimpuesto::generarReporte()

@@ -82,16 +82,7 @@ TFRepVentasFinanciamiento::TFRepVentasFinanciamiento(QWidget* parent)
                                     [](const QString& c) { return BuscarTipoDocumentoEdit(c); });
     editfac_fechad = campos().date("Desde Fecha", "editfac_fechad");
     editfac_fechah = campos().date("Hasta Fecha", "editfac_fechah");
-    editclt_codigo = codigoCriterio("Cliente", "editclt_codigo");
-    editcliente = campos().beside("editcliente", {.upper = true, .width = 260});
-    ui::onExit(editclt_codigo, [this, previo = QString()]() mutable {
-        const QString c = editclt_codigo->text().trimmed();
-        if (!c.isEmpty())
-            editcliente->setText(BuscarCliente(c));
-        else if (!previo.isEmpty())
-            editcliente->clear();
-        previo = c;
-    });
+    editclt_codigo = criterioClienteNombre(editcliente);
     sgLocalidades = new ui::StringGrid(this);
     sgLocalidades->setObjectName("sgLocalidades");
     sgLocalidades->setColumnCount(2);

@@ -247,8 +247,7 @@ void TFRepVentasProductos::valoresIniciales()
 {
     editfac_fechad->setDate(QDate::currentDate());
     editfac_fechah->setDate(QDate::currentDate());
-    editloc_codigo->setText(gs_loc_codigo);
-    editlocalidad->setText(gs_loc_codigo.trimmed().isEmpty() ? QString() : BuscarLocalidad(gs_loc_codigo, false));
+    localidadDeTrabajo(editloc_codigo, editlocalidad);
 }
 
 std::unique_ptr<report::Report> TFRepVentasProductos::generarReporte()
