@@ -33,13 +33,19 @@ bool esNumero(const ColumnaReporte& c)
 
 }  // namespace
 
-std::unique_ptr<report::Report> ReporteListado(const QString& nombre, const EncabezadoReporte& e,
-                                               const report::Data& datos)
+std::unique_ptr<report::Report> ListadoCarta(const QString& nombre, const EncabezadoReporte& e)
 {
     auto r = std::make_unique<report::Report>(nombre);
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
     ArmarEncabezado(*r, e);
+    return r;
+}
+
+std::unique_ptr<report::Report> ReporteListado(const QString& nombre, const EncabezadoReporte& e,
+                                               const report::Data& datos)
+{
+    auto r = ListadoCarta(nombre, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->setData(datos);
     return r;

@@ -58,6 +58,8 @@ QStringList LineasLocalidad(bool completa);
 
 // Lays the page header out on the report's page-header band.
 void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e);
+// A letter-size report with the header laid out, named after its title; the caller adds the rest.
+std::unique_ptr<report::Report> ListadoCarta(const QString& nombre, const EncabezadoReporte& e);
 // A letter-size list: the header, one detail line of the columns per row of the data.
 std::unique_ptr<report::Report> ReporteListado(const QString& nombre, const EncabezadoReporte& e,
                                                const report::Data& datos);

@@ -32,11 +32,8 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
                   {QString(), "clt_nombres", 62, {}},
                   {"Valor Neto", "fac_neto", 30, kMonto},
                   {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 30, kMonto}};
-    auto r = std::make_unique<report::Report>("rptComisionVendedores");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptComisionVendedores", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila).setVisible(!resumido);
@@ -91,11 +88,8 @@ std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& f
                   {"Valor Neto", "dfa_subtotal", 22, kTotal},
                   {"%", "dfa_comision", 10, "#,0.00"},
                   {"Comisión", "comision_vendedor", 20, kTotal}};
-    auto r = std::make_unique<report::Report>("rptComisionArticulos");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptComisionArticulos", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);

@@ -120,11 +120,8 @@ void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& c
 // The standard header block, letter page, maximised preview.
 std::unique_ptr<report::Report> Listado(const QString& nombre, const EncabezadoReporte& e)
 {
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta(nombre, e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     return r;
 }

@@ -32,11 +32,8 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
                   {"Descuento", "fac_descuento", 19, kMonto},
                   {"Impuesto", "fac_impuesto", 19, kMonto},
                   {"Valor Neto", "fac_neto", 21, kMonto}};
-    auto r = std::make_unique<report::Report>("rptFacturasCondicionesPago");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptFacturasCondicionesPago", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);

@@ -45,11 +45,8 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
                   {"[   Moneda   ]", "mon_codigo", 10, {}},
                   {QString(), "mon_tasa", 13, kMonto},
                   {"Conversion", "ffp_monto", 22, kMonto}};
-    auto r = std::make_unique<report::Report>("rptFacturasFormasPago");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptFacturasFormasPago", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);

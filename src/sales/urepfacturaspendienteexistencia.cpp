@@ -28,11 +28,8 @@ std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<d
                   {"Cantidad", "dfa_pendientes", 22, "###,##0.00"},
                   {"Existencia", QString(), 24, "###,###,##0.00"},
                   {"Diferencia", QString(), 24, "###,###,##0.00"}};
-    auto r = std::make_unique<report::Report>("rptFacturasPendienteExistencia");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptFacturasPendienteExistencia", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     report::Band& d = r->detail().setHeight(kFila);
     d.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(4, 0).size(24, kFila);
     d.field("tdo_codigo", "dbttdo_codigo").at(29, 0).size(10, kFila);

@@ -20,11 +20,8 @@ const QStringList kMontos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_
 
 std::unique_ptr<report::Report> Nuevo(const QString& nombre, const EncabezadoReporte& e)
 {
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta(nombre, e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     return r;
 }
 

@@ -29,11 +29,8 @@ std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>
                   {QString(), "nombre_cliente", 70, {}},
                   {"Monto Facturado", "fac_neto", 30, "#,###,##0.00"},
                   {"Cuotas", "fac_cuotas", 20, "#,###,##"}};
-    auto r = std::make_unique<report::Report>("rptVentasFinanciamiento");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptVentasFinanciamiento", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);

@@ -50,15 +50,6 @@ void Articulo(report::Band& b, const QList<ColumnaReporte>& cols, double y, cons
     }
 }
 
-std::unique_ptr<report::Report> Nuevo(const QString& nombre, const EncabezadoReporte& e)
-{
-    auto r = std::make_unique<report::Report>(nombre);
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
-    ArmarEncabezado(*r, e);
-    return r;
-}
-
 void TotalGeneral(report::Report& r, const QList<ColumnaReporte>& cols, const QString& titulo,
                   const QStringList& campos, const QString& formato)
 {
@@ -73,7 +64,7 @@ std::unique_ptr<report::Report> PorArticulo(const QList<db::Row>& filas, Encabez
                                             bool porVendedor, bool resumido)
 {
     e.columnas = ColumnasLinea(!resumido);
-    auto r = Nuevo("rptVentasProductos", e);
+    auto r = ListadoCarta("rptVentasProductos", e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);
@@ -114,7 +105,7 @@ std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, Encabezado
                   {"DESCTO", "dfa_descuento", 26, kSuma},
                   {"ITBIS", "dfa_impuesto", 26, kSuma},
                   {"VALOR NETO", "dfa_neto", 28, kSuma}};
-    auto r = Nuevo("rptVentasLineas", e);
+    auto r = ListadoCarta("rptVentasLineas", e);
     r->detail().setHeight(0).setVisible(false);
     report::Group& lin = r->addGroup("grpLinea", "lin_codigo");
     lin.header().setHeight(0).setVisible(false);
@@ -136,7 +127,7 @@ std::unique_ptr<report::Report> PorZona(const QList<db::Row>& filas, EncabezadoR
 {
     e.titulo = "Reporte de Ventas por Producto por Zona";
     e.columnas = ColumnasLinea(true);
-    auto r = Nuevo("rptVentasZona", e);
+    auto r = ListadoCarta("rptVentasZona", e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);
@@ -170,7 +161,7 @@ std::unique_ptr<report::Report> PorLocalidad(const QList<db::Row>& filas, Encabe
                   {"Referencia", "art_referencia", 30, {}},
                   {"Cantidad", "dfa_cantidad", 26, kSuma},
                   {"Valor Neto", "dfa_neto", 30, kSuma}};
-    auto r = Nuevo("rptVentasLocalidad", e);
+    auto r = ListadoCarta("rptVentasLocalidad", e);
     r->detail().setHeight(0).setVisible(false);
     report::Group& art = r->addGroup("grpArticulo", "art_codigo");
     art.header().setHeight(kFila + 1);

@@ -33,11 +33,8 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
     e.lineas.prepend(h.str("loc_telefono").trimmed());
     e.lineas.prepend(h.str("loc_direccion").trimmed());
     e.lineas.prepend(h.str("loc_descripcion").trimmed());
-    auto r = std::make_unique<report::Report>("rptVentasVendedores");
-    r->setDocumentName(e.titulo);
-    r->page().letter().setMargins(6.35);
+    auto r = ListadoCarta("rptVentasVendedores", e);
     r->setPreviewMaximized(true);
-    ArmarEncabezado(*r, e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().setHeight(kFila);
