@@ -402,6 +402,26 @@ QLineEdit* TFRepCriterios::criterioClienteNombre(QLineEdit*& nombre)
     return e;
 }
 
+void TFRepCriterios::criterioProvinciaSector(const QString& tituloProvincia, QLineEdit*& provincia,
+                                             QLineEdit*& nombreProvincia, QLineEdit*& sector,
+                                             QLineEdit*& nombreSector, bool sectorConProvincia)
+{
+    QLineEdit* pro = codigoCriterio(tituloProvincia, "editpro_codigo", nombreProvincia, "editprovincia",
+                                    [](const QString& c) { return BuscarProvincia(gs_cia_codigo, c); });
+    // The sector look-up dialog lists the sectors of the province typed here.
+    ui::onExit(pro, [pro] { gs_pro_codigo = pro->text(); });
+    QLineEdit* sec = campos().edit("Sector", "editsec_codigo", {.lookup = true, .upper = true, .width = 60});
+    QLineEdit* nombre = campos().beside("editsector", {.readOnly = true, .width = 260});
+    ui::onExit(sec, [pro, sec, nombre, sectorConProvincia] {
+        const QString s = sec->text().trimmed(), p = pro->text().trimmed();
+        const bool buscar = !s.isEmpty() && (!sectorConProvincia || !p.isEmpty());
+        nombre->setText(buscar ? BuscarSector(gs_cia_codigo, p, s) : QString());
+    });
+    provincia = pro;
+    sector = sec;
+    nombreSector = nombre;
+}
+
 void TFRepCriterios::criteriosDocumento(const QString& numero, const QString& fecha,
                                         QLineEdit*& tipo, QLineEdit*& nombreTipo,
                                         QLineEdit*& numeroDesde, QLineEdit*& numeroHasta,

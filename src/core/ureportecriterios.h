@@ -144,6 +144,12 @@ class TFRepCriterios : public ui::ChildWindow {
     // "Cliente" (editclt_codigo) with its name beside it (editcliente): the customer's name while
     // a code is typed; without a code the name stays editable, a buyer's name to look for.
     QLineEdit* criterioClienteNombre(QLineEdit*& nombre);
+    // The province (editpro_codigo, titled `tituloProvincia`) and "Sector" (editsec_codigo), each
+    // with its name beside it (editprovincia, editsector). The province typed filters the sector
+    // look-up dialog; with `sectorConProvincia` a sector is named only under a typed province.
+    void criterioProvinciaSector(const QString& tituloProvincia, QLineEdit*& provincia,
+                                 QLineEdit*& nombreProvincia, QLineEdit*& sector,
+                                 QLineEdit*& nombreSector, bool sectorConProvincia = false);
     // The currency criterion "Moneda" (editmon_codigo) with its read-only name and symbol
     // beside it, filled as it is left (editmon_codigoExit).
     QLineEdit* criterioMoneda(QLineEdit*& descripcion, const QString& objetoDescripcion,

@@ -778,6 +778,38 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     return d;
 }
 
+QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
+{
+    CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion, loc.loc_telefono,")
+        .select("       fac.*, fad.dfa_bruto, fad.dfa_subtotal, fad.dfa_impuesto, fad.dfa_neto,")
+        .select("       coalesce(fad.ven_comision, 0) as dfa_comision, fad.dfa_clt_comision,")
+        .select("       fad.dfa_subtotal * fad.dfa_clt_comision / 100 as comision_vendedor,")
+        .select("       fad.art_codigo, art.art_descripcion, ven.ven_nombre, ven.ven_minimo_venta,")
+        .select("       ven.ven_comision as ven_comision_v, tdo.tdo_descripcion,")
+        .select("       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, '')) as nombre_cliente")
+        .from("facturas fac"
+              " join companias cia on cia.cia_codigo = fac.cia_codigo"
+              " join localidades loc on loc.cia_codigo = fac.cia_codigo and loc.loc_codigo = fac.loc_codigo"
+              " join facturas_detalle fad on fad.cia_codigo = fac.cia_codigo and fad.loc_codigo = fac.loc_codigo"
+              "  and fad.tdo_codigo = fac.tdo_codigo and fad.fac_codigo = fac.fac_codigo"
+              " join articulos art on art.cia_codigo = fad.cia_codigo and art.tpi_codigo = fad.tpi_codigo"
+              "  and art.art_codigo = fad.art_codigo"
+              " join vendedores ven on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo and tdo.tdo_codigo = fac.tdo_codigo"
+              " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo")
+        .igual("fac.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "fac.loc_codigo");
+    q.rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .rango("fac.ven_codigo", f.venDesde, f.venHasta)
+        .igual("fac.pro_codigo", f.pro_codigo)
+        .igual("fac.sec_codigo", f.sec_codigo)
+        .where("fac.fac_estado <> 'R'")
+        .where("fad.dfa_clt_comision > 0")
+        .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
+    return q.abrir().rows();
+}
+
 const QList<QPair<QString, QString>>& ColumnasMovimientos()
 {
     static const QList<QPair<QString, QString>> k = {

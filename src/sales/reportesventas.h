@@ -205,6 +205,17 @@ struct DeduccionesVendedor {
 };
 DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo);
 
+// The criteria of the customer commission.
+struct FiltroComisionClientes {
+    QString loc_codigo;
+    QDate fechaDesde, fechaHasta;
+    QString venDesde, venHasta, pro_codigo, sec_codigo;
+};
+// Lines of invoices never annulled that carry a customer commission rate above 0, by location,
+// seller, type and number: "dfa_comision" the line's seller rate, "dfa_clt_comision" the
+// customer's, "comision_vendedor" the subtotal at the customer's rate, "nombre_cliente".
+QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
+
 // The criteria of the billing movements.
 struct FiltroMovimientos {
     QString cia_codigo;  // blank: the user's companies

@@ -8,4 +8,15 @@ void quimbo_schema_sales(schema::Registro& r)
 {
     EsquemaCotizaciones(r);
     EsquemaPedidos(r);
+
+    // A seller's commission payment by scales, one per seller and closing date.
+    r.tabla("vendedor_comision")
+        .col("cia_codigo", "varchar(4)")
+        .col("ven_codigo", "varchar(4)")
+        .col("vec_fecha", "datetime")
+        .col("vec_monto", "float")
+        .col("vec_descuento", "numeric(18,2)")
+        .col("ven_comision_pagada", "numeric(18,2)")
+        .col("vec_estado", "varchar(1)")
+        .pk({"cia_codigo", "ven_codigo", "vec_fecha"});
 }

@@ -77,7 +77,8 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
     return r;
 }
 
-std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e)
+std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e,
+                                                         const QString& tasa)
 {
     e.columnas = {{"Fecha", "fac_fecha", 20, {}},
                   {"Número", "fac_codigo", 16, "#####0"},
@@ -86,7 +87,7 @@ std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& f
                   {"Articulo", "art_codigo", 20, {}},
                   {QString(), "art_descripcion", 34, {}},
                   {"Valor Neto", "dfa_subtotal", 22, kTotal},
-                  {"%", "dfa_comision", 10, "#,0.00"},
+                  {"%", tasa, 10, "#,0.00"},
                   {"Comisión", "comision_vendedor", 20, kTotal}};
     auto r = ListadoCarta("rptComisionArticulos", e);
     r->setPreviewMaximized(true);
@@ -122,15 +123,7 @@ TFRepComisionVendedores::TFRepComisionVendedores(QWidget* parent)
     editven_codigo = codigoCriterio("Vendedor", "editven_codigo", editvendedor, "editvendedor",
                                     [](const QString& c) { return BuscarVendedor(c); });
     editloc_codigo = criterioLocalidad(editlocalidad);
-    editpro_codigo = codigoCriterio("Provincia", "editpro_codigo", editprovincia, "editprovincia",
-                                    [](const QString& c) { return BuscarProvincia(gs_cia_codigo, c); });
-    ui::onExit(editpro_codigo, [this] { gs_pro_codigo = editpro_codigo->text(); });
-    editsec_codigo = campos().edit("Sector", "editsec_codigo", {.lookup = true, .upper = true, .width = 60});
-    editsector = campos().beside("editsector", {.readOnly = true, .width = 260});
-    ui::onExit(editsec_codigo, [this] {
-        const QString sec = editsec_codigo->text().trimmed(), pro = editpro_codigo->text().trimmed();
-        editsector->setText(!sec.isEmpty() ? BuscarSector(gs_cia_codigo, pro, sec) : QString());
-    });
+    criterioProvinciaSector("Provincia", editpro_codigo, editprovincia, editsec_codigo, editsector);
     cbArticulo = casilla("Por Articulo", "cbArticulo", false);
     cbResumen = casilla("Resumido", "cbResumen", false);
     connect(this, &ui::ChildWindow::activated, this, [this] {

@@ -15,8 +15,10 @@ class QLineEdit;
 std::unique_ptr<report::Report> ReporteComisionVendedores(
     const QList<db::Row>& filas, EncabezadoReporte e, bool resumido, bool conComision,
     std::function<reportesventas::DeduccionesVendedor(const QString&)> deducciones);
-// The article layout: one line per invoice line with its rate and commission.
-std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e);
+// The article layout: one line per invoice line with its rate (the column `tasa`) and commission,
+// by seller.
+std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& filas, EncabezadoReporte e,
+                                                         const QString& tasa = QStringLiteral("dfa_comision"));
 
 class TFRepComisionVendedores : public TFRepCriterios {
     Q_OBJECT

@@ -218,16 +218,7 @@ TFRepVentasProductos::TFRepVentasProductos(QWidget* parent)
     editmar_codigo = codigoCriterio("Marca", "editmar_codigo", editmarca, "editmarca",
                                     [](const QString& c) { return BuscarMarca(c); });
     editloc_codigo = criterioLocalidad(editlocalidad);
-    editpro_codigo = codigoCriterio("Pueblo", "editpro_codigo", editprovincia, "editprovincia",
-                                    [](const QString& c) { return BuscarProvincia(gs_cia_codigo, c); });
-    // The sector look-up dialog lists the sectors of the province typed here.
-    ui::onExit(editpro_codigo, [this] { gs_pro_codigo = editpro_codigo->text(); });
-    editsec_codigo = campos().edit("Sector", "editsec_codigo", {.lookup = true, .upper = true, .width = 60});
-    editsector = campos().beside("editsector", {.readOnly = true, .width = 260});
-    ui::onExit(editsec_codigo, [this] {
-        const QString sec = editsec_codigo->text().trimmed(), pro = editpro_codigo->text().trimmed();
-        editsector->setText(!sec.isEmpty() && !pro.isEmpty() ? BuscarSector(gs_cia_codigo, pro, sec) : QString());
-    });
+    criterioProvinciaSector("Pueblo", editpro_codigo, editprovincia, editsec_codigo, editsector, true);
     opciones("rgTipoReporte", "Tipo Reporte", {"Resumido", "Detallado"}, 1);
     opciones("rgAgrupado", "Agrupado por", {"Articulo", "Linea/SubLinea", "Por Sector", "Vendedor", "Localidad"}, 0);
     limpiarAlActivar();

@@ -119,15 +119,7 @@ TFRepVentasVendedores::TFRepVentasVendedores(QWidget* parent)
     });
     editven_codigo = codigoCriterio("Vendedor", "editven_codigo", editvendedor, "editvendedor",
                                     [](const QString& c) { return BuscarVendedor(c); });
-    editpro_codigo = codigoCriterio("Provincia", "editpro_codigo", editprovincia, "editprovincia",
-                                    [](const QString& c) { return BuscarProvincia(gs_cia_codigo, c); });
-    ui::onExit(editpro_codigo, [this] { gs_pro_codigo = editpro_codigo->text(); });
-    editsec_codigo = campos().edit("Sector", "editsec_codigo", {.lookup = true, .upper = true, .width = 60});
-    editsector = campos().beside("editsector", {.readOnly = true, .width = 260});
-    ui::onExit(editsec_codigo, [this] {
-        const QString sec = editsec_codigo->text().trimmed(), pro = editpro_codigo->text().trimmed();
-        editsector->setText(!sec.isEmpty() ? BuscarSector(gs_cia_codigo, pro, sec) : QString());
-    });
+    criterioProvinciaSector("Provincia", editpro_codigo, editprovincia, editsec_codigo, editsector);
     mmoLocalidad = campos().memo("Localidad", "mmoLocalidad", 50);
     cbZona = casilla("Agrupar por Zona", "cbZona", false);
     valoresIniciales();

@@ -2,6 +2,8 @@
 #include "core/ventanas.h"
 #include "sales/ucambiovendedorfactura.h"
 #include "sales/uconfacturas.h"
+#include "sales/urepcomisionclientes.h"
+#include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
@@ -44,4 +46,6 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepVentasVendedores", [] { return new TFRepVentasVendedores; });
     RegistrarVentana("TfRepVendedores", [] { return new TfRepVendedores; });
     RegistrarVentana("TFRepComisionVendedores", [] { return new TFRepComisionVendedores; });
+    RegistrarVentana("TFRepComisionClientes", [] { return new TFRepComisionClientes; });
+    RegistrarVentana("TFRepComisionEscalas", [] { return new TFRepComisionEscalas; });
 }

@@ -15,6 +15,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "sales/comisiones.h"
+#include "sales/urepcomisionclientes.h"
+#include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
@@ -1118,6 +1121,151 @@ TEST_P(ListadoFacturas, CommissionBySeller)
     p.cbArticulo->setChecked(false);
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "No se han definido los parametros (FAC).");
+}
+
+TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
+{
+    ejecutar("update facturas_detalle set dfa_clt_comision = 10 where fac_codigo = 1 and dfa_item = 1");
+    ejecutar("update facturas_detalle set dfa_clt_comision = 0 where fac_codigo = 1 and dfa_item = 2");
+    ejecutar("update facturas_detalle set dfa_clt_comision = 5 where fac_codigo = 4");
+    ejecutar("update facturas_detalle set dfa_clt_comision = 20 where fac_codigo = 3");  // annulled
+    reportesventas::FiltroComisionClientes f;
+    QList<db::Row> filas = reportesventas::ComisionClientes(c(), f);
+    EXPECT_EQ(claves(filas), (QStringList{"1:A1", "4:A1"}));
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_DOUBLE_EQ(filas[0].dbl("comision_vendedor"), 5.0);
+    EXPECT_DOUBLE_EQ(filas[1].dbl("comision_vendedor"), 2.0);
+    f.venDesde = "V2";
+    EXPECT_TRUE(reportesventas::ComisionClientes(c(), f).isEmpty());
+
+    TFRepComisionClientes p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de Comisión por Cliente(s)", "PEDRO", "TOTAL VENTA NETA", "90.00", "7.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.editven_codigod->setText("V2");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+TEST(ComisionEscalas, SurchargeSharedOverTheLinesInCents)
+{
+    struct Caso {
+        double cargo;
+        QList<double> subtotales, partes;
+    } casos[] = {{30, {10, 10, 10}, {10, 10, 10}},
+                 {10, {1, 1, 1}, {3.33, 3.33, 3.34}},
+                 {8, {50, 30}, {5, 3}},
+                 {5, {0, 0}, {2.5, 2.5}},
+                 {0, {40}, {0}}};
+    for (const Caso& k : casos) EXPECT_EQ(comisiones::ProrratearCargo(k.cargo, k.subtotales), k.partes) << k.cargo;
+}
+
+// FT 1 of V1 pays 8.00 of card surcharge over its lines of 50 and 30; FT 4 of V1 has none. Every
+// line earns 10 %.
+class ComisionEscalas : public VentasLineas {
+  protected:
+    void SetUp() override
+    {
+        VentasLineas::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update facturas_detalle set ven_comision = 10");
+        insertarFila(c(), "facturas_formas_pago",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"}, {"fac_codigo", 1},
+                      {"fpa_item", 1}, {"fpa_codigo", "TC"}, {"fpa_monto", 88.0}, {"fpa_monto_cargo", 8.0},
+                      {"mon_tasa", 1.0}});
+        insertarFila(c(), "vendedor_escala_venta",
+                     {{"cia_codigo", "01"}, {"ven_codigo", "V1"}, {"vev_desde", 1000.0},
+                      {"vev_hasta", 2000.0}, {"vev_cargo", 10.0}});
+    }
+    void cierre(const char* ven, const QDate& fecha, double monto, double pagada)
+    {
+        insertarFila(c(), "vendedor_comision",
+                     {{"cia_codigo", "01"}, {"ven_codigo", ven}, {"vec_fecha", fecha}, {"vec_monto", monto},
+                      {"vec_descuento", 0.0}, {"ven_comision_pagada", pagada}, {"vec_estado", "A"}});
+    }
+};
+QUIMBO_EN_MOTORES(ComisionEscalas);
+
+TEST_P(ComisionEscalas, FortnightNetOfSurchargeAndMonthEndScale)
+{
+    comisiones::FiltroEscalas f;
+    const QList<db::Row> lineas = comisiones::LineasEscalas(c(), f);
+    EXPECT_EQ(claves(lineas), (QStringList{"1:A1", "1:A2", "4:A1"}));  // FC 2's seller has no master; FC 3 annulled
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_DOUBLE_EQ(lineas[0].dbl("dfa_cargo_tarjeta"), 5.0);
+    EXPECT_DOUBLE_EQ(lineas[0].dbl("comision_vendedor"), 4.5);
+    EXPECT_DOUBLE_EQ(lineas[1].dbl("comision_vendedor"), 2.7);
+    EXPECT_DOUBLE_EQ(lineas[2].dbl("dfa_cargo_tarjeta"), 0.0);
+
+    // The month's first fortnight is the latest closing before "Desde" in the same month and year.
+    struct Caso {
+        QDate cerrado;
+        double ventasPrimera, porciento, descuento, aPagar;
+    } casos[] = {{QDate(2026, 3, 5), 1000, 10, 6.12, 5.08},  // (11.20 + 50) × 10 %
+                 {QDate(2026, 2, 27), 0, 0, 0, 11.2},
+                 {QDate(2025, 3, 5), 0, 0, 0, 11.2},
+                 {QDate(2026, 3, 9), 0, 0, 0, 11.2}};  // on "Desde": not before it
+    for (const Caso& k : casos) {
+        ejecutar("delete from vendedor_comision");
+        cierre("V1", k.cerrado, 1000, 50);
+        const QList<comisiones::Vendedor> v = comisiones::Vendedores(c(), lineas, true, QDate(2026, 3, 9));
+        ASSERT_EQ(v.size(), 1);
+        EXPECT_DOUBLE_EQ(v[0].ventas, 120.0);
+        EXPECT_DOUBLE_EQ(v[0].tarjeta, 8.0);
+        EXPECT_DOUBLE_EQ(v[0].comision, 11.2);
+        EXPECT_DOUBLE_EQ(v[0].ventasPrimera, k.ventasPrimera) << k.cerrado.toString().toStdString();
+        EXPECT_DOUBLE_EQ(v[0].porciento, k.porciento) << k.cerrado.toString().toStdString();
+        EXPECT_DOUBLE_EQ(v[0].descuento, k.descuento) << k.cerrado.toString().toStdString();
+        EXPECT_DOUBLE_EQ(v[0].aPagar, k.aPagar) << k.cerrado.toString().toStdString();
+    }
+}
+
+TEST_P(ComisionEscalas, ClosingIsRecordedOnceAndWhole)
+{
+    TFRepComisionEscalas p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("01/03/2026");
+    p.editfac_fechah->setText("15/03/2026");
+    p.cbCerrarcomision->setChecked(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de Comisión por Vendedores", "VENDEDOR:", "PEDRO", "120.00", "8.00", "11.20"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_FALSE(impreso.contains("Monto a Pagar:"));
+    EXPECT_EQ(contar("vendedor_comision", "ven_codigo = 'V1' and vec_descuento = 0 and ven_comision_pagada = 11.2"), 1);
+    EXPECT_FALSE(p.cbCerrarcomision->isEnabled());
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));  // printing again records nothing
+    EXPECT_EQ(contar("vendedor_comision"), 1);
+
+    // A closing of the same date is refused; with two sellers nothing of the run is written.
+    ejecutar("update facturas set ven_codigo = 'V2' where fac_codigo = 4");
+    const QList<db::Row> lineas = comisiones::LineasEscalas(c(), {});
+    const QList<comisiones::Vendedor> v = comisiones::Vendedores(c(), lineas, false, {});
+    ASSERT_EQ(v.size(), 2);
+    ejecutar("delete from vendedor_comision");
+    cierre("V2", QDate(2026, 3, 15), 40, 4);
+    EXPECT_THROW(comisiones::Cerrar(c(), v, QDate(2026, 3, 15), false), db::Error);
+    EXPECT_EQ(contar("vendedor_comision"), 1);
+
+    // The month-end run shows the month's figures.
+    TFRepComisionEscalas s;
+    s.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    s.editloc_codigo->clear();
+    s.editfac_fechah->setText("31/03/2026");
+    s.setOpcion("rgQuincena", 1);
+    EXPECT_FALSE(ui::guarded([&] { s.btnImprimirClick(); }));  // "Desde" is needed
+    s.editfac_fechad->setText("16/03/2026");
+    s.editven_codigo->setText("V1");
+    ejecutar("update facturas set fac_fecha = :f", {{"f", QDate(2026, 3, 20)}});
+    cierre("V1", QDate(2026, 3, 15), 1000, 50);
+    ASSERT_TRUE(ui::guarded([&] { s.btnImprimirClick(); }));
+    for (const char* x : {"Primera Quincena:", "1,000.00", "50.00", "Total del Mes:", "1,080.00", "57.20",
+                          "10.00 %", "Descuento:", "5.72", "Monto a Pagar:", "1.48"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
 }
 
 }  // namespace
