@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/busquedas.h"
+#include "core/libroreporte.h"
 #include "core/criterios.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
@@ -58,42 +59,17 @@ std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Ro
 void EscribirVentaCategoriaImpuesto(const QList<db::Row>& filas, const QString& plantilla, const QString& salida,
                                     const QString& localidad, const QString& fecha)
 {
-    if (QFileInfo::exists(plantilla)) {
-        office::fillTemplate(plantilla, salida, {{"localidad", localidad}, {"fecha", fecha}},
-                             office::TemplateRows::fromRows(filas));
-        return;
-    }
-    // Without the installation's template, the same data on a plain sheet.
-    static const QList<QPair<QString, QString>> kColumnas = {
+    static const QList<ColumnaLibro> kColumnas = {
         {"LOCALIDAD", "loc_codigo"},  {"TIPO", "tdo_codigo"},     {"NUMERO", "fac_codigo"},
-        {"FECHA", "fac_fecha"},       {"NCF", "fac_ncf"},         {"RNC", "clt_rnc"},
+        {"FECHA", "fac_fecha", "dd/mm/yyyy"}, {"NCF", "fac_ncf"}, {"RNC", "clt_rnc"},
         {"CLIENTE", "nombre_completo"}, {"FORMA DE PAGO", "fpa_descripcion"},
-        {"EXENTO", "excento"},        {"8%", "porciento8"},       {"11%", "porciento11"},
-        {"13%", "porciento13"},       {"16%", "porciento16"},     {"18%", "porciento18"},
-        {"SUBTOTAL", "dfa_subtotal"}, {"ITBIS", "dfa_impuesto"},  {"TOTAL", "dfa_neto"}};
-    office::Workbook libro;
-    office::Workbook::Sheet& hoja = libro.addSheet("Ventas");
-    hoja.writeText(0, 0, "Localidad: " + localidad, office::CellFormat::heading());
-    hoja.writeText(1, 0, fecha, office::CellFormat::heading());
-    QStringList titulos;
-    QList<office::CellFormat> formatos;
-    for (int i = 0; i < kColumnas.size(); ++i) {
-        titulos << kColumnas[i].first;
-        formatos << (i >= 8 ? office::CellFormat::number("#,##0.00") : office::CellFormat{});
-    }
-    QList<QVariantList> datos;
-    for (const db::Row& r : filas) {
-        QVariantList v;
-        for (const auto& par : kColumnas) {
-            const QVariant x = r.value(par.second);
-            v << (par.second == "fac_fecha" ? QVariant(r.date("fac_fecha"))
-                  : x.typeId() == QMetaType::QString ? QVariant(x.toString().trimmed())
-                                                     : x);
-        }
-        datos << v;
-    }
-    hoja.writeTable(3, 0, titulos, datos, formatos);
-    libro.save(salida);
+        {"EXENTO", "excento", "#,##0.00"},  {"8%", "porciento8", "#,##0.00"},
+        {"11%", "porciento11", "#,##0.00"}, {"13%", "porciento13", "#,##0.00"},
+        {"16%", "porciento16", "#,##0.00"}, {"18%", "porciento18", "#,##0.00"},
+        {"SUBTOTAL", "dfa_subtotal", "#,##0.00"}, {"ITBIS", "dfa_impuesto", "#,##0.00"},
+        {"TOTAL", "dfa_neto", "#,##0.00"}};
+    EscribirLibroReporte(plantilla, salida, {{"localidad", "Localidad: ", localidad}, {"fecha", {}, fecha}}, filas,
+                         kColumnas, "Ventas");
 }
 
 Tfrepventacategoriaimpuesto::Tfrepventacategoriaimpuesto(QWidget* parent)
@@ -145,14 +121,10 @@ std::unique_ptr<report::Report> Tfrepventacategoriaimpuesto::generarReporte()
                                    .filePath("venta por categoria de impuesto - " +
                                              f.fechaHasta.toString("yyyyMM") + ".xlsx");
         const QString plantilla = QDir(sys::fixedBaseFolder()).filePath("template/t_venta_categoria_impuesto.xlsx");
-        try {
-            EscribirVentaCategoriaImpuesto(filas, plantilla, salida,
-                                           f.loc_codigo.trimmed().isEmpty() ? QString("Todas") : f.loc_codigo.trimmed(),
-                                           "[ " + editfac_fechad->text().trimmed() + " al " +
-                                               editfac_fechah->text().trimmed() + " ]");
-        } catch (const office::Error& e) {
-            throw db::Error(e.text());
-        }
+        EscribirVentaCategoriaImpuesto(filas, plantilla, salida,
+                                       f.loc_codigo.trimmed().isEmpty() ? QString("Todas") : f.loc_codigo.trimmed(),
+                                       "[ " + editfac_fechad->text().trimmed() + " al " +
+                                           editfac_fechah->text().trimmed() + " ]");
         archivo_ = salida;
         AbrirArchivoExcel(salida);
         return nullptr;

@@ -5,6 +5,9 @@
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
+#include "sales/urepcostosdevoluciones.h"
+#include "sales/urepcostosventas.h"
+#include "sales/ureputilidadproductos.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
@@ -48,4 +51,7 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepComisionVendedores", [] { return new TFRepComisionVendedores; });
     RegistrarVentana("TFRepComisionClientes", [] { return new TFRepComisionClientes; });
     RegistrarVentana("TFRepComisionEscalas", [] { return new TFRepComisionEscalas; });
+    RegistrarVentana("TFRepUtilidadProductos", [] { return new TFRepUtilidadProductos; });
+    RegistrarVentana("TFRepCostosVentas", [] { return new TFRepCostosVentas; });
+    RegistrarVentana("TFRepCostosDevoluciones", [] { return new TFRepCostosDevoluciones; });
 }

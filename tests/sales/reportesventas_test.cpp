@@ -16,6 +16,10 @@
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
 #include "sales/comisiones.h"
+#include "sales/reportescostos.h"
+#include "sales/urepcostosdevoluciones.h"
+#include "sales/urepcostosventas.h"
+#include "sales/ureputilidadproductos.h"
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
@@ -1266,6 +1270,138 @@ TEST_P(ComisionEscalas, ClosingIsRecordedOnceAndWhole)
     for (const char* x : {"Primera Quincena:", "1,000.00", "50.00", "Total del Mes:", "1,080.00", "57.20",
                           "10.00 %", "Descuento:", "5.72", "Monto a Pagar:", "1.48"})
         EXPECT_TRUE(impreso.contains(x)) << x;
+}
+
+TEST(MargenContribucion, PeriodCutIntoFilesNamedByTheToDate)
+{
+    using R = QList<QPair<QDate, QDate>>;
+    const QDate d(2024, 1, 1), h(2024, 1, 31);
+    EXPECT_EQ(reportescostos::RangosMargen(d, h, 3),
+              (R{{d, QDate(2024, 1, 11)}, {QDate(2024, 1, 12), QDate(2024, 1, 22)}, {QDate(2024, 1, 23), h}}));
+    EXPECT_EQ(reportescostos::RangosMargen(d, h, 1), (R{{d, h}}));
+    // More files than days: one day each, no range after the to date.
+    EXPECT_EQ(reportescostos::RangosMargen(d, QDate(2024, 1, 2), 5),
+              (R{{d, d}, {QDate(2024, 1, 2), QDate(2024, 1, 2)}}));
+    EXPECT_TRUE(reportescostos::RangosMargen(d, h, 0).isEmpty());
+    EXPECT_EQ(reportescostos::ArchivoMargen(h, 3, 2), "margen de contribucion por producto20240131 - 2.xlsx");
+    EXPECT_EQ(reportescostos::ArchivoMargen(h, 1, 1), "margen de contribucion por producto20240131.xlsx");
+}
+
+// Stored line costs: FT 1 10.00 and 23.00, FC 2 5.00, FT 4 none (left out of the margin).
+class CostosVentas : public VentasLineas {
+  protected:
+    void SetUp() override
+    {
+        VentasLineas::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update facturas_detalle set dfa_costo_total = 10, dfa_impuesto = 9, dfa_neto = 59"
+                 " where fac_codigo = 1 and dfa_item = 1");
+        ejecutar("update facturas_detalle set dfa_costo_total = 23 where fac_codigo = 1 and dfa_item = 2");
+        ejecutar("update facturas_detalle set dfa_costo_total = 5 where fac_codigo in (2, 3)");
+        ejecutar("update facturas_detalle set dfa_costo_total = 0 where fac_codigo = 4");
+        ejecutar("update facturas set fac_costo = 33, fac_impuesto = 9, fac_neto = 89 where fac_codigo = 1");
+        ejecutar("update facturas set fac_costo = 5 where fac_codigo = 2");
+        ejecutar("update facturas set fac_costo = 7 where fac_codigo = 4");
+    }
+};
+QUIMBO_EN_MOTORES(CostosVentas);
+
+TEST_P(CostosVentas, MarginByArticleAndLineByLine)
+{
+    reportescostos::FiltroMargen f;
+    f.fechaDesde = f.fechaHasta = QDate(2026, 3, 9);
+    QList<db::Row> filas = reportescostos::MargenResumido(c(), f);
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[0].str("art_codigo"), "A1");
+    EXPECT_DOUBLE_EQ(filas[0].dbl("dfa_subtotal"), 60.0);  // FT 1 and FC 2; FT 4 has no cost
+    EXPECT_DOUBLE_EQ(filas[0].dbl("dfa_utilidad"), 45.0);
+    EXPECT_DOUBLE_EQ(filas[1].dbl("dfa_utilidad"), 7.0);
+    f.condicion = 1;  // credit types only: FC 2
+    filas = reportescostos::MargenResumido(c(), f);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_DOUBLE_EQ(filas[0].dbl("dfa_subtotal"), 10.0);
+    f.condicion = 0;
+    filas = reportescostos::MargenDetallado(c(), f);
+    QStringList margenes;
+    for (const db::Row& r : filas) margenes << r.str("fac_codigo") + ":" + QString::number(r.dbl("dfa_margen"));
+    EXPECT_EQ(margenes, (QStringList{"2:100", "1:400", "1:30"}));  // 7 / 23 = 0.3043 reads 30
+
+    TFRepUtilidadProductos p;
+    QStringList abiertos;
+    const AbridorArchivos previo = EstablecerAbridorArchivos([&abiertos](const QUrl& u) {
+        abiertos << u.toLocalFile();
+        return true;
+    });
+    p.Editdiv_codigo->clear();
+    p.editfac_fechad->setText("01/03/2026");
+    p.editfac_fechah->setText("31/03/2026");
+    p.setOpcion("rgTipo", 1);
+    p.editfile->setText("3");
+    const bool hecho = ui::guarded([&] { p.btnImprimirClick(); });
+    ASSERT_TRUE(hecho);
+    // Only the range holding the 9th has rows: one workbook, named by the requested to date.
+    ASSERT_EQ(p.archivos().size(), 1);
+    EXPECT_TRUE(p.archivos()[0].endsWith("margen de contribucion por producto20260331 - 1.xlsx"))
+        << p.archivos()[0].toStdString();
+    EXPECT_EQ(abiertos, p.archivos());
+    EXPECT_EQ(p.editfac_fechah->text(), "31/03/2026");
+    const office::SheetData hoja = office::readFirstSheet(p.archivos()[0]);
+    EXPECT_EQ(hoja.text(0, 0), "[ 01/03/2026  al 11/03/2026 ]");
+    p.editfile->setText("0");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    p.setOpcion("rgTipo", 0);
+    p.editfac_fechad->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Rango de fecha no válido.");
+    p.editfac_fechad->setText("01/03/2026");
+    EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EstablecerAbridorArchivos(previo);
+    ASSERT_EQ(p.archivos().size(), 1);
+    EXPECT_TRUE(p.archivos()[0].endsWith("margen de contribucion por producto20260331.xlsx"));
+}
+
+TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
+{
+    reportescostos::FiltroCostos f;
+    f.tipo = 1;
+    auto costos = [&] {
+        QStringList k;
+        for (const db::Row& r : reportescostos::CostosVentas(c(), f))
+            k << r.str("fac_codigo") + ":" + QString::number(r.dbl("fac_neto")) + "/" +
+                     (r.value("fac_costo").isNull() ? QString("-") : QString::number(r.dbl("fac_costo")));
+        return k;
+    };
+    EXPECT_EQ(costos(), (QStringList{"2:10/5", "1:80/33", "4:40/7"}));
+    f.conItbis = true;  // 10 × 1.18 + 23 exempt; FT 4 has no line above 0
+    ejecutar("update facturas_detalle set dfa_neto = 0 where fac_codigo = 4");
+    EXPECT_EQ(costos(), (QStringList{"2:10/5", "1:89/34.8", "4:40/-"}));
+
+    TFRepCostosVentas p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    p.editfac_fechad->setText("09/03/2026");
+    p.setOpcion("rgTipo", 0);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de Costos de Ventas", "ITBIS NO INCLUIDO", "09/03/2026", "TOTAL GENERAL", "130.00", "45.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    p.setOpcion("rgTipo", 2);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"PROVINCIA:", "SECTOR:", "Total General"}) EXPECT_TRUE(impreso.contains(x)) << x;
+
+    // Returns: pending ones count, annulled ones do not.
+    ejecutar("update devoluciones_ventas set dev_costo = dev_neto / 2");
+    ejecutar("update devoluciones_ventas set dev_estado = 'P' where dev_codigo = 9");
+    TFRepCostosDevoluciones d;
+    d.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    d.editloc_codigo->clear();
+    d.editdev_fechad->clear();
+    d.editdev_fechah->clear();
+    d.setOpcion("rgTipo", 1);
+    ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
+    for (const char* x : {"Reporte de Costos por Devoluciones", "Total General", "35.00", "17.50"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    EXPECT_FALSE(impreso.contains("70.00"));
 }
 
 }  // namespace
