@@ -36,14 +36,6 @@ QListWidget* listaMarcable(QWidget* parent, const QString& nombre)
     return l;
 }
 
-void agregarMarcable(QListWidget* l, const QString& texto, const QString& codigo)
-{
-    auto* item = new QListWidgetItem(texto, l);
-    item->setData(Qt::UserRole, codigo);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-}
-
 }  // namespace
 
 TFGeneracionEntradaDiarioComun::TFGeneracionEntradaDiarioComun(QWidget* parent)
@@ -71,7 +63,7 @@ TFGeneracionEntradaDiarioComun::TFGeneracionEntradaDiarioComun(QWidget* parent)
     chklstModulo->setWrapping(true);
     chklstModulo->setResizeMode(QListView::Adjust);
     for (int i = 0; i < ModulosGeneracionComun().size(); ++i)
-        agregarMarcable(chklstModulo, ModulosGeneracionComun()[i], QString::number(i));
+        ui::addCheckItem(chklstModulo, ModulosGeneracionComun()[i], QString::number(i));
     chklstModulo->setMinimumHeight(130);
 
     chklstlocalidad = listaMarcable(this, "chklstlocalidad");
@@ -86,7 +78,7 @@ TFGeneracionEntradaDiarioComun::TFGeneracionEntradaDiarioComun(QWidget* parent)
         .bind("usr", gs_usr_codigo)
         .open();
     for (const db::Row& r : q.rows())
-        agregarMarcable(chklstlocalidad,
+        ui::addCheckItem(chklstlocalidad,
                         r.str("loc_codigo").trimmed() + " - " + r.str("loc_descripcion").trimmed(),
                         r.str("loc_codigo").trimmed());
 

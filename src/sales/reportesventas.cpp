@@ -2,9 +2,11 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "core/criterios.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
@@ -808,6 +810,119 @@ QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes&
         .where("fad.dfa_clt_comision > 0")
         .orden("fac.cia_codigo, fac.loc_codigo, fac.ven_codigo, fac.tdo_codigo, fac.fac_codigo, fad.dfa_item");
     return q.abrir().rows();
+}
+
+double Porciento(double a, double b)
+{
+    return std::abs(b) < 0.005 ? 0.0 : a / b * 100;
+}
+
+namespace {
+
+// The summary's locations: those ticked, or without any the user's.
+void LocalidadesResumen(CriteriosReporte& q, const QString& columna, const QStringList& locales)
+{
+    if (!locales.isEmpty())
+        q.lista(columna, locales.join('\n'));
+    else
+        LocalidadesDelUsuario(q, columna);
+}
+
+}  // namespace
+
+ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResumenOperacional& f)
+{
+    ResumenOperacional r;
+    const double factor = f.conItbis ? 1 + f.tasaItbis / 100 : 1.0;
+    const db::Row cxc = AbrirParametrosModulo("CXC"), fac = AbrirParametrosModulo("FAC");
+    const QString tiposIniciales =
+        QStringList{cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed(),
+                    fac.isEmpty() ? QString() : fac.str("par_tdo_iniciales").trimmed()}
+            .join('\n');
+
+    CriteriosReporte ini(c, "ccd.cia_codigo", gs_cia_codigo);
+    ini.select("select coalesce(sum(ccd.trs_monto), 0) as total").from("cuadre_caja_detalle ccd");
+    LocalidadesResumen(ini, "ccd.loc_codigo", f.locales);
+    ini.rangoFechas("ccd.trs_fecha", f.fechaDesde, f.fechaHasta)
+        .lista("ccd.tdo_codigo", tiposIniciales)
+        .where("coalesce(ccd.ccd_estado, ' ') <> 'R'");
+    if (tiposIniciales.trimmed().isEmpty()) ini.where("1 = 0");
+    r.iniciales = ini.abrir().rows().value(0).dbl("total");
+
+    CriteriosReporte v(c, "fac.cia_codigo", gs_cia_codigo);
+    v.select("select case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end as tipo,")
+        .select(f.conItbis ? "       sum(fac.fac_neto) as valor," : "       sum(fac.fac_subtotal) as valor,")
+        .select("       sum(fac.fac_costo) as costo, count(*) as cantidad, sum(coalesce(des.fac_cuotas, 0)) as cuotas")
+        .from("facturas fac join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo"
+              " and tdo.tdo_codigo = fac.tdo_codigo"
+              " left join facturas_desglose des on des.cia_codigo = fac.cia_codigo and des.loc_codigo = fac.loc_codigo"
+              "  and des.tdo_codigo = fac.tdo_codigo and des.fac_codigo = fac.fac_codigo")
+        .igual("fac.ven_codigo", f.ven_codigo);
+    LocalidadesResumen(v, "fac.loc_codigo", f.locales);
+    v.rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .where("fac.fac_estado <> 'R'")
+        .agrupar("case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end")
+        .orden("1");
+    for (const db::Row& x : v.abrir().rows()) {
+        ResumenTipoVenta t;
+        t.credito = x.str("tipo") == "S";
+        t.ventas = x.dbl("valor");
+        t.costo = x.dbl("costo") * factor;
+        t.facturas = x.integer("cantidad");
+        t.cuotas = x.dbl("cuotas");
+        r.tipos << t;
+    }
+
+    CriteriosReporte d(c, "dev.cia_codigo", gs_cia_codigo);
+    d.select("select case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end as tipo,")
+        .select(f.conItbis ? "       sum(dev.dev_neto) as valor," : "       sum(dev.dev_subtotal) as valor,")
+        .select("       sum(dev.dev_costo) as costo, count(*) as cantidad")
+        .from("devoluciones_ventas dev join tipos_documentos tdo on tdo.cia_codigo = dev.cia_codigo"
+              " and tdo.tdo_codigo = dev.tdo_codigo");
+    LocalidadesResumen(d, "dev.loc_codigo", f.locales);
+    d.igual("dev.ven_codigo", f.ven_codigo)
+        .rangoFechas("dev.dev_fecha", f.fechaDesde, f.fechaHasta)
+        .where("dev.dev_estado = 'A'")
+        .agrupar("case when tdo.tdo_afecta_cxc = 'S' then 'S' else 'N' end");
+    for (const db::Row& x : d.abrir().rows()) {
+        r.devoluciones += x.dbl("valor");
+        r.costoDevoluciones += x.dbl("costo") * factor;
+        // The kinds are laid out by the sales: returns of a kind not sold in the period count in
+        // the totals only.
+        for (ResumenTipoVenta& t : r.tipos)
+            if (t.credito == (x.str("tipo") == "S")) {
+                t.devoluciones = x.dbl("valor");
+                t.costoDevoluciones = x.dbl("costo") * factor;
+                t.cantidadDevoluciones = x.integer("cantidad");
+            }
+    }
+
+    CriteriosReporte cob(c, "cxc.cia_codigo", gs_cia_codigo);
+    cob.select("select coalesce(sum(cxc.cxc_monto_original), 0) as total")
+        .from("transacciones_cxc cxc join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
+              " and tdo.tdo_codigo = cxc.tdo_codigo");
+    LocalidadesResumen(cob, "cxc.loc_codigo", f.locales);
+    cob.rangoFechas("cxc.cxc_fecha", f.fechaDesde, f.fechaHasta)
+        .where("tdo.tdo_tipo = 'RI'")
+        .where("cxc.cxc_estado = 'A'");
+    r.cobrado = cob.abrir().rows().value(0).dbl("total");
+
+    CriteriosReporte dv(c, "cxc.cia_codigo", gs_cia_codigo);
+    dv.select("select coalesce(sum(dcc.dcc_monto), 0) as total")
+        .from("transacciones_cxc cxc"
+              " join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo"
+              " join transacciones_cxc_detalle dcc on dcc.cia_codigo = cxc.cia_codigo"
+              "  and dcc.loc_codigo = cxc.loc_codigo and dcc.tdo_codigo = cxc.tdo_codigo"
+              "  and dcc.cxc_codigo = cxc.cxc_codigo"
+              " join tipos_documentos tdr on tdr.cia_codigo = dcc.cia_codigo"
+              "  and tdr.tdo_codigo = dcc.tdo_codigo_referencia");
+    LocalidadesResumen(dv, "cxc.loc_codigo", f.locales);
+    dv.rangoFechas("cxc.cxc_fecha", f.fechaDesde, f.fechaHasta)
+        .where("cxc.cxc_estado = 'A'")
+        .where("tdo.tdo_tipo = 'NC' and tdo.tdo_debito_credito = 'C' and tdo.tdo_ind_cuadre_caja = 'S'")
+        .where("tdr.tdo_tipo = 'FT' and tdr.tdo_debito_credito = 'C'");
+    r.inicialesDevueltos = dv.abrir().rows().value(0).dbl("total");
+    return r;
 }
 
 const QList<QPair<QString, QString>>& ColumnasMovimientos()

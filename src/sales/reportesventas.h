@@ -216,6 +216,37 @@ struct FiltroComisionClientes {
 // customer's, "comision_vendedor" the subtotal at the customer's rate, "nombre_cliente".
 QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f);
 
+// The operational sales summary's criteria: both dates required; no location is every location
+// the user works in.
+struct FiltroResumenOperacional {
+    QDate fechaDesde, fechaHasta;
+    QStringList locales;
+    QString ven_codigo;      // sales and returns only
+    bool conItbis = true;    // values with tax, costs raised by the company's rate
+    double tasaItbis = 0;    // the company's rate in percent
+};
+// Cash ('N') or credit ('S') sales with the posted returns of the same kind.
+struct ResumenTipoVenta {
+    bool credito = false;
+    double ventas = 0, costo = 0;
+    qint64 facturas = 0;
+    double cuotas = 0;  // the instalments of the invoices
+    double devoluciones = 0, costoDevoluciones = 0;
+    qint64 cantidadDevoluciones = 0;
+    QString tipoVenta() const { return credito ? "Ventas a Credito" : "Ventas al Contado"; }
+    QString tipoDevolucion() const { return credito ? "Devoluciones a Credito" : "Devoluciones al Contado"; }
+};
+struct ResumenOperacional {
+    QList<ResumenTipoVenta> tipos;  // cash first
+    double devoluciones = 0, costoDevoluciones = 0;  // every posted return of the period
+    double iniciales = 0;           // initial payments taken at the cash desks
+    double cobrado = 0;             // receivable receipts
+    double inicialesDevueltos = 0;  // initial payments given back by credit notes
+};
+ResumenOperacional ResumenOperacionalVentas(db::Connection& c, const FiltroResumenOperacional& f);
+// a / b × 100, 0 when b is 0.
+double Porciento(double a, double b);
+
 // The criteria of the billing movements.
 struct FiltroMovimientos {
     QString cia_codigo;  // blank: the user's companies

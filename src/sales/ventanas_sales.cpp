@@ -5,6 +5,7 @@
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
+#include "sales/uresumenoperacionalventas.h"
 #include "sales/urepcostosdevoluciones.h"
 #include "sales/urepcostosventas.h"
 #include "sales/ureputilidadproductos.h"
@@ -54,4 +55,5 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TFRepUtilidadProductos", [] { return new TFRepUtilidadProductos; });
     RegistrarVentana("TFRepCostosVentas", [] { return new TFRepCostosVentas; });
     RegistrarVentana("TFRepCostosDevoluciones", [] { return new TFRepCostosDevoluciones; });
+    RegistrarVentana("TFResumenOperacionalVentas", [] { return new TFResumenOperacionalVentas; });
 }

@@ -18,6 +18,7 @@
 #include "sales/comisiones.h"
 #include "sales/reportescostos.h"
 #include "sales/urepcostosdevoluciones.h"
+#include "sales/uresumenoperacionalventas.h"
 #include "sales/urepcostosventas.h"
 #include "sales/ureputilidadproductos.h"
 #include "sales/urepcomisionclientes.h"
@@ -1402,6 +1403,113 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     for (const char* x : {"Reporte de Costos por Devoluciones", "Total General", "35.00", "17.50"})
         EXPECT_TRUE(impreso.contains(x)) << x;
     EXPECT_FALSE(impreso.contains("70.00"));
+}
+
+// Cash sales FT 1 (100, cost 50) and FT 4 (40, cost 20, location 02), a credit sale FC 2 (10, cost
+// 4, six instalments); posted cash returns 7 and 9 (35, cost 7); an initial payment of 15 at the
+// desk, a receipt of 25 and an initial of 7 given back by a credit note.
+class ResumenOperacional : public ListadoFacturas {
+  protected:
+    void SetUp() override
+    {
+        ListadoFacturas::SetUp();
+        if (HasFatalFailure()) return;
+        gr_cia_itbis = 18;
+        ejecutar("update facturas set fac_subtotal = fac_neto - 10");
+        ejecutar("update facturas set fac_costo = 50 where fac_codigo = 1");
+        ejecutar("update facturas set fac_costo = 4 where fac_codigo = 2");
+        insertarFila(c(), "facturas_desglose",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"}, {"fac_codigo", 2},
+                      {"fac_cuotas", 6}});
+        ejecutar("update facturas set fac_costo = 20 where fac_codigo = 4");
+        ejecutar("update devoluciones_ventas set dev_subtotal = dev_neto, dev_costo = dev_neto / 5");
+        ejecutar("update devoluciones_ventas set dev_costo = 6 where dev_codigo = 9");
+        ejecutar("update tipos_documentos set tdo_debito_credito = 'C' where tdo_codigo = 'FC'");
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'N' where tdo_codigo = 'DV'");
+        ejecutar("update parametros_fac set par_tdo_iniciales = 'IN'");
+        tipoDocumento(c(), {.tdo = "RC", .tipo = "RI", .entradaSalida = "E"});
+        tipoDocumento(c(), {.tdo = "NI", .tipo = "NC", .entradaSalida = "E", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'S' where tdo_codigo = 'NI'");
+        for (const auto& [n, monto, estado] : {std::tuple{1, 15.0, "A"}, std::tuple{2, 99.0, "R"}})
+            insertarFila(c(), "cuadre_caja_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "IN"}, {"trs_numero", n},
+                          {"ccd_item", 1}, {"trs_fecha", QDate(2026, 3, 9)}, {"trs_monto", monto},
+                          {"ccd_estado", estado}});
+        for (const auto& [tdo, monto] : {std::pair{"RC", 25.0}, std::pair{"NI", 7.0}})
+            insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo}, {"cxc_codigo", 1},
+                          {"cxc_item", 1}, {"clt_codigo", "C1"}, {"cxc_fecha", QDate(2026, 3, 9)},
+                          {"cxc_monto_original", monto}, {"cxc_estado", "A"}});
+        insertarFila(c(), "transacciones_cxc_detalle",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "NI"}, {"cxc_codigo", 1},
+                      {"dcc_item", 1}, {"dcc_monto", 7.0}, {"tdo_codigo_referencia", "FC"},
+                      {"cxc_codigo_referencia", 2}});
+    }
+    void TearDown() override
+    {
+        gr_cia_itbis = 0;
+        ListadoFacturas::TearDown();
+    }
+    reportesventas::FiltroResumenOperacional filtro() const
+    {
+        reportesventas::FiltroResumenOperacional f;
+        f.fechaDesde = QDate(2026, 3, 9);
+        f.fechaHasta = QDate(2026, 3, 10);
+        f.tasaItbis = 18;
+        return f;
+    }
+};
+QUIMBO_EN_MOTORES(ResumenOperacional);
+
+TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(reportesventas::FiltroResumenOperacional&)> ajuste;
+        QStringList tipos;  // kind:sales/cost/invoices/returns/return cost
+        double iniciales, cobrado, devueltos;
+    } casos[] = {
+        {"all", [](auto&) {}, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+        {"without tax", [](auto& f) { f.conItbis = false; }, {"N:120/70/2/35/7", "S:0/4/1/0/0"}, 15, 25, 7},
+        // The seller counts for sales and returns only.
+        {"seller", [](auto& f) { f.ven_codigo = "V1"; }, {"N:140/82.6/2/35/8.26"}, 15, 25, 7},
+        {"location 02", [](auto& f) { f.locales = {"02"}; }, {"N:40/23.6/1/0/0"}, 0, 0, 0},
+        {"both locations", [](auto& f) { f.locales = {"01", "02"}; }, {"N:140/82.6/2/35/8.26", "S:10/4.72/1/0/0"}, 15, 25, 7},
+    };
+    for (const Caso& k : casos) {
+        auto f = filtro();
+        k.ajuste(f);
+        const reportesventas::ResumenOperacional r = reportesventas::ResumenOperacionalVentas(c(), f);
+        QStringList tipos;
+        for (const auto& t : r.tipos)
+            tipos << QString("%1:%2/%3/%4/%5/%6")
+                         .arg(t.credito ? "S" : "N")
+                         .arg(t.ventas)
+                         .arg(t.costo)
+                         .arg(t.facturas)
+                         .arg(t.devoluciones)
+                         .arg(t.costoDevoluciones);
+        EXPECT_EQ(tipos.join(" ").toStdString(), k.tipos.join(" ").toStdString()) << k.nombre;
+        EXPECT_DOUBLE_EQ(r.iniciales, k.iniciales) << k.nombre;
+        EXPECT_DOUBLE_EQ(r.cobrado, k.cobrado) << k.nombre;
+        EXPECT_DOUBLE_EQ(r.inicialesDevueltos, k.devueltos) << k.nombre;
+    }
+    EXPECT_DOUBLE_EQ(reportesventas::Porciento(5, 0), 0.0);
+
+    TFResumenOperacionalVentas p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editfechainicio->setText("09/03/2026");
+    p.editfechafin->setText("10/03/2026");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    for (const char* x : {"Resumen Operacional de Ventas", "Desde el 09/03/2026 Hasta el 10/03/2026", "ITBIS incluido",
+                          "Ventas al Contado", "140.00", "Ventas a Credito", "Totales Generales", "150.00",
+                          "Cantidad de Pagarés", "6", "Total Cobrado", "25.00", "Iniciales Devueltos", "7.00"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+    // Sales with no cost: the margin's percentage reads 0, never a failure.
+    ejecutar("update facturas set fac_costo = 0");
+    EXPECT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("(0.00%)"));
 }
 
 }  // namespace

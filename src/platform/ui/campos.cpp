@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -330,6 +331,32 @@ QCheckBox* Fields::check(const QString& caption, const QString& name)
     c->setObjectName(name);
     add(c);
     return c;
+}
+
+QListWidget* Fields::checkList(const QString& caption, const QString& name, int height)
+{
+    newRow(caption);
+    auto* l = new QListWidget(owner_);
+    l->setObjectName(name);
+    l->setMinimumHeight(height);
+    add(l, 3);
+    return l;
+}
+
+void addCheckItem(QListWidget* list, const QString& text, const QString& code, bool checked)
+{
+    auto* item = new QListWidgetItem(text, list);
+    item->setData(Qt::UserRole, code);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList checkedCodes(const QListWidget* list)
+{
+    QStringList k;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) k << list->item(i)->data(Qt::UserRole).toString();
+    return k;
 }
 
 QPlainTextEdit* Fields::memo(const QString& caption, const QString& name, int height)

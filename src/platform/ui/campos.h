@@ -18,6 +18,7 @@
 class QCheckBox;
 class QGridLayout;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -81,6 +82,10 @@ struct EditOptions {
 
 // Rows of "label, then controls" on a grid layout. Each call that takes a caption starts a new
 // row with its label; beside() and add() put more controls on the current row.
+// An item of a ticked list with the code it stands for, and the codes ticked, in list order.
+void addCheckItem(QListWidget* list, const QString& text, const QString& code, bool checked = false);
+QStringList checkedCodes(const QListWidget* list);
+
 class Fields {
   public:
     explicit Fields(QWidget* parent);  // lays out the parent with a new grid layout
@@ -97,6 +102,8 @@ class Fields {
                      int codeLength = 0);
     QCheckBox* check(const QString& caption, const QString& name);
     QPlainTextEdit* memo(const QString& caption, const QString& name, int height = 60);
+    // A list of items the user ticks, each carrying its code (addCheckItem, checkedCodes).
+    QListWidget* checkList(const QString& caption, const QString& name, int height = 100);
     QPushButton* button(const QString& caption, const QString& name, const QString& hint = {});
     // Any control on the current row; span counts layout columns.
     void add(QWidget* w, int span = 1);
