@@ -1,6 +1,7 @@
 // The sales reports over a large history: sales by product over 1,000,000 invoice lines rendered
 // to PDF (seconds, pages per second, rows per second beside the engine's own client reading the
-// same rows), and the billing-movements workbook of 100,000 lines beside the bare xlsx writer
+// same rows), the commission by seller over 200,000 invoices rendered to PDF beside the raw read
+// of the same invoices, and the billing-movements workbook of 100,000 lines beside the bare xlsx writer
 // writing the same cells. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_ventas).
 #include <benchmark/benchmark.h>
@@ -17,12 +18,16 @@
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
 #include "sales/reportesventas.h"
+#include "sales/urepcomisionvendedores.h"
 #include "sales/urepventasproductos.h"
 
 namespace {
 
 constexpr int kLineasPorFactura = 20;
 constexpr int kArticulos = 2000;
+constexpr int kVendedores = 20;
+// The commission reads headers only: four invoices in five carry no lines.
+constexpr int kFacturasComisionPorFactura = 4;
 const QDate kInicio(2025, 1, 1);
 
 int facturas()
@@ -57,13 +62,18 @@ struct Entorno : bench::BaseDatos {
                           return QVariantList{"01", "01", articulo(i), QString("ARTICULO %1").arg(i),
                                               QString("L%1").arg(i % 20)};
                       });
+        bench::llenar(c, "insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision)", kVendedores, 4,
+                      [](int i) { return QVariantList{"01", QString("V%1").arg(i), QString("VENDEDOR %1").arg(i), 2.5}; });
+        c.execRaw("insert into parametros_fac (cia_codigo, par_pago_comisiones) values ('01', 'N')");
         const int n = facturas();
         bench::llenar(c,
                       "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, fac_fecha,"
-                      " clt_codigo, fac_neto, fac_estado, mon_codigo, mon_tasa)",
-                      n, 10, [](int i) {
+                      " clt_codigo, fac_neto, fac_subtotal, fac_costo, fac_estado, mon_codigo, mon_tasa, ven_codigo)",
+                      n * kFacturasComisionPorFactura, 13, [](int i) {
                           return QVariantList{"01", "01", "FT", i + 1, kInicio.addDays(i % 365), "C1",
-                                              100.0 * kLineasPorFactura, "A", "RD", 1.0};
+                                              100.0 * kLineasPorFactura, 100.0 * kLineasPorFactura,
+                                              40.0 * kLineasPorFactura, "A", "RD", 1.0,
+                                              QString("V%1").arg(i % kVendedores)};
                       });
         bench::llenar(c,
                       "insert into facturas_detalle (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, dfa_item,"
@@ -82,7 +92,12 @@ struct Entorno : bench::BaseDatos {
             m == db::Engine::Postgres ? esquemaPg : datos->principal().params().database,
             {"select v.*, v.pro_codigo as provincia, v.sec_codigo as sector from vwfacturas_detalle v"
              " where v.cia_codigo = $1 and v.fac_estado <> 'R'"
-             " order by v.cia_codigo, v.art_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item"});
+             " order by v.cia_codigo, v.art_codigo, v.tdo_codigo, v.fac_codigo, v.dfa_item",
+             "select f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo, f.fac_fecha, f.clt_codigo, f.clt_nombres,"
+             " f.fac_neto, f.fac_neto * v.ven_comision / 100 as comision_vendedor, v.ven_nombre"
+             " from facturas f join vendedores v on v.cia_codigo = f.cia_codigo and v.ven_codigo = f.ven_codigo"
+             " where f.cia_codigo = $1 and f.fac_estado <> 'R'"
+             " order by f.ven_codigo, f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo"});
     }
 };
 
@@ -91,6 +106,32 @@ std::unique_ptr<Entorno> g_entorno;
 Entorno& entorno(db::Engine m)
 {
     return bench::entornoDe(g_entorno, m);
+}
+
+// Renders the report to a PDF file; the pages written.
+int RenderizarPdf(report::Report& r, const QString& pdf)
+{
+    report::PdfFile archivo(pdf, report::formatOf(r));
+    int paginas = 0;
+    {
+        report::DeviceWriter salida(archivo.writer(), 1);
+        struct Contar : report::PageSink {
+            report::PageSink& destino;
+            int paginas = 0;
+            explicit Contar(report::PageSink& d) : destino(d) {}
+            void start(const report::PageFormat& f) override { destino.start(f); }
+            void page(report::Page&& p, int i) override
+            {
+                ++paginas;
+                destino.page(std::move(p), i);
+            }
+            void finish(int n) override { destino.finish(n); }
+        } contar(salida);
+        r.generate(report::Device::Pdf, contar);
+        paginas = contar.paginas;
+    }
+    archivo.commit();
+    return paginas;
 }
 
 void VentasProductosPdf(benchmark::State& state, db::Engine m)
@@ -109,25 +150,7 @@ void VentasProductosPdf(benchmark::State& state, db::Engine m)
         enc.compania = "EMPRESA DE PRUEBA";
         enc.titulo = "Reporte de Ventas por Producto";
         auto r = ReporteVentasProductos(datos, enc, reportesventas::AgrupacionProductos::Articulo, false, {});
-        report::PdfFile archivo(pdf, report::formatOf(*r));
-        {
-            report::DeviceWriter salida(archivo.writer(), 1);
-            struct Contar : report::PageSink {
-                report::PageSink& destino;
-                int paginas = 0;
-                explicit Contar(report::PageSink& d) : destino(d) {}
-                void start(const report::PageFormat& f) override { destino.start(f); }
-                void page(report::Page&& p, int i) override
-                {
-                    ++paginas;
-                    destino.page(std::move(p), i);
-                }
-                void finish(int n) override { destino.finish(n); }
-            } contar(salida);
-            r->generate(report::Device::Pdf, contar);
-            paginas = contar.paginas;
-        }
-        archivo.commit();
+        paginas = RenderizarPdf(*r, pdf);
         segundos += reloj.elapsed() / 1000.0;
         filas += datos.size();
     }
@@ -149,6 +172,51 @@ void VentasProductosCrudo(benchmark::State& state, db::Engine m)
         segundos += reloj.elapsed() / 1000.0;
     }
     if (segundos > 0) bench::tasas()["VentasProductos/" + bench::nombreMotor(m).toStdString() + "/crudo"] = filas / segundos;
+}
+
+void ComisionPdf(benchmark::State& state, db::Engine m)
+{
+    Entorno& e = entorno(m);
+    const QString pdf = e.carpeta.filePath("comision.pdf");
+    qint64 filas = 0;
+    int paginas = 0;
+    double segundos = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        reportesventas::FiltroComisiones f;
+        f.modo = "N";
+        const QList<db::Row> datos = reportesventas::ComisionVendedores(e.c(), f);
+        EncabezadoReporte enc;
+        enc.compania = "EMPRESA DE PRUEBA";
+        enc.titulo = "Reporte de Comisión por Vendedores";
+        db::Connection& c = e.c();
+        auto r = ReporteComisionVendedores(datos, enc, false, true, [&c, f](const QString& ven) {
+            return reportesventas::DeduccionesComision(c, f, ven);
+        });
+        paginas = RenderizarPdf(*r, pdf);
+        segundos += reloj.elapsed() / 1000.0;
+        filas += datos.size();
+    }
+    state.counters["facturas"] = static_cast<double>(filas / std::max<qint64>(1, state.iterations()));
+    state.counters["paginas"] = paginas;
+    state.counters["segundos"] = segundos / std::max<qint64>(1, state.iterations());
+    state.counters["paginas_por_segundo"] = segundos > 0 ? paginas * double(state.iterations()) / segundos : 0;
+    if (segundos > 0) bench::tasas()["Comision/" + bench::nombreMotor(m).toStdString() + "/quimbo"] = filas / segundos;
+}
+
+void ComisionCrudo(benchmark::State& state, db::Engine m)
+{
+    Entorno& e = entorno(m);
+    qint64 filas = 0;
+    double segundos = 0;
+    for (auto _ : state) {
+        QElapsedTimer reloj;
+        reloj.start();
+        filas += e.crudo->run(1, {"01"});
+        segundos += reloj.elapsed() / 1000.0;
+    }
+    if (segundos > 0) bench::tasas()["Comision/" + bench::nombreMotor(m).toStdString() + "/crudo"] = filas / segundos;
 }
 
 void MovimientosLibro(benchmark::State& state, db::Engine m, bool desnudo)
@@ -206,6 +274,12 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark(("VentasProductosPdf/" + n).c_str(),
                                      [m](benchmark::State& s) { VentasProductosPdf(s, m); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark(("ComisionCrudo/" + n).c_str(),
+                                     [m](benchmark::State& s) { ComisionCrudo(s, m); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+        benchmark::RegisterBenchmark(("ComisionPdf/" + n).c_str(),
+                                     [m](benchmark::State& s) { ComisionPdf(s, m); })
             ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
         benchmark::RegisterBenchmark(("MovimientosLibroDesnudo/" + n).c_str(),
                                      [m](benchmark::State& s) { MovimientosLibro(s, m, true); })
