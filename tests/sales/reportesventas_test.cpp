@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <functional>
@@ -1501,8 +1502,10 @@ TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
     p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
     p.editfechainicio->setText("09/03/2026");
     p.editfechafin->setText("10/03/2026");
+    ASSERT_EQ(p.chklstlocalidad->count(), 2);  // no user: the company's locations
+    for (int i = 0; i < p.chklstlocalidad->count(); ++i) p.chklstlocalidad->item(i)->setCheckState(Qt::Checked);
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
-    for (const char* x : {"Resumen Operacional de Ventas", "Desde el 09/03/2026 Hasta el 10/03/2026", "ITBIS incluido",
+    for (const char* x : {"Resumen Operacional de Ventas", "LOCALIDAD: (02) LOCALIDAD 02", "Desde el 09/03/2026 Hasta el 10/03/2026", "ITBIS incluido",
                           "Ventas al Contado", "140.00", "Ventas a Credito", "Totales Generales", "150.00",
                           "Cantidad de Pagarés", "6", "Total Cobrado", "25.00", "Iniciales Devueltos", "7.00"})
         EXPECT_TRUE(impreso.contains(x)) << x;
