@@ -169,6 +169,14 @@ void ControlChange(QWidget* actual)
     QWidget* boton = botonBuscar();
     if (boton) boton->setEnabled(false);
     go_control_activo = actual;
+    // A text grid looks up only what its current column names: a field left by another grid or
+    // by an earlier search must not open a lookup in a column that has none.
+    Clase clase = Clase::Otro;
+    QWidget* control = controlDe(actual, &clase);
+    if (clase == Clase::GrillaTexto) {
+        auto* sg = qobject_cast<ui::StringGrid*>(control);
+        gs_campo_grid = sg ? sg->lookupField() : QString();
+    }
     if (boton && hayVentanasHijas() && ControlMarcadoConsulta(actual)) boton->setEnabled(true);
 }
 

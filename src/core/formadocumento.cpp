@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
+#include "core/errores.h"
 #include "core/globals.h"
 #include "core/upassword.h"
 #include "platform/ui/campos.h"
@@ -110,8 +111,13 @@ bool TFormaDocumento::salirCelda(int col, int row)
         const ColumnaDocumento& k = columnas_.at(col);
         const QString texto = sgDetalle->cells(col, row).trimmed();
         const bool numerica = k.tipo == ColumnaDocumento::Cantidad || k.tipo == ColumnaDocumento::Monto;
-        if (numerica && !texto.isEmpty() && !k.mascara.isEmpty())
-            sgDetalle->setCells(col, row, num::formatear(num::leer(texto), k.mascara));
+        if (numerica && !texto.isEmpty()) {
+            // Letters are refused, as in the number fields, instead of reading as 0.
+            bool ok = false;
+            const double valor = num::leerCampo(texto, &ok);
+            if (!ok) throw Rechazo(num::textoNoNumerico(texto));
+            if (!k.mascara.isEmpty()) sgDetalle->setCells(col, row, num::formatear(valor, k.mascara));
+        }
     }
     return celdaExit(col, row);
 }

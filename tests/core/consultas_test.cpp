@@ -20,6 +20,7 @@
 #include "core/uconsultaestandar.h"
 #include "core/uconsultararticulos.h"
 #include "core/uconsultarclientes.h"
+#include "platform/ui/stringgrid.h"
 #include "support/fixture.h"
 
 namespace {
@@ -241,6 +242,33 @@ TEST_P(Consultas, StringGridCellsAreLookedUpByThePublishedColumn)
     };
     ConsultarControlActivo(&grilla);
     EXPECT_EQ(grilla.item(0, 1)->text(), "02");
+}
+
+// A field name left by an earlier search never opens a lookup in a grid column that has none,
+// and the cell keeps what was typed.
+TEST_P(Consultas, GridColumnWithoutLookupIgnoresTheKey)
+{
+    QTableWidget grilla(1, 2, &ventana);
+    grilla.setItem(0, 1, new QTableWidgetItem("3"));
+    grilla.setCurrentCell(0, 1);
+    gs_campo_grid = "art_codigo";
+    ControlChange(&grilla);
+    ConsultarControlActivo(&grilla);
+    EXPECT_EQ(dialogos, 0);
+    EXPECT_EQ(grilla.item(0, 1)->text(), "3");
+
+    ui::StringGrid propia(&ventana);
+    propia.setColumnCount(2);
+    propia.setRowCount(1);
+    propia.setLookupField(0, "ALM_CODIGO");
+    propia.setCurrentCell(0, 1);
+    gs_campo_grid = "art_codigo";
+    ControlChange(&propia);
+    EXPECT_EQ(gs_campo_grid, "");
+    propia.setCurrentCell(0, 0);
+    ControlChange(&propia);
+    EXPECT_EQ(gs_campo_grid, "ALM_CODIGO");
+    go_control_activo = nullptr;
 }
 
 TEST_P(Consultas, ArticleSearchWritesTheCodeAndShowsStockPerWarehouse)

@@ -112,6 +112,9 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     // invoice's discount and ITBIS.
     EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "5"));
     EXPECT_TRUE((*mensajes)->last().contains("mayor que la disponible en la factura: 4.00"));
+    // Letters are refused, never read as 0.
+    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "uno"));
+    EXPECT_EQ((*mensajes)->last(), "'uno' no es un valor numérico válido.");
     EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
     EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "16.20");
     EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
