@@ -314,3 +314,44 @@ void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
     ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k,
                              DetalleContableFactura(c, k));
 }
+
+void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
+{
+    db::Query f(c);
+    f.sql("select fac.fac_fecha, fac.fac_neto, tcl.cat_codigo as cat_tipo_cliente,")
+        .sql("       con.cat_intereses_nopercibidos, con.cat_cxp_compania_externa,")
+        .sql("       coalesce(des.fac_inicial, 0) as fac_inicial,")
+        .sql("       coalesce(des.fac_anticipo, 0) as fac_anticipo,")
+        .sql("       coalesce(des.fac_inicial_no_pagado, 0) + coalesce(des.fac_completivo_inicial, 0)")
+        .sql("         + coalesce(des.fac_restante, 0) as total_financiado")
+        .sql("  from facturas fac")
+        .sql("  left join facturas_desglose des on des.cia_codigo = fac.cia_codigo")
+        .sql("   and des.loc_codigo = fac.loc_codigo and des.tdo_codigo = fac.tdo_codigo")
+        .sql("   and des.fac_codigo = fac.fac_codigo")
+        .sql("  left join clientes clt on clt.cia_codigo = fac.cia_codigo")
+        .sql("   and clt.clt_codigo = fac.clt_codigo")
+        .sql("  left join tipos_clientes tcl on tcl.cia_codigo = clt.cia_codigo")
+        .sql("   and tcl.tcl_codigo = clt.tcl_codigo")
+        .sql("  left join parametros_con con on con.cia_codigo = fac.cia_codigo");
+    porFactura(f, "fac", ClaveDocumento{gs_cia_codigo, gs_loc_codigo, cxc.tdo_codigo, cxc.numero})
+        .open();
+    if (f.isEmpty())
+        throw Rechazo(QString("Factura no encontrada: %1-%2.").arg(cxc.tdo_codigo).arg(cxc.numero));
+    const db::Row r = f.row();
+
+    const double financiado = r.dbl("fac_neto") - (r.dbl("fac_inicial") + r.dbl("fac_anticipo"));
+    const double total = r.dbl("total_financiado");
+    const QDate fecha = r.date("fac_fecha");
+    auto linea = [&](const QString& cuenta, double debito, double credito) {
+        return CamposFila{{"tdc_fecha", fecha},
+                          {"cat_codigo", cuenta},
+                          {"cco_codigo", QString()},
+                          {"tdc_debito", num::redondearMonto(debito)},
+                          {"tdc_credito", num::redondearMonto(credito)},
+                          {"tdc_estado", QStringLiteral("P")}};
+    };
+    ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
+                             {linea(r.str("cat_tipo_cliente"), total, 0),
+                              linea(r.str("cat_intereses_nopercibidos"), 0, total - financiado),
+                              linea(r.str("cat_cxp_compania_externa"), 0, financiado)});
+}

@@ -36,3 +36,12 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
 
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);
+
+// The accounting lines of the receivable document a financed invoice leaves in the company that
+// finances it (cxc: that document's company and location, the invoice's type and number; the
+// invoice itself is read in the working company and location). With T the financing breakdown's
+// unpaid initial + completion + remainder and F the net less initial and advance: 1 the customer
+// type's account debit T, 2 unearned interest credit T - F, 3 owed to the external company credit
+// F, all on the invoice date; lines above 3 deleted. Missing accounts are written blank for the
+// ledger's checks to show; an invoice that is not found throws.
+void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc);

@@ -11,6 +11,7 @@
 #include "inventory/articulos_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/conduces_reglas.h"
+#include "invoicing/contablefactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "receivables/cxcfactura.h"
@@ -398,6 +399,10 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.cpaDias = condicion.toInt("cpa_dias");
     d.ciaDueno = r.ciaDueno;
     d.locDueno = r.locDueno;
+    // A sale financed by the external company with its interest disclosed: the receivable
+    // document it leaves there gets its accounting lines (a fiscal-credit invoice stays home).
+    if (r.tresD && gb_transparentar_interes && !creditoFiscal)
+        GenerarDetalleContableCxcFinanciada(c, {r.ciaDueno, r.locDueno, k.tdo, k.fac});
     EscribirCxcFactura(c, d);
 
     for (const auto& [tabla, columna] :

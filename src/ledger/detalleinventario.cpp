@@ -32,21 +32,39 @@ bool grabable(const QString& estado, const QString& generada)
     return estado.trimmed() == "A" && generada.trimmed() != "S";
 }
 
+// Some line of the transaction is already in a journal entry (by the inventory generation or by
+// the common one, which marks lines without the header's flag).
+bool lineaTomada(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo)
+{
+    db::Query g(c);
+    g.sql("select 1 as hay from transacciones_inv_contable l")
+        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
+        .sql("   and l.tri_codigo = :tri and " +
+             CondicionLineaTomada("transacciones_inv_contable", "l"))
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("tri", tri_codigo)
+        .open();
+    return !g.isEmpty();
+}
+
 }  // namespace
 
 DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_codigo,
                                          qint64 tri_codigo)
 {
-    QString catInventario, catItbis;
+    QString catInventario, catItbis, catDescuento;
     {
         db::Query p(c);
-        p.sql("select cat_inventario, cat_itbis_pagado from parametros_con")
+        p.sql("select cat_inventario, cat_itbis_pagado, cat_descuento_compras from parametros_con")
             .sql(" where cia_codigo = :cia")
             .bind("cia", gs_cia_codigo)
             .open();
         if (!p.isEmpty()) {
             catInventario = p.str("cat_inventario").trimmed();
             catItbis = p.str("cat_itbis_pagado").trimmed();
+            catDescuento = p.str("cat_descuento_compras").trimmed();
         }
     }
 
@@ -91,7 +109,8 @@ DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_c
 
     DetalleInventario d;
     d.fecha = primero.date("tri_fecha");
-    d.grabable = grabable(primero.str("tri_estado"), primero.str("tri_entrada_generada"));
+    d.grabable = grabable(primero.str("tri_estado"), primero.str("tri_entrada_generada")) &&
+                 !lineaTomada(c, tdo_codigo, tri_codigo);
 
     // The credit account is the same for every group: look the supplier up once.
     QString cuentaCredito;
@@ -119,6 +138,13 @@ DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_c
         const double neto = g.dbl("costo_neto");
         d.lineas.append({cuentaCredito, nombreCredito, {}, 0, neto});
         d.credito += neto;
+        // The net is gross - discount + tax: the discount earned is credited on its own, or the
+        // lines would fall short by it.
+        const double descuento = g.dbl("descuento");
+        if (descuento > 0) {
+            d.lineas.append({catDescuento, nombreCuenta(c, catDescuento), {}, 0, descuento});
+            d.credito += descuento;
+        }
     }
     return d;
 }
@@ -140,17 +166,7 @@ void GrabarDetalleInventario(db::Connection& c, const QString& tdo_codigo, qint6
         if (e.isEmpty() || !grabable(e.str("tri_estado"), e.str("tri_entrada_generada")))
             throw db::Error(kErrorGrabar);
         // A line another generation already took is never rewritten.
-        db::Query g(c);
-        g.sql("select 1 as hay from transacciones_inv_contable l")
-            .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
-            .sql("   and l.tri_codigo = :tri and " +
-                 CondicionLineaTomada("transacciones_inv_contable", "l"))
-            .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
-            .bind("tdo", tdo_codigo)
-            .bind("tri", tri_codigo)
-            .open();
-        if (!g.isEmpty()) throw db::Error(kErrorGrabar);
+        if (lineaTomada(c, tdo_codigo, tri_codigo)) throw db::Error(kErrorGrabar);
 
         for (int i = 0; i < lineas.size(); ++i) {
             const LineaDetalleInventario& l = lineas[i];

@@ -2,8 +2,9 @@
 
 // The accounting lines of one inventory entry (a purchase reception) built from its article
 // lines for the journal generation: per article account the gross cost as a debit, the tax paid
-// as a debit, and the net cost credited to the supplier (or to the document type's account when
-// the type does not affect payables). Stored in transacciones_inv_contable.
+// as a debit, the net cost credited to the supplier (or to the document type's account when the
+// type does not affect payables) and the discount credited to the purchase-discount account.
+// Stored in transacciones_inv_contable.
 
 #include <QDate>
 #include <QList>
@@ -23,7 +24,7 @@ struct LineaDetalleInventario {
 
 struct DetalleInventario {
     QDate fecha;
-    // Posted and not yet in a journal entry: only then may the lines be stored.
+    // Posted and none of its lines in a journal entry: only then may the lines be stored.
     bool grabable = false;
     QList<LineaDetalleInventario> lineas;
     double debito = 0;

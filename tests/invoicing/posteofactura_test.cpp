@@ -307,6 +307,84 @@ TEST_P(PosteoFactura, DuenoDeLaCuenta)
     EXPECT_NEAR(balance("C1"), 700, 1e-9);
 }
 
+// A sale financed by the external company with its interest disclosed leaves its receivable
+// there with three balanced accounting lines; without disclosure, or with fiscal credit, none.
+TEST_P(PosteoFactura, LineasContablesDeLaCuentaFinanciada)
+{
+    ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
+    ejecutar(
+        "update localidades set cia_codigo_externa = '02', loc_codigo_externa = 'EX',"
+        " clt_codigo_externo = 'CX' where loc_codigo = '01'");
+    prueba::insertarFila(c(), "tipos_clientes",
+                         {{"cia_codigo", "01"}, {"tcl_codigo", "T1"}, {"cat_codigo", "1101"}});
+    ejecutar("update clientes set tcl_codigo = 'T1'");
+    prueba::insertarFila(c(), "parametros_con",
+                         {{"cia_codigo", "01"},
+                          {"cat_intereses_nopercibidos", "2201"},
+                          {"cat_cxp_compania_externa", "2101"}});
+    prueba::insertarFila(
+        c(), "comprobantes_fiscales",
+        {{"cia_codigo", "01"}, {"ncf_codigo", "B0100000001"}, {"ncf_ind_credito_fiscal", "s"}});
+    const auto plan = [](qint64 cxc) {
+        Plan p = kPlanConInicial;
+        p.cxc = cxc;
+        p.inicial = 250;
+        p.noPagado = 200;
+        p.completivo = 50;
+        p.restante = 5000;
+        p.montoCuotas = 5000.0 / 12;
+        return p;
+    };
+    factura({.tdo = "FF", .fac = 1, .neto = 5000, .plan = plan(11)});
+    factura({.tdo = "FF", .fac = 2, .neto = 5000, .plan = plan(12)});
+    factura({.tdo = "FF",
+             .fac = 3,
+             .neto = 5000,
+             .plan = plan(13),
+             .encabezado = {{"ncf_codigo", "B0100000001"}}});
+    // A fourth line left by an earlier posting goes.
+    prueba::insertarFila(c(), "transacciones_cxc_contable",
+                         {{"cia_codigo", "02"},
+                          {"loc_codigo", "EX"},
+                          {"tdo_codigo", "FF"},
+                          {"cxc_codigo", 1},
+                          {"tdc_item", 4},
+                          {"cat_codigo", "9999"},
+                          {"tdc_debito", 1.0},
+                          {"tdc_estado", "P"}});
+    const auto lineas = [&](qint64 fac) {
+        QStringList r;
+        db::Query q(c());
+        q.sql("select * from transacciones_cxc_contable where tdo_codigo = 'FF'")
+            .sql("   and cxc_codigo = :fac order by tdc_item")
+            .bind("fac", fac)
+            .open();
+        for (const db::Row& f : q.rows())
+            r << QString("%1/%2 %3 %4 %5/%6 %7 %8")
+                     .arg(f.str("cia_codigo"), f.str("loc_codigo"))
+                     .arg(f.integer("tdc_item"))
+                     .arg(f.str("cat_codigo"))
+                     .arg(f.dbl("tdc_debito"))
+                     .arg(f.dbl("tdc_credito"))
+                     .arg(f.date("tdc_fecha").toString(Qt::ISODate), f.str("tdc_estado"));
+        return r;
+    };
+
+    gb_transparentar_interes = true;
+    const QString r1 = postear("FF", 1);
+    const QString r3 = postear("FF", 3);
+    gb_transparentar_interes = false;
+    ASSERT_EQ(r1, "") << r1.toStdString();
+    ASSERT_EQ(r3, "") << r3.toStdString();
+    ASSERT_EQ(postear("FF", 2), "");
+    // F = 5000 - 250 = 4750, T = 200 + 50 + 5000 = 5250.
+    EXPECT_EQ(lineas(1), QStringList({"02/EX 1 1101 5250/0 2024-01-15 P",
+                                      "02/EX 2 2201 0/500 2024-01-15 P",
+                                      "02/EX 3 2101 0/4750 2024-01-15 P"}));
+    EXPECT_TRUE(lineas(2).isEmpty());
+    EXPECT_TRUE(lineas(3).isEmpty());
+}
+
 // A posting that names projects closes them with their open phases, and approves the credit
 // application the sale came from.
 TEST_P(PosteoFactura, ProyectosYSolicitud)

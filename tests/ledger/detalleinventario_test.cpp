@@ -85,6 +85,30 @@ TEST_P(DetalleInventarioContable, ReceptionDebitsArticleAccountsAndTaxAndCredits
     EXPECT_THROW(ArmarDetalleInventario(c(), "RC", 99), db::Error);
 }
 
+// A discounted reception credits the discount on its own account, so its lines balance; a line
+// taken by a journal generation closes the transaction for storing.
+TEST_P(DetalleInventarioContable, DiscountIsCreditedAndATakenLineClosesTheTransaction)
+{
+    cuenta("4105", "41", "D", "1");
+    ejecutar("update parametros_con set cat_descuento_compras = '4105'");
+    transaccion("RC", 5, "A", {{"A1", 600, 108, 648}, {"A2", 400, 72, 432}});
+    ejecutar("update transacciones_inv_detalle set dti_monto_descuento = 50 where tri_codigo = 5");
+    const DetalleInventario d = ArmarDetalleInventario(c(), "RC", 5);
+    QStringList lineas;
+    for (const LineaDetalleInventario& l : d.lineas)
+        lineas << QString("%1 %2/%3").arg(l.cat_codigo).arg(l.debito).arg(l.credito);
+    EXPECT_EQ(lineas, QStringList({"1101 1000/0", "1103 180/0", "2101 0/1080", "4105 0/100"}));
+    EXPECT_DOUBLE_EQ(d.debito, d.credito);
+    EXPECT_TRUE(d.grabable);
+
+    GrabarDetalleInventario(c(), "RC", 5, d.fecha, d.lineas);
+    ejecutar("update transacciones_inv_contable set tdc_estado = 'G' where tri_codigo = 5"
+             " and tdc_item = 3");
+    const DetalleInventario tomada = ArmarDetalleInventario(c(), "RC", 5);
+    EXPECT_EQ(tomada.lineas.size(), 4);
+    EXPECT_FALSE(tomada.grabable);
+}
+
 // Stored lines keep their state when rewritten, fewer lines delete the items above, and a
 // transaction that is pending or already in an entry is never written.
 TEST_P(DetalleInventarioContable, StoringRewritesItemsAndRefusesWhatMayNotChange)
