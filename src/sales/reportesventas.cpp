@@ -780,6 +780,25 @@ DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisione
     return d;
 }
 
+QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f)
+{
+    CriteriosReporte q(c, "fad.cia_codigo", gs_cia_codigo);
+    q.select("select fad.*,")
+        .select("       coalesce(fad.dfa_subtotal, 0) * coalesce(fad.ven_comision_detalle, 0) / 100")
+        .select("         as comision_vendedor")
+        .from("vwfacturas_detalle fad")
+        .igual("fad.loc_codigo", f.loc_codigo);
+    LocalidadesDelUsuario(q, "fad.loc_codigo");
+    q.rangoFechas("fad.fac_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("fad.ven_codigo_detalle", f.ven_codigo)
+        .where("fad.fac_estado <> 'R'")
+        .orden(f.porArticulo ? "fad.cia_codigo, fad.ven_codigo_detalle, fad.art_codigo, fad.fac_fecha,"
+                               " fad.loc_codigo, fad.tdo_codigo, fad.fac_codigo, fad.dfa_item"
+                             : "fad.cia_codigo, fad.ven_codigo_detalle, fad.fac_fecha, fad.loc_codigo,"
+                               " fad.tdo_codigo, fad.fac_codigo, fad.dfa_item");
+    return q.abrir().rows();
+}
+
 QList<db::Row> ComisionClientes(db::Connection& c, const FiltroComisionClientes& f)
 {
     CriteriosReporte q(c, "fac.cia_codigo", gs_cia_codigo);

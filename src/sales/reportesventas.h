@@ -205,6 +205,18 @@ struct DeduccionesVendedor {
 };
 DeduccionesVendedor DeduccionesComision(db::Connection& c, const FiltroComisiones& f, const QString& ven_codigo);
 
+// The criteria of the commission by the line's own seller (both dates required).
+struct FiltroComisionLineas {
+    QString loc_codigo;
+    QDate fechaDesde, fechaHasta;
+    QString ven_codigo;
+    bool porArticulo = false;
+};
+// Lines of invoices never annulled, by the seller and rate kept on each line: every column of
+// vwfacturas_detalle and "comision_vendedor" the subtotal at the line seller's rate. An invoice
+// whose lines carry two sellers comes under each with that seller's lines only.
+QList<db::Row> ComisionVendedoresLinea(db::Connection& c, const FiltroComisionLineas& f);
+
 // The criteria of the customer commission.
 struct FiltroComisionClientes {
     QString loc_codigo;

@@ -5,6 +5,7 @@
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
+#include "sales/urepcomisionvendedores_mv.h"
 #include "sales/uresumenoperacionalventas.h"
 #include "sales/urepcostosdevoluciones.h"
 #include "sales/urepcostosventas.h"
@@ -51,6 +52,7 @@ void quimbo_ventanas_sales()
     RegistrarVentana("TfRepVendedores", [] { return new TfRepVendedores; });
     RegistrarVentana("TFRepComisionVendedores", [] { return new TFRepComisionVendedores; });
     RegistrarVentana("TFRepComisionClientes", [] { return new TFRepComisionClientes; });
+    RegistrarVentana("TFRepComisionVendedores_mv", [] { return new TFRepComisionVendedores_mv; });
     RegistrarVentana("TFRepComisionEscalas", [] { return new TFRepComisionEscalas; });
     RegistrarVentana("TFRepUtilidadProductos", [] { return new TFRepUtilidadProductos; });
     RegistrarVentana("TFRepCostosVentas", [] { return new TFRepCostosVentas; });

@@ -25,6 +25,7 @@
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
+#include "sales/urepcomisionvendedores_mv.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
@@ -1154,6 +1155,47 @@ TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
     p.editven_codigod->setText("V2");
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), reportesventas::kSinRegistros);
+}
+
+// Each line earns for its own seller at that seller's rate: invoice 1 is split between V1 and V2,
+// the annulled invoice 3 and lines outside the period are left out, nothing is deducted.
+TEST_P(VentasLineas, CommissionByLineSeller)
+{
+    ejecutar("update vendedores set ven_comision = 10 where ven_codigo = 'V1'");
+    ejecutar("update vendedores set ven_comision = 5 where ven_codigo = 'V2'");
+    ejecutar("update facturas_detalle set ven_codigo = 'V1'");
+    ejecutar("update facturas_detalle set ven_codigo = 'V2' where fac_codigo in (1, 3) and dfa_item = 2"
+             " or fac_codigo = 4");
+    reportesventas::FiltroComisionLineas f{.fechaDesde = QDate(2026, 3, 1), .fechaHasta = QDate(2026, 3, 31)};
+    QList<db::Row> filas = reportesventas::ComisionVendedoresLinea(c(), f);
+    QStringList vistas;
+    for (const db::Row& r : filas)
+        vistas << QString("%1 %2:%3 %4").arg(r.str("ven_codigo_detalle"), r.str("fac_codigo"), r.str("art_codigo"))
+                      .arg(r.dbl("comision_vendedor"));
+    // By date, location, type and number within each seller.
+    EXPECT_EQ(vistas, QStringList({"V1 2:A1 1", "V1 1:A1 5", "V2 1:A2 1.5", "V2 4:A1 2"}));
+    f.ven_codigo = "V2";
+    f.fechaHasta = QDate(2026, 3, 8);
+    EXPECT_TRUE(reportesventas::ComisionVendedoresLinea(c(), f).isEmpty());
+
+    TFRepComisionVendedores_mv p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editloc_codigo->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "La fecha de \"Desde Fecha\" no es válida.");
+    p.editfac_fechad->setDate(QDate(2026, 3, 1));
+    p.editfac_fechah->setDate(QDate(2026, 3, 31));
+    for (bool porArticulo : {false, true}) {
+        SCOPED_TRACE(porArticulo);
+        p.cbArticulo->setChecked(porArticulo);
+        ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+        for (const char* x : {"Reporte de Comisión por Vendedores", "VENDEDOR:", "TOTAL VENTA NETA", "130.00",
+                              "9.50", "6.00", "3.50"})
+            EXPECT_TRUE(impreso.contains(x)) << x << "\n" << impreso.join("|").toStdString();
+    }
+    p.editven_codigo->setText("V9");
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
 }
 
 TEST(ComisionEscalas, SurchargeSharedOverTheLinesInCents)
