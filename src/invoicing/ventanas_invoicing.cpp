@@ -1,5 +1,6 @@
 // Screens of invoicing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "invoicing/upromodificaciondetallecontable.h"
 #include "invoicing/posteodevolucion.h"
 #include "invoicing/udefmediostransporte.h"
 #include "invoicing/udeftransporte.h"
@@ -26,6 +27,7 @@ void quimbo_ventanas_invoicing()
     RegistrarVentana("TFProDevoluciones", [] { return new TFProDevoluciones; });
     RegistrarVentana("TFproActualizacionFacDev", [] { return new TFproActualizacionFacDev; });
     RegistrarVentana("TFProFacturas", [] { return new TFProFacturas; });
+    RegistrarVentana("TFProModificacionDetalleContable", [] { return new TFProModificacionDetalleContable; });
     RegistrarVentana("TFRepFacturasComprobantesFiscales",
                      [] { return new TFRepFacturasComprobantesFiscales; });
     RegistrarVentana("TFRepDevolucionesComprobantesFiscales",

@@ -5,6 +5,7 @@
 #include "ledger/ugeneracioncomun.h"
 #include "ledger/uprocierres.h"
 #include "ledger/uprodetallecontable.h"
+#include "ledger/umodificadetallecontable.h"
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
 #include "ledger/urepdetallecontable.h"
@@ -38,6 +39,8 @@ void quimbo_ventanas_ledger()
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
     RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });
+    RegistrarVentana("TFModificaDCInventario", [] { return new TFModificaDCInventario; });
+    RegistrarVentana("TFModificaDCCuentasporCobrar", [] { return new TFModificaDCCuentasporCobrar; });
     RegistrarVentana("TFFacProEntradaDiario", [] { return new TFFacProEntradaDiario; });
     RegistrarVentana("TfFacEntradaDiarioDevoluciones",
                      [] { return new TfFacEntradaDiarioDevoluciones; });

@@ -2,6 +2,14 @@
 
 #include "core/globals.h"
 #include "invoicing/recalculodetalle.h"
+#include "invoicing/upromodificaciondetallecontable.h"
+#include "ledger/correcciondetalle.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
@@ -134,6 +142,44 @@ TEST_P(RecalculoDetalle, NothingSelectedWritesNothingAndInvoicesTakeTheInvoiceRu
     ft.facturas = true;
     EXPECT_EQ(RecalcularDetalleContable(c(), ft), 1);
     EXPECT_FALSE(lineas("FT", 1).isEmpty());
+}
+
+// The invoice form: the location is typed, a document in an entry shows no line, and
+// "Recalcular" checks its criteria, asks twice and rebuilds.
+TEST_P(RecalculoDetalle, InvoiceFormCorrectsAndRebuilds)
+{
+    devolucion("DV", 1, 100, 0, 0, 100, 0);
+    lineaVieja("DV", 1, 1, "G");
+    devolucion("DV", 2, 100, 0, 0, 100, 0);
+    TFProModificacionDetalleContable p;
+    EXPECT_FALSE(p.editfac_fecha->isReadOnly());
+    p.editTdo_codigo->setText("DV");
+    p.editfac_codigo->setText("1");
+    ui::guarded([&] { p.editfac_codigoExit(); });
+    EXPECT_TRUE(p.sgDetalleContable->isRowEmpty(0));  // no location yet
+    p.editloc_codigo->setText("01");
+    ui::guarded([&] { p.editfac_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), kEntradaGenerada);
+    EXPECT_TRUE(p.sgDetalleContable->isRowEmpty(0));
+
+    p.editfac_codigo->clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnRecalcularClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Debe digitar una fecha de inicio");
+    p.editfac_fecha->setDate(QDate(2025, 5, 1));
+    EXPECT_FALSE(ui::guarded([&] { p.btnRecalcularClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Debe digitar una fecha final");
+    p.editfechafin->setDate(QDate(2025, 5, 31));
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(false);
+    ASSERT_TRUE(ui::guarded([&] { p.btnRecalcularClick(); }));
+    EXPECT_TRUE(lineas("DV", 2).isEmpty());
+    (*mensajes)->answer(true);
+    (*mensajes)->answer(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnRecalcularClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(lineas("DV", 2), QStringList({"1 CXC 0.00/100.00 P", "2 4101 100.00/0.00 P"}));
+    EXPECT_EQ(lineas("DV", 1), QStringList({"1 VIEJA 1.00/0.00 G"}));
+    EXPECT_EQ(p.Gauge1->value(), 0);
 }
 
 }  // namespace
