@@ -13,6 +13,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -110,6 +111,7 @@ TFproActualizarTransaccionesBanco::TFproActualizarTransaccionesBanco(
 
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
+    connect(btnLimpiar, &QPushButton::clicked, this, [this] { LimpiarControles(this); });
     // After the base has judged the activation.
     connect(this, &ui::ChildWindow::activated, this, [this] {
         if (posteo_) ui::guarded([this] { tomarTraspaso(); });

@@ -12,6 +12,7 @@
 #include "core/datamodulo.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
@@ -229,10 +230,7 @@ void TFproCambiarEstadoTransaccion::btnGrabarClick()
 
 void TFproCambiarEstadoTransaccion::btnLimpiarClick()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-    cbbat_tipo->setCurrentIndex(-1);
-    cbEstado->setCurrentIndex(-1);
-    sgDetalle->reset(0);
-    sgDetalle->setRowCount(1);
+    LimpiarControles(this);
+    InicializarGrid(sgDetalle, 0);
     valoresIniciales();
 }

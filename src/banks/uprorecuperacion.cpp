@@ -12,6 +12,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -154,6 +155,5 @@ void TFproRecuperacion::btnActualizarClick()
 
 void TFproRecuperacion::btnLimpiarClick()
 {
-    for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-    MarcarTipoBanco(rgTipo, QStringLiteral("CHK"));
+    LimpiarControles(this);
 }

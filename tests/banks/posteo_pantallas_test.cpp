@@ -161,6 +161,9 @@ TEST_P(PantallasPosteoBancos, CriteriosYRechazo)
     p.editcta_numero->setText("100");
     ui::guarded([&] { p.editcta_numeroExit(); });
     EXPECT_EQ((*mensajes)->last(), "Esta cuenta no pertenece a esta localidad.");
+    p.btnLimpiar->click();
+    EXPECT_TRUE(p.editcta_numero->text().isEmpty());
+    EXPECT_TRUE(lista(p).isEmpty());
 }
 
 // The reversal screen lists what may be reversed and gives the payment back.
