@@ -497,3 +497,22 @@ TEST_P(OtrosProcesosBancos, TransitoOPagada)
 }
 
 }  // namespace
+
+namespace {
+
+// A transfer saved by the entry's save is posted (the invoice falls) and reversed (it comes
+// back).
+TEST_P(ReversionBancos, TransferenciaGrabadaPosteadaYRevertida)
+{
+    TransaccionBanco t = transferencia(400);
+    GrabadorTransaccionBanco g;
+    ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+    ASSERT_GT(t.bat_numero, 0);
+    EXPECT_DOUBLE_EQ(balance("CO", 1), 1000);
+    ASSERT_TRUE(ActualizarTransaccionBanco(c(), clave("TRA", t.bat_numero)));
+    EXPECT_DOUBLE_EQ(balance("CO", 1), 600);
+    ASSERT_TRUE(DesactualizarTransaccionBanco(c(), clave("TRA", t.bat_numero)));
+    EXPECT_DOUBLE_EQ(balance("CO", 1), 1000);
+}
+
+}  // namespace
