@@ -72,6 +72,14 @@ inline const QString kBcoPeriodoCerrado =
     QStringLiteral("Fecha no válida. Esta fecha corresponde a un período cerrado.");
 inline const QString kBcoConceptoPago = QStringLiteral("Pago Factura(s) No.: ");
 
+// The key of a bank transaction of the working company.
+struct ClaveTransaccionBanco {
+    QString ban_codigo;
+    QString cta_numero;
+    QString bat_tipo;
+    qint64 bat_numero = 0;
+};
+
 // A refusal about one field of the screen, which takes the focus.
 class RechazoCampoBanco : public Rechazo {
 public:

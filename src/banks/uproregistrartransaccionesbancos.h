@@ -15,14 +15,6 @@ class DateEdit;
 class StringGrid;
 }  // namespace ui
 
-// The key a screen opens a bank transaction by.
-struct ClaveTransaccionBanco {
-    QString ban_codigo;
-    QString cta_numero;
-    QString bat_tipo;
-    qint64 bat_numero = 0;
-};
-
 // Transfers, deposits, debit and credit notes of a bank account ("Registro de Transacciones de
 // Bancos"): the header, the payable documents a transfer pays and the accounting lines. The
 // rules (proposed lines, checks of the documents, the save) are in transaccionbanco.h.

@@ -1,5 +1,8 @@
 // Screens of banks, registered for the opener and the menu.
 #include "banks/udefbancos.h"
+#include "banks/uprocambiarestadotransaccion.h"
+#include "banks/uproactualizartransaccionesbanco.h"
+#include "banks/uprorecuperacion.h"
 #include "banks/udefparametrosbco.h"
 #include "banks/uproregistrartransaccionesbancos.h"
 #include "core/ventanas.h"
@@ -10,4 +13,10 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFDefParametrosBco", [] { return new TFDefParametrosBco; });
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
+    RegistrarVentana("TFproActualizarTransaccionesBanco",
+                     [] { return new TFproActualizarTransaccionesBanco; });
+    RegistrarVentana("Tfprodesactualizartrsbanco", [] { return new Tfprodesactualizartrsbanco; });
+    RegistrarVentana("TFproRecuperacion", [] { return new TFproRecuperacion; });
+    RegistrarVentana("TFproCambiarEstadoTransaccion",
+                     [] { return new TFproCambiarEstadoTransaccion; });
 }

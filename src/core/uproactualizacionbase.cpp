@@ -1,5 +1,7 @@
 #include "core/uproactualizacionbase.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -160,7 +162,9 @@ void TFproActualizacionBase::btnBuscarClick()
     int fila = -1;
     for (const db::Row& r : filas) {
         const QStringList celdas = celdasDocumento(r);
-        detalle_ << celdasDetalle(r);
+        const QStringList linea = celdasDetalle(r);
+        if (!linea.isEmpty())
+            detalle_ << LineaDetalle{celdas.value(0), celdas.value(1).toLongLong(), linea};
         const QString clave = celdas.value(0) + '\x1f' + celdas.value(1);
         if (clave == anterior) continue;  // further lines of the same document
         anterior = clave;
@@ -176,7 +180,8 @@ void TFproActualizacionBase::btnBuscarClick()
     InicializarGrid(sgDetalle, 0);
     sgDetalle->setRowCount(std::max<int>(1, detalle_.size()));
     for (int f = 0; f < detalle_.size(); ++f)
-        for (int i = 0; i < detalle_.at(f).size(); ++i) sgDetalle->setCells(i, f, detalle_.at(f).at(i));
+        for (int i = 0; i < detalle_.at(f).celdas.size(); ++i)
+            sgDetalle->setCells(i, f, detalle_.at(f).celdas.at(i));
     pcPrincipal->setCurrentIndex(1);
 }
 
@@ -207,10 +212,10 @@ void TFproActualizacionBase::mostrarDetalle()
 {
     InicializarGrid(sgDetalle, 0);
     int f = 0;
-    for (const QStringList& l : detalle_) {
-        if (l.value(0) != tdocodigo || l.value(1).toLongLong() != tricodigo) continue;
+    for (const LineaDetalle& l : detalle_) {
+        if (l.tdo != tdocodigo || l.tri != tricodigo) continue;
         sgDetalle->setRowCount(f + 1);
-        for (int i = 0; i < l.size(); ++i) sgDetalle->setCells(i, f, l.at(i));
+        for (int i = 0; i < l.celdas.size(); ++i) sgDetalle->setCells(i, f, l.celdas.at(i));
         ++f;
     }
 }
@@ -268,22 +273,28 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
     }
     if (preguntar && !confirmarActualizacion()) return;
 
-    const QList<int> filas = filasMarcadas();  // last row first
+    QList<int> filas = filasMarcadas();  // last row first
+    if (!deUltimaAPrimera) std::reverse(filas.begin(), filas.end());
     pbProgreso->setRange(0, static_cast<int>(filas.size()));
     pbProgreso->setValue(0);
     pbProgreso->setVisible(filas.size() > 1);
     habilitar(false);
     QString articulo;
     QString documento;
+    QString tipo;
+    QString numero;
     int hechos = 0;
     try {
         for (int fila : filas) {
             const QString tdo = sgTransacciones->cells(1, fila);
             const qint64 tri = sgTransacciones->cells(2, fila).toLongLong();
-            documento = tdo + "-" + QString::number(tri);
+            tipo = tdo;
+            numero = QString::number(tri);
+            documento = tdo + "-" + numero;
             actualizarDocumento(tdo, tri, &articulo);
-            // Done here or elsewhere meanwhile: either way it is no longer pending.
-            EliminarFilaGrid(sgTransacciones, fila, false);
+            // Done here or elsewhere meanwhile: either way it is no longer pending. Rows above
+            // keep their index when the walk goes upwards; below, one row less.
+            EliminarFilaGrid(sgTransacciones, deUltimaAPrimera ? fila : fila - hechos, false);
             pbProgreso->setValue(++hechos);
             if (pbProgreso->isVisible())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -299,6 +310,17 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         // A refusal with a message of its own shows it first.
         const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
         if (propio) ui::informar(e.text());
+        if (!textosActualizacion.cancelado.isEmpty()) {
+            const QString titulo = textosActualizacion.cancelado.arg(tipo, numero);
+            const QString motivo = propio ? QString() : e.text();
+            if (!textosActualizacion.motivoAparte) {
+                ui::mostrarError(titulo + motivo);
+            } else {
+                ui::mostrarError(titulo);
+                if (!motivo.isEmpty()) ui::mostrarError(motivo);
+            }
+            return;
+        }
         ui::mostrarError("Proceso Cancelado debido al siguiente error: " +
                          (propio ? QString() : e.text()) + " : Arts, " + articulo);
         return;

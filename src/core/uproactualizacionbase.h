@@ -21,7 +21,8 @@ class StringGrid;
 // Base of the posting screens ("Actualización de ..."): a search tab whose fields the screen
 // adds, a list of the pending documents found (column 0 the mark, "#" marks a row; columns 1
 // and 2 the document's type and number), a detail tab with the lines of the document in hand,
-// and the two actions. "Actualizar" walks the marked rows from the last to the first and posts
+// and the two actions. "Actualizar" walks the marked rows (from the last to the first unless the
+// screen says otherwise) and posts
 // each document in its own transaction; a failure stops the walk there, the documents already
 // posted stay posted. "Rechazar" rejects every marked document at once, all or nothing. Rows
 // done leave the list. The screen works only while no other process screen is registered in
@@ -65,7 +66,8 @@ class TFproActualizacionBase : public ui::ChildWindow {
 
     // The pending documents, one row per line, ordered by document.
     virtual QList<db::Row> leerPendientes() = 0;
-    // Cells 1 .. n of the document's list row (type and number first), and of a detail row.
+    // Cells 1 .. n of the document's list row (type and number first), and of a detail row
+    // (none for a document listed without lines).
     virtual QStringList celdasDocumento(const db::Row& fila) = 0;
     virtual QStringList celdasDetalle(const db::Row& fila) = 0;
     // Concept shown under the list for the row.
@@ -75,6 +77,8 @@ class TFproActualizacionBase : public ui::ChildWindow {
     virtual bool actualizarDocumento(const QString& tdo, qint64 tri, QString* articulo) = 0;
     // Rejects every document given, all or nothing.
     virtual void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) = 0;
+    // "Actualizar" walks the marked rows from the last to the first, or the other way.
+    bool deUltimaAPrimera = true;
     // Rejection removes rows renumbering column 0 (the general posting) or not.
     bool renumerarAlRechazar = true;
     // Caption of the questions of both actions.
@@ -88,6 +92,10 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
         bool enVentanaMensaje = false;
         QString fallo;
+        // Without fallo: the failure's message, %1 the document's type and %2 its number, the
+        // reason after it (in a box of its own with motivoAparte). Empty: the inventory wording.
+        QString cancelado;
+        bool motivoAparte = false;
     };
     TextosActualizacion textosActualizacion;
     // What "Rechazar" asks and says; a screen words it for its own documents.
@@ -122,5 +130,11 @@ class TFproActualizacionBase : public ui::ChildWindow {
     bool registrada_ = false;
     ui::Fields* criterio_ = nullptr;
     QWidget* pnlCriterio_ = nullptr;
-    QList<QStringList> detalle_;  // every listed line, as the detail grid shows them
+    // Every listed line, as the detail grid shows it, with the type and number of its document.
+    struct LineaDetalle {
+        QString tdo;
+        qint64 tri = 0;
+        QStringList celdas;
+    };
+    QList<LineaDetalle> detalle_;
 };

@@ -101,6 +101,7 @@ void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint6
         .exec();
     int item = 0;
     for (const AplicacionCxp& l : lineas) {
+        ++item;
         db::Query q(c);
         q.sql("insert into transacciones_cxp_detalle (cia_codigo, loc_codigo, tdo_codigo,")
             .sql("       cxp_codigo, dcp_item, dcp_fecha, dcp_monto, dcp_monto_descuento, dcp_cargo,")
@@ -112,7 +113,7 @@ void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint6
             .bind("loc", gs_loc_codigo)
             .bind("tdo", tdo_codigo)
             .bind("cxp", cxp_codigo)
-            .bind("item", ++item)
+            .bind("item", l.item > 0 ? l.item : item)
             .bind("fecha", l.fecha)
             .bind("monto", l.monto)
             .bind("descuento", l.descuento)

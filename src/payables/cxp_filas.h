@@ -67,9 +67,11 @@ struct AplicacionCxp {
     double balance_actual = 0;
     QString referencia;  // the referenced document's cxp_referencia, for printing
     QString ncf;         // its cxp_ncf
+    int item = 0;        // dcp_item; 0: numbered in order
 };
 
-// Writes the document's application lines, posted ("A", dcp_item 1..n, replacing any it had)
+// Writes the document's application lines, posted ("A", dcp_item 1..n unless a line names its
+// own, replacing any it had)
 // and moves each referenced row's balance: a credit document lowers it by monto + descuento,
 // a debit one raises it. A referenced row that does not exist refuses the whole with
 // "Factura no existe." (RechazoProceso).

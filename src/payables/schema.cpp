@@ -30,6 +30,9 @@ void quimbo_schema_payables(schema::Registro& r)
         .col("ban_codigo", "varchar(4)")
         .col("cta_numero", "varchar(30)")
         .col("bat_numero", "integer")
+        // The type of the bank transaction that wrote the document: a check and a transfer of
+        // one account may share a number.
+        .col("bat_tipo", "varchar(3)")
         .col("cxp_estado", "varchar(1)")
         .col("caj_codigo", "varchar(4)")
         // The payment condition of a posted purchase.

@@ -1,0 +1,159 @@
+#include "banks/uprorecuperacion.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "banks/uproactualizartransaccionesbanco.h"
+#include "core/busquedas.h"
+#include "core/datamodulo.h"
+#include "core/globals.h"
+#include "core/uformas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+db::Connection& conexion()
+{
+    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
+    return fdatamodulo->principal();
+}
+
+}  // namespace
+
+TFproRecuperacion::TFproRecuperacion(QWidget* parent)
+    : ui::ChildWindow("FproRecuperacion", parent)
+{
+    setWindowTitle("Recuperacion de Transacciones Nulas");
+    auto* panel = new QWidget;
+    ui::Fields f(panel);
+    const ui::EditOptions nombre{.readOnly = true, .width = 250};
+    editban_codigo = f.edit("Banco", "editban_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editbanco = f.beside("editbanco", nombre);
+    editcta_numero = f.edit("No. Cuenta", "editcta_numero",
+                            {.lookup = true, .upper = true, .width = 120, .maxLength = 15});
+    editcta_descripcion = f.beside("editcta_descripcion", nombre);
+    auto* caja = new QGroupBox("Tipo TRS");
+    caja->setObjectName("rgTipo");
+    rgTipo = GrupoTiposBanco(caja, {"Cheque", "Deposito", "Debito", "Credito", "Transf."}, 5);
+    f.label(QString());
+    f.add(caja, 2);
+    editbat_numero = f.edit("Número", "editbat_numero", {.width = 100, .maxLength = 9, .right = true});
+    editbat_numero->setValidator(new QIntValidator(0, 999999999, editbat_numero));
+    editbat_fecha = f.edit("Fecha", "editbat_fecha", {.readOnly = true, .width = 100});
+    editbat_monto = f.edit("Monto", "editbat_monto", {.readOnly = true, .width = 120, .right = true});
+    editsup_codigo = f.edit("Suplidor", "editsup_codigo", {.readOnly = true, .width = 100});
+    editbat_beneficiario = f.edit("Beneficiario", "editbat_beneficiario",
+                                  {.readOnly = true, .width = 300});
+    f.stretch();
+    btnActualizar = new QPushButton("Recurperar");
+    btnActualizar->setObjectName("btnActualizar");
+    btnLimpiar = new QPushButton("Limpiar");
+    btnLimpiar->setObjectName("btnLimpiar");
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(btnActualizar);
+    botones->addWidget(btnLimpiar);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(panel, 1);
+    l->addLayout(botones);
+    resize(560, 360);
+
+    ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
+    ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
+    ui::onExit(editbat_numero, [this] { editbat_numeroExit(); });
+    connect(btnActualizar, &QPushButton::clicked, this, [this] { btnActualizarClick(); });
+    connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
+    valoresIniciales();
+}
+
+TFproRecuperacion::~TFproRecuperacion()
+{
+    disconnectHandlers();
+    ui::dropExitHandlers(this);
+}
+
+void TFproRecuperacion::valoresIniciales()
+{
+    if (!fdatamodulo) return;
+    const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(conexion(), gs_cia_codigo,
+                                                                gs_loc_codigo);
+    if (!d.existe || d.ban_codigo.isEmpty()) return;
+    editban_codigo->setText(d.ban_codigo);
+    ui::guarded([this] { editban_codigoExit(); });
+    editcta_numero->setText(d.cta_numero);
+    ui::guarded([this] { editcta_numeroExit(); });
+}
+
+ClaveTransaccionBanco TFproRecuperacion::clave() const
+{
+    return {editban_codigo->text().trimmed(), editcta_numero->text().trimmed(),
+            CodigoTipoBanco(rgTipo), editbat_numero->text().trimmed().toLongLong()};
+}
+
+void TFproRecuperacion::editban_codigoExit()
+{
+    editbanco->clear();
+    gs_ban_codigo = editban_codigo->text().trimmed();
+    if (!gs_ban_codigo.isEmpty()) editbanco->setText(BuscarBanco(gs_ban_codigo));
+}
+
+void TFproRecuperacion::editcta_numeroExit()
+{
+    editcta_descripcion->clear();
+    const QString cta = editcta_numero->text().trimmed();
+    if (!cta.isEmpty())
+        editcta_descripcion->setText(BuscarCuentaBanco(editban_codigo->text().trimmed(), cta));
+}
+
+void TFproRecuperacion::editbat_numeroExit()
+{
+    if (editban_codigo->text().trimmed().isEmpty()) {
+        editban_codigo->setFocus();
+        throw Rechazo(kBcoFaltaBanco);
+    }
+    if (editcta_numero->text().trimmed().isEmpty()) {
+        editcta_numero->setFocus();
+        throw Rechazo(kBcoFaltaCuentaBusqueda);
+    }
+    for (QLineEdit* e : {editbat_fecha, editbat_monto, editsup_codigo, editbat_beneficiario})
+        e->clear();
+    if (editbat_numero->text().trimmed().isEmpty()) return;
+    try {
+        const TransaccionNula n = LeerTransaccionNula(conexion(), clave());
+        editbat_fecha->setText(n.fecha.toString("dd/MM/yyyy"));
+        editbat_monto->setText(num::formatear(n.monto, "###,###,##0.00"));
+        editsup_codigo->setText(n.sup_codigo);
+        editbat_beneficiario->setText(n.beneficiario);
+    } catch (const Rechazo&) {
+        editbat_numero->setFocus();
+        throw;
+    }
+}
+
+void TFproRecuperacion::btnActualizarClick()
+{
+    if (editbat_numero->text().trimmed().isEmpty()) return;
+    if (!ui::confirmarDosVeces("¿Desea RECUPERAR este cheque.?",
+                               "¿Está seguro(a) de RECUPERAR este cheque.?", true, "Confirmación"))
+        return;
+    try {
+        RecuperarTransaccionBanco(conexion(), clave());
+    } catch (const db::Error& e) {
+        ui::mostrarError("Proceso Cancelado debito al siguiente mensaje: " + e.text());
+        return;
+    }
+    ui::informar("Proceso Terminado Satisfactoriamente.");
+}
+
+void TFproRecuperacion::btnLimpiarClick()
+{
+    LimpiarControles(this);
+}
