@@ -160,7 +160,9 @@ void TFproActualizacionBase::btnBuscarClick()
     int fila = -1;
     for (const db::Row& r : filas) {
         const QStringList celdas = celdasDocumento(r);
-        detalle_ << celdasDetalle(r);
+        // A document without lines gives no detail row.
+        const QStringList linea = celdasDetalle(r);
+        if (!linea.isEmpty()) detalle_ << linea;
         const QString clave = celdas.value(0) + '\x1f' + celdas.value(1);
         if (clave == anterior) continue;  // further lines of the same document
         anterior = clave;
@@ -232,15 +234,18 @@ QList<int> TFproActualizacionBase::filasMarcadas() const
 
 QString TFproActualizacionBase::verificarActualizacion()
 {
-    if (gs_costo_utilizado.trimmed().isEmpty())
+    if (verificarMetodoCosto && gs_costo_utilizado.trimmed().isEmpty())
         return QStringLiteral("No se han definido los parámetros.");
     return {};
 }
 
 bool TFproActualizacionBase::confirmarActualizacion()
 {
-    return ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, true,
-                                 tituloPreguntas);
+    if (ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, false,
+                              tituloPreguntas))
+        return true;
+    ui::informar(textosActualizacion.alNegar);
+    return false;
 }
 
 void TFproActualizacionBase::mostrarEnVentanaMensaje(const QString& texto)
@@ -299,8 +304,8 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         // A refusal with a message of its own shows it first.
         const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
         if (propio) ui::informar(e.text());
-        ui::mostrarError("Proceso Cancelado debido al siguiente error: " +
-                         (propio ? QString() : e.text()) + " : Arts, " + articulo);
+        ui::mostrarError(textosActualizacion.cancelado + (propio ? QString() : e.text()) +
+                         (textosActualizacion.conArticulo ? " : Arts, " + articulo : QString()));
         return;
     }
     habilitar(true);
@@ -318,8 +323,10 @@ void TFproActualizacionBase::btnRechazarClick()
         ui::informar(rechazo);
         return;
     }
-    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro, true, tituloPreguntas))
+    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro, false, tituloPreguntas)) {
+        ui::informar(textosRechazo.alNegar);
         return;
+    }
     const QList<int> filas = filasMarcadas();  // last row first, so removing keeps the others
     QList<QPair<QString, qint64>> documentos;
     for (int fila : filas)
