@@ -225,6 +225,29 @@ TEST_P(PosteoFacturasCxp, TheScreensPostRejectAndReview)
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
 }
 
+// Each document is posted on its own: a refusal on the third stops the run there, the two
+// posted before stay posted and the rest stay listed.
+TEST_P(PosteoFacturasCxp, AFailureStopsTheRunAtThatDocument)
+{
+    for (int i = 0; i < 5; ++i) grabada(factura());
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 3});
+    auto& p = abrir<TFproActualizacionFacturasCxp>();
+    p.btnBuscar->click();
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 5);
+    p.cbSeleccionar->click();
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p.btnActualizar->click();
+    // The last row goes first: 5 and 4 are posted, 3 refuses.
+    EXPECT_TRUE((*mensajes)->texts().contains("El documento No. 3 ya existe en Cuentas por Pagar."));
+    EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado debido al siguiente mensaje: ");
+    QStringList estados;
+    for (qint64 n = 1; n <= 5; ++n) estados << estadoFactura(n);
+    EXPECT_EQ(estados, QStringList({"P", "P", "P", "A", "A"}));
+    EXPECT_EQ(p.sgTransacciones->rowCount(), 3);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'FG' and cxp_codigo = 3"), 1);
+}
+
 TEST_P(PosteoFacturasCxp, TheEntryScreenComputesSavesAndPrints)
 {
     auto& p = abrir<TFProFacturascxp>();
