@@ -102,7 +102,7 @@ TFproActualizarTransaccionesBanco::TFproActualizarTransaccionesBanco(
     tituloPreguntas = QStringLiteral("Confirmación");
     textosActualizacion.desea = QStringLiteral("¿Desea ACTUALIZAR esta transacción.?");
     textosActualizacion.seguro = QStringLiteral("¿Está seguro(a) de ACTUALIZAR esta transacción.?");
-    textosActualizacion.cancelado =
+    textosActualizacion.canceladoDocumento =
         QStringLiteral("Proceso Cancelado debido al siguiente mensaje: '%1'-%2. MSG: ");
     textosRechazo.desea = QStringLiteral("¿Desea  RECHAZAR esta transacción.?");
     textosRechazo.seguro = QStringLiteral("¿Está seguro(a) de RECHAZAR esta transacción.?");
@@ -259,7 +259,7 @@ Tfprodesactualizartrsbanco::Tfprodesactualizartrsbanco(QWidget* parent)
     textosActualizacion.desea = QStringLiteral("¿Desea DESACTUALIZAR esta transacción.?");
     textosActualizacion.seguro =
         QStringLiteral("¿Está seguro(a) de DESACTUALIZAR esta transacción.?");
-    textosActualizacion.cancelado =
+    textosActualizacion.canceladoDocumento =
         QStringLiteral("Proceso Cancelado actualizando la transaccion: '%1'-%2");
     textosActualizacion.motivoAparte = true;
 }

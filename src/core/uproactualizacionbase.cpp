@@ -237,15 +237,18 @@ QList<int> TFproActualizacionBase::filasMarcadas() const
 
 QString TFproActualizacionBase::verificarActualizacion()
 {
-    if (gs_costo_utilizado.trimmed().isEmpty())
+    if (verificarMetodoCosto && gs_costo_utilizado.trimmed().isEmpty())
         return QStringLiteral("No se han definido los parámetros.");
     return {};
 }
 
 bool TFproActualizacionBase::confirmarActualizacion()
 {
-    return ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, true,
-                                 tituloPreguntas);
+    if (ui::confirmarDosVeces(textosActualizacion.desea, textosActualizacion.seguro, false,
+                              tituloPreguntas))
+        return true;
+    ui::informar(textosActualizacion.alNegar);
+    return false;
 }
 
 void TFproActualizacionBase::mostrarEnVentanaMensaje(const QString& texto)
@@ -310,8 +313,8 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         // A refusal with a message of its own shows it first.
         const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
         if (propio) ui::informar(e.text());
-        if (!textosActualizacion.cancelado.isEmpty()) {
-            const QString titulo = textosActualizacion.cancelado.arg(tipo, numero);
+        if (!textosActualizacion.canceladoDocumento.isEmpty()) {
+            const QString titulo = textosActualizacion.canceladoDocumento.arg(tipo, numero);
             const QString motivo = propio ? QString() : e.text();
             if (!textosActualizacion.motivoAparte) {
                 ui::mostrarError(titulo + motivo);
@@ -321,8 +324,8 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
             }
             return;
         }
-        ui::mostrarError("Proceso Cancelado debido al siguiente error: " +
-                         (propio ? QString() : e.text()) + " : Arts, " + articulo);
+        ui::mostrarError(textosActualizacion.cancelado + (propio ? QString() : e.text()) +
+                         (textosActualizacion.conArticulo ? " : Arts, " + articulo : QString()));
         return;
     }
     habilitar(true);
@@ -340,8 +343,10 @@ void TFproActualizacionBase::btnRechazarClick()
         ui::informar(rechazo);
         return;
     }
-    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro, true, tituloPreguntas))
+    if (!ui::confirmarDosVeces(textosRechazo.desea, textosRechazo.seguro, false, tituloPreguntas)) {
+        ui::informar(textosRechazo.alNegar);
         return;
+    }
     const QList<int> filas = filasMarcadas();  // last row first, so removing keeps the others
     QList<QPair<QString, qint64>> documentos;
     for (int fila : filas)

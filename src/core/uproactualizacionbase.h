@@ -92,9 +92,14 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
         bool enVentanaMensaje = false;
         QString fallo;
-        // Without fallo: the failure's message, %1 the document's type and %2 its number, the
-        // reason after it (in a box of its own with motivoAparte). Empty: the inventory wording.
-        QString cancelado;
+        // Before the failure's own text; with conArticulo the article in hand follows it.
+        QString cancelado = QStringLiteral("Proceso Cancelado debido al siguiente error: ");
+        bool conArticulo = true;
+        // Shown when a question is answered No.
+        QString alNegar = QStringLiteral("Proceso Cancelado.");
+        // With it, the failure's message instead: %1 the document's type and %2 its number, the
+        // reason after it (in a box of its own with motivoAparte).
+        QString canceladoDocumento;
         bool motivoAparte = false;
     };
     TextosActualizacion textosActualizacion;
@@ -104,11 +109,17 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString seguro = QStringLiteral("Está seguro(a) de ANULA esta transferencia ?");
         QString cancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
         QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
+        // Shown when a question is answered No.
+        QString alNegar = QStringLiteral("Proceso Cancelado.");
     };
     TextosRechazo textosRechazo;
+    // Posting waits for the cost method of the inventory parameters (documents that move
+    // stock); screens of other documents turn it off.
+    bool verificarMetodoCosto = true;
 
     // Checks run before the questions of each action; a text refuses the action (shown as
-    // information, nothing asked). Posting refuses by default while the cost method is not set.
+    // information, nothing asked). Posting refuses by default while the cost method is not set
+    // (verificarMetodoCosto).
     virtual QString verificarActualizacion();
     virtual QString verificarRechazo() { return {}; }
     // Asks before posting; false stops. A screen may answer in its own way, e.g. with a panel

@@ -61,7 +61,7 @@ void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& d, const QList<Cuot
             .sql("        :vence, :monto, 0, :monto, :estado, :itbis, :retenido, :cpa, :ncf, :ccg,")
             .sql("        :mon, :tasa, :usr, :hoy, :hora)")
             .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
+            .bind("loc", d.loc_codigo.isEmpty() ? gs_loc_codigo : d.loc_codigo)
             .bind("tdo", d.tdo_codigo)
             .bind("num", d.cxp_codigo)
             .bind("item", k.item)

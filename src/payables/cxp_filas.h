@@ -29,6 +29,7 @@ double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
 
 // A posted debt document: one row per instalment, born "A" with its balance equal to its amount.
 struct DocumentoCxp {
+    QString loc_codigo;  // empty: the working location
     QString tdo_codigo;
     qint64 cxp_codigo = 0;
     QString sup_codigo;
@@ -51,6 +52,7 @@ struct CuotaCxp {
 };
 
 // Inserts the rows with the amounts given, as they are: the caller rounds and checks the key.
+// The rows go to the document's location.
 // The audit columns take the working user and the server's time.
 void EscribirFilasCxp(db::Connection& c, const DocumentoCxp& documento,
                       const QList<CuotaCxp>& cuotas);

@@ -2,7 +2,11 @@
 #include "core/ventanas.h"
 #include "payables/uactualizacionbalancessuplidores.h"
 #include "payables/ucxpproregistrartransacciones.h"
+#include "payables/ucxpprorevisartransacciones.h"
 #include "payables/uproactualizacionbalancedocumento.h"
+#include "payables/uproactualizartransaccionescxp.h"
+#include "payables/uprofacturascxp.h"
+#include "payables/uprorevisionfacturascxp.h"
 
 void quimbo_ventanas_payables()
 {
@@ -12,4 +16,12 @@ void quimbo_ventanas_payables()
                      [] { return new Tfactualizacionbalancessuplidores; });
     RegistrarVentana("TFCxpProRegistrarTransacciones",
                      [] { return new TFCxpProRegistrarTransacciones; });
+    RegistrarVentana("TFproActualizarTransaccionesCxp",
+                     [] { return new TFproActualizarTransaccionesCxp; });
+    RegistrarVentana("TFproDesActualizarTransaccionesCxp",
+                     [] { return new TFproDesActualizarTransaccionesCxp; });
+    RegistrarVentana("TFProFacturascxp", [] { return new TFProFacturascxp; });
+    RegistrarVentana("TFproRevisionFacturasCxp", [] { return new TFproRevisionFacturasCxp; });
+    RegistrarVentana("TFCxpproRevisarTransacciones",
+                     [] { return new TFCxpproRevisarTransacciones; });
 }

@@ -4,6 +4,7 @@
 #include "purchasing/uinvprocotizaciones.h"
 #include "purchasing/uopesuplidores.h"
 #include "purchasing/uproactualizacioncompras.h"
+#include "purchasing/uproactualizacionfacturascxp.h"
 #include "purchasing/uprodevolucioncompras.h"
 #include "purchasing/uproordenescompra.h"
 #include "purchasing/uprorecepcioncompras.h"
@@ -16,6 +17,8 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });
     RegistrarVentana("TFproActualizacionDevolucionesCompras",
                      [] { return new TFproActualizacionDevolucionesCompras; });
+    RegistrarVentana("TFproActualizacionFacturasCxp",
+                     [] { return new TFproActualizacionFacturasCxp; });
     RegistrarVentana("TFproDesActualizacionCompras",
                      [] { return new TFproDesActualizacionCompras; });
     RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });

@@ -1,0 +1,413 @@
+#include "payables/facturascxp.h"
+
+#include <cmath>
+
+#include "core/criterios.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "fiscal/ncf.h"
+#include "payables/cxp_reglas.h"
+#include "payables/transaccionescxp.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+const TablasDocumento kTablasFacturaCxp{"facturas_cxp", "fcp_codigo", "facturas_cxp_detalle",
+                                        "fcd_cuota_numero", {}, {}};
+
+// The instalments may differ from the net by the rounding of each one.
+constexpr double kToleranciaCuotas = 1.0;
+
+bool conCuota(const CuotaFacturaCxp& k)
+{
+    return !k.numero.trimmed().isEmpty() && num::redondearMonto(k.monto) > 0;
+}
+
+QString localidad(const QString& loc)
+{
+    return loc.trimmed().isEmpty() ? gs_loc_codigo : loc.trimmed().toUpper();
+}
+
+}  // namespace
+
+double MontosFacturaCxp::total() const
+{
+    return num::redondearMonto(num::redondearMonto(bruto) + num::redondearMonto(itbis) +
+                               num::redondearMonto(selectivo) + num::redondearMonto(otros));
+}
+
+double MontosFacturaCxp::neto() const
+{
+    return num::redondearMonto(total() - num::redondearMonto(itbisRetenido) -
+                               num::redondearMonto(isrRetenido));
+}
+
+double ArticuloFacturaCxp::total() const
+{
+    return num::redondearMonto(cantidad * costo);
+}
+
+QList<CuotaFacturaCxp> GenerarCuotasFacturaCxp(double neto, int cantidad, const QDate& fecha)
+{
+    QList<CuotaFacturaCxp> r;
+    if (cantidad <= 0) return r;
+    const double monto = num::redondearMonto(neto / cantidad);
+    if (!(monto > 0)) return r;
+    QDate vence = fecha;
+    for (int i = 1; i <= cantidad; ++i) {
+        vence = vence.addDays(30);
+        r.append({QString::number(i), vence, monto, {}});
+    }
+    return r;
+}
+
+std::optional<TipoFacturaCxp> LeerTipoFacturaCxp(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_codigo, tdo_descripcion, tdo_tipo, tdo_ediario_banco, tdo_ind_ncf,")
+        .sql("       ncf_codigo, tdo_afecta_cxp")
+        .sql("  from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    TipoFacturaCxp t;
+    t.tdo_codigo = q.str("tdo_codigo").trimmed();
+    t.descripcion = q.str("tdo_descripcion").trimmed();
+    t.factura = q.str("tdo_tipo").trimmed().toUpper() == "CO";
+    t.exigeContable = q.str("tdo_ediario_banco").trimmed().toUpper() == "E";
+    if (q.str("tdo_ind_ncf").trimmed().toUpper() == "S") t.ncf_codigo = q.str("ncf_codigo").trimmed();
+    t.afectaCxp = q.str("tdo_afecta_cxp").trimmed().toUpper() == "S";
+    return t;
+}
+
+std::optional<QString> LocalidadFacturaCxp(db::Connection& c, const QString& loc_codigo)
+{
+    db::Query q(c);
+    q.sql("select loc_descripcion from localidades where cia_codigo = :cia and loc_codigo = :loc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc_codigo.trimmed().toUpper())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    return q.str("loc_descripcion").trimmed();
+}
+
+std::optional<ArticuloLeidoFcp> LeerArticuloFacturaCxp(db::Connection& c, const QString& art_codigo)
+{
+    db::Query q(c);
+    q.sql("select art_descripcion, art_referencia, art_controla_existencia, art_estado")
+        .sql("  from articulos where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("art", art_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return std::nullopt;
+    return ArticuloLeidoFcp{q.str("art_descripcion").trimmed(), q.str("art_referencia").trimmed(),
+                            q.str("art_controla_existencia").trimmed().toUpper() == "S",
+                            q.str("art_estado").trimmed().toUpper() == "A"};
+}
+
+std::optional<RechazoFacturaCxp> VerificarFacturaCxp(db::Connection& c, const FacturaCxp& f)
+{
+    using C = CampoFacturaCxp;
+    auto no = [](const QString& m, C campo) { return RechazoFacturaCxp{m, campo}; };
+    if (f.tdo_codigo.trimmed().isEmpty()) return no("Debe especificar un tipo de documento.", C::Tipo);
+    const auto tipo = LeerTipoFacturaCxp(c, f.tdo_codigo);
+    if (!tipo || !tipo->factura) return no(kFcpNoEsFactura, C::Tipo);
+    if (f.sup_codigo.trimmed().isEmpty()) return no("Debe especificar un código de cliente.", C::Suplidor);
+    if (!LeerSuplidorTransaccionCxp(c, f.sup_codigo)) return no(kFcpSuplidorNoEncontrado, C::Suplidor);
+    if (f.cpa_codigo.trimmed().isEmpty()) return no("Debe digitar una condición de pago", C::Condicion);
+    {
+        db::Query q(c);
+        q.sql("select 1 as hay from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa")
+            .bind("cia", gs_cia_codigo)
+            .bind("cpa", f.cpa_codigo.trimmed())
+            .open();
+        if (q.isEmpty()) return no(kFcpCondicionNoEncontrada, C::Condicion);
+    }
+    if (!(f.montos.total() > 0)) return no("Debe especificar un monto.", C::Monto);
+    if (f.cantidadCuotas <= 0) return no("Debe especificar la cantidad de cuotas.", C::Cuotas);
+    double suma = 0;
+    for (const CuotaFacturaCxp& k : f.cuotas) suma += num::redondearMonto(k.monto);
+    if (std::abs(num::redondearMonto(suma) - f.montos.neto()) > kToleranciaCuotas + 1e-9)
+        return no("La sumatoria de las cuotas es diferente del monto.", C::Detalle);
+    for (const CuotaFacturaCxp& k : f.cuotas)
+        if (conCuota(k) && !k.loc_destino.trimmed().isEmpty() &&
+            !LocalidadFacturaCxp(c, k.loc_destino))
+            return no(kFcpLocalidadNoEncontrada, C::Detalle);
+
+    double debito = 0, credito = 0;
+    for (const ContableFacturaCxp& l : f.contables) {
+        debito += num::redondearMonto(l.debito);
+        credito += num::redondearMonto(l.credito);
+    }
+    debito = num::redondearMonto(debito);
+    credito = num::redondearMonto(credito);
+    if (tipo->exigeContable) {
+        if (num::esCero(debito) && num::esCero(credito))
+            return no("STOP!!! Antes de grabar debe digitar un detalle contable.", C::Contable);
+        if (!num::esCero(debito - credito))
+            return no("STOP!!! Débitos y Créditos no Balanceados.", C::Contable);
+    }
+    for (const ContableFacturaCxp& l : f.contables) {
+        if (!l.loc_destino.trimmed().isEmpty() && !LocalidadFacturaCxp(c, l.loc_destino))
+            return no(kFcpLocalidadNoEncontrada, C::Contable);
+        QString descripcion;
+        const QString cuenta = ValidarCuentaLineaCxp(c, l.cat_codigo, descripcion);
+        if (!cuenta.isEmpty()) return no(cuenta, C::Contable);
+        if (!l.cco_codigo.trimmed().isEmpty() && !ExisteCentroCostoCxp(c, l.cco_codigo))
+            return no(kFcpCentroNoEncontrado, C::Contable);
+        if (!LineaContableValida(l.debito, l.credito)) return no(kDebitoOCredito, C::Contable);
+    }
+    for (const ArticuloFacturaCxp& a : f.articulos) {
+        if (!(num::redondearMonto(a.cantidad) > 0)) return no(kFcpCantidadNoPositiva, C::Articulos);
+        const auto art = LeerArticuloFacturaCxp(c, a.art_codigo);
+        if (!art) return no("Debe especificar un producto", C::Articulos);
+        if (!art->controlaExistencia) return no(kFcpNoControlaExistencia, C::Articulos);
+        if (!art->activo) return no(kFcpArticuloStatus, C::Articulos);
+    }
+    return std::nullopt;
+}
+
+ResultadoGrabarFcp GrabarFacturaCxp(db::Connection& c, FacturaCxp& f,
+                                    const std::function<void(GrabadorDocumento::Paso)>& trasPaso)
+{
+    ResultadoGrabarFcp r;
+    r.rechazo = VerificarFacturaCxp(c, f);
+    if (r.rechazo) {
+        ui::mostrarError(r.rechazo->mensaje);
+        r.error = r.rechazo->mensaje;
+        return r;
+    }
+    const TipoFacturaCxp tipo = *LeerTipoFacturaCxp(c, f.tdo_codigo);
+
+    GrabadorDocumento g(kTablasFacturaCxp);
+    g.mensajeCancelado = kFcpProcesoCancelado;
+    g.trasPaso = trasPaso;
+    g.relojServidor = true;
+    g.alModificar = [](const db::Row& existente) {
+        const QString estado = existente.str("fcp_estado").trimmed().toUpper();
+        if (estado == kCxpActualizado) throw Rechazo(kFcpActualizada);
+        if (estado == kCxpRechazado) throw Rechazo(kFcpNula);
+    };
+
+    DocumentoAGrabar d;
+    d.tdo_codigo = tipo.tdo_codigo;
+    d.numero = f.numero;
+    const MontosFacturaCxp& m = f.montos;
+    d.encabezado = {{"fcp_fecha", f.fecha},
+                    {"sup_codigo", f.sup_codigo.trimmed()},
+                    {"ccg_codigo", f.ccg_codigo.trimmed()},
+                    {"fcp_referencia", f.referencia.trimmed().toUpper()},
+                    {"fcp_concepto", f.concepto},
+                    {"fcp_monto_bruto", num::redondearMonto(m.bruto)},
+                    {"fcp_monto_itbis", num::redondearMonto(m.itbis)},
+                    {"fcp_impuesto_selectivo_consumo", num::redondearMonto(m.selectivo)},
+                    {"fcp_otros_impuestos", num::redondearMonto(m.otros)},
+                    {"fcp_monto", m.total()},
+                    {"fcp_itbis_retenido", num::redondearMonto(m.itbisRetenido)},
+                    {"fcp_isr_retenido", num::redondearMonto(m.isrRetenido)},
+                    {"fcp_cantidad_cuotas", f.cantidadCuotas},
+                    {"fcp_monto_cuotas", num::redondearMonto(f.montoCuotas)},
+                    {"cpa_codigo", f.cpa_codigo.trimmed()},
+                    {"fcp_estado", kCxpPendiente}};
+    // Instalments numbered by their place among those written: a row left blank in the middle
+    // leaves no stale instalment behind.
+    for (const CuotaFacturaCxp& k : f.cuotas) {
+        if (!conCuota(k)) continue;
+        d.lineas.append({{"fcd_cuota_numero_s", k.numero.trimmed()},
+                         {"fcd_fecha_vence", k.vence},
+                         {"fcd_monto_cuota", num::redondearMonto(k.monto)},
+                         {"loc_destino", localidad(k.loc_destino)},
+                         {"fcd_estado", kCxpPendiente},
+                         {"usr_codigo_mod", gs_usr_codigo}});
+    }
+
+    QString ncf = f.ncf.trimmed().toUpper();
+    g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool,
+                                CamposFila& encabezado) {
+        if (ncf.isEmpty() && !tipo.ncf_codigo.isEmpty())
+            ncf = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, tipo.ncf_codigo, {}, {});
+        encabezado.append({"fcp_ncf", ncf});
+    };
+    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
+        double debito = 0, credito = 0;
+        QList<CamposFila> contables;
+        for (const ContableFacturaCxp& l : f.contables) {
+            debito += num::redondearMonto(l.debito);
+            credito += num::redondearMonto(l.credito);
+            contables.append({{"tdc_fecha", f.fecha},
+                              {"cat_codigo", l.cat_codigo.trimmed()},
+                              {"cco_codigo", l.cco_codigo.trimmed()},
+                              {"tdc_debito", num::redondearMonto(l.debito)},
+                              {"tdc_credito", num::redondearMonto(l.credito)},
+                              {"loc_destino", localidad(l.loc_destino)},
+                              {"tdc_estado", kCxpPendiente}});
+        }
+        if (!num::esCero(num::redondearMonto(debito - credito))) throw db::Error(kFcpNoBalanceado);
+        ReescribirFilasDocumento(cx, "factura_cxp_detalle_contable", "cxp_codigo", "tdc_item", k,
+                                 contables);
+        QList<CamposFila> articulos;
+        for (const ArticuloFacturaCxp& a : f.articulos)
+            articulos.append({{"art_codigo", a.art_codigo.trimmed()},
+                              {"cantidad", num::redondearMonto(a.cantidad)},
+                              {"costo_unitario", num::redondearMonto(a.costo)},
+                              {"costo_total", a.total()}});
+        ReescribirFilasDocumento(cx, "factura_cxp_articulo", "fcp_codigo", "fcp_item", k,
+                                 articulos);
+    };
+
+    if (!g.grabar(c, d)) {
+        r.error = g.error();
+        return r;
+    }
+    f.numero = d.numero;
+    f.ncf = ncf;
+    r.ok = true;
+    return r;
+}
+
+std::optional<FacturaCxpGuardada> LeerFacturaCxp(db::Connection& c, const QString& tdo_codigo,
+                                                 qint64 numero)
+{
+    auto consulta = [&](db::Query& q, const QString& tabla, const QString& columnaNumero,
+                        const QString& orden) {
+        q.sql("select * from " + tabla)
+            .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+            .sql("   and " + columnaNumero + " = :num")
+            .sql(orden.isEmpty() ? QString() : " order by " + orden)
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdo_codigo.trimmed().toUpper())
+            .bind("num", numero)
+            .open();
+    };
+    db::Query h(c);
+    consulta(h, "facturas_cxp", "fcp_codigo", {});
+    if (h.isEmpty()) return std::nullopt;
+    db::Query cuotas(c);
+    consulta(cuotas, "facturas_cxp_detalle", "fcp_codigo", "fcd_cuota_numero");
+    // A document without instalments counts as missing.
+    if (cuotas.isEmpty()) return std::nullopt;
+
+    FacturaCxpGuardada g;
+    FacturaCxp& f = g.f;
+    f.tdo_codigo = h.str("tdo_codigo").trimmed();
+    f.numero = numero;
+    f.fecha = h.date("fcp_fecha");
+    f.sup_codigo = h.str("sup_codigo").trimmed();
+    f.ccg_codigo = h.str("ccg_codigo").trimmed();
+    f.referencia = h.str("fcp_referencia").trimmed();
+    f.ncf = h.str("fcp_ncf").trimmed();
+    f.concepto = h.str("fcp_concepto");
+    f.montos = {h.dbl("fcp_monto_bruto"),    h.dbl("fcp_monto_itbis"),
+                h.dbl("fcp_impuesto_selectivo_consumo"), h.dbl("fcp_otros_impuestos"),
+                h.dbl("fcp_itbis_retenido"), h.dbl("fcp_isr_retenido")};
+    f.cantidadCuotas = h.toInt("fcp_cantidad_cuotas");
+    f.montoCuotas = h.dbl("fcp_monto_cuotas");
+    f.cpa_codigo = h.str("cpa_codigo").trimmed();
+    g.estado = h.str("fcp_estado").trimmed().toUpper();
+    g.usr_codigo_add = h.str("usr_codigo_add").trimmed();
+    for (const db::Row& r : cuotas.rows())
+        f.cuotas.append({r.str("fcd_cuota_numero_s").trimmed(), r.date("fcd_fecha_vence"),
+                         r.dbl("fcd_monto_cuota"), r.str("loc_destino").trimmed()});
+    db::Query cont(c);
+    consulta(cont, "factura_cxp_detalle_contable", "cxp_codigo", "tdc_item");
+    for (const db::Row& r : cont.rows())
+        f.contables.append({r.str("loc_destino").trimmed(), r.str("cat_codigo").trimmed(),
+                            r.str("cco_codigo").trimmed(), r.dbl("tdc_debito"),
+                            r.dbl("tdc_credito")});
+    db::Query art(c);
+    consulta(art, "factura_cxp_articulo", "fcp_codigo", "fcp_item");
+    for (const db::Row& r : art.rows())
+        f.articulos.append({r.str("art_codigo").trimmed(), r.dbl("cantidad"),
+                            r.dbl("costo_unitario")});
+    return g;
+}
+
+QList<db::Row> LeerFacturaCxpImprimir(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select fcp.*, fcd.fcd_cuota_numero, fcd.fcd_cuota_numero_s, fcd.fcd_fecha_vence,")
+        .sql("       fcd.fcd_monto_cuota, fcd.loc_destino, dst.loc_descripcion as destino,")
+        .sql("       cia.cia_descripcion, tdo.tdo_descripcion, sup.sup_nombre,")
+        .sql("       sup.sup_direccion, sup.sup_telefono, ccg.ccg_descripcion")
+        .sql("  from facturas_cxp fcp")
+        .sql("  join facturas_cxp_detalle fcd")
+        .sql("    on fcd.cia_codigo = fcp.cia_codigo and fcd.loc_codigo = fcp.loc_codigo")
+        .sql("   and fcd.tdo_codigo = fcp.tdo_codigo and fcd.fcp_codigo = fcp.fcp_codigo")
+        .sql("  join companias cia on cia.cia_codigo = fcp.cia_codigo")
+        .sql("  join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = fcp.cia_codigo and tdo.tdo_codigo = fcp.tdo_codigo")
+        .sql("  left join suplidores sup")
+        .sql("    on sup.cia_codigo = fcp.cia_codigo and sup.sup_codigo = fcp.sup_codigo")
+        .sql("  left join clasificacion_costos_gastos ccg")
+        .sql("    on ccg.cia_codigo = fcp.cia_codigo and ccg.ccg_codigo = fcp.ccg_codigo")
+        .sql("  left join localidades dst")
+        .sql("    on dst.cia_codigo = fcd.cia_codigo and dst.loc_codigo = fcd.loc_destino")
+        .sql(" where fcp.cia_codigo = :cia and fcp.loc_codigo = :loc")
+        .sql("   and fcp.tdo_codigo = :tdo and fcp.fcp_codigo = :num")
+        .sql(" order by fcd.fcd_cuota_numero")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}
+
+QList<db::Row> LeerContablesFacturaCxpImprimir(db::Connection& c, const QString& tdo_codigo,
+                                               qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select tdc.*, cat.cat_descripcion, dst.loc_descripcion as destino")
+        .sql("  from factura_cxp_detalle_contable tdc")
+        .sql("  left join catalogo_cuentas cat")
+        .sql("    on cat.cia_codigo = tdc.cia_codigo and cat.cat_codigo = tdc.cat_codigo")
+        .sql("  left join localidades dst")
+        .sql("    on dst.cia_codigo = tdc.cia_codigo and dst.loc_codigo = tdc.loc_destino")
+        .sql(" where tdc.cia_codigo = :cia and tdc.loc_codigo = :loc")
+        .sql("   and tdc.tdo_codigo = :tdo and tdc.cxp_codigo = :num")
+        .sql(" order by tdc.loc_destino, tdc.tdc_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}
+
+void FiltrosFacturasCxp(CriteriosReporte& q, const CriterioFacturasCxp& k)
+{
+    q.where("fcp.loc_codigo = :loc")
+        .bind("loc", gs_loc_codigo)
+        .igual("fcp.tdo_codigo", k.tdo)
+        .rangoNumeros("fcp.fcp_codigo", k.desdeNumero, k.hastaNumero)
+        .rangoFechas("fcp.fcp_fecha", k.desdeFecha, k.hastaFecha)
+        .igual("fcp.sup_codigo", k.sup);
+}
+
+QList<db::Row> LeerRevisionFacturasCxp(db::Connection& c, const CriterioFacturasCxp& k)
+{
+    CriteriosReporte q(c, "fcp.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, loc.loc_fax, fcp.*, tdo.tdo_descripcion,")
+        .select("       fcd.fcd_cuota_numero, fcd.fcd_cuota_numero_s, fcd.fcd_fecha_vence,")
+        .select("       fcd.fcd_monto_cuota, fcd.loc_destino, fcd.fcd_estado, sup.sup_nombre")
+        .from("facturas_cxp fcp"
+              " join companias cia on cia.cia_codigo = fcp.cia_codigo"
+              " join localidades loc"
+              "   on loc.cia_codigo = fcp.cia_codigo and loc.loc_codigo = fcp.loc_codigo"
+              " join tipos_documentos tdo"
+              "   on tdo.cia_codigo = fcp.cia_codigo and tdo.tdo_codigo = fcp.tdo_codigo"
+              " join facturas_cxp_detalle fcd"
+              "   on fcd.cia_codigo = fcp.cia_codigo and fcd.loc_codigo = fcp.loc_codigo"
+              "  and fcd.tdo_codigo = fcp.tdo_codigo and fcd.fcp_codigo = fcp.fcp_codigo"
+              " left join suplidores sup"
+              "   on sup.cia_codigo = fcp.cia_codigo and sup.sup_codigo = fcp.sup_codigo");
+    FiltrosFacturasCxp(q, k);
+    q.orden("fcp.tdo_codigo, fcp.fcp_codigo, fcd.fcd_cuota_numero");
+    return q.abrir().rows();
+}

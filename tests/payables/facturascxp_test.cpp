@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "core/documento.h"
+#include "platform/db/query.h"
+#include "fixture_facturas.h"
+
+namespace {
+
+class FacturasCxp : public prueba::BaseFacturasCxp {
+  protected:
+    qint64 filas(const QString& tabla) { return contar(tabla); }
+    qint64 secuencia(const QString& tdo)
+    {
+        db::Query q(c());
+        q.sql("select tdo_secuencia from secuencia_documentos_loc where tdo_codigo = :t")
+            .bind("t", tdo)
+            .open();
+        return q.integer("tdo_secuencia");
+    }
+};
+QUIMBO_EN_MOTORES(FacturasCxp);
+
+TEST(MontosFacturaCxp, TotalsAndInstalments)
+{
+    struct Caso {
+        MontosFacturaCxp m;
+        int cuotas;
+        QDate fecha;
+        double total, neto, cuota;
+        QList<QDate> vencen;
+    };
+    const QDate d(2012, 3, 1);
+    for (const Caso& k :
+         {Caso{{1000, 180, 0, 0, 54, 20}, 3, d, 1180, 1106, 368.67,
+               {QDate(2012, 3, 31), QDate(2012, 4, 30), QDate(2012, 5, 30)}},
+          Caso{{100, 18, 5, 2.5, 0, 0}, 1, d, 125.5, 125.5, 125.5, {QDate(2012, 3, 31)}},
+          Caso{{100, 0, 0, 0, 0, 0}, 0, d, 100, 100, 0, {}},
+          Caso{{0, 0, 0, 0, 0, 0}, 2, d, 0, 0, 0, {}}}) {
+        SCOPED_TRACE(k.total);
+        EXPECT_DOUBLE_EQ(k.m.total(), k.total);
+        EXPECT_DOUBLE_EQ(k.m.neto(), k.neto);
+        const QList<CuotaFacturaCxp> c = GenerarCuotasFacturaCxp(k.m.neto(), k.cuotas, k.fecha);
+        ASSERT_EQ(c.size(), k.vencen.size());
+        for (int i = 0; i < c.size(); ++i) {
+            EXPECT_EQ(c[i].numero, QString::number(i + 1));
+            EXPECT_EQ(c[i].vence, k.vencen[i]);
+            EXPECT_DOUBLE_EQ(c[i].monto, k.cuota);
+        }
+    }
+}
+
+// The rounded instalments of the example add up to 1,106.01 against a net of 1,106.00: accepted.
+TEST_P(FacturasCxp, TheRoundedInstalmentsAreAccepted)
+{
+    FacturaCxp f = factura("FS", {});
+    f.montos = {1000, 180, 0, 0, 54, 20};
+    f.cantidadCuotas = 3;
+    f.cuotas = GenerarCuotasFacturaCxp(f.montos.neto(), 3, QDate(2012, 3, 1));
+    f.contables.clear();
+    const qint64 n = grabada(f);
+    ASSERT_EQ(n, 1);
+    const auto g = LeerFacturaCxp(c(), "FS", n);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->estado, "P");
+    EXPECT_EQ(g->f.referencia, "FA-77");
+    EXPECT_DOUBLE_EQ(g->f.montos.total(), 1180);
+    ASSERT_EQ(g->f.cuotas.size(), 3);
+    EXPECT_EQ(g->f.cuotas[2].vence, QDate(2012, 5, 30));
+    EXPECT_EQ(g->f.cuotas[0].loc_destino, "01");  // the working location when none is given
+}
+
+TEST_P(FacturasCxp, RefusedSavesWriteNothing)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(FacturaCxp&)> cambiar;
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"tipo de otra clase", [](FacturaCxp& f) { f.tdo_codigo = "NC"; }, kFcpNoEsFactura},
+        {"sin suplidor", [](FacturaCxp& f) { f.sup_codigo.clear(); },
+         "Debe especificar un código de cliente."},
+        {"sin condicion", [](FacturaCxp& f) { f.cpa_codigo.clear(); },
+         "Debe digitar una condición de pago"},
+        {"sin monto", [](FacturaCxp& f) { f.montos = {}; }, "Debe especificar un monto."},
+        {"sin cuotas", [](FacturaCxp& f) { f.cantidadCuotas = 0; },
+         "Debe especificar la cantidad de cuotas."},
+        {"cuotas distintas", [](FacturaCxp& f) { f.cuotas[1].monto = 500; },
+         "La sumatoria de las cuotas es diferente del monto."},
+        {"localidad inexistente", [](FacturaCxp& f) { f.cuotas[1].loc_destino = "99"; },
+         kFcpLocalidadNoEncontrada},
+        {"contable en cero", [](FacturaCxp& f) { f.contables.clear(); },
+         "STOP!!! Antes de grabar debe digitar un detalle contable."},
+        {"no balanceado", [](FacturaCxp& f) { f.contables[0].debito = 600; },
+         "STOP!!! Débitos y Créditos no Balanceados."},
+        {"cuenta inexistente", [](FacturaCxp& f) { f.contables[1].cat_codigo = "ZZ"; },
+         "Cuenta no encontrada en el catalogo."},
+        {"cantidad cero", [](FacturaCxp& f) { f.articulos[0].cantidad = 0; },
+         kFcpCantidadNoPositiva},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        FacturaCxp f = factura();
+        k.cambiar(f);
+        const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, k.mensaje);
+        EXPECT_EQ(f.numero, 0);
+        EXPECT_EQ(filas("facturas_cxp"), 0);
+    }
+    // Unbalanced lines of a type that does not ask for them: refused inside the save.
+    FacturaCxp f = factura("FS");
+    f.contables[0].debito = 600;
+    const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + kFcpNoBalanceado);
+    EXPECT_EQ(filas("facturas_cxp"), 0);
+    EXPECT_EQ(secuencia("FS"), 0);
+}
+
+TEST_P(FacturasCxp, ResavingLeavesNoStaleRows)
+{
+    FacturaCxp f = factura("FG", {{1, 10}, {2, 20}, {3, 30}});
+    f.cantidadCuotas = 3;
+    f.cuotas = GenerarCuotasFacturaCxp(1180, 3, f.fecha);
+    f.cuotas[2].monto = 393.34;
+    ASSERT_TRUE(GrabarFacturaCxp(c(), f).ok);
+    EXPECT_EQ(filas("facturas_cxp_detalle"), 3);
+    EXPECT_EQ(filas("factura_cxp_articulo"), 3);
+
+    // Fewer instalments and article lines, and a blank instalment row in the middle.
+    f.cuotas = GenerarCuotasFacturaCxp(1180, 2, f.fecha);
+    f.cuotas.insert(1, CuotaFacturaCxp{});
+    f.cantidadCuotas = 2;
+    f.articulos.removeLast();
+    f.articulos.removeFirst();
+    ASSERT_TRUE(GrabarFacturaCxp(c(), f).ok);
+    const auto g = LeerFacturaCxp(c(), "FG", f.numero);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->f.cuotas.size(), 2);
+    EXPECT_DOUBLE_EQ(g->f.cuotas[0].monto + g->f.cuotas[1].monto, 1180);
+    EXPECT_EQ(contar("facturas_cxp_detalle", "fcd_cuota_numero > 2"), 0);
+    ASSERT_EQ(g->f.articulos.size(), 1);
+    EXPECT_DOUBLE_EQ(g->f.articulos[0].cantidad, 2);
+    EXPECT_EQ(filas("factura_cxp_detalle_contable"), 4);
+
+    // A posted document is no longer saved.
+    ejecutar("update facturas_cxp set fcp_estado = 'A'");
+    const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, kFcpActualizada);
+}
+
+// A save that fails after the number and the NCF were drawn gives both back and leaves them out
+// of the document, so a second try draws them again.
+TEST_P(FacturasCxp, AFailedSaveConsumesNeitherNumberNorNcf)
+{
+    ejecutar("update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL'"
+             " where cia_codigo = '01'");
+    ejecutar("update companias set cia_ncf_tiposecuencia = 'D', cia_ncf_cialoc = 'C'"
+             " where cia_codigo = '01'");
+    prueba::insertarFila(c(), "comprobantes_fiscales",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", "B1100000000"},
+                          {"ncf_descripcion", "GASTOS"}, {"ncf_estado", "A"}});
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'S', ncf_codigo = 'B1100000000',"
+             " ncf_secuencia = '00000040' where tdo_codigo = 'FG'");
+    FacturaCxp f = factura();
+    const ResultadoGrabarFcp r = GrabarFacturaCxp(c(), f, [](GrabadorDocumento::Paso p) {
+        if (p == GrabadorDocumento::Paso::Dependientes) throw db::Error("DISCO LLENO");
+    });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + "DISCO LLENO");
+    EXPECT_EQ(f.numero, 0);
+    EXPECT_EQ(f.ncf, "");
+    EXPECT_EQ(filas("facturas_cxp"), 0);
+    EXPECT_EQ(secuencia("FG"), 0);
+
+    ASSERT_TRUE(GrabarFacturaCxp(c(), f).ok);
+    EXPECT_EQ(f.numero, 1);
+    EXPECT_EQ(f.ncf, "B110000000000000041");
+}
+
+}  // namespace

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <thread>
+
+#include "core/errores.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "payables/uprofacturascxp.h"
+#include "payables/uprorevisionfacturascxp.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/stringgrid.h"
+#include "purchasing/posteofacturascxp.h"
+#include "purchasing/uproactualizacionfacturascxp.h"
+#include "fixture_facturas.h"
+
+namespace {
+
+class PosteoFacturasCxp : public prueba::BaseFacturasCxp {
+  protected:
+    void SetUp() override
+    {
+        BaseFacturasCxp::SetUp();
+        registrarVentanas();
+        gs_forma_activa.clear();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : abiertas) {
+            ui::dropExitHandlers(w);
+            delete w;
+        }
+        gs_forma_activa.clear();
+        BaseFacturasCxp::TearDown();
+    }
+    template <class T>
+    T& abrir()
+    {
+        auto* w = new T;
+        abiertas << w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        QApplication::processEvents();
+        return *w;
+    }
+    QString estadoFactura(qint64 n, const QString& tdo = "FG")
+    {
+        db::Query q(c());
+        q.sql("select fcp_estado from facturas_cxp where tdo_codigo = :t and fcp_codigo = :n")
+            .bind("t", tdo)
+            .bind("n", n)
+            .open();
+        return q.str("fcp_estado").trimmed();
+    }
+    QList<QWidget*> abiertas;
+};
+QUIMBO_EN_MOTORES(PosteoFacturasCxp);
+
+TEST_P(PosteoFacturasCxp, EveryScreenIsOnItsMenuItem)
+{
+    QStringList enMenu;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase) enMenu << QString::fromLatin1(i.clase);
+    for (const char* clase :
+         {"TFProFacturascxp", "TFproActualizacionFacturasCxp", "TFproRevisionFacturasCxp"}) {
+        EXPECT_TRUE(enMenu.contains(clase)) << clase;
+        EXPECT_TRUE(VentanaRegistrada(clase)) << clase;
+    }
+}
+
+TEST_P(PosteoFacturasCxp, PostingWritesPayablesAccountingAndCosts)
+{
+    struct Caso {
+        QString tdo;
+        int payables;    // rows in transacciones_cxp
+        int contables;   // rows in transacciones_cxp_det_contable
+        double costo;    // of A1 afterwards, in both warehouses
+    };
+    // 10 units at 50.00 add 50.00 per unit; then 10 at 50.00 and 30 at 10.00 add 20.00.
+    for (const Caso& k : {Caso{"FG", 2, 4, 60}, Caso{"FS", 2, 4, 80}}) {
+        SCOPED_TRACE(k.tdo.toStdString());
+        const qint64 n = grabada(factura(k.tdo, k.tdo == "FG" ? QList<QPair<double, double>>{{10, 50}}
+                                                              : QList<QPair<double, double>>{
+                                                                    {10, 50}, {30, 10}}));
+        ASSERT_EQ(ActualizarFacturaCxp(c(), k.tdo, n), PosteoCxp::Actualizado);
+        EXPECT_EQ(estadoFactura(n, k.tdo), "A");
+        EXPECT_EQ(contar("facturas_cxp_detalle", "fcd_estado <> 'A'"), 0);
+        EXPECT_EQ(contar("transacciones_cxp"), k.payables);
+        EXPECT_EQ(contar("transacciones_cxp_det_contable"), k.contables);
+        for (const char* alm : {"01", "02"}) {
+            EXPECT_DOUBLE_EQ(costo(alm), k.costo) << alm;
+            EXPECT_DOUBLE_EQ(costo(alm, "ara_ultimo_costo"), k.costo) << alm;
+        }
+    }
+    // The payables of "FG": one per instalment, in the location that owes it.
+    db::Query q(c());
+    q.sql("select * from transacciones_cxp order by loc_codigo").open();
+    const QList<db::Row> filas = q.rows();
+    ASSERT_EQ(filas.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const db::Row& f = filas[i];
+        EXPECT_EQ(f.str("loc_codigo").trimmed(), QString("0%1").arg(i + 1));
+        EXPECT_EQ(f.str("tdo_codigo").trimmed(), "FG");
+        EXPECT_EQ(f.integer("cxp_item"), i + 1);
+        EXPECT_EQ(f.str("pag_codigo").trimmed(), QString::number(i + 1));
+        EXPECT_EQ(f.str("cxp_estado").trimmed(), "A");
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_monto_original"), 590);
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_balance"), 590);
+        EXPECT_EQ(f.str("cxp_referencia").trimmed(), "FA-77");
+        EXPECT_EQ(f.str("cpa_codigo").trimmed(), "30");
+        EXPECT_EQ(f.str("mon_codigo").trimmed(), "RD$");
+        EXPECT_DOUBLE_EQ(f.dbl("mon_tasa"), 1);
+        EXPECT_EQ(f.date("cxp_fecha_vence"), QDate(2026, 3, 1).addDays(30 * (i + 1)));
+    }
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "loc_codigo = '02' and tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable", "cco_codigo = 'CC1' and loc_codigo = '01'"), 1);
+}
+
+TEST_P(PosteoFacturasCxp, AnExistingPayableRefusesThatDocumentOnly)
+{
+    const qint64 uno = grabada(factura());
+    const qint64 dos = grabada(factura());
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = uno});
+    try {
+        ActualizarFacturaCxp(c(), "FG", uno);
+        ADD_FAILURE() << "posted over an existing payable";
+    } catch (const RechazoProceso& e) {
+        EXPECT_EQ(e.text(), "El documento No. 1 ya existe en Cuentas por Pagar.");
+    }
+    EXPECT_EQ(estadoFactura(uno), "P");
+    EXPECT_DOUBLE_EQ(costo("01"), 10);
+    EXPECT_EQ(ActualizarFacturaCxp(c(), "FG", dos), PosteoCxp::Actualizado);
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 2"), 2);
+
+    // A document without instalments.
+    const qint64 tres = grabada(factura());
+    ejecutar("delete from facturas_cxp_detalle where fcp_codigo = 3");
+    try {
+        ActualizarFacturaCxp(c(), "FG", tres);
+        ADD_FAILURE();
+    } catch (const RechazoProceso& e) {
+        EXPECT_EQ(e.text(), "No se puede encontrar el documento No. 3");
+    }
+    EXPECT_EQ(estadoFactura(tres), "P");
+}
+
+TEST_P(PosteoFacturasCxp, TwoWorkstationsPostOneInvoiceOnce)
+{
+    const qint64 n = grabada(factura());
+    const db::ConnectionParams params = c().params();
+    PosteoCxp r[2] = {PosteoCxp::Omitido, PosteoCxp::Omitido};
+    QString error[2];
+    auto trabajar = [&](int i) {
+        db::Connection otra("fcp" + QString::number(i));
+        otra.open(params);
+        try {
+            r[i] = ActualizarFacturaCxp(otra, "FG", n);
+        } catch (const db::Error& e) {
+            error[i] = e.text();
+        }
+    };
+    std::thread x(trabajar, 0), y(trabajar, 1);
+    x.join();
+    y.join();
+    EXPECT_EQ(int(r[0] == PosteoCxp::Actualizado) + int(r[1] == PosteoCxp::Actualizado), 1)
+        << error[0].toStdString() << " | " << error[1].toStdString();
+    EXPECT_EQ(contar("transacciones_cxp"), 2);
+    EXPECT_DOUBLE_EQ(costo("01"), 60);
+}
+
+TEST_P(PosteoFacturasCxp, TheScreensPostRejectAndReview)
+{
+    const qint64 uno = grabada(factura());
+    const qint64 dos = grabada(factura("FS"));
+    const qint64 tres = grabada(factura());
+    auto& p = abrir<TFproActualizacionFacturasCxp>();
+    p.btnBuscar->click();
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 3);
+    EXPECT_EQ(p.sgTransacciones->cells(3, 0), "2");  // instalments
+    EXPECT_EQ(p.sgTransacciones->cells(7, 0), "1,180.00");
+    // Numbered by type and listed by type and number: "FG" 1 and 2, then "FS" 1.
+    EXPECT_EQ(p.sgTransacciones->cells(2, 1), "2");
+    p.sgTransacciones->setCells(0, 0, "#");
+    p.sgTransacciones->setCells(0, 2, "#");
+    (*mensajes)->setFallback(true);
+    p.btnActualizar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(estadoFactura(uno), "A");
+    EXPECT_EQ(estadoFactura(dos, "FS"), "A");
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 1);
+    p.cbSeleccionar->click();
+    p.btnRechazar->click();
+    EXPECT_EQ(estadoFactura(tres), "R");
+    EXPECT_EQ(contar("facturas_cxp_detalle", "tdo_codigo = 'FG' and fcp_codigo = 2"
+                                              " and fcd_estado = 'R'"), 2);
+    (*mensajes)->setFallback(false);
+    p.btnBuscar->click();
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+
+    // The review lists every state, one line per instalment.
+    auto& r = abrir<TFproRevisionFacturasCxp>();
+    QStringList textos;
+    r.presentar = [&](report::Report& rep) {
+        const report::Document d = rep.generate(report::Device::Pdf);
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    r.editcxc_Fechad->clear();
+    r.editcxc_fechah->clear();
+    r.btnImprimir->click();
+    EXPECT_TRUE(textos.contains("# Cuota"));
+    EXPECT_EQ(textos.count("590.00"), 6);
+    // Today's dates, which no document carries.
+    textos.clear();
+    r.btnLimpiarClick();
+    EXPECT_EQ(r.editcxc_Fechad->date(), QDate::currentDate());
+    (*mensajes)->clear();
+    r.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+// Each document is posted on its own: a refusal on the third stops the run there, the two
+// posted before stay posted and the rest stay listed.
+TEST_P(PosteoFacturasCxp, AFailureStopsTheRunAtThatDocument)
+{
+    for (int i = 0; i < 5; ++i) grabada(factura());
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 3});
+    auto& p = abrir<TFproActualizacionFacturasCxp>();
+    p.btnBuscar->click();
+    ASSERT_EQ(p.sgTransacciones->rowCount(), 5);
+    p.cbSeleccionar->click();
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
+    p.btnActualizar->click();
+    // The last row goes first: 5 and 4 are posted, 3 refuses.
+    EXPECT_TRUE((*mensajes)->texts().contains("El documento No. 3 ya existe en Cuentas por Pagar."));
+    EXPECT_EQ((*mensajes)->last(), "Proceso Cancelado debido al siguiente mensaje: ");
+    QStringList estados;
+    for (qint64 n = 1; n <= 5; ++n) estados << estadoFactura(n);
+    EXPECT_EQ(estados, QStringList({"P", "P", "P", "A", "A"}));
+    EXPECT_EQ(p.sgTransacciones->rowCount(), 3);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'FG' and cxp_codigo = 3"), 1);
+}
+
+TEST_P(PosteoFacturasCxp, TheEntryScreenComputesSavesAndPrints)
+{
+    auto& p = abrir<TFProFacturascxp>();
+    p.edittdo_codigo->setText("NC");
+    (*mensajes)->clear();
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), kFcpNoEsFactura);
+    p.edittdo_codigo->setText("FS");
+    ui::guarded([&] { p.edittdo_codigoExit(); });
+    p.editsup_codigo->setText("S9");
+    ui::guarded([&] { p.editsup_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), kFcpSuplidorNoEncontrado);
+    p.editsup_codigo->setText("S1");
+    ui::guarded([&] { p.editsup_codigoExit(); });
+    p.editcpa_codigo->setText("99");
+    ui::guarded([&] { p.editcpa_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), kFcpCondicionNoEncontrada);
+    p.editcpa_codigo->setText("30");
+    p.editfcc_fecha->setDate(QDate(2012, 3, 1));
+    p.editfcp_monto_bruto->setText("1,000");
+    p.editfcp_monto_itbis->setText("180");
+    p.editfcp_itbis_retenido->setText("54");
+    p.editisrretenido->setText("20");
+    p.editfcc_cantidad_cuotas->setText("3");
+    p.GetTotal();
+    EXPECT_EQ(p.editfcc_monto->text(), "1,180.00");
+    EXPECT_EQ(p.neto(), "1106.00");
+    EXPECT_EQ(p.editfcc_monto_cuotas->text(), "368.67");
+    ASSERT_EQ(p.sgDetalle->cells(TFProFacturascxp::cVence, 2), "30/05/2012");
+    // A location typed on an instalment repeats the first location's accounting block.
+    p.sgDetalleContable->setRowCount(3);
+    for (int r = 0; r < 2; ++r) {
+        p.sgDetalleContable->setCells(TFProFacturascxp::kLocalidad, r, "01");
+        p.sgDetalleContable->setCells(TFProFacturascxp::kCuenta, r, r == 0 ? "E" : "S");
+        p.sgDetalleContable->setCells(r == 0 ? TFProFacturascxp::kDebito : TFProFacturascxp::kCredito,
+                                      r, "1,106.00");
+    }
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProFacturascxp::cLocalidad, 1, "02"));
+    EXPECT_EQ(p.sgDetalleContable->cells(TFProFacturascxp::kLocalidad, 2), "02");
+    EXPECT_EQ(p.sgDetalleContable->cells(TFProFacturascxp::kCuenta, 3), "S");
+    EXPECT_EQ(p.lblDebito->text(), "2,212.00");
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProFacturascxp::cLocalidad, 2, "99"));
+    EXPECT_EQ((*mensajes)->last(), kFcpLocalidadNoEncontrada);
+    p.sgDetalle->setCells(TFProFacturascxp::cLocalidad, 2, QString());
+
+    (*mensajes)->setFallback(true);
+    p.btnGrabar->click();
+    EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
+    EXPECT_EQ(p.editfcc_codigo->text(), "1");
+    EXPECT_EQ(p.sgDetalle->cells(TFProFacturascxp::cLocalidad, 0), "01");
+    EXPECT_EQ(contar("facturas_cxp_detalle", "loc_destino = '02'"), 1);
+
+    QStringList textos;
+    p.presentar = [&](report::Report& rep) {
+        const report::Document d = rep.generate(report::Device::Pdf);
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    p.btnImprimir->click();
+    EXPECT_TRUE(textos.contains("Total General"));
+    EXPECT_TRUE(textos.contains("368.67"));
+
+    // Loaded again after posting: shown, not saved.
+    ASSERT_EQ(ActualizarFacturaCxp(c(), "FS", 1), PosteoCxp::Actualizado);
+    p.editfcc_codigo->setText("1");
+    ui::guarded([&] { p.editfcc_codigoExit(); });
+    EXPECT_EQ((*mensajes)->last(), kFcpActualizada);
+    EXPECT_FALSE(p.btnGrabar->isEnabled());
+    EXPECT_EQ(p.editsuplidor->text(), "SUPLIDOR");
+}
+
+}  // namespace
