@@ -14,8 +14,10 @@ namespace db {
 class Connection;
 }
 
+// A name of its own: kSinRegistros is declared with other texts in other folders.
+inline const QString kSinRegistrosConsulta = QStringLiteral("No se encontraron registros.");
 inline const QString kNumeroNoValido = QStringLiteral("Número no válido.");
-inline const QString kFechaNoValida = QStringLiteral("Fecha no válida.");
+inline const QString kFechaNoValidaConsulta = QStringLiteral("Fecha no válida.");
 
 // An entry-number bound: blank, or a whole number (kNumeroNoValido otherwise).
 void ValidarNumeroEntrada(const QString& texto);

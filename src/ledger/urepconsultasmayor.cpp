@@ -10,7 +10,6 @@
 #include "core/textos.h"
 #include "ledger/consultasmayor.h"
 #include "ledger/estadosfinancieros.h"
-#include "ledger/mayorizacion.h"
 #include "ledger/urepestadosfinancieros.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
@@ -31,13 +30,13 @@ QDate fechaValida(const ui::DateEdit* e)
 {
     if (e->isBlank()) return {};
     const QDate d = e->date();
-    if (!d.isValid()) throw db::Error(kFechaNoValida);
+    if (!d.isValid()) throw db::Error(kFechaNoValidaConsulta);
     return d;
 }
 
 QList<db::Row> conFilas(QList<db::Row> filas)
 {
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosConsulta);
     return filas;
 }
 
@@ -437,7 +436,7 @@ std::unique_ptr<report::Report> TFRepBalanzaComprobacion::generarReporte()
         ElegirAlcance(editloc_codigo->text(), editLocalidad->text(), editdiv_codigo->text(),
                       editdivision->text(), editglo_codigo->text(), editgrupolocalidad->text());
     const QList<FilaBalance> filas = LeerBalances(principal(), a, p.pfi_ano, p.dpf_codigo, nivel);
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosConsulta);
 
     // Each top-level account once; a level bound never hides them.
     TotalesControl t;

@@ -191,15 +191,15 @@ TEST_P(ConsultasMayor, BadCriteriaAreRefusedBeforeAnythingRuns)
     const QList<Caso> casos = {
         {"TFProRevisarEntradasDiario", {{"editDig_codigod", "1x"}}, kNumeroNoValido},
         {"TFRepMovimientosCuentas", {{"editdig_codigoh", "2.5"}}, kNumeroNoValido},
-        {"TFProRevisarEntradasDiario", {{"editDig_fechad", "31/02/2025"}}, kFechaNoValida},
-        {"TFRepMovimientosCuentas", {{"editdig_fechah", "ayer"}}, kFechaNoValida},
+        {"TFProRevisarEntradasDiario", {{"editDig_fechad", "31/02/2025"}}, kFechaNoValidaConsulta},
+        {"TFRepMovimientosCuentas", {{"editdig_fechah", "ayer"}}, kFechaNoValidaConsulta},
         {"TFRepMayorGeneral", {{"editpfi_ano", "2025"}, {"editdpf_codigo", "3"},
                                {"editcat_nivel", "x"}}, kNivelNoValido},
         {"TFRepBalanzaComprobacion", {{"editdpf_codigo", "3"}}, kDebeAno},
         {"TFRepMayorGeneral", {{"editpfi_ano", "2025"}}, kDebePeriodo},
         {"TFRepBalanzaComprobacion", {{"editpfi_ano", "2025"}, {"editdpf_codigo", "4"}},
-         kSinRegistros},
-        {"TFRepMovimientosCuentas", {{"edidcat_codigo", "9"}}, kSinRegistros},
+         kSinRegistrosConsulta},
+        {"TFRepMovimientosCuentas", {{"edidcat_codigo", "9"}}, kSinRegistrosConsulta},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(qPrintable(k.clase + " " + k.mensaje));
