@@ -165,4 +165,24 @@ void EsquemaMayor(schema::Registro& r)
     r.vista("viewacumulados_cuentas_localidad",
             localidad.arg("cast(strftime('%m', pfl.dpf_fecha_inicio) as integer)"),
             localidad.arg("cast(extract(month from pfl.dpf_fecha_inicio) as integer)"));
+    // A division's and a location group's balances are those of their locations summed.
+    const QString sumaLocalidades =
+        "select acc.cia_codigo, loc.%1, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
+        "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
+        "       sum(acc.acc_balance_anterior) as acc_balance_anterior,"
+        "       sum(acc.acc_debito) as acc_debito, sum(acc.acc_credito) as acc_credito,"
+        "       sum(acc.acc_balance_actual) as acc_balance_actual,"
+        "       cat.cat_cuenta_control, cia.cia_descripcion"
+        "  from acumulados_cuentas_localidad acc"
+        "  join localidades loc"
+        "    on loc.cia_codigo = acc.cia_codigo and loc.loc_codigo = acc.loc_codigo"
+        "  join catalogo_cuentas cat"
+        "    on cat.cia_codigo = acc.cia_codigo and cat.cat_codigo = acc.cat_codigo"
+        "  left join companias cia on cia.cia_codigo = acc.cia_codigo"
+        " where loc.%1 is not null"
+        " group by acc.cia_codigo, loc.%1, acc.pfi_ano, acc.dpf_codigo, acc.cat_codigo,"
+        "       cat.cat_descripcion, cat.cat_nivel, cat.cat_clase, cat.cat_tipo,"
+        "       cat.cat_cuenta_control, cia.cia_descripcion";
+    r.vista("viewacumulado_cuenta_division", sumaLocalidades.arg("div_codigo"));
+    r.vista("viewacumulado_cuenta_grupo_localidad", sumaLocalidades.arg("glo_codigo"));
 }

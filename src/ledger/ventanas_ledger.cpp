@@ -8,7 +8,9 @@
 #include "ledger/umodificadetallecontable.h"
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
+#include "ledger/urepconsultasmayor.h"
 #include "ledger/urepdetallecontable.h"
+#include "ledger/urepestadosfinancieros.h"
 #include "ledger/ureplistadosmayor.h"
 
 void quimbo_ventanas_ledger()
@@ -36,6 +38,16 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFRepIndicadoresFinancieros", [] { return new TFRepIndicadoresFinancieros; });
     RegistrarVentana("TFRepAnalisisIndicadoresFinancieros",
                      [] { return new TFRepAnalisisIndicadoresFinancieros; });
+    RegistrarVentana("TFRepEstadoResultadosDivisiones",
+                     [] { return new TFRepEstadoResultadosDivisiones; });
+    RegistrarVentana("TFRepEstadoSituacion", [] { return new TFRepEstadoSituacion; });
+    RegistrarVentana("TFRepEstadoResultadosDivisionesTexto",
+                     [] { return new TFRepEstadoResultadosDivisionesTexto; });
+    RegistrarVentana("TFRepEstadoSituacionTexto", [] { return new TFRepEstadoSituacionTexto; });
+    RegistrarVentana("TFProRevisarEntradasDiario", [] { return new TFProRevisarEntradasDiario; });
+    RegistrarVentana("TFRepMovimientosCuentas", [] { return new TFRepMovimientosCuentas; });
+    RegistrarVentana("TFRepMayorGeneral", [] { return new TFRepMayorGeneral; });
+    RegistrarVentana("TFRepBalanzaComprobacion", [] { return new TFRepBalanzaComprobacion; });
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
     RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });
