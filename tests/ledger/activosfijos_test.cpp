@@ -16,6 +16,7 @@
 #include "ledger/lineascontables.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "ledger/udefactivos.h"
 #include "ledger/uproactivos.h"
 #include "ledger/urepactivos.h"
 #include "platform/db/tabledataset.h"
@@ -531,6 +532,38 @@ TEST_P(PantallasActivos, TheRegisterAndGroupReportsPrint)
     EXPECT_TRUE(t.contains("OFICINAS"));
     EXPECT_TRUE(t.contains("Cantidad SubGrupos:"));
     EXPECT_FALSE(t.contains("VEHICULOS"));  // a group without sub-groups
+}
+
+TEST_P(PantallasActivos, TheAssetFormsLookupsStopWithTheirMessages)
+{
+    grupos();
+    auto* p = new TFDefActivosFijos;
+    QPointer<QWidget> w = p;
+    p->show();
+    QApplication::processEvents();
+    p->FormActivate();
+    struct Caso {
+        QString categoria, grupo, subgrupo;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"ZZ", "", "", kCategoriaNoEncontrada},
+        {"C10", "ZZ", "", kGrupoActivoNoEncontrado},
+        {"C10", "", "S1", kFaltaGrupoActivo},
+        {"C10", "G2", "S1", kSubGrupoActivoNoEncontrado},
+        {"C10", "G1", "S1", QString()},
+    };
+    for (const Caso& k : casos) {
+        (*mensajes)->clear();
+        p->editcaf_codigo->setText(k.categoria);
+        p->editafg_codigo->setText(k.grupo);
+        p->editafs_codigo->setText(k.subgrupo);
+        p->editcaf_codigoExit();
+        p->editafg_codigoExit();
+        p->editafs_codigoExit();
+        EXPECT_EQ((*mensajes)->last(), k.mensaje) << qPrintable(k.categoria + "/" + k.grupo);
+    }
+    delete w.data();
 }
 
 TEST_P(PantallasActivos, ApprovalWithUnsavedChangesIsRefusedAndTheRevaluationPrints)
