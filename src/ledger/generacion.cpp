@@ -140,6 +140,16 @@ QString OrigenGeneracion::mensajeFallo(const QString&) const
     return QStringLiteral("Error generando entrada de diario. Por favor verifique.");
 }
 
+QList<FilaGeneracion> OrigenGeneracion::agrupar(const QList<LineaResumida>& lineas) const
+{
+    return AgruparLineasResumidas(lineas);
+}
+
+QString OrigenGeneracion::columnaCodigoDiario() const
+{
+    return QStringLiteral("cdi_codigo_cxc");
+}
+
 const OrigenGeneracion& OrigenInventario()
 {
     static const OrigenDocumentos o(
@@ -325,7 +335,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     for (const LineaResumida& l : ahora.lineas)
         if (buscadas.contains(textoClave(l.clave))) r.lineas << l;
     if (r.lineas.size() != buscado.lineas.size()) throw db::Error(kLineasYaGeneradas);
-    r.filas = AgruparLineasResumidas(r.lineas);
+    r.filas = o.agrupar(r.lineas);
 
     const qint64 numero = SiguienteNumeroEntrada(c, cdi, gs_loc_codigo);
     const DestinoLineasDiario destino{gs_loc_codigo, cdi, numero, k.hasta, k.pfi_ano,

@@ -73,6 +73,11 @@ class OrigenGeneracion {
                         qint64 dig_codigo) const;
     // What the user reads when a generation fails with the text.
     virtual QString mensajeFallo(const QString& texto) const;
+    // The grid rows of the lines summarised (AgruparLineasResumidas unless the source pairs
+    // its accounts otherwise).
+    virtual QList<FilaGeneracion> agrupar(const QList<LineaResumida>& lineas) const;
+    // The column of parametros_con holding the journal code the screen proposes.
+    virtual QString columnaCodigoDiario() const;
 };
 
 // The posted, not generated documents of the working company and location with their lines.

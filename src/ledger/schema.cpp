@@ -1,5 +1,6 @@
 // Tables of this subsystem.
 #include "core/schema.h"
+#include "ledger/activosfijos.h"
 #include "ledger/maestros_mayor.h"
 
 void EsquemaMayor(schema::Registro& r);
@@ -8,6 +9,7 @@ void quimbo_schema_ledger(schema::Registro& r)
 {
     EsquemaMayor(r);
     RegistrarReglasMayor();
+    RegistrarReglasActivos();
 
     // Journal-entry counter per location and journal code: the last number used.
     r.tabla("codigos_diario_localidad")
@@ -189,4 +191,48 @@ void quimbo_schema_ledger(schema::Registro& r)
         .col("cat_gasto_dep", "varchar(20)")
         .pk({"cia_codigo", "acf_codigo"})
         .indice({"cia_codigo", "acf_descripcion"});
+
+    // One month's depreciation of one asset at a location: ("P", "N") when computed, ("A", "S")
+    // once its journal entry is generated.
+    r.tabla("activos_fijos_depreciacion")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("acf_codigo", "varchar(10)")
+        .col("pfi_ano", "integer")
+        .col("dpf_codigo", "integer")
+        .col("afd_fecha", "datetime")
+        .col("acf_valor_original", "numeric(18,2)")
+        .col("acf_valor_salvamento", "numeric(18,2)")
+        .col("acf_dep_periodo", "numeric(18,2)")
+        .col("acf_dep_acumulada", "numeric(18,2)")
+        .col("acf_valor_libro", "numeric(18,2)")
+        .col("usr_codigo_crea", "varchar(20)")
+        .col("afd_fecha_crea", "datetime")
+        .col("usr_codigo_modificado", "varchar(20)")
+        .col("afd_fecha_modificado", "datetime")
+        .col("afd_estado", "varchar(1)")
+        .col("afd_entrada_generada", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "acf_codigo", "pfi_ano", "dpf_codigo"})
+        .indice({"cia_codigo", "pfi_ano", "dpf_codigo", "loc_codigo"});
+
+    // Revaluations: the asset's values before and after; "P" pending, "A" approved, "R" rejected.
+    r.tabla("activos_fijos_reevaluacion")
+        .col("cia_codigo", "varchar(4)")
+        .col("afr_codigo", "integer")
+        .col("afr_fecha", "datetime")
+        .col("acf_codigo", "varchar(10)")
+        .col("acf_vo_anterior", "numeric(18,2)")
+        .col("acf_vs_anterior", "numeric(18,2)")
+        .col("acf_fr_anterior", "datetime")
+        .col("acf_vu_anterior", "integer")
+        .col("acf_vo_actual", "numeric(18,2)")
+        .col("acf_vs_actual", "numeric(18,2)")
+        .col("acf_fr_actual", "datetime")
+        .col("acf_vu_actual", "integer")
+        .col("afr_estado", "varchar(1)")
+        .col("afr_concepto", "varchar(100)")
+        .col("acf_vl_anterior", "numeric(18,2)")
+        .col("acf_vl_actual", "numeric(18,2)")
+        .pk({"cia_codigo", "afr_codigo"})
+        .indice({"cia_codigo", "acf_codigo", "afr_fecha"});
 }

@@ -139,15 +139,17 @@ void TFormaGeneracionEntrada::btnLimpiarClick()
 {
     btnBuscar->setEnabled(true);
     for (QPushButton* b : {btnGrabar, btnGenerar, btnImprimir}) b->setEnabled(false);
+    // The column is the source's own constant, never typed by a user.
+    const QString columna = origen_.columnaCodigoDiario();
     db::Query q(conexion());
-    q.sql("select cdi_codigo_cxc from parametros_con where cia_codigo = :cia")
+    q.sql("select " + columna + " from parametros_con where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
     if (q.isEmpty()) {
         ui::informar("No se han definido los parametros en contabilidad.");
         btnBuscar->setEnabled(false);
     } else {
-        editCDI_CODIGO->setText(q.str("cdi_codigo_cxc").trimmed());
+        editCDI_CODIGO->setText(q.str(columna).trimmed());
         editCdiDescripcion->setText(BuscarCodigoDiario(editCDI_CODIGO->text(), false));
     }
     const QDate hoy = QDate::currentDate();

@@ -1,13 +1,16 @@
 // Screens of the general ledger, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "ledger/udefactivos.h"
 #include "ledger/udefinicionesmayor.h"
 #include "ledger/ugeneracionentradas.h"
 #include "ledger/ugeneracioncomun.h"
 #include "ledger/uprocierres.h"
 #include "ledger/uprodetallecontable.h"
 #include "ledger/umodificadetallecontable.h"
+#include "ledger/uproactivos.h"
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
+#include "ledger/urepactivos.h"
 #include "ledger/urepconsultasmayor.h"
 #include "ledger/urepdetallecontable.h"
 #include "ledger/urepestadosfinancieros.h"
@@ -48,6 +51,15 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFRepMovimientosCuentas", [] { return new TFRepMovimientosCuentas; });
     RegistrarVentana("TFRepMayorGeneral", [] { return new TFRepMayorGeneral; });
     RegistrarVentana("TFRepBalanzaComprobacion", [] { return new TFRepBalanzaComprobacion; });
+    RegistrarVentana("TFDefGruposSubGrupos", [] { return new TFDefGruposSubGrupos; });
+    RegistrarVentana("TFDefCategorias", [] { return new TFDefCategorias; });
+    RegistrarVentana("TFDefActivosFijos", [] { return new TFDefActivosFijos; });
+    RegistrarVentana("TFProCalculoDepreciacion", [] { return new TFProCalculoDepreciacion; });
+    RegistrarVentana("TFProReevaluacionActivos", [] { return new TFProReevaluacionActivos; });
+    RegistrarVentana("TFAcfProEntradaDiario", [] { return new TFAcfProEntradaDiario; });
+    RegistrarVentana("TFRepDepreciacionAcumulada", [] { return new TFRepDepreciacionAcumulada; });
+    RegistrarVentana("TFRepActivosFijos", [] { return new TFRepActivosFijos; });
+    RegistrarVentana("TFRepGrupos", [] { return new TFRepGrupos; });
     // Opened only through their openers, never from the menu.
     RegistrarVentana("TFProEntradaDiario", [] { return new TFProEntradaDiario; });
     RegistrarVentana("TFProDetalleContable", [] { return new TFProDetalleContable; });
