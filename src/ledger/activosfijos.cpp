@@ -192,7 +192,7 @@ int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
         .bind("limite", periodo.fin.addDays(1))
         .open();
     const QList<db::Row> activos = sel.rows();
-    if (activos.isEmpty()) throw Rechazo(kSinRegistros);
+    if (activos.isEmpty()) throw Rechazo(kSinRegistrosMayor);
 
     const QDate hoy = QDate::currentDate();
     db::Transaction t(c);

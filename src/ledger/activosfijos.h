@@ -70,7 +70,7 @@ PeriodoActivos PeriodoActivosFijos(db::Connection& c, int pfi_ano, int dpf_codig
 
 // Computes the period's depreciation of the working location's assets in use, started by the
 // period's end, with book value left, in one transaction: the period's rows not in an entry are
-// replaced, rows in an entry stay. Nothing selected: kSinRegistros before any change. A failure
+// replaced, rows in an entry stay. Nothing selected: kSinRegistrosMayor before any change. A failure
 // rolls everything back; an asset gone meanwhile fails with "Error buscando el activo fijo :'"
 // + code + "'" (RechazoProceso). Returns the number of assets selected; avance(hechos, total).
 int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,

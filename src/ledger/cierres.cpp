@@ -237,7 +237,7 @@ void CierreMensual(db::Connection& c, int pfi_ano, int dpf_codigo, const QString
 
     db::Transaction t(c);
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
-    if (compania.isEmpty()) throw Rechazo(kSinRegistros);
+    if (compania.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     const int anoSiguiente = pfi_ano + (periodo.inicio.month() == 12 ? 1 : 0);
     const int siguiente = dpf_codigo + 1;
     int hechas = 0;
@@ -304,7 +304,7 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
 
     db::Transaction t(c);
     const QList<db::Row> compania = saldosPeriodo(c, QString(), pfi_ano, dpf_codigo);
-    if (compania.isEmpty()) throw Rechazo(kSinRegistros);
+    if (compania.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     const int anoNuevo = pfi_ano + (periodo.fin.month() == 12 ? 1 : 0);
     const QStringList cadenaUtilidad = CadenaCuentas(c, par.cat_utilidad);
 

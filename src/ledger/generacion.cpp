@@ -252,7 +252,7 @@ ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneraci
     PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
     o.verificar(c, k);
     ResumenGeneracion r = o.resumir(c, k);
-    if (r.filas.isEmpty()) throw Rechazo(kSinRegistros);
+    if (r.filas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     return r;
 }
 
@@ -321,7 +321,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     if (!k.desde.isValid() || !k.hasta.isValid())
         throw db::Error("Debe especificar las fechas del periodo.");
     const QString cdi = k.cdi_codigo.trimmed().toUpper();
-    if (buscado.lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    if (buscado.lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     db::Transaction t(c);
     PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
     o.verificar(c, k);

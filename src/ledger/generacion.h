@@ -99,7 +99,7 @@ std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, i
 PeriodoContable PeriodoAbiertoCompania(db::Connection& c, int pfi_ano, int dpf_codigo);
 
 // Buscar: journal code and period required, the period defined and open, the source's own
-// criteria checked; nothing found is refused (kSinRegistros).
+// criteria checked; nothing found is refused (kSinRegistrosMayor).
 ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneracion& o,
                                          const CriterioGeneracion& k);
 

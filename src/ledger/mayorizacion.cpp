@@ -388,7 +388,7 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
         .bind("fechah", k.fechaHasta)
         .open();
     const QList<db::Row> lineas = q.rows();
-    if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    if (lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     verificarEntradas(lineas);
 
     db::Transaction t(c);
@@ -424,7 +424,7 @@ int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo, AvanceMayo
         .bind("periodo", dpf_codigo)
         .open();
     const QList<db::Row> lineas = q.rows();
-    if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    if (lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     verificarEntradas(lineas);
 
     db::Transaction t(c);
@@ -460,7 +460,7 @@ void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 di
         .bind("dig", dig_codigo)
         .open();
     const QList<db::Row> lineas = q.rows();
-    if (lineas.isEmpty()) throw Rechazo(kSinRegistros);
+    if (lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     for (const db::Row& r : lineas)
         if (r.str("periodo_cerrado") == "S")
             throw Rechazo("Error en entrada: " + cdi + "-" + QString::number(dig_codigo) + ". " +

@@ -15,7 +15,7 @@ namespace db {
 class Connection;
 }
 
-inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+inline const QString kSinRegistrosMayor = QStringLiteral("No se encontraron registros.");
 
 struct CriterioMayorizacion {
     QDate fechaDesde;
@@ -52,7 +52,7 @@ int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo,
                       const std::function<void(int, int)>& progreso = {});
 
 // Takes a posted entry of the current location back out of the balances and the period profit
-// and returns it to "P", with the process log. Throws kSinRegistros when the entry is not a
+// and returns it to "P", with the process log. Throws kSinRegistrosMayor when the entry is not a
 // posted entry of this location, refuses an entry of a period closed there, and throws the missing
 // balance row's message when posting's rows are gone; nothing is written then.
 void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 dig_codigo,

@@ -147,7 +147,7 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
                                            agrupado, editafg_codigo->text().trimmed(),
                                            editcat_valor_original->text().trimmed());
     const QList<db::Row> filas = q->abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     QStringList columnas = filas.first().columnNames();
     columnas << "fecha_adquisicion";
@@ -254,7 +254,7 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
     f.subgrupos = cbIncluirSubGrupo->isChecked();
     f.grupos = f.subgrupos || cbIncluirGrupo->isChecked();
     const QList<db::Row> filas = RegistroActivos(conexion(), f, QDateTime::currentDateTime());
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     QStringList columnas = filas.first().columnNames();
     columnas << "fecha_adquisicion";
@@ -330,7 +330,7 @@ std::unique_ptr<report::Report> TFRepGrupos::generarReporte()
     auto q = ConsultaGruposActivos(conexion(), subgrupos, editafg_codigo->text().trimmed(),
                                    editafs_codigo->text().trimmed());
     const QList<db::Row> filas = q->abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
     EncabezadoReporte e = encabezado("Reporte de Grupos de Activos Fijos");
     e.compania = filas.first().str("cia_descripcion").trimmed();
     const QString campo = subgrupos ? "afs_codigo" : "afg_codigo";

@@ -26,7 +26,7 @@ db::Connection& principal()
 QList<db::Row> filasDe(CriteriosReporte& q)
 {
     const QList<db::Row> filas = q.abrir().rows();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
     return filas;
 }
 
@@ -278,7 +278,7 @@ std::unique_ptr<report::Report> TFRepAnalisisIndicadoresFinancieros::generarRepo
     k.anterior = conAnterior;
     k.acumulado = conAcumulado;
     const QList<LineaAnalisisIndicador> lineas = AnalisisIndicadoresFinancieros(principal(), k);
-    if (lineas.isEmpty()) throw db::Error(kSinRegistros);
+    if (lineas.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     report::Data datos(QStringList{"ifg_codigo", "ifg_descripcion", "ifi_codigo", "ifi_descripcion",
                         "negrita", "tipo_linea", "anterior", "variacion", "periodo",

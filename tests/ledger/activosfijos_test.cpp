@@ -203,7 +203,7 @@ TEST_P(ActivosFijos, TheCalculationTakesAssetsInUseStartedByThePeriodsLastDay)
               "ADMIN");
 
     // Nothing started in January; an unknown period stops before anything.
-    EXPECT_EQ(rechazo([&] { CalcularDepreciacion(c(), 2025, 1); }), kSinRegistros);
+    EXPECT_EQ(rechazo([&] { CalcularDepreciacion(c(), 2025, 1); }), kSinRegistrosMayor);
     EXPECT_EQ(rechazo([&] { CalcularDepreciacion(c(), 2025, 14); }), kPeriodoNoEncontradoActivos);
     EXPECT_EQ(contar("activos_fijos_depreciacion"), 2);
 }
@@ -259,7 +259,7 @@ TEST_P(ActivosFijos, TheEntryPairsTheAccountsAndMovesTheMonthIntoTheAssets)
     EXPECT_EQ(q.date("acf_fecha_ultima_dep"), QDate(2025, 3, 31));
     // Nothing is left to enter.
     EXPECT_EQ(rechazo([&] { ResumirLineasContables(c(), OrigenActivosFijos(), marzo()); }),
-              kSinRegistros);
+              kSinRegistrosMayor);
 }
 
 TEST_P(ActivosFijos, OnlyTheRowsShownAreEnteredAndAFailedEntryGivesItsNumberBack)
@@ -494,7 +494,7 @@ TEST_P(PantallasActivos, TheDepreciationReportPrintsEachGrouping)
                                                       p.editdpf_codigo->setText("4");
                                                   }),
               QStringList());
-    EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+    EXPECT_EQ((*mensajes)->last(), kSinRegistrosMayor);
     imprimir<TFRepDepreciacionAcumulada>("TFRepDepreciacionAcumulada",
                                          [](TFRepDepreciacionAcumulada& p) {
                                              p.editdpf_codigo->setText("3");

@@ -100,7 +100,7 @@ TEST_P(Generacion, GeneratingWritesAPendingEntryAndMarksWhatItSummarised)
 
     // Nothing left to summarise; the entry posts like any other.
     EXPECT_EQ(prueba::rechazo([&] { ResumirLineasContables(c(), OrigenInventario(), marzo()); }),
-              kSinRegistros);
+              kSinRegistrosMayor);
     CriterioMayorizacion k;
     k.fechaDesde = QDate(2025, 3, 1);
     k.fechaHasta = QDate(2025, 3, 31);

@@ -221,7 +221,7 @@ TEST_P(GeneracionComun, TheCommonAndTheInvoiceGenerationNeverTakeTheSameLines)
             EXPECT_EQ(prueba::rechazo([&] {
                           ResumirLineasContables(c(), OrigenFacturacion(), criterioFacturas());
                       }),
-                      kSinRegistros);
+                      kSinRegistrosMayor);
         } else {
             const ResumenGeneracion b =
                 ResumirLineasContables(c(), OrigenFacturacion(), criterioFacturas());

@@ -163,7 +163,7 @@ TEST_P(ListadosMayor, JournalCodeListingBoundsAndCount)
         });
         if (k.total.isEmpty()) {
             EXPECT_TRUE(t.isEmpty());
-            EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+            EXPECT_EQ((*mensajes)->last(), kSinRegistrosMayor);
             continue;
         }
         for (const QString& s : k.dentro) EXPECT_TRUE(t.contains(s)) << qPrintable(s);
@@ -224,7 +224,7 @@ TEST_P(ListadosMayor, ChartListingByClassRangeAndOrder)
                     fijar(p, "edidcat_codigo", "9");
                     fijar(p, "edihcat_codigo", "1");
                 }).isEmpty());
-    EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+    EXPECT_EQ((*mensajes)->last(), kSinRegistrosMayor);
 }
 
 TEST_P(ListadosMayor, CostCentresOfTheWorkingCompanyAndNoDeletingOneInUse)
@@ -346,7 +346,7 @@ TEST_P(ListadosMayor, IndicatorListingUnderItsGroups)
                     fijar(p, "edidifi_codigo", "Z");
                     fijar(p, "edihifi_codigo", "A");
                 }).isEmpty());
-    EXPECT_EQ((*mensajes)->last(), kSinRegistros);
+    EXPECT_EQ((*mensajes)->last(), kSinRegistrosMayor);
 }
 
 TEST_P(ListadosMayor, AnalysisColumnsFollowTheBoxesAndChecksItsCriteria)

@@ -59,7 +59,7 @@ TEST_P(Mayorizacion, LinesRollUpTheChainAtEveryLevelWithTheProfit)
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'mayorizacion'"), 1);
 
     // Nothing pending any more.
-    EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), marzo()); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), marzo()); }), kSinRegistrosMayor);
 }
 
 TEST_P(Mayorizacion, ACompanyWithoutCostCentresAndSeveralLocations)
@@ -133,7 +133,7 @@ TEST_P(Mayorizacion, CriteriaLimitTheEntriesPosted)
     EXPECT_EQ(estado("DG", 4), "P");
     k = marzo();
     k.loc_codigo = "02";
-    EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), k); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { MayorizarEntradas(c(), k); }), kSinRegistrosMayor);
 }
 
 TEST_P(Mayorizacion, ReversalReturnsEveryBalanceAndTheEntryToPending)
@@ -147,9 +147,9 @@ TEST_P(Mayorizacion, ReversalReturnsEveryBalanceAndTheEntryToPending)
     MayorizarEntradas(c(), marzo());
     EXPECT_DOUBLE_EQ(utilidad("periodo_fiscal_detalle"), 210);
 
-    EXPECT_EQ(prueba::rechazo([&] { DesmayorizarEntrada(c(), "DG", 99); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { DesmayorizarEntrada(c(), "DG", 99); }), kSinRegistrosMayor);
     gs_loc_codigo = "02";
-    EXPECT_EQ(prueba::rechazo([&] { DesmayorizarEntrada(c(), "DG", n); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { DesmayorizarEntrada(c(), "DG", n); }), kSinRegistrosMayor);
     gs_loc_codigo = "01";
     DesmayorizarEntrada(c(), "dg", n);
     EXPECT_EQ(estado("DG", n), "P");

@@ -236,7 +236,7 @@ TEST_P(Periodos, RecalculationRefusalsWriteNothing)
     }
 
     EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), 2025, 13); }), kPeriodoNoValido);
-    EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), 2025, 5); }), kSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), 2025, 5); }), kSinRegistrosMayor);
     ejecutar("update periodo_fiscal_localidad set dpf_estado = 'C' where dpf_codigo = 3");
     EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), 2025, 3); }), kPeriodoYaCerrado);
     EXPECT_EQ(prueba::rechazo([&] { RecalcularPeriodo(c(), 2024, 3); }),
