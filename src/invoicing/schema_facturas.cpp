@@ -45,6 +45,7 @@ void EsquemaFacturas(schema::Registro& r)
         .col("dfa_costo_total", "float")
         .col("ven_comision", "float")
         .col("dfa_clt_comision", "float")
+        .col("ven_codigo", "varchar(4)")  // the line's own seller, where the screen keeps one
         .col("lin_codigo", "varchar(4)")
         .col("sbl_codigo", "varchar(4)")
         .col("dfa_comentario", "varchar(255)")
@@ -210,7 +211,9 @@ void EsquemaFacturas(schema::Registro& r)
             "       dfa.dfa_bruto, dfa.dfa_pdescuento, dfa.dfa_descuento, dfa.dfa_subtotal,\n"
             "       dfa.dfa_impuesto, dfa.dfa_neto, dfa.dfa_costo_unitario, dfa.dfa_costo_total,\n"
             "       dfa.dfa_proporcion_inicial, dfa.ven_comision, dfa.dfa_estado,\n"
-            "       dfa.dfa_porciento_itbis, dfa.dfa_pendientes\n"
+            "       dfa.dfa_porciento_itbis, dfa.dfa_pendientes,\n"
+            "       dfa.ven_codigo as ven_codigo_detalle, vdt.ven_nombre as ven_nombre_detalle,\n"
+            "       vdt.ven_comision as ven_comision_detalle\n"
             "  from facturas_detalle dfa\n"
             "  join facturas fac\n"
             "    on fac.cia_codigo = dfa.cia_codigo and fac.loc_codigo = dfa.loc_codigo\n"
@@ -237,6 +240,8 @@ void EsquemaFacturas(schema::Registro& r)
             "   and sec.sec_codigo = clt.sec_codigo\n"
             "  left join vendedores ven\n"
             "    on ven.cia_codigo = fac.cia_codigo and ven.ven_codigo = fac.ven_codigo\n"
+            "  left join vendedores vdt\n"
+            "    on vdt.cia_codigo = dfa.cia_codigo and vdt.ven_codigo = dfa.ven_codigo\n"
             "  left join lineas lin\n"
             "    on lin.cia_codigo = dfa.cia_codigo and lin.lin_codigo = dfa.lin_codigo\n"
             "  left join marcas mar\n"
