@@ -128,10 +128,13 @@ QUIMBO_EN_MOTORES(PantallaFacturasMv);
 TEST_P(PantallaFacturasMv, OpensFromTheInvoiceEntries)
 {
     EXPECT_EQ(ElegirClaseFactura(c()), "TFProFacturas_mv");
-    TFproGeneracionFacturas generacion;
-    Q_EMIT generacion.activated();
-    EXPECT_EQ(generacion.claseFactura(), "TFProFacturas_mv");
-    generacion.close();
+    {
+        QPointer<TFproGeneracionFacturas> generacion = new TFproGeneracionFacturas;
+        EXPECT_EQ(generacion->claseFactura(), "TFProFacturas_mv");
+        generacion->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete generacion.data();
+    }
 
     QMainWindow ventana;
     auto* area = new QMdiArea;
@@ -263,12 +266,15 @@ TEST_P(PantallaFacturasMv, ArticleCell)
 TEST_P(PantallaFacturasMv, TaxInsideThePrice)
 {
     ejecutar("update articulos set art_ind_impuesto = 'S'");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 50, ara_ultimo_costo = 50");
     for (const auto& [paga, impuesto] : {std::pair{"S", "18.00"}, std::pair{"N", "0.00"}}) {
         SCOPED_TRACE(paga);
         ejecutar("update clientes set clt_paga_itbis = :p where clt_codigo = 'C1'", {{"p", paga}});
         F& f = abrir();
         linea(f, 0, "A1", "1", "118");
         if (HasFatalFailure()) return;
+        // Leaving the discount works out the line's tax and total.
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, "0"));
         const factura::Linea l = f.lineaDeFila(0);
         EXPECT_DOUBLE_EQ(l.dfa_precio, std::string(paga) == "S" ? 100 : 118);
         EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), impuesto);
@@ -408,6 +414,7 @@ TEST_P(PantallaFacturasMv, FinancingPlanTakesTheNet)
     F& f = abrir();
     linea(f, 0, "A1", "2", "150");
     if (HasFatalFailure()) return;
+    f.Recalcular(false);
     f.estado.li_scr_cuotas = 24;
     EntradaPlanFinanciamiento in;
     in.neto = 999;
