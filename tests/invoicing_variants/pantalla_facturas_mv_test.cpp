@@ -488,3 +488,44 @@ TEST_P(PantallaFacturasMv, InquiryOpensTheInvoiceInThisForm)
 }
 
 }  // namespace
+
+namespace {
+
+// A stored cash invoice comes back with its walk-in buyer and its line sellers; a posted one can
+// be looked at but not saved again, and loading it leaves no plan from the invoice shown before.
+TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
+{
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"fac_fecha", QDate::currentDate()}, {"clt_codigo", "C1"}, {"clt_nombres", "ANA"},
+                          {"fac_neto", 150.0}, {"fac_estado", "A"}, {"mon_codigo", gs_mon_codigo},
+                          {"mon_tasa", 1.0}, {"fac_ncf", "B0100000001" "00000042"}});
+    prueba::insertarFila(c(), "facturas_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"dfa_item", 1}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "BORRADO"},
+                          {"ven_codigo", "V2"}, {"dfa_cantidad", 1.0}, {"dfa_precio", 150.0},
+                          {"dfa_precio_itbis", 150.0}, {"dfa_neto", 150.0}});
+    prueba::insertarFila(c(), "facturas_clientes_contado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"clt_codigo", "C1"}, {"clt_nombres", "MARIA DE PASO"}, {"clt_telefono", "809-555-0199"},
+                          {"clt_cedula", "00100000011"}});
+    F& f = abrir();
+    f.estado.gi_fac_cuotas = 12;
+    f.estado.gr_fac_restante = 1000;
+    gs_tdo_codigo_doc = "FZ";
+    gi_numero_doc = 9;
+    Q_EMIT f.activated();
+    QApplication::processEvents();
+    EXPECT_EQ(f.editfac_codigo->text(), "9");
+    EXPECT_EQ(f.editcliente->text(), "MARIA DE PASO");
+    EXPECT_EQ(f.estado.gs_clt_cedula, "00100000011");
+    EXPECT_EQ(f.editncf_secuencia->text(), "00000042");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "BORRADO") << "a line whose article is gone still loads";
+    EXPECT_EQ(f.sgDetalle->cells(F::cVendedor, 0), "V2");
+    EXPECT_FALSE(f.btnGrabar->isEnabled());
+    EXPECT_FALSE(f.btnDesglose->isEnabled());
+    EXPECT_EQ(f.estado.gi_fac_cuotas, 0);
+    EXPECT_DOUBLE_EQ(f.estado.gr_fac_restante, 0);
+}
+
+}  // namespace
