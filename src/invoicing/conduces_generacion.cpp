@@ -211,7 +211,8 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n)
 }
 
 qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac,
-                               const QString& usuario, const QDateTime& ahora)
+                               const QString& usuario, const QDateTime& ahora,
+                               const OpcionesConduceImpresion& opciones)
 {
     db::Query ya(c);
     ya.sql("select count(*) as notas from conduces where cia_codigo = :cia and loc_codigo = :loc")
@@ -254,13 +255,13 @@ qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac
                              {"tdo_codigo", tipo},
                              {"con_numero", numero},
                              {"con_item", item},
-                             {"ven_codigo", r.str("ven_codigo").trimmed()},
+                             {"ven_codigo", opciones.conVendedor ? r.str("ven_codigo").trimmed() : QString()},
                              {"tdo_codigo_factura", tdo.trimmed()},
                              {"fac_numero", fac},
                              {"fac_fecha", fecha},
                              {"clt_codigo", r.str("clt_codigo").trimmed()},
                              {"con_fecha", fecha},
-                             {"con_fecha_iniciado", fecha},
+                             {"con_fecha_iniciado", opciones.iniciado ? QVariant(fecha) : QVariant()},
                              {"hora_add", ahora.time().toString("hh:mm:ss")},
                              {"alm_codigo", r.str("alm_codigo").trimmed()},
                              {"art_codigo", r.str("art_codigo").trimmed()},
@@ -272,12 +273,12 @@ qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac
                              {"art_serie", QString()},
                              {"mtr_codigo", QString()},
                              {"cho_codigo", QString()},
-                             {"con_comentario", r.str("fac_concepto")},
+                             {"con_comentario", opciones.conConcepto ? r.str("fac_concepto") : QString()},
                              {"con_estado", "A"},
                              {"usr_codigo_add", usuario},
-                             {"usr_iniciado_por", usuario},
-                             {"con_ind_iniciado", "S"},
-                             {"con_hora_iniciado", horaServidor},
+                             {"usr_iniciado_por", opciones.iniciado ? QVariant(usuario) : QVariant()},
+                             {"con_ind_iniciado", opciones.iniciado ? "S" : "N"},
+                             {"con_hora_iniciado", opciones.iniciado ? QVariant(horaServidor) : QVariant()},
                              {"con_ind_enviado", "N"},
                              {"con_ind_entregado", "N"},
                              {"con_ind_impreso", "N"}},

@@ -84,8 +84,14 @@ qint64 GenerarConduce(db::Connection& c, const NotaEntrega& n);
 // user at the invoice date, under the next number of the company's note type. An invoice that
 // has a note already gets no second one (0 is returned); otherwise the note number. No stock
 // moves here: in this mode the invoice posting issues the goods.
+struct OpcionesConduceImpresion {
+    bool conVendedor = true;  // the invoice's seller on the note
+    bool conConcepto = true;  // the invoice's concept as the note's comment
+    bool iniciado = true;     // marked begun by the user, with the server time
+};
 qint64 GenerarConduceImpresion(db::Connection& c, const QString& tdo, qint64 fac,
-                               const QString& usuario, const QDateTime& ahora);
+                               const QString& usuario, const QDateTime& ahora,
+                               const OpcionesConduceImpresion& opciones = {});
 
 // The note of the working location by its number: invoice type, number and customer. Refused
 // with "Conduce no encontrado." when there is none.

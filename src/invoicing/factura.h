@@ -137,6 +137,7 @@ struct Linea {
     double dfa_costo_total = 0;
     double ven_comision = 0;
     double dfa_clt_comision = 0;
+    QString ven_codigo;  // the line's own seller; blank where the screen has none
     QString lin_codigo;
     QString sbl_codigo;
     QString dfa_comentario;
@@ -188,6 +189,7 @@ struct Linea {
         f("dfa_costo_total", s.dfa_costo_total);
         f("ven_comision", s.ven_comision);
         f("dfa_clt_comision", s.dfa_clt_comision);
+        f("ven_codigo", s.ven_codigo);
         f("lin_codigo", s.lin_codigo);
         f("sbl_codigo", s.sbl_codigo);
         f("dfa_comentario", s.dfa_comentario);

@@ -141,10 +141,12 @@ void PostearAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_
 }
 
 void GenerarConduceAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
-                              const QString& usuario, const QDateTime& ahora)
+                              const QString& usuario, const QDateTime& ahora,
+                              const OpcionesConduceImpresion& opciones)
 {
-    enTransaccionPropia(c, kConduceNoGenerado,
-                        [&] { GenerarConduceImpresion(c, tdo_codigo, fac_codigo, usuario, ahora); });
+    enTransaccionPropia(c, kConduceNoGenerado, [&] {
+        GenerarConduceImpresion(c, tdo_codigo, fac_codigo, usuario, ahora, opciones);
+    });
 }
 
 void MarcarFacturaImpresa(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 
+#include "invoicing/conduces_generacion.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -76,7 +77,8 @@ void PostearAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_
 // of its own like the posting: a failure rolls back the note and the number it took and throws
 // Rechazo with kConduceNoGenerado and the reason. An invoice with a note gets no second one.
 void GenerarConduceAlImprimir(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
-                              const QString& usuario, const QDateTime& ahora);
+                              const QString& usuario, const QDateTime& ahora,
+                              const OpcionesConduceImpresion& opciones = {});
 
 // Marks the invoice printed; from then on each print needs an authorised reprint request.
 void MarcarFacturaImpresa(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,

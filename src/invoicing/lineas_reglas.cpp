@@ -64,12 +64,13 @@ db::Row ArticuloLinea(db::Connection& c, const Linea& l)
 
 }  // namespace
 
-void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo, const QString& noFacturable)
+void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo, const QString& noFacturable,
+                             bool aceptarNoFacturable)
 {
     db::Query q(c, "select alm_ind_facturable from almacenes "
                    "where cia_codigo = :cia and alm_codigo = :alm");
     q.bind("cia", gs_cia_codigo).bind("alm", alm_codigo.trimmed()).open();
-    if (q.isEmpty() || !EsS(q.rows().first(), "alm_ind_facturable"))
+    if (q.isEmpty() || (!aceptarNoFacturable && !EsS(q.rows().first(), "alm_ind_facturable")))
         throw Rechazo(noFacturable);
     if (!ValidarAlmacenLocalidad(alm_codigo.trimmed(), gs_loc_codigo))
         throw Rechazo(kAlmacenOtraLocalidad);
@@ -385,7 +386,8 @@ ResultadoRecalculo Recalcular(db::Connection& c, const ContextoLineas& k, QList<
     const double financiado = minimo - (k.avance + k.inicial);
     minimo += k.porcientoInteres / 100.0 * financiado * k.cuotas;
     r.minimoEsperado = minimo;
-    if (num::compararMontos(r.totales.neto, minimo) < 0 && !k.relacionado && !k.interesEnPrecio) {
+    if (k.verificarInteres && num::compararMontos(r.totales.neto, minimo) < 0 && !k.relacionado &&
+        !k.interesEnPrecio) {
         r.interesMenor = true;
         for (Linea& l : lineas) l.dfa_debajo_precio_minimo = "S";
     }

@@ -22,6 +22,9 @@ class Connection;
 
 inline const QString kAlmacenNoFacturable = QStringLiteral(
     "Almace no valido para facturar. Por favor, verifique y trate nuevamente.");
+// The same refusal where a related customer may use such a warehouse.
+inline const QString kAlmacenNoValido =
+    QStringLiteral("Almace no valido. Por favor, verifique y trate nuevamente.");
 inline const QString kAlmacenOtraLocalidad =
     QStringLiteral("Este almacén no es válido para la localidad actual.");
 inline const QString kArticuloRepetido =
@@ -92,13 +95,21 @@ struct ContextoLineas {
     bool cantidadCambiaPrecio = true;  // the quantity resets fixed prices and applies the offer's
                                        // price or discount; otherwise only its minimum margin
     QString almacenNoFacturable = kAlmacenNoFacturable;  // refusal of a warehouse not invoiceable
+    // A customer of a related group may sell from a warehouse not marked for invoicing.
+    bool almacenRelacionado = false;
+    // A price under the minimum is asked about (and marked); otherwise it is refused outright.
+    bool preguntarMinimo = true;
+    // The recalculation checks what a credit invoice should yield with its financing.
+    bool verificarInteres = true;
 };
 
 // ---- Cells ----
 
-// A warehouse the invoice may sell from at the working location.
+// A warehouse the invoice may sell from at the working location; aceptarNoFacturable lets one
+// not marked for invoicing through (the location check still holds).
 void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo,
-                             const QString& noFacturable = kAlmacenNoFacturable);
+                             const QString& noFacturable = kAlmacenNoFacturable,
+                             bool aceptarNoFacturable = false);
 
 // The article typed as code, barcode or serial number (in this order; the serial only when
 // porSerie); empty when none. The

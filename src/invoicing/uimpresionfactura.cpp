@@ -121,7 +121,8 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
 
         if (gb_sf_conduce) {
             try {
-                GenerarConduceAlImprimir(c, tdo, fac, gs_usr_codigo, QDateTime::currentDateTime());
+                GenerarConduceAlImprimir(c, tdo, fac, gs_usr_codigo, QDateTime::currentDateTime(),
+                                         f.opcionesConduce());
             } catch (const Rechazo& e) {
                 ui::advertir(e.text());
                 throw Rechazo(kConduceNoImprime);

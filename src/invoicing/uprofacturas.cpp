@@ -30,6 +30,7 @@
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
+#include "invoicing/conduces_generacion.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/pantallafactura.h"
 #include "invoicing/udatoscliente.h"
@@ -112,9 +113,27 @@ VarianteFactura TFProFacturas::varianteFiscal() const
     return {};
 }
 
+OpcionesConduceImpresion TFProFacturas::opcionesConduce() const
+{
+    return {};
+}
+
 void TFProFacturas::accion(const std::function<void(TFProFacturas&)>& a)
 {
     if (a) a(*this);
+}
+
+void TFProFacturas::botonFacturaYRecibo()
+{
+    BitBtn1->setText("FT/RC");
+    BitBtn1->setToolTip("Imprime Factura y Recibo de Inicial.");
+    disconnect(BitBtn1, &QPushButton::clicked, this, nullptr);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        ui::guarded([this] {
+            btnImprimirClick();
+            accion(acciones().recibo);
+        });
+    });
 }
 
 // ---- Layout ----

@@ -21,6 +21,7 @@ struct Carga;
 }
 
 struct EntradaPlanFinanciamiento;
+struct OpcionesConduceImpresion;
 struct VarianteFactura;
 enum class FormaImpresion;
 class ImpresoraFiscal;
@@ -149,6 +150,8 @@ class TFProFacturas : public TFormaDocumento {
     // Captions a variant gives the walk-in buyer and payment-form dialogs; blank keeps theirs.
     virtual QString tituloDatosCliente() const { return {}; }
     virtual QString tituloDesglosePagos() const { return {}; }
+    // The payment-form breakdown asks for the card number and approval.
+    virtual bool desgloseConTarjeta() const { return true; }
 
     // What a variant changes in "Factura(F4)".
     struct OpcionesImpresion {
@@ -171,6 +174,9 @@ class TFProFacturas : public TFormaDocumento {
         bool descuentoYRelacionado = true;  // the customer's default discount and related group
     };
     virtual OpcionesCliente opcionesCliente() const { return {}; }
+
+    // How the print writes the invoice's delivery note where goods leave at invoicing.
+    virtual OpcionesConduceImpresion opcionesConduce() const;
 
     // What a variant changes in the financing plan the "Desglose" button opens.
     virtual void completarEntradaPlan(EntradaPlanFinanciamiento&) const {}
@@ -208,6 +214,8 @@ class TFProFacturas : public TFormaDocumento {
     // A variant of the invoice screen: its own window name (also its gs_forma_activa) and caption.
     TFProFacturas(const QString& nombre, const QString& titulo, FormaImpresion forma, QWidget* parent);
     bool esCredito() const { return estado.ls_tdo_afecta_cxc == "S"; }
+    // "FT/RC" in place of "Venta C.": the invoice, then the receipt of the initial payment.
+    void botonFacturaYRecibo();
     // A plan needs a date, a payment condition and something to split.
     void verificarDesglose();
     void accion(const std::function<void(TFProFacturas&)>& a);

@@ -40,6 +40,7 @@ bool TomarDesglose(TFProFacturas& w, factura::Factura& f)
     in.mon_tasa = h.mon_tasa > 0 ? h.mon_tasa : 1;
     in.fecha = h.fac_fecha;
     in.titulo = w.tituloDesglosePagos();
+    in.conTarjeta = w.desgloseConTarjeta();
     const std::optional<ResultadoDesglosePagos> r = TFDesgloseFormasPagos::Ejecutar(in, &w);
     if (!r) return false;
     const double razon = h.fac_subtotal > 0 ? h.fac_impuesto / h.fac_subtotal : 0;

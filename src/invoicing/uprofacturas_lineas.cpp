@@ -259,7 +259,9 @@ bool TFProFacturas::almacenExit(int row)
     const QString alm = sgDetalle->cells(cAlm, row).trimmed();
     if (alm.isEmpty()) return true;
     try {
-        VerificarAlmacenFactura(conexion(), alm, contextoLineas().almacenNoFacturable);
+        const ContextoLineas k = contextoLineas();
+        VerificarAlmacenFactura(conexion(), alm, k.almacenNoFacturable,
+                                k.almacenRelacionado && estado.ls_cgr_relacionado.trimmed() == "S");
     } catch (const Rechazo&) {
         sgDetalle->setCells(cAlm, row, QString());
         throw;
@@ -374,9 +376,10 @@ bool TFProFacturas::precioExit(int row)
         sgDetalle->setCurrent(cArt, row);
         throw Rechazo(kFaltaArticulo);
     }
-    const bool debajo = VerificarPrecioLinea(conexion(), contextoLineas(), l, estado.gr_margen_minimo_oferta);
+    const ContextoLineas k = contextoLineas();
+    const bool debajo = VerificarPrecioLinea(conexion(), k, l, estado.gr_margen_minimo_oferta);
     if (debajo) {
-        if (!ui::preguntar(kPreguntaMinimo)) {
+        if (!k.preguntarMinimo || !ui::preguntar(kPreguntaMinimo)) {
             sgDetalle->setCells(cPrecio, row, "0.00");
             throw Rechazo(kPrecioNoValido);
         }

@@ -50,8 +50,6 @@ const QString kPreguntaSinCuotas =
 const QString kPreguntaAnticipoInicial = QStringLiteral(
     "El total aplicado en anticipo(s) es diferente del inicial, desea continuar de todos modos?");
 const QString kAntesInicial = QStringLiteral("Antes debe digiar el monto del inicial.");
-const QString kAlmacenNoValido =
-    QStringLiteral("Almace no valido. Por favor, verifique y trate nuevamente.");
 
 const QString kPlantillaContrato = QStringLiteral("files/contrato de financiamiento.rtf");
 const QString kSinPlantilla = QStringLiteral("No existe la plantilla del documento: ");
@@ -151,15 +149,7 @@ void TFProFacturasTI::construirTI()
     pnlOrden->hide();
     btnPrefacturas->hide();
     Frameprefacturas1->hide();
-    BitBtn1->setText("FT/RC");
-    BitBtn1->setToolTip("Imprime Factura y Recibo de Inicial.");
-    disconnect(BitBtn1, &QPushButton::clicked, this, nullptr);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        ui::guarded([this] {
-            btnImprimirClick();
-            accion(acciones().recibo);
-        });
-    });
+    botonFacturaYRecibo();
     // "Can IF" cancels the receipt left open on the fiscal printer.
     disconnect(btnCancelarIF, &QPushButton::clicked, this, nullptr);
     connect(btnCancelarIF, &QPushButton::clicked, this, [this] {

@@ -1,6 +1,7 @@
 // Screens of the invoice variants and pro-formas, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "invoicing_variants/uproanulacionprefacturas.h"
+#include "invoicing_variants/uprofacturas_mv.h"
 #include "invoicing_variants/uprofacturasti.h"
 #include "invoicing_variants/uprogeneracionfacturas.h"
 #include "invoicing_variants/uproprefacturas.h"
@@ -11,4 +12,5 @@ void quimbo_ventanas_invoicing_variants()
     RegistrarVentana("TFproGeneracionFacturas", [] { return new TFproGeneracionFacturas; });
     RegistrarVentana("Tfproanulacionprefacturas", [] { return new Tfproanulacionprefacturas; });
     RegistrarVentana("TFProFacturasTI", [] { return new TFProFacturasTI; });
+    RegistrarVentana("TFProFacturas_mv", [] { return new TFProFacturas_mv; });
 }

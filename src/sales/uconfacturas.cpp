@@ -14,6 +14,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/variantes.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
@@ -258,10 +259,8 @@ void TFconFacturas::sgTransaccionesDblClick()
     }
     gs_tdo_codigo_doc = facturas_.at(r).tdo_codigo;
     gi_numero_doc = facturas_.at(r).fac_codigo;
-    if (gb_transparentar_interes) {
-        AbrirFormularioMDI("TFProFacturasTI");
-        return;
-    }
-    AbrirParametrosModulo("FAC");
-    AbrirFormularioMDI("TFProFacturas");
+    // The form of the installation's kind of invoice: another form would save the invoice
+    // without what only its own form keeps (a seller per line, the interest terms).
+    const QString clase = ElegirClaseFactura(fdatamodulo->principal());
+    if (FormularioDisponible(clase)) AbrirFormularioMDI(clase);
 }

@@ -263,6 +263,27 @@ TEST_P(GeneracionConduces, ReimpresionNecesitaAutorizacion)
     EXPECT_FALSE(PuedeImprimirConduce(c(), numero, "ANA"));
 }
 
+// Forms that write a bare note: no seller, no comment, not begun; still one note per invoice.
+TEST_P(GeneracionConduces, ConduceSinVendedorNiComentario)
+{
+    const QDateTime ahora(QDate(2024, 3, 6), QTime(9, 30, 0));
+    ejecutar("update facturas set fac_concepto = 'ENTREGAR HOY'");
+    const OpcionesConduceImpresion sola{.conVendedor = false, .conConcepto = false, .iniciado = false};
+    ASSERT_EQ(prueba::rechazo([&] { GenerarConduceAlImprimir(c(), "FZ", 1, "ANA", ahora, sola); }), "");
+    db::Query q(c(), "select * from conduces order by con_item");
+    q.open();
+    ASSERT_EQ(q.rows().size(), 3);
+    for (const db::Row& r : q.rows()) {
+        EXPECT_EQ(r.str("ven_codigo").trimmed(), "");
+        EXPECT_EQ(r.str("con_comentario"), "");
+        EXPECT_EQ(r.str("con_ind_iniciado"), "N");
+        EXPECT_TRUE(r.isNull("usr_iniciado_por"));
+        EXPECT_EQ(r.str("usr_codigo_add"), "ANA");
+    }
+    GenerarConduceAlImprimir(c(), "FZ", 1, "ANA", ahora, sola);
+    EXPECT_EQ(contar("conduces"), 3);
+}
+
 TEST_P(GeneracionConduces, ConduceAlImprimirLaFactura)
 {
     const double a1 = existencia("A1");

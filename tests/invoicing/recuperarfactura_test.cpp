@@ -35,6 +35,13 @@ class RecuperacionDeFactura : public prueba::FacturaBase {
         EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
         return f;
     }
+
+    QString nombreVendedor(const QString& ven)
+    {
+        db::Query q(c(), "select ven_nombre from vendedores where ven_codigo = :v");
+        q.bind("v", ven).open();
+        return q.rows().isEmpty() ? QString() : q.rows().first().str("ven_nombre");
+    }
 };
 QUIMBO_EN_MOTORES(RecuperacionDeFactura);
 
@@ -87,6 +94,41 @@ TEST_P(RecuperacionDeFactura, RecallGivesBackWhatWasSaved)
     EXPECT_EQ(despues["facturas_detalle_contable"], foto["facturas_detalle_contable"]);
     EXPECT_EQ(despues["secuencia_documentos_loc"], foto["secuencia_documentos_loc"]);
     EXPECT_EQ(despues["clases_documentos_localidad"], foto["clases_documentos_localidad"]);
+}
+
+// Screens that keep a seller per line get each line's seller back, and a second save keeps it;
+// the lines' view names it beside the header's seller.
+TEST_P(RecuperacionDeFactura, EachLineKeepsItsOwnSeller)
+{
+    ejecutar("insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision) "
+             "values ('01', 'V2', 'PEDRO SOSA', 4)");
+    Factura f = facturaContado();
+    f.lineas[0].ven_codigo = "V2";
+    f.lineas[1].ven_codigo = "VE";
+    (*mensajes)->setFallback(true);
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+
+    Factura r;
+    EstadoFactura estado;
+    ASSERT_EQ(RecuperarFactura(c(), "FC", f.clave.fac_codigo, r, estado), Recuperacion::Cargada);
+    ASSERT_EQ(r.lineas.size(), 2);
+    EXPECT_EQ(r.lineas.at(0).ven_codigo, "V2");
+    EXPECT_EQ(r.lineas.at(1).ven_codigo, "VE");
+
+    GrabacionFactura g2;
+    ASSERT_TRUE(GrabarFactura(c(), r, estado, g2)) << (*mensajes)->texts().join("\n").toStdString();
+    const QString donde = "fac_codigo = " + QString::number(f.clave.fac_codigo);
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"art_codigo", "ven_codigo"}, donde),
+              (QStringList{"1:A1:V2", "2:A2:VE"}));
+    EXPECT_EQ(filas("vwfacturas_detalle", "dfa_item",
+                    {"ven_codigo", "ven_codigo_detalle", "ven_nombre_detalle"}, donde),
+              (QStringList{"1:VE:V2:PEDRO SOSA", "2:VE:VE:" + nombreVendedor("VE")}));
+    db::Query v(c(), "select ven_comision_detalle from vwfacturas_detalle where " + donde +
+                         " and dfa_item = 1");
+    v.open();
+    ASSERT_EQ(v.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(v.rows().first().dbl("ven_comision_detalle"), 4);
 }
 
 TEST_P(RecuperacionDeFactura, ChangedMastersDoNotHideAnInvoice)

@@ -1,0 +1,531 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/abrirformulario.h"
+#include "core/consultas.h"
+#include "core/globals.h"
+#include "core/variantes.h"
+#include "core/ventanas.h"
+#include "fiscal/impresorafiscal.h"
+#include "invoicing/lineas_reglas.h"
+#include "invoicing/uprofacturasdesglose.h"
+#include "invoicing_variants/uprofacturas_mv.h"
+#include "invoicing_variants/uprogeneracionfacturas.h"
+#include "platform/db/query.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/stringgrid.h"
+#include "sales/uconfacturas.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+using F = TFProFacturas_mv;
+
+class PantallaFacturasMv : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        gs_alm_default = "01";
+        gs_usr_codigo.clear();
+        gs_costo_utilizado = "P";
+        gs_cia_tipo_empresa.clear();
+        gs_loc_tipo_impresion.clear();
+        gr_cia_itbis = 18;
+        gb_loc_ind_ncf = true;
+        gb_ind_backorder = false;
+        gb_ind_tres_d = false;
+        gb_modo_consulta = false;
+        gb_transparentar_interes = false;
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+        registrarVentanas();
+        db::Query m(c(), "select mon_codigo from monedas");
+        m.open();
+        gs_mon_codigo = m.isEmpty() ? QString("DOP") : m.rows().first().str("mon_codigo").trimmed();
+        if (m.isEmpty()) prueba::insertarFila(c(), "monedas", {{"mon_codigo", "DOP"}});
+
+        ejecutar("update almacenes set alm_ind_facturable = 'S' where alm_codigo = '01'");
+        ejecutar("insert into almacen_localidad (cia_codigo, alm_codigo, loc_codigo) "
+                 "select '01', '01', '01' where not exists (select 1 from almacen_localidad "
+                 "where cia_codigo = '01' and alm_codigo = '01' and loc_codigo = '01')");
+        prueba::articulo(c(), {.art = "A1", .descripcion = "NEVERA", .precio = 150, .barra = "7460001",
+                               .existencias = {{"01", 10}}, .costo = 100});
+        prueba::articulo(c(), {.art = "B1", .descripcion = "ESTUFA", .precio = 450,
+                               .existencias = {{"01", 10}}, .costo = 300});
+        ejecutar("update articulos set art_ind_impuesto = 'N', art_controla_existencia = 'S', "
+                 "art_ind_precio_unm = 'N', art_modificar_precio = 'S', art_markup_costo = 0, "
+                 "art_margen_minimo_venta = 0, art_markup_credito = 0, art_otro_precio = 140");
+        prueba::tipoDocumento(c(), {.tdo = "FZ", .tipo = "FT", .debitoCredito = "D"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'N', tdo_ind_ncf = 'S', "
+                 "tdo_afecta_pagares = 'S' where tdo_codigo = 'FZ'");
+        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ"});
+        ejecutar("update clientes set clt_estado = 'A', clt_paga_itbis = 'S', cpa_codigo = null, "
+                 "ven_codigo = null, cgr_codigo = null where clt_codigo = 'C1'");
+        for (const auto& [ven, nombre] : {std::pair{"V1", "JUAN SOTO"}, std::pair{"V2", "PEDRO LUNA"}})
+            prueba::insertarFila(c(), "vendedores",
+                                 {{"cia_codigo", "01"}, {"ven_codigo", ven}, {"ven_nombre", nombre},
+                                  {"ven_estado", "A"}});
+        ejecutar("delete from parametros_fac where cia_codigo = '01'");
+        prueba::insertarFila(c(), "parametros_fac",
+                             {{"cia_codigo", "01"}, {"par_tdo_codigo", "FZ"}, {"par_clt_codigo", "C1"},
+                              {"par_transparentar_itbis", "S"}, {"par_formato_pagare_unico", "S"}});
+    }
+    void TearDown() override
+    {
+        TFormaDocumento::pedirSupervisor() = guardado;
+        gs_loc_tipo_impresion.clear();
+        cerrar();
+        BaseDatos::TearDown();
+    }
+    F& abrir()
+    {
+        cerrar();
+        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
+        pantalla = w;
+        w->show();
+        QApplication::setActiveWindow(w);
+        Q_EMIT w->activated();
+        QApplication::processEvents();
+        return *w;
+    }
+    void cerrar()
+    {
+        if (!pantalla) return;
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
+    {
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cantidad));
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, row, precio));
+    }
+
+    QPointer<QWidget> pantalla;
+    std::function<db::Row()> guardado = TFormaDocumento::pedirSupervisor();
+};
+QUIMBO_EN_MOTORES(PantallaFacturasMv);
+
+// With the single promissory note, the menu item, the shortcut button (both run the invoice
+// choice) and the invoice generation from pro-formas open this form; without it the base form.
+TEST_P(PantallaFacturasMv, OpensFromTheInvoiceEntries)
+{
+    EXPECT_EQ(ElegirClaseFactura(c()), "TFProFacturas_mv");
+    {
+        QPointer<TFproGeneracionFacturas> generacion = new TFproGeneracionFacturas;
+        EXPECT_EQ(generacion->claseFactura(), "TFProFacturas_mv");
+        generacion->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete generacion.data();
+    }
+
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    ConstruirMenuPrincipal(ventana.menuBar());
+    QAction* item = ventana.menuBar()->findChild<QAction*>("Facturas1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    auto* w = qobject_cast<F*>(VentanaDeSubventana(area->subWindowList().first()));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(gs_forma_activa, "FProFacturas_mv");
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EstablecerAreaMDI(nullptr);
+
+    ejecutar("update parametros_fac set par_formato_pagare_unico = 'N'");
+    EXPECT_EQ(ElegirClaseFactura(c()), "TFProFacturas");
+}
+
+// The grid carries the line's seller in its fourth column and takes typing everywhere but in the
+// worked-out tax and total; "FT/RC" stands for the conditional sale and the note is always there.
+TEST_P(PantallaFacturasMv, ScreenAndGrid)
+{
+    F& f = abrir();
+    EXPECT_EQ(f.windowTitle(), "Registro de Facturas");
+    EXPECT_EQ(F::FProFacturas_mv(), &f);
+    EXPECT_EQ(F::FProFacturas(), &f) << "the invoice dialogs reach it as the invoice screen";
+    EXPECT_EQ(f.BitBtn1->text(), "FT/RC");
+    EXPECT_TRUE(f.btnPagare->isEnabled()) << "no note template installed";
+    EXPECT_EQ(f.tituloDatosCliente(), "Datos del Cliente - MV");
+    EXPECT_EQ(f.tituloDesglosePagos(), "Desglose Formas de Pago - mv");
+    EXPECT_FALSE(f.desgloseConTarjeta());
+
+    QStringList visibles;
+    QList<int> soloLectura;
+    for (int c = 0; c < f.sgDetalle->columnCount(); ++c) {
+        if (f.sgDetalle->isColumnHidden(c)) continue;
+        visibles << f.sgDetalle->horizontalHeaderItem(c)->text();
+        if (f.sgDetalle->isReadOnlyColumn(c) && c != F::cPrecio) soloLectura << c;
+    }
+    EXPECT_EQ(visibles, QStringList({"Alm", "Artículo", "Descripción del Artículo", "Referencia", "Vendedor",
+                                     "UNM", "Cantidad", "Precio", "%Des", "Impuesto", "Total", "RETIRO"}));
+    EXPECT_EQ(soloLectura, (QList<int>{F::cImpuesto, F::cTotal}));
+
+    // Enter goes from the article to the seller, and only with an article typed.
+    f.sgDetalle->setFocus();
+    f.sgDetalle->setCurrent(F::cArt, 0);
+    QTest::keyClick(f.sgDetalle, Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), kFaltaArticulo);
+    EXPECT_EQ(f.sgDetalle->col(), F::cArt);
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    f.sgDetalle->setCurrent(F::cArt, 0);
+    QTest::keyClick(f.sgDetalle, Qt::Key_Return);
+    EXPECT_EQ(f.sgDetalle->col(), F::cVendedor);
+}
+
+// Each line keeps its own seller: typed in the grid, handed over with the invoice and shown again
+// from a stored invoice. An unknown seller is not kept.
+TEST_P(PantallaFacturasMv, EachLineHasItsSeller)
+{
+    F& f = abrir();
+    linea(f, 0, "A1", "1", "150");
+    linea(f, 1, "B1", "1", "450");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 0, "V2"));
+    EXPECT_EQ(f.editvendedor->text(), "PEDRO LUNA");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 1, "ZZ"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cVendedor, 1), "");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 1, "V1"));
+
+    factura::Factura fa = f.facturaEnPantalla();
+    ASSERT_EQ(fa.lineas.size(), 2);
+    EXPECT_EQ(fa.lineas[0].ven_codigo, "V2");
+    EXPECT_EQ(fa.lineas[1].ven_codigo, "V1");
+    EXPECT_EQ(fa.lineas[0].sar_codigo, "") << "the column is no serial number here";
+
+    F& g = abrir();
+    g.mostrarFactura(fa);
+    EXPECT_EQ(g.sgDetalle->cells(F::cVendedor, 0), "V2");
+    EXPECT_EQ(g.sgDetalle->cells(F::cVendedor, 1), "V1");
+}
+
+// The line rules of this form, cell by cell.
+TEST_P(PantallaFacturasMv, ArticleCell)
+{
+    F& f = abrir();
+    // A barcode becomes the article's code.
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "7460001"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+
+    // The same article on another row is refused.
+    (*mensajes)->clear();
+    EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 1, "A1"));
+    EXPECT_EQ((*mensajes)->last(), kArticuloRepetido);
+    f.sgDetalle->setCells(F::cArt, 1, QString());
+
+    // Entered again on its own row, the article keeps the price typed.
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "160"));
+    f.sgDetalle->setCurrent(F::cArt, 0);
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "160.00");
+
+    // A code found nowhere opens the article lookup seeded with what was typed.
+    QString semilla;
+    EstablecerConsultaPropia(f.sgDetalle, [&] {
+        semilla = gs_texto_buscar;
+        f.sgDetalle->setCells(F::cArt, 1, "B1");
+        return true;
+    });
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 1, "ESTU"));
+    EXPECT_EQ(semilla, "ESTU");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 1), "B1");
+    EXPECT_EQ(f.sgDetalle->cells(F::cDescripcion, 1), "ESTUFA");
+
+    // "Por Mayor" takes the wholesale price.
+    F& g = abrir();
+    g.rbPorMayor->setChecked(true);
+    ASSERT_TRUE(g.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 0), "140.00");
+}
+
+// Prices hold the tax where the company says so; a customer that pays none is charged none.
+TEST_P(PantallaFacturasMv, TaxInsideThePrice)
+{
+    ejecutar("update articulos set art_ind_impuesto = 'S'");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 50, ara_ultimo_costo = 50");
+    for (const auto& [paga, impuesto] : {std::pair{"S", "18.00"}, std::pair{"N", "0.00"}}) {
+        SCOPED_TRACE(paga);
+        ejecutar("update clientes set clt_paga_itbis = :p where clt_codigo = 'C1'", {{"p", paga}});
+        F& f = abrir();
+        linea(f, 0, "A1", "1", "118");
+        if (HasFatalFailure()) return;
+        // Leaving the discount works out the line's tax and total.
+        ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, "0"));
+        const factura::Linea l = f.lineaDeFila(0);
+        EXPECT_DOUBLE_EQ(l.dfa_precio, std::string(paga) == "S" ? 100 : 118);
+        EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), impuesto);
+        EXPECT_EQ(f.sgDetalle->cells(F::cTotal, 0), "118.00");
+    }
+}
+
+// Discount, minimum price and stock are refused outright, never asked about.
+TEST_P(PantallaFacturasMv, RefusalsOfTheLine)
+{
+    ejecutar("update localidades set loc_descuento_ventas = 10 where loc_codigo = '01'");
+    ejecutar("update articulos set art_margen_minimo_venta = 50 where art_codigo = 'A1'");
+    struct Caso {
+        const char* nombre;
+        int col;
+        QString texto;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"discount at the limit", F::cPDescuento, "10", ""},
+        {"discount above it", F::cPDescuento, "10.01", kDescuentoNoValido},
+        {"price at the minimum", F::cPrecio, "150", ""},
+        {"a cent below", F::cPrecio, "149.99", kPrecioNoValido},
+        {"all the stock", F::cCantidad, "10", ""},
+        {"above the stock", F::cCantidad, "11", kCantidadMayorExistencia},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        F& f = abrir();
+        linea(f, 0, "A1", "1", "150");
+        if (HasFatalFailure()) return;
+        (*mensajes)->clear();
+        (*mensajes)->setFallback(true);  // a question would be answered Yes and let it through
+        EXPECT_EQ(f.sgDetalle->enterText(k.col, 0, k.texto), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.rechazo);
+        }
+        if (k.rechazo == kPrecioNoValido) {
+            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "0.00");
+        }
+        (*mensajes)->setFallback(false);
+    }
+}
+
+// Above stock only where the type moves stock and the article controls it.
+TEST_P(PantallaFacturasMv, StockByTypeAndArticle)
+{
+    struct Caso {
+        const char* afectaExistencia;
+        const char* controla;
+        bool rechaza;
+    };
+    for (const Caso& k : {Caso{"S", "S", true}, Caso{"N", "S", false}, Caso{"S", "N", false}}) {
+        SCOPED_TRACE(std::string(k.afectaExistencia) + k.controla);
+        ejecutar("update tipos_documentos set tdo_afecta_existencia = :a where tdo_codigo = 'FZ'",
+                 {{"a", k.afectaExistencia}});
+        ejecutar("update articulos set art_controla_existencia = :c", {{"c", k.controla}});
+        F& f = abrir();
+        linea(f, 0, "A1", "1", "150");
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(f.sgDetalle->enterText(F::cCantidad, 0, "25"), !k.rechaza);
+    }
+}
+
+// A warehouse not marked for invoicing serves only customers of a related group.
+TEST_P(PantallaFacturasMv, WarehouseForRelatedCustomers)
+{
+    prueba::insertarFila(c(), "almacenes",
+                         {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"alm_descripcion", "TALLER"},
+                          {"alm_ind_facturable", "N"}});
+    prueba::insertarFila(c(), "almacen_localidad", {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"loc_codigo", "01"}});
+    prueba::insertarFila(c(), "clientes_grupos",
+                         {{"cia_codigo", "01"}, {"cgr_codigo", "G1"}, {"cgr_descripcion", "RELACIONADOS"},
+                          {"cgr_indicador_relacionado", "S"}});
+    for (const bool relacionado : {false, true}) {
+        SCOPED_TRACE(relacionado);
+        ejecutar("update clientes set cgr_codigo = :g where clt_codigo = 'C1'",
+                 {{"g", relacionado ? QVariant("G1") : QVariant()}});
+        F& f = abrir();
+        f.editclt_codigo->setText("C1");
+        ASSERT_TRUE(ui::guarded([&] { f.editclt_codigoExit(); }));
+        (*mensajes)->clear();
+        EXPECT_EQ(f.sgDetalle->enterText(F::cAlm, 0, "02"), relacionado);
+        if (!relacionado) {
+            EXPECT_EQ((*mensajes)->last(), kAlmacenNoValido);
+            EXPECT_EQ(f.sgDetalle->cells(F::cAlm, 0), "");
+        }
+    }
+}
+
+// Ctrl+Delete needs the right, or a supervisor who has it; cancelling keeps the row.
+TEST_P(PantallaFacturasMv, DeletingALine)
+{
+    struct Caso {
+        const char* nombre;
+        QString propio;
+        QString supervisor;  // empty: cancelled
+        bool borra;
+    };
+    const Caso casos[] = {
+        {"own right", "S", "", true},
+        {"cancelled", "N", "", false},
+        {"supervisor without it", "N", "N", false},
+        {"supervisor with it", "N", "S", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        F& f = abrir();
+        linea(f, 0, "A1", "1", "150");
+        linea(f, 1, "B1", "1", "450");
+        if (HasFatalFailure()) return;
+        f.estado.gs_usr_borra_item = k.propio;
+        TFormaDocumento::pedirSupervisor() = [&] {
+            if (k.supervisor.isEmpty()) return db::Row();
+            db::Query q(c(), "select 'SUP' as usr_codigo, :d as usr_borra_item");
+            q.bind("d", k.supervisor).open();
+            return q.rows().first();
+        };
+        f.sgDetalle->setFocus();
+        f.sgDetalle->setCurrent(F::cArt, 0);
+        QTest::keyClick(f.sgDetalle, Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), k.borra ? "B1" : "A1");
+        if (k.supervisor == "N") {
+            EXPECT_EQ((*mensajes)->last(), kNoBorraItem);
+        }
+        if (k.borra) {
+            EXPECT_EQ(f.total(F::tNeto), "450.00");
+        }
+    }
+}
+
+// The financing plan spreads the invoice's net, never a credit application's amount or
+// instalments, with no grace months.
+TEST_P(PantallaFacturasMv, FinancingPlanTakesTheNet)
+{
+    F& f = abrir();
+    linea(f, 0, "A1", "2", "150");
+    if (HasFatalFailure()) return;
+    f.Recalcular(false);
+    f.estado.li_scr_cuotas = 24;
+    EntradaPlanFinanciamiento in;
+    in.neto = 999;
+    in.cuotasSolicitud = 24;
+    in.gracia = true;
+    f.completarEntradaPlan(in);
+    EXPECT_DOUBLE_EQ(in.neto, 300);
+    EXPECT_EQ(in.cuotasSolicitud, 0);
+    EXPECT_FALSE(in.gracia);
+}
+
+// At a fiscal location a model this form cannot print on opens no fiscal printer, and the user is
+// told which model.
+TEST_P(PantallaFacturasMv, StarModelOpensNoFiscalPrinter)
+{
+    escribir("puertopvta.txt", {"LPT1", "", "", "0", "CAJA1", "STAR", "COM1"});
+    gs_loc_tipo_impresion = "FISCAL";
+    F& f = abrir();
+    ASSERT_NE(f.impresoraFiscal(), nullptr);
+    EXPECT_FALSE(f.impresoraFiscal()->gbImpresionFiscal);
+    EXPECT_FALSE(f.estado.gb_impresora_fiscal_abierta);
+    EXPECT_TRUE((*mensajes)->contains("STAR"));
+}
+
+}  // namespace
+
+namespace {
+
+// The invoice inquiry opens a listed invoice in this form, which shows every line's seller: the
+// base form would save it again without them.
+TEST_P(PantallaFacturasMv, InquiryOpensTheInvoiceInThisForm)
+{
+    ejecutar("update localidades set div_codigo = 'D1'");
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 7},
+                          {"fac_fecha", QDate::currentDate()}, {"clt_codigo", "C1"}, {"clt_nombres", "ANA"},
+                          {"ven_codigo", "V1"}, {"caj_codigo", "01"}, {"fac_neto", 600.0}, {"fac_estado", "P"},
+                          {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1.0}, {"hora_add", "10:15:00"}});
+    int item = 0;
+    for (const auto& [art, ven] : {std::pair{"A1", "V2"}, std::pair{"B1", "V1"}})
+        prueba::insertarFila(c(), "facturas_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 7},
+                              {"dfa_item", ++item}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", art},
+                              {"ven_codigo", ven}, {"dfa_cantidad", 1.0}, {"dfa_precio", 300.0},
+                              {"dfa_precio_itbis", 300.0}, {"dfa_neto", 300.0}, {"dfa_pendientes", 0.0}});
+
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    {
+        TFconFacturas p;
+        Q_EMIT p.activated();
+        p.btnBuscarClick();
+        ASSERT_EQ(p.facturas().size(), 1);
+        p.sgTransacciones->setCurrentCell(0, 0);
+        ASSERT_TRUE(ui::guarded([&] { p.sgTransaccionesDblClick(); }));
+        QApplication::processEvents();
+        ASSERT_EQ(area->subWindowList().size(), 1);
+        auto* w = qobject_cast<F*>(VentanaDeSubventana(area->subWindowList().first()));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->editfac_codigo->text(), "7");
+        EXPECT_EQ(w->sgDetalle->cells(F::cVendedor, 0), "V2");
+        EXPECT_EQ(w->sgDetalle->cells(F::cVendedor, 1), "V1");
+        p.close();
+    }
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EstablecerAreaMDI(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A stored cash invoice comes back with its walk-in buyer and its line sellers; a posted one can
+// be looked at but not saved again, and loading it leaves no plan from the invoice shown before.
+TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
+{
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"fac_fecha", QDate::currentDate()}, {"clt_codigo", "C1"}, {"clt_nombres", "ANA"},
+                          {"fac_neto", 150.0}, {"fac_estado", "A"}, {"mon_codigo", gs_mon_codigo},
+                          {"mon_tasa", 1.0}, {"fac_ncf", "B0100000001" "00000042"}});
+    prueba::insertarFila(c(), "facturas_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"dfa_item", 1}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "BORRADO"},
+                          {"ven_codigo", "V2"}, {"dfa_cantidad", 1.0}, {"dfa_precio", 150.0},
+                          {"dfa_precio_itbis", 150.0}, {"dfa_neto", 150.0}});
+    prueba::insertarFila(c(), "facturas_clientes_contado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"clt_codigo", "C1"}, {"clt_nombres", "MARIA DE PASO"}, {"clt_telefono", "809-555-0199"},
+                          {"clt_cedula", "00100000011"}});
+    F& f = abrir();
+    f.estado.gi_fac_cuotas = 12;
+    f.estado.gr_fac_restante = 1000;
+    gs_tdo_codigo_doc = "FZ";
+    gi_numero_doc = 9;
+    Q_EMIT f.activated();
+    QApplication::processEvents();
+    EXPECT_EQ(f.editfac_codigo->text(), "9");
+    EXPECT_EQ(f.editcliente->text(), "MARIA DE PASO");
+    EXPECT_EQ(f.estado.gs_clt_cedula, "00100000011");
+    EXPECT_EQ(f.editncf_secuencia->text(), "00000042");
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "BORRADO") << "a line whose article is gone still loads";
+    EXPECT_EQ(f.sgDetalle->cells(F::cVendedor, 0), "V2");
+    EXPECT_FALSE(f.btnGrabar->isEnabled());
+    EXPECT_FALSE(f.btnDesglose->isEnabled());
+    EXPECT_EQ(f.estado.gi_fac_cuotas, 0);
+    EXPECT_DOUBLE_EQ(f.estado.gr_fac_restante, 0);
+}
+
+}  // namespace
