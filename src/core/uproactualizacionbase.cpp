@@ -300,7 +300,8 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         const bool propio = dynamic_cast<const RechazoProceso*>(&e) != nullptr;
         if (propio) ui::informar(e.text());
         ui::mostrarError("Proceso Cancelado debido al siguiente error: " +
-                         (propio ? QString() : e.text()) + " : Arts, " + articulo);
+                         (propio ? QString() : e.text()) +
+                         (textosActualizacion.nombrarArticulo ? " : Arts, " + articulo : QString()));
         return;
     }
     habilitar(true);

@@ -88,6 +88,8 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString terminado = QStringLiteral("Proceso Terminado Satisfactoriamente.");
         bool enVentanaMensaje = false;
         QString fallo;
+        // The failure names the article of the line in hand (documents with articles).
+        bool nombrarArticulo = true;
     };
     TextosActualizacion textosActualizacion;
     // What "Rechazar" asks and says; a screen words it for its own documents.
