@@ -43,6 +43,11 @@ struct Entorno : bench::BaseDatos {
         gb_cia_financiera = false;
         db::Connection& c = datos->principal();
         for (const auto& [tdo, dc] : {std::pair<QString, QString>{"FT", "D"}, {"RI", "C"}}) {
+            // The new database may already bring the type.
+            db::Query b(c);
+            b.sql("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo = :tdo")
+                .bind("tdo", tdo)
+                .exec();
             db::Query q(c);
             q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
                 .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_estado)")
@@ -51,6 +56,7 @@ struct Entorno : bench::BaseDatos {
                 .bind("dc", dc)
                 .exec();
         }
+        c.execRaw("delete from clientes where cia_codigo = '01' and clt_codigo = 'C1'");
         c.execRaw("insert into clientes (cia_codigo, clt_codigo, clt_nombres) values ('01', 'C1', 'CLIENTE')");
         bench::llenar(c,
                       "insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
