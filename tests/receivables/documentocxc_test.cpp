@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -19,6 +20,7 @@
 #include "payables/griddetallecontable.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -561,6 +563,41 @@ TEST_P(DocumentosCxc, PendingBalanceOfTheCustomer)
     prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 6, .lineas = {{.pag = "01", .monto = 40}}});
     prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 7, .estado = "R", .lineas = {{.pag = "01", .monto = 70}}});
     EXPECT_DOUBLE_EQ(BalancePendienteCxc(c(), "C1"), 940);
+}
+
+// "Bal. Docmto" lists what the customer owes above 0.05; Esc hides the list, a double click
+// copies the row onto the line in hand.
+TEST_P(DocumentosCxc, PickListUnderTheLines)
+{
+    prueba::cuota(c(), {.item = 3, .pag = "03", .balance = 0.04, .vence = QDate(2026, 8, 1)});
+    TFCxcProTransacciones p;
+    p.show();
+    p.editclt_codigo->setText("C1");
+    p.btnBalanceClick();
+    ui::StringGrid* lista = p.listaSeleccion();
+    ASSERT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->rowCount(), 2);
+    EXPECT_EQ(lista->toolTip(), "Haga Doble Click para seleccionar o Retornar");
+    EXPECT_EQ(lista->cells(2, 1), "02");
+    EXPECT_EQ(lista->cells(4, 1), "500.00");
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(lista, &esc);
+    EXPECT_FALSE(lista->isVisible());
+
+    p.btnBalanceClick();
+    Q_EMIT lista->cellDoubleClicked(1, 0);
+    EXPECT_FALSE(lista->isVisible());
+    using F = TFCxcProTransacciones;
+    EXPECT_EQ(p.sgDetalle->cells(F::cTipo, 0), "FT");
+    EXPECT_EQ(p.sgDetalle->cells(F::cPagare, 0), "02");
+    EXPECT_EQ(p.sgDetalle->cells(F::cPendiente, 0), "500.00");
+    EXPECT_EQ(p.sgDetalle->cells(F::cAplicado, 0), "0.00");
+
+    ejecutar("update transacciones_cxc set cxc_balance = 0 where tdo_codigo = 'FT'");
+    (*mensajes)->clear();
+    ui::guarded([&] { p.btnBalanceClick(); });
+    EXPECT_EQ((*mensajes)->last(), "No existen documentos pendientes.");
+    p.close();
 }
 
 QUIMBO_EN_MOTORES(DocumentosCxc);
