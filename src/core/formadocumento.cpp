@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -103,6 +104,46 @@ void TFormaDocumento::definirColumnas(const QList<ColumnaDocumento>& columnas)
     }
     sgDetalle->setCaptions(titulos);
     sgDetalle->reset(0);
+}
+
+ui::StringGrid* TFormaDocumento::listaSeleccion()
+{
+    if (seleccion_) return seleccion_;
+    seleccion_ = new ui::StringGrid(this);
+    seleccion_->setObjectName("sgBalance");
+    seleccion_->setToolTip("Haga Doble Click para seleccionar o Retornar");
+    seleccion_->setMinimumHeight(120);
+    seleccion_->hide();
+    if (auto* l = qobject_cast<QVBoxLayout*>(layout())) l->insertWidget(l->indexOf(sgDetalle) + 1, seleccion_);
+    seleccion_->installEventFilter(this);
+    connect(seleccion_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { ui::guarded([&] { elegirSeleccion(row); }); });
+    return seleccion_;
+}
+
+void TFormaDocumento::elegirSeleccion(int row)
+{
+    if (row < 0 || row >= seleccion_->rowCount()) return;
+    seleccionElegida(row);
+    seleccion_->hide();
+}
+
+bool TFormaDocumento::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == seleccion_ && seleccion_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Escape) {
+            seleccion_->hide();
+            sgDetalle->setFocus();
+            return true;
+        }
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            const int row = seleccion_->currentRow();
+            ui::guarded([&] { elegirSeleccion(row); });
+            return true;
+        }
+    }
+    return ui::ChildWindow::eventFilter(objeto, evento);
 }
 
 bool TFormaDocumento::salirCelda(int col, int row)

@@ -115,6 +115,12 @@ class TFormaDocumento : public ui::ChildWindow {
     // the log-in dialog in supervisor mode; tests replace it.
     static std::function<db::Row()>& pedirSupervisor();
 
+    // ---- Pick list ----
+    // A list laid under the line grid for the user to pick a row of it ("Haga Doble Click para
+    // seleccionar o Retornar"): a double click or Enter hands the row to seleccionElegida and
+    // hides the list, Esc hides it. Made hidden on the first call; the screen fills and shows it.
+    ui::StringGrid* listaSeleccion();
+
   Q_SIGNALS:
     void documentoGrabado(qint64 numero);
 
@@ -139,6 +145,8 @@ class TFormaDocumento : public ui::ChildWindow {
     virtual void tipoExit() {}
     virtual void numeroExit() {}
     virtual bool celdaExit(int /*col*/, int /*row*/) { return true; }
+    // The row of the pick list the user chose; the list is hidden afterwards.
+    virtual void seleccionElegida(int /*row*/) {}
     // The buttons; "Limpiar" clears by default.
     virtual void btnGrabarClick() {}
     virtual void btnImprimirClick() {}
@@ -148,8 +156,11 @@ class TFormaDocumento : public ui::ChildWindow {
     // Locks or unlocks every input of the screen (inquiry mode).
     void bloquear(bool bloqueado);
 
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
   private:
     bool salirCelda(int col, int row);
+    void elegirSeleccion(int row);
 
     QWidget* cabecera_ = nullptr;
     QWidget* pie_ = nullptr;
@@ -161,6 +172,7 @@ class TFormaDocumento : public ui::ChildWindow {
     bool consulta_ = false;
     QString aprobadoPor_;
     QList<QPointer<QLineEdit>> bloqueados_;
+    ui::StringGrid* seleccion_ = nullptr;
 };
 
 // Opens a document screen through the opener and hands it its arguments; null when the class is

@@ -26,6 +26,8 @@ std::optional<TipoDocumentoCxc> LeerTipoDocumentoCxc(db::Connection& c, const QS
     t.modificarFecha = q.flag("tdo_modificar_fecha");
     t.formatoImpresion = q.str("tdo_formato_impresion").trimmed();
     t.vistaPrevia = q.flag("tdo_vista_previa");
+    t.emiteNcf = q.flag("tdo_ind_ncf");
+    t.ncf_codigo = q.str("ncf_codigo").trimmed();
     return t;
 }
 

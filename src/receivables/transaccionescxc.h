@@ -34,6 +34,8 @@ struct TipoDocumentoCxc {
     bool modificarFecha = false;
     QString formatoImpresion;
     bool vistaPrevia = false;
+    bool emiteNcf = false;  // tdo_ind_ncf "S"
+    QString ncf_codigo;     // the NCF type it issues
 
     // Documents with no application lines: advances and charges, disbursements, other income.
     bool sinAplicaciones() const { return tipo == "FT" || tipo == "RE" || tipo == "OI"; }

@@ -134,9 +134,7 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
         return true;
     };
 
-    sgBalance = new ui::StringGrid(pie());
-    sgBalance->setObjectName("sgBalance");
-    sgBalance->setToolTip("Haga Doble Click para seleccionar o Retornar");
+    sgBalance = listaSeleccion();
     sgBalance->setColumnCount(13);
     sgBalance->setCaptions({"Tipo", "Número", "Pag", "Fecha Vence", "Pendiente", "Mora", "", "",
                             "", "Aplicado", "Balance", "Referencia", "Moneda"});
@@ -146,9 +144,6 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     sgBalance->reset(0);
     auto* lb = new QVBoxLayout(pie());
     lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(sgBalance);
-    sgBalance->setMinimumHeight(120);
-    sgBalance->hide();
     // "Detalle Contable": the lines the save generates for types with their own entry.
     auto* contable = new QGroupBox("Detalle Contable", pie());
     contable->setObjectName("tsDetalleContable");
@@ -176,8 +171,6 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     lc->addLayout(totales);
     lb->addWidget(contable);
     pie()->show();
-    connect(sgBalance, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { ui::guarded([&] { sgBalanceDblClick(row); }); });
 
     crearDesglose();
     FrameSolicitudReImpresion1 = new TFrameSolicitudReImpresion(this);

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class TFrameFacturasporCliente;
+class TPanelDesglose;
 class TFrameSolicitudReImpresion;
 
 namespace devices {
@@ -114,7 +115,8 @@ class TFProTransacciones : public TFormaDocumento {
     QLineEdit* editMontoFactura = nullptr;
     QLineEdit* editValorPagado = nullptr;
     QLineEdit* editDevuelta = nullptr;
-    ui::StringGrid* sgDesglose = nullptr;
+    TPanelDesglose* desglose = nullptr;
+    ui::StringGrid* sgDesglose = nullptr;  // the panel's grid
     QPushButton* btnAceptar = nullptr;
     QPushButton* btn1 = nullptr;  // "Cancelar"
     enum { dCodigo, dDescripcion, dMonto, dMoneda, dTasa, dNumero, dAprobacion, dPItbis, dItbis,
@@ -168,6 +170,7 @@ class TFProTransacciones : public TFormaDocumento {
     void tipoExit() override { edittdo_codigoExit(); }
     void numeroExit() override { editcxc_codigoExit(); }
     bool celdaExit(int col, int row) override;
+    void seleccionElegida(int row) override { sgBalanceDblClick(row); }
     void limpiar() override;
 
   private:
@@ -186,8 +189,6 @@ class TFProTransacciones : public TFormaDocumento {
     bool celdaAplicado(int row);
     void escribirLinea(int row, const LineaRecibo& l);
     void crearDesglose();
-    bool celdaDesglose(int col, int row);
-    bool filaDesgloseTerminada(int row);
     QList<AplicadoCuota> aplicadoEnLineas(int exceptoFila = -1) const;
     bool aplicadoPorOtras(int row) const;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "receivables/paneldesglose.h"
 #include "receivables/uprotransacciones.h"
 
 namespace {
@@ -37,23 +38,33 @@ void TFProTransacciones::crearDesglose()
     editValorPagado = f.edit("Recibido", "editValorPagado", {.width = 120, .right = true});
     editDevuelta = f.edit("Cambio", "editDevuelta", {.readOnly = true, .width = 120, .right = true});
     v->addWidget(cab);
-    sgDesglose = new ui::StringGrid(pnlformas_pago);
-    sgDesglose->setObjectName("sgDesglose");
-    sgDesglose->setColumnCount(kColumnasDesglose);
-    sgDesglose->setCaptions({"Codigo", "Descripcion", "Monto", "Moneda", "Tasa", "Número/Tarjeta",
-                             "Aprobacion", "", "", "", "", "", ""});
-    for (int c = dPItbis; c < kColumnasDesglose; ++c) sgDesglose->setColWidth(c, -1);
-    sgDesglose->setReadOnlyColumn(dDescripcion);
-    sgDesglose->setRightAligned(dMonto);
-    sgDesglose->setRightAligned(dTasa);
-    sgDesglose->setLookupField(dCodigo, "FPA_CODIGO");
-    sgDesglose->setLookupField(dMoneda, "MON_CODIGO");
-    sgDesglose->setEntryRow(true);
-    sgDesglose->setEnterColumns({dCodigo, dMonto, dMoneda, dTasa, dNumero, dAprobacion});
-    sgDesglose->reset(0);
-    sgDesglose->onCellLeave = [this](int col, int row) { return celdaDesglose(col, row); };
-    sgDesglose->onRowDone = [this](int row) { return filaDesgloseTerminada(row); };
-    v->addWidget(sgDesglose, 1);
+    using P = TPanelDesglose;
+    desglose = new TPanelDesglose({P::Codigo, P::Descripcion, P::Monto, P::Moneda, P::Tasa,
+                                   P::Numero, P::Aprobacion, P::PItbis, P::Itbis, P::PCargo,
+                                   P::Cargo, P::Cuenta, P::CuentaPrima},
+                                  pnlformas_pago);
+    sgDesglose = desglose->sgDesglose;
+    desglose->fecha = [this] { return fecha(); };
+    desglose->calcularCargos = [](FormaPagoRecibo& fila) {
+        CalcularCargoFormaPago(fila, gs_base_itbis_tarjeta.trimmed().compare("subtotal", Qt::CaseInsensitive) == 0,
+                               gr_cia_itbis);
+    };
+    // A new row proposes what is still to be covered, in the receipt's currency.
+    desglose->formaElegida = [this](int row) {
+        if (sgDesglose->cells(dMonto, row).trimmed().isEmpty())
+            sgDesglose->setCells(dMonto, row, monto(leer(editNetoAplicar)));
+        if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty()) {
+            sgDesglose->setCells(dMoneda, row, editmon_codigo->text().trimmed());
+            sgDesglose->setCells(dTasa, row, editmon_tasa->text().trimmed());
+        }
+    };
+    desglose->validarFila = [](const FormaPagoRecibo& fila) -> QString {
+        if (fila.fpa.trimmed().isEmpty()) return "Debe especificar un Forma de Pago";
+        if (fila.monto <= 0) return "Debe especificar un Monto.";
+        if (fila.mon.trimmed().isEmpty()) return "Debe especificar una moneda.";
+        return {};
+    };
+    v->addWidget(desglose, 1);
     auto* botones = new QHBoxLayout;
     btnAceptar = new QPushButton("Aceptar", pnlformas_pago);
     btnAceptar->setObjectName("btnAceptar");
@@ -128,89 +139,7 @@ void TFProTransacciones::abrirDesglose()
 
 QList<FormaPagoRecibo> TFProTransacciones::formasPago() const
 {
-    QList<FormaPagoRecibo> r;
-    for (int row = 0; row < sgDesglose->rowCount(); ++row) {
-        if (sgDesglose->cells(dCodigo, row).trimmed().isEmpty()) continue;
-        FormaPagoRecibo f;
-        f.fpa = sgDesglose->cells(dCodigo, row).trimmed();
-        f.descripcion = sgDesglose->cells(dDescripcion, row).trimmed();
-        f.monto = num::redondearMonto(num::leer(sgDesglose->cells(dMonto, row)));
-        f.mon = sgDesglose->cells(dMoneda, row).trimmed();
-        f.tasa = num::leer(sgDesglose->cells(dTasa, row));
-        f.numero = sgDesglose->cells(dNumero, row).trimmed();
-        f.aprobacion = sgDesglose->cells(dAprobacion, row).trimmed();
-        f.porcientoItbis = num::leer(sgDesglose->cells(dPItbis, row));
-        f.montoItbis = num::leer(sgDesglose->cells(dItbis, row));
-        f.porcientoCargo = num::leer(sgDesglose->cells(dPCargo, row));
-        f.montoCargo = num::leer(sgDesglose->cells(dCargo, row));
-        f.cat = sgDesglose->cells(dCuenta, row).trimmed();
-        f.catPrima = sgDesglose->cells(dCuentaPrima, row).trimmed();
-        r << f;
-    }
-    return r;
-}
-
-bool TFProTransacciones::celdaDesglose(int col, int row)
-{
-    const QString texto = sgDesglose->cells(col, row).trimmed();
-    auto cargos = [&] {
-        FormaPagoRecibo f;
-        f.monto = num::leer(sgDesglose->cells(dMonto, row));
-        f.porcientoCargo = num::leer(sgDesglose->cells(dPCargo, row));
-        f.porcientoItbis = num::leer(sgDesglose->cells(dPItbis, row));
-        CalcularCargoFormaPago(f, gs_base_itbis_tarjeta.trimmed().compare("subtotal", Qt::CaseInsensitive) == 0,
-                               gr_cia_itbis);
-        sgDesglose->setCells(dCargo, row, QString::number(f.montoCargo, 'f', 2));
-        sgDesglose->setCells(dItbis, row, QString::number(f.montoItbis, 'f', 2));
-    };
-    if (col == dCodigo && !texto.isEmpty()) {
-        FormaPagoRecibo f;
-        f.fpa = texto;
-        LeerFormaPagoRecibo(f);
-        sgDesglose->setCells(dCodigo, row, f.fpa);
-        sgDesglose->setCells(dDescripcion, row, f.descripcion);
-        sgDesglose->setCells(dPCargo, row, QString::number(f.porcientoCargo));
-        sgDesglose->setCells(dPItbis, row, QString::number(f.porcientoItbis));
-        sgDesglose->setCells(dCuenta, row, f.cat);
-        sgDesglose->setCells(dCuentaPrima, row, f.catPrima);
-        if (sgDesglose->cells(dMonto, row).trimmed().isEmpty())
-            sgDesglose->setCells(dMonto, row, monto(leer(editNetoAplicar)));
-        if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty()) {
-            sgDesglose->setCells(dMoneda, row, editmon_codigo->text().trimmed());
-            sgDesglose->setCells(dTasa, row, editmon_tasa->text().trimmed());
-        }
-        cargos();
-    } else if (col == dMonto) {
-        sgDesglose->setCells(dMonto, row, monto(num::leer(texto), "###,###,##0.00"));
-        cargos();
-    } else if (col == dMoneda && !texto.isEmpty()) {
-        db::Row mon;
-        BuscarMoneda(texto, &mon);
-        if (mon.isEmpty()) {
-            sgDesglose->setCurrentCell(row, dMoneda);
-            throw Rechazo("Moneda no encontrada.");
-        }
-        // The company's own currency is at 1, as in the header; the rate table holds no
-        // peso-to-peso conversion.
-        const double t = texto.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
-                             ? 1.0
-                             : ObtenerTasaConversion(texto, gs_mon_codigo,
-                                                     fecha().toString("dd/MM/yyyy"));
-        sgDesglose->setCells(dTasa, row, monto(t, "###,##0.00"));
-    } else if (col == dTasa && !texto.isEmpty()) {
-        sgDesglose->setCells(dTasa, row, monto(num::leer(texto), "###,###,##0.00"));
-    }
-    return true;
-}
-
-bool TFProTransacciones::filaDesgloseTerminada(int row)
-{
-    if (sgDesglose->cells(dCodigo, row).trimmed().isEmpty())
-        throw Rechazo("Debe especificar un Forma de Pago");
-    if (num::leer(sgDesglose->cells(dMonto, row)) <= 0) throw Rechazo("Debe especificar un Monto.");
-    if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty())
-        throw Rechazo("Debe especificar una moneda.");
-    return true;
+    return desglose->filas();
 }
 
 void TFProTransacciones::sgDesgloseExit()

@@ -1,6 +1,9 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
+#include "receivables/upromodificacionformaspagori.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/uprotransacciones.h"
 #include "receivables/urepseguimiento.h"
@@ -11,6 +14,11 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFRepdatacredito", [] { return new TFRepdatacredito; });
     RegistrarVentana("TFProTransacciones", [] { return new TFProTransacciones; });
     RegistrarVentana("TFProAutorizarDescuentos", [] { return new TFProAutorizarDescuentos; });
+    RegistrarVentana("TFCxcProTransacciones", [] { return new TFCxcProTransacciones; });
+    RegistrarVentana("TFCxcproActualizacionDocumentos",
+                     [] { return new TFCxcproActualizacionDocumentos; });
+    RegistrarVentana("TFProModificacionFormasPagoRI",
+                     [] { return new TFProModificacionFormasPagoRI; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
