@@ -9,7 +9,7 @@
 #include "platform/office/xlsx.h"
 
 void EscribirLibroReporte(const QString& plantilla, const QString& salida, const QList<VariableLibro>& variables,
-                          const QList<db::Row>& filas, const QList<ColumnaLibro>& columnas, const QString& hoja)
+                          const QList<db::Row>& filas, const QList<ColumnaLibroReporte>& columnas, const QString& hoja)
 {
     try {
         if (QFileInfo::exists(plantilla)) {
@@ -24,7 +24,7 @@ void EscribirLibroReporte(const QString& plantilla, const QString& salida, const
         for (const VariableLibro& v : variables) h.writeText(fila++, 0, v.rotulo + v.valor, office::CellFormat::heading());
         QStringList titulos;
         QList<office::CellFormat> formatos;
-        for (const ColumnaLibro& c : columnas) {
+        for (const ColumnaLibroReporte& c : columnas) {
             titulos << c.titulo;
             formatos << (c.formato.isEmpty() ? office::CellFormat{} : office::CellFormat::number(c.formato));
         }
@@ -32,7 +32,7 @@ void EscribirLibroReporte(const QString& plantilla, const QString& salida, const
         datos.reserve(filas.size());
         for (const db::Row& r : filas) {
             QVariantList v;
-            for (const ColumnaLibro& c : columnas) {
+            for (const ColumnaLibroReporte& c : columnas) {
                 const QVariant x = r.value(c.campo);
                 if (c.formato.startsWith("dd"))
                     v << QVariant(r.date(c.campo));

@@ -14,12 +14,12 @@ struct VariableLibro {
     QString nombre, rotulo, valor;
 };
 // A column of the plain sheet.
-struct ColumnaLibro {
+struct ColumnaLibroReporte {
     QString titulo, campo;
     QString formato;  // number format ("#,##0.00"), a date format ("dd/mm/yyyy") for dates; empty for text
 };
 
 // Writes the workbook `salida` (replaced); throws db::Error with the file's message.
 void EscribirLibroReporte(const QString& plantilla, const QString& salida, const QList<VariableLibro>& variables,
-                          const QList<db::Row>& filas, const QList<ColumnaLibro>& columnas,
+                          const QList<db::Row>& filas, const QList<ColumnaLibroReporte>& columnas,
                           const QString& hoja);

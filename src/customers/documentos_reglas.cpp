@@ -29,7 +29,7 @@ void declarar(schema::Registro& r)
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "trs_numero", "nombre_archivo"});
 }
 
-db::Query& clave(db::Query& q, const ClaveDocumento& k)
+db::Query& clave(db::Query& q, const ClaveArchivos& k)
 {
     return q.bind("cia", k.cia).bind("loc", k.loc).bind("tdo", k.tdo).bind("num", k.numero);
 }
@@ -37,7 +37,7 @@ db::Query& clave(db::Query& q, const ClaveDocumento& k)
 const char* kDondeClave =
     " where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and trs_numero = :num";
 
-bool existe(db::Connection& c, const ClaveDocumento& k, const QString& nombre)
+bool existe(db::Connection& c, const ClaveArchivos& k, const QString& nombre)
 {
     db::Query q(c);
     q.sql("select 1 as hay from documento_adjunto")
@@ -57,7 +57,7 @@ QByteArray leerArchivo(const QString& ruta)
     return f.readAll();
 }
 
-void guardarContenido(db::Connection& c, const ClaveDocumento& k, const QString& nombre,
+void guardarContenido(db::Connection& c, const ClaveArchivos& k, const QString& nombre,
                       const QByteArray& contenido)
 {
     db::Query q(c);
@@ -79,7 +79,7 @@ void AsegurarTablaDocumentos(db::Connection& c)
     schema::CrearTablas(c, r);
 }
 
-QList<db::Row> ListarDocumentos(db::Connection& c, const ClaveDocumento& k)
+QList<db::Row> ListarDocumentos(db::Connection& c, const ClaveArchivos& k)
 {
     db::Query q(c);
     q.sql("select cia_codigo, loc_codigo, tdo_codigo, trs_numero, nombre_archivo, extension,")
@@ -108,7 +108,7 @@ QString ExtensionDocumento(const QString& ruta)
     return punto <= 0 ? QString() : nombre.mid(punto);
 }
 
-void AgregarDocumento(db::Connection& c, const ClaveDocumento& k, const QString& ruta,
+void AgregarDocumento(db::Connection& c, const ClaveArchivos& k, const QString& ruta,
                       const QString& comentario, const QString& usr_codigo)
 {
     const QString nombre = NombreDocumento(ruta);
@@ -130,7 +130,7 @@ void AgregarDocumento(db::Connection& c, const ClaveDocumento& k, const QString&
     t.commit();
 }
 
-void ModificarDocumento(db::Connection& c, const ClaveDocumento& k, const QString& nombre,
+void ModificarDocumento(db::Connection& c, const ClaveArchivos& k, const QString& nombre,
                         const QString& ruta, const QString& comentario)
 {
     db::Transaction t(c);
@@ -157,7 +157,7 @@ void ModificarDocumento(db::Connection& c, const ClaveDocumento& k, const QStrin
     t.commit();
 }
 
-QByteArray LeerDocumento(db::Connection& c, const ClaveDocumento& k, const QString& nombre)
+QByteArray LeerDocumento(db::Connection& c, const ClaveArchivos& k, const QString& nombre)
 {
     db::Query q(c);
     q.sql("select archivo from documento_adjunto").sql(kDondeClave).sql(" and nombre_archivo = :n");

@@ -23,7 +23,7 @@ inline const QString kDocumentoNoAbrible =
 inline const QString kDocumentoNoLeido = QStringLiteral("No se pudo leer el archivo ");
 
 // The record the files belong to: company, location, document type and number.
-struct ClaveDocumento {
+struct ClaveArchivos {
     QString cia;
     QString loc;
     QString tdo;
@@ -34,7 +34,7 @@ struct ClaveDocumento {
 void AsegurarTablaDocumentos(db::Connection& c);
 
 // The record's rows without their content, newest first, then by name.
-QList<db::Row> ListarDocumentos(db::Connection& c, const ClaveDocumento& k);
+QList<db::Row> ListarDocumentos(db::Connection& c, const ClaveArchivos& k);
 
 // The name a chosen file is stored under: its name without the folder, with no separator or
 // drive letter left in it. The extension with its dot as chosen (".JPG"), empty when none.
@@ -43,13 +43,13 @@ QString ExtensionDocumento(const QString& ruta);
 
 // Stores a new row with the file's bytes, in one transaction. Refuses a missing path, a name
 // the record already has and a file that cannot be read.
-void AgregarDocumento(db::Connection& c, const ClaveDocumento& k, const QString& ruta,
+void AgregarDocumento(db::Connection& c, const ClaveArchivos& k, const QString& ruta,
                       const QString& comentario, const QString& usr_codigo);
 // Changes a row: its reference, and, when a file is given, its name, extension and content.
-void ModificarDocumento(db::Connection& c, const ClaveDocumento& k, const QString& nombre,
+void ModificarDocumento(db::Connection& c, const ClaveArchivos& k, const QString& nombre,
                         const QString& ruta, const QString& comentario);
 // The stored content; empty when the row does not exist.
-QByteArray LeerDocumento(db::Connection& c, const ClaveDocumento& k, const QString& nombre);
+QByteArray LeerDocumento(db::Connection& c, const ClaveArchivos& k, const QString& nombre);
 
 // Whether the extension (compared in lower case) is a picture the frame shows itself, and
 // whether it is a document or picture the desktop may open. Anything else (programs, scripts,

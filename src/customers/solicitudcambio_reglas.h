@@ -30,10 +30,10 @@ inline const QString kSolicitudNulaNoModificable =
 inline const QString kClienteAprobacionNoExiste = QStringLiteral(
     "El codigo del cliente no pudo ser encontrado o no existe. Por favor, revise y trate "
     "nuevamente.");
-inline const QString kSolicitudAprobada = QStringLiteral(
+inline const QString kSolicitudCambioAprobada = QStringLiteral(
     "Solicitud de Cambio fue Aprobada Satisfactoriamente. Los datos del cliente han sido "
     "actualizados!!!");
-inline const QString kSolicitudAnulada =
+inline const QString kSolicitudCambioAnulada =
     QStringLiteral("Solicitud de Cambio fue Anulada Satisfactoriamente!!!");
 inline const QString kSinDerechoAprobarCambio = QStringLiteral(
     "Usted no tiene acceso a la aprobación de solicitudes de cambio de datos.");

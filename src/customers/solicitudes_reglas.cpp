@@ -249,7 +249,7 @@ void GrabarLineaSolicitud(db::Connection& c, const QString& numero, const LineaS
     db::Row almacen;
     BuscarAlmacen(alm, true, &almacen);
     if (almacen.isEmpty()) throw Rechazo(QString());
-    if (almacen.str("alm_ind_facturable").trimmed() != "S") throw Rechazo(kAlmacenNoFacturable);
+    if (almacen.str("alm_ind_facturable").trimmed() != "S") throw Rechazo(kAlmacenNoValidoSolicitud);
 
     const QString tpi = l.tpi.trimmed().isEmpty() ? gs_tpi_codigo : l.tpi.trimmed();
     db::Query art(c);
@@ -566,6 +566,6 @@ void CerrarPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo)
         t.commit();
     } catch (const db::Error& e) {
         qWarning() << "prefactura" << numero << e.text();
-        throw Rechazo(kProcesoCanceladoMensaje + "la prefactura no pudo ser cerrada.");
+        throw Rechazo(kProcesoCanceladoSolicitud + "la prefactura no pudo ser cerrada.");
     }
 }

@@ -31,7 +31,7 @@ inline const QString kSolicitudAprobadaNoModificable =
 inline const QString kSolicitudNulaNoModificable =
     QStringLiteral("No puede modificar una Solicitud Nula.");
 inline const QString kFaltaAlmacenSolicitud = QStringLiteral("Debe especificar un almacen.");
-inline const QString kAlmacenNoFacturable =
+inline const QString kAlmacenNoValidoSolicitud =
     QStringLiteral("Almace no valido. Por favor, verifique y trate nuevamente.");
 inline const QString kArticuloNoEncontradoSolicitud = QStringLiteral("Artículo no encontrado.");
 inline const QString kSolicitudNoEncontrada = QStringLiteral("Cliente no encontrado.");
@@ -135,7 +135,7 @@ QString GenerarPagareSolicitud(db::Connection& c, const QString& numero,
 // ---- Pro-forma invoices ----
 
 inline const QString kPrefacturaNoExiste = QStringLiteral("STOP!!! Esta prefactura no existe.");
-inline const QString kProcesoCanceladoMensaje =
+inline const QString kProcesoCanceladoSolicitud =
     QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
 // The pending pro-forma of the working company and location with that number (of the
@@ -150,6 +150,6 @@ QString TomarPrefacturaSolicitud(db::Connection& c, QVariantHash& solicitud,
                                  const QString& prf_codigo);
 
 // Closes the pro-forma an application was saved with ('A'), in a transaction of its own; the
-// application stays saved whatever happens here. A failure throws kProcesoCanceladoMensaje with
+// application stays saved whatever happens here. A failure throws kProcesoCanceladoSolicitud with
 // its reason.
 void CerrarPrefacturaSolicitud(db::Connection& c, const QString& prf_codigo);

@@ -612,7 +612,7 @@ void Tfaprobacionsolicitudcambiodatoscliente::btnAprobarClick()
                                    {"ver_codigo", s.value("ver_codigo")}};
     const QString numero = numeroActual();
     accion([&] { AprobarSolicitudCambio(datos(), numero, QDateTime::currentDateTime(), revisado); },
-           kSolicitudAprobada);
+           kSolicitudCambioAprobada);
     openSC(numero);
 }
 
@@ -634,6 +634,6 @@ void Tfanulacionsolicitudcambiodatoscliente::btnAnularClick()
         return;
     const QString numero = numeroActual();
     accion([&] { AnularSolicitudCambio(datos(), numero, QDateTime::currentDateTime()); },
-           kSolicitudAnulada);
+           kSolicitudCambioAnulada);
     openSC(numero);
 }

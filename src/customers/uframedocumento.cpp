@@ -98,7 +98,7 @@ db::Connection& Tframedocumentos::conexion()
     return fdatamodulo->dbDocumentos();
 }
 
-ClaveDocumento Tframedocumentos::clave() const
+ClaveArchivos Tframedocumentos::clave() const
 {
     return {aCompania, aLocalidad, aTipo, aNumero.trimmed().toLongLong()};
 }

@@ -60,7 +60,7 @@ class Tframedocumentos : public QWidget {
   private:
     enum class Modo { Consulta, Nuevo, Editar };
     db::Connection& conexion();
-    ClaveDocumento clave() const;
+    ClaveArchivos clave() const;
     void listar();
     void empezar(Modo m);
     void referenciaCambiada(QTableWidgetItem* item);

@@ -345,7 +345,7 @@ Carga ImportarSolicitudCredito(db::Connection& c, const QString& numero, const R
     const QList<db::Row> filas = q.rows();
     const db::Row& cab = filas.first();
     if (cab.str("codigo_cliente").trimmed() != cliente) return {.error = kSolicitudOtroCliente};
-    if (estado(cab, "clt_estado") == "N") return {.error = kSolicitudAnulada};
+    if (estado(cab, "clt_estado") == "N") return {.error = kSolicitudCreditoAnulada};
     if (estado(cab, "clt_estado") == "P" && k.requiereAprobacion)
         return {.error = kSolicitudPendiente};
     if (estado(cab, "clt_ind_facturada") == "S") return {.error = kSolicitudFacturada};

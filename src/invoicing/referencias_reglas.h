@@ -90,7 +90,7 @@ inline const QString kSinCliente = QStringLiteral("Debe especificar un cliente."
 inline const QString kSolicitudNoExiste = QStringLiteral("Esta solicitud de credito no existe!!!");
 inline const QString kSolicitudOtroCliente =
     QStringLiteral("Esta solicitud de credito no corresponde al cliente seleccionado!!!");
-inline const QString kSolicitudAnulada = QStringLiteral("Esta solicitud de credito fue ANULADA!!!");
+inline const QString kSolicitudCreditoAnulada = QStringLiteral("Esta solicitud de credito fue ANULADA!!!");
 inline const QString kSolicitudPendiente =
     QStringLiteral("Esta solicitud de crédito esta PENDIENTE DE APROBACION!!!");
 inline const QString kSolicitudFacturada =

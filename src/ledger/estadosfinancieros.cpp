@@ -51,7 +51,7 @@ AlcanceBalances AlcanceTablas(const QString& loc_codigo)
     return a;
 }
 
-QList<FilaBalance> LeerBalances(db::Connection& c, const AlcanceBalances& a, int pfi_ano,
+QList<FilaBalanceEstado> LeerBalances(db::Connection& c, const AlcanceBalances& a, int pfi_ano,
                                 int dpf_codigo, int nivelMaximo)
 {
     // Source names and filter columns are the program's own; every value is bound.
@@ -100,10 +100,10 @@ QList<FilaBalance> LeerBalances(db::Connection& c, const AlcanceBalances& a, int
     if (!filtro.isEmpty()) q.sql("   and acc." + filtro + " = :valor").bind("valor", a.valor);
     if (nivelMaximo > 0) q.sql("   and " + k + "cat_nivel <= :nivel").bind("nivel", nivelMaximo);
     q.open();
-    std::vector<FilaBalance> filas;
+    std::vector<FilaBalanceEstado> filas;
     filas.reserve(static_cast<size_t>(q.recordCount()));
     for (const db::Row& r : q.rows()) {
-        FilaBalance f;
+        FilaBalanceEstado f;
         f.cat_codigo = r.str("cat_codigo").trimmed();
         f.cat_descripcion = r.str("cat_descripcion").trimmed();
         f.cat_cuenta_control = r.str("cat_cuenta_control").trimmed();
@@ -118,10 +118,10 @@ QList<FilaBalance> LeerBalances(db::Connection& c, const AlcanceBalances& a, int
     }
     // The walk takes code order as the chart's tree order, the same on every engine whatever
     // the server's collation.
-    std::stable_sort(filas.begin(), filas.end(), [](const FilaBalance& x, const FilaBalance& y) {
+    std::stable_sort(filas.begin(), filas.end(), [](const FilaBalanceEstado& x, const FilaBalanceEstado& y) {
         return QString::compare(x.cat_codigo, y.cat_codigo, Qt::CaseSensitive) < 0;
     });
-    return QList<FilaBalance>(filas.begin(), filas.end());
+    return QList<FilaBalanceEstado>(filas.begin(), filas.end());
 }
 
 int NivelMaximoEstado(const QString& texto)
@@ -166,7 +166,7 @@ QString FilaEstado::texto(bool sangria) const
 
 namespace {
 
-FilaEstado filaDe(const FilaBalance& b, ClaseFilaEstado clase, int factor, int indice)
+FilaEstado filaDe(const FilaBalanceEstado& b, ClaseFilaEstado clase, int factor, int indice)
 {
     FilaEstado f;
     f.cat_indice = indice;
@@ -188,19 +188,19 @@ FilaEstado filaDe(const FilaBalance& b, ClaseFilaEstado clase, int factor, int i
 
 }  // namespace
 
-EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalance>& fuente)
+EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalanceEstado>& fuente)
 {
     EstadoFinanciero e;
     e.tipo = tipo;
-    QHash<QString, const FilaBalance*> porCodigo;
-    QList<const FilaBalance*> recorrido;
-    for (const FilaBalance& f : fuente) {
+    QHash<QString, const FilaBalanceEstado*> porCodigo;
+    QList<const FilaBalanceEstado*> recorrido;
+    for (const FilaBalanceEstado& f : fuente) {
         if (!porCodigo.contains(f.cat_codigo)) porCodigo.insert(f.cat_codigo, &f);
         if (tipo == TipoEstado::Situacion || claseResultados(f.cat_clase)) recorrido << &f;
     }
     int indice = 1;
     for (qsizetype i = 0; i < recorrido.size(); ++i) {
-        const FilaBalance& r = *recorrido[i];
+        const FilaBalanceEstado& r = *recorrido[i];
         const int factor = FactorSigno(tipo, r.cat_clase);
         e.filas << filaDe(r, r.cat_tipo == "D" ? ClaseFilaEstado::Detalle
                                                : ClaseFilaEstado::Encabezado,
@@ -212,7 +212,7 @@ EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalance>& fuen
             int nivel = r.cat_nivel;
             QSet<QString> cerradas;  // a chart looping on itself never loops here
             while (!control.isEmpty() && (ultima || nivel > nivelSiguiente)) {
-                const FilaBalance* cc = porCodigo.value(control);
+                const FilaBalanceEstado* cc = porCodigo.value(control);
                 if (!cc || cerradas.contains(control)) break;
                 cerradas.insert(control);
                 e.filas << filaDe(*cc, ClaseFilaEstado::Total, factor, ++indice);
@@ -223,7 +223,7 @@ EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalance>& fuen
         ++indice;
     }
 
-    for (const FilaBalance& f : fuente) {
+    for (const FilaBalanceEstado& f : fuente) {
         if (f.cat_nivel != 1 || !claseResultados(f.cat_clase)) continue;
         e.utilidad.anterior -= f.acc_balance_anterior;
         e.utilidad.periodo += f.acc_credito - f.acc_debito;

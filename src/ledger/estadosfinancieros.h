@@ -22,7 +22,7 @@ inline const QString kDebeAno = QStringLiteral("Debe especificar un año.");
 inline const QString kDebePeriodo = QStringLiteral("Debe especificar un periodo.");
 
 // One account's balances of a period in one scope.
-struct FilaBalance {
+struct FilaBalanceEstado {
     QString cat_codigo;
     QString cat_descripcion;
     QString cat_cuenta_control;
@@ -62,7 +62,7 @@ AlcanceBalances AlcanceTablas(const QString& loc_codigo);
 
 // The working company's rows of the scope for the year and period, by account code; with
 // nivelMaximo above 0 only the levels up to it.
-QList<FilaBalance> LeerBalances(db::Connection& c, const AlcanceBalances& a, int pfi_ano,
+QList<FilaBalanceEstado> LeerBalances(db::Connection& c, const AlcanceBalances& a, int pfi_ano,
                                 int dpf_codigo, int nivelMaximo = 0);
 
 // "Nivel Maximo": blank is 10; anything but a whole number from 1 is refused (kNivelNoValido).
@@ -124,7 +124,7 @@ struct EstadoFinanciero {
 // account missing from the source ends the closing. The income statement walks classes "4" to
 // "6". The profit is over the top-level accounts of classes "4" to "6"; "TOTAL PASIVO Y
 // CAPITAL" adds the total rows of every top-level liabilities and capital account to it.
-EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalance>& fuente);
+EstadoFinanciero ConstruirEstado(TipoEstado tipo, const QList<FilaBalanceEstado>& fuente);
 
 // The lines printed: up to the level, of the statement's classes ("4" to "6", or up to "3").
 QList<FilaEstado> FilasImpresas(const EstadoFinanciero& e, int nivelMaximo);

@@ -55,7 +55,7 @@ void OrigenDocumentos::verificar(db::Connection& c, const CriterioGeneracion& k)
         .bind("cia", gs_cia_codigo)
         .bind("tdo", tdo)
         .open();
-    if (q.isEmpty() || q.str("tdo_tipo").trimmed() != d_.tipo) throw Rechazo(kTipoNoDevolucion);
+    if (q.isEmpty() || q.str("tdo_tipo").trimmed() != d_.tipo) throw Rechazo(kTipoNoDevolucionGeneracion);
 }
 
 ResumenGeneracion OrigenDocumentos::resumir(db::Connection& c, const CriterioGeneracion& k) const

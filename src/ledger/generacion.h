@@ -86,7 +86,7 @@ const OrigenGeneracion& OrigenFacturacion();
 // Posted returns of kind "DV" types no entry has taken, not even one of their lines.
 const OrigenGeneracion& OrigenDevoluciones();
 
-inline const QString kTipoNoDevolucion =
+inline const QString kTipoNoDevolucionGeneracion =
     QStringLiteral("Tipo de documento no valido. Debe ser tipo devolucion.");
 inline const QString kPeriodoNoDefinidoGeneracion =
     QStringLiteral("Periodo no definido. Por favor verifique.");

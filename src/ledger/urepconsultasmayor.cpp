@@ -435,14 +435,14 @@ std::unique_ptr<report::Report> TFRepBalanzaComprobacion::generarReporte()
     const AlcanceBalances a =
         ElegirAlcance(editloc_codigo->text(), editLocalidad->text(), editdiv_codigo->text(),
                       editdivision->text(), editglo_codigo->text(), editgrupolocalidad->text());
-    const QList<FilaBalance> filas = LeerBalances(principal(), a, p.pfi_ano, p.dpf_codigo, nivel);
+    const QList<FilaBalanceEstado> filas = LeerBalances(principal(), a, p.pfi_ano, p.dpf_codigo, nivel);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosConsulta);
 
     // Each top-level account once; a level bound never hides them.
     TotalesControl t;
     report::Data datos(QStringList{"cat_codigo", "cat_descripcion", "anterior", "debito",
                                    "credito", "actual"});
-    for (const FilaBalance& f : filas) {
+    for (const FilaBalanceEstado& f : filas) {
         datos.addRow({f.cat_codigo, f.cat_descripcion, f.acc_balance_anterior, f.acc_debito,
                       f.acc_credito, f.acc_balance_actual});
         if (f.cat_nivel == 1)

@@ -171,13 +171,13 @@ std::unique_ptr<report::Report> TFormaEstadoFinanciero::generarReporte()
                : ElegirAlcance(editloc_codigo->text(), editLocalidad->text(),
                                editdiv_codigo->text(), editdivision->text(),
                                editglo_codigo->text(), editgrupolocalidad->text());
-    QList<FilaBalance> fuente;
+    QList<FilaBalanceEstado> fuente;
     try {
         fuente = LeerBalances(principal(), alcance, periodo->pfi_ano, periodo->dpf_codigo);
     } catch (const db::Error&) {
         throw db::Error(kReporteCancelado);
     }
-    const bool hay = std::any_of(fuente.cbegin(), fuente.cend(), [this](const FilaBalance& f) {
+    const bool hay = std::any_of(fuente.cbegin(), fuente.cend(), [this](const FilaBalanceEstado& f) {
         return tipo_ == TipoEstado::Situacion || (f.cat_clase >= "4" && f.cat_clase <= "6");
     });
     if (!hay) {

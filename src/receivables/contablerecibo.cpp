@@ -79,7 +79,7 @@ QList<LineaContableRecibo> GenerarContableRecibo(
             const LineaContableRecibo& x = l[i];
             if (num::esCero(x.debito) && num::esCero(x.credito)) continue;
             if (x.cat.trimmed().isEmpty() || (cuentaValida && !cuentaValida(x.cat)))
-                throw Rechazo(kCuentaNoEncontrada + " " + x.rol);
+                throw Rechazo(kCuentaNoEncontradaRecibo + " " + x.rol);
         }
     };
     const QString kCxc = QStringLiteral("Cuenta por cobrar del tipo de cliente");

@@ -57,11 +57,11 @@ struct LineaContableRecibo {
 
 inline const QString kContableNoBalanceado =
     QStringLiteral("Error en detalle contable. Débitos y Créditos no Balanceados.");
-inline const QString kCuentaNoEncontrada = QStringLiteral("Cuenta no encontrada. Por favor verifique.");
+inline const QString kCuentaNoEncontradaRecibo = QStringLiteral("Cuenta no encontrada. Por favor verifique.");
 
 // The lines in order; a difference under 1.00 goes to the rounding account. A line with an
 // amount on a blank account, or on one cuentaValida refuses, throws Rechazo with
-// kCuentaNoEncontrada followed by the account's role: written, it would leave the stored entry
+// kCuentaNoEncontradaRecibo followed by the account's role: written, it would leave the stored entry
 // unbalanced. Throws Rechazo with kContableNoBalanceado when the totals differ by 1.00 or more.
 QList<LineaContableRecibo> GenerarContableRecibo(
     const CuentasRecibo& k, const DatosContablesRecibo& d,

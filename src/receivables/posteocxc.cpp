@@ -34,7 +34,7 @@ void marcarActualizado(db::Connection& c, const QString& tdo, qint64 cxc)
 {
     ui::advertir("No se puede actualizar esta transacción. " + tdo + ": " + QString::number(cxc) +
                  ". Por favor verifique.");
-    throw Rechazo(kNoSePuedeActualizar);
+    throw Rechazo(kNoSePuedeActualizarCxc);
 }
 
 // One application line with the row it moves, found before anything is written.

@@ -12,7 +12,7 @@ class Connection;
 
 inline const QString kDocumentoNoEncontrado =
     QStringLiteral("Documento no encontrado. Por favor verifique.");
-inline const QString kNoSePuedeActualizar =
+inline const QString kNoSePuedeActualizarCxc =
     QStringLiteral("No se puede actualizar esta transacción. Por favor verifique.");
 
 // The refusal when an application line names a row that does not exist (pag blank: no

@@ -19,9 +19,9 @@ namespace {
 
 const QString kNumero = QStringLiteral("#,##0.00");
 
-const QList<ColumnaLibro>& ColumnasResumido()
+const QList<ColumnaLibroReporte>& ColumnasResumido()
 {
-    static const QList<ColumnaLibro> k = {
+    static const QList<ColumnaLibroReporte> k = {
         {"ARTICULO", "art_codigo"},           {"DESCRIPCION", "art_descripcion"},
         {"REFERENCIA", "art_referencia"},     {"LINEA", "lin_codigo"},
         {"SUBLINEA", "sbl_codigo"},           {"CANTIDAD", "dfa_cantidad", kNumero},
@@ -32,9 +32,9 @@ const QList<ColumnaLibro>& ColumnasResumido()
     return k;
 }
 
-const QList<ColumnaLibro>& ColumnasDetallado()
+const QList<ColumnaLibroReporte>& ColumnasDetallado()
 {
-    static const QList<ColumnaLibro> k = {
+    static const QList<ColumnaLibroReporte> k = {
         {"DIVISION", "div_codigo"},           {"LOCALIDAD", "loc_codigo"},
         {"FECHA", "fac_fecha", "dd/mm/yyyy"}, {"TIPO", "tdo_codigo"},
         {"NUMERO", "fac_codigo"},             {"CLIENTE", "clt_codigo"},

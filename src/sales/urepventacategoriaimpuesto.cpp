@@ -59,7 +59,7 @@ std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Ro
 void EscribirVentaCategoriaImpuesto(const QList<db::Row>& filas, const QString& plantilla, const QString& salida,
                                     const QString& localidad, const QString& fecha)
 {
-    static const QList<ColumnaLibro> kColumnas = {
+    static const QList<ColumnaLibroReporte> kColumnas = {
         {"LOCALIDAD", "loc_codigo"},  {"TIPO", "tdo_codigo"},     {"NUMERO", "fac_codigo"},
         {"FECHA", "fac_fecha", "dd/mm/yyyy"}, {"NCF", "fac_ncf"}, {"RNC", "clt_rnc"},
         {"CLIENTE", "nombre_completo"}, {"FORMA DE PAGO", "fpa_descripcion"},

@@ -179,7 +179,7 @@ TEST_P(PantallasSeguimiento, ARequestIsEnteredApprovedFromTheListAndThenFinal)
     (*mensajes)->answer(true);
     (*mensajes)->answer(true);
     a->btnAprobar->click();
-    EXPECT_EQ((*mensajes)->last(), kSolicitudAprobada);
+    EXPECT_EQ((*mensajes)->last(), kSolicitudCambioAprobada);
     EXPECT_EQ(solicitud("8", "clt_estado"), "A");
     EXPECT_EQ(solicitud("8", "usr_codigo_aprueba"), "ANA");
     EXPECT_EQ(cliente("clt_nombres"), "JUAN CARLOS");
@@ -234,7 +234,7 @@ TEST_P(PantallasSeguimiento, AnnulmentFromTheListLeavesTheCustomer)
     (*mensajes)->answer(true);
     (*mensajes)->answer(true);
     n->btnAnularClick();
-    EXPECT_EQ((*mensajes)->last(), kSolicitudAnulada);
+    EXPECT_EQ((*mensajes)->last(), kSolicitudCambioAnulada);
     EXPECT_EQ(solicitud("8", "clt_estado"), "N");
     EXPECT_EQ(solicitud("8", "usr_codigo_anula"), "ANA");
     EXPECT_EQ(cliente("clt_nombres"), "JUAN");

@@ -164,7 +164,7 @@ TEST_P(Solicitudes, LineRefusals)
         QString mensaje;
     } casos[] = {
         {{.alm = "", .art = "NEV", .cantidad = 1, .precio = 1}, kFaltaAlmacenSolicitud},
-        {{.alm = "09", .art = "NEV", .cantidad = 1, .precio = 1}, kAlmacenNoFacturable},
+        {{.alm = "09", .art = "NEV", .cantidad = 1, .precio = 1}, kAlmacenNoValidoSolicitud},
         {{.alm = "02", .art = "NADA", .cantidad = 1, .precio = 1}, kArticuloNoEncontradoSolicitud},
     };
     for (const auto& k : casos)

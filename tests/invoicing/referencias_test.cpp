@@ -254,7 +254,7 @@ TEST_P(Referencias, SolicitudesQueNoSePuedenFacturar)
         {"901", "", false, referencias::kSinCliente},
         {"999", "C1", false, referencias::kSolicitudNoExiste},
         {"901", "C1", false, referencias::kSolicitudOtroCliente},
-        {"902", "C1", false, referencias::kSolicitudAnulada},
+        {"902", "C1", false, referencias::kSolicitudCreditoAnulada},
         {"903", "C1", true, referencias::kSolicitudPendiente},
         {"903", "C1", false, QString()},  // pending is fine when approval is not required
         {"904", "C1", false, referencias::kSolicitudFacturada},

@@ -119,11 +119,11 @@ TEST_P(EstadosFinancieros, BalancesBySourceAndScope)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(qPrintable(QString::number(static_cast<int>(k.fuente)) + " " + k.valor));
-        const QList<FilaBalance> l =
+        const QList<FilaBalanceEstado> l =
             LeerBalances(c(), AlcanceBalances{k.fuente, k.valor, {}}, 2025, 3);
         ASSERT_EQ(l.size(), k.filas);
         const auto caja = std::find_if(l.cbegin(), l.cend(),
-                                       [](const FilaBalance& f) { return f.cat_codigo == "1101"; });
+                                       [](const FilaBalanceEstado& f) { return f.cat_codigo == "1101"; });
         ASSERT_NE(caja, l.cend());
         EXPECT_EQ(caja->cat_cuenta_control, "11");
         EXPECT_EQ(caja->cat_nivel, 3);

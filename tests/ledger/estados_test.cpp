@@ -12,11 +12,11 @@ namespace {
 //   2 PASIVOS > 2101; 22 OTROS PASIVOS > 2201; 3 CAPITAL > 3101; 35 RESERVAS > 3501
 //   4 INGRESOS > 4101 VENTAS; 6 GASTOS > 61 > 6101 > 610101 SUELDOS
 // Profit: previous 0, period 250, current 250.
-QList<FilaBalance> catalogo()
+QList<FilaBalanceEstado> catalogo()
 {
     auto f = [](const char* cod, const char* ctl, const char* tipo, const char* clase, int nivel,
                 double ant, double deb, double cre, double act) {
-        return FilaBalance{cod, QString("CTA ") + cod, ctl, tipo, clase, nivel, ant, deb, cre, act};
+        return FilaBalanceEstado{cod, QString("CTA ") + cod, ctl, tipo, clase, nivel, ant, deb, cre, act};
     };
     return {
         f("1", "", "G", "1", 1, 1000, 500, 200, 1300),
@@ -91,8 +91,8 @@ TEST(EstadoFinanciero, WalkClosesControlAccountsInOrderWithConsecutiveIndexes)
 
 TEST(EstadoFinanciero, AClosingStopsAtAControlAccountMissingFromTheSource)
 {
-    QList<FilaBalance> fuente = catalogo();
-    fuente.removeIf([](const FilaBalance& f) { return f.cat_codigo == "61"; });
+    QList<FilaBalanceEstado> fuente = catalogo();
+    fuente.removeIf([](const FilaBalanceEstado& f) { return f.cat_codigo == "61"; });
     const EstadoFinanciero e = ConstruirEstado(TipoEstado::Resultados, fuente);
     EXPECT_EQ(recorrido(e.filas).mid(3),
               (QStringList{"6 E", "6101 E", "610101 D", "6101 T"}));
@@ -128,16 +128,16 @@ TEST(EstadoFinanciero, ProfitAndTotalOfLiabilitiesAndCapital)
 {
     struct Caso {
         const char* nombre;
-        std::function<void(QList<FilaBalance>&)> cambio;
+        std::function<void(QList<FilaBalanceEstado>&)> cambio;
         MontosEstado utilidad;
         MontosEstado pasivoCapital;
     };
     const QList<Caso> casos = {
         // Both top-level liabilities and both top-level capital accounts, each once.
-        {"profit of 250", [](QList<FilaBalance>&) {}, {0, 250, 250}, {1000, 300, 1300}},
+        {"profit of 250", [](QList<FilaBalanceEstado>&) {}, {0, 250, 250}, {1000, 300, 1300}},
         {"profit exactly zero: capital once",
-         [](QList<FilaBalance>& l) {
-             for (FilaBalance& f : l)
+         [](QList<FilaBalanceEstado>& l) {
+             for (FilaBalanceEstado& f : l)
                  if (f.cat_clase == "6") {
                      f.acc_debito = 400;
                      f.acc_balance_actual = 1000;
@@ -148,7 +148,7 @@ TEST(EstadoFinanciero, ProfitAndTotalOfLiabilitiesAndCapital)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        QList<FilaBalance> fuente = catalogo();
+        QList<FilaBalanceEstado> fuente = catalogo();
         k.cambio(fuente);
         const EstadoFinanciero e = ConstruirEstado(TipoEstado::Situacion, fuente);
         EXPECT_DOUBLE_EQ(e.utilidad.anterior, k.utilidad.anterior);
@@ -165,11 +165,11 @@ TEST(EstadoFinanciero, ProfitAndTotalOfLiabilitiesAndCapital)
 
 TEST(EstadoFinanciero, LineLooksOfDetailsHeadingsAndTotals)
 {
-    QList<FilaBalance> fuente = catalogo();
+    QList<FilaBalanceEstado> fuente = catalogo();
     // A control whose three amounts cancel out, and a detail with nothing at all.
-    for (FilaBalance& f : fuente)
+    for (FilaBalanceEstado& f : fuente)
         if (f.cat_codigo == "22" || f.cat_codigo == "2201") f.acc_balance_anterior = 100;
-    fuente.insert(5, FilaBalance{"110103", "CTA 110103", "1101", "D", "1", 4, 0, 0, 0, 0});
+    fuente.insert(5, FilaBalanceEstado{"110103", "CTA 110103", "1101", "D", "1", 4, 0, 0, 0, 0});
     const EstadoFinanciero e = ConstruirEstado(TipoEstado::Situacion, fuente);
 
     struct Caso {

@@ -227,7 +227,7 @@ TEST_P(Generacion, ReturnsAreSummarisedPerTypeAndAccountAndOnlyFreeOnesTaken)
     CriterioGeneracion k = marzo();
     k.tdo_codigo = "FC";
     EXPECT_EQ(prueba::rechazo([&] { ResumirLineasContables(c(), OrigenDevoluciones(), k); }),
-              kTipoNoDevolucion);
+              kTipoNoDevolucionGeneracion);
     k.tdo_codigo = "dw";
     EXPECT_EQ(ResumirLineasContables(c(), OrigenDevoluciones(), k).filas.size(), 2);
 

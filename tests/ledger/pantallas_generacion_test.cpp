@@ -112,7 +112,7 @@ TEST_P(PantallasGeneracion, TheReturnsScreenRefusesATypeThatIsNotAReturn)
     EXPECT_EQ(p.windowTitle(), "Entrada de Diario Devoluciones Ventas");
     p.edittdo_codigo->setText("FC");
     p.edittdo_codigoExit();
-    EXPECT_EQ((*mensajes)->last(), kTipoNoDevolucion);
+    EXPECT_EQ((*mensajes)->last(), kTipoNoDevolucionGeneracion);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(ContableRecibo, LineWithoutAccountIsRefused)
         DatosContablesRecibo x = d;
         c.cambiar(k, x);
         EXPECT_EQ(prueba::rechazo([&] { GenerarContableRecibo(k, x, existe); }),
-                  kCuentaNoEncontrada + " " + c.rol);
+                  kCuentaNoEncontradaRecibo + " " + c.rol);
     }
     // With every account there the card's tax is booked on its own and the entry balances.
     EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), d, existe)),

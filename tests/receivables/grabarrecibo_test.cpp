@@ -386,7 +386,7 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
     ReciboAGrabar r = recibo({linea("01", 90, 25, 10)});
     EXPECT_FALSE(GrabarRecibo(c(), p, r));
     EXPECT_EQ((*mensajes)->last(),
-              kReciboCancelado + kCuentaNoEncontrada + " Otros ingresos (cargos por atraso)");
+              kReciboCancelado + kCuentaNoEncontradaRecibo + " Otros ingresos (cargos por atraso)");
     EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
 
     prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "4101"},

@@ -178,7 +178,7 @@ TEST_P(PosteoCxc, SecondPostingIsRefusedAndMovesNothing)
     prueba::documentoCxc(c(), {.lineas = {{.pag = "01", .monto = 30}}});
     ActualizarTransaccionCxc(c(), "RI", 1);
     EXPECT_EQ(prueba::rechazo([&] { ActualizarTransaccionCxc(c(), "RI", 1); }),
-              kNoSePuedeActualizar);
+              kNoSePuedeActualizarCxc);
     EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 70);
     EXPECT_EQ((*mensajes)->last(),
               "No se puede actualizar esta transacción. RI: 1. Por favor verifique.");
@@ -213,7 +213,7 @@ TEST_P(PosteoCxc, DocumentWithoutLinesMustBePending)
             prueba::documentoCxc(c(), {.tdo = "OI", .cxc = n, .estado = k.estado,
                                        .lineas = {{.pag = "01", .monto = 30}}});
         EXPECT_EQ(prueba::rechazo([&] { ActualizarTransaccionCxc(c(), "OI", n); }),
-                  kNoSePuedeActualizar);
+                  kNoSePuedeActualizarCxc);
         EXPECT_EQ((*mensajes)->last(), "No se puede actualizar esta transacción. OI: " +
                                            QString::number(n) + ". Por favor verifique.");
         if (!k.estado.isEmpty()) {
@@ -427,7 +427,7 @@ TEST_P(PosteoCxc, ConcurrentPostings)
     };
     const QStringList mismo = aLaVez(1, 1);
     EXPECT_EQ(mismo.count(QString()), 1);
-    EXPECT_EQ(mismo.count(kNoSePuedeActualizar), 1);
+    EXPECT_EQ(mismo.count(kNoSePuedeActualizarCxc), 1);
     EXPECT_DOUBLE_EQ(balanceCxc(c(), "FT", 1), 200);
 
     EXPECT_EQ(aLaVez(2, 3), QStringList({QString(), QString()}));
