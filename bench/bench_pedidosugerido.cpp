@@ -6,7 +6,7 @@
 // (scripts/pg-cluster build/bench/bench_pedidosugerido).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include "comun.h"
@@ -60,12 +60,18 @@ struct Entorno : bench::BaseDatos {
         gs_tpi_codigo = "01";
         gs_usr_codigo.clear();
         db::Connection& c = datos->principal();
-        c.execRaw("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,"
-                  " tdo_estado) values ('01', 'FT', 'FACTURA', 'FT', 'A'), ('01', 'CO', 'COMPRA',"
-                  " 'CO', 'A'), ('01', 'OC', 'ORDEN', 'OC', 'A')");
+        // The starting data may hold some of the types already.
+        for (const auto& [tdo, descripcion] : {std::pair{"FT", "FACTURA"}, std::pair{"CO", "COMPRA"},
+                                               std::pair{"OC", "ORDEN"}})
+            c.execRaw(QString("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion,"
+                              " tdo_tipo, tdo_estado) select '01', '%1', '%2', '%1', 'A'"
+                              " where not exists (select 1 from tipos_documentos"
+                              " where cia_codigo = '01' and tdo_codigo = '%1')")
+                          .arg(tdo, descripcion));
         for (int a = 2; a <= kAlmacenes; ++a)
             c.execRaw(QString("insert into almacenes (cia_codigo, alm_codigo, alm_descripcion)"
-                              " values ('01', '0%1', 'ALMACEN %1')")
+                              " select '01', '0%1', 'ALMACEN %1' where not exists (select 1 from"
+                              " almacenes where cia_codigo = '01' and alm_codigo = '0%1')")
                           .arg(a));
         bench::llenar(c, "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
                          " lin_codigo, sbl_codigo)",
@@ -194,8 +200,7 @@ void PedidoCrudo(benchmark::State& state, db::Engine m, int articulos)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
     std::vector<db::Engine> motores{db::Engine::Sqlite};
