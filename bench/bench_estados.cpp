@@ -112,7 +112,7 @@ void BM_Armar(benchmark::State& state, db::Engine m, bool balanza, bool division
 {
     Entorno& e = bench::entornoDe(entorno, m);
     for (auto _ : state) {
-        const QList<FilaBalance> filas = LeerBalances(e.c(), alcance(division), 2025, 3);
+        const QList<FilaBalanceEstado> filas = LeerBalances(e.c(), alcance(division), 2025, 3);
         if (!balanza) benchmark::DoNotOptimize(ConstruirEstado(TipoEstado::Situacion, filas));
         benchmark::DoNotOptimize(filas.size());
     }

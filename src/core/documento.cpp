@@ -131,10 +131,12 @@ void GrabadorDocumento::escribirEncabezado(db::Connection& c, const ClaveDocumen
             sets << col + " = :" + col;
             q.bind(col, valor);
         }
-        sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
-             << "hora_mod = :hora_mod";
+        if (auditoria) {
+            sets << "usr_codigo_mod = :usr_codigo_mod" << "fecha_mod = :fecha_mod"
+                 << "hora_mod = :hora_mod";
+            q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
+        }
         q.sql("update " + t_.encabezado + " set " + sets.join(", "));
-        q.bind("usr_codigo_mod", gs_usr_codigo).bind("fecha_mod", hoy).bind("hora_mod", hora);
         clave(q, t_.numero, k).exec();
         return;
     }

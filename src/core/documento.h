@@ -103,6 +103,8 @@ public:
     // The audit dates and times of the header (fecha_add/hora_add, fecha_mod/hora_mod) from the
     // database server instead of this workstation's clock.
     bool relojServidor = false;
+    // Whether a change of a stored header writes usr_codigo_mod, fecha_mod and hora_mod.
+    bool auditoria = true;
     // Prefix of the message shown when the save fails; the failure's text follows it.
     QString mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
 

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/abrirformulario.h"
@@ -24,34 +23,17 @@ namespace {
 
 const QString kMarca = QStringLiteral("#");
 
-void prepararGrilla(ui::StringGrid* g, const QStringList& columnas)
-{
-    g->setColumnCount(columnas.size());
-    g->setRowCount(1);
-    g->setCaptions(columnas);
-    for (int i = 0; i < columnas.size(); ++i) g->setReadOnlyColumn(i);
-}
-
 }  // namespace
 
 TFproActualizacionBase::TFproActualizacionBase(const QString& nombreForma, const QString& titulo,
                                                const QString& nombreRegistro, QWidget* parent)
-    : ui::ChildWindow(nombreForma, parent),
+    : TFListaDocumentosBase(nombreForma, titulo, parent),
       nombreRegistro_(nombreRegistro),
       // The opener names the new screen active right after creating it; what was active
       // before is what the first activation must judge.
       formaAlCrear_(gs_forma_activa)
 {
-    setWindowTitle(titulo);
-    pcPrincipal = new QTabWidget(this);
-    pcPrincipal->setObjectName("pcPrincipal");
-
-    pnlCriterio_ = new QWidget;
-    criterio_ = new ui::Fields(pnlCriterio_);
-
-    auto* lista = new QWidget;
-    sgTransacciones = new ui::StringGrid(lista);
-    sgTransacciones->setObjectName("sgTransacciones");
+    QWidget* lista = sgTransacciones->parentWidget();
     mmConcepto = new QPlainTextEdit(lista);
     mmConcepto->setObjectName("mmConcepto");
     mmConcepto->setReadOnly(true);
@@ -71,29 +53,10 @@ TFproActualizacionBase::TFproActualizacionBase(const QString& nombreForma, const
     botones->addStretch();
     botones->addWidget(btnActualizar);
     botones->addWidget(btnRechazar);
-    auto* v = new QVBoxLayout(lista);
-    v->addWidget(sgTransacciones, 1);
-    v->addWidget(mmConcepto);
-    v->addLayout(botones);
+    pieLista()->addWidget(mmConcepto);
+    pieLista()->addLayout(botones);
 
-    auto* detalle = new QWidget;
-    sgDetalle = new ui::StringGrid(detalle);
-    sgDetalle->setObjectName("sgDetalle");
-    (new QVBoxLayout(detalle))->addWidget(sgDetalle);
-
-    pcPrincipal->addTab(pnlCriterio_, "Criterio de Busqueda");
-    pcPrincipal->addTab(lista, "Transacciones");
-    pcPrincipal->addTab(detalle, "Detalle de Transacciones");
-    (new QVBoxLayout(this))->addWidget(pcPrincipal);
-    resize(760, 480);
-
-    connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this,
-            [this] { sgTransaccionesDblClick(); });
     connect(sgTransacciones, &QTableWidget::cellClicked, this, [this] { sgTransaccionesClick(); });
-    ui::onExit(sgTransacciones, [this] { sgTransaccionesExit(); });
-    connect(pcPrincipal, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab == 2) sgTransaccionesExit();
-    });
     connect(cbSeleccionar, &QCheckBox::clicked, this, [this] { cbSeleccionarClick(); });
     connect(btnActualizar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnActualizarClick(); }); });
     connect(btnRechazar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnRechazarClick(); }); });
@@ -107,21 +70,6 @@ TFproActualizacionBase::TFproActualizacionBase(const QString& nombreForma, const
 TFproActualizacionBase::~TFproActualizacionBase()
 {
     disconnectHandlers();
-    ui::dropExitHandlers(this);
-}
-
-void TFproActualizacionBase::terminarDiseno(const QStringList& columnasDocumento,
-                                            const QStringList& columnasDetalle)
-{
-    criterio_->label(QString());  // the buttons on a row of their own
-    btnBuscar = criterio_->button("Buscar", "btnBuscar");
-    btnLimpiar = new QPushButton("Limpiar", pnlCriterio_);
-    btnLimpiar->setObjectName("btnLimpiar");
-    criterio_->add(btnLimpiar);
-    criterio_->stretch();
-    connect(btnBuscar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnBuscarClick(); }); });
-    prepararGrilla(sgTransacciones, QStringList{"S"} + columnasDocumento);
-    prepararGrilla(sgDetalle, columnasDetalle);
 }
 
 void TFproActualizacionBase::habilitar(bool on)
@@ -149,40 +97,10 @@ void TFproActualizacionBase::FormActivate()
     habilitar(true);
 }
 
-void TFproActualizacionBase::btnBuscarClick()
+void TFproActualizacionBase::trasBuscar()
 {
-    const QList<db::Row> filas = leerPendientes();
-    if (filas.isEmpty()) {
-        pcPrincipal->setCurrentIndex(0);
-        throw db::Error("No se encontraron registros.");
-    }
-    InicializarGrid(sgTransacciones, 0);
-    detalle_.clear();
-    QString anterior;
-    int fila = -1;
-    for (const db::Row& r : filas) {
-        const QStringList celdas = celdasDocumento(r);
-        const QStringList linea = celdasDetalle(r);
-        if (!linea.isEmpty())
-            detalle_ << LineaDetalle{celdas.value(0), celdas.value(1).toLongLong(), linea};
-        const QString clave = celdas.value(0) + '\x1f' + celdas.value(1);
-        if (clave == anterior) continue;  // further lines of the same document
-        anterior = clave;
-        sgTransacciones->setRowCount(++fila + 1);
-        sgTransacciones->setCells(0, fila, QString());
-        for (int i = 0; i < celdas.size(); ++i) sgTransacciones->setCells(i + 1, fila, celdas.at(i));
-        tdocodigo = celdas.value(0);
-        tricodigo = celdas.value(1).toLongLong();
-    }
     cbSeleccionar->setChecked(false);
     mmConcepto->clear();
-    // The detail starts with every listed line.
-    InicializarGrid(sgDetalle, 0);
-    sgDetalle->setRowCount(std::max<int>(1, detalle_.size()));
-    for (int f = 0; f < detalle_.size(); ++f)
-        for (int i = 0; i < detalle_.at(f).celdas.size(); ++i)
-            sgDetalle->setCells(i, f, detalle_.at(f).celdas.at(i));
-    pcPrincipal->setCurrentIndex(1);
 }
 
 void TFproActualizacionBase::sgTransaccionesDblClick()
@@ -197,27 +115,6 @@ void TFproActualizacionBase::sgTransaccionesClick()
     const int fila = sgTransacciones->row();
     if (fila < 0) return;
     mmConcepto->setPlainText(sgTransacciones->cells(columnaConcepto(), fila));
-}
-
-void TFproActualizacionBase::sgTransaccionesExit()
-{
-    const int fila = sgTransacciones->row();
-    if (fila < 0 || sgTransacciones->cells(1, fila).isEmpty()) return;
-    tdocodigo = sgTransacciones->cells(1, fila);
-    tricodigo = sgTransacciones->cells(2, fila).toLongLong();
-    mostrarDetalle();
-}
-
-void TFproActualizacionBase::mostrarDetalle()
-{
-    InicializarGrid(sgDetalle, 0);
-    int f = 0;
-    for (const LineaDetalle& l : detalle_) {
-        if (l.tdo != tdocodigo || l.tri != tricodigo) continue;
-        sgDetalle->setRowCount(f + 1);
-        for (int i = 0; i < l.celdas.size(); ++i) sgDetalle->setCells(i, f, l.celdas.at(i));
-        ++f;
-    }
 }
 
 void TFproActualizacionBase::cbSeleccionarClick()

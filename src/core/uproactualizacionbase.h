@@ -5,71 +5,48 @@
 #include <QStringList>
 
 #include "platform/db/row.h"
-#include "platform/ui/childwindow.h"
+#include "core/ulistadocumentosbase.h"
 
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
-namespace ui {
-class Fields;
-class StringGrid;
-}  // namespace ui
 
-// Base of the posting screens ("Actualización de ..."): a search tab whose fields the screen
-// adds, a list of the pending documents found (column 0 the mark, "#" marks a row; columns 1
-// and 2 the document's type and number), a detail tab with the lines of the document in hand,
-// and the two actions. "Actualizar" walks the marked rows (from the last to the first unless the
-// screen says otherwise) and posts
+// Base of the posting screens ("Actualización de ..."): the search, list and detail tabs of
+// TFListaDocumentosBase listing the pending documents (a "#" in column 0 marks a row), and the
+// two actions. "Actualizar" walks the marked rows (from the last to the first unless the screen
+// says otherwise) and posts
 // each document in its own transaction; a failure stops the walk there, the documents already
 // posted stay posted. "Rechazar" rejects every marked document at once, all or nothing. Rows
 // done leave the list. The screen works only while no other process screen is registered in
 // gs_forma_activa, and registers itself there while it is in use.
-class TFproActualizacionBase : public ui::ChildWindow {
+class TFproActualizacionBase : public TFListaDocumentosBase {
     Q_OBJECT
   public:
     TFproActualizacionBase(const QString& nombreForma, const QString& titulo,
                            const QString& nombreRegistro, QWidget* parent = nullptr);
     ~TFproActualizacionBase() override;
 
-    QTabWidget* pcPrincipal = nullptr;
-    QPushButton* btnBuscar = nullptr;
-    QPushButton* btnLimpiar = nullptr;
-    ui::StringGrid* sgTransacciones = nullptr;
     QPlainTextEdit* mmConcepto = nullptr;
     QPushButton* btnActualizar = nullptr;
     QPushButton* btnRechazar = nullptr;
     QCheckBox* cbSeleccionar = nullptr;
     QProgressBar* pbProgreso = nullptr;
-    ui::StringGrid* sgDetalle = nullptr;
-
-    // Type and number of the document last listed or last left in the list.
-    QString tdocodigo;
-    qint64 tricodigo = 0;
 
     void FormActivate();
-    void btnBuscarClick();
     void sgTransaccionesDblClick();
     void sgTransaccionesClick();
-    void sgTransaccionesExit();
     void cbSeleccionarClick();
     void btnActualizarClick();
     void btnRechazarClick();
 
   protected:
-    // The search fields go here, in the order the screen lists them; the buttons follow.
-    ui::Fields& criterio() { return *criterio_; }
-    // Builds the search buttons and the tabs' captions: call at the end of the constructor.
-    void terminarDiseno(const QStringList& columnasDocumento, const QStringList& columnasDetalle);
-
     // The pending documents, one row per line, ordered by document.
     virtual QList<db::Row> leerPendientes() = 0;
-    // Cells 1 .. n of the document's list row (type and number first), and of a detail row
-    // (none for a document listed without lines).
-    virtual QStringList celdasDocumento(const db::Row& fila) = 0;
-    virtual QStringList celdasDetalle(const db::Row& fila) = 0;
+    QList<db::Row> leerDocumentos() final { return leerPendientes(); }
+    void dobleClicLista() override { sgTransaccionesDblClick(); }
+    void trasBuscar() override;
     // Concept shown under the list for the row.
     virtual int columnaConcepto() const { return 4; }
     // Posts one document in a transaction of its own; false when it was no longer pending.
@@ -79,6 +56,9 @@ class TFproActualizacionBase : public ui::ChildWindow {
     virtual void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) = 0;
     // "Actualizar" walks the marked rows from the last to the first, or the other way.
     bool deUltimaAPrimera = true;
+    // Posting waits for the cost method of the inventory parameters (documents that move
+    // stock); screens of other documents turn it off.
+    bool verificarMetodoCosto = true;
     // Rejection removes rows renumbering column 0 (the general posting) or not.
     bool renumerarAlRechazar = true;
     // Caption of the questions of both actions.
@@ -113,9 +93,6 @@ class TFproActualizacionBase : public ui::ChildWindow {
         QString alNegar = QStringLiteral("Proceso Cancelado.");
     };
     TextosRechazo textosRechazo;
-    // Posting waits for the cost method of the inventory parameters (documents that move
-    // stock); screens of other documents turn it off.
-    bool verificarMetodoCosto = true;
 
     // Checks run before the questions of each action; a text refuses the action (shown as
     // information, nothing asked). Posting refuses by default while the cost method is not set
@@ -132,20 +109,10 @@ class TFproActualizacionBase : public ui::ChildWindow {
 
   private:
     void habilitar(bool on);
-    void mostrarDetalle();
     QList<int> filasMarcadas() const;
 
     QString nombreRegistro_;
     QString formaAlCrear_;
     bool primeraActivacion_ = true;
     bool registrada_ = false;
-    ui::Fields* criterio_ = nullptr;
-    QWidget* pnlCriterio_ = nullptr;
-    // Every listed line, as the detail grid shows it, with the type and number of its document.
-    struct LineaDetalle {
-        QString tdo;
-        qint64 tri = 0;
-        QStringList celdas;
-    };
-    QList<LineaDetalle> detalle_;
 };

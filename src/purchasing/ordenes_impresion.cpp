@@ -378,3 +378,84 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
     r->setData(report::Data::fromRows(filas));
     return r;
 }
+
+// ---- Purchase order, as authorised ----
+
+std::unique_ptr<report::Report> CrearReporteOrdenAutorizada(const QList<db::Row>& filas,
+                                                            const QString& realizadoPor)
+{
+    if (filas.isEmpty()) return nullptr;
+    const db::Row& h = filas.first();
+    auto r = std::make_unique<report::Report>("repOrdenCompraAutorizada");
+    r->page().letter();
+    r->page().setMargins(6.35);
+    const double w = r->page().bodyWidth();
+    const double mitad = w / 2;
+
+    // Header and supplier block on the first page only.
+    auto& cab = r->title().setHeight(72);
+    double y = 0;
+    for (const auto& [nombre, valor] : QList<QPair<QString, QString>>{
+             {"lblcia_descripcion", texto(h, "cia_descripcion")},
+             {"lblloc_descripcion", texto(h, "loc_descripcion")},
+             {"lblDireccion", texto(h, "loc_direccion")},
+             {"lblTelefono",
+              "Telefono: " + texto(h, "loc_telefono") + "  Fax: " + texto(h, "loc_fax")},
+             {"lblcia_slogan", texto(h, "cia_slogan")}}) {
+        cab.label(valor, nombre).at(0, y).size(w, kLinea).alignCenter();
+        y += kLinea;
+    }
+    cab.label(texto(h, "tdo_descripcion"), "lbltdo_descripcion")
+        .at(0, 24)
+        .size(w, 6)
+        .setFont("Arial", 12)
+        .bold()
+        .alignCenter();
+    dato(cab, w - 50, 31, 50, "Numero:", numeroDoc(h), "Numero", 18);
+    dato(cab, w - 50, 35.5, 50, "Fecha:", fechaDoc(h), "Fecha", 18);
+    dato(cab, 0, 31, w - 52, "Suplidor", texto(h, "sup_codigo"), "Suplidor");
+    dato(cab, 0, 35.5, w - 52, "Nombre", texto(h, "sup_nombre"), "Nombre");
+    dato(cab, 0, 40, w, "Direccion", texto(h, "sup_direccion"), "Direccion");
+    dato(cab, 0, 44.5, mitad, "Telefono", texto(h, "sup_telefono"), "TelSup");
+    dato(cab, mitad, 44.5, mitad, "Fax", texto(h, "sup_fax"), "FaxSup");
+    dato(cab, 0, 49, w, "Observacion", h.str("tri_concepto").trimmed(), "Observacion");
+    cab.line(0, 64, w, 64, "linColumnas");
+    auto& d = r->detail().setHeight(kLinea);
+    const QString kPrecio = QStringLiteral("###,##0.00");
+    columnas(cab, 65.5, d,
+             {{"Articulo", "art_codigo", {}, 26, false},
+              {"Descripcion", "art_descripcion_articulo", {}, w - 26 - 30 - 22 - 20 - 26 - 30 - 6,
+               false},
+              {"Referencia", "art_referencia", {}, 30, false},
+              {"Cantidad", "dti_cantidad", kPrecio, 22, true},
+              {"Unidad", "unm_descripcion", {}, 20, false},
+              {"Costo Unitario", "dti_costo_unitario", kPrecio, 26, true},
+              {"Importe", "dti_costo_total", kMonto, 30, true}});
+
+    const QList<QPair<QString, QString>> sumas = {{"Costo Bruto", "dti_costo_total"},
+                                                  {"Descuento", "dti_monto_descuento"},
+                                                  {"Itbis", "dti_monto_itbis"},
+                                                  {"Costo Neto", "dti_costo_neto"}};
+    auto& sum = r->summary().setHeight(4 * kLinea + 22);
+    for (int i = 0; i < sumas.size(); ++i) {
+        double total = 0;
+        for (const db::Row& f : filas) total += f.dbl(sumas[i].second);
+        const QString n = QString::number(i);
+        sum.label(sumas[i].first, "lblSuma" + n).at(w - 80, 1 + i * kLinea).size(36, kLinea).bold();
+        sum.label(report::formatNumber(total, kTotal), "valSuma" + n)
+            .at(w - 43, 1 + i * kLinea)
+            .size(43, kLinea)
+            .alignRight();
+    }
+    const double yf = 4 * kLinea + 8;
+    sum.label(realizadoPor, "lblNombreRealizado").at(2, yf).size(60, kLinea).alignCenter();
+    sum.line(2, yf + 6, 62, yf + 6, "linRealizado");
+    sum.label("Realizado Por", "lblRealizado").at(2, yf + 6.5).size(60, kLinea).alignCenter();
+    sum.line(70, yf + 6, 130, yf + 6, "linAutorizado");
+    sum.label("Autorizado Por", "lblAutorizado").at(70, yf + 6.5).size(60, kLinea).alignCenter();
+
+    r->setPreviewMaximized(true);
+    r->setDocumentName(texto(h, "tdo_descripcion") + " " + numeroDoc(h));
+    r->setData(report::Data::fromRows(filas));
+    return r;
+}

@@ -36,3 +36,7 @@ struct OpcionesOrdenCompra {
 };
 std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& filas,
                                                         const OpcionesOrdenCompra& o);
+
+// The order as printed where orders are authorised: one layout whatever the document type.
+std::unique_ptr<report::Report> CrearReporteOrdenAutorizada(const QList<db::Row>& filas,
+                                                            const QString& realizadoPor);

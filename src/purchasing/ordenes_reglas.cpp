@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/itbis.h"
+#include "inventory/articulos_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -59,11 +60,11 @@ void CalcularMontosOrden(LineaOrden& l, const CondicionesOrden& k)
     const bool sinArticulo = l.art_codigo.trimmed().isEmpty();
     itbis::Condiciones ic;
     ic.tasa = k.tasaItbis;
-    ic.clientePaga = sinArticulo || k.suplidorItbis;
+    ic.clientePaga = sinArticulo ? k.sinArticuloGravado : k.suplidorItbis;
     ic.localidadNcf = true;
     ic.documentoNcf = true;
     ic.preciosIncluyen = false;  // the net cost is already without it
-    const bool gravado = sinArticulo || mayuscula(l.gravado) == "S";
+    const bool gravado = sinArticulo ? k.sinArticuloGravado : mayuscula(l.gravado) == "S";
     const itbis::Linea r =
         itbis::CalcularLinea(ic, gravado, l.cantidad, l.costoUnitario, l.descuento);
     l.bruto = num::redondearMonto(r.bruto);
@@ -78,6 +79,26 @@ void CalcularLineaOrden(LineaOrden& l, const CondicionesOrden& k)
         k.preciosIncluyen ? itbis::SinItbis(l.costoDigitado, k.tasaItbis) : l.costoDigitado;
     l.costoUnitario = num::redondear(neto, 4);
     CalcularMontosOrden(l, k);
+}
+
+void VerificarUnidadOrden(db::Connection& c, const QString& art_codigo, const QString& unm_codigo)
+{
+    const QString unm = unm_codigo.trimmed();
+    if (unm.isEmpty()) return;
+    db::Query u(c, "select unm_codigo from unidades_medidas where unm_codigo = :u");
+    u.bind("u", unm).open();
+    if (u.isEmpty()) throw Rechazo(kUnidadNoEncontrada);
+    const QString art = art_codigo.trimmed();
+    const db::Row a = art.isEmpty() ? db::Row() : LeerArticulo(c, art);
+    const QString base = a.isEmpty() ? QString() : a.str("unm_codigo").trimmed();
+    if (base.isEmpty() || base == unm) return;
+    db::Query q(c);
+    q.sql("select unm_codigo from unidades_medidas_conversion")
+        .sql(" where unm_codigo = :u and unm_codigo_base = :b")
+        .bind("u", unm)
+        .bind("b", base)
+        .open();
+    if (q.isEmpty()) throw Rechazo(kConversionNoDefinida);
 }
 
 TotalesOrden SumarOrden(const QList<LineaOrden>& lineas)
@@ -205,7 +226,8 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
 {
     QList<LineaOrden> guardadas;
     for (const LineaOrden& l : o.lineas)
-        if (!l.art_descripcion.trimmed().isEmpty()) guardadas << l;
+        if (o.soloCambios ? l.costoUnitario > 0 : !l.art_descripcion.trimmed().isEmpty())
+            guardadas << l;
     const TotalesOrden t = SumarOrden(guardadas);
 
     DocumentoAGrabar d;
@@ -213,7 +235,6 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
     d.numero = o.numero;
     const bool conCotizacion = !o.tdo_codigo_orden.trimmed().isEmpty() && o.ord_codigo > 0;
     d.encabezado = {{"tri_fecha", fechaONula(o.fecha)},
-                    {"tri_fecha_estimada_entrega", fechaONula(o.fechaEstimada)},
                     {"tri_concepto", o.concepto},
                     {"alm_codigo", o.alm_codigo.trimmed()},
                     {"sup_codigo", o.sup_codigo.trimmed()},
@@ -224,18 +245,22 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
                     {"tri_costo_neto", t.neto},
                     {"tdo_codigo_orden", o.tdo_codigo_orden.trimmed()},
                     {"ord_codigo", conCotizacion ? QVariant(o.ord_codigo) : QVariant()},
-                    {"mon_codigo", o.mon_codigo.trimmed()},
-                    {"mon_tasa", o.tasa},
-                    {"tri_estado", "P"},
-                    {"tri_ind_autorizada", "N"}};
+                    {"tri_estado", "P"}};
+    if (!o.soloCambios)
+        d.encabezado += CamposFila{{"tri_fecha_estimada_entrega", fechaONula(o.fechaEstimada)},
+                                   {"mon_codigo", o.mon_codigo.trimmed()},
+                                   {"mon_tasa", o.tasa},
+                                   {"tri_ind_autorizada", "N"}};
 
     GrabadorDocumento g(kTablasOrden);
     g.trasPaso = trasPaso;
     g.mensajeCancelado = kCanceladoOrden;
+    g.auditoria = !o.soloCambios;
     g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.isEmpty()) throw Rechazo(kFaltaTipo);
+        if (o.soloCambios && d.numero <= 0) throw Rechazo(kFaltaNumeroOrden);
         if (o.alm_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaAlmacen);
-        if (o.mon_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaMoneda);
+        if (!o.soloCambios && o.mon_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaMoneda);
         if (!o.fecha.isValid()) throw Rechazo(kFechaNoValida);
         const auto tipo = TipoDeClase(cx, d.tdo_codigo, "OC");
         if (!tipo || tipo->isEmpty()) throw Rechazo(kNoEsOrden);
@@ -246,6 +271,12 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
         if (mayuscula(r.str("tri_estado")) == "R") throw Rechazo(kOrdenAnulada);
         if (mayuscula(r.str("tri_ind_autorizada")) == "S") throw Rechazo(kOrdenAutorizada);
     };
+    // Changes never create an order.
+    if (o.soloCambios)
+        g.completarEncabezado = [](db::Connection&, const ClaveDocumento&, bool existe,
+                                   CamposFila&) {
+            if (!existe) throw Rechazo(kNoEncontrada);
+        };
     // The stored lines are read inside the transaction: a line that something was received or
     // cancelled against must still be there with its article, and carries its quantities to
     // its new item.
@@ -286,8 +317,12 @@ bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
                 {"alm_codigo", o.alm_codigo.trimmed()},
                 {"tpi_codigo", gs_tpi_codigo},
                 {"art_codigo", l.art_codigo.trimmed()},
-                {"art_descripcion", l.art_descripcion.trimmed()},
-                {"cco_codigo", l.cco_codigo.trimmed()},
+                // Changes keep a stored line's own description and cost centre under its new item.
+                {"art_descripcion", o.soloCambios && previa
+                                        ? r.str("art_descripcion").trimmed()
+                                        : l.art_descripcion.trimmed()},
+                {"cco_codigo",
+                 o.soloCambios && previa ? r.str("cco_codigo").trimmed() : l.cco_codigo.trimmed()},
                 {"dti_cantidad", l.cantidad},
                 {"unm_codigo", l.unm_codigo.trimmed()},
                 {"dti_costo_unitario", l.costoUnitario},
@@ -320,11 +355,14 @@ QList<db::Row> LeerOrdenCompra(db::Connection& c, const QString& tdo_codigo, qin
         .sql("       d.dti_cantidad, d.unm_codigo, d.dti_costo_digitado, d.dti_costo_unitario,")
         .sql("       d.dti_descuento, d.dti_monto_descuento, d.dti_costo_total,")
         .sql("       d.dti_monto_itbis, d.dti_costo_neto, d.dti_cantidad_recibida,")
-        .sql("       d.dti_cantidad_cancelada")
+        .sql("       d.dti_cantidad_cancelada,")
+        .sql("       art.art_descripcion as art_descripcion_articulo, art.art_ind_impuesto")
         .sql("  from orden_compra h")
         .sql("  left join orden_compra_detalle d on d.cia_codigo = h.cia_codigo")
         .sql("   and d.loc_codigo = h.loc_codigo and d.tdo_codigo = h.tdo_codigo")
         .sql("   and d.tri_codigo = h.tri_codigo")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
         .sql(" where h.cia_codigo = :cia and h.loc_codigo = :loc")
         .sql("   and h.tdo_codigo = :tdo and h.tri_codigo = :num")
         .sql(" order by d.dti_item")
@@ -348,7 +386,9 @@ QList<db::Row> LeerOrdenReporte(db::Connection& c, const QString& tdo_codigo, qi
         .sql("       sup.sup_contacto, cpa.cpa_descripcion, mon.mon_simbolo,")
         .sql("       d.dti_item, d.art_codigo, d.art_descripcion, d.dti_cantidad, d.unm_codigo,")
         .sql("       unm.unm_descripcion, d.dti_costo_unitario, d.dti_costo_total,")
-        .sql("       d.dti_monto_descuento, d.dti_monto_itbis, d.dti_costo_neto")
+        .sql("       d.dti_monto_descuento, d.dti_monto_itbis, d.dti_costo_neto,")
+        .sql("       coalesce(art.art_descripcion, d.art_descripcion) as art_descripcion_articulo,")
+        .sql("       art.art_referencia")
         .sql("  from orden_compra h")
         .sql("  join companias cia on cia.cia_codigo = h.cia_codigo")
         .sql("  left join localidades loc on loc.cia_codigo = h.cia_codigo")
@@ -364,6 +404,8 @@ QList<db::Row> LeerOrdenReporte(db::Connection& c, const QString& tdo_codigo, qi
         .sql("   and d.loc_codigo = h.loc_codigo and d.tdo_codigo = h.tdo_codigo")
         .sql("   and d.tri_codigo = h.tri_codigo")
         .sql("  left join unidades_medidas unm on unm.unm_codigo = d.unm_codigo")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("   and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
         .sql(" where h.cia_codigo = :cia and h.loc_codigo = :loc")
         .sql("   and h.tdo_codigo = :tdo and h.tri_codigo = :num")
         .sql(" order by d.dti_item")
@@ -373,6 +415,67 @@ QList<db::Row> LeerOrdenReporte(db::Connection& c, const QString& tdo_codigo, qi
         .bind("num", numero)
         .open();
     return q.rows();
+}
+
+namespace {
+
+db::Query& claveOrden(db::Query& q, const QString& tdo_codigo, qint64 numero)
+{
+    return q.sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero);
+}
+
+// Runs the change on the order while it is pending; otherwise says why not, writing nothing.
+void CambiarOrdenPendiente(db::Connection& c, const QString& tdo_codigo, qint64 numero,
+                           const std::function<int(db::Connection&)>& cambio)
+{
+    db::Transaction tr(c);
+    if (cambio(c) > 0) {
+        tr.commit();
+        return;
+    }
+    db::Query q(c);
+    q.sql("select tri_estado from orden_compra");
+    claveOrden(q, tdo_codigo, numero).open();
+    if (q.isEmpty()) throw Rechazo(kNoEncontrada);
+    if (mayuscula(q.str("tri_estado")) == "A") throw Rechazo(kActualizada);
+    if (mayuscula(q.str("tri_estado")) == "R") throw Rechazo(kRechazada);
+    throw Rechazo(kNoEncontrada);
+}
+
+}  // namespace
+
+void AutorizarOrdenCompra(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    CambiarOrdenPendiente(c, tdo_codigo, numero, [&](db::Connection& cx) {
+        db::Query q(cx);
+        q.sql("update orden_compra set tri_ind_autorizada = 'S', usr_codigo_autoriza = :usr")
+            .bind("usr", gs_usr_codigo);
+        return claveOrden(q, tdo_codigo, numero).sql("   and tri_estado = 'P'").exec();
+    });
+}
+
+void CancelarOrdenCompra(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    CambiarOrdenPendiente(c, tdo_codigo, numero, [&](db::Connection& cx) {
+        db::Query q(cx);
+        q.sql("update orden_compra set tri_estado = 'R'");
+        const int hechas = claveOrden(q, tdo_codigo, numero).sql("   and tri_estado = 'P'").exec();
+        if (hechas == 0) return 0;
+        // What was received stays received; an over-received line cancels nothing.
+        db::Query d(cx);
+        d.sql("update orden_compra_detalle")
+            .sql("   set dti_cantidad_cancelada = case")
+            .sql("       when coalesce(dti_cantidad, 0) > coalesce(dti_cantidad_recibida, 0)")
+            .sql("       then coalesce(dti_cantidad, 0) - coalesce(dti_cantidad_recibida, 0)")
+            .sql("       else 0 end");
+        claveOrden(d, tdo_codigo, numero).exec();
+        return hechas;
+    });
 }
 
 double CantidadPendienteOrdenes(db::Connection& c, const QString& art_codigo)

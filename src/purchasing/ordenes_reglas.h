@@ -56,6 +56,21 @@ inline const QString kFaltaTipoImprimir = QStringLiteral("Debe especificar un ti
 inline const QString kFaltaNumeroImprimir =
     QStringLiteral("Debe especificar un número de transacción.");
 inline const QString kNoAutorizada = QStringLiteral("Esta Orden no ha sido autorizada.");
+// The authorisation screen's own wording.
+inline const QString kNoEsOrdenAutorizacion =
+    QStringLiteral("Este documento debe ser tipo orden de compra.");
+inline const QString kAutorizada = QStringLiteral("Esta transacción está autorizada.");
+inline const QString kFaltaNumeroOrden = QStringLiteral("Debe especificar un numero de orden");
+inline const QString kFaltaArticulo = QStringLiteral("Debe especificar un articulo");
+inline const QString kFaltaCosto = QStringLiteral("Debe especificar un costo.");
+inline const QString kDeseaAutorizar = QStringLiteral("Desea autorizar esta Orden de Compra?");
+inline const QString kDeseaCancelar = QStringLiteral("Desea Cancelar esta Orden de Compra?");
+inline const QString kTerminadoAutorizacion =
+    QStringLiteral("Proceso Terminado satisfactoriamente.");
+inline const QString kCanceladoAutorizacion =
+    QStringLiteral("Proceso cancelado debido al siguiente error: ");
+inline const QString kAntesDeImprimir =
+    QStringLiteral("Antes de imprimir una orden debe ser autorizada.");
 QString LineaConRecepcion(int item);
 
 // The document type's row when it is of the kind (tdo_tipo); nullopt when the type does not
@@ -70,6 +85,7 @@ struct CondicionesOrden {
     double tasaItbis = 0;          // gr_cia_itbis
     bool suplidorItbis = true;     // sup_ind_itbis "S" (or no supplier)
     bool preciosIncluyen = false;  // sup_transparentar_itbis "S"
+    bool sinArticuloGravado = true;  // a line without an article is taxed
 };
 
 struct LineaOrden {
@@ -92,11 +108,15 @@ struct LineaOrden {
 };
 
 // Net cost: the typed cost without ITBIS when the supplier's prices include it, else the typed
-// cost. ITBIS on (gross − discount) when the supplier charges it and the article is taxed, and
-// always on a line without an article.
+// cost. ITBIS on (gross − discount) when the supplier charges it and the article is taxed; on a
+// line without an article by sinArticuloGravado.
 void CalcularLineaOrden(LineaOrden& l, const CondicionesOrden& k);
 // A line the grid holds as its net cost: only the amounts from it.
 void CalcularMontosOrden(LineaOrden& l, const CondicionesOrden& k);
+
+// A unit typed for an order line: it must exist and, unless it is the article's own, convert to
+// it; throws Rechazo with kUnidadNoEncontrada or kConversionNoDefinida. A blank unit passes.
+void VerificarUnidadOrden(db::Connection& c, const QString& art_codigo, const QString& unm_codigo);
 
 struct TotalesOrden {
     double bruto = 0;      // Σ quantity × net cost
@@ -154,6 +174,10 @@ struct OrdenCompra {
     QString tdo_codigo_orden;  // the quotation request it came from
     qint64 ord_codigo = 0;
     QList<LineaOrden> lineas;  // those with a description are saved, in order
+    // Changes made where orders are authorised: only a stored order is changed; lines with a
+    // cost above 0 are saved; currency, rate, delivery date, authorisation and audit columns
+    // stay as stored; a stored line keeps its own description and cost centre.
+    bool soloCambios = false;
 };
 
 // Saves the order pending and not authorised, in one transaction. A stored line with a received
@@ -163,12 +187,22 @@ struct OrdenCompra {
 bool GrabarOrdenCompra(db::Connection& c, OrdenCompra& o,
                        const std::function<void(GrabadorDocumento::Paso)>& trasPaso = {});
 
-// The stored order: header columns and one row per line in item order; an order without lines
-// gives one row whose dti_item is null. Empty when not found.
+// The stored order: header columns and one row per line in item order, with the article's
+// description (art_descripcion_articulo, null when the article no longer exists) and tax flag
+// (art_ind_impuesto); an order without lines gives one row whose dti_item is null. Empty when
+// not found.
 QList<db::Row> LeerOrdenCompra(db::Connection& c, const QString& tdo_codigo, qint64 numero);
 // With the company, location, supplier, document type, payment condition, currency and unit
-// columns the layouts print.
+// columns the layouts print, and the article's description (art_descripcion_articulo, the
+// line's own when the article no longer exists) and reference (art_referencia).
 QList<db::Row> LeerOrdenReporte(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// Authorises the order (tri_ind_autorizada "S", usr_codigo_autoriza the working user), or
+// cancels it (tri_estado "R", each line's quantity not received cancelled), in one transaction,
+// only while it is pending; otherwise throws Rechazo with kNoEncontrada, kActualizada or
+// kRechazada, and nothing is written.
+void AutorizarOrdenCompra(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+void CancelarOrdenCompra(db::Connection& c, const QString& tdo_codigo, qint64 numero);
 
 // Quantity of the article still to receive on pending or posted orders of every location of the
 // company.

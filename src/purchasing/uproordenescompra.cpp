@@ -459,26 +459,12 @@ bool TFProOrdenesCompras::articuloExit(int row)
 
 void TFProOrdenesCompras::unidadExit(int row)
 {
-    const QString unm = sgDetalle->cells(cUnidad, row).trimmed();
-    if (unm.isEmpty()) return;
-    db::Query u(conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
-    u.bind("u", unm).open();
-    if (u.isEmpty()) {
+    try {
+        ordenes::VerificarUnidadOrden(conexion(), sgDetalle->cells(cProducto, row),
+                                      sgDetalle->cells(cUnidad, row));
+    } catch (const Rechazo&) {
         sgDetalle->setCells(cUnidad, row, QString());
-        throw Rechazo(ordenes::kUnidadNoEncontrada);
-    }
-    const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
-    const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
-    if (base.isEmpty() || base == unm) return;
-    db::Query q(conexion());
-    q.sql("select unm_codigo from unidades_medidas_conversion")
-        .sql(" where unm_codigo = :u and unm_codigo_base = :b")
-        .bind("u", unm)
-        .bind("b", base)
-        .open();
-    if (q.isEmpty()) {
-        sgDetalle->setCells(cUnidad, row, QString());
-        throw Rechazo(ordenes::kConversionNoDefinida);
+        throw;
     }
 }
 

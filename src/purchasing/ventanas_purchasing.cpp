@@ -1,16 +1,22 @@
 // Screens of purchasing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "purchasing/uconordenescompras.h"
 #include "purchasing/udeftipossuplidores.h"
+#include "purchasing/upedidosugerido.h"
 #include "purchasing/uinvprocotizaciones.h"
 #include "purchasing/uopesuplidores.h"
 #include "purchasing/uproactualizacioncompras.h"
 #include "purchasing/uproactualizacionfacturascxp.h"
+#include "purchasing/uproautorizacionordenescompra.h"
 #include "purchasing/uprodevolucioncompras.h"
 #include "purchasing/uproordenescompra.h"
 #include "purchasing/uprorecepcioncompras.h"
+#include "purchasing/urepordenescompras.h"
 
 void quimbo_ventanas_purchasing()
 {
+    RegistrarVentana("TFConOrdenesCompras", [] { return new TFConOrdenesCompras; });
+    RegistrarVentana("TfConCotizacionesCompras", [] { return new TfConCotizacionesCompras; });
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
     RegistrarVentana("TFInvProCotizaciones", [] { return new TFInvProCotizaciones; });
     RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
@@ -21,7 +27,12 @@ void quimbo_ventanas_purchasing()
                      [] { return new TFproActualizacionFacturasCxp; });
     RegistrarVentana("TFproDesActualizacionCompras",
                      [] { return new TFproDesActualizacionCompras; });
+    RegistrarVentana("TFProAutorizacionOrdenesCompras",
+                     [] { return new TFProAutorizacionOrdenesCompras; });
+    RegistrarVentana("Tfpedidosugerido", [] { return new Tfpedidosugerido; });
     RegistrarVentana("TFProdevolucioncompras", [] { return new TFProdevolucioncompras; });
     RegistrarVentana("TFProOrdenesCompras", [] { return new TFProOrdenesCompras; });
+    RegistrarVentana("TFRepCotizacionesCompras", [] { return new TFRepCotizacionesCompras; });
+    RegistrarVentana("TFRepOrdenesCompras", [] { return new TFRepOrdenesCompras; });
     RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+// The queries of the purchase order and quotation request inquiries and reports: one row per
+// document line, ordered by document. Every value is bound; the company is the working one.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/row.h"
+
+class CriteriosReporte;
+namespace db {
+class Connection;
+}
+
+namespace consultascompras {
+
+inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+inline const QString kSinTransacciones = QStringLiteral("No se encontraron transacciones.");
+inline const QString kTipoNoValido = QStringLiteral("Este documento no es Válido.!");
+
+struct FiltroCompras {
+    QString tdo_codigo;
+    QString numeroDesde;  // typed; whole numbers only
+    QString numeroHasta;
+    QDate fechaDesde;
+    QDate fechaHasta;
+    QString sup_codigo;
+    QString art_codigo;
+    QString alm_codigo;  // of the lines
+    QString loc_codigo;  // reports; the inquiries read the working location
+    enum Estado { Todas, Pendientes, Autorizadas, Nulas };
+    Estado estado = Todas;
+    enum Recepcion { Cualquiera, Recibidas, PorRecibir };
+    Recepcion recepcion = Cualquiera;
+};
+
+// A number range of typed text on a column: each bound must be a whole number, else Rechazo
+// "'<text>' no es un número válido."; blank bounds take no part.
+void RangoNumerosEnteros(CriteriosReporte& q, const QString& columna, const QString& desde,
+                         const QString& hasta);
+
+// Pending orders ("P", authorised or not) of the working location with their lines.
+QList<db::Row> ConsultaOrdenes(db::Connection& c, const FiltroCompras& f);
+// Quotation requests not rejected of the working location with their lines.
+QList<db::Row> ConsultaCotizaciones(db::Connection& c, const FiltroCompras& f);
+// The lines of the orders the report prints, by supplier, location, type and number; the
+// state and receipt conditions of the filter apply.
+QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f);
+// The lines of the quotation requests the report prints, by location, type and number.
+QList<db::Row> ReporteCotizaciones(db::Connection& c, const FiltroCompras& f);
+
+}  // namespace consultascompras
