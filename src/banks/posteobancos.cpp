@@ -414,9 +414,20 @@ void GrabarEstadosTransaccionesBanco(db::Connection& c, const QList<EstadoTransa
 {
     db::Transaction tx(c);
     for (const EstadoTransaccionBanco& f : filas) {
+        const QString estado = NormalizarEstadoTransito(f.estado);
+        // A paid transaction inside a closed reconciliation stays paid, whatever the grid let
+        // through: the reconciliation already counted it.
+        if (estado == "T") {
+            db::Query actual(c);
+            actual.sql("select bat_ind_transito_pagada from bancos_transacciones");
+            clave(actual, f.clave).open();
+            if (!actual.isEmpty() && actual.str("bat_ind_transito_pagada").trimmed() == "P" &&
+                EnConciliacionCerrada(c, f.clave))
+                throw db::Error(kBcoNoCambiarEstado);
+        }
         db::Query q(c);
         q.sql("update bancos_transacciones set bat_ind_transito_pagada = :estado")
-            .bind("estado", NormalizarEstadoTransito(f.estado));
+            .bind("estado", estado);
         if (f.fechaPago.isValid())
             q.sql("      , bat_fecha_pago = :pago").bind("pago", f.fechaPago);
         clave(q, f.clave).exec();

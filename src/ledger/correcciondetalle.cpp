@@ -20,14 +20,6 @@ db::Query& delDocumento(db::Query& q, const TablaCorreccion& t, const ClaveDocum
     return q;
 }
 
-bool cerrado(db::Connection& c, const TablaCorreccion& t, const ClaveDocumento& k)
-{
-    db::Query q(c);
-    q.sql("select 1 as hay from " + t.tabla + " l");
-    delDocumento(q, t, k).sql("   and " + CondicionLineaTomada(t.tabla, "l")).open();
-    return !q.isEmpty();
-}
-
 }  // namespace
 
 DetalleCorreccion LeerDetalleCorreccion(db::Connection& c, const TablaCorreccion& t,
@@ -46,7 +38,7 @@ DetalleCorreccion LeerDetalleCorreccion(db::Connection& c, const TablaCorreccion
         d.lineas.append({r.str("cat_codigo").trimmed(), r.str("cat_descripcion").trimmed(),
                          r.str("cco_codigo").trimmed(), r.dbl("tdc_debito"), r.dbl("tdc_credito")});
     }
-    d.cerrado = !d.lineas.isEmpty() && cerrado(c, t, k);
+    d.cerrado = !d.lineas.isEmpty() && DocumentoConLineaTomada(c, t.tabla, k);
     return d;
 }
 
@@ -74,7 +66,7 @@ void GrabarDetalleCorreccion(db::Connection& c, const TablaCorreccion& t, const 
                         num::formatear(diferencia, "###,###,##0.00"));
     db::Transaction tr(c);
     // Another workstation may have summarised a line since it was read.
-    if (cerrado(c, t, k)) throw db::Error(kEntradaGenerada);
+    if (DocumentoConLineaTomada(c, t.tabla, k)) throw db::Error(kEntradaGenerada);
     // Without rows every line of the document goes.
     ReescribirFilasDocumento(c, t.tabla, t.numero, "tdc_item", k, filas);
     tr.commit();

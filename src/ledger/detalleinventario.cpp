@@ -36,17 +36,8 @@ bool grabable(const QString& estado, const QString& generada)
 // the common one, which marks lines without the header's flag).
 bool lineaTomada(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo)
 {
-    db::Query g(c);
-    g.sql("select 1 as hay from transacciones_inv_contable l")
-        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
-        .sql("   and l.tri_codigo = :tri and " +
-             CondicionLineaTomada("transacciones_inv_contable", "l"))
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
-        .bind("tdo", tdo_codigo)
-        .bind("tri", tri_codigo)
-        .open();
-    return !g.isEmpty();
+    return DocumentoConLineaTomada(c, "transacciones_inv_contable",
+                                   {gs_cia_codigo, gs_loc_codigo, tdo_codigo, tri_codigo});
 }
 
 }  // namespace

@@ -114,6 +114,22 @@ QString CondicionLineaTomada(const QString& tabla, const QString& alias)
     return "(" + o.join(" or ") + ")";
 }
 
+bool DocumentoConLineaTomada(db::Connection& c, const QString& tabla, const ClaveDocumento& k)
+{
+    const TablaLineasContables& t = TablaLineas(tabla);
+    db::Query q(c);
+    q.sql("select 1 as hay from " + tabla + " l")
+        .sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
+        .sql("   and l." + t.documento.last() + " = :num")
+        .sql("   and " + CondicionLineaTomada(tabla, "l"))
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", k.tdo_codigo)
+        .bind("num", k.numero)
+        .open();
+    return !q.isEmpty();
+}
+
 QString CondicionLineaLibre(const QString& tabla, const QString& alias)
 {
     const TablaLineasContables& t = TablaLineas(tabla);

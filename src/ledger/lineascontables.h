@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/documento.h"
+
 namespace db {
 class Connection;
 }
@@ -46,6 +48,8 @@ const TablaLineasContables& TablaLineas(const QString& tabla);
 
 // SQL condition, true when the line under the alias is in a journal entry.
 QString CondicionLineaTomada(const QString& tabla, const QString& alias);
+// Some line of the document (company, location, type and number) is in a journal entry.
+bool DocumentoConLineaTomada(db::Connection& c, const QString& tabla, const ClaveDocumento& k);
 // SQL condition, true when the line can still be summarised: not taken and not annulled.
 QString CondicionLineaLibre(const QString& tabla, const QString& alias);
 

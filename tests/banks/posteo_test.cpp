@@ -494,6 +494,18 @@ TEST_P(OtrosProcesosBancos, TransitoOPagada)
     EXPECT_TRUE(EnConciliacionCerrada(c(), clave("CHK", 1)));
     EXPECT_FALSE(EnConciliacionCerrada(c(), clave("CHK", 3)));
     EXPECT_FALSE(EnConciliacionCerrada(c(), clave("TRA", 1)));
+
+    // The save refuses paid → transit inside a closed reconciliation, writing nothing of the
+    // batch; in an open one it goes through.
+    EXPECT_EQ(textoRechazo([&] {
+                  GrabarEstadosTransaccionesBanco(c(), {{clave("CHK", 3), "t", QDate()},
+                                                        {clave("CHK", 1), "t", QDate()}});
+              }),
+              kBcoNoCambiarEstado);
+    k.estado = "P";
+    EXPECT_EQ(BuscarEstadosTransaccionesBanco(c(), k).size(), 2);
+    GrabarEstadosTransaccionesBanco(c(), {{clave("CHK", 3), "t", QDate()}});
+    EXPECT_EQ(BuscarEstadosTransaccionesBanco(c(), k).size(), 1);
 }
 
 }  // namespace
