@@ -255,6 +255,9 @@ TFProCalcularPrestaciones::TFProCalcularPrestaciones(QWidget* parent)
             it.monto = mostrado(f.beside(d.monto, {.readOnly = true, .width = 110, .right = true}));
         } else {
             f.label(d.caption);
+            auto* hueco = new QWidget(panel);
+            hueco->setFixedWidth(50);
+            f.add(hueco);
             it.monto = mostrado(f.beside(d.monto, {.readOnly = true, .width = 110, .right = true}));
         }
         it.caja = new QCheckBox(panel);
@@ -320,6 +323,7 @@ TFProCalcularPrestaciones::TFProCalcularPrestaciones(QWidget* parent)
         if (!manual_) return;
         const QString t = editSalario->text().trimmed();
         if (!t.isEmpty()) editSalario->setText(monto(ConvertirTextoANumero(t)));
+        editsalida->setFocus();
     });
     ui::onExit(editsalida, [this] { editsalidaExit(); });
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "core/globals.h"
+#include "core/textos.h"
+#include "payroll/nomina_reglas.h"
 #include "payroll/mayor_nomina.h"
 #include "payroll/prestaciones.h"
 #include "payroll/uproprestaciones.h"
