@@ -79,8 +79,10 @@ EntradaNomina PrepararEntradaNomina(db::Connection& c, const QString& tno_codigo
         .bind("tno", e.tno_codigo)
         .bind("ano", nom_ano)
         .bind("periodo", nom_periodo);
-    if (!e.loc_codigo.isEmpty()) p.sql("   and loc_codigo = :loc").bind("loc", e.loc_codigo);
-    p.sql(" order by loc_codigo").open();
+    // Any location's period, the screen's own first when it has one.
+    p.sql(" order by case when loc_codigo = :loc then 0 else 1 end, loc_codigo")
+        .bind("loc", e.loc_codigo)
+        .open();
     if (p.isEmpty()) throw Rechazo(kPeriodoNominaNoEncontrado);
     e.inicio = p.date("tno_fecha_inicio");
     e.fin = p.date("tno_fecha_fin");

@@ -57,7 +57,7 @@ struct EntradaNomina {
     QString concepto() const;
 };
 
-// The pay period of the type at the location (any location when blank) and the fiscal period
+// The pay period of the type (the location's own row first, else any location's) and the fiscal period
 // around it. Throws Rechazo with the user's text for a blank type or period and a period not
 // found; a period not posted, no fiscal period around it or a closed one are returned as found:
 // the screen warns, the preview and the entry refuse.

@@ -507,6 +507,7 @@ TEST_P(PantallaPrestaciones, ManualFiguresAndASecondCalculationWithoutSeverance)
     EXPECT_EQ(p.EditRegalia->text(), "15,000.00");
 
     // No employee: neither settlement nor printing.
+    p.editsalida->setText("14/06/2015");
     p.btnLiquidar->click();
     EXPECT_EQ((*mensajes)->last(), kFaltaEmpleado);
     p.btnImprimir->click();
