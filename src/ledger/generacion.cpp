@@ -115,6 +115,12 @@ ResumenGeneracion OrigenDocumentos::resumir(db::Connection& c, const CriterioGen
     return r;
 }
 
+QString localidadCriterio(const CriterioGeneracion& k)
+{
+    const QString loc = k.loc_codigo.trimmed();
+    return loc.isEmpty() ? gs_loc_codigo : loc;
+}
+
 QString textoClave(const QVariantList& clave)
 {
     QStringList partes;
@@ -265,7 +271,7 @@ void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and cdi_codigo = :cdi")
         .sql("   and pfi_ano = :ano and dpf_codigo = :periodo")
         .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("loc", localidadCriterio(k))
         .bind("cdi", k.cdi_codigo.trimmed().toUpper())
         .bind("ano", k.pfi_ano)
         .bind("periodo", k.dpf_codigo)
@@ -276,7 +282,7 @@ void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
             .sql("  cdi_codigo, ent_item, cat_codigo, cco_codigo, ent_debito, ent_credito)")
             .sql("values (:cia, :loc, :ano, :periodo, :cdi, :item, :cat, '', :debito, :credito)")
             .bind("cia", gs_cia_codigo)
-            .bind("loc", gs_loc_codigo)
+            .bind("loc", localidadCriterio(k))
             .bind("ano", k.pfi_ano)
             .bind("periodo", k.dpf_codigo)
             .bind("cdi", k.cdi_codigo.trimmed().toUpper())
@@ -307,7 +313,7 @@ QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracio
         .sql("   and ent.cdi_codigo = :cdi")
         .sql(" order by ent.ent_item")
         .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("loc", localidadCriterio(k))
         .bind("ano", k.pfi_ano)
         .bind("periodo", k.dpf_codigo)
         .bind("cdi", k.cdi_codigo.trimmed().toUpper())
@@ -337,8 +343,9 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     if (r.lineas.size() != buscado.lineas.size()) throw db::Error(kLineasYaGeneradas);
     r.filas = o.agrupar(r.lineas);
 
-    const qint64 numero = SiguienteNumeroEntrada(c, cdi, gs_loc_codigo);
-    const DestinoLineasDiario destino{gs_loc_codigo, cdi, numero, k.hasta, k.pfi_ano,
+    const QString loc = localidadCriterio(k);
+    const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);
+    const DestinoLineasDiario destino{loc, cdi, numero, k.hasta, k.pfi_ano,
                                       k.dpf_codigo, QStringLiteral("P")};
     double debitos = 0;
     double creditos = 0;
@@ -355,7 +362,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
         .sql("values (:cia, :loc, :cdi, :dig, :fecha, :ano, :periodo, :concepto, :debito,")
         .sql("  :credito, 'P', 'N', :usr, :hoy)")
         .bind("cia", gs_cia_codigo)
-        .bind("loc", gs_loc_codigo)
+        .bind("loc", localidadCriterio(k))
         .bind("cdi", cdi)
         .bind("dig", numero)
         .bind("fecha", k.hasta)

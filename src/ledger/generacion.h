@@ -27,6 +27,7 @@ struct CriterioGeneracion {
     QString tdo_codigo;  // blank: every document type
     QDate desde;         // invalid: no limit when summarising
     QDate hasta;
+    QString loc_codigo;  // blank: gs_loc_codigo (the payroll entry names its own location)
 };
 
 // One grid row: one side only (an account with both sides gives two rows).

@@ -4,6 +4,8 @@
 #include "payroll/uprocesosnomina.h"
 #include "payroll/udefnomina.h"
 #include "payroll/udeftiposnominas.h"
+#include "payroll/uprogenerarentrada.h"
+#include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
 
 void quimbo_ventanas_payroll()
@@ -25,4 +27,6 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproExclusionEmpleadoNomina",
                      [] { return new TFproExclusionEmpleadoNomina; });
     RegistrarVentana("TFproGeneraRegalia", [] { return new TFproGeneraRegalia; });
+    RegistrarVentana("TFProCalcularPrestaciones", [] { return new TFProCalcularPrestaciones; });
+    RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
 }
