@@ -259,7 +259,7 @@ void TFcxcProRecibosCobradores::mostrarLote(const LoteCobradorLeido& l)
 
 void TFcxcProRecibosCobradores::recalcular()
 {
-    editaplicado->setText(montoCobrador(MontoLoteCobrador(lote().filas), "###,###,##0.00"));
+    editaplicado->setText(montoCobrador(MontoLoteCobrador(filasGrid()), "###,###,##0.00"));
 }
 
 void TFcxcProRecibosCobradores::clienteDeFila(int row, const QString& clt)
@@ -282,6 +282,13 @@ LoteCobrador TFcxcProRecibosCobradores::lote() const
     l.caj = editcaj_codigo->text().trimmed();
     l.turno = ls_turno_;
     if (const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, l.tdo)) l.cuadreCaja = t->cuadreCaja;
+    l.filas = filasGrid();
+    return l;
+}
+
+QList<LineaLoteCobrador> TFcxcProRecibosCobradores::filasGrid() const
+{
+    QList<LineaLoteCobrador> filas;
     for (int row = 0; row < sgDetalle->rowCount(); ++row) {
         if (sgDetalle->isRowEmpty(row)) continue;
         LineaLoteCobrador x;
@@ -294,9 +301,9 @@ LoteCobrador TFcxcProRecibosCobradores::lote() const
         x.descuento = num::redondearMonto(numero(cDescto, row));
         x.aplicado = num::redondearMonto(numero(cAplicado, row));
         x.fpa = sgDetalle->cells(cFpa, row).trimmed().toUpper();
-        l.filas << x;
+        filas << x;
     }
-    return l;
+    return filas;
 }
 
 db::Row TFcxcProRecibosCobradores::cuotaConBalance(const QString& tdo, qint64 cxc,

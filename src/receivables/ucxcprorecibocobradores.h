@@ -82,6 +82,8 @@ class TFcxcProRecibosCobradores : public TFormaDocumento {
 
   private:
     QDate fecha() const;
+    // The grid's rows that hold anything, in order.
+    QList<LineaLoteCobrador> filasGrid() const;
     void recalcular();
     void celdaCliente(int row);
     void celdaNumero(int row);
