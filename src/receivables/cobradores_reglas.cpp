@@ -167,7 +167,9 @@ bool GrabarLoteCobrador(db::Connection& c, LoteCobrador& l)
                     {"cre_estado", "P"}};
     for (const LineaLoteCobrador& f : l.filas) {
         if (!f.seGraba()) continue;
-        d.lineas.append({{"crd_numero_manual", *numeroManual(f.manual)},
+        const auto manual = numeroManual(f.manual);
+        d.lineas.append({{"crd_numero_manual",
+                          manual ? QVariant(*manual) : QVariant(QMetaType::fromType<qint64>())},
                          {"clt_codigo", f.clt.trimmed()},
                          {"loc_codigo_referencia", gs_loc_codigo},
                          {"tdo_codigo_referencia", f.tdo.trimmed()},

@@ -675,6 +675,7 @@ TEST_P(PosteoCobradores, BatchDoneElsewhereAndRejection)
 
     p.sgTransacciones->setCells(0, 1, "#");
     (*mensajes)->clear();
+    (*mensajes)->setFallback(true);
     p.btnRechazar->click();
     EXPECT_TRUE((*mensajes)->contains("Proceso Terminado Satisfactoriamente."));
     EXPECT_EQ(estado(b1), "A");
