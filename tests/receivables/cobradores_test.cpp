@@ -759,7 +759,7 @@ TEST_P(Cobradores, ReviewFiltersAndTotals)
     EXPECT_FALSE(t.contains("NOMBRE C3"));
     p.editclt_codigo->setText("C2");
     t.clear();
-    p.btnImprimirClick();
+    EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_TRUE(t.isEmpty());
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
 }
