@@ -40,6 +40,10 @@ struct EntornoCobradores : bench::BaseDatos {
         for (const auto& [tdo, tipo, dc] :
              {std::tuple<QString, QString, QString>{"FT", "FT", "D"}, {"RI", "RI", "C"},
               {"RC", "RI", "C"}}) {
+            db::Query d(c);
+            d.sql("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo = :tdo")
+                .bind("tdo", tdo)
+                .exec();
             db::Query q(c);
             q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
                 .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_ind_cuadre_caja, tdo_estado)")
