@@ -179,9 +179,10 @@ QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja
     return r;
 }
 
-void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d)
+void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d, bool sinMonto)
 {
     db::Query q(c);
     q.sql("update cuadre_caja_detalle set ccd_estado = 'R'");
+    if (sinMonto) q.sql(", trs_monto = 0");
     porDocumento(q, d).exec();
 }

@@ -102,5 +102,6 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
 // The document's movements in line order.
 QList<MovimientoCaja> LeerMovimientosCaja(db::Connection& c, const DocumentoCaja& d);
 
-// A rejected document's movements stay with state "R" and leave every closing and report.
-void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d);
+// A rejected document's movements stay with state "R" and leave every closing and report; with
+// sinMonto their amount becomes 0 as well (documents whose money never stays in the count).
+void RechazarMovimientosCaja(db::Connection& c, const DocumentoCaja& d, bool sinMonto = false);

@@ -1,11 +1,14 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/ucxcproactualizarrecibocobradores.h"
+#include "receivables/ucxcprorecibocobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/uprotransacciones.h"
+#include "receivables/uprorevisarrecibocobradores.h"
 #include "receivables/urepseguimiento.h"
 
 void quimbo_ventanas_receivables()
@@ -19,6 +22,11 @@ void quimbo_ventanas_receivables()
                      [] { return new TFCxcproActualizacionDocumentos; });
     RegistrarVentana("TFProModificacionFormasPagoRI",
                      [] { return new TFProModificacionFormasPagoRI; });
+    RegistrarVentana("TFcxcProRecibosCobradores", [] { return new TFcxcProRecibosCobradores; });
+    RegistrarVentana("TFcxcproActualizarReciboCobradores",
+                     [] { return new TFcxcproActualizarReciboCobradores; });
+    RegistrarVentana("TFproRevisarReciboCobradores",
+                     [] { return new TFproRevisarReciboCobradores; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
