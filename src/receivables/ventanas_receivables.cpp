@@ -1,6 +1,10 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "receivables/uacuerdospagocliente.h"
 #include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/ucxcproactualizacionfacturas.h"
+#include "receivables/ucxcprofacturas.h"
+#include "receivables/upromodificacionfechapago.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
 #include "receivables/upromodificacionformaspagori.h"
@@ -22,4 +26,8 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
+    RegistrarVentana("TFcxcProFacturas", [] { return new TFcxcProFacturas; });
+    RegistrarVentana("TFAcuerdosPagoCliente", [] { return new TFAcuerdosPagoCliente; });
+    RegistrarVentana("TFcxcProActualizacionFacturas", [] { return new TFcxcProActualizacionFacturas; });
+    RegistrarVentana("TFPromodificacionfechapago", [] { return new TFPromodificacionfechapago; });
 }
