@@ -45,8 +45,8 @@ TEST(FechaPagoCxc, NewDueDates)
     }
 }
 
-// C1 owes FT 9 (financed, payment day 15): instalments due 15/03, 15/04 and 15/05/2025 and a
-// fourth, due 15/06, paid down to 0.50. C2 owes FT 10.
+// C1 owes FT 9 (financed, payment day 15): instalment 01, due 15/02/2025, paid down to 0.50, and
+// 02, 03 and 04 due 15/03, 15/04 and 15/05/2025. C2 owes FT 10.
 class FechaPago : public prueba::BaseDatos {
   protected:
     void SetUp() override
@@ -60,11 +60,10 @@ class FechaPago : public prueba::BaseDatos {
         prueba::tiposCxc(c());
         prueba::clienteCompleto(c(), {.clt = "C1"});
         prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "PEDRO"});
-        int item = 0;
-        for (int mes : {3, 4, 5})
-            prueba::cuota(c(), {.cxc = 9, .item = ++item, .pag = QString("0%1").arg(item), .balance = 1000,
-                                .vence = QDate(2025, mes, 15)});
-        prueba::cuota(c(), {.cxc = 9, .item = 4, .pag = "04", .balance = 0.50, .vence = QDate(2025, 6, 15)});
+        prueba::cuota(c(), {.cxc = 9, .item = 1, .pag = "01", .balance = 0.50, .vence = QDate(2025, 2, 15)});
+        for (int item : {2, 3, 4})
+            prueba::cuota(c(), {.cxc = 9, .item = item, .pag = QString("0%1").arg(item), .balance = 1000,
+                                .vence = QDate(2025, item + 1, 15)});
         prueba::cuota(c(), {.cxc = 10, .item = 1, .pag = "01", .clt = "C2"});
         prueba::insertarFila(c(), "facturas_desglose", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
                                                         {"tdo_codigo", "FT"}, {"fac_codigo", 9},
@@ -140,7 +139,7 @@ TEST_P(FechaPago, ChangedOnceByAUserAndAgainByAnAdministrator)
     EXPECT_TRUE(p.DBGrid1->isReadOnlyColumn(TFPromodificacionfechapago::cVence));
     ASSERT_TRUE(cambiar(p, "20"));
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente");
-    EXPECT_EQ(vencimientos(), (QStringList{"20/03/2025", "20/04/2025", "20/05/2025", "15/06/2025"}));
+    EXPECT_EQ(vencimientos(), (QStringList{"15/02/2025", "20/03/2025", "20/04/2025", "20/05/2025"}));
     EXPECT_EQ(p.DBGrid1->cells(TFPromodificacionfechapago::cVence, 0), "20/03/2025");
     EXPECT_EQ(contar("transacciones_cxc", "cxc_codigo = 9 and usr_codigo_mod = 'ANA' and fecha_mod is not null"), 3);
     db::Query q(c());
@@ -149,20 +148,20 @@ TEST_P(FechaPago, ChangedOnceByAUserAndAgainByAnAdministrator)
         .open();
     QStringList log;
     for (const db::Row& r : q.rows()) log << r.str("comentario");
-    EXPECT_EQ(log, (QStringList{"Pagare: 01 Fecha Vence Anterior: 15/03/2025",
-                                "Pagare: 02 Fecha Vence Anterior: 15/04/2025",
-                                "Pagare: 03 Fecha Vence Anterior: 15/05/2025"}));
+    EXPECT_EQ(log, (QStringList{"Pagare: 02 Fecha Vence Anterior: 15/03/2025",
+                                "Pagare: 03 Fecha Vence Anterior: 15/04/2025",
+                                "Pagare: 04 Fecha Vence Anterior: 15/05/2025"}));
 
     // The second time, on leaving the day and when changing directly.
     EXPECT_FALSE(cambiar(p, "10"));
     EXPECT_EQ((*mensajes)->last(), kFechaPagoYaCambiada);
     EXPECT_FALSE(p.btnCambiar->isEnabled());
     EXPECT_THROW(CambiarFechaPagoCxc(c(), "FT", 9, 10, false), Rechazo);
-    EXPECT_EQ(vencimientos().first(), "20/03/2025");
+    EXPECT_EQ(vencimientos().at(1), "20/03/2025");
 
     // An administrator may: day 10 falls in the following month.
     EXPECT_EQ(CambiarFechaPagoCxc(c(), "FT", 9, 10, true), 3);
-    EXPECT_EQ(vencimientos(), (QStringList{"10/04/2025", "10/05/2025", "10/06/2025", "15/06/2025"}));
+    EXPECT_EQ(vencimientos(), (QStringList{"15/02/2025", "10/04/2025", "10/05/2025", "10/06/2025"}));
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfechapago'"), 6);
 }
 
@@ -204,15 +203,15 @@ TEST_P(FechaPago, AdministratorEditsOneDueDate)
     elegir(p, "C1", "9");
     ASSERT_TRUE(ui::guarded([&] { p.editfacturaExit(); }));
     ASSERT_TRUE(p.DBGrid1->enterText(TFPromodificacionfechapago::cVence, 1, "25/04/2025"));
-    EXPECT_EQ(vencimientos(), (QStringList{"15/03/2025", "25/04/2025", "15/05/2025", "15/06/2025"}));
+    EXPECT_EQ(vencimientos(), (QStringList{"15/02/2025", "15/03/2025", "25/04/2025", "15/05/2025"}));
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificacionfechapago' and "
-                                          "comentario = 'Pagare: 02 Fecha Vence Anterior: 15/04/2025'"),
+                                          "comentario = 'Pagare: 03 Fecha Vence Anterior: 15/04/2025'"),
               1);
     EXPECT_FALSE(p.DBGrid1->enterText(TFPromodificacionfechapago::cVence, 2, "31/04/2025"));
-    EXPECT_EQ(vencimientos().at(2), "15/05/2025");
+    EXPECT_EQ(vencimientos().at(3), "15/05/2025");
     // The change made it differ from the plan's day: an administrator still passes.
     ASSERT_TRUE(cambiar(p, "15"));
-    EXPECT_EQ(vencimientos().at(1), "15/05/2025");
+    EXPECT_EQ(vencimientos().at(2), "15/05/2025");
 }
 
 QUIMBO_EN_MOTORES(FechaPago);
