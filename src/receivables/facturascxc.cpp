@@ -71,7 +71,7 @@ QString nombreCliente(db::Connection& c, const QString& clt)
         .bind("clt", clt.trimmed())
         .open();
     if (q.isEmpty()) return {};
-    return (q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed()).trimmed();
+    return QString(q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed()).trimmed();
 }
 
 void paso(const std::function<void(const QString&)>& f, const char* nombre)
@@ -455,8 +455,8 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
                 .bind("clt", primera.str("clt_codigo").trimmed())
                 .bind("cob", primera.str("cob_codigo").trimmed())
                 .bind("fecha", fecha)
-                .bind("concepto", (tdo.trimmed() + "-" + QString::number(numero) + " para el documento: " +
-                                   tdoRef + "-" + QString::number(referencia))
+                .bind("concepto", QString(tdo.trimmed() + "-" + QString::number(numero) +
+                                          " para el documento: " + tdoRef + "-" + QString::number(referencia))
                                       .left(100))
                 .bind("suma", suma)
                 .bind("mon", gs_mon_codigo.trimmed())

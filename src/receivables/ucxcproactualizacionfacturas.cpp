@@ -90,7 +90,7 @@ QStringList TFcxcProActualizacionFacturas::celdasDocumento(const db::Row& r)
             QString::number(r.integer("fcc_cantidad_cuotas")),
             r.date("fcc_fecha").toString("dd/MM/yyyy"),
             r.str("clt_codigo").trimmed(),
-            (r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed()).trimmed(),
+            QString(r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed()).trimmed(),
             num::formatear(r.dbl("fcc_monto"), "#,###,##0.00"),
             r.str("tdo_codigo_referencia").trimmed(),
             referencia > 0 ? QString::number(referencia) : QString()};

@@ -78,7 +78,9 @@ TEST(PlanFacturasCxc, AmountsCapitalAndInterest)
         EXPECT_DOUBLE_EQ(p.totalInteres, 2400);
         EXPECT_DOUBLE_EQ(p.total, 12400);
         ASSERT_EQ(p.cuotas.size(), k.filas);
-        if (k.primera > 0) EXPECT_DOUBLE_EQ(p.cuotas.first().monto, k.primera);
+        if (k.primera > 0) {
+            EXPECT_DOUBLE_EQ(p.cuotas.first().monto, k.primera);
+        }
         for (int i = k.primera > 0 ? 1 : 0; i + 1 < k.filas; ++i) EXPECT_DOUBLE_EQ(p.cuotas[i].monto, k.regular);
         EXPECT_DOUBLE_EQ(p.cuotas.last().monto, k.ultima);
         cuadra(p, 10000);
@@ -209,6 +211,13 @@ class FacturasCxc : public prueba::BaseDatos {
         pantallas << w;
         return *w;
     }
+    // Posting screens open only with no other screen open, as the user has to.
+    void cerrarPantallas()
+    {
+        if (area) area->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
     QString texto(const QString& sql)
     {
         db::Query q(c());
@@ -243,12 +252,16 @@ class FacturasCxc : public prueba::BaseDatos {
         p.recalcularTotales();
         p.btnCalcularClick();
     }
+    // Saved when the screen said so last.
     bool grabar(TFormaDocumento& p, bool otra = false)
     {
         (*mensajes)->clear();
         (*mensajes)->answer(true);
         (*mensajes)->answer(otra);
-        return ui::guarded([&] { p.btnGrabar->click(); });
+        p.btnGrabar->click();
+        const QString ultimo = (*mensajes)->last();
+        return ultimo == "Transacción guardada correctamente. Desea trabajar con otra transaccón?" ||
+               ultimo == "Proceso Terminado Satisfactoriamente.";
     }
     QStringList etiquetas(qint64 fcc, const QString& tdo = "FC")
     {
@@ -554,7 +567,9 @@ TEST_P(FacturasCxc, AgreementPlanAgainstAmountLessInitial)
                     {3, "03", QDate(2025, 4, 1), {}, k.ultima}};
         const auto r = VerificarFacturaCxc(c(), d);
         EXPECT_EQ(!r.has_value(), k.pasa);
-        if (r) EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
+        if (r) {
+            EXPECT_EQ(r->mensaje, "La sumatoria de las cuotas es diferente del monto.");
+        }
     }
     d.cxcReferencia = 0;
     EXPECT_EQ(VerificarFacturaCxc(c(), d)->mensaje, "Debe especificar un numero de factura.");
@@ -577,6 +592,7 @@ TEST_P(FacturasCxc, PostingAnInvoiceWritesItsInstalments)
     auto& f = desdeMenu<TFcxcProFacturas>("Facturas5");
     factura(f);
     ASSERT_TRUE(grabar(f));
+    cerrarPantallas();
     auto& p = desdeMenu<TFcxcProActualizacionFacturas>("ActualizarAnularFacturas1");
     p.btnBuscar->click();
     ASSERT_EQ(p.sgTransacciones->cells(1, 0), "FC");
@@ -650,8 +666,9 @@ TEST_P(FacturasCxc, RejectionAndDocumentsDoneElsewhere)
     for (int i = 0; i < 2; ++i) {
         auto& f = desdeMenu<TFcxcProFacturas>("Facturas5");
         factura(f, "6");
-        ASSERT_TRUE(grabar(f));
+        ASSERT_TRUE(grabar(f, true));
     }
+    cerrarPantallas();
     auto& p = desdeMenu<TFcxcProActualizacionFacturas>("ActualizarAnularFacturas1");
     p.btnBuscar->click();
     ASSERT_EQ(p.sgTransacciones->cells(1, 0), "AC");

@@ -189,7 +189,7 @@ TEST_P(FechaPago, InvoiceChoiceAndTheGrid)
 
     // Rows are neither deleted nor added here.
     p.DBGrid1->setCurrent(TFPromodificacionfechapago::cPagare, 0);
-    EXPECT_FALSE(ui::guarded([&] { p.DBGrid1->deleteCurrentRow(); }));
+    p.DBGrid1->deleteCurrentRow();
     EXPECT_EQ((*mensajes)->last(), kFechaPagoSinBorrar);
     EXPECT_EQ(p.DBGrid1->rowCount(), 1);
 }
