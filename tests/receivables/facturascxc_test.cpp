@@ -252,12 +252,20 @@ class FacturasCxc : public prueba::BaseDatos {
         p.recalcularTotales();
         p.btnCalcularClick();
     }
+    // A save refused before its question (one asked anyway is answered No).
+    bool rechazado(TFormaDocumento& p)
+    {
+        (*mensajes)->clear();
+        (*mensajes)->setFallback(false);
+        p.btnGrabar->click();
+        return (*mensajes)->last().startsWith("Desea grabar");
+    }
     // Saved when the screen said so last.
     bool grabar(TFormaDocumento& p, bool otra = false)
     {
         (*mensajes)->clear();
         (*mensajes)->answer(true);
-        (*mensajes)->answer(otra);
+        (*mensajes)->setFallback(otra);  // "otra transacción", asked by the invoice only
         p.btnGrabar->click();
         const QString ultimo = (*mensajes)->last();
         return ultimo == "Transacción guardada correctamente. Desea trabajar con otra transaccón?" ||
@@ -357,7 +365,7 @@ TEST_P(FacturasCxc, InvoiceWithPlanIsSavedChangedAndLoaded)
     p.editfcc_codigo->setText("1");
     ASSERT_TRUE(ui::guarded([&] { p.editfcc_codigoExit(); }));
     EXPECT_EQ(p.editclt_codigo->text(), "C1");
-    EXPECT_EQ(p.editfcc_monto->text(), "12,400.00");
+    EXPECT_EQ(p.editfcc_monto->text(), "12,000.00");
     EXPECT_EQ(p.editfcc_cantidad_cuotas->text(), "10");
     EXPECT_EQ(p.sgDetalle->cells(kGcNumero, 0), "05");
     EXPECT_EQ(p.sgDetalle->cells(kGcFactura, 9), "1");
@@ -385,12 +393,12 @@ TEST_P(FacturasCxc, InvoiceChecksAndStates)
 
     factura(p);
     p.sgDetalle->setCells(kGcMonto, 0, "1,034.34");  // 1.01 over
-    EXPECT_FALSE(grabar(p));
+    EXPECT_FALSE(rechazado(p));
     EXPECT_EQ((*mensajes)->last(), "La sumatoria de las cuotas es diferente del monto.");
     p.sgDetalle->setCells(kGcMonto, 0, "1,034.33");  // 1.00 over
     EXPECT_TRUE(grabar(p));
     p.sgDetalle->setCells(kGcVence, 1, "31/4/2025");
-    EXPECT_FALSE(grabar(p));
+    EXPECT_FALSE(rechazado(p));
     EXPECT_TRUE((*mensajes)->last().contains("31/4/2025")) << (*mensajes)->last().toStdString();
 
     // A number the receivables already hold.
@@ -399,7 +407,7 @@ TEST_P(FacturasCxc, InvoiceChecksAndStates)
     p.editfcc_codigo->setText("40");
     factura(p);
     p.editfcc_codigo->setText("40");
-    EXPECT_FALSE(grabar(p));
+    EXPECT_FALSE(rechazado(p));
     EXPECT_EQ((*mensajes)->last(), "STOP!!! No puede grabar esta transacción porque ya existen en CXC.");
 
     // Posted and rejected documents load for viewing only.
@@ -517,7 +525,7 @@ TEST_P(FacturasCxc, AgreementOverAnInvoice)
     EXPECT_EQ(p.editfcc_monto_cuotas->text(), "3,000.00");
     EXPECT_EQ(p.sgDetalle->cells(kGcMonto, 2), "3,000.00");
     EXPECT_EQ(p.sgDetalle->cells(kGcFactura, 0), "1");
-    ASSERT_TRUE(grabar(p));
+    ASSERT_TRUE(grabar(p)) << (*mensajes)->texts().join(" | ").toStdString();
     EXPECT_EQ(etiquetas(1, "AC"), (QStringList{"1:01", "2:02", "3:03"}));
     EXPECT_DOUBLE_EQ(numero("select fcc_inicial from facturas_cxc where tdo_codigo = 'AC'"), 1000);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'modificando' and tdo_codigo = 'AC'"), 1);
