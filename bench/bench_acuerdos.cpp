@@ -5,7 +5,7 @@
 // PostgreSQL when QUIMBO_PG_DSN names a server (scripts/pg-cluster build/bench/bench_acuerdos).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -156,7 +156,7 @@ void BM_Posteo(benchmark::State& state, db::Engine m, bool acuerdo)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
     std::vector<db::Engine> motores{db::Engine::Sqlite};

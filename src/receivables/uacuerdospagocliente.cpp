@@ -76,7 +76,7 @@ TFAcuerdosPagoCliente::TFAcuerdosPagoCliente(QWidget* parent)
     using C = ColumnaDocumento;
     definirColumnas({{"Factura", C::Codigo, 77, {}, true},
                      {"Fecha", C::Texto, 79, {}, true},
-                     {"Numero Cuota", C::Codigo, 79},
+                     {"Numero Cuota", C::Codigo, 95},
                      {"Fecha Vence", C::Texto, 79},
                      {"Monto Cuota", C::Monto, 129, "###,###,##0.00"}});
     PrepararGridCuotasCxc(sgDetalle);

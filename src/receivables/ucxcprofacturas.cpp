@@ -1,6 +1,7 @@
 #include "receivables/ucxcprofacturas.h"
 
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -60,13 +61,19 @@ TFcxcProFacturas::TFcxcProFacturas(QWidget* parent)
     editCobrador = f.beside("editCobrador", {.readOnly = true, .width = 250});
     editfcc_concepto = f.memo("Concepto", "editfcc_concepto", 44);
     editsubtotal = f.edit("Monto", "editsubtotal", {.width = 110, .maxLength = 15, .right = true});
+    f.add(new QLabel("%", cabecera()));
     editinteres = f.beside("editinteres", {.hint = "%", .width = 60, .maxLength = 6, .right = true});
+    f.add(new QLabel("Total Interés", cabecera()));
     edittotalinteres = f.beside("edittotalinteres", {.readOnly = true, .hint = "Total Interés", .width = 110, .right = true});
     editfcc_cantidad_cuotas = f.edit("Cuotas", "editfcc_cantidad_cuotas", {.width = 60, .maxLength = 3, .right = true});
+    f.add(new QLabel("Gracia (Meses)", cabecera()));
     editgracia = f.beside("editgracia", {.hint = "Gracia (Meses)", .width = 50, .maxLength = 2, .right = true});
+    f.add(new QLabel("Total", cabecera()));
     editfcc_monto = f.beside("editfcc_monto", {.readOnly = true, .hint = "Total", .width = 110, .right = true});
+    f.add(new QLabel("Monto Cuotas", cabecera()));
     editfcc_monto_cuotas = f.beside("editfcc_monto_cuotas", {.readOnly = true, .hint = "Monto Cuotas", .width = 110, .right = true});
     editpcuota = f.edit("1ra Cuota", "editpcuota", {.width = 50, .maxLength = 3, .right = true});
+    f.add(new QLabel("Monto 1ra cuota", cabecera()));
     editmontopcuota = f.beside("editmontopcuota", {.hint = "Monto 1ra cuota", .width = 110, .maxLength = 15, .right = true});
     editvencepcuota = f.date("F. Vence 1ra Cuota", "editvencepcuota");
     btnCalcular = f.button("Calcular", "BitBtn1");
@@ -78,7 +85,7 @@ TFcxcProFacturas::TFcxcProFacturas(QWidget* parent)
     using C = ColumnaDocumento;
     definirColumnas({{"Factura", C::Codigo, 77, {}, true},
                      {"Fecha", C::Texto, 79, {}, true},
-                     {"Numero Cuota", C::Codigo, 79},
+                     {"Numero Cuota", C::Codigo, 95},
                      {"Fecha Vence", C::Texto, 79},
                      {"Monto Cuota", C::Monto, 129, "###,###,##0.00"}});
     PrepararGridCuotasCxc(sgDetalle);
