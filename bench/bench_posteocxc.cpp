@@ -57,6 +57,11 @@ struct Entorno : bench::BaseDatos {
         gb_cia_financiera = false;
         db::Connection& c = datos->principal();
         for (const auto& [tdo, dc] : {std::pair<QString, QString>{"FT", "D"}, {"RI", "C"}}) {
+            // The starting data hold these types already; the benchmark's own take their place.
+            db::Query d(c);
+            d.sql("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo = :tdo")
+                .bind("tdo", tdo)
+                .exec();
             db::Query q(c);
             q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
                 .sql("  tdo_debito_credito, tdo_afecta_cxc, tdo_estado)")

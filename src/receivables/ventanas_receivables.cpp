@@ -1,14 +1,18 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "receivables/uacuerdospagocliente.h"
 #include "receivables/ucxcproactualizaciondocumentos.h"
+#include "receivables/ucxcproactualizacionfacturas.h"
 #include "receivables/ucxcproactualizarrecibocobradores.h"
+#include "receivables/ucxcprofacturas.h"
 #include "receivables/ucxcprorecibocobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
+#include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
-#include "receivables/urepburocredito.h"
-#include "receivables/uprotransacciones.h"
 #include "receivables/uprorevisarrecibocobradores.h"
+#include "receivables/uprotransacciones.h"
+#include "receivables/urepburocredito.h"
 #include "receivables/urepseguimiento.h"
 
 void quimbo_ventanas_receivables()
@@ -30,4 +34,8 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
+    RegistrarVentana("TFcxcProFacturas", [] { return new TFcxcProFacturas; });
+    RegistrarVentana("TFAcuerdosPagoCliente", [] { return new TFAcuerdosPagoCliente; });
+    RegistrarVentana("TFcxcProActualizacionFacturas", [] { return new TFcxcProActualizacionFacturas; });
+    RegistrarVentana("TFPromodificacionfechapago", [] { return new TFPromodificacionfechapago; });
 }
