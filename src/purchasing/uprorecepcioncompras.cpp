@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/busquedas.h"
@@ -264,15 +265,15 @@ void TFProRecepcionComprasII::construir()
                             {.lookup = true, .upper = true, .width = 60});
     editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
     editmon_tasa = f.edit(antigua_ ? "Tasa" : "Tasa Cambio", "editmon_tasa",
-                          {.width = 90, .right = true, .maxLength = 15});
+                          {.width = 90, .maxLength = 15, .right = true});
     edittri_margen_venta =
-        f.edit("Margen", "edittri_margen_venta", {.width = 90, .right = true, .maxLength = 10});
+        f.edit("Margen", "edittri_margen_venta", {.width = 90, .maxLength = 10, .right = true});
     mmoConcepto = f.edit("Concepto", "mmoConcepto", {.maxLength = 200});
     editcuotas = f.edit(antigua_ ? "Cantidad Cuotas" : "Cuotas", "editcuotas",
-                        {.width = 60, .right = true, .maxLength = 4});
+                        {.width = 60, .maxLength = 4, .right = true});
     editMontoCuotas = f.beside("editMontoCuotas", {.readOnly = true, .width = 120, .right = true});
-    editSubtotal = f.edit("Subtotal", "editSubtotal", {.width = 110, .right = true, .maxLength = 18});
-    editItbis = f.beside("editItbis", {.hint = "ITBIS", .width = 110, .right = true, .maxLength = 18});
+    editSubtotal = f.edit("Subtotal", "editSubtotal", {.width = 110, .maxLength = 18, .right = true});
+    editItbis = f.beside("editItbis", {.hint = "ITBIS", .width = 110, .maxLength = 18, .right = true});
     edittotal = f.beside("edittotal", {.readOnly = true, .width = 110, .right = true});
     // The margin is kept (loaded and saved back) but shown only in the older form; the older
     // form has no amounts to validate.

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -203,6 +204,9 @@ TEST_P(RecepcionCompleta, PickUpsOfOrdersAndOfAnotherCompanysInvoice)
                               .lineas = {{.art = "A1", .recibida = 10},
                                          {.art = "A2", .cantidad = 5, .costo = 50}}});
     prueba::ordenCompra(c(), {.tdo = "OC", .tri = 3, .lineas = {{.art = "A1", .recibida = 4}}});
+    ejecutar("update orden_compra set cpa_codigo = '30'");
+    // The import panel lists the companies there are when the screen opens.
+    prueba::compania(c(), "02", "OTRA EMPRESA");
     struct Caso {
         const char* nombre;
         QString orden;
@@ -251,7 +255,6 @@ TEST_P(RecepcionCompleta, PickUpsOfOrdersAndOfAnotherCompanysInvoice)
     EXPECT_DOUBLE_EQ(dato("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = 3"), 4);
 
     // Another company's sales invoice: its lines keep that company's article codes.
-    prueba::compania(c(), "02", "OTRA EMPRESA");
     prueba::localidad(c(), "01", "02");
     prueba::tipoDocumento(c(), {.tdo = "FT", .tipo = "FT", .entradaSalida = "S", .cia = "02"});
     prueba::articulo(c(), {.art = "ZZ", .descripcion = "AJENO", .cia = "02"});
@@ -275,7 +278,7 @@ TEST_P(RecepcionCompleta, PickUpsOfOrdersAndOfAnotherCompanysInvoice)
     p.dblCompania->setCurrentIndex(p.dblCompania->findData("02"));
     p.dblLocalidad->setCurrentIndex(p.dblLocalidad->findData("01"));
     ASSERT_GE(p.dbldocumento->findData("FT"), 0);
-    EXPECT_EQ(p.dbldocumento->itemText(p.dbldocumento->findData("FT")).left(8), "( FT ) ");
+    EXPECT_EQ(p.dbldocumento->itemText(p.dbldocumento->findData("FT")).left(7), "( FT ) ");
     p.dbldocumento->setCurrentIndex(p.dbldocumento->findData("FT"));
     p.editfac_codigo->setText("9");
     (*mensajes)->clear();
@@ -346,10 +349,11 @@ TEST_P(RecepcionCompleta, PrintingMarksOnlyWhatWentToAPrinter)
             EXPECT_TRUE(vista.textos.contains("F-1"));
             EXPECT_EQ(QFile::exists(pdf), k.impresora);
         }
-        if (k.numero)
+        if (k.numero) {
             EXPECT_EQ(texto(QString("select tri_ind_impresa from transacciones_inv where tri_codigo = %1")
                                 .arg(k.numero)),
                       k.marca);
+        }
         p.close();
     }
     // Printed once on a printer: the next print says it is a reprint.
@@ -538,7 +542,7 @@ TEST_P(RecepcionCompleta, InquiryListsReceptionsAndOpensThemInTheOlderForm)
     q.pcPrincipal->setCurrentIndex(2);
     EXPECT_EQ(columna(q.sgDetalle, 2), (QStringList{"A1", "A2", "A3", "A4", "A5"}));
     // By article: the receptions holding it, each with its own total.
-    q.btnLimpiarClick();
+    q.btnLimpiar->click();
     EXPECT_EQ(q.edittri_fechad->date(), hoy);
     q.editart_codigo->setText("A2");
     ui::guarded([&] { q.btnBuscarClick(); });
