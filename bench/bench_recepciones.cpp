@@ -142,7 +142,8 @@ void BM_GrabarDocumentosPlanos(benchmark::State& state, db::Engine m)
 
 void registrar(const char* nombre, void (*f)(benchmark::State&, db::Engine), db::Engine m)
 {
-    benchmark::RegisterBenchmark((QString(nombre) + "/" + bench::nombreMotor(m)).toStdString(), f, m)
+    const std::string completo = QString(QString(nombre) + "/" + bench::nombreMotor(m)).toStdString();
+    benchmark::RegisterBenchmark(completo.c_str(), f, m)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -1,5 +1,7 @@
 #include "purchasing/recepcion_reglas.h"
 
+#include <QSet>
+#include <QStringList>
 #include <cmath>
 #include <utility>
 
@@ -133,17 +135,24 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
         if (suplidor.isEmpty()) throw Rechazo("Suplidor no encontrado.");
         // Lines copied from another company's invoice keep its article codes; posting one the
         // working company lacks would make stock of an unknown article.
-        for (const LineaRecepcion* l : guardadas) {
+        if (!guardadas.isEmpty()) {
+            // One query for every line's article.
             db::Query a(cx);
-            a.sql("select art_codigo from articulos")
-                .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
+            a.sql("select art_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi")
                 .bind("cia", gs_cia_codigo)
-                .bind("tpi", gs_tpi_codigo)
-                .bind("art", l->art_codigo.trimmed())
-                .open();
-            if (a.isEmpty())
-                throw Rechazo("El artículo " + l->art_codigo.trimmed() +
-                              " no existe en esta compañía.");
+                .bind("tpi", gs_tpi_codigo);
+            QStringList marcas;
+            for (int i = 0; i < guardadas.size(); ++i) {
+                marcas << ":art" + QString::number(i);
+                a.bind("art" + QString::number(i), guardadas.at(i)->art_codigo.trimmed());
+            }
+            a.sql("   and art_codigo in (" + marcas.join(", ") + ")").open();
+            QSet<QString> existen;
+            for (const db::Row& f : a.rows()) existen.insert(f.str("art_codigo").trimmed());
+            for (const LineaRecepcion* l : guardadas)
+                if (!existen.contains(l->art_codigo.trimmed()))
+                    throw Rechazo("El artículo " + l->art_codigo.trimmed() +
+                                  " no existe en esta compañía.");
         }
         if (r.antigua) return;
         if (r.validarTotales) {
