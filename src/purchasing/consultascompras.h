@@ -19,6 +19,7 @@ namespace consultascompras {
 inline const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 inline const QString kSinTransacciones = QStringLiteral("No se encontraron transacciones.");
 inline const QString kTipoNoValido = QStringLiteral("Este documento no es Válido.!");
+inline const QString kTipoNoEsCompra = QStringLiteral("Este documento debe ser de tipo Compra.!");
 
 struct FiltroCompras {
     QString tdo_codigo;
@@ -45,6 +46,9 @@ void RangoNumerosEnteros(CriteriosReporte& q, const QString& columna, const QStr
 QList<db::Row> ConsultaOrdenes(db::Connection& c, const FiltroCompras& f);
 // Quotation requests not rejected of the working location with their lines.
 QList<db::Row> ConsultaCotizaciones(db::Connection& c, const FiltroCompras& f);
+// Purchase receptions (document types of kind "CO") not annulled of the working location with
+// their lines; with an article, only the receptions holding it and only its lines.
+QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f);
 // The lines of the orders the report prints, by supplier, location, type and number; the
 // state and receipt conditions of the filter apply.
 QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f);

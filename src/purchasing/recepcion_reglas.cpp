@@ -1,5 +1,7 @@
 #include "purchasing/recepcion_reglas.h"
 
+#include <QSet>
+#include <QStringList>
 #include <cmath>
 #include <utility>
 
@@ -31,16 +33,19 @@ bool esS(const QString& s)
 
 }  // namespace
 
-CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf)
+CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf, bool forzarAdm)
 {
     CondicionesItbis k;
     k.localidadNcf = gb_loc_ind_ncf;
     k.tipoNcf = tipoNcf;
-    if (!suplidor.isEmpty()) {
+    if (suplidor.isEmpty()) {
+        k.suplidorItbis = k.inclusivo = true;
+    } else {
         k.suplidorItbis = esS(suplidor.str("sup_ind_itbis"));
         k.inclusivo = esS(suplidor.str("sup_transparentar_itbis"));
     }
-    if (gs_loc_tipo_impresion.trimmed().toLower() == "adm") k.suplidorItbis = k.inclusivo = true;
+    if (forzarAdm && gs_loc_tipo_impresion.trimmed().toLower() == "adm")
+        k.suplidorItbis = k.inclusivo = true;
     return k;
 }
 
@@ -119,14 +124,37 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     db::Row suplidor;
     g.verificar = [&](db::Connection& cx) {
         if (r.tdo_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaTipoDocumentoRecepcion);
-        if (r.referencia.trimmed().isEmpty()) throw Rechazo(kFaltaFacturaRecepcion);
+        if (!r.antigua && r.referencia.trimmed().isEmpty()) throw Rechazo(kFaltaFacturaRecepcion);
         if (!r.fechaRecepcion.isValid()) throw Rechazo(kFaltaFechaRecepcion);
         if (r.alm_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaAlmacenRecepcion);
         if (r.cpa_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaCondicionRecepcion);
+        // The older form asks for the supplier too: posting makes the supplier's payable.
         if (r.sup_codigo.trimmed().isEmpty()) throw Rechazo(kFaltaSuplidorRecepcion);
         tipo = ValidarTipoRecepcion(cx, r.tdo_codigo);
         suplidor = LeerSuplidor(cx, r.sup_codigo);
         if (suplidor.isEmpty()) throw Rechazo("Suplidor no encontrado.");
+        // Lines copied from another company's invoice keep its article codes; posting one the
+        // working company lacks would make stock of an unknown article.
+        if (!guardadas.isEmpty()) {
+            // One query for every line's article.
+            db::Query a(cx);
+            a.sql("select art_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi")
+                .bind("cia", gs_cia_codigo)
+                .bind("tpi", gs_tpi_codigo);
+            QStringList marcas;
+            for (int i = 0; i < guardadas.size(); ++i) {
+                marcas << ":art" + QString::number(i);
+                a.bind("art" + QString::number(i), guardadas.at(i)->art_codigo.trimmed());
+            }
+            a.sql("   and art_codigo in (" + marcas.join(", ") + ")").open();
+            QSet<QString> existen;
+            for (const db::Row& f : a.rows()) existen.insert(f.str("art_codigo").trimmed());
+            for (const LineaRecepcion* l : guardadas)
+                if (!existen.contains(l->art_codigo.trimmed()))
+                    throw Rechazo("El artículo " + l->art_codigo.trimmed() +
+                                  " no existe en esta compañía.");
+        }
+        if (r.antigua) return;
         if (r.validarTotales) {
             if (std::abs(r.subtotalDigitado - t.subtotal) > 0.99) throw Rechazo(kSubtotalNoValido);
             if (std::abs(r.itbisDigitado - t.impuesto) > 0.99) throw Rechazo(kItbisNoValido);
@@ -136,8 +164,14 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
             throw Rechazo(kFacturaONcfExiste + otra.str("tdo_codigo").trimmed() + ": " +
                           otra.str("tri_codigo").trimmed());
     };
-    g.alModificar = [](const db::Row& existente) {
-        if (existente.str("tri_estado").trimmed() != "P") throw Rechazo(kEstadoNoModificable);
+    r.numeroOcupado = false;
+    g.alModificar = [&r](const db::Row& existente) {
+        if (existente.str("tri_estado").trimmed() == "P") return;
+        if (r.antigua) throw Rechazo(kRecepcionNoGrabable);
+        // A number typed over a posted or annulled reception: the screen blanks it and the
+        // next save draws a free one.
+        r.numeroOcupado = true;
+        throw Rechazo(kSecuenciaRecepcionExiste);
     };
     g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
         if (!transito) return;
@@ -149,6 +183,13 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool existe,
                                 CamposFila& encabezado) {
         QString emitido;
+        if (r.antigua) {
+            // The older form issues no fiscal receipt and requires none.
+            encabezado << qMakePair(QString("tri_ncf"), QVariant(ncf))
+                       << qMakePair(QString("ncf_codigo"), QVariant(QString()));
+            if (!existe) encabezado << qMakePair(QString("tri_entrada_generada"), QVariant("N"));
+            return;
+        }
         // An informal supplier gives no fiscal receipt: the reception issues it.
         if (!existe && esS(tipo.str("tdo_ind_ncf")) && gb_loc_ind_ncf &&
             esS(suplidor.str("sup_ind_informal"))) {
@@ -170,7 +211,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
     g.contables = [&](db::Connection& cx,
                       const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (tipo.str("tdo_ediario_banco").trimmed() != "E") return QList<CamposFila>();
-        return DetalleContableRecepcion(cx, k);
+        return DetalleContableRecepcion(cx, k, false, r.antigua);
     };
 
     const int cuotas = r.cuotas > 0 ? r.cuotas : 1;
@@ -201,28 +242,31 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
                     {"tri_cantidad_cuotas", cuotas},
                     {"tri_monto_cuota", r2(t.neto / cuotas)},
                     {"tri_concepto", r.concepto}};
-    for (const LineaRecepcion* l : guardadas)
-        d.lineas << CamposFila{{"dti_fecha", r.fecha},
-                               {"alm_codigo", r.alm_codigo.trimmed()},
-                               {"tpi_codigo", gs_tpi_codigo},
-                               {"art_codigo", l->art_codigo.trimmed()},
-                               {"art_codigo_suplidor", l->art_codigo_suplidor.trimmed()},
-                               {"unm_codigo", l->unm_codigo.trimmed()},
-                               {"dti_cantidad", l->cantidad},
-                               {"dti_cantidad_bonificada", l->bonificada},
-                               {"dti_costo_bruto", l->costo},
-                               {"dti_costo_unitario", l->costoUnitario},
-                               {"dti_costo_total", l->total},
-                               {"dti_descuento", l->descuento},
-                               {"dti_monto_descuento", l->montoDescuento},
-                               {"dti_monto_itbis", l->montoItbis},
-                               {"dti_costo_neto", l->neto},
-                               {"dti_margen_venta", r.margen},
-                               {"art_markup", l->margen},
-                               {"art_markup_costo", l->markupCosto},
-                               {"art_precio_actual", l->precioActual},
-                               {"art_precio_sugerido", l->precioSugerido},
-                               {"dti_estado", "P"}};
+    for (const LineaRecepcion* l : guardadas) {
+        CamposFila f{{"dti_fecha", r.fecha},
+                     {"alm_codigo", r.alm_codigo.trimmed()},
+                     {"tpi_codigo", gs_tpi_codigo},
+                     {"art_codigo", l->art_codigo.trimmed()},
+                     {"unm_codigo", l->unm_codigo.trimmed()},
+                     {"dti_cantidad", l->cantidad},
+                     {"dti_costo_bruto", l->costo},
+                     {"dti_costo_unitario", l->costoUnitario},
+                     {"dti_costo_total", l->total},
+                     {"dti_descuento", l->descuento},
+                     {"dti_monto_descuento", l->montoDescuento},
+                     {"dti_monto_itbis", l->montoItbis},
+                     {"dti_costo_neto", l->neto},
+                     {"dti_margen_venta", r.margen},
+                     {"dti_estado", "P"}};
+        if (!r.antigua)
+            f << qMakePair(QString("art_codigo_suplidor"), QVariant(l->art_codigo_suplidor.trimmed()))
+              << qMakePair(QString("dti_cantidad_bonificada"), QVariant(l->bonificada))
+              << qMakePair(QString("art_markup"), QVariant(l->margen))
+              << qMakePair(QString("art_markup_costo"), QVariant(l->markupCosto))
+              << qMakePair(QString("art_precio_actual"), QVariant(l->precioActual))
+              << qMakePair(QString("art_precio_sugerido"), QVariant(l->precioSugerido));
+        d.lineas << f;
+    }
     if (!r.aprobadoPor.isEmpty()) {
         // A printed reception changed: the log keeps who let it.
         d.proceso = "MODIFICAR TRANSACCION IMPRESA";
@@ -235,7 +279,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
 }
 
 QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
-                                           bool devolucion)
+                                           bool devolucion, bool sinPeriodico)
 {
     db::Query h(c);
     h.sql("select t.tri_fecha, t.mon_tasa, s.cat_codigo as sup_cuenta,")
@@ -276,7 +320,7 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
     if (h.isEmpty() || q.isEmpty()) throw Rechazo(kSinDesgloseContable);
     const db::Row e = h.row();
     const double tasa = e.dbl("mon_tasa") > 0 ? e.dbl("mon_tasa") : 1;
-    const bool periodico = !devolucion && esS(e.str("inventario_periodico"));
+    const bool periodico = !devolucion && !sinPeriodico && esS(e.str("inventario_periodico"));
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     const QDate fecha = e.date("tri_fecha");
     QList<CamposFila> lineas;
@@ -328,6 +372,116 @@ QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint6
         .sql("       art.art_ind_impuesto, art.art_porciento_itbis")
         .sql("  from transacciones_inv tri")
         .sql("  left join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
+        .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
+        .sql("       and dti.tri_codigo = tri.tri_codigo")
+        .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")
+        .sql("       and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .sql(" where tri.cia_codigo = :cia and tri.loc_codigo = :loc")
+        .sql("   and tri.tdo_codigo = :tdo and tri.tri_codigo = :num")
+        .sql(" order by dti.dti_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}
+
+QList<db::Row> LeerOrdenParaRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select h.tri_fecha, h.tri_estado, h.sup_codigo, h.cpa_codigo, h.alm_codigo,")
+        .sql("       h.mon_codigo, h.mon_tasa, h.tri_costo_bruto, h.tri_total_descuento,")
+        .sql("       h.tri_total_itbis, h.tri_costo_neto, d.dti_item, d.art_codigo,")
+        .sql("       coalesce(d.dti_cantidad, 0) - coalesce(d.dti_cantidad_recibida, 0)")
+        .sql("         as dti_cantidad_pendiente,")
+        .sql("       d.dti_costo_unitario, d.dti_descuento, d.dti_monto_itbis, d.dti_costo_neto,")
+        .sql("       d.dti_costo_total, coalesce(art.art_descripcion, d.art_descripcion)")
+        .sql("         as art_descripcion, art.art_ind_impuesto, art.art_markup,")
+        .sql("       art.art_markup_costo, art.art_precio, art.art_porciento_itbis")
+        .sql("  from orden_compra h")
+        .sql("  join orden_compra_detalle d on d.cia_codigo = h.cia_codigo")
+        .sql("       and d.loc_codigo = h.loc_codigo and d.tdo_codigo = h.tdo_codigo")
+        .sql("       and d.tri_codigo = h.tri_codigo")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("       and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(" where h.cia_codigo = :cia and h.loc_codigo = :loc")
+        .sql("   and h.tdo_codigo = :tdo and h.tri_codigo = :num")
+        .sql("   and coalesce(d.dti_cantidad, 0) - coalesce(d.dti_cantidad_recibida, 0) > 0")
+        .sql(" order by d.dti_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}
+
+QList<db::Row> LeerFacturaOtraCompania(db::Connection& c, const QString& cia_codigo,
+                                       const QString& loc_codigo, const QString& tdo_codigo,
+                                       qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select f.fac_codigo, f.fac_fecha, f.fac_ncf, d.dfa_item, d.art_codigo, d.unm_codigo,")
+        .sql("       d.dfa_cantidad, d.dfa_precio, d.dfa_precio_itbis, d.dfa_pdescuento,")
+        .sql("       d.dfa_descuento, d.dfa_impuesto, d.dfa_neto, art.art_descripcion,")
+        .sql("       art.art_ind_impuesto")
+        .sql("  from facturas f")
+        .sql("  join facturas_detalle d on d.cia_codigo = f.cia_codigo")
+        .sql("       and d.loc_codigo = f.loc_codigo and d.tdo_codigo = f.tdo_codigo")
+        .sql("       and d.fac_codigo = f.fac_codigo")
+        .sql("  left join articulos art on art.cia_codigo = d.cia_codigo")
+        .sql("       and art.tpi_codigo = d.tpi_codigo and art.art_codigo = d.art_codigo")
+        .sql(" where f.cia_codigo = :cia and f.loc_codigo = :loc")
+        .sql("   and f.tdo_codigo = :tdo and f.fac_codigo = :num")
+        .sql(" order by d.dfa_item")
+        .bind("cia", cia_codigo.trimmed())
+        .bind("loc", loc_codigo.trimmed())
+        .bind("tdo", tdo_codigo.trimmed())
+        .bind("num", numero)
+        .open();
+    return q.rows();
+}
+
+QList<db::Row> HistorialComprasSuplidor(db::Connection& c, const QString& sup_codigo,
+                                        const QString& art_codigo)
+{
+    db::Query q(c);
+    q.sql("select tri_fecha, tdo_codigo, tri_codigo, art_codigo, art_descripcion,")
+        .sql("       dti_costo_unitario, dti_costo_masitbis")
+        .sql("  from vwtransacciones_inv_detalle")
+        .sql(" where cia_codigo = :cia and sup_codigo = :sup and art_codigo = :art")
+        .sql("   and tdo_tipo = 'CO'")
+        .sql(" order by tri_fecha desc, tri_codigo desc")
+        .bind("cia", gs_cia_codigo)
+        .bind("sup", sup_codigo.trimmed())
+        .bind("art", art_codigo.trimmed())
+        .open();
+    return q.rows();
+}
+
+QList<db::Row> LeerRecepcionReporte(db::Connection& c, const QString& tdo_codigo, qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select cia.cia_descripcion, cia.cia_slogan, loc.loc_descripcion, tri.*,")
+        .sql("       alm.alm_descripcion, sup.sup_nombre, sup.sup_direccion, sup.sup_telefono,")
+        .sql("       sup.sup_fax, tdo.tdo_descripcion, tdo.tdo_formato_impresion,")
+        .sql("       cpa.cpa_descripcion, dti.dti_item, dti.art_codigo, dti.dti_cantidad,")
+        .sql("       dti.dti_cantidad_bonificada, dti.dti_costo_bruto, dti.dti_descuento,")
+        .sql("       dti.dti_costo_neto, art.art_descripcion, art.art_referencia")
+        .sql("  from transacciones_inv tri")
+        .sql("  join companias cia on cia.cia_codigo = tri.cia_codigo")
+        .sql("  left join localidades loc on loc.cia_codigo = tri.cia_codigo")
+        .sql("       and loc.loc_codigo = tri.loc_codigo")
+        .sql("  left join almacenes alm on alm.cia_codigo = tri.cia_codigo")
+        .sql("       and alm.alm_codigo = tri.alm_codigo")
+        .sql("  left join suplidores sup on sup.cia_codigo = tri.cia_codigo")
+        .sql("       and sup.sup_codigo = tri.sup_codigo")
+        .sql("  left join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo")
+        .sql("       and tdo.tdo_codigo = tri.tdo_codigo")
+        .sql("  left join condiciones_pago cpa on cpa.cia_codigo = tri.cia_codigo")
+        .sql("       and cpa.cpa_codigo = tri.cpa_codigo")
+        .sql("  join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo")
         .sql("       and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo")
         .sql("       and dti.tri_codigo = tri.tri_codigo")
         .sql("  left join articulos art on art.cia_codigo = dti.cia_codigo")

@@ -43,6 +43,22 @@ inline const QString kCuentaSuplidorNoValida =
 inline const QString kSinArticuloLinea = QStringLiteral("Debe especificar un articulo");
 inline const QString kSinCantidadLinea = QStringLiteral("Debe especificar una cantidad.");
 inline const QString kSinCostoLinea = QStringLiteral("Debe especificar un costo.");
+inline const QString kSecuenciaRecepcionExiste = QStringLiteral(
+    "Esta secuencia ya existe. Por favor, grabe nuevamente para que el sistema actualice la "
+    "secuencia.");
+inline const QString kRecepcionNoGrabable =
+    QStringLiteral("No se puede grabar esta transacción debido a su estado!!!");
+inline const QString kOrdenNoEncontradaRecepcion =
+    QStringLiteral("Transacción no encontrada o fue recibida anteriormente.");
+inline const QString kOrdenRechazadaRecepcion = QStringLiteral("Esta transacción está Rechazada.");
+inline const QString kOrdenActualizadaRecepcion =
+    QStringLiteral("Esta transacción ha sido actualizada.");
+inline const QString kFacturaOtraNoEncontrada =
+    QStringLiteral("Factura no encontrada. Por favor, reviste y trate nuevamente!!!");
+inline const QString kRecepcionNoAutorizada =
+    QStringLiteral("Esta transacción no ha sido autorizada.");
+inline const QString kErrorMarcarRecepcionImpresa =
+    QStringLiteral("Error al grabar el estado de la transaccion.");
 
 // What decides whether a line carries ITBIS and whether its cost includes it.
 struct CondicionesItbis {
@@ -52,8 +68,9 @@ struct CondicionesItbis {
     bool inclusivo = false;     // the supplier's prices include ITBIS
 };
 
-// The location's print type "adm" treats every supplier as charging ITBIS in its prices.
-CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf);
+// No supplier yet counts as one charging ITBIS with prices that include it; the location's
+// print type "adm" treats every supplier so (not in the older form: forzarAdm false).
+CondicionesItbis CondicionesSuplidor(const db::Row& suplidor, bool tipoNcf, bool forzarAdm = true);
 
 struct LineaRecepcion {
     QString art_codigo_suplidor;
@@ -124,8 +141,13 @@ struct Recepcion {
     double subtotalDigitado = 0;
     double itbisDigitado = 0;
     QString aprobadoPor;  // supervisor who let a printed reception change
+    // Saved from the older form: fewer checks, no NCF issued or required, no periodic
+    // inventory in the accounting lines, and the columns its grid lacks (supplier's code, bonus,
+    // mark-ups and prices) left as stored.
+    bool antigua = false;
     // Filled by the save.
-    QString ncfEmitido;  // the NCF type a number was issued from
+    QString ncfEmitido;    // the NCF type a number was issued from
+    bool numeroOcupado = false;  // the typed number holds a posted or annulled reception
 };
 
 // The checks of a document type for receptions: it must exist and be a purchase ("CO") that
@@ -146,9 +168,31 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
 // type's account when the type does not affect payables), all at the exchange rate.
 // A purchase return (devolucion) is the mirror image: inventory and ITBIS credited at their
 // gross, the discount and the supplier's account debited, no periodic variant.
+// sinPeriodico: the gross on the inventory lines and the discount line whatever the company's
+// inventory method.
 QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
-                                           bool devolucion = false);
+                                           bool devolucion = false, bool sinPeriodico = false);
 
 // The stored reception with its lines (each with the article's description and reference), in
 // item order; empty when not found.
 QList<db::Row> LeerRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// The lines of a purchase order still waiting for goods (ordered less received above zero),
+// each with the order's header and the article's description, taxable flag, mark-ups and price,
+// in line order; empty when the order is missing or fully received.
+QList<db::Row> LeerOrdenParaRecepcion(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+// A sales invoice of another company (its company, location and type) with its lines and their
+// articles, in line order; empty when not found.
+QList<db::Row> LeerFacturaOtraCompania(db::Connection& c, const QString& cia_codigo,
+                                       const QString& loc_codigo, const QString& tdo_codigo,
+                                       qint64 numero);
+
+// The purchases of an article from a supplier in the working company (documents of kind "CO"),
+// newest first.
+QList<db::Row> HistorialComprasSuplidor(db::Connection& c, const QString& sup_codigo,
+                                        const QString& art_codigo);
+
+// The reception as printed: company, location, header, warehouse, supplier, type, payment
+// condition and each line with its article, in item order; empty when not found.
+QList<db::Row> LeerRecepcionReporte(db::Connection& c, const QString& tdo_codigo, qint64 numero);

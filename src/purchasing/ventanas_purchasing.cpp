@@ -1,6 +1,7 @@
 // Screens of purchasing, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "purchasing/uconordenescompras.h"
+#include "purchasing/uconrecepciones.h"
 #include "purchasing/udeftipossuplidores.h"
 #include "purchasing/upedidosugerido.h"
 #include "purchasing/uinvprocotizaciones.h"
@@ -35,4 +36,6 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFRepCotizacionesCompras", [] { return new TFRepCotizacionesCompras; });
     RegistrarVentana("TFRepOrdenesCompras", [] { return new TFRepOrdenesCompras; });
     RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
+    RegistrarVentana("TFProRecepcionInventario", [] { return new TFProRecepcionInventario; });
+    RegistrarVentana("TfConRecepciones", [] { return new TfConRecepciones; });
 }

@@ -280,7 +280,7 @@ TEST_P(Recepciones, ARefusedSaveWritesNothing)
              r.numero = 7;
              r.referencia = "F-DUP";
              r.ncf = "B0100000099";
-         }, kEstadoNoModificable},
+         }, kSecuenciaRecepcionExiste},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);

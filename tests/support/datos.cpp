@@ -315,4 +315,48 @@ void ordenCompra(db::Connection& c, const OrdenCompraPrueba& o)
                       {"dti_cantidad_pendiente", l.cantidad}, {"dti_estado", "P"}});
 }
 
+void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r)
+{
+    double bruto = 0, descuento = 0, itbis = 0;
+    int item = 0;
+    for (const LineaRecepcionPrueba& l : r.lineas) {
+        const double total = l.cantidad * l.costo;
+        const double desc = total * l.descuento / 100;
+        const double imp = (total - desc) * l.itbis / 100;
+        bruto += total;
+        descuento += desc;
+        itbis += imp;
+        insertarFila(c, "transacciones_inv_detalle",
+                     {{"cia_codigo", r.cia}, {"loc_codigo", r.loc}, {"tdo_codigo", r.tdo},
+                      {"tri_codigo", r.tri}, {"dti_item", ++item}, {"dti_fecha", r.fecha},
+                      {"alm_codigo", r.alm}, {"tpi_codigo", "01"}, {"art_codigo", l.art},
+                      {"unm_codigo", "UND"}, {"dti_cantidad", l.cantidad},
+                      {"dti_cantidad_bonificada", l.bonificada}, {"dti_costo_bruto", l.costo},
+                      {"dti_costo_unitario", l.costo - l.costo * l.descuento / 100},
+                      {"dti_costo_total", total}, {"dti_descuento", l.descuento},
+                      {"dti_monto_descuento", desc}, {"dti_monto_itbis", imp},
+                      {"dti_costo_neto", total - desc + imp}, {"dti_margen_venta", r.margen},
+                      {"art_precio_sugerido", l.precioSugerido}, {"dti_estado", r.estado}});
+    }
+    QVariantHash h{{"cia_codigo", r.cia},          {"loc_codigo", r.loc},
+                   {"tdo_codigo", r.tdo},          {"tri_codigo", r.tri},
+                   {"tri_fecha", r.fecha},         {"tri_fecha_recepcion", r.fecha},
+                   {"tri_fecha_vence", r.fecha.addDays(30)},
+                   {"tri_referencia", r.referencia}, {"tri_ncf", r.ncf},
+                   {"alm_codigo", r.alm},          {"sup_codigo", r.sup},
+                   {"cpa_codigo", r.cpa},          {"mon_codigo", r.mon},
+                   {"mon_tasa", r.tasa},           {"tri_margen_venta", r.margen},
+                   {"tri_costo_bruto", bruto},     {"tri_total_descuento", descuento},
+                   {"tri_total_itbis", itbis},     {"tri_costo_neto", bruto - descuento + itbis},
+                   {"tri_estado", r.estado},       {"tri_ind_autorizada", r.autorizada},
+                   {"tri_ind_impresa", r.impresa}, {"tri_entrada_generada", "N"},
+                   {"tri_cantidad_cuotas", 1},     {"tri_monto_cuota", bruto - descuento + itbis},
+                   {"tri_concepto", "RECEPCION"}};
+    if (!r.tdoOrden.isEmpty()) {
+        h.insert("tdo_codigo_orden", r.tdoOrden);
+        h.insert("ord_codigo", r.orden);
+    }
+    insertarFila(c, "transacciones_inv", h);
+}
+
 }  // namespace prueba

@@ -218,4 +218,39 @@ struct OrdenCompraPrueba {
 };
 void ordenCompra(db::Connection& c, const OrdenCompraPrueba& o);
 
+// A purchase reception saved pending (not posted) with its lines, as the reception screen
+// leaves it: each line's gross is quantity x cost, its discount and ITBIS on top, and the header
+// totals the sums of the lines. The type must exist (kind "CO").
+struct LineaRecepcionPrueba {
+    QString art = "A1";
+    double cantidad = 10;
+    double costo = 100;     // net unit cost, before discount
+    double descuento = 0;   // percentage
+    double itbis = 0;       // percentage
+    double bonificada = 0;
+    double precioSugerido = 0;
+};
+struct RecepcionPrueba {
+    QString tdo = "CO";
+    qint64 tri = 1;
+    QString sup = "S1";
+    QString estado = "P";
+    QString referencia = "F-1";
+    QString ncf;
+    QDate fecha = QDate(2026, 3, 2);
+    QString alm = "01";
+    QString cpa = "30";
+    QString mon = "DOP";
+    double tasa = 1;
+    double margen = 0;  // tri_margen_venta
+    QString tdoOrden;
+    qint64 orden = 0;
+    QString impresa = "N";
+    QString autorizada = "S";
+    QList<LineaRecepcionPrueba> lineas = {LineaRecepcionPrueba{}};
+    QString loc = "01";
+    QString cia = "01";
+};
+void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r);
+
 }  // namespace prueba
