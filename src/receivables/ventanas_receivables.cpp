@@ -6,6 +6,7 @@
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/uprotransacciones.h"
+#include "receivables/uproregistronotas.h"
 #include "receivables/urepseguimiento.h"
 
 void quimbo_ventanas_receivables()
@@ -19,6 +20,8 @@ void quimbo_ventanas_receivables()
                      [] { return new TFCxcproActualizacionDocumentos; });
     RegistrarVentana("TFProModificacionFormasPagoRI",
                      [] { return new TFProModificacionFormasPagoRI; });
+    RegistrarVentana("Tfproregistronotasdebitocredito",
+                     [] { return new Tfproregistronotasdebitocredito; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
