@@ -115,6 +115,7 @@ std::unique_ptr<report::Report> CrearReporteNotaCxc(const QList<db::Row>& filas,
         s.label(firmas[i], "lblFirma" + QString::number(i)).at(x, 19).size(w / 2 - 20, 5).alignCenter();
     }
     s.label(pie.usuario, detallado ? "lblusuario" : "lblusuario2").at(0, 25).size(60, 5);
+    if (!detallado) r->summary().setHeight(1);
     r->setData(report::Data::fromRows(detallado ? filas : QList<db::Row>{h}));
     return r;
 }
@@ -128,9 +129,10 @@ bool Tfproregistronotasdebitocredito::UsrReImprimeCXC() const
 
 void Tfproregistronotasdebitocredito::imprimirReporte(report::Report& r, const QString& tdo, qint64 numero)
 {
-    // Only a job that reached a printer marks the note printed; a preview marks nothing.
-    r.onAfterPrint([this, tdo, numero](report::Device d) {
-        if (d != report::Device::Printer) return;
+    // Only a report generated for a printer marks the note printed; a preview marks nothing.
+    report::Report* rep = &r;
+    r.summary().onBeforePrint([this, rep, tdo, numero] {
+        if (rep->device() != report::Device::Printer) return;
         MarcarNotaCxcImpresa(fdatamodulo->principal(), tdo, numero);
         btnGrabar->setEnabled(false);
     });

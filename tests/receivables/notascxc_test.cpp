@@ -692,9 +692,8 @@ TEST_P(NotasCxc, FormDistributesSavesWithNcfPostsAndPrints)
     QStringList textos;
     report::Device dispositivo = report::Device::Screen;
     p.presentar = [&](report::Report& r) {
-        const report::Document doc = r.generate(report::Device::Pdf);
+        const report::Document doc = r.generate(dispositivo);
         for (int i = 0; i < doc.pageCount(); ++i) textos << doc.texts(i);
-        r.notifyPrinted(dispositivo);
     };
     p.btnImprimirClick();
     const QString todo = textos.join(" | ");
