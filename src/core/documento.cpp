@@ -91,7 +91,7 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
 
         if (!d.proceso.isEmpty())
             RegistrarProcesoEjecutado(c, d.proceso, k.tdo_codigo, QString::number(k.numero),
-                                      d.comentario, d.notificarProceso);
+                                      d.comentario, false);
         paso(Paso::Bitacora);
 
         tr.commit();

@@ -57,7 +57,6 @@ struct DocumentoAGrabar {
     // Process-log entry written with the save; empty proceso writes none.
     QString proceso;
     QString comentario;
-    bool notificarProceso = false;  // the log row asks for a notification
 };
 
 class GrabadorDocumento {

@@ -509,20 +509,16 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
                                {"dcc_estado", "P"},
                                {"fac_ncf", l.ncf.trimmed().left(19)}});
         }
-    doc.proceso = d.numero > 0 ? QStringLiteral("modificando") : QStringLiteral("insertando");
-    doc.comentario = "Cliente: " + d.clt.trimmed() + " " + d.cltNombre.trimmed() + "\r\r" +
+    QString proceso;
+    const QString comentario = "Cliente: " + d.clt.trimmed() + " " + d.cltNombre.trimmed() + "\r\r" +
                      "Monto: " + num::formatear(neto, "#,###,##0.00") + "\r\r" + "Concepto: " +
                      d.concepto.trimmed() + "\r";
-    doc.notificarProceso = d.tipo.tipo == "NC";
 
     QString ncfAsignado;
     g.completarEncabezado = [&](db::Connection& cx, const ClaveDocumento& k, bool existe,
                                 CamposFila& encabezado) {
-        if (existe) {
-            doc.proceso = QStringLiteral("modificando");
-            return;  // the NCF of a stored note stays as it is
-        }
-        doc.proceso = QStringLiteral("insertando");
+        proceso = existe ? QStringLiteral("modificando") : QStringLiteral("insertando");
+        if (existe) return;  // the NCF of a stored note stays as it is
         if (locIndNcf && d.ncfActivo) {
             ncfAsignado = AsignarNCF(cx, k.loc_codigo, k.tdo_codigo, d.ncf.trimmed().left(11), {}, {});
             if (ncfAsignado.isEmpty()) throw Rechazo(QStringLiteral("Debe especificar un NCF"));
@@ -544,6 +540,9 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
             d.sobreaplicado = ActualizarTransaccionCxc(cx, k.tdo_codigo, k.numero);
             d.actualizado = true;
         }
+        // Logged inside the save's transaction; a credit note asks for a notification.
+        RegistrarProcesoEjecutado(cx, proceso, k.tdo_codigo, QString::number(k.numero), comentario,
+                                  d.tipo.tipo == "NC");
     };
     g.contables = [&](db::Connection&, const ClaveDocumento&) -> std::optional<QList<CamposFila>> {
         if (!d.tipo.diarioPropio) return std::nullopt;
@@ -587,7 +586,7 @@ std::optional<NotaCxcLeida> LeerNotaCxc(db::Connection& c, const QString& tdo, q
     d.vence = q.date("cxc_fecha_vence");
     d.referencia = q.str("cxc_referencia").trimmed();
     d.clt = q.str("clt_codigo").trimmed();
-    d.cltNombre = (q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed()).trimmed();
+    d.cltNombre = QString(q.str("clt_nombres").trimmed() + " " + q.str("clt_apellidos").trimmed()).trimmed();
     d.cob = q.str("cob_codigo").trimmed();
     d.ven = q.str("ven_codigo").trimmed();
     d.concepto = q.str("cxc_concepto").trimmed();

@@ -45,7 +45,7 @@ std::unique_ptr<report::Report> CrearReporteNotaCxc(const QList<db::Row>& filas,
     cab.system(report::SystemValue::PrintTime, "sysHora").at(99, y).size(25, 5);
     cab.label("Cobrador: " + h.str("cob_nombre").trimmed(), "lblCobrador").at(126, y).size(w - 126, 5);
     y += 6;
-    const QString nombre = (h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed()).trimmed();
+    const QString nombre = QString(h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed()).trimmed();
     cab.label("Datos del Cliente", "lblDatosCliente").at(0, y).size(50, 5).bold();
     cab.label(h.str("clt_codigo").trimmed(), "lblClt_codigo").at(50, y).size(30, 5);
     cab.label(nombre, detallado ? "lblCliente" : "lblNombre_Cliente").at(80, y).size(w - 80, 5);
@@ -160,7 +160,7 @@ void Tfproregistronotasdebitocredito::btnImprimirClick()
     const db::Row h = filas.first();
     const bool impresa = h.str("cxc_ind_impresa").trimmed() == "S";
     const QString clt = h.str("clt_codigo").trimmed();
-    const QString nombre = (h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed()).trimmed();
+    const QString nombre = QString(h.str("clt_nombres").trimmed() + " " + h.str("clt_apellidos").trimmed()).trimmed();
 
     PieNotaCxc pie;
     pie.usuario = h.str("usr_codigo_add").trimmed();
