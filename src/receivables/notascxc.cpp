@@ -663,6 +663,14 @@ bool ClienteConNotasActivasNotaCxc(db::Connection& c, const QString& clt)
 QList<db::Row> LeerNotaCxcImprimir(db::Connection& c, const QString& tdo, qint64 cxc, bool lineas)
 {
     QList<db::Row> filas = LeerDocumentoCxcImprimir(c, tdo, cxc, lineas);
+    if (filas.isEmpty()) return filas;
+    db::Query rnc(c);
+    rnc.sql("select clt_rnc from clientes where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", filas.first().str("clt_codigo").trimmed())
+        .open();
+    const QString clt_rnc = rnc.isEmpty() ? QString() : rnc.str("clt_rnc").trimmed();
+    for (db::Row& f : filas) f = conValor(f, "clt_rnc", clt_rnc);
     if (!lineas) return filas;
     for (db::Row& f : filas) {
         const double pendiente =

@@ -326,7 +326,8 @@ TEST_P(NotasCxc, SaveChecksInOrder)
     const Caso montos[] = {
         {"400 against 500", [](NotaCxcAGrabar& d) { d.lineas = {lineaNota("FT", 1, "01", 400, 600)}; },
          "Verifique el balance pendiente en el neto a aplicar."},
-        {"nothing applied", [](NotaCxcAGrabar& d) { d.neto = 0; }, "Debe afectar por lo menos una factura."},
+        {"nothing applied", [](NotaCxcAGrabar& d) { d.neto = 0; d.lineas.clear(); },
+         "Debe afectar por lo menos una factura."},
         {"rate", [](NotaCxcAGrabar& d) { d.tasa = 0; }, "Debe especificar una moneda."},
         {"duplicates", [](NotaCxcAGrabar& d) {
              d.lineas = {lineaNota("FT", 1, "01", 250, 600), lineaNota("FT", 1, "01", 250, 600)};
@@ -357,6 +358,8 @@ TEST_P(NotasCxc, SaveWritesLinesTrimsThemAndLogs)
     LineaNotaCxc soloDescuento = lineaNota("FT", 1, "09", 0, 100, 0, 7);
     cinco.insert(2, soloDescuento);  // a discount alone writes no line
     NotaCxcAGrabar d = nota("NC", 55, cinco);
+    // Charge and discounts on one note: the proposal would not balance, the user types the lines.
+    d.contables = {{"4301", {}, {}, 55, 0}, {"1201", {}, {}, 0, 55}};
     ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(lineasGuardadas("NC", d.numero),
               (QStringList{"1 01 10.00 0.00 0.00 B0100000007", "2 02 10.00 5.00 5.00 B0100000007",
@@ -507,8 +510,9 @@ TEST_P(NotasCxc, FormOpensFromItsMenuItemsInBothModes)
         if (!a) return nullptr;
         a->trigger();
         QApplication::processEvents();
-        QMdiSubWindow* sub = area->currentSubWindow();
-        return sub ? qobject_cast<Tfproregistronotasdebitocredito*>(sub->widget()) : nullptr;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (auto* f = sub->findChild<Tfproregistronotasdebitocredito*>()) return f;
+        return nullptr;
     };
     auto cerrar = [&] {
         area->closeAllSubWindows();
@@ -517,7 +521,7 @@ TEST_P(NotasCxc, FormOpensFromItsMenuItemsInBothModes)
     prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}}, {});
     ejecutar("update parametros_fac set tdo_devolucion_inicial = null, par_fpa_codigo = 'EFE'");
     Tfproregistronotasdebitocredito* p = elegir("mniDevolucindeInicial1");
-    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p, nullptr) << (*mensajes)->texts().join(" | ").toStdString();
     EXPECT_FALSE(p->modoPreajustado());
     EXPECT_EQ(p->windowTitle(), "Registro de Notas de Debitos y Creditos");
     EXPECT_FALSE(p->edittdo_codigo->isReadOnly());
