@@ -51,6 +51,9 @@ struct EntornoNotas : bench::BaseDatos {
                 .bind("ncfc", tdo == "NC" ? "B04" : "")
                 .exec();
         }
+        cx.execRaw("delete from secuencia_documentos_loc where cia_codigo = '01' and tdo_codigo = 'NC'");
+        cx.execRaw("insert into secuencia_documentos_loc (cia_codigo, loc_codigo, tdo_codigo, tdo_secuencia)"
+                   " values ('01', '01', 'NC', 0)");
         cx.execRaw("update companias set cia_ncf_tiposecuencia = 'D', cia_ncf_cialoc = 'C' where cia_codigo = '01'");
         cx.execRaw("update localidades set loc_ind_ncf = 'S', loc_tipo_impresion = 'FISCAL' where cia_codigo = '01'");
         cx.execRaw("delete from comprobantes_fiscales where cia_codigo = '01' and ncf_codigo = 'B04'");
