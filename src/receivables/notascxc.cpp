@@ -672,7 +672,19 @@ QList<db::Row> LeerNotaCxcImprimir(db::Connection& c, const QString& tdo, qint64
     const QString clt_rnc = rnc.isEmpty() ? QString() : rnc.str("clt_rnc").trimmed();
     for (db::Row& f : filas) f = conValor(f, "clt_rnc", clt_rnc);
     if (!lineas) return filas;
+    db::Query v(c);
+    v.sql("select dcc_item, dcc_fecha_vence from transacciones_cxc_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo.trimmed())
+        .bind("cxc", cxc)
+        .open();
+    QHash<qint64, QDate> vence;
+    for (const db::Row& f : v.rows()) vence.insert(f.integer("dcc_item"), f.date("dcc_fecha_vence"));
     for (db::Row& f : filas) {
+        const QDate d = vence.value(f.integer("dcc_item"));
+        f = conValor(f, "dcc_fecha_vence", d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)));
         const double pendiente =
             f.dbl("pendiente_referencia") +
             AplicacionesPendientesCuota(c, gs_cia_codigo, gs_loc_codigo, f.str("tdo_codigo_referencia").trimmed(),

@@ -702,7 +702,7 @@ TEST_P(NotasCxc, FormDistributesSavesWithNcfPostsAndPrints)
     p.btnImprimirClick();
     const QString todo = textos.join(" | ");
     for (const QString& t : {QString("NCF: B0400000011"), QString("Balance Pendiente:"), QString("Cajero(a)"),
-                             QString("400.00")})
+                             QString("400.00"), QString("01/07/2026")})
         EXPECT_TRUE(todo.contains(t)) << t.toStdString() << " in " << todo.toStdString();
     EXPECT_FALSE(todo.contains("Reimpresion"));
     // A preview marks nothing; a printer does.
