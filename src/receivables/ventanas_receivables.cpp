@@ -10,6 +10,7 @@
 #include "receivables/uproautorizardescuentos.h"
 #include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
+#include "receivables/uproregistronotas.h"
 #include "receivables/uprorevisarrecibocobradores.h"
 #include "receivables/uprotransacciones.h"
 #include "receivables/urepburocredito.h"
@@ -31,6 +32,8 @@ void quimbo_ventanas_receivables()
                      [] { return new TFcxcproActualizarReciboCobradores; });
     RegistrarVentana("TFproRevisarReciboCobradores",
                      [] { return new TFproRevisarReciboCobradores; });
+    RegistrarVentana("Tfproregistronotasdebitocredito",
+                     [] { return new Tfproregistronotasdebitocredito; });
     RegistrarVentana("TFRepLlamadas", [] { return new TFRepLlamadas; });
     RegistrarVentana("TfReporteestadisticasseguimiento",
                      [] { return new TfReporteestadisticasseguimiento; });
