@@ -387,7 +387,7 @@ TEST_P(AprobacionSolicitudes, FormularioPorNivelYSinNcf)
 // An NCF type without a counter fails the approval with the draw's text.
 TEST_P(AprobacionSolicitudes, TipoNcfSinContador)
 {
-    insertarFila(c(), "comprobantes_fiscales",
+    prueba::insertarFila(c(), "comprobantes_fiscales",
                  {{"cia_codigo", "01"}, {"ncf_codigo", "B14"}, {"ncf_descripcion", "ESPECIAL"}});
     SolicitudCheque s = solicitud();
     s.ncf_codigo = "B14";
