@@ -101,7 +101,8 @@ std::optional<qint64> ProponerNumeroFormulario(db::Connection& c, const QString&
 }
 
 std::optional<qint64> TomarNumeroFormulario(db::Connection& c, const QString& cia_codigo,
-                                            const QString& ban_codigo, const QString& cta_numero)
+                                            const QString& ban_codigo, const QString& cta_numero,
+                                            bool cuentaPorDefecto)
 {
     const auto s = leerSecuencia(c, cia_codigo, ban_codigo, cta_numero);
     if (!s) return std::nullopt;
@@ -109,7 +110,7 @@ std::optional<qint64> TomarNumeroFormulario(db::Connection& c, const QString& ci
     if (s->tipo == "B") {
         tabla = "bancos";
         col = "ban_numero_formulario";
-    } else if (s->tipo == "C" && s->hayCuenta) {
+    } else if ((s->tipo == "C" || cuentaPorDefecto) && s->hayCuenta) {
         tabla = "bancos_cuentas";
         col = "cta_formulario_numero";
     } else {
@@ -173,5 +174,6 @@ void RegistrarReglasBancos()
     RegistrarReferencias("catalogo_cuentas",
                          {{"bancos_cuentas", cat},
                           {"bancos_cuentas", {"cia_codigo", "cat_prima"}},
-                          {"bancos_detalle_contable", cat}});
+                          {"bancos_detalle_contable", cat},
+                          {"solicitud_cheques_det_contable", cat}});
 }

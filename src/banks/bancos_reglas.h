@@ -37,9 +37,12 @@ std::optional<qint64> ProponerNumeroFormulario(db::Connection& c, const QString&
                                                const QString& cta_numero);
 
 // Draws the next check-form number at save time: raises the counter the bank names and reads it
-// back, so two saves at once never share a form. None when the bank numbers no forms.
+// back, so two saves at once never share a form. None when the bank numbers no forms. With
+// cuentaPorDefecto every bank not numbering per bank ("B") numbers per account (the approval of
+// check requests); none then only when the bank or the account does not exist.
 std::optional<qint64> TomarNumeroFormulario(db::Connection& c, const QString& cia_codigo,
-                                            const QString& ban_codigo, const QString& cta_numero);
+                                            const QString& ban_codigo, const QString& cta_numero,
+                                            bool cuentaPorDefecto = false);
 
 // Defaults of new banks and accounts and the tables that name a bank, an account or a ledger
 // account of these tables; called once with the schema.

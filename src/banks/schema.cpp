@@ -185,5 +185,75 @@ void quimbo_schema_banks(schema::Registro& r)
         .col("bat_estado", "varchar(1)")
         .pk({"cia_codigo", "ban_codigo", "cta_numero", "con_codigo", "bat_tipo", "bat_numero"});
 
+    // Check requests waiting for approval, numbered from the company's counter "SCK": "P"
+    // pending, "A" approved into a check (whose sol_numero names the request), "R" rejected.
+    // chk_numero is the check number the requester typed (0: the account's next one).
+    r.tabla("solicitud_cheques")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_tipo", "varchar(3)")
+        .col("bat_numero", "integer")
+        .col("loc_codigo", "varchar(4)")
+        .col("chk_numero", "integer")
+        .col("bat_fecha", "datetime")
+        .col("bat_afecta_nomina", "varchar(1)")
+        .col("emp_codigo", "varchar(10)")
+        .col("sup_codigo", "varchar(10)")
+        .col("bat_avance_suplidor", "varchar(1)")
+        .col("bat_beneficiario", "varchar(100)")
+        .col("bat_monto", "numeric(18,2)")
+        .col("bat_ind_futurista", "varchar(1)")
+        .col("bat_fecha_vence", "datetime")
+        .col("bat_concepto", "varchar(500)")
+        .col("bat_ind_transito_pagada", "varchar(1)")
+        .col("bat_estado", "varchar(1)")
+        .col("bat_ind_impreso", "varchar(1)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("ncf_codigo", "varchar(11)")
+        .col("bat_fecha_pago", "datetime")
+        .col("fecha_add", "datetime")
+        .col("usr_codigo_add", "varchar(10)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero"})
+        .indice({"cia_codigo", "bat_estado", "bat_fecha"});
+
+    // The payable documents (or instalments) a request pays.
+    r.tabla("solicitud_cheques_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_tipo", "varchar(3)")
+        .col("bat_numero", "integer")
+        .col("btd_item", "integer")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxp_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(10)")
+        .col("cxp_referencia", "varchar(30)")
+        .col("btd_monto", "numeric(18,2)")
+        .col("btd_monto_descuento", "numeric(18,2)")
+        .col("btd_estado", "varchar(1)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero", "btd_item"});
+
+    // Accounting lines of a request; bdc_referencia is carried to the check's lines.
+    r.tabla("solicitud_cheques_det_contable")
+        .col("cia_codigo", "varchar(4)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(15)")
+        .col("bat_tipo", "varchar(3)")
+        .col("bat_numero", "integer")
+        .col("bat_item", "integer")
+        .col("loc_codigo", "varchar(4)")
+        .col("bat_fecha", "datetime")
+        .col("cat_codigo", "varchar(20)")
+        .col("cco_codigo", "varchar(10)")
+        .col("bdc_debito", "numeric(18,2)")
+        .col("bdc_credito", "numeric(18,2)")
+        .col("bdc_referencia", "varchar(100)")
+        .col("bdc_estado", "varchar(1)")
+        .pk({"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero", "bat_item"})
+        .indice({"cia_codigo", "cat_codigo"});
+
     RegistrarReglasBancos();
 }

@@ -1,5 +1,8 @@
 // Screens of banks, registered for the opener and the menu.
 #include "banks/udefbancos.h"
+#include "banks/uproaprobarsolicitudescheques.h"
+#include "banks/uprorevisarsolicitudescheques.h"
+#include "banks/uprosolicitarcheques.h"
 #include "banks/uprocambiarestadotransaccion.h"
 #include "banks/uproactualizartransaccionesbanco.h"
 #include "banks/uprorecuperacion.h"
@@ -19,4 +22,9 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFproRecuperacion", [] { return new TFproRecuperacion; });
     RegistrarVentana("TFproCambiarEstadoTransaccion",
                      [] { return new TFproCambiarEstadoTransaccion; });
+    RegistrarVentana("TFProSolicitarCheques", [] { return new TFProSolicitarCheques; });
+    RegistrarVentana("TFproAprobarSolicitudesCheques",
+                     [] { return new TFproAprobarSolicitudesCheques; });
+    RegistrarVentana("TFProRevisarSolicitudesCheques",
+                     [] { return new TFProRevisarSolicitudesCheques; });
 }

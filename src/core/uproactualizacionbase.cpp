@@ -185,16 +185,18 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
     QString numero;
     int hechos = 0;
     try {
-        for (int fila : filas) {
+        for (int marcada : filas) {
+            // Rows above keep their index when the walk goes upwards; going downwards each row
+            // done and removed moves the next ones up by one.
+            const int fila = deUltimaAPrimera ? marcada : marcada - hechos;
             const QString tdo = sgTransacciones->cells(1, fila);
             const qint64 tri = sgTransacciones->cells(2, fila).toLongLong();
             tipo = tdo;
             numero = QString::number(tri);
             documento = tdo + "-" + numero;
             actualizarDocumento(tdo, tri, &articulo);
-            // Done here or elsewhere meanwhile: either way it is no longer pending. Rows above
-            // keep their index when the walk goes upwards; below, one row less.
-            EliminarFilaGrid(sgTransacciones, deUltimaAPrimera ? fila : fila - hechos, false);
+            // Done here or elsewhere meanwhile: either way it is no longer pending.
+            EliminarFilaGrid(sgTransacciones, fila, false);
             pbProgreso->setValue(++hechos);
             if (pbProgreso->isVisible())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1,0 +1,726 @@
+#include "banks/solicitudcheques.h"
+
+#include <cmath>
+
+#include "banks/bancos_reglas.h"
+#include "core/criterios.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "core/numeracion.h"
+#include "core/parametros.h"
+#include "fiscal/ncf.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+const QString kSckPendiente = QStringLiteral("P");
+const QString kSckAprobadaEstado = QStringLiteral("A");
+const QString kSckRechazadaEstado = QStringLiteral("R");
+
+qint64 centavosSolicitud(double v)
+{
+    return std::llround(num::redondearMonto(v) * 100.0);
+}
+
+// " where <key of the request>"; the type is part of every stored key and always "CHK".
+db::Query& claveSolicitud(db::Query& q, const QString& ban, const QString& cta, qint64 numero)
+{
+    q.sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .sql("   and bat_tipo = :tipo and bat_numero = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", ban.trimmed())
+        .bind("cta", cta.trimmed())
+        .bind("tipo", kBatCheque)
+        .bind("num", numero);
+    return q;
+}
+
+db::Query& claveSolicitud(db::Query& q, const ClaveSolicitudCheque& k)
+{
+    return claveSolicitud(q, k.ban_codigo, k.cta_numero, k.bat_numero);
+}
+
+QVariant textoONulo(const QString& t)
+{
+    return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed());
+}
+
+bool cuentaEnCatalogo(db::Connection& c, const QString& cat)
+{
+    db::Query q(c);
+    q.sql("select 1 as x from catalogo_cuentas where cia_codigo = :cia and cat_codigo = :cat")
+        .bind("cia", gs_cia_codigo)
+        .bind("cat", cat.trimmed())
+        .open();
+    return !q.isEmpty();
+}
+
+void escribirDocumentos(db::Connection& c, const SolicitudCheque& s)
+{
+    int item = 0;
+    for (const DocumentoBanco& d : s.documentos) {
+        if (!(num::redondearMonto(d.aplicado) > 0)) continue;
+        ++item;
+        db::Query u(c);
+        u.sql("update solicitud_cheques_detalle set loc_codigo = :loc,")
+            .sql("  tdo_codigo_referencia = :tdo, cxp_codigo_referencia = :cxp,")
+            .sql("  pag_codigo_referencia = :pag, cxp_referencia = :ref, btd_monto = :monto,")
+            .sql("  btd_monto_descuento = :descuento, btd_estado = 'P'");
+        claveSolicitud(u, s.ban_codigo, s.cta_numero, s.bat_numero).sql("   and btd_item = :item");
+        auto valores = [&](db::Query& q) {
+            q.bind("item", item)
+                .bind("loc", d.loc_codigo.trimmed())
+                .bind("tdo", d.tdo_codigo.trimmed())
+                .bind("cxp", d.cxp_codigo)
+                .bind("pag", d.pag_codigo.trimmed())
+                .bind("ref", d.referencia.trimmed())
+                .bind("monto", num::redondearMonto(d.aplicado))
+                .bind("descuento", num::redondearMonto(d.descuento));
+        };
+        valores(u);
+        if (u.exec() > 0) continue;
+        db::Query i(c);
+        i.sql("insert into solicitud_cheques_detalle (cia_codigo, ban_codigo, cta_numero,")
+            .sql("  bat_tipo, bat_numero, btd_item, loc_codigo, tdo_codigo_referencia,")
+            .sql("  cxp_codigo_referencia, pag_codigo_referencia, cxp_referencia, btd_monto,")
+            .sql("  btd_monto_descuento, btd_estado)")
+            .sql("values (:cia, :ban, :cta, :tipo, :num, :item, :loc, :tdo, :cxp, :pag, :ref,")
+            .sql("  :monto, :descuento, 'P')")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", s.ban_codigo)
+            .bind("cta", s.cta_numero)
+            .bind("tipo", kBatCheque)
+            .bind("num", s.bat_numero);
+        valores(i);
+        i.exec();
+    }
+    db::Query b(c);
+    b.sql("delete from solicitud_cheques_detalle");
+    claveSolicitud(b, s.ban_codigo, s.cta_numero, s.bat_numero)
+        .sql("   and btd_item > :item")
+        .bind("item", item)
+        .exec();
+}
+
+void escribirContables(db::Connection& c, const SolicitudCheque& s, const QString& loc_codigo)
+{
+    int item = 0;
+    for (const LineaContableBanco& l : s.contables) {
+        if (centavosSolicitud(l.debito) == 0 && centavosSolicitud(l.credito) == 0) continue;
+        ++item;
+        const QString loc = l.loc_codigo.trimmed().isEmpty() ? loc_codigo : l.loc_codigo.trimmed();
+        auto valores = [&](db::Query& q) {
+            q.bind("item", item)
+                .bind("loc", loc)
+                .bind("fecha", s.fecha)
+                .bind("cat", l.cat_codigo.trimmed())
+                .bind("cco", textoONulo(l.cco_codigo))
+                .bind("debito", num::redondearMonto(l.debito))
+                .bind("credito", num::redondearMonto(l.credito));
+        };
+        db::Query u(c);
+        u.sql("update solicitud_cheques_det_contable set loc_codigo = :loc, bat_fecha = :fecha,")
+            .sql("  cat_codigo = :cat, cco_codigo = :cco, bdc_debito = :debito,")
+            .sql("  bdc_credito = :credito, bdc_estado = 'P'");
+        claveSolicitud(u, s.ban_codigo, s.cta_numero, s.bat_numero).sql("   and bat_item = :item");
+        valores(u);
+        if (u.exec() > 0) continue;
+        db::Query i(c);
+        i.sql("insert into solicitud_cheques_det_contable (cia_codigo, ban_codigo, cta_numero,")
+            .sql("  bat_tipo, bat_numero, bat_item, loc_codigo, bat_fecha, cat_codigo, cco_codigo,")
+            .sql("  bdc_debito, bdc_credito, bdc_estado)")
+            .sql("values (:cia, :ban, :cta, :tipo, :num, :item, :loc, :fecha, :cat, :cco,")
+            .sql("  :debito, :credito, 'P')")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", s.ban_codigo)
+            .bind("cta", s.cta_numero)
+            .bind("tipo", kBatCheque)
+            .bind("num", s.bat_numero);
+        valores(i);
+        i.exec();
+    }
+    db::Query b(c);
+    b.sql("delete from solicitud_cheques_det_contable");
+    claveSolicitud(b, s.ban_codigo, s.cta_numero, s.bat_numero)
+        .sql("   and bat_item > :item")
+        .bind("item", item)
+        .exec();
+}
+
+// The stored state of a request; empty when there is none.
+QString estadoSolicitud(db::Connection& c, const QString& ban, const QString& cta, qint64 numero,
+                        bool bloquear)
+{
+    db::Query q(c);
+    q.sql("select bat_estado from solicitud_cheques");
+    claveSolicitud(q, ban, cta, numero);
+    if (bloquear) q.sql(c.dialect().forUpdate());
+    q.open();
+    if (q.isEmpty()) return {};
+    const QString e = q.str("bat_estado").trimmed();
+    return e.isEmpty() ? kSckPendiente : e;
+}
+
+void refusarNoPendiente(const QString& estado)
+{
+    if (estado == kSckAprobadaEstado) throw RechazoCampoBanco("bat_numero", kSckAprobada);
+    if (estado == kSckRechazadaEstado) throw RechazoCampoBanco("bat_numero", kSckRechazada);
+}
+
+// Sets the state of the request's lines and accounting lines.
+void estadoLineasSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QString& estado)
+{
+    db::Query d(c);
+    d.sql("update solicitud_cheques_detalle set btd_estado = :estado").bind("estado", estado);
+    claveSolicitud(d, k).exec();
+    db::Query l(c);
+    l.sql("update solicitud_cheques_det_contable set bdc_estado = :estado").bind("estado", estado);
+    claveSolicitud(l, k).exec();
+}
+
+// Moves a request from pending to another state; false when it was no longer pending.
+bool reclamarSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QString& estado)
+{
+    db::Query q(c);
+    q.sql("update solicitud_cheques set bat_estado = :estado").bind("estado", estado);
+    claveSolicitud(q, k).sql("   and bat_estado = 'P'");
+    return q.exec() > 0;
+}
+
+// A typed date; anything that is not one is no date.
+QDate fechaOpcional(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    QDate d = QDate::fromString(t, "dd/MM/yyyy");
+    if (!d.isValid()) d = QDate::fromString(t, "d/M/yyyy");
+    return d;
+}
+
+}  // namespace
+
+// ---- Writing ----
+
+qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QString& loc_codigo)
+{
+    s.ban_codigo = s.ban_codigo.trimmed();
+    s.cta_numero = s.cta_numero.trimmed();
+    const QString loc = loc_codigo.trimmed();
+
+    const TotalesContables tot = TotalizarLineas(s.contables);
+    if (tot.debito != tot.credito) throw RechazoCampoBanco("contables", kSckNoBalanceado);
+    for (const LineaContableBanco& l : s.contables) {
+        if (centavosSolicitud(l.debito) == 0 && centavosSolicitud(l.credito) == 0) continue;
+        if (l.cat_codigo.trimmed().isEmpty() || !cuentaEnCatalogo(c, l.cat_codigo))
+            throw RechazoCampoBanco("contables", kBcoCuentaNoCatalogo);
+    }
+    for (const DocumentoBanco& d : s.documentos)
+        if (num::redondearMonto(d.aplicado) > 0 && d.loc_codigo.trimmed().isEmpty())
+            throw RechazoCampoBanco("documentos", kSckFaltaLocalidad);
+
+    bool existe = false;
+    if (s.bat_numero > 0) {
+        const QString estado = estadoSolicitud(c, s.ban_codigo, s.cta_numero, s.bat_numero, true);
+        refusarNoPendiente(estado);
+        existe = !estado.isEmpty();
+    } else {
+        s.bat_numero = SiguienteSecuencia(c, QStringLiteral("SCK"), true);
+        if (!estadoSolicitud(c, s.ban_codigo, s.cta_numero, s.bat_numero, false).isEmpty())
+            throw Rechazo(kSckYaExiste);
+    }
+
+    const QString sup = s.nomina ? QString() : s.beneficiario_codigo.trimmed();
+    const QString emp = s.nomina ? s.beneficiario_codigo.trimmed() : QString();
+    const bool vence = s.fecha_vence.isValid();
+    db::Query h(c);
+    if (existe) {
+        h.sql("update solicitud_cheques set chk_numero = :chk, bat_fecha = :fecha,")
+            .sql("  bat_afecta_nomina = :nomina, sup_codigo = :sup, emp_codigo = :emp,")
+            .sql("  bat_avance_suplidor = :avance, bat_beneficiario = :beneficiario,")
+            .sql("  bat_monto = :monto, bat_ind_futurista = :futurista, bat_fecha_vence = :vence,")
+            .sql("  bat_concepto = :concepto, bat_ind_transito_pagada = 'T', bat_estado = 'P',")
+            .sql("  bat_ind_impreso = 'N', mon_codigo = :mon, mon_tasa = :tasa,")
+            .sql("  ncf_codigo = :ncf");
+        claveSolicitud(h, s.ban_codigo, s.cta_numero, s.bat_numero);
+    } else {
+        h.sql("insert into solicitud_cheques (cia_codigo, ban_codigo, cta_numero, bat_tipo,")
+            .sql("  bat_numero, loc_codigo, chk_numero, bat_fecha, bat_afecta_nomina, sup_codigo,")
+            .sql("  emp_codigo, bat_avance_suplidor, bat_beneficiario, bat_monto,")
+            .sql("  bat_ind_futurista, bat_fecha_vence, bat_concepto, bat_ind_transito_pagada,")
+            .sql("  bat_estado, bat_ind_impreso, mon_codigo, mon_tasa, ncf_codigo, fecha_add,")
+            .sql("  usr_codigo_add)")
+            .sql("values (:cia, :ban, :cta, :tipo, :num, :loc, :chk, :fecha, :nomina, :sup, :emp,")
+            .sql("  :avance, :beneficiario, :monto, :futurista, :vence, :concepto, 'T', 'P', 'N',")
+            .sql("  :mon, :tasa, :ncf, :fadd, :uadd)")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", s.ban_codigo)
+            .bind("cta", s.cta_numero)
+            .bind("tipo", kBatCheque)
+            .bind("num", s.bat_numero)
+            .bind("loc", loc)
+            .bind("fadd", MomentoServidor(c))
+            .bind("uadd", gs_usr_codigo);
+        s.loc_codigo = loc;
+    }
+    h.bind("chk", s.chk_numero > 0 ? s.chk_numero : 0)
+        .bind("fecha", s.fecha)
+        .bind("nomina", s.nomina ? "S" : "N")
+        .bind("sup", textoONulo(sup))
+        .bind("emp", textoONulo(emp))
+        .bind("avance", s.avance ? "S" : "N")
+        .bind("beneficiario", s.beneficiario)
+        .bind("monto", num::redondearMonto(s.monto))
+        .bind("futurista", vence ? "S" : "N")
+        .bind("vence", vence ? QVariant(s.fecha_vence) : QVariant())
+        .bind("concepto", s.concepto)
+        .bind("mon", s.mon_codigo.trimmed())
+        .bind("tasa", s.mon_tasa)
+        .bind("ncf", s.ncf_codigo.trimmed())
+        .exec();
+
+    escribirDocumentos(c, s);
+    escribirContables(c, s, loc);
+    s.estado = kSckPendiente;
+    return s.bat_numero;
+}
+
+void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque& s)
+{
+    if (s.ban_codigo.trimmed().isEmpty()) throw RechazoCampoBanco("ban_codigo", kBcoFaltaBanco);
+    if (s.cta_numero.trimmed().isEmpty()) throw RechazoCampoBanco("cta_numero", kBcoFaltaCuenta);
+    if (!s.fecha.isValid()) throw RechazoCampoBanco("bat_fecha", kBcoFaltaFecha);
+    if (!(num::redondearMonto(s.monto) > 0)) throw RechazoCampoBanco("bat_monto", kBcoFaltaMonto);
+    if (!s.beneficiario_codigo.trimmed().isEmpty() && !s.nomina && !s.avance) {
+        bool hay = false;
+        double aplicado = 0;
+        for (const DocumentoBanco& d : s.documentos) {
+            if (num::redondearMonto(d.aplicado) > 0) hay = true;
+            aplicado += d.aplicado;
+        }
+        if (!hay) throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
+        if (centavosSolicitud(aplicado * s.mon_tasa) > centavosSolicitud(s.monto))
+            throw RechazoCampoBanco("documentos", kSckAplicadoMayor);
+    }
+    if (!LeerCuentaBanco(c, gs_cia_codigo, s.ban_codigo, s.cta_numero))
+        throw RechazoCampoBanco("cta_numero", kSckBancoNoEncontrado);
+    if (s.bat_numero > 0)
+        refusarNoPendiente(estadoSolicitud(c, s.ban_codigo, s.cta_numero, s.bat_numero, false));
+}
+
+bool GrabadorSolicitudCheque::grabar(db::Connection& c, SolicitudCheque& s,
+                                     const QString& loc_codigo)
+{
+    error_.clear();
+    campo_.clear();
+    try {
+        verificar(c, s);
+    } catch (const RechazoCampoBanco& e) {
+        error_ = e.text();
+        campo_ = e.campo();
+        ui::mostrarError(error_);
+        return false;
+    } catch (const db::Error& e) {
+        error_ = e.text();
+        ui::mostrarError(error_);
+        return false;
+    }
+    const SolicitudCheque antes = s;
+    try {
+        db::Transaction tr(c);
+        EscribirSolicitudCheque(c, s, loc_codigo);
+        if (trasEscribir) trasEscribir();
+        tr.commit();
+    } catch (const RechazoCampoBanco& e) {
+        s = antes;
+        error_ = e.text();
+        campo_ = e.campo();
+        ui::mostrarError(error_);
+        return false;
+    } catch (const db::Error& e) {
+        s = antes;
+        error_ = e.text();
+        ui::mostrarError(kBcoCancelado + error_);
+        return false;
+    } catch (const std::exception& e) {
+        qWarning("Grabación de solicitud de cheque: %s", e.what());
+        s = antes;
+        error_ = db::databaseFailureText();
+        ui::mostrarError(kBcoCancelado + error_);
+        return false;
+    }
+    return true;
+}
+
+// ---- Reading ----
+
+std::optional<SolicitudCheque> CargarSolicitudCheque(db::Connection& c,
+                                                     const ClaveSolicitudCheque& k)
+{
+    db::Query q(c);
+    q.sql("select * from solicitud_cheques");
+    claveSolicitud(q, k).open();
+    if (q.isEmpty()) return std::nullopt;
+    const db::Row h = q.row();
+    SolicitudCheque s;
+    s.ban_codigo = k.ban_codigo.trimmed();
+    s.cta_numero = k.cta_numero.trimmed();
+    s.bat_numero = k.bat_numero;
+    s.loc_codigo = h.str("loc_codigo").trimmed();
+    s.chk_numero = h.integer("chk_numero");
+    s.fecha = h.date("bat_fecha");
+    s.fecha_vence = h.date("bat_fecha_vence");
+    s.nomina = h.str("bat_afecta_nomina").trimmed() == "S";
+    s.beneficiario_codigo = (s.nomina ? h.str("emp_codigo") : h.str("sup_codigo")).trimmed();
+    s.avance = h.str("bat_avance_suplidor").trimmed() == "S";
+    s.beneficiario = h.str("bat_beneficiario");
+    s.monto = h.dbl("bat_monto");
+    s.concepto = h.str("bat_concepto");
+    s.mon_codigo = h.str("mon_codigo").trimmed();
+    s.mon_tasa = h.dbl("mon_tasa");
+    s.ncf_codigo = h.str("ncf_codigo").trimmed();
+    s.estado = h.str("bat_estado").trimmed();
+    if (s.estado.isEmpty()) s.estado = kSckPendiente;
+
+    db::Query d(c);
+    d.sql("select * from solicitud_cheques_detalle");
+    claveSolicitud(d, k).sql(" order by btd_item").open();
+    for (const db::Row& f : d.rows()) {
+        DocumentoBanco x;
+        x.loc_codigo = f.str("loc_codigo").trimmed();
+        x.tdo_codigo = f.str("tdo_codigo_referencia").trimmed();
+        x.cxp_codigo = f.integer("cxp_codigo_referencia");
+        x.pag_codigo = f.str("pag_codigo_referencia").trimmed();
+        x.referencia = f.str("cxp_referencia").trimmed();
+        x.aplicado = f.dbl("btd_monto");
+        x.descuento = f.dbl("btd_monto_descuento");
+        s.documentos << x;
+    }
+
+    db::Query l(c);
+    l.sql("select dco.*, cat.cat_descripcion from solicitud_cheques_det_contable dco")
+        .sql("  left join catalogo_cuentas cat on cat.cia_codigo = dco.cia_codigo")
+        .sql("   and cat.cat_codigo = dco.cat_codigo")
+        .sql(" where dco.cia_codigo = :cia and dco.ban_codigo = :ban and dco.cta_numero = :cta")
+        .sql("   and dco.bat_tipo = :tipo and dco.bat_numero = :num order by dco.bat_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", s.ban_codigo)
+        .bind("cta", s.cta_numero)
+        .bind("tipo", kBatCheque)
+        .bind("num", s.bat_numero)
+        .open();
+    for (const db::Row& f : l.rows()) {
+        LineaContableBanco x;
+        x.loc_codigo = f.str("loc_codigo").trimmed();
+        x.cat_codigo = f.str("cat_codigo").trimmed();
+        x.cat_descripcion = f.str("cat_descripcion").trimmed();
+        x.cco_codigo = f.str("cco_codigo").trimmed();
+        x.debito = f.dbl("bdc_debito");
+        x.credito = f.dbl("bdc_credito");
+        x.referencia = f.str("bdc_referencia");
+        x.estado = f.str("bdc_estado").trimmed();
+        s.contables << x;
+    }
+    return s;
+}
+
+bool ChequeDeOtraSolicitud(db::Connection& c, const QString& ban_codigo,
+                           const QString& cta_numero, qint64 chk_numero, qint64 bat_numero)
+{
+    if (chk_numero <= 0) return false;
+    db::Query q(c);
+    q.sql("select bat_numero from solicitud_cheques")
+        .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .sql("   and chk_numero = :chk and coalesce(bat_estado, 'P') <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", ban_codigo.trimmed())
+        .bind("cta", cta_numero.trimmed())
+        .bind("chk", chk_numero)
+        .open();
+    for (const db::Row& r : q.rows())
+        if (bat_numero <= 0 || r.integer("bat_numero") != bat_numero) return true;
+    return false;
+}
+
+void VerificarTipoDocumentoSolicitud(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query t(c);
+    t.sql("select tdo_afecta_cxp from tipos_documentos where cia_codigo = :cia")
+        .sql("   and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (t.isEmpty()) throw Rechazo(kBcoDocNoEncontrado);
+    if (t.str("tdo_afecta_cxp").trimmed() != "S") throw Rechazo(kBcoNoAfectaCxp);
+}
+
+DocumentoBanco VerificarCuotaSolicitud(db::Connection& c, const QString& loc_codigo,
+                                       const QString& tdo_codigo, qint64 cxp_codigo,
+                                       const QString& pag_codigo)
+{
+    const auto d =
+        BuscarDocumentoSuplidor(c, gs_cia_codigo, {}, loc_codigo, tdo_codigo, cxp_codigo, pag_codigo);
+    if (!d) throw Rechazo(kBcoCuotaNoDefinida);
+    db::Query t(c);
+    t.sql("select tdo_afecta_pagares from tipos_documentos where cia_codigo = :cia")
+        .sql("   and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed())
+        .open();
+    if (t.isEmpty() || t.str("tdo_afecta_pagares").trimmed() != "S")
+        throw Rechazo(kBcoNoAfectaPagare);
+    return *d;
+}
+
+// ---- Proposed accounting lines ----
+
+QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitud& e,
+                                                  const QList<LineaContableBanco>& existentes)
+{
+    const double monto = num::redondearMonto(e.monto);
+    if (num::esCero(monto) || !e.hayCuenta) return existentes;
+    for (const LineaContableBanco& l : existentes)
+        if (!l.vacia()) return existentes;  // lines typed or stored are never replaced
+
+    QList<LineaContableBanco> r;
+    auto linea = [&](const QString& cat, double debito, double credito) {
+        LineaContableBanco l;
+        l.loc_codigo = e.loc_codigo;
+        l.cat_codigo = cat.trimmed();
+        l.debito = num::redondearMonto(debito);
+        l.credito = num::redondearMonto(credito);
+        r << l;
+    };
+    const double a = e.aplicado;
+    const double d = e.descuento;
+    linea(e.catSuplidor, a + d, 0);
+    linea(e.catBanco, 0, monto);
+    if (num::redondearMonto(d) > 0) linea(e.catDescuento, 0, d);
+    if (e.informal && num::redondearMonto(a) > 0) {
+        double itbis = 0;
+        double retenido = 0;
+        if (e.conItbis) {
+            const double base = a / (e.tasaItbis / 100.0 + 1.0);
+            itbis = a - base;
+            retenido = base * e.retencion / 100.0;
+        } else {
+            retenido = e.retencion / 100.0 * a;
+        }
+        if (num::redondearMonto(itbis) > 0) linea(e.catItbisRetenido, 0, itbis);
+        if (e.retencion > 0) linea(e.catRetencion, 0, retenido);
+    }
+    return r;
+}
+
+SuplidorSolicitud LeerSuplidorSolicitud(db::Connection& c, const QString& sup_codigo)
+{
+    SuplidorSolicitud s;
+    if (sup_codigo.trimmed().isEmpty()) return s;
+    db::Query q(c);
+    q.sql("select s.sup_ind_itbis, s.sup_ind_informal, coalesce(s.sup_retencion, 0) as retencion,")
+        .sql("       t.cat_codigo, s.cat_retencion")
+        .sql("  from suplidores s left join tipos_suplidores t")
+        .sql("    on t.cia_codigo = s.cia_codigo and t.tsu_codigo = s.tsu_codigo")
+        .sql(" where s.cia_codigo = :cia and s.sup_codigo = :sup")
+        .bind("cia", gs_cia_codigo)
+        .bind("sup", sup_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return s;
+    s.existe = true;
+    s.cat_codigo = q.str("cat_codigo").trimmed();
+    s.cat_retencion = q.str("cat_retencion").trimmed();
+    s.informal = q.str("sup_ind_informal").trimmed() == "S";
+    s.conItbis = q.str("sup_ind_itbis").trimmed() == "S";
+    s.retencion = q.dbl("retencion");
+    return s;
+}
+
+QString CuentaItbisRetenido(db::Connection& c)
+{
+    db::Query q(c);
+    q.sql("select cat_itbis_retenido from parametros_con where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("cat_itbis_retenido").trimmed();
+}
+
+// ---- Approval ----
+
+QList<db::Row> BuscarSolicitudesPendientes(db::Connection& c, const CriterioSolicitudes& k)
+{
+    if (k.ban_codigo.trimmed().isEmpty()) throw RechazoCampoBanco("ban_codigo", kBcoFaltaBanco);
+    if (k.cta_numero.trimmed().isEmpty())
+        throw RechazoCampoBanco("cta_numero", kSckFaltaCuentaBusqueda);
+    // An invalid date adds no condition.
+    const QDate desde = fechaOpcional(k.fechaDesde);
+    const QDate hasta = fechaOpcional(k.fechaHasta);
+    CriteriosReporte q(c, "s.cia_codigo", gs_cia_codigo);
+    q.select("select s.bat_tipo, s.bat_numero, s.bat_fecha, s.bat_beneficiario, s.bat_monto,")
+        .select("       s.ncf_codigo, s.bat_concepto, d.btd_item, d.tdo_codigo_referencia,")
+        .select("       d.cxp_codigo_referencia, d.pag_codigo_referencia, d.cxp_referencia,")
+        .select("       d.btd_monto")
+        .from("solicitud_cheques s left join solicitud_cheques_detalle d"
+              " on d.cia_codigo = s.cia_codigo and d.ban_codigo = s.ban_codigo"
+              " and d.cta_numero = s.cta_numero and d.bat_tipo = s.bat_tipo"
+              " and d.bat_numero = s.bat_numero")
+        .where("s.bat_tipo = :tipo")
+        .bind("tipo", kBatCheque)
+        .igual("s.ban_codigo", k.ban_codigo.trimmed())
+        .igual("s.cta_numero", k.cta_numero.trimmed())
+        .igual("s.sup_codigo", k.sup_codigo.trimmed())
+        .igual("s.bat_beneficiario", k.beneficiario.trimmed())
+        .rangoNumeros("s.bat_numero", k.numeroDesde, k.numeroHasta)
+        .rangoFechas("s.bat_fecha", desde, hasta)
+        .where("s.bat_estado = 'P'")
+        .orden("s.bat_numero, d.btd_item");
+    return q.abrir().rows();
+}
+
+bool AprobarSolicitud(db::Connection& c, const ClaveSolicitudCheque& k, const QString& loc_codigo,
+                      qint64* numeroCheque)
+{
+    const QString ban = k.ban_codigo.trimmed();
+    const QString cta = k.cta_numero.trimmed();
+    db::Query s(c);
+    s.sql("select * from solicitud_cheques");
+    claveSolicitud(s, k).sql(c.dialect().forUpdate()).open();
+    if (s.isEmpty() || s.str("bat_estado").trimmed() != kSckPendiente) return false;
+    // The claim: a second approver finds it no longer pending and writes nothing.
+    if (!reclamarSolicitud(c, k, kSckAprobadaEstado)) return false;
+    const db::Row r = s.row();
+
+    if (!LeerCuentaBanco(c, gs_cia_codigo, ban, cta)) throw Rechazo(kSckBancoNoEncontrado);
+    const std::optional<qint64> formulario =
+        TomarNumeroFormulario(c, gs_cia_codigo, ban, cta, true);
+    if (!formulario) throw Rechazo(kSckBancoNoEncontrado);
+
+    const QString ncf_codigo = r.str("ncf_codigo").trimmed();
+    const QString ncf = ncf_codigo.isEmpty()
+                            ? QString()
+                            : AsignarNCF(c, loc_codigo, QString(), ncf_codigo, "BCO", QString());
+
+    qint64 cheque = r.integer("chk_numero");
+    if (cheque > 0) {
+        db::Query e(c);
+        e.sql("select 1 as x from bancos_transacciones")
+            .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+            .sql("   and bat_tipo = :tipo and bat_numero = :num")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", ban)
+            .bind("cta", cta)
+            .bind("tipo", kBatCheque)
+            .bind("num", cheque)
+            .open();
+        if (!e.isEmpty()) throw Rechazo(kSckChequeExiste);
+    } else {
+        cheque = SiguienteNumeroTransaccionBanco(c, gs_cia_codigo, ban, cta, kBatCheque);
+    }
+
+    db::Query h(c);
+    h.sql("insert into bancos_transacciones (cia_codigo, ban_codigo, cta_numero, bat_tipo,")
+        .sql("  bat_numero, bat_numero_formulario, bat_ind_futurista, bat_fecha, sup_codigo,")
+        .sql("  bat_beneficiario, bat_fecha_vence, bat_fecha_pago, bat_monto, bat_concepto,")
+        .sql("  mon_codigo, mon_tasa, bat_avance_suplidor, bat_ind_transito_pagada, bat_estado,")
+        .sql("  bat_ind_impreso, bat_ncf, sol_numero, fecha_add, usr_codigo_add)")
+        .sql("values (:cia, :ban, :cta, :tipo, :num, :formulario, :futurista, :fecha, :sup,")
+        .sql("  :beneficiario, :vence, :pago, :monto, :concepto, :mon, :tasa, :avance, 'T', 'P',")
+        .sql("  'N', :ncf, :sol, :fadd, :uadd)")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", ban)
+        .bind("cta", cta)
+        .bind("tipo", kBatCheque)
+        .bind("num", cheque)
+        .bind("formulario", *formulario)
+        .bind("futurista", r.value("bat_ind_futurista"))
+        .bind("fecha", r.value("bat_fecha"))
+        .bind("sup", r.value("sup_codigo"))
+        .bind("beneficiario", r.value("bat_beneficiario"))
+        .bind("vence", r.value("bat_fecha_vence"))
+        .bind("pago", r.value("bat_fecha_pago"))
+        .bind("monto", r.value("bat_monto"))
+        .bind("concepto", r.value("bat_concepto"))
+        .bind("mon", r.value("mon_codigo"))
+        .bind("tasa", r.value("mon_tasa"))
+        .bind("avance", r.value("bat_avance_suplidor"))
+        .bind("ncf", ncf)
+        .bind("sol", k.bat_numero)
+        .bind("fadd", MomentoServidor(c))
+        .bind("uadd", gs_usr_codigo)
+        .exec();
+
+    db::Query d(c);
+    d.sql("select * from solicitud_cheques_detalle");
+    claveSolicitud(d, k).sql(" order by btd_item").open();
+    for (const db::Row& f : d.rows()) {
+        db::Query i(c);
+        i.sql("insert into bancos_transacciones_detalle (cia_codigo, loc_codigo, ban_codigo,")
+            .sql("  cta_numero, bat_tipo, bat_numero, btd_item, tdo_codigo_referencia,")
+            .sql("  cxp_codigo_referencia, pag_codigo_referencia, cxp_referencia, btd_monto,")
+            .sql("  btd_monto_descuento, btd_estado)")
+            .sql("values (:cia, :loc, :ban, :cta, :tipo, :num, :item, :tdo, :cxp, :pag, :ref,")
+            .sql("  :monto, :descuento, 'P')")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", f.value("loc_codigo"))
+            .bind("ban", ban)
+            .bind("cta", cta)
+            .bind("tipo", kBatCheque)
+            .bind("num", cheque)
+            .bind("item", f.value("btd_item"))
+            .bind("tdo", f.value("tdo_codigo_referencia"))
+            .bind("cxp", f.value("cxp_codigo_referencia"))
+            .bind("pag", f.value("pag_codigo_referencia"))
+            .bind("ref", f.value("cxp_referencia"))
+            .bind("monto", f.value("btd_monto"))
+            .bind("descuento", f.value("btd_monto_descuento"))
+            .exec();
+    }
+
+    db::Query l(c);
+    l.sql("select * from solicitud_cheques_det_contable");
+    claveSolicitud(l, k).sql(" order by bat_item").open();
+    for (const db::Row& f : l.rows()) {
+        db::Query i(c);
+        i.sql("insert into bancos_detalle_contable (cia_codigo, loc_codigo, ban_codigo,")
+            .sql("  cta_numero, bat_tipo, bat_numero, bat_item, bat_fecha, cat_codigo, cco_codigo,")
+            .sql("  bdc_debito, bdc_credito, bdc_referencia, bdc_estado)")
+            .sql("values (:cia, :loc, :ban, :cta, :tipo, :num, :item, :fecha, :cat, :cco,")
+            .sql("  :debito, :credito, :ref, 'P')")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", f.value("loc_codigo"))
+            .bind("ban", ban)
+            .bind("cta", cta)
+            .bind("tipo", kBatCheque)
+            .bind("num", cheque)
+            .bind("item", f.value("bat_item"))
+            .bind("fecha", f.value("bat_fecha"))
+            .bind("cat", f.value("cat_codigo"))
+            .bind("cco", f.value("cco_codigo"))
+            .bind("debito", f.value("bdc_debito"))
+            .bind("credito", f.value("bdc_credito"))
+            .bind("ref", f.value("bdc_referencia"))
+            .exec();
+    }
+
+    estadoLineasSolicitud(c, k, kSckAprobadaEstado);
+    if (numeroCheque) *numeroCheque = cheque;
+    return true;
+}
+
+bool AprobarSolicitudCheque(db::Connection& c, const ClaveSolicitudCheque& k,
+                            const QString& loc_codigo, qint64* numeroCheque)
+{
+    db::Transaction tx(c);
+    if (!AprobarSolicitud(c, k, loc_codigo, numeroCheque)) return false;
+    tx.commit();
+    return true;
+}
+
+void RechazarSolicitudesCheque(db::Connection& c, const QList<ClaveSolicitudCheque>& ks)
+{
+    db::Transaction tx(c);
+    for (const ClaveSolicitudCheque& k : ks)
+        if (reclamarSolicitud(c, k, kSckRechazadaEstado))
+            estadoLineasSolicitud(c, k, kSckRechazadaEstado);
+    tx.commit();
+}
