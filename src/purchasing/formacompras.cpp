@@ -1,5 +1,6 @@
 #include "purchasing/formacompras.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include "core/busquedas.h"
@@ -33,6 +34,27 @@ TFormaCompras::TFormaCompras(const QString& nombreForma, const QString& titulo,
                              const ReglasCompras& reglas, QWidget* parent)
     : TFormaDocumento(nombreForma, titulo, parent), reglas_(reglas)
 {
+}
+
+std::pair<QWidget*, QWidget*> TFormaCompras::columnasCabecera()
+{
+    auto* panel = cabecera();
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* izquierda = new QWidget(panel);
+    auto* derecha = new QWidget(panel);
+    l->addWidget(izquierda);
+    l->addWidget(derecha);
+    return {izquierda, derecha};
+}
+
+void TFormaCompras::agregarDocumento(ui::Fields& f, const QString& tituloFecha)
+{
+    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
+    edittri_codigo = editNumero;
+    editTdo_codigo->setMaxLength(4);
+    edittri_fecha = f.date(tituloFecha, "edittri_fecha");
+    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
 }
 
 void TFormaCompras::conectarCabecera()
@@ -179,6 +201,19 @@ void TFormaOrdenCompraBase::conectarCabecera()
     TFormaCompras::conectarCabecera();
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
+}
+
+void TFormaOrdenCompraBase::agregarSuplidorAlmacenCondicion(ui::Fields& f)
+{
+    editsup_codigo = f.edit("Suplidor", "editsup_codigo",
+                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
+    editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 260});
+    editalm_codigo = f.edit("Almacén", "editalm_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 260});
+    editcpa_codigo = f.edit("Condición Pago", "editcpa_codigo",
+                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
+    editCondicionPago = f.beside("editCondicionPago", {.readOnly = true, .width = 260});
 }
 
 void TFormaOrdenCompraBase::suplidorLeido(const db::Row& fila)

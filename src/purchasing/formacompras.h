@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "core/formadocumento.h"
 #include "purchasing/ordenes_reglas.h"
 
 namespace ui {
 class DateEdit;
+class Fields;
 }
 
 // The purchasing documents typed against a supplier and a warehouse (quotation requests, purchase
@@ -47,6 +49,10 @@ class TFormaCompras : public TFormaDocumento {
                   QWidget* parent);
 
     void tipoExit() override { editTdo_codigoExit(); }
+    // The header panel split in two columns, left and right.
+    std::pair<QWidget*, QWidget*> columnasCabecera();
+    // Type and number (the number edit is edittri_codigo), date and concept.
+    void agregarDocumento(ui::Fields& f, const QString& tituloFecha);
     // The exits of the shared header fields, once the screen has built them.
     void conectarCabecera();
     // The supplier's row after its exit; empty when the code is blank.
@@ -99,6 +105,8 @@ class TFormaOrdenCompraBase : public TFormaCompras {
                           bool sinArticuloGravado, QWidget* parent);
 
     void conectarCabecera();
+    // Supplier, warehouse and payment condition, each with its description beside it.
+    void agregarSuplidorAlmacenCondicion(ui::Fields& f);
     void suplidorLeido(const db::Row& fila) override;
     // After the request's lines were laid into the grid.
     virtual void solicitudCargada() {}

@@ -50,10 +50,7 @@ TFInvProCotizaciones::TFInvProCotizaciones(QWidget* parent)
                     parent)
 {
     ui::Fields f(cabecera());
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    edittri_fecha = f.date("Fecha Cotización", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
+    agregarDocumento(f, "Fecha Cotización");
     editalm_codigo =
         f.edit("Almacén", "editalm_codigo", {.lookup = true, .upper = true, .width = 60});
     editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 250});
@@ -65,7 +62,6 @@ TFInvProCotizaciones::TFInvProCotizaciones(QWidget* parent)
     editord_codigo = f.beside("editord_codigo", {.hint = "Número", .width = 90, .right = true});
     cbOtraDescripcion = f.check("Otra descripción", "cbOtraDescripcion");
     cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
-    editTdo_codigo->setMaxLength(4);
     editalm_codigo->setMaxLength(4);
 
     conectarCabecera();

@@ -57,35 +57,16 @@ TFProAutorizacionOrdenesCompras::TFProAutorizacionOrdenesCompras(QWidget* parent
                             // Here a line without an article carries no ITBIS.
                             false, parent)
 {
-    auto* panel = cabecera();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* izquierda = new QWidget(panel);
-    auto* derecha = new QWidget(panel);
-    l->addWidget(izquierda);
-    l->addWidget(derecha);
-
+    const auto [izquierda, derecha] = columnasCabecera();
     ui::Fields f(izquierda);
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    editTdo_codigo->setMaxLength(4);
-    edittri_fecha = f.date("Fecha Orden", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
+    agregarDocumento(f, "Fecha Orden");
     edi2tdo_codigo = f.edit("Requisición: Tipo", "edi2tdo_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editord_codigo = f.edit("Número", "editord_codigo", {.width = 90, .right = true});
     f.stretch();
 
     ui::Fields d(derecha);
-    editsup_codigo = d.edit("Suplidor", "editsup_codigo",
-                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
-    editSuplidor = d.beside("editSuplidor", {.readOnly = true, .width = 260});
-    editalm_codigo = d.edit("Almacén", "editalm_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editAlmacen = d.beside("editAlmacen", {.readOnly = true, .width = 260});
-    editcpa_codigo = d.edit("Condición Pago", "editcpa_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editCondicionPago = d.beside("editCondicionPago", {.readOnly = true, .width = 260});
+    agregarSuplidorAlmacenCondicion(d);
     d.stretch();
 
     conectarCabecera();

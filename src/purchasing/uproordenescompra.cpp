@@ -75,28 +75,10 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
                             {cProducto, cDescripcion, cCantidad, cDescuento, cItbis, cImporte},
                             true, parent)
 {
-    auto* panel = cabecera();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* izquierda = new QWidget(panel);
-    auto* derecha = new QWidget(panel);
-    l->addWidget(izquierda);
-    l->addWidget(derecha);
-
+    const auto [izquierda, derecha] = columnasCabecera();
     ui::Fields f(izquierda);
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    edittri_fecha = f.date("Fecha Orden", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
-    editsup_codigo = f.edit("Suplidor", "editsup_codigo",
-                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
-    editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 260});
-    editalm_codigo = f.edit("Almacén", "editalm_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 260});
-    editcpa_codigo = f.edit("Condición Pago", "editcpa_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editCondicionPago = f.beside("editCondicionPago", {.readOnly = true, .width = 260});
+    agregarDocumento(f, "Fecha Orden");
+    agregarSuplidorAlmacenCondicion(f);
     f.stretch();
 
     ui::Fields d(derecha);
@@ -115,7 +97,6 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     cbOtraDescripcion = d.check("Otra descripción", "cbOtraDescripcion");
     cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
     d.stretch();
-    editTdo_codigo->setMaxLength(4);
 
     conectarCabecera();
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
