@@ -42,31 +42,29 @@ std::function<void(report::Report&, QWidget*)>& TFInvProCotizaciones::mostrarRep
 }
 
 TFInvProCotizaciones::TFInvProCotizaciones(QWidget* parent)
-    : TFormaDocumento(kForma, "Cotizaciones", parent)
+    : TFormaCompras(kForma, "Cotizaciones",
+                    {.claseTipo = "SC",
+                     .mensajeTipo = ordenes::kTipoNoValidoSolicitud,
+                     .tipoDesconocidoPasa = true,
+                     .claseReferencia = "RM"},
+                    parent)
 {
     ui::Fields f(cabecera());
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    edittri_fecha = f.date("Fecha Cotización", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
+    agregarDocumento(f, "Fecha Cotización");
     editalm_codigo =
         f.edit("Almacén", "editalm_codigo", {.lookup = true, .upper = true, .width = 60});
     editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 250});
     editsup_codigo = f.edit("Suplidor", "editsup_codigo",
                             {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
-    editsuplidor = f.beside("editsuplidor", {.readOnly = true, .width = 280});
+    editSuplidor = f.beside("editsuplidor", {.readOnly = true, .width = 280});
     edi2tdo_codigo = f.edit("Requisición: Tipo", "edi2tdo_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editord_codigo = f.beside("editord_codigo", {.hint = "Número", .width = 90, .right = true});
     cbOtraDescripcion = f.check("Otra descripción", "cbOtraDescripcion");
     cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
-    editTdo_codigo->setMaxLength(4);
     editalm_codigo->setMaxLength(4);
 
-    ui::onExit(edittri_fecha, [this] { edittri_fechaExit(); });
-    ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
-    ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
-    ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
+    conectarCabecera();
     ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
 
     using C = ColumnaDocumento;
@@ -99,75 +97,12 @@ void TFInvProCotizaciones::cerrar()
 
 // ---- Header exits ----
 
-void TFInvProCotizaciones::editTdo_codigoExit()
-{
-    const QString tdo = editTdo_codigo->text().trimmed();
-    editdocumento->clear();
-    if (tdo.isEmpty()) return;
-    db::Row fila;
-    editdocumento->setText(BuscarTipoDocumentoEdit(tdo, &fila));
-    if (!fila.isEmpty() && fila.str("tdo_tipo").trimmed().toUpper() != "SC") {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kTipoNoValidoSolicitud);
-    }
-}
-
-void TFInvProCotizaciones::edittri_fechaExit()
-{
-    if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid()) {
-        edittri_fecha->setFocus();
-        throw Rechazo(ordenes::kFechaNoValida);
-    }
-}
-
-void TFInvProCotizaciones::editalm_codigoExit()
-{
-    const QString alm = editalm_codigo->text().trimmed();
-    editAlmacen->clear();
-    if (alm.isEmpty()) return;
-    editAlmacen->setText(BuscarAlmacenEdit(alm, true, [this] { editalm_codigo->setFocus(); }));
-    if (!ValidarAlmacenLocalidad(alm, gs_loc_codigo)) {
-        editalm_codigo->setFocus();
-        throw Rechazo(ordenes::kAlmacenNoValido);
-    }
-}
-
-void TFInvProCotizaciones::editsup_codigoExit()
-{
-    editsuplidor->clear();
-    const QString sup = editsup_codigo->text().trimmed();
-    if (sup.isEmpty()) return;
-    editsuplidor->setText(BuscarSuplidorEdit(sup, [this] { editsup_codigo->setFocus(); }));
-}
-
-void TFInvProCotizaciones::edi2tdo_codigoExit()
-{
-    const QString tdo = edi2tdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) return;
-    const auto tipo = ordenes::TipoDeClase(conexion(), tdo, "RM");
-    if (!tipo) {
-        edi2tdo_codigo->setFocus();
-        throw Rechazo(ordenes::kTipoRefNoEncontrado);
-    }
-    if (tipo->isEmpty()) {
-        edi2tdo_codigo->setFocus();
-        throw Rechazo(ordenes::kTipoRefNoValido);
-    }
-}
-
 void TFInvProCotizaciones::editord_codigoExit()
 {
-    const QString texto = editord_codigo->text().trimmed();
-    if (texto.isEmpty()) return;
-    bool ok = false;
-    const qint64 numero = texto.toLongLong(&ok);
-    const QList<db::Row> filas =
-        ok && numero > 0 ? LeerRequisicion(conexion(), edi2tdo_codigo->text().trimmed(), numero)
-                         : QList<db::Row>();
-    if (filas.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
+    if (editord_codigo->text().trimmed().isEmpty()) return;
+    const QList<db::Row> filas = leerPorNumero(editord_codigo, edittri_codigo, [this](qint64 n) {
+        return LeerRequisicion(conexion(), edi2tdo_codigo->text().trimmed(), n);
+    });
     const db::Row& h = filas.first();
     const QString estado = h.str("rem_estado").trimmed().toUpper();
     if (estado == "A" || estado == "R") {
@@ -178,18 +113,12 @@ void TFInvProCotizaciones::editord_codigoExit()
     edittri_concepto->setText(h.str("rem_concepto"));
     editalm_codigo->setText(h.str("alm_codigo").trimmed());
     ui::guarded([this] { editalm_codigoExit(); });
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("rmd_item")) continue;
-        sgDetalle->setRowCount(r + 1);
+    llenarLineas(filas, "rmd_item", [this](const db::Row& l, int r) {
         sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cReferencia, r, l.str("art_referencia").trimmed());
         escribirNumero(cCantidad, r, l.dbl("rmd_cantidad"));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
+    });
 }
 
 // ---- Lines ----
@@ -202,18 +131,9 @@ bool TFInvProCotizaciones::celdaExit(int col, int row)
 
 bool TFInvProCotizaciones::articuloExit(int row)
 {
-    QString codigo = sgDetalle->cells(cProducto, row).trimmed();
-    if (codigo.isEmpty()) return true;
-    db::Row art = LeerArticulo(conexion(), codigo);
-    if (art.isEmpty()) {
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        codigo = sgDetalle->cells(cProducto, row).trimmed();
-        art = LeerArticulo(conexion(), codigo);
-        if (art.isEmpty()) return false;
-    }
+    db::Row art;
+    if (!leerArticuloCelda(cProducto, row, art)) return false;
+    if (art.isEmpty()) return true;
     sgDetalle->setCells(
         cDescripcion, row,
         art.str(cbOtraDescripcion->isChecked() ? "art_otr_descripcion" : "art_descripcion")
@@ -239,16 +159,9 @@ void TFInvProCotizaciones::edittri_codigoExit()
         if (!modoConsulta()) btnGrabar->setEnabled(true);
         return;
     }
-    bool ok = false;
-    const qint64 numero = texto.toLongLong(&ok);
-    const QList<db::Row> filas =
-        ok && numero > 0
-            ? ordenes::LeerSolicitudCotizacion(conexion(), editTdo_codigo->text().trimmed(), numero)
-            : QList<db::Row>();
-    if (filas.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
+    const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
+        return ordenes::LeerSolicitudCotizacion(conexion(), editTdo_codigo->text().trimmed(), n);
+    });
     const db::Row& h = filas.first();
     aplicarEstado(h.str("tri_estado"));
     edi2tdo_codigo->setText(h.str("tdo_codigo_orden").trimmed());
@@ -259,18 +172,12 @@ void TFInvProCotizaciones::edittri_codigoExit()
     ui::guarded([this] { editalm_codigoExit(); });
     editsup_codigo->setText(h.str("sup_codigo").trimmed());
     ui::guarded([this] { editsup_codigoExit(); });
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("dti_item")) continue;
-        sgDetalle->setRowCount(r + 1);
+    llenarLineas(filas, "dti_item", [this](const db::Row& l, int r) {
         sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cReferencia, r, l.str("art_referencia").trimmed());
         escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
+    });
 }
 
 void TFInvProCotizaciones::btnGrabarClick()
@@ -315,18 +222,9 @@ void TFInvProCotizaciones::btnLimpiarClick()
 
 void TFInvProCotizaciones::btnImprimirClick()
 {
-    if (editTdo_codigo->text().trimmed().isEmpty()) {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaTipoImprimir);
-    }
-    const QString texto = edittri_codigo->text().trimmed();
-    if (texto.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaNumeroImprimir);
-    }
-    const QList<db::Row> filas = ordenes::LeerSolicitudReporte(
-        conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
-    if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
+    const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
+        return ordenes::LeerSolicitudReporte(conexion(), tdo, n);
+    });
     const db::Row& h = filas.first();
     const bool modelo2 = h.str("tdo_modelo_impresion").trimmed() == "2";
     OpcionesSolicitudCompra o;

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include "core/formadocumento.h"
-#include "purchasing/ordenes_reglas.h"
+#include "purchasing/formacompras.h"
 
 class QCheckBox;
 namespace ui {
@@ -15,7 +14,7 @@ class Report;
 
 // "Cotizaciones": requests for quotation sent to a supplier, articles and quantities without
 // prices, typed or taken from a goods requisition; saved pending, loaded again and printed.
-class TFInvProCotizaciones : public TFormaDocumento {
+class TFInvProCotizaciones : public TFormaCompras {
     Q_OBJECT
   public:
     explicit TFInvProCotizaciones(QWidget* parent = nullptr);
@@ -23,32 +22,17 @@ class TFInvProCotizaciones : public TFormaDocumento {
     // Shows the printed request: the maximised preview by default; tests replace it.
     static std::function<void(report::Report&, QWidget*)>& mostrarReporte();
 
-    QLineEdit* edittri_codigo = nullptr;  // the base's number edit
-    ui::DateEdit* edittri_fecha = nullptr;
-    QLineEdit* edittri_concepto = nullptr;
-    QLineEdit* editalm_codigo = nullptr;
-    QLineEdit* editAlmacen = nullptr;
-    QLineEdit* editsup_codigo = nullptr;
-    QLineEdit* editsuplidor = nullptr;
-    QLineEdit* edi2tdo_codigo = nullptr;
-    QLineEdit* editord_codigo = nullptr;
     QCheckBox* cbOtraDescripcion = nullptr;
 
     enum Columna { cProducto, cDescripcion, cReferencia, cCantidad };
 
-    void editTdo_codigoExit();
     void edittri_codigoExit();
-    void edittri_fechaExit();
-    void editalm_codigoExit();
-    void editsup_codigoExit();
-    void edi2tdo_codigoExit();
     void editord_codigoExit();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
 
   protected:
-    void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override { edittri_codigoExit(); }
     bool celdaExit(int col, int row) override;
 

@@ -46,46 +46,30 @@ std::function<void(report::Report&, QWidget*)>& TFProAutorizacionOrdenesCompras:
 }
 
 TFProAutorizacionOrdenesCompras::TFProAutorizacionOrdenesCompras(QWidget* parent)
-    : TFormaDocumento("FProAutorizacionOrdenesCompras",
-                      "Autorizacion/Anulación de Ordenes de Compra", parent)
+    : TFormaOrdenCompraBase("FProAutorizacionOrdenesCompras",
+                            "Autorizacion/Anulación de Ordenes de Compra",
+                            {.claseTipo = "OC",
+                             .mensajeTipo = ordenes::kNoEsOrdenAutorizacion,
+                             .almacenDeLocalidad = false,
+                             // Requests are saved with types of kind "SC".
+                             .claseReferencia = "SC"},
+                            {cArticulo, cDescripcion, cCantidad, cDescuento, cItbis, cImporte},
+                            // Here a line without an article carries no ITBIS.
+                            false, parent)
 {
-    auto* panel = cabecera();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* izquierda = new QWidget(panel);
-    auto* derecha = new QWidget(panel);
-    l->addWidget(izquierda);
-    l->addWidget(derecha);
-
+    const auto [izquierda, derecha] = columnasCabecera();
     ui::Fields f(izquierda);
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    editTdo_codigo->setMaxLength(4);
-    edittri_fecha = f.date("Fecha Orden", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
+    agregarDocumento(f, "Fecha Orden");
     edi2tdo_codigo = f.edit("Requisición: Tipo", "edi2tdo_codigo",
                             {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editord_codigo = f.edit("Número", "editord_codigo", {.width = 90, .right = true});
     f.stretch();
 
     ui::Fields d(derecha);
-    editsup_codigo = d.edit("Suplidor", "editsup_codigo",
-                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
-    editSuplidor = d.beside("editSuplidor", {.readOnly = true, .width = 260});
-    editalm_codigo = d.edit("Almacén", "editalm_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editAlmacen = d.beside("editAlmacen", {.readOnly = true, .width = 260});
-    editcpa_codigo = d.edit("Condición Pago", "editcpa_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editCondicionPago = d.beside("editCondicionPago", {.readOnly = true, .width = 260});
+    agregarSuplidorAlmacenCondicion(d);
     d.stretch();
 
-    ui::onExit(edittri_fecha, [this] { edittri_fechaExit(); });
-    ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
-    ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
-    ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
-    ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
-    ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
+    conectarCabecera();
 
     using C = ColumnaDocumento;
     definirColumnas({{"Artículo", C::Codigo, 100, {}, false, "art_codigo"},
@@ -133,126 +117,15 @@ void TFProAutorizacionOrdenesCompras::habilitarAcciones(bool grabar, bool autori
     btnCancelar->setEnabled(cancelar);
 }
 
-// ---- Header exits ----
-
-void TFProAutorizacionOrdenesCompras::editTdo_codigoExit()
-{
-    const QString tdo = editTdo_codigo->text().trimmed();
-    editdocumento->clear();
-    if (tdo.isEmpty()) return;
-    db::Row fila;
-    editdocumento->setText(BuscarTipoDocumentoEdit(tdo, &fila));
-    if (fila.isEmpty() || fila.str("tdo_tipo").trimmed().toUpper() != "OC") {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEsOrdenAutorizacion);
-    }
-}
-
-void TFProAutorizacionOrdenesCompras::edittri_fechaExit()
-{
-    if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid()) {
-        edittri_fecha->setFocus();
-        throw Rechazo(ordenes::kFechaNoValida);
-    }
-}
-
-void TFProAutorizacionOrdenesCompras::editsup_codigoExit()
-{
-    editSuplidor->clear();
-    const QString sup = editsup_codigo->text().trimmed();
-    ls_ind_itbis = "S";
-    ls_transparentar = "N";
-    if (sup.isEmpty()) return;
-    db::Row fila;
-    editSuplidor->setText(BuscarSuplidorEdit(
-        sup, [this] { editsup_codigo->setFocus(); }, &fila));
-    ls_ind_itbis = esS(fila.str("sup_ind_itbis")) ? "S" : "N";
-    ls_transparentar = esS(fila.str("sup_transparentar_itbis")) ? "S" : "N";
-}
-
-void TFProAutorizacionOrdenesCompras::editcpa_codigoExit()
-{
-    editCondicionPago->clear();
-    const QString cpa = editcpa_codigo->text().trimmed();
-    if (cpa.isEmpty()) return;
-    editCondicionPago->setText(
-        BuscarCondicionPagoEdit(cpa, [this] { editcpa_codigo->setFocus(); }));
-}
-
-void TFProAutorizacionOrdenesCompras::editalm_codigoExit()
-{
-    editAlmacen->clear();
-    const QString alm = editalm_codigo->text().trimmed();
-    if (alm.isEmpty()) return;
-    editAlmacen->setText(BuscarAlmacenEdit(alm, false, [this] { editalm_codigo->setFocus(); }));
-}
-
-void TFProAutorizacionOrdenesCompras::edi2tdo_codigoExit()
-{
-    const QString tdo = edi2tdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) return;
-    // Requests are saved with types of kind "SC".
-    const auto tipo = ordenes::TipoDeClase(conexion(), tdo, "SC");
-    if (!tipo || tipo->isEmpty()) {
-        edi2tdo_codigo->setFocus();
-        throw Rechazo(tipo ? ordenes::kTipoRefNoValido : ordenes::kTipoRefNoEncontrado);
-    }
-}
-
-void TFProAutorizacionOrdenesCompras::editord_codigoExit()
-{
-    const QString texto = editord_codigo->text().trimmed();
-    const QString tdo = edi2tdo_codigo->text().trimmed();
-    if (texto.isEmpty() || tdo.isEmpty()) return;
-    bool ok = false;
-    const qint64 numero = texto.toLongLong(&ok);
-    const QList<db::Row> filas = ok && numero > 0
-                                     ? ordenes::LeerSolicitudCotizacion(conexion(), tdo, numero)
-                                     : QList<db::Row>();
-    if (filas.isEmpty()) {
-        editord_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
-    const db::Row& h = filas.first();
-    if (h.str("tri_estado").trimmed().toUpper() == "R") {
-        editord_codigo->setFocus();
-        throw Rechazo(ordenes::kRechazada);
-    }
-    edittri_fecha->setDate(h.date("tri_fecha"));
-    edittri_concepto->setText(h.str("tri_concepto"));
-    editsup_codigo->setText(h.str("sup_codigo").trimmed());
-    ui::guarded([this] { editsup_codigoExit(); });
-    editalm_codigo->setText(h.str("alm_codigo").trimmed());
-    ui::guarded([this] { editalm_codigoExit(); });
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("dti_item")) continue;
-        sgDetalle->setRowCount(r + 1);
-        sgDetalle->setCells(cArticulo, r, l.str("art_codigo").trimmed());
-        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
-        escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
-}
-
 // ---- Stored order ----
 
 void TFProAutorizacionOrdenesCompras::edittri_codigoExit()
 {
     const QString texto = edittri_codigo->text().trimmed();
     if (texto.isEmpty()) return;
-    bool ok = false;
-    const qint64 numeroOrden = texto.toLongLong(&ok);
-    const QList<db::Row> filas =
-        ok && numeroOrden > 0
-            ? ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), numeroOrden)
-            : QList<db::Row>();
-    if (filas.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
+    const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
+        return ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), n);
+    });
     const db::Row& h = filas.first();
     const QString estado = h.str("tri_estado").trimmed().toUpper();
     bool grabar = true, autorizar = true, cancelar = true;
@@ -270,22 +143,9 @@ void TFProAutorizacionOrdenesCompras::edittri_codigoExit()
     }
     if (!modoConsulta()) habilitarAcciones(grabar, autorizar, cancelar);
 
-    edittri_fecha->setDate(h.date("tri_fecha"));
-    edittri_concepto->setText(h.str("tri_concepto"));
-    editsup_codigo->setText(h.str("sup_codigo").trimmed());
-    ui::guarded([this] { editsup_codigoExit(); });
-    editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
-    ui::guarded([this] { editcpa_codigoExit(); });
-    editalm_codigo->setText(h.str("alm_codigo").trimmed());
-    ui::guarded([this] { editalm_codigoExit(); });
-    edi2tdo_codigo->setText(h.str("tdo_codigo_orden").trimmed());
-    editord_codigo->setText(h.isNull("ord_codigo") ? QString() : h.str("ord_codigo").trimmed());
+    mostrarCabeceraOrden(h);
 
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("dti_item")) continue;
-        sgDetalle->setRowCount(r + 1);
+    llenarLineas(filas, "dti_item", [this](const db::Row& l, int r) {
         sgDetalle->setCells(cArticulo, r, l.str("art_codigo").trimmed());
         // A line whose article is gone shows the description it was saved with.
         sgDetalle->setCells(cDescripcion, r,
@@ -308,23 +168,10 @@ void TFProAutorizacionOrdenesCompras::edittri_codigoExit()
                             QString::number(digitado > 0 ? digitado : l.dbl("dti_costo_unitario"),
                                             'g', 15));
         sgDetalle->setCells(cItemOriginal, r, QString::number(l.integer("dti_item")));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
+    });
 }
 
 // ---- Lines ----
-
-ordenes::CondicionesOrden TFProAutorizacionOrdenesCompras::condiciones() const
-{
-    ordenes::CondicionesOrden k;
-    k.tasaItbis = gr_cia_itbis;
-    k.suplidorItbis = ls_ind_itbis == "S";
-    k.preciosIncluyen = ls_transparentar == "S";
-    // Here a line without an article carries no ITBIS.
-    k.sinArticuloGravado = false;
-    return k;
-}
 
 ordenes::LineaOrden TFProAutorizacionOrdenesCompras::linea(int row) const
 {
@@ -345,10 +192,7 @@ ordenes::LineaOrden TFProAutorizacionOrdenesCompras::linea(int row) const
 
 bool TFProAutorizacionOrdenesCompras::celdaExit(int col, int row)
 {
-    if (editsup_codigo->text().trimmed().isEmpty()) {
-        editsup_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaSuplidor);
-    }
+    exigirSuplidor();
     switch (col) {
         case cArticulo:
             if (!articuloExit(row)) return false;
@@ -369,18 +213,9 @@ bool TFProAutorizacionOrdenesCompras::celdaExit(int col, int row)
 
 bool TFProAutorizacionOrdenesCompras::articuloExit(int row)
 {
-    QString codigo = sgDetalle->cells(cArticulo, row).trimmed();
-    if (codigo.isEmpty()) return true;
-    db::Row art = LeerArticulo(conexion(), codigo);
-    if (art.isEmpty()) {
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        codigo = sgDetalle->cells(cArticulo, row).trimmed();
-        art = LeerArticulo(conexion(), codigo);
-        if (art.isEmpty()) return false;
-    }
+    db::Row art;
+    if (!leerArticuloCelda(cArticulo, row, art)) return false;
+    if (art.isEmpty()) return true;
     sgDetalle->setCells(cDescripcion, row, art.str("art_descripcion").trimmed());
     sgDetalle->setCells(cGravado, row, art.str("art_ind_impuesto").trimmed().toUpper());
     return true;
@@ -398,22 +233,6 @@ void TFProAutorizacionOrdenesCompras::costoExit(int row)
     sgDetalle->setCells(cCostoDigitado, row, QString::number(mostrado, 'g', 15));
     sgDetalle->setCells(cCostoNeto, row, QString::number(l.costoUnitario, 'g', 15));
     escribirNumero(cCosto, row, l.costoUnitario);
-}
-
-void TFProAutorizacionOrdenesCompras::recalcularFila(int row)
-{
-    bool vacia = true;
-    for (int c = cArticulo; c <= cDescuento; ++c)
-        if (!sgDetalle->cells(c, row).trimmed().isEmpty()) vacia = false;
-    if (vacia) return;
-    if (!sgDetalle->cells(cCantidad, row).trimmed().isEmpty())
-        escribirNumero(cCantidad, row, numero(cCantidad, row));
-    if (!sgDetalle->cells(cDescuento, row).trimmed().isEmpty())
-        escribirNumero(cDescuento, row, numero(cDescuento, row));
-    ordenes::LineaOrden l = linea(row);
-    ordenes::CalcularMontosOrden(l, condiciones());
-    escribirNumero(cItbis, row, l.itbis);
-    escribirNumero(cImporte, row, l.neto);
 }
 
 bool TFProAutorizacionOrdenesCompras::filaTerminada(int row)
@@ -445,66 +264,52 @@ qint64 TFProAutorizacionOrdenesCompras::verificarAccion()
     return numeroOrden;
 }
 
-void TFProAutorizacionOrdenesCompras::btnAutorizarClick()
+void TFProAutorizacionOrdenesCompras::ejecutarAccion(
+    const QString& pregunta, const std::function<void(qint64)>& accion, bool cancelarDespues,
+    const std::function<bool(const QString&)>& cancelarTrasRechazo)
 {
     const qint64 numeroOrden = verificarAccion();
-    if (!ui::preguntar(ordenes::kDeseaAutorizar, false)) return;
+    if (!ui::preguntar(pregunta, false)) return;
     try {
-        ordenes::AutorizarOrdenCompra(conexion(), editTdo_codigo->text(), numeroOrden);
+        accion(numeroOrden);
     } catch (const Rechazo& e) {
         // Cancelled, posted or gone meanwhile: its state is what the user needs to know.
         ui::informar(e.text());
-        habilitarAcciones(false, false, e.text() != ordenes::kRechazada &&
-                                            e.text() != ordenes::kNoEncontrada);
+        habilitarAcciones(false, false, cancelarTrasRechazo(e.text()));
         return;
     } catch (const db::Error& e) {
         ui::mostrarError(ordenes::kCanceladoAutorizacion + e.text());
         return;
     }
-    habilitarAcciones(false, false, true);
+    habilitarAcciones(false, false, cancelarDespues);
     ui::informar(ordenes::kTerminadoAutorizacion);
+}
+
+void TFProAutorizacionOrdenesCompras::btnAutorizarClick()
+{
+    ejecutarAccion(
+        ordenes::kDeseaAutorizar,
+        [this](qint64 n) { ordenes::AutorizarOrdenCompra(conexion(), editTdo_codigo->text(), n); },
+        true,
+        [](const QString& estado) {
+            return estado != ordenes::kRechazada && estado != ordenes::kNoEncontrada;
+        });
 }
 
 void TFProAutorizacionOrdenesCompras::btnCancelarClick()
 {
-    const qint64 numeroOrden = verificarAccion();
-    if (!ui::preguntar(ordenes::kDeseaCancelar, false)) return;
-    try {
-        ordenes::CancelarOrdenCompra(conexion(), editTdo_codigo->text(), numeroOrden);
-    } catch (const Rechazo& e) {
-        ui::informar(e.text());
-        habilitarAcciones(false, false, false);
-        return;
-    } catch (const db::Error& e) {
-        ui::mostrarError(ordenes::kCanceladoAutorizacion + e.text());
-        return;
-    }
-    habilitarAcciones(false, false, false);
-    ui::informar(ordenes::kTerminadoAutorizacion);
+    ejecutarAccion(
+        ordenes::kDeseaCancelar,
+        [this](qint64 n) { ordenes::CancelarOrdenCompra(conexion(), editTdo_codigo->text(), n); },
+        false, [](const QString&) { return false; });
 }
 
 void TFProAutorizacionOrdenesCompras::btnGrabarClick()
 {
     const qint64 numeroOrden = verificarAccion();
-    ordenes::OrdenCompra o;
+    ordenes::OrdenCompra o = ordenDePantalla();
     o.soloCambios = true;
-    o.tdo_codigo = editTdo_codigo->text().trimmed();
     o.numero = numeroOrden;
-    o.fecha = edittri_fecha->date();
-    o.concepto = edittri_concepto->text();
-    o.alm_codigo = editalm_codigo->text().trimmed();
-    o.sup_codigo = editsup_codigo->text().trimmed();
-    o.cpa_codigo = editcpa_codigo->text().trimmed();
-    o.tdo_codigo_orden = edi2tdo_codigo->text().trimmed();
-    o.ord_codigo = editord_codigo->text().trimmed().toLongLong();
-    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
-        ordenes::LineaOrden l = linea(r);
-        ordenes::CalcularMontosOrden(l, condiciones());
-        // What the grid shows is what is saved.
-        l.itbis = numero(cItbis, r);
-        l.neto = numero(cImporte, r);
-        o.lineas << l;
-    }
     if (!ordenes::GrabarOrdenCompra(conexion(), o)) return;
     // The lines as now stored, renumbered.
     edittri_codigoExit();
@@ -517,26 +322,16 @@ void TFProAutorizacionOrdenesCompras::btnLimpiarClick()
     limpiar();
     sgDetalle->ensureEntryRow();
     habilitarAcciones(true, true, true);
-    ls_ind_itbis = "S";
-    ls_transparentar = "N";
+    limpiarSuplidor();
     edittri_fecha->setDate(QDate::currentDate());
     editTdo_codigo->setFocus();
 }
 
 void TFProAutorizacionOrdenesCompras::btnImprimirClick()
 {
-    if (editTdo_codigo->text().trimmed().isEmpty()) {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaTipoImprimir);
-    }
-    const QString texto = edittri_codigo->text().trimmed();
-    if (texto.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaNumeroImprimir);
-    }
-    const QList<db::Row> filas =
-        ordenes::LeerOrdenReporte(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
-    if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
+    const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
+        return ordenes::LeerOrdenReporte(conexion(), tdo, n);
+    });
     if (!esS(filas.first().str("tri_ind_autorizada"))) throw Rechazo(ordenes::kAntesDeImprimir);
     const auto r = CrearReporteOrdenAutorizada(
         filas, ObtenerNombreUsuario(filas.first().str("usr_codigo_add").trimmed()));

@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include "core/formadocumento.h"
-#include "purchasing/ordenes_reglas.h"
+#include "purchasing/formacompras.h"
 
 namespace ui {
 class DateEdit;
@@ -14,7 +13,8 @@ class Report;
 
 // "Autorizacion/Anulación de Ordenes de Compra": a saved purchase order is authorised,
 // cancelled, or its lines changed before it is authorised; only an authorised order prints.
-class TFProAutorizacionOrdenesCompras : public TFormaDocumento {
+// Header and line rules are the order screen's, through the shared order base.
+class TFProAutorizacionOrdenesCompras : public TFormaOrdenCompraBase {
     Q_OBJECT
   public:
     explicit TFProAutorizacionOrdenesCompras(QWidget* parent = nullptr);
@@ -22,17 +22,6 @@ class TFProAutorizacionOrdenesCompras : public TFormaDocumento {
     // Shows the printed order: the maximised preview by default; tests replace it.
     static std::function<void(report::Report&, QWidget*)>& mostrarReporte();
 
-    QLineEdit* edittri_codigo = nullptr;  // the base's number edit
-    ui::DateEdit* edittri_fecha = nullptr;
-    QLineEdit* edittri_concepto = nullptr;
-    QLineEdit* edi2tdo_codigo = nullptr;
-    QLineEdit* editord_codigo = nullptr;
-    QLineEdit* editsup_codigo = nullptr;
-    QLineEdit* editSuplidor = nullptr;
-    QLineEdit* editalm_codigo = nullptr;
-    QLineEdit* editAlmacen = nullptr;
-    QLineEdit* editcpa_codigo = nullptr;
-    QLineEdit* editCondicionPago = nullptr;
     QPushButton* btnAutorizar = nullptr;
     QPushButton* btnCancelar = nullptr;
 
@@ -51,25 +40,16 @@ class TFProAutorizacionOrdenesCompras : public TFormaDocumento {
         cItemOriginal    // hidden: the stored item a loaded line came from
     };
 
-    void editTdo_codigoExit();
     void edittri_codigoExit();
-    void edittri_fechaExit();
-    void editsup_codigoExit();
-    void editcpa_codigoExit();
-    void editalm_codigoExit();
-    void edi2tdo_codigoExit();
-    void editord_codigoExit();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
     void btnAutorizarClick();
     void btnCancelarClick();
 
-    ordenes::LineaOrden linea(int row) const;
-    ordenes::CondicionesOrden condiciones() const;
+    ordenes::LineaOrden linea(int row) const override;
 
   protected:
-    void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override { edittri_codigoExit(); }
     bool celdaExit(int col, int row) override;
 
@@ -77,12 +57,15 @@ class TFProAutorizacionOrdenesCompras : public TFormaDocumento {
     void activar();
     bool articuloExit(int row);
     void costoExit(int row);
-    void recalcularFila(int row);
     bool filaTerminada(int row);
     // The three checks of every action; the order's number.
     qint64 verificarAccion();
     void habilitarAcciones(bool grabar, bool autorizar, bool cancelar);
-
-    QString ls_ind_itbis = QStringLiteral("S");
-    QString ls_transparentar = QStringLiteral("N");
+    // Runs an action on the stored order once asked. Done, only cancelling stays enabled when
+    // `cancelarDespues`; refused (the order changed meanwhile), its state is shown and
+    // cancelling stays enabled as `cancelarTrasRechazo` says; an engine failure is shown and
+    // leaves the buttons alone.
+    void ejecutarAccion(const QString& pregunta, const std::function<void(qint64)>& accion,
+                        bool cancelarDespues,
+                        const std::function<bool(const QString&)>& cancelarTrasRechazo);
 };

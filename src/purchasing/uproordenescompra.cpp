@@ -69,30 +69,16 @@ std::function<void(report::Report&, QWidget*)>& TFProOrdenesCompras::mostrarRepo
 }
 
 TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
-    : TFormaDocumento(kForma, "Ordenes de Compra", parent)
+    : TFormaOrdenCompraBase(kForma, "Ordenes de Compra",
+                            {.claseTipo = "OC", .mensajeTipo = ordenes::kNoEsOrden,
+                             .claseReferencia = "SC"},
+                            {cProducto, cDescripcion, cCantidad, cDescuento, cItbis, cImporte},
+                            true, parent)
 {
-    auto* panel = cabecera();
-    auto* l = new QHBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* izquierda = new QWidget(panel);
-    auto* derecha = new QWidget(panel);
-    l->addWidget(izquierda);
-    l->addWidget(derecha);
-
+    const auto [izquierda, derecha] = columnasCabecera();
     ui::Fields f(izquierda);
-    agregarTipoNumero(f, "Tipo Documento", "Número", "edittri_codigo");
-    edittri_codigo = editNumero;
-    edittri_fecha = f.date("Fecha Orden", "edittri_fecha");
-    edittri_concepto = f.edit("Concepto", "edittri_concepto", {.maxLength = 200});
-    editsup_codigo = f.edit("Suplidor", "editsup_codigo",
-                            {.lookup = true, .upper = true, .width = 90, .maxLength = 10});
-    editSuplidor = f.beside("editSuplidor", {.readOnly = true, .width = 260});
-    editalm_codigo = f.edit("Almacén", "editalm_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 260});
-    editcpa_codigo = f.edit("Condición Pago", "editcpa_codigo",
-                            {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
-    editCondicionPago = f.beside("editCondicionPago", {.readOnly = true, .width = 260});
+    agregarDocumento(f, "Fecha Orden");
+    agregarSuplidorAlmacenCondicion(f);
     f.stretch();
 
     ui::Fields d(derecha);
@@ -111,15 +97,9 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     cbOtraDescripcion = d.check("Otra descripción", "cbOtraDescripcion");
     cbOtraDescripcion->setToolTip("Imprimir la otra descripcion de los productos");
     d.stretch();
-    editTdo_codigo->setMaxLength(4);
 
-    ui::onExit(edittri_fecha, [this] { edittri_fechaExit(); });
-    ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
-    ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
-    ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
+    conectarCabecera();
     ui::onExit(editmon_codigo, [this] { editmon_codigoExit(); });
-    ui::onExit(edi2tdo_codigo, [this] { edi2tdo_codigoExit(); });
-    ui::onExit(editord_codigo, [this] { editord_codigoExit(); });
 
     using C = ColumnaDocumento;
     definirColumnas({{"Producto", C::Codigo, 100, {}, false, "art_codigo"},
@@ -212,67 +192,17 @@ void TFProOrdenesCompras::cerrar()
 
 // ---- Header exits ----
 
-void TFProOrdenesCompras::editTdo_codigoExit()
+void TFProOrdenesCompras::suplidorLeido(const db::Row& fila)
 {
-    const QString tdo = editTdo_codigo->text().trimmed();
-    editdocumento->clear();
-    if (tdo.isEmpty()) return;
-    db::Row fila;
-    editdocumento->setText(BuscarTipoDocumentoEdit(tdo, &fila));
-    if (fila.isEmpty() || fila.str("tdo_tipo").trimmed().toUpper() != "OC") {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEsOrden);
-    }
-}
-
-void TFProOrdenesCompras::edittri_fechaExit()
-{
-    if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid()) {
-        edittri_fecha->setFocus();
-        throw Rechazo(ordenes::kFechaNoValida);
-    }
-}
-
-void TFProOrdenesCompras::editsup_codigoExit()
-{
-    editSuplidor->clear();
-    const QString sup = editsup_codigo->text().trimmed();
-    if (sup.isEmpty()) {
-        ls_ind_itbis = "S";
-        ls_transparentar = "N";
+    TFormaOrdenCompraBase::suplidorLeido(fila);
+    if (fila.isEmpty()) {
         li_dias_entrega = 0;
         return;
     }
-    db::Row fila;
-    editSuplidor->setText(BuscarSuplidorEdit(
-        sup, [this] { editsup_codigo->setFocus(); }, &fila));
-    ls_ind_itbis = esS(fila.str("sup_ind_itbis")) ? "S" : "N";
-    ls_transparentar = esS(fila.str("sup_transparentar_itbis")) ? "S" : "N";
     // A supplier without delivery days delivers the day of the order.
     li_dias_entrega = fila.isNull("sup_dias_entregar") ? 0 : fila.toInt("sup_dias_entregar");
     if (edittri_fecha->date().isValid())
         edittri_fecha_estimada_entrega->setDate(edittri_fecha->date().addDays(li_dias_entrega));
-}
-
-void TFProOrdenesCompras::editcpa_codigoExit()
-{
-    editCondicionPago->clear();
-    const QString cpa = editcpa_codigo->text().trimmed();
-    if (cpa.isEmpty()) return;
-    editCondicionPago->setText(
-        BuscarCondicionPagoEdit(cpa, [this] { editcpa_codigo->setFocus(); }));
-}
-
-void TFProOrdenesCompras::editalm_codigoExit()
-{
-    const QString alm = editalm_codigo->text().trimmed();
-    editAlmacen->clear();
-    if (alm.isEmpty()) return;
-    editAlmacen->setText(BuscarAlmacenEdit(alm, true, [this] { editalm_codigo->setFocus(); }));
-    if (!ValidarAlmacenLocalidad(alm, gs_loc_codigo)) {
-        editalm_codigo->setFocus();
-        throw Rechazo(ordenes::kAlmacenNoValido);
-    }
 }
 
 void TFProOrdenesCompras::editmon_codigoExit()
@@ -293,70 +223,7 @@ void TFProOrdenesCompras::editmon_codigoExit()
     editmon_tasa->setText(num::formatear(tasa, "###,##0.00"));
 }
 
-void TFProOrdenesCompras::edi2tdo_codigoExit()
-{
-    const QString tdo = edi2tdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) return;
-    const auto tipo = ordenes::TipoDeClase(conexion(), tdo, "SC");
-    if (!tipo) {
-        edi2tdo_codigo->setFocus();
-        throw Rechazo(ordenes::kTipoRefNoEncontrado);
-    }
-    if (tipo->isEmpty()) {
-        edi2tdo_codigo->setFocus();
-        throw Rechazo(ordenes::kTipoRefNoValido);
-    }
-}
-
-void TFProOrdenesCompras::editord_codigoExit()
-{
-    const QString texto = editord_codigo->text().trimmed();
-    const QString tdo = edi2tdo_codigo->text().trimmed();
-    if (texto.isEmpty() || tdo.isEmpty()) return;
-    bool ok = false;
-    const qint64 numero = texto.toLongLong(&ok);
-    const QList<db::Row> filas = ok && numero > 0
-                                     ? ordenes::LeerSolicitudCotizacion(conexion(), tdo, numero)
-                                     : QList<db::Row>();
-    if (filas.isEmpty()) {
-        editord_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
-    const db::Row& h = filas.first();
-    if (h.str("tri_estado").trimmed().toUpper() == "R") {
-        editord_codigo->setFocus();
-        throw Rechazo(ordenes::kRechazada);
-    }
-    edittri_fecha->setDate(h.date("tri_fecha"));
-    edittri_concepto->setText(h.str("tri_concepto"));
-    editsup_codigo->setText(h.str("sup_codigo").trimmed());
-    ui::guarded([this] { editsup_codigoExit(); });
-    editalm_codigo->setText(h.str("alm_codigo").trimmed());
-    ui::guarded([this] { editalm_codigoExit(); });
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("dti_item")) continue;
-        sgDetalle->setRowCount(r + 1);
-        sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
-        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
-        escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
-    calcularTotales();
-}
-
 // ---- Lines ----
-
-ordenes::CondicionesOrden TFProOrdenesCompras::condiciones() const
-{
-    ordenes::CondicionesOrden k;
-    k.tasaItbis = gr_cia_itbis;
-    k.suplidorItbis = ls_ind_itbis == "S";
-    k.preciosIncluyen = ls_transparentar == "S";
-    return k;
-}
 
 ordenes::LineaOrden TFProOrdenesCompras::linea(int row) const
 {
@@ -377,10 +244,7 @@ ordenes::LineaOrden TFProOrdenesCompras::linea(int row) const
 
 bool TFProOrdenesCompras::celdaExit(int col, int row)
 {
-    if (editsup_codigo->text().trimmed().isEmpty()) {
-        editsup_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaSuplidor);
-    }
+    exigirSuplidor();
     switch (col) {
         case cProducto:
             if (!articuloExit(row)) return false;
@@ -410,18 +274,10 @@ bool TFProOrdenesCompras::celdaExit(int col, int row)
 
 bool TFProOrdenesCompras::articuloExit(int row)
 {
-    QString codigo = sgDetalle->cells(cProducto, row).trimmed();
-    if (codigo.isEmpty()) return true;
-    db::Row art = LeerArticulo(conexion(), codigo);
-    if (art.isEmpty()) {
-        gs_texto_buscar = codigo;
-        gs_campo_grid = "art_codigo";
-        ConsultarControlActivo(sgDetalle);
-        gs_texto_buscar.clear();
-        codigo = sgDetalle->cells(cProducto, row).trimmed();
-        art = LeerArticulo(conexion(), codigo);
-        if (art.isEmpty()) return false;
-    }
+    db::Row art;
+    if (!leerArticuloCelda(cProducto, row, art)) return false;
+    if (art.isEmpty()) return true;
+    const QString codigo = sgDetalle->cells(cProducto, row).trimmed();
     sgDetalle->setCells(
         cDescripcion, row,
         cbOtraDescripcion->isChecked()
@@ -466,22 +322,6 @@ void TFProOrdenesCompras::unidadExit(int row)
         sgDetalle->setCells(cUnidad, row, QString());
         throw;
     }
-}
-
-void TFProOrdenesCompras::recalcularFila(int row)
-{
-    bool vacia = true;
-    for (int c = cProducto; c <= cDescuento; ++c)
-        if (!sgDetalle->cells(c, row).trimmed().isEmpty()) vacia = false;
-    if (vacia) return;
-    if (!sgDetalle->cells(cCantidad, row).trimmed().isEmpty())
-        escribirNumero(cCantidad, row, numero(cCantidad, row));
-    if (!sgDetalle->cells(cDescuento, row).trimmed().isEmpty())
-        escribirNumero(cDescuento, row, numero(cDescuento, row));
-    ordenes::LineaOrden l = linea(row);
-    ordenes::CalcularMontosOrden(l, condiciones());
-    escribirNumero(cItbis, row, l.itbis);
-    escribirNumero(cImporte, row, l.neto);
 }
 
 void TFProOrdenesCompras::calcularTotales()
@@ -548,16 +388,9 @@ void TFProOrdenesCompras::edittri_codigoExit()
         if (!modoConsulta()) btnGrabar->setEnabled(true);
         return;
     }
-    bool ok = false;
-    const qint64 numeroOrden = texto.toLongLong(&ok);
-    const QList<db::Row> filas =
-        ok && numeroOrden > 0
-            ? ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), numeroOrden)
-            : QList<db::Row>();
-    if (filas.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kNoEncontrada);
-    }
+    const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
+        return ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), n);
+    });
     const db::Row& h = filas.first();
     bool abierta = true;
     const QString estado = h.str("tri_estado").trimmed().toUpper();
@@ -575,19 +408,10 @@ void TFProOrdenesCompras::edittri_codigoExit()
     }
     btnGrabar->setEnabled(abierta && !modoConsulta());
 
-    edittri_fecha->setDate(h.date("tri_fecha"));
-    edittri_concepto->setText(h.str("tri_concepto"));
-    editsup_codigo->setText(h.str("sup_codigo").trimmed());
-    ui::guarded([this] { editsup_codigoExit(); });
+    mostrarCabeceraOrden(h);
     // The stored estimated date stands over the one the supplier's days give.
     if (!h.isNull("tri_fecha_estimada_entrega"))
         edittri_fecha_estimada_entrega->setDate(h.date("tri_fecha_estimada_entrega"));
-    editcpa_codigo->setText(h.str("cpa_codigo").trimmed());
-    ui::guarded([this] { editcpa_codigoExit(); });
-    editalm_codigo->setText(h.str("alm_codigo").trimmed());
-    ui::guarded([this] { editalm_codigoExit(); });
-    edi2tdo_codigo->setText(h.str("tdo_codigo_orden").trimmed());
-    editord_codigo->setText(h.isNull("ord_codigo") ? QString() : h.str("ord_codigo").trimmed());
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
     editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
     edittri_fecha_recepcion->setDate(h.date("tri_fecha_recepcion"));
@@ -596,11 +420,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
     lblItbis->setText(num::formatear(h.dbl("tri_total_itbis"), kTotal));
     lblneto->setText(num::formatear(h.dbl("tri_costo_neto"), kTotal));
 
-    sgDetalle->reset(0);
-    int r = 0;
-    for (const db::Row& l : filas) {
-        if (l.isNull("dti_item")) continue;
-        sgDetalle->setRowCount(r + 1);
+    llenarLineas(filas, "dti_item", [this](const db::Row& l, int r) {
         sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
         sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
         sgDetalle->setCells(cCentro, r, l.str("cco_codigo").trimmed());
@@ -613,9 +433,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
         sgDetalle->setCells(cGravado, r, l.dbl("dti_monto_itbis") > 0 ? "S" : "N");
         escribirNumero(cCostoNeto, r, l.dbl("dti_costo_unitario"));
         sgDetalle->setCells(cItemOriginal, r, QString::number(l.integer("dti_item")));
-        ++r;
-    }
-    sgDetalle->ensureEntryRow();
+    });
 }
 
 void TFProOrdenesCompras::btnGrabarClick()
@@ -632,28 +450,11 @@ void TFProOrdenesCompras::btnGrabarClick()
         editmon_codigo->setFocus();
         throw Rechazo(ordenes::kFaltaMoneda);
     }
-    ordenes::OrdenCompra o;
-    o.tdo_codigo = editTdo_codigo->text().trimmed();
-    o.numero = edittri_codigo->text().trimmed().toLongLong();
-    o.fecha = edittri_fecha->date();
+    ordenes::OrdenCompra o = ordenDePantalla();
     o.fechaEstimada = edittri_fecha_estimada_entrega->date();
-    o.concepto = edittri_concepto->text();
-    o.alm_codigo = editalm_codigo->text().trimmed();
-    o.sup_codigo = editsup_codigo->text().trimmed();
-    o.cpa_codigo = editcpa_codigo->text().trimmed();
     o.mon_codigo = editmon_codigo->text().trimmed();
     o.tasa = num::leer(editmon_tasa->text());
-    o.tdo_codigo_orden = edi2tdo_codigo->text().trimmed();
-    o.ord_codigo = editord_codigo->text().trimmed().toLongLong();
-    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
-        ordenes::LineaOrden l = linea(r);
-        if (l.art_descripcion.isEmpty()) continue;
-        ordenes::CalcularMontosOrden(l, condiciones());
-        // What the grid shows is what is saved.
-        l.itbis = numero(cItbis, r);
-        l.neto = numero(cImporte, r);
-        o.lineas << l;
-    }
+    o.lineas.removeIf([](const ordenes::LineaOrden& l) { return l.art_descripcion.isEmpty(); });
     if (!ordenes::GrabarOrdenCompra(conexion(), o)) return;
     edittri_codigo->setText(QString::number(o.numero));
     // The saved lines are now the stored items 1..n.
@@ -673,8 +474,7 @@ void TFProOrdenesCompras::btnLimpiarClick()
     editmon_codigo->setText(gs_mon_codigo);
     ui::guarded([this] { editmon_codigoExit(); });
     limpiarTotales();
-    ls_ind_itbis = "S";
-    ls_transparentar = "N";
+    limpiarSuplidor();
     li_dias_entrega = 0;
     editTdo_codigo->setFocus();
 }
@@ -683,18 +483,9 @@ void TFProOrdenesCompras::btnImprimirClick()
 {
     ObtenerTituloReporte(gs_loc_codigo);
     const bool subrayado = gb_loc_indicador_rep;
-    if (editTdo_codigo->text().trimmed().isEmpty()) {
-        editTdo_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaTipoImprimir);
-    }
-    const QString texto = edittri_codigo->text().trimmed();
-    if (texto.isEmpty()) {
-        edittri_codigo->setFocus();
-        throw Rechazo(ordenes::kFaltaNumeroImprimir);
-    }
-    const QList<db::Row> filas =
-        ordenes::LeerOrdenReporte(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
-    if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
+    const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
+        return ordenes::LeerOrdenReporte(conexion(), tdo, n);
+    });
     const db::Row& h = filas.first();
     if (esS(h.str("tdo_autorizar_imprimir")) && !esS(h.str("tri_ind_autorizada"))) {
         edittri_codigo->setFocus();

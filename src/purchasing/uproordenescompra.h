@@ -2,8 +2,7 @@
 
 #include <functional>
 
-#include "core/formadocumento.h"
-#include "purchasing/ordenes_reglas.h"
+#include "purchasing/formacompras.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +16,7 @@ class Report;
 // "Ordenes de Compra": purchase orders to a supplier, typed or taken from a quotation request,
 // each line costed as its cells are left; saved pending and not authorised, loaded again and
 // printed. The suggested order fills it through llenarSuplidor and agregarLinea.
-class TFProOrdenesCompras : public TFormaDocumento {
+class TFProOrdenesCompras : public TFormaOrdenCompraBase {
     Q_OBJECT
   public:
     explicit TFProOrdenesCompras(QWidget* parent = nullptr);
@@ -25,17 +24,6 @@ class TFProOrdenesCompras : public TFormaDocumento {
     // Shows the printed order: the maximised preview by default; tests replace it.
     static std::function<void(report::Report&, QWidget*)>& mostrarReporte();
 
-    QLineEdit* edittri_codigo = nullptr;  // the base's number edit
-    ui::DateEdit* edittri_fecha = nullptr;
-    QLineEdit* edittri_concepto = nullptr;
-    QLineEdit* editsup_codigo = nullptr;
-    QLineEdit* editSuplidor = nullptr;
-    QLineEdit* editalm_codigo = nullptr;
-    QLineEdit* editAlmacen = nullptr;
-    QLineEdit* editcpa_codigo = nullptr;
-    QLineEdit* editCondicionPago = nullptr;
-    QLineEdit* edi2tdo_codigo = nullptr;
-    QLineEdit* editord_codigo = nullptr;
     QLineEdit* editmon_codigo = nullptr;
     QLineEdit* editmon_tasa = nullptr;
     ui::DateEdit* edittri_fecha_recepcion = nullptr;
@@ -65,15 +53,8 @@ class TFProOrdenesCompras : public TFormaDocumento {
         cItemOriginal
     };
 
-    void editTdo_codigoExit();
     void edittri_codigoExit();
-    void edittri_fechaExit();
-    void editsup_codigoExit();
-    void editcpa_codigoExit();
-    void editalm_codigoExit();
     void editmon_codigoExit();
-    void edi2tdo_codigoExit();
-    void editord_codigoExit();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
@@ -84,27 +65,24 @@ class TFProOrdenesCompras : public TFormaDocumento {
     bool agregarLinea(const QString& art_codigo, double cantidad, double costo);
 
     // The grid row as the rules see it.
-    ordenes::LineaOrden linea(int row) const;
-    ordenes::CondicionesOrden condiciones() const;
+    ordenes::LineaOrden linea(int row) const override;
 
   protected:
-    void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override { edittri_codigoExit(); }
     bool celdaExit(int col, int row) override;
+    void suplidorLeido(const db::Row& fila) override;
+    void solicitudCargada() override { calcularTotales(); }
 
   private:
     void activar();
     void cerrar();
     bool articuloExit(int row);
     void unidadExit(int row);
-    void recalcularFila(int row);
     void calcularTotales();
     void mostrarCostos(int row);
     bool filaTerminada(int row);
     void limpiarTotales();
 
-    QString ls_ind_itbis = QStringLiteral("S");
-    QString ls_transparentar = QStringLiteral("N");
     int li_dias_entrega = 0;
     QString ls_articulo_clic;
 };

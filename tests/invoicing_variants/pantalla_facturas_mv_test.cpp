@@ -18,7 +18,13 @@
 #include "core/variantes.h"
 #include "core/ventanas.h"
 #include "fiscal/impresorafiscal.h"
+#include "invoicing/anticipos.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing/lineas_reglas.h"
+#include "invoicing/referencias_reglas.h"
+#include "invoicing/udesgloseformaspagos.h"
+#include "invoicing/uframeanticipos.h"
+#include "invoicing/uframeprefacturas.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "invoicing_variants/uprofacturas_mv.h"
 #include "invoicing_variants/uprogeneracionfacturas.h"
@@ -116,6 +122,75 @@ class PantallaFacturasMv : public prueba::BaseDatos {
         ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();
         ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cantidad));
         ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, row, precio));
+    }
+
+    // ---- Documents the invoice picks up ----
+
+    // Quotations under "ZC" (kind "CV") and pro-formas under "ZP", each of customer C1.
+    void tiposReferencia()
+    {
+        prueba::tipoDocumento(c(), {.tdo = "ZC", .tipo = "CV", .entradaSalida = "S"});
+        prueba::tipoDocumento(c(), {.tdo = "ZP", .tipo = "ZP", .entradaSalida = "S"});
+        // A quotation is read with its payment condition.
+        prueba::insertarFila(c(), "condiciones_pago",
+                             {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_descripcion", "CONTADO"}});
+    }
+    void cotizacion(qint64 num, const QString& estado)
+    {
+        prueba::insertarFila(c(), "cotizaciones",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"}, {"cot_codigo", num},
+                              {"clt_codigo", "C1"}, {"clt_nombres", "ANA"}, {"ven_codigo", "V1"},
+                              {"cpa_codigo", "CO"}, {"cot_bruto", 150.0}, {"cot_impuesto", 0.0}, {"cot_neto", 150.0},
+                              {"cot_estado", estado}});
+        prueba::insertarFila(c(), "cotizaciones_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZC"}, {"cot_codigo", num},
+                              {"dco_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A1"}, {"unm_codigo", "UND"},
+                              {"dco_cantidad", 1.0}, {"dco_precio", 150.0}, {"dco_precio_itbis", 150.0},
+                              {"dco_impuesto", 0.0}, {"dco_neto", 150.0}});
+    }
+    void prefactura(qint64 num, const QString& estado, double cantidad = 1, double precio = 150)
+    {
+        prueba::insertarFila(c(), "prefacturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"}, {"prf_codigo", num},
+                              {"clt_codigo", "C1"}, {"nombre_cliente", "ANA PF"}, {"prf_bruto", cantidad * precio},
+                              {"prf_impuesto", 0.0}, {"prf_neto", cantidad * precio}, {"prf_estado", estado},
+                              {"prf_indicador_facturada", "N"}, {"prf_fecha", QDate::currentDate()}});
+        prueba::insertarFila(c(), "prefacturas_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZP"}, {"prf_codigo", num},
+                              {"dpf_item", 1}, {"alm_codigo", "01"}, {"art_codigo", "A1"}, {"unm_codigo", "UND"},
+                              {"dpf_cantidad", cantidad}, {"dpf_precio", precio}, {"dpf_precio_itbis", precio},
+                              {"dpf_impuesto", 0.0}, {"dpf_neto", cantidad * precio}});
+    }
+    void solicitud(const QString& num, const QString& cliente, const QString& estado,
+                   const QString& facturada = "N")
+    {
+        prueba::insertarFila(c(), "solicitud_credito",
+                             {{"cia_codigo", "01"}, {"clt_codigo", num}, {"codigo_cliente", cliente},
+                              {"clt_estado", estado}, {"clt_ind_facturada", facturada},
+                              {"clt_limite_credito", 5000.0}, {"cuotas", 12}});
+        prueba::insertarFila(c(), "solicitud_credito_articulo",
+                             {{"cia_codigo", "01"}, {"clt_codigo", num}, {"alm_codigo", "01"}, {"tpi_codigo", "01"},
+                              {"art_codigo", "A1"}, {"art_cantidad", 1.0}, {"art_precio", 150.0}});
+    }
+    // Advances: receipts "RC" (invoicing kind, credit), the receivables' default type.
+    void anticipo(qint64 num, const QString& clt, const QString& estado, double balance)
+    {
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RC"}, {"cxc_codigo", num},
+                              {"cxc_item", 1}, {"clt_codigo", clt}, {"cxc_estado", estado},
+                              {"cxc_balance", balance}});
+    }
+    void parametrosCxc(const QString& requiereAprobar)
+    {
+        ejecutar("delete from parametros_cxc where cia_codigo = '01'");
+        prueba::insertarFila(c(), "parametros_cxc",
+                             {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"},
+                              {"requiere_aprobar_scr", requiereAprobar}});
+    }
+    static bool cliente(F& f, const QString& clt)
+    {
+        f.editclt_codigo->setText(clt);
+        return ui::guarded([&] { f.editclt_codigoExit(); });
     }
 
     QPointer<QWidget> pantalla;
@@ -526,6 +601,266 @@ TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
     EXPECT_FALSE(f.btnDesglose->isEnabled());
     EXPECT_EQ(f.estado.gi_fac_cuotas, 0);
     EXPECT_DOUBLE_EQ(f.estado.gr_fac_restante, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A quotation or pro-forma already invoiced or rejected is not picked up and leaves the invoice
+// empty; a pending one brings its line.
+TEST_P(PantallaFacturasMv, ClosedQuotationsAndProFormasAreNotPickedUp)
+{
+    tiposReferencia();
+    cotizacion(1, "A");
+    cotizacion(2, "R");
+    cotizacion(3, "P");
+    prefactura(1, "A");
+    prefactura(2, "R");
+    prefactura(3, "P");
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        qint64 num;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"quotation invoiced", "ZC", 1, referencias::kCotizacionFacturada},
+        {"quotation rejected", "ZC", 2, referencias::kCotizacionRechazada},
+        {"quotation pending", "ZC", 3, ""},
+        {"pro-forma invoiced", "ZP", 1, referencias::kPrefacturaFacturada},
+        {"pro-forma rejected", "ZP", 2, referencias::kPrefacturaRechazada},
+        {"pro-forma pending", "ZP", 3, ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        F& f = abrir();
+        f.edittdo_codigo_referencia->setText(k.tdo);
+        f.editfac_codigo_referencia->setText(QString::number(k.num));
+        (*mensajes)->clear();
+        EXPECT_EQ(ui::guarded([&] { F::acciones().referencia(f); }), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.rechazo);
+            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+        } else {
+            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+        }
+    }
+}
+
+// Two pro-formas picked together selling the same article at two prices give two lines, each
+// at its own price: the invoice charges what the pro-formas did.
+TEST_P(PantallaFacturasMv, ProFormasPickedTogetherKeepTheirPricesApart)
+{
+    tiposReferencia();
+    prefactura(12, "P", 1, 150);
+    prefactura(15, "P", 2, 160);
+    gs_prefactura.clear();
+    F& f = abrir();
+    f.edittdo_codigo_referencia->setText("ZP");
+    f.btnPrefacturas->click();
+    ASSERT_TRUE(f.Frameprefacturas1->isVisible());
+    f.Frameprefacturas1->btnaceptarClick();
+    ASSERT_EQ(f.Frameprefacturas1->DBAdvGrid1->rowCount(), 2);
+    f.Frameprefacturas1->marcar(0, true);
+    f.Frameprefacturas1->marcar(1, true);
+    (*mensajes)->answer(true);
+    f.Frameprefacturas1->btn1->click();
+    EXPECT_FALSE(f.Frameprefacturas1->isVisible());
+    QStringList lineas;
+    for (int r = 0; r < f.sgDetalle->rowCount(); ++r)
+        if (!f.sgDetalle->cells(F::cArt, r).trimmed().isEmpty())
+            lineas << f.sgDetalle->cells(F::cArt, r) + " " + f.sgDetalle->cells(F::cPrecio, r) + " " +
+                          f.sgDetalle->cells(F::cTotal, r);
+    EXPECT_EQ(lineas, QStringList({"A1 150.00 150.00", "A1 160.00 320.00"}));
+    EXPECT_DOUBLE_EQ(f.totalNumero(F::tNeto), 470);
+    gs_prefactura.clear();
+}
+
+// A credit application is taken only when it is the invoice customer's, not annulled, approved
+// where approval is required, and not invoiced yet.
+TEST_P(PantallaFacturasMv, CreditApplicationsThatCannotBeInvoiced)
+{
+    prueba::cliente(c(), "C2");
+    solicitud("901", "C2", "A");
+    solicitud("902", "C1", "N");
+    solicitud("903", "C1", "P");
+    solicitud("904", "C1", "A", "S");
+    solicitud("905", "C1", "A");
+    struct Caso {
+        const char* nombre;
+        QString num;
+        QString requiereAprobar;
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"another customer's", "901", "N", referencias::kSolicitudOtroCliente},
+        {"annulled", "902", "N", referencias::kSolicitudCreditoAnulada},
+        {"pending, approval required", "903", "S", referencias::kSolicitudPendiente},
+        {"pending, no approval required", "903", "N", ""},
+        {"invoiced", "904", "N", referencias::kSolicitudFacturada},
+        {"approved", "905", "S", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        parametrosCxc(k.requiereAprobar);
+        F& f = abrir();
+        ASSERT_TRUE(cliente(f, "C1")) << (*mensajes)->texts().join(" | ").toStdString();
+        f.editnumero_solicitud_credito->setText(k.num);
+        (*mensajes)->clear();
+        EXPECT_EQ(ui::guarded([&] { F::acciones().solicitud(f); }), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.rechazo);
+            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+        } else {
+            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+        }
+    }
+}
+
+// An advance is applied only from a posted document of the invoice's customer with a balance,
+// never above that balance; once one is applied the customer cannot change.
+TEST_P(PantallaFacturasMv, AdvancesAndTheirChecks)
+{
+    prueba::cliente(c(), "C2");
+    prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .debitoCredito = "C"});
+    parametrosCxc("N");
+    anticipo(1, "C1", "A", 100);
+    anticipo(2, "C2", "A", 80);
+    anticipo(3, "C1", "P", 50);
+    anticipo(4, "C1", "A", 0);
+    struct Caso {
+        const char* nombre;
+        QString numero;
+        QString monto;  // blank: the amount proposed is kept
+        QString rechazo;
+    };
+    const Caso casos[] = {
+        {"another customer's", "2", "", kAnticipoDeOtroCliente},
+        {"not posted", "3", "", kAnticipoNoActualizado},
+        {"no balance left", "4", "", kAnticipoSinBalance},
+        {"above the balance", "1", "100.01", kAnticipoMayorQueBalance},
+        {"the exact balance", "1", "100", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        F& f = abrir();
+        linea(f, 0, "A1", "1", "150");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(cliente(f, "C1"));
+        EXPECT_TRUE(f.btnAnticipo->isEnabled());
+        ASSERT_TRUE(ui::guarded([&] { F::acciones().anticipo(f); }));
+        ASSERT_EQ(f.sgAnticipo->cells(1, 0), "RC");
+        (*mensajes)->clear();
+        const bool numeroAceptado = f.sgAnticipo->enterText(2, 0, k.numero);
+        if (!numeroAceptado) {
+            EXPECT_FALSE(k.rechazo.isEmpty());
+            EXPECT_EQ((*mensajes)->last(), k.rechazo);
+            EXPECT_TRUE(f.facturaEnPantalla().anticipos.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(f.sgAnticipo->enterText(3, 0, k.monto), k.rechazo.isEmpty());
+        if (!k.rechazo.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.rechazo);
+            continue;
+        }
+        const QList<factura::AnticipoAplicado> a = f.facturaEnPantalla().anticipos;
+        ASSERT_EQ(a.size(), 1);
+        EXPECT_EQ(a[0].cxc_codigo, 1);
+        EXPECT_DOUBLE_EQ(a[0].ana_monto, 100);
+
+        // Another customer would take this customer's advance.
+        EXPECT_FALSE(cliente(f, "C2"));
+        EXPECT_EQ((*mensajes)->last(), kAnticipoOtroCliente);
+        EXPECT_EQ(f.editclt_codigo->text(), "C2");
+        EXPECT_EQ(f.facturaEnPantalla().anticipos.size(), 1);
+    }
+}
+
+// The financing plan of 1,000.00 in 12 instalments: eleven at the cent below and the residue
+// in the last one, so the plan adds up to the invoice.
+TEST_P(PantallaFacturasMv, FinancingPlanPutsTheResidueLast)
+{
+    F& f = abrir();
+    linea(f, 0, "B1", "1", "1000");
+    if (HasFatalFailure()) return;
+    f.Recalcular(false);
+    ASSERT_DOUBLE_EQ(f.totalNumero(F::tNeto), 1000);
+    ASSERT_TRUE(ui::guarded([&] { F::acciones().desglose(f); }));
+    QPointer<TFProFacturasDesglose> d;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<TFProFacturasDesglose*>(w)) d = x;
+    ASSERT_FALSE(d.isNull());
+    EXPECT_EQ(d->editfac_neto->text(), "1,000.00");
+    d->editfac_cuotas->setText("12");
+    d->editfac_vence_pcuotaExit();
+    d->editfac_dia_pagoExit();
+    ASSERT_EQ(d->sgDesglose->rowCount(), 12);
+    QStringList montos;
+    for (int r = 0; r < 12; ++r) montos << d->sgDesglose->cells(1, r);
+    QStringList esperados;
+    for (int r = 0; r < 11; ++r) esperados << "83.33";
+    esperados << "83.37";
+    EXPECT_EQ(montos, esperados);
+    d->btnCancelarClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Saving a stored invoice again opens its payment breakdown with the card's charge and the tax on
+// it as they were stored, so the save does not write them as 0; the card number is not shown.
+TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
+{
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+                          {"fpa_tipo", "EFECTIVO"}, {"fpa_estado", "A"}});
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "TC"}, {"fpa_descripcion", "TARJETA"},
+                          {"fpa_tipo", "TARJETA"}, {"fpa_porciento_cargo", 3}, {"fpa_porciento_itbis", 16},
+                          {"fpa_estado", "A"}});
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"fac_fecha", QDate::currentDate()}, {"clt_codigo", "C1"}, {"clt_nombres", "ANA"},
+                          {"fac_neto", 1000.0}, {"fac_estado", "P"}, {"mon_codigo", gs_mon_codigo},
+                          {"mon_tasa", 1.0}});
+    prueba::insertarFila(c(), "facturas_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                          {"dfa_item", 1}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "B1"},
+                          {"ven_codigo", "V1"}, {"dfa_cantidad", 1.0}, {"dfa_precio", 1000.0},
+                          {"dfa_precio_itbis", 1000.0}, {"dfa_neto", 1000.0}});
+    int item = 0;
+    for (const auto& [fpa, monto, tarjeta] :
+         {std::tuple{"EF", 300.0, ""}, std::tuple{"TC", 700.0, "222233339876"}})
+        prueba::insertarFila(c(), "facturas_formas_pago",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
+                              {"fpa_item", ++item}, {"fpa_codigo", fpa}, {"fpa_monto", monto},
+                              {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1.0}, {"fpa_numero_tarjeta", tarjeta},
+                              {"fpa_porciento_cargo", QString(fpa) == "TC" ? 5.0 : 0.0},
+                              {"fpa_porciento_itbis", QString(fpa) == "TC" ? 18.0 : 0.0}, {"fpa_estado", "P"}});
+    F& f = abrir();
+    gs_tdo_codigo_doc = "FZ";
+    gi_numero_doc = 9;
+    Q_EMIT f.activated();
+    QApplication::processEvents();
+    ASSERT_EQ(f.editfac_codigo->text(), "9");
+
+    QList<PagoDesglose> filas;
+    bool tarjetaVisible = true;
+    const auto previo = TFDesgloseFormasPagos::setEjecutor([&](TFDesgloseFormasPagos& d) {
+        filas = d.resultado().pagos;
+        tarjetaVisible = !d.sgDesglose->isColumnHidden(3);
+        return static_cast<int>(QDialog::Rejected);
+    });
+    ui::guarded([&] { F::acciones().grabar(f); });
+    TFDesgloseFormasPagos::setEjecutor(previo);
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas[1].fpa_codigo, "TC");
+    EXPECT_DOUBLE_EQ(filas[1].monto, 700);
+    EXPECT_DOUBLE_EQ(filas[1].porcientoCargo, 5) << "the stored charge, not the form's 3 %";
+    EXPECT_DOUBLE_EQ(filas[1].porcientoItbis, 18);
+    EXPECT_DOUBLE_EQ(filas[0].porcientoCargo, 0);
+    EXPECT_FALSE(tarjetaVisible);
 }
 
 }  // namespace
