@@ -84,9 +84,8 @@ DecisionImpresionPvta DecidirImpresionPvta(const DatosImpresionPvta& d)
     if (LocalidadFiscal(d.loc_tipo_impresion)) {
         if (!d.puertoFiscalAbierto) {
             // Never a non-fiscal ticket in place of the fiscal receipt: the sale stays saved
-            // and unprinted until the fiscal printer answers.
+            // and unprinted until the fiscal printer answers; the window goes on to the next.
             r.salida = Salida::FiscalNoDisponible;
-            r.limpiar = false;
             return r;
         }
         r.salida = num::compararMontos(d.fac_neto, 0) > 0 ? Salida::Fiscal : Salida::FiscalNada;

@@ -90,8 +90,8 @@ struct DecisionImpresionPvta {
     };
     Salida salida = Salida::Nada;
     double altoPulgadas = 0;  // paper height of the page layouts; 0 keeps the layout's
-    // The window is cleared and a reprint authorisation marked used afterwards (all but the
-    // statement layouts and the closed fiscal printer).
+    // The window is cleared afterwards (all but the statement layouts), and a reprint
+    // authorisation marked used when something printed.
     bool limpiar = true;
 };
 DecisionImpresionPvta DecidirImpresionPvta(const DatosImpresionPvta& d);

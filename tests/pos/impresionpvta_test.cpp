@@ -58,7 +58,7 @@ TEST(DespachoImpresionPvta, OneOutputPerSale)
         {"fiscal abierta neto 0", datos("FISCAL", true, "C", "1", "", "N", false, 0),
          Salida::FiscalNada, 0, true},
         {"fiscal cerrada: la venta espera", datos("FISCAL", false, "P", "1", "", "N", false, 100),
-         Salida::FiscalNoDisponible, 0, false},
+         Salida::FiscalNoDisponible, 0, true},
         {"fiscal con modelo 3", datos("FISCAL", true, "C", "3", "", "N", false, 100),
          Salida::Formato0001, 0, false},
         {"credito M modelo 11", datos("NOFISCAL", false, "M", "11", "", "S", false, 100),
@@ -359,7 +359,7 @@ class ImpresionPantallaPvta : public ImpresionPuntoVenta {
         ImpresionPuntoVenta::SetUp();
         if (HasFatalFailure()) return;
         prueba::puestoVenta(c(), {});
-        ejecutar("update caja set caj_estado = 'A', caj_turno = '1'");
+        ejecutar("update tipos_documentos set ncf_codigo = :n", {{"n", prueba::kTipoNCF}});
         gs_alm_default = "01";
         gs_usr_codigo.clear();
         gs_loc_tipo_impresion = "NOFISCAL";
