@@ -13,6 +13,7 @@
 #include "core/errores.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
+#include "core/textos.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "fiscal/despacho.h"
 #include "fiscal/impresorafiscal.h"
@@ -348,6 +349,49 @@ TEST_P(ImpresionPuntoVenta, EveryTicketPrintsTheSaleAsStored)
     EXPECT_FALSE(otro.contains("Anticipo"));
 }
 
+TEST_P(ImpresionPuntoVenta, ReceiptAndPromissoryNotesOfAFinancedSale)
+{
+    ejecutar("update condiciones_pago set cpa_dias = 30 where cpa_codigo = 'CO'");
+    VentaPvtaPrueba v;
+    v.tdo = "FP";
+    v.lineas = {{.art = "A2", .cantidad = 2, .precio = 100}};
+    factura::PlanFinanciamiento plan;
+    plan.fac_inicial = 36;
+    plan.fpa_codigo = "EF";
+    plan.fac_restante = 200;
+    plan.fac_cuotas = 6;
+    plan.fac_dia_pago = 15;
+    plan.fac_vence_pcuota = QDate(2026, 4, 15);
+    v.plan = plan;
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    const qint64 fac = v.venta.fac_codigo;
+
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<QStringList> paginas;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        const report::Document doc = r.generate(report::Device::Screen);
+        for (int i = 0; i < doc.pageCount(); ++i) paginas << doc.texts(i);
+        return true;
+    };
+    pvta::ImprimirPagaresPvta(c(), "FP", fac);
+    ASSERT_EQ(paginas.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(paginas.at(i).contains(QString::number(i + 1) + "  de  6")) << i;
+    EXPECT_TRUE(paginas.at(1).contains("15-mayo-2026")) << paginas.at(1).join('|').toStdString();
+    EXPECT_TRUE(paginas.at(0).join('|').contains("CLAVOS DE ACERO"));
+
+    paginas.clear();
+    pvta::ImprimirReciboPvta(c(), "FP", fac, "ANA");
+    ASSERT_FALSE(paginas.isEmpty());
+    EXPECT_TRUE(paginas.first().join('|').contains(ConvertirMontoALetras(36, true)))
+        << paginas.first().join('|').toStdString();
+    // A sale without a plan has no receipt and no notes.
+    const qint64 contado = venta();
+    EXPECT_THROW(pvta::ImprimirReciboPvta(c(), "FC", contado, "ANA"), Rechazo);
+    EXPECT_THROW(pvta::ImprimirPagaresPvta(c(), "FC", contado), Rechazo);
+    pvta::SalidaReportesPvta() = previa;
+}
+
 // ---------------------------------------------------------------- the window
 
 // The window on a workstation whose settings file names the ticket port (a file) and an Epson
@@ -522,6 +566,52 @@ TEST_P(ImpresionPantallaPvta, ReprintPanelNeedsASupervisorWithTheRight)
     EXPECT_FALSE(w->FrameSolicitudReImpresion1->isVisible());
     EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
     EXPECT_FALSE(w->PanelReImpresion->isVisible());
+}
+
+TEST_P(ImpresionPantallaPvta, PageLayoutsShowTheirFooterOnTheFirstPageByLineCount)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<report::Document> docs;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        docs << r.generate(report::Device::Printer);
+        return true;
+    };
+    auto ventaDe = [&](int n) {
+        VentaPvtaPrueba v;
+        for (int i = 0; i < n; ++i) v.lineas << prueba::LineaVentaPrueba{.art = "A1", .precio = 59};
+        EXPECT_TRUE(prueba::grabarVentaPvta(c(), v).grabada);
+        return v.venta.fac_codigo;
+    };
+    struct Caso {
+        int modelo;
+        int lineas;
+        const char* pie;
+        bool enPrimera;
+    };
+    for (const Caso& k : {Caso{11, 14, "RECIBIDO POR", true}, Caso{11, 15, "RECIBIDO POR", false},
+                          Caso{4, 23, "Recibido Por", true}, Caso{4, 30, "Recibido Por", false}}) {
+        SCOPED_TRACE(QString("%1/%2").arg(k.modelo).arg(k.lineas).toStdString());
+        const qint64 fac = ventaDe(k.lineas);
+        // A credit type printed on letter paper; the sale is posted already.
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_formato_impresion = 'C',"
+                 " tdo_autorizar = 'N', tdo_modelo_impresion = :m where tdo_codigo = 'FC'",
+                 {{"m", k.modelo}});
+        docs.clear();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
+        w->btnImprimirClick();
+        ASSERT_EQ(docs.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(docs.first().texts(0).contains(k.pie), k.enPrimera);
+        // The statement layouts leave the sale on screen; the others clear it.
+        EXPECT_EQ(w->editfac_codigo->text().isEmpty(), k.modelo != 4);
+        EXPECT_EQ(impresa(fac), "N");  // page layouts leave the mark as it is
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_afecta_cxc = 'N'"
+                 " where tdo_codigo = 'FC'");
+        w->btnLimpiarClick();
+    }
+    pvta::SalidaReportesPvta() = previa;
 }
 
 }  // namespace
