@@ -505,6 +505,10 @@ TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
 TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter)
 {
     gs_loc_tipo_impresion = "FISCAL";
+    prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", prueba::kTipoNCF}, {"cantidad_copia", 0},
+                          {"chr1", 65}, {"chr2", 66}, {"ncf_codigo_referencia", ""}});
+    ejecutar("update formas_pago set fpa_tipo_impresion_fiscal = '1'");
     abrir();
     ASSERT_TRUE(w->puertoFiscalAbierto());
     vender();
