@@ -129,7 +129,10 @@ void ImprimirReciboPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac
     t.simple = !par.isEmpty() && par.str("par_formato_factura_cr").trimmed() == "P";
     t.usuario = ObtenerNombreUsuario(usuario.isEmpty() ? gs_usr_codigo : usuario);
     t.fechaFactura = filas.first().date("fac_fecha").toString("dd/MM/yyyy");
-    t.encabezados = filas.first().str("tdo_ind_encabezados").trimmed() != "N";
+    db::Query tdo(c, "select tdo_ind_encabezados from tipos_documentos where cia_codigo = :cia"
+                     " and tdo_codigo = :tdo");
+    tdo.bind("cia", gs_cia_codigo).bind("tdo", tdo_codigo.trimmed().toUpper()).open();
+    t.encabezados = tdo.isEmpty() || tdo.str("tdo_ind_encabezados").trimmed() != "N";
     t.locIndicador = gb_loc_indicador;
     SalidaReportesPvta()(*CrearReciboPago(filas, t), true);
 }

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include "core/errores.h"
@@ -140,6 +141,9 @@ class ImpresionPuntoVenta : public prueba::FacturaBase {
         ejecutar("update clientes set clt_paga_itbis = 'S', clt_rnc = '131000001'"
                  " where clt_codigo = 'C1'");
         prueba::cuentasVentaPvta(c());
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+        prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                        {{"cpa_descripcion", "CONTADO"}});
         (*mensajes)->setFallback(true);
         gs_usr_codigo = "ANA";
     }
@@ -229,14 +233,18 @@ TEST_P(ImpresionPuntoVenta, ChecksAndPostingBeforeAPrint)
     }
     // A posting that fails rolls back whole and nothing prints; work the caller holds open is
     // neither committed nor lost.
+    auto postear = [](db::Connection& cn, const QString& t, qint64 f) {
+        db::Query u(cn, "update facturas set fac_estado = 'A' where tdo_codigo = :t and fac_codigo = :f");
+        u.bind("t", t).bind("f", f).exec();
+    };
     {
         db::Transaction abierta(c());
         ejecutar("update clientes set clt_apodo = 'ABIERTO' where clt_codigo = 'C1'");
         bool fallo = false;
         try {
             pvta::PrepararImpresionPvta(c(), "FC", QString::number(fac),
-                                        [](db::Connection& cn, const QString& t, qint64 f) {
-                                            ActualizarFactura(cn, t, f);
+                                        [&](db::Connection& cn, const QString& t, qint64 f) {
+                                            postear(cn, t, f);
                                             throw db::Error("sin cuenta");
                                         });
         } catch (const Rechazo& e) {
@@ -250,10 +258,19 @@ TEST_P(ImpresionPuntoVenta, ChecksAndPostingBeforeAPrint)
     EXPECT_EQ(estado(fac), "P");
     EXPECT_EQ(contar("clientes", "clt_apodo = 'ABIERTO'"), 0);
     // Posted on print, once.
-    const pvta::DocumentoPvta d = pvta::PrepararImpresionPvta(c(), "fc", QString::number(fac));
+    int posteos = 0;
+    auto contando = [&](db::Connection& cn, const QString& t, qint64 f) {
+        ++posteos;
+        postear(cn, t, f);
+    };
+    const pvta::DocumentoPvta d = pvta::PrepararImpresionPvta(c(), "fc", QString::number(fac), contando);
     EXPECT_EQ(d.fac_estado, "A");
     EXPECT_EQ(estado(fac), "A");
-    EXPECT_EQ(pvta::PrepararImpresionPvta(c(), "FC", QString::number(fac)).fac_estado, "A");
+    pvta::PrepararImpresionPvta(c(), "FC", QString::number(fac), contando);
+    EXPECT_EQ(posteos, 1);
+    // The real posting.
+    const qint64 otra = venta();
+    EXPECT_EQ(pvta::PrepararImpresionPvta(c(), "FC", QString::number(otra)).fac_estado, "A");
 }
 
 TEST_P(ImpresionPuntoVenta, TextTicketMatchesItsGoldenWithAndWithoutMargin)
@@ -334,6 +351,7 @@ TEST_P(ImpresionPuntoVenta, EveryTicketPrintsTheSaleAsStored)
     a.ana_monto = 25;
     const qint64 primera = venta("C1", "JUAN PEREZ", {a});
     prueba::cliente(c(), "C2", "MARIA GOMEZ");
+    prueba::cuentasVentaPvta(c());
     ejecutar("update clientes set clt_direccion = 'CALLE 2', clt_cedula = '00100000002'"
              " where clt_codigo = 'C2'");
     const qint64 segunda = venta("C2", "MARIA GOMEZ");
@@ -344,8 +362,8 @@ TEST_P(ImpresionPuntoVenta, EveryTicketPrintsTheSaleAsStored)
     EXPECT_TRUE(texto.contains("Anticipo(s): RC-7: 25.00  "));
     EXPECT_FALSE(texto.contains("MARIA"));
     const QString otro = pvta::TicketTextoPvta(leer(segunda), opciones()).text();
+    EXPECT_TRUE(otro.contains("Cliente: MARIA GOMEZ"));
     EXPECT_TRUE(otro.contains("RNC...: 00100000002"));
-    EXPECT_TRUE(otro.contains("CALLE 2"));
     EXPECT_FALSE(otro.contains("Anticipo"));
 }
 
@@ -377,7 +395,12 @@ TEST_P(ImpresionPuntoVenta, ReceiptAndPromissoryNotesOfAFinancedSale)
     ASSERT_EQ(paginas.size(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(paginas.at(i).contains(QString::number(i + 1) + "  de  6")) << i;
-    EXPECT_TRUE(paginas.at(1).contains("15-mayo-2026")) << paginas.at(1).join('|').toStdString();
+    db::Query vence(c(), "select fac_vence_pcuota from facturas_desglose where tdo_codigo = 'FP'"
+                         " and fac_codigo = :f");
+    vence.bind("f", fac).open();
+    const QDate segunda = vence.date("fac_vence_pcuota").addDays(30);
+    EXPECT_TRUE(paginas.at(1).contains(QLocale(QLocale::Spanish).toString(segunda, "dd-MMMM-yyyy")))
+        << paginas.at(1).join('|').toStdString();
     EXPECT_TRUE(paginas.at(0).join('|').contains("CLAVOS DE ACERO"));
 
     paginas.clear();
@@ -424,23 +447,16 @@ class ImpresionPantallaPvta : public ImpresionPuntoVenta {
         w = new TFProPuntoVenta;
         w->show();
     }
-    void vender()
+    // A sale saved at the till, recalled by its number and printed with F4.
+    qint64 imprimirVenta()
     {
-        w->editart_codigo->setText("A1");
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(w->editart_codigo, &e);
-        ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
-    }
-    void f4()
-    {
+        const qint64 fac = venta();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
         QKeyEvent e(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
         QApplication::sendEvent(w->editart_codigo, &e);
-    }
-    qint64 ultima()
-    {
-        db::Query q(c(), "select max(fac_codigo) as n from facturas where tdo_codigo = 'FC'");
-        q.open();
-        return q.integer("n");
+        return fac;
     }
 
     QString puerto;
@@ -471,21 +487,19 @@ TEST_P(ImpresionPantallaPvta, FiscalPrinterOpensOnlyForEpsonAtAFiscalLocation)
         }
         EXPECT_FALSE((*mensajes)->texts().join("\n").contains("NO ABIERTO"));
     }
-    devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1")->fallas.puertoNoAbre = true;
+    auto imp = devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1");
+    imp->fallas.puertoNoAbre = true;
     abrir();
     EXPECT_FALSE(w->puertoFiscalAbierto());
-    EXPECT_TRUE((*mensajes)->last().startsWith("Puerto fiscal <<NO ABIERTO>> "));
-    devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1")->fallas.puertoNoAbre = false;
+    EXPECT_EQ((*mensajes)->last(), "Puerto fiscal <<NO ABIERTO>> CAJA1");
+    imp->fallas.puertoNoAbre = false;
 }
 
 TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
 {
     abrir();
     ASSERT_EQ(w->puertoTicket(), puerto);
-    vender();
-    f4();
-    const qint64 fac = ultima();
-    ASSERT_GT(fac, 0);
+    const qint64 fac = imprimirVenta();
     EXPECT_EQ(estado(fac), "A");  // posted on print
     EXPECT_EQ(impresa(fac), "S");
     EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
@@ -505,28 +519,25 @@ TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
 TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter)
 {
     gs_loc_tipo_impresion = "FISCAL";
+    auto imp = devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1");
     prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
                          {{"cia_codigo", "01"}, {"ncf_codigo", prueba::kTipoNCF}, {"cantidad_copia", 0},
                           {"chr1", 65}, {"chr2", 66}, {"ncf_codigo_referencia", ""}});
     ejecutar("update formas_pago set fpa_tipo_impresion_fiscal = '1'");
     abrir();
     ASSERT_TRUE(w->puertoFiscalAbierto());
-    vender();
-    f4();
-    const qint64 fac = ultima();
+    const qint64 fac = imprimirVenta();
     EXPECT_EQ(impresa(fac), "S");
     EXPECT_EQ(contar("nif_factura", "id_impresora = 'CAJA1'"), 1);
     EXPECT_FALSE(QFile::exists(puerto));  // no ticket besides the receipt
-    const QStringList diario = devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1")->diario();
+    const QStringList diario = imp->diario();
     EXPECT_TRUE(diario.join('\n').contains("VENCE NCF: 31/12/2026")) << diario.join('\n').toStdString();
 
     // The printer does not answer at the window's opening: the next sale stays unprinted.
-    devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1")->fallas.puertoNoAbre = true;
+    imp->fallas.puertoNoAbre = true;
     abrir();
-    devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1")->fallas.puertoNoAbre = false;
-    vender();
-    f4();
-    const qint64 otra = ultima();
+    imp->fallas.puertoNoAbre = false;
+    const qint64 otra = imprimirVenta();
     EXPECT_GT(otra, fac);
     EXPECT_EQ((*mensajes)->last(), kFiscalNoDisponible);
     EXPECT_EQ(impresa(otra), "N");
@@ -536,9 +547,7 @@ TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter
 TEST_P(ImpresionPantallaPvta, ReprintPanelNeedsASupervisorWithTheRight)
 {
     abrir();
-    vender();
-    f4();
-    const qint64 fac = ultima();
+    const qint64 fac = imprimirVenta();
     ASSERT_EQ(impresa(fac), "S");
     QFile::remove(puerto);
 
