@@ -60,8 +60,9 @@ struct Entorno : bench::BaseDatos {
         cx.execRaw("insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion,"
                    " fpa_tipo_impresion_fiscal, fpa_estado) values ('01', 'BEF', 'EFECTIVO', '1', 'A')");
         for (int k = 1; k <= kLineas; ++k)
-            cx.execRaw(QString("insert into articulos (cia_codigo, art_codigo, art_descripcion,"
-                               " art_porciento_itbis) values ('01', 'BA%1', 'ARTICULO %1', 18)")
+            cx.execRaw(QString("insert into articulos (cia_codigo, tpi_codigo, art_codigo,"
+                               " art_descripcion, art_porciento_itbis)"
+                               " values ('01', '01', 'BA%1', 'ARTICULO %1', 18)")
                            .arg(k));
     }
 
