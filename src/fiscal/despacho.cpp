@@ -26,6 +26,7 @@ AperturaFiscal DecidirAperturaFiscal(FormaImpresion forma, const QString& impres
         case FormaImpresion::Devoluciones:
             break;
         case FormaImpresion::FacturaMv:
+        case FormaImpresion::PuntoVenta:
             // This form has no STAR driver: sending Epson commands to a STAR printer would print
             // nothing fiscal, so fiscal printing stays off and the user is told why.
             if (r.familia == FamiliaFiscal::Star) {
@@ -33,12 +34,11 @@ AperturaFiscal DecidirAperturaFiscal(FormaImpresion forma, const QString& impres
                 r.aviso = "La impresora fiscal " + impresora_fiscal +
                           " no imprime comprobantes fiscales desde esta factura.";
             }
+            // The point of sale drives the Epson family alone and never opens DASCOM.
+            if (forma == FormaImpresion::PuntoVenta && r.familia == FamiliaFiscal::Dascom)
+                r.abrir = false;
             break;
         case FormaImpresion::FacturaInteres:
-            r.familia = FamiliaFiscal::Epson;
-            break;
-        case FormaImpresion::PuntoVenta:
-            if (r.familia == FamiliaFiscal::Dascom) r.abrir = false;
             r.familia = FamiliaFiscal::Epson;
             break;
     }
@@ -67,5 +67,54 @@ DecisionImpresion DecidirImpresionFactura(const DatosImpresionFactura& d)
         return r;
     }
     r.forma = Forma::Paginas;
+    return r;
+}
+
+DecisionImpresionPvta DecidirImpresionPvta(const DatosImpresionPvta& d)
+{
+    using Salida = DecisionImpresionPvta::Salida;
+    DecisionImpresionPvta r;
+    const QString modelo = d.tdo_modelo_impresion.trimmed();
+    const QString formato = d.tdo_formato_impresion.trimmed();
+    if (modelo == "3" || modelo == "4") {
+        r.salida = modelo == "3" ? Salida::Formato0001 : Salida::Formato0004;
+        r.limpiar = false;
+        return r;
+    }
+    if (LocalidadFiscal(d.loc_tipo_impresion)) {
+        if (!d.puertoFiscalAbierto) {
+            // Never a non-fiscal ticket in place of the fiscal receipt: the sale stays saved
+            // and unprinted until the fiscal printer answers; the window goes on to the next.
+            r.salida = Salida::FiscalNoDisponible;
+            return r;
+        }
+        r.salida = num::compararMontos(d.fac_neto, 0) > 0 ? Salida::Fiscal : Salida::FiscalNada;
+        return r;
+    }
+    const double alto = formato == "M" ? 5.5 : 11;
+    auto pagina = [&](bool otroEsUno) {
+        r.altoPulgadas = alto;
+        if (modelo == "11")
+            r.salida = Salida::Reporte11;
+        else if (modelo == "10")
+            r.salida = Salida::Reporte10;
+        else if (modelo == "1" || otroEsUno)
+            r.salida = Salida::Reporte1;
+        else
+            r.salida = Salida::Nada;
+    };
+    if (d.tdo_afecta_cxc.trimmed() == "S" && formato != "P") {
+        pagina(true);
+        // The credit branch leaves the height of model 10 as the layout has it.
+        if (r.salida == Salida::Reporte10) r.altoPulgadas = 0;
+        return r;
+    }
+    if (formato == "P") {
+        r.salida = d.sinPuertoTicket || d.tdo_formato.trimmed() == "G" ? Salida::TicketMemo
+                                                                       : Salida::TicketTexto;
+        return r;
+    }
+    pagina(false);
+    if (r.salida == Salida::Nada) r.altoPulgadas = 0;
     return r;
 }

@@ -59,3 +59,39 @@ struct DecisionImpresion {
 };
 
 DecisionImpresion DecidirImpresionFactura(const DatosImpresionFactura& d);
+
+// The point of sale's print request: what one saved sale prints on, from the location's print
+// mode, whether the window's fiscal port opened, the document type's print columns, the net
+// and whether a ticket port is set.
+struct DatosImpresionPvta {
+    QString loc_tipo_impresion;
+    bool puertoFiscalAbierto = false;
+    QString tdo_formato_impresion;  // "C" full page, "M" half page, "P" point of sale
+    QString tdo_modelo_impresion;   // "1", "3", "4", "10", "11"
+    QString tdo_formato;            // "G": the ticket goes through the memo layout
+    QString tdo_afecta_cxc;         // "S": credit document
+    bool sinPuertoTicket = false;
+    double fac_neto = 0;
+};
+
+struct DecisionImpresionPvta {
+    enum class Salida {
+        Fiscal,              // the fiscal receipt
+        FiscalNada,          // a fiscal location's sale of no amount: nothing
+        FiscalNoDisponible,  // a fiscal location whose printer is closed: nothing, the sale waits
+        Formato0001,         // statement layouts: the sale stays on screen
+        Formato0004,
+        Reporte1,
+        Reporte10,
+        Reporte11,
+        TicketTexto,  // the drawer opens first
+        TicketMemo,   // the drawer opens first
+        Nada,         // a page model outside 1, 10 and 11
+    };
+    Salida salida = Salida::Nada;
+    double altoPulgadas = 0;  // paper height of the page layouts; 0 keeps the layout's
+    // The window is cleared afterwards (all but the statement layouts), and a reprint
+    // authorisation marked used when something printed.
+    bool limpiar = true;
+};
+DecisionImpresionPvta DecidirImpresionPvta(const DatosImpresionPvta& d);

@@ -132,7 +132,12 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         return r;
     }
     if (FTNIF(c, f.cia_codigo, f.loc_codigo, f.tdo_codigo, f.fac_codigo)) {
-        PuntoVentaDNV(c, h, esperaMs, f, v, ctx);
+        if (variante.puntoVenta) {
+            const CopiaPuntoVenta copia{variante.venceNcf, QTime::currentTime()};
+            PuntoVentaDNV(c, h, esperaMs, f, v, ctx, &copia);
+        } else {
+            PuntoVentaDNV(c, h, esperaMs, f, v, ctx);
+        }
         return r;
     }
     // The interest-disclosure form's "Can IF": cancel and reset the port, nothing else.
@@ -222,6 +227,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         "Valor Pagado  :" + QString(32, ' ') + num::formatear(f.fac_monto_recibido, "#,0.00"),
         "Valor Devuelto:" + QString(32, ' ') + num::formatear(f.fac_monto_devuelto, "#,0.00")};
     textos += pie.mid(0, 37);
+    if (variante.puntoVenta) textos << "VENCE NCF: " + variante.venceNcf;
     textos << "No. Factura: " + f.tdo_codigo + "-" + QString::number(f.fac_codigo)
            << "Cant. Articulo(s): " + QString::number(f.lineas.size())
            << "Caja: " + v.caj_codigo + "  Cajero: " + ctx.usr_codigo;

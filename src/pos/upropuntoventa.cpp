@@ -26,7 +26,9 @@
 #include "core/numeracion.h"
 #include "core/puertopvta.h"
 #include "core/textos.h"
+#include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
+#include "fiscal/impresorafiscal.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -143,6 +145,7 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
         LeerArchivoPuertoPvta(LectorPuertoPvta::PuntoVenta, &aviso);
     puertoTicket_ = aviso.isEmpty() ? puertos.puerto_pvta : QString();
     if (!aviso.isEmpty()) ui::advertir(aviso);
+    abrirImpresoraFiscal();
     archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
     leerUsuario();
     editfac_fecha->setText(gs_fecha_sistema);
@@ -290,6 +293,11 @@ void TFProPuntoVenta::crear()
     BitBtn8 = boton(this, "BitBtn8", "Quitar Descto");
     bgverifon = boton(this, "bgverifon", "Terminal Tarjeta");
     BitBtn5 = boton(this, "BitBtn5", "Cerrar");
+    BitBtn6 = boton(this, "BitBtn6", "...");
+    BitBtn6->setToolTip("ReImprimir");
+    BitBtn1 = boton(this, "BitBtn1", "FT/RC");
+    BitBtn1->setToolTip("Imprime Factura y Recibo de Inicial.");
+    btnPagare = boton(this, "btnPagare", "Pagare");
     panelDescto = new QFrame(this);
     panelDescto->setObjectName("panelDescto");
     auto* pd = new QHBoxLayout(panelDescto);
@@ -300,7 +308,8 @@ void TFProPuntoVenta::crear()
     for (QWidget* w : std::initializer_list<QWidget*>{btnGrabar, btnImprimir, btnLimpiar, btnHold,
                                                       btnBorrar, btndescto, panelDescto,
                                                       btnAnticipo, btnDesglose, BitBtn8,
-                                                      bgverifon, BitBtn5})
+                                                      bgverifon, BitBtn6, BitBtn1, btnPagare,
+                                                      BitBtn5})
         bot->addWidget(w);
     raiz->addLayout(bot);
 
@@ -382,6 +391,33 @@ void TFProPuntoVenta::crear()
     panelprecio->hide();
     raiz->addWidget(panelprecio);
 
+    // Reprint panel, opened by "..." after a supervisor's approval.
+    PanelReImpresion = new QFrame(this);
+    PanelReImpresion->setObjectName("PanelReImpresion");
+    PanelReImpresion->setFrameShape(QFrame::Box);
+    auto* pr = new QHBoxLayout(PanelReImpresion);
+    editfac_codigo2 = campo(PanelReImpresion, "editfac_codigo2");
+    Editmonto = campo(PanelReImpresion, "Editmonto", true);
+    BitBtn7 = new QPushButton("ReImprimir", PanelReImpresion);
+    BitBtn7->setObjectName("BitBtn7");
+    btncancelreimpresion = new QPushButton("Cancelar", PanelReImpresion);
+    btncancelreimpresion->setObjectName("btncancelreimpresion");
+    btnRefresh = new QPushButton("Refresh", PanelReImpresion);
+    btnRefresh->setObjectName("btnRefresh");
+    pr->addWidget(new QLabel("Factura", PanelReImpresion));
+    pr->addWidget(editfac_codigo2);
+    pr->addWidget(new QLabel("Monto", PanelReImpresion));
+    pr->addWidget(Editmonto);
+    pr->addWidget(BitBtn7);
+    pr->addWidget(btncancelreimpresion);
+    pr->addWidget(btnRefresh);
+    PanelReImpresion->hide();
+    raiz->addWidget(PanelReImpresion);
+    FrameSolicitudReImpresion1 = new TFrameSolicitudReImpresion(this);
+    FrameSolicitudReImpresion1->setObjectName("FrameSolicitudReImpresion1");
+    FrameSolicitudReImpresion1->hide();
+    raiz->addWidget(FrameSolicitudReImpresion1);
+
     // Handlers
     for (QLineEdit* e : {editTdo_codigo, editclt_codigo, editven_codigo, editcaj_codigo,
                          editrnc, editncf_codigo, editart_codigo, editcantidad, editprecio,
@@ -424,6 +460,15 @@ void TFProPuntoVenta::crear()
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(btnPagare, &QPushButton::clicked, this, [this] { btnPagareClick(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(btncancelreimpresion, &QPushButton::clicked, this, [this] { btncancelreimpresionClick(); });
+    connect(btnRefresh, &QPushButton::clicked, this, [this] { btnRefreshClick(); });
+    ui::onExit(editfac_codigo2, [this] {
+        if (PanelReImpresion->isVisible()) editfac_codigo2Exit();
+    });
     connect(btn2, &QPushButton::clicked, this, [this] { panelHold->hide(); });
     connect(Button1, &QPushButton::clicked, this, [this] {
         lbrnc->setText("NCF");

@@ -5,6 +5,7 @@
 // panel, the held-sales panel and the price inquiry. The rules live in pos/ventapos.h.
 
 #include <QList>
+#include <memory>
 #include <optional>
 
 #include "invoicing/factura.h"
@@ -17,6 +18,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class ImpresoraFiscal;
+class TFrameSolicitudReImpresion;
+namespace pvta {
+struct DocumentoPvta;
+}
 
 class TFProPuntoVenta : public ui::ChildWindow {
     Q_OBJECT
@@ -60,6 +66,13 @@ class TFProPuntoVenta : public ui::ChildWindow {
     // Price inquiry
     QFrame* panelprecio;
     QLineEdit *edipart_codigo, *editarticulop, *editpreciop, *editpreciopm;
+    // Reprint: "..." asks a supervisor and opens the panel; "FT/RC" prints invoice and receipt;
+    // "Pagare" previews the promissory notes of the sale in the number field.
+    QPushButton *BitBtn6, *BitBtn1, *btnPagare;
+    QFrame* PanelReImpresion;
+    QLineEdit *editfac_codigo2, *Editmonto;
+    QPushButton *BitBtn7, *btncancelreimpresion, *btnRefresh;
+    TFrameSolicitudReImpresion* FrameSolicitudReImpresion1;
 
     // ---- Operations (also the keys' and buttons') ----
     void ParametrosDefecto();
@@ -92,6 +105,24 @@ class TFProPuntoVenta : public ui::ChildWindow {
     bool sgDetalleKeyPress();
     // F2 in the article code: the initial-payment receipt.
     void reciboInicial();
+    // Printing
+    void dlgImprimirClick();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void btncancelreimpresionClick();
+    void btnRefreshClick();
+    bool editfac_codigo2Exit();
+    void BitBtn1Click();
+    void btnPagareClick();
+    // The tickets of a sale read back (text ticket on the port and its copy file; memo ticket
+    // on the default printer); true when the sale was printed and marked.
+    bool PuntoVenta(const pvta::DocumentoPvta& d);
+    bool PuntoVentaMemo(const pvta::DocumentoPvta& d);
+
+    // The fiscal printer opened at creation (Epson at a fiscal location).
+    bool puertoFiscalAbierto() const { return puertoFiscalAbierto_; }
+    ImpresoraFiscal* impresoraFiscal() const { return impresoraFiscal_.get(); }
+    const QString& puertoTicket() const { return puertoTicket_; }
 
     // The financing plan "Desglose" gave the sale on screen, if any.
     const std::optional<factura::PlanFinanciamiento>& plan() const { return plan_; }
@@ -123,7 +154,12 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void pagoCeldaCambiada(int fila, int col);
     double montoDesglosado() const;
     void anticipoCeldaCambiada(int fila, int col);
-    void grabar(bool imprimir);
+    // True when the sale was saved (false also when the payment panel opened instead).
+    bool grabar(bool imprimir);
+    void abrirImpresoraFiscal();
+    // The page layouts of the invoice form for a sale; true when one went to a printer or the
+    // preview.
+    bool imprimirPaginas(const pvta::DocumentoPvta& d, int salida, double altoPulgadas);
     void abrirGaveta();
     void mostrarLogo();
     void recalcular();
@@ -153,6 +189,13 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QString usrModificaPrecio_ = "S", usrBorraItem_ = "S", usrCaja_, usrVendedor_, tdoDefault_;
     QString tdoValorFiscal_, cltDefecto_, cpaCodigo_, fpaDefecto_, venDefecto_, cajDefecto_,
         tdoDefecto_, almacen_, puertoTicket_;
+    std::unique_ptr<ImpresoraFiscal> impresoraFiscal_;
+    bool puertoFiscalAbierto_ = false;
+    bool sinPuertoTicket_ = false;
+    bool facturaImpresa_ = false;  // a print just ended: the clearing asks for no right
+    // The sale the last print request read ("FT/RC" prints its receipt after the clearing).
+    QString ultimoTdo_;
+    qint64 ultimoFac_ = 0;
     bool ncfPorCompania_ = false, controlarExistencia_ = false, transparentarItbis_ = false,
          inicialesPvta_ = false;
 };

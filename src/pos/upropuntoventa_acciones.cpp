@@ -321,7 +321,7 @@ void TFProPuntoVenta::btnGrabarClick()
     grabar(false);
 }
 
-void TFProPuntoVenta::grabar(bool imprimir)
+bool TFProPuntoVenta::grabar(bool imprimir)
 {
     foco_.clear();
     const bool retenida = retenerSolicitado_;
@@ -332,7 +332,7 @@ void TFProPuntoVenta::grabar(bool imprimir)
         sgDesglose->setCurrentCell(0, kPagoForma);
         editValorPagado->setFocus();
         editValorPagado->selectAll();
-        return;
+        return false;
     }
     pvta::VentaPvta v;
     v.tdo_codigo = editTdo_codigo->text();
@@ -406,37 +406,21 @@ void TFProPuntoVenta::grabar(bool imprimir)
     if (!r.grabada) {
         foco_ = r.foco;
         enfocar(r.foco);
-        return;
+        return false;
     }
     editfac_codigo->setText(QString::number(v.fac_codigo));
     editncf_secuencia->setText(SecuenciaNCF(v.fac_ncf));
     if (r.posteada) btnGrabar->setEnabled(false);
-    // A held sale, or one asked for printing, leaves the screen for the next customer.
-    if (retenida || imprimir) {
+    // A held sale leaves the screen for the next customer; one asked for printing stays until
+    // it has printed.
+    if (imprimir) btnGrabar->setEnabled(false);
+    if (retenida) {
         btnGrabar->setEnabled(true);
         lineas_.clear();
         mostrarTotales(pvta::SumarTotalesPvta(lineas_));
         btnLimpiarClick();
     }
-}
-
-void TFProPuntoVenta::btnImprimirClick()
-{
-    retenerSolicitado_ = false;
-    imprimirSolicitado_ = true;
-    if (btnGrabar->isEnabled() && totales_.neto > 0) {
-        grabar(true);
-        if (!panelfpa->isVisible()) imprimirSolicitado_ = false;
-        return;
-    }
-    // Saved already: the sale leaves the screen.
-    imprimirSolicitado_ = false;
-    if (!editfac_codigo->text().trimmed().isEmpty()) {
-        btnGrabar->setEnabled(true);
-        lineas_.clear();
-        mostrarTotales(pvta::SumarTotalesPvta(lineas_));
-        btnLimpiarClick();
-    }
+    return true;
 }
 
 // ---------------------------------------------------------------- hold, recall, clearing
@@ -565,7 +549,7 @@ void TFProPuntoVenta::editfac_fechaExit()
 
 void TFProPuntoVenta::btnLimpiarClick()
 {
-    if (totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
+    if (!facturaImpresa_ && totales_.neto > 0 && !puedeBorrar(usrBorraItem_)) {
         ui::advertir("STOP!!! Usted no Puede Limpiar esta pantalla");
         btnLimpiar->setFocus();
         return;
@@ -580,7 +564,10 @@ void TFProPuntoVenta::btnLimpiarClick()
     sgDesglose->setRowCount(0);
     sgAnticipo->setRowCount(0);
     lblTotalAnticipo->setText("0.00");
-    for (QFrame* p : {panelfpa, pnlanticipo, panelHold, panelprecio, panelDescto}) p->hide();
+    facturaImpresa_ = false;
+    // The reprint panel closes too: a print with it open asks for no authorisation.
+    for (QFrame* p : {panelfpa, pnlanticipo, panelHold, panelprecio, panelDescto, PanelReImpresion})
+        p->hide();
     btndescto->show();
     cbTarjeta->setChecked(false);
     btnGrabar->setEnabled(true);
@@ -609,7 +596,10 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
     const bool enEntrada = o == editart_codigo || o == sgDetalle;
     if (k->key() == Qt::Key_F4 && enEntrada) {
-        btnImprimirClick();
+        if (btnImprimir->isHidden() || gb_modo_consulta)
+            dlgImprimirClick();
+        else
+            btnImprimirClick();
         return true;
     }
     if (k->key() == Qt::Key_F2 && o == editart_codigo && inicialesPvta_) {

@@ -173,8 +173,10 @@ TEST(DespachoImpresion, FormsOpenTheirFamily)
         {"_mv dascom", F::FacturaMv, "DASCOM", "FISCAL", true, FamiliaFiscal::Dascom, false},
         {"interes con dascom abre epson", F::FacturaInteres, "DASCOM", "FISCAL", true,
          FamiliaFiscal::Epson, false},
-        {"punto de venta star abre epson", F::PuntoVenta, "STAR", "FISCAL", true,
-         FamiliaFiscal::Epson, false},
+        {"punto de venta star: sin impresion fiscal", F::PuntoVenta, "STAR", "FISCAL", false,
+         FamiliaFiscal::Star, true},
+        {"punto de venta epson", F::PuntoVenta, "EPSON", "FISCAL", true, FamiliaFiscal::Epson,
+         false},
         {"punto de venta dascom no abre", F::PuntoVenta, "DASCOM", "FISCAL", false,
          FamiliaFiscal::Epson, false},
     };

@@ -415,6 +415,87 @@ TEST_P(Recibos, EpsonCancelThenANewReceiptAndTheInterestForm)
     EXPECT_FALSE(imp->diario().join('\n').contains("EINTA CAR"));
 }
 
+// The point of sale's receipt: the NCF expiry after the footer, one charge, and the copy of a
+// recorded invoice in its own layout, paged every 60 counted lines.
+TEST_P(Recibos, PointOfSaleReceiptAndItsCopy)
+{
+    const VarianteFactura pvta{.puntoVenta = true, .venceNcf = "31/12/2026"};
+    prueba::factura(c(), {.fac = 1,
+                          .pie = "GRACIAS",
+                          .lineas = {{.cantidad = 2, .precio = 118, .cargo = 10}},
+                          .pagos = {{.monto = 246}}});
+    auto imp = impresora();
+    // No printer id: refused before anything reaches the printer.
+    EXPECT_FALSE(epson(*imp, 1, pvta, " ").impresa);
+    EXPECT_EQ(m().last(), recibos::kIdVacio);
+    EXPECT_TRUE(imp->transcripcion().filter("SendCommand").isEmpty());
+
+    const ResultadoRecibo r = epson(*imp, 1, pvta);
+    ASSERT_TRUE(r.impresa);
+    const QStringList t = salida(*imp);
+    EXPECT_EQ(t, golden("epson_punto_venta.txt", t));
+    const QString diario = imp->diario().join('\n');
+    EXPECT_LT(diario.indexOf("GRACIAS"), diario.indexOf("VENCE NCF: 31/12/2026"));
+    EXPECT_LT(diario.indexOf("VENCE NCF: 31/12/2026"), diario.indexOf("No. Factura: FQ-1"));
+    EXPECT_EQ(t.filter("Total cargo").size(), 1);  // the charge goes once, as the surcharge
+
+    // Without an expiry date the line is still sent, empty after the label.
+    prueba::factura(c(), {.fac = 2, .pagos = {{.monto = 118}}});
+    ASSERT_TRUE(epson(*imp, 2, {.puntoVenta = true}).impresa);
+    EXPECT_EQ(imp->diario().join('\n').count("VENCE NCF:"), 2);
+
+    // Recorded already: the copy, and the print goes on normally. Thirty lines fill the first
+    // page (counter 60); the totals go on a second document that repeats the header.
+    QList<LineaFactura> treinta;
+    for (int i = 1; i <= 30; ++i) treinta << LineaFactura{.art = "A" + QString::number(i)};
+    prueba::factura(c(), {.fac = 3, .encabezados = "S", .lineas = treinta, .pagos = {{.monto = 3540}}});
+    ejecutar("insert into nif_factura (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, ncf, nif,"
+             " id_impresora) values ('01', '01', 'FQ', 3, 'X', '00000009', 'IMP1')");
+    const qint64 documentos = imp->totales().value("no_fiscales");
+    const QStringList antes = imp->diario();
+    m().clear();
+    EXPECT_FALSE(epson(*imp, 3, pvta).impresa);
+    EXPECT_TRUE(m().texts().isEmpty()) << m().texts().join('\n').toStdString();
+    EXPECT_EQ(imp->totales().value("no_fiscales"), documentos + 2);
+    const QString copia = imp->diario().mid(antes.size()).join('\n');
+    EXPECT_EQ(copia.count("***CONTINUA EN LA STE PAGINA***"), 1);
+    EXPECT_EQ(copia.count("Numero: 01FQ-3"), 2);
+    EXPECT_TRUE(copia.contains("VENCE NCF: 31/12/2026"));
+    EXPECT_TRUE(copia.contains("Hora..: "));
+    EXPECT_LT(copia.indexOf("***CONTINUA"), copia.indexOf("Sub Total"));
+
+    // A blank new number is recorded too: the next print is the copy.
+    prueba::factura(c(), {.fac = 4, .pagos = {{.monto = 118}}});
+    imp->fallas.numeroEnBlanco = true;
+    EXPECT_TRUE(epson(*imp, 4, pvta).impresa);
+    imp->fallas.numeroEnBlanco = false;
+    EXPECT_TRUE(nifs().contains("4|00000000B0200000001|[]|IMP1")) << nifs().join('\n').toStdString();
+}
+
+// The copy's pages: each invoice line counts 2, 3 with a discount, each closing line 1.
+TEST_P(Recibos, PointOfSaleCopyPages)
+{
+    QList<LineaFactura> lineas;
+    for (int i = 1; i <= 20; ++i) lineas << LineaFactura{.art = "D" + QString::number(i), .descuento = 1};
+    prueba::factura(c(), {.fac = 5, .lineas = lineas});
+    const FacturaImpresion f = leer(5);
+    QString error;
+    const auto p = PaginasCopiaPuntoVenta(f, VentanaDeFactura(f), ctx,
+                                          {"31/12/2026", QTime(9, 5, 7)}, error);
+    ASSERT_TRUE(p.has_value()) << error.toStdString();
+    ASSERT_EQ(p->size(), 2);
+    const QString M(13, ' ');
+    EXPECT_EQ(p->at(0).last(), kContinuaCopiaPvta);
+    EXPECT_TRUE(p->at(0).contains(M + "Hora..: 09:05:07"));
+    EXPECT_TRUE(p->at(0).contains(M + "Numero: 01FQ-5"));
+    // Twenty lines with discounts count 60: the first page holds them all, the second the rest.
+    EXPECT_EQ(p->at(0).filter("Descuento ").size(), 20);
+    EXPECT_EQ(p->at(1).filter("Descuento ").size(), 0);
+    EXPECT_TRUE(p->at(1).join('\n').contains("Articulo(s): ***20***"));
+    // Prices with tax and line nets.
+    EXPECT_EQ(p->at(0).filter("118.00").size(), 20) << p->at(0).join('\n').toStdString();
+}
+
 // ---------------------------------------------------------------- DASCOM
 
 TEST_P(Recibos, DascomReceiptsMatchTheirGoldenFiles)

@@ -121,10 +121,15 @@ TEST_P(PantallaPuntoVenta, RingsUpSavesAndClearsAndWillNotCloseOnAnOpenSale)
     EXPECT_FALSE(w->close());
     EXPECT_EQ((*mensajes)->last(), "STOP!!! Antes de cerrar, debe completar esta transacción.");
 
-    tecla(w->editart_codigo, Qt::Key_F4);  // print: saves, then clears
-    EXPECT_EQ(contar("facturas", "fac_neto = 400 and fac_estado = 'P'"), 1)
+    // Print: saves, posts the type that posts on print, prints the roll ticket, then clears.
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    ejecutar("update tipos_documentos set tdo_formato_impresion = 'P' where tdo_codigo = 'FC'");
+    tecla(w->editart_codigo, Qt::Key_F4);
+    EXPECT_EQ(contar("facturas", "fac_neto = 400 and fac_estado = 'A'"), 1)
         << (*mensajes)->texts().join("\n").toStdString();
-    EXPECT_TRUE(w->lineas().isEmpty());
+    EXPECT_TRUE(w->lineas().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(w->edittotal->text(), "0.00");
     EXPECT_EQ(w->editTdo_codigo->text(), "FC");  // the defaults again
     EXPECT_TRUE(w->close());

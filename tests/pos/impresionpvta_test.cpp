@@ -1,0 +1,630 @@
+// Printing a sale at the point of sale: which output a sale goes to, the checks and posting
+// before it, the three roll tickets, the promissory notes, and the window's print request with
+// its fiscal printer and reprint panel.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+#include "core/errores.h"
+#include "core/formadocumento.h"
+#include "core/globals.h"
+#include "core/textos.h"
+#include "core/uframesolicitudreimpresion.h"
+#include "fiscal/despacho.h"
+#include "fiscal/impresorafiscal.h"
+#include "invoicing/factura_prueba.h"
+#include "invoicing/posteofactura.h"
+#include "platform/db/query.h"
+#include "platform/devices/fiscal/fabrica.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/system/system.h"
+#include "platform/ui/numeros.h"
+#include "pos/impresionpvta.h"
+#include "pos/reportespvta.h"
+#include "pos/upropuntoventa.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/golden.h"
+#include "support/puntoventa_prueba.h"
+
+namespace {
+
+using prueba::VentaPvtaPrueba;
+using Salida = DecisionImpresionPvta::Salida;
+
+// ---------------------------------------------------------------- dispatch
+
+TEST(DespachoImpresionPvta, OneOutputPerSale)
+{
+    struct Caso {
+        const char* nombre;
+        DatosImpresionPvta d;
+        Salida salida;
+        double alto;
+        bool limpiar;
+    };
+    auto datos = [](QString loc, bool abierto, QString formato, QString modelo, QString fmt,
+                    QString cxc, bool sinPuerto, double neto) {
+        return DatosImpresionPvta{loc, abierto, formato, modelo, fmt, cxc, sinPuerto, neto};
+    };
+    const Caso casos[] = {
+        {"fiscal abierta con neto", datos(" fiscal ", true, "P", "1", "", "N", false, 100),
+         Salida::Fiscal, 0, true},
+        {"fiscal abierta neto 0", datos("FISCAL", true, "C", "1", "", "N", false, 0),
+         Salida::FiscalNada, 0, true},
+        {"fiscal cerrada: la venta espera", datos("FISCAL", false, "P", "1", "", "N", false, 100),
+         Salida::FiscalNoDisponible, 0, true},
+        {"fiscal con modelo 3", datos("FISCAL", true, "C", "3", "", "N", false, 100),
+         Salida::Formato0001, 0, false},
+        {"credito M modelo 11", datos("NOFISCAL", false, "M", "11", "", "S", false, 100),
+         Salida::Reporte11, 5.5, true},
+        {"credito C modelo 10", datos("NOFISCAL", false, "C", "10", "", "S", false, 100),
+         Salida::Reporte10, 0, true},
+        {"credito modelo 7 da el 1", datos("adm", false, "C", "7", "", "S", false, 100),
+         Salida::Reporte1, 11, true},
+        {"credito P va al ticket", datos("adm", false, "P", "1", "", "S", false, 100),
+         Salida::TicketTexto, 0, true},
+        {"P con puerto", datos("NOFISCAL", false, "P", "1", "", "N", false, 100),
+         Salida::TicketTexto, 0, true},
+        {"P sin puerto", datos("NOFISCAL", false, "P", "1", "", "N", true, 100),
+         Salida::TicketMemo, 0, true},
+        {"P con formato G", datos("NOFISCAL", false, "P", "1", "G", "N", false, 100),
+         Salida::TicketMemo, 0, true},
+        {"contado C modelo 3", datos("NOFISCAL", false, "C", "3", "", "N", false, 100),
+         Salida::Formato0001, 0, false},
+        {"contado modelo 4", datos("NOFISCAL", false, "C", "4", "", "N", false, 100),
+         Salida::Formato0004, 0, false},
+        {"contado M modelo 1", datos("NOFISCAL", false, "M", "1", "", "N", false, 100),
+         Salida::Reporte1, 5.5, true},
+        {"contado C modelo 10", datos("NOFISCAL", false, "C", "10", "", "N", false, 100),
+         Salida::Reporte10, 11, true},
+        {"contado modelo fuera de 1, 10, 11", datos("NOFISCAL", false, "C", "2", "", "N", false, 100),
+         Salida::Nada, 0, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const DecisionImpresionPvta r = DecidirImpresionPvta(k.d);
+        EXPECT_EQ(r.salida, k.salida);
+        EXPECT_DOUBLE_EQ(r.altoPulgadas, k.alto);
+        EXPECT_EQ(r.limpiar, k.limpiar);
+    }
+}
+
+TEST(PagaresPuntoVenta, OneNotePerInstalmentSteppedByTheConditionsDays)
+{
+    const QList<pvta::PagarePvta> p = pvta::PagaresPvta(6, QDate(2024, 1, 15), 30);
+    ASSERT_EQ(p.size(), 6);
+    QStringList etiquetas, fechas;
+    for (const pvta::PagarePvta& x : p) {
+        etiquetas << x.etiqueta;
+        fechas << x.venceTexto;
+    }
+    EXPECT_EQ(etiquetas, (QStringList{"1  de  6", "2  de  6", "3  de  6", "4  de  6", "5  de  6",
+                                      "6  de  6"}));
+    EXPECT_EQ(fechas.mid(0, 3),
+              (QStringList{"15-enero-2024", "14-febrero-2024", "15-marzo-2024"}));
+    EXPECT_TRUE(pvta::PagaresPvta(0, QDate(2024, 1, 15), 30).isEmpty());
+}
+
+// ---------------------------------------------------------------- sales read back and tickets
+
+// Sales saved through the till over the invoice company: FC cash (posting on print), headings
+// of company and location, a division with an NCF expiry date.
+class ImpresionPuntoVenta : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_ind_encabezados = 'S',"
+                 " tdo_descripcion = 'FACTURA CONTADO', tdo_msg_pie_pagina = :pie,"
+                 " tdo_formato_impresion = 'P', tdo_modelo_impresion = 1",
+                 {{"pie", "GRACIAS POR SU COMPRA. NO SE ACEPTAN DEVOLUCIONES DESPUES DE 30 DIAS"}});
+        ejecutar("update articulos set art_ind_facturable = 'S', art_ind_impuesto = 'S',"
+                 " art_porciento_itbis = 18, art_aplica_descuento = 'S', art_precio = 100");
+        ejecutar("update articulos set art_descripcion = :d where art_codigo = 'A2'",
+                 {{"d", "CLAVOS DE ACERO GALVANIZADO 3 PULG CAJA"}});  // 40 characters
+        ejecutar("update companias set cia_descripcion = 'FERRETERIA EL CLAVO',"
+                 " cia_slogan = 'SU FERRETERIA', cia_rnc = '101000001'");
+        ejecutar("update localidades set loc_descripcion = 'SUCURSAL CENTRO', loc_telefono = "
+                 "'809-555-1234', loc_ind_ncf = 'S', loc_direccion = :d",
+                 {{"d", "AVENIDA 27 DE FEBRERO ESQUINA MAXIMO GOMEZ, PLAZA CENTRAL, LOCAL 12"
+                        "B"}});  // 70 characters
+        ejecutar("update divisiones set div_vence_ncf = :f", {{"f", QDate(2026, 12, 31)}});
+        ejecutar("update clientes set clt_paga_itbis = 'S', clt_rnc = '131000001'"
+                 " where clt_codigo = 'C1'");
+        prueba::cuentasVentaPvta(c());
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+        prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                        {{"cpa_descripcion", "CONTADO"}});
+        (*mensajes)->setFallback(true);
+        gs_usr_codigo = "ANA";
+    }
+
+    // Two A2 at 118 with 10 % off and one A1 at 59: the sale's number.
+    qint64 venta(const QString& clt = "C1", const QString& cliente = "JUAN PEREZ",
+                 QList<factura::AnticipoAplicado> anticipos = {})
+    {
+        VentaPvtaPrueba v;
+        v.clt = clt;
+        v.cliente = cliente;
+        v.transparentarItbis = true;
+        v.lineas = {{.art = "A2", .cantidad = 2, .precio = 118, .pdescuento = 10},
+                    {.art = "A1", .cantidad = 1, .precio = 59}};
+        v.anticipos = anticipos;
+        const pvta::ResultadoGrabacion r = prueba::grabarVentaPvta(c(), v);
+        EXPECT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
+        return v.venta.fac_codigo;
+    }
+    pvta::DocumentoPvta leer(qint64 fac, const QString& tdo = "FC")
+    {
+        std::optional<pvta::DocumentoPvta> d = pvta::LeerDocumentoPvta(c(), tdo, fac);
+        EXPECT_TRUE(d.has_value());
+        if (!d) return {};
+        d->hora_add = "10:30:00";  // the time of the save, fixed for the goldens
+        return *d;
+    }
+    pvta::OpcionesTicketPvta opciones(const QString& margen = {})
+    {
+        pvta::OpcionesTicketPvta o;
+        o.margen = margen;
+        o.locIndNcf = true;
+        o.usuario = "ANA";
+        o.ahora = QDateTime(QDate(2026, 3, 5), QTime(16, 45));
+        return o;
+    }
+    QString impresa(qint64 fac, const QString& tdo = "FC")
+    {
+        db::Query q(c(), "select fac_ind_impresa from facturas where tdo_codigo = :t and fac_codigo = :f");
+        q.bind("t", tdo).bind("f", fac).open();
+        return q.str("fac_ind_impresa").trimmed();
+    }
+    QString estado(qint64 fac)
+    {
+        db::Query q(c(), "select fac_estado from facturas where tdo_codigo = 'FC' and fac_codigo = :f");
+        q.bind("f", fac).open();
+        return q.str("fac_estado").trimmed();
+    }
+    static QStringList lineas(const QString& texto)
+    {
+        QStringList l = texto.split('\n');
+        if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+        return l;
+    }
+    static QStringList golden(const QString& nombre, const QStringList& actual)
+    {
+        return prueba::golden(QStringLiteral(QUIMBO_DATOS_PRUEBA), nombre, actual);
+    }
+    static QStringList leerArchivo(const QString& ruta)
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(f.readAll()).split("\r\n");
+    }
+};
+QUIMBO_EN_MOTORES(ImpresionPuntoVenta);
+
+TEST_P(ImpresionPuntoVenta, ChecksAndPostingBeforeAPrint)
+{
+    const qint64 fac = venta();
+    EXPECT_EQ(estado(fac), "P");
+    struct Caso {
+        const char* tdo;
+        const char* numero;
+        QString mensaje;
+    };
+    for (const Caso& k : {Caso{"", "1", kImpresionSinTipo}, Caso{"FC", " ", kImpresionSinNumero},
+                          Caso{"FC", "999", kImpresionNoEncontrada},
+                          Caso{"FC", "X1", kImpresionNoEncontrada}}) {
+        SCOPED_TRACE(k.numero);
+        EXPECT_THROW(
+            try { pvta::PrepararImpresionPvta(c(), k.tdo, k.numero); } catch (const Rechazo& e) {
+                EXPECT_EQ(e.text(), k.mensaje);
+                throw;
+            },
+            Rechazo);
+    }
+    // A posting that fails rolls back whole and nothing prints; work the caller holds open is
+    // neither committed nor lost.
+    auto postear = [](db::Connection& cn, const QString& t, qint64 f) {
+        db::Query u(cn, "update facturas set fac_estado = 'A' where tdo_codigo = :t and fac_codigo = :f");
+        u.bind("t", t).bind("f", f).exec();
+    };
+    {
+        db::Transaction abierta(c());
+        ejecutar("update clientes set clt_apodo = 'ABIERTO' where clt_codigo = 'C1'");
+        bool fallo = false;
+        try {
+            pvta::PrepararImpresionPvta(c(), "FC", QString::number(fac),
+                                        [&](db::Connection& cn, const QString& t, qint64 f) {
+                                            postear(cn, t, f);
+                                            throw db::Error("sin cuenta");
+                                        });
+        } catch (const Rechazo& e) {
+            fallo = true;
+            EXPECT_EQ(e.text(), kPosteoAlImprimir + "sin cuenta");
+        }
+        EXPECT_TRUE(fallo);
+        EXPECT_TRUE(c().inTransaction());
+        abierta.rollback();
+    }
+    EXPECT_EQ(estado(fac), "P");
+    EXPECT_EQ(contar("clientes", "clt_apodo = 'ABIERTO'"), 0);
+    // Posted on print, once.
+    int posteos = 0;
+    auto contando = [&](db::Connection& cn, const QString& t, qint64 f) {
+        ++posteos;
+        postear(cn, t, f);
+    };
+    const pvta::DocumentoPvta d = pvta::PrepararImpresionPvta(c(), "fc", QString::number(fac), contando);
+    EXPECT_EQ(d.fac_estado, "A");
+    EXPECT_EQ(estado(fac), "A");
+    pvta::PrepararImpresionPvta(c(), "FC", QString::number(fac), contando);
+    EXPECT_EQ(posteos, 1);
+    // The real posting.
+    const qint64 otra = venta();
+    EXPECT_EQ(pvta::PrepararImpresionPvta(c(), "FC", QString::number(otra)).fac_estado, "A");
+}
+
+TEST_P(ImpresionPuntoVenta, TextTicketMatchesItsGoldenWithAndWithoutMargin)
+{
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "RC";
+    a.cxc_codigo = 7;
+    a.ana_monto = 50;
+    const qint64 fac = venta("C1", "JUAN PEREZ", {a});
+    const pvta::DocumentoPvta d = leer(fac);
+    for (const auto& [margen, archivo] :
+         {std::pair{QString("   "), "ticket_texto_margen3.txt"}, {QString(), "ticket_texto_sin_margen.txt"}}) {
+        SCOPED_TRACE(archivo);
+        const QStringList l = lineas(pvta::TicketTextoPvta(d, opciones(margen)).text());
+        EXPECT_EQ(l, golden(archivo, l));
+    }
+    const QStringList memo = pvta::TicketMemoPvta(d, opciones());
+    EXPECT_EQ(memo, golden("ticket_memo.txt", memo));
+    const QStringList consulta = lineas(pvta::TicketConsultaPvta(d, opciones()).text());
+    EXPECT_EQ(consulta, golden("ticket_consulta.txt", consulta));
+}
+
+TEST_P(ImpresionPuntoVenta, TextTicketGoesToThePortThenToItsCopyAndMarksTheSale)
+{
+    const qint64 fac = venta();
+    const pvta::DocumentoPvta d = leer(fac);
+    EXPECT_EQ(pvta::ArchivoCopiaTicketPvta(d, "ANA"),
+              sys::fixedBaseFolder() + "20260302ANAFC" + QString::number(fac) + ".prn");
+    pvta::DocumentoPvta malo = d;
+    malo.f.tdo_codigo = "../X";
+    EXPECT_THROW(pvta::ArchivoCopiaTicketPvta(malo, "ANA"), Rechazo);
+
+    // A port that cannot be opened: nothing marked, no copy written.
+    const QString copia = pvta::ArchivoCopiaTicketPvta(d, "ANA");
+    EXPECT_FALSE(pvta::ImprimirTicketTextoPvta(c(), ruta() + "no/existe/puerto.txt", d, opciones()));
+    EXPECT_TRUE((*mensajes)->last().startsWith(pvta::kRevisarMensajePvta));
+    EXPECT_EQ(impresa(fac), "N");
+    EXPECT_FALSE(QFile::exists(copia));
+
+    const QString puerto = ruta() + "ticket.txt";
+    ASSERT_TRUE(pvta::ImprimirTicketTextoPvta(c(), puerto, d, opciones()));
+    EXPECT_EQ(impresa(fac), "S");
+    const QStringList enPuerto = leerArchivo(puerto);
+    EXPECT_EQ(enPuerto, leerArchivo(copia));
+    EXPECT_TRUE(enPuerto.contains("\x1bi")) << enPuerto.join('|').toStdString();
+}
+
+TEST_P(ImpresionPuntoVenta, MemoTicketIsMarkedOnlyWhenItPrinted)
+{
+    const qint64 fac = venta();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QStringList paginas;
+    bool sale = false;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        const report::Document doc = r.generate(report::Device::Printer);
+        for (int i = 0; i < doc.pageCount(); ++i) paginas << doc.texts(i).join('\n');
+        return sale;
+    };
+    EXPECT_FALSE(pvta::ImprimirTicketMemoPvta(c(), leer(fac), opciones()));
+    EXPECT_EQ(impresa(fac), "N");
+    sale = true;
+    EXPECT_TRUE(pvta::ImprimirTicketMemoPvta(c(), leer(fac), opciones()));
+    EXPECT_EQ(impresa(fac), "S");
+    // A sale printed before carries the reprint mark with today's date and time.
+    const QStringList otra = pvta::TicketMemoPvta(leer(fac), opciones());
+    EXPECT_TRUE(otra.contains(QString(10, ' ') + "<ReImpresion>" + QString(10, ' ')));
+    EXPECT_TRUE(otra.contains("Fecha.: 05/03/2026   16:45"));
+    pvta::SalidaReportesPvta() = previa;
+    ASSERT_FALSE(paginas.isEmpty());
+    EXPECT_TRUE(paginas.first().contains("FACTURA CONTADO"));
+}
+
+TEST_P(ImpresionPuntoVenta, EveryTicketPrintsTheSaleAsStored)
+{
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "RC";
+    a.cxc_codigo = 7;
+    a.ana_monto = 25;
+    const qint64 primera = venta("C1", "JUAN PEREZ", {a});
+    prueba::cliente(c(), "C2", "MARIA GOMEZ");
+    prueba::cuentasVentaPvta(c());
+    ejecutar("update clientes set clt_direccion = 'CALLE 2', clt_cedula = '00100000002'"
+             " where clt_codigo = 'C2'");
+    const qint64 segunda = venta("C2", "MARIA GOMEZ");
+    // Reading the first sale after the second: its own customer and advance, never the last's.
+    const QString texto = pvta::TicketTextoPvta(leer(primera), opciones()).text();
+    EXPECT_TRUE(texto.contains("Cliente: JUAN PEREZ"));
+    EXPECT_TRUE(texto.contains("RNC...: 131000001"));
+    EXPECT_TRUE(texto.contains("Anticipo(s): RC-7: 25.00  "));
+    EXPECT_FALSE(texto.contains("MARIA"));
+    const QString otro = pvta::TicketTextoPvta(leer(segunda), opciones()).text();
+    EXPECT_TRUE(otro.contains("Cliente: MARIA GOMEZ"));
+    EXPECT_TRUE(otro.contains("RNC...: 00100000002"));
+    EXPECT_FALSE(otro.contains("Anticipo"));
+}
+
+TEST_P(ImpresionPuntoVenta, ReceiptAndPromissoryNotesOfAFinancedSale)
+{
+    ejecutar("update condiciones_pago set cpa_dias = 30 where cpa_codigo = 'CO'");
+    VentaPvtaPrueba v;
+    v.tdo = "FP";
+    v.lineas = {{.art = "A2", .cantidad = 2, .precio = 100}};
+    factura::PlanFinanciamiento plan;
+    plan.fac_inicial = 36;
+    plan.fpa_codigo = "EF";
+    plan.fac_restante = 200;
+    plan.fac_cuotas = 6;
+    plan.fac_dia_pago = 15;
+    plan.fac_vence_pcuota = QDate(2026, 4, 15);
+    v.plan = plan;
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    const qint64 fac = v.venta.fac_codigo;
+
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<QStringList> paginas;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        const report::Document doc = r.generate(report::Device::Screen);
+        for (int i = 0; i < doc.pageCount(); ++i) paginas << doc.texts(i);
+        return true;
+    };
+    pvta::ImprimirPagaresPvta(c(), "FP", fac);
+    ASSERT_EQ(paginas.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(paginas.at(i).contains(QString::number(i + 1) + "  de  6")) << i;
+    db::Query vence(c(), "select fac_vence_pcuota from facturas_desglose where tdo_codigo = 'FP'"
+                         " and fac_codigo = :f");
+    vence.bind("f", fac).open();
+    const QDate segunda = vence.date("fac_vence_pcuota").addDays(30);
+    EXPECT_TRUE(paginas.at(1).contains(QLocale(QLocale::Spanish).toString(segunda, "dd-MMMM-yyyy")))
+        << paginas.at(1).join('|').toStdString();
+    EXPECT_TRUE(paginas.at(0).join('|').contains("CLAVOS DE ACERO"));
+
+    paginas.clear();
+    pvta::ImprimirReciboPvta(c(), "FP", fac, "ANA");
+    ASSERT_FALSE(paginas.isEmpty());
+    EXPECT_TRUE(paginas.first().join('|').contains(ConvertirMontoALetras(36, true)))
+        << paginas.first().join('|').toStdString();
+    // A sale without a plan has no receipt and no notes.
+    const qint64 contado = venta();
+    EXPECT_THROW(pvta::ImprimirReciboPvta(c(), "FC", contado, "ANA"), Rechazo);
+    EXPECT_THROW(pvta::ImprimirPagaresPvta(c(), "FC", contado), Rechazo);
+    pvta::SalidaReportesPvta() = previa;
+}
+
+// ---------------------------------------------------------------- the window
+
+// The window on a workstation whose settings file names the ticket port (a file) and an Epson
+// fiscal printer with id CAJA1; the sale types print as tickets.
+class ImpresionPantallaPvta : public ImpresionPuntoVenta {
+  protected:
+    void SetUp() override
+    {
+        ImpresionPuntoVenta::SetUp();
+        if (HasFatalFailure()) return;
+        prueba::puestoVenta(c(), {});
+        ejecutar("update tipos_documentos set ncf_codigo = :n", {{"n", prueba::kTipoNCF}});
+        gs_alm_default = "01";
+        gs_usr_codigo.clear();
+        gs_loc_tipo_impresion = "NOFISCAL";
+        puerto = ruta() + "ticket.txt";
+        previo = TFormaDocumento::pedirSupervisor();
+        TFormaDocumento::pedirSupervisor() = [this] { return supervisor; };
+    }
+    void TearDown() override
+    {
+        delete w;
+        TFormaDocumento::pedirSupervisor() = previo;
+        ImpresionPuntoVenta::TearDown();
+    }
+    void abrir(const QString& modelo = "EPSON", const QString& id = "CAJA1")
+    {
+        escribir("puertopvta.txt", {puerto, "", "", "0", id, modelo, "COM1"});
+        delete w;
+        w = new TFProPuntoVenta;
+        w->show();
+    }
+    // A sale saved at the till, recalled by its number and printed with F4.
+    qint64 imprimirVenta()
+    {
+        const qint64 fac = venta();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+        QApplication::sendEvent(w->editart_codigo, &e);
+        return fac;
+    }
+
+    QString puerto;
+    TFProPuntoVenta* w = nullptr;
+    db::Row supervisor;
+    std::function<db::Row()> previo;
+};
+QUIMBO_EN_MOTORES(ImpresionPantallaPvta);
+
+TEST_P(ImpresionPantallaPvta, FiscalPrinterOpensOnlyForEpsonAtAFiscalLocation)
+{
+    gs_loc_tipo_impresion = "FISCAL";
+    struct Caso {
+        const char* modelo;
+        bool abierta;
+        QString aviso;
+    };
+    for (const Caso& k :
+         {Caso{"EPSON", true, {}},
+          Caso{"STAR", false, "La impresora fiscal STAR no imprime comprobantes fiscales desde esta factura."},
+          Caso{"DASCOM", false, {}}}) {
+        SCOPED_TRACE(k.modelo);
+        (*mensajes)->clear();
+        abrir(k.modelo);
+        EXPECT_EQ(w->puertoFiscalAbierto(), k.abierta);
+        if (!k.aviso.isEmpty()) {
+            EXPECT_TRUE((*mensajes)->texts().contains(k.aviso));
+        }
+        EXPECT_FALSE((*mensajes)->texts().join("\n").contains("NO ABIERTO"));
+    }
+    auto imp = devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1");
+    imp->fallas.puertoNoAbre = true;
+    abrir();
+    EXPECT_FALSE(w->puertoFiscalAbierto());
+    EXPECT_EQ((*mensajes)->last(), "Puerto fiscal <<NO ABIERTO>> CAJA1");
+    imp->fallas.puertoNoAbre = false;
+}
+
+TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
+{
+    abrir();
+    ASSERT_EQ(w->puertoTicket(), puerto);
+    const qint64 fac = imprimirVenta();
+    EXPECT_EQ(estado(fac), "A");  // posted on print
+    EXPECT_EQ(impresa(fac), "S");
+    EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
+    EXPECT_TRUE(w->lineas().isEmpty());
+    EXPECT_TRUE(w->editfac_codigo->text().isEmpty());
+
+    // Again: printed before, so the reprint request shows and nothing prints.
+    QFile::remove(puerto);
+    w->editTdo_codigo->setText("FC");
+    w->editfac_codigo->setText(QString::number(fac));
+    w->btnGrabar->setEnabled(false);
+    w->btnImprimirClick();
+    EXPECT_TRUE(w->FrameSolicitudReImpresion1->isVisible());
+    EXPECT_FALSE(QFile::exists(puerto));
+}
+
+TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter)
+{
+    gs_loc_tipo_impresion = "FISCAL";
+    auto imp = devices::fiscal::ImpresoraCompartida(gs_ruta, "CAJA1");
+    prueba::insertarFila(c(), "equivalencia_impresion_fiscal",
+                         {{"cia_codigo", "01"}, {"ncf_codigo", prueba::kTipoNCF}, {"cantidad_copia", 0},
+                          {"chr1", 65}, {"chr2", 66}, {"ncf_codigo_referencia", ""}});
+    ejecutar("update formas_pago set fpa_tipo_impresion_fiscal = '1'");
+    abrir();
+    ASSERT_TRUE(w->puertoFiscalAbierto());
+    const qint64 fac = imprimirVenta();
+    EXPECT_EQ(impresa(fac), "S");
+    EXPECT_EQ(contar("nif_factura", "id_impresora = 'CAJA1'"), 1);
+    EXPECT_FALSE(QFile::exists(puerto));  // no ticket besides the receipt
+    const QStringList diario = imp->diario();
+    EXPECT_TRUE(diario.join('\n').contains("VENCE NCF: 31/12/2026")) << diario.join('\n').toStdString();
+
+    // The printer does not answer at the window's opening: the next sale stays unprinted.
+    imp->fallas.puertoNoAbre = true;
+    abrir();
+    imp->fallas.puertoNoAbre = false;
+    const qint64 otra = imprimirVenta();
+    EXPECT_GT(otra, fac);
+    EXPECT_EQ((*mensajes)->last(), kFiscalNoDisponible);
+    EXPECT_EQ(impresa(otra), "N");
+    EXPECT_FALSE(QFile::exists(puerto));
+}
+
+TEST_P(ImpresionPantallaPvta, ReprintPanelNeedsASupervisorWithTheRight)
+{
+    abrir();
+    const qint64 fac = imprimirVenta();
+    ASSERT_EQ(impresa(fac), "S");
+    QFile::remove(puerto);
+
+    auto aprobador = [this](const char* derecho) {
+        prueba::supervisorVenta(c(), "SUP", false);
+        ejecutar("update usuarios set usr_modificar_imprimir = :d where usr_codigo = 'SUP'",
+                 {{"d", derecho}});
+        db::Query q(c(), "select * from usuarios where usr_codigo = 'SUP'");
+        q.open();
+        return q.row();
+    };
+    supervisor = aprobador("N");
+    w->BitBtn6Click();
+    EXPECT_EQ((*mensajes)->last(), "STOP!!! Usted no tiene acceso a reimprimir.");
+    EXPECT_FALSE(w->PanelReImpresion->isVisible());
+
+    supervisor = aprobador("S");
+    w->BitBtn6Click();
+    ASSERT_TRUE(w->PanelReImpresion->isVisible());
+    w->editfac_codigo2->clear();
+    w->BitBtn7Click();
+    EXPECT_EQ((*mensajes)->last(), QString::fromUtf8("Debe digitar un número de factura."));
+    w->editfac_codigo2->setText(QString::number(fac));
+    EXPECT_TRUE(w->editfac_codigo2Exit());
+    db::Query neto(c(), "select fac_neto from facturas where tdo_codigo = 'FC' and fac_codigo = :f");
+    neto.bind("f", fac).open();
+    EXPECT_EQ(w->Editmonto->text(), num::formatear(neto.dbl("fac_neto"), "#,0.00"));
+    w->BitBtn7Click();
+    EXPECT_FALSE(w->FrameSolicitudReImpresion1->isVisible());
+    EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
+    EXPECT_FALSE(w->PanelReImpresion->isVisible());
+}
+
+TEST_P(ImpresionPantallaPvta, PageLayoutsShowTheirFooterOnTheFirstPageByLineCount)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<report::Document> docs;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        docs << r.generate(report::Device::Printer);
+        return true;
+    };
+    auto ventaDe = [&](int n) {
+        VentaPvtaPrueba v;
+        for (int i = 0; i < n; ++i) v.lineas << prueba::LineaVentaPrueba{.art = "A1", .precio = 59};
+        EXPECT_TRUE(prueba::grabarVentaPvta(c(), v).grabada);
+        return v.venta.fac_codigo;
+    };
+    struct Caso {
+        int modelo;
+        int lineas;
+        const char* pie;
+        bool enPrimera;
+    };
+    for (const Caso& k : {Caso{11, 14, "RECIBIDO POR", true}, Caso{11, 15, "RECIBIDO POR", false},
+                          Caso{4, 23, "Recibido Por", true}, Caso{4, 30, "Recibido Por", false}}) {
+        SCOPED_TRACE(QString("%1/%2").arg(k.modelo).arg(k.lineas).toStdString());
+        const qint64 fac = ventaDe(k.lineas);
+        // A credit type printed on letter paper; the sale is posted already.
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_formato_impresion = 'C',"
+                 " tdo_autorizar = 'N', tdo_modelo_impresion = :m where tdo_codigo = 'FC'",
+                 {{"m", k.modelo}});
+        docs.clear();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
+        w->btnImprimirClick();
+        ASSERT_EQ(docs.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(docs.first().texts(0).contains(k.pie), k.enPrimera);
+        // The statement layouts leave the sale on screen; the others clear it.
+        EXPECT_EQ(w->editfac_codigo->text().isEmpty(), k.modelo != 4);
+        EXPECT_EQ(impresa(fac), "N");  // page layouts leave the mark as it is
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_afecta_cxc = 'N'"
+                 " where tdo_codigo = 'FC'");
+        w->btnLimpiarClick();
+    }
+    pvta::SalidaReportesPvta() = previa;
+}
+
+}  // namespace
