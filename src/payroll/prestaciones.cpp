@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "banks/solicitudcheques.h"
 #include "core/errores.h"
 #include "core/globals.h"
-#include "core/numeracion.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/report/format.h"
@@ -244,61 +244,20 @@ qint64 LiquidarEmpleadoPrestaciones(db::Connection& c, const LiquidacionPrestaci
         if (catPrestaciones.isEmpty()) throw Rechazo(kFaltaCuentaPrestaciones);
         if (catBanco.isEmpty()) throw Rechazo(kFaltaCuentaContableBanco);
 
-        numero = SiguienteSecuencia(c, "SCK", true);
-        db::Query existe(c);
-        existe.sql("select count(*) as n from solicitud_cheques")
-            .sql(" where cia_codigo = :cia and bat_tipo = 'CHK' and ban_codigo = :ban")
-            .sql("   and cta_numero = :cta and bat_numero = :num")
-            .bind("cia", gs_cia_codigo)
-            .bind("ban", ban)
-            .bind("cta", cta)
-            .bind("num", numero)
-            .open();
-        if (existe.integer("n") > 0) throw Rechazo(kSolicitudYaExiste);
-
-        const QDate hoy = QDate::currentDate();
-        db::Query s(c);
-        s.sql("insert into solicitud_cheques (cia_codigo, bat_tipo, ban_codigo, cta_numero,")
-            .sql("  bat_numero, loc_codigo, bat_fecha, bat_afecta_nomina, bat_beneficiario,")
-            .sql("  bat_monto, bat_concepto, bat_ind_futurista, bat_ind_impreso,")
-            .sql("  bat_ind_transito_pagada, mon_codigo, mon_tasa, bat_estado)")
-            .sql("values (:cia, 'CHK', :ban, :cta, :num, :loc, :fecha, 'N', :benef, :monto,")
-            .sql("  :concepto, 'N', 'N', 'T', 'RD', 1, 'P')")
-            .bind("cia", gs_cia_codigo)
-            .bind("ban", ban)
-            .bind("cta", cta)
-            .bind("num", numero)
-            .bind("loc", gs_loc_codigo)
-            .bind("fecha", hoy)
-            .bind("benef", l.beneficiario.trimmed().left(100))
-            .bind("monto", total)
-            .bind("concepto", kConceptoPrestaciones)
-            .exec();
-        const struct {
-            int item;
-            QString cuenta;
-            double debito;
-            double credito;
-        } lineas[] = {{1, catPrestaciones, total, 0}, {2, catBanco, 0, total}};
-        for (const auto& ln : lineas) {
-            db::Query d(c);
-            d.sql("insert into solicitud_cheques_det_contable (cia_codigo, bat_tipo, ban_codigo,")
-                .sql("  cta_numero, bat_numero, bat_item, loc_codigo, bat_fecha, cat_codigo,")
-                .sql("  bdc_debito, bdc_credito, bdc_estado)")
-                .sql("values (:cia, 'CHK', :ban, :cta, :num, :item, :loc, :fecha, :cat, :debito,")
-                .sql("  :credito, 'P')")
-                .bind("cia", gs_cia_codigo)
-                .bind("ban", ban)
-                .bind("cta", cta)
-                .bind("num", numero)
-                .bind("item", ln.item)
-                .bind("loc", gs_loc_codigo)
-                .bind("fecha", hoy)
-                .bind("cat", ln.cuenta)
-                .bind("debito", ln.debito)
-                .bind("credito", ln.credito)
-                .exec();
-        }
+        // The request goes through the banks' own writer, which draws its number from "SCK",
+        // refuses a number already taken and checks the accounts against the chart.
+        SolicitudCheque s;
+        s.ban_codigo = ban;
+        s.cta_numero = cta;
+        s.fecha = QDate::currentDate();
+        s.beneficiario = l.beneficiario.trimmed().left(100);
+        s.monto = total;
+        s.concepto = kConceptoPrestaciones;
+        s.mon_codigo = QStringLiteral("RD");
+        s.mon_tasa = 1;
+        s.contables = {LineaContableBanco{.cat_codigo = catPrestaciones, .debito = total},
+                       LineaContableBanco{.cat_codigo = catBanco, .credito = total}};
+        numero = EscribirSolicitudCheque(c, s, gs_loc_codigo);
     }
     t.commit();
     return numero;

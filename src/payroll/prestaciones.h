@@ -32,8 +32,6 @@ inline const QString kFaltaCuentaPrestaciones = QStringLiteral(
     "Antes debe definir la cuenta de prestaciones en los parametros de contabilidad.");
 inline const QString kFaltaCuentaContableBanco = QStringLiteral(
     "Antes debe definir la cuenta contable del banco en la definicion de cuentas de banco.");
-inline const QString kSolicitudYaExiste =
-    QStringLiteral("La solicitud actual ya existe en el sistema de bancos.");
 inline const QString kEmpleadoLiquidado = QStringLiteral("Empleado Liquidado.");
 inline const QString kConceptoPrestaciones = QStringLiteral("Pago de Prestaciones Laborales");
 

@@ -386,42 +386,6 @@ void quimbo_schema_payroll(schema::Registro& r)
              "nom_tipo"})
         .indice({"cia_codigo", "emp_codigo", "nom_fecha_inicio"});
 
-    // The cheque requests of the banks subsystem, with the columns the severance settlement
-    // writes; the banks subsystem owns them and declares them whole.
-    r.tabla("solicitud_cheques")
-        .col("cia_codigo", "varchar(4)")
-        .col("ban_codigo", "varchar(4)")
-        .col("cta_numero", "varchar(15)")
-        .col("bat_tipo", "varchar(3)")
-        .col("bat_numero", "integer")
-        .col("loc_codigo", "varchar(4)")
-        .col("bat_fecha", "datetime")
-        .col("bat_afecta_nomina", "varchar(1)")
-        .col("bat_beneficiario", "varchar(100)")
-        .col("bat_monto", "numeric(18,2)")
-        .col("bat_concepto", "varchar(500)")
-        .col("bat_ind_futurista", "varchar(1)")
-        .col("bat_ind_impreso", "varchar(1)")
-        .col("bat_ind_transito_pagada", "varchar(1)")
-        .col("mon_codigo", "varchar(4)")
-        .col("mon_tasa", "float")
-        .col("bat_estado", "varchar(1)")
-        .pk({"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero"});
-    r.tabla("solicitud_cheques_det_contable")
-        .col("cia_codigo", "varchar(4)")
-        .col("bat_tipo", "varchar(3)")
-        .col("ban_codigo", "varchar(4)")
-        .col("cta_numero", "varchar(15)")
-        .col("bat_numero", "integer")
-        .col("bat_item", "integer")
-        .col("loc_codigo", "varchar(4)")
-        .col("bat_fecha", "datetime")
-        .col("cat_codigo", "varchar(20)")
-        .col("bdc_debito", "numeric(18,2)")
-        .col("bdc_credito", "numeric(18,2)")
-        .col("bdc_estado", "varchar(1)")
-        .pk({"cia_codigo", "bat_tipo", "ban_codigo", "cta_numero", "bat_numero", "bat_item"});
-
     // The payroll's fixed roles exist for the starting company, their types left to the user.
     r.datosIniciales([](db::Connection& c) { AsegurarEquivalencias(c, "01"); });
 }

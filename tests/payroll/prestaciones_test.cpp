@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "banks/solicitudcheques.h"
 #include "core/globals.h"
 #include "core/textos.h"
 #include "payroll/nomina_reglas.h"
@@ -326,7 +327,7 @@ TEST_P(Prestaciones, EveryRefusalLeavesTheEmployeeActiveAndTheCounterWhereItWas)
                                   {{"cia_codigo", "01"}, {"bat_tipo", "CHK"}, {"ban_codigo", "BP"},
                                    {"cta_numero", "100"}, {"bat_numero", 8}});
          },
-         liquidacion(), kSolicitudYaExiste},
+         liquidacion(), kSckYaExiste},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
