@@ -233,6 +233,9 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
     // Who first wrote each position survives the rewrite of the instalments.
     QHash<int, QString> autores;
     g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (d.acuerdo)
+            if (const auto motivo = FacturaReemplazableCxc(cx, d.tdoReferencia, d.cxcReferencia, d.clt))
+                throw Rechazo(*motivo);
         autores.clear();
         if (k.numero <= 0) return;
         db::Query q(cx);
@@ -331,6 +334,30 @@ QList<CuotaAbiertaCxc> CuotasAbiertasCxc(db::Connection& c, const QString& tdo, 
     return out;
 }
 
+namespace {
+
+// The check over the invoice's open rows (balance above the paid threshold).
+std::optional<QString> motivoNoReemplazableCxc(const QList<db::Row>& abiertas, const QString& clt)
+{
+    if (abiertas.isEmpty()) return kFacturaCxcSinBalance;
+    for (const db::Row& r : abiertas) {
+        if (r.str("clt_codigo").trimmed() != clt.trimmed()) return kFacturaCxcOtroCliente;
+        if (r.str("cxc_estado").trimmed() != "A") return kFacturaCxcSinBalance;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
+                                              const QString& clt)
+{
+    db::Query q(c);
+    q.sql("select clt_codigo, cxc_estado from transacciones_cxc");
+    claveCxc(q, tdo, cxc).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).open();
+    return motivoNoReemplazableCxc(q.rows(), clt);
+}
+
 QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,
                                       const QString& cltNombre, const QString& monto,
                                       const QString& concepto)
@@ -425,13 +452,18 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         const QString tdoRef = cab.str("tdo_codigo_referencia").trimmed();
         // The replaced document's open rows, locked: what the note cancels is what is zeroed.
         db::Query a(c);
-        a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo from transacciones_cxc");
+        a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado")
+            .sql("  from transacciones_cxc");
         claveCxc(a, tdoRef, referencia)
             .sql("   and cxc_balance > :abierto order by cxc_item")
             .bind("abierto", kAbiertoFacturasCxc)
             .sql(c.dialect().forUpdate())
             .open();
-        if (!a.isEmpty()) {
+        // Paid or replaced since the agreement was saved: posting it would leave the customer
+        // owing the agreement on top of what was already settled.
+        if (const auto motivo = motivoNoReemplazableCxc(a.rows(), clt))
+            throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
+        {
             db::Query p(c);
             p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
             const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
