@@ -463,67 +463,65 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         // owing the agreement on top of what was already settled.
         if (const auto motivo = motivoNoReemplazableCxc(a.rows(), clt))
             throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
-        {
-            db::Query p(c);
-            p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
-            const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
-            if (tdoNc.isEmpty()) throw RechazoProceso(kSinTipoNotaCreditoCxc);
-            const qint64 nc = SiguienteNumeroLibre(c, tdoNc, "transacciones_cxc", "cxc_codigo");
-            double suma = 0;
-            for (const db::Row& r : a.rows()) suma += r.dbl("cxc_balance");
-            suma = centavo(suma);
-            const db::Row primera = a.rows().first();
-            db::Query n(c);
-            n.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
-                .sql("       clt_codigo, cob_codigo, cxc_fecha, cxc_concepto, cxc_monto_original,")
-                .sql("       cxc_monto_pagado, cxc_balance, cxc_estado, cxc_entrada_generada, mon_codigo,")
-                .sql("       mon_tasa, cxc_ind_impresa, usr_codigo_add, ven_codigo, cxc_fecha_add, cxc_hora_add)")
-                .sql("values (:cia, :loc, :tdo, :num, 1, :clt, :cob, :fecha, :concepto, :suma, 0, :suma,")
-                .sql("        'A', 'N', :mon, 1, 'S', :usr, :ven, :hoy, :hora)")
+        db::Query p(c);
+        p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
+        const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
+        if (tdoNc.isEmpty()) throw RechazoProceso(kSinTipoNotaCreditoCxc);
+        const qint64 nc = SiguienteNumeroLibre(c, tdoNc, "transacciones_cxc", "cxc_codigo");
+        double suma = 0;
+        for (const db::Row& r : a.rows()) suma += r.dbl("cxc_balance");
+        suma = centavo(suma);
+        const db::Row primera = a.rows().first();
+        db::Query n(c);
+        n.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
+            .sql("       clt_codigo, cob_codigo, cxc_fecha, cxc_concepto, cxc_monto_original,")
+            .sql("       cxc_monto_pagado, cxc_balance, cxc_estado, cxc_entrada_generada, mon_codigo,")
+            .sql("       mon_tasa, cxc_ind_impresa, usr_codigo_add, ven_codigo, cxc_fecha_add, cxc_hora_add)")
+            .sql("values (:cia, :loc, :tdo, :num, 1, :clt, :cob, :fecha, :concepto, :suma, 0, :suma,")
+            .sql("        'A', 'N', :mon, 1, 'S', :usr, :ven, :hoy, :hora)")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdoNc)
+            .bind("num", nc)
+            .bind("clt", primera.str("clt_codigo").trimmed())
+            .bind("cob", primera.str("cob_codigo").trimmed())
+            .bind("fecha", fecha)
+            .bind("concepto", QString(tdo.trimmed() + "-" + QString::number(numero) +
+                                      " para el documento: " + tdoRef + "-" + QString::number(referencia))
+                                  .left(100))
+            .bind("suma", suma)
+            .bind("mon", gs_mon_codigo.trimmed())
+            .bind("usr", gs_usr_codigo)
+            .bind("ven", primera.str("ven_codigo").trimmed())
+            .bind("hoy", QDate::currentDate())
+            .bind("hora", hora())
+            .exec();
+        paso(trasPaso, "nota");
+        for (const db::Row& r : a.rows()) {
+            db::Query l(c);
+            l.sql("insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,")
+                .sql("       dcc_item, dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia,")
+                .sql("       pag_codigo_referencia, dcc_cargo, dcc_balance_actual, dcc_monto_pendiente,")
+                .sql("       dcc_estado)")
+                .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :monto, :tref, :cref, :pag, 0, 0,")
+                .sql("        :monto, 'A')")
                 .bind("cia", gs_cia_codigo)
                 .bind("loc", gs_loc_codigo)
                 .bind("tdo", tdoNc)
                 .bind("num", nc)
-                .bind("clt", primera.str("clt_codigo").trimmed())
-                .bind("cob", primera.str("cob_codigo").trimmed())
+                .bind("item", r.integer("cxc_item"))
                 .bind("fecha", fecha)
-                .bind("concepto", QString(tdo.trimmed() + "-" + QString::number(numero) +
-                                          " para el documento: " + tdoRef + "-" + QString::number(referencia))
-                                      .left(100))
-                .bind("suma", suma)
-                .bind("mon", gs_mon_codigo.trimmed())
-                .bind("usr", gs_usr_codigo)
-                .bind("ven", primera.str("ven_codigo").trimmed())
-                .bind("hoy", QDate::currentDate())
-                .bind("hora", hora())
+                .bind("monto", r.dbl("cxc_balance"))
+                .bind("tref", tdoRef)
+                .bind("cref", referencia)
+                .bind("pag", r.str("pag_codigo").trimmed())
                 .exec();
-            paso(trasPaso, "nota");
-            for (const db::Row& r : a.rows()) {
-                db::Query l(c);
-                l.sql("insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,")
-                    .sql("       dcc_item, dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia,")
-                    .sql("       pag_codigo_referencia, dcc_cargo, dcc_balance_actual, dcc_monto_pendiente,")
-                    .sql("       dcc_estado)")
-                    .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :monto, :tref, :cref, :pag, 0, 0,")
-                    .sql("        :monto, 'A')")
-                    .bind("cia", gs_cia_codigo)
-                    .bind("loc", gs_loc_codigo)
-                    .bind("tdo", tdoNc)
-                    .bind("num", nc)
-                    .bind("item", r.integer("cxc_item"))
-                    .bind("fecha", fecha)
-                    .bind("monto", r.dbl("cxc_balance"))
-                    .bind("tref", tdoRef)
-                    .bind("cref", referencia)
-                    .bind("pag", r.str("pag_codigo").trimmed())
-                    .exec();
-            }
-            paso(trasPaso, "lineas");
-            db::Query z(c);
-            z.sql("update transacciones_cxc set cxc_balance = 0");
-            claveCxc(z, tdoRef, referencia).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).exec();
-            paso(trasPaso, "saldos");
         }
+        paso(trasPaso, "lineas");
+        db::Query z(c);
+        z.sql("update transacciones_cxc set cxc_balance = 0");
+        claveCxc(z, tdoRef, referencia).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).exec();
+        paso(trasPaso, "saldos");
     }
 
     for (const auto& [tabla, columna] : {QPair<QString, QString>{"facturas_cxc", "fcc_estado"},
