@@ -233,6 +233,9 @@ bool GrabarFacturaCxc(db::Connection& c, FacturaCxcAGrabar& d,
     // Who first wrote each position survives the rewrite of the instalments.
     QHash<int, QString> autores;
     g.antesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k) {
+        if (d.acuerdo)
+            if (const auto motivo = FacturaReemplazableCxc(cx, d.tdoReferencia, d.cxcReferencia, d.clt))
+                throw Rechazo(*motivo);
         autores.clear();
         if (k.numero <= 0) return;
         db::Query q(cx);
@@ -331,6 +334,30 @@ QList<CuotaAbiertaCxc> CuotasAbiertasCxc(db::Connection& c, const QString& tdo, 
     return out;
 }
 
+namespace {
+
+// The check over the invoice's open rows (balance above the paid threshold).
+std::optional<QString> motivoNoReemplazableCxc(const QList<db::Row>& abiertas, const QString& clt)
+{
+    if (abiertas.isEmpty()) return kFacturaCxcSinBalance;
+    for (const db::Row& r : abiertas) {
+        if (r.str("clt_codigo").trimmed() != clt.trimmed()) return kFacturaCxcOtroCliente;
+        if (r.str("cxc_estado").trimmed() != "A") return kFacturaCxcSinBalance;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
+                                              const QString& clt)
+{
+    db::Query q(c);
+    q.sql("select clt_codigo, cxc_estado from transacciones_cxc");
+    claveCxc(q, tdo, cxc).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).open();
+    return motivoNoReemplazableCxc(q.rows(), clt);
+}
+
 QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,
                                       const QString& cltNombre, const QString& monto,
                                       const QString& concepto)
@@ -425,73 +452,76 @@ bool ActualizarFacturaCxc(db::Connection& c, const QString& tdo, qint64 numero,
         const QString tdoRef = cab.str("tdo_codigo_referencia").trimmed();
         // The replaced document's open rows, locked: what the note cancels is what is zeroed.
         db::Query a(c);
-        a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo from transacciones_cxc");
+        a.sql("select cxc_item, pag_codigo, cxc_balance, clt_codigo, cob_codigo, ven_codigo, cxc_estado")
+            .sql("  from transacciones_cxc");
         claveCxc(a, tdoRef, referencia)
             .sql("   and cxc_balance > :abierto order by cxc_item")
             .bind("abierto", kAbiertoFacturasCxc)
             .sql(c.dialect().forUpdate())
             .open();
-        if (!a.isEmpty()) {
-            db::Query p(c);
-            p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
-            const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
-            if (tdoNc.isEmpty()) throw RechazoProceso(kSinTipoNotaCreditoCxc);
-            const qint64 nc = SiguienteNumeroLibre(c, tdoNc, "transacciones_cxc", "cxc_codigo");
-            double suma = 0;
-            for (const db::Row& r : a.rows()) suma += r.dbl("cxc_balance");
-            suma = centavo(suma);
-            const db::Row primera = a.rows().first();
-            db::Query n(c);
-            n.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
-                .sql("       clt_codigo, cob_codigo, cxc_fecha, cxc_concepto, cxc_monto_original,")
-                .sql("       cxc_monto_pagado, cxc_balance, cxc_estado, cxc_entrada_generada, mon_codigo,")
-                .sql("       mon_tasa, cxc_ind_impresa, usr_codigo_add, ven_codigo, cxc_fecha_add, cxc_hora_add)")
-                .sql("values (:cia, :loc, :tdo, :num, 1, :clt, :cob, :fecha, :concepto, :suma, 0, :suma,")
-                .sql("        'A', 'N', :mon, 1, 'S', :usr, :ven, :hoy, :hora)")
+        // Paid or replaced since the agreement was saved: posting it would leave the customer
+        // owing the agreement on top of what was already settled.
+        if (const auto motivo = motivoNoReemplazableCxc(a.rows(), clt))
+            throw RechazoProceso(*motivo + " " + tdoRef + "-" + QString::number(referencia));
+        db::Query p(c);
+        p.sql("select tdo_nc from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
+        const QString tdoNc = p.isEmpty() ? QString() : p.str("tdo_nc").trimmed();
+        if (tdoNc.isEmpty()) throw RechazoProceso(kSinTipoNotaCreditoCxc);
+        const qint64 nc = SiguienteNumeroLibre(c, tdoNc, "transacciones_cxc", "cxc_codigo");
+        double suma = 0;
+        for (const db::Row& r : a.rows()) suma += r.dbl("cxc_balance");
+        suma = centavo(suma);
+        const db::Row primera = a.rows().first();
+        db::Query n(c);
+        n.sql("insert into transacciones_cxc (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo, cxc_item,")
+            .sql("       clt_codigo, cob_codigo, cxc_fecha, cxc_concepto, cxc_monto_original,")
+            .sql("       cxc_monto_pagado, cxc_balance, cxc_estado, cxc_entrada_generada, mon_codigo,")
+            .sql("       mon_tasa, cxc_ind_impresa, usr_codigo_add, ven_codigo, cxc_fecha_add, cxc_hora_add)")
+            .sql("values (:cia, :loc, :tdo, :num, 1, :clt, :cob, :fecha, :concepto, :suma, 0, :suma,")
+            .sql("        'A', 'N', :mon, 1, 'S', :usr, :ven, :hoy, :hora)")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdoNc)
+            .bind("num", nc)
+            .bind("clt", primera.str("clt_codigo").trimmed())
+            .bind("cob", primera.str("cob_codigo").trimmed())
+            .bind("fecha", fecha)
+            .bind("concepto", QString(tdo.trimmed() + "-" + QString::number(numero) +
+                                      " para el documento: " + tdoRef + "-" + QString::number(referencia))
+                                  .left(100))
+            .bind("suma", suma)
+            .bind("mon", gs_mon_codigo.trimmed())
+            .bind("usr", gs_usr_codigo)
+            .bind("ven", primera.str("ven_codigo").trimmed())
+            .bind("hoy", QDate::currentDate())
+            .bind("hora", hora())
+            .exec();
+        paso(trasPaso, "nota");
+        for (const db::Row& r : a.rows()) {
+            db::Query l(c);
+            l.sql("insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,")
+                .sql("       dcc_item, dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia,")
+                .sql("       pag_codigo_referencia, dcc_cargo, dcc_balance_actual, dcc_monto_pendiente,")
+                .sql("       dcc_estado)")
+                .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :monto, :tref, :cref, :pag, 0, 0,")
+                .sql("        :monto, 'A')")
                 .bind("cia", gs_cia_codigo)
                 .bind("loc", gs_loc_codigo)
                 .bind("tdo", tdoNc)
                 .bind("num", nc)
-                .bind("clt", primera.str("clt_codigo").trimmed())
-                .bind("cob", primera.str("cob_codigo").trimmed())
+                .bind("item", r.integer("cxc_item"))
                 .bind("fecha", fecha)
-                .bind("concepto", QString(tdo.trimmed() + "-" + QString::number(numero) +
-                                          " para el documento: " + tdoRef + "-" + QString::number(referencia))
-                                      .left(100))
-                .bind("suma", suma)
-                .bind("mon", gs_mon_codigo.trimmed())
-                .bind("usr", gs_usr_codigo)
-                .bind("ven", primera.str("ven_codigo").trimmed())
-                .bind("hoy", QDate::currentDate())
-                .bind("hora", hora())
+                .bind("monto", r.dbl("cxc_balance"))
+                .bind("tref", tdoRef)
+                .bind("cref", referencia)
+                .bind("pag", r.str("pag_codigo").trimmed())
                 .exec();
-            paso(trasPaso, "nota");
-            for (const db::Row& r : a.rows()) {
-                db::Query l(c);
-                l.sql("insert into transacciones_cxc_detalle (cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,")
-                    .sql("       dcc_item, dcc_fecha, dcc_monto, tdo_codigo_referencia, cxc_codigo_referencia,")
-                    .sql("       pag_codigo_referencia, dcc_cargo, dcc_balance_actual, dcc_monto_pendiente,")
-                    .sql("       dcc_estado)")
-                    .sql("values (:cia, :loc, :tdo, :num, :item, :fecha, :monto, :tref, :cref, :pag, 0, 0,")
-                    .sql("        :monto, 'A')")
-                    .bind("cia", gs_cia_codigo)
-                    .bind("loc", gs_loc_codigo)
-                    .bind("tdo", tdoNc)
-                    .bind("num", nc)
-                    .bind("item", r.integer("cxc_item"))
-                    .bind("fecha", fecha)
-                    .bind("monto", r.dbl("cxc_balance"))
-                    .bind("tref", tdoRef)
-                    .bind("cref", referencia)
-                    .bind("pag", r.str("pag_codigo").trimmed())
-                    .exec();
-            }
-            paso(trasPaso, "lineas");
-            db::Query z(c);
-            z.sql("update transacciones_cxc set cxc_balance = 0");
-            claveCxc(z, tdoRef, referencia).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).exec();
-            paso(trasPaso, "saldos");
         }
+        paso(trasPaso, "lineas");
+        db::Query z(c);
+        z.sql("update transacciones_cxc set cxc_balance = 0");
+        claveCxc(z, tdoRef, referencia).sql("   and cxc_balance > :abierto").bind("abierto", kAbiertoFacturasCxc).exec();
+        paso(trasPaso, "saldos");
     }
 
     for (const auto& [tabla, columna] : {QPair<QString, QString>{"facturas_cxc", "fcc_estado"},

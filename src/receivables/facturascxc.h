@@ -142,6 +142,15 @@ struct CuotaAbiertaCxc {
 };
 QList<CuotaAbiertaCxc> CuotasAbiertasCxc(db::Connection& c, const QString& tdo, qint64 cxc);
 
+inline const QString kFacturaCxcSinBalance =
+    QStringLiteral("Esta factura no existe o no tiene balance pendiente.");
+inline const QString kFacturaCxcOtroCliente = QStringLiteral("Esta factura no pertenece a este cliente!!!");
+// Why an agreement of customer clt can no longer replace that invoice: another customer's, not
+// posted, or without open rows in the working company and location; nullopt when it can. The
+// agreement's save asks it inside its transaction, as the state may have changed since loading.
+std::optional<QString> FacturaReemplazableCxc(db::Connection& c, const QString& tdo, qint64 cxc,
+                                              const QString& clt);
+
 // Authorisation request of the "Imprimir" button: one process-log row with notification.
 QString ComentarioSolicitudFacturaCxc(const QString& fecha, const QString& clt,
                                       const QString& cltNombre, const QString& monto,

@@ -1,6 +1,10 @@
 #include "receivables/gridcuotascxc.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include "core/errores.h"
+#include "core/formadocumento.h"
 #include "core/procesos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -79,4 +83,22 @@ void EnviarSolicitudFacturaCxc(const QString& tdo, const QString& numero, const 
         return;
     }
     ui::informar("Solicitud enviada correctamente.");
+}
+
+QString ContenidoFormaCxc(const QWidget* forma)
+{
+    QStringList partes;
+    for (QLineEdit* e : forma->findChildren<QLineEdit*>())
+        if (!ui::StringGrid::fromWidget(e)) partes << e->text();  // cell editors aside
+    for (const QPlainTextEdit* e : forma->findChildren<QPlainTextEdit*>()) partes << e->toPlainText();
+    for (const ui::StringGrid* g : forma->findChildren<ui::StringGrid*>())
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->columnCount(); ++c) partes << g->cells(c, r);
+    return partes.join(QChar(0x1f));
+}
+
+bool PuedeCerrarFormaCxc(const TFormaDocumento* forma, const QString& contenidoGrabado)
+{
+    if (forma->modoConsulta() || ContenidoFormaCxc(forma) == contenidoGrabado) return true;
+    return ui::preguntar(kCerrarSinGrabarCxc);
 }

@@ -84,6 +84,8 @@ TFAcuerdosPagoCliente::TFAcuerdosPagoCliente(QWidget* parent)
     FrameFacturasporCliente1 = new TFrameFacturasporCliente(this);
     FrameFacturasporCliente1->hide();
     FrameFacturasporCliente1->dbg1->setColumnHidden(TFrameFacturasporCliente::cCuota, true);
+    // Agreements are made in the working location, so only its invoices are offered.
+    FrameFacturasporCliente1->setSoloLocalidadTrabajo(true);
     connect(FrameFacturasporCliente1->buttonAceptar, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { FrameFacturasporCliente1buttonAceptarClick(); }); });
     connect(btnFacturas, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnFacturasClick(); }); });
@@ -100,6 +102,7 @@ TFAcuerdosPagoCliente::TFAcuerdosPagoCliente(QWidget* parent)
     gsTdo_ = q.isEmpty() ? QString() : q.str("tdo_acuerdo_pago").trimmed();
     btnGrabar->setEnabled(!gsTdo_.isEmpty());
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
+    grabado_ = ContenidoFormaCxc(this);
 }
 
 TFAcuerdosPagoCliente::~TFAcuerdosPagoCliente()
@@ -116,7 +119,12 @@ void TFAcuerdosPagoCliente::FormActivate()
             ui::informar(kSinTipoAcuerdo);
         }
     }
-    if (editfcc_fecha->isBlank()) editfcc_fecha->setDate(FechaServidor());
+    if (editfcc_fecha->isBlank()) {
+        // The default date is no work of the user's.
+        const bool intacta = ContenidoFormaCxc(this) == grabado_;
+        editfcc_fecha->setDate(FechaServidor());
+        if (intacta) grabado_ = ContenidoFormaCxc(this);
+    }
 }
 
 void TFAcuerdosPagoCliente::edittdo_codigoExit()
@@ -143,7 +151,7 @@ void TFAcuerdosPagoCliente::editcxc_codigoExit()
     const QList<CuotaAbiertaCxc> filas =
         CuotasAbiertasCxc(conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty())
-        enfocarYRechazar(editcxc_codigo, "Esta factura no existe o no tiene balance pendiente.");
+        enfocarYRechazar(editcxc_codigo, kFacturaCxcSinBalance);
     editclt_codigo->setText(filas.first().clt);
     ui::guarded([this] { editclt_codigoExit(); });
     sgDetalle->reset(2);
@@ -273,6 +281,7 @@ void TFAcuerdosPagoCliente::editfcc_codigoExit()
     QList<CuotaPlanCxc> cuotas;
     for (const CuotaFacturaCxc& q : d.cuotas) cuotas.append({q.numero, q.vence, q.monto, 0, 0});
     MostrarCuotasCxc(sgDetalle, QString::number(d.numero), d.fecha.toString("dd/MM/yyyy"), cuotas);
+    grabado_ = ContenidoFormaCxc(this);
 }
 
 FacturaCxcAGrabar TFAcuerdosPagoCliente::documento() const
@@ -318,6 +327,7 @@ void TFAcuerdosPagoCliente::btnGrabarClick()
     if (!GrabarFacturaCxc(conexion(), d)) return;
     editfcc_codigo->setText(QString::number(d.numero));
     for (const CuotaFacturaCxc& q : d.cuotas) sgDetalle->setCells(kGcFactura, q.posicion - 1, QString::number(d.numero));
+    grabado_ = ContenidoFormaCxc(this);
     Q_EMIT documentoGrabado(d.numero);
     ui::informar("Proceso Terminado Satisfactoriamente.");
 }
@@ -339,4 +349,10 @@ void TFAcuerdosPagoCliente::limpiar()
     FrameFacturasporCliente1->hide();
     editfcc_fecha->setDate(FechaServidor());
     btnGrabar->setEnabled(!gsTdo_.isEmpty());
+    grabado_ = ContenidoFormaCxc(this);
+}
+
+bool TFAcuerdosPagoCliente::canClose()
+{
+    return PuedeCerrarFormaCxc(this, grabado_);
 }

@@ -58,9 +58,11 @@ class TFAcuerdosPagoCliente : public TFormaDocumento {
     void tipoExit() override { edittdo_codigoExit(); }
     void numeroExit() override { editcxc_codigoExit(); }
     void limpiar() override;
+    bool canClose() override;
 
   private:
     QString gsTdo_;
     double minimo_ = 0;
     bool avisado_ = false;
+    QString grabado_;  // what the screen held when last cleared, loaded or saved
 };

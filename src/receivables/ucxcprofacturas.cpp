@@ -101,6 +101,7 @@ TFcxcProFacturas::TFcxcProFacturas(QWidget* parent)
     connect(btnCalcular, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnCalcularClick(); }); });
     resize(760, 720);
     editfcc_fecha->setDate(FechaServidor());
+    grabado_ = ContenidoFormaCxc(this);
 }
 
 TFcxcProFacturas::~TFcxcProFacturas()
@@ -232,6 +233,7 @@ void TFcxcProFacturas::editfcc_codigoExit()
     for (const CuotaFacturaCxc& q : d.cuotas) cuotas.append({q.numero, q.vence, q.monto, 0, 0});
     MostrarCuotasCxc(sgDetalle, QString::number(d.numero), d.fecha.toString("dd/MM/yyyy"), cuotas);
     recalcularTotales();
+    grabado_ = ContenidoFormaCxc(this);
 }
 
 FacturaCxcAGrabar TFcxcProFacturas::documento() const
@@ -276,6 +278,7 @@ void TFcxcProFacturas::btnGrabarClick()
     if (!GrabarFacturaCxc(conexion(), d)) return;
     editfcc_codigo->setText(QString::number(d.numero));
     for (const CuotaFacturaCxc& q : d.cuotas) sgDetalle->setCells(kGcFactura, q.posicion - 1, QString::number(d.numero));
+    grabado_ = ContenidoFormaCxc(this);
     Q_EMIT documentoGrabado(d.numero);
     if (ui::preguntar("Transacción guardada correctamente. Desea trabajar con otra transaccón?")) limpiar();
 }
@@ -294,4 +297,10 @@ void TFcxcProFacturas::limpiar()
     editfcc_concepto->clear();
     sgDetalle->reset(2);
     editfcc_fecha->setDate(FechaServidor());
+    grabado_ = ContenidoFormaCxc(this);
+}
+
+bool TFcxcProFacturas::canClose()
+{
+    return PuedeCerrarFormaCxc(this, grabado_);
 }

@@ -53,7 +53,9 @@ class TFcxcProFacturas : public TFormaDocumento {
     void tipoExit() override { edittdo_codigoExit(); }
     void numeroExit() override { editfcc_codigoExit(); }
     void limpiar() override;
+    bool canClose() override;
 
   private:
     CondicionesPlanCxc condiciones() const;
+    QString grabado_;  // what the screen held when last cleared, loaded or saved
 };

@@ -61,6 +61,8 @@ TFrameFacturasporCliente::TFrameFacturasporCliente(QWidget* parent) : QWidget(pa
 int TFrameFacturasporCliente::openQuery(const QString& clt)
 {
     filas_ = FacturasPendientesCliente(fdatamodulo->principal(), gs_cia_codigo, clt);
+    if (soloLocalidad_)
+        filas_.removeIf([](const FacturaPendiente& f) { return f.loc_codigo != gs_loc_codigo.trimmed(); });
     abierta_ = true;
     dbg1->setRowCount(static_cast<int>(filas_.size()));
     for (int r = 0; r < filas_.size(); ++r) {

@@ -23,8 +23,11 @@ class TFrameFacturasporCliente : public QWidget {
     QPushButton* buttonAceptar;
     QPushButton* AdvToolButton1;  // "Cancelar"
 
-    // Lists the customer's pending invoices of the working company; returns how many.
+    // Lists the customer's pending invoices of the working company (of the working location only
+    // when soloLocalidadTrabajo is set); returns how many.
     int openQuery(const QString& clt);
+    // Hosts that work in the working location only list that location's invoices.
+    void setSoloLocalidadTrabajo(bool solo) { soloLocalidad_ = solo; }
     // Hides the frame; the chosen row stays readable.
     void buttonAceptarClick();
     // Drops the list and hides the frame: nothing is chosen.
@@ -36,4 +39,5 @@ class TFrameFacturasporCliente : public QWidget {
   private:
     QList<FacturaPendiente> filas_;
     bool abierta_ = false;
+    bool soloLocalidad_ = false;
 };

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "core/abrirformulario.h"
 #include "core/errores.h"
@@ -23,6 +24,7 @@
 #include "receivables/uacuerdospagocliente.h"
 #include "receivables/ucxcproactualizacionfacturas.h"
 #include "receivables/ucxcprofacturas.h"
+#include "receivables/uframefacturascliente.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -705,6 +707,180 @@ TEST_P(FacturasCxc, RejectionAndDocumentsDoneElsewhere)
     // And a rejection of it now leaves it posted.
     EXPECT_EQ(RechazarFacturasCxc(c(), {{"AC", 1}}), QStringList{"AC-1"});
     EXPECT_EQ(texto("select fcc_estado from facturas_cxc where tdo_codigo = 'AC'"), "A");
+}
+
+// Closing either plan screen: nothing typed, just loaded or just saved closes at once; typed
+// work asks first and stays on No.
+TEST_P(FacturasCxc, ClosingWithUnsavedWorkAsksFirst)
+{
+    const QString pregunta = "Existen cambios sin grabar. Desea cerrar y perder los cambios?";
+    // Closes the screen's window as the user does; true when it went away.
+    auto cerrar = [this](QWidget& w) {
+        QPointer<QWidget> p(&w);
+        QMdiSubWindow* sub = nullptr;
+        for (QMdiSubWindow* s : area->subWindowList())
+            if (s->isAncestorOf(&w)) sub = s;
+        if (!sub) throw std::runtime_error("no sub window");
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        return p.isNull();
+    };
+    auto preguntas = [&] { return (*mensajes)->texts().count(pregunta); };
+
+    // The invoice screen.
+    (*mensajes)->clear();
+    EXPECT_TRUE(cerrar(desdeMenu<TFcxcProFacturas>("Facturas5")));
+    EXPECT_EQ(preguntas(), 0);
+
+    auto* f = &desdeMenu<TFcxcProFacturas>("Facturas5");
+    factura(*f, "3");
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(false);
+    EXPECT_FALSE(cerrar(*f));
+    EXPECT_EQ((*mensajes)->last(), pregunta);
+    EXPECT_EQ(f->sgDetalle->cells(kGcNumero, 2), "03");  // the work is still there
+    ASSERT_TRUE(grabar(*f));
+    (*mensajes)->clear();
+    EXPECT_TRUE(cerrar(*f));
+    EXPECT_EQ(preguntas(), 0);
+
+    f = &desdeMenu<TFcxcProFacturas>("Facturas5");
+    f->edittdo_codigo->setText("FC");
+    f->edittdo_codigoExit();
+    f->editfcc_codigo->setText("1");
+    ASSERT_TRUE(ui::guarded([&] { f->editfcc_codigoExit(); }));
+    (*mensajes)->clear();
+    EXPECT_TRUE(cerrar(*f)) << "loaded, nothing changed";
+    f = &desdeMenu<TFcxcProFacturas>("Facturas5");
+    f->edittdo_codigo->setText("FC");
+    f->edittdo_codigoExit();
+    f->editfcc_codigo->setText("1");
+    ASSERT_TRUE(ui::guarded([&] { f->editfcc_codigoExit(); }));
+    f->sgDetalle->setCells(kGcMonto, 0, "1.00");
+    (*mensajes)->clear();
+    (*mensajes)->answer(true);
+    EXPECT_TRUE(cerrar(*f)) << "a changed cell, Yes";
+    EXPECT_EQ(preguntas(), 1);
+
+    // The agreement screen: its default date is no work; an invoice brought in is.
+    (*mensajes)->clear();
+    EXPECT_TRUE(cerrar(desdeMenu<TFAcuerdosPagoCliente>("mniAcuerdosdePago1")));
+    EXPECT_EQ(preguntas(), 0);
+    auto* a = &desdeMenu<TFAcuerdosPagoCliente>("mniAcuerdosdePago1");
+    a->edittdo_codigo->setText("FT");
+    a->editcxc_codigo->setText("7");
+    ASSERT_TRUE(ui::guarded([&] { a->editcxc_codigoExit(); }));
+    (*mensajes)->clear();
+    (*mensajes)->setFallback(false);
+    EXPECT_FALSE(cerrar(*a));
+    EXPECT_EQ((*mensajes)->last(), pregunta);
+    a->btnLimpiar->click();
+    (*mensajes)->clear();
+    EXPECT_TRUE(cerrar(*a)) << "cleared";
+    EXPECT_EQ(preguntas(), 0);
+}
+
+// The agreement's save re-reads the replaced invoice inside its transaction: it must still be the
+// customer's, posted and open in the working location; otherwise nothing is written.
+TEST_P(FacturasCxc, AgreementSaveChecksTheReplacedInvoiceAgain)
+{
+    if (contar("localidades", "cia_codigo = '01' and loc_codigo = '02'") == 0) prueba::localidad(c(), "02");
+    prueba::cuota(c(), {.cxc = 8, .pag = "01", .balance = 900, .clt = "C2"});
+    prueba::cuota(c(), {.cxc = 10, .pag = "01", .balance = 900, .loc = "02"});
+    prueba::cuota(c(), {.cxc = 11, .pag = "01", .balance = 900, .estado = "P"});
+    struct Caso {
+        const char* nombre;
+        qint64 factura;
+        const char* antes;  // what changed after the invoice was loaded
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"another customer's invoice", 8, "", "Esta factura no pertenece a este cliente!!!"},
+        {"paid meanwhile", 7, "update transacciones_cxc set cxc_balance = 0 where tdo_codigo = 'FT' and cxc_codigo = 7",
+         "Esta factura no existe o no tiene balance pendiente."},
+        {"another location's invoice", 10, "", "Esta factura no existe o no tiene balance pendiente."},
+        {"not posted", 11, "", "Esta factura no existe o no tiene balance pendiente."},
+        {"the customer's open invoice", 7, "", nullptr},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        db::Transaction t(c());  // each case from the fixture's rows
+        if (*k.antes) ejecutar(k.antes);
+        FacturaCxcAGrabar d;
+        d.acuerdo = true;
+        d.tdo = "AC";
+        d.fecha = QDate(2025, 1, 30);
+        d.clt = "C1";
+        d.tdoReferencia = "FT";
+        d.cxcReferencia = k.factura;
+        d.monto = 900;
+        d.cantidadCuotas = 1;
+        d.cuotas = {{1, "01", QDate(2025, 2, 28), {}, 900}};
+        (*mensajes)->clear();
+        const bool grabado = GrabarFacturaCxc(c(), d);
+        if (!k.mensaje) {
+            EXPECT_TRUE(grabado) << (*mensajes)->texts().join(" | ").toStdString();
+            EXPECT_EQ(contar("facturas_cxc", "tdo_codigo = 'AC' and cxc_codigo_referencia = 7"), 1);
+            continue;
+        }
+        EXPECT_FALSE(grabado);
+        EXPECT_EQ((*mensajes)->last(), QString("Proceso cancelado debido al siguiente mensaje: ") + k.mensaje);
+        EXPECT_EQ(d.numero, 0);
+        EXPECT_EQ(contar("facturas_cxc"), 0);
+        EXPECT_EQ(contar("facturas_cxc_detalle"), 0);
+        EXPECT_EQ(contar("proceso_ejecutado", "tdo_codigo = 'AC'"), 0);
+    }
+}
+
+// Posting an agreement whose invoice was paid or moved to another customer after the save is
+// refused and leaves everything as it was.
+TEST_P(FacturasCxc, PostingRefusesAnAgreementOverAnInvoiceNoLongerOpen)
+{
+    acuerdo();
+    struct Caso {
+        const char* nombre;
+        const char* cambio;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"paid", "update transacciones_cxc set cxc_balance = 0.30 where tdo_codigo = 'FT'",
+         "Esta factura no existe o no tiene balance pendiente. FT-7"},
+        {"other customer", "update transacciones_cxc set clt_codigo = 'C2' where tdo_codigo = 'FT'",
+         "Esta factura no pertenece a este cliente!!! FT-7"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        db::Transaction t(c());
+        ejecutar(k.cambio);
+        try {
+            ActualizarFacturaCxc(c(), "AC", 1);
+            ADD_FAILURE() << "posted";
+        } catch (const RechazoProceso& e) {
+            EXPECT_EQ(e.text(), k.mensaje);
+        }
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo in ('AC', 'NC')"), 0);
+        EXPECT_EQ(texto("select fcc_estado from facturas_cxc where tdo_codigo = 'AC'"), "P");
+        EXPECT_EQ(contar("facturas_cxc_detalle", "tdo_codigo = 'AC' and fcd_estado = 'P'"), 3);
+    }
+    ASSERT_TRUE(ActualizarFacturaCxc(c(), "AC", 1));
+}
+
+// The agreement screen offers the working location's invoices only; the frame by default (the
+// receipt and the payment-day screens) still lists every location.
+TEST_P(FacturasCxc, AgreementListsTheWorkingLocationsInvoices)
+{
+    if (contar("localidades", "cia_codigo = '01' and loc_codigo = '02'") == 0) prueba::localidad(c(), "02");
+    if (contar("localidades", "cia_codigo = '01' and loc_codigo = '01'") == 0) prueba::localidad(c(), "01");
+    prueba::cuota(c(), {.cxc = 10, .pag = "01", .balance = 900, .loc = "02"});
+    auto& a = desdeMenu<TFAcuerdosPagoCliente>("mniAcuerdosdePago1");
+    a.editclt_codigo->setText("C1");
+    a.btnFacturasClick();
+    QTableWidget* lista = a.FrameFacturasporCliente1->dbg1;
+    ASSERT_EQ(lista->rowCount(), 1);
+    EXPECT_EQ(lista->item(0, TFrameFacturasporCliente::cNumero)->text(), "7");
+    TFrameFacturasporCliente todas;
+    EXPECT_EQ(todas.openQuery("C1"), 2);
 }
 
 QUIMBO_EN_MOTORES(FacturasCxc);
