@@ -79,10 +79,16 @@ class ConsultasMayor : public prueba::Mayor {
         if (p->ppReporte()) {
             const report::Document d = p->ppReporte()->generate();
             for (int i = 0; i < d.pageCount(); ++i) t << d.texts(i);
-            // A second generation, and a second print, give the same pages.
-            EXPECT_EQ(p->ppReporte()->generate().texts(0), d.texts(0));
+            // A second generation, and a second print, give the same pages; the printing time in
+            // the header may have moved on a second between them.
+            const auto sinHora = [](QStringList x) {
+                const qsizetype i = x.indexOf("Hora:");
+                if (i >= 0 && i + 1 < x.size()) x[i + 1].clear();
+                return x;
+            };
+            EXPECT_EQ(sinHora(p->ppReporte()->generate().texts(0)), sinHora(d.texts(0)));
             ui::guarded([p] { p->btnImprimirClick(); });
-            EXPECT_EQ(p->ppReporte()->generate().texts(0), d.texts(0));
+            EXPECT_EQ(sinHora(p->ppReporte()->generate().texts(0)), sinHora(d.texts(0)));
         }
         delete w.data();
         return t;

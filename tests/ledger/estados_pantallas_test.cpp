@@ -160,10 +160,16 @@ TEST_P(EstadosFinancieros, BalanceSheetPrintsItsTotalsTheSameOnEveryGeneration)
     ui::guarded([p] { p->btnImprimirClick(); });
     ASSERT_NE(p->ppReporte(), nullptr);
     EXPECT_EQ(p->editcat_nivel->text(), "10");
-    const QStringList t = p->ppReporte()->generate().texts(0);
-    EXPECT_EQ(p->ppReporte()->generate().texts(0), t);
+    // The printing time in a header may move on a second between generations.
+    const auto sinHora = [](QStringList x) {
+        const qsizetype i = x.indexOf("Hora:");
+        if (i >= 0 && i + 1 < x.size()) x[i + 1].clear();
+        return x;
+    };
+    const QStringList t = sinHora(p->ppReporte()->generate().texts(0));
+    EXPECT_EQ(sinHora(p->ppReporte()->generate().texts(0)), t);
     ui::guarded([p] { p->btnImprimirClick(); });
-    EXPECT_EQ(p->ppReporte()->generate().texts(0), t);
+    EXPECT_EQ(sinHora(p->ppReporte()->generate().texts(0)), t);
     delete w.data();
 
     for (const QString s :
