@@ -4,6 +4,7 @@
 #include "payroll/uprocesosnomina.h"
 #include "payroll/udefnomina.h"
 #include "payroll/udeftiposnominas.h"
+#include "payroll/uprogenerarcheque.h"
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
@@ -29,4 +30,6 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproGeneraRegalia", [] { return new TFproGeneraRegalia; });
     RegistrarVentana("TFProCalcularPrestaciones", [] { return new TFProCalcularPrestaciones; });
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
+    RegistrarVentana("TFproGenerarCheque", [] { return new TFproGenerarCheque; });
+    RegistrarVentana("TFproGenerarChequeEmpleados", [] { return new TFproGenerarChequeEmpleados; });
 }

@@ -1,0 +1,91 @@
+#pragma once
+
+// Cheque requests of a posted payroll: the posted lines of one payroll type, pay period, location
+// and kind whose employees are paid by cheque and that no entry or payment has taken become
+// requests of the banks module (one for the whole payroll, or one per employee), written through
+// the banks' request writer. The lines of the requests written are claimed in nominas and
+// nomina_historico inside the same transaction, so a second workstation pays nothing twice.
+// An employee whose net is zero or negative gets no request and his lines stay free.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace db {
+class Connection;
+}
+
+inline const QString kChqNomFaltaTipo = QStringLiteral("Debe especificar un tipo de nomina");
+inline const QString kChqNomFaltaPeriodo = QStringLiteral("Debe especificar un periodo");
+inline const QString kChqNomFaltaPeriodoGenerar = QStringLiteral("Debe especificar un periodo.");
+inline const QString kChqNomNoActualizado = QStringLiteral("Este periodo no ha sido actualizado.");
+inline const QString kChqNomSinRegistros = QStringLiteral("No se encontraron registros.");
+inline const QString kChqNomSinCuentaBanco =
+    QStringLiteral("No se encontro ninguna cuenta de banco");
+inline const QString kChqNomCancelado = QStringLiteral("Proceso Cancelado.");
+inline const QString kChqNomFallo =
+    QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+inline const QString kChqNomConcluido = QStringLiteral("Proceso concluido satisfactoriamente.");
+inline const QString kChqNomSinCheque =
+    QStringLiteral("Empleados sin cheque por neto cero o negativo: ");
+inline const QString kChqNomBeneficiario = QStringLiteral("Cheque para pago de nomina");
+
+// What the requests pay: the pay period of the type and its dates, the location and the kind.
+struct PeriodoChequesNomina {
+    QString tno_codigo;
+    int nom_ano = 0;  // as typed: finds the pay period
+    int nom_periodo = 0;
+    QString loc_codigo;
+    QString nom_tipo = QStringLiteral("N");  // "N" normal, "R" Christmas salary
+    QDate inicio;
+    QDate fin;
+    QString estado;  // "A" posted
+    QString tno_cat_codigo;
+
+    int anoLineas() const { return inicio.year(); }
+    // "Pago Nomina Desde el : 01/01/2025 Hasta el : 15/01/2025"
+    QString concepto() const;
+};
+
+// Reads the period (the location's own row first). Throws Rechazo for a blank type or period, a
+// period not found and a period not posted.
+PeriodoChequesNomina PrepararChequesNomina(db::Connection& c, const QString& tno_codigo,
+                                           int nom_ano, int nom_periodo,
+                                           const QString& loc_codigo, const QString& nom_tipo);
+
+struct LineaChequeNomina {
+    QString cat_codigo;
+    QString descripcion;
+    double debito = 0;
+    double credito = 0;
+};
+
+struct ChequeEmpleadoNomina {
+    QString emp_codigo;
+    QString nombre;  // emp_nombres + " " + emp_apellidos
+    double neto = 0;
+    QList<LineaChequeNomina> lineas;  // the type's accounts, then the net on the payroll's
+    QList<QVariantList> claves;       // emp, ttr of each line read
+};
+
+struct VistaChequesNomina {
+    QList<ChequeEmpleadoNomina> empleados;  // net above zero, by code
+    QStringList sinCheque;                  // codes of nets of zero or less
+    // Per payroll: per department block the types' (or location's) accounts, the salary on the
+    // department's, and the whole net credited on the payroll type's account.
+    QList<LineaChequeNomina> lineas;
+    double neto = 0;
+};
+
+// The preview. Per payroll the lines group the employees with a net above zero; per employee
+// each one carries his own lines. Nothing to pay: Rechazo("No se encontraron registros.").
+VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
+                                       bool porEmpleado);
+
+// Writes the requests of the preview on the company's account of the payroll type's ledger
+// account, claims their lines and logs the process, all in one transaction; returns the request
+// numbers. Throws Rechazo with the user's text (nothing written) or db::Error.
+QList<qint64> GenerarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
+                                   const VistaChequesNomina& v, bool porEmpleado);

@@ -1,0 +1,24 @@
+#pragma once
+
+// The net pay of an employee in a posted payroll: the sum of nom_monto of the income lines
+// (ttr_origen "I") minus that of every other line. A salary line counts its nom_monto, never its
+// hours columns: overtime has a line of its own. The bank file, the bank debit, the cheque
+// requests and the payroll reports all pay with this rule, so one employee is paid one amount.
+//
+//   double neto = 0;
+//   for (const db::Row& f : lineas) neto += NetoLineaNomina(f.str("ttr_origen"), f.dbl("nom_monto"));
+//   q.sql("select n.emp_codigo, " + ExpresionNetoNomina() + " as neto ...");
+
+#include <QString>
+
+// The signed amount a payroll line adds to its employee's net.
+double NetoLineaNomina(const QString& ttr_origen, double nom_monto);
+
+// SQL sum of the net over payroll lines under alias `lineas` joined to tipos_transacciones under
+// alias `tipos` (the aliases are the caller's own constants, never outside input).
+QString ExpresionNetoNomina(const QString& lineas = QStringLiteral("n"),
+                            const QString& tipos = QStringLiteral("t"));
+
+// SQL condition on the employee's payment form under alias `empleados`: paid by cheque
+// (emp_pago_cheque "S") or by transfer (anything else; a blank indicator reads "N").
+QString CondicionPagoChequeNomina(bool porCheque, const QString& empleados = QStringLiteral("emp"));
