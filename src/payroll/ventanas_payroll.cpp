@@ -7,6 +7,7 @@
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
+#include "payroll/urepnomina.h"
 
 void quimbo_ventanas_payroll()
 {
@@ -29,4 +30,5 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproGeneraRegalia", [] { return new TFproGeneraRegalia; });
     RegistrarVentana("TFProCalcularPrestaciones", [] { return new TFProCalcularPrestaciones; });
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
+    RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
 }
