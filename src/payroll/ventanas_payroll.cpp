@@ -8,6 +8,7 @@
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
 #include "payroll/urepnomina.h"
+#include "payroll/urepvolantespago.h"
 
 void quimbo_ventanas_payroll()
 {
@@ -31,4 +32,5 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFProCalcularPrestaciones", [] { return new TFProCalcularPrestaciones; });
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
     RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
+    RegistrarVentana("TFrepVolantesPago", [] { return new TFrepVolantesPago; });
 }
