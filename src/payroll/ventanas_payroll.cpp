@@ -7,6 +7,7 @@
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
+#include "payroll/urepmaestrosnomina.h"
 #include "payroll/urepnomina.h"
 #include "payroll/urepvolantespago.h"
 
@@ -33,4 +34,7 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
     RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
     RegistrarVentana("TFrepVolantesPago", [] { return new TFrepVolantesPago; });
+    RegistrarVentana("TFrepTiposTransacciones", [] { return new TFrepTiposTransacciones; });
+    RegistrarVentana("TFrepPosiciones", [] { return new TFrepPosiciones; });
+    RegistrarVentana("TFrepDivisiones", [] { return new TFrepDivisiones; });
 }
