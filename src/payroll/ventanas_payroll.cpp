@@ -1,13 +1,16 @@
 // Screens of the payroll, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "payroll/udefempleados.h"
-#include "payroll/uprocesosnomina.h"
 #include "payroll/udefnomina.h"
 #include "payroll/udeftiposnominas.h"
+#include "payroll/uprocesosnomina.h"
 #include "payroll/uprogenerarcheque.h"
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
+#include "payroll/urepmaestrosnomina.h"
+#include "payroll/urepnomina.h"
+#include "payroll/urepvolantespago.h"
 
 void quimbo_ventanas_payroll()
 {
@@ -32,4 +35,9 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
     RegistrarVentana("TFproGenerarCheque", [] { return new TFproGenerarCheque; });
     RegistrarVentana("TFproGenerarChequeEmpleados", [] { return new TFproGenerarChequeEmpleados; });
+    RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
+    RegistrarVentana("TFrepVolantesPago", [] { return new TFrepVolantesPago; });
+    RegistrarVentana("TFrepTiposTransacciones", [] { return new TFrepTiposTransacciones; });
+    RegistrarVentana("TFrepPosiciones", [] { return new TFrepPosiciones; });
+    RegistrarVentana("TFrepDivisiones", [] { return new TFrepDivisiones; });
 }

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+#include "core/globals.h"
+#include "payroll/urepnomina.h"
+#include "platform/db/error.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/nomina_prueba.h"
+
+namespace {
+
+using O = OpcionesReporteNomina;
+
+QStringList textosNomina(report::Report& r)
+{
+    const report::Document d = r.generate(report::Device::Pdf);
+    QStringList t;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const QString& x : d.texts(p)) t << x.trimmed();
+    return t;
+}
+
+// A fortnight of "QUIN" for E1 and E2 (named alike): salary in slot 1, income tax in slot 2,
+// AFP and SFS sharing slot 3 and a loan of order 12 with no slot.
+class ReporteNominaPrueba : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ADM";
+        prueba::nominaBasica(c());
+        prueba::localidad(c(), "02");
+        ejecutar("update localidades set div_codigo = 'NORT' where loc_codigo in ('01', '02')");
+        prueba::empleado(c(), {.emp = "E2"});
+        for (auto [ttr, ord] : QList<QPair<QString, QString>>{
+                 {"SUE", "1"}, {"ISR", "2"}, {"AFP", "3"}, {"SFS", "3"}, {"PRE", "12"}})
+            ejecutar("update tipos_transacciones set ttr_orden = :o where ttr_codigo = :t",
+                     {{"o", ord}, {"t", ttr}});
+        for (auto [ttr, monto] : QList<QPair<QString, double>>{
+                 {"SUE", 30000}, {"ISR", 1000}, {"AFP", 900}, {"SFS", 800}, {"PRE", 500}})
+            linea({.ttr = ttr, .monto = monto});
+        linea({.emp = "E2", .ttr = "SUE", .monto = 20000, .cheque = QVariant()});
+    }
+    struct Linea {
+        QString emp = "E1";
+        QString ttr = "SUE";
+        double monto = 0;
+        int ano = 2025;
+        int periodo = 1;
+        QString tipo = "N";
+        QString loc = "01";
+        QVariant cheque = "N";
+        QString tabla = "nominas";
+        QString tno = "QUIN";
+    };
+    void linea(const Linea& l)
+    {
+        const QDate ini(l.ano, 1 + (l.periodo - 1) / 2, (l.periodo % 2) ? 1 : 16);
+        const QDate fin = (l.periodo % 2) ? ini.addDays(14) : QDate(ini.year(), ini.month(), ini.daysInMonth());
+        prueba::insertarFila(
+            c(), l.tabla,
+            {{"cia_codigo", "01"}, {"tno_codigo", l.tno}, {"nom_ano", l.ano},
+             {"nom_periodo", l.periodo}, {"nom_mes", ini.month()}, {"emp_codigo", l.emp},
+             {"ttr_codigo", l.ttr}, {"nom_tipo", l.tipo}, {"nom_fecha_inicio", ini},
+             {"nom_fecha_fin", fin}, {"loc_codigo", l.loc}, {"are_codigo", "A1"},
+             {"dep_codigo", "D1"}, {"sec_codigo", "S1"}, {"pos_codigo", "P1"},
+             {"emp_tipo", "F"}, {"nom_monto", l.monto}, {"nom_estado", "G"},
+             {"emp_pago_cheque", l.cheque}});
+    }
+    static O opciones()
+    {
+        O o;
+        o.tno_codigo = "QUIN";
+        o.periodo = 1;
+        o.inicio = QDate(2025, 1, 1);
+        o.fin = QDate(2025, 1, 15);
+        o.usuario = "ADM";
+        return o;
+    }
+    QStringList imprimir(const O& o)
+    {
+        auto r = ReporteNomina(c(), o);
+        r->setPrintDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
+        return textosNomina(*r);
+    }
+};
+QUIMBO_EN_MOTORES(ReporteNominaPrueba);
+
+TEST_P(ReporteNominaPrueba, HorizontalSheetPlacesTypesBySlot)
+{
+    const QStringList t = imprimir(opciones());
+    // Slot headings: order 3 shows the type read last; order 12 has no column.
+    EXPECT_TRUE(t.contains("SUE"));
+    EXPECT_TRUE(t.contains("ISR"));
+    EXPECT_TRUE(t.contains("SFS"));
+    EXPECT_FALSE(t.contains("AFP"));
+    EXPECT_FALSE(t.contains("PRE"));
+    EXPECT_TRUE(t.contains("Total Desctos"));
+    EXPECT_TRUE(t.contains("Neto"));
+    // E1: slot 3 holds AFP and SFS; the loan counts in deductions and net.
+    EXPECT_TRUE(t.contains("1,700.00"));
+    EXPECT_TRUE(t.contains("3,200.00"));
+    EXPECT_TRUE(t.contains("26,800.00"));
+    // Report total: 46,800.00 net, two employees; hidden slots print no zero anywhere.
+    EXPECT_TRUE(t.contains("46,800.00"));
+    EXPECT_TRUE(t.contains("Total General"));
+    EXPECT_TRUE(t.contains("Total Depto"));
+    EXPECT_TRUE(t.contains("Realizado Por"));
+    EXPECT_TRUE(t.contains("ADM"));
+    // E2 has zeros in slots 2 and 3 and in deductions; a hidden slot would add zeros on every line.
+    EXPECT_EQ(t.count("0.00"), 3);
+    EXPECT_EQ(t.count("E1"), 1);
+    EXPECT_EQ(t.count("E2"), 1);
+}
+
+TEST_P(ReporteNominaPrueba, SelectionOfTheLines)
+{
+    // Lines that only some selections take.
+    linea({.ttr = "SUE", .monto = 111, .periodo = 2});
+    linea({.ttr = "SUE", .monto = 222, .ano = 2024, .periodo = 2});
+    prueba::empleado(c(), {.emp = "E3", .loc = "02"});
+    linea({.emp = "E3", .ttr = "SUE", .monto = 333, .loc = "02"});
+    linea({.ttr = "SUE", .monto = 444, .tipo = "N", .tabla = "nomina_historico"});
+    linea({.ttr = "SUE", .monto = 555, .tipo = "R", .tabla = "nomina_historico"});
+    linea({.emp = "E2", .ttr = "ISR", .monto = 666, .cheque = "S"});
+    struct Caso {
+        const char* nombre;
+        std::function<void(O&)> cambiar;
+        QStringList presentes, ausentes;
+    };
+    const QList<Caso> casos = {
+        {"period given with dates of another",
+         [](O& o) { o.periodo = 2; },
+         {"111.00"}, {"222.00", "30,000.00"}},
+        {"date range without period",
+         [](O& o) { o.periodo = 0; o.inicio = QDate(2025, 1, 16); o.fin = QDate(2025, 1, 31); },
+         {"111.00"}, {"222.00"}},
+        {"location wins over division",
+         [](O& o) { o.loc_codigo = "01"; o.div_codigo = "NORT"; }, {"30,000.00"}, {"333.00"}},
+        {"division alone", [](O& o) { o.div_codigo = "NORT"; }, {"333.00"}, {}},
+        {"history, normal lines only", [](O& o) { o.clase = O::Clase::Historico; },
+         {"444.00", "Histórico"}, {"555.00", "30,000.00"}},
+        {"electronic includes a blank indicator",
+         [](O& o) { o.pago = O::Pago::Electronico; }, {"20,000.00", "Forma de Pago: Electrónico"},
+         {"666.00"}},
+        {"cheque", [](O& o) { o.pago = O::Pago::Cheque; }, {"666.00"}, {"30,000.00"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        O o = opciones();
+        k.cambiar(o);
+        const QStringList t = imprimir(o);
+        for (const QString& p : k.presentes) EXPECT_TRUE(t.contains(p)) << p.toStdString();
+        for (const QString& a : k.ausentes) EXPECT_FALSE(t.contains(a)) << a.toStdString();
+    }
+}
+
+TEST_P(ReporteNominaPrueba, RefusalsAndTheVerticalStatement)
+{
+    prueba::tipoNomina(c(), {.tno = "MENS", .descripcion = "MENSUAL", .frecuencia = "M"});
+    linea({.emp = "E2", .ttr = "SUE", .monto = 777, .tno = "MENS"});
+    O o = opciones();
+    o.tno_codigo.clear();
+    try {
+        ReporteNomina(c(), o);
+        ADD_FAILURE() << "horizontal without payroll type printed";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "No se han definido Transacciones.");
+    }
+    o.horizontal = false;
+    auto r = ReporteNomina(c(), o);
+    const report::Document d = r->generate(report::Device::Pdf);
+    EXPECT_GE(d.pageCount(), 2);
+    const QStringList t = textosNomina(*r);
+    EXPECT_TRUE(t.contains("QUINCENAL"));
+    EXPECT_TRUE(t.contains("MENSUAL"));
+    // E1: 30,000 income, 3,200 deductions, net 26,800.
+    EXPECT_TRUE(t.contains("Ingresos"));
+    EXPECT_TRUE(t.contains("3,200.00"));
+    EXPECT_TRUE(t.contains("26,800.00"));
+    EXPECT_TRUE(t.contains("PRESTAMO"));
+
+    o = opciones();
+    o.periodo = 5;
+    try {
+        ReporteNomina(c(), o);
+        ADD_FAILURE() << "an empty selection printed";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "No se encontraron registros. Por favor verifíque.");
+    }
+}
+
+TEST_P(ReporteNominaPrueba, AlikeNamesStaySeparateAndReprintKeepsTotals)
+{
+    O o = opciones();
+    o.orden = O::Orden::Nombres;
+    o.incluirDepartamento = false;
+    o.incluirSeccion = true;
+    auto r = ReporteNomina(c(), o);
+    r->setPrintDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
+    const QStringList primera = textosNomina(*r);
+    const QStringList segunda = textosNomina(*r);
+    EXPECT_EQ(primera, segunda);
+    EXPECT_EQ(primera.count("E1"), 1);
+    EXPECT_EQ(primera.count("E2"), 1);
+    EXPECT_TRUE(primera.contains("Total Seccion"));
+    EXPECT_TRUE(primera.contains("46,800.00"));
+}
+
+TEST_P(ReporteNominaPrueba, ScreenChecksItsCriteria)
+{
+    TFrepNomina p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textosNomina(r); };
+    struct Caso {
+        QString ano, inicio, fin, mensaje;
+    };
+    const QList<Caso> casos = {
+        {"", "01/01/2025", "15/01/2025", "Debe especificar un año"},
+        {"2025", "", "15/01/2025", "Debe especificar una fecha de inicio."},
+        {"2025", "01/01/2025", "", "Debe especificar una fecha de fin."},
+        {"20X5", "01/01/2025", "15/01/2025", "Número no válido."},
+    };
+    for (const Caso& k : casos) {
+        p.editnom_ano->setText(k.ano);
+        p.editnom_fecha_inicio->setText(k.inicio);
+        p.editnom_fecha_fin->setText(k.fin);
+        (*mensajes)->clear();
+        p.btnImprimir->click();
+        EXPECT_TRUE(impreso.isEmpty()) << k.mensaje.toStdString();
+        EXPECT_TRUE((*mensajes)->contains(k.mensaje)) << k.mensaje.toStdString();
+    }
+    // The period fills the dates; without a payroll type it is refused.
+    p.editnom_ano->setText("2025");
+    p.editnom_periodo->setText("1");
+    (*mensajes)->clear();
+    p.editnom_periodoExit();
+    EXPECT_TRUE((*mensajes)->contains("Debe especificar un tipo de Nomina."));
+    p.edittno_codigo->setText("QUIN");
+    p.editnom_periodoExit();
+    EXPECT_EQ(p.editnom_fecha_inicio->text(), "01/01/2025");
+    EXPECT_EQ(p.editnom_fecha_fin->text(), "15/01/2025");
+    p.btnImprimir->click();
+    EXPECT_TRUE(impreso.contains("26,800.00"));
+}
+
+}  // namespace

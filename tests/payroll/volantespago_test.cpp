@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "payroll/urepvolantespago.h"
+#include "platform/db/error.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/nomina_prueba.h"
+
+namespace {
+
+using V = OpcionesVolantesPago;
+
+QStringList textosVolantes(report::Report& r)
+{
+    const report::Document d = r.generate(report::Device::Pdf);
+    QStringList t;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const QString& x : d.texts(p)) t << x.trimmed();
+    return t;
+}
+
+// Period 1 of "QUIN": E1 paid by the hour (salary line of 15,000 whose hour amounts add up to
+// 16,000), AFP and SFS of one order, a loan with its recurring balance, and a bonus that does not
+// affect the payroll; E4 has lines but is not enrolled in the type.
+class VolantesPrueba : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        prueba::nominaBasica(c());
+        prueba::tipoTransaccion(c(), {.ttr = "BON", .descripcion = "BONO", .orden = "5"});
+        ejecutar("update tipos_transacciones set ttr_afecta_nomina = 'N' where ttr_codigo = 'BON'");
+        for (auto [ttr, ord] : QList<QPair<QString, QString>>{
+                 {"SUE", "1"}, {"ISR", "2"}, {"AFP", "3"}, {"SFS", "3"}, {"PRE", "4"}})
+            ejecutar("update tipos_transacciones set ttr_orden = :o where ttr_codigo = :t",
+                     {{"o", ord}, {"t", ttr}});
+        ejecutar("update empleados set emp_ind_pago_horas = 'S' where emp_codigo = 'E1'");
+        ejecutar("update transacciones_empleados set tem_balance = 300, tem_monto_cuota = 500"
+                 " where emp_codigo = 'E1' and ttr_codigo = 'PRE'");
+        prueba::empleado(c(), {.emp = "E4", .nombres = "PEDRO", .tiposNomina = {}});
+        linea("E1", "SUE", 15000, 14000, 2000);
+        linea("E1", "ISR", 1000);
+        linea("E1", "AFP", 900);
+        linea("E1", "SFS", 800);
+        linea("E1", "PRE", 500);
+        linea("E1", "BON", 250);
+        linea("E4", "SUE", 9999);
+    }
+    void linea(const QString& emp, const QString& ttr, double monto, double normales = 0,
+               double extras = 0)
+    {
+        prueba::insertarFila(
+            c(), "nominas",
+            {{"cia_codigo", "01"}, {"tno_codigo", "QUIN"}, {"nom_ano", 2025}, {"nom_periodo", 1},
+             {"nom_mes", 1}, {"emp_codigo", emp}, {"ttr_codigo", ttr}, {"nom_tipo", "N"},
+             {"nom_fecha_inicio", QDate(2025, 1, 1)}, {"nom_fecha_fin", QDate(2025, 1, 15)},
+             {"loc_codigo", "01"}, {"are_codigo", "A1"}, {"dep_codigo", "D1"},
+             {"sec_codigo", "S1"}, {"pos_codigo", "P1"}, {"emp_tipo", "F"}, {"nom_monto", monto},
+             {"nom_estado", "G"}, {"htr_normales", ttr == "SUE" ? 88 : 0},
+             {"htr_extras", ttr == "SUE" ? 4 : 0}, {"nom_monto_htr_normales", normales},
+             {"nom_monto_htr_extras", extras}});
+    }
+    static V opciones()
+    {
+        V o;
+        o.tno_codigo = "QUIN";
+        o.periodo = 1;
+        o.ano = 2025;
+        return o;
+    }
+    QStringList imprimir(const V& o) { return textosVolantes(*ReporteVolantesPago(c(), o)); }
+};
+QUIMBO_EN_MOTORES(VolantesPrueba);
+
+TEST_P(VolantesPrueba, DetailedSlipShowsWhatIsPaid)
+{
+    V o = opciones();
+    o.agrupar = false;
+    o.balances = true;
+    o.detalleHoras = true;
+    const QStringList t = imprimir(o);
+    EXPECT_TRUE(t.contains("Volante de Pago"));
+    EXPECT_TRUE(t.contains("15,000.00"));
+    EXPECT_FALSE(t.contains("16,000.00"));
+    // Net paid: 15,000 - 1,000 - 900 - 800 - 500.
+    EXPECT_TRUE(t.contains("Total a Pagar"));
+    EXPECT_TRUE(t.contains("11,800.00"));
+    EXPECT_TRUE(t.contains("Recibido Por"));
+    // The loan of 500 exceeds its balance of 300.
+    EXPECT_TRUE(t.contains("Balance"));
+    EXPECT_TRUE(t.contains("0.00"));
+    // Hours: 30,000 / 23.83 / 8 = 157.36 an hour; 88 normal and 4 at 35 %.
+    EXPECT_TRUE(t.contains("Sueldo por Hora"));
+    EXPECT_TRUE(t.contains("157.36"));
+    EXPECT_TRUE(t.contains("92.00"));
+    // Not enrolled, or not a payroll type of transaction: no slip, no line.
+    EXPECT_FALSE(t.contains("9,999.00"));
+    EXPECT_FALSE(t.contains("BONO"));
+
+    // Without an instalment no balance shows; a zero constant gives no hourly wage.
+    ejecutar("update transacciones_empleados set tem_monto_cuota = 0");
+    ejecutar("update parametros_nom set par_constante_salario = 0");
+    const QStringList s = imprimir(o);
+    EXPECT_FALSE(s.contains("157.36"));
+    EXPECT_EQ(s.count("0.00"), 2) << "the hourly wage and the hours at 100 %";
+}
+
+TEST_P(VolantesPrueba, GroupedSlipAndOtherSelections)
+{
+    const QStringList t = imprimir(opciones());
+    // AFP and SFS share order 3: one line, the abbreviation of the last.
+    EXPECT_TRUE(t.contains("SFS"));
+    EXPECT_FALSE(t.contains("AFP"));
+    EXPECT_TRUE(t.contains("1,700.00"));
+    EXPECT_TRUE(t.contains("11,800.00"));
+
+    V o = opciones();
+    o.porNomina = false;
+    const QStringList b = imprimir(o);
+    EXPECT_TRUE(b.contains("BON"));
+    EXPECT_FALSE(b.contains("SUE"));
+
+    o = opciones();
+    o.agrupar = false;
+    o.formato = V::Formato::Resumen;
+    o.neto = true;
+    const QStringList r = imprimir(o);
+    EXPECT_TRUE(r.contains("NETO A COBRAR"));
+    EXPECT_TRUE(r.contains("RECIBIDO CONFORME"));
+    EXPECT_TRUE(r.contains("11,800.00"));
+    EXPECT_TRUE(r.contains("JUAN PEREZ"));
+
+    o = opciones();
+    o.emp_codigo = "E4";
+    try {
+        ReporteVolantesPago(c(), o);
+        ADD_FAILURE() << "a slip for an employee not enrolled";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "No se encontraron registros. Por favor verifique.");
+    }
+}
+
+TEST_P(VolantesPrueba, ScreenChecksItsCriteria)
+{
+    TFrepVolantesPago p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textosVolantes(r); };
+    p.btnImprimir->click();
+    EXPECT_TRUE((*mensajes)->contains("Debe especificar un periodo."));
+    p.editnom_periodo->setText("1");
+    p.btnImprimir->click();
+    EXPECT_TRUE((*mensajes)->contains("Debe especificar un tipo de nomina."));
+    EXPECT_TRUE(impreso.isEmpty());
+    p.edittno_codigo->setText("QUIN");
+    p.editnom_ano->setText("2025");
+    p.editnom_periodoExit();
+    EXPECT_EQ(p.editnom_fecha_inicio->text(), "01/01/2025");
+    p.btnImprimir->click();
+    EXPECT_TRUE(impreso.contains("11,800.00"));
+}
+
+}  // namespace
