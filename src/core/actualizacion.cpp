@@ -178,7 +178,6 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas,
         catalogo = &*leido;
     }
     const QHash<QString, QSet<QString>>& existentes = catalogo->columnas;
-    const QHash<QString, int>& anchosActuales = catalogo->anchos;
     for (const Paso& p : pasos) {
         const QString tabla = QString::fromLatin1(p.tabla);
         const QString columna = QString::fromLatin1(p.columna);
@@ -189,6 +188,12 @@ void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas,
         CrearColumnaSiNoExiste(c, tabla, columna, p.tipo, p.posterior, agregadas);
     }
 
+    AmpliarColumnasAntiguas(c, *catalogo);
+}
+
+void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo)
+{
+    const QHash<QString, int>& anchosActuales = catalogo.anchos;
     // Columns an older version made too narrow for what they hold.
     static const struct {
         const char* tabla;

@@ -24,6 +24,11 @@ void CrearColumnaSiNoExiste(db::Connection& c, const QString& tabla, const QStri
 void ActualizarColumnas(db::Connection& c, const QSet<QString>& agregadas = {},
                         const schema::Catalogo* catalogo = nullptr);
 
+// Widens the text columns an older version made too narrow (catalogo: widths read at the start;
+// a width already widened is read again, so a second call does nothing). Runs before the views
+// are made: PostgreSQL refuses to change the type of a column a view reads.
+void AmpliarColumnasAntiguas(db::Connection& c, const schema::Catalogo& catalogo);
+
 // Widens a text column of an existing table to ancho characters when the database holds it
 // narrower. Only PostgreSQL enforces the width; SQLite keeps any length. Table and column come
 // from the program, never from input.

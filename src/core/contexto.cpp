@@ -354,6 +354,7 @@ void Tfdatamodulo::ActualizarEsquema(const schema::Registro& registro)
             claveRehecha = true;
         }
     if (claveRehecha) catalogo = schema::LeerCatalogo(c);
+    AmpliarColumnasAntiguas(c, catalogo);
     ActualizarColumnas(c, schema::CrearTablas(c, registro, catalogo), &catalogo);
     AmpliarColumnaClave(c, &catalogo);
 

@@ -1,6 +1,53 @@
 // Tables of this subsystem.
 #include "core/schema.h"
 #include "ledger/lineascontables.h"
+#include "platform/db/dialect.h"
+
+namespace {
+
+// The payable rows with their company, location, supplier, supplier type and document type.
+const char* kCxpVistaColumnas =
+    "select cxp.cia_codigo, cia.cia_descripcion, cxp.loc_codigo, loc.loc_descripcion,\n"
+    "       cxp.tdo_codigo, tdo.tdo_descripcion, tdo.tdo_tipo, tdo.tdo_afecta_cxp,\n"
+    "       tdo.tdo_debito_credito, cxp.cxp_codigo, cxp.cxp_item, cxp.pag_codigo,\n"
+    "       cxp.sup_codigo, sup.sup_nombre, sup.sup_telefono, sup.tsu_codigo,\n"
+    "       tsu.tsu_descripcion, tsu.tsu_ind_relacionado,\n"
+    "       cxp.cxp_referencia, cxp.cxp_fecha, cxp.cxp_fecha_vence, cxp.cxp_concepto,\n"
+    "       cxp.cxp_monto_original, cxp.cxp_monto_pagado, cxp.cxp_balance, cxp.mon_codigo,\n"
+    "       cxp.mon_tasa, tdo.ncf_codigo, cxp.cxp_ncf, cxp.cxp_estado";
+
+const char* kCxpVistaUniones =
+    "  from transacciones_cxp cxp\n"
+    "  join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = cxp.cia_codigo and tdo.tdo_codigo = cxp.tdo_codigo\n"
+    "  left join companias cia on cia.cia_codigo = cxp.cia_codigo\n"
+    "  left join localidades loc\n"
+    "    on loc.cia_codigo = cxp.cia_codigo and loc.loc_codigo = cxp.loc_codigo\n"
+    "  left join suplidores sup\n"
+    "    on sup.cia_codigo = cxp.cia_codigo and sup.sup_codigo = cxp.sup_codigo\n"
+    "  left join tipos_suplidores tsu\n"
+    "    on tsu.cia_codigo = sup.cia_codigo and tsu.tsu_codigo = sup.tsu_codigo\n";
+
+// Days past due at the server's today and the balance split by age; posted debts only.
+QString vistaAntiguedadCxp(bool postgres)
+{
+    const db::Dialect d(postgres ? db::Engine::Postgres : db::Engine::Sqlite);
+    const QString hoy = postgres ? "current_date" : "date('now','localtime')";
+    const QString dias = d.daysBetween("cxp.cxp_fecha_vence", hoy);
+    const auto tramo = [&dias](const QString& cond, const QString& nombre) -> QString {
+        return ",\n       case when " + dias + cond +
+               " then coalesce(cxp.cxp_balance, 0) else 0 end as " + nombre;
+    };
+    return QString(kCxpVistaColumnas) + ",\n       " + dias + " as dias" +
+           tramo(" <= 0", "novencido") + tramo(" between 1 and 30", "d0130") +
+           tramo(" >= 31", "d31mas") + tramo(" between 31 and 60", "d3160") +
+           tramo(" between 61 and 90", "d6190") + tramo(" between 91 and 120", "d91120") +
+           tramo(" >= 121", "d121mas") + "\n" + kCxpVistaUniones +
+           " where cxp.cxp_estado = 'A' and tdo.tdo_afecta_cxp = 'S'\n"
+           "   and tdo.tdo_debito_credito = 'D'";
+}
+
+}  // namespace
 
 void quimbo_schema_payables(schema::Registro& r)
 {
@@ -198,4 +245,49 @@ void quimbo_schema_payables(schema::Registro& r)
         .col("loc_destino", "varchar(4)")
         .col("tdc_estado", "varchar(1)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxp_codigo", "tdc_item"});
+
+    // The position of the purchase debts at a cut-off date, one snapshot per company,
+    // location and date.
+    r.tabla("transacciones_cxp_historico")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("fecha_cierre", "datetime")
+        .col("fecha_proceso", "datetime")
+        .col("hora_proceso", "varchar(8)")
+        .col("hora_cierre", "varchar(8)")
+        .col("usuario_cierre", "varchar(20)")
+        .col("usr_codigo_cierre", "varchar(20)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxp_codigo", "integer")
+        .col("cxp_item", "integer")
+        .col("pag_codigo", "varchar(10)")
+        .col("sup_codigo", "varchar(10)")
+        .col("cxp_referencia", "varchar(30)")
+        .col("cxp_fecha", "datetime")
+        .col("cxp_fecha_vence", "datetime")
+        .col("cxp_concepto", "varchar(200)")
+        .col("cxp_monto_original", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("ncf_codigo", "varchar(11)")
+        .col("cxp_ncf", "varchar(19)")
+        .col("cxp_estado", "varchar(1)")
+        .col("cxp_balance", "numeric(18,2)")
+        .pk({"cia_codigo", "fecha_cierre", "loc_codigo", "tdo_codigo", "cxp_codigo", "cxp_item"});
+
+    // Every state: the readers set their own conditions.
+    r.vista("viewtransacciones_cxp", QString(kCxpVistaColumnas) + "\n" + kCxpVistaUniones);
+    // The application lines with their own document's date, state and type.
+    r.vista("viewtransacciones_cxp_detalle",
+            "select cxd.*, cxp.cxp_fecha, cxp.cxp_estado, tdo.tdo_tipo, tdo.tdo_debito_credito\n"
+            "  from transacciones_cxp_detalle cxd\n"
+            "  join transacciones_cxp cxp\n"
+            "    on cxp.cia_codigo = cxd.cia_codigo and cxp.loc_codigo = cxd.loc_codigo\n"
+            "   and cxp.tdo_codigo = cxd.tdo_codigo and cxp.cxp_codigo = cxd.cxp_codigo\n"
+            "   and cxp.cxp_item = (select min(x.cxp_item) from transacciones_cxp x\n"
+            "        where x.cia_codigo = cxd.cia_codigo and x.loc_codigo = cxd.loc_codigo\n"
+            "          and x.tdo_codigo = cxd.tdo_codigo and x.cxp_codigo = cxd.cxp_codigo)\n"
+            "  join tipos_documentos tdo\n"
+            "    on tdo.cia_codigo = cxd.cia_codigo and tdo.tdo_codigo = cxd.tdo_codigo");
+    r.vista("viewantiguedad_saldo_suplidor", vistaAntiguedadCxp(false), vistaAntiguedadCxp(true));
 }

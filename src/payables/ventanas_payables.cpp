@@ -2,9 +2,11 @@
 #include "core/ventanas.h"
 #include "payables/uactualizacionbalancessuplidores.h"
 #include "payables/ucxpproregistrartransacciones.h"
+#include "payables/ucxprepantiguedadsaldoscxp.h"
 #include "payables/ucxpprorevisartransacciones.h"
 #include "payables/uproactualizacionbalancedocumento.h"
 #include "payables/uproactualizartransaccionescxp.h"
+#include "payables/uprocierrecuentasporpagar.h"
 #include "payables/uprofacturascxp.h"
 #include "payables/uprorevisionfacturascxp.h"
 
@@ -24,4 +26,8 @@ void quimbo_ventanas_payables()
     RegistrarVentana("TFproRevisionFacturasCxp", [] { return new TFproRevisionFacturasCxp; });
     RegistrarVentana("TFCxpproRevisarTransacciones",
                      [] { return new TFCxpproRevisarTransacciones; });
+    RegistrarVentana("TfprocierreCuentasporpagar",
+                     [] { return new TfprocierreCuentasporpagar; });
+    RegistrarVentana("TFCxpRepAntiguedadSaldosCxp",
+                     [] { return new TFCxpRepAntiguedadSaldosCxp; });
 }

@@ -7,6 +7,32 @@
 
 namespace prueba {
 
+// A row of the closing snapshot of a date, as the payables closing stores it.
+struct HistoricoCxp {
+    QDate cierre;
+    qint64 cxp = 1;
+    int item = 1;
+    QString pag;
+    QDate vence;
+    double balance = 100;
+    QString tdo = "CO";
+    QString sup = "S1";
+    QString loc = "01";
+};
+inline void historicoCxp(db::Connection& c, const HistoricoCxp& h)
+{
+    insertarFila(c, "transacciones_cxp_historico",
+                 {{"cia_codigo", "01"}, {"loc_codigo", h.loc}, {"fecha_cierre", h.cierre},
+                  {"fecha_proceso", h.cierre}, {"hora_proceso", "10:00:00"},
+                  {"hora_cierre", "10:00:00"}, {"usuario_cierre", "ADMIN"},
+                  {"usr_codigo_cierre", "ADMIN"}, {"tdo_codigo", h.tdo}, {"cxp_codigo", h.cxp},
+                  {"cxp_item", h.item}, {"pag_codigo", h.pag}, {"sup_codigo", h.sup},
+                  {"cxp_referencia", QString("F-" + QString::number(h.cxp))},
+                  {"cxp_fecha", h.cierre.addDays(-200)}, {"cxp_fecha_vence", h.vence},
+                  {"cxp_monto_original", h.balance}, {"cxp_balance", h.balance},
+                  {"cxp_estado", "A"}});
+}
+
 // Company and location "01", suppliers S1 and S2, and the payable types: "CO" purchase (debit,
 // kind "CO"), "NC" credit note, "ND" debit note, "DC" purchase return, "PA" payment (credit)
 // and "CG" charge (debit, kind "CO").

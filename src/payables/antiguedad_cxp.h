@@ -1,0 +1,32 @@
+#pragma once
+
+// The aging of the posted purchase debts by supplier at a cut-off date: the live rows when the
+// cut-off is today, else the closing snapshot of exactly that date.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kCxpAntiguedadFaltaCorte =
+    QStringLiteral("Debe especificar una fecha de corte.");
+inline const QString kCxpAntiguedadSinRegistros = QStringLiteral("No se encontraron registros.");
+
+struct FiltroAntiguedadCxp {
+    QString loc_codigo;  // blank: every location of the company
+    QString tsu_codigo;
+    QString sup_codigo;
+    QDate corte;
+    QDate hoy;  // the workstation's today: the live rows are read only on it
+    bool incluirNoVencido = true;
+};
+
+// The rows to age, in report order, each with dias_vencidos (days past due at the cut-off),
+// aplicado_a (reference, and " - " + instalment when it has one) and the six buckets
+// cxp_novencido, cxp_0130dias, cxp_3160dias, cxp_6190dias, cxp_91120dias, cxp_121mas.
+QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f);

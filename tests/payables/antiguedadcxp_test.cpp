@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "fixture_cxp.h"
+#include "payables/antiguedad_cxp.h"
+#include "payables/ucxprepantiguedadsaldoscxp.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+
+namespace {
+
+const QStringList kCxpAgColumnas = {"cxp_novencido", "cxp_0130dias", "cxp_3160dias",
+                                    "cxp_6190dias",  "cxp_91120dias", "cxp_121mas"};
+const QStringList kCxpAgNombres = {"No Vencido",  "01-30 Dias",  "31-60 Dias",
+                                   "61-90 Dias", "91-120 Dias", "121 y Mas"};
+
+class AntiguedadCxp : public prueba::BaseCxp {
+  protected:
+    void TearDown() override
+    {
+        if (pantalla) {
+            ui::dropExitHandlers(pantalla);
+            delete pantalla;
+        }
+        prueba::BaseCxp::TearDown();
+    }
+    // A posted debt n whose rows fall due `dias` days before today (one per instalment).
+    void deuda(qint64 n, QList<int> dias, double balance = 100, const QString& tdo = "CO",
+               const QString& estado = "A")
+    {
+        const QDate hoy = QDate::currentDate();
+        prueba::deudaCxp(c(), {.tdo = tdo,
+                               .cxp = n,
+                               .cuotas = static_cast<int>(dias.size()),
+                               .monto = balance,
+                               .estado = estado,
+                               .fecha = hoy.addDays(-200)});
+        for (int i = 0; i < dias.size(); ++i)
+            ejecutar("update transacciones_cxp set cxp_fecha_vence = :v where tdo_codigo = :t"
+                     " and cxp_codigo = :n and cxp_item = :i",
+                     {{"v", hoy.addDays(-dias[i])}, {"t", tdo}, {"n", n}, {"i", i + 1}});
+    }
+    // Each listed row as "type number/item bucket days".
+    QStringList leer(const FiltroAntiguedadCxp& f)
+    {
+        QStringList r;
+        for (const db::Row& fila : LeerAntiguedadCxp(c(), f)) {
+            QStringList tramos;
+            for (int i = 0; i < kCxpAgColumnas.size(); ++i)
+                if (fila.dbl(kCxpAgColumnas[i]) != 0) {
+                    EXPECT_DOUBLE_EQ(fila.dbl(kCxpAgColumnas[i]), fila.dbl("cxp_balance"));
+                    tramos << kCxpAgNombres[i];
+                }
+            r << fila.str("tdo_codigo").trimmed() + " " + QString::number(fila.integer("cxp_codigo")) +
+                     "/" + QString::number(fila.integer("cxp_item")) + " " + tramos.join("+") +
+                     " " + QString::number(fila.integer("dias_vencidos"));
+        }
+        r.sort();
+        return r;
+    }
+    FiltroAntiguedadCxp hoy() const
+    {
+        return {.corte = QDate::currentDate(), .hoy = QDate::currentDate()};
+    }
+    QPointer<TFCxpRepAntiguedadSaldosCxp> pantalla;
+};
+QUIMBO_EN_MOTORES(AntiguedadCxp);
+
+TEST_P(AntiguedadCxp, LiveRowsFallIntoTheirBuckets)
+{
+    deuda(1, {0});
+    deuda(2, {1});
+    deuda(3, {30});
+    deuda(4, {31});
+    deuda(5, {120});
+    deuda(6, {121});
+    deuda(7, {10}, 0.50);
+    deuda(8, {10}, 0.51);
+    deuda(9, {-5});
+    deuda(10, {40, 10, -20});
+    // Never listed: a credit type, pending, rejected, a kind other than "CO".
+    deuda(20, {10}, 100, "NC");
+    deuda(21, {10}, 100, "CO", "P");
+    deuda(22, {10}, 100, "CO", "R");
+    deuda(23, {10}, 100, "ND");
+    // Another purchase type of kind "CO" is.
+    deuda(24, {61}, 100, "CG");
+
+    const QStringList todos = {"CG 24/1 61-90 Dias 61",   "CO 1/1 No Vencido 0",
+                               "CO 10/1 31-60 Dias 40",   "CO 10/2 01-30 Dias 10",
+                               "CO 10/3 No Vencido -20",  "CO 2/1 01-30 Dias 1",
+                               "CO 3/1 01-30 Dias 30",    "CO 4/1 31-60 Dias 31",
+                               "CO 5/1 91-120 Dias 120",  "CO 6/1 121 y Mas 121",
+                               "CO 8/1 01-30 Dias 10",    "CO 9/1 No Vencido -5"};
+    EXPECT_EQ(leer(hoy()), todos);
+
+    // Unticked "Incluir no Vencido": what falls due after the cut-off goes, due on it stays.
+    FiltroAntiguedadCxp f = hoy();
+    f.incluirNoVencido = false;
+    QStringList vencidos = todos;
+    vencidos.removeAll("CO 10/3 No Vencido -20");
+    vencidos.removeAll("CO 9/1 No Vencido -5");
+    EXPECT_EQ(leer(f), vencidos);
+
+    f = hoy();
+    f.sup_codigo = "S2";
+    EXPECT_TRUE(leer(f).isEmpty());
+}
+
+TEST_P(AntiguedadCxp, PastCutOffReadsTheSnapshotOfThatDate)
+{
+    const QDate ayer = QDate::currentDate().addDays(-1);
+    deuda(1, {10});
+    FiltroAntiguedadCxp f{.corte = ayer, .hoy = QDate::currentDate()};
+    EXPECT_TRUE(leer(f).isEmpty());
+
+    prueba::historicoCxp(c(), {.cierre = ayer, .cxp = 5, .vence = ayer.addDays(-45)});
+    prueba::historicoCxp(c(), {.cierre = ayer, .cxp = 6, .vence = ayer.addDays(3)});
+    prueba::historicoCxp(c(), {.cierre = ayer.addDays(-1), .cxp = 7, .vence = ayer});
+    const QStringList esperados = {"CO 5/1 31-60 Dias 45", "CO 6/1 No Vencido -3"};
+    EXPECT_EQ(leer(f), esperados);
+    f.incluirNoVencido = false;
+    EXPECT_EQ(leer(f), esperados);
+}
+
+TEST_P(AntiguedadCxp, ScreenPrintsBothFormats)
+{
+    gs_mon_codigo = "RD$";
+    prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD$"}}, {{"mon_descripcion", "PESOS"}});
+    deuda(1, {10, 40});
+    deuda(2, {0}, 250);
+    deuda(3, {5}, 80);
+    ejecutar("update transacciones_cxp set sup_codigo = 'S2' where cxp_codigo = 3");
+
+    registrarVentanas();
+    bool enMenu = false;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase && QString::fromLatin1(i.clase) == "TFCxpRepAntiguedadSaldosCxp") enMenu = true;
+    EXPECT_TRUE(enMenu);
+    pantalla = qobject_cast<TFCxpRepAntiguedadSaldosCxp*>(CrearVentana("TFCxpRepAntiguedadSaldosCxp"));
+    ASSERT_NE(pantalla, nullptr);
+    QStringList textos;
+    pantalla->presentar = [&textos](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        textos.clear();
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    pantalla->show();
+    Q_EMIT pantalla->activated();
+    EXPECT_EQ(pantalla->editcxp_fecha_corte->date(), QDate::currentDate());
+    EXPECT_EQ(pantalla->editmon_codigo->text(), "RD$");
+
+    pantalla->editcxp_fecha_corte->clear();
+    (*mensajes)->clear();
+    pantalla->btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kCxpAntiguedadFaltaCorte);
+    EXPECT_TRUE(textos.isEmpty());
+
+    pantalla->editcxp_fecha_corte->setDate(QDate::currentDate());
+    pantalla->btnImprimir->click();
+    for (const char* t : {"Antiguedad de Saldos Cuentas por Pagar", "Formato Detallado",
+                          "SUPLIDOR", "OTRO SUPLIDOR", "F-1 - 01", "F-1 - 02", "F-2",
+                          "SubTotal RD$$", "Total RD$$", "Aplicado A", "450.00", "530.00"})
+        EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
+    EXPECT_FALSE(textos.contains("F-2 -"));
+
+    pantalla->setOpcion("rgTipo", 0);
+    pantalla->btnImprimir->click();
+    for (const char* t : {"Formato Resumido", "S1", "SUPLIDOR", "S2", "Total RD$$", "530.00"})
+        EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
+    for (const char* t : {"F-1 - 01", "SubTotal RD$$", "Aplicado A"})
+        EXPECT_FALSE(textos.contains(t)) << t;
+
+    // A past cut-off with no closing stored.
+    pantalla->editcxp_fecha_corte->setDate(QDate::currentDate().addDays(-1));
+    pantalla->btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kCxpAntiguedadSinRegistros);
+}
+
+}  // namespace
