@@ -449,11 +449,15 @@ void TFProFacturas::FormActivate()
 {
     gs_forma_activa = formaActiva_;
     gs_operador_tasa.clear();
+    // The defaults run the type's exit, which takes the type over as the hand-over's: the
+    // document handed over is read first.
+    const QString tdoEntregado = gs_tdo_codigo_doc.trimmed();
+    const qint64 numeroEntregado = gi_numero_doc;
     if (estado.gs_aplicar_defecto == "S") ParametrosDefecto();
-    if (!gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0) {
-        editTdo_codigo->setText(gs_tdo_codigo_doc);
+    if (!tdoEntregado.isEmpty() && numeroEntregado > 0) {
+        editTdo_codigo->setText(tdoEntregado);
         ui::guarded([this] { editTdo_codigoExit(); });
-        editfac_codigo->setText(QString::number(gi_numero_doc));
+        editfac_codigo->setText(QString::number(numeroEntregado));
         ui::guarded([this] { numeroExit(); });
     } else if (!gs_tdo_codigo_referencia.trimmed().isEmpty() && gi_numero_referencia > 0) {
         edittdo_codigo_referencia->setText(gs_tdo_codigo_referencia);
@@ -561,6 +565,8 @@ void TFProFacturas::btnLimpiarClick()
     ncfTipoCliente_.clear();
     estado.gs_loc_codigo_factura = gs_loc_codigo;
     estado.ls_clt_anterior.clear();
+    tipoEnMano_.clear();
+    numeroEnMano_ = 0;
     limpiar();
     memOrden->clear();
     pnlOrden->hide();
@@ -596,7 +602,13 @@ void TFProFacturas::btnImprimirClick()
 
 void TFProFacturas::numeroExit()
 {
-    if (editfac_codigo->text().trimmed().isEmpty()) estado.gs_loc_codigo_factura = gs_loc_codigo;
+    const QString numero = editfac_codigo->text().trimmed();
+    // Leaving the number of the invoice already on screen (the save wrote it there, or it was
+    // loaded) is not asking for an invoice: only another type or number is brought.
+    if (numeroEnMano_ > 0 && numero == QString::number(numeroEnMano_) &&
+        editTdo_codigo->text().trimmed().compare(tipoEnMano_, Qt::CaseInsensitive) == 0)
+        return;
+    if (numero.isEmpty()) estado.gs_loc_codigo_factura = gs_loc_codigo;
     accion(acciones().recuperar);
 }
 

@@ -251,6 +251,9 @@ class TFProFacturas : public TFormaDocumento {
     // The NCF types the invoice's type and customer ask for, as their exits last read them.
     QString ncfTipoDocumento_;
     QString ncfTipoCliente_;
+    // Type and number of the saved invoice on screen (loaded or just saved); empty when none.
+    QString tipoEnMano_;
+    qint64 numeroEnMano_ = 0;
     void derivarTipoNcf();
     QString itemsConArticulo() const;
     std::unique_ptr<ImpresoraFiscal> impresora_;

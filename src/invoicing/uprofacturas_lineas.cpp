@@ -552,6 +552,8 @@ factura::Factura TFProFacturas::facturaEnPantalla() const
 
 void TFProFacturas::mostrarFactura(const factura::Factura& f)
 {
+    tipoEnMano_ = f.clave.tdo_codigo.trimmed();
+    numeroEnMano_ = f.clave.fac_codigo;
     const factura::Encabezado& e = f.encabezado;
     editfac_fecha->setDate(e.fac_fecha);
     editclt_codigo->setText(e.clt_codigo);

@@ -36,10 +36,16 @@ QList<Factura> Buscar(db::Connection& c, const Filtro& f)
         .sql("  left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo")
         .sql("   and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo")
         .sql("   and fcc.fac_codigo = fac.fac_codigo")
-        .sql(" where fac.cia_codigo = :cia and loc.div_codigo = :div")
+        .sql(" where fac.cia_codigo = :cia")
         .sql("   and fac.fac_estado not in ('R')")
-        .bind("cia", gs_cia_codigo)
-        .bind("div", f.div_codigo.trimmed());
+        .bind("cia", gs_cia_codigo);
+    // No division (a location may have none): the working location and the locations without
+    // one, so a blank division never hides the working location's own invoices.
+    if (f.div_codigo.trimmed().isEmpty())
+        q.sql("   and (fac.loc_codigo = :loc or coalesce(trim(loc.div_codigo), '') = '')")
+            .bind("loc", gs_loc_codigo.trimmed());
+    else
+        q.sql("   and loc.div_codigo = :div").bind("div", f.div_codigo.trimmed());
     if (!f.ncf.trimmed().isEmpty()) q.sql("   and fac.fac_ncf = :ncf").bind("ncf", f.ncf.trimmed());
     if (!f.tdo_codigo.trimmed().isEmpty())
         q.sql("   and fac.tdo_codigo = :tdo").bind("tdo", f.tdo_codigo.trimmed());

@@ -26,7 +26,8 @@ inline QString OtraLocalidad(const QString& loc_codigo)
 }
 
 struct Filtro {
-    QString div_codigo;  // the division whose locations are searched; blank finds nothing
+    QString div_codigo;  // the division whose locations are searched; blank: the working
+                         // location and the locations without a division
     QString tdo_codigo;
     std::optional<qint64> desde, hasta;
     QDate fechaDesde, fechaHasta;

@@ -307,7 +307,19 @@ TEST_P(PantallaGrabacion, SavedInvoiceLetsTheUserReachPrintClearAndOtherWindows)
         EXPECT_FALSE((*mensajes)->contains(kLimpiarAntesDeTraer)) << destino->objectName().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), destino) << destino->objectName().toStdString();
     }
+    // The number the save wrote is the invoice in hand: going on to another field, or the main
+    // window coming back from a dialog, brings nothing. Another number typed over it still asks
+    // for that invoice, which a screen holding one refuses.
     enNumero();
+    f.editclt_codigo->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE((*mensajes)->contains(kLimpiarAntesDeTraer));
+    QEvent vuelta(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&area, &vuelta);
+    QApplication::processEvents();
+    EXPECT_FALSE((*mensajes)->contains(kLimpiarAntesDeTraer));
+    enNumero();
+    f.editfac_codigo->setText("999");
     f.editclt_codigo->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_TRUE((*mensajes)->contains(kLimpiarAntesDeTraer));

@@ -105,7 +105,8 @@ TEST_P(ConsultaFacturas, ListsTheDivisionsInvoicesOncePerInvoiceNewestFirst)
         {"cliente por nombre", [](Filtro& x) { x.cliente = "NTA"; }, {"02-FT-3"}},
         {"tipo", [](Filtro& x) { x.tdo_codigo = "FT"; }, {"02-FT-3"}},
         {"numeros", [](Filtro& x) { x.desde = 4; x.hasta = 8; }, {"01-FC-7"}},
-        {"sin division", [](Filtro& x) { x.div_codigo.clear(); }, {}},
+        // The working location ("01") and the locations without a division (none here).
+        {"sin division", [](Filtro& x) { x.div_codigo.clear(); }, {"01-FC-9", "01-FC-7"}},
         {"otra hora", [](Filtro& x) { x.hora = "11"; }, {}},
         {"pendientes", [](Filtro& x) { x.pendientes = true; }, {}},
     };
@@ -144,6 +145,29 @@ TEST_P(ConsultaFacturas, ScreenListsShowsLinesAndHandsOver)
     EXPECT_EQ(gi_numero_doc, 7);
     p.close();
     EXPECT_EQ(gi_numero_doc, 0);
+}
+
+// A working location without a division (blank or never set) still finds its own invoices, and
+// those of the other locations without one, never those of a division.
+TEST_P(ConsultaFacturas, WorkingLocationWithoutDivisionFindsItsInvoices)
+{
+    const QDate d = QDate::currentDate();
+    factura("01", "FC", 7, d, "C1", "ANA");
+    factura("02", "FC", 8, d, "C2", "LUIS");
+    factura("03", "FC", 9, d, "C1", "ANA");
+    for (const char* sinDivision : {"''", "null"}) {
+        SCOPED_TRACE(sinDivision);
+        ejecutar(QString("update localidades set div_codigo = %1 where loc_codigo in ('01', '02')")
+                     .arg(sinDivision));
+        TFconFacturas p;
+        Q_EMIT p.activated();
+        EXPECT_TRUE(p.Editdiv_codigo->text().isEmpty());
+        p.btnBuscarClick();
+        EXPECT_EQ(claves(p.facturas()), (QStringList{"01-FC-7", "02-FC-8"}));
+        p.Editdiv_codigo->setText("D2");
+        p.btnBuscarClick();
+        EXPECT_EQ(claves(p.facturas()), QStringList{"03-FC-9"});
+    }
 }
 
 // The invoice form reads the working location's invoices: a listed invoice of another location
