@@ -67,8 +67,10 @@ report::Data LeerRelacionCxp(db::Connection& c, const FiltroRelacionCxp& f)
 
 QList<db::Row> LeerDetalleContableCxp(db::Connection& c, const FiltroDetalleContableCxp& f)
 {
-    const bool comoGuardado =
-        !AbrirParametrosModulo("CNT").str("cat_diferencia_prima").trimmed().isEmpty();
+    // A company without accounting parameters converts with the document's rate.
+    const db::Row cnt = AbrirParametrosModulo("CNT");
+    const bool comoGuardado = !cnt.isEmpty() && cnt.has("cat_diferencia_prima") &&
+                              !cnt.str("cat_diferencia_prima").trimmed().isEmpty();
     const QString factor = comoGuardado ? QString() : QStringLiteral(" * coalesce(tcp.mon_tasa, 1)");
     CriteriosReporte q(c, "tcp.cia_codigo", gs_cia_codigo);
     q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")

@@ -113,7 +113,7 @@ TEST_P(ConsultaCxp, FiltersTotalsAndCompanies)
     FiltroConsultaCxp f;
     f.cia_codigo = "01";
     f.factura = "123";
-    EXPECT_EQ(referencias(f), (QStringList{"1234", "123-A", "F-123"}));
+    EXPECT_EQ(referencias(f), (QStringList{"123-A", "1234", "F-123"}));
     f.factura = "12%3";
     EXPECT_EQ(referencias(f), QStringList{"12%3"});
 

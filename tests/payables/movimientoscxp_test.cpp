@@ -77,7 +77,8 @@ TEST_P(MovimientosCxp, ScreenPrintsAndStopsOnAFailedFill)
     prueba::deudaCxp(c(), {.cxp = 1, .monto = 1000});
     prueba::notaCxp(c(), {.tdo = "PA", .cxp = 10, .estado = "A", .lineas = {{.cxp = 1, .monto = 400}}});
     gs_mon_codigo = "RD$";
-    prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD$"}}, {{"mon_simbolo", "RD"}});
+    prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD$"}}, {});
+    ejecutar("update monedas set mon_simbolo = 'RD' where mon_codigo = 'RD$'");
 
     registrarVentanas();
     bool enMenu = false;

@@ -31,6 +31,7 @@ class ReportesCxp : public prueba::BaseCxp {
         prueba::insertarFila(c(), "monedas_conversion",
                              {{"mon_codigo", "EU"}, {"mon_codigo_base", "RD$"},
                               {"fecha", QDate::currentDate().addDays(-5)}, {"mon_tasa", 1250.0}});
+        ejecutar("update monedas set mon_simbolo = 'RD' where mon_codigo = 'RD$'");
     }
     void TearDown() override
     {
