@@ -69,12 +69,14 @@ struct Entorno : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& cn = c();
-        for (const auto& [tdo, dc] : {std::pair<QString, QString>{"CO", "D"}, {"PA", "C"}}) {
+        for (const auto& [tdo, tipo, dc] : {std::tuple<QString, QString, QString>{"FP", "CO", "D"},
+                                            {"PP", "PA", "C"}}) {
             db::Query q(cn);
             q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
                 .sql("  tdo_debito_credito, tdo_afecta_cxp, tdo_estado)")
-                .sql("values ('01', :tdo, :tdo, :tdo, :dc, 'S', 'A')")
+                .sql("values ('01', :tdo, :tdo, :tipo, :dc, 'S', 'A')")
                 .bind("tdo", tdo)
+                .bind("tipo", tipo)
                 .bind("dc", dc)
                 .exec();
         }
@@ -91,7 +93,7 @@ struct Entorno : bench::BaseDatos {
                       kCompras * 2, 14, [hoy](int i) {
                           const int doc = i / 2;
                           const QDate fecha = hoy.addDays(-(40 + doc % 300));
-                          return QVariantList{"01", "01", "CO", doc + 1, i % 2 + 1,
+                          return QVariantList{"01", "01", "FP", doc + 1, i % 2 + 1,
                                               QString("0%1").arg(i % 2 + 1),
                                               QString("S%1").arg(doc % kSuplidores, 4, 10, QChar('0')),
                                               QString("F-%1").arg(doc + 1), fecha,
@@ -104,7 +106,7 @@ struct Entorno : bench::BaseDatos {
                       "insert into transacciones_cxp (cia_codigo, loc_codigo, tdo_codigo, cxp_codigo,"
                       " cxp_item, sup_codigo, cxp_fecha, cxp_monto_original, cxp_balance, cxp_estado)",
                       kPagos, 10, [pago](int i) {
-                          return QVariantList{"01", "01", "PA", i + 1, 1,
+                          return QVariantList{"01", "01", "PP", i + 1, 1,
                                               QString("S%1").arg((i * 5) % kSuplidores, 4, 10, QChar('0')),
                                               pago, 30.0, 0.0, "A"};
                       });
@@ -114,7 +116,7 @@ struct Entorno : bench::BaseDatos {
                       " tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,"
                       " dcp_estado)",
                       kPagos, 12, [pago](int i) {
-                          return QVariantList{"01", "01", "PA", i + 1, 1, pago, 30.0, 0.0, "CO",
+                          return QVariantList{"01", "01", "PP", i + 1, 1, pago, 30.0, 0.0, "FP",
                                               i * 5 + 1, "01", "A"};
                       });
         estadisticas();

@@ -30,13 +30,14 @@ select 'BENCH', cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, 
        cxp.pag_codigo, cxp.sup_codigo, null, cxp.cxp_referencia, cxp.cxp_fecha,
        cxp.cxp_fecha_vence, cxp.cxp_monto_original, cxp.cxp_codigo * 10, null, null, null
   from transacciones_cxp cxp
- where cxp.cia_codigo = '01' and cxp.loc_codigo = '01' and cxp.tdo_codigo = 'CO'
+ where cxp.cia_codigo = '01' and cxp.loc_codigo = '01' and cxp.tdo_codigo = 'FP'
    and cxp.cxp_estado <> 'R'
 union all
 select 'BENCH', d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.cxp_codigo_referencia, null, null,
        h.sup_codigo, d.tdo_codigo_referencia, cast(d.cxp_codigo as varchar(30)), d.dcp_fecha, null,
        d.dcp_monto + case when d.dcp_monto_descuento > 0 then d.dcp_monto_descuento else 0 end,
-       d.cxp_codigo_referencia * 10 + d.dcp_item, h.ban_codigo, h.cta_numero, h.bat_numero
+       d.cxp_codigo_referencia * 10 + 1 + (d.cxp_codigo - 1) % 3, h.ban_codigo, h.cta_numero,
+       h.bat_numero
   from transacciones_cxp_detalle d
   join transacciones_cxp h on h.cia_codigo = d.cia_codigo and h.loc_codigo = d.loc_codigo
    and h.tdo_codigo = d.tdo_codigo and h.cxp_codigo = d.cxp_codigo and h.cxp_item = 1
@@ -50,12 +51,14 @@ struct Entorno : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& cn = c();
-        for (const auto& [tdo, dc] : {std::pair<QString, QString>{"CO", "D"}, {"PA", "C"}}) {
+        for (const auto& [tdo, tipo, dc] : {std::tuple<QString, QString, QString>{"FP", "CO", "D"},
+                                            {"PP", "PA", "C"}}) {
             db::Query q(cn);
             q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,")
                 .sql("  tdo_debito_credito, tdo_afecta_cxp, tdo_estado)")
-                .sql("values ('01', :tdo, :tdo, :tdo, :dc, 'S', 'A')")
+                .sql("values ('01', :tdo, :tdo, :tipo, :dc, 'S', 'A')")
                 .bind("tdo", tdo)
+                .bind("tipo", tipo)
                 .bind("dc", dc)
                 .exec();
         }
@@ -70,7 +73,7 @@ struct Entorno : bench::BaseDatos {
                       " cxp_item, sup_codigo, cxp_referencia, cxp_fecha, cxp_fecha_vence,"
                       " cxp_monto_original, cxp_balance, cxp_estado)",
                       kCompras, 12, [dia](int i) {
-                          return QVariantList{"01", "01", "CO", i + 1, 1,
+                          return QVariantList{"01", "01", "FP", i + 1, 1,
                                               QString("S%1").arg(i % 500, 3, 10, QChar('0')),
                                               QString("F-%1").arg(i + 1), dia, dia.addDays(30),
                                               1000.0, 700.0, "A"};
@@ -80,7 +83,7 @@ struct Entorno : bench::BaseDatos {
                       " cxp_item, sup_codigo, cxp_fecha, cxp_monto_original, cxp_balance, cxp_estado,"
                       " ban_codigo, cta_numero, bat_numero)",
                       kCompras * kMovimientos, 13, [dia](int i) {
-                          return QVariantList{"01", "01", "PA", i + 1, 1,
+                          return QVariantList{"01", "01", "PP", i + 1, 1,
                                               QString("S%1").arg((i / kMovimientos) % 500, 3, 10, QChar('0')),
                                               dia.addDays(5), 100.0, 0.0, "A", "B1", "001-1", i + 1};
                       });
@@ -89,8 +92,8 @@ struct Entorno : bench::BaseDatos {
                       " cxp_codigo, dcp_item, dcp_fecha, dcp_monto, dcp_monto_descuento,"
                       " tdo_codigo_referencia, cxp_codigo_referencia, dcp_estado)",
                       kCompras * kMovimientos, 11, [dia](int i) {
-                          return QVariantList{"01", "01", "PA", i + 1, 1, dia.addDays(5), 100.0, 0.0,
-                                              "CO", i / kMovimientos + 1, "A"};
+                          return QVariantList{"01", "01", "PP", i + 1, 1, dia.addDays(5), 100.0, 0.0,
+                                              "FP", i / kMovimientos + 1, "A"};
                       });
         estadisticas();
     }

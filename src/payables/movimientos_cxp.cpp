@@ -15,21 +15,44 @@ QString claveMovimientoCxp(const QString& tdo, qint64 cxp, const QString& sup)
     return tdo.trimmed() + '\x01' + QString::number(cxp) + '\x01' + sup.trimmed();
 }
 
-void insertarMovimientoCxp(db::Connection& c, const QVariantHash& v)
-{
-    static const QStringList kColumnas = {
-        "usr_codigo",     "cia_codigo",     "loc_codigo", "tdo_codigo",         "cxp_codigo",
-        "cxp_item",       "pag_codigo",     "sup_codigo", "tdo_referencia",     "cxp_referencia",
-        "cxp_fecha",      "cxp_fecha_vence", "cxp_monto_original", "cxp_indice", "ban_codigo",
-        "cta_numero",     "bat_numero"};
-    QStringList marcas;
-    for (const QString& k : kColumnas) marcas << ":" + k;
-    db::Query q(c);
-    q.sql("insert into transacciones_cxp_reporte (" + kColumnas.join(", ") + ")")
-        .sql(" values (" + marcas.join(", ") + ")");
-    for (const QString& k : kColumnas) q.bind(k, v.value(k));
-    q.exec();
-}
+// The work rows go in as multi-row statements, a hundred per round trip.
+class LoteMovimientosCxp {
+  public:
+    explicit LoteMovimientosCxp(db::Connection& c) : c_(c) {}
+    void agregar(const QVariantHash& v)
+    {
+        filas_ << v;
+        if (filas_.size() >= 100) vaciar();
+    }
+    void vaciar()
+    {
+        if (filas_.isEmpty()) return;
+        static const QStringList kColumnas = {
+            "usr_codigo",     "cia_codigo",      "loc_codigo",         "tdo_codigo", "cxp_codigo",
+            "cxp_item",       "pag_codigo",      "sup_codigo",         "tdo_referencia",
+            "cxp_referencia", "cxp_fecha",       "cxp_fecha_vence",    "cxp_monto_original",
+            "cxp_indice",     "ban_codigo",      "cta_numero",         "bat_numero"};
+        db::Query q(c_);
+        QStringList tuplas;
+        for (int i = 0; i < filas_.size(); ++i) {
+            QStringList marcas;
+            for (int k = 0; k < kColumnas.size(); ++k) {
+                const QString p = QStringLiteral("p%1_%2").arg(i).arg(k);
+                marcas << ":" + p;
+                q.bind(p, filas_.at(i).value(kColumnas.at(k)));
+            }
+            tuplas << "(" + marcas.join(", ") + ")";
+        }
+        q.sql("insert into transacciones_cxp_reporte (" + kColumnas.join(", ") + ")")
+            .sql(" values " + tuplas.join(", "))
+            .exec();
+        filas_.clear();
+    }
+
+  private:
+    db::Connection& c_;
+    QList<QVariantHash> filas_;
+};
 
 }  // namespace
 
@@ -97,6 +120,7 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
             << l;
 
     int indice = 0;
+    LoteMovimientosCxp lote(c);
     for (int i = 0; i < documentos.size();) {
         const db::Row& primero = documentos.at(i);
         const QString clave = claveMovimientoCxp(primero.str("tdo_codigo"),
@@ -108,7 +132,7 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
             if (claveMovimientoCxp(r.str("tdo_codigo"), r.integer("cxp_codigo"),
                                    r.str("sup_codigo")) != clave)
                 break;
-            insertarMovimientoCxp(c, {{"usr_codigo", gs_usr_codigo},
+            lote.agregar({{"usr_codigo", gs_usr_codigo},
                                       {"cia_codigo", r.value("cia_codigo")},
                                       {"loc_codigo", r.value("loc_codigo")},
                                       {"tdo_codigo", r.value("tdo_codigo")},
@@ -127,8 +151,8 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
             const QString pag = l.str("pag_codigo_referencia").trimmed();
             bool ok = false;
             const int item = pag.toInt(&ok);
-            insertarMovimientoCxp(
-                c, {{"usr_codigo", gs_usr_codigo},
+            lote.agregar(
+                {{"usr_codigo", gs_usr_codigo},
                     {"cia_codigo", l.value("cia_codigo")},
                     {"loc_codigo", l.value("loc_codigo")},
                     {"tdo_codigo", l.value("tdo_codigo")},
@@ -147,6 +171,7 @@ int LlenarMovimientosCxp(db::Connection& c, const FiltroMovimientosCxp& f)
         }
         i = j;
     }
+    lote.vaciar();
     t.commit();
     return indice;
 }

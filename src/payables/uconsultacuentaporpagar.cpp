@@ -69,6 +69,7 @@ QTableWidget* grillaConsultaCxp(const QString& nombre, const QList<ColumnaConsul
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setVisible(false);
+    g->resizeColumnsToContents();
     return g;
 }
 
@@ -100,6 +101,7 @@ void llenarConsultaCxp(QTableWidget* g, const QList<ColumnaConsultaCxp>& columna
             g->setItem(i, k, item);
         }
     }
+    g->resizeColumnsToContents();
     if (!filas.isEmpty()) g->setCurrentCell(0, 0);
 }
 
