@@ -275,6 +275,40 @@ void quimbo_schema_payables(schema::Registro& r)
         .col("cxp_balance", "numeric(18,2)")
         .pk({"cia_codigo", "fecha_cierre", "loc_codigo", "tdo_codigo", "cxp_codigo", "cxp_item"});
 
+    // Scratch rows of the movements-by-invoice report, one run per company, location and user,
+    // in fill order (cxp_indice).
+    r.tabla("transacciones_cxp_reporte")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cxp_codigo", "integer")
+        .col("cxp_item", "integer")
+        .col("pag_codigo", "varchar(10)")
+        .col("sup_codigo", "varchar(15)")
+        .col("tdo_referencia", "varchar(4)")
+        .col("cxp_referencia", "varchar(30)")
+        .col("cxp_fecha", "datetime")
+        .col("cxp_fecha_vence", "datetime")
+        .col("cxp_concepto", "varchar(100)")
+        .col("cxp_monto_original", "numeric(18,2)")
+        .col("cxp_monto_pagado", "numeric(18,2)")
+        .col("cxp_balance", "numeric(18,2)")
+        .col("mon_codigo", "varchar(4)")
+        .col("mon_tasa", "float")
+        .col("usr_codigo", "varchar(20)")
+        .col("cxp_indice", "integer")
+        .col("cxp_estado", "varchar(1)")
+        .col("ban_codigo", "varchar(4)")
+        .col("cta_numero", "varchar(30)")
+        .col("bat_numero", "integer")
+        .col("cxp_novencido", "numeric(18,2)")
+        .col("cxp_0130dias", "numeric(18,2)")
+        .col("cxp_3160dias", "numeric(18,2)")
+        .col("cxp_6190dias", "numeric(18,2)")
+        .col("cxp_91120dias", "numeric(18,2)")
+        .col("cxp_121mas", "numeric(18,2)")
+        .pk({"cia_codigo", "loc_codigo", "usr_codigo", "cxp_indice"});
+
     // Every state: the readers set their own conditions.
     r.vista("viewtransacciones_cxp", QString(kCxpVistaColumnas) + "\n" + kCxpVistaUniones);
     // The application lines with their own document's date, state and type.

@@ -1,14 +1,18 @@
 // Screens of accounts payable, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "payables/uactualizacionbalancessuplidores.h"
+#include "payables/uconsultacuentaporpagar.h"
 #include "payables/ucxpproregistrartransacciones.h"
 #include "payables/ucxprepantiguedadsaldoscxp.h"
 #include "payables/ucxpprorevisartransacciones.h"
+#include "payables/ucxprepmovimientosfacturas.h"
 #include "payables/uproactualizacionbalancedocumento.h"
 #include "payables/uproactualizartransaccionescxp.h"
 #include "payables/uprocierrecuentasporpagar.h"
 #include "payables/uprofacturascxp.h"
 #include "payables/uprorevisionfacturascxp.h"
+#include "payables/urepantiguedadsaldosmulticompaniascxp.h"
+#include "payables/ureportescxp.h"
 
 void quimbo_ventanas_payables()
 {
@@ -30,4 +34,14 @@ void quimbo_ventanas_payables()
                      [] { return new TfprocierreCuentasporpagar; });
     RegistrarVentana("TFCxpRepAntiguedadSaldosCxp",
                      [] { return new TFCxpRepAntiguedadSaldosCxp; });
+    RegistrarVentana("Tfconsultacuentasporpagar",
+                     [] { return new Tfconsultacuentasporpagar; });
+    RegistrarVentana("TFRepAntiguedadSaldosMultiCompaniasCXP",
+                     [] { return new TFRepAntiguedadSaldosMultiCompaniasCXP; });
+    RegistrarVentana("TFCxpRepRelacionCuentasporPagar",
+                     [] { return new TFCxpRepRelacionCuentasporPagar; });
+    RegistrarVentana("TFCxpRepDetalleContable", [] { return new TFCxpRepDetalleContable; });
+    RegistrarVentana("TFRepMaestroSuplidores", [] { return new TFRepMaestroSuplidores; });
+    RegistrarVentana("TFCxpRepMovimientosFacturas",
+                     [] { return new TFCxpRepMovimientosFacturas; });
 }

@@ -12,10 +12,15 @@
 #include "purchasing/uprodevolucioncompras.h"
 #include "purchasing/uproordenescompra.h"
 #include "purchasing/uprorecepcioncompras.h"
+#include "purchasing/ureparticulossuplidor.h"
+#include "purchasing/urepcompra.h"
 #include "purchasing/urepordenescompras.h"
 
 void quimbo_ventanas_purchasing()
 {
+    // No menu item: opened by its class name.
+    RegistrarVentana("TFRepArticulosSuplidor", [] { return new TFRepArticulosSuplidor; });
+    RegistrarVentana("TFRepCompra", [] { return new TFRepCompra; });
     RegistrarVentana("TFConOrdenesCompras", [] { return new TFConOrdenesCompras; });
     RegistrarVentana("TfConCotizacionesCompras", [] { return new TfConCotizacionesCompras; });
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });

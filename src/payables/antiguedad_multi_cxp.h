@@ -1,0 +1,39 @@
+#pragma once
+
+// The aging of the open purchase debts of one or every company, and of a list of locations, at a
+// cut-off date, written to a workbook: one line per document row (detailed) or per company,
+// location and supplier (summary). The balances are today's, of documents dated up to the
+// cut-off; the days past due are counted to the cut-off.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kCxpMultiSinDetalle = QStringLiteral("No se encontraron registros:1");
+inline const QString kCxpMultiSinResumen = QStringLiteral("No se encontraron registros: resumen");
+inline const QString kCxpMultiArchivoDetalle = QStringLiteral("AntiguedadDetalleCXP.xlsx");
+inline const QString kCxpMultiArchivoResumen = QStringLiteral("AntiguedadResumenCXP.xlsx");
+
+struct FiltroAntiguedadMultiCxp {
+    QString cia_codigo;  // blank: every company the user may work in
+    QString localidades;  // one code per line; blank lines ignored; blank: every location
+    QString mon_codigo;
+    QDate corte;
+    bool detallado = false;
+    bool porNombre = true;  // the detailed lines by supplier name, else by supplier code
+};
+
+// The rows of the workbook, in its order. Throws Rechazo "Compañía no encontrada." for a company
+// the user may not work in.
+QList<db::Row> LeerAntiguedadMultiCxp(db::Connection& c, const FiltroAntiguedadMultiCxp& f);
+
+// Writes the rows to the workbook at `archivo`, replacing it: the headings in row 1, amounts
+// with two decimals, dates as dates, the instalment code as text. Throws office::Error.
+void EscribirAntiguedadMultiCxp(const QList<db::Row>& filas, bool detallado,
+                                const QString& archivo);

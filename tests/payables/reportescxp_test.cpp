@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "fixture_cxp.h"
+#include "payables/reportes_cxp.h"
+#include "payables/ureportescxp.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+
+namespace {
+
+class ReportesCxp : public prueba::BaseCxp {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseCxp::SetUp();
+        gs_mon_codigo = "RD$";
+        for (const auto& [mon, simbolo] : {std::pair<QString, QString>{"RD$", "RD"}, {"US$", "US"}, {"EU", "EU"}})
+            prueba::siFalta(c(), "monedas", {{"mon_codigo", mon}},
+                            {{"mon_descripcion", QString("MONEDA " + mon)}, {"mon_simbolo", simbolo}});
+        prueba::insertarFila(c(), "monedas_conversion",
+                             {{"mon_codigo", "US$"}, {"mon_codigo_base", "RD$"},
+                              {"fecha", QDate::currentDate().addDays(-5)}, {"mon_tasa", 58.50}});
+        prueba::insertarFila(c(), "monedas_conversion",
+                             {{"mon_codigo", "EU"}, {"mon_codigo_base", "RD$"},
+                              {"fecha", QDate::currentDate().addDays(-5)}, {"mon_tasa", 1250.0}});
+        ejecutar("update monedas set mon_simbolo = 'RD' where mon_codigo = 'RD$'");
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : {static_cast<QWidget*>(pantalla.data())})
+            if (w) {
+                ui::dropExitHandlers(w);
+                delete w;
+            }
+        prueba::BaseCxp::TearDown();
+    }
+    // Prints a report screen by class name from its menu item; returns the texts of its pages.
+    QStringList imprimir(const QString& clase, const std::function<void(TFRepCriterios*)>& criterios)
+    {
+        registrarVentanas();
+        bool enMenu = false;
+        for (const menu::Item& i : menu::Items())
+            if (i.clase && QString::fromLatin1(i.clase) == clase) enMenu = true;
+        EXPECT_TRUE(enMenu) << clase.toStdString();
+        if (pantalla) {
+            ui::dropExitHandlers(pantalla);
+            delete pantalla;
+        }
+        pantalla = qobject_cast<TFRepCriterios*>(CrearVentana(clase));
+        if (!pantalla) {
+            ADD_FAILURE() << clase.toStdString();
+            return {};
+        }
+        QStringList textos;
+        pantalla->presentar = [&textos](report::Report& r) {
+            const report::Document d = r.generate(report::Device::Pdf);
+            for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+        };
+        pantalla->show();
+        Q_EMIT pantalla->activated();
+        criterios(pantalla);
+        pantalla->btnImprimir->click();
+        return textos;
+    }
+    QPointer<TFRepCriterios> pantalla;
+};
+QUIMBO_EN_MOTORES(ReportesCxp);
+
+TEST_P(ReportesCxp, ListingConvertsAndSums)
+{
+    prueba::deudaCxp(c(), {.cxp = 1, .monto = 5850});
+    prueba::deudaCxp(c(), {.cxp = 2, .cuotas = 3, .monto = 100});
+    ejecutar("update transacciones_cxp set cxp_balance = 70 where cxp_codigo = 2 and cxp_item = 3");
+    prueba::deudaCxp(c(), {.cxp = 3, .monto = 0});
+    prueba::deudaCxp(c(), {.cxp = 4, .monto = 10});
+    ejecutar("update transacciones_cxp set cxp_balance = -5 where cxp_codigo = 4");
+    prueba::deudaCxp(c(), {.cxp = 5, .monto = 10, .estado = "P"});
+    prueba::deudaCxp(c(), {.tdo = "NC", .cxp = 6, .monto = 10});
+
+    auto saldos = [this](FiltroRelacionCxp f) {
+        QStringList r;
+        const report::Data d = LeerRelacionCxp(c(), f);
+        for (int i = 0; i < d.rowCount(); ++i)
+            r << d.value(i, "cxp_codigo").toString() + "/" + d.value(i, "cxp_item").toString() +
+                     " " + QString::number(d.value(i, "cxp_balance").toDouble());
+        return r;
+    };
+    EXPECT_EQ(saldos({}), (QStringList{"1/1 5850", "2/1 100", "2/2 100", "2/3 70"}));
+    EXPECT_EQ(saldos({.tasa = 58.50}), (QStringList{"1/1 100", "2/1 1.71", "2/2 1.71", "2/3 1.2"}));
+    EXPECT_EQ(saldos({.tasa = 1250}).first(), "1/1 4.68");
+    EXPECT_EQ(saldos({.incluirCero = true}),
+              (QStringList{"1/1 5850", "2/1 100", "2/2 100", "2/3 70", "3/1 0", "4/1 -5"}));
+    EXPECT_THROW(LeerRelacionCxp(c(), {.tasa = 0}), db::Error);
+
+    QStringList t = imprimir("TFCxpRepRelacionCuentasporPagar", [](TFRepCriterios*) {});
+    for (const char* x : {"Relacion de Cuentas por Pagar", "Valores Presentados en RD",
+                          "SUPLIDOR", "5,850.00", "70.00", "6,120.00"})
+        EXPECT_TRUE(t.contains(x)) << x << " in " << t.join("|").toStdString();
+    // One line per document: its last row's balance, never the first instalment's.
+    EXPECT_EQ(t.count("100.00"), 0);
+
+    t = imprimir("TFCxpRepRelacionCuentasporPagar", [](TFRepCriterios* p) {
+        auto* s = static_cast<TFCxpRepRelacionCuentasporPagar*>(p);
+        s->editmon_codigo->setText("US$");
+        s->editmoneda->setText(s->editmon_codigoSalida("US$"));
+        EXPECT_EQ(s->editmon_tasa->text(), "58.50");
+    });
+    for (const char* x : {"Valores Presentados en US", "100.00", "1.20"})
+        EXPECT_TRUE(t.contains(x)) << x << " in " << t.join("|").toStdString();
+
+    // A currency without a rate refuses the print.
+    t = imprimir("TFCxpRepRelacionCuentasporPagar", [](TFRepCriterios* p) {
+        auto* s = static_cast<TFCxpRepRelacionCuentasporPagar*>(p);
+        prueba::siFalta(fdatamodulo->principal(), "monedas", {{"mon_codigo", "XX"}}, {{"mon_simbolo", "X"}});
+        s->editmon_codigo->setText("XX");
+        s->editmoneda->setText(s->editmon_codigoSalida("XX"));
+    });
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kCxpRepSinConversion);
+}
+
+TEST_P(ReportesCxp, AccountingDetailAndMaster)
+{
+    for (const char* cat : {"1", "11", "1999", "2", "21"})
+        prueba::insertarFila(c(), "catalogo_cuentas",
+                             {{"cia_codigo", "01"}, {"cat_codigo", QString(cat)},
+                              {"cat_descripcion", QString(QString("CUENTA ") + cat)}});
+    // Document 1 paid, 2 open in two instalments at rate 2, 3 rejected.
+    prueba::deudaCxp(c(), {.cxp = 1, .monto = 0});
+    prueba::deudaCxp(c(), {.cxp = 2, .cuotas = 2, .monto = 50});
+    prueba::deudaCxp(c(), {.cxp = 3, .monto = 0, .estado = "R"});
+    ejecutar("update transacciones_cxp set mon_tasa = 2 where cxp_codigo = 2");
+    ejecutar("update transacciones_cxp set cxp_concepto = 'COMPRA'");
+    int item = 0;
+    for (qint64 doc : {1, 2, 3})
+        for (const char* cat : {"1", "11", "1999", "2", "21"})
+            prueba::insertarFila(c(), "transacciones_cxp_det_contable",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "CO"},
+                                  {"cxp_codigo", doc}, {"tdc_item", ++item},
+                                  {"tdc_fecha", QDate(2026, 3, 1)}, {"cat_codigo", cat},
+                                  {"tdc_debito", 10.0}, {"tdc_credito", 0.0}});
+
+    auto lineas = [this](const FiltroDetalleContableCxp& f) {
+        QStringList r;
+        for (const db::Row& x : LeerDetalleContableCxp(c(), f))
+            r << QString::number(x.integer("cxp_codigo")) + ":" + x.str("cat_codigo").trimmed() +
+                     "=" + QString::number(x.dbl("tdc_debito"));
+        return r;
+    };
+    EXPECT_EQ(lineas({.cuentaDesde = "1", .cuentaHasta = "2"}),
+              (QStringList{"1:1=10", "1:11=10", "1:1999=10", "1:2=10", "2:1=20", "2:11=20",
+                           "2:1999=20", "2:2=20"}));
+    EXPECT_EQ(lineas({.pagadas = true, .cuentaDesde = "21"}), QStringList{"1:21=10"});
+    EXPECT_EQ(lineas({.numeroDesde = "2", .cuentaDesde = "21"}), QStringList{"2:21=20"});
+    EXPECT_THROW(lineas({.numeroDesde = "2x"}), db::Error);
+    // Amounts as stored when the accounting parameters say so.
+    prueba::siFalta(c(), "parametros_con", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_con set cat_diferencia_prima = '9' where cia_codigo = '01'");
+    EXPECT_EQ(lineas({.cuentaDesde = "21"}), (QStringList{"1:21=10", "2:21=10"}));
+
+    QStringList t = imprimir("TFCxpRepDetalleContable", [](TFRepCriterios* p) {
+        auto* s = static_cast<TFCxpRepDetalleContable*>(p);
+        s->edidcat_codigo->setText("1");
+        s->edihcat_codigo->setText("2");
+        s->editbat_fechad->setText("01/01/2026");
+    });
+    for (const char* x : {"Reporte de Detalle Contable", "TIPO CO", "CUENTA 1999",
+                          "Desde Fecha : 01/01/2026", "40.00", "80.00"})
+        EXPECT_TRUE(t.contains(x)) << x << " in " << t.join("|").toStdString();
+
+    t = imprimir("TFRepMaestroSuplidores", [](TFRepCriterios*) {});
+    for (const char* x : {"Reporte Maestro de Suplidores", "CODIGO", "S1", "SUPLIDOR", "S2",
+                          "OTRO SUPLIDOR"})
+        EXPECT_TRUE(t.contains(x)) << x << " in " << t.join("|").toStdString();
+    t = imprimir("TFRepMaestroSuplidores", [](TFRepCriterios* p) {
+        static_cast<TFRepMaestroSuplidores*>(p)->editsup_codigo->setText("S9");
+    });
+    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kCxpRepSinRegistros);
+}
+
+}  // namespace

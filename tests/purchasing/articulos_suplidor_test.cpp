@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/menu.h"
+#include "core/ventanas.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "purchasing/ureparticulossuplidor.h"
+#include "purchasing/urepcompra.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+
+namespace {
+
+class ArticulosSuplidor : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_tpi_codigo = "01";
+        prueba::tipoDocumento(c(), {.tdo = "CO", .tipo = "CO"});
+        prueba::tipoDocumento(c(), {.tdo = "EN", .tipo = "EN"});
+        prueba::localidad(c(), "02");
+        prueba::suplidor(c(), "S1", "FERRETERIA UNO");
+        prueba::suplidor(c(), "S2", "FERRETERIA DOS");
+        for (const char* art : {"A1", "A2"})
+            prueba::articulo(c(), {.art = art, .descripcion = QString(QString("ARTICULO ") + art)});
+    }
+    void TearDown() override
+    {
+        if (pantalla) {
+            ui::dropExitHandlers(pantalla);
+            delete pantalla;
+        }
+        BaseDatos::TearDown();
+    }
+    QStringList lineas(const FiltroArticulosSuplidor& f)
+    {
+        QStringList r;
+        for (const db::Row& x : LeerArticulosSuplidor(c(), f))
+            r << x.str("art_codigo").trimmed() + " " + x.str("sup_codigo").trimmed() + " " +
+                     x.str("tdo_codigo").trimmed() + QString::number(x.integer("tri_codigo"));
+        return r;
+    }
+    QPointer<TFRepArticulosSuplidor> pantalla;
+};
+QUIMBO_EN_MOTORES(ArticulosSuplidor);
+
+TEST_P(ArticulosSuplidor, GroupsByArticleThenSupplier)
+{
+    using L = prueba::LineaRecepcionPrueba;
+    prueba::recepcionPendiente(c(), {.tri = 3, .sup = "S2", .lineas = {L{.art = "A1"}}});
+    prueba::recepcionPendiente(c(), {.tri = 1, .sup = "S1", .lineas = {L{.art = "A1"}, L{.art = "A2"}}});
+    prueba::recepcionPendiente(c(), {.tri = 2, .sup = "S1", .estado = "R", .lineas = {L{.art = "A1", .cantidad = 7}}});
+    // Never: another location, a kind other than "CO".
+    prueba::recepcionPendiente(c(), {.tri = 4, .loc = "02"});
+    prueba::recepcionPendiente(c(), {.tdo = "EN", .tri = 5});
+
+    EXPECT_EQ(lineas({}), (QStringList{"A1 S1 CO1", "A1 S1 CO2", "A1 S2 CO3", "A2 S1 CO1"}));
+    EXPECT_EQ(lineas({.art_codigo = "A1", .sup_codigo = "S1", .numeroDesde = "2"}),
+              QStringList{"A1 S1 CO2"});
+    EXPECT_THROW(lineas({.numeroHasta = "x"}), db::Error);
+
+    registrarVentanas();
+    for (const menu::Item& i : menu::Items())
+        EXPECT_FALSE(i.clase && QString::fromLatin1(i.clase) == "TFRepArticulosSuplidor");
+    pantalla = qobject_cast<TFRepArticulosSuplidor*>(CrearVentana("TFRepArticulosSuplidor"));
+    ASSERT_NE(pantalla, nullptr);
+    QStringList textos;
+    pantalla->presentar = [&textos](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        textos.clear();
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    pantalla->show();
+    pantalla->btnImprimir->click();
+    for (const char* t : {"Reporte de Articulos por Suplidor(es)", "ARTICULO A1", "ARTICULO A2",
+                          "FERRETERIA UNO", "FERRETERIA DOS", "7.00", "1,000.00"})
+        EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
+    EXPECT_EQ(textos.count("ARTICULO A1"), 1);
+    EXPECT_EQ(textos.count("FERRETERIA UNO"), 2);  // under each article
+
+    pantalla->edittri_fechad->setText("32/13/2026");
+    textos.clear();
+    pantalla->btnImprimir->click();
+    EXPECT_TRUE(textos.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), "Fecha no válida.");
+    pantalla->edittri_fechad->clear();
+    pantalla->editsup_codigo->setText("S9");
+    pantalla->btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kArticulosSuplidorSinDatos);
+}
+
+}  // namespace
+
+namespace {
+
+class RepCompra : public ArticulosSuplidor {};
+QUIMBO_EN_MOTORES(RepCompra);
+
+TEST_P(RepCompra, StatesCurrenciesLocationsAndReturns)
+{
+    using L = prueba::LineaRecepcionPrueba;
+    prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DC"});
+    prueba::tipoDocumento(c(), {.tdo = "CI", .tipo = "CO"});
+    const QDate hoy = QDate::currentDate();
+    prueba::recepcionPendiente(c(), {.tri = 1, .estado = "A", .fecha = hoy});
+    prueba::recepcionPendiente(c(), {.tri = 2, .estado = "R", .fecha = hoy});
+    prueba::recepcionPendiente(c(), {.tri = 3, .estado = "A", .fecha = hoy, .mon = "US$", .tasa = 50,
+                                     .lineas = {L{.art = "A2", .cantidad = 2, .costo = 10}}});
+    prueba::recepcionPendiente(c(), {.tri = 4, .estado = "P", .fecha = hoy, .loc = "02"});
+    prueba::recepcionPendiente(c(), {.tdo = "CI", .tri = 5, .estado = "A", .fecha = hoy});
+    prueba::recepcionPendiente(c(), {.tdo = "DV", .tri = 6, .estado = "A", .fecha = hoy,
+                                     .lineas = {L{.cantidad = 1, .costo = 300}}});
+
+    auto leer = [this](const FiltroRepCompra& f) {
+        QStringList r;
+        for (const db::Row& x : LeerRepCompra(c(), f))
+            r << x.str("tdo_codigo").trimmed() + QString::number(x.integer("tri_codigo")) + "=" +
+                     QString::number(x.dbl("neto"));
+        r.sort();
+        return r;
+    };
+    EXPECT_EQ(leer({}), (QStringList{"CI5=1000", "CO1=1000", "CO3=1000", "CO4=1000"}));
+    EXPECT_EQ(leer({.estado = 3}), QStringList{"CO2=1000"});
+    EXPECT_EQ(leer({.mon_codigo = "US$"}), QStringList{"CO3=20"});
+    EXPECT_EQ(leer({.loc_codigo = "02"}), QStringList{"CO4=1000"});
+    // Line criteria only when detailed.
+    EXPECT_EQ(leer({.art_codigo = "A2"}).size(), 4);
+    EXPECT_EQ(leer({.art_codigo = "A2", .detallado = true}), QStringList{"CO3=1000"});
+    // The returns never follow the type.
+    FiltroRepCompra f{.tdo_codigo = "CO"};
+    EXPECT_EQ(LeerDevolucionesRepCompra(c(), f).size(), 1);
+
+    registrarVentanas();
+    bool enMenu = false;
+    for (const menu::Item& i : menu::Items())
+        if (i.clase && QString::fromLatin1(i.clase) == "TFRepCompra") enMenu = true;
+    EXPECT_TRUE(enMenu);
+    QPointer<TFRepCompra> p = qobject_cast<TFRepCompra*>(CrearVentana("TFRepCompra"));
+    ASSERT_NE(p, nullptr);
+    QStringList textos;
+    p->presentar = [&textos](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        textos.clear();
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    p->show();
+    EXPECT_TRUE(p->editloc_codigo->text().isEmpty());
+    p->btnImprimir->click();
+    const QString periodo = "Desde el: " + hoy.toString("dd/MM/yyyy") + " Hasta el: " + hoy.toString("dd/MM/yyyy");
+    for (const QString& t : {QString("Reporte de Compras"), periodo, QString("Todas las Transacciones"),
+                             QString("Total Compras"), QString("Devoluciones"), QString("Total Devoluciones"),
+                             QString("Total Neto"), QString("4,000.00"), QString("300.00"), QString("3,700.00")})
+        EXPECT_TRUE(textos.contains(t)) << t.toStdString() << " in " << textos.join("|").toStdString();
+
+    p->btnLimpiarClick();
+    EXPECT_EQ(p->editloc_codigo->text(), "01");
+    p->setOpcion("rgTipo", 1);
+    p->btnImprimir->click();
+    for (const char* t : {"Reporte de Transaccines (Detallado)", "ARTICULO A1", "1,020.00"})
+        EXPECT_TRUE(textos.contains(t)) << t << " in " << textos.join("|").toStdString();
+    EXPECT_FALSE(textos.contains("Devoluciones"));
+    ui::dropExitHandlers(p);
+    delete p;
+}
+
+}  // namespace
