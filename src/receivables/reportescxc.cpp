@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <memory>
+#include <tuple>
 
 #include "core/criterios.h"
 #include "core/globals.h"
@@ -263,7 +265,7 @@ QList<db::Row> LineasRevisionTransacciones(db::Connection& c, const FiltroRevisi
     if (f.incremental && !tdo.isEmpty())
         // The typed text is matched literally, its wildcards too.
         q.where("v.tdo_codigo like :tdo_parte escape '\\'")
-            .bind("tdo_parte", "%" + db::escapeLike(tdo) + "%");
+            .bind("tdo_parte", QString("%" + db::escapeLike(tdo) + "%"));
     else
         q.igual("v.tdo_codigo", tdo);
     q.rangoNumeros("v.cxc_codigo", f.doc.numeroDesde, f.doc.numeroHasta)

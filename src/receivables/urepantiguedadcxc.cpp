@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"

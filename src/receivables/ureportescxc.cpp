@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <QPlainTextEdit>
 
 #include "core/busquedas.h"

@@ -2,6 +2,7 @@
 // review and the amounts owed to customers.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <QPlainTextEdit>
 
 #include "core/busquedas.h"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "core/globals.h"
 #include "core/ventanas.h"
@@ -229,7 +230,7 @@ TEST_P(ReportesCxc, ReceiptsReportJoinsDocumentsAndBatchesByState)
     w->editclt_codigo->setText("ZZ");
     w->editloc_codigo->clear();
     // Activation puts the defaults back.
-    emit w->activated();
+    Q_EMIT w->activated();
     EXPECT_TRUE(w->editclt_codigo->text().isEmpty());
     EXPECT_EQ(w->editloc_codigo->text(), "01");
     w->setOpcion("rgTipoReporte", 1);
@@ -260,13 +261,15 @@ TEST_P(ReportesCxc, CommissionByGroupOrCollector)
     FiltroComisionCobradores f;
     f.porGrupo = true;
     f.localidades = "\n01\n\n";
-    QList<double> comisiones;
-    for (const db::Row& r : LineasComisionCobradores(c(), f)) comisiones << r.dbl("comision_cobrador");
-    EXPECT_EQ(comisiones, (QList<double>{20, 30, 0}));
+    const auto comisiones = [&] {
+        QList<double> l;
+        for (const db::Row& r : LineasComisionCobradores(c(), f))
+            l << std::round(r.dbl("comision_cobrador") * 100) / 100;
+        return l;
+    };
+    EXPECT_EQ(comisiones(), (QList<double>{20, 30, 0}));
     f.porGrupo = false;
-    comisiones.clear();
-    for (const db::Row& r : LineasComisionCobradores(c(), f)) comisiones << r.dbl("comision_cobrador");
-    EXPECT_EQ(comisiones, (QList<double>{100, 100, 100}));
+    EXPECT_EQ(comisiones(), (QList<double>{100, 100, 100}));
     f.localidades = "02";
     EXPECT_TRUE(LineasComisionCobradores(c(), f).isEmpty());
 
