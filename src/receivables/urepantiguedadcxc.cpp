@@ -82,12 +82,12 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
     e.columnas = {{"Cliente", "tdo_codigo", 14, {}},
                   {"Numero", "cxc_codigo", 17, {}},
                   {"Pag", "pag_codigo", 10, {}},
-                  {"Fecha Vence", "cxc_fecha_vence", 16, {}},
-                  {"No Vencido", "novencido", 20, kMontoAntiguedad},
+                  {"Fecha\nVence", "cxc_fecha_vence", 16, {}},
+                  {"No\nVencido", "novencido", 20, kMontoAntiguedad},
                   {"01-30 Dias", "d0130", 20, kMontoAntiguedad},
                   {"31-60 Dias", "d3160", 20, kMontoAntiguedad},
                   {"61-90 Dias", "d6190", 20, kMontoAntiguedad},
-                  {"Mas de 90 días", "d91120", 20, kMontoAntiguedad},
+                  {"Mas de\n90 días", "d91120", 20, kMontoAntiguedad},
                   {formato.incluirCargos ? "Mora" : "", "mora", 17, kMontoAntiguedad},
                   {"Balance", "saldo", 22, kMontoAntiguedad}};
     auto rep = std::make_unique<report::Report>("ppReport1");
