@@ -70,9 +70,10 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
                           r.str("sec_codigo").trimmed(),
                           r.str("sec_descripcion").trimmed(),
                           r.str("tdo_codigo").trimmed(),
-                          r.value("cxc_codigo"),
+                          r.integer("cxc_codigo"),
                           r.str("pag_codigo").trimmed(),
-                          r.value("cxc_fecha_vence")};
+                          // A date, not the engine's text of it: the layout formats it per line.
+                          r.date("cxc_fecha_vence")};
         for (int i = 0; i < kColumnasEdad.size(); ++i) v << (i == f.columna ? balance : 0.0);
         v << (formato.incluirCargos && detalle ? QVariant(f.mora) : QVariant()) << conMora
           << saldo << (pago.isValid() ? QVariant(pago) : QVariant());
