@@ -24,6 +24,8 @@ struct Documentos {
     QString generada;
     QString concepto;
     QString tipo;         // the only document kind taken, or empty
+    QString condicion;    // more of the program's own conditions on the document "doc"
+    bool conceptoConTipo = false;  // the concept ends with ": " and the type's description
 };
 
 class OrigenDocumentos : public OrigenGeneracion {
@@ -33,6 +35,7 @@ class OrigenDocumentos : public OrigenGeneracion {
     {
     }
     QString concepto() const override { return d_.concepto; }
+    QString conceptoEntrada(db::Connection& c, const CriterioGeneracion& k) const override;
     void verificar(db::Connection& c, const CriterioGeneracion& k) const override;
     ResumenGeneracion resumir(db::Connection& c, const CriterioGeneracion& k) const override;
     QString mensajeFallo(const QString& texto) const override
@@ -45,6 +48,18 @@ class OrigenDocumentos : public OrigenGeneracion {
     Documentos d_;
     bool errorDetallado_;
 };
+
+QString OrigenDocumentos::conceptoEntrada(db::Connection& c, const CriterioGeneracion& k) const
+{
+    const QString tdo = k.tdo_codigo.trimmed().toUpper();
+    if (!d_.conceptoConTipo || tdo.isEmpty()) return d_.concepto;
+    db::Query q(c);
+    q.sql("select tdo_descripcion from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .open();
+    return d_.concepto + ": " + q.str("tdo_descripcion").trimmed();
+}
 
 void OrigenDocumentos::verificar(db::Connection& c, const CriterioGeneracion& k) const
 {
@@ -79,6 +94,7 @@ ResumenGeneracion OrigenDocumentos::resumir(db::Connection& c, const CriterioGen
         .sql("   and " + CondicionLineaLibre(d_.lineas, "lin"))
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo);
+    if (!d_.condicion.isEmpty()) q.sql("   and " + d_.condicion);
     if (!d_.tipo.isEmpty())
         q.sql("   and doc.tdo_codigo in (select tdo.tdo_codigo from tipos_documentos tdo")
             .sql("                        where tdo.cia_codigo = doc.cia_codigo and tdo.tdo_tipo = :tipo)")
@@ -132,6 +148,11 @@ QString textoClave(const QVariantList& clave)
 
 void OrigenGeneracion::verificar(db::Connection&, const CriterioGeneracion&) const {}
 
+QString OrigenGeneracion::conceptoEntrada(db::Connection&, const CriterioGeneracion&) const
+{
+    return concepto();
+}
+
 void OrigenGeneracion::marcar(db::Connection& c, const ResumenGeneracion& r,
                               const QString& cdi_codigo, qint64 dig_codigo) const
 {
@@ -161,7 +182,7 @@ const OrigenGeneracion& OrigenInventario()
     static const OrigenDocumentos o(
         {"transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo",
          "tri_fecha", "tri_estado", "tri_entrada_generada",
-         "GENERADO DESDE El MODULO DE INVENTARIO", {}},
+         "GENERADO DESDE El MODULO DE INVENTARIO", {}, {}, false},
         false);
     return o;
 }
@@ -170,7 +191,8 @@ const OrigenGeneracion& OrigenFacturacion()
 {
     static const OrigenDocumentos o(
         {"facturas", "facturas_detalle_contable", "fac_codigo", "fac_codigo", "fac_fecha",
-         "fac_estado", "fac_entrada_generada", "GENERADO DESDE El MODULO DE FACTURACION", {}},
+         "fac_estado", "fac_entrada_generada", "GENERADO DESDE El MODULO DE FACTURACION", {}, {},
+         false},
         true);
     return o;
 }
@@ -180,8 +202,23 @@ const OrigenGeneracion& OrigenDevoluciones()
     static const OrigenDocumentos o(
         {"devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo",
          "dev_fecha", "dev_estado", "dev_entrada_generada",
-         "GENERADO DESDE El MODULO DE FACTURACION", "DV"},
+         "GENERADO DESDE El MODULO DE FACTURACION", "DV", {}, false},
         true);
+    return o;
+}
+
+const OrigenGeneracion& OrigenCuentasCobrar()
+{
+    static const OrigenDocumentos o(
+        {"transacciones_cxc", "transacciones_cxc_contable", "cxc_codigo", "cxc_codigo",
+         "cxc_fecha", "cxc_estado", "cxc_entrada_generada",
+         "GENERADO DESDE El MODULO DE CUENTAS POR COBRAR", {},
+         // A document has a row per instalment; its lines are counted with the first.
+         "doc.cxc_item = 1 and exists (select 1 from tipos_documentos tdo"
+         " where tdo.cia_codigo = doc.cia_codigo and tdo.tdo_codigo = doc.tdo_codigo"
+         " and tdo.tdo_ediario_banco = 'E')",
+         true},
+        false);
     return o;
 }
 
@@ -368,7 +405,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
         .bind("fecha", k.hasta)
         .bind("ano", k.pfi_ano)
         .bind("periodo", k.dpf_codigo)
-        .bind("concepto", o.concepto())
+        .bind("concepto", o.conceptoEntrada(c, k))
         .bind("debito", num::redondearMonto(debitos))
         .bind("credito", num::redondearMonto(creditos))
         .bind("usr", gs_usr_codigo)

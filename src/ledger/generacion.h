@@ -65,6 +65,9 @@ class OrigenGeneracion {
     virtual ~OrigenGeneracion() = default;
     // The entry's dig_concepto.
     virtual QString concepto() const = 0;
+    // The concept of the entry of these criteria (concepto() unless the source names the
+    // document type in it).
+    virtual QString conceptoEntrada(db::Connection& c, const CriterioGeneracion& k) const;
     // The criteria the source adds; throws Rechazo with the user's text.
     virtual void verificar(db::Connection& c, const CriterioGeneracion& k) const;
     // The free lines of the criteria with their keys, read in the caller's transaction.
@@ -86,6 +89,10 @@ const OrigenGeneracion& OrigenInventario();
 const OrigenGeneracion& OrigenFacturacion();
 // Posted returns of kind "DV" types no entry has taken, not even one of their lines.
 const OrigenGeneracion& OrigenDevoluciones();
+// Posted receivable documents of types that go to the journal ("E"), each counted once (its
+// first row), with their accounting lines; the concept names the document type when one is
+// given.
+const OrigenGeneracion& OrigenCuentasCobrar();
 
 inline const QString kTipoNoDevolucionGeneracion =
     QStringLiteral("Tipo de documento no valido. Debe ser tipo devolucion.");

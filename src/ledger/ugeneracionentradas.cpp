@@ -287,3 +287,9 @@ TfFacEntradaDiarioDevoluciones::TfFacEntradaDiarioDevoluciones(QWidget* parent)
                               OrigenDevoluciones(), parent)
 {
 }
+
+TFCxcProEntradaDiario::TFCxcProEntradaDiario(QWidget* parent)
+    : TFormaGeneracionEntrada("FCxcProEntradaDiario", "Entrada de Diario", OrigenCuentasCobrar(),
+                              parent)
+{
+}

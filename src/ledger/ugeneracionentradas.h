@@ -70,3 +70,11 @@ class TfFacEntradaDiarioDevoluciones : public TFormaGeneracionEntrada {
   public:
     explicit TfFacEntradaDiarioDevoluciones(QWidget* parent = nullptr);
 };
+
+// "Entrada de Diario" of the receivables: the posted receivable documents of the location whose
+// types go to the journal. Offered by no menu: the common generation takes these lines too.
+class TFCxcProEntradaDiario : public TFormaGeneracionEntrada {
+    Q_OBJECT
+  public:
+    explicit TFCxcProEntradaDiario(QWidget* parent = nullptr);
+};

@@ -81,10 +81,11 @@ std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, Enc
     return r;
 }
 
-// Per type and invoice, each line.
-std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, EncabezadoReporte e)
+// Per type and document, each line.
+std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, EncabezadoReporte e,
+                                               const QString& numero, const QString& tituloNumero)
 {
-    e.columnas = {{"FACTURA", "fac_codigo", 20, {}},
+    e.columnas = {{tituloNumero, numero, 20, {}},
                   {"FECHA", "tdc_fecha", 20, {}},
                   {"CUENTA", "cat_codigo", 28, {}},
                   {"DESCRIPCION", "cat_descripcion", 70, {}},
@@ -93,8 +94,8 @@ std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, Enc
     auto r = nuevoReporte("repDetalle", e, lineas);
     report::Report* rp = r.get();
     grupoTipo(*r, e.columnas);
-    report::Group& factura = r->addGroup("grpFactura", "fac_codigo");
-    factura.setKey([rp] { return QVariant(rp->str("tdo_codigo") + '\x1f' + rp->str("fac_codigo")); });
+    report::Group& factura = r->addGroup("grpFactura", numero);
+    factura.setKey([rp, numero] { return QVariant(rp->str("tdo_codigo") + '\x1f' + rp->str(numero)); });
     for (const char* m : {"tdc_debito", "tdc_credito"})
         TotalColumna(factura.footer(), e.columnas, m, kMascara, "grpFactura");
     ArmarColumnas(r->detail(), e.columnas);
@@ -143,17 +144,55 @@ QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDeta
     return q.abrir().rows();
 }
 
-QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas)
+QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
+                                        bool porDocumento)
+{
+    CriteriosReporte q(c, "cxc.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
+        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
+        .select("       tdc.tdo_codigo, tdc.cxc_codigo, tdc.tdc_fecha, tdc.cat_codigo,")
+        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+        .from("transacciones_cxc cxc"
+              " join companias cia on cia.cia_codigo = cxc.cia_codigo"
+              " join localidades loc on loc.cia_codigo = cxc.cia_codigo"
+              "  and loc.loc_codigo = cxc.loc_codigo"
+              " join transacciones_cxc_contable tdc on tdc.cia_codigo = cxc.cia_codigo"
+              "  and tdc.loc_codigo = cxc.loc_codigo and tdc.tdo_codigo = cxc.tdo_codigo"
+              "  and tdc.cxc_codigo = cxc.cxc_codigo"
+              " join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
+              "  and tdo.tdo_codigo = cxc.tdo_codigo"
+              " left join catalogo_cuentas cat on cat.cia_codigo = tdc.cia_codigo"
+              "  and cat.cat_codigo = tdc.cat_codigo")
+        // A document has a row per instalment; its lines are listed once.
+        .where("cxc.cxc_item = 1")
+        .where("cxc.cxc_estado <> 'R'")
+        // The document form leaves the flag empty until an entry takes the document.
+        .whereSi(f.pendientesGenerar, "coalesce(cxc.cxc_entrada_generada, 'N') <> 'S'")
+        .igual("cxc.loc_codigo", f.loc_codigo)
+        .igual("cxc.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("cxc.cxc_codigo", f.numeroDesde, f.numeroHasta)
+        .rangoFechas("cxc.cxc_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("cxc.cdi_codigo", f.cdi_codigo)
+        .rangoNumeros("cxc.dig_codigo", f.dig_codigo, f.dig_codigo)
+        .rango("tdc.cat_codigo", f.cat_codigo, f.cat_codigoHasta)
+        .orden(porDocumento ? "tdc.cia_codigo, tdc.tdo_codigo, tdc.tdc_fecha, tdc.cxc_codigo,"
+                              " tdc.cat_codigo, tdc.tdc_item"
+                            : "tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha,"
+                              " tdc.cxc_codigo, tdc.tdc_item");
+    return q.abrir().rows();
+}
+
+QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas, const QString& numero)
 {
     QList<FacturaDescuadrada> lista;
     for (qsizetype i = 0; i < lineas.size();) {
         const db::Row& primera = lineas[i];
-        FacturaDescuadrada d{primera.str("tdo_codigo"), primera.integer("fac_codigo"),
+        FacturaDescuadrada d{primera.str("tdo_codigo"), primera.integer(numero),
                              primera.date("tdc_fecha"), 0, 0};
         // Summed in cents, so that no rounding residue decides the tolerance.
         qint64 debito = 0, credito = 0;
         for (; i < lineas.size() && lineas[i].str("tdo_codigo") == d.tdo_codigo &&
-               lineas[i].integer("fac_codigo") == d.fac_codigo;
+               lineas[i].integer(numero) == d.fac_codigo;
              ++i) {
             debito += centavos(lineas[i].dbl("tdc_debito"));
             credito += centavos(lineas[i].dbl("tdc_credito"));
@@ -168,8 +207,20 @@ QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas)
 }
 
 TFfacRepDetalleContable::TFfacRepDetalleContable(QWidget* parent)
-    : TFRepCriterios("FfacRepDetalleContable", "Reporte de Detalle Contable", parent)
+    : TFfacRepDetalleContable(FuenteDetalle::Facturas, "FfacRepDetalleContable", parent)
 {
+}
+
+TFcxcRepDetalleContable::TFcxcRepDetalleContable(QWidget* parent)
+    : TFfacRepDetalleContable(FuenteDetalle::CuentasCobrar, "FcxcRepDetalleContable", parent)
+{
+}
+
+TFfacRepDetalleContable::TFfacRepDetalleContable(FuenteDetalle fuente, const QString& nombreForma,
+                                                 QWidget* parent)
+    : TFRepCriterios(nombreForma, "Reporte de Detalle Contable", parent), fuente_(fuente)
+{
+    const bool cxc = fuente == FuenteDetalle::CuentasCobrar;
     ui::Fields& f = campos();
     editloc_codigo = criterioLocalidad(editlocalidad);
     edittdo_codigo = codigoCriterio("Tipo Docmto", "edittdo_codigo", editDocumento,
@@ -182,12 +233,19 @@ TFfacRepDetalleContable::TFfacRepDetalleContable(QWidget* parent)
     edidcat_codigo = codigoCriterio("Cuenta Contable", "edidcat_codigo", 120);
     editdCuenta = f.beside("editdCuenta", {.readOnly = true, .width = 260});
     ui::onExit(edidcat_codigo, [this] { ui::guarded([this] { edidcat_codigoExit(); }); });
+    if (cxc) {
+        edihcat_codigo = codigoCriterio("Hasta Cuenta", "edihcat_codigo", 120);
+        edithCuenta = f.beside("edithCuenta", {.readOnly = true, .width = 260});
+        ui::onExit(edihcat_codigo,
+                   [this] { ui::guarded([this] { cuentaExit(edihcat_codigo, edithCuenta); }); });
+    }
     editcdi_codigo = codigoCriterio("Código Diario", "editcdi_codigo");
     editdig_codigo = f.edit("Número Entrada", "editdig_codigo", {.width = 100});
     opciones("rgTipo", "Tipo Reporte", {"Resumen", "Detalle"});
-    cbpendientes = f.check("Pendientes Generar", "cbpendientes");
+    cbpendientes = f.check(cxc ? "Pendientes" : "Pendientes Generar", "cbpendientes");
     chkPendienteActualizar =
         f.check("Facturas Pendientes de Actualizar", "chkPendienteActualizar");
+    chkPendienteActualizar->setVisible(!cxc);
     cbDiferencia = f.check("Diferencias", "cbDiferencia");
 
     sgDetalle = new ui::StringGrid(this);
@@ -217,9 +275,14 @@ void TFfacRepDetalleContable::valoresIniciales()
 
 void TFfacRepDetalleContable::edidcat_codigoExit()
 {
-    editdCuenta->clear();
-    const QString cat = edidcat_codigo->text().trimmed();
-    if (cat.isEmpty()) return;
+    cuentaExit(edidcat_codigo, editdCuenta);
+}
+
+bool TFfacRepDetalleContable::cuentaExit(QLineEdit* codigo, QLineEdit* descripcion)
+{
+    descripcion->clear();
+    const QString cat = codigo->text().trimmed();
+    if (cat.isEmpty()) return true;
     db::Query q(fdatamodulo->principal());
     q.sql("select cat_descripcion from catalogo_cuentas")
         .sql(" where cia_codigo = :cia and cat_codigo = :cat")
@@ -228,10 +291,11 @@ void TFfacRepDetalleContable::edidcat_codigoExit()
         .open();
     if (q.isEmpty()) {
         ui::advertir("Cuenta no encontrada. Por favor verifique.");
-        edidcat_codigo->setFocus();
-        return;
+        codigo->setFocus();
+        return false;
     }
-    editdCuenta->setText(q.str("cat_descripcion"));
+    descripcion->setText(q.str("cat_descripcion"));
+    return true;
 }
 
 FiltroDetalleContable TFfacRepDetalleContable::filtro() const
@@ -244,10 +308,13 @@ FiltroDetalleContable TFfacRepDetalleContable::filtro() const
     k.fechaDesde = fechaCriterio(editbat_fechad, "Fecha Desde");
     k.fechaHasta = fechaCriterio(editbat_fechah, "Fecha Hasta");
     k.cat_codigo = edidcat_codigo->text().trimmed();
+    if (edihcat_codigo) k.cat_codigoHasta = edihcat_codigo->text().trimmed();
+    else k.cat_codigoHasta = k.cat_codigo;
     k.cdi_codigo = editcdi_codigo->text().trimmed();
     k.dig_codigo = editdig_codigo->text().trimmed();
     k.pendientesGenerar = cbpendientes->isChecked();
-    k.pendientesActualizar = chkPendienteActualizar->isChecked();
+    k.pendientesActualizar =
+        fuente_ == FuenteDetalle::Facturas && chkPendienteActualizar->isChecked();
     return k;
 }
 
@@ -274,11 +341,14 @@ std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
     const FiltroDetalleContable k = filtro();
     const bool detalle = opcion("rgTipo") == 1;
     const bool diferencias = cbDiferencia->isChecked();
+    const bool cxc = fuente_ == FuenteDetalle::CuentasCobrar;
+    const QString numero = cxc ? "cxc_codigo" : "fac_codigo";
     const QList<db::Row> lineas =
-        LineasDetalleContableFacturas(fdatamodulo->principal(), k, detalle || diferencias);
+        cxc ? LineasDetalleContableCxc(fdatamodulo->principal(), k, detalle || diferencias)
+            : LineasDetalleContableFacturas(fdatamodulo->principal(), k, detalle || diferencias);
     if (lineas.isEmpty()) throw db::Error(kSinRegistros);
     if (diferencias) {
-        mostrarDiferencias(FacturasDescuadradas(lineas));
+        mostrarDiferencias(FacturasDescuadradas(lineas, numero));
         return nullptr;
     }
 
@@ -291,7 +361,8 @@ std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
     } else if (!editbat_fechah->isBlank()) {
         fechas = "Hasta Fecha : " + editbat_fechah->text().trimmed();
     }
-    e.lineas << (k.pendientesActualizar ? "FT Pendientes" : "FT Actualizadas");
+    if (!cxc) e.lineas << (k.pendientesActualizar ? "FT Pendientes" : "FT Actualizadas");
     if (!fechas.isEmpty()) e.lineas << fechas;
-    return detalle ? ReporteDetalle(lineas, e) : ReporteResumen(lineas, e);
+    return detalle ? ReporteDetalle(lineas, e, numero, cxc ? "NUMERO" : "FACTURA")
+                   : ReporteResumen(lineas, e);
 }

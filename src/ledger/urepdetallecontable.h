@@ -1,8 +1,8 @@
 #pragma once
 
-// "Reporte de Detalle Contable": the accounting lines of a location's invoices, summed per
-// document type and account, or line by line per invoice, or the list of invoices whose lines
-// do not balance.
+// "Reporte de Detalle Contable": the accounting lines of a location's invoices (or of the
+// company's receivable documents), summed per document type and account, or line by line per
+// document, or the list of documents whose lines do not balance.
 
 #include <QDate>
 #include <QList>
@@ -29,6 +29,7 @@ struct FiltroDetalleContable {
     QString numeroDesde, numeroHasta;  // as typed; a text that is no number stops the report
     QDate fechaDesde, fechaHasta;
     QString cat_codigo;
+    QString cat_codigoHasta;  // receivables: the account range's end
     QString cdi_codigo;
     QString dig_codigo;  // as typed, a number
     bool pendientesGenerar = false;     // only invoices not yet in a journal entry
@@ -40,6 +41,11 @@ struct FiltroDetalleContable {
 QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDetalleContable& f,
                                              bool porFactura);
 
+// The lines of the working company's receivable documents, of every location when none is
+// given; void documents never. porDocumento: type, date, document, account order.
+QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
+                                        bool porDocumento);
+
 struct FacturaDescuadrada {
     QString tdo_codigo;
     qint64 fac_codigo = 0;
@@ -47,8 +53,10 @@ struct FacturaDescuadrada {
     double debito = 0;
     double credito = 0;
 };
-// The invoices of lines in invoice order whose debits and credits differ by more than 0.10.
-QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas);
+// The documents of lines in document order whose debits and credits differ by more than 0.10;
+// `numero` is the lines' number column.
+QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas,
+                                               const QString& numero = "fac_codigo");
 
 class TFfacRepDetalleContable : public TFRepCriterios {
     Q_OBJECT
@@ -65,6 +73,8 @@ class TFfacRepDetalleContable : public TFRepCriterios {
     ui::DateEdit* editbat_fechah = nullptr;
     QLineEdit* edidcat_codigo = nullptr;
     QLineEdit* editdCuenta = nullptr;
+    QLineEdit* edihcat_codigo = nullptr;  // receivables only
+    QLineEdit* edithCuenta = nullptr;
     QLineEdit* editcdi_codigo = nullptr;
     QLineEdit* editdig_codigo = nullptr;
     QCheckBox* cbpendientes = nullptr;
@@ -75,10 +85,22 @@ class TFfacRepDetalleContable : public TFRepCriterios {
     void edidcat_codigoExit();
 
   protected:
+    // Where the lines come from: the location's invoices, or the receivable documents.
+    enum class FuenteDetalle { Facturas, CuentasCobrar };
+    TFfacRepDetalleContable(FuenteDetalle fuente, const QString& nombreForma, QWidget* parent);
     std::unique_ptr<report::Report> generarReporte() override;
     void valoresIniciales() override;
 
   private:
     FiltroDetalleContable filtro() const;
+    bool cuentaExit(QLineEdit* codigo, QLineEdit* descripcion);
+    FuenteDetalle fuente_ = FuenteDetalle::Facturas;
     void mostrarDiferencias(const QList<FacturaDescuadrada>& lista);
+};
+
+// The same report over the receivable documents ("Transacciones Cuentas por Cobrar").
+class TFcxcRepDetalleContable : public TFfacRepDetalleContable {
+    Q_OBJECT
+  public:
+    explicit TFcxcRepDetalleContable(QWidget* parent = nullptr);
 };

@@ -36,6 +36,7 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("Tfprorecalcularperiodo", [] { return new Tfprorecalcularperiodo; });
     RegistrarVentana("TFProAperturaPeriodo", [] { return new TFProAperturaPeriodo; });
     RegistrarVentana("TFfacRepDetalleContable", [] { return new TFfacRepDetalleContable; });
+    RegistrarVentana("TFcxcRepDetalleContable", [] { return new TFcxcRepDetalleContable; });
     RegistrarVentana("TFRepCodigosDiario", [] { return new TFRepCodigosDiario; });
     RegistrarVentana("TFRepCatalogoCuentas", [] { return new TFRepCatalogoCuentas; });
     RegistrarVentana("TFRepIndicadoresFinancieros", [] { return new TFRepIndicadoresFinancieros; });
@@ -66,6 +67,7 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFModificaDCInventario", [] { return new TFModificaDCInventario; });
     RegistrarVentana("TFModificaDCCuentasporCobrar", [] { return new TFModificaDCCuentasporCobrar; });
     RegistrarVentana("TFFacProEntradaDiario", [] { return new TFFacProEntradaDiario; });
+    RegistrarVentana("TFCxcProEntradaDiario", [] { return new TFCxcProEntradaDiario; });
     RegistrarVentana("TfFacEntradaDiarioDevoluciones",
                      [] { return new TfFacEntradaDiarioDevoluciones; });
     RegistrarVentana("TFGeneracionEntradaDiarioComun",

@@ -53,7 +53,10 @@ void quimbo_schema_receivables(schema::Registro& r)
         .col("cxc_hora_mod", "varchar(10)")
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cxc_codigo", "cxc_item"})
         .indice({"cia_codigo", "clt_codigo"})
-        .indice({"cia_codigo", "cxc_fecha"});
+        .indice({"cia_codigo", "cxc_fecha"})
+        // The open rows (aging, balances) and the due-date ranges of the balance report.
+        .indice({"cia_codigo", "cxc_balance"})
+        .indice({"cia_codigo", "cxc_fecha_vence"});
 
     // Credit-bureau status by days overdue: a code covers dias to hasta_dias.
     r.tabla("status_buro_credito")

@@ -93,15 +93,20 @@ QList<db::Row> ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f)
     return filas;
 }
 
+int TramoAntiguedad(qint64 dias, const QList<int>& limites)
+{
+    if (dias <= 0) return 0;
+    int tramo = 1;
+    for (const int limite : limites) {
+        if (dias <= limite) return tramo;
+        ++tramo;
+    }
+    return tramo;
+}
+
 int ColumnaAntiguedad(const QDate& corte, const QDate& fecha)
 {
-    const qint64 d = fecha.daysTo(corte);
-    if (d <= 0) return 0;
-    if (d <= 30) return 1;
-    if (d <= 60) return 2;
-    if (d <= 90) return 3;
-    if (d <= 120) return 4;
-    return 5;
+    return TramoAntiguedad(fecha.daysTo(corte), {30, 60, 90, 120});
 }
 
 ExtrasLlamada LeerExtrasLlamada(db::Connection& c, const QString& clt_codigo)

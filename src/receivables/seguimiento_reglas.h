@@ -32,6 +32,11 @@ struct FiltroLlamadas {
 // collector's customers' documents: the list is headed by its collector.
 QList<db::Row> ConsultaLlamadas(db::Connection& c, const FiltroLlamadas& f);
 
+// The ageing bucket of a number of days past due, with the upper borders of the buckets given by
+// the caller in ascending order: 0 for none (0 days or fewer), 1 up to the first border, 2 up to
+// the second ..., and one past the last border for more days than that.
+int TramoAntiguedad(qint64 dias, const QList<int>& limites);
+
 // The ageing column of a balance by the days from the document date to the cut-off:
 // 0 "No Vencido" (none), 1 "01-30", 2 "31-60", 3 "61-90", 4 "91-120", 5 "121 y Mas".
 int ColumnaAntiguedad(const QDate& corte, const QDate& fecha);

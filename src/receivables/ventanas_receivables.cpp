@@ -13,7 +13,9 @@
 #include "receivables/uproregistronotas.h"
 #include "receivables/uprorevisarrecibocobradores.h"
 #include "receivables/uprotransacciones.h"
+#include "receivables/urepantiguedadcxc.h"
 #include "receivables/urepburocredito.h"
+#include "receivables/ureportescxc.h"
 #include "receivables/urepseguimiento.h"
 
 void quimbo_ventanas_receivables()
@@ -41,4 +43,14 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFAcuerdosPagoCliente", [] { return new TFAcuerdosPagoCliente; });
     RegistrarVentana("TFcxcProActualizacionFacturas", [] { return new TFcxcProActualizacionFacturas; });
     RegistrarVentana("TFPromodificacionfechapago", [] { return new TFPromodificacionfechapago; });
+    RegistrarVentana("TFCxcRepTransacciones", [] { return new TFCxcRepTransacciones; });
+    RegistrarVentana("TFRepComisionCobradores", [] { return new TFRepComisionCobradores; });
+    RegistrarVentana("TFCxcRepClientes", [] { return new TFCxcRepClientes; });
+    RegistrarVentana("TFCxcRepCobradores", [] { return new TFCxcRepCobradores; });
+    RegistrarVentana("TFCxcRepProvinciasSectores", [] { return new TFCxcRepProvinciasSectores; });
+    RegistrarVentana("TFcxcproRevisionFacturas", [] { return new TFcxcproRevisionFacturas; });
+    RegistrarVentana("TFRepcxcbalanceFactura", [] { return new TFRepcxcbalanceFactura; });
+    RegistrarVentana("TFCxcproRevisarTransacciones", [] { return new TFCxcproRevisarTransacciones; });
+    RegistrarVentana("TFRepCuentasporPagarClientes", [] { return new TFRepCuentasporPagarClientes; });
+    RegistrarVentana("TFRepAntiguedadSaldos", [] { return new TFRepAntiguedadSaldos; });
 }

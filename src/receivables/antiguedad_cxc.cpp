@@ -1,0 +1,116 @@
+#include "receivables/antiguedad_cxc.h"
+
+#include <QHash>
+
+#include "core/errores.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "receivables/cargos_reglas.h"
+#include "receivables/seguimiento_reglas.h"
+
+QString TextoSinCierreCxc(const QDate& corte)
+{
+    return "No existe un cierre de cuentas por cobrar guardado para la fecha " +
+           corte.toString("dd/MM/yyyy") + ".";
+}
+
+namespace {
+
+bool haySnapshotCxc(db::Connection& c, const QDate& corte)
+{
+    db::Query q(c);
+    q.sql("select count(*) as n from transacciones_cxc_historico")
+        .sql(" where cia_codigo = :cia and fecha_cierre >= :corte and fecha_cierre < :sig")
+        .bind("cia", gs_cia_codigo)
+        .bind("corte", corte)
+        .bind("sig", corte.addDays(1))
+        .open();
+    return q.integer("n") > 0;
+}
+
+}  // namespace
+
+AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f)
+{
+    if (!f.corte.isValid()) throw Rechazo(kCxcAntiguedadFaltaCorte);
+    AntiguedadCxc r;
+    r.historico = f.hoy.isValid() && f.hoy > f.corte;
+    const bool conCargos = f.incluirCargos && f.detallado;
+
+    db::Query q(c);
+    q.sql("select cxc.*");
+    // The document's own last payment, read once with the row instead of a query per row.
+    if (conCargos && !r.historico)
+        q.sql("     , (select max(u.cxc_fecha_ultimo_pago) from transacciones_cxc u")
+            .sql("         where u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo")
+            .sql("           and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo)")
+            .sql("       as ult_pago_documento");
+    q.sql(r.historico ? "  from vwtransacciones_cxc_historico cxc" : "  from vwtransacciones_cxc cxc")
+        .sql(" where cxc.cia_codigo = :cia")
+        .sql("   and cxc.cxc_balance > 0.05 and cxc.cxc_estado <> 'R'")
+        .sql("   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D'")
+        .bind("cia", gs_cia_codigo);
+    // Dates may carry a time of day: a whole day is everything before the next one.
+    if (r.historico)
+        q.sql("   and cxc.fecha_cierre >= :corte and cxc.fecha_cierre < :sig")
+            .bind("corte", f.corte)
+            .bind("sig", f.corte.addDays(1));
+    const auto igual = [&q](const QString& columna, const QString& valor, const QString& p) {
+        if (valor.trimmed().isEmpty()) return;
+        q.sql("   and cxc." + columna + " = :" + p).bind(p, valor.trimmed());
+    };
+    igual("loc_codigo", f.loc_codigo, "loc");
+    igual("clt_codigo", f.clt_codigo, "clt");
+    igual("mon_codigo", f.mon_codigo, "mon");
+    igual("cgr_codigo", f.cgr_codigo, "cgr");
+    igual("tcl_codigo", f.tcl_codigo, "tcl");
+    igual("cob_codigo", f.cob_codigo, "cob");
+    igual("tdo_codigo", f.tdo_codigo, "tdo");
+    // The customer's status and seller select the rows the header names.
+    igual("stc_codigo", f.stc_codigo, "stc");
+    igual("ven_codigo", f.ven_codigo, "ven");
+    if (f.porSector)
+        q.sql(" order by cxc.cia_codigo, cxc.pro_codigo, cxc.sec_codigo, cxc.clt_codigo,");
+    else if (f.porNombre)
+        q.sql(" order by cxc.cia_codigo, cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo,");
+    else
+        q.sql(" order by cxc.cia_codigo, cxc.clt_codigo,");
+    q.sql("          cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item").open();
+
+    if (q.isEmpty()) {
+        if (r.historico && !haySnapshotCxc(c, f.corte)) throw Rechazo(TextoSinCierreCxc(f.corte));
+        throw Rechazo(kCxcAntiguedadSinRegistros);
+    }
+
+    QHash<QString, ParametrosCargo> parametros;  // per location: its division's rate and grace
+    const QList<db::Row> filas = q.rows();
+    r.filas.reserve(filas.size());
+    for (const db::Row& fila : filas) {
+        FilaAntiguedadCxc a;
+        a.fila = fila;
+        const QDate vence = fila.date("cxc_fecha_vence");
+        a.columna = TramoAntiguedad(vence.isValid() ? vence.daysTo(f.corte) : 0,
+                                    kLimitesAntiguedadCxc);
+        if (!f.incluirNoVencido && a.columna == 0) continue;
+        if (conCargos) {
+            const QString loc = fila.str("loc_codigo").trimmed();
+            auto it = parametros.find(loc);
+            if (it == parametros.end())
+                it = parametros.insert(
+                    loc, LeerParametrosCargo(c, gs_cia_codigo, loc, reglas_cargo::kAntiguedad));
+            LineaCargo l;
+            l.fechaVence = vence;
+            l.balance = fila.dbl("cxc_balance");
+            // Snapshot rows carry no recorded charge nor last payment.
+            if (!r.historico) {
+                l.moraPendiente = fila.dbl("cxc_mora_pendiente");
+                l.ultimoPagoDocumento = fila.date("ult_pago_documento");
+            }
+            a.mora = CargoMoraLinea(*it, l, f.corte);
+        }
+        r.filas << a;
+    }
+    if (r.filas.isEmpty()) throw Rechazo(kCxcAntiguedadSinRegistros);
+    return r;
+}

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/ventanas.h"
+#include "datoscxc.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/codigodescripcion.h"
+#include "receivables/antiguedad_cxc.h"
+#include "receivables/reportescxc.h"
+#include "receivables/seguimiento_reglas.h"
+#include "receivables/urepantiguedadcxc.h"
+#include "receivables/ureportescxc.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+const QDate kHoyCxc(2026, 5, 20);
+
+QStringList textosPdf(report::Report& r)
+{
+    const report::Document d = r.generate(report::Device::Pdf);
+    QStringList t;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const QString& x : d.texts(p)) t << x.trimmed();
+    return t;
+}
+
+TEST(AntiguedadCxc, BucketsByDaysWithTheCallersBorders)
+{
+    struct Caso {
+        qint64 dias;
+        int cinco;  // the aging's five columns
+        int seis;   // the call list's six
+    };
+    const Caso casos[] = {{-4, 0, 0}, {0, 0, 0},  {1, 1, 1},   {30, 1, 1},  {31, 2, 2},
+                          {60, 2, 2}, {61, 3, 3}, {90, 3, 3},  {91, 4, 4},  {120, 4, 4},
+                          {121, 4, 5}, {900, 4, 5}};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(TramoAntiguedad(c.dias, kLimitesAntiguedadCxc), c.cinco) << c.dias;
+        EXPECT_EQ(TramoAntiguedad(c.dias, {30, 60, 90, 120}), c.seis) << c.dias;
+    }
+}
+
+class ReportesCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        registrarVentanas();
+        prueba::tiposCxc(c());
+        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ"});
+        prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "LUIS", .apellidos = "",
+                                      .stc = "MO"});
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prueba::BaseDatos::TearDown();
+    }
+    // An open instalment due `dias` days before the cut-off.
+    void debe(const QString& clt, qint64 cxc, int diasVencida, double balance, double mora = 0)
+    {
+        prueba::cuota(c(), {.cxc = cxc, .balance = balance,
+                            .vence = kHoyCxc.addDays(-diasVencida), .clt = clt, .mora = mora});
+    }
+    template <class T>
+    T* abrir(const char* clase)
+    {
+        auto* w = qobject_cast<T*>(CrearVentana(clase));
+        EXPECT_TRUE(w) << clase;
+        w->show();
+        QApplication::processEvents();
+        w->presentar = [this](report::Report& r) { hoja = textosPdf(r); };
+        return w;
+    }
+    QStringList hoja;
+};
+QUIMBO_EN_MOTORES(ReportesCxc);
+
+TEST_P(ReportesCxc, AgingPutsEachBalanceInItsColumnAtTheCutOff)
+{
+    debe("C1", 1, 1, 100);    // due yesterday: 01-30
+    debe("C1", 2, 91, 200);   // more than 90 days
+    debe("C1", 3, -1, 300);   // due tomorrow: not due
+    debe("C1", 4, 10, 0.05);  // settled
+    debe("C2", 5, 45, 400);   // 31-60, status MO
+    FiltroAntiguedadCxc f{.corte = kHoyCxc, .hoy = kHoyCxc};
+    const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
+    EXPECT_FALSE(a.historico);
+    QMap<qint64, int> columnas;
+    for (const FilaAntiguedadCxc& x : a.filas) columnas[x.fila.integer("cxc_codigo")] = x.columna;
+    EXPECT_EQ(columnas, (QMap<qint64, int>{{1, 1}, {2, 4}, {3, 0}, {5, 2}}));
+
+    // The status selects rows; unticking "Incluir no Vencido" drops only the not-due row.
+    f.stc_codigo = "MO";
+    ASSERT_EQ(LeerAntiguedadCxc(c(), f).filas.size(), 1);
+    f.stc_codigo.clear();
+    f.incluirNoVencido = false;
+    EXPECT_EQ(LeerAntiguedadCxc(c(), f).filas.size(), 3);
+    f.clt_codigo = "C9";
+    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), kCxcAntiguedadSinRegistros);
+    f = {};
+    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), kCxcAntiguedadFaltaCorte);
+}
+
+TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
+{
+    ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = 'S',"
+             " cargo_base_ultimo_pago = 'N' where cia_codigo = '01'");
+    ejecutar("delete from divisiones where div_codigo = 'DM'");
+    prueba::insertarFila(c(), "divisiones",
+                         {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"},
+                          {"div_porciento_mora", 5}, {"div_diasgracia_mora", 5}});
+    ejecutar("update localidades set div_codigo = 'DM' where cia_codigo = '01'");
+    // Due 1 March, cut-off 20 May: 75 days past the grace, three periods of 5 %.
+    prueba::cuota(c(), {.cxc = 7, .balance = 1000, .vence = QDate(2026, 3, 1), .clt = "C1"});
+
+    auto* w = abrir<TFRepAntiguedadSaldos>("TFRepAntiguedadSaldos");
+    w->hoy = kHoyCxc;
+    w->editcxc_fecha_corte->setText("20/05/2026");
+    w->cbIncluirCargos->setChecked(true);
+    w->setOpcion("rgTipoReporte", 0);  // "Resumido": the heading, no interest
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Mora"));
+    EXPECT_FALSE(hoja.contains("150.00"));
+    EXPECT_TRUE(hoja.contains("1,000.00"));
+    w->setOpcion("rgTipoReporte", 1);  // "Detallado"
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("150.00"));
+    EXPECT_TRUE(hoja.contains("1,150.00"));
+    EXPECT_TRUE(hoja.contains("Fecha Corte: 20/05/2026"));
+    EXPECT_TRUE(hoja.contains("Antiguedad de Saldos"));
+    EXPECT_FALSE(hoja.contains("Histórico"));
+
+    // A blank cut-off is refused.
+    hoja.clear();
+    w->editcxc_fecha_corte->clear();
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kCxcAntiguedadFaltaCorte);
+    w->close();
+}
+
+TEST_P(ReportesCxc, AgingAtAPastCutOffReadsTheSnapshotOfThatDate)
+{
+    const QDate ayer = kHoyCxc.addDays(-1);
+    prueba::insertarFila(c(), "transacciones_cxc_historico",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"fecha_cierre", ayer},
+                          {"tdo_codigo", "FT"}, {"cxc_codigo", 9}, {"cxc_item", 1},
+                          {"clt_codigo", "C1"}, {"cxc_fecha", QDate(2026, 1, 1)},
+                          {"cxc_fecha_vence", ayer.addDays(-40)}, {"cxc_monto_original", 250.0},
+                          {"cxc_balance", 250.0}, {"cxc_estado", "A"}});
+    debe("C1", 1, 1, 100);  // live only
+
+    FiltroAntiguedadCxc f{.corte = ayer, .hoy = kHoyCxc, .incluirCargos = true, .detallado = true};
+    const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
+    EXPECT_TRUE(a.historico);
+    ASSERT_EQ(a.filas.size(), 1);
+    EXPECT_EQ(a.filas[0].fila.integer("cxc_codigo"), 9);
+    EXPECT_EQ(a.filas[0].columna, 2);
+
+    auto* w = abrir<TFRepAntiguedadSaldos>("TFRepAntiguedadSaldos");
+    w->hoy = kHoyCxc;
+    w->editcxc_fecha_corte->setText(ayer.toString("dd/MM/yyyy"));
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Histórico"));
+    EXPECT_TRUE(hoja.contains("250.00"));
+    // A date no closing was saved for says so.
+    f.corte = ayer.addDays(-1);
+    EXPECT_EQ(prueba::rechazo([&] { LeerAntiguedadCxc(c(), f); }), TextoSinCierreCxc(f.corte));
+    w->close();
+}
+
+TEST_P(ReportesCxc, ReceiptsReportJoinsDocumentsAndBatchesByState)
+{
+    const QDate hoy = QDate::currentDate();
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 1, .fecha = hoy, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 100, .cargo = 5}}});
+    prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 2, .fecha = hoy, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 40}}});
+    for (const char* estado : {"P", "A"}) {
+        const int n = estado[0] == 'P' ? 11 : 12;
+        prueba::insertarFila(c(), "cobrador_recibo",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cre_codigo", n}, {"cre_fecha", hoy}, {"cob_codigo", "CO"},
+                              {"cre_estado", estado}});
+        prueba::insertarFila(c(), "cobrador_recibo_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "RI"},
+                              {"cre_codigo", n}, {"crd_item", 1}, {"clt_codigo", "C2"},
+                              {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 5},
+                              {"crd_monto", n * 10.0}, {"crd_cargo_mora", 0.0},
+                              {"crd_descuento", 0.0}});
+    }
+    struct Caso {
+        EstadoTransaccionesCxc estado;
+        bool soloIngresos;
+        QStringList numeros;
+    };
+    const Caso casos[] = {{EstadoTransaccionesCxc::Todas, false, {"1", "11", "2"}},
+                          {EstadoTransaccionesCxc::Todas, true, {"1", "11"}},
+                          {EstadoTransaccionesCxc::Actualizadas, false, {"1", "2"}},
+                          {EstadoTransaccionesCxc::Pendientes, false, {"11"}}};
+    for (const Caso& k : casos) {
+        FiltroTransaccionesCxc f;
+        f.estado = k.estado;
+        f.soloIngresos = k.soloIngresos;
+        QStringList n;
+        for (const db::Row& r : LineasTransaccionesCxc(c(), f)) n << r.str("cxc_codigo");
+        n.sort();
+        EXPECT_EQ(n, k.numeros) << static_cast<int>(k.estado) << k.soloIngresos;
+    }
+
+    auto* w = abrir<TFCxcRepTransacciones>("TFCxcRepTransacciones");
+    w->editclt_codigo->setText("ZZ");
+    w->editloc_codigo->clear();
+    // Activation puts the defaults back.
+    Q_EMIT w->activated();
+    EXPECT_TRUE(w->editclt_codigo->text().isEmpty());
+    EXPECT_EQ(w->editloc_codigo->text(), "01");
+    w->setOpcion("rgTipoReporte", 1);
+    w->btnImprimir->click();
+    for (const char* s : {"Aplicado a Documento", "Total Cobrador", "Total Reporte de Recibos",
+                          "250.00", "5.00"})
+        EXPECT_TRUE(hoja.contains(s)) << s;
+    w->close();
+}
+
+TEST_P(ReportesCxc, CommissionByGroupOrCollector)
+{
+    ejecutar("update cobradores set cob_comision = 10 where cob_codigo = 'CO'");
+    prueba::insertarFila(c(), "clientes_grupos", {{"cia_codigo", "01"}, {"cgr_codigo", "G2"},
+                                                  {"cgr_descripcion", "DOS"}, {"cgr_comision", 2.0}});
+    prueba::insertarFila(c(), "clientes_grupos", {{"cia_codigo", "01"}, {"cgr_codigo", "G3"},
+                                                  {"cgr_descripcion", "TRES"}, {"cgr_comision", 3.0}});
+    prueba::clienteCompleto(c(), {.clt = "C3", .nombres = "SIN", .apellidos = "GRUPO"});
+    ejecutar("update clientes set cgr_codigo = 'G2' where clt_codigo = 'C1'");
+    ejecutar("update clientes set cgr_codigo = 'G3' where clt_codigo = 'C2'");
+    const QDate hoy = QDate::currentDate();
+    int n = 0;
+    for (const char* clt : {"C1", "C2", "C3"}) {
+        prueba::documentoCxc(c(), {.tdo = "RI", .cxc = ++n, .fecha = hoy, .clt = clt, .estado = "A",
+                                   .lineas = {{.tdo = "FT", .cxc = 1, .monto = 1000}}});
+        ejecutar("update transacciones_cxc set cob_codigo = 'CO' where tdo_codigo = 'RI'");
+    }
+    FiltroComisionCobradores f;
+    f.porGrupo = true;
+    f.localidades = "\n01\n\n";
+    const auto comisiones = [&] {
+        QList<double> l;
+        for (const db::Row& r : LineasComisionCobradores(c(), f))
+            l << std::round(r.dbl("comision_cobrador") * 100) / 100;
+        return l;
+    };
+    EXPECT_EQ(comisiones(), (QList<double>{20, 30, 0}));
+    f.porGrupo = false;
+    EXPECT_EQ(comisiones(), (QList<double>{100, 100, 100}));
+    f.localidades = "02";
+    EXPECT_TRUE(LineasComisionCobradores(c(), f).isEmpty());
+
+    auto* w = abrir<TFRepComisionCobradores>("TFRepComisionCobradores");
+    EXPECT_EQ(w->mmoLocalidad->toPlainText(), "01");
+    w->setOpcion("rgComision", 1);
+    w->editstc_codigo->setText("AC");
+    w->editstc_descripcion->setText("ACTIVO");
+    w->editcgr_codigo->setText("G2");
+    w->editcgr_descripcion->setText("DOS");
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Status: ACTIVO    Grupo: DOS"));
+    EXPECT_TRUE(hoja.contains("%Comisión:"));
+    EXPECT_TRUE(hoja.contains("2.00"));
+    for (const char* s : {"TOTAL POR LOCALIDAD:", "TOTAL POR COBRADOR:", "TOTAL GENERAL:"})
+        EXPECT_TRUE(hoja.contains(s)) << s;
+    w->close();
+}
+
+TEST_P(ReportesCxc, MasterListsKeepRowsWithoutZoneOrOfficer)
+{
+    prueba::insertarFila(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                                     {"pro_descripcion", "SANTIAGO"}});
+    prueba::insertarFila(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "P1"},
+                                           {"sec_codigo", "S1"}, {"sec_descripcion", "CENTRO"}});
+    ejecutar("update clientes set pro_codigo = 'P1', sec_codigo = 'S1' where clt_codigo = 'C1'");
+    ejecutar("update clientes set pro_codigo = null, sec_codigo = null where clt_codigo = 'C2'");
+    auto* w = abrir<TFCxcRepClientes>("TFCxcRepClientes");
+    w->btnImprimir->click();
+    for (const char* s : {"PROVINCIA:", "SANTIAGO", "CENTRO", "Cantidad Total de Clientes:",
+                          "Cliente(s) en el Sector:", "LUIS"})
+        EXPECT_TRUE(hoja.contains(s)) << s;
+    w->setOpcion("rgAgrupado", 0);
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Cantidad Clientes:"));
+    EXPECT_TRUE(hoja.contains("2"));
+    w->close();
+
+    auto* cob = abrir<TFCxcRepCobradores>("TFCxcRepCobradores");
+    cob->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Total Cobradores:"));
+    cob->close();
+    auto* pro = abrir<TFCxcRepProvinciasSectores>("TFCxcRepProvinciasSectores");
+    pro->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Reporte de Provincas/Pueblos ( Zonas)"));
+    EXPECT_TRUE(hoja.contains("CENTRO"));
+    pro->edidpro_codigo->setText("X");
+    hoja.clear();
+    pro->btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kSinRegistrosCxc);
+    pro->close();
+}
+
+TEST_P(ReportesCxc, TransactionsReviewMatchesTypesLiterally)
+{
+    prueba::tipoDocumento(c(), {.tdo = "RIX", .tipo = "RI", .debitoCredito = "C"});
+    prueba::tipoDocumento(c(), {.tdo = "R%", .tipo = "RI", .debitoCredito = "C"});
+    const QDate hoy = QDate::currentDate();
+    int n = 0;
+    for (const char* tdo : {"RI", "RIX", "R%"})
+        prueba::documentoCxc(c(), {.tdo = tdo, .cxc = ++n, .fecha = hoy, .estado = "A",
+                                   .lineas = {{.tdo = "FT", .cxc = 1, .monto = 10}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 9, .fecha = hoy, .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .monto = 10}}, .loc = "02"});
+    struct Caso {
+        QString tipo;
+        bool incremental;
+        QString memo;
+        int filas;
+    };
+    const Caso casos[] = {{"RI", true, "01", 2},  {"RI", false, "01", 1}, {"R%", true, "01", 1},
+                          {"", false, "\n02", 1}, {"", false, "", 4}};
+    for (const Caso& k : casos) {
+        FiltroRevisionTransacciones f;
+        f.doc.tdo_codigo = k.tipo;
+        f.incremental = k.incremental;
+        f.localidades = k.memo;
+        EXPECT_EQ(LineasRevisionTransacciones(c(), f).size(), k.filas) << k.tipo.toStdString()
+                                                                        << k.memo.toStdString();
+    }
+    auto* w = abrir<TFCxcproRevisarTransacciones>("TFCxcproRevisarTransacciones");
+    w->setOpcion("rgEstado", 2);
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Reporte de Transacciones Actualizadas"));
+    EXPECT_TRUE(hoja.contains("TOTAL POR LOCALIDAD:"));
+    EXPECT_TRUE(hoja.contains("30.00"));
+    w->close();
+}
+
+TEST_P(ReportesCxc, BalanceInvoiceReviewAndAmountsOwed)
+{
+    debe("C1", 1, 10, 100);
+    debe("C2", 2, 70, 50);
+    debe("C2", 3, 70, 0.02);
+    auto* b = abrir<TFRepcxcbalanceFactura>("TFRepcxcbalanceFactura");
+    b->editloc_codigo->clear();
+    b->editcxc_fecha_corte->clear();
+    b->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("TOTAL POR COBRAR:"));
+    EXPECT_TRUE(hoja.contains("150.00"));
+    EXPECT_TRUE(hoja.contains("Totales del pueblo"));
+    b->setOpcion("rgFormato", 0);
+    b->btnImprimir->click();
+    EXPECT_FALSE(hoja.contains("Totales del sector"));
+    EXPECT_TRUE(hoja.contains("Totales del cobrador:"));
+    b->close();
+
+    // Rejected invoices are reviewed too.
+    prueba::insertarFila(c(), "facturas_cxc", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                               {"tdo_codigo", "FT"}, {"fcc_codigo", 4},
+                                               {"fcc_fecha", QDate::currentDate()},
+                                               {"clt_codigo", "C1"}, {"fcc_estado", "R"}});
+    prueba::insertarFila(c(), "facturas_cxc_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fcc_codigo", 4}, {"fcd_cuota_numero", 1}, {"fcd_cuota_numero_s", "1/1"},
+                          {"fcd_fecha_vence", QDate::currentDate()}, {"fcd_monto_cuota", 77.0}});
+    auto* r = abrir<TFcxcproRevisionFacturas>("TFcxcproRevisionFacturas");
+    r->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("77.00"));
+    r->close();
+
+    // A credit advance half applied and one fully applied.
+    prueba::tipoDocumento(c(), {.tdo = "AN", .tipo = "FT", .debitoCredito = "C"});
+    prueba::cuota(c(), {.tdo = "AN", .cxc = 5, .balance = 60, .clt = "C1"});
+    prueba::cuota(c(), {.tdo = "AN", .cxc = 6, .balance = 0, .clt = "C1"});
+    ejecutar("update transacciones_cxc set cxc_monto_original = 120, cxc_fecha = :f,"
+             " mon_tasa = 1 where tdo_codigo = 'AN'", {{"f", QDate::currentDate()}});
+    FiltroPorPagarClientes f;
+    EXPECT_EQ(LineasPorPagarClientes(c(), f).size(), 2);
+    f.balanceMayorCero = true;
+    EXPECT_EQ(LineasPorPagarClientes(c(), f).size(), 1);
+    auto* p = abrir<TFRepCuentasporPagarClientes>("TFRepCuentasporPagarClientes");
+    p->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Reporte de Documentos por Pagar a Clientes"));
+    EXPECT_TRUE(hoja.contains("240.00"));
+    p->close();
+}
+
+}  // namespace
