@@ -8,11 +8,14 @@
 #include "receivables/ucxcprorecibocobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
+#include "receivables/uproimpresionreciboscola.h"
+#include "receivables/uproreciboscola.h"
 #include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/uproregistronotas.h"
 #include "receivables/uprorevisarrecibocobradores.h"
 #include "receivables/uprotransacciones.h"
+#include "receivables/urecibosnulos.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/urepseguimiento.h"
 
@@ -41,4 +44,7 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFAcuerdosPagoCliente", [] { return new TFAcuerdosPagoCliente; });
     RegistrarVentana("TFcxcProActualizacionFacturas", [] { return new TFcxcProActualizacionFacturas; });
     RegistrarVentana("TFPromodificacionfechapago", [] { return new TFPromodificacionfechapago; });
+    RegistrarVentana("TFProreciboscola", [] { return new TFProreciboscola; });
+    RegistrarVentana("TFProimpresionreciboscola", [] { return new TFProimpresionreciboscola; });
+    RegistrarVentana("TFrecibosnulos", [] { return new TFrecibosnulos; });
 }
