@@ -308,7 +308,7 @@ TEST_P(ColaCxc, CellAndListChargesDiffer)
 TEST_P(ColaCxc, ScreenPendingToApplyIsZeroAfterApplyingAtAnyRate)
 {
     auto& p = abrirDesdeMenu<TFProreciboscola>("RegistrodeRecibosenCola1");
-    for (const QString& tasa : {"1.00", "0.50", "2.00"}) {
+    for (const QString tasa : {"1.00", "0.50", "2.00"}) {
         SCOPED_TRACE(tasa.toStdString());
         ui::guarded([&] { p.btnLimpiarClick(); });
         ASSERT_TRUE(escribir(p.edittdo_codigo, "RI", [&] { p.edittdo_codigoExit(); }));
@@ -667,6 +667,7 @@ TEST_P(ColaCxc, VoidPrinting)
         return q.str("cxc_ind_impresa").trimmed();
     };
     // Straight to the printer: report 1 with the void line, marked printed.
+    ejecutar("update tipos_documentos set tdo_vista_previa = 'N' where tdo_codigo = 'RI'");
     EXPECT_EQ(ImprimirReciboNulo(c(), "RI", r.numero, presentar, imprimir), ImpresionNulo::Impreso);
     EXPECT_EQ(lineas, QStringList({"NULO"}));
     EXPECT_EQ(impresa("RI"), "S");
