@@ -26,8 +26,8 @@ TFProimpresionreciboscola::TFProimpresionreciboscola(QWidget* parent)
     DBAdvGrid1->setCaptions({"", "Fecha", "Tipo", "Numero", "Codigo", "Nombre(s)", "Apellido(s)",
                              "Monto"});
     DBAdvGrid1->setColWidth(0, 12);
-    DBAdvGrid1->setColWidth(5, 180);
-    DBAdvGrid1->setColWidth(6, 180);
+    DBAdvGrid1->setColWidth(5, 150);
+    DBAdvGrid1->setColWidth(6, 150);
     for (int c = 0; c < 8; ++c) DBAdvGrid1->setReadOnlyColumn(c);
     DBAdvGrid1->setRightAligned(3);
     DBAdvGrid1->setRightAligned(7);

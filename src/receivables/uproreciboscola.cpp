@@ -369,6 +369,8 @@ void TFProreciboscola::totales()
 
 void TFProreciboscola::btnGrabarClick()
 {
+    // A type refused on leaving its field is refused here too.
+    edittdo_codigoExit();
     auto r = recoger();
     if (!r) rechazar({"Debe especificar un tipo de documento.", CampoRecibo::Tipo});
     const auto rechazo = VerificarPreRecibo(*r);

@@ -45,14 +45,14 @@ TFReciboReducido::TFReciboReducido(const QString& nombreForma, const QString& ti
     edittdo_codigo->setObjectName("edittdo_codigo");
     editdocumento->setObjectName("editDocumento");
     editcxc_codigo = editNumero;
-    editcxc_referencia = f.beside("editcxc_referencia", {.hint = "Referencia", .maxLength = 50});
     editcxc_fecha = f.date("Fecha", "editcxc_fecha");
     editcxc_fecha_vence = f.date("Fecha Vence", "editcxc_fecha_vence");
     editcxc_concepto = f.edit("Concepto", "editcxc_concepto", {.maxLength = 100});
+    editcxc_referencia = f.edit("Referencia", "editcxc_referencia", {.width = 200, .maxLength = 50});
     editNetoAplicar = f.edit("Neto Aplicar", "editNetoAplicar", {.width = 120, .right = true});
-    editaplicado = f.beside("editaplicado", {.readOnly = true, .hint = "Aplicado", .width = 110, .right = true});
-    editpendienteaplicar = f.beside("editpendienteaplicar",
-                                    {.readOnly = true, .hint = "Pendiente Aplicar", .width = 110, .right = true});
+    editaplicado = f.edit("Aplicado", "editaplicado", {.readOnly = true, .width = 120, .right = true});
+    editpendienteaplicar = f.edit("Pendiente Aplicar", "editpendienteaplicar",
+                                  {.readOnly = true, .width = 120, .right = true});
     editcaj_codigo = f.edit("Caja", "editcaj_codigo", {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editcaja = f.beside("editcaja", {.readOnly = true, .width = 200});
     editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
@@ -61,7 +61,7 @@ TFReciboReducido::TFReciboReducido(const QString& nombreForma, const QString& ti
     editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
     editclt_direccion = f.edit("Dirección", "editclt_direccion", {.readOnly = true});
     editclt_rnc = f.edit("RNC", "editclt_rnc", {.readOnly = true, .width = 120});
-    editclt_telefono = f.beside("editclt_telefono", {.readOnly = true, .hint = "Teléfono", .width = 120});
+    editclt_telefono = f.edit("Teléfono", "editclt_telefono", {.readOnly = true, .width = 120});
     editcob_codigo = f.edit("Cobrador", "editcob_codigo", {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
     editCobrador = f.beside("editCobrador", {.readOnly = true, .width = 200});
     editven_codigo = f.edit("Vendedor", "editven_codigo", {.lookup = true, .upper = true, .width = 60, .maxLength = 4});
@@ -158,7 +158,7 @@ TFReciboReducido::TFReciboReducido(const QString& nombreForma, const QString& ti
     connect(btnAceptar, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnAceptarClick(); }); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     editcxc_fecha->setDate(QDate::currentDate());
-    resize(980, 660);
+    resize(980, 780);
 }
 
 TFReciboReducido::~TFReciboReducido()

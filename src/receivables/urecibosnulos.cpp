@@ -310,6 +310,8 @@ void TFrecibosnulos::btnGrabarClick()
     if (!ui::preguntar("Si decide continuar, el sistema no permitira que realice cambios a este "
                        "documento. Desea continuar ?"))
         return;
+    // A type refused on leaving its field is refused here too.
+    edittdo_codigoExit();
     auto r = recoger();
     if (!r) rechazar({"Debe especificar un tipo de documento.", CampoRecibo::Tipo});
     const auto rechazo = VerificarReciboNulo(*r);
