@@ -407,6 +407,16 @@ TEST_P(ColaCxc, CollectingCopiesTheLinesAndClosesTheQueueRow)
     ui::guarded([&] { l.btnrefrescarClick(); });
     EXPECT_TRUE(l.filas().isEmpty());
 
+    // The receipt form still holds that receipt: another pre-receipt handed over is not taken.
+    ReciboAGrabar segundo = preRecibo("RI", {linea(2, "01", 50)});
+    ASSERT_TRUE(GrabarPreRecibo(c(), segundo));
+    ui::guarded([&] { l.btnrefrescarClick(); });
+    ASSERT_TRUE(ui::guarded([&] { l.Button1Click(); }));
+    QApplication::processEvents();
+    EXPECT_EQ((*mensajes)->last(), "Hay un recibo en pantalla. Grábelo o limpie la pantalla antes "
+                                   "de cobrar otro recibo de la cola.");
+    EXPECT_EQ(contar("transaccion_cxc_cola", "cxc_estado = 'P'"), 1);
+
     // Collected again (another cash desk that listed it before): refused, one receipt only.
     ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     ReciboAGrabar otra = preRecibo("RI", {linea(1, "01", 500)});
