@@ -15,7 +15,6 @@
 
 class QGroupBox;
 class TPanelDesglose;
-struct PreRecibo;
 
 namespace ui {
 class DateEdit;

@@ -10,6 +10,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "payables/griddetallecontable.h"
 #include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
@@ -48,27 +49,9 @@ TFrecibosnulos::TFrecibosnulos(QWidget* parent)
     auto* contable = new QGroupBox("Detalle Contable", pie());
     contable->setObjectName("tsDetalleContable");
     auto* lc = new QVBoxLayout(contable);
-    sgDetalleContable = new ui::StringGrid(contable);
-    sgDetalleContable->setObjectName("sgDetalleContable");
-    sgDetalleContable->setColumnCount(5);
-    sgDetalleContable->setCaptions({"Cuenta", "Descripción", "Cento Costo", "Débito", "Crédito"});
-    for (int c = 0; c < 5; ++c) sgDetalleContable->setReadOnlyColumn(c);
-    sgDetalleContable->setRightAligned(3);
-    sgDetalleContable->setRightAligned(4);
-    sgDetalleContable->setColWidth(1, 260);
-    sgDetalleContable->reset(0);
-    sgDetalleContable->setMinimumHeight(80);
-    lc->addWidget(sgDetalleContable);
-    auto* totales = new QHBoxLayout;
-    lblDebito = new QLabel("0.00", contable);
-    lblDebito->setObjectName("lblDebito");
-    lblCredito = new QLabel("0.00", contable);
-    lblCredito->setObjectName("lblCredito");
-    totales->addStretch(1);
-    totales->addWidget(lblDebito);
-    totales->addSpacing(40);
-    totales->addWidget(lblCredito);
-    lc->addLayout(totales);
+    detalleContable = new TGridDetalleContable(contable);
+    detalleContable->setMinimumHeight(120);
+    lc->addWidget(detalleContable);
     lb->addWidget(contable);
     pie()->show();
 
@@ -201,7 +184,7 @@ void TFrecibosnulos::editcxc_codigoExit()
 void TFrecibosnulos::mostrarContable(qint64 numeroDoc)
 {
     db::Query k(conexionNulos());
-    k.sql("select t.cat_codigo, t.cco_codigo, t.tdc_debito, t.tdc_credito, c.cat_descripcion")
+    k.sql("select t.cat_codigo, t.cco_codigo, t.tdc_debito, t.tdc_credito")
         .sql("  from transacciones_cxc_contable t")
         .sql("  join catalogo_cuentas c on c.cia_codigo = t.cia_codigo and c.cat_codigo = t.cat_codigo")
         .sql(" where t.cia_codigo = :cia and t.loc_codigo = :loc and t.tdo_codigo = :tdo")
@@ -211,23 +194,12 @@ void TFrecibosnulos::mostrarContable(qint64 numeroDoc)
         .bind("tdo", edittdo_codigo->text().trimmed())
         .bind("cxc", numeroDoc)
         .open();
-    sgDetalleContable->reset(0);
-    sgDetalleContable->setRowCount(std::max(1, k.recordCount()));
-    double debito = 0;
-    double credito = 0;
-    int row = 0;
-    for (const db::Row& l : k.rows()) {
-        sgDetalleContable->setCells(0, row, l.str("cat_codigo").trimmed());
-        sgDetalleContable->setCells(1, row, l.str("cat_descripcion").trimmed());
-        sgDetalleContable->setCells(2, row, l.str("cco_codigo").trimmed());
-        sgDetalleContable->setCells(3, row, montoNulo(l.dbl("tdc_debito")));
-        sgDetalleContable->setCells(4, row, montoNulo(l.dbl("tdc_credito")));
-        debito += l.dbl("tdc_debito");
-        credito += l.dbl("tdc_credito");
-        ++row;
-    }
-    lblDebito->setText(montoNulo(debito));
-    lblCredito->setText(montoNulo(credito));
+    QList<LineaContableCxp> lineas;
+    for (const db::Row& l : k.rows())
+        lineas.append({l.str("cat_codigo").trimmed(), l.str("cco_codigo").trimmed(),
+                       l.dbl("tdc_debito"), l.dbl("tdc_credito")});
+    detalleContable->mostrar(lineas);
+    detalleContable->recalcularTotales();
 }
 
 void TFrecibosnulos::editNetoAplicarExit()
@@ -346,9 +318,7 @@ void TFrecibosnulos::btnLimpiarClick()
     cxcCola_ = 0;
     limpiar();
     sgDetalle->setRowCount(1);
-    sgDetalleContable->reset(0);
-    lblDebito->setText("0.00");
-    lblCredito->setText("0.00");
+    detalleContable->limpiar();
     ponerMonto(editaplicado, 0, "#,0.00");
     ponerMonto(editpendienteaplicar, 0, "#,0.00");
     editmon_codigo->setText(gs_mon_codigo);

@@ -7,6 +7,7 @@
 #include "receivables/ureciboreducido.h"
 
 class QLabel;
+class TGridDetalleContable;
 namespace report {
 class Report;
 }
@@ -19,9 +20,9 @@ class TFrecibosnulos : public TFReciboReducido {
   public:
     explicit TFrecibosnulos(QWidget* parent = nullptr);
 
-    ui::StringGrid* sgDetalleContable = nullptr;
-    QLabel* lblDebito = nullptr;
-    QLabel* lblCredito = nullptr;
+    // "Detalle Contable": the stored receipt's accounting lines, typed as on the receivable
+    // document form.
+    TGridDetalleContable* detalleContable = nullptr;
     // Where the printed receipt goes; tests replace them.
     std::function<void(report::Report&)> presentar;
     std::function<bool(report::Report&)> imprimir;
