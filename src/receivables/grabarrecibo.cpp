@@ -10,6 +10,7 @@
 #include "core/procesos.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
+#include "receivables/colacxc.h"
 #include "receivables/descuentos_reglas.h"
 
 namespace {
@@ -244,7 +245,8 @@ bool GrabarRecibo(db::Connection& c, const ParametrosRecibo& p, ReciboAGrabar& r
         r.numero = k.numero;
         gs_accion = existe ? "modificacion" : "insertando";
     };
-    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
+    g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool existente) {
+        if (r.cxcCola > 0) CobrarPreRecibo(cx, k, existente, r.tdoCola, r.cxcCola);
         if (esRecibo) {
             GrabarMoraNoCobrada(cx, p, r, MomentoServidor(cx).date());
             // An authorised discount serves this receipt only.

@@ -43,10 +43,16 @@ struct ReciboAGrabar {
     qint64 cxcFactura = 0;
     QList<FormaPagoRecibo> formasPago;  // types that present a payment breakdown
     QList<LineaContableRecibo> contables;  // set by the save for types with their own entry
+    // The queued pre-receipt this receipt collects (blank / 0: none): the same save closes it
+    // and the new receipt is credited to the user who prepared it.
+    QString tdoCola;
+    qint64 cxcCola = 0;
 };
 
 // Where a refused check sends the cursor.
-enum class CampoRecibo { Tipo, Fecha, Cliente, Cobrador, Vendedor, Caja, Moneda, Numero, Lineas };
+enum class CampoRecibo {
+    Tipo, Fecha, Cliente, Cobrador, Vendedor, Caja, Moneda, Numero, Lineas, FechaVence, Concepto
+};
 struct RechazoRecibo {
     QString mensaje;
     CampoRecibo campo = CampoRecibo::Lineas;

@@ -20,7 +20,7 @@ QList<db::Row> LeerReciboImprimir(db::Connection& c, const QString& tdo, qint64 
         .sql("       tdo.tdo_imprimir_cia, tdo.tdo_vista_previa, d.dcc_item,")
         .sql("       d.tdo_codigo_referencia, d.cxc_codigo_referencia, d.pag_codigo_referencia,")
         .sql("       d.dcc_fecha_vence, d.dcc_monto_pendiente, d.dcc_cargo, d.dcc_descuento,")
-        .sql("       d.dcc_monto")
+        .sql("       d.dcc_monto, d.dcc_balance_factura")
         .sql("  from transacciones_cxc cxc")
         .sql("  join tipos_documentos tdo")
         .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")

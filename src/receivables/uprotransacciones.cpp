@@ -35,7 +35,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "receivables/colacxc.h"
 #include "receivables/consultascxc.h"
+#include "receivables/paneldesglose.h"
 #include "receivables/grabarrecibo.h"
 #include "receivables/impresionrecibo.h"
 #include "receivables/transaccionescxc.h"
@@ -720,6 +722,8 @@ void TFProTransacciones::limpiar()
 
 void TFProTransacciones::btnLimpiarClick()
 {
+    tdoCola_.clear();
+    cxcCola_ = 0;
     lineaInvalida_ = false;
     aDistribuir_ = false;
     lbActualizada_ = false;
@@ -905,4 +909,78 @@ void TFProTransacciones::framefacturasbuttonAceptarClick()
     }
     aShowBalance_ = true;
     btnBalanceClick();
+}
+
+// ---- A pre-receipt from the queue ----
+
+void TFProTransacciones::tomarPreRecibo(const QString& tdo, qint64 numero)
+{
+    if (numero <= 0) return;
+    // A receipt in hand is never replaced by the one handed over.
+    const bool ocupado = cxcCola_ > 0 || !editcxc_codigo->text().trimmed().isEmpty() ||
+                         !filasConDatos().isEmpty();
+    if (ocupado) {
+        ui::informar("Hay un recibo en pantalla. Grábelo o limpie la pantalla antes de cobrar "
+                     "otro recibo de la cola.");
+        return;
+    }
+    ui::guarded([&] { cobrarPreRecibo(tdo, numero); });
+}
+
+void TFProTransacciones::cobrarPreRecibo(const QString& tdo, qint64 numero)
+{
+    const auto pre = LeerPreRecibo(conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
+    if (!pre || pre->estado() != "P") {
+        edittdo_codigo->setFocus();
+        throw Rechazo(!pre ? kPreReciboColaNoEncontrado : kPreReciboCerrado);
+    }
+    const db::Row& h = pre->encabezado;
+    tdoCola_ = tdo.trimmed();
+    cxcCola_ = numero;
+    edittdo_codigo->setText(tdoCola_);
+    ui::guarded([this] { edittdo_codigoExit(); });
+    editcxc_fecha->setDate(h.date("cxc_fecha"));
+    editcxc_referencia->setText(h.str("cxc_referencia").trimmed());
+    editcxc_fecha_vence->setDate(h.date("cxc_fecha_vence"));
+    editcob_codigo->setText(h.str("cob_codigo").trimmed());
+    ui::guarded([this] { editcob_codigoExit(); });
+    // The customer is shown as the pre-receipt has it: the checks of a new receipt (pending
+    // documents, status) were the counter's.
+    editclt_codigo->setText(h.str("clt_codigo").trimmed());
+    db::Row clt;
+    editclt_nombre->setText(BuscarCliente(editclt_codigo->text(), &clt));
+    gb_cgr_relacionado = false;
+    if (!clt.isEmpty()) {
+        editclt_telefono->setText(clt.str("clt_telefono").trimmed());
+        editclt_direccion->setText(clt.str("clt_direccion").trimmed());
+        editclt_rnc->setText(clt.str("clt_rnc").trimmed());
+        gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), editclt_codigo->text());
+    }
+    clienteAnterior_ = editclt_codigo->text();
+    editven_codigo->setText(h.str("ven_codigo").trimmed());
+    ui::guarded([this] { editven_codigoExit(); });
+    mmoconcepto->setPlainText(h.str("cxc_concepto").trimmed());
+    if (!h.str("caj_codigo").trimmed().isEmpty()) {
+        editcaj_codigo->setText(h.str("caj_codigo").trimmed());
+        ui::guarded([this] { editcaj_codigoExit(); });
+    }
+    editmon_codigo->setText(h.str("mon_codigo").trimmed());
+    editmon_tasa->setText(monto(h.dbl("mon_tasa"), "#,###,##0.00"));
+    ponerMonto(editaplicado, h.dbl("cxc_monto_original"), "#,###,##0.00");
+    ponerMonto(editpendienteaplicar, 0, "#,###,##0.00");
+    sgDetalle->reset(0);
+    double neto = 0;
+    int row = 0;
+    for (const LineaRecibo& l : pre->lineas) {
+        if (row >= sgDetalle->rowCount()) sgDetalle->setRowCount(row + 1);
+        escribirLinea(row++, l);
+        neto += l.aplicado + l.moraCobrada;
+    }
+    sgDetalle->ensureEntryRow();
+    if (pre->lineas.isEmpty()) neto = h.dbl("cxc_monto_original");
+    ponerMonto(editNetoAplicar, neto, "#,###,##0.00");
+    ponerMonto(editmonto, neto);
+    // The payment forms the counter noted are proposed to the cashier.
+    if (!pre->formasPago.isEmpty()) desglose->mostrar(pre->formasPago);
+    btnGrabarClick();
 }

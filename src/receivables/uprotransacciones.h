@@ -153,6 +153,13 @@ class TFProTransacciones : public TFormaDocumento {
     // Shows accounting lines on "Detalle Contable" with their totals.
     void mostrarContable(const QList<LineaContableRecibo>& lineas);
 
+    // A queued pre-receipt handed over ("Cobrar" of the queue list) is copied in and saved at
+    // once; a receipt already in hand is never replaced (the user is told).
+    void tomarPreRecibo(const QString& tdo, qint64 numero);
+    void cobrarPreRecibo(const QString& tdo, qint64 numero);
+    // The pre-receipt being collected (0: none).
+    qint64 preReciboEnCobro() const { return cxcCola_; }
+
     // ---- Save and print ----
     void btnGrabarClick() override;
     void btnImprimirClick() override;
@@ -209,4 +216,6 @@ class TFProTransacciones : public TFormaDocumento {
     bool aDistribuir_ = false;
     bool bloqueoCiaLoc_ = false;
     QList<FilaBalance> balance_;
+    QString tdoCola_;
+    qint64 cxcCola_ = 0;
 };

@@ -340,6 +340,8 @@ void TFProTransacciones::btnGrabarClick()
     }
     if (tipo->esRecibo()) r.lineas = lineas();
     r.formasPago = formasPago();
+    r.tdoCola = tdoCola_;
+    r.cxcCola = cxcCola_;
 
     const auto rechazo = VerificarRecibo(r);
     using C = CampoRecibo;
@@ -364,6 +366,8 @@ void TFProTransacciones::btnGrabarClick()
         case C::Moneda: foco = editmon_codigo; break;
         case C::Numero: foco = editcxc_codigo; break;
         case C::Lineas: foco = sgDetalle; break;
+        case C::FechaVence: foco = editcxc_fecha_vence; break;
+        case C::Concepto: foco = mmoconcepto; break;
         }
         if (foco) foco->setFocus();
         throw Rechazo(rechazo->mensaje);
@@ -372,6 +376,8 @@ void TFProTransacciones::btnGrabarClick()
         !ui::preguntar("Este documento requiere enviar una solicitud de autorización. Desea continuar?"))
         return;
     if (!GrabarRecibo(conexion(), p_, r)) return;
+    tdoCola_.clear();
+    cxcCola_ = 0;
     editcxc_codigo->setText(QString::number(r.numero));
     editclt_codigo->setEnabled(false);
     pnlformas_pago->hide();

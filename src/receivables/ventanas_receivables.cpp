@@ -8,12 +8,15 @@
 #include "receivables/ucxcprorecibocobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
+#include "receivables/uproimpresionreciboscola.h"
+#include "receivables/uproreciboscola.h"
 #include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/uproregistronotas.h"
 #include "receivables/uprorevisarrecibocobradores.h"
 #include "receivables/uprotransacciones.h"
 #include "receivables/urepantiguedadcxc.h"
+#include "receivables/urecibosnulos.h"
 #include "receivables/urepburocredito.h"
 #include "receivables/ureportescxc.h"
 #include "receivables/urepseguimiento.h"
@@ -53,4 +56,7 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFCxcproRevisarTransacciones", [] { return new TFCxcproRevisarTransacciones; });
     RegistrarVentana("TFRepCuentasporPagarClientes", [] { return new TFRepCuentasporPagarClientes; });
     RegistrarVentana("TFRepAntiguedadSaldos", [] { return new TFRepAntiguedadSaldos; });
+    RegistrarVentana("TFProreciboscola", [] { return new TFProreciboscola; });
+    RegistrarVentana("TFProimpresionreciboscola", [] { return new TFProimpresionreciboscola; });
+    RegistrarVentana("TFrecibosnulos", [] { return new TFrecibosnulos; });
 }
