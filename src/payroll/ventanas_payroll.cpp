@@ -9,6 +9,7 @@
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
+#include "payroll/ureplistadosnomina.h"
 #include "payroll/urepmaestrosnomina.h"
 #include "payroll/urepnomina.h"
 #include "payroll/urepnominaelectronica.h"
@@ -42,6 +43,11 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
     RegistrarVentana("TFrepNominaElectronica", [] { return new TFrepNominaElectronica; });
     RegistrarVentana("TFrepVolantesPago", [] { return new TFrepVolantesPago; });
+    RegistrarVentana("TFrepTransacciones", [] { return new TFrepTransacciones; });
+    RegistrarVentana("TFrepRetencionesAcumulaciones",
+                     [] { return new TFrepRetencionesAcumulaciones; });
+    RegistrarVentana("TFrepTransaccionesEmpleados", [] { return new TFrepTransaccionesEmpleados; });
+    RegistrarVentana("TFrepEmpleados", [] { return new TFrepEmpleados; });
     RegistrarVentana("TFrepTiposTransacciones", [] { return new TFrepTiposTransacciones; });
     RegistrarVentana("TFrepPosiciones", [] { return new TFrepPosiciones; });
     RegistrarVentana("TFrepDivisiones", [] { return new TFrepDivisiones; });
