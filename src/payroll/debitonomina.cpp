@@ -258,7 +258,7 @@ ClaveTransaccionBanco GenerarDebitoNomina(db::Connection& c, const PeriodoCheque
     const QList<db::Row> ahora = lineasDebNom(c, p);
     if (ahora.size() != v.filas || clavesDebNom(ahora) != v.claves)
         throw db::Error(kLineasYaGeneradas);
-    for (const QString tabla : {QStringLiteral("nomina_historico"), QStringLiteral("nominas")}) {
+    for (const QString& tabla : {QStringLiteral("nomina_historico"), QStringLiteral("nominas")}) {
         db::Query u(c);
         u.sql("update " + tabla + " set nom_entrada_generada = 'S'")
             .sql(condicionesDebNom(tabla))

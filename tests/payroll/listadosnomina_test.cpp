@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "core/globals.h"
 #include "payroll/ureplistadosnomina.h"
