@@ -65,7 +65,7 @@ struct EntornoRep : bench::BaseDatos {
                          " ttr_abreviatura, ttr_origen, ttr_afecta_nomina, ttr_afecta_regalia,"
                          " ttr_orden)",
                       kLineasRep, 8, [](int k) {
-                          return QVariantList{"01", tipoRep(k), "TIPO " + tipoRep(k), tipoRep(k),
+                          return QVariantList{"01", tipoRep(k), QString("TIPO " + tipoRep(k)), tipoRep(k),
                                               k % 3 == 0 ? "I" : "D", "S", "N",
                                               QString::number(k + 1)};
                       });
