@@ -657,6 +657,7 @@ TEST_P(PagoElectronicoPrueba, TheReportScreenWritesTheFileOrPrintsTheSummary)
 {
     (*mensajes)->setFallback(true);
     auto& r = abrir<TFrepNominaElectronica>();
+    r.presentar = [](report::Report&) {};
     QTemporaryDir dir;
     QString propuesto;
     r.elegirArchivo = [&](const QString& p) {
