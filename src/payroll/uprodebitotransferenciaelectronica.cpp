@@ -1,13 +1,16 @@
 #include "payroll/uprodebitotransferenciaelectronica.h"
 
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -30,6 +33,19 @@ QLineEdit* soloLecturaDebito(QLineEdit* e)
 {
     e->setFocusPolicy(Qt::NoFocus);
     return e;
+}
+
+// The screen's height, its frame inside the main window following.
+void alturaDebito(QWidget* w, int alto)
+{
+    // Never below what the screen's fields need.
+    alto = std::max(alto, w->minimumSizeHint().height());
+    if (QMdiSubWindow* sub = SubventanaDe(w)) {
+        // The frame resizes the screen with it, within the screen's minimum.
+        sub->resize(sub->width(), alto + sub->height() - w->height());
+    } else {
+        w->resize(w->width(), alto);
+    }
 }
 
 }  // namespace
@@ -69,12 +85,14 @@ TFproDebitoTransferenciaElectronica::TFproDebitoTransferenciaElectronica(QWidget
     sgDetalle->setRightAligned(3);
     sgDetalle->reset(0);
 
-    auto* totales = new QHBoxLayout;
+    filaTotales_ = new QWidget(this);
+    auto* totales = new QHBoxLayout(filaTotales_);
+    totales->setContentsMargins(0, 0, 0, 0);
     totales->addStretch();
-    totales->addWidget(new QLabel("Totales", this));
-    lblDebito = new QLabel("0.00", this);
+    totales->addWidget(new QLabel("Totales", filaTotales_));
+    lblDebito = new QLabel("0.00", filaTotales_);
     lblDebito->setObjectName("lblDebito");
-    lblCredito = new QLabel("0.00", this);
+    lblCredito = new QLabel("0.00", filaTotales_);
     lblCredito->setObjectName("lblCredito");
     for (QLabel* l : {lblDebito, lblCredito}) {
         l->setMinimumWidth(94);
@@ -111,7 +129,7 @@ TFproDebitoTransferenciaElectronica::TFproDebitoTransferenciaElectronica(QWidget
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(cabecera);
     l->addWidget(sgDetalle, 1);
-    l->addLayout(totales);
+    l->addWidget(filaTotales_);
     l->addWidget(Gauge1);
     l->addLayout(botones);
     resize(560, 460);
@@ -193,6 +211,8 @@ void TFproDebitoTransferenciaElectronica::btnBuscarClick()
     periodo_ = std::move(p);
     Gauge1->setValue(0);
     Gauge1->show();
+    sgDetalle->show();
+    filaTotales_->show();
     sgDetalle->setRowCount(static_cast<int>(vista_.lineas.size()));
     for (int r = 0; r < vista_.lineas.size(); ++r) {
         const LineaChequeNomina& x = vista_.lineas[r];
@@ -204,7 +224,7 @@ void TFproDebitoTransferenciaElectronica::btnBuscarClick()
     }
     lblDebito->setText(num::formatear(vista_.debito, kMascaraDebitoNomina));
     lblCredito->setText(num::formatear(vista_.credito, kMascaraDebitoNomina));
-    resize(width(), 460);
+    alturaDebito(this, 460);
     btnGenerar->setEnabled(true);
     btnBuscar->setEnabled(false);
 }
@@ -243,10 +263,13 @@ void TFproDebitoTransferenciaElectronica::btnLimpiarClick()
     periodo_.reset();
     vista_ = {};
     sgDetalle->reset(0);
+    // Idle, the screen shows its criteria only; the preview grows it.
     Gauge1->hide();
+    sgDetalle->hide();
+    filaTotales_->hide();
     btnGenerar->setEnabled(false);
     btnBuscar->setEnabled(true);
     lblDebito->setText("0.00");
     lblCredito->setText("0.00");
-    resize(width(), 151);
+    alturaDebito(this, 151);
 }

@@ -48,6 +48,7 @@ class TFproDebitoTransferenciaElectronica : public ui::ChildWindow {
 
   private:
     PeriodoChequesNomina preparar() const;
+    QWidget* filaTotales_ = nullptr;
     std::unique_ptr<PeriodoChequesNomina> periodo_;
     VistaDebitoNomina vista_;
 };
