@@ -588,6 +588,14 @@ bool GrabadorTransaccionBanco::grabar(db::Connection& c, TransaccionBanco& t)
     return true;
 }
 
+void GrabadorTransaccionBanco::escribirEnCurso(db::Connection& c, TransaccionBanco& t)
+{
+    verificar(c, t);
+    const QString cia = ciaDe(t.cia_codigo);
+    escribir(c, t, cia);
+    t.cia_codigo = cia;
+}
+
 void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, const QString& cia)
 {
     auto paso = [&](Paso p) {

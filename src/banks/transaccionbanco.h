@@ -287,6 +287,11 @@ public:
     // message with the reason. True when written.
     bool grabar(db::Connection& c, TransaccionBanco& t);
 
+    // Checks, then writes inside the caller's transaction (other modules that pay through the
+    // bank tables and mark their own rows in the same transaction). Shows nothing: throws
+    // RechazoCampoBanco (or Rechazo) for a refused check and db::Error for a failed write.
+    void escribirEnCurso(db::Connection& c, TransaccionBanco& t);
+
     const QString& error() const { return error_; }
     const QString& campoError() const { return campo_; }
     bool numeroTomado() const { return numeroTomado_; }

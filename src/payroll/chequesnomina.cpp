@@ -207,20 +207,27 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
     return v;
 }
 
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo)
+{
+    db::Query cta(c);
+    cta.sql("select ban_codigo, cta_numero, mon_codigo from bancos_cuentas")
+        .sql(" where cia_codigo = :cia and cat_codigo = :cat order by ban_codigo, cta_numero")
+        .bind("cia", gs_cia_codigo)
+        .bind("cat", tno_cat_codigo.trimmed())
+        .open();
+    if (tno_cat_codigo.trimmed().isEmpty() || cta.isEmpty()) throw Rechazo(kChqNomSinCuentaBanco);
+    return {cta.str("ban_codigo").trimmed(), cta.str("cta_numero").trimmed(),
+            cta.str("mon_codigo").trimmed()};
+}
+
 QList<qint64> GenerarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
                                    const VistaChequesNomina& v, bool porEmpleado)
 {
     if (p.nom_periodo <= 0) throw Rechazo(kChqNomFaltaPeriodoGenerar);
     if (v.empleados.isEmpty()) throw Rechazo(kChqNomSinRegistros);
-    db::Query cta(c);
-    cta.sql("select ban_codigo, cta_numero from bancos_cuentas")
-        .sql(" where cia_codigo = :cia and cat_codigo = :cat order by ban_codigo, cta_numero")
-        .bind("cia", gs_cia_codigo)
-        .bind("cat", p.tno_cat_codigo)
-        .open();
-    if (p.tno_cat_codigo.isEmpty() || cta.isEmpty()) throw Rechazo(kChqNomSinCuentaBanco);
-    const QString ban = cta.str("ban_codigo").trimmed();
-    const QString cuenta = cta.str("cta_numero").trimmed();
+    const CuentaPagoNomina cta = LeerCuentaPagoNomina(c, p.tno_cat_codigo);
+    const QString ban = cta.ban_codigo;
+    const QString cuenta = cta.cta_numero;
 
     const auto solicitud = [&](const QString& beneficiario, double monto,
                                const QList<LineaChequeNomina>& lineas) {

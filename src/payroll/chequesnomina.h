@@ -84,6 +84,15 @@ struct VistaChequesNomina {
 VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNomina& p,
                                        bool porEmpleado);
 
+// The company's bank account that pays a payroll: the first, by bank and account, whose ledger
+// account is the payroll type's. Throws Rechazo("No se encontro ninguna cuenta de banco").
+struct CuentaPagoNomina {
+    QString ban_codigo;
+    QString cta_numero;
+    QString mon_codigo;  // as stored; may be blank
+};
+CuentaPagoNomina LeerCuentaPagoNomina(db::Connection& c, const QString& tno_cat_codigo);
+
 // Writes the requests of the preview on the company's account of the payroll type's ledger
 // account, claims their lines and logs the process, all in one transaction; returns the request
 // numbers. Throws Rechazo with the user's text (nothing written) or db::Error.

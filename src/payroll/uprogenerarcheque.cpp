@@ -1,16 +1,19 @@
 #include "payroll/uprogenerarcheque.h"
 
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/abrirformulario.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -49,6 +52,19 @@ ui::StringGrid* rejillaCheque(QWidget* padre, const QString& nombre, const QStri
     for (int c : derecha) g->setRightAligned(c);
     g->reset(0);
     return g;
+}
+
+// The screen's height, its frame inside the main window following.
+void alturaCheque(QWidget* w, int alto)
+{
+    // Never below what the screen's fields need.
+    alto = std::max(alto, w->minimumSizeHint().height());
+    if (QMdiSubWindow* sub = SubventanaDe(w)) {
+        // The frame resizes the screen with it, within the screen's minimum.
+        sub->resize(sub->width(), alto + sub->height() - w->height());
+    } else {
+        w->resize(w->width(), alto);
+    }
 }
 
 }  // namespace
@@ -254,7 +270,7 @@ void TFproChequesNominaBase::btnBuscarClick()
             sgEmpleados->setCells(2, r, num::formatear(e.neto, kMascaraChequeNomina));
         }
         PageControl1->setCurrentIndex(0);
-        resize(width(), 454);
+        alturaCheque(this, 454);
     } else {
         mostrarLineas(vista_.lineas);
     }
@@ -308,5 +324,5 @@ void TFproChequesNominaBase::btnLimpiarClick()
     btnBuscar->setEnabled(true);
     lblDebito->setText("0.00");
     lblCredito->setText("0.00");
-    if (porEmpleado_) resize(width(), 151);
+    if (porEmpleado_) alturaCheque(this, 151);
 }

@@ -4,12 +4,15 @@
 #include "payroll/udefnomina.h"
 #include "payroll/udeftiposnominas.h"
 #include "payroll/uprocesosnomina.h"
+#include "payroll/uprodebitotransferenciaelectronica.h"
 #include "payroll/uprogenerarcheque.h"
 #include "payroll/uprogenerarentrada.h"
 #include "payroll/uproprestaciones.h"
 #include "payroll/uprotransaccionesnomina.h"
+#include "payroll/ureplistadosnomina.h"
 #include "payroll/urepmaestrosnomina.h"
 #include "payroll/urepnomina.h"
+#include "payroll/urepnominaelectronica.h"
 #include "payroll/urepvolantespago.h"
 
 void quimbo_ventanas_payroll()
@@ -35,8 +38,16 @@ void quimbo_ventanas_payroll()
     RegistrarVentana("TFproGenerarEntrada", [] { return new TFproGenerarEntrada; });
     RegistrarVentana("TFproGenerarCheque", [] { return new TFproGenerarCheque; });
     RegistrarVentana("TFproGenerarChequeEmpleados", [] { return new TFproGenerarChequeEmpleados; });
+    RegistrarVentana("TFproDebitoTransferenciaElectronica",
+                     [] { return new TFproDebitoTransferenciaElectronica; });
     RegistrarVentana("TFrepNomina", [] { return new TFrepNomina; });
+    RegistrarVentana("TFrepNominaElectronica", [] { return new TFrepNominaElectronica; });
     RegistrarVentana("TFrepVolantesPago", [] { return new TFrepVolantesPago; });
+    RegistrarVentana("TFrepTransacciones", [] { return new TFrepTransacciones; });
+    RegistrarVentana("TFrepRetencionesAcumulaciones",
+                     [] { return new TFrepRetencionesAcumulaciones; });
+    RegistrarVentana("TFrepTransaccionesEmpleados", [] { return new TFrepTransaccionesEmpleados; });
+    RegistrarVentana("TFrepEmpleados", [] { return new TFrepEmpleados; });
     RegistrarVentana("TFrepTiposTransacciones", [] { return new TFrepTiposTransacciones; });
     RegistrarVentana("TFrepPosiciones", [] { return new TFrepPosiciones; });
     RegistrarVentana("TFrepDivisiones", [] { return new TFrepDivisiones; });

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -9,11 +13,18 @@
 #include <thread>
 
 #include "core/globals.h"
+#include "ledger/lineascontables.h"
 #include "payroll/chequesnomina.h"
+#include "payroll/debitonomina.h"
+#include "payroll/nominaelectronica.h"
+#include "payroll/uprodebitotransferenciaelectronica.h"
+#include "payroll/urepnominaelectronica.h"
 #include "payroll/mayor_nomina.h"
 #include "payroll/uprogenerarcheque.h"
 #include "payroll/netonomina.h"
 #include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
@@ -56,7 +67,8 @@ class PagosNominaPrueba : public prueba::PantallaConNavegador {
                  {"nom_periodo", 1}, {"nom_mes", 1}, {"emp_codigo", emp}, {"ttr_codigo", ttr},
                  {"nom_tipo", tipo}, {"nom_fecha_inicio", QDate(2025, 1, 1)},
                  {"nom_fecha_fin", QDate(2025, 1, 15)}, {"loc_codigo", "01"},
-                 {"are_codigo", "A1"}, {"dep_codigo", "D1"}, {"nom_monto", monto},
+                 {"are_codigo", "A1"}, {"dep_codigo", "D1"}, {"sec_codigo", "S1"},
+                 {"pos_codigo", "P1"}, {"nom_monto", monto},
                  {"nom_monto_htr_normales", normales}, {"nom_monto_htr_extras", extras},
                  {"nom_estado", "A"}});
     }
@@ -302,6 +314,394 @@ TEST_P(ChequesNominaPrueba, TheEmployeeScreenListsPreviewsAndWrites)
     EXPECT_TRUE((*mensajes)->texts().contains(kChqNomConcluido));
     EXPECT_EQ((*mensajes)->last(), kChqNomSinCheque + "E5");
     EXPECT_FALSE(p.btnGenerar->isEnabled());
+}
+
+// ---- the bank payroll-transfer file ----
+
+EmpleadoNominaElectronica empleadoArchivo(double neto, QVariant id = 1)
+{
+    EmpleadoNominaElectronica e;
+    e.emp_codigo = "E" + id.toString();
+    e.id = id;
+    e.nombre = "JUAN PEREZ";
+    e.cedula = "00100000011";
+    e.cuenta = "12345";
+    e.cuentaTipo = "1";
+    e.cuentaDv = "7";
+    e.codigoBanco = "BPD";
+    e.codigoOperacion = "32";
+    e.neto = neto;
+    return e;
+}
+
+SeleccionNominaElectronica seleccionArchivo(const QList<EmpleadoNominaElectronica>& empleados,
+                                            double total)
+{
+    SeleccionNominaElectronica s;
+    s.inicio = QDate(2025, 1, 1);
+    s.fin = QDate(2025, 1, 15);
+    s.cia_rnc = "101000001";
+    s.cia_descripcion = "EMPRESA";
+    s.cia_email = "pagos@empresa.do";
+    s.empleados = empleados;
+    s.total = total;
+    return s;
+}
+
+const QDateTime kMomentoArchivo(QDate(2025, 1, 16), QTime(8, 5));
+
+QString largo(const QString& texto, int ancho)
+{
+    return texto.leftJustified(ancho, ' ', true);
+}
+
+// Each layout's records, byte for byte: header totals in cents, the short form of the net, the
+// long detail's defaults, the cédula tag, the missing id and the sequences.
+TEST(NominaElectronicaArchivo, RecordsOfEachLayout)
+{
+    const QString cabeceraLarga = "H" + largo("101000001", 15) + largo("EMPRESA", 35) +
+                                  "0000001" + "01" + "20250115" + "00000000000" +
+                                  "0000000000000";
+    const QString detalleLargo = "N" + largo("101000001", 15) + "0000001";
+    EmpleadoNominaElectronica blanco = empleadoArchivo(1234);
+    blanco.codigoBanco = "  ";
+    blanco.codigoOperacion.clear();
+    blanco.cedula = "0010000001";
+    struct Caso {
+        const char* nombre;
+        QString formato;
+        QList<EmpleadoNominaElectronica> empleados;
+        double total;
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        {"short header total", "7", {empleadoArchivo(1234.5)}, 1234.5,
+         {"HNOM01011525" "0000000123450" "000001",
+          "N      " "0001" "0000012345" "0000000012345" "0000000000"}},
+        {"long header total", "X", {empleadoArchivo(1234.5)}, 1234.5,
+         {cabeceraLarga + "00000000001" + "000000123450" + "000000000000000" + "202501160805" +
+              "pagos@empresa.do",
+          detalleLargo + "0000001" + largo("12345", 20) + "1" + "214" + "BPD" + "7" + "32" +
+              "0000000123450" + "CE" + "00100000011" + "    " + "JUAN PEREZ"}},
+        {"short form of the nets", "7",
+         {empleadoArchivo(1500), empleadoArchivo(1500.5, 2), empleadoArchivo(1500.25, 3)}, 4500.75,
+         {"HNOM01011525" "0000000450075" "000003",
+          "N      0001" "0000012345" "0000000001500" "0000000000",
+          "N      0002" "0000012345" "0000000015005" "0000000000",
+          "N      0003" "0000012345" "0000000150025" "0000000000"}},
+        {"long detail cents, blank codes, short cédula", "6",
+         {empleadoArchivo(1234.5), blanco}, 2468.5,
+         {"HNOM01011525" "0000000246850" "000002",
+          detalleLargo + "0000001" + largo("12345", 20) + "1214BPD732" + "0000000123450" +
+              "CE00100000011    JUAN PEREZ",
+          detalleLargo + "0000002" + largo("12345", 20) + "1214" + "10101070" + "7" + "22" +
+              "0000000123400" + "PS0010000001    JUAN PEREZ"}},
+        {"no id in layout 21", "21", {empleadoArchivo(10, QVariant())}, 10,
+         {"HNOM01011525" "0000000001000" "000001",
+          "N      0000" "0000012345" "0000000000010" "0000001"}},
+    };
+    for (const Caso& k : casos) {
+        const QStringList lineas = LineasNominaElectronica(
+            seleccionArchivo(k.empleados, k.total), {k.formato, "NOM01"}, kMomentoArchivo);
+        EXPECT_EQ(lineas, k.esperado) << k.nombre << "\n" << lineas.join("\n").toStdString();
+    }
+    // Three employees in the long layout: sequences 1, 2, 3.
+    const QStringList tres = LineasNominaElectronica(
+        seleccionArchivo({empleadoArchivo(1), empleadoArchivo(2, 2), empleadoArchivo(3, 3)}, 6),
+        {"", ""}, kMomentoArchivo);
+    ASSERT_EQ(tres.size(), 4);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(tres[i].mid(23, 7), QString("%1").arg(i, 7, 10, QChar('0')));
+}
+
+TEST(NominaElectronicaArchivo, ANegativeNetRefusesTheFile)
+{
+    EmpleadoNominaElectronica e = empleadoArchivo(-5);
+    e.emp_codigo = "E9";
+    EXPECT_EQ(prueba::rechazo([&] {
+                  LineasNominaElectronica(seleccionArchivo({empleadoArchivo(10), e}, 5), {"7", ""},
+                                          kMomentoArchivo);
+              }),
+              TextoNetoNegativoNominaElectronica("E9"));
+}
+
+// The fortnight of the payment fixture with the bank account "BP"/"100" of the payroll type's
+// account, E1 hourly and E3 (no payment form) named with an "ñ".
+class PagoElectronicoPrueba : public PagosNominaPrueba {
+  protected:
+    void SetUp() override
+    {
+        PagosNominaPrueba::SetUp();
+        ejecutar("update empleados set emp_ind_pago_horas = 'S', id = 7, emp_cuenta_banco = '555'"
+                 " where emp_codigo = 'E1'");
+        ejecutar("update empleados set emp_apellidos = 'MUÑOZ', emp_cuenta_banco = '777'"
+                 " where emp_codigo = 'E3'");
+        ejecutar("update companias set cia_rnc = '101000001', cia_email = 'pagos@empresa.do'");
+        prueba::insertarFila(c(), "bancos",
+                             {{"cia_codigo", "01"}, {"ban_codigo", "BP"},
+                              {"ban_descripcion", "BANCO POPULAR"}, {"ban_estado", "A"}});
+        prueba::insertarFila(c(), "bancos_cuentas",
+                             {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "100"},
+                              {"cta_descripcion", "NOMINA"}, {"cat_codigo", "2101"},
+                              {"cta_formato_impresion", "7"}, {"cta_codigo_nomele", "NOM01"},
+                              {"cta_deb_numero", 4}});
+        prueba::insertarFila(c(), "secuencias", {{"cia_codigo", "01"}, {"sec_codigo", "SCK"},
+                                                 {"sec_ultimo", 0}, {"sec_estado", "A"}});
+    }
+    OpcionesNominaElectronica opciones()
+    {
+        OpcionesNominaElectronica o;
+        o.tno_codigo = "QUIN";
+        o.nom_ano = 2025;
+        o.nom_periodo = 1;
+        return o;
+    }
+    PeriodoChequesNomina periodo() { return PrepararChequesNomina(c(), "QUIN", 2025, 1, "01", "N"); }
+    static QStringList textos(const QList<LineaChequeNomina>& ls)
+    {
+        QStringList out;
+        for (const LineaChequeNomina& l : ls)
+            out << l.cat_codigo + " " + l.descripcion + " " + QString::number(l.debito, 'f', 2) +
+                       " " + QString::number(l.credito, 'f', 2);
+        return out;
+    }
+    int marcadas(const QString& tabla) { return contar(tabla, "nom_entrada_generada = 'S'"); }
+};
+QUIMBO_EN_MOTORES(PagoElectronicoPrueba);
+
+TEST_P(PagoElectronicoPrueba, TheFileTakesTransferEmployeesAndWritesWindowsLines)
+{
+    const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), opciones());
+    ASSERT_EQ(s.empleados.size(), 2);  // E1 "N" and E3 null; E2 "S" left out
+    EXPECT_EQ(s.empleados[0].emp_codigo, "E1");
+    EXPECT_DOUBLE_EQ(s.empleados[0].neto, 9900);  // the hourly employee by the net-pay rule
+    EXPECT_EQ(s.empleados[1].emp_codigo, "E3");
+    EXPECT_DOUBLE_EQ(s.total, 21800);
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("Nomina.txt");
+    EscribirNominaElectronica(
+        ruta, LineasNominaElectronica(s, LeerCuentaNominaElectronica(c(), "BP", "100"),
+                                      kMomentoArchivo));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, QByteArray("HNOM01011525" "0000002180000" "000002\r\n"
+                                "N      0007" "0000000555" "0000000009900" "0000000000\r\n"
+                                "N      0000" "0000000777" "0000000011900" "0000000000\r\n"));
+    // The long layout: the name in Windows-1252, no blanks before CR LF.
+    EscribirNominaElectronica(ruta, LineasNominaElectronica(s, {"", ""}, kMomentoArchivo));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray largo = f.readAll();
+    EXPECT_TRUE(largo.contains("LUIS MU\xD1OZ\r\n")) << largo.toStdString();
+    EXPECT_FALSE(largo.contains(" \r\n"));
+    EXPECT_EQ(largo.count("\r\n"), 3);
+
+    // The Christmas kind reads its own lines only.
+    OpcionesNominaElectronica r = opciones();
+    r.regalia = true;
+    EXPECT_EQ(prueba::rechazo([&] { SeleccionarNominaElectronica(c(), r); }), kNomEleSinRegistros);
+}
+
+// The hourly employee is paid one amount by the file, the bank debit and a cheque request.
+TEST_P(PagoElectronicoPrueba, TheThreePaymentsAgreeOnTheNet)
+{
+    ejecutar("update empleados set emp_pago_cheque = 'S' where emp_codigo = 'E3'");
+    const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), opciones());
+    ASSERT_EQ(s.empleados.size(), 1);
+    EXPECT_DOUBLE_EQ(s.empleados[0].neto, 9900);
+    const PeriodoChequesNomina p = periodo();
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    EXPECT_DOUBLE_EQ(v.neto, 9900);
+    GenerarDebitoNomina(c(), p, v);
+    ejecutar("update nomina_historico set nom_entrada_generada = 'N'");
+    ejecutar("update empleados set emp_pago_cheque = 'S' where emp_codigo = 'E1'");
+    const VistaChequesNomina ch = BuscarChequesNomina(c(), p, true);
+    ASSERT_FALSE(ch.empleados.isEmpty());
+    EXPECT_EQ(ch.empleados[0].emp_codigo, "E1");
+    EXPECT_DOUBLE_EQ(ch.empleados[0].neto, 9900);
+}
+
+TEST_P(PagoElectronicoPrueba, TheBankDebitBalancesMarksItsLinesAndSkipsStoredNumbers)
+{
+    ejecutar("update nomina_historico set cia_afp = 710 where emp_codigo = 'E1' and ttr_codigo = 'SUE'");
+    ejecutar("update parametros_con set cat_gasto_afp = '6102', cat_pasivo_afp = '2201'");
+    prueba::insertarFila(c(), "bancos_transacciones",
+                         {{"cia_codigo", "01"}, {"ban_codigo", "BP"}, {"cta_numero", "100"},
+                          {"bat_tipo", "DEB"}, {"bat_numero", 5}, {"bat_monto", 1},
+                          {"bat_estado", "P"}});
+    const PeriodoChequesNomina p = periodo();
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    EXPECT_EQ(textos(v.lineas),
+              QStringList({"2101 NOMINA POR PAGAR (ISR) 0.00 200.00", "6103 BONOS (HEX) 2000.00 0.00",
+                           "6101 SUELDOS (Sueldo) 20000.00 0.00",
+                           "2101 NOMINA POR PAGAR 0.00 21800.00",
+                           "6102 SUELDOS VENTAS 710.00 0.00", "2201 PRESTACIONES 0.00 710.00"}))
+        << textos(v.lineas).join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(v.debito, 22710);
+    EXPECT_DOUBLE_EQ(v.credito, 22710);
+
+    const ClaveTransaccionBanco k = GenerarDebitoNomina(c(), p, v);
+    EXPECT_EQ(k.bat_numero, 6);  // 5 is already stored
+    db::Query q(c());
+    q.sql("select bat_fecha, bat_beneficiario, bat_monto, bat_concepto, bat_afecta_nomina,")
+        .sql("       bat_ind_transito_pagada, bat_estado, bat_ind_futurista, bat_ind_impreso")
+        .sql("  from bancos_transacciones where bat_tipo = 'DEB' and bat_numero = 6")
+        .open();
+    ASSERT_FALSE(q.isEmpty());
+    EXPECT_EQ(q.date("bat_fecha"), QDate(2025, 1, 15));
+    EXPECT_EQ(q.str("bat_beneficiario").trimmed(), "BANCO POPULAR");
+    EXPECT_DOUBLE_EQ(q.dbl("bat_monto"), 21800);
+    EXPECT_EQ(q.str("bat_concepto").trimmed(),
+              "Transferencia Pago Nomina Desde el : 01/01/2025 Hasta el : 15/01/2025");
+    EXPECT_EQ(q.str("bat_afecta_nomina") + q.str("bat_ind_transito_pagada") + q.str("bat_estado") +
+                  q.str("bat_ind_futurista") + q.str("bat_ind_impreso"),
+              "NPPNN");
+    db::Query d(c());
+    d.sql("select count(*) as n, sum(bdc_debito) as deb, sum(bdc_credito) as cre,")
+        .sql("       min(loc_codigo) as loc, max(bat_item) as item")
+        .sql("  from bancos_detalle_contable where bat_tipo = 'DEB' and bat_numero = 6")
+        .open();
+    EXPECT_EQ(d.integer("n"), 6);
+    EXPECT_DOUBLE_EQ(d.dbl("deb"), 22710);
+    EXPECT_DOUBLE_EQ(d.dbl("cre"), 22710);
+    EXPECT_EQ(d.str("loc").trimmed(), "01");
+    // E1's and E3's lines in both tables; E2 (cheque) free.
+    for (const char* tabla : {"nominas", "nomina_historico"}) {
+        EXPECT_EQ(marcadas(tabla), 5) << tabla;
+        EXPECT_EQ(contar(tabla, "nom_entrada_generada = 'S' and emp_codigo = 'E2'"), 0) << tabla;
+    }
+    EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'debitoelectroniconomina'"), 1);
+    EXPECT_EQ(prueba::rechazo([&] { BuscarDebitoNomina(c(), p); }), kChqNomSinRegistros);
+    EXPECT_EQ(prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); }), kLineasYaGeneradas);
+    EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB'"), 2);
+}
+
+TEST_P(PagoElectronicoPrueba, ADifferenceBeyondRoundingRefusesTheDebit)
+{
+    const PeriodoChequesNomina p = periodo();
+    VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    // A cent per line is the rounding of the shown amounts: it goes to the last credit.
+    VistaDebitoNomina r = v;
+    r.lineas[1].debito += 0.01;
+    BalancearDebitoNomina(r);
+    EXPECT_DOUBLE_EQ(r.lineas.last().credito, v.lineas.last().credito + 0.01);
+    EXPECT_DOUBLE_EQ(r.debito, r.credito);
+
+    v.lineas[1].debito += 5;
+    const QString texto = prueba::rechazo([&] { GenerarDebitoNomina(c(), p, v); });
+    EXPECT_TRUE(texto.startsWith(kBcoNoBalanceado)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("5.00")) << texto.toStdString();
+    EXPECT_EQ(contar("bancos_transacciones"), 0);
+    EXPECT_EQ(marcadas("nomina_historico"), 0);
+    EXPECT_EQ(prueba::rechazo([&] {
+                  BuscarDebitoNomina(c(), PrepararChequesNomina(c(), "QUIN", 2025, 1, "", "N"));
+              }),
+              kDebNomFaltaLocalidad);
+}
+
+// Two workstations paying the same period by transfer make one debit.
+TEST_P(PagoElectronicoPrueba, TwoConnectionsMakeOneDebit)
+{
+    const PeriodoChequesNomina p = periodo();
+    const VistaDebitoNomina v = BuscarDebitoNomina(c(), p);
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    int hechas = 0;
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 2; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                db::Connection cx(QString("debito_nomina_%1").arg(i));
+                cx.open(params);
+                GenerarDebitoNomina(cx, p, v);
+                std::lock_guard<std::mutex> l(m);
+                ++hechas;
+            } catch (...) {
+            }
+        });
+    }
+    for (auto& h : hilos) h.join();
+    EXPECT_EQ(hechas, 1);
+    EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB'"), 1);
+}
+
+TEST_P(PagoElectronicoPrueba, TheDebitScreenPreviewsAndWrites)
+{
+    (*mensajes)->setFallback(true);
+    auto& d = abrir<TFproDebitoTransferenciaElectronica>();
+    d.edittno_codigo->setText("QUIN");
+    d.edittno_codigoExit();
+    d.editnom_ano->setText("2025");
+    d.editnom_periodo->setText("1");
+    d.editnom_periodoExit();
+    EXPECT_EQ(d.editnom_fecha_inicio->text(), "01/01/2025");
+    d.btnBuscar->click();
+    EXPECT_EQ((*mensajes)->last(), kDebNomFaltaLocalidad);
+    d.editloc_codigo->setText("01");
+    d.btnBuscar->click();
+    ASSERT_EQ(d.sgDetalle->rowCount(), 4);
+    EXPECT_EQ(d.sgDetalle->cells(1, 2), "SUELDOS (Sueldo)");
+    EXPECT_EQ(d.lblDebito->text(), "22,000.00");
+    EXPECT_EQ(d.lblCredito->text(), "22,000.00");
+    EXPECT_FALSE(d.btnBuscar->isEnabled());
+    d.btnGenerar->click();
+    EXPECT_EQ((*mensajes)->last(), kChqNomConcluido);
+    EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB' and bat_numero = 5"), 1);
+    EXPECT_FALSE(d.btnGenerar->isEnabled());
+    EXPECT_FALSE(d.btnLimpiar->isEnabled());
+}
+
+TEST_P(PagoElectronicoPrueba, TheReportScreenWritesTheFileOrPrintsTheSummary)
+{
+    (*mensajes)->setFallback(true);
+    auto& r = abrir<TFrepNominaElectronica>();
+    r.presentar = [](report::Report&) {};
+    QTemporaryDir dir;
+    QString propuesto;
+    r.elegirArchivo = [&](const QString& p) {
+        propuesto = p;
+        return dir.filePath("Nomina.txt");
+    };
+    r.edittno_codigo->setText("QUIN");
+    r.editnom_ano->setText("2025");
+    r.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kNomEleFaltaPeriodo);
+    r.editnom_periodo->setText("1");
+    r.editnom_periodoExit();
+    EXPECT_EQ(r.editnom_fecha_fin->text(), "15/01/2025");
+    r.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), kNomEleFaltaBanco);
+    r.editban_codigo->setText("BP");
+    r.editcta_numero->setText("100");
+    // A negative net: refused, no file.
+    linea("E3", "PRE", 20000);
+    r.btnImprimir->click();
+    EXPECT_EQ((*mensajes)->last(), TextoNetoNegativoNominaElectronica("E3"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("Nomina.txt")));
+    ejecutar("delete from nominas where ttr_codigo = 'PRE'");
+    r.btnImprimir->click();
+    EXPECT_TRUE(propuesto.endsWith("documentos/Nomina.txt")) << propuesto.toStdString();
+    EXPECT_EQ(r.archivoEscrito(), dir.filePath("Nomina.txt"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Nomina.txt")));
+
+    // The summary, twice: the same total each time.
+    r.cbArchivoTexto->setChecked(false);
+    for (int vez = 0; vez < 2; ++vez) {
+        r.btnImprimir->click();
+        ASSERT_NE(r.ppReporte(), nullptr);
+        const report::Document doc = r.ppReporte()->generate(report::Device::Pdf);
+        QStringList t;
+        for (int pg = 0; pg < doc.pageCount(); ++pg)
+            for (const QString& x : doc.texts(pg)) t << x.trimmed();
+        for (const char* esperado : {"NOMBRE EMPLEADO", "Cedula", "No. Cuenta", "NETO A COBRAR",
+                                     "JUAN PEREZ", "9,900.00", "LUIS MUÑOZ", "11,900.00", "Total",
+                                     "21,800.00", "Realizado Por", "Revisado Por",
+                                     "Autorizado Por"})
+            EXPECT_TRUE(t.contains(QString(esperado))) << esperado << "\n"
+                                                         << t.join(" | ").toStdString();
+    }
 }
 
 }  // namespace

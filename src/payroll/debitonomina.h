@@ -1,0 +1,46 @@
+#pragma once
+
+// The payment of a posted payroll by the bank's electronic transfer, booked as one pending debit
+// ("DEB") of the bank tables: the posted, free lines of one payroll type, pay period and location
+// of the employees paid by transfer become accounting lines (the types on their accounts, the
+// salaries on each department's salary account, the net credited to the payroll type's account,
+// the employer's contributions as expense against liability), and the debit is written through
+// the banks' transaction writer. The lines summarised are claimed in nominas and
+// nomina_historico in the same transaction, so no other payment or entry takes them again.
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include "banks/transaccionbanco.h"
+#include "payroll/chequesnomina.h"
+
+namespace db {
+class Connection;
+}
+
+inline const QString kDebNomFaltaLocalidad = QStringLiteral("Debe especificar una localidad.");
+
+struct VistaDebitoNomina {
+    QList<LineaChequeNomina> lineas;  // in the order of the preview
+    double neto = 0;                  // the credit on the payroll type's account
+    int filas = 0;                    // payroll lines summarised
+    QSet<QString> claves;             // their employee, type and kind
+    double debito = 0;
+    double credito = 0;
+};
+
+// The preview. Throws Rechazo: a blank location, nothing to pay ("No se encontraron
+// registros."), or a debit-credit difference beyond the rounding of the shown amounts.
+VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomina& p);
+
+// A difference of at most one cent per line goes to the credit of the last line; a larger one
+// refuses with the bank entry's text ("Debitos y Creditos no Balanceados ...").
+void BalancearDebitoNomina(VistaDebitoNomina& v);
+
+// Writes the debit on the company's account of the payroll type's ledger account, its
+// accounting lines at the period's location, claims the lines and logs the process, all in one
+// transaction; returns the debit's key. Throws Rechazo with the user's text (nothing written) or
+// db::Error.
+ClaveTransaccionBanco GenerarDebitoNomina(db::Connection& c, const PeriodoChequesNomina& p,
+                                          const VistaDebitoNomina& v);
