@@ -135,7 +135,7 @@ TEST_P(DevolucionesPantallas, TheInquiryListsEachReturnOnceAndOpensItReadOnly)
     EXPECT_EQ(columna(p.sgTransacciones, 2), (QStringList{"1", "2"}));
     EXPECT_EQ(p.sgTransacciones->cells(6, 0), "FERRETERIA UNO");
     EXPECT_EQ(p.sgTransacciones->cells(7, 0), "100.00");
-    p.sgTransacciones->setCurrentCell(1, 0);
+    p.sgTransacciones->setCurrentCell(0, 1);
     p.sgTransaccionesExit();
     EXPECT_EQ(columna(p.sgDetalle, 2), (QStringList{"A1", "A2", "A3", "A4"}));
 
