@@ -317,7 +317,8 @@ TEST_P(PosteoCompras, TheAverageCostWeighsTheStockBeforeByItsSize)
                  {{"e", k.existencia}, {"a", k.promedio}});
         compra(++tri, {{.art = "A1", .cantidad = 10, .costo = 10}});
         ASSERT_EQ(ActualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
-        EXPECT_NEAR(stock("A1").dbl("ara_costo_promedio"), k.esperado, 1e-6);
+        // Costs are stored with four decimals.
+        EXPECT_NEAR(stock("A1").dbl("ara_costo_promedio"), k.esperado, 1e-3);
         EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), k.existencia + 10);
     }
 }
