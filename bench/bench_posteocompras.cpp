@@ -119,26 +119,33 @@ void BM_PosteoRecepciones(benchmark::State& state, db::Engine m, bool compras)
     const std::string nombre = "PosteoRecepciones/" + bench::nombreMotor(m).toStdString() +
                                (compras ? "/compras" : "/inventario");
     double segundos = 0;
+    QString fallo;
+    qint64 vueltas = 0;
     for (auto _ : state) {
+        ++vueltas;
         state.PauseTiming();
         const QList<qint64> docs = e.pendientes(compras ? "BC" : "BE", kRecepciones);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         for (qint64 n : docs) {
-            const Posteo r = compras ? ActualizarCompra(c, "BC", n, false)
-                                     : ActualizarMovimiento(c, "BE", n);
-            if (r != Posteo::Actualizado) state.SkipWithError("un documento no se posteo");
+            try {
+                const Posteo r = compras ? ActualizarCompra(c, "BC", n, false)
+                                         : ActualizarMovimiento(c, "BE", n);
+                if (r != Posteo::Actualizado && fallo.isEmpty()) fallo = "documento omitido";
+            } catch (const db::Error& x) {
+                if (fallo.isEmpty()) fallo = x.text();
+            }
         }
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
-        if (compras) {
+        if (compras && fallo.isEmpty()) {
             db::Query q(c);
             q.sql("select count(*) as n from transacciones_cxp where tdo_codigo = 'BC'").open();
-            if (q.integer("n") != 3LL * kRecepciones * state.iterations())
-                state.SkipWithError("faltan cuotas");
+            if (q.integer("n") != 3LL * kRecepciones * vueltas) fallo = "faltan cuotas";
         }
         state.ResumeTiming();
     }
+    if (!fallo.isEmpty()) state.SkipWithError(fallo.toStdString().c_str());
     state.counters["documentos/s"] =
         benchmark::Counter(double(kRecepciones) * state.iterations(), benchmark::Counter::kIsRate);
     if (segundos > 0) tasasCompras()[nombre] = kRecepciones * double(state.iterations()) / segundos;
