@@ -48,7 +48,16 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
     const bool costos = m.signo > 0 && m.afectaCosto;
     db::Query q(c);
     q.sql("update " + tabla + " set");
-    if (costos) {
+    if (costos && m.promedioAbsoluto) {
+        // No stock before and nothing that carries cost: the entry's cost.
+        q.sql("  ara_costo_promedio = case when abs(coalesce(ara_existencia, 0)) + :cantidad > 0")
+            .sql("       then (abs(coalesce(ara_existencia, 0)) * coalesce(ara_costo_promedio, 0)")
+            .sql("             + :valor) / (abs(coalesce(ara_existencia, 0)) + :cantidad)")
+            .sql("       else :costo end,")
+            .sql("  ara_ultimo_costo = :costo,")
+            .bind("costo", m.costo)
+            .bind("valor", m.cantidad * m.costo);
+    } else if (costos) {
         q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) > 0")
             .sql("       then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0")
             .sql("                  then ara_costo_promedio else :costo end)")

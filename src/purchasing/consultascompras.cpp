@@ -131,6 +131,107 @@ QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f)
 }
 
 namespace {
+void condicionesComunes(CriteriosReporte& q, const FiltroCompras& f);
+}  // namespace
+
+QList<db::Row> ConsultaDevoluciones(db::Connection& c, const FiltroCompras& f)
+{
+    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    q.select("select tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
+        .select("       tri.sup_codigo, tri.tdo_codigo_entrada, tri.tri_codigo_entrada,")
+        .select("       tri.tri_fecha, tri.tri_concepto, tri.tri_referencia, tri.cpa_codigo,")
+        .select("       tri.tri_costo_bruto, tri.tri_costo_neto, tri.tri_total_descuento,")
+        .select("       tri.tri_total_itbis, tdo.tdo_descripcion, tdo.tdo_tipo, sup.sup_nombre,")
+        .select("       sup.sup_direccion, dti.dti_item, dti.alm_codigo, dti.tpi_codigo,")
+        .select("       dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario,")
+        .select("       dti.dti_costo_total, dti.dti_monto_descuento, dti.dti_monto_itbis,")
+        .select("       dti.dti_costo_neto, art.art_descripcion, art.mod_codigo,")
+        .select("       art.art_referencia")
+        .from("transacciones_inv tri"
+              " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
+              " and tdo.tdo_codigo = tri.tdo_codigo"
+              " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
+              " and sup.sup_codigo = tri.sup_codigo"
+              " join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo"
+              " and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo"
+              " and dti.tri_codigo = tri.tri_codigo"
+              " left join articulos art on art.cia_codigo = dti.cia_codigo"
+              " and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
+        .where("tri.loc_codigo = :loc")
+        .bind("loc", gs_loc_codigo)
+        .where("tdo.tdo_tipo = 'DC'")
+        .where("coalesce(tri.tri_estado, 'P') not in ('R')")
+        .igual("tri.tdo_codigo", f.tdo_codigo);
+    RangoNumerosEnteros(q, "tri.tri_codigo", f.numeroDesde, f.numeroHasta);
+    q.rangoFechas("tri.tri_fecha", f.fechaDesde, f.fechaHasta)
+        .igual("tri.sup_codigo", f.sup_codigo)
+        .igual("dti.art_codigo", f.art_codigo)
+        .orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, dti.dti_item");
+    return filas(q);
+}
+
+QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
+                                   const FiltroDevoluciones& d)
+{
+    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
+    const QString moneda = d.mon_codigo.trimmed();
+    q.select("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
+        .select("       loc.loc_telefono, loc.loc_fax,")
+        .select("       tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
+        .select("       tri.tri_fecha, tri.sup_codigo, tri.tri_estado, tri.mon_codigo,")
+        .select("       tri.mon_tasa, tri.tri_referencia,");
+    // Without a currency every return is taken to the base currency at its own rate.
+    if (moneda.isEmpty())
+        q.select("       tri.tri_costo_bruto * coalesce(tri.mon_tasa, 1) as bruto,")
+            .select("       tri.tri_total_itbis * coalesce(tri.mon_tasa, 1) as itbis,")
+            .select("       tri.tri_costo_neto * coalesce(tri.mon_tasa, 1) as neto,")
+            .select("       tri.tri_total_descuento * coalesce(tri.mon_tasa, 1) as descuento,");
+    else
+        q.select("       tri.tri_costo_bruto as bruto, tri.tri_total_itbis as itbis,")
+            .select("       tri.tri_costo_neto as neto, tri.tri_total_descuento as descuento,");
+    q.select("       sup.sup_nombre, tdo.tdo_descripcion");
+    QString desde = "transacciones_inv tri"
+                    " join companias cia on cia.cia_codigo = tri.cia_codigo"
+                    " join localidades loc on loc.cia_codigo = tri.cia_codigo"
+                    " and loc.loc_codigo = tri.loc_codigo"
+                    " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
+                    " and sup.sup_codigo = tri.sup_codigo"
+                    " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
+                    " and tdo.tdo_codigo = tri.tdo_codigo";
+    if (d.detallado) {
+        q.select("     , dti.dti_item, dti.alm_codigo, dti.art_codigo, dti.dti_cantidad,")
+            .select("       dti.dti_costo_unitario, dti.dti_costo_total, dti.dti_monto_descuento,")
+            .select("       dti.dti_monto_itbis, dti.dti_costo_neto, art.art_descripcion");
+        desde += " join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo"
+                 " and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo"
+                 " and dti.tri_codigo = tri.tri_codigo"
+                 " left join articulos art on art.cia_codigo = dti.cia_codigo"
+                 " and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo";
+    }
+    q.from(desde).where("tdo.tdo_tipo = 'DC'");
+    condicionesComunes(q, f);
+    switch (d.estado) {
+        case FiltroDevoluciones::Todas:
+            q.where("coalesce(tri.tri_estado, 'P') <> 'R'");
+            break;
+        case FiltroDevoluciones::Pendientes:
+            q.where("tri.tri_estado = 'P'");
+            break;
+        case FiltroDevoluciones::Actualizadas:
+            q.where("tri.tri_estado = 'A'");
+            break;
+        case FiltroDevoluciones::Rechazadas:
+            q.where("tri.tri_estado = 'R'");
+            break;
+    }
+    q.igual("tri.mon_codigo", moneda);
+    if (d.detallado) q.igual("dti.alm_codigo", f.alm_codigo).igual("dti.art_codigo", f.art_codigo);
+    q.orden(QString("tri.cia_codigo, tri.mon_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo") +
+            (d.detallado ? ", dti.dti_item" : ""));
+    return filas(q);
+}
+
+namespace {
 
 // Company, location, document type, supplier and article beside the document and its lines.
 void documentoConLineas(CriteriosReporte& q, const QString& encabezado, const QString& detalle)

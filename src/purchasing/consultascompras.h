@@ -49,6 +49,26 @@ QList<db::Row> ConsultaCotizaciones(db::Connection& c, const FiltroCompras& f);
 // Purchase receptions (document types of kind "CO") not annulled of the working location with
 // their lines; with an article, only the receptions holding it and only its lines.
 QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f);
+inline const QString kTipoNoEsDevolucionCompra =
+    QStringLiteral("Este documento debe ser de tipo Devolucion de Compra.!");
+
+// Purchase returns (document types of kind "DC") not annulled of the working location with
+// their lines; with an article, only the returns holding it and only its lines.
+QList<db::Row> ConsultaDevoluciones(db::Connection& c, const FiltroCompras& f);
+
+// What the returns report asks beyond the common filter.
+struct FiltroDevoluciones {
+    enum Estado { Todas, Pendientes, Actualizadas, Rechazadas };
+    Estado estado = Todas;
+    QString mon_codigo;  // blank: every currency, amounts at each return's rate
+    bool detallado = false;
+};
+// The returns the report prints, one row per return (per line when detailed, where warehouse
+// and article filter too): the header amounts as bruto, descuento, itbis and neto, by currency,
+// location, type and number.
+QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,
+                                   const FiltroDevoluciones& d);
+
 // The lines of the orders the report prints, by supplier, location, type and number; the
 // state and receipt conditions of the filter apply.
 QList<db::Row> ReporteOrdenes(db::Connection& c, const FiltroCompras& f);

@@ -77,6 +77,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                                  {"alm_codigo", d.alm_codigo.trimmed()},
                                  {"tpi_codigo", gs_tpi_codigo},
                                  {"art_codigo", l.art_codigo.trimmed()},
+                                 {"unm_codigo", l.unm_codigo.trimmed()},
                                  {"dti_cantidad", l.cantidad},
                                  {"dti_costo_unitario", l.costo},
                                  {"dti_costo_total", total},

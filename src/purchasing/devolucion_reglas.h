@@ -26,6 +26,7 @@ inline const QString kCompraNoActualizada =
 
 struct LineaDevolucionCompra {
     QString art_codigo;
+    QString unm_codigo;  // the unit of the quantity and cost; blank: the article's own
     double cantidad = 0;
     double costo = 0;
     double itbis = 0;  // above 0: the line is taxed

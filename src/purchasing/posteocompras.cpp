@@ -1,13 +1,20 @@
 #include "purchasing/posteocompras.h"
 
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
 #include "core/errores.h"
+#include "core/existencias.h"
 #include "core/funciones.h"
 #include "core/globals.h"
 #include "core/procesos.h"
+#include "inventory/ajustes_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "payables/cxp_filas.h"
 #include "purchasing/cxp_compras.h"
 
 namespace {
@@ -211,38 +218,105 @@ void copiarCostos(db::Connection& c, const QString& tdo, qint64 tri, const QStri
 bool ComprasAfectanTodosAlmacenes(db::Connection& c)
 {
     db::Query q(c);
-    q.sql("select par_puerto_salida_label from parametros_inv where cia_codigo = :cia")
+    q.sql("select par_compras_todos_almacenes from parametros_inv where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
-    return !q.isEmpty() && mayus(q.str("par_puerto_salida_label")) == "S";
+    return !q.isEmpty() && mayus(q.str("par_compras_todos_almacenes")) == "S";
 }
 
 namespace {
 
+// Documents of a type restricted to its users reach only the users it is granted to.
+QList<db::Row> soloTiposDelUsuario(db::Connection& c, const QString& tdo, QList<db::Row> filas)
+{
+    db::Query t(c);
+    t.sql("select tdo_restringido from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo.trimmed())
+        .open();
+    if (t.isEmpty() || t.str("tdo_restringido").trimmed().toLower() != "s") return filas;
+    db::Query u(c);
+    u.sql("select tdo_codigo from usuario_tipo_documento")
+        .sql(" where cia_codigo = :cia and usr_codigo = :usr")
+        .bind("cia", gs_cia_codigo)
+        .bind("usr", gs_usr_codigo)
+        .open();
+    QSet<QString> concedidos;
+    for (const db::Row& r : u.rows()) concedidos.insert(r.str("tdo_codigo").trimmed());
+    filas.removeIf([&](const db::Row& r) { return !concedidos.contains(r.str("tdo_codigo").trimmed()); });
+    return filas;
+}
+
+// The rows up to the first document whose warehouse the working location may not use; aviso
+// then receives the message for the user.
+QList<db::Row> hastaAlmacenAjeno(const QList<db::Row>& filas, QString* aviso)
+{
+    if (aviso) aviso->clear();
+    QList<db::Row> validas;
+    QString anterior;
+    bool valido = true;
+    for (const db::Row& r : filas) {
+        const QString clave = r.str("tdo_codigo").trimmed() + '\x1f' + r.str("tri_codigo");
+        if (clave != anterior) {
+            anterior = clave;
+            valido = ValidarAlmacenLocalidad(r.str("alm_codigo").trimmed(), gs_loc_codigo);
+            if (!valido) {
+                if (aviso) *aviso = kAlmacenOtraLocalidadCompras;
+                break;
+            }
+        }
+        validas << r;
+    }
+    return validas;
+}
+
 QList<db::Row> buscar(db::Connection& c, CriterioMovimientos k, const QString& clase,
-                      const QString& estado)
+                      const QString& estado, QString* aviso)
 {
     k.clase = clase;
     k.estado = estado;
-    return BuscarMovimientosPendientes(c, k);
+    return hastaAlmacenAjeno(BuscarMovimientosPendientes(c, k), aviso);
 }
 
 }  // namespace
 
-QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& k)
+QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& k,
+                                       QString* aviso)
 {
-    return buscar(c, k, "CO", QString());
+    CriterioMovimientos sin = k;
+    sin.clase = "CO";
+    sin.estado.clear();
+    QList<db::Row> filas = BuscarMovimientosPendientes(c, sin);
+    if (!k.tdo.trimmed().isEmpty()) filas = soloTiposDelUsuario(c, k.tdo, filas);
+    return hastaAlmacenAjeno(filas, aviso);
 }
 
-QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& k)
+QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& k,
+                                         QString* aviso)
 {
-    return buscar(c, k, "CO", "A");
+    return buscar(c, k, "CO", "A", aviso);
 }
 
-QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& k)
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& k,
+                                            QString* aviso)
 {
-    return buscar(c, k, "DC", QString());
+    return buscar(c, k, "DC", QString(), aviso);
 }
+
+namespace {
+
+// The purchases' own wording for a stock that cannot give the quantity.
+void conTextoCompras(const std::function<void()>& mover)
+{
+    try {
+        mover();
+    } catch (const ErrorMovimiento& e) {
+        if (e.text() == kExistenciaInsuficiente) throw ErrorMovimiento(kCantidadMayorExistenciaCompras);
+        throw;
+    }
+}
+
+}  // namespace
 
 Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool todosAlmacenes,
                         QString* articulo)
@@ -287,7 +361,8 @@ Posteo ActualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bool 
         m.bonificada = b * k;
         m.costo = costo * tasa;
         m.afectaCosto = signo > 0 && costo > 0;
-        AplicarMovimiento(c, m);
+        m.promedioAbsoluto = true;
+        conTextoCompras([&] { AplicarMovimiento(c, m); });
         if (todosAlmacenes) copiarCostos(c, tdo, tri, alm, l);
     }
     liberarTransito(c, compra, lineas);
@@ -363,12 +438,198 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
             m.cantidad = (l.dbl("dti_cantidad") + l.dbl("dti_cantidad_bonificada")) * k;
             m.afectaCosto = false;
             m.validarSalida = !backorder;
-            AplicarMovimiento(c, m);
+            conTextoCompras([&] { AplicarMovimiento(c, m); });
         }
     }
+    // Posting raised the order's received quantities and let the goods arrive: pending again,
+    // the order waits for them once more and they are on the way again.
+    const QList<db::Row> lineas = leerLineas(c, tdo, tri);
+    const QString orden = compra.str("tdo_codigo_orden").trimmed();
+    const qint64 ord = compra.integer("ord_codigo");
+    QList<QPair<QString, double>> transito;
+    for (const db::Row& l : lineas) {
+        if (!orden.isEmpty() && ord > 0)
+            ActualizarCantidadRecibidaOrden(orden, ord, l.str("art_codigo"),
+                                            QString::number(-l.dbl("dti_cantidad"), 'f', 2),
+                                            QString());
+        transito.append({l.str("art_codigo"), l.dbl("dti_cantidad")});
+    }
+    if (CompaniaConTransito(c))
+        ReservarTransitoInventario(c, {gs_cia_codigo, gs_loc_codigo, tdo, 0},
+                                   compra.str("alm_codigo").trimmed(), transito,
+                                   "ara_entradas_transito");
     BorrarCuotasCompra(c, tdo, tri);
     marcarEstado(c, tdo, tri, "P");
     RegistrarProcesoEjecutado(c, "desactualizacion", tdo, QString::number(tri), {}, false);
     t.commit();
     return Posteo::Actualizado;
+}
+
+// ---------------------------------------------------------------- purchase returns
+
+namespace {
+
+constexpr double kCentavoDevolucion = 0.005;
+
+// The supplier's credit for the return, applied at once to the purchase's open instalments in
+// their order; what the purchase no longer owes stays unapplied.
+void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, const db::Row& dev)
+{
+    const QString tdoCompra = dev.str("tdo_codigo_orden").trimmed();
+    const qint64 compra = dev.integer("ord_codigo");
+    db::Query abiertas(c);
+    abiertas.sql("select cxp_item, pag_codigo, cxp_referencia, cxp_ncf,")
+        .sql("       coalesce(cxp_balance, 0) as cxp_balance")
+        .sql("  from transacciones_cxp")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :num and cxp_balance > 0")
+        .sql(" order by cxp_item")
+        .sql(c.dialect().forUpdate())
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdoCompra)
+        .bind("num", compra)
+        .open();
+
+    // The return's own row, written anew.
+    db::Query borrar(c);
+    borrar.sql("delete from transacciones_cxp")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :tri and cxp_item = 1");
+    bindDoc(borrar, tdo, tri);
+    borrar.exec();
+    const double neto = dev.dbl("tri_costo_neto");
+    DocumentoCxp d;
+    d.tdo_codigo = tdo;
+    d.cxp_codigo = tri;
+    d.sup_codigo = dev.str("sup_codigo").trimmed();
+    d.referencia = dev.str("tri_referencia").trimmed();
+    d.fecha = dev.date("tri_fecha");
+    d.ncf = dev.str("tri_ncf").trimmed();
+    d.ccg_codigo = dev.str("ccg_codigo").trimmed();
+    d.mon_codigo = dev.str("mon_codigo").trimmed();
+    d.mon_tasa = dev.dbl("mon_tasa");
+    const QDate vence = dev.isNull("tri_fecha_vence") ? d.fecha : dev.date("tri_fecha_vence");
+    EscribirFilasCxp(c, d, {{.item = 1, .vence = vence, .monto = neto,
+                             .itbis = dev.dbl("tri_total_itbis")}});
+
+    QList<AplicacionCxp> lineas;
+    double resta = neto;
+    for (const db::Row& k : abiertas.rows()) {
+        if (resta <= kCentavoDevolucion) break;
+        const double monto = std::min(resta, k.dbl("cxp_balance"));
+        lineas.append({.fecha = d.fecha,
+                       .monto = monto,
+                       .tdo_referencia = tdoCompra,
+                       .cxp_referencia = compra,
+                       .pag_referencia = k.str("pag_codigo").trimmed(),
+                       .referencia = k.str("cxp_referencia").trimmed(),
+                       .ncf = k.str("cxp_ncf").trimmed()});
+        resta -= monto;
+    }
+    EscribirAplicacionesCxp(c, tdo, tri, true, lineas);
+}
+
+// The first line of the order with the article waits for the returned quantity again.
+void devolverAOrden(db::Connection& c, const QString& tdoOrden, qint64 orden, const QString& art,
+                    double cantidad)
+{
+    db::Query q(c);
+    q.sql("update orden_compra_detalle")
+        .sql("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) - :cantidad")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and tri_codigo = :num and art_codigo = :art")
+        .sql("   and dti_item = (select min(x.dti_item) from orden_compra_detalle x")
+        .sql("        where x.cia_codigo = :cia and x.loc_codigo = :loc and x.tdo_codigo = :tdo")
+        .sql("          and x.tri_codigo = :num and x.art_codigo = :art)")
+        .bind("cantidad", cantidad)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdoOrden)
+        .bind("num", orden)
+        .bind("art", art)
+        .exec();
+}
+
+bool filaExistencia(db::Connection& c, const QString& alm, const QString& tpi, const QString& art)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from articulos_almacen")
+        .sql(" where cia_codigo = :cia and alm_codigo = :alm and tpi_codigo = :tpi")
+        .sql("   and art_codigo = :art")
+        .bind("cia", gs_cia_codigo)
+        .bind("alm", alm)
+        .bind("tpi", tpi)
+        .bind("art", art)
+        .open();
+    return !q.isEmpty();
+}
+
+}  // namespace
+
+Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo, qint64 tri,
+                                  QString* articulo)
+{
+    if (articulo) articulo->clear();
+    db::Transaction t(c);
+    if (!pendiente(c, tdo, tri)) return Posteo::Omitido;
+    const db::Row dev = leerCompra(c, tdo, tri);
+    if (mayus(dev.str("tdo_tipo")) != "DC") throw Rechazo(kTipoNoCompra);
+    if (dev.isNull("cpa_dias")) throw Rechazo(kCompraSinCondicion);
+    const double tasa = dev.dbl("mon_tasa") > 0 ? dev.dbl("mon_tasa") : 1;
+    const QString alm = dev.str("alm_codigo").trimmed();
+
+    // The purchase's own order, whose lines received the goods now going back.
+    QString tdoOrden;
+    qint64 orden = 0;
+    {
+        db::Query q(c);
+        q.sql("select tdo_codigo_orden, ord_codigo from transacciones_inv")
+            .sql(kWhereDoc);
+        bindDoc(q, dev.str("tdo_codigo_orden").trimmed(), dev.integer("ord_codigo"));
+        q.open();
+        if (!q.isEmpty()) {
+            tdoOrden = q.str("tdo_codigo_orden").trimmed();
+            orden = q.integer("ord_codigo");
+        }
+    }
+
+    if (mayus(dev.str("tdo_afecta_cxp")) == "S") acreditarDevolucion(c, tdo, tri, dev);
+
+    const bool mueveExistencia = mayus(dev.str("tdo_afecta_existencia")) == "S";
+    for (const db::Row& l : leerLineas(c, tdo, tri)) {
+        if (articulo) *articulo = l.str("art_codigo");
+        const double q = l.dbl("dti_cantidad");
+        if (!tdoOrden.isEmpty() && orden > 0) devolverAOrden(c, tdoOrden, orden, l.str("art_codigo"), q);
+        const double k = FactorConversionLinea(c, l.str("unm_codigo"), l.str("unm_codigo_base"));
+        if (!mueveExistencia) continue;
+        MovimientoExistencia m;
+        m.cia = gs_cia_codigo;
+        m.alm = alm;
+        m.tpi = l.str("tpi_codigo");
+        m.art = l.str("art_codigo");
+        m.signo = -1;
+        m.cantidad = q * k;
+        m.costo = l.dbl("dti_costo_unitario") / k * tasa;
+        m.afectaCosto = false;
+        // A warehouse that never held the article owes it: its row starts below zero.
+        m.validarSalida = filaExistencia(c, alm, m.tpi, m.art);
+        conTextoCompras([&] { AplicarMovimiento(c, m); });
+    }
+    marcarEstado(c, tdo, tri, "A");
+    t.commit();
+    return Posteo::Actualizado;
+}
+
+int AnularDevolucionesCompra(db::Connection& c, const QList<QPair<QString, qint64>>& documentos)
+{
+    db::Transaction t(c);
+    int anuladas = 0;
+    for (const auto& [tdo, tri] : documentos) {
+        if (!pendiente(c, tdo, tri)) continue;
+        marcarEstado(c, tdo, tri, "R");
+        ++anuladas;
+    }
+    t.commit();
+    return anuladas;
 }

@@ -19,9 +19,18 @@ inline const QString kTipoNoCompra =
     QStringLiteral("Tipo de documento no valido para esta opcion.");
 inline const QString kCompraSinCondicion = QStringLiteral("Condición no encontrada.");
 
+inline const QString kAlmacenOtraLocalidadCompras =
+    QStringLiteral("Este almacén no es válido para la localidad actual.");
+inline const QString kCantidadMayorExistenciaCompras =
+    QStringLiteral("Error. Cantidad Mayor que existencia.");
+
 // The pending purchases matching the criteria, one row per line (with the article's
-// description), ordered by document.
-QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& criterio);
+// description), ordered by document. A type restricted to its users ("s") lists only when the
+// working user is granted it. The search stops before the first document whose warehouse the
+// working location may not use: aviso then receives the message (the rows found before it are
+// returned). The same stop holds for the other searches below.
+QList<db::Row> BuscarComprasPendientes(db::Connection& c, const CriterioMovimientos& criterio,
+                                       QString* aviso = nullptr);
 
 // Posts one pending purchase: the supplier's payable instalments, the received quantities of
 // its purchase order, the articles' sale prices, stock and costs in its warehouse (copied to
@@ -39,18 +48,34 @@ inline const QString kCompraConAplicaciones = QStringLiteral(
     "STOP!!! Esta compra tiene pagos o notas aplicadas y no puede ser desactualizada.");
 
 // The posted purchases matching the criteria, one row per line.
-QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& criterio);
+QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& criterio,
+                                         QString* aviso = nullptr);
 
-// The pending purchase returns (kind "DC") matching the criteria, one row per line. They are
-// posted and annulled by the inventory posting (ActualizarMovimiento, RechazarMovimientos).
-QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& criterio);
+// The pending purchase returns (kind "DC") matching the criteria, one row per line.
+QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMovimientos& criterio,
+                                            QString* aviso = nullptr);
 
 // Takes a posted purchase back to pending: its stock leaves the warehouse again (below zero only
-// with backorder), its payable rows are deleted, states "P" and the process log. Prices, costs,
-// order quantities and goods in transit stay as the posting left them. A purchase whose debt was
-// paid or had notes applied is refused. Commits on success; Omitido when no longer posted.
+// with backorder), its payable rows are deleted, states "P" and the process log. Prices and
+// costs stay as the posting left them. A purchase whose debt was
+// paid or had notes applied is refused. The order's received quantities go back down and, with
+// goods in transit, the quantities are on the way again. Commits on success; Omitido when no
+// longer posted.
 Posteo DesactualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                            bool backorder, QString* articulo = nullptr);
 
 // Whether the company's purchases copy their new costs to every warehouse of the article.
 bool ComprasAfectanTodosAlmacenes(db::Connection& c);
+
+// Posts one pending purchase return in one transaction (read again under a lock, taken only
+// while pending): with a type that moves payables, the supplier's credit as a posted payable row
+// applied to the purchase's open instalments in instalment order (the rest applied nowhere);
+// per line the purchase order's first line of the article gives back the quantity, and with a
+// type that moves stock the goods leave the warehouse in base units (refused below zero with
+// kCantidadMayorExistenciaCompras; a warehouse without the article's row gets one below zero).
+// States "A". Omitido when no longer pending; throws on failure, having rolled back.
+Posteo ActualizarDevolucionCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
+                                  QString* articulo = nullptr);
+
+// Annuls the pending returns in one transaction, all or nothing: states "R". Returns how many.
+int AnularDevolucionesCompra(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);

@@ -11,6 +11,7 @@
 #include "core/parametros.h"
 #include "core/textos.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/messages.h"
 #include "purchasing/posteocompras.h"
 
 namespace {
@@ -109,7 +110,20 @@ QList<db::Row> TFproActualizacionCompras::leerPendientes()
         edittdo_codigo->setFocus();
         throw Rechazo("STOP!!! Debe digitar un tipo de documento.");
     }
-    return BuscarComprasPendientes(conexion(), criterioPantalla());
+    return conAviso(BuscarComprasPendientes(conexion(), criterioPantalla(), &aviso_));
+}
+
+QList<db::Row> TFproActualizacionCompras::conAviso(const QList<db::Row>& filas)
+{
+    // A warehouse of another location stops the search: the documents before it are listed.
+    if (filas.isEmpty() && !aviso_.isEmpty()) throw Rechazo(aviso_);
+    return filas;
+}
+
+void TFproActualizacionCompras::trasBuscar()
+{
+    TFproActualizacionBase::trasBuscar();
+    if (!aviso_.isEmpty()) ui::advertir(aviso_);
 }
 
 QStringList TFproActualizacionCompras::celdasDocumento(const db::Row& r)
@@ -171,7 +185,7 @@ QList<db::Row> TFproDesActualizacionCompras::leerPendientes()
         throw Rechazo("STOP!!! Debe digitar un número de compra.");
     }
     edittri_codigoh->setText(edittri_codigod->text());
-    return BuscarComprasActualizadas(conexion(), criterioPantalla());
+    return conAviso(BuscarComprasActualizadas(conexion(), criterioPantalla(), &aviso_));
 }
 
 bool TFproDesActualizacionCompras::actualizarDocumento(const QString& tdo, qint64 tri,
@@ -183,7 +197,7 @@ bool TFproDesActualizacionCompras::actualizarDocumento(const QString& tdo, qint6
 TFproActualizacionDevolucionesCompras::TFproActualizacionDevolucionesCompras(QWidget* parent)
     : TFproActualizacionCompras("FproActualizacionDevolucionesCompras",
                                 "Actualización Devoluciones de Compras",
-                                "FproActualizacionMovimientos", parent)
+                                "FproActualizacionDevolucionesCompras", parent)
 {
     tipoCompra_ = false;
     btnRechazar->setText("Anular");
@@ -204,7 +218,7 @@ void TFproActualizacionDevolucionesCompras::tipoExit()
 
 QList<db::Row> TFproActualizacionDevolucionesCompras::leerPendientes()
 {
-    return BuscarDevolucionesPendientes(conexion(), criterioPantalla());
+    return conAviso(BuscarDevolucionesPendientes(conexion(), criterioPantalla(), &aviso_));
 }
 
 bool TFproActualizacionDevolucionesCompras::actualizarDocumento(const QString& tdo, qint64 tri,
@@ -212,11 +226,11 @@ bool TFproActualizacionDevolucionesCompras::actualizarDocumento(const QString& t
 {
     if (gs_costo_utilizado.trimmed().isEmpty())
         throw Rechazo("No se han definido los parámetros.");
-    return ActualizarMovimiento(conexion(), tdo, tri, articulo) == Posteo::Actualizado;
+    return ActualizarDevolucionCompra(conexion(), tdo, tri, articulo) == Posteo::Actualizado;
 }
 
 void TFproActualizacionDevolucionesCompras::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& documentos)
 {
-    RechazarMovimientos(conexion(), documentos);
+    AnularDevolucionesCompra(conexion(), documentos);
 }

@@ -39,7 +39,12 @@ class TFproActualizacionCompras : public TFproActualizacionBase {
     bool actualizarDocumento(const QString& tdo, qint64 tri, QString* articulo) override;
     void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) override;
 
+    // The rows found, or the stop at a warehouse of another location when none was found.
+    QList<db::Row> conAviso(const QList<db::Row>& filas);
+    void trasBuscar() override;
+
     bool tipoCompra_ = true;  // the type field takes purchase types
+    QString aviso_;           // why the last search stopped early
 };
 
 // "DES-Actualización Compras": takes posted purchases back to pending, one type and number at a
@@ -58,8 +63,8 @@ class TFproDesActualizacionCompras : public TFproActualizacionCompras {
     bool backorder_ = false;
 };
 
-// "Actualización Devoluciones de Compras": posts or annuls the pending purchase returns; the
-// posting is the inventory documents' own, which credits the supplier against the purchase.
+// "Actualización Devoluciones de Compras": posts or annuls the pending purchase returns (the
+// rules live in posteocompras).
 class TFproActualizacionDevolucionesCompras : public TFproActualizacionCompras {
     Q_OBJECT
   public:

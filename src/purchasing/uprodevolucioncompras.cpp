@@ -11,12 +11,15 @@
 #include "core/existencias.h"
 #include "core/funciones.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"
+#include "purchasing/devolucion_impresion.h"
 #include "purchasing/recepcion_reglas.h"
 
 namespace {
@@ -82,7 +85,8 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
                      {"Costo Unit.", C::Monto, 100, "#,0.0000"},
                      {"Descuento", C::Monto, 80, "#,0.00"},
                      {"Itbis", C::Monto, 90, "#,0.0000", true},
-                     {"Importe", C::Monto, 110, "#,0.0000", true}});
+                     {"Importe", C::Monto, 110, "#,0.0000", true},
+                     {"Unidad", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cProducto, cCantidad, cCosto, cDescuento});
     sgDetalle->onRowDone = [this](int row) {
         if (sgDetalle->cells(cProducto, row).trimmed().isEmpty())
@@ -97,15 +101,58 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
     };
     connect(this, &ui::ChildWindow::activated, this, [this] {
         gs_forma_activa = "FProdevolucioncompras";
-        edittri_fecha->setDate(QDate::currentDate());
+        // A return already saved keeps its own date.
+        if (edittri_codigo->text().trimmed().isEmpty()) edittri_fecha->setDate(QDate::currentDate());
     });
     connect(this, &ui::ChildWindow::closing, this, [] {
         if (gs_forma_activa == "FProdevolucioncompras") gs_forma_activa.clear();
     });
     limpiar();
-    // Printing the return is not available yet.
-    btnImprimir->hide();
     resize(900, 700);
+}
+
+std::function<void(report::Report&, QWidget*)>& TFProdevolucioncompras::mostrarReporte()
+{
+    static std::function<void(report::Report&, QWidget*)> f = [](report::Report& r, QWidget* w) {
+        r.setPreviewMaximized(true);
+        try {
+            r.print(w);
+        } catch (const report::Error& e) {
+            ui::mostrarError(e.text());
+        }
+    };
+    return f;
+}
+
+void TFProdevolucioncompras::abrirDocumento(const ArgumentosDocumento& a)
+{
+    TFormaDocumento::abrirDocumento(a);
+    // Looked at from the inquiry, a return may still be printed.
+    btnImprimir->setVisible(true);
+}
+
+void TFProdevolucioncompras::btnImprimirClick()
+{
+    ObtenerTituloReporte(gs_loc_codigo);
+    const bool subrayado = gb_loc_indicador_rep;
+    const QString tdo = editTdo_codigo->text().trimmed();
+    const QString texto = edittri_codigo->text().trimmed();
+    if (tdo.isEmpty()) {
+        editTdo_codigo->setFocus();
+        throw Rechazo("Debe especificar un tipo de documento.");
+    }
+    if (texto.isEmpty()) {
+        edittri_codigo->setFocus();
+        throw Rechazo("Debe especificar un número de transacción.");
+    }
+    bool ok = false;
+    const qint64 numero = texto.toLongLong(&ok);
+    const QList<db::Row> filas =
+        ok ? LeerDevolucionReporte(conexion(), tdo, numero) : QList<db::Row>();
+    if (filas.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
+    std::unique_ptr<report::Report> r =
+        CrearReporteDevolucionCompra(filas, {.tituloSubrayado = subrayado, .usuario = gs_usr_codigo});
+    if (mostrarReporte()) mostrarReporte()(*r, this);
 }
 
 void TFProdevolucioncompras::limpiar()
@@ -188,6 +235,7 @@ void TFProdevolucioncompras::llenarLineas(const QList<db::Row>& filas, bool devo
         escribirNumero(cDescuento, r, l.dbl("dti_monto_descuento"));
         escribirNumero(cItbis, r, l.dbl("dti_monto_itbis"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
+        sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
         ++r;
     }
     sgDetalle->ensureEntryRow();
@@ -262,6 +310,8 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
         }
         sgDetalle->setCells(cDescripcion, row, art.isEmpty() ? QString()
                                                              : art.str("art_descripcion").trimmed());
+        // A typed line counts in the article's own unit.
+        sgDetalle->setCells(cUnidad, row, art.isEmpty() ? QString() : art.str("unm_codigo").trimmed());
         return true;
     }
     if (col >= cCantidad) {
@@ -293,6 +343,14 @@ void TFProdevolucioncompras::calcularTotales()
 
 void TFProdevolucioncompras::btnGrabarClick()
 {
+    if (editTdo_codigo->text().trimmed().isEmpty()) {
+        editTdo_codigo->setFocus();
+        throw Rechazo("Debe especificar un tipo de documento");
+    }
+    if (editalm_codigo->text().trimmed().isEmpty()) {
+        editalm_codigo->setFocus();
+        throw Rechazo("Debe especificar un almacen");
+    }
     if (edittdo_codigo_orden->text().trimmed().isEmpty()) {
         edittdo_codigo_orden->setFocus();
         throw Rechazo(kFaltaTipoCompraDevolucion);
@@ -316,6 +374,7 @@ void TFProdevolucioncompras::btnGrabarClick()
     for (int r : filasConDatos()) {
         LineaDevolucionCompra l;
         l.art_codigo = sgDetalle->cells(cProducto, r).trimmed();
+        l.unm_codigo = sgDetalle->cells(cUnidad, r).trimmed();
         l.cantidad = numero(cCantidad, r);
         l.costo = numero(cCosto, r);
         l.descuento = numero(cDescuento, r);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include "core/formadocumento.h"
 #include "purchasing/devolucion_reglas.h"
 
 class QLineEdit;
+namespace report {
+class Report;
+}
 namespace ui {
 class DateEdit;
 }
@@ -39,9 +44,15 @@ class TFProdevolucioncompras : public TFormaDocumento {
     void editord_codigoExit();
     void editalm_codigoExit();
     void btnGrabarClick() override;
+    void btnImprimirClick() override;
+    void abrirDocumento(const ArgumentosDocumento& a) override;
     void calcularTotales();
 
-    enum { cProducto, cDescripcion, cCantidad, cCosto, cDescuento, cItbis, cImporte };
+    // Shows the printed return; tests take the report instead.
+    static std::function<void(report::Report&, QWidget*)>& mostrarReporte();
+
+    // cUnidad, hidden: the unit the line's quantity is in.
+    enum { cProducto, cDescripcion, cCantidad, cCosto, cDescuento, cItbis, cImporte, cUnidad };
 
   protected:
     void tipoExit() override { editTdo_codigoExit(); }

@@ -1,5 +1,6 @@
 // Screens of purchasing, registered for the opener and the menu.
 #include "core/ventanas.h"
+#include "purchasing/ucondevolucionescompra.h"
 #include "purchasing/uconordenescompras.h"
 #include "purchasing/uconrecepciones.h"
 #include "purchasing/udeftipossuplidores.h"
@@ -14,6 +15,7 @@
 #include "purchasing/uprorecepcioncompras.h"
 #include "purchasing/ureparticulossuplidor.h"
 #include "purchasing/urepcompra.h"
+#include "purchasing/urepdevolucionescompra.h"
 #include "purchasing/urepordenescompras.h"
 
 void quimbo_ventanas_purchasing()
@@ -43,4 +45,6 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFProRecepcionComprasII", [] { return new TFProRecepcionComprasII; });
     RegistrarVentana("TFProRecepcionInventario", [] { return new TFProRecepcionInventario; });
     RegistrarVentana("TfConRecepciones", [] { return new TfConRecepciones; });
+    RegistrarVentana("TfConDevolucionesCompra", [] { return new TfConDevolucionesCompra; });
+    RegistrarVentana("TFRepDevolucionesCompra", [] { return new TFRepDevolucionesCompra; });
 }

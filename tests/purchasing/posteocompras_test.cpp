@@ -45,6 +45,15 @@ class PosteoCompras : public prueba::BaseDatos {
     {
         return LeerArticuloAlmacen(c(), art, alm).value_or(db::Row());
     }
+    // The inventory parameters: goods in transit and the copy of costs to every warehouse.
+    void parametrosInv(const QString& transito, const QString& todos)
+    {
+        ejecutar("insert into parametros_inv (cia_codigo) select '01' where not exists"
+                 " (select 1 from parametros_inv where cia_codigo = '01')");
+        ejecutar("update parametros_inv set par_ind_es_transito = :t,"
+                 " par_compras_todos_almacenes = :a where cia_codigo = '01'",
+                 {{"t", transito}, {"a", todos}});
+    }
     QString estado(qint64 tri)
     {
         db::Query q(c());
@@ -189,11 +198,7 @@ TEST_P(PosteoCompras, OptionalEffectsOrderCopyToWarehousesTransitAndAnnulment)
                          {{"cia_codigo", "01"}, {"alm_codigo", "02"}, {"tpi_codigo", "01"},
                           {"art_codigo", "A1"}, {"ara_existencia", 7.0},
                           {"ara_ultimo_costo", 3.0}, {"ara_costo_promedio", 4.0}});
-    ejecutar("insert into parametros_inv (cia_codigo, par_ind_es_transito, par_puerto_salida_label)"
-             " select '01', 'S', 'S' where not exists"
-             " (select 1 from parametros_inv where cia_codigo = '01')");
-    ejecutar("update parametros_inv set par_ind_es_transito = 'S', par_puerto_salida_label = 'S'"
-             " where cia_codigo = '01'");
+    parametrosInv("S", "S");
     ejecutar("update articulos_almacen set ara_entradas_transito = 6 where art_codigo = 'A1'"
              " and alm_codigo = '01'");
     EXPECT_TRUE(ComprasAfectanTodosAlmacenes(c()));
@@ -259,11 +264,135 @@ TEST_P(PosteoCompras, UnpostingTakesTheGoodsAndTheDebtBackUnlessItWasPaid)
     // Too little stock left: refused, unless the company sells on back-order.
     ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
     ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2'");
-    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }), kExistenciaInsuficiente);
+    EXPECT_EQ(rechazo([&] { DesactualizarCompra(c(), "CO", 1, false); }),
+              kCantidadMayorExistenciaCompras);
     EXPECT_EQ(estado(1), "A");
     EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 1"), 3);
     ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, true), Posteo::Actualizado);
     EXPECT_DOUBLE_EQ(stock("A2").dbl("ara_existencia"), -35);
+}
+
+// The copy of costs follows its own check box, not the label port that once shared its column.
+TEST_P(PosteoCompras, TheCopyToEveryWarehouseFollowsItsCheckBox)
+{
+    parametrosInv("N", "N");
+    ejecutar("update parametros_inv set par_puerto_salida_label = 'S' where cia_codigo = '01'");
+    EXPECT_FALSE(ComprasAfectanTodosAlmacenes(c()));
+    parametrosInv("N", "S");
+    ejecutar("update parametros_inv set par_puerto_salida_label = '1' where cia_codigo = '01'");
+    EXPECT_TRUE(ComprasAfectanTodosAlmacenes(c()));
+    for (const char* alm : {"02", "03"}) {
+        prueba::almacen(c(), alm);
+        prueba::insertarFila(c(), "articulos_almacen",
+                             {{"cia_codigo", "01"}, {"alm_codigo", alm}, {"tpi_codigo", "01"},
+                              {"art_codigo", "A1"}, {"ara_existencia", 4.0},
+                              {"ara_ultimo_costo", 3.0}, {"ara_costo_promedio", 2.0}});
+    }
+    compra(1, {{.art = "A1", .cantidad = 5, .costo = 40}});
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 1, ComprasAfectanTodosAlmacenes(c())), Posteo::Actualizado);
+    EXPECT_EQ(contar("articulo_almacen_afectado",
+                     "tri_codigo = 1 and alm_origen = '01' and ara_ultimo_costo = 40"
+                     " and ara_ultimo_costo_anterior = 3 and ara_costo_promedio_anterior = 2"),
+              2);
+    for (const char* alm : {"02", "03"}) {
+        EXPECT_DOUBLE_EQ(stock("A1", alm).dbl("ara_ultimo_costo"), 40);
+        EXPECT_DOUBLE_EQ(stock("A1", alm).dbl("ara_costo_promedio"), 40);
+        EXPECT_DOUBLE_EQ(stock("A1", alm).dbl("ara_existencia"), 4);
+    }
+}
+
+// The average weighs the stock before by its size whatever its sign, at the average as stored.
+TEST_P(PosteoCompras, TheAverageCostWeighsTheStockBeforeByItsSize)
+{
+    struct Caso {
+        double existencia;
+        double promedio;
+        double esperado;
+    };
+    qint64 tri = 0;
+    for (const Caso& k : {Caso{-5, 8, (5 * 8 + 10 * 10) / 15.0}, Caso{10, 0, 5}, Caso{0, 7, 10}}) {
+        SCOPED_TRACE(k.existencia);
+        ejecutar("update articulos_almacen set ara_existencia = :e, ara_costo_promedio = :a"
+                 " where art_codigo = 'A1'",
+                 {{"e", k.existencia}, {"a", k.promedio}});
+        compra(++tri, {{.art = "A1", .cantidad = 10, .costo = 10}});
+        ASSERT_EQ(ActualizarCompra(c(), "CO", tri, false), Posteo::Actualizado);
+        // Costs are stored with four decimals.
+        EXPECT_NEAR(stock("A1").dbl("ara_costo_promedio"), k.esperado, 1e-3);
+        EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), k.existencia + 10);
+    }
+}
+
+// The search lists restricted types only to the users granted them, and stops at a document
+// whose warehouse the working location may not use.
+TEST_P(PosteoCompras, TheSearchHonoursRestrictedTypesAndTheLocationsWarehouses)
+{
+    prueba::tipoDocumento(c(), {.tdo = "CR", .tipo = "CO", .afectaCxp = "S"});
+    ejecutar("update tipos_documentos set tdo_restringido = 'S' where tdo_codigo = 'CR'");
+    prueba::documentoInventario(c(), {.tdo = "CR", .tri = 1, .lineas = {{.art = "A1"}},
+                                      .encabezado = {{"sup_codigo", "S1"}}});
+    gs_usr_codigo = "ANA";
+    EXPECT_EQ(BuscarComprasPendientes(c(), {.tdo = "CR"}).size(), 0);
+    prueba::insertarFila(c(), "usuario_tipo_documento",
+                         {{"cia_codigo", "01"}, {"usr_codigo", "ANA"}, {"tdo_codigo", "CR"}});
+    EXPECT_EQ(BuscarComprasPendientes(c(), {.tdo = "CR"}).size(), 1);
+    gs_usr_codigo = "LUIS";
+    EXPECT_EQ(BuscarComprasPendientes(c(), {.tdo = "CR"}).size(), 0);
+
+    // Warehouse 09 belongs to location 02: the search stops before its document.
+    prueba::localidad(c(), "02");
+    prueba::almacen(c(), "09", "01", "02");
+    compra(1, {{.art = "A1"}, {.art = "A1"}});
+    compra(2, {{.art = "A1"}}, {{"alm_codigo", "09"}});
+    compra(3, {{.art = "A1"}});
+    QString aviso;
+    const QList<db::Row> filas = BuscarComprasPendientes(c(), {.tdo = "CO"}, &aviso);
+    EXPECT_EQ(aviso, kAlmacenOtraLocalidadCompras);
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas.at(1).integer("tri_codigo"), 1);
+    EXPECT_EQ(BuscarComprasActualizadas(c(), {.tdo = "CO"}, &aviso).size(), 0);
+    EXPECT_EQ(aviso, "");
+}
+
+// An output purchase type and unposting refuse a stock that cannot give the quantity with the
+// purchases' own message.
+TEST_P(PosteoCompras, TooLittleStockIsRefusedInThePurchasesWords)
+{
+    prueba::tipoDocumento(c(), {.tdo = "CS", .tipo = "CO", .entradaSalida = "S"});
+    ejecutar("update articulos_almacen set ara_existencia = 2 where art_codigo = 'A1'");
+    prueba::documentoInventario(c(), {.tdo = "CS", .tri = 1, .lineas = {{.art = "A1", .cantidad = 3}},
+                                      .encabezado = {{"sup_codigo", "S1"}, {"cpa_codigo", "30"}}});
+    EXPECT_EQ(rechazo([&] { ActualizarCompra(c(), "CS", 1, false); }),
+              kCantidadMayorExistenciaCompras);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 2);
+}
+
+// Unposting gives the order back what posting received and books the goods in transit again, so
+// posting anew counts them once.
+TEST_P(PosteoCompras, PostUnpostPostCountsTheOrderAndTheTransitOnce)
+{
+    parametrosInv("S", "N");
+    ejecutar("update articulos set art_controla_existencia = 'S'");
+    prueba::ordenCompra(c(), {.tri = 5, .estado = "A", .lineas = {{.art = "A1", .cantidad = 10}}});
+    ejecutar("update articulos_almacen set ara_entradas_transito = 6 where art_codigo = 'A1'");
+    compra(1, {{.art = "A1", .cantidad = 6, .costo = 50}},
+           {{"tdo_codigo_orden", "OC"}, {"ord_codigo", 5}});
+    const auto recibida = [&] {
+        db::Query q(c());
+        q.sql("select dti_cantidad_recibida from orden_compra_detalle where tri_codigo = 5").open();
+        return q.dbl("dti_cantidad_recibida");
+    };
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    EXPECT_DOUBLE_EQ(recibida(), 6);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 0);
+    ASSERT_EQ(DesactualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    EXPECT_DOUBLE_EQ(recibida(), 0);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 6);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 0);
+    ASSERT_EQ(ActualizarCompra(c(), "CO", 1, false), Posteo::Actualizado);
+    EXPECT_DOUBLE_EQ(recibida(), 6);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_entradas_transito"), 0);
+    EXPECT_DOUBLE_EQ(stock("A1").dbl("ara_existencia"), 6);
 }
 
 }  // namespace
