@@ -8,6 +8,8 @@
 #include "banks/uprorecuperacion.h"
 #include "banks/udefparametrosbco.h"
 #include "banks/uproregistrartransaccionesbancos.h"
+#include "banks/uproregistrocheque.h"
+#include "banks/uproimprimircheques.h"
 #include "core/ventanas.h"
 
 void quimbo_ventanas_banks()
@@ -16,6 +18,8 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFDefParametrosBco", [] { return new TFDefParametrosBco; });
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
+    RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
+    RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
     RegistrarVentana("TFproActualizarTransaccionesBanco",
                      [] { return new TFproActualizarTransaccionesBanco; });
     RegistrarVentana("Tfprodesactualizartrsbanco", [] { return new Tfprodesactualizartrsbanco; });
