@@ -8,6 +8,7 @@
 #include "banks/bancos_reglas.h"
 #include "banks/reptransacciones.h"
 #include "banks/textoscheque.h"
+#include "core/busquedas.h"
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/textos.h"
@@ -88,13 +89,13 @@ std::optional<qint64> numeroCriterio(const QString& texto)
     return n;
 }
 
-std::optional<QDate> fechaCriterio(const QString& texto)
+std::optional<QDate> fechaCriterio(const QString& texto, const QString& campo)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty() || t == "/  /" || t == "  /  /    ") return std::nullopt;
     const QDate d = QDate::fromString(t, "dd/MM/yyyy");
     if (!d.isValid())
-        throw Rechazo(QStringLiteral("'%1' no es una fecha válida (dd/mm/aaaa).").arg(t));
+        throw Rechazo(QStringLiteral("La fecha de \"%1\" no es válida.").arg(campo));
     return d;
 }
 
@@ -463,8 +464,8 @@ QList<ChequeListado> BuscarChequesImpresion(db::Connection& c, const CriteriosIm
         throw RechazoCampoBanco("cta_numero", kBcoFaltaCuentaCorrida);
     const auto desde = numeroCriterio(k.numeroDesde);
     const auto hasta = numeroCriterio(k.numeroHasta);
-    const auto fDesde = fechaCriterio(k.fechaDesde);
-    const auto fHasta = fechaCriterio(k.fechaHasta);
+    const auto fDesde = fechaCriterio(k.fechaDesde, QStringLiteral("Desde Fecha"));
+    const auto fHasta = fechaCriterio(k.fechaHasta, QStringLiteral("Hasta Fecha"));
     db::Query q(c);
     q.sql("select ban_codigo, bat_numero, bat_fecha, bat_beneficiario, bat_monto")
         .sql("  from bancos_transacciones")
@@ -535,14 +536,8 @@ QList<qint64> ImprimirChequesCorrida(db::Connection& c, const QString& ban_codig
             continue;
         }
         k->desglose = desglose;
-        if (!k->sup_codigo.isEmpty() && k->pagado > 0) {
-            db::Query s(c);
-            s.sql("select sup_nombre from suplidores where cia_codigo = :cia and sup_codigo = :sup")
-                .bind("cia", gs_cia_codigo)
-                .bind("sup", k->sup_codigo)
-                .open();
-            k->nombreCxp = s.isEmpty() ? QString() : s.str("sup_nombre").trimmed();
-        }
+        if (!k->sup_codigo.isEmpty() && k->pagado > 0)
+            k->nombreCxp = BuscarSuplidor(k->sup_codigo).trimmed();
         ReporteCheque r(*d, *k);
         if (!presentarCheque(r.reporte(), directo, presentar)) continue;
         db::Query u(c);

@@ -178,6 +178,14 @@ TEST_P(PantallasCheques, CriteriosYOtraEmpresa)
     EXPECT_THROW(p.btnBuscarClick(), db::Error);
     EXPECT_EQ(listados(p).join(","), "2,3");
     p.editbat_numerod->clear();
+    p.editbat_fechad->setText("31/02/2026");
+    try {
+        p.btnBuscarClick();
+        ADD_FAILURE();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "La fecha de \"Desde Fecha\" no es válida.");
+    }
+    p.editbat_fechad->clear();
     p.editcta_numero->clear();
     try {
         p.btnBuscarClick();
