@@ -1,4 +1,5 @@
 // Screens of banks, registered for the opener and the menu.
+#include "banks/ubcocontransacciones.h"
 #include "banks/udefbancos.h"
 #include "banks/uproaprobarsolicitudescheques.h"
 #include "banks/uprorevisarsolicitudescheques.h"
@@ -18,6 +19,7 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFDefParametrosBco", [] { return new TFDefParametrosBco; });
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
+    RegistrarVentana("TFBcoConTransacciones", [] { return new TFBcoConTransacciones; });
     RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
     RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
     RegistrarVentana("TFproActualizarTransaccionesBanco",
