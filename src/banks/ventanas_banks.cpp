@@ -1,6 +1,7 @@
 // Screens of banks, registered for the opener and the menu.
 #include "banks/ubcocontransacciones.h"
 #include "banks/udefbancos.h"
+#include "banks/urepbancos.h"
 #include "banks/uproaprobarsolicitudescheques.h"
 #include "banks/uprorevisarsolicitudescheques.h"
 #include "banks/uprosolicitarcheques.h"
@@ -20,6 +21,7 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
     RegistrarVentana("TFBcoConTransacciones", [] { return new TFBcoConTransacciones; });
+    RegistrarVentana("TFRepBancos", [] { return new TFRepBancos; });
     RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
     RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
     RegistrarVentana("TFproActualizarTransaccionesBanco",

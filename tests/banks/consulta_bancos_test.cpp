@@ -10,9 +10,12 @@
 #include "banks/transaccionbanco.h"
 #include "banks/ubcocontransacciones.h"
 #include "banks/uproregistrocheque.h"
+#include "banks/urepbancos.h"
 #include "core/abrirformulario.h"
 #include "core/ventanas.h"
 #include "fixture_bancos.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/stringgrid.h"
@@ -127,6 +130,40 @@ TEST_P(ConsultaBancos, PantallaMuestraLineasYAbreElCheque)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EstablecerAreaMDI(nullptr);
     EXPECT_EQ(gi_bat_numero, 0);
+}
+
+TEST_P(ConsultaBancos, ReporteDeBancosDeLaEmpresa)
+{
+    prueba::banco(c(), {.ban = "B2", .cta = "200"});
+    // Another company with a bank of the same code.
+    prueba::compania(c(), "02");
+    prueba::banco(c(), {.cia = "02"});
+    ejecutar("update bancos set ban_descripcion = 'BANCO AJENO' where cia_codigo = '02'");
+    TFRepBancos p;
+    QStringList textos;
+    p.presentar = [&](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        for (int i = 0; i < d.pageCount(); ++i) textos << d.texts(i);
+    };
+    p.btnImprimirClick();
+    EXPECT_TRUE(textos.contains("CODIGO") && textos.contains("TELEFONO"));
+    EXPECT_TRUE(textos.contains("B1") && textos.contains("B2"));
+    EXPECT_FALSE(textos.contains("BANCO AJENO"));
+    textos.clear();
+    p.editban_codigo->setText("B2");
+    p.btnImprimirClick();
+    EXPECT_TRUE(textos.contains("B2"));
+    EXPECT_FALSE(textos.contains("B1"));
+    ejecutar("delete from bancos_cuentas where ban_codigo = 'B2'");
+    ejecutar("delete from bancos where ban_codigo = 'B2'");
+    textos.clear();
+    try {
+        p.btnImprimirClick();
+        ADD_FAILURE();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "No se encontraron registros.");
+    }
+    EXPECT_TRUE(textos.isEmpty());
 }
 
 }  // namespace
