@@ -2,6 +2,7 @@
 #include "banks/ubcocontransacciones.h"
 #include "banks/udefbancos.h"
 #include "banks/urepbancos.h"
+#include "banks/ureplibrobanco.h"
 #include "banks/uproaprobarsolicitudescheques.h"
 #include "banks/uprorevisarsolicitudescheques.h"
 #include "banks/uprosolicitarcheques.h"
@@ -21,6 +22,7 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
     RegistrarVentana("TFBcoConTransacciones", [] { return new TFBcoConTransacciones; });
+    RegistrarVentana("TFRepLibroBanco", [] { return new TFRepLibroBanco; });
     RegistrarVentana("TFRepBancos", [] { return new TFRepBancos; });
     RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
     RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
