@@ -58,20 +58,15 @@ std::unique_ptr<report::Report> TFRepLibroBanco::generarReporte()
                 "CUENTA No.: " + l.cta_numero};
     e.columnas = {{"Fecha", "fecha", 22, {}},
                   {"Transaccion", "transaccion", 28, {}},
-                  {"Beneficiario", "beneficiario", 70, {}},
-                  {"Debito", "debito", 26, {}},
-                  {"Credito", "credito", 26, {}},
-                  {"Balance", "balance", 28, {}}};
+                  {"Beneficiario", "beneficiario", 64, {}},
+                  {"Debito", "debito", 26, kMascaraLibroBanco},
+                  {"Credito", "credito", 26, kMascaraLibroBanco},
+                  {"Balance", "balance", 28, "###,###,##0.00"}};
     report::Data datos({"fecha", "transaccion", "beneficiario", "debito", "credito", "balance"});
     for (const LineaLibroBanco& x : l.lineas)
         datos.addRow(QVariantList{x.fecha.toString("dd/MM/yyyy"),
                                   QString(x.bat_tipo + " " + QString::number(x.bat_numero)),
-                                  x.beneficiario, num::formatear(x.debito, kMascaraLibroBanco),
-                                  num::formatear(x.credito, kMascaraLibroBanco),
-                                  num::formatear(x.balance, "###,###,##0.00")});
+                                  x.beneficiario, x.debito, x.credito, x.balance});
     auto r = ReporteListado("ppReport1", e, datos);
-    for (const char* col : {"debito", "credito", "balance"})
-        for (const auto& el : r->detail().elements())
-            if (el->field() == QLatin1String(col)) el->alignRight();
     return r;
 }
