@@ -6,6 +6,8 @@
 #include "banks/libro_banco.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/globals.h"
+#include "platform/db/query.h"
 #include "platform/db/error.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
@@ -27,7 +29,27 @@ TFRepLibroBanco::TFRepLibroBanco(QWidget* parent)
     editbat_Fechad = campos().date("Desde Fecha", "editbat_Fechad", {.width = 100});
     editbat_Fechah = campos().date("Hasta Fecha", "editbat_Fechah", {.width = 100});
     opciones("rgOrden", "Orden para el Reporte", {"Numero Transaccion", "Fecha Transaccion"}, 0);
+    limpiarAlActivar();
     resize(520, 300);
+}
+
+void TFRepLibroBanco::valoresIniciales()
+{
+    db::Query q(fdatamodulo->principal());
+    q.sql("select ban_codigo, cta_numero from parametros_bco where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    if (q.isEmpty()) return;
+    editban_codigo->setText(q.str("ban_codigo").trimmed());
+    editcta_numero->setText(q.str("cta_numero").trimmed());
+    if (!editban_codigo->text().isEmpty())
+        ui::guarded([this] { editbanco->setText(BuscarBanco(editban_codigo->text())); });
+    if (!editcta_numero->text().isEmpty())
+        ui::guarded([this] {
+            editcta_descripcion->setText(
+                BuscarCuentaBanco(editban_codigo->text(), editcta_numero->text()));
+        });
+    editbat_Fechah->setDate(QDate::currentDate());
 }
 
 std::unique_ptr<report::Report> TFRepLibroBanco::generarReporte()

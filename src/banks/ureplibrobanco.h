@@ -22,4 +22,6 @@ class TFRepLibroBanco : public TFRepCriterios {
 
   protected:
     std::unique_ptr<report::Report> generarReporte() override;
+    // The company's default bank and account of the bank parameters, the end date today.
+    void valoresIniciales() override;
 };

@@ -95,6 +95,14 @@ TEST_P(LibroBancoPrueba, PantallaPideBancoCuentaYFechaFinal)
         return {};
     };
     EXPECT_EQ(error(), "Debe especificar un banco.");
+    // "Limpiar" (also run at each activation) proposes the parameters' account and today.
+    ejecutar("update parametros_bco set ban_codigo = 'B1', cta_numero = '100'");
+    p.btnLimpiarClick();
+    EXPECT_EQ(p.editban_codigo->text() + "/" + p.editcta_numero->text(), "B1/100");
+    EXPECT_EQ(p.editbat_Fechah->date(), QDate::currentDate());
+    p.editban_codigo->clear();
+    p.editcta_numero->clear();
+    p.editbat_Fechah->clear();
     p.editban_codigo->setText("B1");
     EXPECT_EQ(error(), "Debe especificar una cuenta.");
     p.editcta_numero->setText("100");
