@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/parametros.h"
 #include "core/procesos.h"
+#include "fiscal/ncf.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -93,6 +94,8 @@ std::optional<TransaccionBanco> CargarTransaccionBanco(db::Connection& c, const 
     t.indconcepto = t.concepto.trimmed().isEmpty();
     t.estado = h.str("bat_estado").trimmed();
     t.entradaGenerada = h.str("bat_entrada_generada").trimmed() == "S";
+    t.fecha_add = h.dateTime("fecha_add");
+    t.usr_codigo_add = h.str("usr_codigo_add").trimmed();
 
     db::Query d(c);
     d.sql("select * from bancos_transacciones_detalle");
@@ -189,6 +192,7 @@ std::optional<CuentaBanco> LeerCuentaBanco(db::Connection& c, const QString& cia
     k.loc_codigo = q.str("loc_codigo").trimmed();
     k.mon_codigo = q.str("mon_codigo").trimmed();
     k.cta_formato_impresion = q.str("cta_formato_impresion");
+    k.cta_chk_automaticos = q.str("cta_chk_automaticos").trimmed().toUpper();
     return k;
 }
 
@@ -228,7 +232,7 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
     PropuestaContable p;
     const double a = num::redondearMonto(e.monto);
     const QString tipo = e.bat_tipo.trimmed().toUpper();
-    const bool tra = tipo == kBatTransferencia;
+    const bool tra = tipo == kBatTransferencia || (e.registroCheque && tipo == kBatCheque);
     if (tra)
         p.pendienteAplicar = a;
     else
@@ -255,8 +259,9 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
         l.credito = num::redondearMonto(credito);
         r << l;
     };
-    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, s, 0);
-    if (tra && !e.catDiferencia.trimmed().isEmpty() && s > 0 && !num::montosIguales(a, s))
+    if (tra && !catSuplidor.isEmpty()) linea(catSuplidor, e.registroCheque ? a : s, 0);
+    if (tra && !e.catDiferencia.trimmed().isEmpty() && s > 0 && !num::montosIguales(a, s) &&
+        (!e.registroCheque || e.monedaExtranjera))
         linea(e.catDiferencia.trimmed(), 0, std::fabs(a - s));
     p.propuesta = true;
     if (e.catBanco.trimmed().isEmpty()) {
@@ -381,7 +386,8 @@ std::optional<DocumentoBanco> BuscarDocumentoSuplidor(db::Connection& c, const Q
 std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const QString& cia_codigo,
                                                        const QString& sup_codigo,
                                                        const QString& loc_codigo,
-                                                       const QString& referencia)
+                                                       const QString& referencia,
+                                                       const QString& pag_codigo)
 {
     db::Query q(c);
     q.sql(kColumnasCxp)
@@ -392,6 +398,8 @@ std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const 
         .bind("ref", referencia.trimmed());
     if (!loc_codigo.trimmed().isEmpty())
         q.sql("   and loc_codigo = :loc").bind("loc", loc_codigo.trimmed());
+    if (!pag_codigo.trimmed().isEmpty())
+        q.sql("   and pag_codigo = :pag").bind("pag", pag_codigo.trimmed());
     q.sql(" order by loc_codigo, tdo_codigo, cxp_codigo, cxp_item").open();
     if (q.isEmpty()) return std::nullopt;
     DocumentoBanco d = documentoDeFila(q.row());
@@ -403,7 +411,8 @@ std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const 
 QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QString& cia_codigo,
                                                    const QString& loc_codigo,
                                                    const QString& sup_codigo,
-                                                   const QList<DocumentoBanco>& enGrilla)
+                                                   const QList<DocumentoBanco>& enGrilla,
+                                                   bool todasLocalidades)
 {
     db::Query q(c);
     q.sql("select x.loc_codigo, x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_fecha_vence,")
@@ -420,10 +429,11 @@ QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QStr
     QList<DocumentoBanco> r;
     for (const db::Row& f : q.rows()) {
         DocumentoBanco d = documentoDeFila(f);
-        if (d.loc_codigo != loc_codigo.trimmed()) continue;
+        if (!todasLocalidades && d.loc_codigo != loc_codigo.trimmed()) continue;
         double tomado = 0;
         for (const DocumentoBanco& g : enGrilla)
-            if (g.tdo_codigo.trimmed() == d.tdo_codigo && g.cxp_codigo == d.cxp_codigo &&
+            if ((!todasLocalidades || g.loc_codigo.trimmed() == d.loc_codigo) &&
+                g.tdo_codigo.trimmed() == d.tdo_codigo && g.cxp_codigo == d.cxp_codigo &&
                 (d.pag_codigo.isEmpty() || g.pag_codigo.trimmed() == d.pag_codigo))
                 tomado += g.aplicado + g.descuento;
         const double resto = num::redondearMonto(d.pendiente - tomado);
@@ -482,6 +492,8 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
     if (!(num::redondearMonto(t.monto) > 0)) throw RechazoCampoBanco("bat_monto", kBcoFaltaMonto);
     if (ColumnaContadorBanco(t.bat_tipo).isEmpty())
         throw RechazoCampoBanco("bat_tipo", QStringLiteral("Tipo de transacción no válido."));
+    if (registroCheques && t.bat_numero <= 0 && automatica.trimmed().toUpper() != "S")
+        throw RechazoCampoBanco("bat_numero", kBcoFaltaNumeroTransaccion);
     bool hayDocumentos = false;
     for (const DocumentoBanco& d : t.documentos)
         if (num::redondearMonto(d.aplicado) > 0) hayDocumentos = true;
@@ -565,11 +577,19 @@ bool GrabadorTransaccionBanco::grabar(db::Connection& c, TransaccionBanco& t)
     const QString cia = ciaDe(t.cia_codigo);
     const qint64 numeroAntes = t.bat_numero;
     const QString conceptoAntes = t.concepto;
+    const QString ncfAntes = t.ncf;
+    const qint64 formularioAntes = t.numero_formulario;
     bool fallo = false;
+    bool rechazo = false;
     try {
         db::Transaction tr(c);
         escribir(c, t, cia);
         tr.commit();
+    } catch (const Rechazo& e) {
+        // A refusal of a draw (an NCF class missing or spent): its own text, after the rollback.
+        fallo = true;
+        rechazo = true;
+        error_ = e.text();
     } catch (const db::Error& e) {
         fallo = true;
         error_ = e.text();
@@ -581,7 +601,9 @@ bool GrabadorTransaccionBanco::grabar(db::Connection& c, TransaccionBanco& t)
     if (fallo) {
         if (numeroTomado_) t.bat_numero = numeroAntes;
         t.concepto = conceptoAntes;
-        ui::mostrarError(kBcoCancelado + error_);
+        t.ncf = ncfAntes;
+        t.numero_formulario = formularioAntes;
+        ui::mostrarError(rechazo ? error_ : kBcoCancelado + error_);
         return false;
     }
     t.cia_codigo = cia;
@@ -621,6 +643,7 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
         }
     }
     const bool actualizada = existe && estado == "A";
+    const bool cheque = registroCheques && tipo == kBatCheque;
     const QString comentario = t.ban_codigo + "-" + t.cta_numero;
 
     if (!actualizada) {
@@ -629,6 +652,21 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
             numeroTomado_ = true;
         }
         paso(Paso::Numero);
+
+        if (cheque) {
+            RegistrarProcesoEjecutado(c, existe ? "modificando" : "insertando", tipo,
+                                      QString::number(t.bat_numero), comentario, false);
+            if (!existe) {
+                const QString tipoNcf = t.ncf_codigo.trimmed().left(11);
+                t.ncf = tipoNcf.isEmpty()
+                            ? QString()
+                            : AsignarNCF(c, gs_loc_codigo, {}, tipoNcf, QStringLiteral("BCO"), {});
+                // The form number is raised and read back here, so two checks saved at once
+                // never share a form; a bank that numbers no forms stores 0.
+                const auto f = TomarNumeroFormulario(c, cia, t.ban_codigo, t.cta_numero);
+                t.numero_formulario = f ? *f : 0;
+            }
+        }
 
         const QDateTime ahora = MomentoServidor(c);
         const bool vence = tipo == kBatTransferencia && t.fecha_vence.isValid();
@@ -658,13 +696,15 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
                 .bind("uadd", gs_usr_codigo);
         }
         if (existe) {
-            h.sql("  bat_numero_formulario = :formulario, bat_fecha = :fecha,")
+            // A stored check keeps its form number and its NCF.
+            if (!cheque) h.sql("  bat_numero_formulario = :formulario, bat_ncf = :ncf,");
+            h.sql("  bat_fecha = :fecha,")
                 .sql("  bat_fecha_vence = :vence, bat_ind_futurista = :futurista,")
                 .sql("  sup_codigo = :sup, emp_codigo = :emp, bat_afecta_nomina = :nomina,")
                 .sql("  bat_avance_suplidor = :avance, bat_beneficiario = :beneficiario,")
                 .sql("  bat_monto = :monto, mon_codigo = :mon, mon_tasa = :tasa,")
                 .sql("  bat_concepto = :concepto, cdc_codigo = :cdc, ccg_codigo = :ccg,")
-                .sql("  bat_ncf = :ncf, bat_estado = 'P', bat_entrada_generada = :generada");
+                .sql("  bat_estado = 'P', bat_entrada_generada = :generada");
             claveTransaccion(h, cia, t);
         } else {
             h.bind("cia", cia)
@@ -674,8 +714,9 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
                 .bind("num", t.bat_numero)
                 .bind("sol", t.sol_numero > 0 ? QVariant(t.sol_numero) : QVariant());
         }
-        h.bind("formulario", t.numero_formulario)
-            .bind("fecha", t.fecha)
+        if (!existe || !cheque)
+            h.bind("formulario", t.numero_formulario).bind("ncf", t.ncf.trimmed());
+        h.bind("fecha", t.fecha)
             .bind("vence", vence ? QVariant(t.fecha_vence) : QVariant())
             .bind("futurista", vence ? "S" : "N")
             .bind("sup", sup.isEmpty() ? QVariant() : QVariant(sup))
@@ -689,10 +730,13 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
             .bind("concepto", t.concepto)
             .bind("cdc", t.cdc_codigo.trimmed())
             .bind("ccg", t.ccg_codigo.trimmed())
-            .bind("ncf", t.ncf.trimmed())
             .bind("generada", generada)
             .exec();
         t.beneficiario = beneficiario;
+        if (!existe) {
+            t.fecha_add = ahora;
+            t.usr_codigo_add = gs_usr_codigo;
+        }
         paso(Paso::Encabezado);
 
         // Documents: items from 1, changed in place or inserted, the rest deleted.
@@ -706,8 +750,9 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
             claveTransaccion(e, cia, t);
             e.sql("   and btd_item = :item").bind("item", item).open();
             const bool hay = !e.isEmpty();
-            RegistrarProcesoEjecutado(c, hay ? "modificando" : "insertando", tipo,
-                                      QString::number(t.bat_numero), comentario, false);
+            if (!cheque)
+                RegistrarProcesoEjecutado(c, hay ? "modificando" : "insertando", tipo,
+                                          QString::number(t.bat_numero), comentario, false);
             db::Query w(c);
             if (hay) {
                 w.sql("update bancos_transacciones_detalle set loc_codigo = :loc,")
@@ -730,8 +775,8 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
                     .bind("ban", t.ban_codigo)
                     .bind("cta", t.cta_numero)
                     .bind("num", t.bat_numero)
-                    .bind("fadd", ahora)
-                    .bind("uadd", gs_usr_codigo);
+                    .bind("fadd", cheque ? QVariant() : QVariant(ahora))
+                    .bind("uadd", cheque ? QVariant() : QVariant(gs_usr_codigo));
             }
             w.bind("item", item)
                 .bind("loc", d.loc_codigo.trimmed())

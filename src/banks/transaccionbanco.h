@@ -6,6 +6,7 @@
 // database is here.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -71,6 +72,8 @@ inline const QString kBcoDebitoOCredito = QStringLiteral("Error al especificar d
 inline const QString kBcoPeriodoCerrado =
     QStringLiteral("Fecha no válida. Esta fecha corresponde a un período cerrado.");
 inline const QString kBcoConceptoPago = QStringLiteral("Pago Factura(s) No.: ");
+inline const QString kBcoFaltaNumeroTransaccion =
+    QStringLiteral("Debe especificar un número de transacción.");
 
 // The key of a bank transaction of the working company.
 struct ClaveTransaccionBanco {
@@ -139,6 +142,8 @@ struct TransaccionBanco {
     QString cdc_codigo;
     QString ccg_codigo;
     QString ncf;
+    // The check register: the NCF type whose next number a new check takes at its save.
+    QString ncf_codigo;
     qint64 sol_numero = 0;
     // The concept may be replaced by the references of the paid documents.
     bool indconcepto = true;
@@ -148,6 +153,8 @@ struct TransaccionBanco {
     // As stored (after a load or a save).
     QString estado = QStringLiteral("P");
     bool entradaGenerada = false;  // a journal entry took it or one of its lines
+    QDateTime fecha_add;           // registration audit of the header
+    QString usr_codigo_add;
 };
 
 // ---- Reading ----
@@ -178,6 +185,7 @@ struct CuentaBanco {
     QString loc_codigo;
     QString mon_codigo;
     QString cta_formato_impresion;  // as stored
+    QString cta_chk_automaticos;    // "S": check numbers drawn at the save
 };
 std::optional<CuentaBanco> LeerCuentaBanco(db::Connection& c, const QString& cia_codigo,
                                            const QString& ban_codigo, const QString& cta_numero);
@@ -207,6 +215,9 @@ struct EntradaPropuesta {
     double aplicado = 0;          // sum of the applied column
     double descuento = 0;         // sum of the discounts, when the accounting tab is opened
     QString loc_codigo;           // the working location
+    // The check register: the supplier line carries the amount itself, and the
+    // exchange-difference line is proposed only for a foreign-currency check.
+    bool registroCheque = false;
 };
 
 struct PropuestaContable {
@@ -254,15 +265,18 @@ std::optional<DocumentoBanco> BuscarDocumentoSuplidor(db::Connection& c, const Q
 std::optional<DocumentoBanco> BuscarReferenciaSuplidor(db::Connection& c, const QString& cia_codigo,
                                                        const QString& sup_codigo,
                                                        const QString& loc_codigo,
-                                                       const QString& referencia);
+                                                       const QString& referencia,
+                                                       const QString& pag_codigo = {});
 
 // The supplier's posted documents of debit types at the location with what is still pending
 // after the rows of the grid; throws "No existen documentos pendientes." when the supplier has
-// none at all.
+// none at all. With todasLocalidades the documents of every location of the company, a grid row
+// counting only against the document of its own location.
 QList<DocumentoBanco> DocumentosPendientesSuplidor(db::Connection& c, const QString& cia_codigo,
                                                    const QString& loc_codigo,
                                                    const QString& sup_codigo,
-                                                   const QList<DocumentoBanco>& enGrilla);
+                                                   const QList<DocumentoBanco>& enGrilla,
+                                                   bool todasLocalidades = false);
 
 // Checks of an accounting line's cells: the account (returns its name), cost centre, vehicle.
 QString VerificarCuentaLinea(db::Connection& c, const QString& cia_codigo, const QString& cat_codigo);
@@ -280,6 +294,11 @@ public:
     enum class Paso { Numero, Encabezado, Documentos, Concepto, Contables, Final };
     // Told after each step inside the transaction; a throw fails the save there (tests).
     std::function<void(Paso)> trasPaso;
+    // The check register: a blank number is drawn only when the account numbers its checks
+    // (automatica "S"); a new check takes its NCF, its check-form number and the process log,
+    // a stored one keeps its NCF, form number and registration audit.
+    bool registroCheques = false;
+    QString automatica = QStringLiteral("S");
 
     // Checks that write nothing; throws RechazoCampoBanco (or Rechazo) with the text.
     void verificar(db::Connection& c, const TransaccionBanco& t);

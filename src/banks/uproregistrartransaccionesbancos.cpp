@@ -45,16 +45,26 @@ double leer(const QString& t)
 }  // namespace
 
 TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(QWidget* parent)
-    : ui::ChildWindow("FProRegistrarTransaccionesBancos", parent)
+    : TFProRegistrarTransaccionesBancos("FProRegistrarTransaccionesBancos", false, parent)
 {
-    setWindowTitle("Registro de Transacciones de Bancos");
+}
+
+TFProRegistrarTransaccionesBancos::~TFProRegistrarTransaccionesBancos() = default;
+
+TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QString& formName,
+                                                                     bool registroCheques,
+                                                                     QWidget* parent)
+    : ui::ChildWindow(formName, parent), cheque_(registroCheques)
+{
+    setWindowTitle(cheque_ ? "Registro de Cheques" : "Registro de Transacciones de Bancos");
 
     auto* cabecera = new QWidget;
     ui::Fields f(cabecera);
     const ui::EditOptions codigo{.lookup = true, .upper = true, .width = 70};
     const ui::EditOptions nombre{.readOnly = true, .width = 240};
     cbbat_tipo = f.combo("Tipo", "cbbat_tipo", {});
-    cbbat_tipo->addEntry("TRA", "Transferencia");
+    cbbat_tipo->addEntry(cheque_ ? kBatCheque : kBatTransferencia,
+                         cheque_ ? "Cheque" : "Transferencia");
     cbbat_tipo->addEntry("DPT", "Depósito");
     cbbat_tipo->addEntry("DEB", "Débito");
     cbbat_tipo->addEntry("CRE", "Crédito");
@@ -122,11 +132,17 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(QWidget* pa
     btnBalance->setObjectName("btnBalance");
     sgBalance = new ui::StringGrid;
     sgBalance->setObjectName("sgBalance");
-    sgBalance->setColumnCount(8);
+    sgBalance->setColumnCount(cheque_ ? 9 : 8);
     sgBalance->setToolTip("Haga Doble Click para seleccionar o Retornar");
     sgBalance->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgBalance->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence", "Referencia",
                             "Pendiente", "Pendiente"});
+    if (cheque_) {
+        // The running total of what the listed documents owe.
+        sgBalance->setCaptions({"Localidad", "Tipo", "Número", "# Cuota", "Fecha Vence",
+                                "Referencia", "Pendiente", "Pendiente", "Acumulado"});
+        for (int col : {2, 3, 6, 7, 8}) sgBalance->setRightAligned(col);
+    }
     sgBalance->hide();
     connect(sgBalance, &QTableWidget::cellDoubleClicked, this, [this] { sgBalanceDblClick(); });
     auto* ld = new QVBoxLayout(tabDocs);
@@ -210,7 +226,8 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(QWidget* pa
 
     // A1: today's date, a new transaction.
     editbat_fecha->setDate(QDate::currentDate());
-    cbbat_tipo->setCode("TRA");
+    cbbat_tipo->setCode(cheque_ ? kBatCheque : kBatTransferencia);
+    cbbat_tipo->setEnabled(!cheque_);
 
     ui::onExit(cbbat_tipo, [this] { cbbat_tipoExit(); });
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
@@ -309,7 +326,7 @@ void TFProRegistrarTransaccionesBancos::cbbat_tipoExit()
         cbbat_tipo->setFocus();
     }
     bat_tipo = cbbat_tipo->code();
-    if (bat_tipo == kBatTransferencia) {
+    if (conDocumentos()) {
         editbat_fecha_vence->setReadOnly(false);
         editbat_fecha_vence->setFocusPolicy(Qt::StrongFocus);
         sgDetalle->setEnabled(true);
@@ -329,7 +346,7 @@ void TFProRegistrarTransaccionesBancos::editban_codigoExit()
     gs_ban_codigo = editban_codigo->text().trimmed();
     if (gs_ban_codigo.isEmpty()) return;
     editbanco->setText(BuscarBanco(gs_ban_codigo));
-    if (lb_adicionar && bat_tipo == kBatTransferencia) {
+    if (lb_adicionar && conDocumentos()) {
         if (SecuenciaFormularioBanco(c(), gs_cia_codigo, gs_ban_codigo) == "B")
             if (const auto n = ProponerNumeroFormulario(c(), gs_cia_codigo, gs_ban_codigo, {}))
                 editbat_numero_formulario->setText(QString::number(*n));
@@ -359,8 +376,8 @@ void TFProRegistrarTransaccionesBancos::editcta_numeroExit()
                 editmon_codigo->setText(k->mon_codigo);
                 ui::guarded([this] { editmon_codigoExit(); });
             }
-            bat_automatica = "S";
-            if (lb_adicionar && bat_tipo == kBatTransferencia) {
+            bat_automatica = cheque_ ? k->cta_chk_automaticos : QStringLiteral("S");
+            if (lb_adicionar && conDocumentos()) {
                 if (SecuenciaFormularioBanco(c(), gs_cia_codigo, editban_codigo->text()) == "C")
                     if (const auto n = ProponerNumeroFormulario(c(), gs_cia_codigo,
                                                                 editban_codigo->text().trimmed(), cta))
@@ -446,6 +463,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     }
     ponerContables(t.contables);
     totalesDocumentos();
+    alMostrar(t);
 }
 
 void TFProRegistrarTransaccionesBancos::editbat_fechaExit()
@@ -522,8 +540,9 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
     e.catDiferencia = parametros_.catDiferencia;
     e.catEfectivo = parametros_.catEfectivo;
     e.catConcepto = cat_debito_credito_;
-    if (bat_tipo == kBatTransferencia)
+    if (conDocumentos())
         e.catSuplidor = CuentaTipoSuplidor(c(), gs_cia_codigo, editsup_codigo->text());
+    e.registroCheque = cheque_;
     e.efectoDebito = parametros_.efectoDebito;
     double aplicado = 0;
     for (const DocumentoBanco& d : documentos()) aplicado += d.aplicado;
@@ -662,8 +681,9 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             }
         } else if (col == dRef && !texto.isEmpty() &&
                    sgDetalle->cells(dNumero, row).trimmed().isEmpty()) {
-            const auto d = BuscarReferenciaSuplidor(c(), gs_cia_codigo, sup,
-                                                    sgDetalle->cells(dLoc, row), texto);
+            const auto d = BuscarReferenciaSuplidor(
+                c(), gs_cia_codigo, sup, sgDetalle->cells(dLoc, row), texto,
+                cheque_ ? sgDetalle->cells(dCuota, row) : QString());
             if (!d) throw db::Error(kBcoReferenciaNoDefinida);
             fila(*d, true);
         }
@@ -695,10 +715,13 @@ void TFProRegistrarTransaccionesBancos::btnBalanceClick()
     sgBalance->clearContents();
     sgBalance->setRowCount(0);
     const QList<DocumentoBanco> p =
-        DocumentosPendientesSuplidor(c(), gs_cia_codigo, gs_loc_codigo, sup, documentos());
+        DocumentosPendientesSuplidor(c(), gs_cia_codigo, gs_loc_codigo, sup, documentos(), cheque_);
     sgBalance->setRowCount(p.size());
     int r = 0;
+    double acumulado = 0;
     for (const DocumentoBanco& d : p) {
+        acumulado += d.pendiente;
+        if (cheque_) sgBalance->setCells(8, r, num::formatear(acumulado, "#,0.00"));
         sgBalance->setCells(0, r, d.loc_codigo);
         sgBalance->setCells(1, r, d.tdo_codigo);
         sgBalance->setCells(2, r, QString::number(d.cxp_codigo));
@@ -791,6 +814,11 @@ TransaccionBanco TFProRegistrarTransaccionesBancos::transaccion() const
     t.cdc_codigo = editcdc_codigo->text().trimmed();
     t.ccg_codigo = editccg_codigo->text().trimmed();
     t.ncf = editncf_codigo->text().trimmed();
+    if (cheque_) {
+        // A new check holds the NCF type, which its save turns into the NCF.
+        t.ncf_codigo = lb_adicionar ? t.ncf.left(11) : QString();
+        if (lb_adicionar) t.ncf.clear();
+    }
     t.sol_numero = editsol_numero->text().trimmed().toLongLong();
     t.indconcepto = indconcepto;
     t.documentos = documentos();
@@ -804,6 +832,8 @@ void TFProRegistrarTransaccionesBancos::btnGrabarClick()
     editbat_fechaExit();
     TransaccionBanco t = transaccion();
     GrabadorTransaccionBanco g;
+    g.registroCheques = cheque_;
+    if (cheque_) g.automatica = bat_automatica;
     if (!g.grabar(c(), t)) {
         if (g.numeroTomado() || t.bat_numero == 0) {
             if (bat_automatica == "S" && editbat_numero->text().trimmed().isEmpty())
@@ -815,6 +845,13 @@ void TFProRegistrarTransaccionesBancos::btnGrabarClick()
     editbat_numero->setText(QString::number(t.bat_numero));
     editbat_concepto->setPlainText(t.concepto);
     editbat_beneficiario->setText(t.beneficiario);
+    if (cheque_) {
+        editncf_codigo->setText(t.ncf);
+        if (lb_adicionar)
+            editbat_numero_formulario->setText(
+                t.numero_formulario ? QString::number(t.numero_formulario) : QString());
+        alMostrar(t);
+    }
     ls_estado = t.estado;
     lb_adicionar = false;
     ui::informar(kBcoTerminado);
@@ -852,9 +889,20 @@ void TFProRegistrarTransaccionesBancos::btnLimpiarClick()
     cbbat_tipoExit();
     btnGrabar->setEnabled(true);
     editbat_numero->setFocus();
+    alLimpiar();
 }
 
 void TFProRegistrarTransaccionesBancos::BtnImprimirClick()
+{
+    imprimir();
+}
+
+bool TFProRegistrarTransaccionesBancos::conDocumentos() const
+{
+    return bat_tipo == kBatTransferencia || (cheque_ && bat_tipo == kBatCheque);
+}
+
+void TFProRegistrarTransaccionesBancos::imprimir()
 {
     QString campo;
     if (!ImprimirTransaccionBanco(c(), editban_codigo->text(), editcta_numero->text(),

@@ -22,6 +22,7 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     Q_OBJECT
   public:
     explicit TFProRegistrarTransaccionesBancos(QWidget* parent = nullptr);
+    ~TFProRegistrarTransaccionesBancos() override;
 
     // Loads the transaction of that key, as the inquiry hands it over.
     void abrirTransaccion(const ClaveTransaccionBanco& k);
@@ -92,9 +93,21 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     bool indconcepto = true;
 
   protected:
+    // The check register is this screen working on checks only ("CHK"), with its own form name.
+    TFProRegistrarTransaccionesBancos(const QString& formName, bool registroCheques,
+                                      QWidget* parent);
     bool canClose() override;
+    // Told after a transaction is shown, and after "Limpiar".
+    virtual void alMostrar(const TransaccionBanco&) {}
+    virtual void alLimpiar() {}
+    // A transfer, or a check of the check register: due date, documents, supplier lines.
+    bool conDocumentos() const;
+    bool registroCheques() const { return cheque_; }
+    // What the print button prints.
+    virtual void imprimir();
 
   private:
+    void construir();
     TransaccionBanco transaccion() const;
     void mostrar(const TransaccionBanco& t);
     QList<DocumentoBanco> documentos() const;
@@ -112,6 +125,7 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     QString conceptoDeposito_;
     double dcp_descuento_ = 0;
     bool activado_ = false;
+    bool cheque_ = false;
 };
 
 // Opens the entry screen through the opener on a transaction.

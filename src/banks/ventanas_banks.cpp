@@ -1,5 +1,8 @@
 // Screens of banks, registered for the opener and the menu.
+#include "banks/ubcocontransacciones.h"
 #include "banks/udefbancos.h"
+#include "banks/urepbancos.h"
+#include "banks/ureplibrobanco.h"
 #include "banks/uproaprobarsolicitudescheques.h"
 #include "banks/uprorevisarsolicitudescheques.h"
 #include "banks/uprosolicitarcheques.h"
@@ -8,6 +11,8 @@
 #include "banks/uprorecuperacion.h"
 #include "banks/udefparametrosbco.h"
 #include "banks/uproregistrartransaccionesbancos.h"
+#include "banks/uproregistrocheque.h"
+#include "banks/uproimprimircheques.h"
 #include "core/ventanas.h"
 
 void quimbo_ventanas_banks()
@@ -16,6 +21,11 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFDefParametrosBco", [] { return new TFDefParametrosBco; });
     RegistrarVentana("TFProRegistrarTransaccionesBancos",
                      [] { return new TFProRegistrarTransaccionesBancos; });
+    RegistrarVentana("TFBcoConTransacciones", [] { return new TFBcoConTransacciones; });
+    RegistrarVentana("TFRepLibroBanco", [] { return new TFRepLibroBanco; });
+    RegistrarVentana("TFRepBancos", [] { return new TFRepBancos; });
+    RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
+    RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
     RegistrarVentana("TFproActualizarTransaccionesBanco",
                      [] { return new TFproActualizarTransaccionesBanco; });
     RegistrarVentana("Tfprodesactualizartrsbanco", [] { return new Tfprodesactualizartrsbanco; });

@@ -1,0 +1,77 @@
+#include "banks/libro_banco.h"
+
+#include <cmath>
+
+#include "banks/bancos_reglas.h"
+#include "banks/transaccionbanco.h"
+#include "core/globals.h"
+#include "platform/db/query.h"
+#include "platform/ui/numeros.h"
+
+bool SumaEnLibroBanco(const QString& bat_tipo, const QString& efectoDebito)
+{
+    const QString t = bat_tipo.trimmed().toUpper();
+    if (t == kBatDeposito) return true;
+    return efectoDebito.trimmed() == "A" ? t == kBatDebito : t == kBatCredito;
+}
+
+LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
+                          const QDate& desde, const QDate& hasta, bool porFecha)
+{
+    LibroBanco l;
+    l.ban_codigo = ban_codigo.trimmed();
+    l.cta_numero = cta_numero.trimmed();
+    const QString efecto = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito;
+
+    db::Query b(c);
+    b.sql("select ban_descripcion from bancos where cia_codigo = :cia and ban_codigo = :ban")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", l.ban_codigo)
+        .open();
+    if (!b.isEmpty()) l.ban_descripcion = b.str("ban_descripcion").trimmed();
+
+    if (desde.isValid()) {
+        db::Query s(c);
+        s.sql("select con_balance_libro from bancos_conciliacion")
+            .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+            .sql("   and con_fecha_fin < :desde order by con_fecha_fin desc")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", l.ban_codigo)
+            .bind("cta", l.cta_numero)
+            .bind("desde", desde)
+            .open();
+        if (!s.isEmpty()) l.balanceInicial = num::redondearMonto(s.dbl("con_balance_libro"));
+    }
+
+    db::Query q(c);
+    q.sql("select bat_fecha, bat_tipo, bat_numero, bat_beneficiario, bat_monto")
+        .sql("  from bancos_transacciones")
+        .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .sql("   and bat_fecha <= :hasta and bat_estado <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", l.ban_codigo)
+        .bind("cta", l.cta_numero)
+        .bind("hasta", hasta);
+    if (desde.isValid()) q.sql("   and bat_fecha >= :desde").bind("desde", desde);
+    q.sql(porFecha ? " order by bat_fecha, bat_tipo, bat_numero" : " order by bat_tipo, bat_numero")
+        .open();
+    qint64 balance = std::llround(l.balanceInicial * 100.0);
+    for (const db::Row& f : q.rows()) {
+        LineaLibroBanco x;
+        x.fecha = f.date("bat_fecha");
+        x.bat_tipo = f.str("bat_tipo").trimmed();
+        x.bat_numero = f.integer("bat_numero");
+        x.beneficiario = f.str("bat_beneficiario");
+        const qint64 monto = std::llround(num::redondearMonto(f.dbl("bat_monto")) * 100.0);
+        if (SumaEnLibroBanco(x.bat_tipo, efecto)) {
+            x.debito = monto / 100.0;
+            balance += monto;
+        } else {
+            x.credito = monto / 100.0;
+            balance -= monto;
+        }
+        x.balance = balance / 100.0;
+        l.lineas << x;
+    }
+    return l;
+}
