@@ -1,6 +1,7 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "receivables/uacuerdospagocliente.h"
+#include "receivables/uconcuentasporcobraravanzada.h"
 #include "receivables/ucxcproactualizaciondocumentos.h"
 #include "receivables/ucxcproactualizacionfacturas.h"
 #include "receivables/ucxcproactualizarrecibocobradores.h"
@@ -8,6 +9,10 @@
 #include "receivables/ucxcprorecibocobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/uproautorizardescuentos.h"
+#include "receivables/udesactualizaciontransaccionescxc.h"
+#include "receivables/uprocambiocobrador.h"
+#include "receivables/uprocierrecuentasporcobrar.h"
+#include "receivables/uprogeneracioncargo.h"
 #include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/uproregistronotas.h"
@@ -41,4 +46,14 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFAcuerdosPagoCliente", [] { return new TFAcuerdosPagoCliente; });
     RegistrarVentana("TFcxcProActualizacionFacturas", [] { return new TFcxcProActualizacionFacturas; });
     RegistrarVentana("TFPromodificacionfechapago", [] { return new TFPromodificacionfechapago; });
+    RegistrarVentana("TFConCuentasporCobrarAvanzada",
+                     [] { return new TFConCuentasporCobrarAvanzada; });
+    RegistrarVentana("TFproGeneracionCargo", [] { return new TFproGeneracionCargo; });
+    RegistrarVentana("TFDesActualizacionTransaccionesCXC",
+                     [] { return new TFDesActualizacionTransaccionesCXC; });
+    RegistrarVentana("TFProCambioCobradorCliente", [] { return new TFProCambioCobradorCliente; });
+    RegistrarVentana("TFProCambioCobradorTransacciones",
+                     [] { return new TFProCambioCobradorTransacciones; });
+    RegistrarVentana("TfCambiarCobradorClientes", [] { return new TfCambiarCobradorClientes; });
+    RegistrarVentana("TfprocierreCuentasporCobrar", [] { return new TfprocierreCuentasporCobrar; });
 }
