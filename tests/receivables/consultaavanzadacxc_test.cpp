@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -12,6 +13,7 @@
 #include "datoscxc.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/consultaavanzadacxc.h"
 #include "receivables/posteocxc.h"
@@ -213,7 +215,7 @@ TEST_P(ConsultaAvanzadaCxc, HistoryAndDrillDown)
         EXPECT_EQ(gi_numero_doc, k.numero);
         TFCxcProTransacciones* doc = nullptr;
         for (QWidget* w : QApplication::allWidgets())
-            if (auto* d = qobject_cast<TFCxcProTransacciones*>(w)) doc = d;
+            if (auto* d = qobject_cast<TFCxcProTransacciones*>(w); d && d->isVisible()) doc = d;
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->editTdo_codigo->text(), k.tdo);
         EXPECT_EQ(doc->editNumero->text(), QString::number(k.numero));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "core/errores.h"
@@ -8,6 +9,7 @@
 #include "datoscxc.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/cierre_cxc.h"
 #include "receivables/posteocxc.h"
