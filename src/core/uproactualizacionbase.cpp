@@ -1,6 +1,7 @@
 #include "core/uproactualizacionbase.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -184,11 +185,13 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
     QString tipo;
     QString numero;
     int hechos = 0;
+    QList<int> hechas;  // rows done, removed at the end of an all-or-nothing run
     try {
+        if (todoONada) iniciarActualizacion();
         for (int marcada : filas) {
             // Rows above keep their index when the walk goes upwards; going downwards each row
             // done and removed moves the next ones up by one.
-            const int fila = deUltimaAPrimera ? marcada : marcada - hechos;
+            const int fila = deUltimaAPrimera || todoONada ? marcada : marcada - hechos;
             const QString tdo = sgTransacciones->cells(1, fila);
             const qint64 tri = sgTransacciones->cells(2, fila).toLongLong();
             tipo = tdo;
@@ -196,12 +199,22 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
             documento = tdo + "-" + numero;
             actualizarDocumento(tdo, tri, &articulo);
             // Done here or elsewhere meanwhile: either way it is no longer pending.
-            EliminarFilaGrid(sgTransacciones, fila, false);
+            if (todoONada)
+                hechas << fila;
+            else
+                EliminarFilaGrid(sgTransacciones, fila, false);
             pbProgreso->setValue(++hechos);
             if (pbProgreso->isVisible())
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
+        if (todoONada) {
+            terminarActualizacion(true);
+            // From the last row up, so each removal keeps the indexes of the rest.
+            std::sort(hechas.begin(), hechas.end(), std::greater<int>());
+            for (int fila : hechas) EliminarFilaGrid(sgTransacciones, fila, false);
+        }
     } catch (const db::Error& e) {
+        if (todoONada) terminarActualizacion(false);
         habilitar(true);
         pbProgreso->hide();
         if (!textosActualizacion.fallo.isEmpty()) {

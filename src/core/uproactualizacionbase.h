@@ -56,6 +56,12 @@ class TFproActualizacionBase : public TFListaDocumentosBase {
     virtual void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) = 0;
     // "Actualizar" walks the marked rows from the last to the first, or the other way.
     bool deUltimaAPrimera = true;
+    // With todoONada the marked documents are done as one run that the screen opens and closes
+    // around the walk (iniciarActualizacion, then terminarActualizacion with true to keep it or
+    // false to undo it): a failure undoes every document of the run and no row leaves the list.
+    bool todoONada = false;
+    virtual void iniciarActualizacion() {}
+    virtual void terminarActualizacion(bool /*exito*/) {}
     // Posting waits for the cost method of the inventory parameters (documents that move
     // stock); screens of other documents turn it off.
     bool verificarMetodoCosto = true;

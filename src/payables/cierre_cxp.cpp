@@ -58,9 +58,9 @@ QHash<QString, double> deshacerPosteriores(db::Connection& c, const QString& loc
 
 }  // namespace
 
-bool PeriodoCierreCxpCerrado(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
+PeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
 {
-    if (!fecha.isValid()) return false;
+    if (!fecha.isValid()) return PeriodoCierre::SinDefinir;
     const QString loc = loc_codigo.trimmed();
     db::Query q(c);
     if (loc.isEmpty())
@@ -75,9 +75,15 @@ bool PeriodoCierreCxpCerrado(db::Connection& c, const QString& loc_codigo, const
         .bind("f", fecha)
         .bind("sig", fecha.addDays(1))
         .open();
+    if (q.isEmpty()) return PeriodoCierre::SinDefinir;
     for (const db::Row& r : q.rows())
-        if (r.str("dpf_estado").trimmed() == "C") return true;
-    return false;
+        if (r.str("dpf_estado").trimmed() == "C") return PeriodoCierre::Cerrado;
+    return PeriodoCierre::Abierto;
+}
+
+bool PeriodoCierreCxpCerrado(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
+{
+    return PeriodoFechaCierre(c, loc_codigo, fecha) == PeriodoCierre::Cerrado;
 }
 
 int CerrarCuentasPorPagar(db::Connection& c, const QString& loc_codigo, const QDate& fecha,

@@ -15,6 +15,11 @@ inline const QString kCxpCierreSinRegistros = QStringLiteral("no hay registros")
 inline const QString kCxpCierrePeriodoCerrado =
     QStringLiteral("La fecha especificada corresponde a un periodo cerrado.");
 
+// The accounting period ending on the date (the location's period when a location is given,
+// else the company's): none defined, open, or closed. The receivable closing asks it too.
+enum class PeriodoCierre { SinDefinir, Abierto, Cerrado };
+PeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha);
+
 // Whether the accounting period ending on the date is closed: the location's period when a
 // location is given, else the company's.
 bool PeriodoCierreCxpCerrado(db::Connection& c, const QString& loc_codigo, const QDate& fecha);

@@ -56,6 +56,16 @@ QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QStrin
            " al que se aplica esta transacción. Por favor verifique.";
 }
 
+double MontoSaldadoLineaCxc(double monto, double descuento, double capital, double interes)
+{
+    // A financing company settles capital plus interest. The receipt save does not write those
+    // columns yet: a line without them settles its amount and discount, as elsewhere, instead of
+    // moving nothing.
+    const bool capitalInteres = gb_cia_financiera && (num::compararMontos(capital, 0) != 0 ||
+                                                      num::compararMontos(interes, 0) != 0);
+    return num::redondearMonto(capitalInteres ? capital + interes : monto + descuento);
+}
+
 QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64 cxc)
 {
     const QString tdo = tdoIn.trimmed();
@@ -102,17 +112,8 @@ QString ActualizarTransaccionCxc(db::Connection& c, const QString& tdoIn, qint64
         m.tdo = l.str("tdo_codigo_referencia").trimmed();
         m.cxc = l.integer("cxc_codigo_referencia");
         const QString pag = l.str("pag_codigo_referencia").trimmed();
-        const double capital = l.dbl("dcc_capital_pagado");
-        const double interes = l.dbl("dcc_interes_pagado");
-        // A financing company settles capital plus interest. The receipt save does not write
-        // those columns yet: a line without them settles its amount and discount, as elsewhere,
-        // instead of moving nothing.
-        const bool capitalInteres =
-            gb_cia_financiera && (num::compararMontos(capital, 0) != 0 ||
-                                  num::compararMontos(interes, 0) != 0);
-        m.saldado = num::redondearMonto(capitalInteres
-                                            ? capital + interes
-                                            : l.dbl("dcc_monto") + l.dbl("dcc_descuento"));
+        m.saldado = MontoSaldadoLineaCxc(l.dbl("dcc_monto"), l.dbl("dcc_descuento"),
+                                         l.dbl("dcc_capital_pagado"), l.dbl("dcc_interes_pagado"));
         db::Query ref(c);
         ref.sql("select cxc_item, cxc_fecha_vence, cxc_fecha_ultimo_pago from transacciones_cxc")
             .sql(kWhereDocumento);

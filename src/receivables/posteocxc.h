@@ -19,6 +19,11 @@ inline const QString kNoSePuedeActualizarCxc =
 // instalment named).
 QString TextoReferenciaNoEncontrada(const QString& tdo, qint64 cxc, const QString& pag);
 
+// What posting moves the named row by for one application line, always positive (a credit
+// type subtracts it): capital plus interest paid for a financing company when the line carries
+// them, else the amount plus the discount. Unposting takes back exactly this.
+double MontoSaldadoLineaCxc(double monto, double descuento, double capital, double interes);
+
 // Posts document (tdo, cxc) of the working company and location. Returns the report of
 // over-applied rows ("El monto aplicado es mayor que el balance pendiente para las siguientes
 // facturas: 12, 15"), empty when none went below -0.5; over-application is not a failure.

@@ -1,6 +1,7 @@
 // Screens of the receivables, registered for the opener and the menu.
 #include "core/ventanas.h"
 #include "receivables/uacuerdospagocliente.h"
+#include "receivables/uconcuentasporcobraravanzada.h"
 #include "receivables/ucxcproactualizaciondocumentos.h"
 #include "receivables/ucxcproactualizacionfacturas.h"
 #include "receivables/ucxcproactualizarrecibocobradores.h"
@@ -10,6 +11,10 @@
 #include "receivables/uproautorizardescuentos.h"
 #include "receivables/uproimpresionreciboscola.h"
 #include "receivables/uproreciboscola.h"
+#include "receivables/udesactualizaciontransaccionescxc.h"
+#include "receivables/uprocambiocobrador.h"
+#include "receivables/uprocierrecuentasporcobrar.h"
+#include "receivables/uprogeneracioncargo.h"
 #include "receivables/upromodificacionfechapago.h"
 #include "receivables/upromodificacionformaspagori.h"
 #include "receivables/uproregistronotas.h"
@@ -59,4 +64,14 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFProreciboscola", [] { return new TFProreciboscola; });
     RegistrarVentana("TFProimpresionreciboscola", [] { return new TFProimpresionreciboscola; });
     RegistrarVentana("TFrecibosnulos", [] { return new TFrecibosnulos; });
+    RegistrarVentana("TFConCuentasporCobrarAvanzada",
+                     [] { return new TFConCuentasporCobrarAvanzada; });
+    RegistrarVentana("TFproGeneracionCargo", [] { return new TFproGeneracionCargo; });
+    RegistrarVentana("TFDesActualizacionTransaccionesCXC",
+                     [] { return new TFDesActualizacionTransaccionesCXC; });
+    RegistrarVentana("TFProCambioCobradorCliente", [] { return new TFProCambioCobradorCliente; });
+    RegistrarVentana("TFProCambioCobradorTransacciones",
+                     [] { return new TFProCambioCobradorTransacciones; });
+    RegistrarVentana("TfCambiarCobradorClientes", [] { return new TfCambiarCobradorClientes; });
+    RegistrarVentana("TfprocierreCuentasporCobrar", [] { return new TfprocierreCuentasporCobrar; });
 }
