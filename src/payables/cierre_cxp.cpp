@@ -58,9 +58,9 @@ QHash<QString, double> deshacerPosteriores(db::Connection& c, const QString& loc
 
 }  // namespace
 
-PeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
+EstadoPeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
 {
-    if (!fecha.isValid()) return PeriodoCierre::SinDefinir;
+    if (!fecha.isValid()) return EstadoPeriodoCierre::SinDefinir;
     const QString loc = loc_codigo.trimmed();
     db::Query q(c);
     if (loc.isEmpty())
@@ -75,15 +75,15 @@ PeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, c
         .bind("f", fecha)
         .bind("sig", fecha.addDays(1))
         .open();
-    if (q.isEmpty()) return PeriodoCierre::SinDefinir;
+    if (q.isEmpty()) return EstadoPeriodoCierre::SinDefinir;
     for (const db::Row& r : q.rows())
-        if (r.str("dpf_estado").trimmed() == "C") return PeriodoCierre::Cerrado;
-    return PeriodoCierre::Abierto;
+        if (r.str("dpf_estado").trimmed() == "C") return EstadoPeriodoCierre::Cerrado;
+    return EstadoPeriodoCierre::Abierto;
 }
 
 bool PeriodoCierreCxpCerrado(db::Connection& c, const QString& loc_codigo, const QDate& fecha)
 {
-    return PeriodoFechaCierre(c, loc_codigo, fecha) == PeriodoCierre::Cerrado;
+    return PeriodoFechaCierre(c, loc_codigo, fecha) == EstadoPeriodoCierre::Cerrado;
 }
 
 int CerrarCuentasPorPagar(db::Connection& c, const QString& loc_codigo, const QDate& fecha,

@@ -17,8 +17,8 @@ inline const QString kCxpCierrePeriodoCerrado =
 
 // The accounting period ending on the date (the location's period when a location is given,
 // else the company's): none defined, open, or closed. The receivable closing asks it too.
-enum class PeriodoCierre { SinDefinir, Abierto, Cerrado };
-PeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha);
+enum class EstadoPeriodoCierre { SinDefinir, Abierto, Cerrado };
+EstadoPeriodoCierre PeriodoFechaCierre(db::Connection& c, const QString& loc_codigo, const QDate& fecha);
 
 // Whether the accounting period ending on the date is closed: the location's period when a
 // location is given, else the company's.

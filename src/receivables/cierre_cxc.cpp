@@ -55,9 +55,9 @@ QHash<QString, double> movimientosPosterioresCxc(db::Connection& c, const QDate&
 QString AdvertenciaFechaCierreCxc(db::Connection& c, const QDate& fecha)
 {
     switch (PeriodoFechaCierre(c, QString(), fecha)) {
-    case PeriodoCierre::SinDefinir: return kCxcCierreFechaNoValida;
-    case PeriodoCierre::Cerrado: return kCxcCierrePeriodoCerrado;
-    case PeriodoCierre::Abierto: break;
+    case EstadoPeriodoCierre::SinDefinir: return kCxcCierreFechaNoValida;
+    case EstadoPeriodoCierre::Cerrado: return kCxcCierrePeriodoCerrado;
+    case EstadoPeriodoCierre::Abierto: break;
     }
     return {};
 }
