@@ -104,6 +104,11 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
     editclasegasto = f.beside("editclasegasto", nombre);
     editncf_codigo = f.edit("NCF", "editncf_codigo", {.lookup = true, .upper = true, .width = 170,
                                                       .maxLength = 19});
+    // The field takes an NCF type and, once the transaction is saved, shows the NCF it was given:
+    // it holds what the transaction's NCF column holds, not the width of a type's code.
+    editncf_codigo->setProperty("DataTable", "bancos_transacciones");
+    editncf_codigo->setProperty("DataField", "bat_ncf");
+    editncf_codigo->setMaxLength(19);
     editbat_monto = f.edit("Monto", "editbat_monto", {.width = 120, .right = true});
     editaplicado = f.edit("Aplicado", "editaplicado", {.readOnly = true, .width = 120, .right = true});
     editpendienteaplicar = f.beside("editpendienteaplicar",

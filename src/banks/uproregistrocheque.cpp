@@ -48,13 +48,6 @@ TFProRegistroCheque::TFProRegistroCheque(QWidget* parent)
     connect(this, &ui::ChildWindow::activated, this, [this] { ui::guarded([this] { cargarEntregado(); }); });
 }
 
-void TFProRegistroCheque::showEvent(QShowEvent* e)
-{
-    TFProRegistrarTransaccionesBancos::showEvent(e);
-    // The field takes an NCF type and, once the check is saved, shows the NCF it was given.
-    editncf_codigo->setMaxLength(19);
-}
-
 void TFProRegistroCheque::registroActual()
 {
     editusuario->setText(gs_usr_codigo);

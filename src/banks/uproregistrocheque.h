@@ -22,7 +22,6 @@ class TFProRegistroCheque : public TFProRegistrarTransaccionesBancos {
     PresentarCheque presentar;
 
   protected:
-    void showEvent(QShowEvent* e) override;
     void alMostrar(const TransaccionBanco& t) override;
     void alLimpiar() override;
     void imprimir() override;

@@ -94,7 +94,11 @@ QList<db::Row> ConsultaCotizaciones(db::Connection& c, const FiltroCompras& f)
     return filas(q);
 }
 
-QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f)
+namespace {
+
+// Purchase documents of one kind (receptions "CO", returns "DC") with their lines.
+QList<db::Row> documentosCompraDeClase(db::Connection& c, const FiltroCompras& f,
+                                       const QString& clase)
 {
     CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
     q.select("select tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
@@ -119,7 +123,8 @@ QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f)
               " and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
         .where("tri.loc_codigo = :loc")
         .bind("loc", gs_loc_codigo)
-        .where("tdo.tdo_tipo = 'CO'")
+        .where("tdo.tdo_tipo = :clase")
+        .bind("clase", clase)
         .where("coalesce(tri.tri_estado, 'P') not in ('R')")
         .igual("tri.tdo_codigo", f.tdo_codigo);
     RangoNumerosEnteros(q, "tri.tri_codigo", f.numeroDesde, f.numeroHasta);
@@ -130,44 +135,20 @@ QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f)
     return filas(q);
 }
 
+}  // namespace
+
+QList<db::Row> ConsultaRecepciones(db::Connection& c, const FiltroCompras& f)
+{
+    return documentosCompraDeClase(c, f, "CO");
+}
+
 namespace {
 void condicionesComunes(CriteriosReporte& q, const FiltroCompras& f);
 }  // namespace
 
 QList<db::Row> ConsultaDevoluciones(db::Connection& c, const FiltroCompras& f)
 {
-    CriteriosReporte q(c, "tri.cia_codigo", gs_cia_codigo);
-    q.select("select tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo,")
-        .select("       tri.sup_codigo, tri.tdo_codigo_entrada, tri.tri_codigo_entrada,")
-        .select("       tri.tri_fecha, tri.tri_concepto, tri.tri_referencia, tri.cpa_codigo,")
-        .select("       tri.tri_costo_bruto, tri.tri_costo_neto, tri.tri_total_descuento,")
-        .select("       tri.tri_total_itbis, tdo.tdo_descripcion, tdo.tdo_tipo, sup.sup_nombre,")
-        .select("       sup.sup_direccion, dti.dti_item, dti.alm_codigo, dti.tpi_codigo,")
-        .select("       dti.art_codigo, dti.dti_cantidad, dti.dti_costo_unitario,")
-        .select("       dti.dti_costo_total, dti.dti_monto_descuento, dti.dti_monto_itbis,")
-        .select("       dti.dti_costo_neto, art.art_descripcion, art.mod_codigo,")
-        .select("       art.art_referencia")
-        .from("transacciones_inv tri"
-              " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
-              " and tdo.tdo_codigo = tri.tdo_codigo"
-              " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
-              " and sup.sup_codigo = tri.sup_codigo"
-              " join transacciones_inv_detalle dti on dti.cia_codigo = tri.cia_codigo"
-              " and dti.loc_codigo = tri.loc_codigo and dti.tdo_codigo = tri.tdo_codigo"
-              " and dti.tri_codigo = tri.tri_codigo"
-              " left join articulos art on art.cia_codigo = dti.cia_codigo"
-              " and art.tpi_codigo = dti.tpi_codigo and art.art_codigo = dti.art_codigo")
-        .where("tri.loc_codigo = :loc")
-        .bind("loc", gs_loc_codigo)
-        .where("tdo.tdo_tipo = 'DC'")
-        .where("coalesce(tri.tri_estado, 'P') not in ('R')")
-        .igual("tri.tdo_codigo", f.tdo_codigo);
-    RangoNumerosEnteros(q, "tri.tri_codigo", f.numeroDesde, f.numeroHasta);
-    q.rangoFechas("tri.tri_fecha", f.fechaDesde, f.fechaHasta)
-        .igual("tri.sup_codigo", f.sup_codigo)
-        .igual("dti.art_codigo", f.art_codigo)
-        .orden("tri.cia_codigo, tri.loc_codigo, tri.tdo_codigo, tri.tri_codigo, dti.dti_item");
-    return filas(q);
+    return documentosCompraDeClase(c, f, "DC");
 }
 
 QList<db::Row> ReporteDevoluciones(db::Connection& c, const FiltroCompras& f,

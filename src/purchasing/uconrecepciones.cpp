@@ -20,16 +20,28 @@ db::Connection& conexion()
     return fdatamodulo->principal();
 }
 
+// A bound typed that is no date stops the search before it reaches the database.
 QDate fechaCriterio(const ui::DateEdit* e)
 {
-    return e->isBlank() ? QDate() : e->date();
+    if (e->isBlank()) return QDate();
+    if (!e->date().isValid()) throw Rechazo("Fecha no válida.");
+    return e->date();
 }
 
 }  // namespace
 
 TfConRecepciones::TfConRecepciones(QWidget* parent)
-    : TFConsultaDocumentosBase("fConRecepciones", "Consulta de Compras y Recepciones.",
-                               "TFProRecepcionInventario", parent)
+    : TfConRecepciones("fConRecepciones", "Consulta de Compras y Recepciones.",
+                       "TFProRecepcionInventario", "CO", consultascompras::kTipoNoEsCompra, parent)
+{
+}
+
+TfConRecepciones::TfConRecepciones(const QString& nombreForma, const QString& titulo,
+                                   const QString& formaDocumento, const QString& claseTipo,
+                                   const QString& mensajeTipo, QWidget* parent)
+    : TFConsultaDocumentosBase(nombreForma, titulo, formaDocumento, parent),
+      claseTipo_(claseTipo),
+      mensajeTipo_(mensajeTipo)
 {
     ui::Fields& f = criterio();
     edittdo_codigo = f.edit("Tipo Documento", "edittdo_codigo",
@@ -76,9 +88,9 @@ void TfConRecepciones::edittdo_codigoExit()
     db::Row tipo;
     editDocumento->setText(BuscarTipoDocumentoEdit(edittdo_codigo, &tipo));
     const QString clase = tipo.isEmpty() ? QString() : tipo.str("tdo_tipo").trimmed().toUpper();
-    if (clase != "CO") {
+    if (clase != claseTipo_) {
         editDocumento->setFocus();
-        throw Rechazo(consultascompras::kTipoNoEsCompra);
+        throw Rechazo(mensajeTipo_);
     }
 }
 
@@ -102,7 +114,12 @@ QList<db::Row> TfConRecepciones::leerDocumentos()
     k.fechaHasta = fechaCriterio(edittri_fechah);
     k.sup_codigo = editsup_codigo->text();
     k.art_codigo = editart_codigo->text();
-    return consultascompras::ConsultaRecepciones(conexion(), k);
+    return consultar(k);
+}
+
+QList<db::Row> TfConRecepciones::consultar(const consultascompras::FiltroCompras& filtro)
+{
+    return consultascompras::ConsultaRecepciones(conexion(), filtro);
 }
 
 QStringList TfConRecepciones::celdasDocumento(const db::Row& r)

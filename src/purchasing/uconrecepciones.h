@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/uconsultadocumentosbase.h"
+#include "purchasing/consultascompras.h"
 
 class QLineEdit;
 namespace ui {
@@ -28,8 +29,18 @@ class TfConRecepciones : public TFConsultaDocumentosBase {
     void edittdo_codigoExit();
 
   protected:
+    // An inquiry of the same shape over another kind of purchase document: its own window, the
+    // kind its type must be and the message when it is not.
+    TfConRecepciones(const QString& nombreForma, const QString& titulo,
+                     const QString& formaDocumento, const QString& claseTipo,
+                     const QString& mensajeTipo, QWidget* parent);
+    virtual QList<db::Row> consultar(const consultascompras::FiltroCompras& filtro);
     QList<db::Row> leerDocumentos() override;
     QStringList celdasDocumento(const db::Row& fila) override;
     QStringList celdasDetalle(const db::Row& fila) override;
     void limpiarBusqueda() override;
+
+  private:
+    QString claseTipo_;
+    QString mensajeTipo_;
 };
