@@ -9,6 +9,7 @@
 #include "core/criterios.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -23,6 +24,40 @@ const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 const QString kMascara = QStringLiteral("###,###,##0.00");
 constexpr int kAltoSinLista = 270;
 constexpr int kAltoConLista = 390;
+
+// A document no journal entry has taken: its flag not "S" (empty and null included, the
+// document forms leave it so) and none of its lines taken.
+QString condicionSinEntrada(const QString& doc, const QString& marca, const QString& lineas,
+                            const QString& numeroDoc, const QString& numeroLinea)
+{
+    return "coalesce(" + doc + "." + marca + ", 'N') <> 'S' and not exists (select 1 from " +
+           lineas + " tom where tom.cia_codigo = " + doc + ".cia_codigo and tom.loc_codigo = " +
+           doc + ".loc_codigo and tom.tdo_codigo = " + doc + ".tdo_codigo and tom." +
+           numeroLinea + " = " + doc + "." + numeroDoc + " and " +
+           CondicionLineaTomada(lineas, "tom") + ")";
+}
+
+struct ModuloDetalle {
+    QString documentos, lineas;
+    QString numero, numeroLinea, fecha, estado, marca;
+    QString tdo_tipo;          // the document types' kind, or empty for any
+    bool diarioEnDocumento;    // the journal code and number are kept on the document
+    QString tituloResumen, tituloDetalle;
+};
+
+const ModuloDetalle& moduloDetalle(ModuloDetalleContable m)
+{
+    static const ModuloDetalle inventario{
+        "transacciones_inv", "transacciones_inv_contable", "tri_codigo", "tri_codigo",
+        "tri_fecha", "tri_estado", "tri_entrada_generada", {}, true,
+        "Reporte de Detalle Contable de Ventas", "Reporte de Detalle Contable de Ventas"};
+    static const ModuloDetalle devoluciones{
+        "devoluciones_ventas", "facturas_detalle_contable", "dev_codigo", "fac_codigo",
+        "dev_fecha", "dev_estado", "dev_entrada_generada", "DV", false,
+        "Reporte de Detalle Contable de Devoluciones de Ventas",
+        "Reporte de Detalle Contable de Devoluciones Ventas"};
+    return m == ModuloDetalleContable::Inventario ? inventario : devoluciones;
+}
 
 qint64 centavos(double v)
 {
@@ -130,7 +165,11 @@ QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDeta
         .where("tdo.tdo_tipo = 'FT'")
         .where("fac.fac_estado = :estado")
         .bind("estado", f.pendientesActualizar ? "P" : "A")
-        .whereSi(f.pendientesGenerar, "fac.fac_entrada_generada = 'N'")
+        // Not yet in an entry by the flag or by any line taken; the invoice save leaves the
+        // flag empty.
+        .whereSi(f.pendientesGenerar,
+                 condicionSinEntrada("fac", "fac_entrada_generada", "facturas_detalle_contable",
+                                     "fac_codigo", "fac_codigo"))
         .igual("fac.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("fac.fac_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("fac.fac_fecha", f.fechaDesde, f.fechaHasta)
@@ -182,6 +221,63 @@ QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleCo
     return q.abrir().rows();
 }
 
+QList<db::Row> LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
+                                           const FiltroDetalleContable& f, bool porDocumento)
+{
+    const ModuloDetalle& d = moduloDetalle(m);
+    const QString n = "tdc." + d.numeroLinea;
+    CriteriosReporte q(c, "doc.cia_codigo", gs_cia_codigo);
+    q.select("select cia.cia_descripcion, cia.cia_direccion, cia.cia_rnc, cia.cia_telefono,")
+        .select("       cia.cia_fax, loc.loc_descripcion, loc.loc_indicador,")
+        .select("       tdc.tdo_codigo, " + n + ", tdc.tdc_fecha, tdc.cat_codigo,")
+        .select("       tdc.tdc_debito, tdc.tdc_credito, tdo.tdo_descripcion, cat.cat_descripcion")
+        .from(d.documentos + " doc"
+              " join companias cia on cia.cia_codigo = doc.cia_codigo"
+              " join localidades loc on loc.cia_codigo = doc.cia_codigo"
+              "  and loc.loc_codigo = doc.loc_codigo"
+              " join " + d.lineas + " tdc on tdc.cia_codigo = doc.cia_codigo"
+              "  and tdc.loc_codigo = doc.loc_codigo and tdc.tdo_codigo = doc.tdo_codigo"
+              "  and " + n + " = doc." + d.numero +
+              " join tipos_documentos tdo on tdo.cia_codigo = doc.cia_codigo"
+              "  and tdo.tdo_codigo = doc.tdo_codigo"
+              " left join catalogo_cuentas cat on cat.cia_codigo = tdc.cia_codigo"
+              "  and cat.cat_codigo = tdc.cat_codigo")
+        .where("coalesce(doc." + d.estado + ", '') <> 'R'")
+        .whereSi(f.pendientesGenerar,
+                 condicionSinEntrada("doc", d.marca, d.lineas, d.numero, d.numeroLinea))
+        .igual("doc.loc_codigo", f.loc_codigo)
+        .igual("doc.tdo_codigo", f.tdo_codigo)
+        .rangoNumeros("doc." + d.numero, f.numeroDesde, f.numeroHasta)
+        .rangoFechas("doc." + d.fecha, f.fechaDesde, f.fechaHasta)
+        .rango("tdc.cat_codigo", f.cat_codigo, f.cat_codigoHasta);
+    if (!d.tdo_tipo.isEmpty()) q.where("tdo.tdo_tipo = :tipo").bind("tipo", d.tdo_tipo);
+    if (d.diarioEnDocumento) {
+        q.igual("doc.cdi_codigo", f.cdi_codigo).rangoNumeros("doc.dig_codigo", f.dig_codigo, f.dig_codigo);
+    } else if (!f.cdi_codigo.trimmed().isEmpty() || !f.dig_codigo.trimmed().isEmpty()) {
+        // The document keeps no entry of its own: the entry that took its lines.
+        QString en = "exists (select 1 from " + d.lineas + " dj where dj.cia_codigo = doc.cia_codigo"
+                     " and dj.loc_codigo = doc.loc_codigo and dj.tdo_codigo = doc.tdo_codigo"
+                     " and dj." + d.numeroLinea + " = doc." + d.numero;
+        if (!f.cdi_codigo.trimmed().isEmpty()) {
+            en += " and dj.cdi_codigo = :cdij";
+            q.bind("cdij", f.cdi_codigo.trimmed());
+        }
+        if (!f.dig_codigo.trimmed().isEmpty()) {
+            bool ok = false;
+            const double v = num::leerCampo(f.dig_codigo, &ok);
+            if (!ok) throw db::Error(num::textoNoNumerico(f.dig_codigo));
+            en += " and dj.dig_codigo = :digj";
+            q.bind("digj", v);
+        }
+        q.where(en + ")");
+    }
+    q.orden(porDocumento ? QString("tdc.cia_codigo, tdc.tdo_codigo, tdc.tdc_fecha, " + n +
+                                   ", tdc.cat_codigo, tdc.tdc_item")
+                         : QString("tdc.cia_codigo, tdc.tdo_codigo, tdc.cat_codigo, tdc.tdc_fecha, " +
+                                   n + ", tdc.tdc_item"));
+    return q.abrir().rows();
+}
+
 QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas, const QString& numero)
 {
     QList<FacturaDescuadrada> lista;
@@ -216,11 +312,23 @@ TFcxcRepDetalleContable::TFcxcRepDetalleContable(QWidget* parent)
 {
 }
 
+TFRepDetalleContableInv::TFRepDetalleContableInv(QWidget* parent)
+    : TFfacRepDetalleContable(FuenteDetalle::Inventario, "FRepDetalleContableInv", parent)
+{
+    setWindowTitle("Reporte de Detalle Contable Inventario");
+}
+
+TFDetalleContableDevoluciones::TFDetalleContableDevoluciones(QWidget* parent)
+    : TFfacRepDetalleContable(FuenteDetalle::Devoluciones, "FDetalleContableDevoluciones", parent)
+{
+    setWindowTitle("Reporte de Detalle Contable Devoluciones Ventas");
+}
+
 TFfacRepDetalleContable::TFfacRepDetalleContable(FuenteDetalle fuente, const QString& nombreForma,
                                                  QWidget* parent)
     : TFRepCriterios(nombreForma, "Reporte de Detalle Contable", parent), fuente_(fuente)
 {
-    const bool cxc = fuente == FuenteDetalle::CuentasCobrar;
+    const bool cxc = fuente != FuenteDetalle::Facturas;  // an account range, no posting state
     ui::Fields& f = campos();
     editloc_codigo = criterioLocalidad(editlocalidad);
     edittdo_codigo = codigoCriterio("Tipo Docmto", "edittdo_codigo", editDocumento,
@@ -314,7 +422,7 @@ FiltroDetalleContable TFfacRepDetalleContable::filtro() const
     k.dig_codigo = editdig_codigo->text().trimmed();
     k.pendientesGenerar = cbpendientes->isChecked();
     k.pendientesActualizar =
-        fuente_ == FuenteDetalle::Facturas && chkPendienteActualizar->isChecked();
+        !porModulo() && chkPendienteActualizar->isChecked();
     return k;
 }
 
@@ -342,17 +450,27 @@ std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
     const bool detalle = opcion("rgTipo") == 1;
     const bool diferencias = cbDiferencia->isChecked();
     const bool cxc = fuente_ == FuenteDetalle::CuentasCobrar;
-    const QString numero = cxc ? "cxc_codigo" : "fac_codigo";
+    const bool inventario = fuente_ == FuenteDetalle::Inventario;
+    const bool modulo = inventario || fuente_ == FuenteDetalle::Devoluciones;
+    const ModuloDetalleContable m =
+        inventario ? ModuloDetalleContable::Inventario : ModuloDetalleContable::Devoluciones;
+    const QString numero = cxc ? "cxc_codigo" : inventario ? "tri_codigo" : "fac_codigo";
+    db::Connection& cn = fdatamodulo->principal();
+    const bool porDocumento = detalle || diferencias;
     const QList<db::Row> lineas =
-        cxc ? LineasDetalleContableCxc(fdatamodulo->principal(), k, detalle || diferencias)
-            : LineasDetalleContableFacturas(fdatamodulo->principal(), k, detalle || diferencias);
+        cxc      ? LineasDetalleContableCxc(cn, k, porDocumento)
+        : modulo ? LineasDetalleContableModulo(cn, m, k, porDocumento)
+                 : LineasDetalleContableFacturas(cn, k, porDocumento);
     if (lineas.isEmpty()) throw db::Error(kSinRegistros);
     if (diferencias) {
         mostrarDiferencias(FacturasDescuadradas(lineas, numero));
         return nullptr;
     }
 
-    EncabezadoReporte e = encabezado("Reporte de Detalle Contable de Ventas");
+    const ModuloDetalle& md = moduloDetalle(m);
+    EncabezadoReporte e = encabezado(!modulo ? QStringLiteral("Reporte de Detalle Contable de Ventas")
+                                     : detalle ? md.tituloDetalle
+                                               : md.tituloResumen);
     QString fechas;
     if (!editbat_fechad->isBlank()) {
         fechas = "Desde Fecha : " + editbat_fechad->text().trimmed();
@@ -361,8 +479,9 @@ std::unique_ptr<report::Report> TFfacRepDetalleContable::generarReporte()
     } else if (!editbat_fechah->isBlank()) {
         fechas = "Hasta Fecha : " + editbat_fechah->text().trimmed();
     }
-    if (!cxc) e.lineas << (k.pendientesActualizar ? "FT Pendientes" : "FT Actualizadas");
-    if (!fechas.isEmpty()) e.lineas << fechas;
-    return detalle ? ReporteDetalle(lineas, e, numero, cxc ? "NUMERO" : "FACTURA")
+    if (!cxc && !modulo) e.lineas << (k.pendientesActualizar ? "FT Pendientes" : "FT Actualizadas");
+    // The detail of a module's documents shows no date range.
+    if (!fechas.isEmpty() && !(modulo && detalle)) e.lineas << fechas;
+    return detalle ? ReporteDetalle(lineas, e, numero, cxc || modulo ? "NUMERO" : "FACTURA")
                    : ReporteResumen(lineas, e);
 }

@@ -46,6 +46,15 @@ QList<db::Row> LineasDetalleContableFacturas(db::Connection& c, const FiltroDeta
 QList<db::Row> LineasDetalleContableCxc(db::Connection& c, const FiltroDetalleContable& f,
                                         bool porDocumento);
 
+// The modules whose documents the twin report screens list.
+enum class ModuloDetalleContable { Inventario, Devoluciones };
+
+// The lines of the working company's inventory transactions (number column tri_codigo) or of
+// its returns of kind "DV" types (number column fac_codigo), void documents never, every
+// location when none is given. porDocumento: type, date, document, account order.
+QList<db::Row> LineasDetalleContableModulo(db::Connection& c, ModuloDetalleContable m,
+                                           const FiltroDetalleContable& f, bool porDocumento);
+
 struct FacturaDescuadrada {
     QString tdo_codigo;
     qint64 fac_codigo = 0;
@@ -86,7 +95,7 @@ class TFfacRepDetalleContable : public TFRepCriterios {
 
   protected:
     // Where the lines come from: the location's invoices, or the receivable documents.
-    enum class FuenteDetalle { Facturas, CuentasCobrar };
+    enum class FuenteDetalle { Facturas, CuentasCobrar, Inventario, Devoluciones };
     TFfacRepDetalleContable(FuenteDetalle fuente, const QString& nombreForma, QWidget* parent);
     std::unique_ptr<report::Report> generarReporte() override;
     void valoresIniciales() override;
@@ -95,6 +104,8 @@ class TFfacRepDetalleContable : public TFRepCriterios {
     FiltroDetalleContable filtro() const;
     bool cuentaExit(QLineEdit* codigo, QLineEdit* descripcion);
     FuenteDetalle fuente_ = FuenteDetalle::Facturas;
+    // Any source but the invoices: account range, optional location, no posting state.
+    bool porModulo() const { return fuente_ != FuenteDetalle::Facturas; }
     void mostrarDiferencias(const QList<FacturaDescuadrada>& lista);
 };
 
@@ -103,4 +114,18 @@ class TFcxcRepDetalleContable : public TFfacRepDetalleContable {
     Q_OBJECT
   public:
     explicit TFcxcRepDetalleContable(QWidget* parent = nullptr);
+};
+
+// The same report over the inventory transactions ("Transacciones Inventario").
+class TFRepDetalleContableInv : public TFfacRepDetalleContable {
+    Q_OBJECT
+  public:
+    explicit TFRepDetalleContableInv(QWidget* parent = nullptr);
+};
+
+// The same report over the sales returns ("Devoluciones Ventas").
+class TFDetalleContableDevoluciones : public TFfacRepDetalleContable {
+    Q_OBJECT
+  public:
+    explicit TFDetalleContableDevoluciones(QWidget* parent = nullptr);
 };

@@ -13,6 +13,9 @@
 #include "ledger/urepactivos.h"
 #include "ledger/urepconsultasmayor.h"
 #include "ledger/urepdetallecontable.h"
+#include "ledger/urepdetallecontableauxiliar.h"
+#include "ledger/uimportarentradasdiario.h"
+#include "ledger/urepbalanzaanalitica.h"
 #include "ledger/urepestadosfinancieros.h"
 #include "ledger/ureplistadosmayor.h"
 
@@ -37,6 +40,11 @@ void quimbo_ventanas_ledger()
     RegistrarVentana("TFProAperturaPeriodo", [] { return new TFProAperturaPeriodo; });
     RegistrarVentana("TFfacRepDetalleContable", [] { return new TFfacRepDetalleContable; });
     RegistrarVentana("TFcxcRepDetalleContable", [] { return new TFcxcRepDetalleContable; });
+    RegistrarVentana("TFRepDetalleContableInv", [] { return new TFRepDetalleContableInv; });
+    RegistrarVentana("TFDetalleContableDevoluciones", [] { return new TFDetalleContableDevoluciones; });
+    RegistrarVentana("Tfrepdetallecontableauxiliar", [] { return new Tfrepdetallecontableauxiliar; });
+    RegistrarVentana("Tfimportarentradasdiario", [] { return new Tfimportarentradasdiario; });
+    RegistrarVentana("TFRepBalanzaAnaliticaInterCompanias", [] { return new TFRepBalanzaAnaliticaInterCompanias; });
     RegistrarVentana("TFRepCodigosDiario", [] { return new TFRepCodigosDiario; });
     RegistrarVentana("TFRepCatalogoCuentas", [] { return new TFRepCatalogoCuentas; });
     RegistrarVentana("TFRepIndicadoresFinancieros", [] { return new TFRepIndicadoresFinancieros; });

@@ -174,4 +174,183 @@ TEST_P(DetalleContable, UnknownAccountIsRefused)
     EXPECT_EQ(p.editdCuenta->text(), "CTA 4101");
 }
 
+// "Pendientes Generar" takes the invoices no entry has taken: the invoice save leaves the flag
+// null, and a line taken by an entry counts even while the flag is not set.
+TEST_P(DetalleContable, PendingToGenerateFollowsTheTakenLineRule)
+{
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                          {"fac_codigo", 6}, {"fac_fecha", QDate(2025, 3, 6)},
+                          {"fac_estado", "A"}, {"fac_entrada_generada", QVariant()}});
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                          {"fac_codigo", 7}, {"fac_fecha", QDate(2025, 3, 7)},
+                          {"fac_estado", "A"}, {"fac_entrada_generada", "N"}});
+    for (const auto& [n, estado] : {std::pair{6, "A"}, std::pair{7, "G"}})
+        prueba::insertarFila(c(), "facturas_detalle_contable",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                              {"fac_codigo", n}, {"tdc_item", 1}, {"tdc_fecha", QDate(2025, 3, n)},
+                              {"cat_codigo", "1101"}, {"tdc_debito", 5}, {"tdc_credito", 0},
+                              {"tdc_estado", estado}});
+    FiltroDetalleContable f;
+    f.loc_codigo = "01";
+    f.pendientesGenerar = true;
+    EXPECT_EQ(facturas(LineasDetalleContableFacturas(c(), f, true)), QStringList({"1", "6"}));
+    f.pendientesGenerar = false;
+    EXPECT_EQ(facturas(LineasDetalleContableFacturas(c(), f, true)),
+              QStringList({"1", "2", "6", "7"}));
+}
+
+// Inventory transactions (type "EN") and returns (kind "DV" types, and one "FC" line under the
+// same number that must never show) at locations 01 and 02.
+class DetalleContableModulo : public prueba::Mayor {
+  protected:
+    void SetUp() override
+    {
+        Mayor::SetUp();
+        prueba::localidad(c(), "02");
+        prueba::tipoDocumento(c(), {.tdo = "EN", .tipo = "EN", .entradaSalida = "E"});
+        prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DV", .entradaSalida = "E"});
+        prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .entradaSalida = "S"});
+        // number, location, state, flag, lines
+        inventario(1, "01", "A", QVariant(), {{"101", 500, 0}, {"19", 0, 499.95}});
+        inventario(2, "01", "A", "N", {{"101", 500, 0}, {"201", 0, 499.89}});
+        inventario(3, "02", "A", "S", {{"19", 10, 0}, {"201", 0, 10}}, "DG", 7);
+        inventario(4, "01", "R", "N", {{"101", 1, 0}, {"19", 0, 1}});
+        devolucion(1, "DV", "A", QVariant(), {{"4101", 80, 0}, {"1101", 0, 80}});
+        devolucion(2, "DV", "A", "S", {{"4101", 30, 0}, {"1101", 0, 20}});
+        devolucion(1, "FC", "A", QVariant(), {{"4101", 9, 0}});
+    }
+    void lineas(const QString& tabla, const QString& numero, const QString& loc,
+                const QString& tdo, int n, const QList<std::tuple<QString, double, double>>& l,
+                const QString& cdi = {}, int dig = 0)
+    {
+        int item = 0;
+        for (const auto& [cuenta, debito, credito] : l)
+            prueba::insertarFila(
+                c(), tabla,
+                {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", tdo}, {numero, n},
+                 {"tdc_item", ++item}, {"tdc_fecha", QDate(2025, 4, n)}, {"cat_codigo", cuenta},
+                 {"tdc_debito", debito}, {"tdc_credito", credito},
+                 {"tdc_estado", cdi.isEmpty() ? "A" : "G"}, {"cdi_codigo", cdi},
+                 {"dig_codigo", dig}});
+    }
+    void inventario(int n, const QString& loc, const QString& estado, const QVariant& marca,
+                    const QList<std::tuple<QString, double, double>>& l, const QString& cdi = {},
+                    int dig = 0)
+    {
+        prueba::insertarFila(c(), "transacciones_inv",
+                             {{"cia_codigo", "01"}, {"loc_codigo", loc}, {"tdo_codigo", "EN"},
+                              {"tri_codigo", n}, {"tri_fecha", QDate(2025, 4, n)},
+                              {"tri_estado", estado}, {"tri_entrada_generada", marca},
+                              {"cdi_codigo", cdi}, {"dig_codigo", dig}});
+        lineas("transacciones_inv_contable", "tri_codigo", loc, "EN", n, l, cdi, dig);
+    }
+    void devolucion(int n, const QString& tdo, const QString& estado, const QVariant& marca,
+                    const QList<std::tuple<QString, double, double>>& l)
+    {
+        const bool generada = marca.toString() == "S";
+        prueba::insertarFila(c(), tdo == "DV" ? "devoluciones_ventas" : "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {tdo == "DV" ? "dev_codigo" : "fac_codigo", n},
+                              {tdo == "DV" ? "dev_fecha" : "fac_fecha", QDate(2025, 4, n)},
+                              {tdo == "DV" ? "dev_estado" : "fac_estado", estado},
+                              {tdo == "DV" ? "dev_entrada_generada" : "fac_entrada_generada", marca}});
+        lineas("facturas_detalle_contable", "fac_codigo", "01", tdo, n, l,
+               generada ? "DG" : "", generada ? 9 : 0);
+    }
+    static QStringList numeros(const QList<db::Row>& filas, const QString& col)
+    {
+        QStringList l;
+        for (const db::Row& r : filas)
+            if (!l.contains(r.str(col))) l << r.str(col);
+        return l;
+    }
+};
+QUIMBO_EN_MOTORES(DetalleContableModulo);
+
+TEST_P(DetalleContableModulo, CriteriaSelectTheDocuments)
+{
+    struct Caso {
+        const char* nombre;
+        ModuloDetalleContable modulo;
+        std::function<void(FiltroDetalleContable&)> ajustar;
+        QStringList esperados;
+    };
+    using M = ModuloDetalleContable;
+    const QList<Caso> casos = {
+        {"inventory, every location, void left out", M::Inventario, [](auto&) {}, {"1", "2", "3"}},
+        {"inventory at 02", M::Inventario, [](auto& f) { f.loc_codigo = "02"; }, {"3"}},
+        {"inventory pending, null flag included", M::Inventario,
+         [](auto& f) { f.pendientesGenerar = true; }, {"1", "2"}},
+        {"inventory journal and entry", M::Inventario,
+         [](auto& f) {
+             f.cdi_codigo = "DG";
+             f.dig_codigo = "7";
+         },
+         {"3"}},
+        {"inventory number range", M::Inventario,
+         [](auto& f) { f.numeroDesde = f.numeroHasta = "2"; }, {"2"}},
+        {"returns, kind DV only", M::Devoluciones, [](auto&) {}, {"1", "2"}},
+        {"returns pending", M::Devoluciones, [](auto& f) { f.pendientesGenerar = true; }, {"1"}},
+        {"returns journal entry through the lines", M::Devoluciones,
+         [](auto& f) { f.dig_codigo = "9"; }, {"2"}},
+        {"returns date range", M::Devoluciones,
+         [](auto& f) { f.fechaDesde = f.fechaHasta = QDate(2025, 4, 1); }, {"1"}},
+    };
+    for (const Caso& k : casos) {
+        FiltroDetalleContable f;
+        k.ajustar(f);
+        const QString col = k.modulo == M::Inventario ? "tri_codigo" : "fac_codigo";
+        EXPECT_EQ(numeros(LineasDetalleContableModulo(c(), k.modulo, f, true), col), k.esperados)
+            << k.nombre;
+    }
+    // Accounts compared as text: 101 and 19 lie between 1 and 2, 201 does not.
+    FiltroDetalleContable f;
+    f.cat_codigo = "1";
+    f.cat_codigoHasta = "2";
+    EXPECT_EQ(numeros(LineasDetalleContableModulo(c(), M::Inventario, f, false), "cat_codigo"),
+              QStringList({"101", "19"}));
+    f.dig_codigo = "7 or 1=1";
+    EXPECT_THROW(LineasDetalleContableModulo(c(), M::Inventario, f, true), db::Error);
+    EXPECT_THROW(LineasDetalleContableModulo(c(), M::Devoluciones, f, true), db::Error);
+}
+
+TEST_P(DetalleContableModulo, ScreensPrintTheirTitlesAndListDifferences)
+{
+    TFRepDetalleContableInv p;
+    QStringList impreso;
+    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.editbat_fechad->setText("01/04/2025");
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_EQ(p.ppReporte()->name(), "rDetalleCuenta");
+    for (const char* x : {"Reporte de Detalle Contable de Ventas", "Desde Fecha : 01/04/2025",
+                          "1,000.00", "509.89"})
+        EXPECT_TRUE(impreso.contains(x)) << x;
+
+    // 500.00 / 499.95 is rounding; 500.00 / 499.89 is listed and nothing printed.
+    impreso.clear();
+    p.cbDiferencia->setChecked(true);
+    ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.isEmpty());
+    ASSERT_TRUE(p.sgDetalle->isVisibleTo(&p));
+    EXPECT_EQ(p.sgDetalle->rowCount(), 1);
+    EXPECT_EQ(p.sgDetalle->cells(1, 0), "2");
+    EXPECT_EQ(p.sgDetalle->cells(4, 0), "499.89");
+
+    TFDetalleContableDevoluciones d;
+    d.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
+    EXPECT_TRUE(impreso.contains("Reporte de Detalle Contable de Devoluciones de Ventas"));
+    d.setOpcion("rgTipo", 1);
+    ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
+    EXPECT_EQ(d.ppReporte()->name(), "repDetalle");
+    EXPECT_TRUE(impreso.contains("Reporte de Detalle Contable de Devoluciones Ventas"));
+    EXPECT_FALSE(impreso.contains("9.00"));  // the invoice under the same number
+
+    d.cbDiferencia->setChecked(true);
+    ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
+    EXPECT_EQ(d.sgDetalle->cells(1, 0), "2");
+}
+
 }  // namespace
