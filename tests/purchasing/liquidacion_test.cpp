@@ -4,7 +4,11 @@
 
 #include "core/globals.h"
 #include "platform/db/query.h"
+#include "purchasing/liquidacion_impresion.h"
 #include "purchasing/liquidacion_reglas.h"
+#include "platform/report/report.h"
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -387,6 +391,26 @@ TEST_P(Liquidaciones, AnotherLocationsLiquidationIsNotRead)
     EXPECT_EQ(filas[0].str("art_descripcion").trimmed(), "CLAVO");
     EXPECT_EQ(filas[0].str("sup_nombre").trimmed(), "EXPORTADORA");
     gs_loc_codigo = "01";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Liquidaciones, TheSheetRendersOnItsOwnPageWithTheItemCount)
+{
+    prueba::liquidacionPendiente(c(), {.numero = 3});
+    const auto r = CrearReporteLiquidacion(LeerLiquidacion(c(), "LQ", 3), false);
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->page().width(), 330.2);
+    EXPECT_DOUBLE_EQ(r->page().height(), 279.4);
+    EXPECT_DOUBLE_EQ(r->page().bodyWidth(), 330.2);
+    EXPECT_EQ(r->el("lblTotalItems").text(), "TOTAL DE ITEMS :");
+    EXPECT_FALSE(r->el("fld_lid_precio").isVisible());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("liq.pdf");
+    r->exportPdf(pdf);
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
 }
 
 }  // namespace
