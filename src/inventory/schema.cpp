@@ -80,6 +80,8 @@ void quimbo_schema_inventory(schema::Registro& r)
         .col("art_ancho", "numeric(18,4)")
         .col("art_alto", "numeric(18,4)")
         .col("art_factor_dimension", "numeric(18,4)")
+        // "P": an import liquidation adds the freight per unit after the exchange rate.
+        .col("art_base_flete_liquidacion", "varchar(1)")
         .col("id", "integer")
         .col("art_id", "integer")
         .col("hco_codigo", "varchar(4)")

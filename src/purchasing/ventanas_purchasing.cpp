@@ -4,6 +4,7 @@
 #include "purchasing/uconordenescompras.h"
 #include "purchasing/uconrecepciones.h"
 #include "purchasing/udeftipossuplidores.h"
+#include "purchasing/uliqliquidacion.h"
 #include "purchasing/upedidosugerido.h"
 #include "purchasing/uinvprocotizaciones.h"
 #include "purchasing/uopesuplidores.h"
@@ -26,6 +27,7 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TFConOrdenesCompras", [] { return new TFConOrdenesCompras; });
     RegistrarVentana("TfConCotizacionesCompras", [] { return new TfConCotizacionesCompras; });
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
+    RegistrarVentana("TFLiqLiquidacion", [] { return new TFLiqLiquidacion; });
     RegistrarVentana("TFInvProCotizaciones", [] { return new TFInvProCotizaciones; });
     RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });

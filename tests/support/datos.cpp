@@ -359,4 +359,30 @@ void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r)
     insertarFila(c, "transacciones_inv", h);
 }
 
+void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l)
+{
+    insertarFila(c, "liquidacion",
+                 {{"cia_codigo", l.cia},         {"loc_codigo", l.loc},
+                  {"tdo_codigo", l.tdo},         {"liq_numero", l.numero},
+                  {"cpa_codigo", ""},            {"liq_fecha", l.fecha},
+                  {"liq_numero_factura", "F-1"}, {"liq_numero_importacion", "IMP-1"},
+                  {"alm_codigo", l.alm},         {"sup_codigo", l.sup},
+                  {"mon_tasa", l.tasa},          {"liq_costo_fob", l.fob},
+                  {"liq_costo_flete", l.flete},  {"liq_costo_cf", l.fob + l.flete},
+                  {"liq_otro_costo", 0.0},       {"liq_subtotal", (l.fob + l.flete) * l.tasa},
+                  {"liq_total", l.total},        {"liq_itbis", l.itbis},
+                  {"liq_datos_transporte", "  "}, {"liq_estado", l.estado},
+                  {"usr_codigo_add", "ADMIN"}});
+    int item = 0;
+    for (const LineaLiquidacionPrueba& x : l.lineas)
+        insertarFila(c, "liquidacion_detalle",
+                     {{"cia_codigo", l.cia}, {"loc_codigo", l.loc}, {"tdo_codigo", l.tdo},
+                      {"liq_numero", l.numero}, {"lid_item", ++item}, {"alm_codigo", l.alm},
+                      {"tpi_codigo", "01"}, {"art_codigo", x.art}, {"unm_codigo", x.unm},
+                      {"sar_codigo", x.serie}, {"sup_codigo", l.sup},
+                      {"lid_cantidad", x.cantidad}, {"lid_costo_fob", x.fob},
+                      {"lid_total_fob", x.cantidad * x.fob}, {"lid_total", x.costo},
+                      {"lid_costo_unitario", x.costo}});
+}
+
 }  // namespace prueba

@@ -253,4 +253,32 @@ struct RecepcionPrueba {
 };
 void recepcionPendiente(db::Connection& c, const RecepcionPrueba& r);
 
+// A pending import liquidation as the liquidation screens save it: header amounts rounded,
+// one line per entry with its landed cost; serie set gives the second format's serial lines.
+struct LineaLiquidacionPrueba {
+    QString art = "A1";
+    double cantidad = 10;
+    double fob = 20;        // FOB unit price US$
+    double costo = 1407;    // landed unit cost RD$
+    QString unm = "UND";    // first format
+    QString serie;          // second format
+};
+struct LiquidacionPrueba {
+    QString tdo = "LQ";
+    qint64 numero = 1;
+    QString sup = "S1";
+    QString alm = "01";
+    QDate fecha = QDate(2026, 3, 2);
+    double tasa = 58;
+    double fob = 1000;
+    double flete = 100;
+    double total = 69600;
+    double itbis = 0;
+    QString estado = "P";
+    QList<LineaLiquidacionPrueba> lineas = {{}};
+    QString loc = "01";
+    QString cia = "01";
+};
+void liquidacionPendiente(db::Connection& c, const LiquidacionPrueba& l);
+
 }  // namespace prueba

@@ -1,0 +1,165 @@
+#pragma once
+
+// Rules of an import liquidation: how each line gets its landed unit cost in RD$ from its FOB
+// price, its share of the shipment's costs, the exchange rate and its customs tax; the header
+// totals and cost factors; saving the liquidation with its accounting lines; reading it back.
+// Every value is rounded as the screen shows it and the next step works on that rounded value.
+// Nothing here shows a window but the save's own failure message.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+
+#include "core/documento.h"
+#include "platform/db/row.h"
+
+namespace db {
+class Connection;
+}
+
+namespace liqimp {
+
+// ---- Texts ----
+inline const QString kLiqNoEsEntrada =
+    QStringLiteral("Este documento no es tipo entrada. Por favor Verifíque.!");
+inline const QString kLiqNoPermiteRecepciones =
+    QStringLiteral("Este documento no permite recepciones. Por favor Verifíque.!");
+inline const QString kLiqFaltaCondicion =
+    QStringLiteral("Debe especificar una condición de pago. Por favor verifíque.!");
+inline const QString kLiqCondicionNoEncontrada =
+    QStringLiteral("Condición depago no encontrada. Por favor verifíque.!");
+inline const QString kLiqMargenPmNoValido =
+    QStringLiteral("Cantidad no es válida.  Por favor Verifíque.!");
+inline const QString kLiqMargenDetNoValido =
+    QStringLiteral("Cantidad no válida.  Por favor Verifíque.!");
+inline const QString kLiqFaltaCostoFob =
+    QStringLiteral("Debe especificar un costo FOB. Por favor Verifíque.!");
+inline const QString kLiqFaltaTipo =
+    QStringLiteral("Debe especificar un tipo de documento. Por favor Verifíque.!");
+inline const QString kLiqFaltaAlmacen =
+    QStringLiteral("Debe especificar un código de almacén. Por favor Verifíque.!");
+inline const QString kLiqFaltaSuplidor =
+    QStringLiteral("Debe especificar un código de suplidor. Por favor Verifíque.!");
+inline const QString kLiqFaltaFactura =
+    QStringLiteral("Debe especificar un número de factura. Por favor Verifíque.!");
+inline const QString kLiqNoEncontrada = QStringLiteral("liquidación no encontrada.!");
+inline const QString kLiqActualizada = QStringLiteral("Esta liquidación está actualizada.!");
+inline const QString kLiqRechazada = QStringLiteral("Esta liquidación está Rechazada.!");
+inline const QString kLiqGrabada = QStringLiteral("Proceso terminado satisfactoriamente.!");
+inline const QString kLiqCancelada =
+    QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+
+// ---- Landed cost ----
+
+// The header amounts a line and the totals read.
+struct MontosLiquidacion {
+    double fob = 0;                // US$
+    double flete = 0;              // US$
+    double otroCosto = 0;          // US$
+    double tasa = 0;               // RD$ per US$
+    double gastoLey = 0;           // customs service RD$
+    double gastosAduana = 0;       // RD$
+    double otrosGastos = 0;        // RD$
+    double seguro = 0;             // RD$
+    double gastosFinancieros = 0;  // RD$
+    double impuestos = 0;          // customs taxes RD$ (the total only)
+    double margenPm = 0;           // wholesale margin %
+    double margenDetalle = 0;      // retail margin %
+    // The RD$ expenses a line takes its share of, added in this order.
+    double gastosADistribuir() const;
+};
+
+// One line: what the user types and what the computation writes. Every computed value holds
+// two decimals except costoFob (four), impuestos (not rounded) and totalFob in dimension mode
+// (the factor's four).
+struct LineaLiquidacion {
+    QString art_codigo;
+    QString unm_codigo;
+    QString sup_codigo;
+    double cantidad = 0;           // typed
+    double costoFob = 0;           // typed FOB unit price US$
+    double impuestoUnitario = 0;   // typed customs tax per unit RD$
+    double costoUnitario = 0;      // landed unit cost RD$
+    double otroPrecio = 0;         // wholesale price (typed or from the margin)
+    double precio = 0;             // retail price (typed or from the margin)
+    double costoCf = 0;            // cost and freight per unit US$
+    double impuestos = 0;          // customs tax of the line RD$
+    double total = 0;              // RD$ cost per unit (per line in dimension mode)
+    double costoFlete = 0;         // freight share
+    double otroCosto = 0;          // other US$ cost share
+    double subtotal = 0;           // RD$ value
+    double otrosGastos = 0;        // RD$ expense share
+    double gastosAduana = 0;       // total / customs charges
+    double seguro = 0;             // total / insurance
+    double gastosFinancieros = 0;  // total / financial charges
+    double totalUs = 0;
+    double totalFob = 0;           // FOB value of the line, or the dimension factor
+    // From the article and the unit: dimension factor (0: by value), units of the base unit in
+    // one unit of the line (0 reads 1), freight base ("P": freight added after the rate).
+    double factorDimension = 0;
+    double cantidadConversion = 0;
+    QString baseFlete;
+};
+
+enum class CeldaLiquidacion { Fob, ImpuestoUnitario };
+
+enum class ResultadoLineaLiq {
+    Calculada,
+    SinCantidad,  // nothing computed: no quantity above 0
+    SinCostoFob   // nothing computed; the screen shows kLiqFaltaCostoFob
+};
+
+// The line step, run when its FOB or unit-tax cell is left. Returns the distribution factor
+// through factor (0 when nothing was computed). Prices follow the margins above 0 only; the
+// customs-charge, insurance and financial figures only when leaving the FOB cell.
+ResultadoLineaLiq CalcularLineaLiquidacion(LineaLiquidacion& l, const MontosLiquidacion& m,
+                                           CeldaLiquidacion celda, double* factor = nullptr);
+
+// The quantity step: quantity rounded, the line's customs tax = unit tax × quantity.
+void CalcularCantidadLiquidacion(LineaLiquidacion& l);
+
+struct TotalesLiquidacion {
+    double subtotalFob = 0;  // Σ of the lines' FOB value
+    double costoCf = 0;      // FOB + freight
+    double totalUs = 0;      // C&F + other US$ costs
+    double subtotal = 0;     // total US$ × rate
+    double total = 0;        // RD$
+    double factorFob = 0;    // total / FOB (0 without FOB)
+    double factorCf = 0;     // total / C&F (0 without C&F)
+};
+TotalesLiquidacion CalcularTotalesLiquidacion(const MontosLiquidacion& m,
+                                              const QList<LineaLiquidacion>& lineas);
+
+// ---- Saving ----
+
+struct Liquidacion {
+    QString tdo_codigo;
+    qint64 numero = 0;  // 0: the next free number of the type
+    QString cpa_codigo;  // may be blank
+    QDate fecha, fechaFactura, fechaVence, fechaRecibido;  // invalid: not written
+    QString numeroFactura;
+    QString numeroImportacion;
+    QString alm_codigo;
+    QString sup_codigo;
+    QString datosTransporte;
+    MontosLiquidacion montos;
+    TotalesLiquidacion totales;
+    double itbis = 0;
+    QList<LineaLiquidacion> lineas;  // those with an article are saved, renumbered from 1
+};
+
+// Saves the liquidation pending ("P") under the working company and location, in one
+// transaction, with the three accounting lines when the type's tdo_ediario_banco is "E".
+// Refused (message shown, nothing written) without type, warehouse, supplier or invoice number,
+// with an unknown payment condition, or over a posted or rejected liquidation; a failure shows
+// kLiqCancelada with its reason.
+bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
+                       const std::function<void(GrabadorDocumento::Paso)>& trasPaso = {});
+
+// The stored liquidation of the working company and location with its lines in item order,
+// joined with the company, type, supplier and article (ART_DESCRIPCION); empty when not found
+// or without lines.
+QList<db::Row> LeerLiquidacion(db::Connection& c, const QString& tdo_codigo, qint64 numero);
+
+}  // namespace liqimp
