@@ -112,4 +112,42 @@ void quimbo_schema_receivables(schema::Registro& r)
 
     EsquemaAplicacionesCxc(r);
     EsquemaRecibosCxc(r);
+
+    // Scratch rows of the customer statements, by instalment and by invoice; each run has its
+    // own key (rep_corrida), so two statements built at once keep apart, and removes its rows
+    // when its report is closed.
+    for (const char* tabla : {"transaccion_cxc_reporte", "transacciones_cxc_reporte"})
+        r.tabla(tabla)
+            .col("cia_codigo", "varchar(4)")
+            .col("loc_codigo", "varchar(4)")
+            .col("rep_corrida", "varchar(40)")
+            .col("cxc_indice", "integer")
+            .col("tdo_codigo", "varchar(4)")
+            .col("cxc_codigo", "integer")
+            .col("cxc_item", "integer")
+            .col("pag_codigo", "varchar(6)")
+            .col("clt_codigo", "varchar(20)")
+            .col("cob_codigo", "varchar(4)")
+            .col("tdo_referencia", "varchar(4)")
+            .col("cxc_referencia", "varchar(50)")
+            .col("cxc_fecha", "datetime")
+            .col("cxc_fecha_vence", "datetime")
+            .col("cxc_concepto", "varchar(100)")
+            .col("cxc_monto_original", "numeric(18,2)")
+            .col("cxc_monto_pagado", "numeric(18,2)")
+            .col("cxc_balance", "numeric(18,2)")
+            .col("cxc_mora", "numeric(18,2)")
+            .col("cxc_descuento", "numeric(18,2)")
+            .col("cxc_balance_cliente", "numeric(18,2)")
+            .col("mon_codigo", "varchar(4)")
+            .col("mon_tasa", "float")
+            .col("usr_codigo", "varchar(20)")
+            .col("cxc_estado", "varchar(1)")
+            .col("cxc_novencido", "numeric(18,2)")
+            .col("cxc_0130dias", "numeric(18,2)")
+            .col("cxc_3160dias", "numeric(18,2)")
+            .col("cxc_6190dias", "numeric(18,2)")
+            .col("cxc_91120dias", "numeric(18,2)")
+            .col("cxc_121mas", "numeric(18,2)")
+            .pk({"rep_corrida", "cxc_indice"});
 }

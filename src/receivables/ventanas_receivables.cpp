@@ -23,6 +23,7 @@
 #include "receivables/urecibosnulos.h"
 #include "receivables/urepantiguedadcxc.h"
 #include "receivables/urepburocredito.h"
+#include "receivables/urepestadocuentas.h"
 #include "receivables/ureportescxc.h"
 #include "receivables/urepseguimiento.h"
 
@@ -58,6 +59,9 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFCxcRepProvinciasSectores", [] { return new TFCxcRepProvinciasSectores; });
     RegistrarVentana("TFcxcproRevisionFacturas", [] { return new TFcxcproRevisionFacturas; });
     RegistrarVentana("TFRepcxcbalanceFactura", [] { return new TFRepcxcbalanceFactura; });
+    RegistrarVentana("TFcxcrepestadocuentas", [] { return new TFcxcrepestadocuentas; });
+    RegistrarVentana("TfcxcRepEstadocuentasFactura", [] { return new TfcxcRepEstadocuentasFactura; });
+    RegistrarVentana("TFRepcxcbalancecliente", [] { return new TFRepcxcbalancecliente; });
     RegistrarVentana("TFCxcproRevisarTransacciones", [] { return new TFCxcproRevisarTransacciones; });
     RegistrarVentana("TFRepCuentasporPagarClientes", [] { return new TFRepCuentasporPagarClientes; });
     RegistrarVentana("TFRepAntiguedadSaldos", [] { return new TFRepAntiguedadSaldos; });

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/ventanas.h"
+#include "datoscxc.h"
+#include "platform/db/query.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+#include "platform/ui/campos.h"
+#include "receivables/estadocuenta_cxc.h"
+#include "receivables/urepestadocuentas.h"
+#include "support/datos.h"
+#include "support/fixture.h"
+#include "support/rechazo.h"
+
+namespace {
+
+const QDate kCorteEstado(2026, 5, 20);
+
+class EstadoCuentaCxc : public prueba::BaseDatos {
+  protected:
+    void SetUp() override
+    {
+        prueba::BaseDatos::SetUp();
+        gs_cia_codigo = "01";
+        gs_loc_codigo = "01";
+        gs_usr_codigo = "ANA";
+        registrarVentanas();
+        prueba::tiposCxc(c());
+        prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT", .debitoCredito = "C"});
+        prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ"});
+        prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "LUIS", .apellidos = "MOTA"});
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prueba::BaseDatos::TearDown();
+    }
+    FiltroEstadoCuentaCxc filtro(ModoEstadoCuentaCxc modo = ModoEstadoCuentaCxc::PorCuota)
+    {
+        FiltroEstadoCuentaCxc f;
+        f.modo = modo;
+        f.cia = "01";
+        f.loc = "01";
+        f.hoy = kCorteEstado;
+        return f;
+    }
+    // Two instalments of 500.00 of invoice 1, the first settled by 490.00 and 10.00 discount.
+    void dosCuotas()
+    {
+        prueba::cuota(c(), {.cxc = 1, .item = 1, .pag = "01", .balance = 500,
+                            .vence = QDate(2026, 2, 1)});
+        prueba::cuota(c(), {.cxc = 1, .item = 2, .pag = "02", .balance = 500,
+                            .vence = QDate(2026, 3, 1)});
+        prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 5, .fecha = QDate(2026, 2, 3),
+                                   .estado = "A",
+                                   .lineas = {{.tdo = "FT", .cxc = 1, .pag = "01",
+                                               .monto = 490, .descuento = 10}}});
+    }
+    static double suma(const QList<FilaEstadoCuentaCxc>& filas)
+    {
+        double t = 0;
+        for (const FilaEstadoCuentaCxc& f : filas) t += f.balance_cliente;
+        return t;
+    }
+    int filasTrabajo(const QString& tabla)
+    {
+        db::Query q(c());
+        q.sql("select count(*) as n from " + tabla).open();
+        return q.toInt("n");
+    }
+};
+QUIMBO_EN_MOTORES(EstadoCuentaCxc);
+
+TEST_P(EstadoCuentaCxc, InstalmentsWithTheirLinesRunningBalanceAndCustomerBalance)
+{
+    dosCuotas();
+    // A pending receipt on the second instalment counts only when pending lines are included.
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 6, .fecha = QDate(2026, 4, 1), .estado = "P",
+                               .lineas = {{.tdo = "FT", .cxc = 1, .pag = "02", .monto = 100}}});
+    FiltroEstadoCuentaCxc f = filtro();
+    QList<FilaEstadoCuentaCxc> filas = CalcularEstadoCuentaCxc(c(), f);
+    ASSERT_EQ(filas.size(), 3);
+    struct Esperada {
+        QString tdo;
+        QString pag;
+        double debito, credito, balance, cliente, descuento;
+    };
+    const Esperada esperadas[] = {{"FT", "01", 500, 0, 500, 500, 0},
+                                  {"RI", "01", 0, 490, 0, -500, 10},
+                                  {"FT", "02", 500, 0, 500, 500, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const Esperada& e = esperadas[i];
+        EXPECT_EQ(filas[i].tdo_codigo, e.tdo) << i;
+        EXPECT_EQ(filas[i].pag_codigo, e.pag) << i;
+        EXPECT_DOUBLE_EQ(filas[i].monto_original, e.debito) << i;
+        EXPECT_DOUBLE_EQ(filas[i].monto_pagado, e.credito) << i;
+        EXPECT_DOUBLE_EQ(filas[i].balance, e.balance) << i;
+        EXPECT_DOUBLE_EQ(filas[i].balance_cliente, e.cliente) << i;
+        EXPECT_DOUBLE_EQ(filas[i].descuento, e.descuento) << i;
+    }
+    EXPECT_DOUBLE_EQ(suma(filas), 500);
+    EXPECT_EQ(filas[1].cxc_referencia, "1");
+
+    f.incluirPendientes = true;
+    filas = CalcularEstadoCuentaCxc(c(), f);
+    ASSERT_EQ(filas.size(), 4);
+    EXPECT_DOUBLE_EQ(filas[3].balance, 400);
+    EXPECT_DOUBLE_EQ(suma(filas), 400);
+
+    // "Desde Fecha" bounds the documents by their date and the lines by theirs.
+    f.doc.fechaDesde = QDate(2026, 1, 1);
+    f.incluirPendientes = false;
+    ejecutar("update transacciones_cxc set cxc_fecha = :f where tdo_codigo = 'FT'",
+             {{"f", QDate(2026, 1, 15)}});
+    EXPECT_EQ(CalcularEstadoCuentaCxc(c(), f).size(), 3);
+    f.doc.fechaDesde = QDate(2026, 2, 10);  // after the receipt line
+    ejecutar("update transacciones_cxc set cxc_fecha = :f where tdo_codigo = 'FT'",
+             {{"f", QDate(2026, 2, 15)}});
+    EXPECT_EQ(CalcularEstadoCuentaCxc(c(), f).size(), 2);
+    f.doc.fechaDesde = QDate(2026, 3, 1);  // after the invoice too
+    EXPECT_EQ(prueba::rechazo([&] { CalcularEstadoCuentaCxc(c(), f); }), kSinRegistrosCxc);
+}
+
+TEST_P(EstadoCuentaCxc, CreditInvoiceStartsNegativeWithoutInterest)
+{
+    ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S' where cia_codigo = '01'");
+    prueba::cuota(c(), {.tdo = "FC", .cxc = 3, .balance = 200, .vence = QDate(2026, 1, 2)});
+    FiltroEstadoCuentaCxc f = filtro();
+    f.incluirMora = true;
+    const QList<FilaEstadoCuentaCxc> filas = CalcularEstadoCuentaCxc(c(), f);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_DOUBLE_EQ(filas[0].balance, -200);
+    EXPECT_DOUBLE_EQ(filas[0].monto_pagado, 200);
+    EXPECT_DOUBLE_EQ(filas[0].monto_original, 0);
+    EXPECT_DOUBLE_EQ(filas[0].mora, 0);
+}
+
+TEST_P(EstadoCuentaCxc, LateInterestAtTheCutOff)
+{
+    ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutar("delete from divisiones where div_codigo = 'DM'");
+    prueba::insertarFila(c(), "divisiones",
+                         {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"},
+                          {"div_porciento_mora", 5}, {"div_diasgracia_mora", 5}});
+    ejecutar("update localidades set div_codigo = 'DM' where cia_codigo = '01'");
+    prueba::cuota(c(), {.cxc = 7, .balance = 1000, .vence = QDate(2026, 3, 1), .mora = 20});
+    struct Caso {
+        const char* acumulativo;
+        const char* baseUltimoPago;
+        bool relacionado;
+        double mora;
+    };
+    // 75 days past the grace: three periods cumulative, one single; the stored charge is the
+    // start value with the last-payment base and stays alone for a related party.
+    const Caso casos[] = {{"S", "N", false, 150}, {"N", "N", false, 50},
+                          {"S", "S", false, 170}, {"S", "S", true, 20},
+                          {"S", "N", true, 0}};
+    for (const Caso& k : casos) {
+        ejecutar(QString("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = "
+                         "'%1', cargo_base_ultimo_pago = '%2' where cia_codigo = '01'")
+                     .arg(k.acumulativo, k.baseUltimoPago));
+        ejecutar("delete from clientes_grupos where cgr_codigo = 'RE'");
+        ejecutar("update clientes set cgr_codigo = null where clt_codigo = 'C1'");
+        if (k.relacionado) {
+            prueba::insertarFila(c(), "clientes_grupos",
+                                 {{"cia_codigo", "01"}, {"cgr_codigo", "RE"},
+                                  {"cgr_descripcion", "RELACIONADOS"},
+                                  {"cgr_indicador_relacionado", "S"}});
+            ejecutar("update clientes set cgr_codigo = 'RE' where clt_codigo = 'C1'");
+        }
+        FiltroEstadoCuentaCxc f = filtro();
+        f.incluirMora = true;
+        const QList<FilaEstadoCuentaCxc> filas = CalcularEstadoCuentaCxc(c(), f);
+        ASSERT_EQ(filas.size(), 1);
+        EXPECT_DOUBLE_EQ(filas[0].mora, k.mora) << k.acumulativo << k.baseUltimoPago;
+        EXPECT_DOUBLE_EQ(filas[0].balance, 1000 + k.mora);
+        // Without the box ticked no interest is reckoned.
+        f.incluirMora = false;
+        EXPECT_DOUBLE_EQ(CalcularEstadoCuentaCxc(c(), f)[0].mora, 0);
+    }
+}
+
+TEST_P(EstadoCuentaCxc, InvoiceStatementAddsCreditAndDebitLines)
+{
+    prueba::cuota(c(), {.cxc = 9, .balance = 1000});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 1, .fecha = QDate(2026, 3, 1), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 9, .monto = 300, .descuento = 20}}});
+    prueba::documentoCxc(c(), {.tdo = "ND", .cxc = 2, .fecha = QDate(2026, 3, 2), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 9, .monto = 50}}});
+    const QList<FilaEstadoCuentaCxc> filas =
+        CalcularEstadoCuentaCxc(c(), filtro(ModoEstadoCuentaCxc::PorFactura));
+    ASSERT_EQ(filas.size(), 3);
+    EXPECT_DOUBLE_EQ(filas[0].balance, 1000);
+    EXPECT_EQ(filas[0].cxc_fecha, QDate(2026, 1, 1));  // the document's date, not its due date
+    EXPECT_EQ(filas[0].cxc_fecha_vence, QDate(2026, 5, 1));
+    EXPECT_DOUBLE_EQ(filas[1].balance, 680);
+    EXPECT_DOUBLE_EQ(filas[1].balance_cliente, -320);
+    EXPECT_DOUBLE_EQ(filas[2].balance, 730);
+    EXPECT_DOUBLE_EQ(filas[2].balance_cliente, 50);
+    EXPECT_DOUBLE_EQ(suma(filas), 730);
+    FiltroEstadoCuentaCxc f = filtro(ModoEstadoCuentaCxc::PorFactura);
+    f.doc.clt_codigo = "C2";
+    EXPECT_EQ(prueba::rechazo([&] { CalcularEstadoCuentaCxc(c(), f); }), kSinRegistrosFacturaCxc);
+
+    auto* w = qobject_cast<TfcxcRepEstadocuentasFactura*>(
+        CrearVentana("TfcxcRepEstadocuentasFactura"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    w->hoy = kCorteEstado;
+    QStringList hoja;
+    w->presentar = [&](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) hoja << x.trimmed();
+    };
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("680.00"));
+    EXPECT_TRUE(hoja.contains("730.00"));
+    EXPECT_TRUE(hoja.contains("Balance al Corte: (20/05/2026)"));
+    EXPECT_TRUE(hoja.contains("TRANSACCIONES REALIZADAS"));
+    EXPECT_FALSE(w->pbProgreso->isVisible());
+    EXPECT_EQ(filasTrabajo("transacciones_cxc_reporte"), 0);
+    w->close();
+}
+
+TEST_P(EstadoCuentaCxc, BalancePerCustomerSplitsOverdueAtTheCutOff)
+{
+    prueba::cuota(c(), {.cxc = 1, .balance = 100, .vence = kCorteEstado.addDays(-1)});
+    prueba::cuota(c(), {.cxc = 2, .balance = 200, .vence = kCorteEstado});  // due on the cut-off
+    prueba::cuota(c(), {.cxc = 3, .balance = 300, .vence = kCorteEstado.addDays(5)});
+    prueba::cuota(c(), {.cxc = 4, .balance = 0.04, .vence = kCorteEstado.addDays(-9)});
+    prueba::cuota(c(), {.tdo = "FC", .cxc = 5, .balance = 50, .vence = kCorteEstado});
+    FiltroBalanceClienteCxc f{.cia = "01", .corte = kCorteEstado, .porVence = true};
+    QMap<qint64, bool> vencidas;
+    for (const FilaBalanceClienteCxc& x : LineasBalanceClienteCxc(c(), f))
+        vencidas[x.fila.integer("cxc_codigo")] = x.vencida;
+    EXPECT_EQ(vencidas, (QMap<qint64, bool>{{1, true}, {2, false}, {3, false}}));
+    // Without the rows not due, the cut-off bounds the due date.
+    f.incluirNoVencido = false;
+    EXPECT_EQ(LineasBalanceClienteCxc(c(), f).size(), 2);
+    // By document date (1 January) every row is overdue.
+    f.incluirNoVencido = true;
+    f.porVence = false;
+    for (const FilaBalanceClienteCxc& x : LineasBalanceClienteCxc(c(), f)) EXPECT_TRUE(x.vencida);
+    f.clt_codigo = "C2";
+    EXPECT_EQ(prueba::rechazo([&] { LineasBalanceClienteCxc(c(), f); }), kSinRegistrosCxc);
+
+    // The articles of the invoice as one text.
+    prueba::articulo(c(), {.art = "A1", .descripcion = "SILLA"});
+    prueba::insertarFila(c(), "facturas_detalle",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
+                          {"fac_codigo", 1}, {"dfa_item", 1}, {"art_codigo", "A1"},
+                          {"dfa_cantidad", 2}});
+    f.clt_codigo = "C1";
+    f.productos = true;
+    const QList<FilaBalanceClienteCxc> filas = LineasBalanceClienteCxc(c(), f);
+    ASSERT_FALSE(filas.isEmpty());
+    EXPECT_EQ(filas[0].productos, "PRODUCTOS: (2)  A1  SILLA");
+
+    auto* w = qobject_cast<TFRepcxcbalancecliente*>(CrearVentana("TFRepcxcbalancecliente"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    QStringList hoja;
+    w->presentar = [&](report::Report& r) {
+        hoja.clear();
+        const report::Document d = r.generate(report::Device::Pdf);
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) hoja << x.trimmed();
+    };
+    w->editcxc_fecha_corte->setText("20/05/2026");
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Relacion de Cuentas por Cobrar"));
+    EXPECT_TRUE(hoja.contains("Todos los grupos"));
+    EXPECT_TRUE(hoja.contains("TOTAL POR COBRAR:"));
+    EXPECT_TRUE(hoja.contains("600.00"));
+    w->setOpcion("rgFormato", 0);  // "Resumen"
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.contains("Cliente(s)"));
+    EXPECT_TRUE(hoja.contains("600.00"));
+    w->close();
+}
+
+TEST_P(EstadoCuentaCxc, EachRunReadsAndRemovesOnlyItsOwnRows)
+{
+    dosCuotas();
+    prueba::cuota(c(), {.cxc = 2, .balance = 75, .clt = "C2"});
+    for (ModoEstadoCuentaCxc modo : {ModoEstadoCuentaCxc::PorCuota, ModoEstadoCuentaCxc::PorFactura}) {
+        FiltroEstadoCuentaCxc a = filtro(modo);
+        a.doc.clt_codigo = "C1";
+        FiltroEstadoCuentaCxc b = filtro(modo);
+        b.doc.clt_codigo = "C2";
+        const QString ra = LlenarEstadoCuentaCxc(c(), a);
+        const QString rb = LlenarEstadoCuentaCxc(c(), b);
+        ASSERT_NE(ra, rb);
+        const QList<db::Row> filasA = LeerEstadoCuentaCxc(c(), modo, ra);
+        const QList<db::Row> filasB = LeerEstadoCuentaCxc(c(), modo, rb);
+        ASSERT_FALSE(filasA.isEmpty());
+        for (const db::Row& r : filasA) EXPECT_EQ(r.str("clt_codigo").trimmed(), "C1");
+        ASSERT_EQ(filasB.size(), 1);
+        EXPECT_EQ(filasB[0].str("nombre_cliente"), "LUIS MOTA");
+        BorrarEstadoCuentaCxc(c(), modo, ra);
+        EXPECT_TRUE(LeerEstadoCuentaCxc(c(), modo, ra).isEmpty());
+        EXPECT_EQ(LeerEstadoCuentaCxc(c(), modo, rb).size(), 1);
+        BorrarEstadoCuentaCxc(c(), modo, rb);
+    }
+}
+
+TEST_P(EstadoCuentaCxc, ScreenPrintsOnePageRunPerCustomerAndLeavesNoWorkRows)
+{
+    dosCuotas();
+    prueba::cuota(c(), {.cxc = 2, .balance = 75, .clt = "C2"});
+    auto* w = qobject_cast<TFcxcrepestadocuentas*>(CrearVentana("TFcxcrepestadocuentas"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    w->hoy = kCorteEstado;
+    QStringList hoja;
+    int paginas = 0;
+    w->presentar = [&](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        paginas = d.pageCount();
+        hoja.clear();
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) hoja << x.trimmed();
+    };
+    w->btnImprimir->click();
+    EXPECT_EQ(w->editcxc_fechah->text(), "20/05/2026");  // a blank cut-off is today
+    EXPECT_EQ(paginas, 2);
+    EXPECT_TRUE(hoja.contains("Estado de Cuentas"));
+    EXPECT_TRUE(hoja.contains("Balance al Corte: (Hasta el: 20/05/2026)"));
+    EXPECT_TRUE(hoja.contains("490.00"));
+    EXPECT_TRUE(hoja.contains("500.00"));
+    EXPECT_TRUE(hoja.contains("75.00"));
+    EXPECT_TRUE(hoja.contains("ANA DIAZ"));
+    EXPECT_FALSE(hoja.contains("Incluye transacciones pendientes"));
+    EXPECT_EQ(filasTrabajo("transaccion_cxc_reporte"), 0);
+
+    // The customer handed over narrows it to one.
+    w->recibirCliente("C2");
+    EXPECT_EQ(w->editcliente->text(), "LUIS MOTA");
+    w->cbpendiente->setChecked(true);
+    w->btnImprimir->click();
+    EXPECT_EQ(paginas, 1);
+    EXPECT_TRUE(hoja.contains("Incluye transacciones pendientes"));
+    EXPECT_FALSE(hoja.contains("ANA DIAZ"));
+
+    hoja.clear();
+    w->recibirCliente("C9");
+    w->btnImprimir->click();
+    EXPECT_TRUE(hoja.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kSinRegistrosCxc);
+    w->close();
+}
+
+}  // namespace
