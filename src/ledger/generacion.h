@@ -35,9 +35,9 @@ struct FilaGeneracion {
     QString tdo_codigo;
     QString cat_codigo;
     QString cat_descripcion;
-    QString cco_codigo;  // cost centre, for the sources that keep it
     double debito = 0;
     double credito = 0;
+    QString cco_codigo;  // cost centre, for the sources that keep it
 };
 
 // One accounting line summarised: its key (document columns, then item) and what it adds.
@@ -46,9 +46,9 @@ struct LineaResumida {
     QString tdo_codigo;
     QString cat_codigo;
     QString cat_descripcion;
-    QString cco_codigo;
     double debito = 0;
     double credito = 0;
+    QString cco_codigo;
 };
 
 struct ResumenGeneracion {
