@@ -1,6 +1,9 @@
 // Screens of banks, registered for the opener and the menu.
 #include "banks/ubcocontransacciones.h"
+#include "banks/ubcorepdetallecontable.h"
+#include "banks/ubcoreptransacciones.h"
 #include "banks/udefbancos.h"
+#include "banks/uentradacheques.h"
 #include "banks/urepbancos.h"
 #include "banks/ureplibrobanco.h"
 #include "banks/uproaprobarsolicitudescheques.h"
@@ -24,6 +27,10 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFBcoConTransacciones", [] { return new TFBcoConTransacciones; });
     RegistrarVentana("TFRepLibroBanco", [] { return new TFRepLibroBanco; });
     RegistrarVentana("TFRepBancos", [] { return new TFRepBancos; });
+    RegistrarVentana("TFBcoRepTransacciones", [] { return new TFBcoRepTransacciones; });
+    RegistrarVentana("TFBcoRepDetalleContable", [] { return new TFBcoRepDetalleContable; });
+    // No menu item: opened by its class name.
+    RegistrarVentana("TFEntradaCheques", [] { return new TFEntradaCheques; });
     RegistrarVentana("TFProRegistroCheque", [] { return new TFProRegistroCheque; });
     RegistrarVentana("TFproImprimirCheques", [] { return new TFproImprimirCheques; });
     RegistrarVentana("TFproActualizarTransaccionesBanco",

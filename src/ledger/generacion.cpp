@@ -177,6 +177,11 @@ QString OrigenGeneracion::columnaCodigoDiario() const
     return QStringLiteral("cdi_codigo_cxc");
 }
 
+double OrigenGeneracion::factorMontos(db::Connection&, const CriterioGeneracion&) const
+{
+    return 1;
+}
+
 const OrigenGeneracion& OrigenInventario()
 {
     static const OrigenDocumentos o(
@@ -225,25 +230,34 @@ const OrigenGeneracion& OrigenCuentasCobrar()
 QList<FilaGeneracion> AgruparLineasResumidas(const QList<LineaResumida>& lineas)
 {
     struct Suma {
+        QString tdo_codigo;
+        QString cat_codigo;
+        QString cco_codigo;
         QString descripcion;
         double debito = 0;
         double credito = 0;
     };
-    QMap<QPair<QString, QString>, Suma> sumas;
+    // Keyed by type, account and cost centre joined with a separator below every printable
+    // character, so the map's order is theirs.
+    QMap<QString, Suma> sumas;
     for (const LineaResumida& l : lineas) {
-        Suma& s = sumas[{l.tdo_codigo, l.cat_codigo}];
+        Suma& s = sumas[l.tdo_codigo + QChar(0x1f) + l.cat_codigo + QChar(0x1f) + l.cco_codigo];
+        s.tdo_codigo = l.tdo_codigo;
+        s.cat_codigo = l.cat_codigo;
+        s.cco_codigo = l.cco_codigo;
         s.descripcion = l.cat_descripcion;
         s.debito += l.debito;
         s.credito += l.credito;
     }
     QList<FilaGeneracion> filas;
-    for (auto it = sumas.cbegin(); it != sumas.cend(); ++it) {
+    for (const Suma& s : sumas) {
         FilaGeneracion f;
-        f.tdo_codigo = it.key().first;
-        f.cat_codigo = it.key().second;
-        f.cat_descripcion = it->descripcion;
-        f.debito = num::redondearMonto(it->debito);
-        f.credito = num::redondearMonto(it->credito);
+        f.tdo_codigo = s.tdo_codigo;
+        f.cat_codigo = s.cat_codigo;
+        f.cco_codigo = s.cco_codigo;
+        f.cat_descripcion = s.descripcion;
+        f.debito = num::redondearMonto(s.debito);
+        f.credito = num::redondearMonto(s.credito);
         // One side per line of the entry.
         if (f.debito > 0 && f.credito > 0) {
             FilaGeneracion credito = f;
@@ -317,7 +331,7 @@ void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
         db::Query q(c);
         q.sql("insert into entradas_diario (cia_codigo, loc_codigo, pfi_ano, dpf_codigo,")
             .sql("  cdi_codigo, ent_item, cat_codigo, cco_codigo, ent_debito, ent_credito)")
-            .sql("values (:cia, :loc, :ano, :periodo, :cdi, :item, :cat, '', :debito, :credito)")
+            .sql("values (:cia, :loc, :ano, :periodo, :cdi, :item, :cat, :cco, :debito, :credito)")
             .bind("cia", gs_cia_codigo)
             .bind("loc", localidadCriterio(k))
             .bind("ano", k.pfi_ano)
@@ -325,6 +339,7 @@ void GrabarEntradasStaging(db::Connection& c, const CriterioGeneracion& k,
             .bind("cdi", k.cdi_codigo.trimmed().toUpper())
             .bind("item", i + 1)
             .bind("cat", filas[i].cat_codigo)
+            .bind("cco", filas[i].cco_codigo.isNull() ? QString("") : filas[i].cco_codigo)
             .bind("debito", num::redondearMonto(filas[i].debito))
             .bind("credito", num::redondearMonto(filas[i].credito))
             .exec();
@@ -384,13 +399,16 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);
     const DestinoLineasDiario destino{loc, cdi, numero, k.hasta, k.pfi_ano,
                                       k.dpf_codigo, QStringLiteral("P")};
+    const double factor = o.factorMontos(c, k);
     double debitos = 0;
     double creditos = 0;
     for (int i = 0; i < r.filas.size(); ++i) {
-        debitos += r.filas[i].debito;
-        creditos += r.filas[i].credito;
-        InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, QString(),
-                            r.filas[i].debito, r.filas[i].credito);
+        const double debito = num::redondearMonto(r.filas[i].debito * factor);
+        const double credito = num::redondearMonto(r.filas[i].credito * factor);
+        debitos += debito;
+        creditos += credito;
+        InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, r.filas[i].cco_codigo,
+                            debito, credito);
     }
     db::Query h(c);
     h.sql("insert into diario_general (cia_codigo, loc_codigo, cdi_codigo, dig_codigo, dig_fecha,")

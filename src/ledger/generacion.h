@@ -37,6 +37,7 @@ struct FilaGeneracion {
     QString cat_descripcion;
     double debito = 0;
     double credito = 0;
+    QString cco_codigo;  // cost centre, for the sources that keep it
 };
 
 // One accounting line summarised: its key (document columns, then item) and what it adds.
@@ -47,6 +48,7 @@ struct LineaResumida {
     QString cat_descripcion;
     double debito = 0;
     double credito = 0;
+    QString cco_codigo;
 };
 
 struct ResumenGeneracion {
@@ -55,7 +57,7 @@ struct ResumenGeneracion {
     QList<FilaGeneracion> filas;
 };
 
-// The grid rows of the lines: per document type and account in that order, the two sides of
+// The grid rows of the lines: per document type, account and cost centre in that order, the two sides of
 // an account as two rows, never netted.
 QList<FilaGeneracion> AgruparLineasResumidas(const QList<LineaResumida>& lineas);
 
@@ -82,6 +84,9 @@ class OrigenGeneracion {
     virtual QList<FilaGeneracion> agrupar(const QList<LineaResumida>& lineas) const;
     // The column of parametros_con holding the journal code the screen proposes.
     virtual QString columnaCodigoDiario() const;
+    // The factor of the entry's amounts (an exchange rate to the base currency); the staging
+    // lines keep the amounts as summarised.
+    virtual double factorMontos(db::Connection& c, const CriterioGeneracion& k) const;
 };
 
 // The posted, not generated documents of the working company and location with their lines.

@@ -55,6 +55,13 @@ QString textoVista()
 const QList<TablaLineasContables>& TablasLineasContables()
 {
     static const QList<TablaLineasContables> tablas = {
+        {"bancos_detalle_contable",
+         "bdc_estado",
+         "bat_fecha",
+         {"cia_codigo", "ban_codigo", "cta_numero", "bat_tipo", "bat_numero"},
+         "bat_item",
+         "bdc_entrada_generada",
+         {{"bancos_transacciones", "bat_numero", "bat_entrada_generada"}}},
         {"transacciones_cxp_det_contable",
          "tdc_estado",
          "tdc_fecha",
