@@ -120,6 +120,8 @@ struct VentanaFactura {
     QString fecha;  // dd/mm/yyyy
     QStringList orden;
     QList<AnticipoImpresion> anticipos;
+    // The text receipt prints each line's comment under it, in up to two lines of 40.
+    bool comentarios = false;
 };
 // The window's values as the invoice gives them.
 VentanaFactura VentanaDeFactura(const FacturaImpresion& f);

@@ -27,6 +27,8 @@ struct VarianteFactura {
     bool cancelar = false;
     // The "_mv" and "MTR" forms: the DASCOM item takes the price without tax.
     bool precioSinItbis = false;
+    // The "_mv" form: its text receipt carries the line comments.
+    bool comentariosTexto = false;
     // The point of sale: "VENCE NCF: " + venceNcf follows the footer lines on every receipt, and
     // the copy of an invoice printed before takes the point of sale's layout (CopiaPuntoVenta).
     bool puntoVenta = false;

@@ -78,6 +78,11 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
                {Monto(interes ? x.dfa_precio : x.dfa_precio_itbis), 10, Align::Right},
                {" ", 1},
                {Monto(interes ? x.dfa_bruto : x.dfa_neto), 10, Align::Right}});
+        // A comment of blanks says nothing; a longer one is cut after its second line.
+        if (v.comentarios && !x.dfa_comentario.trimmed().isEmpty()) {
+            s.line(x.dfa_comentario.left(40));
+            s.lineIf(x.dfa_comentario.size() > 40, x.dfa_comentario.mid(40, 40));
+        }
     }
     s.line(guiones);
     // Labels right-aligned on 28 columns, amounts on the last 12.

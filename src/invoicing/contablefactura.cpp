@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/textos.h"
+#include "invoicing/grabarfactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 
@@ -209,15 +210,25 @@ QString cuentaO(const QString& cuenta, const QString& otra)
 
 }  // namespace
 
-QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& k)
+QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& k,
+                                                   const OpcionesContablePorIngreso& o)
 {
+    // Lines a posting or a journal already took are not written again under them.
+    if (o.protegerGeneradas) {
+        db::Query s(c);
+        s.sql("select count(*) as n from facturas_detalle_contable tdc");
+        porFactura(s, "tdc", k).sql("   and tdc.tdc_estado in ('A', 'G')").open();
+        if (s.integer("n") > 0) throw Rechazo(kFacturaActualizada);
+    }
+
     // The customer's type is optional: without one the receivable is the parameters' account.
     db::Query f(c);
-    f.sql("select fac.fac_fecha, fac.fac_neto, fac.mon_tasa, tdo.tdo_afecta_cxc,")
+    f.sql("select fac.fac_fecha, fac.fac_neto, fac.mon_codigo, fac.mon_tasa, tdo.tdo_afecta_cxc,")
         .sql("       tcl.cat_codigo as clt_cuenta, tcl.cat_codigo_prima as clt_cuenta_prima,")
         .sql("       con.cat_itbis_retenido, con.cat_descto_ventas, con.cat_efectivo,")
         .sql("       con.cat_cxc_clientes, con.cat_inventario, con.cat_costo_ventas_credito,")
-        .sql("       con.cat_costo_ventas_contado, des.fac_inicial")
+        .sql("       con.cat_costo_ventas_contado, con.cat_cargo_tarjeta, con.cat_itbis_tarjeta,")
+        .sql("       des.fac_inicial")
         .sql("  from facturas fac")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = fac.cia_codigo")
         .sql("   and tdo.tdo_codigo = fac.tdo_codigo")
@@ -274,14 +285,53 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
                             {"tdc_estado", QStringLiteral("P")}};
     };
 
-    if (vacia(cuentaDinero))
-        throw Rechazo("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
-    linea(cuentaDinero, aCobrar, 0);
-    if (vacia(h.str("clt_cuenta_prima")))
-        throw Rechazo("Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
-    linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+    const QString kSinEfectivo =
+        QStringLiteral("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
+    const QString kSinFormaPago =
+        QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
+    // The money side at the invoice's rate where every amount is converted alike.
+    const double tasaDinero = o.primaSoloExtranjera ? tasa : 1;
+    if (!credito && o.porFormaPago) {
+        db::Query p(c);
+        p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
+            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo")
+            .sql("  from facturas_formas_pago ffp")
+            .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
+            .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
+        porFactura(p, "ffp", k)
+            .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
+            .sql(" order by ffp.fpa_item")
+            .open();
+        for (const db::Row& r : p.rows()) {
+            const double cargo = r.dbl("fpa_monto_cargo");
+            const double itbis = r.dbl("fpa_monto_itbis");
+            if (vacia(r.str("cuenta"))) throw Rechazo(kSinFormaPago);
+            linea(r.str("cuenta"), (r.dbl("fpa_monto") - (cargo + itbis)) * tasaDinero, 0);
+            if (cargo > 0) {
+                if (vacia(h.str("cat_cargo_tarjeta"))) throw Rechazo(kSinFormaPago);
+                linea(h.str("cat_cargo_tarjeta"), cargo * tasaDinero, 0);
+            }
+            if (itbis > 0) {
+                if (vacia(h.str("cat_itbis_tarjeta"))) throw Rechazo(kSinFormaPago);
+                linea(h.str("cat_itbis_tarjeta"), itbis * tasaDinero, 0);
+            }
+        }
+    } else {
+        if (vacia(cuentaDinero)) throw Rechazo(kSinEfectivo);
+        linea(cuentaDinero, aCobrar, 0);
+        const bool extranjera = h.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
+        if (!o.primaSoloExtranjera || extranjera) {
+            if (vacia(h.str("clt_cuenta_prima")))
+                throw Rechazo(
+                    "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
+            linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+        }
+    }
     // The initial payment is money received once for the whole sale, whatever its groups.
-    if (inicial > 0) linea(h.str("cat_efectivo"), inicial, 0);
+    if (inicial > 0) {
+        if (o.primaSoloExtranjera && vacia(h.str("cat_efectivo"))) throw Rechazo(kSinEfectivo);
+        linea(h.str("cat_efectivo"), inicial * tasaDinero, 0);
+    }
 
     for (const db::Row& r : g.rows()) {
         const double descuento = r.dbl("dfa_descuento");
@@ -305,6 +355,15 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         const QString cuentaInventario = cuentaO(r.str("art_cuenta"), h.str("cat_inventario"));
         if (vacia(cuentaInventario)) throw Rechazo("Cuenta contable de Inventario.");
         linea(cuentaInventario, 0, costo * tasa);
+    }
+    if (o.protegerGeneradas) {
+        double debe = 0, haber = 0;
+        for (const CamposFila& fila : filas)
+            for (const auto& [col, valor] : fila) {
+                if (col == "tdc_debito") debe += valor.toDouble();
+                if (col == "tdc_credito") haber += valor.toDouble();
+            }
+        if (num::compararMontos(debe, haber) != 0) throw Rechazo(kSinDesgloseContable);
     }
     return filas;
 }

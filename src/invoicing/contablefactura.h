@@ -32,7 +32,22 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
 // per income account (the sub-line's, else the document type's, in account order) cost of
 // sales, discount, tax, income and inventory. Throws a Rechazo naming the account that is
 // missing, so the caller's save writes nothing.
-QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& factura);
+//
+// Options of invoice screens that build them the same way with differences of their own.
+struct OpcionesContablePorIngreso {
+    // A cash invoice: one debit per payment row on its payment form's account (the row's
+    // amount less card charge and card tax), the card charge and the card tax after it; a form
+    // without account is refused. Without this the whole amount goes to the cash account.
+    bool porFormaPago = false;
+    // The premium line only for an invoice in another currency, and every amount (receivable,
+    // initial payment, payments) at the invoice's rate, so that the entry balances.
+    bool primaSoloExtranjera = false;
+    // Refused when the invoice's stored lines were already posted or summarised into a journal
+    // ("A" or "G"), and when debits and credits differ.
+    bool protegerGeneradas = false;
+};
+QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& factura,
+                                                   const OpcionesContablePorIngreso& o = {});
 
 // Rebuilds the stored lines: items 1..n overwritten, the ones above n deleted.
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& factura);

@@ -660,7 +660,8 @@ class Escritura {
         }
         // Read by the checks before the transaction.
         const bool credito = t_.ncfCredito;
-        const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania && impresionFiscal()
+        const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania &&
+                                               (g_.vendedorDeLinea || impresionFiscal())
                                            ? NivelContadorNCF::Compania
                                            : NivelContadorNCF::Localidad;
         const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
@@ -699,6 +700,8 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     if (!t.existe) rehusar(g, "editTdo_codigo", "Tipo de documento no valido.");
     if (!h.fac_fecha.isValid()) rehusar(g, "editfac_fecha", "Debe especificar una fecha.!");
     if (blanco(h.clt_nombres)) rehusar(g, "editcliente", "Debe especificar un código de cliente.!");
+    if (g.vendedorDeLinea && blanco(h.ven_codigo) && !f.lineas.isEmpty())
+        h.ven_codigo = f.lineas.first().ven_codigo.trimmed();
     if (blanco(h.ven_codigo)) rehusar(g, "editven_codigo", "Debe especificar un Vendedor.!");
     if (blanco(h.cpa_codigo))
         rehusar(g, "editcpa_codigo", "Debe especificar una condición de pago!");
@@ -858,6 +861,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
                        const ClaveDocumento& k) -> std::optional<QList<CamposFila>> {
         if (g.retenida) return QList<CamposFila>{};  // a held sale has no accounting yet
         if (!t.contable) return std::nullopt;
+        if (g.contablePorIngreso) return DetalleContableFacturaPorIngreso(cx, k, *g.contablePorIngreso);
         return g.puntoVenta ? DetalleContableFacturaPorIngreso(cx, k)
                             : DetalleContableFactura(cx, k);
     };

@@ -19,8 +19,10 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "core/documento.h"
+#include "invoicing/contablefactura.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/factura.h"
 
@@ -61,6 +63,13 @@ struct GrabacionFactura {
     // kept in facturas_seriales, and its accounting lines are built by income account
     // (DetalleContableFacturaPorIngreso) for types that ask for them.
     bool puntoVenta = false;
+
+    // A screen with a seller on every line ("_mv"): the header without a seller takes the first
+    // line's, the walk-in buyer's data goes to facturas_clientes_contado only, the NCF counter is
+    // the company's whenever the company numbers company-wide (fiscal printer or not), and the
+    // accounting lines are built by income account with these options.
+    bool vendedorDeLinea = false;
+    std::optional<OpcionesContablePorIngreso> contablePorIngreso;
 
     // Out: the field to focus after a refusal of the checks (the screen's component name).
     QString foco;

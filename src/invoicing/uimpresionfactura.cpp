@@ -36,6 +36,9 @@
 
 namespace {
 
+// The notarial note's designed letter height, in inches (279.4 mm).
+constexpr double kAltoPagareCarta = 11.0;
+
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
@@ -134,7 +137,7 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         DatosSalida ds;
         ds.tdo_afecta_cxc = h.str("tdo_afecta_cxc");
         ds.tdo_formato_impresion = h.str("tdo_formato_impresion");
-        ds.tdo_formato = h.str("tdo_formato");
+        ds.tdo_formato = op.puntoVentaSoloTexto ? QString() : h.str("tdo_formato");
         ds.tdo_modelo_impresion = h.str("tdo_modelo_impresion");
         ds.vistaPrevia = f.chkVistaPrevia->isChecked();
         ds.fiscalConVistaPrevia = op.fiscalConVistaPrevia;
@@ -154,6 +157,7 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             v.cliente = f.editcliente->text();
             v.copias = f.editcopias->text();
             v.vendedor = f.editvendedor->text();
+            v.comentarios = f.varianteFiscal().comentariosTexto;
             const ContextoImpresion ctx = ContextoDeSesion();
             if (sal.salida == SalidaFactura::Fiscal) {
                 if (f.impresoraFiscal() &&
@@ -267,16 +271,21 @@ void ImprimirTextoPantalla(TFProFacturas& f)
 
 void ImprimirPagarePantalla(TFProFacturas& f, const QString& documento)
 {
-    gs_tdo_codigo_doc.clear();
-    gi_numero_doc = 0;
+    const bool carta = documento.isEmpty() && f.opcionesImpresion().pagareNotarialCarta;
+    if (!carta) {
+        gs_tdo_codigo_doc.clear();
+        gi_numero_doc = 0;
+    }
     const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
-    const QString ruta = ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
+    const QString ruta =
+        carta ? GenerarPagareNotarial(conexion(), f.editTdo_codigo->text().trimmed(), fac, QString(), gs_ruta)
+              : ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
     // Kept only once the document is written: a failed fill leaves the last one.
     f.estado.gs_archivo_pagare = ruta;
-    std::unique_ptr<report::Report> r =
-        ReporteDocumentoRtf(QFileInfo(ruta).completeBaseName(), archivo.readAll(), f.estado.gi_alto_pagare);
+    std::unique_ptr<report::Report> r = ReporteDocumentoRtf(
+        QFileInfo(ruta).completeBaseName(), archivo.readAll(), carta ? kAltoPagareCarta : f.estado.gi_alto_pagare);
     MaximizarVistaPrevia(*r);
     PresentacionFactura()(*r, true, &f);
 }

@@ -21,6 +21,7 @@ struct Carga;
 }
 
 struct EntradaPlanFinanciamiento;
+struct GrabacionFactura;
 struct OpcionesConduceImpresion;
 struct VarianteFactura;
 enum class FormaImpresion;
@@ -160,6 +161,10 @@ class TFProFacturas : public TFormaDocumento {
         bool cerrarVista = true;     // model 1's preview closes once printed from it
         bool fiscalConVistaPrevia = false;  // "V.P." does not keep a fiscal location off the fiscal printer
         bool altoTodosLosModelos = false;   // credit model 10 also takes the half/full page height
+        bool puntoVentaSoloTexto = false;   // the point-of-sale format always prints the text receipt
+        // "Pagare" fills the shared notarial note and prints it at letter height (279.4 mm),
+        // whatever the workstation's note height says.
+        bool pagareNotarialCarta = false;
     };
     virtual OpcionesImpresion opcionesImpresion() const { return {}; }
     // A print reached its page layout, roll layout or text receipt (not the fiscal printer nor
@@ -177,6 +182,9 @@ class TFProFacturas : public TFormaDocumento {
 
     // How the print writes the invoice's delivery note where goods leave at invoicing.
     virtual OpcionesConduceImpresion opcionesConduce() const;
+
+    // What a variant changes in the save ("Grabar(F3)").
+    virtual void completarGrabacion(GrabacionFactura&) const {}
 
     // What a variant changes in the financing plan the "Desglose" button opens.
     virtual void completarEntradaPlan(EntradaPlanFinanciamiento&) const {}

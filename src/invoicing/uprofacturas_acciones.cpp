@@ -62,6 +62,7 @@ void Grabar(TFProFacturas& w)
     }
     GrabacionFactura g;
     g.clt_rnc = w.editclt_rnc->text().trimmed();
+    w.completarGrabacion(g);
     if (GrabarFactura(conexion(), f, w.estado, g)) {
         w.editfac_codigo->setText(QString::number(f.clave.fac_codigo));
         w.mostrarFactura(f);

@@ -10,7 +10,9 @@
 #include "core/globals.h"
 #include "fiscal/despacho.h"
 #include "fiscal/impresorafiscal.h"
+#include "fiscal/recibos.h"
 #include "invoicing/conduces_generacion.h"
+#include "invoicing/grabarfactura.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
@@ -29,6 +31,13 @@ db::Connection& conexion()
 }
 
 }  // namespace
+
+void OpcionesGrabacionMv(GrabacionFactura& g)
+{
+    g.vendedorDeLinea = true;
+    g.contablePorIngreso =
+        OpcionesContablePorIngreso{.porFormaPago = true, .primaSoloExtranjera = true, .protegerGeneradas = true};
+}
 
 TFProFacturas_mv* TFProFacturas_mv::FProFacturas_mv()
 {
@@ -121,6 +130,24 @@ void TFProFacturas_mv::completarEntradaPlan(EntradaPlanFinanciamiento& in) const
 OpcionesConduceImpresion TFProFacturas_mv::opcionesConduce() const
 {
     return {.conVendedor = false, .conConcepto = false, .iniciado = false};
+}
+
+void TFProFacturas_mv::completarGrabacion(GrabacionFactura& g) const
+{
+    OpcionesGrabacionMv(g);
+}
+
+TFProFacturas::OpcionesImpresion TFProFacturas_mv::opcionesImpresion() const
+{
+    return {.marcarSiempre = true,
+            .fiscalConVistaPrevia = true,
+            .puntoVentaSoloTexto = true,
+            .pagareNotarialCarta = true};
+}
+
+VarianteFactura TFProFacturas_mv::varianteFiscal() const
+{
+    return {.precioSinItbis = true, .comentariosTexto = true};
 }
 
 bool TFProFacturas_mv::celdaExit(int col, int row)

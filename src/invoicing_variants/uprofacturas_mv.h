@@ -2,6 +2,12 @@
 
 #include "invoicing/uprofacturas.h"
 
+// The save options of the single-promissory-note invoice: the header's seller from the first
+// line; accounting lines by income account with one debit per payment form, every amount at the
+// invoice's rate, the premium only for another currency, lines already posted or in a journal
+// refused and debits checked against credits.
+void OpcionesGrabacionMv(GrabacionFactura& g);
+
 // "Registro de Facturas" of installations that print a single promissory note. It is the invoice
 // screen with a seller on every line (the grid's fourth column) and stricter line entry: a price
 // under the minimum or a quantity above stock is refused, never asked about; offers apply to
@@ -30,6 +36,14 @@ class TFProFacturas_mv : public TFProFacturas {
     void completarEntradaPlan(EntradaPlanFinanciamiento& in) const override;
     // The delivery note carries no seller and no comment and is not marked begun.
     OpcionesConduceImpresion opcionesConduce() const override;
+    // The header's seller from the first line, accounting lines by income account with one
+    // debit per payment form.
+    void completarGrabacion(GrabacionFactura& g) const override;
+    // The fiscal printer also with "V.P." checked, the point-of-sale format as the text receipt
+    // only, every print marks the invoice printed, and the single notarial note at letter height.
+    OpcionesImpresion opcionesImpresion() const override;
+    // DASCOM items at the price without tax; the text receipt with the line comments.
+    VarianteFactura varianteFiscal() const override;
 
   protected:
     bool celdaExit(int col, int row) override;

@@ -129,6 +129,40 @@ TEST_P(TextoRecibo, CopiesAndTheInterestForm)
         << texto.toStdString();
 }
 
+// The line comments of the single-note form: a long one in two lines of 40 (the rest dropped), a
+// comment of blanks prints nothing, and without the option no comment is printed.
+TEST_P(TextoRecibo, LineCommentsInUpToTwoLinesOfForty)
+{
+    const QString largo = QString(40, 'A') + QString(15, 'B');
+    prueba::factura(c(), {.fac = 1,
+                          .lineas = {{.descripcion = "UNO", .cantidad = 1, .precio = 10, .comentario = largo,
+                                      .unm = "CJ"},
+                                     {.art = "B1", .descripcion = "DOS", .cantidad = 1, .precio = 10,
+                                      .comentario = "     ", .unm = "CJ"},
+                                     {.art = "C1", .descripcion = "TRES", .cantidad = 1, .precio = 10,
+                                      .comentario = largo + QString(30, 'C'), .unm = "CJ"}}});
+    const FacturaImpresion f = leer(1);
+    VentanaFactura v = VentanaDeFactura(f);
+    QString error;
+    auto lineas = [&] {
+        const std::optional<devices::CommandStream> s = TextoReciboFactura(f, v, ctx, QTime(9, 0), false, error);
+        return s ? QString::fromLatin1(s->bytes()).split("\r\n") : QStringList();
+    };
+    const QStringList sin = lineas();
+    EXPECT_FALSE(sin.join("").contains("AAAA"));
+    v.comentarios = true;
+    const QStringList con = lineas();
+    EXPECT_EQ(con.size(), sin.size() + 4);  // 40 + 15, nothing for the blanks, 40 + 40
+    const qsizetype uno = con.indexOf("UNO");
+    ASSERT_GE(uno, 0);
+    EXPECT_EQ(con.at(uno + 2), QString(40, 'A'));
+    EXPECT_EQ(con.at(uno + 3), QString(15, 'B'));
+    EXPECT_EQ(con.at(uno + 4), "DOS");
+    const qsizetype tres = con.indexOf("TRES");
+    ASSERT_GE(tres, 0);
+    EXPECT_EQ(con.at(tres + 3), QString(15, 'B') + QString(25, 'C'));
+}
+
 TEST_P(TextoRecibo, AReceiptThatCannotBeWrittenMarksNothing)
 {
     prueba::factura(c(), {.fac = 1});

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "../invoicing/factura_prueba.h"
+#include "core/globals.h"
+#include "invoicing/grabarfactura.h"
+#include "invoicing_variants/uprofacturas_mv.h"
+#include "platform/db/query.h"
+#include "support/datos.h"
+
+namespace {
+
+using namespace factura;
+
+// The single-promissory-note invoice save: sellers per line, accounting lines by income account
+// with one debit per payment form.
+class GrabacionFacturaMv : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update sublineas set cat_ingreso = '4110' where sbl_codigo = 'S1'");
+        ejecutar("update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'");
+        ejecutar("update tipos_clientes set cat_codigo_prima = '1105' where tcl_codigo = 'TC'");
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S2"});
+        prueba::lineaSubLinea(c(), {.lin = "L1", .sbl = "S3"});
+        ejecutar("update sublineas set cat_ingreso = '4120' where sbl_codigo = 'S3'");
+        prueba::articulo(c(), {.art = "A3", .descripcion = "TORNILLOS", .existencias = {{"01", 5}}});
+        opciones();
+    }
+
+    void opciones()
+    {
+        g = GrabacionFactura{};
+        OpcionesGrabacionMv(g);
+    }
+
+    static Factura conVendedores()
+    {
+        Factura f = facturaContado();
+        f.lineas[0].ven_codigo = "V1";
+        f.lineas[1].ven_codigo = "V2";
+        return f;
+    }
+
+    bool grabar(Factura& f)
+    {
+        (*mensajes)->setFallback(true);
+        return GrabarFactura(c(), f, e, g);
+    }
+
+    // Debits and credits of the invoice's stored accounting lines.
+    void cuadra(const Factura& f)
+    {
+        db::Query s(c(),
+                    "select sum(tdc_debito) as d, sum(tdc_credito) as h "
+                    "from facturas_detalle_contable where tdo_codigo = :t and fac_codigo = :n");
+        s.bind("t", f.clave.tdo_codigo).bind("n", f.clave.fac_codigo).open();
+        EXPECT_NEAR(s.dbl("d"), s.dbl("h"), 0.005);
+    }
+
+    GrabacionFactura g;
+};
+QUIMBO_EN_MOTORES(GrabacionFacturaMv);
+
+// Line A1 (sub-line S1, income 4110): net 254, tax 38, discount 24, cost 150; line A2 (S1 unless
+// moved): net 218, tax 14, cost 100.
+TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
+{
+    auto credito = [](Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; };
+    auto inicial = [](Factura& f, EstadoFactura& e) {
+        f.clave.tdo_codigo = "FP";
+        e.gr_fac_inicial = 200;
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = 272;
+        e.gi_fac_cuotas = 4;
+        e.gr_fac_monto_cuotas = 68;
+    };
+    auto efectivoYTarjeta = [](Factura& f, EstadoFactura&) {
+        f.clave.tdo_codigo = "FD";
+        f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(Factura&, EstadoFactura&)> preparar;
+        QStringList lineas;  // item:account:debit:credit
+    };
+    const Caso casos[] = {
+        {"credit without initial", credito,
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444",
+          "6:1301:0:250"}},
+        {"credit with initial", inicial,
+         {"1:1102:272:0", "2:1101:200:0", "3:5101:250:0", "4:4102:24:0", "5:2201:0:52",
+          "6:4110:0:444", "7:1301:0:250"}},
+        {"cash and card, charge and card tax after the card", efectivoYTarjeta,
+         {"1:1101:372:0", "2:1103:96.46:0", "3:2203:3:0", "4:2202:0.54:0", "5:5102:250:0",
+          "6:4102:24:0", "7:2201:0:52", "8:4110:0:444", "9:1301:0:250"}},
+        {"two income groups, the initial payment once",
+         [&](Factura& f, EstadoFactura& e) {
+             inicial(f, e);
+             ejecutar("update sublineas set cat_ingreso = '4120' where sbl_codigo = 'S2'");
+             f.lineas[1].sbl_codigo = "S2";
+         },
+         {"1:1102:272:0", "2:1101:200:0", "3:5101:150:0", "4:4102:24:0", "5:2201:0:38",
+          "6:4110:0:240", "7:1301:0:150", "8:5101:100:0", "9:2201:0:14", "10:4120:0:204",
+          "11:1301:0:100"}},
+        {"a sub-line without income account between two with one",
+         [&](Factura& f, EstadoFactura& e) {
+             credito(f, e);
+             ejecutar("update sublineas set cat_ingreso = '' where sbl_codigo = 'S2'");
+             f.lineas[1].sbl_codigo = "S2";
+             Linea l = f.lineas[1];
+             l.art_codigo = "A3";
+             l.sbl_codigo = "S3";
+             l.dfa_precio = l.dfa_precio_itbis = 100;
+             l.dfa_impuesto = 0;
+             l.dfa_neto = 100;
+             l.dfa_costo_unitario = 50;
+             f.lineas << l;
+             f.encabezado.fac_neto = 572;
+         },
+         {"1:1102:572:0", "2:5101:100:0", "3:2201:0:14", "4:4101:0:204", "5:1301:0:100",
+          "6:5101:150:0", "7:4102:24:0", "8:2201:0:38", "9:4110:0:240", "10:1301:0:150",
+          "11:5101:50:0", "12:4120:0:100", "13:1301:0:50"}},
+        {"foreign currency at rate 2 with initial",
+         [&](Factura& f, EstadoFactura& e) {
+             inicial(f, e);
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 2;
+         },
+         {"1:1102:272:0", "2:1105:272:0", "3:1101:400:0", "4:5101:500:0", "5:4102:48:0",
+          "6:2201:0:104", "7:4110:0:888", "8:1301:0:500"}},
+        {"foreign currency at rate 2 with payments",
+         [&](Factura& f, EstadoFactura& e) {
+             efectivoYTarjeta(f, e);
+             f.encabezado.mon_codigo = "US";
+             f.encabezado.mon_tasa = 2;
+         },
+         {"1:1101:744:0", "2:1103:192.92:0", "3:2203:6:0", "4:2202:1.08:0", "5:5102:500:0",
+          "6:4102:48:0", "7:2201:0:104", "8:4110:0:888", "9:1301:0:500"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Factura f = conVendedores();
+        e = estado();
+        caso.preparar(f, e);
+        ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(contables(f.clave.fac_codigo, f.clave.tdo_codigo), caso.lineas);
+        cuadra(f);
+    }
+}
+
+// Every refusal of the accounting lines leaves no invoice, no number and no NCF behind.
+TEST_P(GrabacionFacturaMv, AccountingRefusalsWriteNothing)
+{
+    struct Caso {
+        const char* nombre;
+        const char* sql;
+        const char* tipo;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"payment form without account", "update formas_pago set cat_codigo = '' where fpa_codigo = 'EF'",
+         "FD", "STOP!!! Cuenta contable de Forma de pago no válida !!!"},
+        {"blank card charge account", "update parametros_con set cat_cargo_tarjeta = ''", "FD",
+         "STOP!!! Cuenta contable de Forma de pago no válida !!!"},
+        {"blank receivable", "update tipos_clientes set cat_codigo = ''; update parametros_con set cat_cxc_clientes = ''",
+         "FR", "Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco."},
+        {"blank income", "update sublineas set cat_ingreso = ''; update tipos_documentos set cat_codigo = ''",
+         "FR", "Cuenta contable de Ingreso."},
+        {"blank inventory", "update parametros_con set cat_inventario = ''", "FR",
+         "Cuenta contable de Inventario."},
+        {"blank tax", "update parametros_con set cat_itbis_retenido = ''", "FR",
+         "Cuenta contable de Itbis."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        for (const QString& s : QString(caso.sql).split(';')) ejecutar(s);
+        Factura f = conVendedores();
+        f.clave.tdo_codigo = caso.tipo;
+        if (f.clave.tdo_codigo == "FD")
+            f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+        const qint64 numero = contadorDocumento(caso.tipo);
+        const QString ncf = contadorNCF();
+        EXPECT_FALSE(grabar(f));
+        EXPECT_TRUE((*mensajes)->texts().join("\n").contains(caso.mensaje))
+            << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_EQ(contar("facturas"), 0);
+        EXPECT_EQ(contar("facturas_detalle_contable"), 0);
+        EXPECT_EQ(contadorDocumento(caso.tipo), numero);
+        EXPECT_EQ(contadorNCF(), ncf);
+        for (const char* s :
+             {"update formas_pago set cat_codigo = '1101' where fpa_codigo = 'EF'",
+              "update parametros_con set cat_cargo_tarjeta = '2203', cat_cxc_clientes = '1199',"
+              " cat_inventario = '1301', cat_itbis_retenido = '2201'",
+              "update tipos_clientes set cat_codigo = '1102'",
+              "update sublineas set cat_ingreso = '4110' where sbl_codigo = 'S1'",
+              "update tipos_documentos set cat_codigo = '4101' where tdo_codigo <> 'RC'",
+              "update tipos_documentos set cat_codigo = '2105' where tdo_codigo = 'RC'"})
+            ejecutar(s);
+    }
+}
+
+// A re-save with fewer groups drops the surplus lines; lines a journal already took are never
+// written again.
+TEST_P(GrabacionFacturaMv, ResaveDropsSurplusAndKeepsJournalLines)
+{
+    ejecutar("update sublineas set cat_ingreso = '4120' where sbl_codigo = 'S2'");
+    Factura f = conVendedores();
+    f.clave.tdo_codigo = "FR";
+    f.lineas[1].sbl_codigo = "S2";
+    ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contables(f.clave.fac_codigo, "FR").size(), 10);
+
+    f.lineas[1].sbl_codigo = "S1";
+    ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contables(f.clave.fac_codigo, "FR"),
+              QStringList({"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52",
+                           "5:4110:0:444", "6:1301:0:250"}));
+
+    ejecutar("update facturas_detalle_contable set tdc_estado = 'G'");
+    f.lineas.removeLast();
+    f.encabezado.fac_neto = 254;
+    EXPECT_FALSE(grabar(f));
+    EXPECT_TRUE((*mensajes)->texts().join("\n").contains(kFacturaActualizada));
+    EXPECT_EQ(contar("facturas_detalle_contable", "tdc_estado = 'G'"), 6);
+    EXPECT_EQ(contar("facturas_detalle"), 2);
+}
+
+// The header's seller comes from the first line when it has none; every line keeps its own.
+TEST_P(GrabacionFacturaMv, SellerFromTheFirstLineAndPerLine)
+{
+    Factura f = conVendedores();
+    f.encabezado.ven_codigo.clear();
+    ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(filas("facturas", "fac_codigo", {"ven_codigo"}), QStringList({"41:V1"}));
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"ven_codigo"}),
+              QStringList({"1:V1", "2:V2"}));
+
+    Factura sin = facturaContado();
+    sin.encabezado.ven_codigo.clear();
+    EXPECT_FALSE(grabar(sin));
+    EXPECT_TRUE((*mensajes)->texts().join("\n").contains("Debe especificar un Vendedor.!"));
+    EXPECT_EQ(contar("facturas"), 1);
+    EXPECT_EQ(contadorDocumento("FC"), 41);
+
+    // The base screen keeps its header seller rule.
+    GrabacionFactura base;
+    Factura b = conVendedores();
+    b.encabezado.ven_codigo.clear();
+    (*mensajes)->setFallback(true);
+    EXPECT_FALSE(GrabarFactura(c(), b, e, base));
+}
+
+}  // namespace
