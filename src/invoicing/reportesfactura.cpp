@@ -308,6 +308,24 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         if (!t.desglozarUnm)
             gh.label("ArtIculos", "lblArticulos11").at(95, 33.5 + extra).size(20, 4.5).bold();
     }
+    if (t.puntoVenta && (s == SalidaFactura::Pagina1 || modelo11)) {
+        // The point of sale's unit columns: the quantity, then with the unit breakdown the
+        // base-unit quantity and the unit code, then the unit's description.
+        const QString cantidad = t.labelCantidad.trimmed().isEmpty() ? QStringLiteral("Cantidad") : t.labelCantidad;
+        cols = {{"Codigo", "art_codigo", {}, 22, false},
+                {"Descripcion", "art_descripcion", {}, t.desglozarUnm ? 44.0 : 58.0, false},
+                {"Referencia", "art_referencia", {}, 18, false},
+                {cantidad, "dfa_cantidad", "###,##0", 14, true}};
+        if (t.desglozarUnm)
+            cols.append({{t.labelCantDesglosada, "dfa_cantidad_base", {}, 16, true},
+                         {"Unidad", "unm_codigo", {}, 12, false}});
+        cols.append({{"UNM", "unm_descripcion", {}, 14, false},
+                     {"Precio", "dfa_precio", kPrecio, 22, true},
+                     {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                     {"Importe", "dfa_neto", kMonto, 24, true}});
+        if (modelo11 && gh.element("lblArticulos11")) gh.element("lblArticulos11")->setVisible(false);
+        if (s == SalidaFactura::Pagina1) gh.element("dbttipodocumento")->underline(!t.conNcf);
+    }
     piezas::Columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
@@ -385,7 +403,9 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
 
     auto& cab = r->pageHeader().setHeight(cuatro ? 70 : 30);
     cab.box("boxMarco").at(0, 0).size(w, 28);
-    if (h.str("tdo_ind_logo").trimmed() == "S" && !h.str("loc_logo").trimmed().isEmpty())
+    // At the point of sale model 4 shows the location's logo whatever the type says.
+    const bool logo = h.str("tdo_ind_logo").trimmed() == "S" || (cuatro && t.puntoVenta);
+    if (logo && !h.str("loc_logo").trimmed().isEmpty())
         cab.image("ppimage0001").setImageFile(h.str("loc_logo").trimmed()).at(2, 2).size(40, 20);
     cab.label(h.str("loc_direccion"), "memDireccionLoc").at(45, 2).size(80, 4.5);
     cab.label("Tel: " + h.str("loc_telefono") + "  Fax: " + h.str("loc_fax"), "lblTelLoc").at(45, 6.5).size(80, 4.5);
@@ -453,6 +473,24 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     else
         r->summary().setHeight(10).label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 1).size(w, 8)
             .setWordWrap(true).alignCenter();
+    return r;
+}
+
+// The rows with each line's quantity in the article's base unit ("dfa_cantidad_base", formatted;
+// empty when the unit has no conversion to that base).
+QList<db::Row> conCantidadBase(const QList<db::Row>& filas, const QHash<QString, double>& factores)
+{
+    if (filas.isEmpty()) return filas;
+    QStringList nombres = filas.first().columnNames();
+    nombres << QStringLiteral("dfa_cantidad_base");
+    auto columnas = std::make_shared<const db::Columns>(nombres);
+    QList<db::Row> r;
+    for (const db::Row& f : filas) {
+        QVariantList v = f.values();
+        const auto it = factores.constFind(f.str("art_codigo").trimmed() + "|" + f.str("unm_codigo").trimmed());
+        v << (it == factores.cend() ? QString() : num::formatear(f.dbl("dfa_cantidad") * it.value(), "###,##0.00"));
+        r << db::Row(columnas, v);
+    }
     return r;
 }
 
@@ -533,7 +571,9 @@ std::unique_ptr<report::Report> CrearReporteFactura(SalidaFactura salida,
     }
     if (altoPapel > 0) r->page().setSize(r->page().paperWidth, altoPapel);
     r->setDocumentName(filas.first().str("tdo_descripcion").trimmed() + " " + filas.first().str("fac_codigo"));
-    r->setData(report::Data::fromRows(filas));
+    const bool base = t.puntoVenta && t.desglozarUnm &&
+                      (salida == SalidaFactura::Pagina1 || salida == SalidaFactura::Pagina11);
+    r->setData(report::Data::fromRows(base ? conCantidadBase(filas, t.factorBase) : filas));
     return r;
 }
 

@@ -4,6 +4,7 @@
 // the two statement layouts that add the customer's balance by age. Each reads the rows of
 // LeerFacturaReporte (one per invoice line).
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -35,6 +36,14 @@ struct TextosFactura {
     // The screen discloses the financing interest: model 1 prints the price before interest
     // and its amount, "Importe:" and "Monto Financiado:".
     bool interes = false;
+    // The point of sale's band rules for models 1 and 11: the type's title underlined when the
+    // fiscal labels are off, and with desglozarUnm the "ArtIculos" column (each line's quantity
+    // in the article's base unit) and the unit code beside the unit's description.
+    bool puntoVenta = false;
+    QString labelCantDesglosada = QStringLiteral("ArtIculos");
+    // Base units in one unit of the line, by article code + "|" + unit code; a line whose
+    // conversion is missing prints no base quantity.
+    QHash<QString, double> factorBase;
 };
 
 // The layout for the output; null for outputs that are not page layouts. marcarImpresa runs

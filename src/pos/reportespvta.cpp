@@ -137,4 +137,32 @@ void ImprimirReciboPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac
     SalidaReportesPvta()(*CrearReciboPago(filas, t), true);
 }
 
+QHash<QString, double> FactoresUnidadBase(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select d.art_codigo, d.unm_codigo, a.unm_codigo as unm_base, umc.unm_cantidad")
+        .sql("  from facturas_detalle d")
+        .sql("  join articulos a on a.cia_codigo = d.cia_codigo and a.art_codigo = d.art_codigo")
+        .sql("  left join unidades_medidas_conversion umc on umc.unm_codigo = d.unm_codigo")
+        .sql("   and umc.unm_codigo_base = a.unm_codigo")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.tdo_codigo = :tdo")
+        .sql("   and d.fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("fac", fac_codigo)
+        .open();
+    QHash<QString, double> r;
+    for (const db::Row& x : q.rows()) {
+        const QString unidad = x.str("unm_codigo").trimmed();
+        if (unidad.isEmpty()) continue;
+        const QString clave = x.str("art_codigo").trimmed() + "|" + unidad;
+        if (unidad == x.str("unm_base").trimmed())
+            r.insert(clave, 1.0);
+        else if (!x.isNull("unm_cantidad"))
+            r.insert(clave, x.dbl("unm_cantidad"));
+    }
+    return r;
+}
+
 }  // namespace pvta

@@ -4,6 +4,7 @@
 // promissory notes of its instalments, one note per instalment.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -48,5 +49,10 @@ void ImprimirPagaresPvta(db::Connection& c, const QString& tdo_codigo, qint64 fa
 // preview; refused with the invoice form's message when the sale has no plan.
 void ImprimirReciboPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo,
                         const QString& usuario);
+
+// Base units in one unit of each line of the sale, by article code + "|" + unit code: the
+// conversion of the line's unit to its article's base unit (1 when they are the same). Lines
+// without a unit or without that conversion are left out.
+QHash<QString, double> FactoresUnidadBase(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
 
 }  // namespace pvta

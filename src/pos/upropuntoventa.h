@@ -141,6 +141,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void showEvent(QShowEvent* e) override;
 
   private:
+    void imprimirSolicitud();
+    void reciboTrasImpresion();
     void crear();
     void leerUsuario();
     void mostrarLineas();
@@ -196,6 +198,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     // The sale the last print request read ("FT/RC" prints its receipt after the clearing).
     QString ultimoTdo_;
     qint64 ultimoFac_ = 0;
+    bool reciboPendiente_ = false;  // "FT/RC": the receipt follows the print request
     bool ncfPorCompania_ = false, controlarExistencia_ = false, transparentarItbis_ = false,
          inicialesPvta_ = false;
 };

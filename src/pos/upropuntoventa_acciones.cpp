@@ -237,6 +237,7 @@ void TFProPuntoVenta::btnAceptarClick()
 void TFProPuntoVenta::BitBtn2Click()
 {
     mostrarPago_ = true;
+    reciboPendiente_ = false;
     panelfpa->hide();
     sgDesglose->setRowCount(0);
     editart_codigo->setFocus();
@@ -575,6 +576,7 @@ void TFProPuntoVenta::btnLimpiarClick()
     editart_codigo->setEnabled(true);
     mostrarPago_ = true;
     imprimirSolicitado_ = false;
+    reciboPendiente_ = false;
     clienteAnterior_.clear();
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));

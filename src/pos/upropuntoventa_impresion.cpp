@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <utility>
 
 #include "core/datamodulo.h"
 #include "core/errores.h"
@@ -80,6 +81,16 @@ void TFProPuntoVenta::abrirImpresoraFiscal()
 }
 
 void TFProPuntoVenta::btnImprimirClick()
+{
+    // "FT/RC" asked for the receipt: it follows the request however the request ended.
+    const bool recibo = std::exchange(reciboPendiente_, false);
+    ultimoTdo_.clear();
+    ultimoFac_ = 0;
+    imprimirSolicitud();
+    if (recibo) reciboTrasImpresion();
+}
+
+void TFProPuntoVenta::imprimirSolicitud()
 {
     retenerSolicitado_ = false;
     imprimirSolicitado_ = true;
@@ -207,6 +218,16 @@ bool TFProPuntoVenta::imprimirPaginas(const pvta::DocumentoPvta& d, int salida, 
     t.locIndicador = gb_loc_indicador;
     t.reimpresion = d.f.fac_ind_impresa.trimmed() == "S";
     t.plan = LeerPlanFactura(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
+    t.puntoVenta = true;
+    const db::Row par = AbrirParametrosModulo("FAC");
+    if (!par.isEmpty()) {
+        if (!par.str("par_label_cantidad").trimmed().isEmpty()) t.labelCantidad = par.str("par_label_cantidad");
+        if (!par.str("par_label_cant_desglosada").trimmed().isEmpty())
+            t.labelCantDesglosada = par.str("par_label_cant_desglosada");
+        t.desglozarUnm = par.str("par_desglozar_unm").trimmed() == "S";
+        t.agruparLinea = par.str("par_agrupar_ft_linea").trimmed() == "S";
+    }
+    if (t.desglozarUnm) t.factorBase = pvta::FactoresUnidadBase(c, tdo, fac);
     const db::Row& h = filas.first();
     if (s == SalidaFactura::Estado0001 || s == SalidaFactura::Estado0004)
         t.balance = LeerBalanceAntiguedad(c, gs_cia_codigo, gs_loc_codigo, tdo, fac, h.str("clt_codigo"),
@@ -316,12 +337,32 @@ void TFProPuntoVenta::btnRefreshClick()
 
 void TFProPuntoVenta::BitBtn1Click()
 {
-    // The receipt follows the invoice just printed, whatever the clearing left in the fields.
-    ultimoFac_ = 0;
+    reciboPendiente_ = true;
     btnImprimirClick();
-    if (ultimoFac_ <= 0) return;
-    const QString tdo = ultimoTdo_;
-    const qint64 fac = ultimoFac_;
+}
+
+void TFProPuntoVenta::reciboTrasImpresion()
+{
+    // The payment panel opened: "Aceptar" prints the invoice and then comes the receipt.
+    if (imprimirSolicitado_ && panelfpa->isVisible()) {
+        reciboPendiente_ = true;
+        return;
+    }
+    // The sale the request read, whatever the clearing left in the fields; a request that
+    // stopped before reading it leaves the fields as they were.
+    QString tdo = ultimoTdo_;
+    qint64 fac = ultimoFac_;
+    if (fac <= 0) {
+        tdo = editTdo_codigo->text().trimmed().toUpper();
+        bool ok = false;
+        fac = editfac_codigo->text().trimmed().toLongLong(&ok);
+        // An empty type or number was refused by the request already.
+        if (tdo.isEmpty() || editfac_codigo->text().trimmed().isEmpty()) return;
+        if (!ok || fac <= 0) {
+            ui::advertir(kReciboSinPlan);
+            return;
+        }
+    }
     ui::guarded([&] { pvta::ImprimirReciboPvta(conexion(), tdo, fac, QString()); });
 }
 

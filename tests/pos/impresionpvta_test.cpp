@@ -627,4 +627,123 @@ TEST_P(ImpresionPantallaPvta, PageLayoutsShowTheirFooterOnTheFirstPageByLineCoun
     pvta::SalidaReportesPvta() = previa;
 }
 
+TEST_P(ImpresionPantallaPvta, LetterLayoutsShowTheUnitBreakdownAndTheBaseQuantity)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<report::Document> docs;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        docs << r.generate(report::Device::Printer);
+        return true;
+    };
+    for (const char* u : {"UN", "CJ", "LB"})
+        prueba::siFalta(c(), "unidades_medidas", {{"unm_codigo", QString::fromLatin1(u)}}, {{"unm_descripcion", QVariant(QString("UNIDAD ") + QString::fromLatin1(u))}});
+    prueba::siFalta(c(), "unidades_medidas_conversion", {{"unm_codigo", "CJ"}, {"unm_codigo_base", "UN"}},
+                    {{"unm_cantidad", 12}});
+    ejecutar("update articulos set unm_codigo = 'UN'");
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_formato_impresion = 'C',"
+             " tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_fac set par_label_cantidad = 'Cajas', par_label_cant_desglosada = 'Piezas'");
+    struct Caso {
+        int modelo;
+        const char* desglosar;
+        const char* ncf;
+    };
+    for (const Caso& k : {Caso{1, "S", "N"}, Caso{1, "N", "S"}, Caso{11, "S", "S"}, Caso{11, "N", "N"}}) {
+        SCOPED_TRACE(QString("%1/%2").arg(k.modelo).arg(k.desglosar).toStdString());
+        ejecutar("update parametros_fac set par_desglozar_unm = :d", {{"d", k.desglosar}});
+        ejecutar("update tipos_documentos set tdo_ind_ncf = :n where tdo_codigo = 'FC'", {{"n", k.ncf}});
+        ejecutar("update tipos_documentos set tdo_modelo_impresion = :m where tdo_codigo = 'FC'",
+                 {{"m", k.modelo}});
+        VentaPvtaPrueba v;
+        // Seven boxes of twelve, two base units, one pound without a conversion.
+        v.lineas = {{.art = "A1", .cantidad = 7, .precio = 59},
+                    {.art = "A2", .cantidad = 2, .precio = 100},
+                    {.art = "A1", .cantidad = 1, .precio = 59}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada);
+        const qint64 fac = v.venta.fac_codigo;
+        ejecutar("update facturas_detalle set unm_codigo = case when art_codigo = 'A2' then 'UN'"
+                 " when dfa_cantidad = 7 then 'CJ' else 'LB' end where tdo_codigo = 'FC' and fac_codigo = :f",
+                 {{"f", fac}});
+        docs.clear();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
+        w->btnImprimirClick();
+        ASSERT_EQ(docs.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        const QStringList p = docs.first().texts(0);
+        const bool s = QString(k.desglosar) == "S";
+        EXPECT_TRUE(p.contains("Cajas"));
+        EXPECT_EQ(p.contains("Piezas"), s);
+        EXPECT_EQ(p.contains("Unidad"), s);
+        EXPECT_EQ(p.contains("84.00"), s) << p.join('|').toStdString();
+        EXPECT_EQ(p.contains("2.00"), s);
+        EXPECT_FALSE(p.contains("1.00"));  // no conversion from pounds: no base quantity
+        EXPECT_TRUE(p.contains("UNIDAD CJ"));
+        EXPECT_TRUE(p.contains("Total RD$"));
+        // The fiscal labels follow the type of each request.
+        EXPECT_EQ(p.join('|').contains("NCF:"), QString(k.ncf) == "S") << p.join('|').toStdString();
+        w->btnLimpiarClick();
+    }
+    pvta::SalidaReportesPvta() = previa;
+}
+
+TEST_P(ImpresionPantallaPvta, InvoiceAndReceiptPrintTheReceiptHoweverTheInvoiceEnded)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    int recibos = 0;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        const report::Document doc = r.generate(report::Device::Screen);
+        if (doc.texts(0).join('|').contains(ConvertirMontoALetras(36, true))) ++recibos;
+        return true;
+    };
+    VentaPvtaPrueba v;
+    v.tdo = "FP";
+    v.lineas = {{.art = "A2", .cantidad = 2, .precio = 100}};
+    factura::PlanFinanciamiento plan;
+    plan.fac_inicial = 36;
+    plan.fpa_codigo = "EF";
+    plan.fac_restante = 200;
+    plan.fac_cuotas = 2;
+    plan.fac_vence_pcuota = QDate(2026, 4, 15);
+    v.plan = plan;
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    const qint64 fac = v.venta.fac_codigo;
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FP'");
+    auto ftrc = [&](const QString& numero) {
+        w->editTdo_codigo->setText("FP");
+        w->editfac_codigo->setText(numero);
+        w->btnGrabar->setEnabled(false);
+        w->BitBtn1Click();
+    };
+    struct Caso {
+        const char* cuando;
+        QString numero;
+        bool ticket;   // the invoice went out
+        int recibos;   // receipts printed
+        QString ultimo;
+    };
+    // First the invoice and its receipt; then, printed before, the reprint request stops the
+    // invoice and the receipt still prints; a number that does not exist prints neither.
+    for (const Caso& k : {Caso{"primera", QString::number(fac), true, 1, {}},
+                          Caso{"reimpresion", QString::number(fac), false, 1, {}},
+                          Caso{"no existe", "99999", false, 0, kReciboSinPlan}}) {
+        SCOPED_TRACE(k.cuando);
+        QFile::remove(puerto);
+        recibos = 0;
+        (*mensajes)->clear();
+        ftrc(k.numero);
+        EXPECT_EQ(QFile::exists(puerto), k.ticket);
+        EXPECT_EQ(recibos, k.recibos) << (*mensajes)->texts().join("\n").toStdString();
+        if (!k.ultimo.isEmpty()) {
+            EXPECT_EQ((*mensajes)->last(), k.ultimo);
+        }
+        w->FrameSolicitudReImpresion1->hide();
+        w->btnLimpiarClick();
+    }
+    EXPECT_EQ(impresa(fac, "FP"), "S");
+    pvta::SalidaReportesPvta() = previa;
+}
+
 }  // namespace
