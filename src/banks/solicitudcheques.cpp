@@ -1,6 +1,7 @@
 #include "banks/solicitudcheques.h"
 
 #include <cmath>
+#include <functional>
 
 #include "banks/bancos_reglas.h"
 #include "core/criterios.h"
@@ -58,51 +59,69 @@ bool cuentaEnCatalogo(db::Connection& c, const QString& cat)
     return !q.isEmpty();
 }
 
+// Writes one line of a request at its item: the stored row is updated, or a new one inserted.
+// The table, column and value texts are this file's own constants; `valores` binds the line.
+void escribirFilaSolicitud(db::Connection& c, const SolicitudCheque& s, const QString& tabla,
+                           const QString& columnaItem, const QString& asignaciones,
+                           const QString& columnas, const QString& marcadores,
+                           const std::function<void(db::Query&)>& valores)
+{
+    db::Query u(c);
+    u.sql("update " + tabla + " set " + asignaciones);
+    claveSolicitud(u, s.ban_codigo, s.cta_numero, s.bat_numero)
+        .sql("   and " + columnaItem + " = :item");
+    valores(u);
+    if (u.exec() > 0) return;
+    db::Query i(c);
+    i.sql("insert into " + tabla + " (cia_codigo, ban_codigo, cta_numero, bat_tipo, bat_numero, " +
+          columnaItem + ", " + columnas + ")")
+        .sql("values (:cia, :ban, :cta, :tipo, :num, :item, " + marcadores + ")")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", s.ban_codigo)
+        .bind("cta", s.cta_numero)
+        .bind("tipo", kBatCheque)
+        .bind("num", s.bat_numero);
+    valores(i);
+    i.exec();
+}
+
+// Lines beyond the last one written belong to an earlier version of the request.
+void borrarFilasSobrantes(db::Connection& c, const SolicitudCheque& s, const QString& tabla,
+                          const QString& columnaItem, int item)
+{
+    db::Query b(c);
+    b.sql("delete from " + tabla);
+    claveSolicitud(b, s.ban_codigo, s.cta_numero, s.bat_numero)
+        .sql("   and " + columnaItem + " > :item")
+        .bind("item", item)
+        .exec();
+}
+
 void escribirDocumentos(db::Connection& c, const SolicitudCheque& s)
 {
     int item = 0;
     for (const DocumentoBanco& d : s.documentos) {
         if (!(num::redondearMonto(d.aplicado) > 0)) continue;
         ++item;
-        db::Query u(c);
-        u.sql("update solicitud_cheques_detalle set loc_codigo = :loc,")
-            .sql("  tdo_codigo_referencia = :tdo, cxp_codigo_referencia = :cxp,")
-            .sql("  pag_codigo_referencia = :pag, cxp_referencia = :ref, btd_monto = :monto,")
-            .sql("  btd_monto_descuento = :descuento, btd_estado = 'P'");
-        claveSolicitud(u, s.ban_codigo, s.cta_numero, s.bat_numero).sql("   and btd_item = :item");
-        auto valores = [&](db::Query& q) {
-            q.bind("item", item)
-                .bind("loc", d.loc_codigo.trimmed())
-                .bind("tdo", d.tdo_codigo.trimmed())
-                .bind("cxp", d.cxp_codigo)
-                .bind("pag", d.pag_codigo.trimmed())
-                .bind("ref", d.referencia.trimmed())
-                .bind("monto", num::redondearMonto(d.aplicado))
-                .bind("descuento", num::redondearMonto(d.descuento));
-        };
-        valores(u);
-        if (u.exec() > 0) continue;
-        db::Query i(c);
-        i.sql("insert into solicitud_cheques_detalle (cia_codigo, ban_codigo, cta_numero,")
-            .sql("  bat_tipo, bat_numero, btd_item, loc_codigo, tdo_codigo_referencia,")
-            .sql("  cxp_codigo_referencia, pag_codigo_referencia, cxp_referencia, btd_monto,")
-            .sql("  btd_monto_descuento, btd_estado)")
-            .sql("values (:cia, :ban, :cta, :tipo, :num, :item, :loc, :tdo, :cxp, :pag, :ref,")
-            .sql("  :monto, :descuento, 'P')")
-            .bind("cia", gs_cia_codigo)
-            .bind("ban", s.ban_codigo)
-            .bind("cta", s.cta_numero)
-            .bind("tipo", kBatCheque)
-            .bind("num", s.bat_numero);
-        valores(i);
-        i.exec();
+        escribirFilaSolicitud(
+            c, s, "solicitud_cheques_detalle", "btd_item",
+            "loc_codigo = :loc, tdo_codigo_referencia = :tdo, cxp_codigo_referencia = :cxp,"
+            "  pag_codigo_referencia = :pag, cxp_referencia = :ref, btd_monto = :monto,"
+            "  btd_monto_descuento = :descuento, btd_estado = 'P'",
+            "loc_codigo, tdo_codigo_referencia, cxp_codigo_referencia, pag_codigo_referencia,"
+            "  cxp_referencia, btd_monto, btd_monto_descuento, btd_estado",
+            ":loc, :tdo, :cxp, :pag, :ref, :monto, :descuento, 'P'", [&](db::Query& q) {
+                q.bind("item", item)
+                    .bind("loc", d.loc_codigo.trimmed())
+                    .bind("tdo", d.tdo_codigo.trimmed())
+                    .bind("cxp", d.cxp_codigo)
+                    .bind("pag", d.pag_codigo.trimmed())
+                    .bind("ref", d.referencia.trimmed())
+                    .bind("monto", num::redondearMonto(d.aplicado))
+                    .bind("descuento", num::redondearMonto(d.descuento));
+            });
     }
-    db::Query b(c);
-    b.sql("delete from solicitud_cheques_detalle");
-    claveSolicitud(b, s.ban_codigo, s.cta_numero, s.bat_numero)
-        .sql("   and btd_item > :item")
-        .bind("item", item)
-        .exec();
+    borrarFilasSobrantes(c, s, "solicitud_cheques_detalle", "btd_item", item);
 }
 
 void escribirContables(db::Connection& c, const SolicitudCheque& s, const QString& loc_codigo)
@@ -112,42 +131,22 @@ void escribirContables(db::Connection& c, const SolicitudCheque& s, const QStrin
         if (centavosSolicitud(l.debito) == 0 && centavosSolicitud(l.credito) == 0) continue;
         ++item;
         const QString loc = l.loc_codigo.trimmed().isEmpty() ? loc_codigo : l.loc_codigo.trimmed();
-        auto valores = [&](db::Query& q) {
-            q.bind("item", item)
-                .bind("loc", loc)
-                .bind("fecha", s.fecha)
-                .bind("cat", l.cat_codigo.trimmed())
-                .bind("cco", textoONulo(l.cco_codigo))
-                .bind("debito", num::redondearMonto(l.debito))
-                .bind("credito", num::redondearMonto(l.credito));
-        };
-        db::Query u(c);
-        u.sql("update solicitud_cheques_det_contable set loc_codigo = :loc, bat_fecha = :fecha,")
-            .sql("  cat_codigo = :cat, cco_codigo = :cco, bdc_debito = :debito,")
-            .sql("  bdc_credito = :credito, bdc_estado = 'P'");
-        claveSolicitud(u, s.ban_codigo, s.cta_numero, s.bat_numero).sql("   and bat_item = :item");
-        valores(u);
-        if (u.exec() > 0) continue;
-        db::Query i(c);
-        i.sql("insert into solicitud_cheques_det_contable (cia_codigo, ban_codigo, cta_numero,")
-            .sql("  bat_tipo, bat_numero, bat_item, loc_codigo, bat_fecha, cat_codigo, cco_codigo,")
-            .sql("  bdc_debito, bdc_credito, bdc_estado)")
-            .sql("values (:cia, :ban, :cta, :tipo, :num, :item, :loc, :fecha, :cat, :cco,")
-            .sql("  :debito, :credito, 'P')")
-            .bind("cia", gs_cia_codigo)
-            .bind("ban", s.ban_codigo)
-            .bind("cta", s.cta_numero)
-            .bind("tipo", kBatCheque)
-            .bind("num", s.bat_numero);
-        valores(i);
-        i.exec();
+        escribirFilaSolicitud(
+            c, s, "solicitud_cheques_det_contable", "bat_item",
+            "loc_codigo = :loc, bat_fecha = :fecha, cat_codigo = :cat, cco_codigo = :cco,"
+            "  bdc_debito = :debito, bdc_credito = :credito, bdc_estado = 'P'",
+            "loc_codigo, bat_fecha, cat_codigo, cco_codigo, bdc_debito, bdc_credito, bdc_estado",
+            ":loc, :fecha, :cat, :cco, :debito, :credito, 'P'", [&](db::Query& q) {
+                q.bind("item", item)
+                    .bind("loc", loc)
+                    .bind("fecha", s.fecha)
+                    .bind("cat", l.cat_codigo.trimmed())
+                    .bind("cco", textoONulo(l.cco_codigo))
+                    .bind("debito", num::redondearMonto(l.debito))
+                    .bind("credito", num::redondearMonto(l.credito));
+            });
     }
-    db::Query b(c);
-    b.sql("delete from solicitud_cheques_det_contable");
-    claveSolicitud(b, s.ban_codigo, s.cta_numero, s.bat_numero)
-        .sql("   and bat_item > :item")
-        .bind("item", item)
-        .exec();
+    borrarFilasSobrantes(c, s, "solicitud_cheques_det_contable", "bat_item", item);
 }
 
 // The stored state of a request; empty when there is none.
