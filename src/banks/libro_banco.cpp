@@ -31,8 +31,10 @@ LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QS
     if (!b.isEmpty()) l.ban_descripcion = b.str("ban_descripcion").trimmed();
 
     if (desde.isValid()) {
+        // The last reconciliation before the range gives the book balance at its end; the
+        // movements between that end and the range carry it to the range's start.
         db::Query s(c);
-        s.sql("select con_balance_libro from bancos_conciliacion")
+        s.sql("select con_fecha_fin, con_balance_libro from bancos_conciliacion")
             .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
             .sql("   and con_fecha_fin < :desde order by con_fecha_fin desc")
             .bind("cia", gs_cia_codigo)
@@ -40,7 +42,27 @@ LibroBanco LeerLibroBanco(db::Connection& c, const QString& ban_codigo, const QS
             .bind("cta", l.cta_numero)
             .bind("desde", desde)
             .open();
-        if (!s.isEmpty()) l.balanceInicial = num::redondearMonto(s.dbl("con_balance_libro"));
+        qint64 apertura = 0;
+        QDate finConciliada;
+        if (!s.isEmpty()) {
+            apertura = std::llround(num::redondearMonto(s.dbl("con_balance_libro")) * 100.0);
+            finConciliada = s.date("con_fecha_fin");
+        }
+        db::Query m(c);
+        m.sql("select bat_tipo, bat_monto from bancos_transacciones")
+            .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+            .sql("   and bat_fecha < :desde and bat_estado <> 'R'")
+            .bind("cia", gs_cia_codigo)
+            .bind("ban", l.ban_codigo)
+            .bind("cta", l.cta_numero)
+            .bind("desde", desde);
+        if (finConciliada.isValid()) m.sql("   and bat_fecha > :fin").bind("fin", finConciliada);
+        m.open();
+        for (const db::Row& f : m.rows()) {
+            const qint64 monto = std::llround(num::redondearMonto(f.dbl("bat_monto")) * 100.0);
+            apertura += SumaEnLibroBanco(f.str("bat_tipo"), efecto) ? monto : -monto;
+        }
+        l.balanceInicial = apertura / 100.0;
     }
 
     db::Query q(c);

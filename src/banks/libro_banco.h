@@ -2,7 +2,8 @@
 
 // The bank book: the transactions of an account in a date range (every state but rejected),
 // from the book balance of the last reconciliation ended before the range, each moving the
-// running balance up or down by the company's debit effect.
+// running balance up or down by the company's debit effect. The movements between that
+// reconciliation and the range carry its balance to the range's start.
 
 #include <QDate>
 #include <QList>

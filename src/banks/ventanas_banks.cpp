@@ -10,6 +10,7 @@
 #include "banks/uprorevisarsolicitudescheques.h"
 #include "banks/uprosolicitarcheques.h"
 #include "banks/uprocambiarestadotransaccion.h"
+#include "banks/uproconciliarbancos.h"
 #include "banks/uproactualizartransaccionesbanco.h"
 #include "banks/uprorecuperacion.h"
 #include "banks/udefparametrosbco.h"
@@ -39,6 +40,7 @@ void quimbo_ventanas_banks()
     RegistrarVentana("TFproRecuperacion", [] { return new TFproRecuperacion; });
     RegistrarVentana("TFproCambiarEstadoTransaccion",
                      [] { return new TFproCambiarEstadoTransaccion; });
+    RegistrarVentana("TFproConciliarBancos", [] { return new TFproConciliarBancos; });
     RegistrarVentana("TFProSolicitarCheques", [] { return new TFProSolicitarCheques; });
     RegistrarVentana("TFproAprobarSolicitudesCheques",
                      [] { return new TFproAprobarSolicitudesCheques; });

@@ -78,6 +78,19 @@ TEST_P(LibroBancoPrueba, SaldoCorridoSegunElEfectoDebito)
     EXPECT_EQ(libro(true).last(), "CRE1 20/0=1170");
 }
 
+TEST_P(LibroBancoPrueba, AperturaLlevaLosMovimientosDespuesDeLaConciliacion)
+{
+    // Range from 03/03: the reconciliation of 28/02 (500) plus the debit of 01/03 and the deposit
+    // of 02/03; without reconciliations every earlier movement counts from 0.
+    auto apertura = [&] {
+        return LeerLibroBanco(c(), "B1", "100", QDate(2026, 3, 3), QDate(2026, 3, 31), true)
+            .balanceInicial;
+    };
+    EXPECT_DOUBLE_EQ(apertura(), 500 - 50 + 1000);
+    ejecutar("delete from bancos_conciliacion");
+    EXPECT_DOUBLE_EQ(apertura(), -50 + 1000);
+}
+
 TEST_P(LibroBancoPrueba, PantallaPideBancoCuentaYFechaFinal)
 {
     TFRepLibroBanco p;

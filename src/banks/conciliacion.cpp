@@ -1,0 +1,481 @@
+#include "banks/conciliacion.h"
+
+#include <cmath>
+
+#include "banks/bancos_reglas.h"
+#include "banks/transaccionbanco.h"
+#include "core/errores.h"
+#include "core/globals.h"
+#include "platform/db/connection.h"
+#include "platform/db/dialect.h"
+#include "platform/db/query.h"
+#include "platform/report/data.h"
+#include "platform/report/report.h"
+#include "platform/ui/numeros.h"
+
+namespace {
+
+const QString kLetraConciliacion = QStringLiteral("Century Gothic");
+const QString kMascaraConciliacion = QStringLiteral("###,###,##0.00");
+
+// A transaction a reconciliation lists in its detail.
+struct TrsConciliada {
+    QString bat_tipo;
+    qint64 bat_numero = 0;
+    QString transitoPagada;
+    QString estado;
+};
+
+db::Query& deLaCuenta(db::Query& q, const QString& ban, const QString& cta)
+{
+    return q.sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", ban.trimmed())
+        .bind("cta", cta.trimmed());
+}
+
+// Adds the amount to the sum of its type ("TRA" with the debits), rounded to cents as it goes.
+void sumarPorTipo(double& dep, double& deb, double& chk, double& cre, const QString& tipo,
+                  double monto)
+{
+    const QString t = tipo.trimmed().toUpper();
+    double* destino = nullptr;
+    if (t == kBatCheque) destino = &chk;
+    else if (t == kBatDeposito) destino = &dep;
+    else if (t == kBatDebito || t == kBatTransferencia) destino = &deb;
+    else if (t == kBatCredito) destino = &cre;
+    if (destino) *destino = num::redondearMonto(*destino + num::redondearMonto(monto));
+}
+
+TrsConciliada trsDeFila(const db::Row& f)
+{
+    return {f.str("bat_tipo").trimmed(), f.integer("bat_numero"),
+            f.str("bat_ind_transito_pagada").trimmed(), f.str("bat_estado").trimmed()};
+}
+
+// Today's figures and the transactions in transit at the end date.
+CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const QString& efecto,
+                            QList<TrsConciliada>* transito)
+{
+    CifrasConciliacion r;
+    if (x.esApertura()) {
+        r.libro = num::redondearMonto(x.balanceInicial);
+        r.conciliacion = num::redondearMonto(x.balanceBanco);
+        return r;
+    }
+    db::Query t(c);
+    t.sql("select bat_tipo, bat_numero, bat_monto, bat_ind_transito_pagada, bat_estado")
+        .sql("  from bancos_transacciones");
+    deLaCuenta(t, x.ban_codigo, x.cta_numero)
+        .sql("   and bat_fecha <= :hasta and bat_ind_transito_pagada = 'T' and bat_estado <> 'R'")
+        .sql(" order by bat_fecha, bat_tipo, bat_numero")
+        .bind("hasta", x.fechaFin)
+        .open();
+    for (const db::Row& f : t.rows()) {
+        sumarPorTipo(r.depositosT, r.debitosT, r.chequesT, r.creditosT, f.str("bat_tipo"),
+                     f.dbl("bat_monto"));
+        if (transito) *transito << trsDeFila(f);
+    }
+
+    db::Query m(c);
+    m.sql("select bat_tipo, bat_monto from bancos_transacciones");
+    deLaCuenta(m, x.ban_codigo, x.cta_numero)
+        .sql("   and bat_fecha >= :desde and bat_fecha <= :hasta and bat_estado <> 'R'")
+        .bind("desde", x.fechaInicio)
+        .bind("hasta", x.fechaFin)
+        .open();
+    for (const db::Row& f : m.rows())
+        sumarPorTipo(r.depositos, r.debitos, r.cheques, r.creditos, f.str("bat_tipo"),
+                     f.dbl("bat_monto"));
+
+    const double ini = num::redondearMonto(x.balanceInicial);
+    const double banco = num::redondearMonto(x.balanceBanco);
+    if (efecto.trimmed() == "A") {
+        r.libro = r.depositos + r.debitos + ini - (r.cheques + r.creditos);
+        r.conciliacion = banco + r.debitosT + r.depositosT - (r.creditosT + r.chequesT);
+    } else {
+        r.libro = r.depositos + r.creditos + ini - (r.cheques + r.debitos);
+        r.conciliacion = banco + r.creditosT + r.depositosT - r.debitosT - r.chequesT;
+    }
+    r.libro = num::redondearMonto(r.libro);
+    r.conciliacion = num::redondearMonto(r.conciliacion);
+    r.conciliado = num::redondearMonto(r.libro - r.conciliacion);
+    return r;
+}
+
+bool mismoMonto(double a, double b)
+{
+    return std::llround(a * 100.0) == std::llround(b * 100.0);
+}
+
+// Whether the stored figures are today's (the difference is stored without sign).
+bool mismasCifras(const CifrasConciliacion& a, const CifrasConciliacion& b)
+{
+    return mismoMonto(a.depositos, b.depositos) && mismoMonto(a.debitos, b.debitos) &&
+           mismoMonto(a.cheques, b.cheques) && mismoMonto(a.creditos, b.creditos) &&
+           mismoMonto(a.depositosT, b.depositosT) && mismoMonto(a.debitosT, b.debitosT) &&
+           mismoMonto(a.chequesT, b.chequesT) && mismoMonto(a.creditosT, b.creditosT) &&
+           mismoMonto(a.libro, b.libro) && mismoMonto(a.conciliacion, b.conciliacion) &&
+           mismoMonto(std::fabs(a.conciliado), std::fabs(b.conciliado));
+}
+
+// Writes the detail line of the transaction: the one of its key is updated, otherwise added.
+void escribirDetalle(db::Connection& c, const ConciliacionBanco& x, int item,
+                     const TrsConciliada& t)
+{
+    auto clave = [&](db::Query& q) {
+        q.bind("cia", gs_cia_codigo)
+            .bind("ban", x.ban_codigo)
+            .bind("cta", x.cta_numero)
+            .bind("con", x.con_codigo)
+            .bind("tipo", t.bat_tipo)
+            .bind("num", t.bat_numero)
+            .bind("item", item)
+            .bind("tp", t.transitoPagada)
+            .bind("est", t.estado);
+    };
+    db::Query u(c);
+    u.sql("update bancos_conciliacion_detalle")
+        .sql("   set bcd_item = :item, bat_transito_pagada = :tp, bat_estado = :est")
+        .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .sql("   and con_codigo = :con and bat_tipo = :tipo and bat_numero = :num");
+    clave(u);
+    if (u.exec() > 0) return;
+    db::Query i(c);
+    i.sql("insert into bancos_conciliacion_detalle (cia_codigo, ban_codigo, cta_numero,")
+        .sql("       con_codigo, bcd_item, bat_tipo, bat_numero, bat_transito_pagada, bat_estado)")
+        .sql("values (:cia, :ban, :cta, :con, :item, :tipo, :num, :tp, :est)");
+    clave(i);
+    i.exec();
+}
+
+// Holds the account against a second reconciliation written at the same time.
+void bloquearCuenta(db::Connection& c, const ConciliacionBanco& x)
+{
+    db::Query q(c);
+    q.sql("select cta_numero from bancos_cuentas");
+    deLaCuenta(q, x.ban_codigo, x.cta_numero).sql(c.dialect().forUpdate()).open();
+}
+
+void validarClave(const ConciliacionBanco& x)
+{
+    if (x.ban_codigo.trimmed().isEmpty()) throw Rechazo(kBcoFaltaBanco);
+    if (x.cta_numero.trimmed().isEmpty())
+        throw Rechazo(QStringLiteral("Debe especificar una cuenta de banco."));
+    if (!x.fechaFin.isValid()) throw Rechazo(QStringLiteral("Debe especificar una fecha de fin."));
+    if (!x.fechaInicio.isValid()) throw Rechazo(kBcoConciliacionFaltaInicio);
+}
+
+}  // namespace
+
+SituacionConciliacion LeerSituacionConciliacion(db::Connection& c, const QString& ban_codigo,
+                                                const QString& cta_numero)
+{
+    SituacionConciliacion s;
+    db::Query a(c);
+    a.sql("select con_codigo from bancos_conciliacion");
+    deLaCuenta(a, ban_codigo, cta_numero).sql("   and con_estado = 'A' order by con_codigo").open();
+    if (!a.isEmpty()) s.abierta = a.integer("con_codigo");
+
+    db::Query u(c);
+    u.sql("select con_fecha_fin, con_balance_libro from bancos_conciliacion");
+    deLaCuenta(u, ban_codigo, cta_numero).sql(" order by con_fecha_fin desc, con_codigo desc").open();
+    if (!u.isEmpty()) {
+        s.hayAnterior = true;
+        s.inicioSiguiente = u.date("con_fecha_fin").addDays(1);
+        s.balanceAnterior = num::redondearMonto(u.dbl("con_balance_libro"));
+    }
+    return s;
+}
+
+std::optional<ConciliacionBanco> CargarConciliacion(db::Connection& c, const QString& ban_codigo,
+                                                    const QString& cta_numero, qint64 con_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from bancos_conciliacion");
+    deLaCuenta(q, ban_codigo, cta_numero).sql("   and con_codigo = :con").bind("con", con_codigo).open();
+    if (q.isEmpty()) return std::nullopt;
+    ConciliacionBanco x;
+    x.ban_codigo = ban_codigo.trimmed();
+    x.cta_numero = cta_numero.trimmed();
+    x.con_codigo = con_codigo;
+    x.fechaInicio = q.date("con_fecha_inicio");
+    x.fechaFin = q.date("con_fecha_fin");
+    x.balanceInicial = q.dbl("con_balance_inicial");
+    x.balanceBanco = q.dbl("con_balance_banco");
+    CifrasConciliacion& k = x.cifras;
+    k.depositos = q.dbl("con_depositos_pagados");
+    k.debitos = q.dbl("con_debitos_pagados");
+    k.cheques = q.dbl("con_cheques_pagados");
+    k.creditos = q.dbl("con_creditos_pagados");
+    k.depositosT = q.dbl("con_depositos_transito");
+    k.debitosT = q.dbl("con_debitos_transito");
+    k.chequesT = q.dbl("con_cheques_transito");
+    k.creditosT = q.dbl("con_creditos_transito");
+    k.libro = q.dbl("con_balance_libro");
+    k.conciliacion = q.dbl("con_balance_conciliacion");
+    k.conciliado = q.dbl("con_balance_conciliado");
+    x.estado = q.str("con_estado").trimmed();
+    return x;
+}
+
+CifrasConciliacion CalcularConciliacion(db::Connection& c, const ConciliacionBanco& x,
+                                        const QString& efectoDebito)
+{
+    return calcular(c, x, efectoDebito, nullptr);
+}
+
+void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
+{
+    validarClave(x);
+    x.ban_codigo = x.ban_codigo.trimmed();
+    x.cta_numero = x.cta_numero.trimmed();
+    const QString efecto = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito;
+    db::Transaction tx(c);
+    bloquearCuenta(c, x);
+    qint64 numero = x.con_codigo;
+    if (numero <= 0) {
+        db::Query n(c);
+        n.sql("select max(con_codigo) as ultimo from bancos_conciliacion");
+        deLaCuenta(n, x.ban_codigo, x.cta_numero).open();
+        numero = (n.isEmpty() ? 0 : n.integer("ultimo")) + 1;
+    } else if (const auto guardada = CargarConciliacion(c, x.ban_codigo, x.cta_numero, numero);
+               guardada && guardada->estado == "C") {
+        throw Rechazo(kBcoConciliacionCerrada);
+    }
+    db::Query antes(c);
+    antes.sql("select con_codigo from bancos_conciliacion");
+    deLaCuenta(antes, x.ban_codigo, x.cta_numero)
+        .sql("   and con_codigo < :con and con_estado = 'A' order by con_codigo")
+        .bind("con", numero)
+        .open();
+    if (!antes.isEmpty())
+        throw Rechazo(kBcoConciliacionAbiertaAntes + QString::number(antes.integer("con_codigo")));
+
+    ConciliacionBanco y = x;
+    y.con_codigo = numero;
+    QList<TrsConciliada> transito;
+    y.cifras = calcular(c, y, efecto, &transito);
+    const CifrasConciliacion& k = y.cifras;
+
+    auto valores = [&](db::Query& q) {
+        q.bind("cia", gs_cia_codigo)
+            .bind("ban", y.ban_codigo)
+            .bind("cta", y.cta_numero)
+            .bind("con", numero)
+            .bind("ini", y.fechaInicio)
+            .bind("fin", y.fechaFin)
+            .bind("bini", num::redondearMonto(y.balanceInicial))
+            .bind("dep", k.depositos)
+            .bind("deb", k.debitos)
+            .bind("chk", k.cheques)
+            .bind("cre", k.creditos)
+            .bind("dept", k.depositosT)
+            .bind("debt", k.debitosT)
+            .bind("chkt", k.chequesT)
+            .bind("cret", k.creditosT)
+            .bind("libro", k.libro)
+            .bind("banco", num::redondearMonto(y.balanceBanco))
+            .bind("conc", k.conciliacion)
+            .bind("dif", std::fabs(k.conciliado));
+    };
+    db::Query u(c);
+    u.sql("update bancos_conciliacion")
+        .sql("   set con_fecha_inicio = :ini, con_fecha_fin = :fin, con_balance_inicial = :bini,")
+        .sql("       con_depositos_pagados = :dep, con_debitos_pagados = :deb,")
+        .sql("       con_cheques_pagados = :chk, con_creditos_pagados = :cre,")
+        .sql("       con_depositos_transito = :dept, con_debitos_transito = :debt,")
+        .sql("       con_cheques_transito = :chkt, con_creditos_transito = :cret,")
+        .sql("       con_balance_libro = :libro, con_balance_banco = :banco,")
+        .sql("       con_balance_conciliacion = :conc, con_balance_conciliado = :dif,")
+        .sql("       con_estado = 'A'")
+        .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
+        .sql("   and con_codigo = :con");
+    valores(u);
+    if (u.exec() == 0) {
+        db::Query i(c);
+        i.sql("insert into bancos_conciliacion (cia_codigo, ban_codigo, cta_numero, con_codigo,")
+            .sql("       con_fecha_inicio, con_fecha_fin, con_balance_inicial,")
+            .sql("       con_depositos_pagados, con_debitos_pagados, con_cheques_pagados,")
+            .sql("       con_creditos_pagados, con_depositos_transito, con_debitos_transito,")
+            .sql("       con_cheques_transito, con_creditos_transito, con_balance_libro,")
+            .sql("       con_balance_banco, con_balance_conciliacion, con_balance_conciliado,")
+            .sql("       con_estado)")
+            .sql("values (:cia, :ban, :cta, :con, :ini, :fin, :bini, :dep, :deb, :chk, :cre,")
+            .sql("        :dept, :debt, :chkt, :cret, :libro, :banco, :conc, :dif, 'A')");
+        valores(i);
+        i.exec();
+    }
+    // The detail of an open reconciliation is what is in transit now; lines of transactions paid
+    // since the last save go.
+    db::Query d(c);
+    d.sql("delete from bancos_conciliacion_detalle");
+    deLaCuenta(d, y.ban_codigo, y.cta_numero).sql("   and con_codigo = :con").bind("con", numero).exec();
+    int item = 0;
+    for (const TrsConciliada& t : transito) escribirDetalle(c, y, ++item, t);
+    tx.commit();
+    y.estado = QStringLiteral("A");
+    x = y;
+}
+
+void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
+                        qint64 con_codigo)
+{
+    if (con_codigo <= 0) throw Rechazo(kBcoConciliacionFaltaNumero);
+    db::Query p(c);
+    p.sql("select par_conciliar_mayor from parametros_bco where cia_codigo = :cia")
+        .bind("cia", gs_cia_codigo)
+        .open();
+    const bool sinBalancear = !p.isEmpty() && p.str("par_conciliar_mayor").trimmed() == "S";
+    const QString efecto = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito;
+
+    db::Transaction tx(c);
+    ConciliacionBanco probe;
+    probe.ban_codigo = ban_codigo.trimmed();
+    probe.cta_numero = cta_numero.trimmed();
+    bloquearCuenta(c, probe);
+    const auto x = CargarConciliacion(c, ban_codigo, cta_numero, con_codigo);
+    if (!x) throw Rechazo(QStringLiteral("No se encontraron registros."));
+    if (x->estado == "C") throw Rechazo(kBcoConciliacionCerrada);
+    if (!x->fechaInicio.isValid()) throw Rechazo(kBcoConciliacionFaltaInicio);
+    // The closed book balance opens the next reconciliation: it must be today's.
+    if (!mismasCifras(calcular(c, *x, efecto, nullptr), x->cifras))
+        throw Rechazo(kBcoConciliacionCambio);
+    if (!sinBalancear && !mismoMonto(x->cifras.conciliado, 0))
+        throw Rechazo(kBcoConciliacionNoBalanceada);
+
+    db::Query u(c);
+    u.sql("update bancos_conciliacion set con_estado = 'C'");
+    deLaCuenta(u, x->ban_codigo, x->cta_numero).sql("   and con_codigo = :con").bind("con", con_codigo).exec();
+
+    // Items still in transit from before the range.
+    db::Query a(c);
+    a.sql("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado")
+        .sql("  from bancos_transacciones");
+    deLaCuenta(a, x->ban_codigo, x->cta_numero)
+        .sql("   and bat_fecha < :desde and bat_ind_transito_pagada = 'T'")
+        .sql("   and bat_estado <> 'N' and bat_estado <> 'D' and bat_estado <> 'R'")
+        .sql(" order by bat_fecha, bat_tipo, bat_numero")
+        .bind("desde", x->fechaInicio)
+        .open();
+    int item = 0;
+    for (const db::Row& f : a.rows()) escribirDetalle(c, *x, ++item, trsDeFila(f));
+
+    // The range's transactions in any state, and the earlier ones paid within the range.
+    db::Query r(c);
+    r.sql("select bat_tipo, bat_numero, bat_ind_transito_pagada, bat_estado")
+        .sql("  from bancos_transacciones");
+    deLaCuenta(r, x->ban_codigo, x->cta_numero)
+        .sql("   and ((bat_fecha >= :desde and bat_fecha <= :hasta)")
+        .sql("     or (bat_fecha < :desde and bat_fecha_pago >= :desde")
+        .sql("         and bat_fecha_pago <= :hasta and bat_ind_transito_pagada = 'P'")
+        .sql("         and bat_estado <> 'N' and bat_estado <> 'D'))")
+        .sql(" order by bat_fecha, bat_tipo, bat_numero")
+        .bind("desde", x->fechaInicio)
+        .bind("hasta", x->fechaFin)
+        .open();
+    item = 0;
+    for (const db::Row& f : r.rows()) escribirDetalle(c, *x, ++item, trsDeFila(f));
+    tx.commit();
+}
+
+std::unique_ptr<report::Report> CrearReporteConciliacion(db::Connection& c,
+                                                         const QString& ban_codigo,
+                                                         const QString& cta_numero,
+                                                         qint64 con_codigo)
+{
+    db::Query q(c);
+    q.sql("select cia.cia_descripcion, cia.cia_rnc, bco.*, ban.ban_descripcion")
+        .sql("  from companias cia, bancos_conciliacion bco, bancos ban")
+        .sql(" where cia.cia_codigo = bco.cia_codigo")
+        .sql("   and ban.cia_codigo = bco.cia_codigo and ban.ban_codigo = bco.ban_codigo")
+        .sql("   and bco.cia_codigo = :cia and bco.ban_codigo = :ban and bco.cta_numero = :cta")
+        .sql("   and bco.con_codigo = :con")
+        .bind("cia", gs_cia_codigo)
+        .bind("ban", ban_codigo.trimmed())
+        .bind("cta", cta_numero.trimmed())
+        .bind("con", con_codigo)
+        .open();
+    if (q.isEmpty()) return nullptr;
+    const db::Row fila = q.row();
+    const bool efectoA = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito.trimmed() == "A";
+    const QString rango = "DESDE EL " + fila.date("con_fecha_inicio").toString("dd/MM/yyyy") +
+                          "   HASTA EL " + fila.date("con_fecha_fin").toString("dd/MM/yyyy");
+
+    auto r = std::make_unique<report::Report>();
+    r->setName("rDetallado");
+    r->setDocumentName("CONCILIACION DE BANCO");
+    r->page().setSize(215.9, 279.4).setMargins(6.35);
+    r->setData(report::Data::fromRows({fila}));
+    auto texto = [](report::Band& b, const QString& t, double x, double y, double w,
+                    double size = 10) -> report::Element& {
+        return b.label(t).at(x, y).size(w, 5).setFont(kLetraConciliacion, size);
+    };
+    auto monto = [](report::Band& b, const QString& col, double x, double y) -> report::Element& {
+        return b.field(col).at(x, y).size(40, 5).setFont(kLetraConciliacion, 10)
+            .setFormat(kMascaraConciliacion).alignRight();
+    };
+
+    report::Band& h = r->pageHeader().setHeight(38);
+    h.field("cia_descripcion").at(0, 2).size(203.2, 6).setFont(kLetraConciliacion, 12).bold()
+        .alignCenter();
+    texto(h, "CONCILIACION DE BANCO", 0, 8, 203.2, 12).bold().alignCenter();
+    texto(h, rango, 0, 14, 203.2).alignCenter();
+    texto(h, "Fecha:", 160, 2, 14, 8);
+    h.system(report::SystemValue::PrintDate).at(175, 2).size(28, 4).setFont(kLetraConciliacion, 8);
+    texto(h, "Hora:", 160, 6, 14, 8);
+    h.system(report::SystemValue::PrintTime).at(175, 6).size(28, 4).setFont(kLetraConciliacion, 8);
+    texto(h, "Pagina:", 160, 10, 14, 8);
+    h.system(report::SystemValue::PageNumber).at(175, 10).size(28, 4)
+        .setFont(kLetraConciliacion, 8);
+    h.box().at(0, 24).size(203.2, 8).setFill(QColor(0xD9, 0xD9, 0xD9)).setPen(0);
+    texto(h, "BANCO:", 2, 25.5, 20).bold();
+    h.field("ban_descripcion").at(22, 25.5).size(80, 5).setFont(kLetraConciliacion, 10).bold();
+    texto(h, "CUENTA No.:", 110, 25.5, 28).bold();
+    h.field("cta_numero").at(138, 25.5).size(60, 5).setFont(kLetraConciliacion, 10).bold();
+
+    // Bank side: the statement corrected by the items in transit.
+    report::Band& d = r->detail().setHeight(44);
+    texto(d, "Balance Segun Banco:", 10, 2, 80).bold();
+    monto(d, "con_balance_banco", 150, 2);
+    texto(d, "Más: Depósitos en Tránsito", 20, 9, 80);
+    monto(d, "con_depositos_transito", 110, 9);
+    texto(d, "Menos: Cheques en Tránsito", 20, 16, 80);
+    monto(d, "con_cheques_transito", 110, 16);
+    d.line(110, 23, 190, 23).setPen(0.2);
+    texto(d, "Disponibilidad", 10, 25, 80).bold();
+    monto(d, "con_balance_conciliacion", 150, 25).bold();
+    d.line(150, 31, 190, 31).setPen(0.2);
+    d.line(150, 32, 190, 32).setPen(0.2);
+
+    // Book side, grouped by what raises the book balance under the company's debit effect.
+    report::Band& s = r->summary().setHeight(62);
+    texto(s, "Balance Segun Libro:", 10, 2, 80).bold();
+    monto(s, "con_balance_inicial", 150, 2);
+    texto(s, "Más:", 10, 9, 15).bold();
+    texto(s, "Depósitos del mes:", 25, 9, 70);
+    monto(s, "con_depositos_pagados", 110, 9);
+    texto(s, efectoA ? "Debitos:" : "Créditos:", 25, 15, 70);
+    monto(s, efectoA ? "con_debitos_pagados" : "con_creditos_pagados", 110, 15);
+    texto(s, "Menos:", 10, 22, 15).bold();
+    texto(s, "Cheques Emitidos:", 25, 22, 70);
+    monto(s, "con_cheques_pagados", 110, 22);
+    texto(s, efectoA ? "Créditos:" : "Debitos:", 25, 28, 70);
+    monto(s, efectoA ? "con_creditos_pagados" : "con_debitos_pagados", 110, 28);
+    s.line(110, 35, 190, 35).setPen(0.2);
+    texto(s, "Balance Conciliado al", 10, 37, 45).bold();
+    s.field("con_fecha_fin").at(55, 37).size(30, 5).setFont(kLetraConciliacion, 10).bold()
+        .setFormat("dd/MM/yyyy");
+    monto(s, "con_balance_libro", 150, 37).bold();
+    s.line(150, 43, 190, 43).setPen(0.2);
+    s.line(150, 44, 190, 44).setPen(0.2);
+
+    report::Band& p = r->pageFooter().setHeight(20);
+    const double xf[] = {11.4, 72.8, 133.6};
+    const QStringList firmas = {"Realizado Por", "Revisado Por", "Autorizado Por"};
+    for (int k = 0; k < 3; ++k) {
+        p.line(xf[k], 8, xf[k] + 58.2, 8).setPen(0.2);
+        texto(p, firmas[k], xf[k], 9.5, 58.2).alignCenter();
+    }
+    return r;
+}
