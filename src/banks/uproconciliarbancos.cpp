@@ -127,6 +127,9 @@ TFproConciliarBancos::TFproConciliarBancos(QWidget* parent)
     l->addLayout(botones);
     l->addStretch();
     resize(640, 560);
+    // Tab walks only what the user types.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->isReadOnly()) e->setFocusPolicy(Qt::ClickFocus);
 
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
@@ -200,11 +203,8 @@ void TFproConciliarBancos::editcta_numeroExit()
     const QString cta = editcta_numero->text().trimmed();
     if (cta.isEmpty()) return;
     const QString ban = editban_codigo->text().trimmed();
-    if (!LeerCuentaBanco(conexionConciliacion(), gs_cia_codigo, ban, cta)) {
-        ui::mostrarError(QStringLiteral("Banco no encontrado. Por favor verifique."));
-    } else {
-        editcta_descripcion->setText(BuscarCuentaBanco(ban, cta));
-    }
+    // A missing account is reported and the step goes on.
+    editcta_descripcion->setText(BuscarCuentaBanco(ban, cta));
     const SituacionConciliacion s = LeerSituacionConciliacion(conexionConciliacion(), ban, cta);
     if (s.abierta > 0) {
         editcon_codigo->setText(QString::number(s.abierta));
