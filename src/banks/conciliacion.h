@@ -6,8 +6,6 @@
 // ("C") with a snapshot of the transactions it covered. Reconciliations of an account follow each
 // other: the next starts the day after the last one's end, from its book balance.
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 #include <QDate>
@@ -15,9 +13,6 @@
 
 namespace db {
 class Connection;
-}
-namespace report {
-class Report;
 }
 
 inline const QString kBcoConciliacionCerrada = QStringLiteral("Esta conciliación está cerrada.");
@@ -88,9 +83,3 @@ void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x);
 // earlier ones paid within it.
 void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QString& cta_numero,
                         qint64 con_codigo);
-
-// The one-page reconciliation sheet of a saved reconciliation; null when there is none.
-std::unique_ptr<report::Report> CrearReporteConciliacion(db::Connection& c,
-                                                         const QString& ban_codigo,
-                                                         const QString& cta_numero,
-                                                         qint64 con_codigo);

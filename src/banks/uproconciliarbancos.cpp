@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include "banks/repconciliacion.h"
 #include "banks/transaccionbanco.h"
 #include "core/busquedas.h"
 #include "core/datamodulo.h"

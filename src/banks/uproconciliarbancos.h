@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
+
 #include "banks/conciliacion.h"
 #include "platform/ui/childwindow.h"
 
 class QLineEdit;
 class QPushButton;
+namespace report {
+class Report;
+}
 namespace ui {
 class DateEdit;
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "banks/conciliacion.h"
+#include "banks/repconciliacion.h"
 #include "banks/uproconciliarbancos.h"
 #include "core/errores.h"
 #include "fixture_bancos.h"
