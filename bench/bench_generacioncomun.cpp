@@ -1,7 +1,9 @@
 // The common journal generation of one month: 200,000 accounting lines of inventory, invoices
 // and receivables at 5 locations, every group of every location generated in one run (lines per
 // second), beside the summaries of the same groups read from viewdetalle_contable_auxiliar alone,
-// so the cost of writing the entries and marking the lines shows. SQLite, and PostgreSQL when
+// so the cost of writing the entries and marking the lines shows. Over the same lines, the
+// auxiliary accounting-detail report ("Detallado" with only the unbalanced transactions, and
+// "Por fecha"), and the import of a 20,000-line sheet over 20 locations. SQLite, and PostgreSQL when
 // QUIMBO_PG_DSN names a server (scripts/pg-cluster build/bench/bench_generacioncomun).
 // BENCH_GENERACION_LINEAS sets another number of lines for a quick run.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,8 @@
 #include "comun.h"
 #include "core/esquemas.h"
 #include "ledger/generacioncomun.h"
+#include "ledger/importacionentradas.h"
+#include "ledger/urepdetallecontableauxiliar.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -122,6 +126,33 @@ struct Entorno : bench::BaseDatos {
         estadisticas();
     }
 
+    // Locations 01 to 20 open to the user with March 2025 open, and the journal code "DG".
+    void paraImportar()
+    {
+        db::Connection& c = datos->principal();
+        bench::llenar(c, "insert into localidades (cia_codigo, loc_codigo, loc_descripcion)", 19, 3,
+                      [](int i) {
+                          const QString loc = QString("%1").arg(i + 2, 2, 10, QChar('0'));
+                          return QVariantList{"01", loc, QString("LOCALIDAD " + loc)};
+                      });
+        bench::llenar(c, "insert into usuarios_localidades (usr_codigo, cia_codigo, loc_codigo)",
+                      20, 3, [](int i) {
+                          return QVariantList{gs_usr_codigo, "01",
+                                              QString("%1").arg(i + 1, 2, 10, QChar('0'))};
+                      });
+        bench::llenar(c,
+                      "insert into periodo_fiscal_localidad (cia_codigo, loc_codigo, pfi_codigo,"
+                      " pfi_ano, dpf_codigo, dpf_fecha_inicio, dpf_fecha_fin, dpf_estado)",
+                      15, 8, [](int i) {
+                          return QVariantList{"01", QString("%1").arg(i + 6, 2, 10, QChar('0')),
+                                              1, 2025, 3, QDate(2025, 3, 1), QDate(2025, 3, 31),
+                                              "A"};
+                      });
+        db::Query q(c, "insert into codigos_diario (cia_codigo, cdi_codigo, cdi_descripcion,"
+                       " cdi_estado) values ('01', 'DG', 'DIARIO', 'A')");
+        q.exec();
+    }
+
     CriterioGeneracionComun criterio() const
     {
         CriterioGeneracionComun k;
@@ -163,6 +194,57 @@ void BM_Generacion(benchmark::State& state, db::Engine m, bool soloResumen)
                                                     benchmark::Counter::kIsIterationInvariantRate);
 }
 
+std::unique_ptr<Entorno> g_lineas;
+
+// The auxiliary report over the month's lines: 0 "Detallado" with only unbalanced transactions,
+// 1 "Por fecha".
+void BM_ReporteAuxiliar(benchmark::State& state, db::Engine m, int formato)
+{
+    Entorno& e = bench::entornoDe(g_lineas, m);
+    FiltroDetalleAuxiliar f;
+    f.desde = QDate(2025, 3, 1);
+    f.hasta = QDate(2025, 3, 31);
+    for (auto _ : state) {
+        if (formato == 0) {
+            f.noCuadradas = true;
+            benchmark::DoNotOptimize(LineasDetalleAuxiliar(e.c(), f, false).size());
+        } else {
+            if (ResumenDetalleAuxiliarFecha(e.c(), f).isEmpty())
+                state.SkipWithError("resumen vacío");
+        }
+    }
+    state.counters["lineas/s"] = benchmark::Counter(static_cast<double>(lineas()),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A 20,000-line sheet over 20 locations, balanced per location.
+void BM_Importacion(benchmark::State& state, db::Engine m)
+{
+    constexpr int kLineasHoja = 20000;
+    QList<LineaHojaEntradas> hoja;
+    for (int i = 0; i < kLineasHoja; ++i) {
+        const int par = i / 2;
+        hoja << LineaHojaEntradas{i + 1, QString("%1").arg(par % 20 + 1, 2, 10, QChar('0')),
+                                  i % 2 == 0 ? "1101" : "4101", i % 2 == 0 ? "D" : "C",
+                                  QString::number(10 + par % 97) + ".25"};
+    }
+    int entradas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Entorno e(m);
+        fdatamodulo = e.datos.get();
+        e.paraImportar();
+        state.ResumeTiming();
+        entradas += static_cast<int>(
+            ImportarEntradasDiario(e.c(), "DG", QDate(2025, 3, 15), "IMPORTADO", hoja)
+                .entradas.size());
+    }
+    if (entradas != 20 * static_cast<int>(state.iterations()))
+        state.SkipWithError("no se importaron las 20 entradas");
+    state.counters["lineas/s"] = benchmark::Counter(static_cast<double>(kLineasHoja),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void registrar(db::Engine m)
 {
     const std::string motor = bench::nombreMotor(m).toStdString();
@@ -173,6 +255,18 @@ void registrar(db::Engine m)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->UseRealTime();
+    const char* formatos[] = {"ReporteAuxiliarNoCuadradas/", "ReporteAuxiliarPorFecha/"};
+    for (int f = 0; f < 2; ++f)
+        benchmark::RegisterBenchmark((formatos[f] + motor).c_str(),
+                                     [m, f](benchmark::State& s) { BM_ReporteAuxiliar(s, m, f); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    benchmark::RegisterBenchmark(("Importacion20000/" + motor).c_str(),
+                                 [m](benchmark::State& s) { BM_Importacion(s, m); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
 }
 
 }  // namespace
@@ -187,5 +281,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_lineas.reset();
     return 0;
 }

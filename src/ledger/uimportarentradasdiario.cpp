@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,7 +10,6 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
-#include "ledger/formasproceso.h"
 #include "platform/db/error.h"
 #include "platform/office/error.h"
 #include "platform/office/xlsx.h"
@@ -26,17 +26,16 @@ const QString kCanceladoImportacion =
 }  // namespace
 
 Tfimportarentradasdiario::Tfimportarentradasdiario(QWidget* parent)
-    : ui::ChildWindow("fimportarentradasdiario", parent)
+    : TFProEntradasDiario("fimportarentradasdiario", "Importar Entradas de Diario", parent)
 {
-    setWindowTitle("Importar Entradas de Diario");
+    // The editor's entry number is kept out of sight: it is the one the last save gave.
+    editDig_codigo->setVisible(false);
+    for (QLabel* rotulo : findChildren<QLabel*>())
+        if (rotulo->text() == QLatin1String("Número"))
+            rotulo->setVisible(false);
+    editdig_concepto->setMaxLength(255);
     auto* panel = new QWidget(this);
     ui::Fields f(panel);
-    editCdi_codigo = mayor::codigoConNombre(
-        f, "Código Diario", "editCdi_codigo", "editCodigodiario", &editCodigodiario,
-        [](const QString& c) { return BuscarCodigoDiario(c, true); });
-    editDig_fecha = f.date("Fecha", "editDig_fecha");
-    editdig_concepto = f.edit("Concepto", "editdig_concepto", {.width = 360});
-    editdig_concepto->setMaxLength(255);
     editartchivo = f.edit("Archivo", "editartchivo", {.readOnly = true, .width = 360});
     btn1 = new QPushButton("Browse", panel);
     btn1->setObjectName("btn1");
@@ -80,11 +79,12 @@ Tfimportarentradasdiario::Tfimportarentradasdiario(QWidget* parent)
     botones->addWidget(btnImportar);
     botones->addWidget(btn3);
 
-    auto* l = new QVBoxLayout(this);
-    l->addWidget(panel);
-    l->addWidget(sg1, 1);
-    l->addWidget(dbgrd1);
-    l->addLayout(botones);
+    // The import part goes between the shared header and the editor's lines.
+    auto* l = static_cast<QVBoxLayout*>(layout());
+    l->insertWidget(1, panel);
+    l->insertWidget(2, sg1, 1);
+    l->insertWidget(3, dbgrd1);
+    l->insertLayout(4, botones);
 
     elegirArchivo = [this] {
         return QFileDialog::getOpenFileName(this, "Archivo", QString(),
@@ -95,7 +95,7 @@ Tfimportarentradasdiario::Tfimportarentradasdiario(QWidget* parent)
     connect(btnImportar, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { btnImportarClick(); }); });
     connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
-    resize(760, 560);
+    resize(760, 760);
 }
 
 void Tfimportarentradasdiario::btn1Click()

@@ -1,14 +1,16 @@
 #pragma once
 
 // "Importar Entradas de Diario": journal lines of many locations read from a worksheet into a
-// grid, then written as one pending entry per location.
+// grid, then written as one pending entry per location. Under the import grid the journal entry
+// editor of the working location (lines, totals, "Grabar", "Imprimir", "Limpiar") shares the
+// journal code, date and concept.
 
 #include <QList>
 #include <QString>
 #include <functional>
 
 #include "ledger/importacionentradas.h"
-#include "platform/ui/childwindow.h"
+#include "ledger/uproentradasdiario.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,15 +20,11 @@ class DateEdit;
 class StringGrid;
 }  // namespace ui
 
-class Tfimportarentradasdiario : public ui::ChildWindow {
+class Tfimportarentradasdiario : public TFProEntradasDiario {
     Q_OBJECT
   public:
     explicit Tfimportarentradasdiario(QWidget* parent = nullptr);
 
-    QLineEdit* editCdi_codigo = nullptr;
-    QLineEdit* editCodigodiario = nullptr;
-    ui::DateEdit* editDig_fecha = nullptr;
-    QLineEdit* editdig_concepto = nullptr;
     QLineEdit* editartchivo = nullptr;
     QPushButton* btn1 = nullptr;  // "Browse"
     QPushButton* btn2 = nullptr;  // "Subir Archivo"

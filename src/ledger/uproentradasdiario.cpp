@@ -238,7 +238,13 @@ std::optional<EntradaDiario> TFormaEntradaDiario::cargarEntrada()
 // ---- Journal entries ----
 
 TFProEntradasDiario::TFProEntradasDiario(QWidget* parent)
-    : TFormaEntradaDiario("FProEntradasDiario", "Registro de Entradas deDiario", parent)
+    : TFProEntradasDiario("FProEntradasDiario", "Registro de Entradas deDiario", parent)
+{
+}
+
+TFProEntradasDiario::TFProEntradasDiario(const QString& nombreForma, const QString& titulo,
+                                         QWidget* parent)
+    : TFormaEntradaDiario(nombreForma, titulo, parent)
 {
     btnGrabar = new QPushButton("Grabar", this);
     btnGrabar->setObjectName("btnGrabar");

@@ -69,6 +69,8 @@ class TFProEntradasDiario : public TFormaEntradaDiario {
     void BtnImprimirClick();
 
   protected:
+    // A screen that carries the journal entry editor with a form name and caption of its own.
+    TFProEntradasDiario(const QString& nombreForma, const QString& titulo, QWidget* parent);
     void showEvent(QShowEvent* e) override;
 
   private:

@@ -12,6 +12,7 @@
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "ledger/udefinicionesmayor.h"
+#include "ledger/uimportarentradasdiario.h"
 #include "ledger/uprocierres.h"
 #include "ledger/uproentradasdiario.h"
 #include "ledger/upromayorizacion.h"
@@ -108,6 +109,34 @@ TEST_P(PantallasMayor, EntryScreenSavesReloadsAndLocksPostedEntries)
     p.editDig_codigo->setText("8");
     p.editDig_codigoExit();
     EXPECT_EQ((*mensajes)->last(), kEntradaNoEncontrada);
+}
+
+TEST_P(PantallasMayor, ImportScreenCarriesTheEntryEditor)
+{
+    auto& p = abrir<Tfimportarentradasdiario>();
+    EXPECT_FALSE(p.editDig_codigo->isVisible());
+    EXPECT_TRUE(p.sg1->isVisible());
+    p.editCdi_codigo->setText("DG");
+    p.editCdi_codigoExit();
+    p.editDig_fecha->setDate(QDate(2025, 3, 15));
+    p.editdig_concepto->setText("MANUAL");
+    lineas(p, {{"1101", "", "250", ""}, {"4101", "", "", "250"}});
+    ui::guarded([&] { p.btnGrabarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    EXPECT_EQ(p.editDig_codigo->text(), "1");
+    // A second save changes the same entry.
+    p.sgDetalle->setCells(4, 0, "300");
+    p.sgDetalle->setCells(5, 1, "300");
+    p.calculartotales();
+    ui::guarded([&] { p.btnGrabarClick(); });
+    EXPECT_EQ(p.editDig_codigo->text(), "1");
+    EXPECT_EQ(contar("diario_general"), 1);
+    EXPECT_EQ(contar("diario_general", "dig_total_debito = 300"), 1);
+    // The editor's "Limpiar" forgets the entry; the import's own is apart.
+    p.btnLimpiarClick();
+    EXPECT_TRUE(p.editDig_codigo->text().isEmpty());
+    EXPECT_EQ(p.lbldig_debito->text(), "0.00");
+    EXPECT_TRUE(p.btnImportar->isEnabled());
 }
 
 TEST_P(PantallasMayor, GridRefusesGeneralAccountsAndUnknownCostCentres)
