@@ -231,6 +231,25 @@ void PuntoVentaDNV(db::Connection&, EpsonHost& h, int esperaMs, const FacturaImp
     }
 }
 
+bool DocumentoNoFiscalEpson(EpsonHost& h, int esperaMs, const QStringList& lineas)
+{
+    auto enviar = [&h, esperaMs](int orden, int extension, const QString* linea) {
+        if (EsperarLista(h, esperaMs) != Espera::Lista) return false;
+        h.AddDataField(campoBytes({0x0E, orden}));
+        h.AddDataField(campoBytes({0x00, extension}));
+        if (linea) h.AddDataField(campoTexto(*linea));
+        h.SendCommand();
+        return true;
+    };
+    if (!enviar(0x01, 0x00, nullptr)) return false;
+    bool responde = true;
+    for (const QString& linea : lineas)
+        if (!(responde = enviar(0x02, 0x00, &linea))) break;
+    // Closed whatever happened, so the printer never stays in the document.
+    const bool cerrado = enviar(0x06, 0x01, nullptr);
+    return responde && cerrado;
+}
+
 void puntoventadnvStar(VmaxControl& vmax, const FacturaImpresion& f, const VentanaFactura& v,
                        const ContextoImpresion& ctx, const CopiaDevolucion* devolucion)
 {

@@ -51,6 +51,9 @@ std::optional<QList<QStringList>> PaginasCopiaPuntoVenta(const FacturaImpresion&
 void PuntoVentaDNV(db::Connection& c, devices::fiscal::EpsonHost& h, int esperaMs,
                    const FacturaImpresion& f, const VentanaFactura& v,
                    const ContextoImpresion& ctx, const CopiaPuntoVenta* pvta = nullptr);
+// Epson: one non-fiscal document of the given lines (card vouchers, closing reports), closed
+// whatever happens; false when the printer did not answer.
+bool DocumentoNoFiscalEpson(devices::fiscal::EpsonHost& h, int esperaMs, const QStringList& lineas);
 // STAR, through the control's non-fiscal document (a credit note's closed with CerrarDNF_2).
 void puntoventadnvStar(devices::fiscal::VmaxControl& vmax, const FacturaImpresion& f,
                        const VentanaFactura& v, const ContextoImpresion& ctx,

@@ -426,6 +426,7 @@ class Escritura {
                 .bind("recibido", num::redondearMonto(h.fac_monto_recibido))
                 .bind("devuelto", num::redondearMonto(h.fac_monto_devuelto));
             porFactura(q, k).exec();
+            if (g_.trasFormasPago && !g_.retenida) g_.trasFormasPago(c, k.numero);
         }
         paso(PasoFactura::FormasPago);
 

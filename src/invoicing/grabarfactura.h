@@ -71,6 +71,11 @@ struct GrabacionFactura {
     bool vendedorDeLinea = false;
     std::optional<OpcionesContablePorIngreso> contablePorIngreso;
 
+    // Inside the save's transaction, after the payments of a type that presents the payment
+    // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.
+    // A throw fails the save.
+    std::function<void(db::Connection&, qint64 fac_codigo)> trasFormasPago;
+
     // Out: the field to focus after a refusal of the checks (the screen's component name).
     QString foco;
     // Out: the reference type must be cleared (it was given without a number).

@@ -57,10 +57,10 @@ void bloqueCliente(report::Band& b, const BloqueCliente& c, const db::Row& h, do
 }
 
 void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x, double y,
-             const QString& sufijo)
+             const QString& sufijo, QStringList rotulos = {})
 {
     const QString m = SimboloMoneda(t.moneda);
-    const QStringList rotulos = {"SubTotal " + m, "Descuento " + m, "Itbis " + m, "Total " + m};
+    if (rotulos.isEmpty()) rotulos = {"SubTotal " + m, "Descuento " + m, "Itbis " + m, "Total " + m};
     const QStringList cols = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
     const QStringList nombres = {"lblsubtotal", "lblDescuento", "lblitbis", "lbltotal"};
     for (int i = 0; i < 4; ++i) {
@@ -71,7 +71,8 @@ void totales(report::Band& b, const db::Row& h, const TextosFactura& t, double x
 }
 
 // The financing block of the model-1 footer: initial, instalments and what remains.
-double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool restante = true)
+double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool restante = true,
+                            bool puntoVenta = false)
 {
     if (p.isEmpty()) return y;
     auto fila = [&](const QString& rotulo, const QString& valor, const QString& nombre) {
@@ -82,9 +83,20 @@ double bloqueFinanciamiento(report::Band& b, const db::Row& p, double y, bool re
     const double inicial = p.dbl("fac_inicial") + p.dbl("fac_anticipo");
     if (num::compararMontos(p.dbl("fac_inicial"), 0) > 0 || num::compararMontos(p.dbl("fac_anticipo"), 0) > 0)
         fila("Inicial:", piezas::Monto(inicial), "Inicial");
-    // A count of instalments, not an amount.
-    fila("Cuotas:", num::formatear(p.dbl("fac_cuotas"), "#,0"), "Cuotas");
-    fila("Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+    // A count of instalments, not an amount; the point of sale prints it like the amounts.
+    fila("Cuotas:", puntoVenta ? piezas::Monto(p.dbl("fac_cuotas")) : num::formatear(p.dbl("fac_cuotas"), "#,0"),
+         "Cuotas");
+    fila(puntoVenta ? "Monto Cuotas:" : "Valor Cuotas:", piezas::Monto(p.dbl("fac_monto_cuotas")), "ValorCuotas");
+    if (puntoVenta) {
+        // The point of sale's footer: the instalments, what remains, then the two amounts
+        // still owed on the initial payment, without their dates.
+        fila("Restante:", piezas::Monto(p.dbl("fac_restante")), "Restante");
+        if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
+            fila("Completivo Inicial:", piezas::Monto(p.dbl("fac_completivo_inicial")), "Completivo");
+        if (num::compararMontos(p.dbl("fac_inicial_no_pagado"), 0) > 0)
+            fila("Inicial no Pagado:", piezas::Monto(p.dbl("fac_inicial_no_pagado")), "NoPagado");
+        return y;
+    }
     if (num::compararMontos(p.dbl("fac_completivo_inicial"), 0) > 0)
         fila("Completivo Inicial:",
              piezas::Monto(p.dbl("fac_completivo_inicial")) + "  D/F: " +
@@ -164,6 +176,66 @@ void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::R
     b.element("lblClt_Telefonos")->setText(telefonos.trimmed());
 }
 
+// The point of sale's model 1 customer block. A cash sale prints its walk-in buyer: the
+// address's first 60 characters, the rest on a second line, and the telephone. A credit sale
+// prints its customer: identity, contact, the address split the same way with the customer's
+// description after the rest, the telephones and the sector line. Pre-printed stationery
+// (tdo_ind_encabezados "N") leaves out the identity and the contact.
+void clienteModelo1Pvta(report::Band& b, const db::Row& h, const TextosFactura& t, double y2, double w)
+{
+    const bool encabezados = h.str("tdo_ind_encabezados").trimmed() != "N";
+    b.element("lblclt_nombres")->setText("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + t.cliente.trimmed());
+    QString direccion, resto, telefonos, identidad, contacto, sector;
+    if (h.str("tdo_afecta_cxc").trimmed() != "S") {
+        if (!t.contado.isEmpty()) {
+            const QString d = t.contado.str("clt_direccion").trimmed();
+            direccion = d.left(60);
+            resto = d.mid(60);
+            telefonos = "Teléfono:   " + t.contado.str("clt_telefono").trimmed();
+        }
+    } else {
+        const QString rnc = h.str("cl_rnc").trimmed(), cedula = h.str("cl_cedula").trimmed();
+        identidad = !rnc.isEmpty() ? "RNC: " + rnc : !cedula.isEmpty() ? "CEDULA: " + cedula : QString();
+        contacto = h.str("cl_contacto").trimmed();
+        const QString d = h.str("cl_direccion").trimmed();
+        direccion = d.left(60);
+        resto = d.mid(60);
+        const QString desc = h.str("cl_descripcion").trimmed();
+        if (!desc.isEmpty()) resto += "  " + desc;
+        QStringList tel;
+        if (!h.str("cl_telefono").trimmed().isEmpty()) tel << "Teléfono:   " + h.str("cl_telefono").trimmed();
+        if (!h.str("cl_celular").trimmed().isEmpty()) tel << "Celular: " + h.str("cl_celular").trimmed();
+        if (!h.str("cl_fax").trimmed().isEmpty()) tel << "Fax: " + h.str("cl_fax").trimmed();
+        telefonos = tel.join("  ");
+        const bool provincia = !h.str("cl_pro_codigo").trimmed().isEmpty();
+        if (provincia && !h.str("cl_sec_codigo").trimmed().isEmpty())
+            sector = h.isNull("cl_sector") ? QStringLiteral("Sector no valido.") : h.str("cl_sector").trimmed();
+        if (provincia) sector = unirNoVacios({sector, h.str("cl_provincia")}, ", ");
+    }
+    b.element("lblrnccedula")->setText(identidad).setVisible(encabezados);
+    b.element("memContacto")->setText(contacto.isEmpty() ? QString() : "Contacto: " + contacto).setVisible(encabezados);
+    b.element("memDireccion")->setText(direccion);
+    b.label(resto, "memDireccion2").at(0, y2).size(w, 4.5);
+    b.label(sector, "lblclt_sector").at(0, y2 + 4.5).size(w, 4.5);
+    b.element("lblClt_Telefonos")->setText(telefonos);
+}
+
+// Model 10 at the point of sale: the customer's address, description and telephone as they
+// stand (the walk-in buyer's on a cash sale), an empty RNC and the contact caption.
+void clienteModelo10Pvta(report::Band& b, const db::Row& h, const TextosFactura& t, double w)
+{
+    const bool credito = h.str("tdo_afecta_cxc").trimmed() == "S";
+    const db::Row& o = credito ? h : t.contado;
+    const QString p = credito ? QStringLiteral("cl_") : QStringLiteral("clt_");
+    b.element("lblclt_nombres")->setText("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + t.cliente.trimmed());
+    b.element("lblrnccedula")->setText("RNC:");
+    b.element("memDireccion")->setText(o.isEmpty() ? QString() : o.str(p + "direccion").trimmed());
+    b.element("lblClt_Telefonos")->setText(o.isEmpty() ? QString() : o.str(p + "telefono").trimmed());
+    b.element("memContacto")->setText("Contacto:");
+    b.label(o.isEmpty() ? QString() : o.str(p + "descripcion").trimmed(), "lblclt_descripcion10")
+        .at(0, 36.5).size(w, 4.5);
+}
+
 std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const TextosFactura& t)
 {
     const db::Row h = filas.first();
@@ -230,9 +302,21 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     const double w = r->page().bodyWidth();
     const BloqueCliente cli = BloqueDeCliente(h, t.cliente);
 
-    auto& cab = r->pageHeader().setHeight(20);
+    // The point of sale's own blocks of models 1 and 10.
+    const bool pv1 = t.puntoVenta && s == SalidaFactura::Pagina1;
+    const bool pv10 = t.puntoVenta && s == SalidaFactura::Pagina10;
+    auto& cab = r->pageHeader().setHeight(pv1 ? 24.5 : 20);
     encabezadoEmpresa(cab, h, t, w);
     cab.label(h.str("tdo_msg_encabezado"), "lbltdo_msg_encabezado").at(0, 15).size(w, 4.5).alignCenter();
+    if (pv1)
+        cab.label("VENCE NCF: " + h.date("div_vence_ncf").toString("dd/MM/yyyy"), "lbldiv_vence_ncf")
+            .at(w - 60, 19.5).size(60, 4.5).alignRight();
+    if (pv10) {
+        // Model 10 shows the location whatever the type says about pre-printed stationery.
+        cab.element("lblcia_descripcion")->setVisible(t.locIndicador);
+        cab.element("lblloc_direccion")->setVisible(true);
+        cab.element("lblloc_telefono")->setVisible(true);
+    }
     if (s == SalidaFactura::Pagina1 && marcar) {
         report::Report* rp = r.get();
         auto hecho = std::make_shared<bool>(false);
@@ -250,7 +334,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     auto& g = r->addGroup("grpFactura", "fac_codigo");
     // Model 11 adds the address's second line and the sector line under the customer, and the
     // "ArtIculos" caption over its unit column.
-    const double extra = modelo11 ? 13.5 : 0;
+    const double extra = modelo11 || pv1 ? 13.5 : pv10 ? 4.5 : 0;
     auto& gh = g.header().setHeight(48 + extra);
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
@@ -267,6 +351,11 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
     }
     if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
+    if (pv1) {
+        clienteModelo1Pvta(gh, h, t, 36.5, w - 75);
+        gh.label("Orden/Ref.: " + h.str("fac_codigo_referencia").trimmed(), "lblorden").at(w - 70, 27.5).size(70, 4.5);
+    }
+    if (pv10) clienteModelo10Pvta(gh, h, t, w - 75);
     gh.label("Vendedor: " + t.vendedor, "lblvendedor").at(0, 23).size(90, 4.5);
     gh.label("Cond/Pgo.: " + h.str("cpa_descripcion"), "lblcondicion").at(0, 27.5).size(90, 4.5);
     if (!ti)
@@ -326,6 +415,13 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         if (modelo11 && gh.element("lblArticulos11")) gh.element("lblArticulos11")->setVisible(false);
         if (s == SalidaFactura::Pagina1) gh.element("dbttipodocumento")->underline(!t.conNcf);
     }
+    if (pv10)
+        cols = {{"Codigo", "art_codigo", {}, 24, false},
+                {"Descripcion", "art_descripcion", {}, 80, false},
+                {"Cantidad", "dfa_cantidad", "###,##0", 18, true},
+                {"Precio", "dfa_precio", kPrecio, 22, true},
+                {"Itbis", "dfa_impuesto", kPrecio, 20, true},
+                {"Importe", "dfa_neto", kMonto, 26, true}};
     piezas::Columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
@@ -352,7 +448,12 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
 
     const double alto = s == SalidaFactura::Pagina1 && (!t.plan.isEmpty() || ti) ? 50 : 22;
     auto& gf = g.footer().setHeight(alto);
-    totales(gf, h, t, w - 70, 2, s == SalidaFactura::Pagina11 ? "11" : "");
+    totales(gf, h, t, w - 70, 2, s == SalidaFactura::Pagina11 ? "11" : "",
+            pv10 ? QStringList{"SubTotal US", "Descuento", "Itbis", "Total"} : QStringList{});
+    if (pv1 && !t.descuento) {
+        gf.element("lblDescuento")->setVisible(false);
+        gf.element("val_fac_descuento")->setVisible(false);
+    }
     if (ti) {
         // The lines' amounts before interest, and what is financed, with or without a plan.
         gf.label("Importe:", "lblImporte").at(w - 70, 20).size(35, 4.5).bold();
@@ -364,7 +465,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gf.label(t.plan.isEmpty() ? QString() : piezas::Monto(t.plan.dbl("fac_restante")), "valRestante")
             .at(41, y).size(60, 4.5);
     } else if (s == SalidaFactura::Pagina1) {
-        bloqueFinanciamiento(gf, t.plan, 2);
+        bloqueFinanciamiento(gf, t.plan, 2, true, pv1);
     }
 
     auto& pie = r->pageFooter().setHeight(20);

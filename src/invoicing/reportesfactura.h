@@ -44,6 +44,10 @@ struct TextosFactura {
     // Base units in one unit of the line, by article code + "|" + unit code; a line whose
     // conversion is missing prints no base quantity.
     QHash<QString, double> factorBase;
+    // The walk-in buyer of a cash sale at the point of sale (its row of the invoice's walk-in
+    // data; empty without one): model 1's customer block and model 10's customer lines.
+    db::Row contado;
+    bool descuento = true;  // model 1 at the point of sale prints the discount pair
 };
 
 // The layout for the output; null for outputs that are not page layouts. marcarImpresa runs

@@ -165,4 +165,17 @@ QHash<QString, double> FactoresUnidadBase(db::Connection& c, const QString& tdo_
     return r;
 }
 
+db::Row LeerClienteContadoPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo)
+{
+    db::Query q(c);
+    q.sql("select * from facturas_clientes_contado")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo and fac_codigo = :fac")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .bind("fac", fac_codigo)
+        .open();
+    return q.isEmpty() ? db::Row() : q.rows().first();
+}
+
 }  // namespace pvta

@@ -55,4 +55,7 @@ void ImprimirReciboPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac
 // without a unit or without that conversion are left out.
 QHash<QString, double> FactoresUnidadBase(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
 
+// The walk-in buyer of a sale (its row of facturas_clientes_contado); empty without one.
+db::Row LeerClienteContadoPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac_codigo);
+
 }  // namespace pvta

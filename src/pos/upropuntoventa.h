@@ -22,6 +22,7 @@ class ImpresoraFiscal;
 class TFrameSolicitudReImpresion;
 namespace pvta {
 struct DocumentoPvta;
+class TerminalTarjetaPvta;
 }
 
 class TFProPuntoVenta : public ui::ChildWindow {
@@ -47,7 +48,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QLineEdit *edittotal, *editcantidadproductos;
     // Buttons
     QPushButton *btnGrabar, *btnImprimir, *btnLimpiar, *btnHold, *btnBorrar, *btndescto,
-        *btnAnticipo, *btnDesglose, *BitBtn5, *BitBtn8, *bgverifon;
+        *btnAnticipo, *btnDesglose, *BitBtn5, *BitBtn8;
     QFrame* panelDescto;
     QLineEdit* editdescuentogbl;
     // Payment panel
@@ -73,6 +74,13 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QLineEdit *editfac_codigo2, *Editmonto;
     QPushButton *BitBtn7, *btncancelreimpresion, *btnRefresh;
     TFrameSolicitudReImpresion* FrameSolicitudReImpresion1;
+    // Card terminal: one button per terminal model on the payment panel (hidden without a
+    // model in the workstation's settings) and "Reimprimir Voucher"; the voucher section of the
+    // reprint panel with return, annulment and the batch closing.
+    QFrame* bgverifon;
+    QCheckBox *cbReimprimir, *cbReimprimir2;
+    QLineEdit *editaprobacionv, *edithostv, *editreferenciav, *editmontov, *edititbisv, *editnumerocierre;
+    QPushButton *btnanularv, *btndevolverv, *BitBtn9;
 
     // ---- Operations (also the keys' and buttons') ----
     void ParametrosDefecto();
@@ -114,6 +122,16 @@ class TFProPuntoVenta : public ui::ChildWindow {
     bool editfac_codigo2Exit();
     void BitBtn1Click();
     void btnPagareClick();
+    // Card terminal
+    void bgverifonClick();
+    void btndevolvervClick();
+    void btnanularvClick();
+    void BitBtn9Click();
+    // Leaving approval, host or reference: the voucher's amount and tax.
+    void getVoucherExit();
+    pvta::TerminalTarjetaPvta* terminalTarjeta() const { return terminal_.get(); }
+    // The vouchers charged for the sale in hand (transaccion_tarjeta ids).
+    const QList<qint64>& vouchers() const { return vouchers_; }
     // The tickets of a sale read back (text ticket on the port and its copy file; memo ticket
     // on the default printer); true when the sale was printed and marked.
     bool PuntoVenta(const pvta::DocumentoPvta& d);
@@ -159,6 +177,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     // True when the sale was saved (false also when the payment panel opened instead).
     bool grabar(bool imprimir);
     void abrirImpresoraFiscal();
+    void crearTarjeta();
+    void llenarVerifon();
     // The page layouts of the invoice form for a sale; true when one went to a printer or the
     // preview.
     bool imprimirPaginas(const pvta::DocumentoPvta& d, int salida, double altoPulgadas);
@@ -199,6 +219,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QString ultimoTdo_;
     qint64 ultimoFac_ = 0;
     bool reciboPendiente_ = false;  // "FT/RC": the receipt follows the print request
+    std::unique_ptr<pvta::TerminalTarjetaPvta> terminal_;
+    QList<qint64> vouchers_;
     bool ncfPorCompania_ = false, controlarExistencia_ = false, transparentarItbis_ = false,
          inicialesPvta_ = false;
 };

@@ -240,6 +240,8 @@ void TFProPuntoVenta::BitBtn2Click()
     reciboPendiente_ = false;
     panelfpa->hide();
     sgDesglose->setRowCount(0);
+    // The vouchers charged stay stored, unbound: the reprint panel annuls them.
+    vouchers_.clear();
     editart_codigo->setFocus();
 }
 
@@ -359,6 +361,7 @@ bool TFProPuntoVenta::grabar(bool imprimir)
     v.sec_codigo = cliente_.sec_codigo;
     v.cltComision = cliente_.comision;
     v.plan = plan_;
+    v.vouchers = vouchers_;
     if (!retenida && tipoLeido_ && tipo_.presentarDesglose) {
         QList<PagoDesglose> pagos;
         for (int r = 0; r < sgDesglose->rowCount(); ++r) {
@@ -564,6 +567,8 @@ void TFProPuntoVenta::btnLimpiarClick()
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
     sgDesglose->setRowCount(0);
     sgAnticipo->setRowCount(0);
+    vouchers_.clear();
+    cbReimprimir->setChecked(false);
     lblTotalAnticipo->setText("0.00");
     facturaImpresa_ = false;
     // The reprint panel closes too: a print with it open asks for no authorisation.

@@ -226,7 +226,11 @@ bool TFProPuntoVenta::imprimirPaginas(const pvta::DocumentoPvta& d, int salida, 
             t.labelCantDesglosada = par.str("par_label_cant_desglosada");
         t.desglozarUnm = par.str("par_desglozar_unm").trimmed() == "S";
         t.agruparLinea = par.str("par_agrupar_ft_linea").trimmed() == "S";
+        t.descuento = par.str("par_descuento_factura").trimmed() == "S";
     }
+    t.contado = pvta::LeerClienteContadoPvta(c, tdo, fac);
+    // Model 1 signs the page with who prints it.
+    if (s == SalidaFactura::Pagina1) t.usuario = gs_usr_codigo;
     if (t.desglozarUnm) t.factorBase = pvta::FactoresUnidadBase(c, tdo, fac);
     const db::Row& h = filas.first();
     if (s == SalidaFactura::Estado0001 || s == SalidaFactura::Estado0004)

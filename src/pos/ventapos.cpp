@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "pos/tarjetapvta.h"
 
 namespace pvta {
 
@@ -757,6 +758,9 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
     g.puntoVenta = true;
     g.trasPaso = k.trasPaso;
     g.trasPasoDocumento = k.trasPasoDocumento;
+    g.trasFormasPago = [&v, tdo](db::Connection& cx, qint64 numero) {
+        PostTransaccionTarjeta(cx, gs_cia_codigo, gs_loc_codigo, tdo, numero, v.vouchers);
+    };
     if (!GuardarFactura(c, f, e, g)) {
         r.foco = g.foco;
         return r;

@@ -291,6 +291,9 @@ struct VentaPvta {
     // Copies of the customer
     QString telefono, direccion, descripcion, apodo, cedula, pro_codigo, sec_codigo;
     double cltComision = 0;
+    // The card vouchers charged for this sale (transaccion_tarjeta ids, in the order of their
+    // approvals); the save binds them to the invoice as items 1, 2, ...
+    QList<qint64> vouchers;
 };
 
 // What the window keeps that the save reads.

@@ -3,6 +3,8 @@
 // its fiscal printer and reprint panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -682,7 +684,88 @@ TEST_P(ImpresionPantallaPvta, LetterLayoutsShowTheUnitBreakdownAndTheBaseQuantit
         EXPECT_TRUE(p.contains("UNIDAD CJ"));
         EXPECT_TRUE(p.contains("Total RD$"));
         // The fiscal labels follow the type of each request.
-        EXPECT_EQ(p.join('|').contains("NCF:"), QString(k.ncf) == "S") << p.join('|').toStdString();
+        // (The header's "VENCE NCF:" line prints either way.)
+        const bool ncf = std::any_of(p.begin(), p.end(), [](const QString& x) { return x.startsWith("NCF:"); });
+        EXPECT_EQ(ncf, QString(k.ncf) == "S") << p.join('|').toStdString();
+        w->btnLimpiarClick();
+    }
+    pvta::SalidaReportesPvta() = previa;
+}
+
+TEST_P(ImpresionPantallaPvta, LetterLayoutsPrintTheSalesOwnCustomerLines)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QList<report::Document> docs;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        docs << r.generate(report::Device::Printer);
+        return true;
+    };
+    // 75 characters: 60 on the first line, 15 on the second.
+    const QString primera = QStringLiteral("AVENIDA ROMULO BETANCOURT ESQUINA CALLE JOSE CONTRERAS NO 24");
+    const QString resto = QStringLiteral("SECTOR NACO 3-B");
+    const QString completa = primera + resto;
+    prueba::siFalta(c(), "provincias_pueblos", {{"cia_codigo", "01"}, {"pro_codigo", "DN"}},
+                    {{"pro_descripcion", "DISTRITO NACIONAL"}});
+    prueba::siFalta(c(), "sectores", {{"cia_codigo", "01"}, {"pro_codigo", "DN"}, {"sec_codigo", "NA"}},
+                    {{"sec_descripcion", "NACO"}});
+    ejecutar("update clientes set clt_direccion = :d, clt_descripcion = 'CERCA DEL PARQUE',"
+             " clt_telefono = '809-555-0001', clt_celular = '829-555-0002', clt_fax = '',"
+             " clt_contacto = 'MARIA', clt_cedula = '', pro_codigo = 'DN', sec_codigo = 'NA'"
+             " where clt_codigo = 'C1'",
+             {{"d", completa}});
+    ejecutar("update parametros_fac set par_descuento_factura = 'N'");
+    struct Caso {
+        const char* cuando;
+        int modelo;
+        bool credito;
+        bool contado;  // the sale keeps its walk-in buyer
+        QStringList hay, falta;
+    };
+    const QStringList credito1 = {"RNC: 131000001", "Contacto: MARIA", primera, QString(resto + "  CERCA DEL PARQUE"),
+                                  "Teléfono:   809-555-0001  Celular: 829-555-0002",
+                                  "NACO, DISTRITO NACIONAL", "VENCE NCF: 31/12/2026", "Monto Cuotas:"};
+    for (const Caso& k : {
+             Caso{"1 credito", 1, true, false, credito1, {"Descuento RD$"}},
+             Caso{"1 contado", 1, false, true, {primera, resto, "Teléfono:   809-777-0003"},
+                  {"Contacto: MARIA", "RNC: 131000001", "NACO, DISTRITO NACIONAL"}},
+             Caso{"1 contado sin datos", 1, false, false, {"CLIENTE: C1  JUAN"},
+                  {primera, "Teléfono:   809-555-0001", "Contacto: MARIA"}},
+             Caso{"10 credito", 10, true, false,
+                  {"SubTotal US", "Descuento", "Total", "RNC:", completa, "CERCA DEL PARQUE",
+                   "809-555-0001", "Contacto:"},
+                  {"Total RD$", "RNC: 131000001"}},
+             Caso{"10 contado", 10, false, true, {completa, "LOCAL 4", "809-777-0003"}, {}}}) {
+        SCOPED_TRACE(k.cuando);
+        VentaPvtaPrueba v;
+        v.lineas = {{.art = "A2", .cantidad = 2, .precio = 100}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+        const qint64 fac = v.venta.fac_codigo;
+        // Printed as the case's type; a credit sale with its financing plan.
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = :a, tdo_formato_impresion = 'C',"
+                 " tdo_autorizar = 'N', tdo_ind_ncf = 'S', tdo_modelo_impresion = :m where tdo_codigo = 'FC'",
+                 {{"a", k.credito ? "S" : "N"}, {"m", k.modelo}});
+        if (k.credito)
+            prueba::insertarFila(c(), "facturas_desglose",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", gs_loc_codigo}, {"tdo_codigo", "FC"},
+                                  {"fac_codigo", fac}, {"fac_inicial", 50}, {"fac_anticipo", 0}, {"fac_cuotas", 3},
+                                  {"fac_monto_cuotas", 50}, {"fac_restante", 150}});
+        ejecutar("delete from facturas_clientes_contado where tdo_codigo = 'FC' and fac_codigo = :f", {{"f", fac}});
+        if (k.contado)
+            prueba::insertarFila(c(), "facturas_clientes_contado",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", gs_loc_codigo}, {"tdo_codigo", "FC"},
+                                  {"fac_codigo", fac}, {"clt_nombres", "JUAN"}, {"clt_direccion", completa},
+                                  {"clt_descripcion", "LOCAL 4"}, {"clt_telefono", "809-777-0003"}});
+        docs.clear();
+        w->editTdo_codigo->setText("FC");
+        w->editfac_codigo->setText(QString::number(fac));
+        w->btnGrabar->setEnabled(false);
+        w->btnImprimirClick();
+        ASSERT_EQ(docs.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        const QStringList p = docs.first().texts(0);
+        for (const QString& x : k.hay) EXPECT_TRUE(p.contains(x)) << x.toStdString() << "\n" << p.join('|').toStdString();
+        for (const QString& x : k.falta) EXPECT_FALSE(p.contains(x)) << x.toStdString();
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_afecta_cxc = 'N' where tdo_codigo = 'FC'");
         w->btnLimpiarClick();
     }
     pvta::SalidaReportesPvta() = previa;

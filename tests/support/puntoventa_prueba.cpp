@@ -188,6 +188,7 @@ pvta::VentaPvta ventaPvta(const VentaPvtaPrueba& p, pvta::ContextoGrabacion* k)
     v.anticipos = p.anticipos;
     v.plan = p.plan;
     v.retenida = p.retenida;
+    v.vouchers = p.vouchers;
     if (k) *k = g;
     return v;
 }

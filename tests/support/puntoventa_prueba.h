@@ -108,6 +108,7 @@ struct VentaPvtaPrueba {
     bool transparentarItbis = false;
     QString almacen = "01";
     QString cpa = "CO";
+    QList<qint64> vouchers;  // card vouchers the save binds (transaccion_tarjeta ids)
     // What was saved (number, NCF, lines as priced); filled by grabarVentaPvta.
     pvta::VentaPvta venta;
     pvta::ContextoGrabacion contexto;
