@@ -226,12 +226,15 @@ QList<db::Row> LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxil
     filtrosComunes(q, f);
     // A transaction is its company, location, type and number; all of its lines in the view
     // count, whatever their date. Amounts carry cents: a difference of one cent is >= 0.005.
-    q.whereSi(!porTipo && f.noCuadradas,
-              "exists (select 1 from viewdetalle_contable_auxiliar dca"
-              " where dca.cia_codigo = dco.cia_codigo and dca.loc_codigo = dco.loc_codigo"
-              "   and dca.tdo_codigo = dco.tdo_codigo and dca.numero = dco.numero"
-              " group by dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero"
-              " having abs(sum(dca.debito) - sum(dca.credito)) >= 0.005)");
+    // The unbalanced transactions are found once, not once per line: a lookup per line over the
+    // view of every module grew with the square of the month's lines.
+    if (!porTipo && f.noCuadradas)
+        q.where("(dco.cia_codigo, dco.loc_codigo, dco.tdo_codigo, dco.numero) in"
+                " (select dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero"
+                "    from viewdetalle_contable_auxiliar dca where dca.cia_codigo = :cia_descuadre"
+                "   group by dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero"
+                "  having abs(sum(dca.debito) - sum(dca.credito)) >= 0.005)")
+            .bind("cia_descuadre", gs_cia_codigo);
     if (porTipo) q.orden("dco.cat_codigo, dco.tdo_codigo, dco.numero, dco.item");
     else if (f.porNumero)
         q.orden("dco.loc_codigo, dco.tdo_codigo, dco.fecha, dco.numero, dco.item");
