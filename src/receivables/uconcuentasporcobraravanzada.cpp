@@ -11,6 +11,7 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/documentoorigen.h"
 #include "core/errores.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
@@ -573,15 +574,11 @@ void TFConCuentasporCobrarAvanzada::sgDetalleDblClick()
     if (fila < 0 || fila >= historial_.size()) return;
     const FilaHistorialCxc& h = historial_.at(fila);
     if (h.numero <= 0) return;
-    // The document form works in the working company and location: a row of another one would
-    // open a different document under the same number.
-    if (h.cia_codigo != gs_cia_codigo.trimmed() || h.loc_codigo != gs_loc_codigo.trimmed())
-        throw Rechazo("Este documento pertenece a otra compañía o localidad (" + h.cia_codigo +
-                      "/" + h.loc_codigo + "). Cambie de compañía o localidad para consultarlo.");
     gb_modo_consulta = true;
     gs_tdo_codigo_doc = h.tdo_codigo;
     gi_numero_doc = h.numero;
-    AbrirDocumentoMDI("TFCxcProTransacciones", {.tdo_codigo = h.tdo_codigo,
-                                                .numero = h.numero,
-                                                .consulta = true});
+    // The row's own company and location: a row of another one opens that document.
+    AbrirDocumentoConsultaEn("TFCxcProTransacciones",
+                             {.tdo_codigo = h.tdo_codigo, .numero = h.numero, .consulta = true},
+                             {h.cia_codigo, h.loc_codigo});
 }
