@@ -207,6 +207,8 @@ QList<db::Row> FilasRelacionCobrador(db::Connection& c, const QString& tdo, qint
         " where t.cia_codigo = cxd.cia_codigo and t.loc_codigo = cxd.loc_referencia"
         "   and t.tdo_codigo = cxd.tdo_codigo_referencia"
         "   and t.cxc_codigo = cxd.cxc_codigo_referencia";
+    // coalesce keeps the engine on the key: a bare min or max of an indexed date would walk the
+    // company's whole date index for each line.
     db::Query q(c);
     q.sql("select cia.cia_descripcion, loc.loc_descripcion, loc.loc_telefono, loc.loc_fax,")
         .sql("       cre.cre_fecha, cre.cob_codigo, cre.cre_monto, cre.cre_estado,")
@@ -220,9 +222,9 @@ QList<db::Row> FilasRelacionCobrador(db::Connection& c, const QString& tdo, qint
         .sql("       clt.clt_nombres, clt.clt_apellidos, clt.clt_cedula, clt.clt_telefono,")
         .sql("       clt.clt_apodo, clt.clt_direccion, clt.clt_descripcion, clt.pro_codigo,")
         .sql("       clt.sec_codigo, sec.sec_descripcion,")
-        .sql(QString("       (select max(t.cxc_fecha_ultimo_pago) ") + kCuotaLinea + ")")
+        .sql(QString("       (select max(coalesce(t.cxc_fecha_ultimo_pago, t.cxc_fecha_ultimo_pago)) ") + kCuotaLinea + ")")
         .sql("         as fecha_ultimo_pago,")
-        .sql(QString("       (select min(t.cxc_fecha_vence) ") + kCuotaLinea)
+        .sql(QString("       (select min(coalesce(t.cxc_fecha_vence, t.cxc_fecha_vence)) ") + kCuotaLinea)
         .sql("           and (coalesce(cxd.pag_codigo_referencia, '') = ''")
         .sql("                or t.pag_codigo = cxd.pag_codigo_referencia)) as fecha_vence,")
         .sql("       (select max(fd.fac_cuotas) from facturas_desglose fd")

@@ -527,6 +527,8 @@ void TFProRelacionCobradores::btnGrabarClick()
     r.filas = filasLista();
     if (!GrabarRelacionCobrador(conexionRelacion(), r)) return;
     editcxc_codigo->setText(QString::number(r.numero));
+    edittrs->setText(QString::number(
+        ConsultarSiguienteNumero(conexionRelacion(), r.tdo, "relacion_cobrador", "cre_codigo")));
     ui::informar(kRelacionTerminado);
     Q_EMIT documentoGrabado(r.numero);
 }
