@@ -1,6 +1,7 @@
 #include "receivables/consultaavanzadacxc.h"
 
 #include <QHash>
+#include <QSet>
 
 #include "core/criterios.h"
 #include "core/globals.h"
@@ -447,4 +448,53 @@ QList<FilaHistorialCxc> HistorialFacturaCxc(db::Connection& c, const FiltroConsu
         }
     }
     return out;
+}
+
+SeguimientoConsultaCxc SeguimientoClientesCxc(db::Connection& c, const QString& cia,
+                                              const QStringList& clientes, const QDate& hoy)
+{
+    SeguimientoConsultaCxc s;
+    QSet<QString> listados;
+    for (const QString& clt : clientes)
+        if (!clt.trimmed().isEmpty()) listados.insert(clt.trimmed());
+    if (listados.isEmpty()) return s;
+
+    QSet<QString> hoySet, ayerSet, futuroSet, vencidoSet;
+    db::Query n(c);
+    n.sql("select clt_codigo, ncl_fecha, ncl_fecha_relacion from nota_cliente")
+        .sql(" where cia_codigo = :cia and (ncl_fecha >= :ayer or ncl_fecha_relacion >= :manana)")
+        .bind("cia", cia)
+        .bind("ayer", hoy.addDays(-1))
+        .bind("manana", hoy.addDays(1))
+        .open();
+    for (const db::Row& r : n.rows()) {
+        const QString clt = r.str("clt_codigo").trimmed();
+        if (!listados.contains(clt)) continue;
+        const QDate escrita = r.date("ncl_fecha");
+        if (escrita == hoy) hoySet.insert(clt);
+        if (escrita == hoy.addDays(-1)) ayerSet.insert(clt);
+        if (r.date("ncl_fecha_relacion") > hoy) futuroSet.insert(clt);
+    }
+    db::Query v(c);
+    v.sql("select distinct cxc.clt_codigo from transacciones_cxc cxc")
+        .sql("  join tipos_documentos tdo")
+        .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
+        .sql(" where cxc.cia_codigo = :cia and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'")
+        .sql("   and cxc.cxc_estado = 'A' and cxc.cxc_balance > 0.5 and cxc.cxc_fecha_vence < :hoy")
+        .bind("cia", cia)
+        .bind("hoy", hoy)
+        .open();
+    for (const db::Row& r : v.rows())
+        if (listados.contains(r.str("clt_codigo").trimmed())) vencidoSet.insert(r.str("clt_codigo").trimmed());
+
+    const int total = static_cast<int>(listados.size());
+    s.contactadosHoy = static_cast<int>(hoySet.size());
+    s.contactadosAyer = static_cast<int>(ayerSet.size());
+    QSet<QString> contactados = hoySet;
+    contactados.unite(ayerSet);
+    s.noContactados = total - static_cast<int>(contactados.size());
+    s.vencidos = static_cast<int>(vencidoSet.size());
+    s.noVencidos = total - s.vencidos;
+    s.acuerdosFuturos = static_cast<int>(futuroSet.size());
+    return s;
 }

@@ -97,3 +97,18 @@ QList<FilaHistorialCxc> HistorialFacturaCxc(db::Connection& c, const FiltroConsu
 
 // The status text of a document state.
 QString TextoEstadoCxc(const QString& estado);
+
+// The follow-up counters of the customers listed (codes), in company cia at hoy: contacted today
+// and yesterday (a note written that day), not contacted (neither), with an instalment overdue
+// (posted invoice row above 0.50 due before hoy) or none, and with a payment promised for a later
+// day (a note's ncl_fecha_relacion after hoy).
+struct SeguimientoConsultaCxc {
+    int noContactados = 0;
+    int contactadosAyer = 0;
+    int contactadosHoy = 0;
+    int noVencidos = 0;
+    int vencidos = 0;
+    int acuerdosFuturos = 0;
+};
+SeguimientoConsultaCxc SeguimientoClientesCxc(db::Connection& c, const QString& cia,
+                                              const QStringList& clientes, const QDate& hoy);

@@ -254,6 +254,39 @@ void EsquemaRecibosCxc(schema::Registro& r)
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cre_codigo", "crd_item"})
         .indice({"cia_codigo", "loc_codigo", "clt_codigo"});
 
+    // Collection lists: the instalments a collector is to collect on his route. They store no
+    // money and move no balance; "P" pending.
+    r.tabla("relacion_cobrador")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cre_codigo", "integer")
+        .col("cre_fecha", "datetime")
+        .col("cob_codigo", "varchar(4)")
+        .col("cre_monto", "numeric(18,2)")
+        .col("caj_turno", "varchar(10)")
+        .col("cre_estado", "varchar(1)")
+        .auditoria()
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cre_codigo"});
+
+    r.tabla("relacion_cobrador_detalle")
+        .col("cia_codigo", "varchar(4)")
+        .col("loc_codigo", "varchar(4)")
+        .col("tdo_codigo", "varchar(4)")
+        .col("cre_codigo", "integer")
+        .col("crd_item", "integer")
+        .col("clt_codigo", "varchar(20)")
+        .col("loc_codigo_referencia", "varchar(4)")
+        .col("loc_referencia", "varchar(4)")
+        .col("tdo_codigo_referencia", "varchar(4)")
+        .col("cxc_codigo_referencia", "integer")
+        .col("pag_codigo_referencia", "varchar(6)")
+        .col("crd_monto", "numeric(18,2)")
+        .col("crd_cargo_mora", "numeric(18,2)")
+        .col("crd_descuento", "numeric(18,2)")
+        .col("crd_estado", "varchar(1)")
+        .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "cre_codigo", "crd_item"});
+
     // Pre-receipts prepared at a counter without money, waiting for the cash desk: "P" pending,
     // "A" collected (or voided), "R" rejected. Columns mean what they mean on the receivable
     // documents.

@@ -11,6 +11,8 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/documentoorigen.h"
+#include "core/abrirformulario.h"
 #include "core/errores.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "receivables/urepestadocuentas.h"
 
 namespace {
 
@@ -184,6 +187,21 @@ TFConCuentasporCobrarAvanzada::TFConCuentasporCobrarAvanzada(QWidget* parent)
     editcuotasnovencidas = resumenConsultaCxc(fr, "Cuotas no vencidas", "editcuotasnovencidas");
     editcuotasvencidas = resumenConsultaCxc(fr, "Cuotas vencidas", "editcuotasvencidas");
     editcantidadcuotas = resumenConsultaCxc(fr, "Cuotas Pendientes", "editcantidadcuotas");
+    btnEstadoCuenta = fr.button("Estado Cuenta", "btnEstadoCuenta");
+
+    // Follow-up statistics of the list.
+    pnlSeguimiento = new QGroupBox("Seguimiento", this);
+    pnlSeguimiento->setObjectName("pnlSeguimiento");
+    ui::Fields fs(pnlSeguimiento);
+    lblDivision = fs.label(QString());
+    lblDivision->setObjectName("lblDivision");
+    editNoContactados = resumenConsultaCxc(fs, "NO Contactados", "editNoContactados");
+    editContactadosAyer = resumenConsultaCxc(fs, "Contactados AYER", "editContactadosAyer");
+    editContactadosHoy = resumenConsultaCxc(fs, "Contactados HOY", "editContactadosHoy");
+    editNoVencidos = resumenConsultaCxc(fs, "NO Vencidos", "editNoVencidos");
+    editVencidos = resumenConsultaCxc(fs, "Vencidos", "editVencidos");
+    editAcuerdosFuturos = resumenConsultaCxc(fs, "Acuerdos Futuros", "editAcuerdosFuturos");
+    btnActualizarSeguimiento = fs.button("Actualizar", "btnActualizarSeguimiento");
 
     auto* filtros = new QHBoxLayout;
     filtros->addWidget(panelFiltro);
@@ -192,6 +210,7 @@ TFConCuentasporCobrarAvanzada::TFConCuentasporCobrarAvanzada(QWidget* parent)
     auto* abajo = new QHBoxLayout;
     abajo->addWidget(notas, 2);
     abajo->addWidget(panel2, 1);
+    abajo->addWidget(pnlSeguimiento, 1);
     auto* l = new QVBoxLayout(this);
     l->addWidget(arriba);
     l->addLayout(filtros);
@@ -215,6 +234,10 @@ TFConCuentasporCobrarAvanzada::TFConCuentasporCobrarAvanzada(QWidget* parent)
             [this] { ui::guarded([this] { dbgClientesClick(); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this,
             [this](int i) { ui::guarded([this, i] { PageControl1Change(i); }); });
+    connect(btnEstadoCuenta, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { btnEstadoCuentaClick(); }); });
+    connect(btnActualizarSeguimiento, &QPushButton::clicked, this,
+            [this] { ui::guarded([this] { actualizarSeguimiento(); }); });
     connect(sgDetalle, &QTableWidget::cellDoubleClicked, this,
             [this] { ui::guarded([this] { sgDetalleDblClick(); }); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
@@ -420,6 +443,7 @@ void TFConCuentasporCobrarAvanzada::btn1Click()
     editNombreCliente->setText(clientes_.first().str("nombre_cliente").trimmed());
     resumen(gs_clt_codigo);
     cerrarPestanas();
+    actualizarSeguimiento();
 }
 
 void TFConCuentasporCobrarAvanzada::dbgClientesClick()
@@ -573,15 +597,46 @@ void TFConCuentasporCobrarAvanzada::sgDetalleDblClick()
     if (fila < 0 || fila >= historial_.size()) return;
     const FilaHistorialCxc& h = historial_.at(fila);
     if (h.numero <= 0) return;
-    // The document form works in the working company and location: a row of another one would
-    // open a different document under the same number.
-    if (h.cia_codigo != gs_cia_codigo.trimmed() || h.loc_codigo != gs_loc_codigo.trimmed())
-        throw Rechazo("Este documento pertenece a otra compañía o localidad (" + h.cia_codigo +
-                      "/" + h.loc_codigo + "). Cambie de compañía o localidad para consultarlo.");
     gb_modo_consulta = true;
     gs_tdo_codigo_doc = h.tdo_codigo;
     gi_numero_doc = h.numero;
-    AbrirDocumentoMDI("TFCxcProTransacciones", {.tdo_codigo = h.tdo_codigo,
-                                                .numero = h.numero,
-                                                .consulta = true});
+    // The row's own company and location: a row of another one opens that document.
+    AbrirDocumentoConsultaEn("TFCxcProTransacciones",
+                             {.tdo_codigo = h.tdo_codigo, .numero = h.numero, .consulta = true},
+                             {h.cia_codigo, h.loc_codigo});
+}
+
+TFcxcrepestadocuentas* TFConCuentasporCobrarAvanzada::btnEstadoCuentaClick()
+{
+    // The customer in hand: the row picked in the list, else the one typed.
+    QString clt = gs_clt_codigo.trimmed();
+    if (clt.isEmpty()) clt = editclt_codigo->text().trimmed();
+    if (clt.isEmpty()) throw Rechazo("Debe especificar un cliente.");
+    auto* w = qobject_cast<TFcxcrepestadocuentas*>(AbrirFormularioMDI("TFcxcrepestadocuentas"));
+    if (w) w->recibirCliente(clt);
+    return w;
+}
+
+void TFConCuentasporCobrarAvanzada::actualizarSeguimiento()
+{
+    QStringList codigos;
+    for (const db::Row& r : clientes_) codigos << r.str("clt_codigo").trimmed();
+    const QString cia = editcia_codigo->text().trimmed().isEmpty() ? gs_cia_codigo
+                                                                    : editcia_codigo->text().trimmed();
+    const SeguimientoConsultaCxc s =
+        SeguimientoClientesCxc(conexionConsultaCxc(), cia, codigos, hoyConsultaCxc());
+    editNoContactados->setText(QString::number(s.noContactados));
+    editContactadosAyer->setText(QString::number(s.contactadosAyer));
+    editContactadosHoy->setText(QString::number(s.contactadosHoy));
+    editNoVencidos->setText(QString::number(s.noVencidos));
+    editVencidos->setText(QString::number(s.vencidos));
+    editAcuerdosFuturos->setText(QString::number(s.acuerdosFuturos));
+    db::Query q(conexionConsultaCxc());
+    q.sql("select div.descripcion from localidades loc")
+        .sql("  join divisiones div on div.cia_codigo = loc.cia_codigo and div.div_codigo = loc.div_codigo")
+        .sql(" where loc.cia_codigo = :cia and loc.loc_codigo = :loc")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .open();
+    lblDivision->setText(q.isEmpty() ? QString() : q.str("descripcion").trimmed());
 }

@@ -7,7 +7,9 @@
 #include "receivables/consultaavanzadacxc.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class TFcxcrepestadocuentas;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -39,6 +41,10 @@ class TFConCuentasporCobrarAvanzada : public ui::ChildWindow {
     void btnLimpiarClick();
     void PageControl1Change(int indice);
     void sgDetalleDblClick();
+    // "Estado Cuenta": the account statement of the customer in hand, opened with it.
+    TFcxcrepestadocuentas* btnEstadoCuentaClick();
+    // Counts the follow-up figures of the customers listed.
+    void actualizarSeguimiento();
 
     // Top panel.
     QLineEdit* editNombreCliente = nullptr;
@@ -91,6 +97,17 @@ class TFConCuentasporCobrarAvanzada : public ui::ChildWindow {
     QLineEdit* editcuotasnovencidas = nullptr;
     QLineEdit* editcuotasvencidas = nullptr;
     QLineEdit* editcantidadcuotas = nullptr;
+    QPushButton* btnEstadoCuenta = nullptr;
+    // Follow-up statistics of the customers listed.
+    QWidget* pnlSeguimiento = nullptr;
+    QLabel* lblDivision = nullptr;
+    QLineEdit* editNoContactados = nullptr;
+    QLineEdit* editContactadosAyer = nullptr;
+    QLineEdit* editContactadosHoy = nullptr;
+    QLineEdit* editNoVencidos = nullptr;
+    QLineEdit* editVencidos = nullptr;
+    QLineEdit* editAcuerdosFuturos = nullptr;
+    QPushButton* btnActualizarSeguimiento = nullptr;
 
     // The filters as the rules take them; throws naming a field that does not parse.
     FiltroConsultaCxc filtro() const;

@@ -1,8 +1,12 @@
 #include "receivables/urepestadocuentas.h"
 
+#include "platform/report/correo.h"
+#include "platform/report/paginasgrupo.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -99,7 +103,12 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
     cab.field("clt_codigo", "dbtclt_codigo").at(148, 0.5).size(40, h).bold();
     cab.field("clt_direccion", "dbtclt_direccion").at(0, h + 1).size(120, h);
     cab.label("Pagina:").at(130, h + 1).size(18, h);
-    cab.system(report::SystemValue::PageNumber, "sysPagina").at(148, h + 1).size(20, h);
+    cab.label(QString(), "lblPaginaCliente").at(148, h + 1).size(20, h);
+    // Each customer's statement is numbered on its own, with its heading on every page.
+    g.setReprintHeader(true);
+    report::numerarPaginasPorGrupo(*r, cab, "clt_codigo", "lblPaginaCliente");
+    for (const char* nombre : {"lblPagina", "sysPagina"})
+        if (report::Element* el = r->pageHeader().element(nombre)) el->setVisible(false);
     cab.field("clt_telefono", "dbtclt_telefono").at(0, 2 * h + 1.5).size(120, h);
     double x = 0;
     for (const ColumnaReporte& col : columnas) {
@@ -121,6 +130,12 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
     ArmarColumnas(r->detail(), columnas);
     for (const char* fecha : {"dbtcxc_fecha", "dbtcxc_fecha_vence"})
         if (report::Element* el = r->detail().element(fecha)) el->setFormat("dd/mm/yyyy");
+    // The statement of one customer goes by mail to that customer's address.
+    QSet<QString> clientes;
+    for (const db::Row& fila : filas) clientes.insert(fila.str("clt_codigo").trimmed());
+    if (clientes.size() == 1)
+        report::proponerCorreo(*r, filas.first().str("clt_email"),
+                               "Estado de Cuenta - " + filas.first().str("nombre_cliente").trimmed());
     return r;
 }
 
@@ -212,6 +227,12 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
 
     report::Group& cob = r->addGroup("grpCobrador", "cob_codigo_cliente");
     cob.setNewPage(true);
+    // Each collector's pages are numbered from 1.
+    if (report::Element* sys = r->pageHeader().element("sysPagina")) {
+        sys->setVisible(false);
+        r->pageHeader().label(QString(), "lblPaginaCobrador").at(sys->x(), sys->y()).size(15, 5).alignRight();
+        report::numerarPaginasPorGrupo(*r, r->pageHeader(), "cob_codigo_cliente", "lblPaginaCobrador");
+    }
     cob.header().setHeight(h + 1);
     cob.header().field("cob_codigo_cliente").at(0, 0.5).size(15, h).bold();
     cob.header().field("cob_nombre").at(16, 0.5).size(90, h).bold();

@@ -7,6 +7,7 @@
 #include "receivables/ucxcproactualizarrecibocobradores.h"
 #include "receivables/ucxcprofacturas.h"
 #include "receivables/ucxcprorecibocobradores.h"
+#include "receivables/uprorelacioncobradores.h"
 #include "receivables/ucxcprotransacciones.h"
 #include "receivables/udesactualizaciontransaccionescxc.h"
 #include "receivables/uproautorizardescuentos.h"
@@ -39,6 +40,7 @@ void quimbo_ventanas_receivables()
     RegistrarVentana("TFProModificacionFormasPagoRI",
                      [] { return new TFProModificacionFormasPagoRI; });
     RegistrarVentana("TFcxcProRecibosCobradores", [] { return new TFcxcProRecibosCobradores; });
+    RegistrarVentana("TFProRelacionCobradores", [] { return new TFProRelacionCobradores; });
     RegistrarVentana("TFcxcproActualizarReciboCobradores",
                      [] { return new TFcxcproActualizarReciboCobradores; });
     RegistrarVentana("TFproRevisarReciboCobradores",

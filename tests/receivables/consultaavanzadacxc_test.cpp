@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "core/abrirformulario.h"
+#include "core/documentoorigen.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/ventanas.h"
@@ -19,6 +20,7 @@
 #include "receivables/posteocxc.h"
 #include "receivables/uconcuentasporcobraravanzada.h"
 #include "receivables/ucxcprotransacciones.h"
+#include "receivables/urepestadocuentas.h"
 #include "support/datos.h"
 #include "support/pantalla.h"
 
@@ -227,6 +229,104 @@ TEST_P(ConsultaAvanzadaCxc, HistoryAndDrillDown)
     p.btnLimpiarClick();
     p.PageControl1->setCurrentIndex(1);
     EXPECT_EQ(p.PageControl1->currentIndex(), 0);
+    EstablecerAreaMDI(nullptr);
+}
+
+// A receipt numbered alike at two locations: each row opens its own, read in inquiry mode at the
+// row's location, and the working location is back as it was.
+TEST_P(ConsultaAvanzadaCxc, DocumentOfAnotherLocationOpensItself)
+{
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 21, .clt = "C1", .estado = "A",
+                               .lineas = {{.pag = "01", .monto = 10}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 21, .clt = "C3", .estado = "A",
+                               .lineas = {{.cxc = 3, .monto = 20}}, .loc = "02"});
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    struct Caso {
+        OrigenDocumento origen;
+        QString cliente;
+        bool marcado;  // the caption names company and location
+    };
+    const Caso casos[] = {{{"01", "02"}, "C3", true}, {{"01", "01"}, "C1", false}, {{}, "C1", false}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.origen.loc_codigo.toStdString());
+        gs_tdo_codigo_doc = "RI";
+        gi_numero_doc = 21;
+        TFormaDocumento* d = AbrirDocumentoConsultaEn("TFCxcProTransacciones", {.tdo_codigo = "RI", .numero = 21},
+                                                      k.origen);
+        QApplication::processEvents();
+        auto* doc = qobject_cast<TFCxcProTransacciones*>(d);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->editclt_codigo->text().trimmed(), k.cliente);
+        EXPECT_TRUE(doc->modoConsulta());
+        EXPECT_EQ(doc->windowTitle().endsWith("[01/02]"), k.marcado);
+        EXPECT_EQ(gs_cia_codigo, "01");
+        EXPECT_EQ(gs_loc_codigo, "01");
+        doc->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EstablecerAreaMDI(nullptr);
+}
+
+TEST_P(ConsultaAvanzadaCxc, FollowUpCountersAndStatementOfTheCustomer)
+{
+    // C1 overdue (instalment due 1 May), C2 not; C1 called yesterday with a promise for next
+    // week, C2 called today; C3 is not listed.
+    prueba::cuota(c(), {.cxc = 4, .balance = 90, .vence = QDate(2026, 8, 1), .clt = "C2"});
+    const QDate hoy(2026, 6, 30);
+    const struct {
+        const char* clt;
+        QDate escrita;
+        QDate compromiso;
+    } notas[] = {{"C1", hoy.addDays(-1), hoy.addDays(7)}, {"C2", hoy, hoy}, {"C3", hoy, hoy.addDays(3)},
+                 {"C2", hoy.addDays(-5), hoy.addDays(-2)}};
+    int n = 0;
+    for (const auto& x : notas)
+        prueba::insertarFila(c(), "nota_cliente", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                                   {"clt_codigo", x.clt}, {"ncl_codigo", ++n},
+                                                   {"ncl_fecha", x.escrita},
+                                                   {"ncl_fecha_relacion", x.compromiso}});
+    struct Caso {
+        QStringList clientes;
+        QList<int> esperado;  // no contact, yesterday, today, not overdue, overdue, promises
+    };
+    const Caso casos[] = {
+        {{"C1", "C2"}, {0, 1, 1, 1, 1, 1}},
+        {{"C1"}, {0, 1, 0, 0, 1, 1}},
+        {{"C2", "C9"}, {1, 0, 1, 2, 0, 0}},
+        {{}, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.clientes.join(",").toStdString());
+        const SeguimientoConsultaCxc s = SeguimientoClientesCxc(c(), "01", k.clientes, hoy);
+        EXPECT_EQ((QList<int>{s.noContactados, s.contactadosAyer, s.contactadosHoy, s.noVencidos,
+                              s.vencidos, s.acuerdosFuturos}),
+                  k.esperado);
+    }
+
+    // "Estado Cuenta" hands the customer in hand to the statement.
+    QMainWindow ventana;
+    auto* area = new QMdiArea;
+    ventana.setCentralWidget(area);
+    ventana.show();
+    EstablecerAreaMDI(area);
+    auto& p = abrir<TFConCuentasporCobrarAvanzada>();
+    gs_clt_codigo.clear();
+    EXPECT_FALSE(ui::guarded([&] { p.btnEstadoCuentaClick(); }));
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar un cliente.");
+    p.editclt_codigo->setText("C1");
+    p.btn1->click();
+    ASSERT_EQ(p.dbgClientes->rowCount(), 1);
+    EXPECT_FALSE(p.editVencidos->text().isEmpty());
+    TFcxcrepestadocuentas* estado = nullptr;
+    ASSERT_TRUE(ui::guarded([&] { estado = p.btnEstadoCuentaClick(); }));
+    ASSERT_NE(estado, nullptr);
+    EXPECT_EQ(estado->editclt_codigo->text(), "C1");
+    EXPECT_FALSE(estado->editcliente->text().isEmpty());
+    estado->close();
     EstablecerAreaMDI(nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include "core/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
+#include "platform/report/correo.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -329,7 +330,9 @@ TEST_P(EstadoCuentaCxc, ScreenPrintsOnePageRunPerCustomerAndLeavesNoWorkRows)
     w->hoy = kCorteEstado;
     QStringList hoja;
     int paginas = 0;
+    QString correo;
     w->presentar = [&](report::Report& r) {
+        correo = report::destinatarioCorreo(r) + " | " + report::asuntoCorreo(r);
         const report::Document d = r.generate(report::Device::Pdf);
         paginas = d.pageCount();
         hoja.clear();
@@ -348,7 +351,11 @@ TEST_P(EstadoCuentaCxc, ScreenPrintsOnePageRunPerCustomerAndLeavesNoWorkRows)
     EXPECT_FALSE(hoja.contains("Incluye transacciones pendientes"));
     EXPECT_EQ(filasTrabajo("transaccion_cxc_reporte"), 0);
 
-    // The customer handed over narrows it to one.
+    // Two customers: no one address to propose.
+    EXPECT_TRUE(correo.startsWith(" | ")) << correo.toStdString();
+
+    // The customer handed over narrows it to one, whose address is proposed.
+    ejecutar("update clientes set clt_email = 'luis@ejemplo.com.do' where clt_codigo = 'C2'");
     w->recibirCliente("C2");
     EXPECT_EQ(w->editcliente->text(), "LUIS MOTA");
     w->cbpendiente->setChecked(true);
@@ -356,6 +363,7 @@ TEST_P(EstadoCuentaCxc, ScreenPrintsOnePageRunPerCustomerAndLeavesNoWorkRows)
     EXPECT_EQ(paginas, 1);
     EXPECT_TRUE(hoja.contains("Incluye transacciones pendientes"));
     EXPECT_FALSE(hoja.contains("ANA DIAZ"));
+    EXPECT_EQ(correo, "luis@ejemplo.com.do | Estado de Cuenta - LUIS MOTA");
 
     hoja.clear();
     w->recibirCliente("C9");

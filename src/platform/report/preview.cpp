@@ -1,5 +1,7 @@
 #include "platform/report/preview.h"
 
+#include "platform/report/correo.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -118,6 +120,8 @@ void Preview::build()
                          "document-print");
     auto* pdf = button(this, "btnPdf", QStringLiteral("PDF"), QStringLiteral("Guardar como PDF"),
                        QStyle::SP_DriveFDIcon, "document-save-as");
+    auto* correo = button(this, "btnCorreo", QStringLiteral("Correo"),
+                          QStringLiteral("Enviar por correo"), QStyle::SP_ArrowRight, "mail-send");
     first_ = button(this, "btnPrimera", QString(), QStringLiteral("Primera página"),
                     QStyle::SP_MediaSkipBackward);
     prev_ = button(this, "btnAnterior", QString(), QStringLiteral("Página anterior"),
@@ -135,7 +139,7 @@ void Preview::build()
     zoom_->addItem(QStringLiteral("Ancho de página"), kFitWidth);
     zoom_->addItem(QStringLiteral("Página completa"), kFitPage);
     for (int z : {50, 75, 100, 125, 150, 200}) zoom_->addItem(QString::number(z) + '%', z / 100.0);
-    for (QWidget* w : std::initializer_list<QWidget*>{print, pdf, first_, prev_, pageLabel_, next_,
+    for (QWidget* w : std::initializer_list<QWidget*>{print, pdf, correo, first_, prev_, pageLabel_, next_,
                                                       last_, zoom_})
         h->addWidget(w);
     h->addStretch(1);
@@ -159,6 +163,13 @@ void Preview::build()
 
     connect(print, &QToolButton::clicked, this, [this] { printReport(); });
     connect(pdf, &QToolButton::clicked, this, [this] { exportPdf(); });
+    // The report as a PDF in the mail folder, handed to the mail client.
+    connect(correo, &QToolButton::clicked, this, [this] {
+        if (!report_) return;
+        const QString archivo = archivoCorreo(pages_->format.title);
+        if (exportPdf(archivo))
+            entregarCorreo(archivo, destinatarioCorreo(*report_), asuntoCorreo(*report_));
+    });
     connect(first_, &QToolButton::clicked, this, [this] { firstPage(); });
     connect(prev_, &QToolButton::clicked, this, [this] { previousPage(); });
     connect(next_, &QToolButton::clicked, this, [this] { nextPage(); });
