@@ -64,11 +64,12 @@ std::unique_ptr<report::Report> HojaCobros(const QString& nombre, const Encabeza
     return r;
 }
 
-void RotuloCobros(report::Band& b, const QString& texto, double x, double y, double ancho,
-                  bool negrita)
+report::Element& RotuloCobros(report::Band& b, const QString& texto, double x, double y,
+                              double ancho, bool negrita)
 {
-    b.label(texto).at(x, y).size(ancho, kFilaCobros).bold(negrita);
+    report::Element& e = b.label(texto).at(x, y).size(ancho, kFilaCobros).bold(negrita);
     if (b.height() < y + kFilaCobros + 0.5) b.setHeight(y + kFilaCobros + 0.5);
+    return e;
 }
 
 report::Element& CampoCobros(report::Band& b, const QString& campo, double x, double y,
@@ -194,14 +195,14 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosCobradores::generarReporte(
     QString corte = "Fecha Corte: " + k.corte.toString("dd/MM/yyyy");
     if (k.corte != k.hoy) corte += "     Saldos al " + k.hoy.toString("dd/MM/yyyy");
     e.lineas << corte << "CLIENTES " + editstatus->text().trimmed();
-    e.columnas = {{"Cliente", {}, 10, {}},
+    e.columnas = {{"Cliente", {}, 13, {}},
                   {"Tipo", "tdo_codigo", 9, {}},
                   {"Numero", "cxc_codigo", 14, {}},
                   {"Pag", "pag_codigo", 8, {}},
                   {"Fecha", "fecha", 14, {}}};
     for (int i = 0; i < 6; ++i)
         e.columnas.append({i == 0 && cargos ? QString("Cargos") : kTitulosTramosCobros[i],
-                           kTramosCobros[i], 19, kMontoCobros});
+                           kTramosCobros[i], 18, kMontoCobros});
     e.columnas.append({"Balance", "cxc_balance", 20, kMontoCobros});
     auto rep = HojaCobros("rptAntiguedadCobradores", e, PapelCobros::Carta);
     report::Report* rp = rep.get();
@@ -230,7 +231,7 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosCobradores::generarReporte(
             SumaCobros(*p.banda, e.columnas, col, kMontoCobros, p.grupo);
         SumaCobros(*p.banda, e.columnas, "cxc_balance", kMontoCobros, p.grupo);
     }
-    RotuloCobros(cob.footer(), "TOTAL COBRADOR", 0, 0.5, 30, true);
+    RotuloCobros(cob.footer(), "TOTAL COBRADOR", 0, 0.5, 40, true);
     CampoCobros(cob.footer(), "cob_nombre", 0, kFilaCobros + 0.5, 60).bold();
     RotuloCobros(rep->summary(), "TOTAL GENERAL", 0, 0.5, 30, true);
     ArmarColumnas(rep->detail(), e.columnas);
@@ -321,16 +322,17 @@ std::unique_ptr<report::Report> TFRepcxccobrador2::generarReporte()
     if (k.desde.isValid()) sub = "Desde el : " + editcxc_fechad->text().trimmed();
     sub += "  Hasta el : " + editcxc_fecha_corte->text().trimmed();
     e.lineas << sub.trimmed();
-    e.columnas = {{"CLIENTE", "cliente", 55, {}},
+    e.columnas = {{"CLIENTE", "cliente", 52, {}},
                   {"TELEFONO", "clt_telefono", 24, {}},
-                  {"DIRECCION", "clt_direccion", 50, {}},
-                  {"SECTOR", "sector", 36, {}},
-                  {"DESCRIPCION", "clt_descripcion", 30, {}},
-                  {"FACTURA", "cxc_codigo", 16, {}},
-                  {"VENCE", "vence", 18, {}},
+                  {"DIRECCION", "clt_direccion", 46, {}},
+                  {"SECTOR", "sector", 32, {}},
+                  {"DESCRIPCION", "clt_descripcion", 28, {}},
+                  {"FACTURA", "cxc_codigo", 20, {}},
+                  {"VENCE", "vence", 20, {}},
                   {"VALOR", "valor", 20, "###,##0.00"},
-                  {"PAG. VENCIDOS", "pagares", 22, {}},
-                  {"VALOR TOTAL", "total", 22, "#,###,##0.00"}};
+                  {"", {}, 2, {}},
+                  {"PAG. VENCIDOS", "pagares", 28, {}},
+                  {"VALOR TOTAL", "total", 26, "#,###,##0.00"}};
     auto rep = HojaCobros(porSector_ ? "rptRelacionCobradoresSector" : "rptRelacionCobradores", e,
                           PapelCobros::OficioTrece);
     report::Report* rp = rep.get();
@@ -574,8 +576,8 @@ std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
                                                  : "Cartera de Créditos por Localidad(es)");
     e.lineas << "Fecha Corte: " + k.corte.toString("dd/MM/yyyy");
     e.columnas = {{"CODIGO", "clt_codigo", 22, {}},
-                  {"NOMBRE DEL CLIENTE", "nombre_completo", 58, {}},
-                  {"FECHA ULT. P", "ult_pago", 20, {}}};
+                  {"NOMBRE DEL CLIENTE", "nombre_completo", 54, {}},
+                  {"FECHA ULT. P", "ult_pago", 24, {}}};
     for (int i = 0; i < 6; ++i)
         e.columnas.append({kTitulosTramosCobros[i], kTramosCobros[i], 21, kMontoCobros});
     e.columnas.append({"Balance", "cxc_balance", 24, kMontoCobros});
@@ -612,7 +614,8 @@ std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
                         "#,0");
             RotuloCobros(*p.banda, "%", PosicionColumna(e.columnas, t) + 18, y3, 3, false);
         }
-        RotuloCobros(*p.banda, "100%", PosicionColumna(e.columnas, "cxc_balance"), y3, 24, false);
+        RotuloCobros(*p.banda, "100%", PosicionColumna(e.columnas, "cxc_balance"), y3, 24, false)
+            .alignRight();
     }
     ArmarColumnas(rep->detail(), e.columnas);
     rep->detail().element("dbtult_pago")->setFormat("dd/mm/yyyy");
@@ -831,7 +834,8 @@ std::unique_ptr<report::Report> TFRepAntiguedaddeloscobros::generarReporte()
             RotuloCobros(*p.banda, "%", PosicionColumna(e.columnas, t) + 18, y2, 3, false);
         }
         SumaCobros(*p.banda, e.columnas, "dcc_monto", kMontoCobros, p.grupo);
-        RotuloCobros(*p.banda, "100.00%", PosicionColumna(e.columnas, "dcc_monto"), y2, 24, false);
+        RotuloCobros(*p.banda, "100.00%", PosicionColumna(e.columnas, "dcc_monto"), y2, 24, false)
+            .alignRight();
     }
     rep->detail().setHeight(0);
     rep->detail().setVisible(false);

@@ -335,7 +335,8 @@ std::unique_ptr<report::Report> TFRepcxcPagare::generarReporte()
                   {"FACTURA", "factura", 22, {}},
                   {"VENCE", "vence", 20, {}},
                   {"VALOR", "valor", 22, "###,##0.00"},
-                  {"PAG. VENCIDOS", "pagares", 45, {}},
+                  {"", {}, 2, {}},
+                  {"PAG. VENCIDOS", "pagares", 43, {}},
                   {"VALOR TOTAL", "total", 25, "#,###,##0.00"}};
     auto rep = HojaCobros(porDia_ ? "rptCxcDia" : "rptCxcPagare", e, PapelCobros::Legal);
     report::Report* rp = rep.get();

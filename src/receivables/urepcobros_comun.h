@@ -19,8 +19,8 @@ enum class PapelCobros { Carta, CartaApaisada, OficioTrece, Legal, Ancho };
 std::unique_ptr<report::Report> HojaCobros(const QString& nombre, const EncabezadoReporte& e,
                                            PapelCobros papel);
 // A caption, a field and a sum of a column at `y` on a band, growing the band to hold them.
-void RotuloCobros(report::Band& b, const QString& texto, double x, double y, double ancho,
-                  bool negrita);
+report::Element& RotuloCobros(report::Band& b, const QString& texto, double x, double y,
+                              double ancho, bool negrita);
 report::Element& CampoCobros(report::Band& b, const QString& campo, double x, double y,
                              double ancho, const QString& formato = {});
 report::Element& SumaCobros(report::Band& b, const QList<ColumnaReporte>& columnas,
