@@ -90,13 +90,6 @@ void escribirLibroCobros(const QList<ColumnaLibroCobros>& columnas,
     libro.save(archivo);
 }
 
-QVariantHash aHash(const db::Row& r)
-{
-    QVariantHash h;
-    const QStringList nombres = r.columnNames();
-    for (int i = 0; i < nombres.size(); ++i) h.insert(nombres[i], r.values().value(i));
-    return h;
-}
 
 const QList<ColumnaLibroCobros> kMultiCxcComunes = {
     {"COMPANIA", "cia_descripcion"},       {"CODIGO LOCALIDAD", "loc_codigo"},
@@ -148,6 +141,18 @@ const QList<ColumnaLibroCobros> kIngresosCompanias = {
     {"CLIENTE", "clt_nombre_completo"},
     {"CODIGO COBRADOR", "cob_codigo_cxc"},
     {"COBRADOR", "cob_nombre_cxc"}};
+
+// The row's values of the workbook's columns (those it has).
+QVariantHash aHash(const db::Row& r, const QList<ColumnaLibroCobros>& columnas)
+{
+    QVariantHash h;
+    h.reserve(columnas.size() + 4);
+    for (const ColumnaLibroCobros& k : columnas) {
+        const QString campo = QString::fromLatin1(k.campo);
+        if (r.has(campo)) h.insert(campo, r.value(campo));
+    }
+    return h;
+}
 
 QStringList titulos(const QList<ColumnaLibroCobros>& columnas)
 {
@@ -374,6 +379,7 @@ QStringList TitulosAntiguedadMultiCxc(bool detallado)
 void EscribirAntiguedadMultiCxc(const QList<db::Row>& filas, const FiltroCarteraCobros& f,
                                 bool detallado, const QString& archivo)
 {
+    const QList<ColumnaLibroCobros> columnas = columnasMultiCxc(detallado);
     QList<QVariantHash> salida;
     salida.reserve(filas.size());
     QString clave;
@@ -381,7 +387,7 @@ void EscribirAntiguedadMultiCxc(const QList<db::Row>& filas, const FiltroCartera
         const QDate base = f.porVence ? r.date("cxc_fecha_vence") : r.date("cxc_fecha");
         const std::array<double, 6> t = TramosCobros(f.corte, base, r.dbl("cxc_balance"));
         if (detallado) {
-            QVariantHash h = aHash(r);
+            QVariantHash h = aHash(r, columnas);
             for (int i = 0; i < 6; ++i) h.insert(kTramosCobros[i], t[i]);
             salida << h;
             continue;
@@ -391,7 +397,7 @@ void EscribirAntiguedadMultiCxc(const QList<db::Row>& filas, const FiltroCartera
                           '\x1f' + r.str("clt_codigo").trimmed();
         if (k != clave || salida.isEmpty()) {
             clave = k;
-            QVariantHash h = aHash(r);
+            QVariantHash h = aHash(r, columnas);
             h.insert("cxc_balance", 0.0);
             h.insert("cxc_monto_original", 0.0);
             h.insert("cxc_fecha_ultimo_pago", QVariant());
@@ -409,8 +415,7 @@ void EscribirAntiguedadMultiCxc(const QList<db::Row>& filas, const FiltroCartera
                                pago > db::variantToDate(h.value("cxc_fecha_ultimo_pago"))))
             h["cxc_fecha_ultimo_pago"] = pago;
     }
-    escribirLibroCobros(columnasMultiCxc(detallado), salida, detallado ? "Detalle" : "Resumen",
-                        archivo);
+    escribirLibroCobros(columnas, salida, detallado ? "Detalle" : "Resumen", archivo);
 }
 
 QList<db::Row> LeerAntiguedadCobros(db::Connection& c, const FiltroAntiguedadCobros& f)
@@ -685,6 +690,6 @@ void EscribirIngresosCompanias(const QList<db::Row>& filas, const QString& archi
 {
     QList<QVariantHash> salida;
     salida.reserve(filas.size());
-    for (const db::Row& r : filas) salida << aHash(r);
+    for (const db::Row& r : filas) salida << aHash(r, kIngresosCompanias);
     escribirLibroCobros(kIngresosCompanias, salida, "Recibos", archivo);
 }
