@@ -645,6 +645,8 @@ QList<db::Row> LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAp
         .igual("a.tdo_codigo", f.tdo_codigo)
         .rangoNumeros("a.cxc_codigo", f.numeroDesde, f.numeroHasta)
         .rangoFechas("a.cxc_fecha", f.desde, f.hasta)
+        .igual("a.clt_codigo", f.clt_codigo)
+        .igual("a.mon_codigo", f.mon_codigo)
         .orden("a.cia_codigo, a.loc_codigo, a.tdo_codigo, a.cxc_fecha, a.cxc_codigo,"
                " a.tdo_codigo_factura, a.fac_codigo");
     return q.abrir().rows();

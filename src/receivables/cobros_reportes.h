@@ -175,7 +175,7 @@ QList<db::Row> LeerRecibosFormasPago(db::Connection& c, const FiltroRecibosForma
 QString ReferenciaReciboFormas(const db::Row& r);
 
 struct FiltroAnticiposAplicados {
-    QString loc_codigo, tdo_codigo, numeroDesde, numeroHasta;
+    QString loc_codigo, tdo_codigo, numeroDesde, numeroHasta, clt_codigo, mon_codigo;
     QDate desde, hasta;
 };
 QList<db::Row> LeerAnticiposAplicados(db::Connection& c, const FiltroAnticiposAplicados& f);

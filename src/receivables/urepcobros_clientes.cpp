@@ -534,6 +534,9 @@ std::unique_ptr<report::Report> Tfrepanticiposaplicados::generarReporte()
     k.numeroHasta = doc.numeroHasta;
     k.desde = doc.fechaDesde;
     k.hasta = doc.fechaHasta;
+    // The customer and currency typed select the advances too.
+    k.clt_codigo = doc.clt_codigo;
+    k.mon_codigo = editmon_codigo->text();
     const QList<db::Row> filas = LeerAnticiposAplicados(conexionClientesCobros(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     report::Data d({"loc_codigo", "loc_descripcion", "tdo_codigo", "tdo_descripcion",

@@ -632,6 +632,10 @@ TEST_P(ReportesCobros, ReceiptsByPaymentFormAndAppliedAdvances)
     EXPECT_TRUE(hoja.contains("Reporte de anticipos aplicados"));
     EXPECT_TRUE(hoja.contains("FT-5"));
     EXPECT_TRUE(hoja.contains("60.00"));
+    a.editclt_codigo->setText("C2");  // the customer typed selects the advances
+    EXPECT_EQ(imprimir(a), kCobrosSinRegistros);
+    a.editclt_codigo->setText("C1");
+    EXPECT_EQ(imprimir(a), QString());
 
     // "Facturados": only receipts applied to invoices.
     w.editreferencia->clear();
