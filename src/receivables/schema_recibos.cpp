@@ -122,6 +122,134 @@ const char* kVistaDetalle =
     "  join tipos_documentos tdo\n"
     "    on tdo.cia_codigo = d.cia_codigo and tdo.tdo_codigo = d.tdo_codigo\n";
 
+// Receipt lines with their document's header, customer and collector, and the due date of the
+// instalment each line paid (fecha_vence_pagare). cob_codigo_cxc is the receipt's own collector.
+const char* kVistaDetalleCobros =
+    "select d.cia_codigo, d.loc_codigo, d.tdo_codigo, d.cxc_codigo, d.dcc_item, d.dcc_fecha,\n"
+    "       d.dcc_monto, d.dcc_cargo, d.dcc_descuento, d.tdo_codigo_referencia,\n"
+    "       d.cxc_codigo_referencia, d.pag_codigo_referencia, d.dcc_estado,\n"
+    "       cxc.cxc_fecha, cxc.cxc_estado, cxc.mon_codigo, cxc.clt_codigo, cxc.cxc_referencia,\n"
+    "       cxc.cxc_concepto, tdo.tdo_tipo, tdo.tdo_debito_credito, tdo.tdo_descripcion,\n"
+    "       cxc.cob_codigo as cob_codigo_cxc, cob.cob_nombre as cob_nombre_cxc,\n"
+    "       clt.clt_nombres, clt.clt_apellidos,\n"
+    "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+    "           as clt_nombre_completo,\n"
+    "       clt.cgr_codigo, loc.loc_descripcion, cia.cia_descripcion,\n"
+    "       (select min(p.cxc_fecha_vence) from transacciones_cxc p\n"
+    "         where p.cia_codigo = d.cia_codigo and p.loc_codigo = d.loc_codigo\n"
+    "           and p.tdo_codigo = d.tdo_codigo_referencia\n"
+    "           and p.cxc_codigo = d.cxc_codigo_referencia\n"
+    "           and coalesce(p.pag_codigo, '') = coalesce(d.pag_codigo_referencia, ''))\n"
+    "           as fecha_vence_pagare\n"
+    "  from transacciones_cxc_detalle d\n"
+    "  join transacciones_cxc cxc\n"
+    "    on cxc.cia_codigo = d.cia_codigo and cxc.loc_codigo = d.loc_codigo\n"
+    "   and cxc.tdo_codigo = d.tdo_codigo and cxc.cxc_codigo = d.cxc_codigo\n"
+    "   and cxc.cxc_item = 1\n"
+    "  join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = d.cia_codigo and tdo.tdo_codigo = d.tdo_codigo\n"
+    "  left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo\n"
+    "  left join cobradores cob on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo\n"
+    "  left join localidades loc on loc.cia_codigo = d.cia_codigo and loc.loc_codigo = d.loc_codigo\n"
+    "  left join companias cia on cia.cia_codigo = d.cia_codigo\n";
+
+// One row per payment line of a receipt, its amount in one of four columns by the payment form:
+// a form whose type starts with "T" is a card; else one naming a bank or controlling cheques is
+// the bank; else one that affects receivables (fpa_afecta_cxc "S") leaves it on credit; the rest
+// is cash. The same rule the sales declarations use.
+const char* kVistaFormaPagoCobros =
+    "select fp.cia_codigo, fp.loc_codigo, fp.tdo_codigo, fp.cxc_codigo, fp.fpa_item,\n"
+    "       fp.fpa_codigo, fp.fpa_monto, fp.fpa_estado, fp.chk_numero, fp.fpa_numero_aprobacion,\n"
+    "       cxc.cxc_fecha, cxc.cxc_fecha_vence, cxc.cxc_estado, cxc.cxc_referencia,\n"
+    "       cxc.clt_codigo, cxc.mon_codigo,\n"
+    "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+    "           as nombre_cliente,\n"
+    "       cia.cia_descripcion, loc.loc_descripcion, tdo.tdo_tipo,\n"
+    "       case when t.tarjeta = 1 then fp.fpa_monto else 0 end as monto_tarjeta,\n"
+    "       case when t.tarjeta = 0 and t.banco = 1 then fp.fpa_monto else 0 end as monto_banco,\n"
+    "       case when t.tarjeta = 0 and t.banco = 0 and t.credito = 1 then fp.fpa_monto\n"
+    "            else 0 end as monto_credito,\n"
+    "       case when t.tarjeta = 0 and t.banco = 0 and t.credito = 0 then fp.fpa_monto\n"
+    "            else 0 end as monto_efectivo\n"
+    "  from transacciones_cxc_formas_pago fp\n"
+    "  join transacciones_cxc cxc\n"
+    "    on cxc.cia_codigo = fp.cia_codigo and cxc.loc_codigo = fp.loc_codigo\n"
+    "   and cxc.tdo_codigo = fp.tdo_codigo and cxc.cxc_codigo = fp.cxc_codigo\n"
+    "   and cxc.cxc_item = 1\n"
+    "  join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = fp.cia_codigo and tdo.tdo_codigo = fp.tdo_codigo\n"
+    "  left join (select f.cia_codigo, f.fpa_codigo,\n"
+    "                    case when upper(substr(ltrim(coalesce(f.fpa_tipo, '')), 1, 1)) = 'T'\n"
+    "                         then 1 else 0 end as tarjeta,\n"
+    "                    case when coalesce(trim(f.ban_codigo), '') <> ''\n"
+    "                           or coalesce(f.fpa_control_cheque, '') = 'S' then 1 else 0 end\n"
+    "                        as banco,\n"
+    "                    case when coalesce(f.fpa_afecta_cxc, '') = 'S' then 1 else 0 end\n"
+    "                        as credito\n"
+    "               from formas_pago f) t\n"
+    "    on t.cia_codigo = fp.cia_codigo and t.fpa_codigo = fp.fpa_codigo\n"
+    "  left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo\n"
+    "  left join localidades loc on loc.cia_codigo = fp.cia_codigo and loc.loc_codigo = fp.loc_codigo\n"
+    "  left join companias cia on cia.cia_codigo = fp.cia_codigo\n";
+
+// Advances and the invoices they were applied to (fac_fecha: the invoice's date, as the
+// application keeps it).
+const char* kVistaAnticiposAplicados =
+    "select ana.cia_codigo, ana.loc_codigo, ana.tdo_codigo, ana.cxc_codigo,\n"
+    "       ana.tdo_codigo_referencia as tdo_codigo_factura,\n"
+    "       ana.cxc_codigo_referencia as fac_codigo, ana.ana_fecha as fac_fecha,\n"
+    "       ana.ana_monto, ana.ana_estado, cxc.cxc_fecha, cxc.cxc_monto_original,\n"
+    "       cxc.cxc_estado, cxc.mon_codigo, cxc.clt_codigo, tdo.tdo_descripcion,\n"
+    "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+    "           as nombre_cliente,\n"
+    "       cia.cia_descripcion, loc.loc_descripcion\n"
+    "  from anticipo_aplicado ana\n"
+    "  join transacciones_cxc cxc\n"
+    "    on cxc.cia_codigo = ana.cia_codigo and cxc.loc_codigo = ana.loc_codigo\n"
+    "   and cxc.tdo_codigo = ana.tdo_codigo and cxc.cxc_codigo = ana.cxc_codigo\n"
+    "   and cxc.cxc_item = 1\n"
+    "  left join tipos_documentos tdo\n"
+    "    on tdo.cia_codigo = ana.cia_codigo and tdo.tdo_codigo = ana.tdo_codigo\n"
+    "  left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo\n"
+    "  left join localidades loc on loc.cia_codigo = ana.cia_codigo and loc.loc_codigo = ana.loc_codigo\n"
+    "  left join companias cia on cia.cia_codigo = ana.cia_codigo\n";
+
+// Income receipt lines (tdo_tipo 'RI') with the customer's group, the receipt's collector, the
+// amount applied and the late charge collected, and the receipt date's parts.
+QString vistaReporteIngreso(bool postgres)
+{
+    return QString(
+               "select d.cia_codigo, cia.cia_descripcion, d.loc_codigo, loc.loc_descripcion,\n"
+               "       clt.cgr_codigo, cgr.cgr_descripcion, d.tdo_codigo, d.cxc_codigo,\n"
+               "       d.dcc_item, cxc.cxc_fecha, tdo.tdo_descripcion, cxc.cxc_concepto,\n"
+               "       d.tdo_codigo_referencia, d.cxc_codigo_referencia,\n"
+               "       d.pag_codigo_referencia, cxc.clt_codigo,\n"
+               "       trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))\n"
+               "           as clt_nombre_completo,\n"
+               "       cxc.cob_codigo as cob_codigo_cxc, cob.cob_nombre as cob_nombre_cxc,\n"
+               "       cxc.cxc_estado, d.dcc_monto as monto, coalesce(d.dcc_cargo, 0) as monto_mora,\n"
+               "       ") +
+           partesFecha(postgres, "cxc.cxc_fecha") +
+           "\n"
+           "  from transacciones_cxc_detalle d\n"
+           "  join transacciones_cxc cxc\n"
+           "    on cxc.cia_codigo = d.cia_codigo and cxc.loc_codigo = d.loc_codigo\n"
+           "   and cxc.tdo_codigo = d.tdo_codigo and cxc.cxc_codigo = d.cxc_codigo\n"
+           "   and cxc.cxc_item = 1\n"
+           "  join tipos_documentos tdo\n"
+           "    on tdo.cia_codigo = d.cia_codigo and tdo.tdo_codigo = d.tdo_codigo\n"
+           "   and tdo.tdo_tipo = 'RI'\n"
+           "  left join clientes clt\n"
+           "    on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo\n"
+           "  left join clientes_grupos cgr\n"
+           "    on cgr.cia_codigo = clt.cia_codigo and cgr.cgr_codigo = clt.cgr_codigo\n"
+           "  left join cobradores cob\n"
+           "    on cob.cia_codigo = cxc.cia_codigo and cob.cob_codigo = cxc.cob_codigo\n"
+           "  left join localidades loc\n"
+           "    on loc.cia_codigo = d.cia_codigo and loc.loc_codigo = d.loc_codigo\n"
+           "  left join companias cia on cia.cia_codigo = d.cia_codigo\n";
+}
+
 }  // namespace
 
 void EsquemaRecibosCxc(schema::Registro& r)
@@ -368,4 +496,9 @@ void EsquemaRecibosCxc(schema::Registro& r)
     r.vista("vwtransacciones_cxc", vistaTransacciones(false), vistaTransacciones(true));
     r.vista("viewtransacciones_cxc_detalle", kVistaDetalle);
     r.vista("vwtransacciones_cxc_historico", vistaHistorico(false), vistaHistorico(true));
+    // The collection reports' views; nothing writes through them.
+    r.vista("viewtransaccion_cxc_detalle", kVistaDetalleCobros);
+    r.vista("viewtransaccion_cxc_forma_pago", kVistaFormaPagoCobros);
+    r.vista("viewanticipo_aplicado_forma_pago", kVistaAnticiposAplicados);
+    r.vista("viewreporte_ingreso", vistaReporteIngreso(false), vistaReporteIngreso(true));
 }

@@ -24,6 +24,7 @@
 #include "receivables/urecibosnulos.h"
 #include "receivables/urepantiguedadcxc.h"
 #include "receivables/urepburocredito.h"
+#include "receivables/urepcobros.h"
 #include "receivables/urepestadocuentas.h"
 #include "receivables/ureportescxc.h"
 #include "receivables/urepseguimiento.h"
@@ -80,4 +81,23 @@ void quimbo_ventanas_receivables()
                      [] { return new TFProCambioCobradorTransacciones; });
     RegistrarVentana("TfCambiarCobradorClientes", [] { return new TfCambiarCobradorClientes; });
     RegistrarVentana("TfprocierreCuentasporCobrar", [] { return new TfprocierreCuentasporCobrar; });
+    RegistrarVentana("TFRepAntiguedadSaldosCobradores",
+                     [] { return new TFRepAntiguedadSaldosCobradores; });
+    RegistrarVentana("TFRepcxccobrador2", [] { return new TFRepcxccobrador2; });
+    RegistrarVentana("TFReprelacioncobradoresmensualsector",
+                     [] { return new TFReprelacioncobradoresmensualsector; });
+    RegistrarVentana("TFRepComisionOficial", [] { return new TFRepComisionOficial; });
+    RegistrarVentana("TfReporteCarteraCredito", [] { return new TfReporteCarteraCredito; });
+    RegistrarVentana("TFRepAntiguedadSaldosMultiCompanias",
+                     [] { return new TFRepAntiguedadSaldosMultiCompanias; });
+    RegistrarVentana("TFRepAntiguedaddeloscobros", [] { return new TFRepAntiguedaddeloscobros; });
+    RegistrarVentana("TFRepClientesSaldados", [] { return new TFRepClientesSaldados; });
+    RegistrarVentana("TFRepClientessinpagos", [] { return new TFRepClientessinpagos; });
+    RegistrarVentana("TFRepcxcPagare", [] { return new TFRepcxcPagare; });
+    RegistrarVentana("TFRepcxcDia", [] { return new TFRepcxcDia; });
+    RegistrarVentana("Tfreptransaccionescxcformaspago",
+                     [] { return new Tfreptransaccionescxcformaspago; });
+    RegistrarVentana("Tfrepanticiposaplicados", [] { return new Tfrepanticiposaplicados; });
+    RegistrarVentana("TFCxcRepTransaccionesIntercompanias",
+                     [] { return new TFCxcRepTransaccionesIntercompanias; });
 }
