@@ -1,6 +1,8 @@
 // The pro-forma screen's line grid: cell exits, the price right, keys, and the totals.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -172,6 +174,7 @@ bool TfproPrefacturas::recalcular(bool aMinimo)
         filas << r;
     }
     const prefactura::ContextoPrefactura k = contexto();
+    prepararRecalculo(ls);
     const TotalesFactura t = prefactura::RecalcularPrefactura(k, ls);
     for (int i = 0; i < ls.size(); ++i) escribirFila(filas.at(i), ls.at(i));
     escribirTotales(t);
@@ -323,7 +326,8 @@ bool TfproPrefacturas::descuentoExit(int row)
     if (x.l.dfa_pdescuento > 0) {
         bool anulado = false;
         try {
-            anulado = prefactura::VerificarDescuentoPrefactura(conexion(), x);
+            anulado = prefactura::VerificarDescuentoPrefactura(conexion(), x,
+                                                               descuentoMaximoCeroNiega());
         } catch (const Rechazo&) {
             escribirFila(row, x);
             throw;
@@ -369,8 +373,50 @@ bool TfproPrefacturas::precioLibre(int row) const
            (gs_usr_modifica_precio == "S" || gb_precio_armado_);
 }
 
+bool TfproPrefacturas::sgDetalleExit()
+{
+    if (ls_estado_documento != "P") return true;
+    const int actual = sgDetalle->row();
+    if (actual >= 0 && actual < sgDetalle->rowCount() &&
+        !sgDetalle->cells(cArt, actual).trimmed().isEmpty() &&
+        num::leer(sgDetalle->cells(cPrecio, actual)) > 0) {
+        prefactura::Linea x = lineaDeFila(actual);
+        try {
+            prefactura::VerificarPrecioPrefactura(conexion(), contexto(), x);
+        } catch (const Rechazo& e) {
+            escribirFila(actual, x);
+            sgDetalle->setCells(cPrecioReferencia, actual, sgDetalle->cells(cPrecio, actual));
+            recalcular(false);
+            sgDetalle->setCurrent(cPrecio, actual);
+            sgDetalle->setFocus();
+            ui::advertir(e.text());
+            return false;
+        }
+    }
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        if (sgDetalle->cells(cArt, r).trimmed().isEmpty()) continue;
+        if (num::leer(sgDetalle->cells(cCantidad, r)) > 0 &&
+            num::leer(sgDetalle->cells(cPrecio, r)) > 0)
+            continue;
+        sgDetalle->setCurrent(cCantidad, r);
+        sgDetalle->setFocus();
+        ui::advertir(prefactura::kCerosEnLineas);
+        return false;
+    }
+    return true;
+}
+
 bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)
 {
+    // A message window or the cell editor taking the focus is not the user leaving the grid.
+    if (o == sgDetalle && e->type() == QEvent::FocusOut) {
+        // Nor is clearing the screen.
+        const auto razon = static_cast<QFocusEvent*>(e)->reason();
+        QWidget* destino = QApplication::focusWidget();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason &&
+            !sgDetalle->isAncestorOf(destino) && destino != btnLimpiar && isVisible())
+            ui::guarded([this] { sgDetalleExit(); });
+    }
     if (o == sgDetalle && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool caracter = !k->text().isEmpty() && k->text().at(0).isPrint();
