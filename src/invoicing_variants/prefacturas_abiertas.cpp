@@ -29,11 +29,12 @@ QString referenciadas(const QString& p)
 
 db::Query& rango(db::Query& q, const QDate& desde, const QDate& hasta)
 {
-    // The whole last day counts, whatever the time the pro-forma was written at.
+    // Bound as days: a pro-forma stored with a date alone counts on its first day too, and the
+    // whole last day counts, whatever the time the pro-forma was written at.
     return q.bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("desde", desde.startOfDay())
-        .bind("hasta", hasta.addDays(1).startOfDay());
+        .bind("desde", desde)
+        .bind("hasta", hasta.addDays(1));
 }
 
 // Undoes what the authorisation of an annulled pro-forma did: each line of the inventory

@@ -115,7 +115,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
         // Price before tax, with each line's discount and tax, and the amounts at the foot.
         piezas::Columnas(cab, 53, d,
                          {{"Producto", "art_codigo", {}, 24, false},
-                          {"Descripción", "art_descripcion", {}, 52, false},
+                          {"Descripción", "art_descripcion", {}, 46, false},
                           {"Referencia", "art_referencia", {}, 20, false},
                           {"Cantidad", "dpf_cantidad", kCantidad, 18, true},
                           {"Precio", "dpf_precio", kPrecio, 22, true},

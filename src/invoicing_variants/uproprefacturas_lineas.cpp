@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -51,6 +50,10 @@ void TfproPrefacturas::construirGrid()
     pantallafactura::RecalcularAlBorrar(*this, [this] { recalcular(false); });
     sgDetalle->verticalHeader()->setDefaultSectionSize(19);
     sgDetalle->installEventFilter(this);
+    // Leaving the grid as a field is left; the cell editor taking the keys is not leaving it.
+    ui::onExit(sgDetalle, [this] {
+        if (!sgDetalle->isAncestorOf(QApplication::focusWidget())) sgDetalleExit();
+    });
     connect(sgDetalle, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
         if (row < 0) return;
         // What the cell held as it was entered: an article or unit left unchanged keeps its price.
@@ -408,15 +411,6 @@ bool TfproPrefacturas::sgDetalleExit()
 
 bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)
 {
-    // A message window or the cell editor taking the focus is not the user leaving the grid.
-    if (o == sgDetalle && e->type() == QEvent::FocusOut) {
-        // Nor is clearing the screen.
-        const auto razon = static_cast<QFocusEvent*>(e)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason &&
-            !sgDetalle->isAncestorOf(destino) && destino != btnLimpiar && isVisible())
-            ui::guarded([this] { sgDetalleExit(); });
-    }
     if (o == sgDetalle && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool caracter = !k->text().isEmpty() && k->text().at(0).isPrint();

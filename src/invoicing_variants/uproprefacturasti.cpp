@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLineEdit>
 
@@ -26,15 +27,29 @@ TfproPrefacturasti::TfproPrefacturasti(QWidget* parent)
          << ColumnaDocumento{QString(), C::Texto, -1, {}, true};
     definirColumnas(cols);
 
+    // The interest block: one row under the header fields.
     auto* bloque = new QWidget(cabecera());
     bloque->setObjectName("pnlInteres");
-    ui::Fields f(bloque);
-    editInteres = f.edit("Interés", "editInteres", {.width = 60, .right = true});
-    f.label("%");
-    editMontoInicial = f.edit("Monto Inicial", "editMontoInicial", {.width = 100, .right = true});
-    editcuotas1 = f.edit("Cuotas", "editcuotas1", {.width = 60, .right = true});
-    f.stretch();
-    if (auto* g = qobject_cast<QGridLayout*>(cabecera()->layout())) g->addWidget(bloque, 0, 2);
+    auto* fila = new QHBoxLayout(bloque);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto campo = [&](const QString& titulo, const QString& nombre, int ancho) {
+        fila->addWidget(new QLabel(titulo, bloque));
+        auto* e = new QLineEdit(bloque);
+        e->setObjectName(nombre);
+        e->setFixedWidth(ancho);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaxLength(15);
+        fila->addWidget(e);
+        return e;
+    };
+    editInteres = campo("Interés", "editInteres", 60);
+    fila->addWidget(new QLabel("%", bloque));
+    fila->addSpacing(12);
+    editMontoInicial = campo("Monto Inicial", "editMontoInicial", 100);
+    fila->addSpacing(12);
+    editcuotas1 = campo("Cuotas", "editcuotas1", 60);
+    fila->addStretch();
+    if (auto* g = qobject_cast<QGridLayout*>(cabecera()->layout())) g->addWidget(bloque, 1, 0, 1, 2);
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas1}) {
         e->setText("0");
         terminosVistos_[e] = e->text();
