@@ -394,10 +394,10 @@ QList<db::Row> BuscarPrefacturas(db::Connection& c, const CriterioPrefacturas& k
     if (k.facturadas != k.noFacturadas)
         q.sql(k.facturadas ? "   and coalesce(prf_indicador_facturada, 'N') = 'S'"
                            : "   and coalesce(prf_indicador_facturada, 'N') = 'N'");
-    if (k.desde.isValid()) q.sql("   and prf_fecha >= :desde").bind("desde", k.desde.startOfDay());
-    // The whole last day counts, whatever the time the pro-forma was written at.
-    if (k.hasta.isValid())
-        q.sql("   and prf_fecha < :hasta").bind("hasta", k.hasta.addDays(1).startOfDay());
+    // Bound as days, so a pro-forma stored with a date alone counts on its first day too; the
+    // whole last day counts, whatever the time the pro-forma was written at.
+    if (k.desde.isValid()) q.sql("   and prf_fecha >= :desde").bind("desde", k.desde);
+    if (k.hasta.isValid()) q.sql("   and prf_fecha < :hasta").bind("hasta", k.hasta.addDays(1));
     if (!k.clt_codigo.trimmed().isEmpty())
         q.sql("   and clt_codigo = :clt").bind("clt", k.clt_codigo.trimmed());
     else if (!k.nombre.trimmed().isEmpty())

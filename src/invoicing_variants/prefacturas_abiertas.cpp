@@ -4,6 +4,8 @@
 
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/movimientoscaja.h"
+#include "inventory/motorexistencias.h"
 #include "invoicing/referencias_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -27,11 +29,55 @@ QString referenciadas(const QString& p)
 
 db::Query& rango(db::Query& q, const QDate& desde, const QDate& hasta)
 {
-    // The whole last day counts, whatever the time the pro-forma was written at.
+    // Bound as days: a pro-forma stored with a date alone counts on its first day too, and the
+    // whole last day counts, whatever the time the pro-forma was written at.
     return q.bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("desde", desde.startOfDay())
-        .bind("hasta", hasta.addDays(1).startOfDay());
+        .bind("desde", desde)
+        .bind("hasta", hasta.addDays(1));
+}
+
+// Undoes what the authorisation of an annulled pro-forma did: each line of the inventory
+// transaction written under its type and number moves back the way it came, the transaction and
+// its lines become "R", and its cash-desk line leaves the count. A refusal of the stock engine
+// throws and the caller's transaction rolls back.
+void devolverAutorizacion(db::Connection& c, const QString& tdo, qint64 numero)
+{
+    db::Query tipo(c);
+    tipo.sql("select tdo_entrada_salida from tipos_documentos")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo)
+        .open();
+    const bool entrada =
+        !tipo.isEmpty() && tipo.str("tdo_entrada_salida").trimmed().toUpper() == "E";
+    const auto clave = [&](db::Query& q) -> db::Query& {
+        return q.sql(" where cia_codigo = :cia and loc_codigo = :loc")
+            .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("tdo", tdo)
+            .bind("num", numero);
+    };
+    db::Query l(c);
+    l.sql("select alm_codigo, art_codigo, dti_cantidad from transacciones_inv_detalle");
+    clave(l).sql("   and coalesce(dti_estado, '') <> 'R'").sql(" order by dti_item").open();
+    QList<MovimientoVenta> movimientos;
+    for (const db::Row& r : l.rows())
+        movimientos << MovimientoVenta{.alm = r.str("alm_codigo").trimmed(),
+                                       .art = r.str("art_codigo").trimmed(),
+                                       .movimiento = entrada ? "S" : "E",
+                                       .ado = false,
+                                       .cantidad = r.dbl("dti_cantidad"),
+                                       .controlar = true};
+    for (const MovimientoVenta& m : movimientos) MoverExistenciaVenta(c, m);
+    db::Query d(c);
+    d.sql("update transacciones_inv_detalle set dti_estado = 'R'");
+    clave(d).exec();
+    db::Query h(c);
+    h.sql("update transacciones_inv set tri_estado = 'R'");
+    clave(h).exec();
+    RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo, numero});
 }
 
 }  // namespace
@@ -104,6 +150,11 @@ void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo)
     db::Query d(c);
     d.sql("update prefacturas_detalle set dpf_estado = 'R'");
     clave(d).exec();
+    db::Query a(c);
+    a.sql("select prf_indicador_autorizada from prefacturas");
+    clave(a).open();
+    if (!a.isEmpty() && a.str("prf_indicador_autorizada").trimmed().toUpper() == "S")
+        devolverAutorizacion(c, tdo_codigo.trimmed(), prf_codigo);
     t.commit();
 }
 

@@ -45,9 +45,12 @@ int CerrarFacturadas(db::Connection& c, const QDate& desde, const QDate& hasta);
 // that meet k, by type and number. An invalid date throws a Rechazo with kNoRevisadas.
 QList<db::Row> Abiertas(db::Connection& c, const Criterio& k);
 
-// Annuls an open pro-forma of the working location: header and lines 'R', all or nothing. One
-// that is no longer open (invoiced or annulled meanwhile) is refused with the text for its state
-// and nothing changes; one that is gone throws an empty Rechazo.
+// Annuls an open pro-forma of the working location: header and lines 'R', all or nothing. An
+// authorised one also gives back what its authorisation did: the goods of its inventory
+// transaction return to (or leave) the warehouse, that transaction and its lines become 'R' and
+// its cash-desk line is rejected; a refusal of the stock engine throws ErrorMovimiento and
+// nothing changes. One that is no longer open (invoiced or annulled meanwhile) is refused with
+// the text for its state and nothing changes; one that is gone throws an empty Rechazo.
 void Anular(db::Connection& c, const QString& tdo_codigo, qint64 prf_codigo);
 
 }  // namespace prefacturasabiertas

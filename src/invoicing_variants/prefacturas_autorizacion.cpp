@@ -1,6 +1,7 @@
 #include "invoicing_variants/prefacturas_autorizacion.h"
 
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 #include "core/filaclave.h"
@@ -144,6 +145,7 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
             "       dpf.dpf_cantidad, dpf.dpf_precio, dpf.dpf_precio_itbis, dpf.dpf_precio_minimo,")
         .sql("       dpf.dpf_pdescuento, dpf.dpf_bruto, dpf.dpf_impuesto, dpf.dpf_neto,")
         .sql("       dpf.dpf_costo_unitario, dpf.dpf_costo_total, dpf.dpf_estado,")
+        .sql("       dpf.dpf_descuento, ven.ven_codigo as ven_codigo_detalle,")
         .sql("       art.unm_codigo as unm_articulo, art.art_controla_existencia,")
         .sql("       art.art_ind_ensamblado, art.art_ind_impuesto, art.art_descuento_maximo,")
         .sql("       art.art_modificar_precio,")
@@ -160,17 +162,21 @@ QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k)
         .sql("   and loc.loc_codigo = prf.loc_codigo")
         .sql("  join tipos_documentos tdo on tdo.cia_codigo = prf.cia_codigo")
         .sql("   and tdo.tdo_codigo = prf.tdo_codigo")
-        .sql("  join vendedores ven on ven.cia_codigo = prf.cia_codigo")
-        .sql("   and ven.ven_codigo = prf.ven_codigo")
         .sql("  join prefacturas_detalle dpf on dpf.cia_codigo = prf.cia_codigo")
         .sql("   and dpf.loc_codigo = prf.loc_codigo and dpf.tdo_codigo = prf.tdo_codigo")
         .sql("   and dpf.prf_codigo = prf.prf_codigo")
+        // A line's own seller, else the header's.
+        .sql("  left join vendedores ven on ven.cia_codigo = prf.cia_codigo")
+        .sql("   and ven.ven_codigo = coalesce(nullif(trim(dpf.ven_codigo), ''), prf.ven_codigo)")
         .sql("  join articulos art on art.cia_codigo = dpf.cia_codigo")
         .sql("   and art.tpi_codigo = dpf.tpi_codigo and art.art_codigo = dpf.art_codigo")
         .sql("  left join clientes cl on cl.cia_codigo = prf.cia_codigo")
         .sql("   and cl.clt_codigo = prf.clt_codigo")
         .sql(" where prf.cia_codigo = :cia and prf.loc_codigo = :loc")
         .sql("   and prf.tdo_codigo = :tdo and prf.prf_codigo = :prf")
+        // A header seller that is gone leaves the pro-forma unread; lines that carry their own
+        // seller read without one rather than drop out.
+        .sql("   and (ven.ven_codigo is not null or coalesce(trim(prf.ven_codigo), '') = '')")
         .sql(" order by dpf.art_codigo, dpf.dpf_item");
     bindClave(q, k);
     q.open();
@@ -211,8 +217,11 @@ AutorizacionPrefactura AfectarInventarioPrefactura(db::Connection& c, const Clav
                                         : AutorizacionPrefactura::NoPendiente;
     }
 
-    const db::Row& primera = filas.first();
-    if (marca(primera, "tdo_afecta_existencia") && marca(primera, "art_controla_existencia")) {
+    // Each line decides for itself: a service on the first line does not keep the goods of
+    // the others in the warehouse.
+    const bool mueve = std::any_of(filas.begin(), filas.end(),
+                                   [](const db::Row& r) { return lineaMueve(r); });
+    if (marca(filas.first(), "tdo_afecta_existencia") && mueve) {
         QList<double> factores;
         for (const db::Row& r : filas) factores << (lineaMueve(r) ? factorLinea(c, r) : 1.0);
         comprobarExistencia(c, filas, factores);

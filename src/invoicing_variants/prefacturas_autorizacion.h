@@ -29,9 +29,10 @@ inline const QString kPrfCanceladoImprimir =
 
 // The pro-forma as its screen, its printing and its authorisation read it: one row per line,
 // ordered by article code, with the header, the line, the article (unm_articulo its base unit,
-// unm_prefactura the line's unit), the document type, the seller, the company and the location.
-// Empty when the pro-forma is missing, has no lines, or a line's article or the seller is gone
-// (the pro-forma would otherwise print or move stock short of that line).
+// unm_prefactura the line's unit), the document type, the seller (the line's own when it has
+// one: ven_codigo_detalle), the company and the location. Empty when the pro-forma is missing,
+// has no lines, or a line's article or the header's seller is gone (the pro-forma would
+// otherwise print or move stock short of that line).
 QList<db::Row> LeerPrefacturaReporte(db::Connection& c, const ClaveDocumento& k);
 
 // What an authorisation did.
@@ -42,9 +43,9 @@ enum class AutorizacionPrefactura {
 };
 
 // Marks a pending pro-forma authorised (with the cash desk when one is given) and, when its type
-// affects stock and the first line's article controls stock, checks the stock of the lines and
-// writes the inventory transaction with its lines (state "A"), moving each line whose article
-// controls stock or is assembled by quantity x unit factor in base units. A shortage or a
+// affects stock, checks the stock of the lines whose articles control stock and writes the
+// inventory transaction with its lines (state "A"), moving each line whose article controls
+// stock or is assembled by quantity x unit factor in base units; other lines do not move. A shortage or a
 // missing unit conversion throws RechazoProceso with its message; the engine's refusals throw
 // ErrorMovimiento. Runs in the caller's transaction when one is open, else in its own; on a
 // throw nothing of it remains.

@@ -59,7 +59,7 @@ void finalizar(report::Report& r, const QList<db::Row>& filas)
 }  // namespace
 
 std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& filas,
-                                                       bool imprimirPrecio)
+                                                       bool imprimirPrecio, bool vendedorPorLinea)
 {
     if (filas.isEmpty()) return nullptr;
     const db::Row& h = filas.first();
@@ -84,8 +84,9 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
     piezas::DatosDocumento(cab, h.str("tdo_descripcion"), numero(h, "prf_codigo"),
                            h.date("prf_fecha"), w - 70, 21);
     const double ancho = w - 75;
-    cab.label("Vendedor: " + h.str("ven_codigo").trimmed() + "  " + h.str("ven_nombre").trimmed(),
-              "lblvendedor")
+    const QString vendedor =
+        vendedorPorLinea ? h.str("ven_codigo_detalle").trimmed() : h.str("ven_codigo").trimmed();
+    cab.label("Vendedor: " + vendedor + "  " + h.str("ven_nombre").trimmed(), "lblvendedor")
         .at(0, 21)
         .size(ancho, 4.5);
     cab.label("Nombre: " + h.str("nombre_cliente").trimmed(), "lblnombre")
@@ -108,30 +109,64 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
         .size(w, 4.5);
     cab.line(0, 51, w, 51, "linColumnas");
     auto& d = r->detail().setHeight(4.5);
-    piezas::Columnas(cab, 53, d,
-                     {{"Producto", "art_codigo", {}, 26, false},
-                      {"Descripción", "art_descripcion", {}, 70, false},
-                      {"Referencia", "art_referencia", {}, 24, false},
-                      {"Cantidad", "dpf_cantidad", kCantidad, 20, true},
-                      {"Precio", "dpf_precio_itbis", kPrecio, 25, true},
-                      {"Importe", "dpf_neto", kMonto, 28, true}});
-
     auto& g = r->addGroup("grpPrefactura", "prf_codigo").setNewPage(true);
-    auto& gf = g.footer().setHeight(26);
-    gf.line(w - 70, 0.5, w, 0.5, "linTotal");
-    gf.label("Total", "lblTotal").at(w - 70, 1.5).size(30, 4.5).bold();
-    gf.label(piezas::Monto(h.dbl("prf_neto")), "val_prf_neto")
-        .at(w - 38, 1.5)
-        .size(38, 4.5)
-        .alignRight()
-        .bold();
-    gf.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 7).size(w, 9).setWordWrap(true);
-    cuotas(gf, h, 17, w);
+    QStringList conPrecio;
+    if (vendedorPorLinea) {
+        // Price before tax, with each line's discount and tax, and the amounts at the foot.
+        piezas::Columnas(cab, 53, d,
+                         {{"Producto", "art_codigo", {}, 24, false},
+                          {"Descripción", "art_descripcion", {}, 46, false},
+                          {"Referencia", "art_referencia", {}, 20, false},
+                          {"Cantidad", "dpf_cantidad", kCantidad, 18, true},
+                          {"Precio", "dpf_precio", kPrecio, 22, true},
+                          {"Desc.", "dpf_descuento", kCantidad, 18, true},
+                          {"Itbis", "dpf_impuesto", kPrecio, 20, true},
+                          {"Importe", "dpf_neto", kMonto, 26, true}});
+        auto& gf = g.footer().setHeight(34);
+        gf.line(w - 70, 0.5, w, 0.5, "linTotal");
+        const QList<std::pair<QString, QString>> pie = {{"SubTotal", "prf_bruto"},
+                                                        {"Descuento", "prf_descuento"},
+                                                        {"Itbis", "prf_impuesto"},
+                                                        {"Total", "prf_neto"}};
+        for (int i = 0; i < pie.size(); ++i) {
+            const QString& columna = pie[i].second;
+            const QString rotulo = columna == "prf_neto" ? QString("lblTotal") : QString("lbl_" + columna);
+            gf.label(pie[i].first, rotulo).at(w - 70, 1.5 + i * 5).size(30, 4.5).bold();
+            gf.label(report::formatNumber(h.dbl(columna), kMonto), QString("val_" + columna))
+                .at(w - 38, 1.5 + i * 5)
+                .size(38, 4.5)
+                .alignRight()
+                .bold();
+            conPrecio << rotulo << QString("val_" + columna);
+        }
+        gf.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 23).size(w, 9).setWordWrap(true);
+        conPrecio << "lbl_dpf_precio" << "fld_dpf_precio" << "lbl_dpf_descuento"
+                  << "fld_dpf_descuento" << "lbl_dpf_impuesto" << "fld_dpf_impuesto";
+    } else {
+        piezas::Columnas(cab, 53, d,
+                         {{"Producto", "art_codigo", {}, 26, false},
+                          {"Descripción", "art_descripcion", {}, 70, false},
+                          {"Referencia", "art_referencia", {}, 24, false},
+                          {"Cantidad", "dpf_cantidad", kCantidad, 20, true},
+                          {"Precio", "dpf_precio_itbis", kPrecio, 25, true},
+                          {"Importe", "dpf_neto", kMonto, 28, true}});
+        auto& gf = g.footer().setHeight(26);
+        gf.line(w - 70, 0.5, w, 0.5, "linTotal");
+        gf.label("Total", "lblTotal").at(w - 70, 1.5).size(30, 4.5).bold();
+        gf.label(piezas::Monto(h.dbl("prf_neto")), "val_prf_neto")
+            .at(w - 38, 1.5)
+            .size(38, 4.5)
+            .alignRight()
+            .bold();
+        gf.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 7).size(w, 9).setWordWrap(true);
+        cuotas(gf, h, 17, w);
+        conPrecio << "lbl_dpf_precio_itbis" << "fld_dpf_precio_itbis" << "lblTotal"
+                  << "val_prf_neto";
+    }
 
-    // Quantities only: prices, amounts and the total are left out.
-    for (const char* n : {"lbl_dpf_precio_itbis", "fld_dpf_precio_itbis", "lbl_dpf_neto",
-                          "fld_dpf_neto", "lblTotal", "val_prf_neto", "linTotal"})
-        r->el(n).setVisible(imprimirPrecio);
+    // Quantities only: prices, amounts and the totals are left out.
+    conPrecio << "lbl_dpf_neto" << "fld_dpf_neto" << "linTotal";
+    for (const QString& n : conPrecio) r->el(n).setVisible(imprimirPrecio);
 
     piezas::Firmas(r->pageFooter().setHeight(14), {"Realizado Por", "Firma del Cliente"}, w, 7);
     finalizar(*r, filas);
@@ -204,12 +239,13 @@ bool EsFormatoKesta(const QString& formato)
 }
 
 std::unique_ptr<report::Report> ReportePrefactura(db::Connection& c, const ClaveDocumento& k,
-                                                  const QString& formato, bool imprimirPrecio)
+                                                  const QString& formato, bool imprimirPrecio,
+                                                  bool vendedorPorLinea)
 {
     const QList<db::Row> filas = LeerPrefacturaReporte(c, k);
     if (filas.isEmpty()) return nullptr;
     return EsFormatoKesta(formato) ? CrearReporteKesta(filas)
-                                   : CrearReportePrefactura(filas, imprimirPrecio);
+                                   : CrearReportePrefactura(filas, imprimirPrecio, vendedorPorLinea);
 }
 
 ImpresionPrefactura PrepararImpresionPrefactura(db::Connection& c,
@@ -252,6 +288,7 @@ ImpresionPrefactura PrepararImpresionPrefactura(db::Connection& c,
     const bool kesta = EsFormatoKesta(p.formato);
     res.vistaPrevia = kesta || filas.first().str("tdo_vista_previa").trimmed().toUpper() == "S";
     res.reporte =
-        kesta ? CrearReporteKesta(filas) : CrearReportePrefactura(filas, p.imprimirPrecio);
+        kesta ? CrearReporteKesta(filas)
+              : CrearReportePrefactura(filas, p.imprimirPrecio, p.vendedorPorLinea);
     return res;
 }

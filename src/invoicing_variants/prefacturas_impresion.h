@@ -24,9 +24,13 @@ inline const QString kPrfImprimirSinNumero =
 inline const QString kPrfImprimirSinCaja = QStringLiteral("Debe especificar una caja.");
 
 // The standard layout (repPrefacturas) over the rows of LeerPrefactura; without prices the
-// price and amount columns and the total are hidden. Null without rows.
+// price and amount columns and the totals are hidden. vendedorPorLinea: the single-note
+// screen's layout, with the line's seller in the page header, the price before tax, the
+// discount and tax of each line, and subtotal, discount, tax and total at the foot. Null
+// without rows.
 std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& filas,
-                                                       bool imprimirPrecio);
+                                                       bool imprimirPrecio,
+                                                       bool vendedorPorLinea = false);
 // The customer layout (repKesta). Null without rows.
 std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas);
 
@@ -35,7 +39,8 @@ bool EsFormatoKesta(const QString& formato);
 
 // The layout the print format chooses, for the stored pro-forma; null when it is not found.
 std::unique_ptr<report::Report> ReportePrefactura(db::Connection& c, const ClaveDocumento& k,
-                                                  const QString& formato, bool imprimirPrecio);
+                                                  const QString& formato, bool imprimirPrecio,
+                                                  bool vendedorPorLinea = false);
 
 // What the screen hands to the printing.
 struct PeticionImpresionPrefactura {
@@ -46,6 +51,7 @@ struct PeticionImpresionPrefactura {
     QString ccd_turno;    // shift of the cash desk in the edit
     QString formato;      // the invoicing parameters' print format
     bool imprimirPrecio = true;
+    bool vendedorPorLinea = false;  // the single-note screen's layout
 };
 
 struct ImpresionPrefactura {

@@ -79,6 +79,9 @@ CamposFila CamposLinea(const Prefactura& p, const Linea& x)
         {"dpf_costo_total", l.dfa_costo_unitario * l.dfa_cantidad},
         {"dpf_estado", QStringLiteral("P")},
         {"art_despacho_conduce", retiro},
+        {"ven_codigo", l.ven_codigo.trimmed()},
+        {"dpf_precio_sin_interes", x.conInteres ? x.dpf_precio_sin_interes : 0.0},
+        {"dpf_proporcion_inicial", x.conInteres ? x.dpf_proporcion_inicial : 0.0},
     };
 }
 
@@ -118,7 +121,15 @@ std::optional<Falta> VerificarPrefactura(const Prefactura& p)
     if (!p.e.prf_fecha.isValid()) return Falta{Campo::Fecha, kFaltaFecha};
     if (p.e.alm_codigo.trimmed().isEmpty()) return Falta{Campo::Almacen, kFaltaAlmacen};
     if (p.e.nombre_cliente.trimmed().isEmpty()) return Falta{Campo::Cliente, kFaltaCliente};
-    if (p.e.ven_codigo.trimmed().isEmpty()) return Falta{Campo::Vendedor, kFaltaVendedor};
+    if (!p.vendedorPorLinea && p.e.ven_codigo.trimmed().isEmpty())
+        return Falta{Campo::Vendedor, kFaltaVendedor};
+    for (int i = 0; i < p.lineas.size(); ++i) {
+        const factura::Linea& l = p.lineas.at(i).l;
+        if (p.vendedorPorLinea && !l.art_codigo.trimmed().isEmpty() &&
+            l.ven_codigo.trimmed().isEmpty())
+            return Falta{Campo::VendedorLinea, kFaltaVendedorLinea,
+                         l.dfa_item > 0 ? l.dfa_item - 1 : i};
+    }
     for (int i = 0; i < p.lineas.size(); ++i) {
         const factura::Linea& l = p.lineas.at(i).l;
         if (l.art_codigo.trimmed().isEmpty()) continue;
@@ -134,7 +145,7 @@ ContextoLineas ContextoPrefactura::lineas() const
 {
     ContextoLineas k;
     k.fecha = fecha;
-    k.clienteAplicaOferta = clienteAplicaOferta;
+    k.clienteAplicaOferta = clienteAplicaOferta || reglasAnteriores;
     k.credito = credito;
     // The pro-forma checks stock only where the parameters ask for it, and takes the cost of
     // articles that control stock alone, in the base currency.
@@ -185,31 +196,45 @@ void VerificarPrecioPrefactura(db::Connection& c, const ContextoPrefactura& k, L
 {
     const db::Row art = LeerArticulo(c, l.l.art_codigo.trimmed());
     if (art.isEmpty()) throw Rechazo(kArticuloNoEncontrado);
-    const double precio = l.l.dfa_precio_itbis;
+    double& tecleado = l.conInteres ? l.dpf_precio_sin_interes : l.l.dfa_precio_itbis;
+    const double precio = tecleado;
     const double costo = l.l.dfa_costo_unitario;
     const double lista = num::redondearMonto(art.dbl("art_precio"));
     if (!art.flag("art_facturar_debajo_costo") && num::compararMontos(precio, costo) <= 0) {
-        l.l.dfa_precio_itbis = lista;
+        tecleado = lista;
         throw Rechazo(kPrecioBajoCosto);
     }
-    const double margen = art.dbl(k.credito ? "art_markup_credito" : "art_margen_minimo_venta");
+    if (k.reglasAnteriores) {
+        // Cost with its markup, then the minimum margin over it; the minimum is not kept.
+        const double margen = art.dbl("art_margen_minimo_venta");
+        const double base = costo + costo * art.dbl("art_markup_costo") / 100.0;
+        if (margen > 0 && num::compararMontos(precio, base + margen / 100.0 * base) < 0) {
+            tecleado = lista;
+            throw Rechazo(kPrecioMargenMinimo);
+        }
+    }
+    const double margen = k.reglasAnteriores
+                              ? 0
+                              : art.dbl(k.credito ? "art_markup_credito" : "art_margen_minimo_venta");
     if (margen > 0) {
         const double minimo = PrecioMinimo(art, costo, k.credito, 0);
         l.dpf_precio_minimo = num::redondearMonto(minimo);
         if (num::compararMontos(precio, minimo) < 0) {
-            l.l.dfa_precio_itbis = lista;
+            tecleado = lista;
             throw Rechazo(kPrecioNoValido);
         }
     }
     const itbis::Condiciones i = k.itbis();
     const bool grava = i.aplica(l.l.art_ind_impuesto.trimmed().toUpper() == "S");
-    l.l.dfa_precio = grava && i.preciosIncluyen ? itbis::SinItbis(precio, i.tasa) : precio;
+    const double conImpuesto = l.l.dfa_precio_itbis;
+    l.l.dfa_precio =
+        grava && i.preciosIncluyen ? itbis::SinItbis(conImpuesto, i.tasa) : conImpuesto;
 }
 
-bool VerificarDescuentoPrefactura(db::Connection& c, Linea& l)
+bool VerificarDescuentoPrefactura(db::Connection& c, Linea& l, bool maximoCeroNiega)
 {
     bool anulado = false;
-    if (l.art_descuento_maximo > 0 &&
+    if ((maximoCeroNiega || l.art_descuento_maximo > 0) &&
         num::compararMontos(l.art_descuento_maximo, l.l.dfa_pdescuento) < 0) {
         l.l.dfa_pdescuento = 0;
         anulado = true;
@@ -315,6 +340,7 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     }
     // The authorisation moves the goods out at this cost.
     d.encabezado.append({"prf_costo", costo});
+    if (p.conInteres) d.encabezado.append({"prf_interes", e.prf_interes});
     d.proceso = p.prf_codigo > 0 ? "modificando" : "insertando";
     d.comentario = "Delivery: " + e.prf_delivery;
 
@@ -401,6 +427,7 @@ std::optional<Prefactura> LeerPrefactura(db::Connection& c, const QString& tdo_c
     p.e.prf_vence_inicial_nopagado = cab.date("prf_vence_inicial_nopagado");
     p.e.prf_estado = Estado(cab, "prf_estado");
     p.e.prf_indicador_autorizada = Estado(cab, "prf_indicador_autorizada");
+    p.e.prf_interes = cab.dbl("prf_interes");
 
     db::Query d(c);
     d.sql("select dpf.*, art.art_ind_impuesto, art.art_controla_existencia,")
@@ -436,6 +463,9 @@ std::optional<Prefactura> LeerPrefactura(db::Connection& c, const QString& tdo_c
         l.dfa_impuesto = r.dbl("dpf_impuesto");
         l.dfa_neto = r.dbl("dpf_neto");
         l.art_despacho_conduce = Estado(r, "art_despacho_conduce") == "S" ? "S" : "N";
+        l.ven_codigo = r.str("ven_codigo").trimmed();
+        x.dpf_precio_sin_interes = r.dbl("dpf_precio_sin_interes");
+        x.dpf_proporcion_inicial = r.dbl("dpf_proporcion_inicial");
         if (!r.isNull("art_ind_impuesto")) l.art_ind_impuesto = r.str("art_ind_impuesto").trimmed();
         // The stored cost comes back with the line, so saving it again keeps it.
         l.dfa_costo_unitario = r.dbl("dpf_costo_unitario");

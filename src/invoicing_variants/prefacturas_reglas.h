@@ -69,6 +69,9 @@ inline const QString kCerosEnLineas = QStringLiteral(
 inline const QString kFaltaCantidad = QStringLiteral("Debe especificar una cantidad.");
 inline const QString kFaltaPrecio = QStringLiteral("Debe especificar un precio.");
 inline const QString kCantidadNoValida = QStringLiteral("STOP!!! Cantidad no válidad.");
+inline const QString kFaltaVendedorLinea = QStringLiteral("STOP!!! Debe digitar un vendedor.");
+inline const QString kPrecioMargenMinimo =
+    QStringLiteral("Precio de venta no válido. Verifique margen mínimo.");
 inline const QString kPreguntaBorrarOrdenes =
     QStringLiteral("Desea borrar la(s) órden(es) digitada(s)?");
 
@@ -107,6 +110,8 @@ struct Encabezado {
     QDate prf_vence_inicial_nopagado;  // stored only when given
     double prf_monto_cuota = 0;
     int prf_cantidad_cuotas = 1;
+    // Interest percent per instalment; written only by the interest-disclosure screen.
+    double prf_interes = 0;
 
     template <class S, class F>
     static void columnas(S& s, F&& f)
@@ -149,6 +154,11 @@ struct Linea {
     // Article limits line entry reads (not stored).
     double art_descuento_maximo = 0;
     QString art_modificar_precio;
+    // The interest-disclosure screen's line: l.dfa_precio_itbis is the price with interest and
+    // these keep the price as typed and the initial payment allocated to one unit.
+    bool conInteres = false;
+    double dpf_precio_sin_interes = 0;
+    double dpf_proporcion_inicial = 0;
 };
 
 // The walk-in buyer kept for a pro-forma of a type that does not affect receivables.
@@ -164,8 +174,12 @@ struct Prefactura {
     QString tdo_codigo;
     qint64 prf_codigo = 0;  // 0: a new pro-forma, numbered by the save
     Encabezado e;
-    QList<Linea> lineas;
+    QList<Linea> lineas;  // l.ven_codigo: the line's own seller, stored with the line
     DatosContado contado;
+    // Every line names its own seller (required at save) and the header names none.
+    bool vendedorPorLinea = false;
+    // Priced with interest: the header keeps its interest percent.
+    bool conInteres = false;
 };
 
 // ---- Header ----
@@ -188,11 +202,12 @@ int VerificarCondicionPrefactura(db::Connection& c, const QString& cpa_codigo,
 
 // What a save needs before anything is written, in the order the screen asks for it; a line
 // with an article and no quantity or price is refused too, wherever the cursor went.
-enum class Campo { Tipo, Fecha, Almacen, Cliente, Vendedor, Lineas };
+enum class Campo { Tipo, Fecha, Almacen, Cliente, Vendedor, Lineas, VendedorLinea };
 struct Falta {
     Campo campo;
     QString texto;
-    int fila = -1;  // Lineas: the first line with a quantity or price not above 0
+    int fila = -1;  // Lineas: the first line with a quantity or price not above 0;
+                    // VendedorLinea: the first line with an article and no seller
 };
 std::optional<Falta> VerificarPrefactura(const Prefactura& p);
 
@@ -208,6 +223,10 @@ struct ContextoPrefactura {
     bool credito = false;              // the condition has days
     QString costoUtilizado;            // gs_costo_utilizado
     QString almacen;                   // header warehouse
+    // The older line rules of the single-note screen: offers for every customer, the minimum
+    // margin always art_margen_minimo_venta over the cost with its markup, no minimum price
+    // kept, and a maximum discount of 0 refusing every discount.
+    bool reglasAnteriores = false;
 
     // The invoice line rules' view of it.
     ContextoLineas lineas() const;
@@ -231,12 +250,15 @@ void VerificarCantidadPrefactura(db::Connection& c, const ContextoPrefactura& k,
 
 // Leaving the price: not at or below cost unless the article may be sold so; not below the
 // minimum margin of the condition (the minimum is kept on the line). A refused price goes back
-// to the article's price and the refusal is thrown.
+// to the article's price and the refusal is thrown. A line with interest is checked (and reset)
+// by its price as typed.
 void VerificarPrecioPrefactura(db::Connection& c, const ContextoPrefactura& k, Linea& l);
 
 // Leaving the discount: above the article's maximum it becomes 0 and true is returned (the
 // caller tells the user and goes on); above the location's limit throws kDescuentoLocalidad.
-bool VerificarDescuentoPrefactura(db::Connection& c, Linea& l);
+// A maximum of 0 means no limit, except under the older rules (maximoCeroNiega), where it
+// refuses every discount.
+bool VerificarDescuentoPrefactura(db::Connection& c, Linea& l, bool maximoCeroNiega = false);
 
 // Tax, price without tax and total of every line, and the totals bar.
 TotalesFactura RecalcularPrefactura(const ContextoPrefactura& k, QList<Linea>& lineas);

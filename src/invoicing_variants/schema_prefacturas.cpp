@@ -87,6 +87,7 @@ void EsquemaPrefacturas(schema::Registro& r)
         .col("art_despacho_conduce", "varchar(1)")
         .col("dpf_precio_sin_interes", "float")
         .col("dpf_proporcion_inicial", "float")
+        .col("ven_codigo", "varchar(4)")  // the line's own seller, where the screen keeps one
         .pk({"cia_codigo", "loc_codigo", "tdo_codigo", "prf_codigo", "dpf_item"});
 
     // One row per pro-forma with the names the pickers show: the buyer named on the pro-forma,

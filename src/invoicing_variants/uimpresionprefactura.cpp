@@ -42,6 +42,7 @@ void ImprimirPrefacturaPantalla(TfproPrefacturas& f)
         p.ccd_turno = f.gs_caj_turno;
         p.formato = f.gs_formato_impresion;
         p.imprimirPrecio = f.cbprecio->isChecked();
+        p.vendedorPorLinea = f.vendedorPorLinea();
         ImpresionPrefactura r = PrepararImpresionPrefactura(conexion(), p);
         if (r.enfocarCaja) {
             f.editcaj_codigo->setFocus();

@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/uformas.h"
 #include "invoicing_variants/prefacturas_abiertas.h"
+#include "platform/ui/botonespregunta.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 
@@ -23,7 +24,8 @@ void Tfproanulacionprefacturas::btnAnularClick()
     QString tdo;
     qint64 numero = 0;
     if (!filaActual(&tdo, &numero)) return;
-    if (!ui::confirmarDosVeces(prefacturasabiertas::kDeseaAnular, prefacturasabiertas::kSeguroAnular))
+    if (!ui::confirmarDosVeces(prefacturasabiertas::kDeseaAnular, prefacturasabiertas::kSeguroAnular,
+                               ui::BotonesPregunta::AceptarCancelar, ui::kConfirmacionEnfatica))
         return;
     const int fila = sgTransacciones->row();
     try {
@@ -33,6 +35,9 @@ void Tfproanulacionprefacturas::btnAnularClick()
         if (dynamic_cast<const Rechazo*>(&e)) {
             if (!e.text().isEmpty()) ui::advertir(e.text());
             EliminarFilaGrid(sgTransacciones, fila, false);
+        } else if (dynamic_cast<const RechazoProceso*>(&e)) {
+            // The stock engine refused to take back the goods: the pro-forma stays as it was.
+            ui::advertir(e.text());
         } else {
             qWarning() << "anulación de prefactura:" << e.text();
         }

@@ -3,8 +3,8 @@
 #include "invoicing_variants/uprolistaprefacturas.h"
 
 // "Anulación de PreFacturas": the open pro-formas of the working location; "Anular" annuls the
-// one in hand, header and lines, after two confirmations. Nothing an earlier authorisation moved
-// (stock, cash desk) is reversed.
+// one in hand, header and lines, after two confirmations; what an earlier authorisation moved
+// (stock, cash desk) goes back with it.
 class Tfproanulacionprefacturas : public TFproListaPrefacturas {
     Q_OBJECT
   public:

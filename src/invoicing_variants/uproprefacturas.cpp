@@ -67,7 +67,12 @@ std::function<bool(QWidget*)>& TfproPrefacturas::identificarOperador()
 }
 
 TfproPrefacturas::TfproPrefacturas(QWidget* parent)
-    : TFormaDocumento("fproprefacturas", "Registro de Prefacturas.", parent)
+    : TfproPrefacturas("fproprefacturas", "Registro de Prefacturas.", parent)
+{
+}
+
+TfproPrefacturas::TfproPrefacturas(const QString& nombre, const QString& titulo, QWidget* parent)
+    : TFormaDocumento(nombre, titulo, parent)
 {
     construir();
     gs_usr_modifica_precio = "N";
@@ -462,6 +467,7 @@ void TfproPrefacturas::btnLimpiarClick()
     ls_dias_condicion = 0;
     gs_clt_paga_itbis = "S";
     gb_aplica_oferta = true;
+    ls_mon_referencia.clear();
 
     const QString tdo = gs_tdo_codigo_doc.trimmed();
     const qint64 numero = gi_numero_doc;
@@ -625,8 +631,8 @@ void TfproPrefacturas::editmon_codigoExit()
         return;
     editmon_tasaExit();
     const QString mon = editmon_codigo->text().trimmed();
-    // The first currency of the run is the one the entered prices are kept in.
-    if (gs_mon_codigo_prefactura.trimmed().isEmpty()) gs_mon_codigo_prefactura = mon;
+    // Until a line holds a price, the pro-forma is begun in the currency chosen last.
+    if (ls_mon_referencia.isEmpty() || !hayPreciosReferencia()) ls_mon_referencia = mon;
     RecalcularTasa();
 }
 
@@ -641,8 +647,9 @@ void TfproPrefacturas::RecalcularTasa()
     const QString mon = editmon_codigo->text().trimmed();
     double factor = 1;
     QString operador = "*";
-    if (num::leer(editmon_tasa->text()) > 0 && mon != gs_mon_codigo_prefactura.trimmed()) {
-        factor = ObtenerTasaConversion(mon, gs_mon_codigo_prefactura, editPrf_Fecha->text());
+    if (num::leer(editmon_tasa->text()) > 0 && !ls_mon_referencia.isEmpty() &&
+        mon != ls_mon_referencia) {
+        factor = ObtenerTasaConversion(mon, ls_mon_referencia, editPrf_Fecha->text());
         operador = gs_operador_tasa;
     }
     for (int r = 0; r < sgDetalle->rowCount(); ++r) {
@@ -652,6 +659,29 @@ void TfproPrefacturas::RecalcularTasa()
         sgDetalle->setCells(cPrecio, r, num::formatear(precio, kMonto));
     }
     recalcular(false);
+}
+
+bool TfproPrefacturas::hayPreciosReferencia() const
+{
+    for (int r = 0; r < sgDetalle->rowCount(); ++r)
+        if (!sgDetalle->cells(cPrecioReferencia, r).trimmed().isEmpty()) return true;
+    return false;
+}
+
+void TfproPrefacturas::leerMarcasCliente(const QString& clt_codigo)
+{
+    gs_clt_paga_itbis = "S";
+    gb_aplica_oferta = true;
+    if (clt_codigo.trimmed().isEmpty()) return;
+    db::Query q(conexion());
+    q.sql("select clt_paga_itbis, clt_aplica_oferta from clientes")
+        .sql(" where cia_codigo = :cia and clt_codigo = :clt")
+        .bind("cia", gs_cia_codigo)
+        .bind("clt", clt_codigo.trimmed())
+        .open();
+    if (q.isEmpty()) return;
+    gs_clt_paga_itbis = q.str("clt_paga_itbis").trimmed().toUpper();
+    gb_aplica_oferta = q.str("clt_aplica_oferta").trimmed().toUpper() == "S";
 }
 
 void TfproPrefacturas::editTdo_Codigo_ReferenciaExit()
@@ -779,13 +809,17 @@ bool TfproPrefacturas::grabar()
                 sgDetalle->setFocus();
                 sgDetalle->setCurrentCell(falta->fila, cCantidad);
                 break;
+            case C::VendedorLinea:
+                sgDetalle->setFocus();
+                sgDetalle->setCurrentCell(falta->fila, cLibre);
+                break;
         }
         ui::informar(falta->texto);
         return false;
     }
     editTdo_codigoExit();
     if (ls_estado_documento == "A") return false;
-    if (!recalcular(true)) return false;
+    if (recalcularAntesDeGrabar() && !recalcular(true)) return false;
     p = prefacturaEnPantalla();
     if (!prefactura::GrabarPrefactura(conexion(), p)) return false;
     editPrf_Codigo->setText(QString::number(p.prf_codigo));
@@ -872,6 +906,7 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
         e.prf_codigo_referencia > 0 ? QString::number(e.prf_codigo_referencia) : QString());
     editPrf_Fecha->setDate(e.prf_fecha);
     editClt_Codigo->setText(e.clt_codigo);
+    leerMarcasCliente(e.clt_codigo);
     editCliente->setText(e.nombre_cliente);
     editclt_telefono->setText(e.telefono_cliente);
     editclt_rnc->setText(e.rnc_cliente);
@@ -886,6 +921,8 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     editPrf_Concepto->setText(e.prf_concepto);
     editmon_codigo->setText(e.mon_codigo);
     editmon_tasa->setText(num::formatear(e.mon_tasa, kMonto));
+    // The stored prices are the loaded currency's: a later change converts from it.
+    ls_mon_referencia = e.mon_codigo.trimmed();
     mmoOrden->setPlainText(e.prf_orden);
     editinicial->setText(e.prf_inicial > 0 ? montoOVacio(e.prf_inicial) : QString());
     editcompletivoinicial->setText(
@@ -918,6 +955,7 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     escribirTotales(t);
     editmon_tasaExit();
     editClt_Codigo->setFocus();
+    trasMostrarPrefactura(p);
 }
 
 void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
@@ -965,6 +1003,8 @@ void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
                       cDescuentoMaximo, cModificarPrecio, cCostoBase, cFactor})
             sgDetalle->setCells(c, i, QString());
     }
+    // The quotation's prices are kept in its currency.
+    ls_mon_referencia = editmon_codigo->text().trimmed();
     TotalesFactura t;
     t.lineas = static_cast<int>(cot.lineas.size());
     t.bruto = e.prf_bruto;
@@ -974,4 +1014,5 @@ void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
     t.neto = e.prf_neto;
     escribirTotales(t);
     editmon_tasaExit();
+    trasImportarCotizacion();
 }

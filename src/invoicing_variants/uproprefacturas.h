@@ -136,14 +136,17 @@ class TfproPrefacturas : public TFormaDocumento {
     bool gb_operador_identificado = false;
     bool gb_grabado = false;
     bool gb_tdo_autorizar = false;
+    // The currency the entered prices of the pro-forma in hand are kept in (the grid's reference
+    // price column): set as the pro-forma is begun, loaded or imported, emptied with it.
+    QString ls_mon_referencia;
 
     // ---- Header exits ----
     void editTdo_codigoExit();
     void editPrf_FechaExit();
     void editPrf_CodigoExit();
-    void editClt_CodigoExit();
-    void editclt_rncExit();
-    void editCpa_CodigoExit();
+    virtual void editClt_CodigoExit();
+    virtual void editclt_rncExit();
+    virtual void editCpa_CodigoExit();
     void editAlm_CodigoExit();
     void editVen_CodigoExit();
     void editcaj_codigoExit();
@@ -156,7 +159,7 @@ class TfproPrefacturas : public TFormaDocumento {
     void btngrabarlimpiarClick();
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
-    void btndesgloseClick();
+    virtual void btndesgloseClick();
     // "...": the search frame over the screen with its search run; its pick is loaded here.
     void btnverClick();
     void chkdeliveryClick();
@@ -166,24 +169,49 @@ class TfproPrefacturas : public TFormaDocumento {
     // asks whether to go on (false: stop).
     bool recalcular(bool aMinimo);
 
+    // The grid left: the current line's price checked again, then the first line with an
+    // article and a quantity or price not above 0 refused; false (focus back on that line)
+    // when something is refused. A pro-forma that can no longer be saved is not checked.
+    bool sgDetalleExit();
+
     // Shows a stored pro-forma as if its type and number were typed and left (the search
     // frame's pick, a hand-over); the checks say what they refuse.
     void abrirPrefactura(const QString& tdo_codigo, qint64 prf_codigo);
 
     // ---- The pro-forma in hand ----
-    prefactura::Linea lineaDeFila(int row) const;
-    void escribirFila(int row, const prefactura::Linea& l);
-    prefactura::Prefactura prefacturaEnPantalla() const;
+    virtual prefactura::Linea lineaDeFila(int row) const;
+    virtual void escribirFila(int row, const prefactura::Linea& l);
+    virtual prefactura::Prefactura prefacturaEnPantalla() const;
     void mostrarPrefactura(const prefactura::Prefactura& p);
-    prefactura::ContextoPrefactura contexto() const;
+    virtual prefactura::ContextoPrefactura contexto() const;
+
+    // ---- What the variants of this screen change ----
+    // Whether the save recalculates first, with the minimum-interest question of credit.
+    virtual bool recalcularAntesDeGrabar() const { return true; }
+    // Whether an article's maximum discount of 0 refuses every discount.
+    virtual bool descuentoMaximoCeroNiega() const { return false; }
+    // Whether every line names its own seller (printing shows the line's).
+    virtual bool vendedorPorLinea() const { return false; }
+    // The lines about to be recalculated, as the grid holds them (prices may be reworked).
+    virtual void prepararRecalculo(QList<prefactura::Linea>& lineas) const { (void)lineas; }
+    // After a stored pro-forma is shown, and after a quotation filled a new one.
+    virtual void trasMostrarPrefactura(const prefactura::Prefactura& p) { (void)p; }
+    virtual void trasImportarCotizacion() {}
 
   protected:
     void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override { editPrf_CodigoExit(); }
     bool celdaExit(int col, int row) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Enter on a line's last column: the line must be complete.
+    virtual bool filaTerminada(int row);
+    // The constructor's work for a variant: the window's object name and caption.
+    TfproPrefacturas(const QString& nombre, const QString& titulo, QWidget* parent);
 
   private:
+    // The loaded customer's tax and offer flags, without the checks of the customer's exit.
+    void leerMarcasCliente(const QString& clt_codigo);
+    bool hayPreciosReferencia() const;
     void construir();
     void construirPaneles();
     void construirGrid();
@@ -201,7 +229,6 @@ class TfproPrefacturas : public TFormaDocumento {
     bool cantidadExit(int row);
     bool precioExit(int row);
     bool descuentoExit(int row);
-    bool filaTerminada(int row);
     bool aprobarPrecio();
     bool precioLibre(int row) const;
     bool grabar();

@@ -1,4 +1,5 @@
 // The pro-forma screen's line grid: cell exits, the price right, keys, and the totals.
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,6 +50,10 @@ void TfproPrefacturas::construirGrid()
     pantallafactura::RecalcularAlBorrar(*this, [this] { recalcular(false); });
     sgDetalle->verticalHeader()->setDefaultSectionSize(19);
     sgDetalle->installEventFilter(this);
+    // Leaving the grid as a field is left; the cell editor taking the keys is not leaving it.
+    ui::onExit(sgDetalle, [this] {
+        if (!sgDetalle->isAncestorOf(QApplication::focusWidget())) sgDetalleExit();
+    });
     connect(sgDetalle, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
         if (row < 0) return;
         // What the cell held as it was entered: an article or unit left unchanged keeps its price.
@@ -172,6 +177,7 @@ bool TfproPrefacturas::recalcular(bool aMinimo)
         filas << r;
     }
     const prefactura::ContextoPrefactura k = contexto();
+    prepararRecalculo(ls);
     const TotalesFactura t = prefactura::RecalcularPrefactura(k, ls);
     for (int i = 0; i < ls.size(); ++i) escribirFila(filas.at(i), ls.at(i));
     escribirTotales(t);
@@ -323,7 +329,8 @@ bool TfproPrefacturas::descuentoExit(int row)
     if (x.l.dfa_pdescuento > 0) {
         bool anulado = false;
         try {
-            anulado = prefactura::VerificarDescuentoPrefactura(conexion(), x);
+            anulado = prefactura::VerificarDescuentoPrefactura(conexion(), x,
+                                                               descuentoMaximoCeroNiega());
         } catch (const Rechazo&) {
             escribirFila(row, x);
             throw;
@@ -367,6 +374,39 @@ bool TfproPrefacturas::precioLibre(int row) const
 {
     return sgDetalle->cells(cModificarPrecio, row).trimmed().toUpper() == "S" &&
            (gs_usr_modifica_precio == "S" || gb_precio_armado_);
+}
+
+bool TfproPrefacturas::sgDetalleExit()
+{
+    if (ls_estado_documento != "P") return true;
+    const int actual = sgDetalle->row();
+    if (actual >= 0 && actual < sgDetalle->rowCount() &&
+        !sgDetalle->cells(cArt, actual).trimmed().isEmpty() &&
+        num::leer(sgDetalle->cells(cPrecio, actual)) > 0) {
+        prefactura::Linea x = lineaDeFila(actual);
+        try {
+            prefactura::VerificarPrecioPrefactura(conexion(), contexto(), x);
+        } catch (const Rechazo& e) {
+            escribirFila(actual, x);
+            sgDetalle->setCells(cPrecioReferencia, actual, sgDetalle->cells(cPrecio, actual));
+            recalcular(false);
+            sgDetalle->setCurrent(cPrecio, actual);
+            sgDetalle->setFocus();
+            ui::advertir(e.text());
+            return false;
+        }
+    }
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) {
+        if (sgDetalle->cells(cArt, r).trimmed().isEmpty()) continue;
+        if (num::leer(sgDetalle->cells(cCantidad, r)) > 0 &&
+            num::leer(sgDetalle->cells(cPrecio, r)) > 0)
+            continue;
+        sgDetalle->setCurrent(cCantidad, r);
+        sgDetalle->setFocus();
+        ui::advertir(prefactura::kCerosEnLineas);
+        return false;
+    }
+    return true;
 }
 
 bool TfproPrefacturas::eventFilter(QObject* o, QEvent* e)

@@ -21,6 +21,7 @@ struct LineaImpresionPrf {
     QString unm = "UND";
     double precio = 100;
     double costo = 60;
+    QString alm = "01";
 };
 
 class ImpresionPrfBD : public BaseDatos {
@@ -90,7 +91,7 @@ class ImpresionPrfBD : public BaseDatos {
                           {"tdo_codigo", "PF"},
                           {"prf_codigo", prf},
                           {"dpf_item", ++item},
-                          {"alm_codigo", "01"},
+                          {"alm_codigo", l.alm},
                           {"tpi_codigo", "01"},
                           {"art_codigo", l.art},
                           {"art_descripcion", QString("DESC " + l.art)},
@@ -106,12 +107,12 @@ class ImpresionPrfBD : public BaseDatos {
                           {"dpf_estado", "P"}});
     }
 
-    double existencia(const QString& art)
+    double existencia(const QString& art, const QString& alm = "01")
     {
         db::Query q(c(),
                     "select ara_existencia from articulos_almacen where cia_codigo = '01'"
-                    " and alm_codigo = '01' and art_codigo = :art");
-        q.bind("art", art).open();
+                    " and alm_codigo = :alm and art_codigo = :art");
+        q.bind("art", art).bind("alm", alm).open();
         return q.isEmpty() ? -999 : q.dbl("ara_existencia");
     }
 

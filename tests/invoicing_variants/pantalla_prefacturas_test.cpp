@@ -21,6 +21,7 @@
 #include "invoicing_variants/uframebusquedaprefacturas.h"
 #include "invoicing_variants/uproprefacturas.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "prefacturas_prueba.h"
 
@@ -312,16 +313,36 @@ TEST_P(PantallaPrefacturas, QuotationFillsANewProForma)
                           {"dco_precio", 100},
                           {"dco_precio_itbis", 100},
                           {"dco_neto", 100}});
+    prueba::insertarFila(c(), "cotizaciones_detalle",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "CT"},
+                          {"cot_codigo", 4},
+                          {"dco_item", 2},
+                          {"alm_codigo", "01"},
+                          {"art_codigo", "A1"},
+                          {"dco_cantidad", 1},
+                          {"dco_precio", 100},
+                          {"dco_precio_itbis", 118},
+                          {"dco_impuesto", 18},
+                          {"dco_neto", 118}});
+    ejecutar("update cotizaciones set cot_bruto = 200, cot_impuesto = 18, cot_neto = 218");
     P& p = abrir();
     p.editTdo_Codigo_Referencia->setText("CT");
     p.editPrf_Codigo_Referencia->setText("4");
     p.editPrf_Codigo_ReferenciaExit();
+    // One row per line, one row for the next, and none between.
+    EXPECT_EQ(p.sgDetalle->rowCount(), 3);
+    const QStringList importados = {p.sgDetalle->cells(P::cArt, 0),
+                                    p.sgDetalle->cells(P::cArt, 1)};
+    EXPECT_TRUE(importados.contains("A1"));
+    EXPECT_TRUE(importados.contains("A2"));
+    EXPECT_TRUE(p.sgDetalle->cells(P::cArt, 2).isEmpty());
     EXPECT_EQ(p.editClt_Codigo->text(), "C1");
     EXPECT_EQ(p.editVen_Codigo->text(), "V1");
     EXPECT_EQ(p.editPrf_Concepto->text(), "OBRA");
     EXPECT_EQ(p.contado.direccion, "CALLE 1");
-    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A2");
-    EXPECT_EQ(p.total(P::tNeto), "100.00");
+    EXPECT_EQ(p.total(P::tNeto), "218.00");
     p.btnGrabarClick();
     EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
     EXPECT_EQ(contar("prefacturas", "tdo_codigo_referencia = 'CT' and prf_codigo_referencia = 4"),
@@ -404,7 +425,7 @@ TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
                           {"fecha", QDate(2020, 1, 1)},
                           {"mon_tasa", 59}});
     P& p = abrir();
-    EXPECT_EQ(gs_mon_codigo_prefactura, gs_mon_codigo);
+    EXPECT_EQ(p.ls_mon_referencia, gs_mon_codigo);
     ASSERT_TRUE(p.sgDetalle->enterText(P::cArt, 0, "A1"));
     ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
     p.editmon_codigo->setText("US");
@@ -417,6 +438,85 @@ TEST_P(PantallaPrefacturas, CurrencyConvertsFromTheReferencePrices)
     EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
     EXPECT_EQ(p.total(P::tNeto), "118.00");
     EXPECT_TRUE(p.lblConversion->isHidden());
+}
+
+// The reference currency is the pro-forma's own: one begun in another currency after a
+// clearing converts from that one, not from the currency of the first pro-forma of the run.
+TEST_P(PantallaPrefacturas, ReferenceCurrencyBelongsToTheProFormaInHand)
+{
+    prueba::insertarFila(c(), "monedas", {{"mon_codigo", "US"}, {"mon_descripcion", "DOLAR"}});
+    prueba::insertarFila(c(), "monedas_conversion",
+                         {{"mon_codigo", "US"},
+                          {"mon_codigo_base", gs_mon_codigo},
+                          {"fecha", QDate(2020, 1, 1)},
+                          {"mon_tasa", 59}});
+    P& p = abrir();
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
+    EXPECT_EQ(p.ls_mon_referencia, gs_mon_codigo);
+
+    p.btnLimpiarClick();
+    p.editmon_codigo->setText("US");
+    p.editmon_codigoExit();
+    EXPECT_EQ(p.ls_mon_referencia, "US");
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
+    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
+    p.editmon_codigo->setText(gs_mon_codigo);
+    p.editmon_codigoExit();
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cPrecio, 0)), 118 * 59);
+    EXPECT_EQ(p.ls_mon_referencia, "US");
+
+    // A loaded pro-forma's prices are its own currency's.
+    prefactura::Prefactura pf = dosLineas();
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), pf));
+    p.btnLimpiarClick();
+    p.abrirPrefactura("PF", pf.prf_codigo);
+    EXPECT_EQ(p.ls_mon_referencia, "RD$");
+}
+
+// Loading a pro-forma takes its customer's tax and offer flags, whatever customer came before.
+TEST_P(PantallaPrefacturas, LoadingTakesTheLoadedCustomersTaxFlag)
+{
+    prueba::cliente(c(), "C2", "LUIS");
+    ejecutar("update clientes set clt_paga_itbis = 'N', clt_aplica_oferta = 'N'"
+             " where clt_codigo = 'C2'");
+    prefactura::Prefactura pf = dosLineas();
+    pf.e.clt_codigo = "C2";
+    pf.e.nombre_cliente = "LUIS";
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), pf));
+    P& p = abrir();
+    p.editClt_Codigo->setText("C1");
+    p.editClt_CodigoExit();
+    ASSERT_EQ(p.gs_clt_paga_itbis, "S");
+    p.abrirPrefactura("PF", pf.prf_codigo);
+    EXPECT_EQ(p.gs_clt_paga_itbis, "N");
+    EXPECT_FALSE(p.gb_aplica_oferta);
+    p.recalcular(false);
+    EXPECT_EQ(p.total(P::tImpuesto), "0.00");
+}
+
+// Leaving the grid: the first line with a quantity or price not above 0 is refused.
+TEST_P(PantallaPrefacturas, LeavingTheGridRefusesZeroQuantities)
+{
+    P& p = abrir();
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 0, "2"));
+    g.setRowCount(2);
+    ASSERT_TRUE(g.enterText(P::cArt, 1, "A2"));
+    (*mensajes)->clear();
+    EXPECT_FALSE(p.sgDetalleExit());
+    EXPECT_EQ((*mensajes)->last(), prefactura::kCerosEnLineas);
+    EXPECT_EQ(g.row(), 1);
+    ASSERT_TRUE(g.enterText(P::cCantidad, 1, "1"));
+    EXPECT_TRUE(p.sgDetalleExit());
+    // A price set below cost meanwhile is caught as the grid is left.
+    g.setCurrent(P::cArt, 0);
+    g.setCells(P::cPrecio, 0, "10.00");
+    EXPECT_FALSE(p.sgDetalleExit());
+    EXPECT_EQ((*mensajes)->last(), prefactura::kPrecioBajoCosto);
+    EXPECT_EQ(g.cells(P::cPrecio, 0), "118.00");
 }
 
 // The logged-in operator's row at the location decides: a seller of his own is fixed; without

@@ -21,6 +21,7 @@
 #include "invoicing_variants/uframebusquedaprefacturas.h"
 #include "invoicing_variants/uproanulacionprefacturas.h"
 #include "invoicing_variants/uprogeneracionfacturas.h"
+#include "platform/ui/botonespregunta.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
@@ -218,6 +219,53 @@ TEST_P(PantallasPrefacturas, AnnulmentAsksTwiceAndAnnulsTheRowInHand)
     EXPECT_EQ((*mensajes)->last(), ui::kProcesoCancelado);
     EXPECT_EQ(estados(), QStringList({"PF 1:A", "PF 2:R"}));
     EXPECT_TRUE(lista(w).isEmpty());
+}
+
+// Answers from a script like the recorder and keeps the caption and buttons of each question.
+class PreguntasConBotones : public ui::RecordingMessages {
+  public:
+    bool question(const QString& text, bool defaultYes, const QString& caption) override
+    {
+        preguntas << caption + (ui::botonesPregunta() == ui::BotonesPregunta::AceptarCancelar
+                                    ? "|Aceptar/Cancelar"
+                                    : "|Sí/No");
+        return RecordingMessages::question(text, defaultYes, caption);
+    }
+    QStringList preguntas;
+};
+
+TEST_P(PantallasPrefacturas, AnnulmentQuestionsOfferOkAndCancelAndCancelChangesNothing)
+{
+    prefactura({.num = 1});
+    auto& w = abrir<Tfproanulacionprefacturas>("Tfproanulacionprefacturas");
+    buscar(w);
+    ASSERT_EQ(lista(w).size(), 1);
+    w.sgTransacciones->setCurrent(L::cTipo, 0);
+    const QString pregunta = ui::kConfirmacionEnfatica + "|Aceptar/Cancelar";
+    struct Caso {
+        const char* nombre;
+        QList<bool> respuestas;
+        QStringList preguntas;
+    };
+    const QList<Caso> casos = {
+        {"CancelaLaPrimera", {false}, {pregunta}},
+        {"CancelaLaSegunda", {true, false}, {pregunta, pregunta}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        auto grabadora = std::make_shared<PreguntasConBotones>();
+        for (bool r : k.respuestas) grabadora->answer(r);
+        const auto anterior = ui::setMessages(grabadora);
+        const auto antes = prueba::fotoDatos(c());
+        w.btnAnular->click();
+        ui::setMessages(anterior);
+        EXPECT_EQ(grabadora->preguntas, k.preguntas);
+        EXPECT_EQ(grabadora->last(), ui::kProcesoCancelado);
+        EXPECT_EQ(prueba::fotoDatos(c()), antes);
+        EXPECT_EQ(lista(w).size(), 1);
+    }
+    // Outside the annulment the questions are Yes and No again.
+    EXPECT_EQ(ui::botonesPregunta(), ui::BotonesPregunta::SiNo);
 }
 
 TEST_P(PantallasPrefacturas, SearchFrameListsShowsLinesAndHandsTheRowOver)

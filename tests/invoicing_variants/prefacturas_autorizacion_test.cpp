@@ -6,6 +6,7 @@
 #include "impresionprf_prueba.h"
 #include "inventory/motorexistencias.h"
 #include "invoicing/impresionfactura.h"
+#include "invoicing_variants/prefacturas_abiertas.h"
 #include "invoicing_variants/prefacturas_autorizacion.h"
 #include "invoicing_variants/prefacturas_impresion.h"
 #include "platform/db/query.h"
@@ -15,15 +16,19 @@ namespace {
 
 using prueba::LineaImpresionPrf;
 
-// Besides the pro-forma's own data: S1, a service that does not control stock, and K1, an
-// assembled article made of two C9 (2 in stock).
+// Besides the pro-forma's own data: S1 and A0, services that do not control stock (A0 sorts
+// first), K1, an assembled article made of two C9 (2 in stock), and D1 with 4 in warehouse 02.
 class AutorizacionPrf : public prueba::ImpresionPrfBD {
   protected:
     void SetUp() override
     {
         prueba::ImpresionPrfBD::SetUp();
         prueba::articulo(c(), {.art = "S1"});
-        ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'S1'");
+        prueba::articulo(c(), {.art = "A0"});
+        ejecutar(
+            "update articulos set art_controla_existencia = 'N' where art_codigo in ('S1', 'A0')");
+        prueba::almacen(c(), "02");
+        prueba::articulo(c(), {.art = "D1", .existencias = {{"02", 4}}, .costo = 10});
         prueba::articulo(c(), {.art = "K1"});
         prueba::articulo(c(), {.art = "C9", .existencias = {{"01", 2}}});
         ejecutar(
@@ -105,12 +110,8 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
     // A1 would be short (10 in stock) in both: nothing is compared.
     const QList<Caso> casos = {
         {"TipoSinExistencia", {{.art = "A1", .cantidad = 50}}, "N"},
-        {"PrimerArticuloSinControl",
-         {{.art = "A1", .cantidad = 50}, {.art = "A0", .cantidad = 1}},
-         "S"},
+        {"SoloServicios", {{.art = "A0", .cantidad = 50}, {.art = "S1", .cantidad = 1}}, "S"},
     };
-    prueba::articulo(c(), {.art = "A0"});
-    ejecutar("update articulos set art_controla_existencia = 'N' where art_codigo = 'A0'");
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("delete from prefacturas_detalle");
@@ -123,6 +124,49 @@ TEST_P(AutorizacionPrf, CuandoNoSeMueveExistenciaSoloMarca)
         EXPECT_EQ(autorizada(), "S");
         EXPECT_DOUBLE_EQ(existencia("A1"), 10);
         EXPECT_EQ(contar("transacciones_inv"), 0);
+    }
+}
+
+// Each line decides whether it moves, whatever the line that sorts first.
+TEST_P(AutorizacionPrf, CadaLineaDecideSiMueveExistencia)
+{
+    struct Caso {
+        const char* nombre;
+        QList<LineaImpresionPrf> lineas;
+        QList<std::pair<QString, QString>> almacenArticulo;  // the stock rows looked at
+        QList<double> existencias;                           // after the authorisation
+        QStringList movidos;                                 // inventory lines, by article
+    };
+    const QList<Caso> casos = {
+        {"ServicioPrimero",
+         {{.art = "A0", .cantidad = 5}, {.art = "A1", .cantidad = 2}},
+         {{"01", "A1"}},
+         {8},
+         {"A1"}},
+        {"DosAlmacenes",
+         {{.art = "A1", .cantidad = 3}, {.art = "D1", .cantidad = 4, .alm = "02"}},
+         {{"01", "A1"}, {"02", "D1"}},
+         {7, 0},
+         {"A1", "D1"}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("delete from prefacturas_detalle");
+        ejecutar("delete from prefacturas");
+        ejecutar("delete from transacciones_inv_detalle");
+        ejecutar("delete from transacciones_inv");
+        ejecutar("update articulos_almacen set ara_existencia = 10 where art_codigo = 'A1'");
+        ejecutar("update articulos_almacen set ara_existencia = 4 where art_codigo = 'D1'");
+        prefactura(k.lineas);
+        EXPECT_EQ(AfectarInventarioPrefactura(c(), clave(), ""),
+                  AutorizacionPrefactura::Autorizada);
+        for (int i = 0; i < k.almacenArticulo.size(); ++i)
+            EXPECT_DOUBLE_EQ(existencia(k.almacenArticulo[i].second, k.almacenArticulo[i].first),
+                             k.existencias[i]);
+        QStringList movidos;
+        for (const db::Row& r : lineasInventario()) movidos << r.str("art_codigo").trimmed();
+        EXPECT_EQ(movidos, k.movidos);
+        EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'PF' and tri_codigo = 15"), 1);
     }
 }
 
@@ -195,6 +239,10 @@ TEST_P(RechazoAutorizacion, NoDejaNada)
         {"UnidadSinConversion",
          {{.art = "A1", .cantidad = 1}, {.art = "A2", .cantidad = 1, .unm = "PAQ"}},
          kPrfSinConversion,
+         true},
+        {"ServicioPrimeroYSegundaLineaCorta",
+         {{.art = "A0", .cantidad = 1}, {.art = "A1", .cantidad = 11}},
+         kPrfExistenciaInsuficiente + "A1",
          true},
         {"ComponenteCorto",
          {{.art = "A1", .cantidad = 1}, {.art = "K1", .cantidad = 2}},
@@ -344,6 +392,64 @@ TEST_P(AutorizacionPrf, ImprimirSeNiegaSinCambiarNada)
         EXPECT_EQ((*mensajes)->texts(), k.mensajes);
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
     }
+}
+
+// ---- Annulment ----
+
+TEST_P(AutorizacionPrf, AnularUnaAutorizadaDevuelveLoQueMovio)
+{
+    prefactura({{.art = "A1", .cantidad = 2, .precio = 236},
+                {.art = "A2", .cantidad = 1, .unm = "CAJ"},
+                {.art = "S1", .cantidad = 1}});
+    ASSERT_TRUE(PrepararImpresionPrefactura(c(), peticion()).autorizadaAhora);
+    ASSERT_DOUBLE_EQ(existencia("A1"), 8);
+    ASSERT_DOUBLE_EQ(existencia("A2"), 18);
+
+    prefacturasabiertas::Anular(c(), "PF", 15);
+    EXPECT_DOUBLE_EQ(existencia("A1"), 10);
+    EXPECT_DOUBLE_EQ(existencia("A2"), 30);
+    db::Query h(c(), "select tri_estado from transacciones_inv where tri_codigo = 15");
+    h.open();
+    EXPECT_EQ(h.str("tri_estado").trimmed(), "R");
+    for (const db::Row& r : lineasInventario()) EXPECT_EQ(r.str("dti_estado").trimmed(), "R");
+    db::Query q(c(), "select ccd_estado from cuadre_caja_detalle where trs_numero = 15");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.str("ccd_estado").trimmed(), "R");
+    db::Query p(c(), "select prf_estado from prefacturas where prf_codigo = 15");
+    p.open();
+    EXPECT_EQ(p.str("prf_estado").trimmed(), "R");
+    EXPECT_EQ(contar("prefacturas_detalle", "dpf_estado = 'R'"), 3);
+}
+
+TEST_P(AutorizacionPrf, AnularUnaPendienteSoloCambiaEstados)
+{
+    prefactura({{.art = "A1", .cantidad = 2}});
+    prefacturasabiertas::Anular(c(), "PF", 15);
+    EXPECT_DOUBLE_EQ(existencia("A1"), 10);
+    EXPECT_EQ(contar("transacciones_inv"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+    EXPECT_EQ(contar("prefacturas", "prf_estado = 'R'"), 1);
+    EXPECT_EQ(contar("prefacturas_detalle", "dpf_estado = 'R'"), 1);
+}
+
+TEST_P(AutorizacionPrf, AnularSeNiegaSiLaExistenciaNoPuedeVolver)
+{
+    // An entry type: its goods came in and have left since, so they cannot go out again.
+    ejecutar("update tipos_documentos set tdo_entrada_salida = 'E' where tdo_codigo = 'PF'");
+    prefactura({{.art = "A1", .cantidad = 4}});
+    ASSERT_EQ(AfectarInventarioPrefactura(c(), clave(), ""), AutorizacionPrefactura::Autorizada);
+    ASSERT_DOUBLE_EQ(existencia("A1"), 14);
+    ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A1'");
+    const auto antes = prueba::fotoDatos(c());
+    try {
+        prefacturasabiertas::Anular(c(), "PF", 15);
+        ADD_FAILURE() << "annulled";
+    } catch (const ErrorMovimiento& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+    EXPECT_FALSE(c().inTransaction());
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
 }
 
 QUIMBO_EN_MOTORES(AutorizacionPrf);

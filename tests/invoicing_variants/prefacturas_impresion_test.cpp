@@ -138,6 +138,36 @@ TEST_P(Prefacturas, ConLineaIncompletaNoSeEncuentra)
     EXPECT_THROW(AfectarInventarioPrefactura(c(), clave(), "01"), Rechazo);
 }
 
+// The single-note layout: no header seller, each line its own; the price before tax with each
+// line's discount and tax, and the amounts at the foot.
+TEST_P(Prefacturas, VendedorPorLineaYMontosAlPie)
+{
+    prefactura({{.art = "A1", .cantidad = 2, .precio = 100}, {.art = "A2", .precio = 50}});
+    ejecutar("update prefacturas set ven_codigo = '', prf_bruto = 250, prf_descuento = 12.5,"
+             " prf_impuesto = 20, prf_neto = 257.5");
+    ejecutar("update prefacturas_detalle set ven_codigo = 'VE', dpf_descuento = 12.5,"
+             " dpf_impuesto = 20 where dpf_item = 1");
+    // A line whose seller is gone still prints and moves: the outer join keeps it.
+    ejecutar("update prefacturas_detalle set ven_codigo = 'XX' where dpf_item = 2");
+    const QList<db::Row> filas = LeerPrefacturaReporte(c(), clave());
+    ASSERT_EQ(filas.size(), 2);
+    const QStringList t = textos(*CrearReportePrefactura(filas, true, true));
+    for (const char* b : {"Vendedor: VE  VENDEDOR UNO", "Desc.", "Itbis", "SubTotal", "Descuento",
+                          "250.00", "12.50", "20.00", "257.50", "100.00"})
+        EXPECT_TRUE(t.contains(b)) << b;
+    EXPECT_FALSE(t.contains("INICIAL DE RD$ 2,000.00"));
+
+    const QStringList sinPrecio = textos(*CrearReportePrefactura(filas, false, true));
+    for (const char* b : {"SubTotal", "Desc.", "257.50", "12.50"})
+        EXPECT_FALSE(sinPrecio.contains(b)) << b;
+    EXPECT_TRUE(sinPrecio.contains("Cantidad"));
+
+    // A header seller that is gone still leaves a base pro-forma unread.
+    ejecutar("update prefacturas set ven_codigo = 'ZZ'");
+    ejecutar("update prefacturas_detalle set ven_codigo = null");
+    EXPECT_TRUE(LeerPrefacturaReporte(c(), clave()).isEmpty());
+}
+
 QUIMBO_EN_MOTORES(Prefacturas);
 
 }  // namespace

@@ -107,6 +107,10 @@ TEST_P(ListasPrefacturas, OpenProformasAreThePendingOnesOfTheLocation)
         SCOPED_TRACE(k.nombre);
         EXPECT_EQ(claves(abiertas::Abiertas(c(), k.k)), k.esperadas);
     }
+    // The screen stores the day alone: that day's search finds it.
+    ejecutar("update prefacturas set prf_fecha = :f where prf_codigo = 8", {{"f", QDate(2026, 3, 11)}});
+    EXPECT_EQ(claves(abiertas::Abiertas(c(), {.desde = QDate(2026, 3, 11), .hasta = QDate(2026, 3, 11)})),
+              QStringList{"01/PF 8"});
     try {
         abiertas::Abiertas(c(), {.desde = QDate(), .hasta = d2});
         ADD_FAILURE() << "a blank date searched";

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/ui/botonespregunta.h"
+
 namespace ui {
 
 namespace {
@@ -37,8 +39,11 @@ void MessageBoxes::error(const QString& text)
 bool MessageBoxes::question(const QString& text, bool defaultYes, const QString& caption)
 {
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? kConfirmacion : caption, text, QMessageBox::NoButton, owner());
-    QPushButton* si = box.addButton("Sí", QMessageBox::YesRole);
-    QPushButton* no = box.addButton("No", QMessageBox::NoRole);
+    const bool aceptar = botonesPregunta() == BotonesPregunta::AceptarCancelar;
+    QPushButton* si = box.addButton(aceptar ? "Aceptar" : "Sí",
+                                    aceptar ? QMessageBox::AcceptRole : QMessageBox::YesRole);
+    QPushButton* no = box.addButton(aceptar ? "Cancelar" : "No",
+                                    aceptar ? QMessageBox::RejectRole : QMessageBox::NoRole);
     box.setDefaultButton(defaultYes ? si : no);
     box.setEscapeButton(no);
     box.exec();
