@@ -238,6 +238,7 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         }
         ui::mostrarError(textosActualizacion.cancelado + (propio ? QString() : e.text()) +
                          (textosActualizacion.conArticulo ? " : Arts, " + articulo : QString()));
+        trasActualizacion();
         return;
     }
     habilitar(true);
@@ -246,6 +247,7 @@ void TFproActualizacionBase::actualizarMarcadas(bool preguntar)
         mostrarEnVentanaMensaje(textosActualizacion.terminado);
     else
         ui::informar(textosActualizacion.terminado);
+    trasActualizacion();
 }
 
 void TFproActualizacionBase::btnRechazarClick()

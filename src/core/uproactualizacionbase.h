@@ -62,6 +62,9 @@ class TFproActualizacionBase : public TFListaDocumentosBase {
     bool todoONada = false;
     virtual void iniciarActualizacion() {}
     virtual void terminarActualizacion(bool /*exito*/) {}
+    // After a run of "Actualizar" and its closing message, whether it ended well or not: what
+    // the documents committed left to say (alerts gathered during the run).
+    virtual void trasActualizacion() {}
     // Posting waits for the cost method of the inventory parameters (documents that move
     // stock); screens of other documents turn it off.
     bool verificarMetodoCosto = true;

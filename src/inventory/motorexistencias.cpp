@@ -1,5 +1,7 @@
 #include "inventory/motorexistencias.h"
 
+#include <cmath>
+
 #include "core/globals.h"
 #include "inventory/articulos_reglas.h"
 #include "platform/db/query.h"
@@ -57,6 +59,26 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
             .sql("  ara_ultimo_costo = :costo,")
             .bind("costo", m.costo)
             .bind("valor", m.cantidad * m.costo);
+    } else if (costos && m.promedioComoGuardado && m.existenciaPrevia) {
+        // Averaged from another row read before the entry: worked out here.
+        const double x0 = *m.existenciaPrevia;
+        const double peso = m.pesoPromedio.value_or(m.cantidad);
+        const double divisor = x0 + peso;
+        const double promedio = std::abs(divisor) > 1e-9
+                                    ? (x0 * m.promedioPrevio.value_or(0) + peso * m.costo) / divisor
+                                    : m.costo;
+        q.sql("  ara_costo_promedio = :promedio, ara_ultimo_costo = :costo,")
+            .bind("promedio", promedio)
+            .bind("costo", m.costo);
+    } else if (costos && m.promedioComoGuardado) {
+        // A stock before that cancels the entry out leaves no weight: the entry's cost.
+        q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) + :cantidad <> 0")
+            .sql("       then (coalesce(ara_existencia, 0) * coalesce(ara_costo_promedio, 0)")
+            .sql("             + :valor) / (coalesce(ara_existencia, 0) + :cantidad)")
+            .sql("       else :costo end,")
+            .sql("  ara_ultimo_costo = :costo,")
+            .bind("costo", m.costo)
+            .bind("valor", m.cantidad * m.costo);
     } else if (costos) {
         q.sql("  ara_costo_promedio = case when coalesce(ara_existencia, 0) > 0")
             .sql("       then (ara_existencia * (case when coalesce(ara_costo_promedio, 0) > 0")
@@ -67,8 +89,17 @@ std::optional<double> actualizarFila(db::Connection& c, const QString& tabla,
             .bind("costo", m.costo)
             .bind("valor", m.cantidad * m.costo);
     }
-    q.sql("  ara_existencia = coalesce(ara_existencia, 0) + :cambio")
-        .sql(kWhereFila)
+    if (m.atenderBackorder && m.signo > 0) {
+        // The back order takes the entry first; both columns from the row as it stood.
+        q.sql("  ara_existencia = coalesce(ara_existencia, 0) + case")
+            .sql("       when coalesce(ara_backorder, 0) <= 0 then :cambio")
+            .sql("       when :cambio >= ara_backorder then :cambio - ara_backorder else 0 end,")
+            .sql("  ara_backorder = case when coalesce(ara_backorder, 0) <= 0 then ara_backorder")
+            .sql("       when :cambio >= ara_backorder then 0 else ara_backorder - :cambio end");
+    } else {
+        q.sql("  ara_existencia = coalesce(ara_existencia, 0) + :cambio");
+    }
+    q.sql(kWhereFila)
         .bind("cantidad", m.cantidad)
         .bind("cambio", m.signo * (m.cantidad + m.bonificada));
     if (!sar.isNull()) q.sql("   and sar_codigo = :sar").bind("sar", sar);
@@ -111,7 +142,8 @@ void AplicarMovimiento(db::Connection& c, const MovimientoExistencia& m)
 void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& m)
 {
     db::Query q(c);
-    q.sql("select art_codigo_componente, coalesce(art_cantidad, 0) as art_cantidad")
+    q.sql("select art_codigo_componente, coalesce(art_cantidad, 0) as art_cantidad,")
+        .sql("       coalesce(art_costo, 0) as art_costo")
         .sql("  from articulos_ensamblados")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi and art_codigo = :art")
         .sql(" order by art_codigo_componente")
@@ -128,8 +160,13 @@ void AplicarMovimientoEnsamblado(db::Connection& c, const MovimientoExistencia& 
         comp.art = r.str("art_codigo_componente");
         comp.cantidad = m.cantidad * r.dbl("art_cantidad");
         comp.bonificada = m.bonificada * r.dbl("art_cantidad");
-        // The assembled article's cost is not the component's: components keep their costs.
+        // The assembled article's cost is not the component's: components keep their costs,
+        // or take their own cost of the assembly when asked.
         comp.afectaCosto = false;
+        if (m.costoComponentes) {
+            comp.costo = r.dbl("art_costo");
+            comp.afectaCosto = m.signo > 0 && comp.costo > 0;
+        }
         AplicarMovimiento(c, comp);
     }
 }

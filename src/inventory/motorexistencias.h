@@ -50,6 +50,21 @@ struct MovimientoExistencia {
     // Entries: the average weighs the stock before by its size whatever its sign, with the
     // average as stored: (|X0| x A0 + Q x C) / (|X0| + Q). Purchases price their goods so.
     bool promedioAbsoluto = false;
+    // Entries: the average weighs the stock before as stored, sign and all, with the average as
+    // stored: (X0 x A0 + Q x C) / (X0 + Q); a divisor of zero gives C. Import liquidations.
+    bool promedioComoGuardado = false;
+    // Entries of purchases: an open back order is served first. Q at least the back order: the
+    // rest enters stock and the back order is 0; less: the back order drops by Q, stock stays.
+    bool atenderBackorder = false;
+    // Assembled articles (AplicarMovimientoEnsamblado): each component enters at its own
+    // art_costo of the assembly, its last and average cost following, instead of keeping them.
+    bool costoComponentes = false;
+    // With promedioComoGuardado: X0 and A0 taken from these instead of the row, and Q for the
+    // average from pesoPromedio (a serial row averaged from its warehouse row read before the
+    // entry, its own stock moving by cantidad).
+    std::optional<double> existenciaPrevia;
+    std::optional<double> promedioPrevio;
+    std::optional<double> pesoPromedio;
 };
 
 // Applies the movement to articulos_almacen. A missing row is created first with zero stock and

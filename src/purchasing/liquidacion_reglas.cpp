@@ -134,6 +134,79 @@ TotalesLiquidacion CalcularTotalesLiquidacion(const MontosLiquidacion& m,
     return t;
 }
 
+ResultadoLineaLiq CalcularLineaLiquidacion2(LineaLiquidacion& l, const MontosLiquidacion& m,
+                                            CeldaLiquidacion celda, double* factor)
+{
+    if (factor) *factor = 0;
+    if (!(l.cantidad > 0)) return ResultadoLineaLiq::SinCantidad;
+    if (celda == CeldaLiquidacion::Fob && !(l.costoFob > 0)) return ResultadoLineaLiq::SinCostoFob;
+    l.costoFob = d4(l.costoFob);
+    l.totalFob = d2(l.costoFob * l.cantidad);
+    const double f = m.fob > 0 ? l.totalFob / m.fob : 0;
+    l.costoFlete = d2(m.flete * f / l.cantidad);
+    l.otroCosto = d2(m.otroCosto * f / l.cantidad);
+    l.otrosGastos = d2(m.gastosADistribuir() * f);
+    if (celda == CeldaLiquidacion::ImpuestoUnitario) l.impuestos = l.impuestoUnitario * l.cantidad;
+    l.costoCf = d2(l.costoFlete + l.costoFob);
+    l.subtotal = d2((l.costoCf + l.otroCosto) * m.tasa);
+    l.total = d2((l.subtotal + l.impuestoUnitario) + l.otrosGastos);
+    l.costoUnitario = d2(l.total / l.cantidad);
+    l.totalUs = d2(l.otroCosto + l.costoCf);
+    if (m.margenPm > 0) l.otroPrecio = d2((m.margenPm / 100 + 1) * l.costoUnitario);
+    if (m.margenDetalle > 0) l.precio = d2((m.margenDetalle / 100 + 1) * l.costoUnitario);
+    if (celda == CeldaLiquidacion::Fob) {
+        if (m.gastosAduana > 0) l.gastosAduana = d2(l.total / m.gastosAduana);
+        if (m.seguro > 0) l.seguro = d2(l.total / m.seguro);
+        if (m.gastosFinancieros > 0) l.gastosFinancieros = d2(l.total / m.gastosFinancieros);
+    }
+    if (factor) *factor = f;
+    return ResultadoLineaLiq::Calculada;
+}
+
+TotalesLiquidacion CalcularTotalesLiquidacion2(const MontosLiquidacion& m,
+                                               const QList<LineaLiquidacion>& lineas)
+{
+    MontosLiquidacion sinImpuestos = m;
+    sinImpuestos.impuestos = 0;
+    return CalcularTotalesLiquidacion(sinImpuestos, lineas);
+}
+
+TotalesLiquidacion RecalcularLiquidacion2(const MontosLiquidacion& m,
+                                          QList<LineaLiquidacion>& lineas)
+{
+    const double e = m.gastosADistribuir();
+    double subtotalFob = 0;
+    for (LineaLiquidacion& l : lineas) {
+        if (l.art_codigo.trimmed().isEmpty()) continue;
+        l.totalFob = d2(l.costoFob);
+        // No header FOB, no share.
+        const double f = m.fob > 0 ? l.totalFob / m.fob : 0;
+        l.costoFlete = d2(m.flete * f);
+        l.otroCosto = d2(m.otroCosto * f);
+        l.impuestos = l.impuestoUnitario * l.cantidad;
+        l.otrosGastos = d2(e * f);
+        l.costoCf = d2(l.costoFob + l.costoFlete);
+        l.subtotal = d2((l.costoCf + l.otroCosto) * m.tasa);
+        l.totalUs = d2(l.otroCosto + l.costoCf);
+        // The customs charges, insurance and financial charges are inside E already: their
+        // shares are shown, not added again.
+        if (m.gastosAduana > 0) l.gastosAduana = d2(m.gastosAduana * f);
+        if (m.seguro > 0) l.seguro = d2(m.seguro * f);
+        if (m.gastosFinancieros > 0) l.gastosFinancieros = d2(m.gastosFinancieros * f);
+        double total = l.subtotal;
+        total += l.impuestoUnitario;
+        total += l.otrosGastos;
+        l.total = d2(total);
+        l.costoUnitario = l.total;
+        if (m.margenPm > 0) l.otroPrecio = d2((m.margenPm / 100 + 1) * l.costoUnitario);
+        if (m.margenDetalle > 0) l.precio = d2((m.margenDetalle / 100 + 1) * l.costoUnitario);
+        subtotalFob = d2(subtotalFob + l.totalFob);
+    }
+    TotalesLiquidacion t = CalcularTotalesLiquidacion(m, {});
+    t.subtotalFob = subtotalFob;
+    return t;
+}
+
 bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                        const std::function<void(GrabadorDocumento::Paso)>& trasPaso)
 {
@@ -177,14 +250,16 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                                {"liq_factor_fob", d2(t.factorFob)},
                                {"liq_factor_cf", d2(t.factorCf)},
                                {"liq_datos_transporte", transporte},
-                               {"liq_estado", "P"},
-                               {"liq_itbis", l.itbis}};
+                               {"liq_estado", "P"}};
+    if (!l.formato2) d.encabezado << qMakePair(QStringLiteral("liq_itbis"), QVariant(l.itbis));
     for (const LineaLiquidacion& x : l.lineas) {
         if (x.art_codigo.trimmed().isEmpty()) continue;
         d.lineas << CamposFila{{"alm_codigo", l.alm_codigo.trimmed()},
                                {"tpi_codigo", gs_tpi_codigo},
                                {"art_codigo", x.art_codigo.trimmed()},
-                               {"unm_codigo", x.unm_codigo.trimmed()},
+                               {l.formato2 ? QStringLiteral("sar_codigo")
+                                           : QStringLiteral("unm_codigo"),
+                                l.formato2 ? x.sar_codigo.trimmed() : x.unm_codigo.trimmed()},
                                {"lid_cantidad", d2(x.cantidad)},
                                {"lid_costo_fob", d2(x.costoFob)},
                                {"lid_total_fob", d2(x.totalFob)},
@@ -210,6 +285,8 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
     GrabadorDocumento g(kTablasLiquidacion);
     g.trasPaso = trasPaso;
     g.mensajeCancelado = kLiqCancelada;
+    // The second format's own cancellation text, the reason on the line below.
+    if (l.formato2) g.mensajeCancelado = kLiqCanceladaFormato2 + "\n";
     g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.isEmpty()) throw Rechazo(kLiqFaltaTipo);
         if (l.alm_codigo.trimmed().isEmpty()) throw Rechazo(kLiqFaltaAlmacen);
@@ -244,7 +321,7 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
     // The accounting lines live with the inventory documents, numbered by tri_codigo. A type
     // that writes none leaves those written earlier as they are.
     g.despuesDeLineas = [&](db::Connection& cx, const ClaveDocumento& k, bool) {
-        if (diario != "E") return;
+        if (diario != "E" || l.formato2) return;
         db::Query par(cx);
         par.sql("select cat_inventario, cat_itbis_pagado, cat_cxp_internacionales")
             .sql("  from parametros_con where cia_codigo = :cia")
@@ -277,7 +354,8 @@ QList<db::Row> LeerLiquidacion(db::Connection& c, const QString& tdo_codigo, qin
     db::Query q(c);
     q.sql("select cia.cia_descripcion, cia.cia_slogan, tdo.tdo_descripcion,")
         .sql("       sup.sup_nombre, sup.sup_direccion, sup.sup_telefono, sup.sup_contacto,")
-        .sql("       h.*, d.lid_item, d.art_codigo, d.unm_codigo, d.sup_codigo as lid_sup_codigo,")
+        .sql("       h.*, d.lid_item, d.art_codigo, d.unm_codigo, d.sar_codigo,")
+        .sql("       d.sup_codigo as lid_sup_codigo,")
         .sql("       d.lid_cantidad, d.lid_costo_fob, d.lid_total_fob, d.lid_costo_flete,")
         .sql("       d.lid_costo_cf, d.lid_otro_costo, d.lid_total_us, d.lid_subtotal,")
         .sql("       d.lid_imp_adu_unitario, d.lid_impuestos_aduanales, d.lid_otros_gastos,")

@@ -49,6 +49,7 @@ inline const QString kLiqRechazada = QStringLiteral("Esta liquidación está Rec
 inline const QString kLiqGrabada = QStringLiteral("Proceso terminado satisfactoriamente.!");
 inline const QString kLiqCancelada =
     QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+inline const QString kLiqCanceladaFormato2 = QStringLiteral("Proceso Cancelado.!");
 
 // ---- Landed cost ----
 
@@ -76,6 +77,7 @@ struct MontosLiquidacion {
 struct LineaLiquidacion {
     QString art_codigo;
     QString unm_codigo;
+    QString sar_codigo;  // the second format's serial number, in place of the unit
     QString sup_codigo;
     double cantidad = 0;           // typed
     double costoFob = 0;           // typed FOB unit price US$
@@ -131,6 +133,23 @@ struct TotalesLiquidacion {
 TotalesLiquidacion CalcularTotalesLiquidacion(const MontosLiquidacion& m,
                                               const QList<LineaLiquidacion>& lineas);
 
+// ---- Second format: by value only, lines carrying a serial number ----
+
+// Its line step (leaving the FOB or the unit-tax cell): the share f is the line's FOB value over
+// the header's FOB, with or without freight; the RD$ expenses are the line's, not per unit.
+ResultadoLineaLiq CalcularLineaLiquidacion2(LineaLiquidacion& l, const MontosLiquidacion& m,
+                                            CeldaLiquidacion celda, double* factor = nullptr);
+// Its header totals: as the first format's, "Total en RD$" without the customs taxes.
+TotalesLiquidacion CalcularTotalesLiquidacion2(const MontosLiquidacion& m,
+                                               const QList<LineaLiquidacion>& lineas);
+// "Recalcular", also run before every save: every line with an article costed per unit from
+// its FOB unit price's share of the header FOB, each expense counted once (the customs charges,
+// insurance and financial charges inside the RD$ expenses, their shares kept as the line's
+// figures), prices from the unit cost this pass gives; then the header totals, customs taxes
+// included, "Sub-Total FOB US$" the sum of the lines' FOB unit prices.
+TotalesLiquidacion RecalcularLiquidacion2(const MontosLiquidacion& m,
+                                          QList<LineaLiquidacion>& lineas);
+
 // ---- Saving ----
 
 struct Liquidacion {
@@ -146,6 +165,9 @@ struct Liquidacion {
     MontosLiquidacion montos;
     TotalesLiquidacion totales;
     double itbis = 0;
+    // The second format: serial numbers instead of units, no ITBIS, no accounting lines, and a
+    // failure told only as kLiqCanceladaFormato2.
+    bool formato2 = false;
     QList<LineaLiquidacion> lineas;  // those with an article are saved, renumbered from 1
 };
 

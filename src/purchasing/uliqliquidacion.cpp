@@ -1,5 +1,6 @@
 #include "purchasing/uliqliquidacion.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/liquidacion_impresion.h"
 #include "purchasing/ordenes_reglas.h"
+#include "purchasing/recepcion_reglas.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ const QString kMontoLiqPantalla = QStringLiteral("###,###,##0.00");
 const QString kFobLiqPantalla = QStringLiteral("#,###,##0.0000");
 const QString kTasaLiqPantalla = QStringLiteral("###,##0.00");
 const QString kFactorLiqPantalla = QStringLiteral("###,##0.0000");
+// The second format's "Factor" cell, shown and never read.
+constexpr int kColFactorLiq2 = 8;
 const QString kFaltaArticuloLiq = QStringLiteral("Debe especificar un artículo.!");
 const QString kFaltaCantidadLiq = QStringLiteral("Debe especificar una cantidad.!");
 const QString kFaltaCostoLiq = QStringLiteral("Debe especificar un costo.!");
@@ -78,10 +82,13 @@ std::function<void(report::Report&, QWidget*)>& TFLiqLiquidacion::mostrarReporte
     return f;
 }
 
-TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
+TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent) : TFLiqLiquidacion(false, parent) {}
+
+TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
     : TFormaCompras(kFormaLiq, "Liquidación de Mercancías.",
                     {.claseTipo = "CO", .mensajeTipo = liqimp::kLiqNoPermiteRecepciones},
-                    parent)
+                    parent),
+      formato2_(formato2)
 {
     const auto [izquierda, derecha] = columnasCabecera();
     ui::Fields f(izquierda);
@@ -92,6 +99,12 @@ TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
     editTdo_codigo->setMaxLength(4);
     editliq_fecha = f.date("Fecha", "editliq_fecha");
     editliq_numero_orden = f.edit("No. de Orden", "editliq_numero_orden", {.width = 90, .right = true});
+    if (formato2_) {
+        // The reception the order number names is of this type.
+        editliq_tdo_recepcion = f.beside("editliq_tdo_recepcion",
+                                         {.lookup = true, .upper = true, .width = 50, .maxLength = 4});
+        editliq_tdo_recepcion->setToolTip("Tipo de la recepción");
+    }
     editliq_numero_importacion =
         f.edit("No. Importación", "editliq_numero_importacion", {.width = 150, .maxLength = 30});
     editliq_numero_factura =
@@ -134,32 +147,40 @@ TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
         {"It.", C::Texto, 30, {}, true},
         {"Artículo", C::Codigo, 90, {}, false, "art_codigo"},
         {"Descripción del Artículo", C::Texto, 220, {}, true},
-        {"Unidad", C::Codigo, 55},
+        formato2_ ? ColumnaDocumento{"Serie", C::Texto, 90} : ColumnaDocumento{"Unidad", C::Codigo, 55},
         {"Cantidad", C::Cantidad, 80, kMontoLiqPantalla},
         {"FOB", C::Monto, 90, kFobLiqPantalla},
-        {"Impuesto U.", C::Monto, 80, kMontoLiqPantalla},
-        {"Suplidor", C::Codigo, 70, {}, false, "sup_codigo"},
-        {"Costo U", C::Monto, 90, {}, true},
-        {"P. PM.", C::Monto, 85, kMontoLiqPantalla},
-        {"P. Det.", C::Monto, 85, kMontoLiqPantalla}};
-    for (int i = cCostoCf; i <= cBaseFlete; ++i)
+        {"Impuesto U.", C::Monto, 80, kMontoLiqPantalla}};
+    // The second format's two dimension cells are for the user's eyes only.
+    if (formato2_)
+        columnas << ColumnaDocumento{"Dim/Peso", C::Texto, 60}
+                 << ColumnaDocumento{"Factor", C::Texto, 60, {}, true};
+    columnas << ColumnaDocumento{"Suplidor", C::Codigo, 70, {}, false, "sup_codigo"}
+             << ColumnaDocumento{"Costo U", C::Monto, 90, {}, true}
+             << ColumnaDocumento{"P. PM.", C::Monto, 85, kMontoLiqPantalla}
+             << ColumnaDocumento{"P. Det.", C::Monto, 85, kMontoLiqPantalla};
+    const int ultimaOculta = formato2_ ? cSerieAutomatica : cBaseFlete;
+    for (int i = cCostoCf; i <= ultimaOculta; ++i)
         columnas << ColumnaDocumento{QString(), C::Texto, -1, {}, true};
     definirColumnas(columnas);
-    sgDetalle->setRightAligned(cItem);
-    sgDetalle->setRightAligned(cTotalFob);
-    sgDetalle->setEnterColumns({cArticulo, cDescripcion, cUnidad, cCantidad, cFob, cImpuestoU,
-                                cSuplidor, cCostoU, cPrecioPm, cPrecioDet});
+    sgDetalle->setRightAligned(col(cItem));
+    sgDetalle->setRightAligned(col(cTotalFob));
+    QList<int> enter;
+    for (int c = cArticulo; c <= col(cPrecioDet); ++c) enter << c;
+    sgDetalle->setEnterColumns(enter);
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
     sgDetalle->onDeleteRow = [this](int) {
+        // The second format leaves its totals to "Recalcular".
+        if (formato2_) return true;
         QMetaObject::invokeMethod(
             this, [this] { ui::guarded([this] { calcularTotales(); }); }, Qt::QueuedConnection);
         return true;
     };
     // A line's supplier is shown in the header when the line is picked.
-    connect(sgDetalle, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (col == cArticulo) gs_campo_grid = "art_codigo";
-        if (col == cSuplidor) gs_campo_grid = "sup_codigo";
-        const QString sup = sgDetalle->cells(cSuplidor, row).trimmed();
+    connect(sgDetalle, &QTableWidget::cellClicked, this, [this](int row, int c) {
+        if (c == col(cArticulo)) gs_campo_grid = "art_codigo";
+        if (c == col(cSuplidor)) gs_campo_grid = "sup_codigo";
+        const QString sup = celdaLiq(cSuplidor, row).trimmed();
         if (sup.isEmpty()) return;
         ui::guarded([&] {
             editsup_codigo->setText(sup);
@@ -182,7 +203,9 @@ TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
             e->setReadOnly(true);
             e->setFocusPolicy(Qt::NoFocus);
         }
-        lp->addWidget(new QLabel(titulo, p), n / 5 * 2, n % 5);
+        auto* etiqueta = new QLabel(titulo, p);
+        etiqueta->setObjectName("lbl" + nombre);
+        lp->addWidget(etiqueta, n / 5 * 2, n % 5);
         lp->addWidget(e, n / 5 * 2 + 1, n % 5);
         ++n;
         return e;
@@ -196,15 +219,27 @@ TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
     editliq_factor_cf = total("Factor CF", "editliq_factor_cf", false);
     editliq_factor_fob = total("Factor FOB", "editliq_factor_fob", false);
     editliq_itbis = total("Total Itbis", "editliq_itbis", true);
+    chbPrecios = new QCheckBox("Precios en Imp.", p);
+    chbPrecios->setObjectName("chbPrecios");
+    lp->addWidget(chbPrecios, n / 5 * 2 + 1, n % 5);
+    // The first format prints no prices; the second carries no ITBIS and recomputes on demand.
+    chbPrecios->setVisible(formato2_);
+    chbPrecios->setChecked(formato2_);
+    if (formato2_) {
+        editliq_itbis->hide();
+        if (auto* e = p->findChild<QLabel*>("lbleditliq_itbis")) e->hide();
+        btnRecalcular = agregarBoton("Recalcular", "btnRecalcular",
+                                     "Hacer nuevamente el calculo de la liquidación.");
+        connect(btnRecalcular, &QPushButton::clicked, this,
+                [this] { ui::guarded([this] { btnRecalcularClick(); }); });
+    }
 
     ui::onExit(editsup_codigo, [this] { editsup_codigoExit(); });
     ui::onExit(editalm_codigo, [this] { editalm_codigoExit(); });
     ui::onExit(editcpa_codigo, [this] { editcpa_codigoExit(); });
     ui::onExit(editliq_numero_orden, [this] { editliq_numero_ordenExit(); });
-    ui::onExit(editliq_otro_precio,
-               [this] { margenExit(editliq_otro_precio, liqimp::kLiqMargenPmNoValido); });
-    ui::onExit(editliq_precio,
-               [this] { margenExit(editliq_precio, liqimp::kLiqMargenDetNoValido); });
+    ui::onExit(editliq_otro_precio, [this] { editliq_otro_precioExit(); });
+    ui::onExit(editliq_precio, [this] { editliq_precioExit(); });
     for (QLineEdit* e : {editliq_costo_fob, editliq_costo_flete, editliq_otro_costo,
                          editliq_otros_gastos, editliq_gasto_ley, editliq_gastos_aduana,
                          editliq_seguro, editliq_gastos_financieros})
@@ -237,9 +272,9 @@ TFLiqLiquidacion::TFLiqLiquidacion(QWidget* parent)
 void TFLiqLiquidacion::activar()
 {
     gs_forma_activa = kFormaLiq;
-    for (int c = cCostoCf; c <= cBaseFlete; ++c) sgDetalle->setColWidth(c, -1);
-    if (sgDetalle->rowCount() == 1 && sgDetalle->cells(cItem, 0).isEmpty())
-        sgDetalle->setCells(cItem, 0, "1");
+    for (int c = col(cCostoCf); c < sgDetalle->columnCount(); ++c) sgDetalle->setColWidth(c, -1);
+    if (sgDetalle->rowCount() == 1 && celdaLiq(cItem, 0).isEmpty())
+        ponerLiq(cItem, 0, "1");
     // Today and the default type go into a new liquidation only; a loaded one keeps its own.
     if (!editliq_numero->text().trimmed().isEmpty()) return;
     editliq_fecha->setDate(QDate::currentDate());
@@ -253,7 +288,7 @@ void TFLiqLiquidacion::activar()
 
 // ---- Header ----
 
-void TFLiqLiquidacion::tipoExit()
+void TFLiqLiquidacion::editTdo_codigoExit()
 {
     editTdo_codigo->setToolTip(QString());
     const QString tdo = editTdo_codigo->text().trimmed();
@@ -302,6 +337,16 @@ void TFLiqLiquidacion::editcpa_codigoExit()
     }
 }
 
+void TFLiqLiquidacion::editliq_otro_precioExit()
+{
+    margenExit(editliq_otro_precio, liqimp::kLiqMargenPmNoValido);
+}
+
+void TFLiqLiquidacion::editliq_precioExit()
+{
+    margenExit(editliq_precio, liqimp::kLiqMargenDetNoValido);
+}
+
 void TFLiqLiquidacion::margenExit(QLineEdit* e, const QString& mensaje)
 {
     if (e->text().trimmed().isEmpty()) return;
@@ -333,7 +378,14 @@ void TFLiqLiquidacion::calcularTotales()
 {
     QList<liqimp::LineaLiquidacion> lineas;
     for (int r = 0; r < sgDetalle->rowCount(); ++r) lineas << linea(r);
-    const liqimp::TotalesLiquidacion t = liqimp::CalcularTotalesLiquidacion(montos(), lineas);
+    const liqimp::TotalesLiquidacion t =
+        formato2_ ? liqimp::CalcularTotalesLiquidacion2(montos(), lineas)
+                  : liqimp::CalcularTotalesLiquidacion(montos(), lineas);
+    mostrarTotales(t);
+}
+
+void TFLiqLiquidacion::mostrarTotales(const liqimp::TotalesLiquidacion& t)
+{
     editsubtotal->setText(montoLiq(t.subtotalFob));
     editliq_costo_cf->setText(montoLiq(t.costoCf));
     edittotalus->setText(montoLiq(t.totalUs));
@@ -347,11 +399,14 @@ void TFLiqLiquidacion::calcularTotales()
 
 liqimp::LineaLiquidacion TFLiqLiquidacion::linea(int row) const
 {
-    auto celda = [&](int c) { return sgDetalle->cells(c, row).trimmed(); };
-    auto n = [&](int c) { return ConvertirTextoANumero(sgDetalle->cells(c, row)); };
+    auto celda = [&](int c) { return celdaLiq(c, row).trimmed(); };
+    auto n = [&](int c) { return ConvertirTextoANumero(celdaLiq(c, row)); };
     liqimp::LineaLiquidacion l;
     l.art_codigo = celda(cArticulo);
-    l.unm_codigo = celda(cUnidad);
+    if (formato2_)
+        l.sar_codigo = celda(cUnidad);
+    else
+        l.unm_codigo = celda(cUnidad);
     l.sup_codigo = celda(cSuplidor);
     l.cantidad = n(cCantidad);
     l.costoFob = n(cFob);
@@ -379,15 +434,15 @@ liqimp::LineaLiquidacion TFLiqLiquidacion::linea(int row) const
 
 void TFLiqLiquidacion::escribirLinea(int row, const liqimp::LineaLiquidacion& l)
 {
-    auto monto = [&](int c, double v) { sgDetalle->setCells(c, row, montoLiq(v)); };
-    sgDetalle->setCells(cFob, row, num::formatear(l.costoFob, kFobLiqPantalla));
+    auto monto = [&](int c, double v) { ponerLiq(c, row, montoLiq(v)); };
+    ponerLiq(cFob, row, num::formatear(l.costoFob, kFobLiqPantalla));
     monto(cCostoU, l.costoUnitario);
-    if (sgDetalle->cells(cPrecioPm, row).trimmed().isEmpty() || l.otroPrecio != 0)
+    if (celdaLiq(cPrecioPm, row).trimmed().isEmpty() || l.otroPrecio != 0)
         monto(cPrecioPm, l.otroPrecio);
-    if (sgDetalle->cells(cPrecioDet, row).trimmed().isEmpty() || l.precio != 0)
+    if (celdaLiq(cPrecioDet, row).trimmed().isEmpty() || l.precio != 0)
         monto(cPrecioDet, l.precio);
     monto(cCostoCf, l.costoCf);
-    sgDetalle->setCells(cImpuestos, row, planoLiq(l.impuestos));
+    ponerLiq(cImpuestos, row, planoLiq(l.impuestos));
     monto(cTotal, l.total);
     monto(cFlete, l.costoFlete);
     monto(cOtroCosto, l.otroCosto);
@@ -397,17 +452,19 @@ void TFLiqLiquidacion::escribirLinea(int row, const liqimp::LineaLiquidacion& l)
     monto(cSeguro, l.seguro);
     monto(cGastosFinancieros, l.gastosFinancieros);
     monto(cTotalUs, l.totalUs);
-    sgDetalle->setCells(cTotalFob, row,
+    ponerLiq(cTotalFob, row,
                         l.factorDimension > 0 ? num::formatear(l.totalFob, kFactorLiqPantalla)
                                               : montoLiq(l.totalFob));
     if (l.factorDimension > 0)
-        sgDetalle->setCells(cCantidadConversion, row, planoLiq(l.cantidadConversion));
+        ponerLiq(cCantidadConversion, row, planoLiq(l.cantidadConversion));
 }
 
 void TFLiqLiquidacion::calcularLinea(int row, liqimp::CeldaLiquidacion celda)
 {
     liqimp::LineaLiquidacion l = linea(row);
-    const liqimp::ResultadoLineaLiq r = liqimp::CalcularLineaLiquidacion(l, montos(), celda, &ld_factor_);
+    const liqimp::ResultadoLineaLiq r =
+        formato2_ ? liqimp::CalcularLineaLiquidacion2(l, montos(), celda, &ld_factor_)
+                  : liqimp::CalcularLineaLiquidacion(l, montos(), celda, &ld_factor_);
     if (r == liqimp::ResultadoLineaLiq::SinCostoFob) {
         editliq_costo_fob->setFocus();
         ui::informar(liqimp::kLiqFaltaCostoFob);
@@ -418,19 +475,20 @@ void TFLiqLiquidacion::calcularLinea(int row, liqimp::CeldaLiquidacion celda)
     calcularTotales();
 }
 
-bool TFLiqLiquidacion::celdaExit(int col, int row)
+bool TFLiqLiquidacion::celdaExit(int c, int row)
 {
-    switch (col) {
+    switch (logicaDeColumna(c)) {
         case cArticulo:
             return articuloExit(row);
         case cUnidad:
-            unidadExit(row);
+            // The second format's serial is taken as typed.
+            if (!formato2_) unidadExit(row);
             break;
         case cCantidad: {
             liqimp::LineaLiquidacion l = linea(row);
             liqimp::CalcularCantidadLiquidacion(l);
-            sgDetalle->setCells(cCantidad, row, montoLiq(l.cantidad));
-            sgDetalle->setCells(cImpuestos, row, planoLiq(l.impuestos));
+            ponerLiq(cCantidad, row, montoLiq(l.cantidad));
+            ponerLiq(cImpuestos, row, planoLiq(l.impuestos));
             calcularTotales();
             break;
         }
@@ -452,26 +510,30 @@ bool TFLiqLiquidacion::celdaExit(int col, int row)
 bool TFLiqLiquidacion::articuloExit(int row)
 {
     db::Row art;
-    if (!leerArticuloCelda(cArticulo, row, art)) return false;
+    if (!leerArticuloCelda(col(cArticulo), row, art)) return false;
     if (art.isEmpty()) return true;
-    sgDetalle->setCells(cDescripcion, row, art.str("art_descripcion").trimmed());
-    sgDetalle->setCells(cIndSerial, row, art.str("art_ind_serial").trimmed());
-    sgDetalle->setCells(cSerieAutomatica, row, art.str("art_serie_automatica").trimmed());
-    sgDetalle->setCells(cFactorDimension, row,
+    ponerLiq(cDescripcion, row, art.str("art_descripcion").trimmed());
+    ponerLiq(cIndSerial, row, art.str("art_ind_serial").trimmed());
+    ponerLiq(cSerieAutomatica, row, art.str("art_serie_automatica").trimmed());
+    ponerLiq(cFactorDimension, row,
                         num::formatear(art.dbl("art_factor_dimension"), kFactorLiqPantalla));
-    sgDetalle->setCells(cBaseFlete, row, art.str("art_base_flete_liquidacion").trimmed());
-    if (sgDetalle->cells(cSuplidor, row).trimmed().isEmpty())
-        sgDetalle->setCells(cSuplidor, row, editsup_codigo->text().trimmed());
+    ponerLiq(cBaseFlete, row, art.str("art_base_flete_liquidacion").trimmed());
+    if (formato2_ && art.str("art_base_flete_liquidacion").trimmed().toUpper() == "D" &&
+        !(ConvertirTextoANumero(sgDetalle->cells(kColFactorLiq2, row)) > 0))
+        sgDetalle->setCells(kColFactorLiq2, row,
+                            num::formatear(art.dbl("art_factor_dimension"), "#,##0.0000"));
+    if (celdaLiq(cSuplidor, row).trimmed().isEmpty())
+        ponerLiq(cSuplidor, row, editsup_codigo->text().trimmed());
     return true;
 }
 
 void TFLiqLiquidacion::unidadExit(int row)
 {
-    const QString unidad = sgDetalle->cells(cUnidad, row).trimmed();
-    const db::Row art = LeerArticulo(conexionLiq(), sgDetalle->cells(cArticulo, row).trimmed());
+    const QString unidad = celdaLiq(cUnidad, row).trimmed();
+    const db::Row art = LeerArticulo(conexionLiq(), celdaLiq(cArticulo, row).trimmed());
     const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
     if (unidad.isEmpty() || unidad.compare(base, Qt::CaseInsensitive) == 0) {
-        sgDetalle->setCells(cCantidadConversion, row, "1");
+        ponerLiq(cCantidadConversion, row, "1");
         return;
     }
     db::Query q(conexionLiq());
@@ -481,17 +543,17 @@ void TFLiqLiquidacion::unidadExit(int row)
         .bind("b", base)
         .open();
     if (q.isEmpty()) {
-        sgDetalle->setCells(cCantidadConversion, row, QString());
-        sgDetalle->setCells(cUnidad, row, QString());
+        ponerLiq(cCantidadConversion, row, QString());
+        ponerLiq(cUnidad, row, QString());
         ui::informar(kSinConversionLiq);
         return;
     }
-    sgDetalle->setCells(cCantidadConversion, row, planoLiq(q.dbl("unm_cantidad")));
+    ponerLiq(cCantidadConversion, row, planoLiq(q.dbl("unm_cantidad")));
 }
 
 void TFLiqLiquidacion::suplidorFilaExit(int row)
 {
-    const QString sup = sgDetalle->cells(cSuplidor, row).trimmed();
+    const QString sup = celdaLiq(cSuplidor, row).trimmed();
     if (sup.isEmpty()) throw Rechazo(kFaltaSuplidorFilaLiq);
     editSuplidor->clear();
     const QString nombre = BuscarSuplidor(sup);
@@ -502,15 +564,15 @@ void TFLiqLiquidacion::suplidorFilaExit(int row)
 
 bool TFLiqLiquidacion::filaTerminada(int row)
 {
-    if (sgDetalle->cells(cArticulo, row).trimmed().isEmpty()) throw Rechazo(kFaltaArticuloLiq);
-    if (!(ConvertirTextoANumero(sgDetalle->cells(cCantidad, row)) > 0))
+    if (celdaLiq(cArticulo, row).trimmed().isEmpty()) throw Rechazo(kFaltaArticuloLiq);
+    if (!(ConvertirTextoANumero(celdaLiq(cCantidad, row)) > 0))
         throw Rechazo(kFaltaCantidadLiq);
-    if (!(ConvertirTextoANumero(sgDetalle->cells(cFob, row)) > 0)) throw Rechazo(kFaltaCostoLiq);
-    if (!(ConvertirTextoANumero(sgDetalle->cells(cImpuestos, row)) > 0))
-        sgDetalle->setCells(cImpuestos, row, "0.00");
+    if (!(ConvertirTextoANumero(celdaLiq(cFob, row)) > 0)) throw Rechazo(kFaltaCostoLiq);
+    if (!(ConvertirTextoANumero(celdaLiq(cImpuestos, row)) > 0))
+        ponerLiq(cImpuestos, row, "0.00");
     if (row + 1 >= sgDetalle->rowCount()) {
         sgDetalle->setRowCount(row + 2);
-        sgDetalle->setCells(cItem, row + 1, QString::number(sgDetalle->rowCount()));
+        ponerLiq(cItem, row + 1, QString::number(sgDetalle->rowCount()));
     }
     return true;
 }
@@ -523,8 +585,11 @@ void TFLiqLiquidacion::editliq_numero_ordenExit()
     if (texto.isEmpty()) return;
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
-    const QList<db::Row> filas =
-        ok && n > 0 ? ordenes::LeerOrdenCompra(conexionLiq(), ls_tdo_orden_, n) : QList<db::Row>();
+    // The second format takes the goods of a reception of the type typed beside the number.
+    QList<db::Row> filas;
+    if (ok && n > 0)
+        filas = formato2_ ? recepcionTipoLiq(n)
+                          : ordenes::LeerOrdenCompra(conexionLiq(), ls_tdo_orden_, n);
     if (filas.isEmpty() || filas.first().isNull("dti_item")) {
         editliq_numero_orden->setFocus();
         throw Rechazo(kOrdenNoEncontradaLiq);
@@ -545,14 +610,14 @@ void TFLiqLiquidacion::editliq_numero_ordenExit()
     ui::guarded([this] { editalm_codigoExit(); });
     // The order's lines as stored; their landed cost comes when their cells are left.
     llenarLineas(filas, "dti_item", [this](const db::Row& l, int r) {
-        sgDetalle->setCells(cArticulo, r, l.str("art_codigo").trimmed());
-        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion_articulo").trimmed().isEmpty()
-                                                 ? l.str("art_descripcion").trimmed()
-                                                 : l.str("art_descripcion_articulo").trimmed());
-        sgDetalle->setCells(cCantidad, r, planoLiq(l.dbl("dti_cantidad")));
-        sgDetalle->setCells(cFob, r, planoLiq(l.dbl("dti_costo_unitario")));
-        sgDetalle->setCells(cImpuestos, r, planoLiq(l.dbl("dti_monto_itbis")));
-        sgDetalle->setCells(cTotalFob, r, planoLiq(l.dbl("dti_costo_neto")));
+        ponerLiq(cArticulo, r, l.str("art_codigo").trimmed());
+        const QString propia =
+            l.has("art_descripcion_articulo") ? l.str("art_descripcion_articulo").trimmed() : QString();
+        ponerLiq(cDescripcion, r, propia.isEmpty() ? l.str("art_descripcion").trimmed() : propia);
+        ponerLiq(cCantidad, r, planoLiq(l.dbl("dti_cantidad")));
+        ponerLiq(cFob, r, planoLiq(l.dbl("dti_costo_unitario")));
+        ponerLiq(cImpuestos, r, planoLiq(l.dbl("dti_monto_itbis")));
+        ponerLiq(cTotalFob, r, planoLiq(l.dbl("dti_costo_neto")));
     });
 }
 
@@ -560,7 +625,8 @@ void TFLiqLiquidacion::editliq_numeroExit()
 {
     const QString texto = editliq_numero->text().trimmed();
     if (texto.isEmpty()) {
-        btnGrabar->setEnabled(true);
+        // In the second format only "Limpiar" lets a closed liquidation's screen save again.
+        if (!formato2_) btnGrabar->setEnabled(true);
         return;
     }
     bool ok = false;
@@ -622,14 +688,14 @@ void TFLiqLiquidacion::editliq_numeroExit()
     for (const db::Row& l : filas) {
         sgDetalle->setRowCount(r + 1);
         auto monto = [&](int c, const char* campo) {
-            sgDetalle->setCells(c, r, montoLiq(l.dbl(QString::fromLatin1(campo))));
+            ponerLiq(c, r, montoLiq(l.dbl(QString::fromLatin1(campo))));
         };
-        sgDetalle->setCells(cItem, r, QString::number(r + 1));
-        sgDetalle->setCells(cArticulo, r, l.str("art_codigo").trimmed());
-        sgDetalle->setCells(cDescripcion, r, l.str("art_descripcion").trimmed());
-        sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
+        ponerLiq(cItem, r, QString::number(r + 1));
+        ponerLiq(cArticulo, r, l.str("art_codigo").trimmed());
+        ponerLiq(cDescripcion, r, l.str("art_descripcion").trimmed());
+        ponerLiq(cUnidad, r, l.str(formato2_ ? "sar_codigo" : "unm_codigo").trimmed());
         monto(cCantidad, "lid_cantidad");
-        sgDetalle->setCells(cFob, r, num::formatear(l.dbl("lid_costo_fob"), kFobLiqPantalla));
+        ponerLiq(cFob, r, num::formatear(l.dbl("lid_costo_fob"), kFobLiqPantalla));
         monto(cTotalFob, "lid_total_fob");
         monto(cFlete, "lid_costo_flete");
         monto(cCostoCf, "lid_costo_cf");
@@ -646,12 +712,12 @@ void TFLiqLiquidacion::editliq_numeroExit()
         monto(cGastosAduana, "lid_gastos_aduana");
         monto(cSeguro, "lid_seguro");
         monto(cGastosFinancieros, "lid_gastos_financieros");
-        sgDetalle->setCells(cSuplidor, r, l.str("lid_sup_codigo").trimmed());
+        ponerLiq(cSuplidor, r, l.str("lid_sup_codigo").trimmed());
         fob = num::redondear(fob + l.dbl("lid_total_fob"), 2);
         ++r;
     }
     sgDetalle->setRowCount(r + 1);
-    sgDetalle->setCells(cItem, r, QString::number(r + 1));
+    ponerLiq(cItem, r, QString::number(r + 1));
     editsubtotal->setText(montoLiq(fob));
 }
 
@@ -670,8 +736,10 @@ void TFLiqLiquidacion::btnGrabarClick()
     exigir(editliq_numero_factura, editliq_numero_factura->text().trimmed().isEmpty(),
            liqimp::kLiqFaltaFactura);
     editcpa_codigoExit();
+    if (formato2_) btnRecalcularClick();
 
     liqimp::Liquidacion l;
+    l.formato2 = formato2_;
     l.tdo_codigo = editTdo_codigo->text().trimmed();
     const QString numero = editliq_numero->text().trimmed();
     if (!numero.isEmpty()) {
@@ -701,6 +769,7 @@ void TFLiqLiquidacion::btnGrabarClick()
     l.itbis = leerLiq(editliq_itbis);
     for (int r = 0; r < sgDetalle->rowCount(); ++r) l.lineas << linea(r);
     if (!liqimp::GrabarLiquidacion(conexionLiq(), l)) return;
+    if (formato2_) editliq_numero->setText(QString::number(l.numero));
     editliq_numero->setText(QString::number(l.numero));
     ui::informar(liqimp::kLiqGrabada);
     Q_EMIT documentoGrabado(l.numero);
@@ -710,7 +779,7 @@ void TFLiqLiquidacion::btnLimpiarClick()
 {
     limpiar();
     sgDetalle->reset(0);
-    sgDetalle->setCells(cItem, 0, "1");
+    ponerLiq(cItem, 0, "1");
     ld_factor_ = 0;
     editliq_fecha->setDate(QDate::currentDate());
     editTdo_codigo->setFocus();
@@ -737,7 +806,63 @@ void TFLiqLiquidacion::btnImprimirClick()
         ok && n > 0 ? liqimp::LeerLiquidacion(conexionLiq(), editTdo_codigo->text(), n)
                     : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(kNoEncontradaImprimirLiq);
-    // The price columns belong to the second format; this one prints without them.
-    const auto r = CrearReporteLiquidacion(filas, false);
+    // The price columns print while "Precios en Imp." is ticked (the second format's own).
+    const auto r = CrearReporteLiquidacion(filas, chbPrecios->isChecked());
     if (r && mostrarReporte()) mostrarReporte()(*r, this);
 }
+
+// ---- Columns of the two formats ----
+
+int TFLiqLiquidacion::col(int columnaLogica) const
+{
+    if (!formato2_) return columnaLogica;
+    // The second format has "Dim/Peso" and "Factor" before the supplier and no dimension data.
+    if (columnaLogica >= cFactorDimension) return -1;
+    return columnaLogica >= cSuplidor ? columnaLogica + 2 : columnaLogica;
+}
+
+int TFLiqLiquidacion::logicaDeColumna(int columna) const
+{
+    if (!formato2_ || columna < cSuplidor) return columna;
+    if (columna < cSuplidor + 2) return -1;
+    return columna - 2;
+}
+
+QString TFLiqLiquidacion::celdaLiq(int columnaLogica, int row) const
+{
+    const int c = col(columnaLogica);
+    return c < 0 ? QString() : sgDetalle->cells(c, row);
+}
+
+void TFLiqLiquidacion::ponerLiq(int columnaLogica, int row, const QString& texto)
+{
+    const int c = col(columnaLogica);
+    if (c >= 0) sgDetalle->setCells(c, row, texto);
+}
+
+QList<db::Row> TFLiqLiquidacion::recepcionTipoLiq(qint64 numero)
+{
+    const QString tdo = editliq_tdo_recepcion->text().trimmed();
+    if (tdo.isEmpty()) return {};
+    db::Row tipo;
+    BuscarTipoDocumentoEdit(tdo, &tipo);
+    if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed().toUpper() != "CO") return {};
+    return LeerRecepcion(conexionLiq(), tdo, numero);
+}
+
+void TFLiqLiquidacion::btnRecalcularClick()
+{
+    for (QLineEdit* e : {editliq_costo_flete, editliq_otro_costo, editliq_otros_gastos})
+        e->setText(montoLiq(leerLiq(e)));
+    QList<liqimp::LineaLiquidacion> lineas;
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) lineas << linea(r);
+    const liqimp::TotalesLiquidacion t = liqimp::RecalcularLiquidacion2(montos(), lineas);
+    for (int r = 0; r < lineas.size(); ++r)
+        if (!lineas.at(r).art_codigo.isEmpty()) {
+            escribirLinea(r, lineas.at(r));
+            ponerLiq(cTotalFob, r, montoLiq(lineas.at(r).totalFob));
+        }
+    mostrarTotales(t);
+}
+
+TFLiqLiquidacion2::TFLiqLiquidacion2(QWidget* parent) : TFLiqLiquidacion(true, parent) {}

@@ -5,6 +5,8 @@
 #include "purchasing/formacompras.h"
 #include "purchasing/liquidacion_reglas.h"
 
+class QCheckBox;
+class QPushButton;
 namespace ui {
 class DateEdit;
 }
@@ -87,13 +89,23 @@ class TFLiqLiquidacion : public TFormaCompras {
     QLineEdit* editliq_factor_cf = nullptr;
     QLineEdit* editliq_factor_fob = nullptr;
     QLineEdit* editliq_itbis = nullptr;
+    QCheckBox* chbPrecios = nullptr;
+    QPushButton* btnRecalcular = nullptr;          // second format only
+    QLineEdit* editliq_tdo_recepcion = nullptr;    // second format only
 
+    // The type's rules of this document (entries of kind "CO", or "TR" with the supplier
+    // locked), in place of the purchases' own.
+    void editTdo_codigoExit();
     void editliq_numeroExit();
     void editliq_numero_ordenExit();
     void editcpa_codigoExit();
+    void editliq_otro_precioExit();
+    void editliq_precioExit();
     void btnGrabarClick() override;
     void btnImprimirClick() override;
     void btnLimpiarClick() override;
+    // The second format's "Recalcular": every line and the totals computed again.
+    void btnRecalcularClick();
 
     // The header amounts and a grid row as the rules see them.
     liqimp::MontosLiquidacion montos() const;
@@ -104,12 +116,22 @@ class TFLiqLiquidacion : public TFormaCompras {
     void calcularLinea(int row, liqimp::CeldaLiquidacion celda);
     double factorDistribucion() const { return ld_factor_; }
 
+    // The grid column of a logical column (the enum above); -1 where the format has none.
+    int col(int columnaLogica) const;
+    bool formato2() const { return formato2_; }
+
   protected:
-    void tipoExit() override;
+    TFLiqLiquidacion(bool formato2, QWidget* parent);
+    void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override { editliq_numeroExit(); }
     bool celdaExit(int col, int row) override;
 
   private:
+    int logicaDeColumna(int columna) const;
+    QString celdaLiq(int columnaLogica, int row) const;
+    void ponerLiq(int columnaLogica, int row, const QString& texto);
+    void mostrarTotales(const liqimp::TotalesLiquidacion& t);
+    QList<db::Row> recepcionTipoLiq(qint64 numero);
     void activar();
     void escribirLinea(int row, const liqimp::LineaLiquidacion& l);
     bool articuloExit(int row);
@@ -118,6 +140,16 @@ class TFLiqLiquidacion : public TFormaCompras {
     bool filaTerminada(int row);
     void margenExit(QLineEdit* e, const QString& mensaje);
 
+    bool formato2_ = false;
     QString ls_tdo_orden_;
     double ld_factor_ = 0;
+};
+
+// The second format of the same document: lines with a serial number instead of a unit, costs
+// by value only, "Recalcular" before every save, no ITBIS and no accounting lines, prices
+// printed while "Precios en Imp." is ticked, goods taken from a reception.
+class TFLiqLiquidacion2 : public TFLiqLiquidacion {
+    Q_OBJECT
+  public:
+    explicit TFLiqLiquidacion2(QWidget* parent = nullptr);
 };

@@ -4,7 +4,9 @@
 #include "purchasing/uconordenescompras.h"
 #include "purchasing/uconrecepciones.h"
 #include "purchasing/udeftipossuplidores.h"
+#include "purchasing/uliqactualizarrechazar.h"
 #include "purchasing/uliqliquidacion.h"
+#include "purchasing/uliqrevisarliquidacion.h"
 #include "purchasing/upedidosugerido.h"
 #include "purchasing/uinvprocotizaciones.h"
 #include "purchasing/uopesuplidores.h"
@@ -28,6 +30,9 @@ void quimbo_ventanas_purchasing()
     RegistrarVentana("TfConCotizacionesCompras", [] { return new TfConCotizacionesCompras; });
     RegistrarVentana("TFdefTiposSuplidores", [] { return new TFdefTiposSuplidores; });
     RegistrarVentana("TFLiqLiquidacion", [] { return new TFLiqLiquidacion; });
+    RegistrarVentana("TFLiqLiquidacion2", [] { return new TFLiqLiquidacion2; });
+    RegistrarVentana("TFliqActualizarRechazar", [] { return new TFliqActualizarRechazar; });
+    RegistrarVentana("TFLiqRevisarLiquidacion", [] { return new TFLiqRevisarLiquidacion; });
     RegistrarVentana("TFInvProCotizaciones", [] { return new TFInvProCotizaciones; });
     RegistrarVentana("TFopesuplidores", [] { return new TFopesuplidores; });
     RegistrarVentana("TFproActualizacionCompras", [] { return new TFproActualizacionCompras; });

@@ -414,3 +414,120 @@ TEST_P(Liquidaciones, TheSheetRendersOnItsOwnPageWithTheItemCount)
 }
 
 }  // namespace
+
+namespace {
+
+// The second format's example: FOB 100.00, freight 10.00 at 2.00 with RD$ 500.00 of other
+// expenses; a line of 10 units at FOB 2.0000 with a unit tax of 5.00.
+MontosLiquidacion montosFormato2()
+{
+    MontosLiquidacion m;
+    m.fob = 100;
+    m.flete = 10;
+    m.tasa = 2;
+    m.otrosGastos = 500;
+    return m;
+}
+LineaLiquidacion lineaFormato2()
+{
+    LineaLiquidacion l;
+    l.art_codigo = "A1";
+    l.sar_codigo = "SN-1";
+    l.cantidad = 10;
+    l.costoFob = 2;
+    l.impuestoUnitario = 5;
+    return l;
+}
+
+TEST(LiquidacionFormato2, RecalcularCostsEachExpenseOnce)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(MontosLiquidacion&)> preparar;
+        double gastos, aduana, unitario, precio, total, factorFob, factorCf;
+    };
+    for (const Caso& k : {
+             Caso{"ejemplo", [](auto&) {}, 10, 0, 19.40, 0, 720, 7.20, 6.55},
+             // The customs charges reach the line once, inside the expenses.
+             Caso{"gastos de aduana", [](auto& m) { m.gastosAduana = 50; }, 11, 1, 20.40, 0, 770,
+                  7.70, 7.00},
+             // Priced from the cost of this same pass.
+             Caso{"margen", [](auto& m) { m.margenDetalle = 50; }, 10, 0, 19.40, 29.10, 720, 7.20,
+                  6.55},
+             Caso{"impuestos aduanales en el total", [](auto& m) { m.impuestos = 80; }, 10, 0,
+                  19.40, 0, 800, 8, 7.27},
+         }) {
+        SCOPED_TRACE(k.nombre);
+        MontosLiquidacion m = montosFormato2();
+        k.preparar(m);
+        QList<LineaLiquidacion> lineas = {lineaFormato2(), LineaLiquidacion{}};
+        lineas[0].costoUnitario = 99;  // as shown before the pass
+        const TotalesLiquidacion t = RecalcularLiquidacion2(m, lineas);
+        const LineaLiquidacion& l = lineas[0];
+        EXPECT_NEAR(l.totalFob, 2, 1e-9);
+        EXPECT_NEAR(l.costoFlete, 0.20, 1e-9);
+        EXPECT_NEAR(l.otroCosto, 0, 1e-9);
+        EXPECT_NEAR(l.costoCf, 2.20, 1e-9);
+        EXPECT_NEAR(l.subtotal, 4.40, 1e-9);
+        EXPECT_NEAR(l.impuestos, 50, 1e-9);
+        EXPECT_NEAR(l.otrosGastos, k.gastos, 1e-9);
+        EXPECT_NEAR(l.gastosAduana, k.aduana, 1e-9);
+        EXPECT_NEAR(l.costoUnitario, k.unitario, 1e-9);
+        EXPECT_NEAR(l.total, k.unitario, 1e-9);
+        EXPECT_NEAR(l.precio, k.precio, 1e-9);
+        EXPECT_NEAR(t.subtotalFob, 2, 1e-9);
+        EXPECT_NEAR(t.costoCf, 110, 1e-9);
+        EXPECT_NEAR(t.total, k.total, 1e-9);
+        EXPECT_NEAR(t.factorFob, k.factorFob, 1e-9);
+        EXPECT_NEAR(t.factorCf, k.factorCf, 1e-9);
+        // A row without an article is left alone.
+        EXPECT_EQ(lineas[1].totalFob, 0);
+    }
+}
+
+TEST(LiquidacionFormato2, TheLineStepSharesByTheLinesValue)
+{
+    MontosLiquidacion m = montosFormato2();
+    LineaLiquidacion l = lineaFormato2();
+    double f = 0;
+    ASSERT_EQ(CalcularLineaLiquidacion2(l, m, CeldaLiquidacion::Fob, &f),
+              ResultadoLineaLiq::Calculada);
+    EXPECT_NEAR(f, 0.2, 1e-12);
+    EXPECT_NEAR(l.totalFob, 20, 1e-9);
+    EXPECT_NEAR(l.otrosGastos, 100, 1e-9);
+    EXPECT_NEAR(l.costoUnitario, 10.94, 1e-9);
+    // Without freight the expenses are shared all the same; the totals leave out the taxes.
+    m.flete = 0;
+    m.impuestos = 80;
+    ASSERT_EQ(CalcularLineaLiquidacion2(l, m, CeldaLiquidacion::ImpuestoUnitario, &f),
+              ResultadoLineaLiq::Calculada);
+    EXPECT_NEAR(l.otrosGastos, 100, 1e-9);
+    EXPECT_NEAR(CalcularTotalesLiquidacion2(m, {l}).total, 700, 1e-9);
+    l.cantidad = 0;
+    EXPECT_EQ(CalcularLineaLiquidacion2(l, m, CeldaLiquidacion::ImpuestoUnitario, &f),
+              ResultadoLineaLiq::SinCantidad);
+}
+
+TEST_P(Liquidaciones, TheSecondFormatSavesSerialsWithoutItbisOrAccountingLines)
+{
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'LQ'");
+    Liquidacion l = liquidacion(0, {"A1"});
+    l.formato2 = true;
+    l.lineas[0].sar_codigo = "SN-1";
+    l.lineas[0].unm_codigo = "UND";
+    l.totales = RecalcularLiquidacion2(l.montos, l.lineas);
+    ASSERT_TRUE(GrabarLiquidacion(c(), l)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("liquidacion_detalle", "sar_codigo = 'SN-1' and unm_codigo is null"), 1);
+    EXPECT_EQ(contar("liquidacion", "liq_itbis is null"), 1);
+    EXPECT_EQ(contar("transacciones_inv_contable"), 0);
+
+    Liquidacion mala = liquidacion(0, {"A1"});
+    mala.formato2 = true;
+    EXPECT_FALSE(GrabarLiquidacion(c(), mala, [](GrabadorDocumento::Paso p) {
+        if (p == GrabadorDocumento::Paso::Lineas) throw db::Error("falla de prueba");
+    }));
+    EXPECT_TRUE((*mensajes)->last().startsWith(kLiqCanceladaFormato2));
+    EXPECT_EQ(contar("liquidacion"), 1);
+}
+
+}  // namespace
