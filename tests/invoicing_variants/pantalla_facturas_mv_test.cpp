@@ -247,6 +247,18 @@ TEST_P(PantallaFacturasMv, ScreenAndGrid)
     EXPECT_EQ(f.tituloDatosCliente(), "Datos del Cliente - MV");
     EXPECT_EQ(f.tituloDesglosePagos(), "Desglose Formas de Pago - mv");
     EXPECT_FALSE(f.desgloseConTarjeta());
+    // Its receipts: DASCOM items at the price without tax, line comments on the text receipt;
+    // its prints: every one marks the invoice, the fiscal printer also with "V.P.", the
+    // point-of-sale format as the text receipt, the single notarial note at letter height.
+    const VarianteFactura variante = f.varianteFiscal();
+    EXPECT_TRUE(variante.precioSinItbis);
+    EXPECT_TRUE(variante.comentariosTexto);
+    const F::OpcionesImpresion impresion = f.opcionesImpresion();
+    EXPECT_TRUE(impresion.marcarSiempre);
+    EXPECT_TRUE(impresion.fiscalConVistaPrevia);
+    EXPECT_TRUE(impresion.puntoVentaSoloTexto);
+    EXPECT_TRUE(impresion.pagareNotarialCarta);
+    EXPECT_FALSE(impresion.interes);
 
     QStringList visibles;
     QList<int> soloLectura;
