@@ -1,7 +1,10 @@
 // Saving invoices of 20 lines: new cash invoices with their payment row, cash-desk line, NCF,
 // accounting lines and process log, 800 in all, on SQLite and, when QUIMBO_PG_DSN names a server,
 // on PostgreSQL from one connection and from 8 connections at once. Reports invoices per second;
-// the numbers and NCFs handed out are checked to be distinct and without gaps.
+// the numbers and NCFs handed out are checked to be distinct and without gaps. Each is saved three
+// ways: by the engine's own client writing the same rows, by the invoice save, and by the invoice
+// save with the single-promissory-note options (sellers on the lines, accounting lines by income
+// account with one debit per payment form, debits checked against credits).
 //
 // Then the same invoices saved and posted (the posting a unit of work of its own after the save:
 // the stock exit of every line, the inventory transaction, the states), beside the engine's own
@@ -28,6 +31,7 @@
 #include "crudo.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
+#include "invoicing_variants/uprofacturas_mv.h"
 #include "platform/ui/messages.h"
 #include "pos/ventapos.h"
 
@@ -174,9 +178,10 @@ struct Entorno : bench::BaseDatos {
             "insert into parametros_con (cia_codigo, cat_efectivo, cat_itbis_retenido,"
             " cat_inventario, cat_costo_ventas_contado) values ('01', '1101', '2201',"
             " '1301', '5102')");
+        // The payment form's own account takes the cash debit of the accounts by income account.
         cx.execRaw(
-            "insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion)"
-            " values ('01', 'EF', 'EFECTIVO')");
+            "insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, cat_codigo)"
+            " values ('01', 'EF', 'EFECTIVO', '1101')");
         cx.execRaw(
             "insert into clientes (cia_codigo, clt_codigo, clt_nombres)"
             " values ('01', 'C1', 'CLIENTE')");
@@ -227,6 +232,16 @@ struct Entorno : bench::BaseDatos {
         estadisticas();
     }
 
+    // Every invoice has accounting lines and each balances.
+    bool contablesCuadran(int facturas)
+    {
+        db::Query q(c(),
+                    "select count(*) as n from (select fac_codigo from facturas_detalle_contable"
+                    " group by fac_codigo having abs(sum(tdc_debito) - sum(tdc_credito)) < 0.005) x");
+        q.open();
+        return q.dbl("n") == facturas;
+    }
+
     double existenciaTotal()
     {
         db::Query q(c(), "select sum(ara_existencia) as total from articulos_almacen");
@@ -271,9 +286,9 @@ factura::Factura factura20()
     return f;
 }
 
-// One invoice through the engine's own client: the save and the posting in one transaction.
-// Returns its number and NCF.
-std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k)
+// One invoice through the engine's own client: the save, and with postear the posting, in one
+// transaction. Returns its number and NCF.
+std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool postear)
 {
     const QByteArray fecha = "2026-05-01";
     double bruto = 0, impuesto = 0, costo = 0;
@@ -301,6 +316,10 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k)
     k.run(cContables, {n, fecha, neto, QByteArray::number(costo), QByteArray::number(bruto),
                        QByteArray::number(impuesto), QByteArray::number(costo)});
     k.run(cBitacora, {n, fecha});
+    if (!postear) {
+        k.commit();
+        return {n.toLongLong(), ncf};
+    }
     if (k.run(cTomar, {n}) != 1) throw std::runtime_error("factura no pendiente");
     k.run(cLeerLineas, {n});
     for (int i = 0; i < kLineas; ++i)
@@ -320,8 +339,22 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k)
     return {n.toLongLong(), ncf};
 }
 
+// The invoice as the single-promissory-note screen hands it over: no seller in the header, one
+// on every line, the lines' sub-line (with its income account) known.
+factura::Factura factura20Mv()
+{
+    factura::Factura f = factura20();
+    f.encabezado.ven_codigo.clear();
+    for (factura::Linea& l : f.lineas) {
+        l.ven_codigo = "VE";
+        l.lin_codigo = "L1";
+        l.sbl_codigo = "S1";
+    }
+    return f;
+}
+
 void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
-                       bool crudo, const std::string& nombre)
+                       bool crudo, bool mv, const std::string& nombre)
 {
     g_entorno.reset();
     g_entorno = std::make_unique<Entorno>(m);
@@ -341,7 +374,7 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                 if (crudo) {
                     const auto k = bench::crudoPara(pg, base, sentenciasCrudas(pg));
                     for (int n = 0; n < kFacturas / estaciones; ++n) {
-                        const auto [numero, ncf] = grabarYActualizarCrudo(*k);
+                        const auto [numero, ncf] = grabarYActualizarCrudo(*k, postear);
                         std::lock_guard<std::mutex> l(mu);
                         numeros.insert(numero);
                         ncfs.insert(QString::fromUtf8(ncf));
@@ -356,9 +389,10 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                     cx = propia.get();
                 }
                 for (int n = 0; n < kFacturas / estaciones; ++n) {
-                    factura::Factura f = factura20();
+                    factura::Factura f = mv ? factura20Mv() : factura20();
                     EstadoFactura e;
                     GrabacionFactura g;
+                    if (mv) OpcionesGrabacionMv(g);
                     bool ok = GuardarFactura(*cx, f, e, g);
                     if (ok && postear) {
                         // The posting, a unit of work of its own after the save.
@@ -399,6 +433,8 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                 .c_str());
     else if (std::abs(antes - g_entorno->existenciaTotal() - sale) > 0.001)
         state.SkipWithError("la existencia final no cuadra");
+    else if (!g_entorno->contablesCuadran(kFacturas * int(state.iterations())))
+        state.SkipWithError("accounting lines missing or debits and credits apart");
     state.counters["facturas/s"] = benchmark::Counter(
         double(kFacturas) * double(state.iterations()), benchmark::Counter::kIsRate);
     if (segundos > 0) bench::tasas()[nombre] = kFacturas * double(state.iterations()) / segundos;
@@ -551,6 +587,24 @@ void BM_VentaPvta(benchmark::State& state, db::Engine m, int estaciones, bool pu
     g_entorno.reset();
 }
 
+// The single-promissory-note save beside the invoice save and the raw client of the same invoice.
+void imprimirRazonesMv()
+{
+    std::printf(
+        "\ncaso                                       crudo/s    quimbo/s        mv/s  mv/quimbo"
+        "  mv/crudo\n");
+    for (const auto& [nombre, tasa] : bench::tasas()) {
+        const auto barra = nombre.rfind("/mv");
+        if (barra == std::string::npos || barra + 3 != nombre.size()) continue;
+        const std::string caso = nombre.substr(0, barra);
+        const auto q = bench::tasas().find(caso + "/quimbo");
+        const auto k = bench::tasas().find(caso + "/crudo");
+        if (q == bench::tasas().end() || k == bench::tasas().end()) continue;
+        std::printf("%-40s %11.1f %11.1f %11.1f %10.2f %9.2f\n", caso.c_str(), k->second, q->second,
+                    tasa, tasa / q->second, tasa / k->second);
+    }
+}
+
 void imprimirRazonesVenta()
 {
     std::printf("\ncaso                                     factura/s      pvta/s  pvta/factura\n");
@@ -572,9 +626,9 @@ int main(int argc, char** argv)
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
     const auto registrar = [](const std::string& nombre, db::Engine m, int estaciones, bool postear,
-                              bool crudo) {
+                              bool crudo, bool mv = false) {
         benchmark::RegisterBenchmark(nombre.c_str(), BM_GrabarFacturas, m, estaciones, postear,
-                                     crudo, nombre)
+                                     crudo, mv, nombre)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
@@ -584,7 +638,9 @@ int main(int argc, char** argv)
     if (pg) casos.insert(casos.end(), {{"PostgreSQL", 1}, {"PostgreSQL/8conexiones", 8}});
     for (const auto& [caso, estaciones] : casos) {
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
-        registrar("GrabarFacturas/" + caso, m, estaciones, false, false);
+        registrar("GrabarFacturas/" + caso + "/crudo", m, estaciones, false, true);
+        registrar("GrabarFacturas/" + caso + "/quimbo", m, estaciones, false, false);
+        registrar("GrabarFacturas/" + caso + "/mv", m, estaciones, false, false, true);
         for (const bool crudo : {true, false})
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);
@@ -605,6 +661,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     bench::imprimirRazones();
+    imprimirRazonesMv();
     imprimirRazonesVenta();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "core/ventanas.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
+#include "platform/ui/activacion.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/messages.h"
 
@@ -89,11 +90,6 @@ void ajustarAlArea(QMdiSubWindow* sub, ui::ChildWindow* w) {
     w->setMinimumSize(diseno);
     auto* desplazable = new MarcoDesplazable(w);
     sub->setWidget(desplazable);
-    // Inside the scroll frame the screen is no longer the sub-window's own widget and never sees
-    // the window's activation, so it would never set its defaults or take a hand-over: tell it.
-    QObject::connect(g_area, &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* activa) {
-        if (activa == sub) Q_EMIT w->activated();
-    });
     const int barra = desplazable->verticalScrollBar()->sizeHint().width();
     sub->resize(std::min(diseno.width() + marco.width() + barra, area.width()),
                 std::min(diseno.height() + marco.height() + barra, area.height()));
@@ -130,10 +126,39 @@ void ubicarEnCascada(QMdiSubWindow* nueva) {
     nueva->move(k * paso, k * paso);
 }
 
+// Screens being put in the area: the opener activates them itself once they are in place.
+int g_abriendo = 0;
+
+class Abriendo {
+  public:
+    Abriendo() { ++g_abriendo; }
+    ~Abriendo() { --g_abriendo; }
+    Abriendo(const Abriendo&) = delete;
+    Abriendo& operator=(const Abriendo&) = delete;
+};
+
+// Makes the screen of sub the active one and every other screen of the area inactive. A screen
+// learns of its activation here, from the area, whatever the window system reports: a window
+// opened from another child window gets no activation event from it on every platform, and a
+// scrolled screen is not the sub-window's own widget and sees none at all.
+void activarSubventana(QMdiSubWindow* sub) {
+    if (!g_area) return;
+    for (QMdiSubWindow* otra : g_area->subWindowList())
+        if (otra != sub)
+            ui::desactivarPantalla(VentanaDeSubventana(otra));
+    ui::activarPantalla(VentanaDeSubventana(sub));
+}
+
 QMdiSubWindow* agregarAlArea(ui::ChildWindow* w, const QString& clase) {
     w->setProperty(kPropiedadClase, clase);
     QMdiSubWindow* sub = g_area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The user going to another window of the area and back; none active (the focus went outside
+    // the area) changes nothing.
+    QObject::connect(g_area, &QMdiArea::subWindowActivated, w, [sub](QMdiSubWindow* activa) {
+        // Windows closing one after another as the program ends come to the front only to go.
+        if (activa == sub && !g_abriendo && !gb_cerrando_aplicacion) activarSubventana(sub);
+    });
     // A screen that closes itself (its exit button) takes its sub-window along instead of
     // leaving an empty frame. Closing an already closing widget returns at once, so this does
     // not loop when the sub-window's own close asked the screen.
@@ -299,9 +324,12 @@ QMdiArea* AreaMDI() {
 ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
     if (!g_area || !VentanaRegistrada(clase)) return nullptr;
     ui::ChildWindow* w = nullptr;
+    QPointer<QMdiSubWindow> activa;  // a screen may close itself as it opens
     {
         BloqueoPintura bloqueo(g_area->window());
+        const Abriendo abriendo;
         if (QMdiSubWindow* abierta = subventanaAbierta(clase)) {
+            activa = abierta;
             w = VentanaDeSubventana(abierta);
             abierta->showNormal();
             g_area->setActiveSubWindow(abierta);
@@ -311,7 +339,7 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
             w = CrearVentana(clase);
             if (!w) return nullptr;
             aplicarColor(w);
-            QMdiSubWindow* sub = agregarAlArea(w, clase);
+            QMdiSubWindow* sub = activa = agregarAlArea(w, clase);
             ajustarAlArea(sub, w);
             const QString nombre = w->objectName();
             if (nombre.compare("FAyuda", Qt::CaseInsensitive) != 0 &&
@@ -323,6 +351,11 @@ ui::ChildWindow* AbrirFormularioMDI(const QString& clase) {
         }
         gs_forma_activa = w->objectName();
     }
+    // Once it is in place and painted: its activation may ask the user something, and may
+    // close the screen.
+    const QPointer<ui::ChildWindow> viva = w;
+    if (activa) activarSubventana(activa);
+    if (!viva) return nullptr;
     if (fdatamodulo)
         RegistrarFormularioAyuda(fdatamodulo->AdoPuntoVenta, w->objectName(), w->windowTitle());
     return w;
@@ -332,9 +365,13 @@ ui::ChildWindow* CrearFormularioMDI(const QString& clase) {
     if (!g_area) return nullptr;
     ui::ChildWindow* w = CrearVentana(clase);
     if (!w) return nullptr;
-    QMdiSubWindow* sub = agregarAlArea(w, clase);
-    w->show();
-    g_area->setActiveSubWindow(sub);
+    QPointer<QMdiSubWindow> sub = agregarAlArea(w, clase);
+    {
+        const Abriendo abriendo;
+        w->show();
+        g_area->setActiveSubWindow(sub);
+    }
+    if (sub) activarSubventana(sub);
     return w;
 }
 
@@ -345,13 +382,17 @@ ui::ChildWindow* MostrarFormularioMDI(ui::ChildWindow* w) {
         return w;
     }
     aplicarColor(w);
-    QMdiSubWindow* sub = agregarAlArea(w, w->metaObject()->className());
-    ajustarAlArea(sub, w);
-    ubicarEnCascada(sub);
-    w->show();
-    sub->show();
-    g_area->setActiveSubWindow(sub);
+    QPointer<QMdiSubWindow> sub = agregarAlArea(w, w->metaObject()->className());
+    {
+        const Abriendo abriendo;
+        ajustarAlArea(sub, w);
+        ubicarEnCascada(sub);
+        w->show();
+        sub->show();
+        g_area->setActiveSubWindow(sub);
+    }
     gs_forma_activa = w->objectName();
+    if (sub) activarSubventana(sub);
     return w;
 }
 

@@ -194,6 +194,51 @@ TEST_P(CicloVentanas, LaPantallaDesplazadaSeEnteraDeSuActivacion)
     borrarPendientes();
 }
 
+// A screen opened from another one (a double click on an inquiry's row) hears of its activation
+// once, as the opener puts it in front, without waiting for the window system: some report none
+// then. Coming back from a dialog is no new activation of any screen; going to another screen and
+// back, or bringing an open screen forward, is one.
+TEST_P(CicloVentanas, LaPantallaAbiertaDesdeOtraSeActivaUnaVez)
+{
+    borrarPendientes();
+    RegistrarVentana("TPantallaContadoraA", [] { return new PantallaContadora({200, 150}); });
+    RegistrarVentana("TPantallaContadoraB", [] { return new PantallaContadora({220, 160}); });
+    QMdiSubWindow* subA = abrir("TPantallaContadoraA");
+    ASSERT_NE(subA, nullptr);
+    auto* a = static_cast<PantallaContadora*>(VentanaDeSubventana(subA));
+    EXPECT_EQ(a->activaciones, 1);
+
+    auto* b = static_cast<PantallaContadora*>(AbrirFormularioMDI("TPantallaContadoraB"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->activaciones, 1) << "activated as it opens";
+    borrarPendientes();
+    EXPECT_EQ(b->activaciones, 1);
+    EXPECT_EQ(a->activaciones, 1);
+    QMdiSubWindow* subB = SubventanaDe(b);
+
+    // The main window back from a dialog: its activation reaches every screen it holds.
+    QEvent fuera(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(ventana, &fuera);
+    QEvent vuelta(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(ventana, &vuelta);
+    borrarPendientes();
+    EXPECT_EQ(a->activaciones, 1);
+    EXPECT_EQ(b->activaciones, 1);
+
+    ventana->mdiArea->setActiveSubWindow(subA);
+    borrarPendientes();
+    EXPECT_EQ(a->activaciones, 2);
+    EXPECT_EQ(AbrirFormularioMDI("TPantallaContadoraB"), b);
+    EXPECT_EQ(b->activaciones, 2);
+    EXPECT_EQ(AbrirFormularioMDI("TPantallaContadoraB"), b) << "already in front";
+    borrarPendientes();
+    EXPECT_EQ(b->activaciones, 2);
+    EXPECT_EQ(a->activaciones, 2);
+    subA->close();
+    subB->close();
+    borrarPendientes();
+}
+
 TEST_P(CicloVentanasSalida, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
 {
     const int abiertas = abrirTodas();

@@ -550,6 +550,44 @@ TEST_P(Recibos, DascomReceiptsMatchTheirGoldenFiles)
     EXPECT_EQ(imp->numero(), 1);
 }
 
+// The single-promissory-note invoice sends DASCOM items at the line's price without tax, with the
+// quantity as is; the document kind follows the NCF: "/1" for a tax-credit "B01", "/0" else.
+TEST_P(Recibos, DascomItemsAtThePriceWithoutTaxAndTheKindByNcf)
+{
+    struct Caso {
+        const char* nombre;
+        QString ncf;
+        VarianteFactura variante;
+        QString clase;
+        QString item;
+    };
+    const VarianteFactura mv{.precioSinItbis = true, .comentariosTexto = true};
+    const Caso casos[] = {
+        {"B01, without tax", "00000000B0100000012", mv, "/1", "0000125000" "00000200|M1|UND|"},
+        {"B02, without tax", "00000000B0200000012", mv, "/0", "0000125000" "00000200|M1|UND|"},
+        {"B02, base form: with tax", "00000000B0200000013", {}, "/0", "0000147500" "00000200|M1|UND|"},
+    };
+    qint64 fac = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        prueba::factura(c(), {.fac = ++fac,
+                              .ncfTipo = k.ncf.left(11),
+                              .ncf = k.ncf,
+                              .lineas = {{.art = "M1", .descripcion = "MARTILLO", .cantidad = 2,
+                                          .precio = 1475}}});
+        auto imp = impresora("mv" + QString::number(fac));
+        auto b = BibliotecaDascomSimulada(imp);
+        ASSERT_TRUE(b->OpenFpctrl("COM1"));
+        const FacturaImpresion f = leer(fac);
+        ASSERT_DOUBLE_EQ(f.lineas.value(0).dfa_precio, 1250);
+        EXPECT_TRUE(PuntoVenta_ifdascom(c(), b.get(), "IMP1", f, VentanaDeFactura(f), ctx, k.variante)
+                        .impresa);
+        const QStringList enviados = imp->transcripcion().filter("SendCmd");
+        EXPECT_EQ(enviados.filter("SendCmd(\"" + k.clase + "\")").size(), 1) << enviados.join('\n').toStdString();
+        EXPECT_EQ(enviados.filter(k.item).size(), 1) << enviados.join('\n').toStdString();
+    }
+}
+
 TEST_P(Recibos, DascomFaults)
 {
     prueba::factura(c(), {.fac = 1,

@@ -229,6 +229,68 @@ TEST_P(GrabacionFacturaMv, ResaveDropsSurplusAndKeepsJournalLines)
     EXPECT_EQ(contar("facturas_detalle"), 2);
 }
 
+// The NCF comes from the company's counter when the company numbers company-wide (no fiscal
+// printer needed) and from the location's otherwise: near the range's end it is taken and the
+// warning follows the commit; past it the save is refused and neither number is taken.
+TEST_P(GrabacionFacturaMv, NcfRangeEndAtCompanyOrLocationLevel)
+{
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"},
+                          {"cld_codigo", "FT"},
+                          {"ncf_codigo", prueba::kTipoNCF},
+                          {"ncf_secuencia", "00000095"},
+                          {"ncf_secuencia_final", 100}});
+    const auto secuencia = [&](const char* tabla) {
+        db::Query q(c(), QString("select ncf_secuencia from %1 where cld_codigo = 'FT' and "
+                                 "ncf_codigo = :n").arg(tabla));
+        q.bind("n", prueba::kTipoNCF).open();
+        return q.str("ncf_secuencia");
+    };
+    struct Caso {
+        const char* nombre;
+        bool porCompania;
+        int final;
+        bool grabada;
+        QString aviso;
+    };
+    const QString advertencia =
+        "Advertencia de NCF!!! Comuníquese al DPTO de contabilidad para resolver esta situación.";
+    const Caso casos[] = {
+        {"company, 4 left", true, 100, true, advertencia},
+        {"company, exhausted", true, 95, false, "STOP!!! Secuencia de NCF AGOTADA."},
+        {"location, 4 left", false, 100, true, advertencia},
+        {"location, exhausted", false, 95, false, "STOP!!! Secuencia de NCF AGOTADA."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecutar("delete from facturas");
+        const char* tabla = caso.porCompania ? "clases_documentos" : "clases_documentos_localidad";
+        const char* otra = caso.porCompania ? "clases_documentos_localidad" : "clases_documentos";
+        ejecutar(QString("update %1 set ncf_secuencia = '00000095', ncf_secuencia_final = :f")
+                     .arg(tabla),
+                 {{"f", caso.final}});
+        const QString intacta = secuencia(otra);
+        e = estado();
+        e.gb_fac_ncf_por_compania = caso.porCompania;
+        Factura f = conVendedores();
+        const qint64 numero = contadorDocumento("FC");
+        (*mensajes)->clear();
+        EXPECT_EQ(grabar(f), caso.grabada);
+        const QStringList textos = (*mensajes)->texts();
+        EXPECT_TRUE(textos.join("\n").contains(caso.aviso)) << textos.join("\n").toStdString();
+        EXPECT_EQ(secuencia(tabla), caso.grabada ? "00000096" : "00000095");
+        EXPECT_EQ(secuencia(otra), intacta);
+        EXPECT_EQ(contadorDocumento("FC"), caso.grabada ? numero + 1 : numero);
+        EXPECT_EQ(f.clave.fac_codigo, caso.grabada ? numero + 1 : 0);
+        EXPECT_EQ(contar("facturas"), caso.grabada ? 1 : 0);
+        if (caso.grabada) {
+            EXPECT_TRUE(f.encabezado.fac_ncf.endsWith("00000096"))
+                << f.encabezado.fac_ncf.toStdString();
+            cuadra(f);
+        }
+    }
+}
+
 // The header's seller comes from the first line when it has none; every line keeps its own.
 TEST_P(GrabacionFacturaMv, SellerFromTheFirstLineAndPerLine)
 {

@@ -247,6 +247,18 @@ TEST_P(PantallaFacturasMv, ScreenAndGrid)
     EXPECT_EQ(f.tituloDatosCliente(), "Datos del Cliente - MV");
     EXPECT_EQ(f.tituloDesglosePagos(), "Desglose Formas de Pago - mv");
     EXPECT_FALSE(f.desgloseConTarjeta());
+    // Its receipts: DASCOM items at the price without tax, line comments on the text receipt;
+    // its prints: every one marks the invoice, the fiscal printer also with "V.P.", the
+    // point-of-sale format as the text receipt, the single notarial note at letter height.
+    const VarianteFactura variante = f.varianteFiscal();
+    EXPECT_TRUE(variante.precioSinItbis);
+    EXPECT_TRUE(variante.comentariosTexto);
+    const F::OpcionesImpresion impresion = f.opcionesImpresion();
+    EXPECT_TRUE(impresion.marcarSiempre);
+    EXPECT_TRUE(impresion.fiscalConVistaPrevia);
+    EXPECT_TRUE(impresion.puntoVentaSoloTexto);
+    EXPECT_TRUE(impresion.pagareNotarialCarta);
+    EXPECT_FALSE(impresion.interes);
 
     QStringList visibles;
     QList<int> soloLectura;
@@ -861,6 +873,48 @@ TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
     EXPECT_DOUBLE_EQ(filas[1].porcientoItbis, 18);
     EXPECT_DOUBLE_EQ(filas[0].porcientoCargo, 0);
     EXPECT_FALSE(tarjetaVisible);
+    // Cancelled: the stored invoice and its payment rows stay as they were.
+    EXPECT_TRUE((*mensajes)->contains("Proceso cancelado en el desglose de pago."));
+    db::Query q(c(),
+                "select count(*) as n, sum(fpa_monto) as monto, max(fpa_porciento_cargo) as cargo "
+                "from facturas_formas_pago where tdo_codigo = 'FZ' and fac_codigo = 9");
+    q.open();
+    EXPECT_EQ(q.integer("n"), 2);
+    EXPECT_DOUBLE_EQ(q.dbl("monto"), 1000);
+    EXPECT_DOUBLE_EQ(q.dbl("cargo"), 5);
+    EXPECT_EQ(contar("facturas"), 1);
+    EXPECT_EQ(contar("facturas_detalle_contable"), 0);
+}
+
+// A new invoice whose payment breakdown is cancelled is not saved: no row, no number, no NCF.
+TEST_P(PantallaFacturasMv, CancelledPaymentBreakdownSavesNothing)
+{
+    prueba::insertarFila(c(), "formas_pago",
+                         {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
+                          {"fpa_tipo", "EFECTIVO"}, {"fpa_estado", "A"}});
+    ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
+    ejecutar("update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");
+    F& f = abrir();
+    f.editven_codigo->setText("V1");
+    linea(f, 0, "A1", "1", "150");
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 0, "V1"));
+    bool preguntado = false;
+    const auto previo = TFDesgloseFormasPagos::setEjecutor([&](TFDesgloseFormasPagos& d) {
+        preguntado = true;
+        d.btnCancelar->click();
+        return d.result();
+    });
+    (*mensajes)->clear();
+    ui::guarded([&] { F::acciones().grabar(f); });
+    TFDesgloseFormasPagos::setEjecutor(previo);
+    EXPECT_TRUE(preguntado);
+    EXPECT_EQ((*mensajes)->texts().value(0), "Proceso cancelado en el desglose de pago.")
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
+    for (const char* tabla : {"facturas", "facturas_detalle", "facturas_formas_pago",
+                              "facturas_detalle_contable", "cuadre_caja_detalle"})
+        EXPECT_EQ(contar(tabla), 0) << tabla;
+    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1") << "the lines stay on screen";
 }
 
 }  // namespace

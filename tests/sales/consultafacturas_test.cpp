@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "core/abrirformulario.h"
 #include "core/errores.h"
+#include "core/ventanas.h"
+#include "invoicing/recuperarfactura.h"
+#include "invoicing/uprofacturas.h"
 #include "cotizaciones_prueba.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
@@ -168,6 +175,45 @@ TEST_P(ConsultaFacturas, WorkingLocationWithoutDivisionFindsItsInvoices)
         p.btnBuscarClick();
         EXPECT_EQ(claves(p.facturas()), QStringList{"03-FC-9"});
     }
+}
+
+// A double click opens the invoice form in front of the inquiry with the invoice loaded: the
+// form's activation (defaults, then the hand-over) runs once as it opens, whatever the window
+// system reports, and coming back to the main window loads nothing again.
+TEST_P(ConsultaFacturas, DoubleClickOpensTheInvoiceInTheInvoiceForm)
+{
+    factura("01", "FC", 7, QDate::currentDate(), "C1", "ANA");
+    registrarVentanas();
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    EstablecerAreaMDI(&area);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            EstablecerAreaMDI(nullptr);
+            gs_forma_activa.clear();
+        }
+    } restaurar;
+    auto* p = qobject_cast<TFconFacturas*>(AbrirFormularioMDI("TFconFacturas"));
+    ASSERT_NE(p, nullptr);
+    p->btnBuscarClick();
+    ASSERT_EQ(p->facturas().size(), 1);
+    (*mensajes)->clear();
+    p->sgTransaccionesDblClick();
+    auto* f = qobject_cast<TFProFacturas*>(VentanaDeSubventana(area.currentSubWindow()));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->editTdo_codigo->text(), "FC") << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(f->editfac_codigo->text(), "7");
+    EXPECT_EQ(f->editclt_codigo->text(), "C1");
+    EXPECT_FALSE(f->editmon_codigo->text().trimmed().isEmpty());
+    QEvent vuelta(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&area, &vuelta);
+    QApplication::processEvents();
+    EXPECT_FALSE((*mensajes)->contains(kLimpiarAntesDeTraer)) << (*mensajes)->texts().join("\n").toStdString();
+    for (QMdiSubWindow* sub : area.subWindowList()) sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The invoice form reads the working location's invoices: a listed invoice of another location

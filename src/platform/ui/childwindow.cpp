@@ -3,11 +3,44 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
+#include "platform/ui/activacion.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/limitecolumna.h"
 
 namespace ui {
+
+namespace {
+
+const char* const kPantallaActiva = "quimbo_pantallaActiva";
+
+QMdiSubWindow* subventana(const QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
+    return nullptr;
+}
+
+}  // namespace
+
+void activarPantalla(ChildWindow* w)
+{
+    if (!w || pantallaActiva(w)) return;
+    w->setProperty(kPantallaActiva, true);
+    Q_EMIT w->activated();
+}
+
+void desactivarPantalla(ChildWindow* w)
+{
+    if (w) w->setProperty(kPantallaActiva, false);
+}
+
+bool pantallaActiva(const ChildWindow* w)
+{
+    return w && w->property(kPantallaActiva).toBool();
+}
 
 ChildWindow::ChildWindow(const QString& formName, QWidget* parent) : QWidget(parent)
 {
@@ -24,6 +57,9 @@ void ChildWindow::disconnectHandlers()
 {
     dropExitHandlers(this);
     QObject::disconnect(qApp, nullptr, this, nullptr);
+    // The area's news of the active window (kept by the opener) no longer reach it.
+    if (QMdiSubWindow* sub = subventana(this))
+        if (QMdiArea* area = sub->mdiArea()) QObject::disconnect(area, nullptr, this, nullptr);
     QObject::disconnect(this, nullptr, this, nullptr);
     for (QObject* o : findChildren<QObject*>()) QObject::disconnect(o, nullptr, this, nullptr);
 }
@@ -46,7 +82,15 @@ QSize ChildWindow::sizeHint() const
 
 bool ChildWindow::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate) Q_EMIT activated();
+    // The main window's activation reaches every screen it holds: only the area's current one
+    // takes it. Inside the main window a dialog taking the keys leaves this the active screen;
+    // only a window of its own stops being the active one with the window system's say.
+    if (e->type() == QEvent::WindowActivate) {
+        QMdiSubWindow* sub = isWindow() ? nullptr : subventana(this);
+        if (!sub || (sub->mdiArea() && sub->mdiArea()->currentSubWindow() == sub))
+            activarPantalla(this);
+    }
+    if (e->type() == QEvent::WindowDeactivate && isWindow()) desactivarPantalla(this);
     // Every entry of the screen bound to a column, or named after one ("edit" + its name), holds
     // no more than the column does, however the screen made it.
     if (e->type() == QEvent::Show)
