@@ -31,7 +31,7 @@ Tfimportarentradasdiario::Tfimportarentradasdiario(QWidget* parent)
     // The editor's entry number is kept out of sight: it is the one the last save gave.
     editDig_codigo->setVisible(false);
     for (QLabel* rotulo : findChildren<QLabel*>())
-        if (rotulo->text() == QLatin1String("Número"))
+        if (rotulo->text() == QStringLiteral("Número"))
             rotulo->setVisible(false);
     editdig_concepto->setMaxLength(255);
     auto* panel = new QWidget(this);

@@ -115,6 +115,8 @@ TEST_P(PantallasMayor, ImportScreenCarriesTheEntryEditor)
 {
     auto& p = abrir<Tfimportarentradasdiario>();
     EXPECT_FALSE(p.editDig_codigo->isVisible());
+    for (QLabel* rotulo : p.findChildren<QLabel*>())
+        EXPECT_FALSE(rotulo->isVisible() && rotulo->text() == QStringLiteral("Número"));
     EXPECT_TRUE(p.sg1->isVisible());
     p.editCdi_codigo->setText("DG");
     p.editCdi_codigoExit();
