@@ -70,10 +70,25 @@ struct Entorno : bench::BaseDatos {
     }
 };
 
-void recalcular(benchmark::State& state, db::Engine m)
+// The transport invoice works its lines out under its own switches: no expected yield, stock
+// refused outright, and every line starting at the truck's capacity.
+ContextoLineas contextoTransporte()
+{
+    ContextoLineas k = contexto();
+    k.verificarInteres = false;
+    k.backorder = false;
+    k.preguntarMinimo = false;
+    k.clienteAplicaOferta = true;
+    k.buscarPorSerie = false;
+    k.cantidadCambiaPrecio = false;
+    k.cantidadInicial = 12.5;
+    return k;
+}
+
+void recalcular(benchmark::State& state, db::Engine m, bool transporte)
 {
     Entorno e(m);
-    const ContextoLineas k = contexto();
+    const ContextoLineas k = transporte ? contextoTransporte() : contexto();
     const QList<factura::Linea> base = lineas();
     for (auto _ : state) {
         QList<factura::Linea> ls = base;
@@ -100,12 +115,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
-    benchmark::RegisterBenchmark("RecalcularFactura200/SQLite", recalcular, db::Engine::Sqlite)
-        ->Unit(benchmark::kMicrosecond);
-    if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN"))
-        benchmark::RegisterBenchmark("RecalcularFactura200/PostgreSQL", recalcular,
-                                     db::Engine::Postgres)
+    for (const bool transporte : {false, true}) {
+        const QString nombre = transporte ? "RecalcularFacturaTransporte200" : "RecalcularFactura200";
+        benchmark::RegisterBenchmark((nombre + "/SQLite").toStdString(), recalcular, db::Engine::Sqlite,
+                                     transporte)
             ->Unit(benchmark::kMicrosecond);
+        if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN"))
+            benchmark::RegisterBenchmark((nombre + "/PostgreSQL").toStdString(), recalcular,
+                                         db::Engine::Postgres, transporte)
+                ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("TotalesFactura200", totales)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
