@@ -115,14 +115,20 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
-    for (const bool transporte : {false, true}) {
-        const QString nombre = transporte ? "RecalcularFacturaTransporte200" : "RecalcularFactura200";
-        benchmark::RegisterBenchmark((nombre + "/SQLite").toStdString(), recalcular, db::Engine::Sqlite,
-                                     transporte)
+    struct Caso {
+        const char* sqlite;
+        const char* postgres;
+        bool transporte;
+    };
+    for (const Caso k : {Caso{"RecalcularFactura200/SQLite", "RecalcularFactura200/PostgreSQL", false},
+                         Caso{"RecalcularFacturaTransporte200/SQLite",
+                              "RecalcularFacturaTransporte200/PostgreSQL", true}}) {
+        const bool t = k.transporte;
+        benchmark::RegisterBenchmark(k.sqlite, [t](benchmark::State& s) { recalcular(s, db::Engine::Sqlite, t); })
             ->Unit(benchmark::kMicrosecond);
         if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN"))
-            benchmark::RegisterBenchmark((nombre + "/PostgreSQL").toStdString(), recalcular,
-                                         db::Engine::Postgres, transporte)
+            benchmark::RegisterBenchmark(k.postgres,
+                                         [t](benchmark::State& s) { recalcular(s, db::Engine::Postgres, t); })
                 ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("TotalesFactura200", totales)->Unit(benchmark::kMicrosecond);

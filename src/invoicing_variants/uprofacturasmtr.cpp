@@ -160,6 +160,16 @@ void TFProFacturasMTR::completarVentanaImpresion(VentanaFactura& v) const
     v.medio = editmedio->text();
 }
 
+void TFProFacturasMTR::numeroExit()
+{
+    // The recall shows the invoice buttons again for an invoice that may be saved.
+    struct Despues {
+        TFProFacturasMTR* w;
+        ~Despues() { w->botonesTransporte(); }
+    } despues{this};
+    TFProFacturas::numeroExit();
+}
+
 void TFProFacturasMTR::btnLimpiarClick()
 {
     capacidad_ = 0;

@@ -41,6 +41,8 @@ class TFProFacturasMTR : public TFProFacturas {
     // The text receipt heads with the location's name and carries the truck.
     void completarVentanaImpresion(VentanaFactura& v) const override;
     void btnLimpiarClick() override;
+    // Loading an invoice by its number; the buttons this company type does without stay hidden.
+    void numeroExit() override;
 
   private:
     void construirMTR();

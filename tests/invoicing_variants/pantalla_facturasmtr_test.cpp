@@ -331,6 +331,22 @@ TEST_P(PantallaFacturasMTR, StoredInvoiceShowsItsTruck)
     EXPECT_EQ(f.editmedio->text(), "VOLTEO ROJO 2010 12.5M3");
     EXPECT_EQ(f.editclt_codigo->text(), "C1");
     EXPECT_DOUBLE_EQ(f.capacidadMedio(), 12.5);
+
+    // Recalled by its number, it shows the truck and keeps the buttons of the company type.
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 15},
+                          {"clt_codigo", "C1"}, {"clt_nombres", "ANA DIAZ"}, {"fac_estado", "P"},
+                          {"fac_fecha", QDate(2026, 3, 2)}, {"mtr_codigo", "T1"}});
+    F& g = abrir();
+    g.editTdo_codigo->setText("FZ");
+    g.editfac_codigo->setText("15");
+    ui::guarded([&] { g.numeroExit(); });
+    EXPECT_EQ(g.editmtr_codigo->text(), "T1");
+    EXPECT_EQ(g.editmedio->text(), "VOLTEO ROJO 2010 12.5M3");
+    EXPECT_EQ(g.editclt_codigo->text(), "C1");
+    for (QPushButton* b : {g.btnDesglose, g.btnRecibo, g.btnPagare, g.BitBtn1})
+        EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+    EXPECT_FALSE(g.btnGrabar->isHidden());
 }
 
 // The line rules of the form, cell by cell: what is typed and what is refused.
