@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <optional>
 
 #include "../invoicing/factura_prueba.h"
@@ -347,6 +351,61 @@ TEST_P(GrabacionFacturaMTR, AdvancesCheckedInsideTheSave)
             EXPECT_EQ(contadorDocumento("FC"), numero);
         }
     }
+}
+
+// Workstations saving transport invoices at the same moment, each on its own connection: every
+// invoice gets its own number and its own NCF from the company's counter, without gaps, and its
+// accounting lines.
+TEST_P(GrabacionFacturaMTR, ConcurrentSavesGetDistinctNumbersAndNcfs)
+{
+    constexpr int kEstaciones = 8;
+    constexpr int kFacturas = 3;
+    ejecutar("delete from clases_documentos where cld_codigo = 'FT'");
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "FT"}, {"ncf_codigo", prueba::kTipoNCF},
+                          {"ncf_secuencia", "00000700"}, {"ncf_secuencia_final", 99999999}});
+    const db::ConnectionParams params = c().params();
+    std::mutex m;
+    QList<qint64> numeros;
+    QStringList ncfs, errores;
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < kEstaciones; ++i) {
+        hilos.emplace_back([&, i] {
+            try {
+                db::Connection cx(QString("estacion_transporte_%1").arg(i));
+                cx.open(params);
+                for (int n = 0; n < kFacturas; ++n) {
+                    Factura f = transporte();
+                    f.clave.tdo_codigo = "FR";
+                    EstadoFactura es = estado();
+                    es.gb_fac_ncf_por_compania = true;
+                    GrabacionFactura gr;
+                    OpcionesGrabacionMTR(gr);
+                    const bool ok = GuardarFactura(cx, f, es, gr);
+                    std::lock_guard<std::mutex> l(m);
+                    if (!ok) errores << "estacion " + QString::number(i) + " no grabó";
+                    numeros << f.clave.fac_codigo;
+                    ncfs << f.encabezado.fac_ncf;
+                }
+            } catch (const db::Error& e) {
+                std::lock_guard<std::mutex> l(m);
+                errores << e.text();
+            }
+        });
+    }
+    for (auto& h : hilos) h.join();
+    ASSERT_TRUE(errores.isEmpty()) << errores.join("; ").toStdString();
+    std::sort(numeros.begin(), numeros.end());
+    ncfs.sort();
+    const int total = kEstaciones * kFacturas;
+    ASSERT_EQ(numeros.size(), total);
+    for (int k = 0; k < total; ++k) {
+        EXPECT_EQ(numeros.at(k), 41 + k);
+        EXPECT_EQ(ncfs.at(k), prueba::kTipoNCF + QString("%1").arg(701 + k, 8, 10, QChar('0')));
+    }
+    EXPECT_EQ(contar("facturas", "mtr_codigo = 'T1'"), total);
+    EXPECT_EQ(contar("facturas_detalle_contable"), total * 6);
+    EXPECT_EQ(contadorNCF(), "00000500") << "the location's counter is not touched";
 }
 
 }  // namespace
