@@ -70,10 +70,25 @@ struct Entorno : bench::BaseDatos {
     }
 };
 
-void recalcular(benchmark::State& state, db::Engine m)
+// The transport invoice works its lines out under its own switches: no expected yield, stock
+// refused outright, and every line starting at the truck's capacity.
+ContextoLineas contextoTransporte()
+{
+    ContextoLineas k = contexto();
+    k.verificarInteres = false;
+    k.backorder = false;
+    k.preguntarMinimo = false;
+    k.clienteAplicaOferta = true;
+    k.buscarPorSerie = false;
+    k.cantidadCambiaPrecio = false;
+    k.cantidadInicial = 12.5;
+    return k;
+}
+
+void recalcular(benchmark::State& state, db::Engine m, bool transporte)
 {
     Entorno e(m);
-    const ContextoLineas k = contexto();
+    const ContextoLineas k = transporte ? contextoTransporte() : contexto();
     const QList<factura::Linea> base = lineas();
     for (auto _ : state) {
         QList<factura::Linea> ls = base;
@@ -100,12 +115,22 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
-    benchmark::RegisterBenchmark("RecalcularFactura200/SQLite", recalcular, db::Engine::Sqlite)
-        ->Unit(benchmark::kMicrosecond);
-    if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN"))
-        benchmark::RegisterBenchmark("RecalcularFactura200/PostgreSQL", recalcular,
-                                     db::Engine::Postgres)
+    struct Caso {
+        const char* sqlite;
+        const char* postgres;
+        bool transporte;
+    };
+    for (const Caso k : {Caso{"RecalcularFactura200/SQLite", "RecalcularFactura200/PostgreSQL", false},
+                         Caso{"RecalcularFacturaTransporte200/SQLite",
+                              "RecalcularFacturaTransporte200/PostgreSQL", true}}) {
+        const bool t = k.transporte;
+        benchmark::RegisterBenchmark(k.sqlite, [t](benchmark::State& s) { recalcular(s, db::Engine::Sqlite, t); })
             ->Unit(benchmark::kMicrosecond);
+        if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN"))
+            benchmark::RegisterBenchmark(k.postgres,
+                                         [t](benchmark::State& s) { recalcular(s, db::Engine::Postgres, t); })
+                ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("TotalesFactura200", totales)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -42,7 +42,7 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     db::Query h(c);
     h.sql("select f.*, t.tdo_descripcion, t.tdo_msg_pie_pagina, t.tdo_ind_ncf,")
         .sql("       t.tdo_ind_encabezados, cia.cia_descripcion, cia.cia_slogan, cia.cia_rnc,")
-        .sql("       loc.loc_direccion, loc.loc_telefono,")
+        .sql("       loc.loc_direccion, loc.loc_telefono, loc.loc_descripcion,")
         .sql("       cf.ncf_codigo as cf_codigo, cf.ncf_descripcion,")
         .sql("       cl.clt_rnc as reg_rnc, cl.clt_cedula as reg_cedula,")
         .sql("       cl.clt_direccion as reg_direccion, cl.clt_telefono as reg_telefono,")
@@ -90,6 +90,7 @@ std::optional<FacturaImpresion> LeerFacturaImpresion(db::Connection& c, const QS
     f.fac_monto_recibido = h.dbl("fac_monto_recibido");
     f.fac_monto_devuelto = h.dbl("fac_monto_devuelto");
     LeerDatosComunesImpresion(h.row(), f);
+    f.loc_descripcion = h.str("loc_descripcion");
     if (!h.isNull("cf_codigo")) f.ncf_descripcion = h.str("ncf_descripcion");
 
     db::Query l(c);

@@ -84,6 +84,7 @@ struct FacturaImpresion {
     QString cia_rnc;
     QString loc_direccion;
     QString loc_telefono;
+    QString loc_descripcion;  // the location's name
     std::optional<QString> ncf_descripcion;  // none: the NCF type does not exist
     // The registered customer.
     QString clt_rnc;
@@ -122,6 +123,11 @@ struct VentanaFactura {
     QList<AnticipoImpresion> anticipos;
     // The text receipt prints each line's comment under it, in up to two lines of 40.
     bool comentarios = false;
+    // The transport invoice's text receipt: headed with the location's name instead of the
+    // company's, and with the truck ("PLACA: " and its code, then its text) after the orders.
+    bool encabezadoLocalidad = false;
+    QString placa;
+    QString medio;
 };
 // The window's values as the invoice gives them.
 VentanaFactura VentanaDeFactura(const FacturaImpresion& f);

@@ -43,7 +43,7 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
 
     devices::CommandStream s(40);
     if (f.tdo_ind_encabezados == "S")
-        s.center(f.cia_descripcion)
+        s.center(v.encabezadoLocalidad ? f.loc_descripcion : f.cia_descripcion)
             .center(f.cia_slogan)
             .center(f.loc_direccion)
             .center(f.loc_telefono);
@@ -60,6 +60,7 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
     s.line(QString::fromUtf8("Condición: ") + *f.cpa_descripcion);
     const QString orden = v.orden.join(", ");
     s.lineIf(!interes && !orden.trimmed().isEmpty(), "No. Orden: " + orden);
+    if (!v.placa.trimmed().isEmpty()) s.line("PLACA: " + v.placa.trimmed()).line(v.medio);
     const QString guiones(40, '-');
     s.line(guiones).line("  Cantidad UNIDAD     Precio     Importe").line(guiones);
     for (const LineaFacturaImpresion& x : f.lineas) {

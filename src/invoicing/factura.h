@@ -69,6 +69,7 @@ struct Encabezado {
     QString fac_ind_impresa = QStringLiteral("N");
     QString ncf_codigo;
     QString fac_ncf;
+    QString mtr_codigo;  // the truck of a transport invoice
 
     template <class S, class F>
     static void columnas(S& s, F&& f)
@@ -108,6 +109,7 @@ struct Encabezado {
         f("fac_ind_impresa", s.fac_ind_impresa);
         f("ncf_codigo", s.ncf_codigo);
         f("fac_ncf", s.fac_ncf);
+        f("mtr_codigo", s.mtr_codigo);
     }
 };
 

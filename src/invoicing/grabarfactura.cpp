@@ -662,7 +662,8 @@ class Escritura {
         // Read by the checks before the transaction.
         const bool credito = t_.ncfCredito;
         const NivelContadorNCF nivel = e_.gb_fac_ncf_por_compania &&
-                                               (g_.vendedorDeLinea || impresionFiscal())
+                                               (g_.vendedorDeLinea || g_.ncfContadorCompania ||
+                                                impresionFiscal())
                                            ? NivelContadorNCF::Compania
                                            : NivelContadorNCF::Localidad;
         const UsoNCF uso = credito             ? UsoNCF::FacturasTodas
@@ -813,6 +814,14 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
                                  " ENTRE EL ANTICIPO Y ESTA FACTURA. DESEA CONTINUAR DE TODOS "
                                  "MODOS?";
         if (!ui::preguntar(pregunta, false)) rehusar(g, {}, {});
+    }
+    if (g.verificarExistencias) {
+        QList<factura::Linea> lineas;
+        for (const factura::Linea& l : f.lineas)
+            if (!blanco(l.art_codigo)) lineas << l;
+        const ResultadoRecalculo r = Recalcular(c, *g.verificarExistencias, lineas, true);
+        if (!r.sinConversion.isEmpty()) rehusar(g, {}, kSinConversiones);
+        if (!r.sinExistencia.isEmpty()) rehusar(g, {}, kSinExistenciaLista + r.sinExistencia.join(", "));
     }
 
     QStringList debajo;

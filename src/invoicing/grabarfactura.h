@@ -25,6 +25,7 @@
 #include "invoicing/contablefactura.h"
 #include "invoicing/estadofactura.h"
 #include "invoicing/factura.h"
+#include "invoicing/lineas_reglas.h"
 
 namespace db {
 class Connection;
@@ -70,6 +71,12 @@ struct GrabacionFactura {
     // accounting lines are built by income account with these options.
     bool vendedorDeLinea = false;
     std::optional<OpcionesContablePorIngreso> contablePorIngreso;
+    // The NCF counter is the company's whenever the company numbers company-wide, fiscal
+    // printer or not (as vendedorDeLinea has it), without the rest of that option.
+    bool ncfContadorCompania = false;
+    // Last of the checks: every line worked out again with the stock check under this context;
+    // an article short of stock, or a unit without its conversion, refuses the save.
+    std::optional<ContextoLineas> verificarExistencias;
 
     // Inside the save's transaction, after the payments of a type that presents the payment
     // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.

@@ -105,6 +105,7 @@ ResultadoArticulo LlenarLineaArticulo(db::Connection& c, const ContextoLineas& k
     if (art.isEmpty() || art.str("art_estado").trimmed() != "A") throw Rechazo(kArticuloStatus);
     ResultadoArticulo r;
     l.art_codigo = art.str("art_codigo").trimmed();
+    if (k.cantidadInicial > 0) l.dfa_cantidad = k.cantidadInicial;
     const OfertaVenta oferta = Oferta(c, k, l.art_codigo, l.dfa_cantidad);
     r.margenMinimoOferta = oferta.hay ? oferta.margenMinimo : 0;
 

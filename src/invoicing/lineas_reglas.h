@@ -101,6 +101,8 @@ struct ContextoLineas {
     bool preguntarMinimo = true;
     // The recalculation checks what a credit invoice should yield with its financing.
     bool verificarInteres = true;
+    // The quantity every article entered starts with (a truck's capacity); 0 leaves the line's.
+    double cantidadInicial = 0;
 };
 
 // ---- Cells ----

@@ -255,6 +255,7 @@ Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks
     Carga carga;
     factura::Factura nueva = f;
     bool primera = true;
+    QString cliente;
     QStringList ordenes;
     for (const ClavePrefactura& k : picks) {
         db::Query q(c);
@@ -269,7 +270,10 @@ Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks
         if (estado(cab, "prf_estado") == "A" || estado(cab, "prf_estado") == "R" ||
             estado(cab, "prf_estado") == "N")
             continue;
+        // One invoice sells to one customer: goods quoted to another are not billed to this one.
+        if (!primera && cab.str("clt_codigo").trimmed() != cliente) return {.error = kPrefacturasOtroCliente};
         if (primera) {
+            cliente = cab.str("clt_codigo").trimmed();
             encabezadoPrefactura(cab, nueva.encabezado, carga);
             nueva.encabezado.fac_delivery.clear();
             nueva.encabezado.clt_telefono.clear();

@@ -25,6 +25,8 @@ inline const QString kCotizacionRechazada = QStringLiteral("Esta cotización est
 inline const QString kCotizacionFacturada =
     QStringLiteral("Esta cotizacion fue convertida anteriormente a factura.");
 inline const QString kPrefacturaRechazada = QStringLiteral("Esta prefactura está Rechazada.");
+inline const QString kPrefacturasOtroCliente =
+    QStringLiteral("Las prefacturas seleccionadas deben ser de un mismo cliente.");
 inline const QString kPrefacturaFacturada =
     QStringLiteral("Esta Prefactura ya fue convertida en factura anteriormente.");
 
@@ -53,7 +55,8 @@ using ClavePrefactura = QPair<QString, qint64>;
 // Merges the picked pro-formas not yet invoiced into one invoice: one line per article, unit and
 // price, quantities and amounts summed. Lines of the same article at different prices stay
 // apart, so no unit is charged at a price it was not quoted at. The header comes from the first
-// picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada.
+// picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada, pending
+// pro-formas of more than one customer with kPrefacturasOtroCliente (f is left as it was).
 Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks,
                           factura::Factura& f);
 

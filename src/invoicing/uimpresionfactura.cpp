@@ -158,6 +158,7 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             v.copias = f.editcopias->text();
             v.vendedor = f.editvendedor->text();
             v.comentarios = f.varianteFiscal().comentariosTexto;
+            f.completarVentanaImpresion(v);
             const ContextoImpresion ctx = ContextoDeSesion();
             if (sal.salida == SalidaFactura::Fiscal) {
                 if (f.impresoraFiscal() &&

@@ -24,6 +24,7 @@ struct EntradaPlanFinanciamiento;
 struct GrabacionFactura;
 struct OpcionesConduceImpresion;
 struct VarianteFactura;
+struct VentanaFactura;
 enum class FormaImpresion;
 class ImpresoraFiscal;
 class TFProFacturas;
@@ -211,9 +212,13 @@ class TFProFacturas : public TFormaDocumento {
     // How this screen's invoices go to the fiscal printer and the text receipt.
     FormaImpresion formaImpresion() const { return formaImpresion_; }
     virtual VarianteFactura varianteFiscal() const;
+    // What a variant adds to the window values its text receipt prints.
+    virtual void completarVentanaImpresion(VentanaFactura&) const {}
 
     // ---- The invoice in hand ----
     factura::Factura facturaEnPantalla() const;
+    // What a variant adds to the invoice in hand from fields of its own.
+    virtual void completarFactura(factura::Factura&) const {}
     virtual void mostrarFactura(const factura::Factura& f);
     // A quotation, pro-forma or credit application was just picked up into the new invoice.
     virtual void documentoCargado(const referencias::Carga&) {}

@@ -547,6 +547,7 @@ factura::Factura TFProFacturas::facturaEnPantalla() const
                                                  sgAnticipo->cells(2, r).trimmed().toLongLong(), monto,
                                                  num::leer(sgAnticipo->cells(4, r))};
     }
+    completarFactura(f);
     return f;
 }
 

@@ -2,6 +2,7 @@
 #include "core/ventanas.h"
 #include "invoicing_variants/uproanulacionprefacturas.h"
 #include "invoicing_variants/uprofacturas_mv.h"
+#include "invoicing_variants/uprofacturasmtr.h"
 #include "invoicing_variants/uprofacturasti.h"
 #include "invoicing_variants/uprogeneracionfacturas.h"
 #include "invoicing_variants/uproprefacturas.h"
@@ -17,4 +18,5 @@ void quimbo_ventanas_invoicing_variants()
     RegistrarVentana("Tfproanulacionprefacturas", [] { return new Tfproanulacionprefacturas; });
     RegistrarVentana("TFProFacturasTI", [] { return new TFProFacturasTI; });
     RegistrarVentana("TFProFacturas_mv", [] { return new TFProFacturas_mv; });
+    RegistrarVentana("TFProFacturasMTR", [] { return new TFProFacturasMTR; });
 }
