@@ -32,6 +32,7 @@
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing_variants/uprofacturas_mv.h"
+#include "invoicing_variants/uprofacturasmtr.h"
 #include "platform/ui/messages.h"
 #include "pos/ventapos.h"
 
@@ -353,8 +354,9 @@ factura::Factura factura20Mv()
     return f;
 }
 
+// variante: 0 the invoice save, 1 the single-promissory-note save, 2 the transport invoice save.
 void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bool postear,
-                       bool crudo, bool mv, const std::string& nombre)
+                       bool crudo, int variante, const std::string& nombre)
 {
     g_entorno.reset();
     g_entorno = std::make_unique<Entorno>(m);
@@ -389,10 +391,11 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                     cx = propia.get();
                 }
                 for (int n = 0; n < kFacturas / estaciones; ++n) {
-                    factura::Factura f = mv ? factura20Mv() : factura20();
+                    factura::Factura f = variante > 0 ? factura20Mv() : factura20();
                     EstadoFactura e;
                     GrabacionFactura g;
-                    if (mv) OpcionesGrabacionMv(g);
+                    if (variante == 1) OpcionesGrabacionMv(g);
+                    if (variante == 2) OpcionesGrabacionMTR(g);
                     bool ok = GuardarFactura(*cx, f, e, g);
                     if (ok && postear) {
                         // The posting, a unit of work of its own after the save.
@@ -626,9 +629,9 @@ int main(int argc, char** argv)
     ui::setMessages(std::make_shared<ui::ConsoleMessages>());
     registrarEsquemas(schema::Registro::global());
     const auto registrar = [](const std::string& nombre, db::Engine m, int estaciones, bool postear,
-                              bool crudo, bool mv = false) {
+                              bool crudo, int variante = 0) {
         benchmark::RegisterBenchmark(nombre.c_str(), BM_GrabarFacturas, m, estaciones, postear,
-                                     crudo, mv, nombre)
+                                     crudo, variante, nombre)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
@@ -640,7 +643,8 @@ int main(int argc, char** argv)
         const db::Engine m = caso == "SQLite" ? db::Engine::Sqlite : db::Engine::Postgres;
         registrar("GrabarFacturas/" + caso + "/crudo", m, estaciones, false, true);
         registrar("GrabarFacturas/" + caso + "/quimbo", m, estaciones, false, false);
-        registrar("GrabarFacturas/" + caso + "/mv", m, estaciones, false, false, true);
+        registrar("GrabarFacturas/" + caso + "/mv", m, estaciones, false, false, 1);
+        registrar("GrabarFacturas/" + caso + "/mtr", m, estaciones, false, false, 2);
         for (const bool crudo : {true, false})
             registrar("GrabarYActualizarFacturas/" + caso + (crudo ? "/crudo" : "/quimbo"), m,
                       estaciones, true, crudo);

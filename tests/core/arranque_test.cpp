@@ -31,15 +31,20 @@ QUIMBO_EN_MOTORES(ArranqueAlDia);
 
 // Statements of the schema check of an up-to-date database, on SQLite and on PostgreSQL: the
 // catalogue's four reads, the views' record, the count of companies, and on SQLite the
-// autonumbered column's counter and the full-text tables' list.
-constexpr qint64 kSentenciasEsquemaAlDia[] = {13, 6};
+// full-text tables' list and, for each autonumbered column, the check of its counter.
+constexpr qint64 kSentenciasEsquemaAlDia[] = {7, 6};
+constexpr qint64 kSentenciasPorAutonumeradoSqlite = 6;
 
 // The catalogue is read once, one statement per kind, and shared by the keys, the tables, the
 // column upgrade, the views and the lookup indexes: a step that reads it again, or a table at a
 // time, shows here, as does a check that leaves something to do for the next start.
 TEST_P(ArranqueAlDia, SchemaCheckReadsTheCatalogueOnce)
 {
-    const qint64 esperadas = kSentenciasEsquemaAlDia[GetParam() == db::Engine::Postgres];
+    qint64 esperadas = kSentenciasEsquemaAlDia[GetParam() == db::Engine::Postgres];
+    if (GetParam() == db::Engine::Sqlite)
+        for (const schema::Tabla& t : prueba::registroPrograma().tablas())
+            for (const schema::Columna& col : t.columnas())
+                if (col.autonumerico) esperadas += kSentenciasPorAutonumeradoSqlite;
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         const qint64 antes = c().statementCount();
