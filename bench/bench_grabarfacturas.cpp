@@ -392,6 +392,8 @@ void BM_GrabarFacturas(benchmark::State& state, db::Engine m, int estaciones, bo
                 }
                 for (int n = 0; n < kFacturas / estaciones; ++n) {
                     factura::Factura f = variante > 0 ? factura20Mv() : factura20();
+                    // The transport form keeps the seller in the header.
+                    if (variante == 2) f.encabezado.ven_codigo = "VE";
                     EstadoFactura e;
                     GrabacionFactura g;
                     if (variante == 1) OpcionesGrabacionMv(g);
