@@ -169,6 +169,11 @@ TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
     for (int c = cArticulo; c <= col(cPrecioDet); ++c) enter << c;
     sgDetalle->setEnterColumns(enter);
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
+    // An article whose serials are numbered automatically takes no typed serial.
+    sgDetalle->onCanEdit = [this](int c, int row) {
+        return !formato2_ || c != col(cUnidad) || celdaLiq(cIndSerial, row) != "S" ||
+               celdaLiq(cSerieAutomatica, row) != "S";
+    };
     sgDetalle->onDeleteRow = [this](int) {
         // The second format leaves its totals to "Recalcular".
         if (formato2_) return true;

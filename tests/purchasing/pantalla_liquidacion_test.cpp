@@ -352,6 +352,15 @@ TEST_P(PantallaLiquidacion, TheSecondFormatRecalculatesSavesSerialsAndTakesARece
     escribir(p->editliq_numero, numero, [&] { p->editliq_numeroExit(); });
     EXPECT_EQ(p->sgDetalle->cells(L::cUnidad, 0), "SN-1");
     EXPECT_EQ(p->sgDetalle->cells(9, 0), "S1");
+
+    // The serial cell takes no keys for an article whose serials are numbered automatically.
+    ASSERT_TRUE(p->sgDetalle->onCanEdit);
+    EXPECT_TRUE(p->sgDetalle->onCanEdit(L::cUnidad, 0));
+    p->sgDetalle->setCells(p->col(L::cIndSerial), 0, "S");
+    EXPECT_TRUE(p->sgDetalle->onCanEdit(L::cUnidad, 0));
+    p->sgDetalle->setCells(p->col(L::cSerieAutomatica), 0, "S");
+    EXPECT_FALSE(p->sgDetalle->onCanEdit(L::cUnidad, 0));
+    EXPECT_TRUE(p->sgDetalle->onCanEdit(p->col(L::cCantidad), 0));
 }
 
 }  // namespace

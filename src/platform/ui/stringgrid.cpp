@@ -308,6 +308,7 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     if (index.isValid() &&
         (readOnly_.contains(index.column()) || inFixedArea(index.column(), index.row())))
         return false;
+    if (index.isValid() && onCanEdit && !onCanEdit(index.column(), index.row())) return false;
     return QTableWidget::edit(index, trigger, event);
 }
 

@@ -77,6 +77,8 @@ class StringGrid : public QTableWidget {
 
     // ---- Hooks ----
     std::function<bool(int col, int row)> onCellLeave;
+    // Whether one cell of an editable column takes keys (unset: every cell does).
+    std::function<bool(int col, int row)> onCanEdit;
     std::function<bool(int row)> onRowDone;
     std::function<bool(int row)> onDeleteRow;
     bool renumberOnDelete = false;
