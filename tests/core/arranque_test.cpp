@@ -30,9 +30,9 @@ class ArranqueAlDia : public prueba::BaseDatos {};
 QUIMBO_EN_MOTORES(ArranqueAlDia);
 
 // Statements of the schema check of an up-to-date database, on SQLite and on PostgreSQL: the
-// catalogue's four reads, the views' record, the count of companies, and on SQLite the
-// autonumbered column's counter and the full-text tables' list.
-constexpr qint64 kSentenciasEsquemaAlDia[] = {13, 6};
+// catalogue's four reads, the views' record, the count of companies, and on SQLite six for the
+// counter of each autonumbered column (invoices, card vouchers) and the full-text tables' list.
+constexpr qint64 kSentenciasEsquemaAlDia[] = {7 + 6 * 2, 6};
 
 // The catalogue is read once, one statement per kind, and shared by the keys, the tables, the
 // column upgrade, the views and the lookup indexes: a step that reads it again, or a table at a
