@@ -17,12 +17,13 @@ void filtrarDocumento(db::Query& q, const DocumentoReImpresion& d, const QString
         .sql("   and loc_codigo = :loc_codigo")
         .sql("   and tdo_codigo = :tdo_codigo")
         .sql("   and numero_transaccion = :numero_transaccion")
-        .sql("   and solicitado_por = :solicitado_por")
+        // Without a log-in the user code is empty and may be stored as NULL: both read as ''.
+        .sql("   and coalesce(solicitado_por, '') = :solicitado_por")
         .bind("cia_codigo", d.cia_codigo)
         .bind("loc_codigo", d.loc_codigo)
         .bind("tdo_codigo", d.tdo_codigo)
         .bind("numero_transaccion", d.numero_transaccion)
-        .bind("solicitado_por", usuario);
+        .bind("solicitado_por", usuario.isNull() ? QStringLiteral("") : usuario);
 }
 
 QString horaActual()

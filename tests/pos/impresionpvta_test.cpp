@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/errores.h"
@@ -516,6 +517,20 @@ TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
     w->btnImprimirClick();
     EXPECT_TRUE(w->FrameSolicitudReImpresion1->isVisible());
     EXPECT_FALSE(QFile::exists(puerto));
+
+    // Nobody logged in (no user code): the request sent from the frame, once approved, lets
+    // the same print through and is used up by it.
+    ASSERT_TRUE(gs_usr_codigo.isNull());
+    w->FrameSolicitudReImpresion1->memoCausa->setPlainText("EL CLIENTE PERDIO EL TICKET");
+    w->FrameSolicitudReImpresion1->btnEnviarClick();
+    ASSERT_EQ(contar("autorizacion_reimpresion", "indicador_autorizada = 'N'"), 1);
+    ejecutar("update autorizacion_reimpresion set indicador_autorizada = 'S', autorizada_por = 'SUPER'");
+    w->editTdo_codigo->setText("FC");
+    w->editfac_codigo->setText(QString::number(fac));
+    w->btnGrabar->setEnabled(false);
+    w->btnImprimirClick();
+    EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
+    EXPECT_EQ(contar("autorizacion_reimpresion", "indicador_impresa = 'S'"), 1);
 }
 
 TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter)
