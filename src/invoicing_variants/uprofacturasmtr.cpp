@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -11,6 +12,7 @@
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing_variants/prefacturas_reglas.h"
 #include "platform/db/row.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -69,6 +71,16 @@ void TFProFacturasMTR::construirMTR()
     f.layout()->setColumnStretch(f.layout()->columnCount(), 1);
     setTabOrder(editclt_codigo, editmtr_codigo);
     ui::onExit(editmtr_codigo, [this] { editmtr_codigoExit(); });
+
+    // "Cancelar" of the orders panel asks before it empties typed order numbers.
+    if (auto* b = findChild<QPushButton*>("btnOrdenCancelar")) {
+        b->disconnect(this);
+        connect(b, &QPushButton::clicked, this, [this] {
+            if (!memOrden->toPlainText().trimmed().isEmpty() &&
+                ui::preguntar(prefactura::kPreguntaBorrarOrdenes, false, "Confirmación"))
+                memOrden->clear();
+        });
+    }
 
     btnAnticipo->setText("Prepago");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTest>
 
 #include "core/abrirformulario.h"
+#include "invoicing_variants/prefacturas_reglas.h"
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/textorecibo.h"
 #include "platform/devices/commandstream.h"
@@ -219,6 +222,17 @@ TEST_P(PantallaFacturasMTR, ButtonsAndInquiryMode)
     gb_modo_consulta = false;
 
     F& f = abrir();
+    // "Cancelar" of the orders panel empties typed orders only when the user says so.
+    auto* cancelar = f.findChild<QPushButton*>("btnOrdenCancelar");
+    ASSERT_TRUE(cancelar);
+    f.memOrden->setPlainText("OC-1");
+    (*mensajes)->answer(false);
+    cancelar->click();
+    EXPECT_EQ(f.memOrden->toPlainText(), "OC-1");
+    EXPECT_EQ((*mensajes)->last(), prefactura::kPreguntaBorrarOrdenes);
+    (*mensajes)->answer(true);
+    cancelar->click();
+    EXPECT_TRUE(f.memOrden->toPlainText().isEmpty());
     QStringList visibles;
     for (int c = 0; c < f.sgDetalle->columnCount(); ++c)
         if (!f.sgDetalle->isColumnHidden(c)) visibles << f.sgDetalle->horizontalHeaderItem(c)->text();
