@@ -148,11 +148,11 @@ void escribirDetalle(db::Connection& c, const ConciliacionBanco& x, int item,
 }
 
 // Holds the account against a second reconciliation written at the same time.
-void bloquearCuenta(db::Connection& c, const ConciliacionBanco& x)
+void bloquearCuenta(db::Connection& c, const QString& ban_codigo, const QString& cta_numero)
 {
     db::Query q(c);
     q.sql("select cta_numero from bancos_cuentas");
-    deLaCuenta(q, x.ban_codigo, x.cta_numero).sql(c.dialect().forUpdate()).open();
+    deLaCuenta(q, ban_codigo, cta_numero).sql(c.dialect().forUpdate()).open();
 }
 
 void validarClave(const ConciliacionBanco& x)
@@ -230,7 +230,7 @@ void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
     x.cta_numero = x.cta_numero.trimmed();
     const QString efecto = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito;
     db::Transaction tx(c);
-    bloquearCuenta(c, x);
+    bloquearCuenta(c, x.ban_codigo, x.cta_numero);
     qint64 numero = x.con_codigo;
     if (numero <= 0) {
         db::Query n(c);
@@ -320,26 +320,18 @@ void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QStr
                         qint64 con_codigo)
 {
     if (con_codigo <= 0) throw Rechazo(kBcoConciliacionFaltaNumero);
-    db::Query p(c);
-    p.sql("select par_conciliar_mayor from parametros_bco where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    const bool sinBalancear = !p.isEmpty() && p.str("par_conciliar_mayor").trimmed() == "S";
-    const QString efecto = LeerParametrosBanco(c, gs_cia_codigo).efectoDebito;
+    const ParametrosBanco parametros = LeerParametrosBanco(c, gs_cia_codigo);
 
     db::Transaction tx(c);
-    ConciliacionBanco probe;
-    probe.ban_codigo = ban_codigo.trimmed();
-    probe.cta_numero = cta_numero.trimmed();
-    bloquearCuenta(c, probe);
+    bloquearCuenta(c, ban_codigo, cta_numero);
     const auto x = CargarConciliacion(c, ban_codigo, cta_numero, con_codigo);
     if (!x) throw Rechazo(QStringLiteral("No se encontraron registros."));
     if (x->estado == "C") throw Rechazo(kBcoConciliacionCerrada);
     if (!x->fechaInicio.isValid()) throw Rechazo(kBcoConciliacionFaltaInicio);
     // The closed book balance opens the next reconciliation: it must be today's.
-    if (!mismasCifras(calcular(c, *x, efecto, nullptr), x->cifras))
+    if (!mismasCifras(calcular(c, *x, parametros.efectoDebito, nullptr), x->cifras))
         throw Rechazo(kBcoConciliacionCambio);
-    if (!sinBalancear && !mismoMonto(x->cifras.conciliado, 0))
+    if (!parametros.conciliarSinBalancear && !mismoMonto(x->cifras.conciliado, 0))
         throw Rechazo(kBcoConciliacionNoBalanceada);
 
     db::Query u(c);

@@ -153,13 +153,15 @@ ParametrosBanco LeerParametrosBanco(db::Connection& c, const QString& cia_codigo
     const QString cia = ciaDe(cia_codigo);
     ParametrosBanco p;
     db::Query q(c);
-    q.sql("select par_validar_neto, bco_efecto_debito from parametros_bco where cia_codigo = :cia")
+    q.sql("select par_validar_neto, bco_efecto_debito, par_conciliar_mayor from parametros_bco")
+        .sql(" where cia_codigo = :cia")
         .bind("cia", cia)
         .open();
     if (!q.isEmpty()) {
         p.existe = true;
         p.validarNeto = q.str("par_validar_neto").trimmed() == "S";
         p.efectoDebito = q.str("bco_efecto_debito").trimmed();
+        p.conciliarSinBalancear = q.str("par_conciliar_mayor").trimmed() == "S";
     }
     db::Query k(c);
     k.sql("select cat_efectivo, cat_descuento_compras, cat_diferencia_prima from parametros_con")

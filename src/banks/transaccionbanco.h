@@ -171,6 +171,7 @@ struct ParametrosBanco {
     bool existe = false;          // the company has a parametros_bco row
     bool validarNeto = false;     // par_validar_neto "S"
     QString efectoDebito = "D";   // bco_efecto_debito; "D" without a row
+    bool conciliarSinBalancear = false;  // par_conciliar_mayor "S": a reconciliation may close unbalanced
     QString catEfectivo;
     QString catDescuentoCompras;
     QString catDiferencia;        // exchange differences

@@ -379,11 +379,8 @@ void TFproConciliarBancos::btnCerrarClick()
         throw Rechazo(kBcoConciliacionFaltaNumero);
     }
     const ConciliacionBanco x = leerPantalla();
-    db::Query p(conexionConciliacion());
-    p.sql("select par_conciliar_mayor from parametros_bco where cia_codigo = :cia")
-        .bind("cia", gs_cia_codigo)
-        .open();
-    const bool sinBalancear = !p.isEmpty() && p.str("par_conciliar_mayor").trimmed() == "S";
+    const bool sinBalancear =
+        LeerParametrosBanco(conexionConciliacion(), gs_cia_codigo).conciliarSinBalancear;
     if (!sinBalancear && std::llround(montoDe(editbalanceconciliado) * 100.0) != 0)
         throw Rechazo(kBcoConciliacionNoBalanceada);
     if (!ui::preguntar("Desea Cerrar esta conciliación ?", false, "Confirmación") ||
