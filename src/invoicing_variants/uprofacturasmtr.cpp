@@ -170,6 +170,18 @@ void TFProFacturasMTR::completarVentanaImpresion(VentanaFactura& v) const
     v.encabezadoLocalidad = true;
     v.placa = editmtr_codigo->text().trimmed();
     v.medio = editmedio->text();
+    // The order numbers as typed in the memo, one per line; a trailing empty line is no order.
+    QStringList orden = memOrden->toPlainText().split('\n');
+    while (!orden.isEmpty() && orden.last().trimmed().isEmpty()) orden.removeLast();
+    v.orden = orden;
+    // The advances applied on the "Prepago" panel: a row with a document number and an amount.
+    v.anticipos.clear();
+    for (int r = 0; r < sgAnticipo->rowCount(); ++r) {
+        const qint64 numero = sgAnticipo->cells(2, r).trimmed().toLongLong();
+        if (numero <= 0 || !(num::leer(sgAnticipo->cells(3, r)) > 0)) continue;
+        v.anticipos << AnticipoImpresion{sgAnticipo->cells(0, r).trimmed(), sgAnticipo->cells(1, r).trimmed(),
+                                         numero};
+    }
 }
 
 void TFProFacturasMTR::numeroExit()

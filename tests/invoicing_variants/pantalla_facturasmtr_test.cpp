@@ -706,6 +706,8 @@ TEST_P(PantallaFacturasMTR, TextReceiptWithTheTruck)
     EXPECT_EQ(base.first().trimmed(), "TRANSPORTES DEL CIBAO");
     EXPECT_FALSE(base.join("\n").contains("PLACA"));
 
+    // The form gives its own order memo.
+    f.memOrden->setPlainText("77\n78");
     f.completarVentanaImpresion(v);
     const QStringList con = lineas(v);
     EXPECT_EQ(con.first().trimmed(), "PLANTA SANTIAGO");
