@@ -170,9 +170,12 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             ImpresoraFiscal local(f.formaImpresion());
             ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
             const bool interes = f.varianteFiscal().interes;
+            // A copy that could not be printed ends the copies: its message was shown once.
             bool alguna = false;
-            for (int i = 0; i < sal.veces; ++i)
-                alguna = imp.ImprimirTextoRecibo(c, *fi, v, ctx, interes) || alguna;
+            for (int i = 0; i < sal.veces; ++i) {
+                if (!imp.ImprimirTextoRecibo(c, *fi, v, ctx, interes)) break;
+                alguna = true;
+            }
             if (alguna) {
                 if (op.marcarSiempre) MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
                 usada();

@@ -260,8 +260,8 @@ TEST_P(TicketConduceMTR, TicketLinesWithAndWithoutTheTruck)
 }
 
 // "Copias" gives the number of tickets beyond the first; each ticket replaces the file, marks the
-// invoice printed and logs the print once. A port that cannot be opened prints and marks nothing
-// and leaves no transaction open.
+// invoice printed and logs the print once. A port that cannot be opened prints and marks nothing,
+// says so once whatever the copies, and leaves no transaction open.
 TEST_P(TicketConduceMTR, CopiesMarkAndAPortThatFails)
 {
     struct Caso {
@@ -288,7 +288,10 @@ TEST_P(TicketConduceMTR, CopiesMarkAndAPortThatFails)
     ejecutar("delete from proceso_ejecutado");
     escribir("puertopvta.txt", {ruta() + "no/existe/ticket.prn"});
     F& f = abrir();
+    f.editcopias->setText("2");
     imprimir(f);
+    // Said once, not once per copy.
+    ASSERT_EQ((*mensajes)->texts().size(), 1) << mensajesTexto().toStdString();
     EXPECT_TRUE((*mensajes)->contains("no/existe/ticket.prn")) << mensajesTexto().toStdString();
     EXPECT_EQ(impresa(), "N");
     EXPECT_EQ(contar("proceso_ejecutado"), 0);
