@@ -347,6 +347,12 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gh.element("memDireccion")->setText(m.direccion);
         gh.element("lblClt_Telefonos")->setText(m.telefonos);
         gh.element("memContacto")->setText(QString());
+    } else if (s == SalidaFactura::Pagina1 && credito && t.clienteMaestro) {
+        const BloqueCliente m = BloqueClienteMaestro(h, t.cliente, true);
+        gh.element("lblclt_nombres")->setText("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + m.nombre);
+        gh.element("memDireccion")->setText(m.direccion);
+        gh.element("lblClt_Telefonos")->setText(m.telefonos);
+        gh.element("memContacto")->setText(m.contacto.isEmpty() ? QString() : "Contacto: " + m.contacto);
     } else if (s == SalidaFactura::Pagina1 && credito) {
         gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
     }
@@ -473,7 +479,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    ? QStringList{"Firma y Sello del Cliente", "Autorizado Por", "Realizado Por"}
                                    : s == SalidaFactura::Pagina11
                                          ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
-                                         : QStringList{"Firma del Cliente", ti ? "Revisado por" : "Cajero",
+                                         : QStringList{"Firma del Cliente", ti || t.firmaRevisado ? "Revisado por" : "Cajero",
                                                        "Realizado Por"};
     piezas::Firmas(pie, firmas, w, 6);
     const double a = w / 3;
@@ -627,7 +633,7 @@ BloqueCliente BloqueDeCliente(const db::Row& h, const QString& nombrePantalla)
     return b;
 }
 
-BloqueCliente BloqueClienteMaestro(const db::Row& h, const QString& nombrePantalla)
+BloqueCliente BloqueClienteMaestro(const db::Row& h, const QString& nombrePantalla, bool conSector)
 {
     BloqueCliente b;
     b.nombre = nombrePantalla.trimmed();
@@ -636,6 +642,13 @@ BloqueCliente BloqueClienteMaestro(const db::Row& h, const QString& nombrePantal
     const QString apodo = h.str("cl_apodo").trimmed();
     if (!apodo.isEmpty()) b.nombre += " (" + apodo + ")";
     b.direccion = h.str("cl_direccion").trimmed() + ", " + h.str("cl_descripcion").trimmed();
+    if (conSector) {
+        b.contacto = h.str("cl_contacto").trimmed();
+        if (!h.str("cl_pro_codigo").trimmed().isEmpty() && !h.str("cl_sec_codigo").trimmed().isEmpty()) {
+            b.sector = h.isNull("cl_sector") ? QStringLiteral("Sector no valido.") : h.str("cl_sector").trimmed();
+            b.direccion += ", " + b.sector;
+        }
+    }
     if (!h.str("cl_pro_codigo").trimmed().isEmpty()) {
         b.provincia = h.str("cl_provincia").trimmed();
         b.direccion += ", " + b.provincia;

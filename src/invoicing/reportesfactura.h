@@ -48,6 +48,11 @@ struct TextosFactura {
     // data; empty without one): model 1's customer block and model 10's customer lines.
     db::Row contado;
     bool descuento = true;  // model 1 at the point of sale prints the discount pair
+    // Model 1 of a credit invoice names its customer from the master alone: nickname, address
+    // with its description, sector and province, telephones and contact.
+    bool clienteMaestro = false;
+    // Model 1's middle signature reads "Revisado por" instead of "Cajero".
+    bool firmaRevisado = false;
 };
 
 // The layout for the output; null for outputs that are not page layouts. marcarImpresa runs
@@ -72,8 +77,10 @@ struct BloqueCliente {
 };
 BloqueCliente BloqueDeCliente(const db::Row& factura, const QString& nombrePantalla);
 // The credit customer of the interest-disclosing model 1, all from the customer master: the
-// master's nickname, address with its description and province (no sector), telephones.
-BloqueCliente BloqueClienteMaestro(const db::Row& factura, const QString& nombrePantalla);
+// master's nickname, address with its description and province, telephones. conSector puts the
+// sector before the province (when both are set) and keeps the master's contact.
+BloqueCliente BloqueClienteMaestro(const db::Row& factura, const QString& nombrePantalla,
+                                   bool conSector = false);
 
 // The receipt of a financed invoice's initial payment, on half-letter paper: the simple layout
 // (repRecibo) or the one with the detail of the invoice (ppReport2).

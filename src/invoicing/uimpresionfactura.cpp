@@ -61,6 +61,16 @@ void abrirConduces(const QString& tdo, qint64 fac)
     AbrirFormularioMDI("TFproImprimirConduces");
 }
 
+// "Can IF": the receipt left open on the fiscal printer is cancelled, and nothing else is sent.
+// The invoice on screen is not read: whatever was recorded for it, a receipt half printed must
+// be closed before anything else can go to the printer.
+void cancelarComprobante(TFProFacturas& f)
+{
+    ui::guarded([&f] {
+        if (f.impresoraFiscal()) f.impresoraFiscal()->CancelarIF(conexion(), f.editTdo_codigo->text().trimmed());
+    });
+}
+
 }  // namespace
 
 PresentarReporteFactura& PresentacionFactura()
@@ -210,6 +220,8 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         t.reimpresion = reimpresion;
         t.plan = plan;
         t.interes = op.interes;
+        t.clienteMaestro = op.clienteMaestro;
+        t.firmaRevisado = op.firmaRevisado;
         if (sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004)
             t.balance = LeerBalanceAntiguedad(c, gs_cia_codigo, gs_loc_codigo, tdo, fac, h.str("clt_codigo"),
                                               h.date("fac_fecha"), h.str("fac_estado"), h.dbl("fac_bruto"));
@@ -303,4 +315,5 @@ void ConectarImpresionFactura(AccionesFactura& a)
     a.imprimirTexto = ImprimirTextoPantalla;
     a.imprimir = ImprimirFacturaPantalla;
     a.recibo = ImprimirReciboPantalla;
+    a.cancelarComprobante = cancelarComprobante;
 }

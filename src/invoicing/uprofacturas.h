@@ -166,6 +166,10 @@ class TFProFacturas : public TFormaDocumento {
         // "Pagare" fills the shared notarial note and prints it at letter height (279.4 mm),
         // whatever the workstation's note height says.
         bool pagareNotarialCarta = false;
+        // Model 1: a credit invoice's customer all from the master (with sector and contact),
+        // and the middle signature "Revisado por".
+        bool clienteMaestro = false;
+        bool firmaRevisado = false;
     };
     virtual OpcionesImpresion opcionesImpresion() const { return {}; }
     // A print reached its page layout, roll layout or text receipt (not the fiscal printer nor

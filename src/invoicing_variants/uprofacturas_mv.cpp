@@ -142,7 +142,9 @@ TFProFacturas::OpcionesImpresion TFProFacturas_mv::opcionesImpresion() const
     return {.marcarSiempre = true,
             .fiscalConVistaPrevia = true,
             .puntoVentaSoloTexto = true,
-            .pagareNotarialCarta = true};
+            .pagareNotarialCarta = true,
+            .clienteMaestro = true,
+            .firmaRevisado = true};
 }
 
 VarianteFactura TFProFacturas_mv::varianteFiscal() const

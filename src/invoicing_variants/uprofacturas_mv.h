@@ -40,7 +40,8 @@ class TFProFacturas_mv : public TFProFacturas {
     // debit per payment form.
     void completarGrabacion(GrabacionFactura& g) const override;
     // The fiscal printer also with "V.P." checked, the point-of-sale format as the text receipt
-    // only, every print marks the invoice printed, and the single notarial note at letter height.
+    // only, every print marks the invoice printed, the single notarial note at letter height,
+    // and model 1 with the credit customer from the master and "Revisado por".
     OpcionesImpresion opcionesImpresion() const override;
     // DASCOM items at the price without tax; the text receipt with the line comments.
     VarianteFactura varianteFiscal() const override;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "../invoicing/factura_prueba.h"
 #include "core/globals.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing_variants/uprofacturas_mv.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
+#include "support/fixture.h"
 
 namespace {
 
@@ -314,6 +317,86 @@ TEST_P(GrabacionFacturaMv, SellerFromTheFirstLineAndPerLine)
     b.encabezado.ven_codigo.clear();
     (*mensajes)->setFallback(true);
     EXPECT_FALSE(GrabarFactura(c(), b, e, base));
+}
+
+// A failure at any step of the save, the accounting lines by income account included, on a new
+// invoice or a re-save, whether the NCF comes from the company's or the location's counter, leaves
+// the database as it was: no row, no invoice or initial-payment number, no NCF.
+TEST_P(GrabacionFacturaMv, FailureAtAnyStepLeavesNothingBehind)
+{
+    using P = GrabadorDocumento::Paso;
+    using F = PasoFactura;
+    struct Paso {
+        const char* nombre;
+        std::optional<P> documento;
+        std::optional<F> factura;
+    };
+    const Paso pasos[] = {
+        {"preparar", P::Preparar, {}},
+        {"numero", P::Numero, {}},
+        {"encabezado", P::Encabezado, {}},
+        {"lineas", P::Lineas, {}},
+        {"cliente de contado", {}, F::ClienteContado},
+        {"solicitud", {}, F::Solicitud},
+        {"plan", {}, F::Plan},
+        {"anticipos", {}, F::Anticipos},
+        {"formas de pago", {}, F::FormasPago},
+        {"cuadre de caja", {}, F::CuadreCaja},
+        {"documentos de origen", {}, F::Origenes},
+        {"ncf", {}, F::NCF},
+        {"contables", P::Contables, {}},
+        {"bitacora", P::Bitacora, {}},
+    };
+    prueba::insertarFila(c(), "clases_documentos",
+                         {{"cia_codigo", "01"}, {"cld_codigo", "FT"}, {"ncf_codigo", prueba::kTipoNCF},
+                          {"ncf_secuencia", "00000095"}, {"ncf_secuencia_final", 99999999}});
+    struct Caso {
+        const char* tipo;
+        bool porCompania;
+    };
+    for (const Caso& k : {Caso{"FD", true}, Caso{"FD", false}, Caso{"FP", false}}) {
+        for (const bool resave : {false, true}) {
+            ejecutar("delete from facturas_detalle_contable");
+            ejecutar("delete from facturas");
+            e = estado();
+            e.gb_fac_ncf_por_compania = k.porCompania;
+            Factura guardada = conVendedores();
+            guardada.clave.tdo_codigo = k.tipo;
+            guardada.anticipos = {};
+            if (QString(k.tipo) == "FD")
+                guardada.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+            else {
+                e.gr_fac_inicial = 72;
+                e.gs_fpa_codigo_inicial = "EF";
+                e.gr_fac_restante = 400;
+                e.gi_fac_cuotas = 2;
+            }
+            if (resave) {
+                ASSERT_TRUE(grabar(guardada)) << (*mensajes)->texts().join("\n").toStdString();
+            }
+            for (const Paso& paso : pasos) {
+                SCOPED_TRACE(std::string(k.tipo) + (k.porCompania ? " company NCF" : " location NCF") +
+                             (resave ? " re-save " : " new ") + paso.nombre);
+                const auto antes = prueba::fotoDatos(c());
+                Factura f = guardada;
+                f.encabezado.fac_concepto = "CAMBIADA";
+                opciones();
+                g.trasPaso = [&](F p) {
+                    if (paso.factura == p) throw db::Error("FALLA INYECTADA");
+                };
+                g.trasPasoDocumento = [&](P p) {
+                    if (paso.documento == p) throw db::Error("FALLA INYECTADA");
+                };
+                (*mensajes)->clear();
+                EXPECT_FALSE(grabar(f));
+                EXPECT_EQ((*mensajes)->last(), kCanceladoFactura + "FALLA INYECTADA");
+                EXPECT_FALSE(c().inTransaction());
+                EXPECT_EQ(f.clave.fac_codigo, guardada.clave.fac_codigo);
+                EXPECT_EQ(prueba::fotoDatos(c()), antes);
+            }
+            opciones();
+        }
+    }
 }
 
 }  // namespace
