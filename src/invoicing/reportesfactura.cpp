@@ -729,6 +729,41 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         auto& pie = g.footer().setHeight(14);
         pie.line(w / 2 - 40, 8, w / 2 + 40, 8, "linFirma").setPen(0.2);
         pie.label("Firma del Cajero(a)", "lblFirma").at(w / 2 - 40, 9).size(80, 4.5).alignCenter();
+    } else if (t.puntoVenta) {
+        // The point of sale's receipt of income: who paid, the amount in words and in figures,
+        // and the initial payment's line between the invoice's amount and what remains.
+        cab.setHeight(68);
+        cab.label("RECIBO DE INGRESO", "lbltitulo").at(0, 21).size(100, 5).bold();
+        cab.label("Numero: " + h.str("cxc_codigo"), "lblnumero").at(w - 60, 26).size(60, 4.5);
+        cab.label("Codigo: " + h.str("clt_codigo").trimmed(), "lblcodigo").at(0, 26).size(100, 4.5);
+        cab.label("Hemos recibido de: " + h.str("clt_nombres"), "lblcliente").at(0, 31).size(w, 4.5);
+        cab.label("la suma de: " + letras, "lblletras").at(0, 36).size(w - 62, 4.5);
+        cab.label("RD$ " + piezas::Monto(inicial), "lblmonto").at(w - 60, 36).size(60, 4.5).bold();
+        cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
+                  "lblConcepto")
+            .at(0, 41).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 46).size(w, 4.5);
+        cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 51).size(w, 4.5);
+        cab.label("Factura Numero: " + fac, "lblfactura").at(0, 56).size(w, 4.5);
+        auto& d = r->detail().setHeight(5);
+        piezas::Columnas(cab, 63, d,
+                 {{"DOC.", "tdo_codigo", {}, 14, false}, {"NUM.", "fac_codigo", {}, 18, false},
+                  {"PAG.", "pag", {}, 12, false}, {"INTERES", "interes", {}, 17, true},
+                  {"CARGO", "cargo", {}, 15, true}, {"V. PAG.", "fac_inicial", kMonto, 22, true},
+                  {"V. FACT.", "fac_neto", kMonto, 22, true}, {"COBRADO", "cobrado", kMonto, 22, true},
+                  {"DESCUENTO", "descuento", {}, 26, true}, {"PENDIENTE", "fac_restante", kMonto, 22, true}});
+        d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INI")); });
+        for (const char* vacia : {"fld_interes", "fld_cargo", "fld_descuento"})
+            d.element(vacia)->setValue([] { return QVariant(QString()); });
+        report::Report* rp = r.get();
+        d.element("fld_cobrado")->setValue([rp] { return rp->value("fac_inicial"); });
+        auto& pie = r->pageFooter().setHeight(20);
+        pie.label(t.usuario, "lblusuariorecibo").at(5, 2).size(70, 4.5).alignCenter();
+        pie.line(5, 7, 75, 7, "linCajero");
+        pie.label("Cajero(a)", "lblCajero").at(5, 8).size(70, 4.5).alignCenter();
+        pie.line(w - 75, 7, w - 5, 7, "linCliente");
+        pie.label("Cliente", "lblClienteFirma").at(w - 75, 8).size(70, 4.5).alignCenter();
     } else {
         cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(100, 5).bold();
         cab.label(h.str("tdo_msg_encabezado"), "lblmsg").at(0, 26).size(w, 4.5);
