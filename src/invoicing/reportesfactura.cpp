@@ -1,5 +1,7 @@
 #include "invoicing/reportesfactura.h"
 
+#include <algorithm>
+
 #include "core/simbolomoneda.h"
 #include "core/textos.h"
 #include "invoicing/piezasreporte.h"
@@ -131,6 +133,14 @@ void bloqueBalance(report::Band& b, const BalanceAntiguedad& bal, double y, doub
     }
 }
 
+// A band as tall as what it holds, with a margin under its lowest element.
+void alAltoDelContenido(report::Band& b, double margen)
+{
+    double fondo = 0;
+    for (const auto& e : b.elements()) fondo = std::max(fondo, e->y() + e->height());
+    b.setHeight(fondo + margen);
+}
+
 // A long invoice leaves the first page without its footer, which would crowd its lines.
 void pieSoloSiCabe(report::Report& r, report::Band& pie, bool cabe)
 {
@@ -157,8 +167,10 @@ void logoOUbicacion(report::Band& cab, const db::Row& h, double w)
 }
 
 // Model 11's address: its first 60 characters on the block's line, the rest with the place's
-// description on a second line, then the sector line and the telephones as this layout words them.
-void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::Row& h, double y, double w)
+// description on a second line; the sector line under the document's data (from xDerecha, ySector),
+// and the telephones as this layout words them.
+void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::Row& h, double y, double w,
+                          double xDerecha, double ySector)
 {
     QString dir = h.str("cl_direccion").trimmed();
     if (dir.isEmpty()) dir = h.str("clt_direccion").trimmed();
@@ -167,7 +179,7 @@ void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::R
     b.element("memDireccion")->setText(dir.left(60));
     const QString resto = dir.mid(60);
     b.label(desc.isEmpty() ? resto : resto + "  " + desc, "memDireccion2").at(0, y).size(w, 4.5);
-    b.label(cli.lineaSector(true), "lblSector11").at(0, y + 4.5).size(w, 4.5);
+    b.label(cli.lineaSector(true), "lblSector11").at(xDerecha, ySector).size(70, 4.5);
     QString tel = h.str("cl_telefono").trimmed();
     if (tel.isEmpty()) tel = h.str("clt_telefono").trimmed();
     QString telefonos = tel.isEmpty() ? QString() : "Teléfono:  " + tel;
@@ -179,9 +191,10 @@ void direccionEnDosLineas(report::Band& b, const BloqueCliente& cli, const db::R
 // The point of sale's model 1 customer block. A cash sale prints its walk-in buyer: the
 // address's first 60 characters, the rest on a second line, and the telephone. A credit sale
 // prints its customer: identity, contact, the address split the same way with the customer's
-// description after the rest, the telephones and the sector line. Pre-printed stationery
-// (tdo_ind_encabezados "N") leaves out the identity and the contact.
-void clienteModelo1Pvta(report::Band& b, const db::Row& h, const TextosFactura& t, double y2, double w)
+// description after the rest, the telephones and the sector line (in the right-hand column).
+// Pre-printed stationery (tdo_ind_encabezados "N") leaves out the identity and the contact.
+void clienteModelo1Pvta(report::Band& b, const db::Row& h, const TextosFactura& t, double y2, double w,
+                        double xDerecha)
 {
     const bool encabezados = h.str("tdo_ind_encabezados").trimmed() != "N";
     b.element("lblclt_nombres")->setText("CLIENTE: " + h.str("clt_codigo").trimmed() + "  " + t.cliente.trimmed());
@@ -216,7 +229,8 @@ void clienteModelo1Pvta(report::Band& b, const db::Row& h, const TextosFactura& 
     b.element("memContacto")->setText(contacto.isEmpty() ? QString() : "Contacto: " + contacto).setVisible(encabezados);
     b.element("memDireccion")->setText(direccion);
     b.label(resto, "memDireccion2").at(0, y2).size(w, 4.5);
-    b.label(sector, "lblclt_sector").at(0, y2 + 4.5).size(w, 4.5);
+    // Under the document's data, so the block ends with the address's second line.
+    b.label(sector, "lblclt_sector").at(xDerecha, y2).size(70, 4.5);
     b.element("lblClt_Telefonos")->setText(telefonos);
 }
 
@@ -332,10 +346,11 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     if (modelo11) logoOUbicacion(cab, h, w);
 
     auto& g = r->addGroup("grpFactura", "fac_codigo");
-    // Model 11 adds the address's second line and the sector line under the customer, and the
-    // "ArtIculos" caption over its unit column.
-    const double extra = modelo11 || pv1 ? 13.5 : pv10 ? 4.5 : 0;
-    auto& gh = g.header().setHeight(48 + extra);
+    // Model 11 adds the address's second line under the customer and the "ArtIculos" caption
+    // over its unit column; the point of sale's models 1 and 10 one line more. The column
+    // titles close the band: a half-letter page has no room to spare.
+    const double extra = modelo11 ? 7.5 : pv1 || pv10 ? 4.5 : 0;
+    auto& gh = g.header().setHeight(45 + extra);
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
     // The interest-disclosing model 1 prints neither the concept nor the delivery-note notice.
@@ -356,9 +371,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     } else if (s == SalidaFactura::Pagina1 && credito) {
         gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
     }
-    if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75);
+    if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75, w - 70, 27.5);
     if (pv1) {
-        clienteModelo1Pvta(gh, h, t, 36.5, w - 75);
+        clienteModelo1Pvta(gh, h, t, 36.5, w - 75, w - 70);
         gh.label("Orden/Ref.: " + h.str("fac_codigo_referencia").trimmed(), "lblorden").at(w - 70, 27.5).size(70, 4.5);
     }
     if (pv10) clienteModelo10Pvta(gh, h, t, w - 75);
@@ -452,9 +467,8 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
             .alignRight();
     }
 
-    const double alto = s == SalidaFactura::Pagina1 && (!t.plan.isEmpty() || ti) ? 50 : 22;
-    auto& gf = g.footer().setHeight(alto);
-    totales(gf, h, t, w - 70, 2, s == SalidaFactura::Pagina11 ? "11" : "",
+    auto& gf = g.footer();
+    totales(gf, h, t, w - 70, 1, s == SalidaFactura::Pagina11 ? "11" : "",
             pv10 ? QStringList{"SubTotal US", "Descuento", "Itbis", "Total"} : QStringList{});
     if (pv1 && !t.descuento) {
         gf.element("lblDescuento")->setVisible(false);
@@ -462,29 +476,32 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     }
     if (ti) {
         // The lines' amounts before interest, and what is financed, with or without a plan.
-        gf.label("Importe:", "lblImporte").at(w - 70, 20).size(35, 4.5).bold();
+        gf.label("Importe:", "lblImporte").at(w - 70, 19).size(35, 4.5).bold();
         gf.calc(report::CalcKind::Sum, "dfaimporte", "calImporte")
-            .setReset(report::ResetOn::Group, "grpFactura").setFormat("#,0.00").at(w - 34, 20).size(30, 4.5)
+            .setReset(report::ResetOn::Group, "grpFactura").setFormat("#,0.00").at(w - 34, 19).size(30, 4.5)
             .alignRight();
-        const double y = bloqueFinanciamiento(gf, t.plan, 2, false);
+        const double y = bloqueFinanciamiento(gf, t.plan, 1, false);
         gf.label("Monto Financiado:", "lblRestante").at(0, y).size(40, 4.5).bold();
         gf.label(t.plan.isEmpty() ? QString() : piezas::Monto(t.plan.dbl("fac_restante")), "valRestante")
             .at(41, y).size(60, 4.5);
     } else if (s == SalidaFactura::Pagina1) {
-        bloqueFinanciamiento(gf, t.plan, 2, true, pv1);
+        bloqueFinanciamiento(gf, t.plan, 1, true, pv1);
     }
+    // As tall as the totals or the financing block beside them: the totals of a short invoice
+    // stay on its half-letter page.
+    alAltoDelContenido(gf, 1);
 
-    auto& pie = r->pageFooter().setHeight(20);
+    auto& pie = r->pageFooter().setHeight(17);
     const QStringList firmas = s == SalidaFactura::Pagina10
                                    ? QStringList{"Firma y Sello del Cliente", "Autorizado Por", "Realizado Por"}
                                    : s == SalidaFactura::Pagina11
                                          ? QStringList{"RECIBIDO POR", "APROBADO", "Realizado Por"}
                                          : QStringList{"Firma del Cliente", ti || t.firmaRevisado ? "Revisado por" : "Cajero",
                                                        "Realizado Por"};
-    piezas::Firmas(pie, firmas, w, 6);
+    piezas::Firmas(pie, firmas, w, 5);
     const double a = w / 3;
-    pie.label(t.usuario, "lblUsuario").at(2 * a, 1).size(a, 4.5).alignCenter();
-    pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 13).size(w, 6).setWordWrap(true).alignCenter();
+    pie.label(t.usuario, "lblUsuario").at(2 * a, 0).size(a, 4.5).alignCenter();
+    pie.label(h.str("tdo_msg_pie_pagina"), "lblPie").at(0, 11).size(w, 6).setWordWrap(true).alignCenter();
     if (s == SalidaFactura::Pagina11) {
         auto& sum = r->summary().setHeight(6);
         sum.label(" Ultima Linea ", "lblUltima").at(0, 0).size(w, 4.5).alignCenter();
@@ -725,6 +742,41 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         auto& pie = g.footer().setHeight(14);
         pie.line(w / 2 - 40, 8, w / 2 + 40, 8, "linFirma").setPen(0.2);
         pie.label("Firma del Cajero(a)", "lblFirma").at(w / 2 - 40, 9).size(80, 4.5).alignCenter();
+    } else if (t.puntoVenta) {
+        // The point of sale's receipt of income: who paid, the amount in words and in figures,
+        // and the initial payment's line between the invoice's amount and what remains.
+        cab.setHeight(68);
+        cab.label("RECIBO DE INGRESO", "lbltitulo").at(0, 21).size(100, 5).bold();
+        cab.label("Numero: " + h.str("cxc_codigo"), "lblnumero").at(w - 60, 26).size(60, 4.5);
+        cab.label("Codigo: " + h.str("clt_codigo").trimmed(), "lblcodigo").at(0, 26).size(100, 4.5);
+        cab.label("Hemos recibido de: " + h.str("clt_nombres"), "lblcliente").at(0, 31).size(w, 4.5);
+        cab.label("la suma de: " + letras, "lblletras").at(0, 36).size(w - 62, 4.5);
+        cab.label("RD$ " + piezas::Monto(inicial), "lblmonto").at(w - 60, 36).size(60, 4.5).bold();
+        cab.label("Concepto: Pago de inicial para la factura No. " + fac + " de fecha " + t.fechaFactura,
+                  "lblConcepto")
+            .at(0, 41).size(w, 4.5);
+        cab.label("Cedula: " + h.str("clt_cedula") + "   Telefono: " + h.str("clt_telefono"), "lblcedula")
+            .at(0, 46).size(w, 4.5);
+        cab.label("Dirección: " + h.str("clt_direccion"), "lbldireccion").at(0, 51).size(w, 4.5);
+        cab.label("Factura Numero: " + fac, "lblfactura").at(0, 56).size(w, 4.5);
+        auto& d = r->detail().setHeight(5);
+        piezas::Columnas(cab, 63, d,
+                 {{"DOC.", "tdo_codigo", {}, 14, false}, {"NUM.", "fac_codigo", {}, 18, false},
+                  {"PAG.", "pag", {}, 12, false}, {"INTERES", "interes", {}, 17, true},
+                  {"CARGO", "cargo", {}, 15, true}, {"V. PAG.", "fac_inicial", kMonto, 22, true},
+                  {"V. FACT.", "fac_neto", kMonto, 22, true}, {"COBRADO", "cobrado", kMonto, 22, true},
+                  {"DESCUENTO", "descuento", {}, 26, true}, {"PENDIENTE", "fac_restante", kMonto, 22, true}});
+        d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INI")); });
+        for (const char* vacia : {"fld_interes", "fld_cargo", "fld_descuento"})
+            d.element(vacia)->setValue([] { return QVariant(QString()); });
+        report::Report* rp = r.get();
+        d.element("fld_cobrado")->setValue([rp] { return rp->value("fac_inicial"); });
+        auto& pie = r->pageFooter().setHeight(20);
+        pie.label(t.usuario, "lblusuariorecibo").at(5, 2).size(70, 4.5).alignCenter();
+        pie.line(5, 7, 75, 7, "linCajero");
+        pie.label("Cajero(a)", "lblCajero").at(5, 8).size(70, 4.5).alignCenter();
+        pie.line(w - 75, 7, w - 5, 7, "linCliente");
+        pie.label("Cliente", "lblClienteFirma").at(w - 75, 8).size(70, 4.5).alignCenter();
     } else {
         cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(100, 5).bold();
         cab.label(h.str("tdo_msg_encabezado"), "lblmsg").at(0, 26).size(w, 4.5);

@@ -90,5 +90,6 @@ struct TextosRecibo {
     QString fechaFactura;        // as the screen shows it
     bool encabezados = true;     // the invoice type prints the company headings
     bool locIndicador = true;    // the location shows the company name
+    bool puntoVenta = false;     // the point of sale's receipt of income (the detailed layout)
 };
 std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, const TextosRecibo& t);

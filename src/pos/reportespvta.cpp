@@ -134,6 +134,7 @@ void ImprimirReciboPvta(db::Connection& c, const QString& tdo_codigo, qint64 fac
     tdo.bind("cia", gs_cia_codigo).bind("tdo", tdo_codigo.trimmed().toUpper()).open();
     t.encabezados = tdo.isEmpty() || tdo.str("tdo_ind_encabezados").trimmed() != "N";
     t.locIndicador = gb_loc_indicador;
+    t.puntoVenta = true;
     SalidaReportesPvta()(*CrearReciboPago(filas, t), true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QImage>
 
@@ -271,6 +273,89 @@ TEST_P(ImpresionFacturaBD, CadaFormatoMuestraSusBloques)
     EXPECT_DOUBLE_EQ(rollo->page().bodyWidth(), 88.9 - 6.35);
     // A half-page type sets the height.
     EXPECT_DOUBLE_EQ(CrearReporteFactura(SalidaFactura::Pagina1, f, t, 139.7)->page().height(), 139.7);
+}
+
+// Half-letter paper ("M" types): a one-line invoice prints whole on one page, its totals and
+// the financing block above the signatures; a long one goes on and closes on its last page.
+TEST_P(ImpresionFacturaBD, MediaCartaCabeUnaFacturaCorta)
+{
+    auto facturaDe = [&](qint64 fac, int lineas) {
+        QList<prueba::LineaFactura> l;
+        for (int i = 1; i <= lineas; ++i)
+            l.append({.art = QString("B%1").arg(i, 2, 10, QChar('0')), .descripcion = "ARTICULO " + QString::number(i)});
+        prueba::factura(c(), {.tdo = "FR", .fac = fac, .nombre = "JUAN PEREZ", .rnc = "101010101",
+                              .direccion = QString("AVENIDA").leftJustified(75, '.'), .telefono = "809-555-0101",
+                              .pie = "GRACIAS POR SU COMPRA", .lineas = l});
+        // The financing block at its fullest: six figures.
+        prueba::insertarFila(c(), "facturas_desglose",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"}, {"fac_codigo", fac},
+                              {"fac_inicial", 100}, {"fac_anticipo", 0}, {"fac_cuotas", 3}, {"fac_monto_cuotas", 80},
+                              {"fac_restante", 240}, {"fac_completivo_inicial", 20}, {"fac_inicial_no_pagado", 10}});
+    };
+    facturaDe(21, 1);
+    facturaDe(22, 15);
+    ejecutar("update facturas_detalle set tpi_codigo = '01', lin_codigo = 'L1', sbl_codigo = 'S1'");
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FR'");
+
+    struct Caso {
+        const char* nombre;
+        SalidaFactura salida;
+        bool puntoVenta;
+        bool plan;
+        const char* total;  // the totals' last caption
+        const char* firma;  // a caption of the page footer
+    };
+    const QList<Caso> casos = {
+        {"modelo 1", SalidaFactura::Pagina1, false, false, "Total RD$", "Firma del Cliente"},
+        {"modelo 1 financiado", SalidaFactura::Pagina1, false, true, "Total RD$", "Firma del Cliente"},
+        {"modelo 1 punto de venta", SalidaFactura::Pagina1, true, false, "Total RD$", "Firma del Cliente"},
+        {"modelo 1 punto de venta financiado", SalidaFactura::Pagina1, true, true, "Total RD$", "Firma del Cliente"},
+        {"modelo 10", SalidaFactura::Pagina10, false, false, "Total RD$", "Firma y Sello del Cliente"},
+        {"modelo 10 punto de venta", SalidaFactura::Pagina10, true, false, "Total", "Firma y Sello del Cliente"},
+        {"modelo 11", SalidaFactura::Pagina11, false, false, "Total RD$", "RECIBIDO POR"},
+        {"modelo 11 punto de venta", SalidaFactura::Pagina11, true, false, "Total RD$", "RECIBIDO POR"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TextosFactura t;
+        t.cliente = "JUAN PEREZ";
+        t.moneda = "RD";
+        t.puntoVenta = k.puntoVenta;
+        t.conNcf = true;
+        for (qint64 fac : {21, 22}) {
+            if (k.plan) t.plan = LeerPlanFactura(c(), "01", "01", "FR", fac);
+            auto r = CrearReporteFactura(k.salida, filas(fac), t, 139.7);
+            ASSERT_TRUE(r);
+            const report::Document d = r->generate(report::Device::Pdf);
+            QList<QStringList> paginas;
+            for (int p = 0; p < d.pageCount(); ++p) {
+                QStringList textos;
+                for (const QString& x : d.texts(p)) textos << x.trimmed();
+                paginas << textos;
+            }
+            ASSERT_FALSE(paginas.isEmpty());
+            if (fac == 21) {
+                EXPECT_EQ(d.pageCount(), 1) << paginas.last().join(" | ").toStdString();
+                EXPECT_TRUE(paginas.first().contains("ARTICULO 1"));
+            } else {
+                EXPECT_GE(d.pageCount(), 2);
+                int lineas = 0;
+                for (const QStringList& p : paginas)
+                    lineas += static_cast<int>(std::count_if(p.begin(), p.end(), [](const QString& x) {
+                        return x.startsWith("ARTICULO ");
+                    }));
+                EXPECT_EQ(lineas, 15);
+                // The totals close the invoice on its last page only.
+                for (int p = 0; p + 1 < paginas.size(); ++p) EXPECT_FALSE(paginas.at(p).contains(k.total)) << p;
+            }
+            EXPECT_TRUE(paginas.last().contains(k.total)) << paginas.last().join(" | ").toStdString();
+            EXPECT_TRUE(paginas.last().contains(k.firma));
+            if (k.plan) {
+                for (const char* x : {"Inicial:", "Cuotas:", "Restante:", "Completivo Inicial:", "Inicial no Pagado:"})
+                    EXPECT_TRUE(paginas.last().contains(x)) << x;
+            }
+        }
+    }
 }
 
 TEST_P(ImpresionFacturaBD, SerieEnLugarDelComentario)

@@ -411,6 +411,16 @@ TEST_P(ImpresionPuntoVenta, ReceiptAndPromissoryNotesOfAFinancedSale)
     ASSERT_FALSE(paginas.isEmpty());
     EXPECT_TRUE(paginas.first().join('|').contains(ConvertirMontoALetras(36, true)))
         << paginas.first().join('|').toStdString();
+    // The receipt of income: who paid, the invoice, and the initial payment's line (paid and
+    // collected the initial payment, the invoice's amount, what remains).
+    const QStringList recibo = paginas.first();
+    for (const QString& x : QStringList{"RECIBO DE INGRESO", "Factura Numero: " + QString::number(fac),
+                             QString("RD$ 36.00"), QString("INTERES"), QString("COBRADO"),
+                             QString("PENDIENTE"), QString("INI"), QString("236.00"), QString("200.00")})
+        EXPECT_TRUE(recibo.contains(x)) << x.toStdString() << "\n" << recibo.join('|').toStdString();
+    EXPECT_EQ(recibo.count("36.00"), 2);
+    EXPECT_TRUE(std::any_of(recibo.begin(), recibo.end(),
+                            [](const QString& x) { return x.startsWith("Hemos recibido de: "); }));
     // A sale without a plan has no receipt and no notes.
     const qint64 contado = venta();
     EXPECT_THROW(pvta::ImprimirReciboPvta(c(), "FC", contado, "ANA"), Rechazo);
