@@ -376,6 +376,32 @@ TEST_P(ImpresionFacturasMTR, LayoutsCarryTheTruckAndTheCustomer)
     }
 }
 
+// Model 3 prints the customer's open invoices by age counted back from the invoice date, the
+// invoice itself (not posted yet) at its gross amount; "120 dias" stays empty.
+TEST_P(ImpresionFacturasMTR, StatementShowsTheCustomersAging)
+{
+    imprimirComo("FR", "", "3");
+    ejecutar("update tipos_documentos set tdo_tipo = 'FT', tdo_debito_credito = 'D' where tdo_codigo = 'FR'");
+    const qint64 n = grabar("FR");
+    const QDate fecha(2026, 3, 2);  // the invoice's
+    const QList<QPair<int, double>> saldos = {{45, 100}, {75, 200}, {100, 300}, {130, 400}};
+    qint64 otro = 900;
+    for (const auto& [dias, balance] : saldos)
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                              {"cxc_codigo", ++otro}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                              {"cxc_fecha", fecha.addDays(-dias)}, {"cxc_monto_original", balance},
+                              {"cxc_balance", balance}, {"cxc_estado", "A"}});
+    F& f = abrir("FR", n);
+    limpiar();
+    f.btnImprimirClick();
+    ASSERT_EQ(impresos, QStringList{"formato0001"}) << avisos().toStdString();
+    // The headings' row, then the amounts under them in the same order.
+    EXPECT_TRUE(textos.first().contains("Esta Factura|30 dias|60 dias|90 dias|120 dias|Mas de 120 dias|Total|"
+                                        "440.00|100.00|200.00|300.00|0.00|400.00|1,440.00"))
+        << textos.first().toStdString();
+}
+
 // Model 11 keeps its page footer off the first page from 15 lines on.
 TEST_P(ImpresionFacturasMTR, Model11FooterOnTheFirstPageBelow15Lines)
 {
