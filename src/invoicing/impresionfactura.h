@@ -124,6 +124,8 @@ EleccionSalida ElegirSalidaFactura(const DatosSalida& d);
 
 inline const QString kSinModeloImpresion =
     QStringLiteral("El tipo de documento no tiene un modelo de impresión definido.");
+inline const QString kFiscalSinMonto =
+    QStringLiteral("La factura no tiene monto que enviar a la impresora fiscal; no se imprimió.");
 inline const QString kFiscalNoDisponible =
     QStringLiteral("La impresora fiscal no está disponible. La factura queda grabada para "
                    "imprimirla luego.");

@@ -23,7 +23,7 @@ QString montoEn(double v, int ancho)
 }  // namespace
 
 devices::CommandStream ReciboTextoPlano(const FacturaImpresion& f, const QString& nombreCliente,
-                                        bool locIndNcf, const QTime& hora)
+                                        bool locIndNcf, const QTime& hora, bool encabezadoLocalidad)
 {
     QString nombre = nombreCliente;
     QString direccion = f.clt_direccion;
@@ -39,7 +39,8 @@ devices::CommandStream ReciboTextoPlano(const FacturaImpresion& f, const QString
 
     devices::CommandStream s(40);
     if (f.tdo_ind_encabezados.trimmed() == "S")
-        for (const QString& t : {f.cia_descripcion, f.cia_slogan, f.loc_direccion, f.loc_telefono})
+        for (const QString& t : {encabezadoLocalidad ? f.loc_descripcion : f.cia_descripcion, f.cia_slogan,
+                                 f.loc_direccion, f.loc_telefono})
             s.center(t);
     if (ncf) s.center("RNC:" + f.cia_rnc);
     s.line(" ");

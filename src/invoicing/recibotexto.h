@@ -10,9 +10,11 @@
 #include "platform/devices/commandstream.h"
 
 // The receipt's lines. nombreCliente: the registered customer's name (a walk-in buyer's name
-// replaces it); locIndNcf: the location issues fiscal numbers.
+// replaces it); locIndNcf: the location issues fiscal numbers; encabezadoLocalidad: the
+// heading starts with the location's name instead of the company's.
 devices::CommandStream ReciboTextoPlano(const FacturaImpresion& f, const QString& nombreCliente,
-                                        bool locIndNcf, const QTime& hora);
+                                        bool locIndNcf, const QTime& hora,
+                                        bool encabezadoLocalidad = false);
 
 // Opens the port, writes the receipt and closes it; a port that cannot be opened or written
 // throws Rechazo with the reason.

@@ -274,7 +274,20 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
     cab.label("Cliente: " + t.cliente, "lblclt_nombre_cliente").at(0, 46).size(w, 4);
     cab.label(t.conNcf && !t.rncCliente.isEmpty() ? "RNC: " + t.rncCliente : QString(), "lblrncpv")
         .at(0, 50).size(w, 4).setVisible(t.conNcf);
-    cab.label(h.str("clt_direccion"), "lblDireccionPV").at(0, 54).size(w, 4);
+    const bool maestro = t.rolloClienteMaestro && h.str("tdo_afecta_cxc").trimmed() == "S";
+    cab.label(maestro ? h.str("cl_direccion") : h.str("clt_direccion"), "lblDireccionPV").at(0, 54).size(w, 4);
+    double yCab = 58;
+    if (t.rolloClienteMaestro) {
+        const QString tel = maestro ? h.str("cl_telefono").trimmed() : h.str("clt_telefono").trimmed();
+        cab.label(tel.isEmpty() ? QString() : "Telefono: " + tel, "lblTelefonoPV").at(0, yCab).size(w, 4);
+        yCab += 4;
+    }
+    if (t.conPlaca) {
+        cab.label("Placa: " + t.placa.trimmed(), "lblPlacaPV").at(0, yCab).size(w, 4);
+        cab.label(t.medio.trimmed(), "lblMedioPV").at(0, yCab + 4).size(w, 4);
+        yCab += 8;
+    }
+    cab.setHeight(yCab);
 
     auto& g = r->addGroup("grpFactura", "fac_codigo");
     auto& gh = g.header().setHeight(9);
@@ -349,8 +362,15 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     // Model 11 adds the address's second line under the customer and the "ArtIculos" caption
     // over its unit column; the point of sale's models 1 and 10 one line more. The column
     // titles close the band: a half-letter page has no room to spare.
-    const double extra = modelo11 ? 7.5 : pv1 || pv10 ? 4.5 : 0;
+    const double extraBase = modelo11 ? 7.5 : pv1 || pv10 ? 4.5 : 0;
+    // Model 1 adds the truck's line over the columns.
+    const bool placa1 = t.conPlaca && s == SalidaFactura::Pagina1;
+    const double extra = extraBase + (placa1 ? 5 : 0);
     auto& gh = g.header().setHeight(45 + extra);
+    if (placa1) {
+        gh.label("Placa: " + t.placa.trimmed(), "lblPlaca").at(0, 37.5 + extraBase).size(45, 4.5).bold();
+        gh.label(t.medio.trimmed(), "memMedio").at(46, 37.5 + extraBase).size(w - 46, 4.5);
+    }
     datosDocumento(gh, h, t, w - 70, 0);
     bloqueCliente(gh, cli, h, 0, w - 75);
     // The interest-disclosing model 1 prints neither the concept nor the delivery-note notice.
@@ -370,6 +390,23 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gh.element("memContacto")->setText(m.contacto.isEmpty() ? QString() : "Contacto: " + m.contacto);
     } else if (s == SalidaFactura::Pagina1 && credito) {
         gh.element("memDireccion")->setText(unirNoVacios({cli.direccion, cli.lineaSector(true)}, ", "));
+    }
+    if (t.identidadRncCed && s == SalidaFactura::Pagina1 && !ti && !pv1) {
+        // A credit sale's telephones are the customer's own; a cash sale's the walk-in buyer's.
+        QString tel = credito ? QString() : h.str("clt_telefono").trimmed();
+        if (tel.isEmpty()) tel = h.str("cl_telefono").trimmed();
+        QString telefonos = tel.isEmpty() ? QString() : "Teléfono:   " + tel;
+        if (credito && !telefonos.isEmpty()) {
+            if (!h.str("cl_celular").trimmed().isEmpty()) telefonos += "  Celular: " + h.str("cl_celular").trimmed();
+            if (!h.str("cl_fax").trimmed().isEmpty()) telefonos += "  Fax: " + h.str("cl_fax").trimmed();
+        }
+        gh.element("lblClt_Telefonos")->setText(telefonos);
+        if (!credito) {
+            QString id = h.str("clt_cedula").trimmed();
+            if (id.isEmpty()) id = h.str("cl_rnc").trimmed();
+            if (id.isEmpty()) id = h.str("cl_cedula").trimmed();
+            gh.element("lblrnccedula")->setText(id.isEmpty() ? QString() : "RNC/Ced.: " + id);
+        }
     }
     if (modelo11) direccionEnDosLineas(gh, cli, h, 36.5, w - 75, w - 70, 27.5);
     if (pv1) {
@@ -528,7 +565,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
     auto& cab = r->pageHeader().setHeight(cuatro ? 70 : 30);
     cab.box("boxMarco").at(0, 0).size(w, 28);
     // At the point of sale model 4 shows the location's logo whatever the type says.
-    const bool logo = h.str("tdo_ind_logo").trimmed() == "S" || (cuatro && t.puntoVenta);
+    const bool logo = h.str("tdo_ind_logo").trimmed() == "S" || (cuatro && (t.puntoVenta || t.logoSiempre0004));
     if (logo && !h.str("loc_logo").trimmed().isEmpty())
         cab.image("ppimage0001").setImageFile(h.str("loc_logo").trimmed()).at(2, 2).size(40, 20);
     cab.label(h.str("loc_direccion"), "memDireccionLoc").at(45, 2).size(80, 4.5);

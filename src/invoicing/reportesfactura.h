@@ -53,6 +53,19 @@ struct TextosFactura {
     bool clienteMaestro = false;
     // Model 1's middle signature reads "Revisado por" instead of "Cajero".
     bool firmaRevisado = false;
+    // The invoice's truck: model 1's invoice header and the roll print "Placa: " with its code
+    // and, beside or under it, the truck's text.
+    bool conPlaca = false;
+    QString placa;
+    QString medio;
+    // The roll prints a credit customer's registered address and telephone in place of the
+    // walk-in ones.
+    bool rolloClienteMaestro = false;
+    bool logoSiempre0004 = false;  // model 4 shows the location's logo whatever the type says
+    // Model 1 words a cash sale's identity "RNC/Ced.: " (the walk-in buyer's number, else the
+    // customer's RNC, else its cédula), puts three blanks after "Teléfono:" and takes a credit
+    // sale's telephones from the customer.
+    bool identidadRncCed = false;
 };
 
 // The layout for the output; null for outputs that are not page layouts. marcarImpresa runs

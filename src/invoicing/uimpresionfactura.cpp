@@ -194,7 +194,10 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
             }
             return;
         }
-        if (sal.salida == SalidaFactura::FiscalNada) return;
+        if (sal.salida == SalidaFactura::FiscalNada) {
+            if (op.avisarFiscalSinMonto) ui::advertir(kFiscalSinMonto);
+            return;
+        }
         if (sal.salida == SalidaFactura::Ninguna) {
             ui::advertir(kSinModeloImpresion);
             return;
@@ -222,6 +225,16 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         t.interes = op.interes;
         t.clienteMaestro = op.clienteMaestro;
         t.firmaRevisado = op.firmaRevisado;
+        if (op.placa) {
+            VentanaFactura v;
+            f.completarVentanaImpresion(v);
+            t.conPlaca = true;
+            t.placa = v.placa;
+            t.medio = v.medio;
+        }
+        t.rolloClienteMaestro = op.rolloClienteMaestro;
+        t.logoSiempre0004 = op.logoSiempre0004;
+        t.identidadRncCed = op.identidadRncCed;
         if (sal.salida == SalidaFactura::Estado0001 || sal.salida == SalidaFactura::Estado0004)
             t.balance = LeerBalanceAntiguedad(c, gs_cia_codigo, gs_loc_codigo, tdo, fac, h.str("clt_codigo"),
                                               h.date("fac_fecha"), h.str("fac_estado"), h.dbl("fac_bruto"));
@@ -229,9 +242,13 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         auto r = CrearReporteFactura(sal.salida, filas, t, sal.altoPapel, marcar);
         if (!r) return;
         const bool cerrarVista = op.cerrarVista && sal.salida == SalidaFactura::Pagina1;
-        if (op.marcarSiempre || cerrarVista) {
+        // Written to a PDF file, the invoice has left the screen as surely as on paper.
+        const bool marcarPdf = op.marcarEnPdf && sal.salida == SalidaFactura::Pagina1;
+        if (op.marcarSiempre || cerrarVista || marcarPdf) {
             const report::Report* rp = r.get();
-            r->onAfterPrint([marcar, marcarSiempre = op.marcarSiempre, cerrarVista, rp](report::Device d) {
+            r->onAfterPrint([marcar, marcarSiempre = op.marcarSiempre, cerrarVista, marcarPdf,
+                             rp](report::Device d) {
+                if (d == report::Device::Pdf && marcarPdf) marcar();
                 if (d != report::Device::Printer) return;
                 if (marcarSiempre) marcar();
                 if (cerrarVista) report::Preview::closeFor(*rp);
@@ -280,22 +297,27 @@ void ImprimirTextoPantalla(TFProFacturas& f)
         // The receipt port is the workstation's, whether or not the location prints fiscally.
         const ImpresoraFiscal local(f.formaImpresion());
         const ImpresoraFiscal& imp = f.impresoraFiscal() ? *f.impresoraFiscal() : local;
-        EnviarReciboTextoPlano(ReciboTextoPlano(*fi, nombre, gb_loc_ind_ncf, QTime::currentTime()),
-                               imp.configuracion().puerto_pvta);
+        VentanaFactura v;
+        f.completarVentanaImpresion(v);
+        EnviarReciboTextoPlano(
+            ReciboTextoPlano(*fi, nombre, gb_loc_ind_ncf, QTime::currentTime(), v.encabezadoLocalidad),
+            imp.configuracion().puerto_pvta);
     });
 }
 
 void ImprimirPagarePantalla(TFProFacturas& f, const QString& documento)
 {
-    const bool carta = documento.isEmpty() && f.opcionesImpresion().pagareNotarialCarta;
-    if (!carta) {
+    const TFProFacturas::OpcionesImpresion op = f.opcionesImpresion();
+    const bool carta = documento.isEmpty() && op.pagareNotarialCarta;
+    const bool notarial = documento.isEmpty() && (carta || op.pagareNotarial);
+    if (!notarial) {
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
     }
     const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
     const QString ruta =
-        carta ? GenerarPagareNotarial(conexion(), f.editTdo_codigo->text().trimmed(), fac, QString(), gs_ruta)
-              : ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
+        notarial ? GenerarPagareNotarial(conexion(), f.editTdo_codigo->text().trimmed(), fac, QString(), gs_ruta)
+                 : ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
     // Kept only once the document is written: a failed fill leaves the last one.

@@ -170,6 +170,21 @@ class TFProFacturas : public TFormaDocumento {
         // and the middle signature "Revisado por".
         bool clienteMaestro = false;
         bool firmaRevisado = false;
+        // A fiscal location's invoice of no amount says why nothing printed.
+        bool avisarFiscalSinMonto = false;
+        // Model 1 written to a PDF file marks the invoice printed, as a printer does.
+        bool marcarEnPdf = false;
+        // "Pagare" fills the shared notarial note at the workstation's note height.
+        bool pagareNotarial = false;
+        // The layouts print the truck ("Placa:", its code and text), taken from the window
+        // values completarVentanaImpresion gives.
+        bool placa = false;
+        // The roll prints a credit customer's registered address and telephone.
+        bool rolloClienteMaestro = false;
+        // Model 4 shows the location's logo whatever the type says.
+        bool logoSiempre0004 = false;
+        // Model 1 words a cash sale's identity "RNC/Ced.: ".
+        bool identidadRncCed = false;
     };
     virtual OpcionesImpresion opcionesImpresion() const { return {}; }
     // A print reached its page layout, roll layout or text receipt (not the fiscal printer nor

@@ -184,6 +184,24 @@ void TFProFacturasMTR::completarVentanaImpresion(VentanaFactura& v) const
     }
 }
 
+TFProFacturas::OpcionesImpresion TFProFacturasMTR::opcionesImpresion() const
+{
+    OpcionesImpresion o;
+    // Model 1 and the roll name the truck; the roll shows a credit customer where the master
+    // has it, and model 4 always carries the location's logo.
+    o.placa = true;
+    o.rolloClienteMaestro = true;
+    o.logoSiempre0004 = true;
+    o.identidadRncCed = true;
+    // A fiscal invoice of no amount, and a model-1 print written to a PDF file, are not left
+    // unexplained or unmarked.
+    o.avisarFiscalSinMonto = true;
+    o.marcarEnPdf = true;
+    // "Pagare" is the notarial note at the workstation's note height.
+    o.pagareNotarial = true;
+    return o;
+}
+
 void TFProFacturasMTR::numeroExit()
 {
     // The recall shows the invoice buttons again for an invoice that may be saved.

@@ -40,6 +40,8 @@ class TFProFacturasMTR : public TFProFacturas {
     bool desgloseConTarjeta() const override { return false; }
     // The text receipt heads with the location's name and carries the truck.
     void completarVentanaImpresion(VentanaFactura& v) const override;
+    // The invoice's layouts carry the truck; see the definition for the rest.
+    OpcionesImpresion opcionesImpresion() const override;
     void btnLimpiarClick() override;
     // Loading an invoice by its number; the buttons this company type does without stay hidden.
     void numeroExit() override;
