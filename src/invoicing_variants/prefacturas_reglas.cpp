@@ -353,19 +353,10 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
         d.encabezado.append({"tdo_codigo_referencia", e.tdo_codigo_referencia.trimmed()});
         d.encabezado.append({"prf_codigo_referencia", e.prf_codigo_referencia});
     }
-    if (p.sinFinanciamiento) {
-        // Nothing on screen holds them: what is stored stays.
-        static const QStringList kPrfSinFinanciamiento = {
-            "prf_orden", "prf_inicial", "prf_completivo_inicial", "prf_inicial_nopagado",
-            "prf_monto_cuota", "prf_cantidad_cuotas"};
-        d.encabezado.removeIf(
-            [](const auto& campo) { return kPrfSinFinanciamiento.contains(campo.first); });
-    } else {
-        if (e.prf_vence_completivo_inicial.isValid())
-            d.encabezado.append({"prf_vence_completivo_inicial", e.prf_vence_completivo_inicial});
-        if (e.prf_vence_inicial_nopagado.isValid())
-            d.encabezado.append({"prf_vence_inicial_nopagado", e.prf_vence_inicial_nopagado});
-    }
+    if (e.prf_vence_completivo_inicial.isValid())
+        d.encabezado.append({"prf_vence_completivo_inicial", e.prf_vence_completivo_inicial});
+    if (e.prf_vence_inicial_nopagado.isValid())
+        d.encabezado.append({"prf_vence_inicial_nopagado", e.prf_vence_inicial_nopagado});
     double costo = 0;
     for (const Linea& l : p.lineas) {
         if (l.l.art_descripcion.trimmed().isEmpty()) continue;
@@ -378,7 +369,7 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     d.proceso = p.prf_codigo > 0 ? "modificando" : "insertando";
     d.comentario = "Delivery: " + e.prf_delivery;
 
-    g.completarEncabezado = [&d](db::Connection& cn, const ClaveDocumento& k, bool existe,
+    g.completarEncabezado = [&d, &p](db::Connection& cn, const ClaveDocumento& k, bool existe,
                                  CamposFila& cab) {
         qint64 id = 0;
         if (existe) {
@@ -397,6 +388,15 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
         if (id <= 0) {
             id = SiguienteSecuencia(cn, "PRF", true);
             cab.append({"idprefactura", id});
+        }
+        if (existe && p.sinFinanciamiento) {
+            // Nothing on screen holds them: what is stored stays. A new pro-forma has none.
+            static const QStringList kPrfSinFinanciamiento = {
+                "prf_orden",       "prf_inicial",         "prf_completivo_inicial",
+                "prf_inicial_nopagado", "prf_monto_cuota", "prf_cantidad_cuotas",
+                "prf_vence_completivo_inicial", "prf_vence_inicial_nopagado"};
+            cab.removeIf(
+                [](const auto& campo) { return kPrfSinFinanciamiento.contains(campo.first); });
         }
         for (CamposFila& f : d.lineas) f[0].second = id;
     };

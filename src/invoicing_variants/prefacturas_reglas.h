@@ -180,8 +180,8 @@ struct Prefactura {
     bool vendedorPorLinea = false;
     // Priced with interest: the header keeps its interest percent.
     bool conInteres = false;
-    // Entered without financing breakdown or order memo: the save leaves the order, initial,
-    // instalment and due-date columns as stored (the table's defaults on a new pro-forma).
+    // Entered without financing breakdown or order memo: saved again, the order, initial,
+    // instalment and due-date columns stay as stored; a new pro-forma is written without any.
     bool sinFinanciamiento = false;
 };
 

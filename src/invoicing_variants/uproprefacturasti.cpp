@@ -27,6 +27,7 @@ TfproPrefacturasti::TfproPrefacturasti(QWidget* parent)
     cols[cArt].titulo = "Código";
     cols[cCantidad].titulo = "Cant.";
     cols[cPDescuento].titulo = "%Descto";
+    cols[cPDescuento].ancho = 60;
     cols[cImpuesto].titulo = "ITBIS";
     cols[cReferencia].ancho = -1;  // kept with the line, not shown
     cols << ColumnaDocumento{QString(), C::Texto, -1, {}, true}

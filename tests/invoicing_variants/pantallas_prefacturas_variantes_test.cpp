@@ -217,6 +217,17 @@ TEST_P(VariantesPrefactura, SingleNoteDropsAHandOverAndKeepsStoredFinancing)
     EXPECT_EQ(contar("prefacturas", "prf_inicial = 500 and prf_cantidad_cuotas = 6 and"
                                     " prf_monto_cuota = 100 and prf_orden = 'OC-1'"),
               1);
+
+    // A new one carries no financing: nothing to pay first, one instalment.
+    p.btnLimpiarClick();
+    ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(g.enterText(MV::cVendedor, 0, "V2"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 0, "1"));
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
+    EXPECT_EQ(contar("prefacturas", "prf_codigo = 12 and prf_inicial = 0 and"
+                                    " prf_cantidad_cuotas = 1 and prf_monto_cuota = 0"),
+              1);
 }
 
 // Line entry of the three screens. The variants give offers to every customer, find no article
