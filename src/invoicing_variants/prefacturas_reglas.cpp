@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "inventory/articulos_reglas.h"
+#include "inventory/precios_reglas.h"
 #include "invoicing/encabezado_reglas.h"
 #include "invoicing/financiamiento.h"
 #include "platform/db/connection.h"
@@ -146,6 +147,7 @@ ContextoLineas ContextoPrefactura::lineas() const
     ContextoLineas k;
     k.fecha = fecha;
     k.clienteAplicaOferta = clienteAplicaOferta || reglasAnteriores;
+    k.buscarPorSerie = !reglasAnteriores;
     k.credito = credito;
     // The pro-forma checks stock only where the parameters ask for it, and takes the cost of
     // articles that control stock alone, in the base currency.
@@ -174,7 +176,12 @@ void LlenarLineaPrefactura(db::Connection& c, const ContextoPrefactura& k, const
     ContextoLineas kl = k.lineas();
     kl.afectaExistencia = "S";  // the stock is read whatever the control setting
     l.l.alm_codigo = k.almacen.trimmed();
+    // A screen that looks no offer up at the quantity takes the article's offer for the line as
+    // typed, a unit while nothing is: a threshold of one is reached by any sale.
+    const double cantidad = l.l.dfa_cantidad;
+    if (!k.ofertasPorCantidad && !(cantidad > 0)) l.l.dfa_cantidad = 1;
     LlenarLineaArticulo(c, kl, art, l.l, mismoArticulo, nullptr);
+    l.l.dfa_cantidad = cantidad;
     if (delivery) l.l.art_despacho_conduce = "S";
     l.art_descuento_maximo = art.dbl("art_descuento_maximo");
     l.art_modificar_precio = art.str("art_modificar_precio").trimmed().toUpper();
@@ -189,7 +196,25 @@ void VerificarUnidadPrefactura(db::Connection& c, Linea& l, const QString& unida
 
 void VerificarCantidadPrefactura(db::Connection& c, const ContextoPrefactura& k, Linea& l)
 {
-    ConTextosPrefactura([&] { VerificarCantidadLinea(c, k.lineas(), l.l, nullptr); });
+    ContextoLineas kl = k.lineas();
+    if (k.reglasAnteriores) {
+        // The price stays as it is; only the offer reached by the quantity may change it.
+        kl.cantidadCambiaPrecio = false;
+        if (k.ofertasPorCantidad && l.l.dfa_cantidad > 0) {
+            const db::Row art = LeerArticulo(c, l.l.art_codigo.trimmed());
+            const OfertaVenta o =
+                BuscarOfertaArticulo(c, gs_cia_codigo, l.l.art_codigo.trimmed(), k.fecha,
+                                     l.l.dfa_cantidad);
+            if (!art.isEmpty() && o.hay &&
+                art.str("art_ind_precio_unm").trimmed().toUpper() == "N") {
+                if (o.precio > 0)
+                    l.l.dfa_precio_itbis = num::redondearMonto(o.precio);
+                else
+                    l.l.dfa_pdescuento = o.porciento;
+            }
+        }
+    }
+    ConTextosPrefactura([&] { VerificarCantidadLinea(c, kl, l.l, nullptr); });
 }
 
 void VerificarPrecioPrefactura(db::Connection& c, const ContextoPrefactura& k, Linea& l)
@@ -344,7 +369,7 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
     d.proceso = p.prf_codigo > 0 ? "modificando" : "insertando";
     d.comentario = "Delivery: " + e.prf_delivery;
 
-    g.completarEncabezado = [&d](db::Connection& cn, const ClaveDocumento& k, bool existe,
+    g.completarEncabezado = [&d, &p](db::Connection& cn, const ClaveDocumento& k, bool existe,
                                  CamposFila& cab) {
         qint64 id = 0;
         if (existe) {
@@ -363,6 +388,15 @@ bool GrabarPrefactura(db::Connection& c, Prefactura& p,
         if (id <= 0) {
             id = SiguienteSecuencia(cn, "PRF", true);
             cab.append({"idprefactura", id});
+        }
+        if (existe && p.sinFinanciamiento) {
+            // Nothing on screen holds them: what is stored stays. A new pro-forma has none.
+            static const QStringList kPrfSinFinanciamiento = {
+                "prf_orden",       "prf_inicial",         "prf_completivo_inicial",
+                "prf_inicial_nopagado", "prf_monto_cuota", "prf_cantidad_cuotas",
+                "prf_vence_completivo_inicial", "prf_vence_inicial_nopagado"};
+            cab.removeIf(
+                [](const auto& campo) { return kPrfSinFinanciamiento.contains(campo.first); });
         }
         for (CamposFila& f : d.lineas) f[0].second = id;
     };

@@ -180,6 +180,9 @@ struct Prefactura {
     bool vendedorPorLinea = false;
     // Priced with interest: the header keeps its interest percent.
     bool conInteres = false;
+    // Entered without financing breakdown or order memo: saved again, the order, initial,
+    // instalment and due-date columns stay as stored; a new pro-forma is written without any.
+    bool sinFinanciamiento = false;
 };
 
 // ---- Header ----
@@ -226,7 +229,12 @@ struct ContextoPrefactura {
     // The older line rules of the single-note screen: offers for every customer, the minimum
     // margin always art_margen_minimo_venta over the cost with its markup, no minimum price
     // kept, and a maximum discount of 0 refusing every discount.
+    // Under them, an article that forbids price changes keeps the price it has when its quantity
+    // is left, and no serial number finds an article.
     bool reglasAnteriores = false;
+    // Leaving the quantity looks the offers up again for it. Without, the offer is the one of
+    // the article's entry, taken for the line's quantity or for one unit while none is typed.
+    bool ofertasPorCantidad = true;
 
     // The invoice line rules' view of it.
     ContextoLineas lineas() const;

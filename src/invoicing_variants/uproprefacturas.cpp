@@ -168,8 +168,10 @@ void TfproPrefacturas::construir()
     auto* p = new QHBoxLayout(pie());
     p->setContentsMargins(0, 0, 0, 0);
     auto etiqueta = [&](QLabel*& l, const QString& nombre, const QString& titulo) {
-        p->addWidget(new QLabel(titulo, pie()));
+        informacionArticulo_ << new QLabel(titulo, pie());
+        p->addWidget(informacionArticulo_.last());
         l = new QLabel(pie());
+        informacionArticulo_ << l;
         l->setObjectName(nombre);
         l->setMinimumWidth(90);
         p->addWidget(l);
@@ -182,6 +184,7 @@ void TfproPrefacturas::construir()
     lblConversion->setVisible(false);
     p->addWidget(lblConversion);
     p->addStretch();
+    mostrarInformacionArticulo();
     construirPaneles();
 
     definirTotales({"Total Items", "Monto Bruto", "Monto Descuento", "Sub Total", "Monto Impuesto",
@@ -384,6 +387,7 @@ void TfproPrefacturas::ParametrosDefecto()
     ls_controlar_existencia = col("par_controlar_existencia_pos") == "S";
     gb_conduce_informativo = col("par_conduce_informativo") == "S";
     gb_transparentar_itbis = col("par_transparentar_itbis") == "S";
+    mostrarInformacionArticulo();
 
     // Each default goes through its own check; one refused does not stop the others.
     auto poner = [](QLineEdit* e, const QString& v, const std::function<void()>& salida) {
@@ -421,6 +425,13 @@ void TfproPrefacturas::ParametrosDefecto()
     if (fijo) poner(editVen_Codigo, ven, [this] { editVen_CodigoExit(); });
     editVen_Codigo->setReadOnly(fijo);
     editVen_Codigo->setFocusPolicy(fijo ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void TfproPrefacturas::mostrarInformacionArticulo()
+{
+    const bool alguna = gs_presentar_precios == "S" || gs_presentar_costos == "S" ||
+                        gs_presentar_existencia == "S";
+    for (QLabel* l : informacionArticulo_) l->setVisible(alguna);
 }
 
 void TfproPrefacturas::habilitarGrabar(bool si)
@@ -473,7 +484,7 @@ void TfproPrefacturas::btnLimpiarClick()
     const qint64 numero = gi_numero_doc;
     gs_tdo_codigo_doc.clear();
     gi_numero_doc = 0;
-    if (!tdo.isEmpty() && numero >= 1) {
+    if (!tdo.isEmpty() && numero >= 1 && cargaDocumentoEntregado()) {
         abrirPrefactura(tdo, numero);
         return;
     }

@@ -197,6 +197,9 @@ class TfproPrefacturas : public TFormaDocumento {
     // After a stored pro-forma is shown, and after a quotation filled a new one.
     virtual void trasMostrarPrefactura(const prefactura::Prefactura& p) { (void)p; }
     virtual void trasImportarCotizacion() {}
+    // Whether the clearing shows a pro-forma handed over by another screen (otherwise the
+    // hand-over is dropped and a new pro-forma begins).
+    virtual bool cargaDocumentoEntregado() const { return true; }
 
   protected:
     void tipoExit() override { editTdo_codigoExit(); }
@@ -212,6 +215,10 @@ class TfproPrefacturas : public TFormaDocumento {
     // The loaded customer's tax and offer flags, without the checks of the customer's exit.
     void leerMarcasCliente(const QString& clt_codigo);
     bool hayPreciosReferencia() const;
+    // The article's other price, cost and stock under the grid show only where the parameters
+    // ask for one of them; otherwise the grid keeps their room.
+    void mostrarInformacionArticulo();
+    QList<QLabel*> informacionArticulo_;
     void construir();
     void construirPaneles();
     void construirGrid();

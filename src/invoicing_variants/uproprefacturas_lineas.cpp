@@ -243,7 +243,8 @@ bool TfproPrefacturas::articuloExit(int row)
     if (ExisteValorRepetidoGrid(sgDetalle, cArt, row)) throw Rechazo(kArticuloRepetido);
     for (QLabel* l : {lblotroprecio, lblCosto, lblExistencia}) l->clear();
 
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
+    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row,
+                                                              contexto().lineas().buscarPorSerie);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
         throw Rechazo(prefactura::kArticuloNoEncontrado);

@@ -21,6 +21,8 @@ TfproPrefacturas_mv::TfproPrefacturas_mv(QWidget* parent)
     QList<ColumnaDocumento> cols = columnas();
     cols[cRetiro] = {QString(), C::Texto, -1, {}, true};
     cols[cVendedor] = {"Vendedor", C::Codigo, 60, {}, false, "ven_codigo"};
+    cols[cPDescuento].titulo = "%Des";
+    cols[cImpuesto].titulo = "Itbis";
     definirColumnas(cols);
     // Shown after the reference, where the user reads it.
     QHeaderView* h = sgDetalle->horizontalHeader();
@@ -68,6 +70,7 @@ prefactura::Prefactura TfproPrefacturas_mv::prefacturaEnPantalla() const
 {
     prefactura::Prefactura p = TfproPrefacturas::prefacturaEnPantalla();
     p.vendedorPorLinea = true;
+    p.sinFinanciamiento = true;
     p.e.ven_codigo.clear();
     p.e.prf_delivery = "N";
     return p;
@@ -77,6 +80,7 @@ prefactura::ContextoPrefactura TfproPrefacturas_mv::contexto() const
 {
     prefactura::ContextoPrefactura k = TfproPrefacturas::contexto();
     k.reglasAnteriores = true;
+    k.ofertasPorCantidad = false;
     return k;
 }
 

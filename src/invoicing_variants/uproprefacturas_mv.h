@@ -5,9 +5,11 @@
 // "Registro de Prefacturas." of installations that print a single promissory note: the
 // pro-forma screen with a seller on every line (the header names none) and the older line
 // rules: the customer's discount is each new line's default, offers apply to every customer,
-// the minimum margin is the article's own and a maximum discount of 0 allows none. There is no
-// financing breakdown, order memo, delivery mark, RNC check or minimum-interest question; the
-// print shows the price before tax with each line's discount and tax.
+// the minimum margin is the article's own and a maximum discount of 0 allows none; the offer is
+// taken as the article is entered and a price the article forbids changing stays. There is no
+// financing breakdown, order memo, delivery mark, RNC check or minimum-interest question (a saved
+// pro-forma keeps the financing it was given elsewhere); the print shows the price before tax
+// with each line's discount and tax.
 class TfproPrefacturas_mv : public TfproPrefacturas {
     Q_OBJECT
   public:
@@ -28,6 +30,8 @@ class TfproPrefacturas_mv : public TfproPrefacturas {
     bool recalcularAntesDeGrabar() const override { return false; }
     bool descuentoMaximoCeroNiega() const override { return true; }
     bool vendedorPorLinea() const override { return true; }
+    // Every new pro-forma starts with the operator: a hand-over is not shown here.
+    bool cargaDocumentoEntregado() const override { return false; }
 
   protected:
     bool celdaExit(int col, int row) override;

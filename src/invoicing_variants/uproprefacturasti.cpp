@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "core/errores.h"
+#include "core/existencias.h"
 #include "core/textos.h"
 #include "invoicing/pantallafactura.h"
 #include "invoicing_variants/facturasti_reglas.h"
@@ -23,9 +24,24 @@ TfproPrefacturasti::TfproPrefacturasti(QWidget* parent)
 {
     using C = ColumnaDocumento;
     QList<ColumnaDocumento> cols = columnas();
+    cols[cArt].titulo = "Código";
+    cols[cCantidad].titulo = "Cant.";
+    cols[cPDescuento].titulo = "%Descto";
+    cols[cPDescuento].ancho = 60;
+    cols[cImpuesto].titulo = "ITBIS";
+    cols[cReferencia].ancho = -1;  // kept with the line, not shown
     cols << ColumnaDocumento{QString(), C::Texto, -1, {}, true}
          << ColumnaDocumento{QString(), C::Texto, -1, {}, true};
     definirColumnas(cols);
+
+    // The reference is a quotation, named by its type and number only.
+    for (QLabel* l : cabecera()->findChildren<QLabel*>())
+        if (l->text() == "Referencia") l->setText("Cotización");
+    editDocumentoReferencia->hide();
+    editTdo_Codigo_Referencia->setPlaceholderText("Tipo");
+    editTdo_Codigo_Referencia->setToolTip("Tipo");
+    editPrf_Codigo_Referencia->setPlaceholderText("Número");
+    editPrf_Codigo_Referencia->setToolTip("Número");
 
     // The interest block: one row under the header fields.
     auto* bloque = new QWidget(cabecera());
@@ -101,6 +117,26 @@ void TfproPrefacturasti::btnLimpiarClick()
 }
 
 // ---- Lines ----
+
+bool TfproPrefacturasti::celdaExit(int col, int row)
+{
+    if (col == cPrecio) refrescarCosto(row);
+    return TfproPrefacturas::celdaExit(col, row);
+}
+
+// The cost of one base unit by the company's method (0 without a stock row in the warehouse),
+// converted to the line's unit as the quantity does: the cost checks and the spreading of the
+// initial payment then work on what the warehouse holds now.
+void TfproPrefacturasti::refrescarCosto(int row)
+{
+    const QString art = sgDetalle->cells(cArt, row).trimmed();
+    if (art.isEmpty() || sgDetalle->cells(cPrecio, row).trimmed().isEmpty()) return;
+    const double base = num::redondearMonto(
+        ObtenerCostoArticulo(editAlm_Codigo->text().trimmed(), art, QStringLiteral("COSTO")));
+    const double factor = num::leer(sgDetalle->cells(cFactor, row));
+    sgDetalle->setCells(cCostoBase, row, pantallafactura::texto(base));
+    sgDetalle->setCells(cCosto, row, pantallafactura::texto(factor > 0 ? base * factor : base));
+}
 
 // The grid keeps the price as typed in the price column, as the base screen's line rules read
 // it; the price with interest and the initial of one unit live in the two hidden columns.

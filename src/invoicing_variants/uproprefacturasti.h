@@ -40,7 +40,12 @@ class TfproPrefacturasti : public TfproPrefacturas {
     // Leaving an interest edit with another value reprices every line.
     void terminoExit(QLineEdit* e);
 
+  protected:
+    bool celdaExit(int col, int row) override;
+
   private:
+    // The line's unit cost taken again from the warehouse, as the price is confirmed.
+    void refrescarCosto(int row);
     void conInteres(prefactura::Linea& x) const;
     QHash<QLineEdit*, QString> terminosVistos_;
 };

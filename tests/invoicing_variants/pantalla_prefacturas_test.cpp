@@ -213,6 +213,38 @@ TEST_P(PantallaPrefacturas, LinesTotalsSaveAndReload)
     EXPECT_FALSE(p.btngrabarlimpiar->isEnabled());
 }
 
+// The other price, cost and stock of the article show under the grid only where the parameters
+// ask for one of them; otherwise they are hidden and the grid takes their room.
+TEST_P(PantallaPrefacturas, ArticleInformationShowsOnlyWhenAskedFor)
+{
+    struct Caso {
+        const char* nombre;
+        QString precios, costos, existencia;
+        bool visible;
+    };
+    const QList<Caso> casos = {
+        {"Ninguna", "N", "N", "N", false},
+        {"Costos", "N", "S", "N", true},
+        {"Precios", "S", "N", "N", true},
+        {"Existencia", "", "", "S", true},
+    };
+    QList<int> altos;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update parametros_fac set par_presentar_precios = :p,"
+                 " par_presentar_costos = :c, par_presentar_existencia = :e",
+                 {{"p", k.precios}, {"c", k.costos}, {"e", k.existencia}});
+        P& p = abrir();
+        QApplication::processEvents();
+        for (QLabel* l : {p.lblotroprecio, p.lblCosto, p.lblExistencia})
+            EXPECT_EQ(l->isVisible(), k.visible) << l->objectName().toStdString();
+        altos << p.sgDetalle->height();
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_GT(altos.first(), altos.at(1)) << "the grid is shorter while the labels show";
+}
+
 // The credit application hands a pro-forma over: the screen shows it without asking for an
 // operator, and the hand-over is used once.
 TEST_P(PantallaPrefacturas, HandedOverProFormaOpensOnActivation)

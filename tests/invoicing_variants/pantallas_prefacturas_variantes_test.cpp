@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 
 #include "core/abrirformulario.h"
+#include "core/consultas.h"
 #include "core/menu.h"
 #include "core/variantes.h"
 #include "core/ventanas.h"
@@ -187,6 +190,94 @@ TEST_P(VariantesPrefactura, OlderLineRulesOfTheSingleNoteScreen)
     EXPECT_EQ(g.cells(P::cModificarPrecio, 0), "S") << "no minimum price is kept";
 }
 
+// The single-note screen begins every pro-forma itself: one handed over is not shown. A pro-forma
+// it saves again keeps the financing and order numbers it was given elsewhere.
+TEST_P(VariantesPrefactura, SingleNoteDropsAHandOverAndKeepsStoredFinancing)
+{
+    prefactura::Prefactura pf = dosLineas();
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), pf));
+    ejecutar("update prefacturas set prf_inicial = 500, prf_cantidad_cuotas = 6,"
+             " prf_monto_cuota = 100, prf_orden = 'OC-1'");
+    gs_tdo_codigo_doc = "PF";
+    gi_numero_doc = pf.prf_codigo;
+    MV& p = abrir<MV>();
+    EXPECT_EQ(p.editPrf_Codigo->text(), "");
+    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "");
+    EXPECT_TRUE(gs_tdo_codigo_doc.isEmpty());
+    EXPECT_EQ(gi_numero_doc, 0);
+
+    p.abrirPrefactura("PF", pf.prf_codigo);
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_EQ(g.cells(P::cArt, 1), "A2");
+    for (int r : {0, 1}) ASSERT_TRUE(g.enterText(MV::cVendedor, r, "V2"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 1, "3"));
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
+    EXPECT_EQ(contar("prefacturas_detalle", "ven_codigo = 'V2' and dpf_cantidad = 3"), 1);
+    EXPECT_EQ(contar("prefacturas", "prf_inicial = 500 and prf_cantidad_cuotas = 6 and"
+                                    " prf_monto_cuota = 100 and prf_orden = 'OC-1'"),
+              1);
+
+    // A new one carries no financing: nothing to pay first, one instalment.
+    p.btnLimpiarClick();
+    ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+    ASSERT_TRUE(g.enterText(MV::cVendedor, 0, "V2"));
+    ASSERT_TRUE(g.enterText(P::cCantidad, 0, "1"));
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), prefactura::kGrabado);
+    EXPECT_EQ(contar("prefacturas", "prf_codigo = 12 and prf_inicial = 0 and"
+                                    " prf_cantidad_cuotas = 1 and prf_monto_cuota = 0"),
+              1);
+}
+
+// Line entry of the three screens. The variants give offers to every customer, find no article
+// by a serial number and leave the price of an article that forbids changing it when the
+// quantity is left; the single-note screen takes the offer as the article is entered (for one
+// unit while no quantity is typed) and not again at the quantity.
+TEST_P(VariantesPrefactura, OffersSerialsAndFixedPricesOfEachScreen)
+{
+    ejecutar("update clientes set clt_aplica_oferta = 'N' where clt_codigo = 'C1'");
+    ejecutar("update articulos set art_modificar_precio = 'N' where art_codigo = 'A1'");
+    insertarFila("articulo_serie", {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
+                                    {"art_codigo", "A1"}, {"ser_codigo", "SN-7"}});
+    for (const auto& [umbral, precio] : {std::pair{1, 110.0}, std::pair{3, 100.0}})
+        insertarFila("oferta_articulo",
+                     {{"cia_codigo", "01"}, {"art_codigo", "A1"}, {"fecha_inicio", QDate(2000, 1, 1)},
+                      {"fecha_fin", QDate(2099, 12, 31)}, {"cantidad_vendida", umbral},
+                      {"precio", precio}, {"porciento_descuento", 0.0}, {"estado", "A"}});
+    int busquedas = 0;
+    const EjecutorDialogo previo = EstablecerEjecutorDialogos([&](QDialog&) {
+        ++busquedas;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    struct Caso {
+        const char* pantalla;
+        QString porSerie;     // the article the serial number finds
+        QString alEntrar;     // the price as the article is entered
+        QString alaCantidad;  // the price once a quantity of 3 is left
+    };
+    auto probar = [&](auto& p, const Caso& k) {
+        SCOPED_TRACE(k.pantalla);
+        p.editClt_Codigo->setText("C1");
+        p.editClt_CodigoExit();
+        ui::StringGrid& g = *p.sgDetalle;
+        const int antes = busquedas;
+        EXPECT_EQ(g.enterText(P::cArt, 0, "SN-7"), !k.porSerie.isEmpty());
+        EXPECT_EQ(g.cells(P::cArt, 0), k.porSerie);
+        EXPECT_EQ(busquedas - antes, k.porSerie.isEmpty() ? 1 : 0) << "the search is offered";
+        ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+        EXPECT_EQ(g.cells(P::cPrecio, 0), k.alEntrar);
+        ASSERT_TRUE(g.enterText(P::cCantidad, 0, "3"));
+        EXPECT_EQ(g.cells(P::cPrecio, 0), k.alaCantidad);
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    probar(abrir<P>(), {"Base", "A1", "118.00", "118.00"});
+    probar(abrir<MV>(), {"PagareUnico", "", "110.00", "110.00"});
+    probar(abrir<TI>(), {"TransparentarInteres", "", "118.00", "100.00"});
+    EstablecerEjecutorDialogos(previo);
+}
+
 // ---- Interest disclosure ----
 
 class PrefacturaTI : public VariantesPrefactura {
@@ -274,6 +365,50 @@ TEST_P(PrefacturaTI, PricesWithInterestAreWorkedSavedAndReadByTheInvoice)
         EXPECT_DOUBLE_EQ(l.dfa_proporcion_inicial, mesa ? 50 : 300);
         EXPECT_DOUBLE_EQ(l.dfa_precio_itbis, mesa ? 186 : 504);
     }
+}
+
+// Confirming a price takes the line's cost from the warehouse again, and the initial payment is
+// spread again by the new costs: 400 over unit costs 200 and 300 gives 80 and 240 a unit.
+TEST_P(PrefacturaTI, PriceConfirmationTakesTheWarehouseCostAgain)
+{
+    TI& p = abrirCredito("3", "400", "12");
+    linea(p, 0, "T1", "2");
+    linea(p, 1, "T2", "1");
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_EQ(g.cells(TI::cPrecioInteres, 0), "186.00");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 200 where art_codigo = 'T1'");
+    ASSERT_TRUE(g.enterText(P::cPrecio, 0, "250"));
+    EXPECT_DOUBLE_EQ(num::leer(g.cells(P::cCosto, 0)), 200);
+    EXPECT_EQ(g.cells(TI::cPrecioInteres, 0), "311.20");  // 250 + 36 % of 170
+    EXPECT_EQ(g.cells(TI::cPrecioInteres, 1), "525.60");  // 450 + 36 % of 210
+
+    // Below the new cost the price is refused and goes back to the article's.
+    EXPECT_FALSE(g.enterText(P::cPrecio, 0, "180"));
+    EXPECT_EQ((*mensajes)->last(), prefactura::kPrecioBajoCosto);
+    EXPECT_EQ(g.cells(P::cPrecio, 0), "150.00");
+}
+
+// The reference is a quotation named by type and number; unit, tax and total take no typing and
+// the article's reference is kept out of sight.
+TEST_P(PrefacturaTI, ReferenceAndColumnsOfTheInterestScreen)
+{
+    TI& p = abrir<TI>();
+    QStringList titulos;
+    for (QLabel* l : p.findChildren<QLabel*>()) titulos << l->text();
+    EXPECT_TRUE(titulos.contains("Cotización"));
+    EXPECT_FALSE(titulos.contains("Referencia"));
+    EXPECT_TRUE(p.editDocumentoReferencia->isHidden());
+    EXPECT_EQ(p.editTdo_Codigo_Referencia->placeholderText(), "Tipo");
+    EXPECT_EQ(p.editPrf_Codigo_Referencia->placeholderText(), "Número");
+    ui::StringGrid& g = *p.sgDetalle;
+    EXPECT_TRUE(g.isColumnHidden(P::cReferencia));
+    QStringList columnas;
+    for (int col : {P::cArt, P::cCantidad, P::cPDescuento, P::cImpuesto})
+        columnas << g.horizontalHeaderItem(col)->text();
+    EXPECT_EQ(columnas, QStringList({"Código", "Cant.", "%Descto", "ITBIS"}));
+    for (int col : {P::cUnm, P::cImpuesto, P::cTotal}) EXPECT_TRUE(g.isReadOnlyColumn(col)) << col;
+    for (int col : {P::cArt, P::cDescripcion, P::cCantidad, P::cPDescuento, P::cRetiro})
+        EXPECT_FALSE(g.isReadOnlyColumn(col)) << col;
 }
 
 // A change of terms, a currency change and an imported quotation all reprice the lines; with no
