@@ -180,7 +180,9 @@ void LlenarLineaPrefactura(db::Connection& c, const ContextoPrefactura& k, const
     // typed, a unit while nothing is: a threshold of one is reached by any sale.
     const double cantidad = l.l.dfa_cantidad;
     if (!k.ofertasPorCantidad && !(cantidad > 0)) l.l.dfa_cantidad = 1;
+    const QString unidad = l.l.unm_codigo.trimmed();
     LlenarLineaArticulo(c, kl, art, l.l, mismoArticulo, nullptr);
+    if (k.conservarUnidad && !unidad.isEmpty()) l.l.unm_codigo = unidad;
     l.l.dfa_cantidad = cantidad;
     if (delivery) l.l.art_despacho_conduce = "S";
     l.art_descuento_maximo = art.dbl("art_descuento_maximo");

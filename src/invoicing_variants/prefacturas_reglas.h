@@ -34,6 +34,8 @@ inline const QString kFaltaAlmacen = QStringLiteral("Debe especificar un almacé
 inline const QString kFaltaCliente = QStringLiteral("Debe especificar un cliente.");
 inline const QString kFaltaVendedor = QStringLiteral("Debe especificar un Vendedor.");
 inline const QString kFaltaCondicion = QStringLiteral("Por favor, digite una condición de pago");
+// The variants warn and let the cursor go on: the line stays empty until a condition is given.
+inline const QString kAntesCondicion = QStringLiteral("Antes debe especificar una condicion de pago.");
 inline const QString kGrabado = QStringLiteral("Proceso terminado satisfactoriamente.");
 inline const QString kNoEncontrada =
     QStringLiteral("Número de Prefactura no Encontrado. Verifíque.!");
@@ -235,6 +237,8 @@ struct ContextoPrefactura {
     // Leaving the quantity looks the offers up again for it. Without, the offer is the one of
     // the article's entry, taken for the line's quantity or for one unit while none is typed.
     bool ofertasPorCantidad = true;
+    // A unit typed before the article is kept when the article is entered.
+    bool conservarUnidad = false;
 
     // The invoice line rules' view of it.
     ContextoLineas lineas() const;

@@ -200,6 +200,9 @@ class TfproPrefacturas : public TFormaDocumento {
     // Whether the clearing shows a pro-forma handed over by another screen (otherwise the
     // hand-over is dropped and a new pro-forma begins).
     virtual bool cargaDocumentoEntregado() const { return true; }
+    // Whether an article entered without a payment condition only warns and lets the cursor
+    // go on (the line is not filled) instead of stopping there.
+    virtual bool articuloSinCondicionSigue() const { return false; }
 
   protected:
     void tipoExit() override { editTdo_codigoExit(); }

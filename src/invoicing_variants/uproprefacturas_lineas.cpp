@@ -235,9 +235,10 @@ bool TfproPrefacturas::articuloExit(int row)
         return true;
     }
     if (editCpa_Codigo->text().trimmed().isEmpty()) {
-        ui::informar(prefactura::kFaltaCondicion);
+        const bool sigue = articuloSinCondicionSigue();
+        ui::informar(sigue ? prefactura::kAntesCondicion : prefactura::kFaltaCondicion);
         editCpa_Codigo->setFocus();
-        return false;
+        return sigue;
     }
     gb_verificar_precio_ = false;
     if (ExisteValorRepetidoGrid(sgDetalle, cArt, row)) throw Rechazo(kArticuloRepetido);

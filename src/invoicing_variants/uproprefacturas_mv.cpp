@@ -21,6 +21,9 @@ TfproPrefacturas_mv::TfproPrefacturas_mv(QWidget* parent)
     QList<ColumnaDocumento> cols = columnas();
     cols[cRetiro] = {QString(), C::Texto, -1, {}, true};
     cols[cVendedor] = {"Vendedor", C::Codigo, 60, {}, false, "ven_codigo"};
+    // Reference and unit take typing here (the unit F5 still looks units up).
+    cols[cReferencia].soloLectura = false;
+    cols[cUnm].soloLectura = false;
     cols[cPDescuento].titulo = "%Des";
     cols[cImpuesto].titulo = "Itbis";
     definirColumnas(cols);
@@ -81,6 +84,7 @@ prefactura::ContextoPrefactura TfproPrefacturas_mv::contexto() const
     prefactura::ContextoPrefactura k = TfproPrefacturas::contexto();
     k.reglasAnteriores = true;
     k.ofertasPorCantidad = false;
+    k.conservarUnidad = true;
     return k;
 }
 

@@ -32,6 +32,7 @@ class TfproPrefacturas_mv : public TfproPrefacturas {
     bool vendedorPorLinea() const override { return true; }
     // Every new pro-forma starts with the operator: a hand-over is not shown here.
     bool cargaDocumentoEntregado() const override { return false; }
+    bool articuloSinCondicionSigue() const override { return true; }
 
   protected:
     bool celdaExit(int col, int row) override;

@@ -33,6 +33,7 @@ class TfproPrefacturasti : public TfproPrefacturas {
     prefactura::Prefactura prefacturaEnPantalla() const override;
     prefactura::ContextoPrefactura contexto() const override;
     bool recalcularAntesDeGrabar() const override { return false; }
+    bool articuloSinCondicionSigue() const override { return true; }
     void prepararRecalculo(QList<prefactura::Linea>& lineas) const override;
     void trasMostrarPrefactura(const prefactura::Prefactura& p) override;
     void trasImportarCotizacion() override { recalcular(false); }

@@ -278,6 +278,41 @@ TEST_P(VariantesPrefactura, OffersSerialsAndFixedPricesOfEachScreen)
     EstablecerEjecutorDialogos(previo);
 }
 
+// Without a payment condition the base screen stops at the article; the variants warn and let
+// the cursor go on with the line unfilled. The single-note screen takes a typed reference and
+// unit, and keeps the unit when the article is entered.
+TEST_P(VariantesPrefactura, ArticleWithoutConditionAndTypedUnitOfEachScreen)
+{
+    struct Caso {
+        const char* pantalla;
+        bool sigue;
+        QString mensaje;
+        bool tecleaUnidad;
+    };
+    auto probar = [&](auto& p, const Caso& k) {
+        SCOPED_TRACE(k.pantalla);
+        ui::StringGrid& g = *p.sgDetalle;
+        EXPECT_EQ(g.isReadOnlyColumn(P::cUnm), !k.tecleaUnidad);
+        EXPECT_EQ(g.isReadOnlyColumn(P::cReferencia), !k.tecleaUnidad);
+        p.editCpa_Codigo->clear();
+        EXPECT_EQ(g.enterText(P::cArt, 0, "A1"), k.sigue);
+        EXPECT_EQ((*mensajes)->last(), k.mensaje);
+        EXPECT_EQ(g.cells(P::cDescripcion, 0), "") << "the line is not filled";
+        p.editCpa_Codigo->setText("CO");
+        p.editCpa_CodigoExit();
+        g.setCells(P::cArt, 0, QString());
+        g.setCells(P::cUnm, 0, "CJ");
+        ASSERT_TRUE(g.enterText(P::cArt, 0, "A1"));
+        EXPECT_FALSE(g.cells(P::cDescripcion, 0).isEmpty());
+        EXPECT_EQ(g.cells(P::cUnm, 0) == "CJ", k.tecleaUnidad);
+        pantalla->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    probar(abrir<P>(), {"Base", false, prefactura::kFaltaCondicion, false});
+    probar(abrir<MV>(), {"PagareUnico", true, prefactura::kAntesCondicion, true});
+    probar(abrir<TI>(), {"TransparentarInteres", true, prefactura::kAntesCondicion, false});
+}
+
 // ---- Interest disclosure ----
 
 class PrefacturaTI : public VariantesPrefactura {
