@@ -300,4 +300,10 @@ void ConectarImpresionFactura(AccionesFactura& a)
     a.imprimirTexto = ImprimirTextoPantalla;
     a.imprimir = ImprimirFacturaPantalla;
     a.recibo = ImprimirReciboPantalla;
+    // "Can IF": the receipt left open on the window's fiscal printer.
+    a.cancelarComprobante = [](TFProFacturas& f) {
+        ui::guarded([&f] {
+            if (f.impresoraFiscal()) f.impresoraFiscal()->CancelarIF(conexion(), f.editTdo_codigo->text().trimmed());
+        });
+    };
 }
