@@ -328,6 +328,20 @@ TEST_P(ReciboFiscalMTR, StarTypesRatesAndPayments)
         EXPECT_EQ(pagos, k.pagos);
     }
     EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join('\n').toStdString();
+
+    // Printed again: the STAR copy only, on a non-fiscal document, and nothing recorded.
+    auto imp = impresora("S3");
+    VmaxSimulada v(imp);
+    const qsizetype hasta = imp->transcripcion().size();
+    const qint64 filas = contar("nif_factura");
+    const FacturaImpresion f = leer(3);
+    EXPECT_FALSE(puntoVenta_ifStar(c(), v, "IMP1", f, VentanaDeFactura(f), ctx).impresa);
+    const QStringList copia = imp->transcripcion().mid(hasta);
+    EXPECT_TRUE(copia.filter("AbrirCFC(").isEmpty());
+    EXPECT_EQ(copia.filter("AbrirDNF() = 0").size(), 1);
+    EXPECT_EQ(copia.filter("CerrarDNF() = 0").size(), 1);
+    EXPECT_TRUE(copia.contains("LineaDNF(\"Numero: 3\") = 0")) << copia.join('\n').toStdString();
+    EXPECT_EQ(contar("nif_factura"), filas);
 }
 
 // ---------------------------------------------------------------- the window
