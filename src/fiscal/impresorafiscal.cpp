@@ -116,7 +116,13 @@ ResultadoRecibo ImpresoraFiscal::ImprimirFactura(db::Connection& c, const Factur
         case FamiliaFiscal::Dascom:
             return PuntoVenta_ifdascom(c, dascom_.get(), id, f, v, ctx, variante);
         case FamiliaFiscal::Star:
-            if (vmax_) return puntoVenta_ifStar(c, *vmax_, id, f, v, ctx);
+            if (vmax_) {
+                const ResultadoRecibo r = puntoVenta_ifStar(c, *vmax_, id, f, v, ctx);
+                // Closed without a number from the printer: the invoice counts as printed, but
+                // no printer number ties the receipt to it.
+                if (r.impresa && r.nif.trimmed().isEmpty()) ui::advertir(recibos::kStarNoImpresa);
+                return r;
+            }
             break;
         case FamiliaFiscal::Epson:
             if (epson_) return PuntoVenta_if(c, *epson_, esperaMs_, id, f, v, ctx, variante);

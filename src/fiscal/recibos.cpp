@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/devices/commandstream.h"
 #include "platform/devices/fiscal/epson.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -167,7 +168,7 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
     const ClienteRecibo cliente = ClienteDeRecibo(f, v, true, false);
     QString nombre = cliente.nombre;
     if (nombre.trimmed().size() > 34) nombre = nombre.trimmed().left(34);
-    const QStringList pie = recibos::LineasDeTexto(f.tdo_msg_pie_pagina);
+    const QStringList pie = devices::CommandStream::wrap(f.tdo_msg_pie_pagina, variante.anchoTextos);
 
     auto noResponde = [&r]() {
         ui::mostrarError(recibos::kNoResponde);
@@ -185,7 +186,8 @@ ResultadoRecibo PuntoVenta_if(db::Connection& c, EpsonHost& h, int esperaMs,
         const double unitario = recibos::PrecioUnitario(l);
         impreso += unitario * l.dfa_cantidad;
         QStringList extra(9);
-        const QStringList comentario = recibos::LineasDeTexto(l.dfa_comentario);
+        const QStringList comentario =
+            devices::CommandStream::wrap(l.dfa_comentario, variante.anchoTextos);
         for (int i = 0; i < 9 && i < comentario.size(); ++i) extra[i] = comentario.at(i);
         QString descripcion = l.art_descripcion.left(21);
         if (!variante.interes && l.art_descripcion.trimmed().size() > 21) {

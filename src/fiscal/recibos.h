@@ -33,6 +33,10 @@ struct VarianteFactura {
     // the copy of an invoice printed before takes the point of sale's layout (CopiaPuntoVenta).
     bool puntoVenta = false;
     QString venceNcf;  // dd/mm/yyyy, empty when the division has no expiry date
+    // The transport form: the Epson receipt's footer and line comments are laid out as its
+    // memos lay them out, also broken where a line passes this many columns; 0 breaks them at
+    // their own line breaks only.
+    int anchoTextos = 0;
 };
 
 struct ResultadoRecibo {
@@ -55,6 +59,8 @@ inline const QString kNoConfirmado = QStringLiteral(
 inline const QString kSinLibreriaDascom =
     QStringLiteral("STOP!!! Libreria tfhkaif.dll para DASCOM NO CARGADA.");
 inline const QString kNoHayNif = QStringLiteral("No hay NIF por cancelar.");
+inline const QString kStarNoImpresa = QStringLiteral(
+    "TRANSACCION FISCAL <<NO IMPRESA>> <<NO IMPRESA>> <<NO IMPRESA>>");
 }  // namespace recibos
 
 // The Epson fiscal receipt (an invoice already recorded gets its non-fiscal copy instead).

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/impresorafiscal.h"
+#include "fiscal/recibos.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing_variants/prefacturas_reglas.h"
 #include "platform/db/row.h"
@@ -22,6 +23,9 @@
 namespace {
 
 TFProFacturasMTR* g_abiertaMTR = nullptr;
+
+// Columns of the Epson receipt's footer and comment lines.
+constexpr int kAnchoTextosFiscalesMTR = 40;
 
 bool esTransporte()
 {
@@ -35,6 +39,11 @@ void OpcionesGrabacionMTR(GrabacionFactura& g)
     g.ncfContadorCompania = true;
     g.contablePorIngreso =
         OpcionesContablePorIngreso{.porFormaPago = true, .primaSoloExtranjera = true, .protegerGeneradas = true};
+}
+
+VarianteFactura VarianteFiscalMTR()
+{
+    return {.precioSinItbis = true, .anchoTextos = kAnchoTextosFiscalesMTR};
 }
 
 TFProFacturasMTR* TFProFacturasMTR::FProFacturasMTR()
@@ -92,6 +101,8 @@ void TFProFacturasMTR::botonesTransporte()
     const bool plan = !gb_modo_consulta && !esTransporte();
     for (QPushButton* b : {btnDesglose, btnRecibo, btnPagare}) b->setVisible(plan);
     BitBtn1->setVisible(false);
+    // "Can IF" only where this window's fiscal printer answered.
+    btnCancelarIF->setVisible(estado.gb_impresora_fiscal_abierta);
 }
 
 void TFProFacturasMTR::mostrarMedio(const db::Row& m)
@@ -200,6 +211,11 @@ TFProFacturas::OpcionesImpresion TFProFacturasMTR::opcionesImpresion() const
     // "Pagare" is the notarial note at the workstation's note height.
     o.pagareNotarial = true;
     return o;
+}
+
+VarianteFactura TFProFacturasMTR::varianteFiscal() const
+{
+    return VarianteFiscalMTR();
 }
 
 void TFProFacturasMTR::numeroExit()

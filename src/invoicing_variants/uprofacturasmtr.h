@@ -8,6 +8,10 @@
 // already posted or in a journal refused and debits checked against credits.
 void OpcionesGrabacionMTR(GrabacionFactura& g);
 
+// The transport invoice's fiscal receipts: DASCOM items at the line's price without tax, and
+// the Epson receipt's footer and line comments word-wrapped at the receipt's 40 columns.
+VarianteFactura VarianteFiscalMTR();
+
 // "Registro de Facturas" of transport companies: one invoice per truck. It is the invoice screen
 // with the truck in the header ("Placa"): the truck's registered customer becomes the invoice's
 // customer and its capacity the quantity of every article entered. The financing plan, its
@@ -42,6 +46,7 @@ class TFProFacturasMTR : public TFProFacturas {
     void completarVentanaImpresion(VentanaFactura& v) const override;
     // The invoice's layouts carry the truck; see the definition for the rest.
     OpcionesImpresion opcionesImpresion() const override;
+    VarianteFactura varianteFiscal() const override;
     void btnLimpiarClick() override;
     // Loading an invoice by its number; the buttons this company type does without stay hidden.
     void numeroExit() override;

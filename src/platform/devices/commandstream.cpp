@@ -1,5 +1,7 @@
 #include "platform/devices/commandstream.h"
 
+#include <QRegularExpression>
+
 #include "platform/devices/port.h"
 #include "platform/office/ansi.h"
 
@@ -85,6 +87,36 @@ QString CommandStream::columns(const QList<Column>& fields)
 CommandStream& CommandStream::row(const QList<Column>& fields)
 {
     return line(columns(fields));
+}
+
+QStringList CommandStream::wrap(const QString& text, int width)
+{
+    QStringList out;
+    if (text.isEmpty()) return out;
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (lines.last().isEmpty()) lines.removeLast();
+    for (QString l : std::as_const(lines)) {
+        if (width <= 0 || l.size() <= width) {
+            out << l;
+            continue;
+        }
+        while (l.size() > width) {
+            const qsizetype space = l.lastIndexOf(QLatin1Char(' '), width);
+            qsizetype rest = width;
+            if (space > 0) {
+                QString head = l.left(space);
+                while (head.endsWith(QLatin1Char(' '))) head.chop(1);
+                out << head;
+                rest = space + 1;
+            } else {
+                out << l.left(width);
+            }
+            l = l.mid(rest);
+            while (l.startsWith(QLatin1Char(' '))) l.remove(0, 1);
+        }
+        if (!l.isEmpty()) out << l;
+    }
+    return out;
 }
 
 QString CommandStream::quote(const QString& data)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Printer command streams: what receipt and label printers are sent, built line by line and
 // written to a port in one go. Lines are text (Windows-1252 with CR LF at the end, as the
@@ -68,6 +69,12 @@ class CommandStream {
     // (a line break would start another command) become spaces.
     CommandStream& quoted(const QString& head, const QString& data);
     static QString quote(const QString& data);
+
+    // A text as a memo of `width` columns lays it out: broken at its own line breaks (a final
+    // one adds no line), and each longer line at its last space within the width, that space
+    // dropped; a word longer than the width is cut at the width. Blank lines stay. A width of 0
+    // or less breaks at the line breaks only.
+    static QStringList wrap(const QString& text, int width);
 
     // Control bytes as they are, with no line end.
     CommandStream& raw(const QByteArray& bytes);
