@@ -16,6 +16,7 @@
 #include "fiscal/facturaimpresion.h"
 #include "fiscal/recibos.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/impresionfactura.h"
 #include "invoicing/uimpresionfactura.h"
 #include "invoicing_variants/uprofacturasmtr.h"
 #include "platform/db/query.h"
@@ -508,11 +509,12 @@ TEST_P(ImpresionFiscalMTR, PreviewNoAmountStarWithoutNumberAndCancel)
     EXPECT_TRUE(imp->transcripcion().filter("AbrirCFC(").isEmpty());
     w.chkVistaPrevia->setChecked(false);
 
-    // A net of 0 on a fiscal location: nothing, and nothing said.
+    // A net of 0 on a fiscal location: nothing printed, and the user told why.
     ejecutar("update facturas set fac_neto = 0, fac_ind_impresa = 'N'");
     (*mensajes)->clear();
     imprimir(w, n);
-    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join('\n').toStdString();
+    EXPECT_EQ((*mensajes)->texts(), QStringList{kFiscalSinMonto});
+    (*mensajes)->clear();
     EXPECT_TRUE(imp->transcripcion().filter("AbrirCFC(").isEmpty());
     EXPECT_EQ(impresa(n), "N");
 
