@@ -28,6 +28,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/stringgrid.h"
 #include "support/factura_prueba.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -88,10 +89,7 @@ class ImpresionFacturaMv : public prueba::FacturaBase {
     {
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
         w->editfac_codigo->setText(QString::number(fac));
         w->editcopias->clear();
@@ -110,12 +108,7 @@ class ImpresionFacturaMv : public prueba::FacturaBase {
         QApplication::processEvents();
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     void imprimirComo(const QString& tdo, const QString& formato, const QString& modelo,
                       const QString& vistaPrevia = "S")
     {
@@ -188,10 +181,7 @@ TEST_P(ImpresionFacturaMv, NotarialNoteAtLetterHeight)
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
         ASSERT_NE(w, nullptr);
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         w->editTdo_codigo->setText("FC");
         w->editfac_codigo->setText(QString::number(n));
         EXPECT_TRUE(w->btnPagare->isEnabled());

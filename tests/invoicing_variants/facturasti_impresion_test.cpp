@@ -23,6 +23,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ class ImpresionFacturaTI : public prueba::FacturaBase {
     {
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasTI"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
         w->editfac_codigo->setText(QString::number(fac));
         return *w;

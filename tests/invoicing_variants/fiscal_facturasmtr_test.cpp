@@ -28,6 +28,7 @@
 #include "platform/report/report.h"
 #include "support/factura_prueba.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -405,18 +406,10 @@ class ImpresionFiscalMTR : public prueba::FacturaBase {
         auto* w = qobject_cast<TFProFacturasMTR*>(CrearVentana("TFProFacturasMTR"));
         EXPECT_NE(w, nullptr);
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     void imprimir(TFProFacturasMTR& w, qint64 fac)
     {
         w.editTdo_codigo->setText("FC");

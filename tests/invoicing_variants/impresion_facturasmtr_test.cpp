@@ -29,6 +29,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "support/factura_prueba.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -99,22 +100,14 @@ class ImpresionFacturasMTR : public prueba::FacturaBase {
         cerrar();
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
         w->editfac_codigo->setText(fac > 0 ? QString::number(fac) : QString());
         w->editmtr_codigo->setText("T1");
         w->editmedio->setText("VOLTEO 12.5M3");
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     void imprimirComo(const QString& tdo, const QString& formatoImp, const QString& modelo,
                       const QString& formato = "T", const QString& vista = "S")
     {

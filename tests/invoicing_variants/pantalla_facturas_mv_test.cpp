@@ -35,6 +35,7 @@
 #include "sales/uconfacturas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -105,18 +106,10 @@ class PantallaFacturasMv : public prueba::BaseDatos {
         cerrar();
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
     {
         ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();

@@ -37,6 +37,7 @@
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -121,18 +122,10 @@ class PantallaFacturasMTR : public prueba::BaseDatos {
         cerrar();
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
     {
         ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();

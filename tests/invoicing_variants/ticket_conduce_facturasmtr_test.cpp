@@ -24,6 +24,7 @@
 #include "support/factura_prueba.h"
 #include "support/fixture.h"
 #include "support/rechazo.h"
+#include "support/pantalla.h"
 
 namespace {
 
@@ -104,10 +105,7 @@ class TicketConduceMTR : public prueba::BaseDatos {
         cerrar();
         auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
-        w->show();
-        QApplication::setActiveWindow(w);
-        Q_EMIT w->activated();
-        QApplication::processEvents();
+        prueba::activarVentana(w);
         w->editTdo_codigo->setText("FZ");
         w->editfac_codigo->setText(QString::number(fac));
         w->editcliente->setText("ANA DIAZ");
@@ -124,12 +122,7 @@ class TicketConduceMTR : public prueba::BaseDatos {
             for (int col = 0; col < 4; ++col) w->sgAnticipo->setCells(col, r, filas[r][col]);
         return *w;
     }
-    void cerrar()
-    {
-        if (!pantalla) return;
-        pantalla->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cerrar() { prueba::cerrarVentana(pantalla); }
     QByteArray ticket()
     {
         QFile f(ruta() + "ticket.prn");

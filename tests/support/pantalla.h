@@ -4,10 +4,28 @@
 #include <QPointer>
 #include <memory>
 
+#include "platform/ui/childwindow.h"
 #include "platform/ui/navegador.h"
 #include "support/fixture.h"
 
 namespace prueba {
+
+// Shows the window as the user gets it: active, with what its activation does already run.
+inline void activarVentana(ui::ChildWindow* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    Q_EMIT w->activated();
+    QApplication::processEvents();
+}
+
+// Closes the window a test opened, if still open, and frees it.
+inline void cerrarVentana(QPointer<QWidget>& pantalla)
+{
+    if (!pantalla) return;
+    pantalla->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // A screen over a fresh database as the user has it: shown, active, and driven through a shared
 // navigator of its own; closed and freed at the end of the test.
