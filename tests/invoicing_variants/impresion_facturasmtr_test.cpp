@@ -25,6 +25,7 @@
 #include "invoicing_variants/uprofacturasmtr.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
+#include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -70,6 +71,10 @@ class ImpresionFacturasMTR : public prueba::FacturaBase {
             textos << t.join('|');
             imagenes << static_cast<int>(d.find(0, "ppimage0001").size());
             if (aPdf) r.exportPdf(ruta() + "factura.pdf");
+            if (aPdfDesdeVista) {
+                report::Preview v(r);
+                v.exportPdf(ruta() + "vista.pdf");
+            }
         };
     }
     void TearDown() override
@@ -153,6 +158,7 @@ class ImpresionFacturasMTR : public prueba::FacturaBase {
     QStringList textos;
     QList<int> imagenes;
     bool aPdf = false;
+    bool aPdfDesdeVista = false;  // saved as PDF with the preview's button
     QPointer<QWidget> pantalla;
 };
 QUIMBO_EN_MOTORES(ImpresionFacturasMTR);
@@ -273,6 +279,15 @@ TEST_P(ImpresionFacturasMTR, PdfMarksAndTheReprintNeedsAnAuthorisedRequest)
     limpiar();
     f.btnImprimirClick();
     aPdf = false;
+    ASSERT_EQ(impresos, QStringList{"ppReport1"});
+    EXPECT_EQ(columna("fac_ind_impresa", "FR", n), "S");
+
+    // Saved as PDF from the preview: a PDF file as well.
+    ejecutar("update facturas set fac_ind_impresa = 'N'");
+    aPdfDesdeVista = true;
+    limpiar();
+    f.btnImprimirClick();
+    aPdfDesdeVista = false;
     ASSERT_EQ(impresos, QStringList{"ppReport1"});
     EXPECT_EQ(columna("fac_ind_impresa", "FR", n), "S");
 

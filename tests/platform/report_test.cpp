@@ -673,7 +673,10 @@ TEST_F(Impresion, PreviewNavigatesPagesAndPrintsFromItsButton)
     EXPECT_TRUE(p.wasPrinted());
     EXPECT_EQ(vistos, QList<report::Device>({report::Device::Screen, report::Device::Printer}));
 
+    QList<report::Device> despues;
+    r.onAfterPrint([&](report::Device d) { despues << d; });
     ASSERT_TRUE(p.exportPdf(dir.filePath("vista.pdf")));
+    EXPECT_EQ(despues, QList<report::Device>{report::Device::Pdf}) << "saved from the preview, a PDF output";
     const QString text = pdfText(dir.filePath("vista.pdf"));
     if (!text.isEmpty()) {
         EXPECT_TRUE(text.contains("930.00"));

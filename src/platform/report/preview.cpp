@@ -267,6 +267,8 @@ bool Preview::exportPdf(const QString& path)
             }
         }
         out.commit();
+        // The file has left the screen as an export would: what follows a PDF output runs.
+        if (report_) report_->notifyPrinted(Device::Pdf);
     } catch (const Error& e) {
         ui::mostrarError(e.text());
         return false;

@@ -440,6 +440,7 @@ class Report : public QObject {
   private:
     friend class Generator;
     friend class Band;
+    friend class Preview;  // its PDF save is a PDF output of the report
     Band& fixedBand(BandKind kind, const QString& name);
     void notifyPrinted(Device d);
     bool printOn(QPrinter& printer, Device device);
