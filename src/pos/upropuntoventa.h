@@ -5,6 +5,7 @@
 // panel, the held-sales panel and the price inquiry. The rules live in pos/ventapos.h.
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -141,6 +142,8 @@ class TFProPuntoVenta : public ui::ChildWindow {
     bool puertoFiscalAbierto() const { return puertoFiscalAbierto_; }
     ImpresoraFiscal* impresoraFiscal() const { return impresoraFiscal_.get(); }
     const QString& puertoTicket() const { return puertoTicket_; }
+    // The workstation's default printer by name (empty without one); a test puts its own.
+    static std::function<QString()>& impresoraPredeterminada();
 
     // The financing plan "Desglose" gave the sale on screen, if any.
     const std::optional<factura::PlanFinanciamiento>& plan() const { return plan_; }

@@ -54,15 +54,22 @@ pvta::OpcionesTicketPvta opcionesTicket(const QString& margen, const QString& pu
 
 }  // namespace
 
+std::function<QString()>& TFProPuntoVenta::impresoraPredeterminada()
+{
+    static std::function<QString()> f = [] { return QPrinterInfo::defaultPrinterName(); };
+    return f;
+}
+
 void TFProPuntoVenta::abrirImpresoraFiscal()
 {
     sinPuertoTicket_ = puertoTicket_.trimmed().isEmpty();
     // The default printer takes the memo ticket and, without a ticket port, the drawer command.
-    const QString predeterminada = QPrinterInfo::defaultPrinterName();
-    if (predeterminada.trimmed().isEmpty()) {
+    const QString predeterminada = impresoraPredeterminada()().trimmed();
+    if (predeterminada.isEmpty()) {
         if (sinPuertoTicket_) ui::mostrarError("No hay printer por defecto");
     } else if (sinPuertoTicket_) {
-        puertoTicket_ = predeterminada;
+        // Its print queue, never a file named after the printer.
+        puertoTicket_ = devices::queuePortName(predeterminada);
     }
 
     impresoraFiscal_ = std::make_unique<ImpresoraFiscal>(FormaImpresion::PuntoVenta);

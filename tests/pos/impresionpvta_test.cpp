@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "core/errores.h"
 #include "core/formadocumento.h"
@@ -23,6 +24,7 @@
 #include "fiscal/impresorafiscal.h"
 #include "invoicing/factura_prueba.h"
 #include "invoicing/posteofactura.h"
+#include "platform/devices/port.h"
 #include "platform/db/query.h"
 #include "platform/devices/fiscal/fabrica.h"
 #include "platform/report/document.h"
@@ -506,6 +508,32 @@ TEST_P(ImpresionPantallaPvta, FiscalPrinterOpensOnlyForEpsonAtAFiscalLocation)
     EXPECT_FALSE(w->puertoFiscalAbierto());
     EXPECT_EQ((*mensajes)->last(), "Puerto fiscal <<NO ABIERTO>> CAJA1");
     imp->fallas.puertoNoAbre = false;
+}
+
+// Without a ticket port the default printer takes the ticket and the drawer through its print
+// queue (never a file named after it); without either the cashier is told.
+TEST_P(ImpresionPantallaPvta, DefaultPrinterTakesAnEmptyTicketPort)
+{
+    const auto previa = TFProPuntoVenta::impresoraPredeterminada();
+    const auto restaurar = qScopeGuard([&] { TFProPuntoVenta::impresoraPredeterminada() = previa; });
+    struct Caso {
+        QString predeterminada, puerto;
+        bool aviso;
+    };
+    for (const Caso& k : {Caso{"CAJA_PDF", "CUPS:CAJA_PDF", false}, Caso{"", "", true}}) {
+        SCOPED_TRACE(k.predeterminada.toStdString());
+        TFProPuntoVenta::impresoraPredeterminada() = [p = k.predeterminada] { return p; };
+        puerto.clear();
+        (*mensajes)->clear();
+        abrir();
+        EXPECT_EQ(w->puertoTicket(), k.puerto);
+        EXPECT_EQ((*mensajes)->texts().contains("No hay printer por defecto"), k.aviso);
+        if (!k.puerto.isEmpty()) {
+            const devices::PortTarget t = devices::resolvePort(w->puertoTicket());
+            EXPECT_EQ(t.kind, devices::PortTarget::Kind::Queue);
+            EXPECT_EQ(t.queue, k.predeterminada);
+        }
+    }
 }
 
 TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)

@@ -136,6 +136,11 @@ PortTarget resolve(const QString& raw, int depth)
 
 }  // namespace
 
+QString queuePortName(const QString& queue)
+{
+    return QStringLiteral("CUPS:") + queue.trimmed();
+}
+
 PortTarget resolvePort(const QString& name)
 {
     return resolve(name, 0);

@@ -59,6 +59,9 @@ struct PortTarget {
 //   anything else                        a file ("c:\belmoro\" is the fixed base folder)
 // An alias from the settings is followed first. Throws Error on a name that cannot be used.
 PortTarget resolvePort(const QString& name);
+// The port name of the local print queue the system knows by that name ("CUPS:" + name): a
+// printer's name is never taken for a file.
+QString queuePortName(const QString& queue);
 
 // Aliases an installation sets for its ports ("LPT1" -> "/dev/usb/lp0" or "192.168.1.9:9100").
 void setPortAlias(const QString& name, const QString& target);
