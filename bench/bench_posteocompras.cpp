@@ -36,37 +36,8 @@ struct EntornoCompras : bench::BaseDatos {
         gs_loc_codigo = "01";
         gs_usr_codigo = "BENCH";
         db::Connection& c = datos->principal();
-        bench::llenar(c,
-                      "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
-                      " unm_codigo, art_markup, art_markup_costo)",
-                      kLineasRecepcion, 7, [](int i) {
-                          return QVariantList{"01", "01", articuloCompra(i), "ARTICULO", "UND",
-                                              30.0, 10.0};
-                      });
-        bench::llenar(c,
-                      "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
-                      " art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo,"
-                      " ara_costo_estandar)",
-                      kLineasRecepcion, 8, [](int i) {
-                          return QVariantList{"01", "01", "01", articuloCompra(i), 100.0, 10.0,
-                                              10.0, 10.0};
-                      });
-        for (const auto& [tdo, tipo, cxp] :
-             {std::tuple<QString, QString, QString>{"BC", "CO", "S"}, {"BE", "AJ", "N"}}) {
-            db::Query q(c);
-            q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion,")
-                .sql("  tdo_tipo, tdo_entrada_salida, tdo_afecta_existencia, tdo_afecta_cxp,")
-                .sql("  tdo_estado)")
-                .sql("values ('01', :tdo, :tdo, :tipo, 'E', 'S', :cxp, 'A')")
-                .bind("tdo", tdo)
-                .bind("tipo", tipo)
-                .bind("cxp", cxp)
-                .exec();
-        }
-        db::Query s(c);
-        s.sql("insert into suplidores (cia_codigo, sup_codigo, sup_nombre)")
-            .sql(" values ('01', 'S1', 'SUPLIDOR')")
-            .exec();
+        bench::entradasDeCompra(c, kLineasRecepcion, articuloCompra,
+                                {{"BC", "CO", "S"}, {"BE", "AJ", "N"}});
         db::Query p(c);
         p.sql("insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias)")
             .sql(" values ('01', '30', 30)")

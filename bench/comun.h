@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "core/datamodulo.h"
 #include "core/globals.h"
@@ -56,6 +57,36 @@ inline void llenar(db::Connection& c, const QString& cabeza, int filas, int colu
         q.sql(cabeza + " values " + tuplas.join(", ")).exec();
     }
     t.commit();
+}
+
+// What the purchase-side postings start from: `n` articles (named by `codigo`) with stock 100 at
+// cost 10 in warehouse "01", the entry types (code, tdo_tipo, whether it affects payables) and
+// supplier "S1".
+inline void entradasDeCompra(db::Connection& c, int n, const std::function<QString(int)>& codigo,
+                             const QList<std::tuple<QString, QString, QString>>& tipos)
+{
+    llenar(c,
+           "insert into articulos (cia_codigo, tpi_codigo, art_codigo, art_descripcion,"
+           " unm_codigo, art_markup, art_markup_costo)",
+           n, 7, [&](int i) { return QVariantList{"01", "01", codigo(i), "ARTICULO", "UND", 30.0, 10.0}; });
+    llenar(c,
+           "insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo,"
+           " art_codigo, ara_existencia, ara_costo_promedio, ara_ultimo_costo,"
+           " ara_costo_estandar)",
+           n, 8, [&](int i) { return QVariantList{"01", "01", "01", codigo(i), 100.0, 10.0, 10.0, 10.0}; });
+    for (const auto& [tdo, tipo, cxp] : tipos) {
+        db::Query q(c);
+        q.sql("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion,")
+            .sql("  tdo_tipo, tdo_entrada_salida, tdo_afecta_existencia, tdo_afecta_cxp,")
+            .sql("  tdo_estado)")
+            .sql("values ('01', :tdo, :tdo, :tipo, 'E', 'S', :cxp, 'A')")
+            .bind("tdo", tdo)
+            .bind("tipo", tipo)
+            .bind("cxp", cxp)
+            .exec();
+    }
+    db::Query s(c);
+    s.sql("insert into suplidores (cia_codigo, sup_codigo, sup_nombre)").sql(" values ('01', 'S1', 'SUPLIDOR')").exec();
 }
 
 // A fresh database of the engine with the program's schema and starting data, company "01".

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include "core/errores.h"
 #include "core/globals.h"
 #include "platform/db/error.h"
 #include "platform/report/report.h"
@@ -46,6 +47,12 @@ AbridorArchivos& abridor()
 }
 
 }  // namespace
+
+void EnfocarYRechazar(QWidget* control, const QString& mensaje)
+{
+    if (control) control->setFocus();
+    throw Rechazo(mensaje);
+}
 
 void MarcarComoMarco(QWidget* marco)
 {

@@ -20,6 +20,10 @@ namespace ui {
 class StringGrid;
 }
 
+// Stops the screen's action with the message for the user, the cursor on the control (when
+// given) the message is about.
+[[noreturn]] void EnfocarYRechazar(QWidget* control, const QString& mensaje);
+
 // Embedded frames are left alone by LimpiarControles and BloquearControles.
 void MarcarComoMarco(QWidget* marco);
 

@@ -12,6 +12,7 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/funciones.h"
 #include "core/globals.h"
 #include "core/parametros.h"
@@ -331,6 +332,16 @@ QDate TFRepCriterios::fechaCriterio(const ui::DateEdit* e, const QString& nombre
     if (e->isBlank()) return {};
     const QDate d = e->date();
     if (!d.isValid()) throw db::Error("La fecha de \"" + nombre + "\" no es válida.");
+    return d;
+}
+
+QDate TFRepCriterios::fechaRequerida(ui::DateEdit* e, const QString& nombre, const QString& mensaje)
+{
+    const QDate d = fechaCriterio(e, nombre);
+    if (!d.isValid()) {
+        e->setFocus();
+        throw Rechazo(mensaje);
+    }
     return d;
 }
 

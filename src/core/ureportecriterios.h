@@ -125,6 +125,9 @@ class TFRepCriterios : public ui::ChildWindow {
     // (with `nombre`, naming the field in the message).
     static QDate fechaCriterio(const ui::DateEdit* e);
     static QDate fechaCriterio(const ui::DateEdit* e, const QString& nombre);
+    // A date the print cannot go without: as above, and a blank one stops the print with
+    // `mensaje`, the cursor on the field.
+    static QDate fechaRequerida(ui::DateEdit* e, const QString& nombre, const QString& mensaje);
     // The period line of a listing, "Desde el<sep>date  Hasta el<sep>date", each bound only when
     // typed.
     static QString lineaPeriodo(const ui::DateEdit* desde, const ui::DateEdit* hasta,

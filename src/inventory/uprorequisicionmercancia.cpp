@@ -9,6 +9,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/framerequisiciones.h"
@@ -25,12 +26,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 }  // namespace
@@ -156,13 +151,13 @@ void TFProRequisicionMercancia::editTdo_codigoExit()
     if (tipo.isEmpty()) return;
     editTdo_codigo->setToolTip(tipo.str("tdo_afecta_existencia").trimmed());
     if (tipo.str("tdo_tipo").trimmed() != "RM")
-        enfocarYRechazar(editTdo_codigo, "Tipo de Documento no Valido.");
+        EnfocarYRechazar(editTdo_codigo, "Tipo de Documento no Valido.");
 }
 
 void TFProRequisicionMercancia::editrem_fechaExit()
 {
     if (!editrem_fecha->isBlank() && !editrem_fecha->date().isValid())
-        enfocarYRechazar(editrem_fecha, "Fecha no válida.");
+        EnfocarYRechazar(editrem_fecha, "Fecha no válida.");
 }
 
 // ---- Grid ----
@@ -221,7 +216,7 @@ void TFProRequisicionMercancia::editrem_codigoExit()
     if (texto.isEmpty()) return;
     const QList<db::Row> filas =
         LeerRequisicion(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
-    if (filas.isEmpty()) enfocarYRechazar(editrem_codigo, kTransaccionNoEncontrada);
+    if (filas.isEmpty()) EnfocarYRechazar(editrem_codigo, kTransaccionNoEncontrada);
     const db::Row& h = filas.first();
     aplicarEstado(h.str("rem_estado"));
     editrem_fecha->setDate(h.date("rem_fecha"));
@@ -243,9 +238,9 @@ void TFProRequisicionMercancia::editrem_codigoExit()
 void TFProRequisicionMercancia::btnGrabarClick()
 {
     if (editTdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(editTdo_codigo, "Debe especificar un tipo de documento");
+        EnfocarYRechazar(editTdo_codigo, "Debe especificar un tipo de documento");
     if (!editrem_fecha->date().isValid())
-        enfocarYRechazar(editrem_fecha, "Debe especificar una fecha.");
+        EnfocarYRechazar(editrem_fecha, "Debe especificar una fecha.");
     Requisicion q;
     q.tdo_codigo = editTdo_codigo->text().trimmed();
     q.numero = editrem_codigo->text().trimmed().toLongLong();

@@ -11,6 +11,7 @@
 #include "core/existencias.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "inventory/ajustes_reglas.h"
 #include "inventory/articulos_reglas.h"
 #include "inventory/framerequisiciones.h"
@@ -46,12 +47,6 @@ void llenarLista(ui::CodeCombo* lista, const QString& sql)
         qWarning("Lista de la transferencia no disponible: %s", qPrintable(e.text()));
     }
     lista->setCurrentIndex(-1);
-}
-
-void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 }  // namespace
@@ -187,7 +182,7 @@ void TFProTransferenciaInventario::editTdo_codigoExit()
     if (tipo.isEmpty()) return;
     editTdo_codigo->setToolTip(tipo.str("tdo_afecta_costo").trimmed());
     if (tipo.str("tdo_tipo").trimmed() != "TR")
-        enfocarYRechazar(editTdo_codigo, "Este documento no es de tipo transferencia.");
+        EnfocarYRechazar(editTdo_codigo, "Este documento no es de tipo transferencia.");
     if (tipo.str("tdo_entrada_salida").trimmed() != "S") {
         btnGrabar->setEnabled(false);
         ui::informar("Este documento debe ser de salida, por tanto no puede ser modificado");
@@ -206,9 +201,9 @@ void TFProTransferenciaInventario::edittdo_codigo_entradaExit()
     edittdo_descripcion_entrada->setText(BuscarTipoDocumentoEdit(edittdo_codigo_entrada, &tipo));
     if (tipo.isEmpty()) return;
     if (tipo.str("tdo_tipo").trimmed() != "TR")
-        enfocarYRechazar(edittdo_codigo_entrada, "Este documento no es de tipo transferencia.");
+        EnfocarYRechazar(edittdo_codigo_entrada, "Este documento no es de tipo transferencia.");
     if (tipo.str("tdo_entrada_salida").trimmed() != "E")
-        enfocarYRechazar(edittdo_codigo_entrada, "Este documento debe ser de Entrada.");
+        EnfocarYRechazar(edittdo_codigo_entrada, "Este documento debe ser de Entrada.");
 }
 
 void TFProTransferenciaInventario::edictdo_codigoExit()
@@ -225,7 +220,7 @@ void TFProTransferenciaInventario::editalm_codigoExit()
     if (editalm_codigo->text().trimmed().isEmpty()) return;
     editalm_descripcion->setText(BuscarAlmacenEdit(editalm_codigo, true));
     if (!ValidarAlmacenLocalidad(editalm_codigo->text().trimmed(), gs_loc_codigo))
-        enfocarYRechazar(editalm_codigo, "Este almacén no es válido para la localidad actual.");
+        EnfocarYRechazar(editalm_codigo, "Este almacén no es válido para la localidad actual.");
 }
 
 void TFProTransferenciaInventario::edidloc_codigoExit()
@@ -251,17 +246,17 @@ void TFProTransferenciaInventario::editalm_codigo_destinoExit()
     const QString alm = editalm_codigo_destino->text().trimmed();
     if (alm.isEmpty()) return;
     if (alm == editalm_codigo->text().trimmed())
-        enfocarYRechazar(editalm_codigo_destino, "Este almacén debe ser diferente al almacén origen.");
+        EnfocarYRechazar(editalm_codigo_destino, "Este almacén debe ser diferente al almacén origen.");
     editalm_descripcion_destino->setText(BuscarAlmacenEdit(editalm_codigo_destino, false));
     const QString mensaje =
         VerificarAlmacenDestino(editalm_codigo->text(), alm, edidloc_codigo->text());
-    if (!mensaje.isEmpty()) enfocarYRechazar(editalm_codigo_destino, mensaje);
+    if (!mensaje.isEmpty()) EnfocarYRechazar(editalm_codigo_destino, mensaje);
 }
 
 void TFProTransferenciaInventario::edittri_fechaExit()
 {
     if (!edittri_fecha->isBlank() && !edittri_fecha->date().isValid())
-        enfocarYRechazar(edittri_fecha, "Fecha no válida.");
+        EnfocarYRechazar(edittri_fecha, "Fecha no válida.");
 }
 
 // ---- Grid ----
@@ -433,7 +428,7 @@ void TFProTransferenciaInventario::edittri_codigoExit()
     }
     const QList<db::Row> filas =
         LeerTransaccionInventario(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
-    if (filas.isEmpty()) enfocarYRechazar(edittri_codigo, kTransaccionNoEncontrada);
+    if (filas.isEmpty()) EnfocarYRechazar(edittri_codigo, kTransaccionNoEncontrada);
     const db::Row& h = filas.first();
     if (permitirModificarImpreso(h.str("tri_ind_impresa").trimmed() == "S", ls_mod_imp == "S"))
         aplicarEstado(h.str("tri_estado"));
@@ -495,7 +490,7 @@ void TFProTransferenciaInventario::btnGrabarClick()
         else if (t.alm_destino.isEmpty()) foco = editalm_codigo_destino;
         else if (t.mtr_codigo.isEmpty()) foco = cbTransporte;
         else foco = cbchofer;
-        enfocarYRechazar(foco, falta);
+        EnfocarYRechazar(foco, falta);
     }
     for (int r : filasConDatos())
         t.lineas << LineaTransferencia{sgDetalle->cells(cCodigo, r).trimmed(), {}, {},

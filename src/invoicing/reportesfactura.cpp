@@ -393,12 +393,13 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     }
     if (t.identidadRncCed && s == SalidaFactura::Pagina1 && !ti && !pv1) {
         // A credit sale's telephones are the customer's own; a cash sale's the walk-in buyer's.
-        QString tel = credito ? QString() : h.str("clt_telefono").trimmed();
-        if (tel.isEmpty()) tel = h.str("cl_telefono").trimmed();
-        QString telefonos = tel.isEmpty() ? QString() : "Teléfono:   " + tel;
-        if (credito && !telefonos.isEmpty()) {
-            if (!h.str("cl_celular").trimmed().isEmpty()) telefonos += "  Celular: " + h.str("cl_celular").trimmed();
-            if (!h.str("cl_fax").trimmed().isEmpty()) telefonos += "  Fax: " + h.str("cl_fax").trimmed();
+        QString telefonos;
+        if (credito) {
+            telefonos = BloqueClienteMaestro(h, t.cliente).telefonos;
+        } else {
+            QString tel = h.str("clt_telefono").trimmed();
+            if (tel.isEmpty()) tel = h.str("cl_telefono").trimmed();
+            if (!tel.isEmpty()) telefonos = "Teléfono:   " + tel;
         }
         gh.element("lblClt_Telefonos")->setText(telefonos);
         if (!credito) {

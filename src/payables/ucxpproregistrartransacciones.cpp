@@ -33,12 +33,6 @@ db::Connection& conexion()
     return fdatamodulo->principal();
 }
 
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
-}
-
 QString monto(double v, const QString& mascara = "#,###,##0.00")
 {
     return num::formatear(num::redondearMonto(v), mascara);
@@ -322,7 +316,7 @@ void TFCxpProRegistrarTransacciones::edittdo_codigoExit()
     editcxp_ncf->setFocusPolicy(tipo->emiteNcf ? Qt::NoFocus : Qt::StrongFocus);
     editcxp_ncf->setStyleSheet(tipo->emiteNcf ? kGris : kAmarillo);
     if (tipo->emiteNcf) ncf_codigo_ = tipo->ncf_codigo;
-    if (!tipo->afectaCxp) enfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
+    if (!tipo->afectaCxp) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     pcDetalle->setTabVisible(3, tipo->reclasificacion);
     const bool cargo = tipo->cargo();
     editcxp_fecha_vence->setReadOnly(!cargo);
@@ -339,7 +333,7 @@ void TFCxpProRegistrarTransacciones::editsup_codigoExit()
     const QString codigo = editsup_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto s = LeerSuplidorTransaccionCxp(conexion(), codigo);
-    if (!s) enfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
+    if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     editsup_nombre->setText(s->nombre);
     if (s->tsu_codigo.isEmpty()) return;
     const auto moneda = MonedaTipoSuplidor(conexion(), s->tsu_codigo);
@@ -390,7 +384,7 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
     const std::optional<Caja> caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo =
         ValidarCajaDocumento(caja, editcxp_codigo->text().trimmed().isEmpty());
-    if (!rechazo.isEmpty()) enfocarYRechazar(editcaj_codigo, rechazo);
+    if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
 }
 
@@ -403,10 +397,10 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
     editpendienteaplicar->setText("0.00");
     editaplicado->setText("0.00");
     const auto tipo = LeerTipoTransaccionCxp(conexion(), edittdo_codigo->text());
-    if (!tipo) enfocarYRechazar(edittdo_codigo, "Tipo de Documento no encontrado.");
+    if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de Documento no encontrado.");
     const QString catItbis = CuentaItbisPagado(conexion());
     const auto s = LeerSuplidorTransaccionCxp(conexion(), editsup_codigo->text());
-    if (!s) enfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
+    if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
     if (i.calculado) {
         editcxp_itbis->setText(monto(i.itbis, "###,##0.00"));
@@ -423,11 +417,11 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
 void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()
 {
     if (editcxp_referencia->text().trimmed().isEmpty())
-        enfocarYRechazar(editcxp_referencia, "Debe especificar un número de referencia.");
+        EnfocarYRechazar(editcxp_referencia, "Debe especificar un número de referencia.");
     const QString texto = editcantidadcuotas->text().trimmed();
     bool ok = true;
     const int n = texto.isEmpty() ? 0 : texto.toInt(&ok);
-    if (!ok) enfocarYRechazar(editcantidadcuotas, num::textoNoNumerico(texto));
+    if (!ok) EnfocarYRechazar(editcantidadcuotas, num::textoNoNumerico(texto));
     InicializarGrid(sgreclasificacion, 2);
     if (n <= 0) return;
     const QList<CuotaReclasificacionCxp> cuotas =
@@ -549,7 +543,7 @@ void TFCxpProRegistrarTransacciones::celdaCuota(int row)
 void TFCxpProRegistrarTransacciones::celdaAplicado(int row)
 {
     const double neto = num::redondearMonto(num::leer(editNetoAplicar->text()));
-    if (!(neto > 0)) enfocarYRechazar(editNetoAplicar, "Debe especificar un neto a aplicar.");
+    if (!(neto > 0)) EnfocarYRechazar(editNetoAplicar, "Debe especificar un neto a aplicar.");
     const double aplicado = num::redondearMonto(leer(sgDetalle->cells(cAplicado, row)));
     if (!MontoAplicadoValido(aplicado, neto)) {
         sgDetalle->setCells(cAplicado, row, "0.00");
@@ -616,7 +610,7 @@ void TFCxpProRegistrarTransacciones::editcxp_codigoExit()
     ls_estado_ = "P";
     cargado_ = false;
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
     reiniciarGrids();

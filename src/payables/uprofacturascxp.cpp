@@ -31,12 +31,6 @@ db::Connection& conexion()
     return fdatamodulo->principal();
 }
 
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
-}
-
 // Amounts as the user types them: only digits, sign and point count, blank is 0.
 double leer(const QString& texto)
 {
@@ -229,9 +223,9 @@ void TFProFacturascxp::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto tipo = LeerTipoFacturaCxp(conexion(), codigo);
-    if (!tipo) enfocarYRechazar(edittdo_codigo, "Tipo de documento no encontrado.");
+    if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de documento no encontrado.");
     editdocumento->setText(tipo->descripcion);
-    if (!tipo->factura) enfocarYRechazar(edittdo_codigo, kFcpNoEsFactura);
+    if (!tipo->factura) EnfocarYRechazar(edittdo_codigo, kFcpNoEsFactura);
     exigeContable_ = tipo->exigeContable;
     ncf_codigo_ = tipo->ncf_codigo;
 }
@@ -242,7 +236,7 @@ void TFProFacturascxp::editsup_codigoExit()
     const QString codigo = editsup_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto s = LeerSuplidorTransaccionCxp(conexion(), codigo);
-    if (!s) enfocarYRechazar(editsup_codigo, kFcpSuplidorNoEncontrado);
+    if (!s) EnfocarYRechazar(editsup_codigo, kFcpSuplidorNoEncontrado);
     editsuplidor->setText(s->nombre);
 }
 
@@ -263,7 +257,7 @@ void TFProFacturascxp::editcpa_codigoExit()
         .bind("cia", gs_cia_codigo)
         .bind("cpa", codigo)
         .open();
-    if (q.isEmpty()) enfocarYRechazar(editcpa_codigo, kFcpCondicionNoEncontrada);
+    if (q.isEmpty()) EnfocarYRechazar(editcpa_codigo, kFcpCondicionNoEncontrada);
     editcondicion->setText(q.str("cpa_descripcion").trimmed());
 }
 
@@ -561,13 +555,13 @@ void TFProFacturascxp::editfcc_codigoExit()
     InicializarGrid(sgDetalle, 0);
     InicializarGrid(sgDetalleContable, 0);
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = true;
     const double numero = num::leerCampo(texto, &ok);
     if (!ok || numero <= 0 || numero > 2147483647.0)
-        enfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
+        EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
     const auto g = LeerFacturaCxp(conexion(), edittdo_codigo->text(), static_cast<qint64>(numero));
-    if (!g) enfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
+    if (!g) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
     mostrar(*g);
     btnGrabar->setEnabled(true);
     if (g->estado == kCxpActualizado) {
@@ -658,17 +652,17 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
 void TFProFacturascxp::btnImprimirClick()
 {
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     if (editfcc_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(editfcc_codigo, "Debe especificar un numero de factura.");
+        EnfocarYRechazar(editfcc_codigo, "Debe especificar un numero de factura.");
     bool ok = true;
     const double numero = num::leerCampo(editfcc_codigo->text(), &ok);
     if (!ok || numero <= 0 || numero > 2147483647.0)
-        enfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
+        EnfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
     const qint64 n = static_cast<qint64>(numero);
     const QList<db::Row> contables = LeerContablesFacturaCxpImprimir(conexion(), edittdo_codigo->text(), n);
     const QList<db::Row> filas = LeerFacturaCxpImprimir(conexion(), edittdo_codigo->text(), n);
-    if (filas.isEmpty()) enfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
+    if (filas.isEmpty()) EnfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
     auto r = CrearReporteFacturaCxp(filas, contables, editclasegasto->text(),
                                     ObtenerNombreUsuario(filas.first().str("usr_codigo_add").trimmed()));
     presentar(*r);

@@ -563,6 +563,25 @@ TerminalTarjetaPvta::Busqueda TerminalTarjetaPvta::buscar(const QString& aprobac
     return b;
 }
 
+std::optional<TerminalTarjetaPvta::Busqueda> TerminalTarjetaPvta::voucherAOperar(
+    const QString& verbo, const QString& aprobacion, const QString& host, const QString& referencia,
+    bool reimprimir, Resultado& r)
+{
+    if (const QString m = revisarCampos(aprobacion, host, referencia); !m.isEmpty()) {
+        r.aviso = m;
+        return std::nullopt;
+    }
+    if (!confirmar || !confirmar("Desea [" + verbo + "] este voucher?") ||
+        !confirmar("Está seguro(a) de [" + verbo + "] este voucher?"))
+        return std::nullopt;
+    Busqueda b = buscar(aprobacion, host, referencia, reimprimir);
+    if (b.detener) {
+        r.aviso = b.aviso;
+        return std::nullopt;
+    }
+    return b;
+}
+
 TerminalTarjetaPvta::Resultado TerminalTarjetaPvta::devolucion(const QString& aprobacion, const QString& host,
                                                                const QString& referencia,
                                                                const QString& fpa_codigo, bool reimprimir)
@@ -572,22 +591,12 @@ TerminalTarjetaPvta::Resultado TerminalTarjetaPvta::devolucion(const QString& ap
         r.aviso = kTarjetaSinDevoluciones;
         return r;
     }
-    if (const QString m = revisarCampos(aprobacion, host, referencia); !m.isEmpty()) {
-        r.aviso = m;
-        return r;
-    }
-    if (!confirmar || !confirmar("Desea [DEVOLVER] este voucher?") ||
-        !confirmar("Está seguro(a) de [DEVOLVER] este voucher?"))
-        return r;
-    const Busqueda b = buscar(aprobacion, host, referencia, reimprimir);
-    if (b.detener) {
-        r.aviso = b.aviso;
-        return r;
-    }
+    const std::optional<Busqueda> b = voucherAOperar("DEVOLVER", aprobacion, host, referencia, reimprimir, r);
+    if (!b) return r;
     if (!reimprimir) {
         x_.borrarClaves(Operacion::Devolucion);
-        const auto e = x_.devolucion(devices::tarjeta::EnCentesimos(b.fila->dbl("amount")),
-                                     devices::tarjeta::EnCentesimos(b.fila->dbl("tax")));
+        const auto e = x_.devolucion(devices::tarjeta::EnCentesimos(b->fila->dbl("amount")),
+                                     devices::tarjeta::EnCentesimos(b->fila->dbl("tax")));
         if (e.estado != devices::tarjeta::Estado::Terminado) {
             r.aviso = e.mensaje;
             return r;
@@ -602,7 +611,7 @@ TerminalTarjetaPvta::Resultado TerminalTarjetaPvta::devolucion(const QString& ap
     }
     try {
         // A reprint only prints: nothing is marked or stored again.
-        if (!reimprimir) MarcarVoucherTarjeta(c_, b.fila->integer("tarjetaid"), "Devuelto", &a, fpa_codigo);
+        if (!reimprimir) MarcarVoucherTarjeta(c_, b->fila->integer("tarjetaid"), "Devuelto", &a, fpa_codigo);
         r.voucher = VoucherDeRespuesta(a, true);
         EncabezadoVoucher(c_, r.voucher);
     } catch (const db::Error& e) {
@@ -617,18 +626,8 @@ TerminalTarjetaPvta::Resultado TerminalTarjetaPvta::anulacion(const QString& apr
                                                               const QString& referencia, bool reimprimir)
 {
     Resultado r;
-    if (const QString m = revisarCampos(aprobacion, host, referencia); !m.isEmpty()) {
-        r.aviso = m;
-        return r;
-    }
-    if (!confirmar || !confirmar("Desea [ANULAR] este voucher?") ||
-        !confirmar("Está seguro(a) de [ANULAR] este voucher?"))
-        return r;
-    const Busqueda b = buscar(aprobacion, host, referencia, reimprimir);
-    if (b.detener) {
-        r.aviso = b.aviso;
-        return r;
-    }
+    const std::optional<Busqueda> b = voucherAOperar("ANULAR", aprobacion, host, referencia, reimprimir, r);
+    if (!b) return r;
     if (!reimprimir) {
         x_.borrarClaves(Operacion::Anulacion);
         const auto e = x_.anulacion(host.trimmed(), referencia.trimmed());
@@ -644,7 +643,7 @@ TerminalTarjetaPvta::Resultado TerminalTarjetaPvta::anulacion(const QString& apr
     }
     r.aprobacion = estado;
     try {
-        const qint64 id = b.fila->integer("tarjetaid");
+        const qint64 id = b->fila->integer("tarjetaid");
         if (!reimprimir) MarcarVoucherTarjeta(c_, id, "Anulado");
         db::Query q(c_, "select * from transaccion_tarjeta where tarjetaid = :id");
         q.bind("id", id).open();

@@ -184,6 +184,11 @@ class TerminalTarjetaPvta {
   private:
     Resultado imprimir(Resultado r);
     QString revisarCampos(const QString& aprobacion, const QString& host, const QString& referencia) const;
+    // What a return and an annulment ask first: the voucher's fields, the two questions with the
+    // operation's word ("DEVOLVER", "ANULAR") and the stored voucher. Nothing when it stops there
+    // (with the reason in r.aviso, or none when a question was declined).
+    std::optional<Busqueda> voucherAOperar(const QString& verbo, const QString& aprobacion, const QString& host,
+                                           const QString& referencia, bool reimprimir, Resultado& r);
 
     db::Connection& c_;
     devices::tarjeta::Intercambio x_;

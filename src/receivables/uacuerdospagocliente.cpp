@@ -11,6 +11,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -25,12 +26,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 double leerAcuerdo(const QLineEdit* e)
@@ -133,10 +128,10 @@ void TFAcuerdosPagoCliente::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
-    if (!t) enfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
+    if (!t) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
-    if (t->tipo != "FT") enfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
-    if (!t->afectaCxc) enfocarYRechazar(edittdo_codigo, "Este tipo de documento no afecta cuentas por cobrar.");
+    if (t->tipo != "FT") EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
+    if (!t->afectaCxc) EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no afecta cuentas por cobrar.");
 }
 
 void TFAcuerdosPagoCliente::editcxc_codigoExit()
@@ -151,7 +146,7 @@ void TFAcuerdosPagoCliente::editcxc_codigoExit()
     const QList<CuotaAbiertaCxc> filas =
         CuotasAbiertasCxc(conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty())
-        enfocarYRechazar(editcxc_codigo, kFacturaCxcSinBalance);
+        EnfocarYRechazar(editcxc_codigo, kFacturaCxcSinBalance);
     editclt_codigo->setText(filas.first().clt);
     ui::guarded([this] { editclt_codigoExit(); });
     sgDetalle->reset(2);
@@ -180,7 +175,7 @@ void TFAcuerdosPagoCliente::editclt_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editcliente->setText(BuscarCliente(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editclt_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editclt_codigo, QString());
     if (editcob_codigo->text().trimmed().isEmpty()) {
         editcob_codigo->setText(fila.str("cob_codigo").trimmed());
         editcob_codigoExit();
@@ -194,7 +189,7 @@ void TFAcuerdosPagoCliente::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void TFAcuerdosPagoCliente::editfcc_montoExit()
@@ -203,7 +198,7 @@ void TFAcuerdosPagoCliente::editfcc_montoExit()
     if (num::compararMontos(minimo_, leerAcuerdo(editfcc_monto)) > 0) {
         const QString texto = num::formatear(minimo_, "#,0.00");
         editfcc_monto->setText(texto);
-        enfocarYRechazar(editfcc_monto, "STOP!!! Este monto debe ser mayor o igual a " + texto);
+        EnfocarYRechazar(editfcc_monto, "STOP!!! Este monto debe ser mayor o igual a " + texto);
     }
     if (!editinicial->text().trimmed().isEmpty())
         editinicial->setText(num::formatear(leerAcuerdo(editinicial), "#,0.00"));
@@ -212,7 +207,7 @@ void TFAcuerdosPagoCliente::editfcc_montoExit()
 void TFAcuerdosPagoCliente::btnFacturasClick()
 {
     const QString clt = editclt_codigo->text().trimmed();
-    if (clt.isEmpty()) enfocarYRechazar(editclt_codigo, "Debe especificar un cliente");
+    if (clt.isEmpty()) EnfocarYRechazar(editclt_codigo, "Debe especificar un cliente");
     FrameFacturasporCliente1->openQuery(clt);
     FrameFacturasporCliente1->move(2, 61);
     FrameFacturasporCliente1->show();
@@ -237,7 +232,7 @@ void TFAcuerdosPagoCliente::BitBtn1Click()
     if (cuotas > 0)
         editfcc_monto_cuotas->setText(num::formatear(resto / cuotas, "###,###,##0.00"));
     if (editfcc_fecha->isBlank()) editfcc_fecha->setDate(FechaServidor());
-    if (!editfcc_fecha->date().isValid()) enfocarYRechazar(editfcc_fecha, "Fecha no válida.");
+    if (!editfcc_fecha->date().isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
     CondicionesPlanCxc k;
     k.principal = resto;
     k.cuotas = cuotas;
@@ -253,7 +248,7 @@ void TFAcuerdosPagoCliente::editfcc_codigoExit()
     const auto l = LeerFacturaCxc(conexion(), gsTdo_, texto.toLongLong());
     if (!l) {
         const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, gsTdo_);
-        if (!t || t->secuenciaAuto) enfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
+        if (!t || t->secuenciaAuto) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
         return;  // a new agreement under the number typed
     }
     const FacturaCxcAGrabar& d = l->doc;
@@ -308,7 +303,7 @@ void TFAcuerdosPagoCliente::btnGrabarClick()
 {
     if (gsTdo_.isEmpty()) throw Rechazo(kSinTipoAcuerdo);
     FacturaCxcAGrabar d = documento();
-    if (!d.fecha.isValid()) enfocarYRechazar(editfcc_fecha, "Fecha no válida.");
+    if (!d.fecha.isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
     if (const auto r = VerificarFacturaCxc(conexion(), d)) {
         using C = CampoFacturaCxc;
         QWidget* campo = nullptr;
@@ -321,7 +316,7 @@ void TFAcuerdosPagoCliente::btnGrabarClick()
         case C::Detalle: campo = sgDetalle; break;
         case C::Ninguno: break;
         }
-        enfocarYRechazar(campo, r->mensaje);
+        EnfocarYRechazar(campo, r->mensaje);
     }
     if (!ui::preguntar("Desea grabar esta transaccion?")) return;
     if (!GrabarFacturaCxc(conexion(), d)) return;

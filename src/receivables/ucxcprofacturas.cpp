@@ -11,6 +11,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -23,12 +24,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 double leerFacturasCxc(const QLineEdit* e)
@@ -115,10 +110,10 @@ void TFcxcProFacturas::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
-    if (!t) enfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
+    if (!t) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
-    if (t->tipo != "FT") enfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
-    if (!t->afectaCxc) enfocarYRechazar(edittdo_codigo, "Este tipo de documento no afecta cuentas por cobrar.");
+    if (t->tipo != "FT") EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
+    if (!t->afectaCxc) EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no afecta cuentas por cobrar.");
 }
 
 void TFcxcProFacturas::editclt_codigoExit()
@@ -128,7 +123,7 @@ void TFcxcProFacturas::editclt_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editcliente->setText(BuscarCliente(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editclt_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editclt_codigo, QString());
     if (editcob_codigo->text().trimmed().isEmpty()) {
         editcob_codigo->setText(fila.str("cob_codigo").trimmed());
         editcob_codigoExit();
@@ -142,7 +137,7 @@ void TFcxcProFacturas::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 CondicionesPlanCxc TFcxcProFacturas::condiciones() const
@@ -178,7 +173,7 @@ void TFcxcProFacturas::btnCalcularClick()
 {
     recalcularTotales();
     if (editfcc_fecha->isBlank()) editfcc_fecha->setDate(FechaServidor());
-    if (!editfcc_fecha->date().isValid()) enfocarYRechazar(editfcc_fecha, "Fecha no válida.");
+    if (!editfcc_fecha->date().isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
     if (editpcuota->text().trimmed().isEmpty()) editpcuota->setText("01");
     const PlanCxc p = CalcularPlanCxc(condiciones());
     editfcc_monto_cuotas->setText(num::formatear(p.montoCuota, "###,###,##0.00"));
@@ -191,18 +186,18 @@ void TFcxcProFacturas::editfcc_codigoExit()
     if (texto.isEmpty()) return;
     if (edittdo_codigo->text().trimmed().isEmpty()) {
         editfcc_codigo->clear();
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     }
     if (SumaGridCuotasCxc(sgDetalle) > 0) {
         editfcc_codigo->clear();
-        enfocarYRechazar(btnLimpiar,
+        EnfocarYRechazar(btnLimpiar,
                          "STOP!!! Antes de consultar una transacción, debe hacer click en el botón limpiar.");
     }
     const QString tdo = edittdo_codigo->text().trimmed();
     const auto l = LeerFacturaCxc(conexion(), tdo, texto.toLongLong());
     if (!l) {
         const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, tdo);
-        if (t && t->secuenciaAuto) enfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
+        if (t && t->secuenciaAuto) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
         return;  // a new document under the number typed
     }
     const FacturaCxcAGrabar& d = l->doc;
@@ -259,7 +254,7 @@ FacturaCxcAGrabar TFcxcProFacturas::documento() const
 void TFcxcProFacturas::btnGrabarClick()
 {
     FacturaCxcAGrabar d = documento();
-    if (!d.fecha.isValid()) enfocarYRechazar(editfcc_fecha, "Fecha no válida.");
+    if (!d.fecha.isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
     if (const auto r = VerificarFacturaCxc(conexion(), d)) {
         using C = CampoFacturaCxc;
         QWidget* campo = nullptr;
@@ -272,7 +267,7 @@ void TFcxcProFacturas::btnGrabarClick()
         case C::Factura:
         case C::Ninguno: break;
         }
-        enfocarYRechazar(campo, r->mensaje);
+        EnfocarYRechazar(campo, r->mensaje);
     }
     if (!ui::preguntar("Desea grabar esta transaccion?")) return;
     if (!GrabarFacturaCxc(conexion(), d)) return;

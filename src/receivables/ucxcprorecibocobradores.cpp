@@ -12,6 +12,7 @@
 #include "core/movimientoscaja.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
@@ -28,12 +29,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 QString montoCobrador(double v, const QString& mascara = "##,##0.00")
@@ -170,7 +165,7 @@ void TFcxcProRecibosCobradores::edittdo_codigoExit()
     if (codigo.isEmpty()) return;
     const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
     if (!t || !t->esRecibo())
-        enfocarYRechazar(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
+        EnfocarYRechazar(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
     editdocumento->setText(t->descripcion);
     editcxc_fecha->setReadOnly(!t->modificarFecha);
     if (!t->cuadreCaja) {
@@ -190,7 +185,7 @@ void TFcxcProRecibosCobradores::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void TFcxcProRecibosCobradores::editcaj_codigoExit()
@@ -200,7 +195,7 @@ void TFcxcProRecibosCobradores::editcaj_codigoExit()
     if (codigo.isEmpty()) return;
     const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
-    if (!rechazo.isEmpty()) enfocarYRechazar(editcaj_codigo, rechazo);
+    if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
 }
 
@@ -210,11 +205,11 @@ void TFcxcProRecibosCobradores::editcxc_codigoExit()
     if (texto.isEmpty()) return;
     btnGrabar->setEnabled(true);
     const QString tdo = edittdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+    if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const auto l = ok && numero > 0 ? LeerLoteCobrador(conexion(), tdo, numero) : std::nullopt;
-    if (!l) enfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
+    if (!l) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     mostrarLote(*l);
     if (l->estado == "A") {
         btnGrabar->setEnabled(false);
@@ -340,7 +335,7 @@ void TFcxcProRecibosCobradores::cargoYDescuento(int row, const QDate& vence, dou
 bool TFcxcProRecibosCobradores::celdaExit(int col, int row)
 {
     if (editcob_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(editcob_codigo, "Debe especificar un cobrador.");
+        EnfocarYRechazar(editcob_codigo, "Debe especificar un cobrador.");
     const QString texto = sgDetalle->cells(col, row).trimmed();
     switch (col) {
     case cCliente:
@@ -632,7 +627,7 @@ void TFcxcProRecibosCobradores::btnGrabarClick()
         case C::Caja: campo = editcaj_codigo; break;
         case C::Lineas: break;
         }
-        enfocarYRechazar(campo, r->mensaje);
+        EnfocarYRechazar(campo, r->mensaje);
     }
     if (!GrabarLoteCobrador(conexion(), l)) {
         // The number drawn stays on show: the next save uses it.
@@ -655,13 +650,13 @@ void TFcxcProRecibosCobradores::btnGrabarClick()
 void TFcxcProRecibosCobradores::btnImprimirClick()
 {
     const QString tdo = edittdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+    if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     const qint64 numero = editcxc_codigo->text().trimmed().toLongLong();
     if (editcxc_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(editcxc_codigo, "Debe especificar un numero de documento.");
+        EnfocarYRechazar(editcxc_codigo, "Debe especificar un numero de documento.");
     db::Connection& c = conexion();
     const QList<db::Row> filas = numero > 0 ? FilasImpresionLoteCobrador(c, tdo, numero) : QList<db::Row>();
-    if (filas.isEmpty()) enfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
+    if (filas.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     if (filas.first().str("cre_estado").trimmed() == "R") throw Rechazo("Este recibo esta rechazado.");
     ObtenerTituloReporte(gs_loc_codigo);
     auto r = CrearReporteLoteCobrador(filas, cbPagina->isChecked(), "Usuario: " + gs_usr_codigo,

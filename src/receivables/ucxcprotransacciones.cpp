@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "payables/griddetallecontable.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
@@ -27,12 +28,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 QString monto(double v, const QString& mascara = "#,###,##0.00")
@@ -189,7 +184,7 @@ void TFCxcProTransacciones::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
-    if (!t || !t->afectaCxc) enfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
+    if (!t || !t->afectaCxc) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
     tdo_tipo_ = t->tipo;
     tdo_debcre_ = t->credito ? "C" : "D";
@@ -212,7 +207,7 @@ void TFCxcProTransacciones::editclt_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editclt_nombre->setText(BuscarCliente(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editclt_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editclt_codigo, QString());
     db::Query q(conexion());
     q.sql("select clt_direccion, clt_cedula, clt_telefono, clt_balance from clientes")
         .sql(" where cia_codigo = :cia and clt_codigo = :clt")
@@ -233,7 +228,7 @@ void TFCxcProTransacciones::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void TFCxcProTransacciones::editcaj_codigoExit()
@@ -244,7 +239,7 @@ void TFCxcProTransacciones::editcaj_codigoExit()
     if (codigo.isEmpty()) return;
     const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
-    if (!rechazo.isEmpty()) enfocarYRechazar(editcaj_codigo, rechazo);
+    if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
     editcaja->setText(caja->caj_descripcion.trimmed());
 }
@@ -255,7 +250,7 @@ void TFCxcProTransacciones::editmon_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     BuscarMoneda(codigo, &fila);
-    if (fila.isEmpty()) enfocarYRechazar(editmon_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editmon_codigo, QString());
     // The company's own currency needs no rate table.
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
@@ -283,7 +278,7 @@ void TFCxcProTransacciones::editcxc_codigoExit()
     const QString texto = editcxc_codigo->text().trimmed();
     if (texto.isEmpty()) return;
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     btnGrabar->setEnabled(true);
@@ -517,7 +512,7 @@ void TFCxcProTransacciones::btnGrabarClick()
         case C::Neto: campo = editneto; break;
         case C::Numero: campo = editcxc_codigo; break;
         }
-        enfocarYRechazar(campo, r->mensaje);
+        EnfocarYRechazar(campo, r->mensaje);
     }
     const bool grabado = GrabarDocumentoCxc(conexion(), d);
     // The lines the save proposed are shown either way, to be corrected when they were refused.

@@ -11,6 +11,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/uformas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
@@ -22,12 +23,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 }  // namespace
@@ -142,11 +137,11 @@ void TFPromodificacionfechapago::editfacturaExit()
     cxc_ = 0;
     mostrarCuotas();
     const QList<CuotaFechaPagoCxc> cuotas = CuotasFechaPagoCxc(conexion(), tdo, numero.toLongLong());
-    if (cuotas.isEmpty()) enfocarYRechazar(editfactura, "Este documento no existe o no tiene balance pendiente!!!");
+    if (cuotas.isEmpty()) EnfocarYRechazar(editfactura, "Este documento no existe o no tiene balance pendiente!!!");
     const QString clt = editclt_codigo->text().trimmed();
     if (!clt.isEmpty()) {
         if (clt.toUpper() != cuotas.first().clt.trimmed().toUpper())
-            enfocarYRechazar(editfactura, "Esta factura no pertenece a este cliente!!!");
+            EnfocarYRechazar(editfactura, "Esta factura no pertenece a este cliente!!!");
     } else {
         editclt_codigo->setText(cuotas.first().clt);
         editclt_codigoExit();
@@ -161,21 +156,21 @@ void TFPromodificacionfechapago::editdiapagoExit()
 {
     btnCambiar->setEnabled(true);
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe digitar un tipo de documento");
-    if (editfactura->text().trimmed().isEmpty()) enfocarYRechazar(editfactura, "Debe digiar una factura");
+        EnfocarYRechazar(edittdo_codigo, "Debe digitar un tipo de documento");
+    if (editfactura->text().trimmed().isEmpty()) EnfocarYRechazar(editfactura, "Debe digiar una factura");
     if (!gb_usr_administrador &&
         FechaPagoYaCambiadaCxc(conexion(), edittdo_codigo->text().trimmed(), editfactura->text().trimmed().toLongLong())) {
         btnCambiar->setEnabled(false);
-        enfocarYRechazar(editfactura, kFechaPagoYaCambiada);
+        EnfocarYRechazar(editfactura, kFechaPagoYaCambiada);
     }
 }
 
 void TFPromodificacionfechapago::btnCambiarClick()
 {
-    if (editdiapago->text().trimmed().isEmpty()) enfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
+    if (editdiapago->text().trimmed().isEmpty()) EnfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
     const int dia = editdiapago->text().trimmed().toInt();
-    if (dia < 1 || dia > 31) enfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
-    if (tdo_.isEmpty() || cxc_ <= 0) enfocarYRechazar(editfactura, "Debe digiar una factura");
+    if (dia < 1 || dia > 31) EnfocarYRechazar(editdiapago, "Debe indicar el dia de pago");
+    if (tdo_.isEmpty() || cxc_ <= 0) EnfocarYRechazar(editfactura, "Debe digiar una factura");
     if (!ui::preguntar("Desea cambiar los días de pago para esta factura?")) return;
     if (!ui::preguntar("Está seguro(a)?")) return;
     try {
@@ -216,7 +211,7 @@ bool TFPromodificacionfechapago::salirCelda(int col, int row)
 void TFPromodificacionfechapago::btnFacturasClick()
 {
     const QString clt = editclt_codigo->text().trimmed();
-    if (clt.isEmpty()) enfocarYRechazar(editclt_codigo, "Debe digitar un cliente.");
+    if (clt.isEmpty()) EnfocarYRechazar(editclt_codigo, "Debe digitar un cliente.");
     FrameFacturasporCliente1->openQuery(clt);
     FrameFacturasporCliente1->move(8, 36);
     FrameFacturasporCliente1->show();

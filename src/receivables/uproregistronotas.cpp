@@ -15,6 +15,7 @@
 #include "core/movimientoscaja.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "payables/griddetallecontable.h"
@@ -32,12 +33,6 @@ namespace {
 db::Connection& conexionNotas()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void rechazarEn(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 QString montoNota(double v, const QString& mascara = "#,###,##0.00")
@@ -255,7 +250,7 @@ void Tfproregistronotasdebitocredito::edittdo_codigoExit()
         tdo_debcre_ = t->credito ? "C" : "D";
         gs_cld_codigo = t->tipo;
     }
-    if (!t || !t->afectaCxc) rechazarEn(edittdo_codigo, "Documento no válido. Por favor verifique.");
+    if (!t || !t->afectaCxc) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     if (t->tipo != "ND" && t->tipo != "NC") {
         // The type stays: the save knows the other kinds too.
         ui::informar("Tipo de Documento no valido.");
@@ -283,10 +278,10 @@ void Tfproregistronotasdebitocredito::editclt_codigoExit()
     const QString codigo = editclt_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     if (ClienteConPendientesNotaCxc(conexionNotas(), codigo, editcxc_codigo->text()))
-        rechazarEn(editclt_codigo, "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
+        EnfocarYRechazar(editclt_codigo, "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
     db::Row clt;
     editclt_nombre->setText(BuscarCliente(codigo, &clt));
-    if (clt.isEmpty()) rechazarEn(editclt_codigo, QString());
+    if (clt.isEmpty()) EnfocarYRechazar(editclt_codigo, QString());
     editclt_direccion->setText(clt.str("clt_direccion").trimmed());
     editclt_rnc->setText(clt.str("clt_rnc").trimmed());
     editclt_telefono->setText(clt.str("clt_telefono").trimmed());
@@ -305,7 +300,7 @@ void Tfproregistronotasdebitocredito::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) rechazarEn(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void Tfproregistronotasdebitocredito::editven_codigoExit()
@@ -315,7 +310,7 @@ void Tfproregistronotasdebitocredito::editven_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editvendedor->setText(BuscarVendedor(codigo, &fila));
-    if (fila.isEmpty()) rechazarEn(editven_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editven_codigo, QString());
 }
 
 void Tfproregistronotasdebitocredito::editcaj_codigoExit()
@@ -325,7 +320,7 @@ void Tfproregistronotasdebitocredito::editcaj_codigoExit()
     if (codigo.isEmpty()) return;
     const auto caja = LeerCaja(conexionNotas(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
-    if (!rechazo.isEmpty()) rechazarEn(editcaj_codigo, rechazo);
+    if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
 }
 
@@ -335,7 +330,7 @@ void Tfproregistronotasdebitocredito::editmon_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     BuscarMoneda(codigo, &fila);
-    if (fila.isEmpty()) rechazarEn(editmon_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editmon_codigo, QString());
     ponerTasa();
 }
 
@@ -350,7 +345,7 @@ void Tfproregistronotasdebitocredito::editcxc_codigoExit()
     const QString texto = editcxc_codigo->text().trimmed();
     if (texto.isEmpty()) return;
     if (edittdo_codigo->text().trimmed().isEmpty())
-        rechazarEn(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     btnGrabar->setEnabled(true);
@@ -524,14 +519,14 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
         LineaNotaCxc l = linea(row);
         const QString r = ValidarAplicadoLineaNotaCxc(credito(), leer(editNetoAplicar), l);
         if (!r.isEmpty()) {
-            if (!(leer(editNetoAplicar) > 0)) rechazarEn(editNetoAplicar, r);
+            if (!(leer(editNetoAplicar) > 0)) EnfocarYRechazar(editNetoAplicar, r);
             throw Rechazo(r);
         }
         sgDetalle->setCells(cAplicado, row, montoNota(l.aplicado));
         sgDetalle->setCells(cBalance, row, montoNota(BalanceActualNotaCxc(credito(), l)));
         recalcularAplicado();
         if (num::compararMontos(leer(editNetoAplicar), leer(editaplicado)) < 0)
-            rechazarEn(editNetoAplicar, kAplicadoMayorNeto);
+            EnfocarYRechazar(editNetoAplicar, kAplicadoMayorNeto);
     }
     return true;
 }
@@ -679,7 +674,7 @@ void Tfproregistronotasdebitocredito::btnGrabarClick()
         case C::Moneda: campo = editmon_codigo; break;
         case C::Numero: campo = editcxc_codigo; break;
         }
-        rechazarEn(campo, r.mensaje);
+        EnfocarYRechazar(campo, r.mensaje);
     };
     if (const auto r = VerificarCabeceraNotaCxc(nota(), gb_loc_ind_ncf)) rechazar(*r);
     DetalleContable();

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
@@ -25,12 +26,6 @@ namespace {
 db::Connection& conexionRelacion()
 {
     return fdatamodulo->principal();
-}
-
-[[noreturn]] void rechazarEn(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 QString montoRelacion(double v, const QString& mascara)
@@ -158,7 +153,7 @@ void TFProRelacionCobradores::edittdo_codigoExit()
     if (codigo.isEmpty()) return;
     const auto t = LeerTipoDocumentoCxc(conexionRelacion(), gs_cia_codigo, codigo);
     if (!t || !t->esRecibo())
-        rechazarEn(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
+        EnfocarYRechazar(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
     editdocumento->setText(t->descripcion);
     if (t->cuadreCaja) {
         btnGrabar->setEnabled(false);
@@ -177,7 +172,7 @@ void TFProRelacionCobradores::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) rechazarEn(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void TFProRelacionCobradores::editcgr_codigoExit()
@@ -211,7 +206,7 @@ void TFProRelacionCobradores::editdiasExit()
     const int dias = texto.isEmpty() ? 0 : texto.toInt(&ok);
     if (!ok) {
         editfechafin->clear();
-        rechazarEn(editdias, num::textoNoNumerico(texto));
+        EnfocarYRechazar(editdias, num::textoNoNumerico(texto));
     }
     const QDate fin = FechaFinDiasAtraso(dias, servidor());
     editfechafin->setText(fin.isValid() ? fin.toString("dd/MM/yyyy") : QString());
@@ -223,11 +218,11 @@ void TFProRelacionCobradores::editcxc_codigoExit()
     if (texto.isEmpty()) return;
     btnGrabar->setEnabled(true);
     const QString tdo = edittdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) rechazarEn(edittdo_codigo, "Debe especificar un tipo de documento.");
+    if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const auto r = ok && numero > 0 ? LeerRelacionCobrador(conexionRelacion(), tdo, numero) : std::nullopt;
-    if (!r) rechazarEn(editcxc_codigo, "Recibo no encontrado.");
+    if (!r) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     mostrarRelacion(*r);
     if (r->estado == "A") {
         btnGrabar->setEnabled(false);
@@ -329,7 +324,7 @@ void TFProRelacionCobradores::btn1Click()
     const QString dias = editdias->text().trimmed();
     bool ok = true;
     f.dias = dias.isEmpty() ? 0 : dias.toInt(&ok);
-    if (!ok) rechazarEn(editdias, num::textoNoNumerico(dias));
+    if (!ok) EnfocarYRechazar(editdias, num::textoNoNumerico(dias));
     if (!FiltroRelacionCobradorValido(f)) throw Rechazo(kRelacionFiltroNoValido);
     QSet<QString> enLista;
     for (const FilaRelacionCobrador& x : filasLista())
@@ -511,17 +506,17 @@ bool TFProRelacionCobradores::celdaExit(int col, int row)
 void TFProRelacionCobradores::btnGrabarClick()
 {
     if (edittdo_codigo->text().trimmed().isEmpty())
-        rechazarEn(edittdo_codigo, "Debe especificar un tipo de documento.");
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     if (editcob_codigo->text().trimmed().isEmpty())
-        rechazarEn(editcob_codigo, "Debe especificar un cobrador.");
-    if (!fecha().isValid()) rechazarEn(editcxc_fecha, "Debe especificar una fecha.");
+        EnfocarYRechazar(editcob_codigo, "Debe especificar un cobrador.");
+    if (!fecha().isValid()) EnfocarYRechazar(editcxc_fecha, "Debe especificar una fecha.");
     recalcular();
     RelacionCobrador r;
     r.tdo = edittdo_codigo->text().trimmed();
     const QString texto = editcxc_codigo->text().trimmed();
     bool ok = true;
     r.numero = texto.isEmpty() ? 0 : texto.toLongLong(&ok);
-    if (!ok || r.numero < 0) rechazarEn(editcxc_codigo, num::textoNoNumerico(texto));
+    if (!ok || r.numero < 0) EnfocarYRechazar(editcxc_codigo, num::textoNoNumerico(texto));
     r.fecha = fecha();
     r.cob = editcob_codigo->text().trimmed();
     r.filas = filasLista();
@@ -536,13 +531,13 @@ void TFProRelacionCobradores::btnGrabarClick()
 void TFProRelacionCobradores::btnImprimirClick()
 {
     const QString tdo = edittdo_codigo->text().trimmed();
-    if (tdo.isEmpty()) rechazarEn(edittdo_codigo, "Debe especificar un tipo de documento.");
+    if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     const QString texto = editcxc_codigo->text().trimmed();
-    if (texto.isEmpty()) rechazarEn(editcxc_codigo, "Debe especificar un numero de documento.");
+    if (texto.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Debe especificar un numero de documento.");
     const qint64 numero = texto.toLongLong();
     db::Connection& c = conexionRelacion();
     const QList<db::Row> filas = numero > 0 ? FilasRelacionCobrador(c, tdo, numero) : QList<db::Row>();
-    if (filas.isEmpty()) rechazarEn(editcxc_codigo, "Recibo no encontrado.");
+    if (filas.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     if (filas.first().str("cre_estado").trimmed() == "R") throw Rechazo("Este recibo esta rechazado.");
     ObtenerTituloReporte(gs_loc_codigo);
     auto r = CrearHojaRutaCobrador(c, filas, gs_usr_codigo, gb_loc_indicador_rep);

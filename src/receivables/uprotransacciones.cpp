@@ -23,6 +23,7 @@
 #include "core/menuprincipal_reglas.h"
 #include "core/numeracion.h"
 #include "core/parametros.h"
+#include "core/uformas.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "platform/db/limites.h"
@@ -48,12 +49,6 @@ namespace {
 db::Connection& conexion()
 {
     return fdatamodulo->principal();
-}
-
-void enfocarYRechazar(QWidget* w, const QString& mensaje)
-{
-    if (w) w->setFocus();
-    throw Rechazo(mensaje);
 }
 
 QString monto(double v, const QString& mascara = "#,0.00")
@@ -377,13 +372,13 @@ void TFProTransacciones::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
-    if (!tipo) enfocarYRechazar(edittdo_codigo, "El tipo de documento '" + codigo + "' no existe.");
+    if (!tipo) EnfocarYRechazar(edittdo_codigo, "El tipo de documento '" + codigo + "' no existe.");
     editdocumento->setText(tipo->descripcion);
     tdo_tipo_ = tipo->tipo;
     tdo_debcre_ = tipo->credito ? "C" : "D";
     editcxc_fecha->setReadOnly(!tipo->modificarFecha);
     if (!tipo->afectaCxc)
-        enfocarYRechazar(edittdo_codigo,
+        EnfocarYRechazar(edittdo_codigo,
                          "El tipo de documento '" + codigo + "' no es válido en esta pantalla " +
                              "debido a que no tiene especificado que afecta cuentas por cobrar en "
                              "su configuración.");
@@ -391,7 +386,7 @@ void TFProTransacciones::edittdo_codigoExit()
     sgDetalle->setEnabled(documentos);
     btnBalance->setEnabled(documentos);
     if (!documentos && !(tdo_tipo_ == "FT" && credito()))
-        enfocarYRechazar(edittdo_codigo, "El tipo de documento '" + codigo +
+        EnfocarYRechazar(edittdo_codigo, "El tipo de documento '" + codigo +
                                              "' no es válido en esta pantalla. " +
                                              "Revise como está configurado e intente nuevamente.");
     edittrs->setText(QString::number(ConsultarSiguienteNumero(codigo)));
@@ -406,15 +401,15 @@ void TFProTransacciones::editcxc_codigoExit()
         return;
     }
     if (edittdo_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento antes de hacer "
+        EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento antes de hacer "
                                          "cualquier busqueda en esta pantalla.");
     bool ok = false;
     const qint64 numeroDoc = texto.toLongLong(&ok);
-    if (!ok || numeroDoc <= 0) enfocarYRechazar(editcxc_codigo, "Número no válido.");
+    if (!ok || numeroDoc <= 0) EnfocarYRechazar(editcxc_codigo, "Número no válido.");
     const QString tdo = edittdo_codigo->text().trimmed();
     // A number beyond what the column holds names no receipt, nor can it start one.
     if (!db::wholeNumberForColumn("transacciones_cxc", "cxc_codigo", texto, nullptr))
-        enfocarYRechazar(editcxc_codigo,
+        EnfocarYRechazar(editcxc_codigo,
                          "Recibo no encontrado. Verifique si ha especificado correctamente el "
                          "tipo de documento y el número e inténtelo nuevamente.");
     // The receipt alone: one whose collector or customer row was removed since is still found
@@ -431,7 +426,7 @@ void TFProTransacciones::editcxc_codigoExit()
     if (q.isEmpty()) {
         const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, tdo);
         if (tipo && tipo->secuenciaAuto)
-            enfocarYRechazar(edittdo_codigo,
+            EnfocarYRechazar(edittdo_codigo,
                              "Recibo no encontrado. Verifique si ha especificado correctamente el "
                              "tipo de documento y el número e inténtelo nuevamente.");
         // A typed number of a manually numbered type starts a new receipt with the header kept.
@@ -586,7 +581,7 @@ void TFProTransacciones::editclt_codigoExit()
     if (!clienteAnterior_.isEmpty() && clienteAnterior_ != codigo &&
         !sgDetalle->cells(cTipo, 0).trimmed().isEmpty()) {
         editclt_codigo->setText(clienteAnterior_);
-        enfocarYRechazar(editclt_codigo, "STOP!!! Antes de cambiar el cliente, debe limpiar esta pantalla.");
+        EnfocarYRechazar(editclt_codigo, "STOP!!! Antes de cambiar el cliente, debe limpiar esta pantalla.");
     }
     db::Row clt;
     editclt_nombre->setText(BuscarCliente(codigo, &clt));
@@ -609,7 +604,7 @@ void TFProTransacciones::editclt_codigoExit()
     }
     const QString estado = clt.str("clt_estado").trimmed();
     if (estado != "A" && estado != "C")
-        enfocarYRechazar(editclt_codigo, "STOP!!! NO PUEDE SELECCIONAR ESTE CLIENTE DEBITO A SU STATUS: " +
+        EnfocarYRechazar(editclt_codigo, "STOP!!! NO PUEDE SELECCIONAR ESTE CLIENTE DEBITO A SU STATUS: " +
                                              BuscarStatusCliente(clt.str("stc_codigo").trimmed()));
     if (HayNotasCliente(codigo)) {
         lblNotas->show();
@@ -619,10 +614,10 @@ void TFProTransacciones::editclt_codigoExit()
     const bool nuevo = editcxc_codigo->text().trimmed().isEmpty();
     if (!aFavor && nuevo) {
         if (!DocumentosPendientesCliente(conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
-            enfocarYRechazar(editclt_codigo,
+            EnfocarYRechazar(editclt_codigo,
                              "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
         if (!RecibosCobradorPendientes(conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
-            enfocarYRechazar(editclt_codigo, "STOP!!! Este cliente tiene recibos de cobradores "
+            EnfocarYRechazar(editclt_codigo, "STOP!!! Este cliente tiene recibos de cobradores "
                                              "pendientes en esta localidad.");
     }
     aShowBalance_ = true;
@@ -655,7 +650,7 @@ void TFProTransacciones::editcob_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editCobrador->setText(BuscarCobrador(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editcob_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editcob_codigo, QString());
 }
 
 void TFProTransacciones::editven_codigoExit()
@@ -665,7 +660,7 @@ void TFProTransacciones::editven_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row fila;
     editvendedor->setText(BuscarVendedor(codigo, &fila));
-    if (fila.isEmpty()) enfocarYRechazar(editven_codigo, QString());
+    if (fila.isEmpty()) EnfocarYRechazar(editven_codigo, QString());
 }
 
 void TFProTransacciones::editcaj_codigoExit()
@@ -676,9 +671,9 @@ void TFProTransacciones::editcaj_codigoExit()
     if (codigo.isEmpty()) return;
     db::Row caja;
     editcaja->setText(BuscarCaja(codigo, &caja));
-    if (caja.isEmpty()) enfocarYRechazar(editcaj_codigo, "Caja no encontrada.");
+    if (caja.isEmpty()) EnfocarYRechazar(editcaj_codigo, "Caja no encontrada.");
     if (caja.str("caj_estado").trimmed() != "A" && editcxc_codigo->text().trimmed().isEmpty())
-        enfocarYRechazar(editcaj_codigo, "Esta caja no esta abierta.");
+        EnfocarYRechazar(editcaj_codigo, "Esta caja no esta abierta.");
     ls_turno_ = caja.str("caj_turno").trimmed();
 }
 

@@ -213,11 +213,7 @@ void TFRepAntiguedadSaldos::btnLimpiarClick()
 std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
 {
     FiltroAntiguedadCxc k;
-    k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha");
-    if (!k.corte.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCxcAntiguedadFaltaCorte);
-    }
+    k.corte = fechaRequerida(editcxc_fecha_corte, "Fecha", kCxcAntiguedadFaltaCorte);
     k.hoy = hoy.isValid() ? hoy : QDate::currentDate();
     k.clt_codigo = cliente->texto();
     k.loc_codigo = localidad->texto();

@@ -153,11 +153,7 @@ void TFRepAntiguedadSaldosCobradores::btnLimpiarClick()
 std::unique_ptr<report::Report> TFRepAntiguedadSaldosCobradores::generarReporte()
 {
     FiltroAntiguedadCobradores k;
-    k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha");
-    if (!k.corte.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCobrosFaltaCorte);
-    }
+    k.corte = fechaRequerida(editcxc_fecha_corte, "Fecha", kCobrosFaltaCorte);
     k.hoy = hoy.isValid() ? hoy : QDate::currentDate();
     const bool cargos = cbCargos->isChecked();
     if (cargos) cbnovencido->setChecked(false);
@@ -278,11 +274,7 @@ void TFRepcxccobrador2::btnLimpiarClick()
 std::unique_ptr<report::Report> TFRepcxccobrador2::generarReporte()
 {
     FiltroRelacionCobradores k;
-    k.hasta = fechaCriterio(editcxc_fecha_corte, "Fecha Fin");
-    if (!k.hasta.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCobrosFaltaCorteLista);
-    }
+    k.hasta = fechaRequerida(editcxc_fecha_corte, "Fecha Fin", kCobrosFaltaCorteLista);
     k.desde = fechaCriterio(editcxc_fechad, "Fecha Inicio");
     k.loc_codigo = editloc_codigo->text();
     k.clt_codigo = editclt_codigo->text();
@@ -501,11 +493,7 @@ void TfReporteCarteraCredito::btnLimpiarClick()
 std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
 {
     FiltroCarteraCobros k;
-    k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha");
-    if (!k.corte.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCobrosFaltaCorte);
-    }
+    k.corte = fechaRequerida(editcxc_fecha_corte, "Fecha", kCobrosFaltaCorte);
     k.localidades = mmoLocalidad->toPlainText();
     k.cobradores = mmoCobrador->toPlainText();
     k.stc_codigo = editstc_codigo->text();
@@ -664,11 +652,7 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosMultiCompanias::generarRepo
 {
     archivo_.clear();
     FiltroCarteraCobros k;
-    k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha");
-    if (!k.corte.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCobrosFaltaCorte);
-    }
+    k.corte = fechaRequerida(editcxc_fecha_corte, "Fecha", kCobrosFaltaCorte);
     k.variasCompanias = true;
     k.cia_codigo = editcia_codigo->text();
     k.localidades = mmoLocalidad->toPlainText();

@@ -90,11 +90,7 @@ void TFRepClientesSaldados::btnLimpiarClick()
 std::unique_ptr<report::Report> TFRepClientesSaldados::generarReporte()
 {
     FiltroClientesSaldados k;
-    k.hasta = fechaCriterio(editcxc_fecha_corte, "Fecha Fin");
-    if (!k.hasta.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo(kCobrosFaltaCorte);
-    }
+    k.hasta = fechaRequerida(editcxc_fecha_corte, "Fecha Fin", kCobrosFaltaCorte);
     k.desde = fechaCriterio(edtfechaInicio, "Fecha Inicio");
     k.loc_codigo = editloc_codigo->text();
     k.clt_codigo = editclt_codigo->text();
@@ -170,16 +166,8 @@ TFRepClientessinpagos::TFRepClientessinpagos(QWidget* parent)
 std::unique_ptr<report::Report> TFRepClientessinpagos::generarReporte()
 {
     FiltroClientesSinPagos k;
-    k.desde = fechaCriterio(editcxc_fechad, "Desde Fecha");
-    if (!k.desde.isValid()) {
-        editcxc_fechad->setFocus();
-        throw Rechazo(kCobrosFaltaInicio);
-    }
-    k.hasta = fechaCriterio(editcxc_fechah, "Hasta Fecha");
-    if (!k.hasta.isValid()) {
-        editcxc_fechah->setFocus();
-        throw Rechazo(kCobrosFaltaFin);
-    }
+    k.desde = fechaRequerida(editcxc_fechad, "Desde Fecha", kCobrosFaltaInicio);
+    k.hasta = fechaRequerida(editcxc_fechah, "Hasta Fecha", kCobrosFaltaFin);
     k.hoy = hoy.isValid() ? hoy : QDate::fromString(ObtenerFechaServidor(), "dd/MM/yyyy");
     if (!k.hoy.isValid()) k.hoy = QDate::currentDate();
     k.loc_codigo = editloc_codigo->text();

@@ -335,11 +335,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
 {
     FiltroBalanceClienteCxc f;
     f.cia = gs_cia_codigo;
-    f.corte = fechaCriterio(editcxc_fecha_corte, "Hasta");
-    if (!f.corte.isValid()) {
-        editcxc_fecha_corte->setFocus();
-        throw Rechazo("Debe especificar una fecha de corte.");
-    }
+    f.corte = fechaRequerida(editcxc_fecha_corte, "Hasta", "Debe especificar una fecha de corte.");
     f.desde = fechaCriterio(editdfecha, "Desde");
     f.loc_codigo = editloc_codigo->text().trimmed();
     f.clt_codigo = editclt_codigo->text().trimmed();
