@@ -3,11 +3,13 @@
 # shellcheck shell=bash disable=SC2034
 
 QUIMBO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-QUIMBO_BUILD="$QUIMBO_ROOT/build"
+# The tests' tree (no debug information, shared module libraries); scripts/run builds the
+# program into a tree of its own.
+QUIMBO_BUILD="${QUIMBO_BUILD:-$QUIMBO_ROOT/build}"
 
 # What the program needs to build and run.
 QUIMBO_PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache mold pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev qt6-translations-l10n
     libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev zlib1g-dev libjpeg-dev fonts-liberation2 unzip
     libsqlite3-dev libpq-dev postgresql-client
