@@ -17,6 +17,12 @@ bool VentanaRegistrada(const QString& clase);
 // A new instance, or null when the class is not registered.
 ui::ChildWindow* CrearVentana(const QString& clase);
 QStringList VentanasRegistradas();
+// The screens a module registered (its folder's name: "banks"), and the modules that registered
+// any, in the order the program registers them.
+QStringList VentanasDelModulo(const QString& modulo);
+QStringList ModulosConVentanas();
+// Registers the screens of one module: what `registrar` registers is kept under `modulo`.
+void RegistrarVentanasDelModulo(const QString& modulo, void (*registrar)());
 
 // Generated at build time: calls every module's quimbo_ventanas_<module>() (its ventanas.cpp).
 void registrarVentanas();

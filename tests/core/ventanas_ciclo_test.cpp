@@ -1,6 +1,6 @@
-// Every registered screen opened in the main window and closed again: one at a time, all at once
-// when the user quits, and all still open when the main window goes away at the program's end.
-// No screen's handler may run while the screen is being destroyed.
+// Every registered screen opened in the main window and closed again, module by module: one at
+// a time, all of a module at once when the user quits, and all still open when the main window
+// goes away at the program's end. No screen's handler may run while the screen is being destroyed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,8 +29,34 @@ class VentanaCiclo : public TFMenuPrincipal {
     void AbrirVentanaPuntoVenta() override {}
 };
 
-// The screens the application core registers, every one of which must open here.
-constexpr int kPantallasDelSistema = 32;
+// The modules that register screens, in the order the program registers them. Each module's
+// screens are cycled in entries of their own (prefix of the suite), so no entry opens every
+// screen of the program.
+#define QUIMBO_POR_MODULO(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(core, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(ledger, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(fiscal, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(payables, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(banks, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(inventory, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(purchasing, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(customers, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(receivables, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(invoicing, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(sales, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(invoicing_variants, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(pos, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
+    INSTANTIATE_TEST_SUITE_P(payroll, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor)
+const QStringList kModulos{"core",        "ledger",    "fiscal",   "payables", "banks",
+                           "inventory",   "purchasing", "customers", "receivables", "invoicing",
+                           "sales", "invoicing_variants", "pos",      "payroll"};
+
+// The module of the running test: the prefix of its suite ("banks/CicloModulo").
+QString moduloDeLaPrueba()
+{
+    const std::string suite = testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    return QString::fromStdString(suite.substr(0, suite.find('/')));
+}
 
 void borrarPendientes()
 {
@@ -69,9 +95,7 @@ class CicloVentanas : public prueba::BaseDatos {
         prueba::BaseDatos::TearDown();
     }
 
-    // Opens the screen of the class in the main window; null when it cannot open. The registry
-    // also holds what other tests of this program registered, some made to fail on creation;
-    // the system's own screens all open (see kPantallasDelSistema).
+    // Opens the screen of the class in the main window; null when it cannot open.
     QMdiSubWindow* abrir(const QString& clase)
     {
         // A screen may close itself as it opens (an operator who does not identify).
@@ -84,12 +108,14 @@ class CicloVentanas : public prueba::BaseDatos {
         return w ? SubventanaDe(w) : nullptr;
     }
 
-    int abrirTodas()
+    // Every screen of the test's module opens here.
+    QStringList delModulo() const { return VentanasDelModulo(moduloDeLaPrueba()); }
+    void abrirTodas()
     {
-        int abiertas = 0;
-        for (const QString& clase : VentanasRegistradas())
-            if (abrir(clase)) ++abiertas;
-        return abiertas;
+        for (const QString& clase : delModulo()) {
+            SCOPED_TRACE(clase.toStdString());
+            EXPECT_NE(abrir(clase), nullptr);
+        }
     }
 
     QPointer<VentanaCiclo> ventana;
@@ -97,46 +123,50 @@ class CicloVentanas : public prueba::BaseDatos {
 };
 QUIMBO_EN_MOTORES(CicloVentanas);
 
-// The tests that open every screen each take seconds: each goes in a suite of its own, which
-// ctest runs beside the others.
-class CicloVentanasAreaPequena : public CicloVentanas {};
-QUIMBO_EN_MOTORES(CicloVentanasAreaPequena);
-class CicloVentanasSalida : public CicloVentanas {};
-QUIMBO_EN_MOTORES(CicloVentanasSalida);
-class CicloVentanasFinal : public CicloVentanas {};
-QUIMBO_EN_MOTORES(CicloVentanasFinal);
+// The tests that open every screen of a module take seconds: one suite per module and kind of
+// cycle, which ctest runs beside the others.
+class CicloModulo : public CicloVentanas {};
+QUIMBO_POR_MODULO(CicloModulo);
+class CicloModuloSalida : public CicloVentanas {};
+QUIMBO_POR_MODULO(CicloModuloSalida);
+class CicloModuloFinal : public CicloVentanas {};
+QUIMBO_POR_MODULO(CicloModuloFinal);
 
-TEST_P(CicloVentanas, CadaPantallaAbreYCierraSinResiduos)
+// Each module registering screens has its entries above.
+TEST_P(CicloVentanas, CadaModuloConPantallasTieneSuCiclo)
 {
-    int abiertas = 0;
-    for (const QString& clase : VentanasRegistradas()) {
+    EXPECT_EQ(ModulosConVentanas(), kModulos);
+    for (const QString& m : kModulos) EXPECT_FALSE(VentanasDelModulo(m).isEmpty()) << m.toStdString();
+}
+
+TEST_P(CicloModulo, CadaPantallaAbreYCierraSinResiduos)
+{
+    for (const QString& clase : delModulo()) {
         SCOPED_TRACE(clase.toStdString());
         QPointer<QMdiSubWindow> sub = abrir(clase);
-        if (!sub) continue;
-        ++abiertas;
+        ASSERT_NE(sub, nullptr);
         QPointer<QWidget> pantalla = sub->widget();
         EXPECT_TRUE(sub->close());
         borrarPendientes();
         EXPECT_TRUE(pantalla.isNull());
         EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
     }
-    EXPECT_GE(abiertas, kPantallasDelSistema);
 }
 
 // A small work area (a laptop at 1366x768 leaves less to the screens than their design): every
 // screen fits the area, scrolled at its design size when it is larger, and still closes clean,
 // whether asked through its sub-window or closing itself.
-TEST_P(CicloVentanasAreaPequena, CadaPantallaCabeEnUnAreaPequena)
+TEST_P(CicloModulo, CadaPantallaCabeEnUnAreaPequena)
 {
     ventana->resize(700, 420);
     borrarPendientes();
     const QSize area = ventana->mdiArea->viewport()->size();
     int desplazadas = 0;
     bool cerrarDesdeLaPantalla = false;
-    for (const QString& clase : VentanasRegistradas()) {
+    for (const QString& clase : delModulo()) {
         SCOPED_TRACE(clase.toStdString());
         QPointer<QMdiSubWindow> sub = abrir(clase);
-        if (!sub) continue;
+        ASSERT_NE(sub, nullptr);
         QPointer<ui::ChildWindow> pantalla = VentanaDeSubventana(sub);
         ASSERT_FALSE(pantalla.isNull());
         EXPECT_LE(sub->width(), area.width());
@@ -239,11 +269,10 @@ TEST_P(CicloVentanas, LaPantallaAbiertaDesdeOtraSeActivaUnaVez)
     borrarPendientes();
 }
 
-TEST_P(CicloVentanasSalida, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
+TEST_P(CicloModuloSalida, SalirConTodasLasPantallasAbiertasLasCierraPrimero)
 {
-    const int abiertas = abrirTodas();
-    ASSERT_GE(abiertas, kPantallasDelSistema);
-    EXPECT_EQ(ventana->mdiArea->subWindowList().size(), abiertas);
+    abrirTodas();
+    EXPECT_EQ(ventana->mdiArea->subWindowList().size(), delModulo().size());
 
     (*mensajes)->answer(true);  // "¿Realmente desea cerrar la aplicación?"
     EXPECT_TRUE(ventana->close());
@@ -278,12 +307,12 @@ TEST_P(CicloVentanas, UnaPantallaQueNoCierraDetieneLaSalida)
 
 // The program's end without the closing question (after the self-update starts, for one): the
 // main window goes with every screen still open, with the connections closed or still open.
-TEST_P(CicloVentanasFinal, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
+TEST_P(CicloModuloFinal, DestruirLaVentanaPrincipalConTodasLasPantallasAbiertas)
 {
     for (const bool cerrarConexiones : {false, true}) {
         SCOPED_TRACE(cerrarConexiones ? "conexiones cerradas" : "conexiones abiertas");
         if (!ventana) crearVentana();
-        ASSERT_GE(abrirTodas(), kPantallasDelSistema);
+        abrirTodas();
         if (cerrarConexiones) ventana->CerrarAplicacion();
         delete ventana.data();
         borrarPendientes();
