@@ -19,11 +19,6 @@ const QString kPendiente = QStringLiteral("P");
 const QString kActualizada = QStringLiteral("A");
 const QString kRechazada = QStringLiteral("R");
 
-qint64 centavos(double v)
-{
-    return std::llround(num::redondearMonto(v) * 100.0);
-}
-
 // " where <key of the transaction>", alias optional.
 db::Query& clave(db::Query& q, const ClaveTransaccionBanco& k)
 {
@@ -262,8 +257,8 @@ void VerificarLineasTransaccionBanco(db::Connection& c, const ClaveTransaccionBa
             throw RechazoProceso(prefijo +
                                  " debido a que algunas facturas incluidas en el cheque no existen o" +
                                  " no pertenecen a la localidad actual.");
-        const qint64 aplicado = centavos(l.dbl("btd_monto")) + centavos(l.dbl("btd_monto_descuento"));
-        if (aplicado > centavos(q.dbl("balance")) + 10)
+        const qint64 aplicado = num::centavos(l.dbl("btd_monto")) + num::centavos(l.dbl("btd_monto_descuento"));
+        if (aplicado > num::centavos(q.dbl("balance")) + 10)
             throw RechazoProceso(
                 prefijo +
                 " debido a que el monto aplicado a algunas facturas es mayor que su balance pendiente o " +

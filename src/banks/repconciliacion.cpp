@@ -5,11 +5,11 @@
 #include "platform/db/query.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kLetraConciliacion = QStringLiteral("Century Gothic");
-const QString kMascaraConciliacion = QStringLiteral("###,###,##0.00");
 
 }  // namespace
 
@@ -47,7 +47,7 @@ std::unique_ptr<report::Report> CrearReporteConciliacion(db::Connection& c,
     };
     auto monto = [](report::Band& b, const QString& col, double x, double y) -> report::Element& {
         return b.field(col).at(x, y).size(40, 5).setFont(kLetraConciliacion, 10)
-            .setFormat(kMascaraConciliacion).alignRight();
+            .setFormat(report::kMascaraMonto).alignRight();
     };
 
     report::Band& h = r->pageHeader().setHeight(38);

@@ -21,11 +21,6 @@ const QString kSckPendiente = QStringLiteral("P");
 const QString kSckAprobadaEstado = QStringLiteral("A");
 const QString kSckRechazadaEstado = QStringLiteral("R");
 
-qint64 centavosSolicitud(double v)
-{
-    return std::llround(num::redondearMonto(v) * 100.0);
-}
-
 // " where <key of the request>"; the type is part of every stored key and always "CHK".
 db::Query& claveSolicitud(db::Query& q, const QString& ban, const QString& cta, qint64 numero)
 {
@@ -128,7 +123,7 @@ void escribirContables(db::Connection& c, const SolicitudCheque& s, const QStrin
 {
     int item = 0;
     for (const LineaContableBanco& l : s.contables) {
-        if (centavosSolicitud(l.debito) == 0 && centavosSolicitud(l.credito) == 0) continue;
+        if (num::centavos(l.debito) == 0 && num::centavos(l.credito) == 0) continue;
         ++item;
         const QString loc = l.loc_codigo.trimmed().isEmpty() ? loc_codigo : l.loc_codigo.trimmed();
         escribirFilaSolicitud(
@@ -211,7 +206,7 @@ qint64 EscribirSolicitudCheque(db::Connection& c, SolicitudCheque& s, const QStr
     const TotalesContables tot = TotalizarLineas(s.contables);
     if (tot.debito != tot.credito) throw RechazoCampoBanco("contables", kSckNoBalanceado);
     for (const LineaContableBanco& l : s.contables) {
-        if (centavosSolicitud(l.debito) == 0 && centavosSolicitud(l.credito) == 0) continue;
+        if (num::centavos(l.debito) == 0 && num::centavos(l.credito) == 0) continue;
         if (l.cat_codigo.trimmed().isEmpty() || !cuentaEnCatalogo(c, l.cat_codigo))
             throw RechazoCampoBanco("contables", kBcoCuentaNoCatalogo);
     }
@@ -299,7 +294,7 @@ void GrabadorSolicitudCheque::verificar(db::Connection& c, const SolicitudCheque
             aplicado += d.aplicado;
         }
         if (!hay) throw RechazoCampoBanco("documentos", kBcoAfectarDocumentos);
-        if (centavosSolicitud(aplicado * s.mon_tasa) > centavosSolicitud(s.monto))
+        if (num::centavos(aplicado * s.mon_tasa) > num::centavos(s.monto))
             throw RechazoCampoBanco("documentos", kSckAplicadoMayor);
     }
     if (!LeerCuentaBanco(c, gs_cia_codigo, s.ban_codigo, s.cta_numero))

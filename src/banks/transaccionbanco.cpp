@@ -19,11 +19,6 @@ QString ciaDe(const QString& cia)
     return cia.trimmed().isEmpty() ? gs_cia_codigo : cia;
 }
 
-qint64 centavos(double v)
-{
-    return std::llround(num::redondearMonto(v) * 100.0);
-}
-
 void claveTransaccion(db::Query& q, const QString& cia, const TransaccionBanco& t)
 {
     q.sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
@@ -311,8 +306,8 @@ TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas)
 {
     TotalesContables t;
     for (const LineaContableBanco& l : lineas) {
-        t.debito += centavos(l.debito);
-        t.credito += centavos(l.credito);
+        t.debito += num::centavos(l.debito);
+        t.credito += num::centavos(l.credito);
     }
     return t;
 }
@@ -554,7 +549,7 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
             kBcoNoBalanceado + num::formatear((tot.debito - tot.credito) / 100.0, "###,###,##0.0000"));
     if (tot.debito != 0)
         for (const LineaContableBanco& l : t.contables)
-            if (!l.cat_codigo.trimmed().isEmpty() && centavos(l.debito) + centavos(l.credito) > 0 &&
+            if (!l.cat_codigo.trimmed().isEmpty() && num::centavos(l.debito) + num::centavos(l.credito) > 0 &&
                 l.loc_codigo.trimmed().isEmpty())
                 throw RechazoCampoBanco("contables", kBcoLocalidadNoValida);
 }
@@ -816,7 +811,7 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
     if (tot.debito != 0) {
         for (const LineaContableBanco& l : t.contables) {
             if (l.cat_codigo.trimmed().isEmpty() ||
-                centavos(l.debito) + centavos(l.credito) <= 0)
+                num::centavos(l.debito) + num::centavos(l.credito) <= 0)
                 continue;
             ++item;
             db::Query e(c);

@@ -19,10 +19,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraConsultaBancos = QStringLiteral("###,###,##0.00");
 
 QLineEdit* totalConsulta(const QString& nombre)
 {
@@ -198,7 +197,7 @@ void TFBcoConTransacciones::btnBuscarClick()
         DBAdvGrid1->setCells(1, r, QString::number(t.bat_numero));
         DBAdvGrid1->setCells(2, r, t.fecha.toString("dd/MM/yyyy"));
         DBAdvGrid1->setCells(3, r, t.beneficiario);
-        DBAdvGrid1->setCells(4, r, num::formatear(t.monto, kMascaraConsultaBancos));
+        DBAdvGrid1->setCells(4, r, num::formatear(t.monto, report::kMascaraMonto));
         DBAdvGrid1->setCells(5, r, t.concepto);
         ++r;
     }

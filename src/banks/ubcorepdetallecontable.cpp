@@ -12,12 +12,9 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/codecombo.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kLineaDetalleBanco = QStringLiteral("###,###,##0.00");
-const QString kTotalDetalleBanco = QStringLiteral("#,###,##0.00");
-constexpr double kFilaDetalleBanco = 4.5;
 
 QString cuentaDelCatalogo(const QString& cat)
 {
@@ -157,15 +154,15 @@ std::unique_ptr<report::Report> TFBcoRepDetalleContable::generarReporte()
         e.columnas = {{"Numero", "numero", 20, {}},
                       {"Fecha", "fecha", 22, {}},
                       {"Beneficiario", "bat_beneficiario", 60, {}},
-                      {"Debito", "bdc_debito", 28, kLineaDetalleBanco},
-                      {"Credito", "bdc_credito", 28, kLineaDetalleBanco},
+                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
+                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
                       {"Tipo", "bat_tipo", 12, {}},
                       {concepto ? "Concepto" : QString(), "concepto", 30, {}}};
     else
         e.columnas = {{"Cuenta", "cat_codigo", 28, {}},
                       {"Descripcion", "cat_descripcion", 80, {}},
-                      {"Debito", "bdc_debito", 28, kLineaDetalleBanco},
-                      {"Credito", "bdc_credito", 28, kLineaDetalleBanco},
+                      {"Debito", "bdc_debito", 28, report::kMascaraMonto},
+                      {"Credito", "bdc_credito", 28, report::kMascaraMonto},
                       {"Localidad", "loc_codigo", 18, {}}};
 
     report::Data datos({"grupo_banco", "banco", "grupo_cuenta", "cuenta", "grupo_tipo", "tipo",
@@ -204,41 +201,41 @@ std::unique_ptr<report::Report> TFBcoRepDetalleContable::generarReporte()
     ArmarEncabezado(*r, e);
     const auto& cols = e.columnas;
     report::Group& banco = r->addGroup("grpBanco", "grupo_banco");
-    banco.header().setHeight(kFilaDetalleBanco + 1);
-    banco.header().field("banco", "dbtBanco").at(0, 0.5).size(180, kFilaDetalleBanco).bold();
+    banco.header().setHeight(report::kAltoFila + 1);
+    banco.header().field("banco", "dbtBanco").at(0, 0.5).size(180, report::kAltoFila).bold();
     banco.footer().setHeight(0).setVisible(false);
     if (k.porCuenta) {
         report::Group& cuenta = r->addGroup("grpCuenta", "grupo_cuenta");
-        cuenta.header().setHeight(kFilaDetalleBanco + 1);
-        cuenta.header().field("cuenta", "dbtCuenta").at(2, 0.5).size(180, kFilaDetalleBanco).bold();
+        cuenta.header().setHeight(report::kAltoFila + 1);
+        cuenta.header().field("cuenta", "dbtCuenta").at(2, 0.5).size(180, report::kAltoFila).bold();
         cuenta.footer().setHeight(0).setVisible(false);
     }
     report::Group& tipo = r->addGroup("grpTipo", "grupo_tipo");
-    tipo.header().setHeight(kFilaDetalleBanco + 1);
-    tipo.header().field("tipo", "dbtTipo").at(4, 0.5).size(100, kFilaDetalleBanco).bold();
-    tipo.footer().setHeight(kFilaDetalleBanco + 2);
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tipo", "dbtTipo").at(4, 0.5).size(100, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
     report::Group& numero = r->addGroup("grpNumero", "grupo_numero");
     if (k.porCuenta) {
         numero.header().setHeight(0).setVisible(false);
         numero.footer().setHeight(0).setVisible(false);
     } else {
-        numero.header().setHeight(kFilaDetalleBanco);
-        numero.header().field("transaccion", "dbtTransaccion").at(6, 0).size(190, kFilaDetalleBanco);
-        numero.footer().setHeight(kFilaDetalleBanco + 1);
+        numero.header().setHeight(report::kAltoFila);
+        numero.header().field("transaccion", "dbtTransaccion").at(6, 0).size(190, report::kAltoFila);
+        numero.footer().setHeight(report::kAltoFila + 1);
     }
     report::Band& d = r->detail();
-    d.setHeight(kFilaDetalleBanco);
+    d.setHeight(report::kAltoFila);
     for (const ColumnaReporte& col : cols) {
         if (col.campo.isEmpty()) continue;
         report::Element& el = d.field(col.campo, "dbt" + col.campo)
                                   .at(PosicionColumna(cols, col.campo), 0)
-                                  .size(col.ancho, kFilaDetalleBanco);
+                                  .size(col.ancho, report::kAltoFila);
         if (!col.formato.isEmpty()) el.setFormat(col.formato).alignRight();
     }
     for (const char* campo : {"bdc_debito", "bdc_credito"}) {
-        TotalColumna(tipo.footer(), cols, campo, kTotalDetalleBanco, "grpTipo").bold();
+        TotalColumna(tipo.footer(), cols, campo, report::kMascaraMonto, "grpTipo").bold();
         if (!k.porCuenta)
-            TotalColumna(numero.footer(), cols, campo, kTotalDetalleBanco, "grpNumero").bold();
+            TotalColumna(numero.footer(), cols, campo, report::kMascaraMonto, "grpNumero").bold();
     }
     r->setData(datos);
     return r;

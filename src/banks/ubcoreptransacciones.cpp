@@ -11,11 +11,9 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/codecombo.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMontoRepBanco = QStringLiteral("#,###,##0.00");
-constexpr double kFilaRepBanco = 4.5;
 
 const QStringList& tiposRepBanco()
 {
@@ -141,8 +139,8 @@ std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
                       {"Tipo Doc", "tdo_codigo_referencia", 18, {}},
                       {"Numero", "cxp_codigo_referencia", 20, {}},
                       {"Referencia", "cxp_referencia", 50, {}},
-                      {"Monto", "btd_monto", 28, kMontoRepBanco},
-                      {"Balance", "btd_balance", 28, kMontoRepBanco}};
+                      {"Monto", "btd_monto", 28, report::kMascaraMonto},
+                      {"Balance", "btd_balance", 28, report::kMascaraMonto}};
     } else {
         QString rango;
         if (k.fechaDesde.isValid()) rango = "Desde el " + editbat_fechad->text();
@@ -155,7 +153,7 @@ std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
         e.columnas = {{"Numero", "numero", 20, {}},
                       {"Beneficiario", "bat_beneficiario", 70, {}},
                       {"Fecha", "fecha", 22, {}},
-                      {"Monto", "bat_monto", 28, kMontoRepBanco},
+                      {"Monto", "bat_monto", 28, report::kMascaraMonto},
                       {QString(), "bat_ind_transito_pagada", 6, {}},
                       {"Concepto", "bat_concepto", 90, {}},
                       {ncf ? "NCF" : "Fecha Vence", "fechancf", 28, {}}};
@@ -197,35 +195,35 @@ std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
     const auto& cols = e.columnas;
 
     report::Group& banco = r->addGroup("grpBanco", "grupo_banco");
-    banco.header().setHeight(kFilaRepBanco * 2 + 1);
-    banco.header().field("banco", "dbtBanco").at(0, 0.5).size(120, kFilaRepBanco).bold();
-    banco.header().field("cuenta", "dbtCuenta").at(0, kFilaRepBanco + 0.5).size(120, kFilaRepBanco).bold();
+    banco.header().setHeight(report::kAltoFila * 2 + 1);
+    banco.header().field("banco", "dbtBanco").at(0, 0.5).size(120, report::kAltoFila).bold();
+    banco.header().field("cuenta", "dbtCuenta").at(0, report::kAltoFila + 0.5).size(120, report::kAltoFila).bold();
     banco.footer().setHeight(0).setVisible(false);
 
     report::Group& tipo = r->addGroup("grpTipo", "bat_tipo");
-    tipo.header().setHeight(kFilaRepBanco + 1);
-    tipo.header().field("tipo", "lblbat_tipo").at(4, 0.5).size(80, kFilaRepBanco).bold();
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tipo", "lblbat_tipo").at(4, 0.5).size(80, report::kAltoFila).bold();
     report::Group& numero = r->addGroup("grpNumero", "grupo_numero");
     report::Band& nh = numero.header();
-    nh.setHeight(kFilaRepBanco);
-    nh.field("numero", "dbtNumero").at(PosicionColumna(cols, "numero"), 0).size(20, kFilaRepBanco);
-    nh.field("fecha", "dbtFecha").at(PosicionColumna(cols, "fecha"), 0).size(22, kFilaRepBanco);
+    nh.setHeight(report::kAltoFila);
+    nh.field("numero", "dbtNumero").at(PosicionColumna(cols, "numero"), 0).size(20, report::kAltoFila);
+    nh.field("fecha", "dbtFecha").at(PosicionColumna(cols, "fecha"), 0).size(22, report::kAltoFila);
     if (k.detallado) {
         nh.field("bat_beneficiario", "dbtBeneficiario")
             .at(PosicionColumna(cols, "tdo_codigo_referencia"), 0)
-            .size(120, kFilaRepBanco);
-        r->detail().setHeight(kFilaRepBanco);
+            .size(120, report::kAltoFila);
+        r->detail().setHeight(report::kAltoFila);
         for (const char* campo : {"tdo_codigo_referencia", "cxp_codigo_referencia", "cxp_referencia"})
             r->detail().field(campo, QString("dbt") + campo)
                 .at(PosicionColumna(cols, campo), 0)
-                .size(AnchoColumna(cols, campo), kFilaRepBanco);
+                .size(AnchoColumna(cols, campo), report::kAltoFila);
         for (const char* campo : {"btd_monto", "btd_balance"})
             r->detail().field(campo, QString("dbt") + campo)
                 .at(PosicionColumna(cols, campo), 0)
-                .size(AnchoColumna(cols, campo), kFilaRepBanco)
-                .setFormat(kMontoRepBanco)
+                .size(AnchoColumna(cols, campo), report::kAltoFila)
+                .setFormat(report::kMascaraMonto)
                 .alignRight();
-        numero.footer().setHeight(kFilaRepBanco + 1);
+        numero.footer().setHeight(report::kAltoFila + 1);
         TotalColumna(numero.footer(), cols, "btd_monto", "###,###,##0.00", "grpNumero").bold();
         tipo.footer().setHeight(0).setVisible(false);
     } else {
@@ -233,25 +231,25 @@ std::unique_ptr<report::Report> TFBcoRepTransacciones::generarReporte()
                                   "fechancf"})
             nh.field(campo, QString("dbt") + campo)
                 .at(PosicionColumna(cols, campo), 0)
-                .size(AnchoColumna(cols, campo), kFilaRepBanco);
+                .size(AnchoColumna(cols, campo), report::kAltoFila);
         nh.field("bat_monto", "dbtMonto")
             .at(PosicionColumna(cols, "bat_monto"), 0)
-            .size(AnchoColumna(cols, "bat_monto"), kFilaRepBanco)
-            .setFormat(kMontoRepBanco)
+            .size(AnchoColumna(cols, "bat_monto"), report::kAltoFila)
+            .setFormat(report::kMascaraMonto)
             .alignRight();
         numero.footer().setHeight(0).setVisible(false);
         r->detail().setHeight(0).setVisible(false);
         // One detail row per transaction: the sum and count are of the rows.
         report::Band& pie = tipo.footer();
-        pie.setHeight(kFilaRepBanco + 2);
-        pie.label("Cantidad:", "lblCantidad").at(0, 1).size(20, kFilaRepBanco).bold();
+        pie.setHeight(report::kAltoFila + 2);
+        pie.label("Cantidad:", "lblCantidad").at(0, 1).size(20, report::kAltoFila).bold();
         pie.calc(report::CalcKind::Count, "numero", "dbcCantidad")
             .at(21, 1)
-            .size(20, kFilaRepBanco)
+            .size(20, report::kAltoFila)
             .setFormat("###,###,##0")
             .setReset(report::ResetOn::Group, "grpTipo")
             .bold();
-        TotalColumna(pie, cols, "bat_monto", kMontoRepBanco, "grpTipo").bold();
+        TotalColumna(pie, cols, "bat_monto", report::kMascaraMonto, "grpTipo").bold();
     }
     r->setData(datos);
     return r;

@@ -22,12 +22,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-
-const QString kMascaraEntradaCheques = QStringLiteral("###,###,##0.00");
-
-}  // namespace
+#include "platform/report/format.h"
 
 TFEntradaCheques::TFEntradaCheques(QWidget* parent) : ui::ChildWindow("FEntradaCheques", parent)
 {
@@ -282,13 +277,13 @@ void TFEntradaCheques::btnBuscarClick()
         sgDetalle->setCells(1, r, f.cat_descripcion);
         sgDetalle->setCells(2, r, f.cco_codigo);
         // A credit row of a group that has both sides leaves its debit cell empty, and so on.
-        sgDetalle->setCells(3, r, f.debito > 0 || f.credito == 0 ? num::formatear(f.debito, kMascaraEntradaCheques) : QString());
-        sgDetalle->setCells(4, r, f.credito > 0 || f.debito == 0 ? num::formatear(f.credito, kMascaraEntradaCheques) : QString());
+        sgDetalle->setCells(3, r, f.debito > 0 || f.credito == 0 ? num::formatear(f.debito, report::kMascaraMonto) : QString());
+        sgDetalle->setCells(4, r, f.credito > 0 || f.debito == 0 ? num::formatear(f.credito, report::kMascaraMonto) : QString());
         debito += f.debito;
         credito += f.credito;
     }
-    lblDebito->setText(num::formatear(debito, kMascaraEntradaCheques));
-    lblCredito->setText(num::formatear(credito, kMascaraEntradaCheques));
+    lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
     btnGrabar->setEnabled(true);
 }
 

@@ -21,12 +21,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 const QStringList kCodigosTipo{kBatCheque, kBatDeposito, kBatDebito, kBatCredito,
                                kBatTransferencia};
 
@@ -118,7 +112,7 @@ TFproActualizarTransaccionesBanco::TFproActualizarTransaccionesBanco(
     });
 
     if (fdatamodulo) {
-        const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(conexion(), gs_cia_codigo,
+        const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(Conexion(), gs_cia_codigo,
                                                                     gs_loc_codigo);
         if (d.existe && !d.ban_codigo.isEmpty()) {
             editban_codigo->setText(d.ban_codigo);
@@ -202,7 +196,7 @@ ClaveTransaccionBanco TFproActualizarTransaccionesBanco::clave(const QString& ti
 QList<db::Row> TFproActualizarTransaccionesBanco::leerPendientes()
 {
     try {
-        return BuscarTransaccionesBancoPendientes(conexion(), criterioPantalla());
+        return BuscarTransaccionesBancoPendientes(Conexion(), criterioPantalla());
     } catch (const RechazoCampoBanco& e) {
         pcPrincipal->setCurrentIndex(0);
         (e.campo() == "ban_codigo" ? editban_codigo : editcta_numero)->setFocus();
@@ -231,13 +225,13 @@ QStringList TFproActualizarTransaccionesBanco::celdasDetalle(const db::Row& r)
 
 QString TFproActualizarTransaccionesBanco::verificarActualizacion()
 {
-    return VerificarParametrosPosteoBanco(conexion());
+    return VerificarParametrosPosteoBanco(Conexion());
 }
 
 bool TFproActualizarTransaccionesBanco::actualizarDocumento(const QString& tdo, qint64 tri,
                                                             QString*)
 {
-    return ActualizarTransaccionBanco(conexion(), clave(tdo, tri));
+    return ActualizarTransaccionBanco(Conexion(), clave(tdo, tri));
 }
 
 void TFproActualizarTransaccionesBanco::rechazarDocumentos(
@@ -245,7 +239,7 @@ void TFproActualizarTransaccionesBanco::rechazarDocumentos(
 {
     QList<ClaveTransaccionBanco> ks;
     for (const auto& d : documentos) ks << clave(d.first, d.second);
-    RechazarTransaccionesBanco(conexion(), ks);
+    RechazarTransaccionesBanco(Conexion(), ks);
 }
 
 Tfprodesactualizartrsbanco::Tfprodesactualizartrsbanco(QWidget* parent)
@@ -267,7 +261,7 @@ Tfprodesactualizartrsbanco::Tfprodesactualizartrsbanco(QWidget* parent)
 QList<db::Row> Tfprodesactualizartrsbanco::leerPendientes()
 {
     try {
-        return BuscarTransaccionesBancoReversibles(conexion(), criterioPantalla());
+        return BuscarTransaccionesBancoReversibles(Conexion(), criterioPantalla());
     } catch (const RechazoCampoBanco& e) {
         pcPrincipal->setCurrentIndex(0);
         (e.campo() == "ban_codigo" ? editban_codigo : editcta_numero)->setFocus();
@@ -277,5 +271,5 @@ QList<db::Row> Tfprodesactualizartrsbanco::leerPendientes()
 
 bool Tfprodesactualizartrsbanco::actualizarDocumento(const QString& tdo, qint64 tri, QString*)
 {
-    return DesactualizarTransaccionBanco(conexion(), clave(tdo, tri));
+    return DesactualizarTransaccionBanco(Conexion(), clave(tdo, tri));
 }

@@ -22,12 +22,6 @@
 
 namespace {
 
-db::Connection& conexionSolicitudes()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 constexpr int kColMontoSolicitud = 5;
 constexpr int kColNcfSolicitud = 6;
 
@@ -98,7 +92,7 @@ TFproAprobarSolicitudesCheques::TFproAprobarSolicitudesCheques(QWidget* parent)
             btnLimpiarClick();
             if (editcta_numero->text().trimmed().isEmpty()) {
                 const DefectosLocalidadBanco d =
-                    LeerDefectosLocalidadBanco(conexionSolicitudes(), gs_cia_codigo, gs_loc_codigo);
+                    LeerDefectosLocalidadBanco(Conexion(), gs_cia_codigo, gs_loc_codigo);
                 if (d.existe && !d.ban_codigo.isEmpty()) {
                     editban_codigo->setText(d.ban_codigo);
                     ui::guarded([this] { editban_codigoExit(); });
@@ -129,7 +123,7 @@ void TFproAprobarSolicitudesCheques::btnLimpiarClick()
 {
     LimpiarControles(this);
     lblTotal->setText("0.00");
-    db::Query q(conexionSolicitudes());
+    db::Query q(Conexion());
     q.sql("select ban_codigo, cta_numero from parametros_bco where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
@@ -175,7 +169,7 @@ QList<db::Row> TFproAprobarSolicitudesCheques::leerPendientes()
     k.fechaDesde = editbat_fechad->text();
     k.fechaHasta = editbat_fechah->text();
     try {
-        const QList<db::Row> filas = BuscarSolicitudesPendientes(conexionSolicitudes(), k);
+        const QList<db::Row> filas = BuscarSolicitudesPendientes(Conexion(), k);
         banLista_ = k.ban_codigo.trimmed();
         ctaLista_ = k.cta_numero.trimmed();
         return filas;
@@ -221,7 +215,7 @@ void TFproAprobarSolicitudesCheques::trasBuscar()
 
 bool TFproAprobarSolicitudesCheques::actualizarDocumento(const QString&, qint64 tri, QString*)
 {
-    return AprobarSolicitudCheque(conexionSolicitudes(), {banLista_, ctaLista_, tri}, gs_loc_codigo);
+    return AprobarSolicitudCheque(Conexion(), {banLista_, ctaLista_, tri}, gs_loc_codigo);
 }
 
 void TFproAprobarSolicitudesCheques::rechazarDocumentos(
@@ -229,7 +223,7 @@ void TFproAprobarSolicitudesCheques::rechazarDocumentos(
 {
     QList<ClaveSolicitudCheque> ks;
     for (const auto& d : documentos) ks << ClaveSolicitudCheque{banLista_, ctaLista_, d.second};
-    RechazarSolicitudesCheque(conexionSolicitudes(), ks);
+    RechazarSolicitudesCheque(Conexion(), ks);
 }
 
 void AbrirAprobacionSolicitudMDI(const ClaveSolicitudCheque& k)

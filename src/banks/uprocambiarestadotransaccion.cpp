@@ -23,12 +23,6 @@ namespace {
 
 enum Col { cTipo, cNumero, cBeneficiario, cFecha, cVence, cPagado, cMonto, cEstado, cCargado };
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QString fecha(const QDate& d)
 {
     return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
@@ -121,7 +115,7 @@ TFproCambiarEstadoTransaccion::~TFproCambiarEstadoTransaccion()
 void TFproCambiarEstadoTransaccion::valoresIniciales()
 {
     if (!fdatamodulo) return;
-    const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(conexion(), gs_cia_codigo,
+    const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(Conexion(), gs_cia_codigo,
                                                                 gs_loc_codigo);
     if (!d.existe || d.ban_codigo.isEmpty()) return;
     editban_codigo->setText(d.ban_codigo);
@@ -158,7 +152,7 @@ void TFproCambiarEstadoTransaccion::btnBuscarClick()
     k.estado = cbEstado->code();
     QList<db::Row> filas;
     try {
-        filas = BuscarEstadosTransaccionesBanco(conexion(), k);
+        filas = BuscarEstadosTransaccionesBanco(Conexion(), k);
     } catch (const RechazoCampoBanco& e) {
         (e.campo() == "ban_codigo" ? editban_codigo : editcta_numero)->setFocus();
         throw;
@@ -192,7 +186,7 @@ bool TFproCambiarEstadoTransaccion::estadoSalida(int row)
     const ClaveTransaccionBanco k{editban_codigo->text().trimmed(), editcta_numero->text().trimmed(),
                                   sgDetalle->cells(cTipo, row),
                                   sgDetalle->cells(cNumero, row).toLongLong()};
-    if (!EnConciliacionCerrada(conexion(), k)) return true;
+    if (!EnConciliacionCerrada(Conexion(), k)) return true;
     ui::mostrarError(kBcoNoCambiarEstado);
     sgDetalle->setCells(cEstado, row, cargado);
     return false;
@@ -217,7 +211,7 @@ void TFproCambiarEstadoTransaccion::btnGrabarClick()
             filas << e;
         }
         Gauge1->setRange(0, std::max<int>(0, static_cast<int>(filas.size()) - 1));
-        GrabarEstadosTransaccionesBanco(conexion(), filas);
+        GrabarEstadosTransaccionesBanco(Conexion(), filas);
         Gauge1->setValue(Gauge1->maximum());
     } catch (const db::Error& e) {
         Gauge1->setValue(0);

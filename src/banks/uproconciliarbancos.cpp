@@ -24,21 +24,9 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraPantallaConciliacion = QStringLiteral("#,0.00");
-
-db::Connection& conexionConciliacion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
-QString montoTexto(double v)
-{
-    return num::formatear(v, kMascaraPantallaConciliacion);
-}
 
 // An amount field read as the user typed it; a text that is no number stops with its message.
 double montoDe(const QLineEdit* e)
@@ -160,7 +148,7 @@ void TFproConciliarBancos::FormActivate()
     // time a message box closes, which would wipe the figures the user is looking at.
     if (activado_ || !fdatamodulo) return;
     activado_ = true;
-    db::Query q(conexionConciliacion());
+    db::Query q(Conexion());
     q.sql("select ban_codigo from parametros_bco where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
@@ -206,7 +194,7 @@ void TFproConciliarBancos::editcta_numeroExit()
     const QString ban = editban_codigo->text().trimmed();
     // A missing account is reported and the step goes on.
     editcta_descripcion->setText(BuscarCuentaBanco(ban, cta));
-    const SituacionConciliacion s = LeerSituacionConciliacion(conexionConciliacion(), ban, cta);
+    const SituacionConciliacion s = LeerSituacionConciliacion(Conexion(), ban, cta);
     if (s.abierta > 0) {
         editcon_codigo->setText(QString::number(s.abierta));
         cargar(s.abierta);
@@ -224,7 +212,7 @@ void TFproConciliarBancos::editbat_fechahExit()
     const QString ban = editban_codigo->text().trimmed();
     const QString cta = editcta_numero->text().trimmed();
     if (ban.isEmpty() || cta.isEmpty() || editbat_fechah->isBlank()) return;
-    const SituacionConciliacion s = LeerSituacionConciliacion(conexionConciliacion(), ban, cta);
+    const SituacionConciliacion s = LeerSituacionConciliacion(Conexion(), ban, cta);
     if (s.abierta > 0) {
         editcon_codigo->setText(QString::number(s.abierta));
         cargar(s.abierta);
@@ -251,7 +239,7 @@ void TFproConciliarBancos::editcon_codigoExit()
 
 void TFproConciliarBancos::cargar(qint64 numero)
 {
-    const auto x = CargarConciliacion(conexionConciliacion(), editban_codigo->text(),
+    const auto x = CargarConciliacion(Conexion(), editban_codigo->text(),
                                       editcta_numero->text(), numero);
     if (!x) {
         editcon_codigo->setFocus();
@@ -260,7 +248,7 @@ void TFproConciliarBancos::cargar(qint64 numero)
     editbat_Fechad->setText(x->fechaInicio.toString("dd/MM/yyyy"));
     editbat_fechah->setDate(x->fechaFin);
     editban_balance_inicial->setText(num::formatear(x->balanceInicial, "###,###,##0.00"));
-    editbalancebanco->setText(montoTexto(x->balanceBanco));
+    editbalancebanco->setText(num::formatearMonto(x->balanceBanco));
     mostrarCifras(x->cifras);
     const bool cerrada = x->estado == "C";
     btnBuscar->setEnabled(!cerrada);
@@ -307,17 +295,17 @@ ConciliacionBanco TFproConciliarBancos::leerPantalla() const
 
 void TFproConciliarBancos::mostrarCifras(const CifrasConciliacion& k)
 {
-    editdepositospagados->setText(montoTexto(k.depositos));
-    editcreditospagados->setText(montoTexto(k.creditos));
-    editchequespagados->setText(montoTexto(k.cheques));
-    editdebitospagados->setText(montoTexto(k.debitos));
-    editdepositostransito->setText(montoTexto(k.depositosT));
-    editcreditostransito->setText(montoTexto(k.creditosT));
-    editchequestransito->setText(montoTexto(k.chequesT));
-    editdebitostransito->setText(montoTexto(k.debitosT));
-    editbalancelibro->setText(montoTexto(k.libro));
-    editbalanceconciliacion->setText(montoTexto(k.conciliacion));
-    editbalanceconciliado->setText(montoTexto(std::fabs(k.conciliado)));
+    editdepositospagados->setText(num::formatearMonto(k.depositos));
+    editcreditospagados->setText(num::formatearMonto(k.creditos));
+    editchequespagados->setText(num::formatearMonto(k.cheques));
+    editdebitospagados->setText(num::formatearMonto(k.debitos));
+    editdepositostransito->setText(num::formatearMonto(k.depositosT));
+    editcreditostransito->setText(num::formatearMonto(k.creditosT));
+    editchequestransito->setText(num::formatearMonto(k.chequesT));
+    editdebitostransito->setText(num::formatearMonto(k.debitosT));
+    editbalancelibro->setText(num::formatearMonto(k.libro));
+    editbalanceconciliacion->setText(num::formatearMonto(k.conciliacion));
+    editbalanceconciliado->setText(num::formatearMonto(std::fabs(k.conciliado)));
 }
 
 void TFproConciliarBancos::btnBuscarClick()
@@ -325,7 +313,7 @@ void TFproConciliarBancos::btnBuscarClick()
     const ConciliacionBanco x = leerPantalla();
     InicializaValores();
     const CifrasConciliacion k = CalcularConciliacion(
-        conexionConciliacion(), x, LeerParametrosBanco(conexionConciliacion(), gs_cia_codigo).efectoDebito);
+        Conexion(), x, LeerParametrosBanco(Conexion(), gs_cia_codigo).efectoDebito);
     mostrarCifras(k);
     if (x.esApertura()) return;
     // The sign shows only as colour: blue when the book is at or above the bank, red below.
@@ -337,12 +325,12 @@ void TFproConciliarBancos::btnBuscarClick()
 void TFproConciliarBancos::editban_balance_inicialExit()
 {
     if (editban_balance_inicial->isReadOnly()) return;
-    editban_balance_inicial->setText(montoTexto(montoDe(editban_balance_inicial)));
+    editban_balance_inicial->setText(num::formatearMonto(montoDe(editban_balance_inicial)));
 }
 
 void TFproConciliarBancos::editbalancebancoExit()
 {
-    editbalancebanco->setText(montoTexto(montoDe(editbalancebanco)));
+    editbalancebanco->setText(num::formatearMonto(montoDe(editbalancebanco)));
     if (!editban_codigo->text().trimmed().isEmpty() &&
         !editcta_numero->text().trimmed().isEmpty() && !editbat_fechah->isBlank() &&
         btnBuscar->isEnabled())
@@ -358,7 +346,7 @@ void TFproConciliarBancos::btnGrabarClick()
     }
     ConciliacionBanco x = leerPantalla();
     try {
-        GrabarConciliacion(conexionConciliacion(), x);
+        GrabarConciliacion(Conexion(), x);
     } catch (const Rechazo& e) {
         if (e.text().startsWith(kBcoConciliacionAbiertaAntes)) editcon_codigo->setFocus();
         throw;
@@ -380,7 +368,7 @@ void TFproConciliarBancos::btnCerrarClick()
     }
     const ConciliacionBanco x = leerPantalla();
     const bool sinBalancear =
-        LeerParametrosBanco(conexionConciliacion(), gs_cia_codigo).conciliarSinBalancear;
+        LeerParametrosBanco(Conexion(), gs_cia_codigo).conciliarSinBalancear;
     if (!sinBalancear && std::llround(montoDe(editbalanceconciliado) * 100.0) != 0)
         throw Rechazo(kBcoConciliacionNoBalanceada);
     if (!ui::preguntar("Desea Cerrar esta conciliación ?", false, "Confirmación") ||
@@ -389,7 +377,7 @@ void TFproConciliarBancos::btnCerrarClick()
         return;
     }
     try {
-        CerrarConciliacion(conexionConciliacion(), x.ban_codigo, x.cta_numero, x.con_codigo);
+        CerrarConciliacion(Conexion(), x.ban_codigo, x.cta_numero, x.con_codigo);
     } catch (const Rechazo&) {
         throw;
     } catch (const db::Error&) {
@@ -416,7 +404,7 @@ void TFproConciliarBancos::btnImprimirClick()
         editcon_codigo->setFocus();
         throw Rechazo(QStringLiteral("Número no válido."));
     }
-    auto r = CrearReporteConciliacion(conexionConciliacion(), editban_codigo->text(),
+    auto r = CrearReporteConciliacion(Conexion(), editban_codigo->text(),
                                       editcta_numero->text(), n);
     if (!r) throw Rechazo(QStringLiteral("No se encontraron registros."));
     if (presentar) {

@@ -17,11 +17,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
 enum ColCheque { kChqMarca, kChqBanco, kChqNumero, kChqFecha, kChqBeneficiario, kChqMonto };
-const QString kMascaraListaCheques = QStringLiteral("##,###,##0.00");
 
 }  // namespace
 
@@ -201,7 +201,7 @@ void TFproImprimirCheques::btnBuscarClick()
         sgCheques->setCells(kChqNumero, r, QString::number(x.bat_numero));
         sgCheques->setCells(kChqFecha, r, x.fecha.toString("dd/MM/yyyy"));
         sgCheques->setCells(kChqBeneficiario, r, x.beneficiario);
-        sgCheques->setCells(kChqMonto, r, num::formatear(x.monto, kMascaraListaCheques));
+        sgCheques->setCells(kChqMonto, r, num::formatear(x.monto, report::kMascaraMonto));
         ++r;
     }
     sgCheques->setCurrent(kChqBanco, 0);
@@ -242,12 +242,12 @@ void TFproImprimirCheques::sgChequesExit()
         grdDetalle->setCells(1, i, QString::number(numero));
         grdDetalle->setCells(2, i, l.cat_codigo);
         grdDetalle->setCells(3, i, l.cat_descripcion);
-        grdDetalle->setCells(4, i, num::formatear(l.debito, kMascaraListaCheques));
-        grdDetalle->setCells(5, i, num::formatear(l.credito, kMascaraListaCheques));
+        grdDetalle->setCells(4, i, num::formatear(l.debito, report::kMascaraMonto));
+        grdDetalle->setCells(5, i, num::formatear(l.credito, report::kMascaraMonto));
         debito += l.debito;
         credito += l.credito;
-        lblDebito->setText(num::formatear(debito, kMascaraListaCheques));
-        lblCredito->setText(num::formatear(credito, kMascaraListaCheques));
+        lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+        lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
         ++i;
     }
 }

@@ -17,16 +17,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFproRecuperacion::TFproRecuperacion(QWidget* parent)
     : ui::ChildWindow("FproRecuperacion", parent)
 {
@@ -83,7 +73,7 @@ TFproRecuperacion::~TFproRecuperacion()
 void TFproRecuperacion::valoresIniciales()
 {
     if (!fdatamodulo) return;
-    const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(conexion(), gs_cia_codigo,
+    const DefectosLocalidadBanco d = LeerDefectosLocalidadBanco(Conexion(), gs_cia_codigo,
                                                                 gs_loc_codigo);
     if (!d.existe || d.ban_codigo.isEmpty()) return;
     editban_codigo->setText(d.ban_codigo);
@@ -127,7 +117,7 @@ void TFproRecuperacion::editbat_numeroExit()
         e->clear();
     if (editbat_numero->text().trimmed().isEmpty()) return;
     try {
-        const TransaccionNula n = LeerTransaccionNula(conexion(), clave());
+        const TransaccionNula n = LeerTransaccionNula(Conexion(), clave());
         editbat_fecha->setText(n.fecha.toString("dd/MM/yyyy"));
         editbat_monto->setText(num::formatear(n.monto, "###,###,##0.00"));
         editsup_codigo->setText(n.sup_codigo);
@@ -145,7 +135,7 @@ void TFproRecuperacion::btnActualizarClick()
                                "¿Está seguro(a) de RECUPERAR este cheque.?", true, "Confirmación"))
         return;
     try {
-        RecuperarTransaccionBanco(conexion(), clave());
+        RecuperarTransaccionBanco(Conexion(), clave());
     } catch (const db::Error& e) {
         ui::mostrarError("Proceso Cancelado debito al siguiente mensaje: " + e.text());
         return;

@@ -22,20 +22,13 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
 enum ColDoc { dLoc, dTipo, dNumero, dCuota, dVence, dRef, dPendiente, dAplicado, dDescto, dBalance,
               dMoneda };
 enum ColCont { cLoc, cCuenta, cDescripcion, cCentro, cFicha, cDebito, cCredito };
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kMontoContable = QStringLiteral("##,###,##0.00");
-
-QString monto(double v, const QString& mascara = kMonto)
-{
-    return num::formatear(v, mascara);
-}
 
 double leer(const QString& t)
 {
@@ -184,8 +177,8 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
             ui::mostrarError(kBcoDebitoOCredito);
             return false;
         }
-        sgDetalleContable->setCells(cDebito, row, monto(d, kMontoContable));
-        sgDetalleContable->setCells(cCredito, row, monto(k, kMontoContable));
+        sgDetalleContable->setCells(cDebito, row, num::formatearMonto(d, report::kMascaraMonto));
+        sgDetalleContable->setCells(cCredito, row, num::formatearMonto(k, report::kMascaraMonto));
         if (sgDetalleContable->cells(cLoc, row).trimmed().isEmpty())
             sgDetalleContable->setCells(cLoc, row, gs_loc_codigo);
         totalesContables();
@@ -440,7 +433,7 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
     editbat_fecha->setDate(t.fecha);
     editbat_fecha_vence->setDate(t.fecha_vence);
     editsol_numero->setText(t.sol_numero ? QString::number(t.sol_numero) : QString());
-    editbat_monto->setText(monto(t.monto));
+    editbat_monto->setText(num::formatearMonto(t.monto));
     editcdc_codigo->setText(t.cdc_codigo);
     ui::guarded([this] { editcdc_codigoExit(); });
     editbat_concepto->setPlainText(t.concepto);
@@ -459,10 +452,10 @@ void TFProRegistrarTransaccionesBancos::mostrar(const TransaccionBanco& t)
         sgDetalle->setCells(dNumero, r, QString::number(d.cxp_codigo));
         sgDetalle->setCells(dCuota, r, d.pag_codigo);
         sgDetalle->setCells(dRef, r, d.referencia);
-        sgDetalle->setCells(dPendiente, r, monto(d.pendiente));
-        sgDetalle->setCells(dAplicado, r, monto(d.aplicado));
-        sgDetalle->setCells(dDescto, r, monto(d.descuento));
-        sgDetalle->setCells(dBalance, r, monto(d.balance));
+        sgDetalle->setCells(dPendiente, r, num::formatearMonto(d.pendiente));
+        sgDetalle->setCells(dAplicado, r, num::formatearMonto(d.aplicado));
+        sgDetalle->setCells(dDescto, r, num::formatearMonto(d.descuento));
+        sgDetalle->setCells(dBalance, r, num::formatearMonto(d.balance));
         sgDetalle->setCells(dMoneda, r, d.mon_codigo);
         ++r;
     }
@@ -554,13 +547,13 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
     e.aplicado = aplicado;
     e.descuento = dcp_descuento_;
     e.loc_codigo = gs_loc_codigo;
-    editbat_monto->setText(monto(num::redondearMonto(e.monto)));
+    editbat_monto->setText(num::formatearMonto(num::redondearMonto(e.monto)));
     const PropuestaContable p = ProponerLineasContables(e, contables());
-    editaplicado->setText(monto(p.aplicado));
-    editpendienteaplicar->setText(monto(p.pendienteAplicar));
+    editaplicado->setText(num::formatearMonto(p.aplicado));
+    editpendienteaplicar->setText(num::formatearMonto(p.pendienteAplicar));
     if (p.propuesta) {
         ponerContables(p.lineas);
-        lblPendiente->setText(monto(p.pendienteContable));
+        lblPendiente->setText(num::formatearMonto(p.pendienteContable));
     }
 }
 
@@ -617,8 +610,8 @@ void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContable
         sgDetalleContable->setCells(cDescripcion, r, nombre);
         sgDetalleContable->setCells(cCentro, r, l.cco_codigo);
         sgDetalleContable->setCells(cFicha, r, l.mtr_codigo);
-        sgDetalleContable->setCells(cDebito, r, monto(l.debito, kMontoContable));
-        sgDetalleContable->setCells(cCredito, r, monto(l.credito, kMontoContable));
+        sgDetalleContable->setCells(cDebito, r, num::formatearMonto(l.debito, report::kMascaraMonto));
+        sgDetalleContable->setCells(cCredito, r, num::formatearMonto(l.credito, report::kMascaraMonto));
         ++r;
     }
     totalesContables();
@@ -627,9 +620,9 @@ void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContable
 void TFProRegistrarTransaccionesBancos::totalesContables()
 {
     const TotalesContables t = TotalizarLineas(contables());
-    lblDebito->setText(monto(t.debito / 100.0, kMontoContable));
-    lblCredito->setText(monto(t.credito / 100.0, kMontoContable));
-    lblPendiente->setText(monto(std::abs(t.debito - t.credito) / 100.0));
+    lblDebito->setText(num::formatearMonto(t.debito / 100.0, report::kMascaraMonto));
+    lblCredito->setText(num::formatearMonto(t.credito / 100.0, report::kMascaraMonto));
+    lblPendiente->setText(num::formatearMonto(std::abs(t.debito - t.credito) / 100.0));
 }
 
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()
@@ -638,8 +631,8 @@ void TFProRegistrarTransaccionesBancos::totalesDocumentos()
     const double aplicado =
         SumaAplicada(docs, editmon_codigo->text().trimmed(), numero(editmon_tasa));
     if (!docs.isEmpty()) {
-        editaplicado->setText(monto(aplicado));
-        editpendienteaplicar->setText(monto(numero(editbat_monto) - aplicado));
+        editaplicado->setText(num::formatearMonto(aplicado));
+        editpendienteaplicar->setText(num::formatearMonto(numero(editbat_monto) - aplicado));
     }
 }
 
@@ -655,8 +648,8 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             sgDetalle->setCells(dMoneda, row, d.mon_codigo);
             sgDetalle->setCells(dVence, row, d.vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(dRef, row, d.referencia);
-            sgDetalle->setCells(dPendiente, row, monto(d.pendiente));
-            if (aplicar) sgDetalle->setCells(dAplicado, row, monto(d.aplicado));
+            sgDetalle->setCells(dPendiente, row, num::formatearMonto(d.pendiente));
+            if (aplicar) sgDetalle->setCells(dAplicado, row, num::formatearMonto(d.aplicado));
         };
         if (col == dTipo && !texto.isEmpty()) {
             VerificarTipoDocumentoBanco(c(), gs_cia_codigo, texto, sup);
@@ -678,11 +671,11 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
                                                    sgDetalle->cells(dTipo, row),
                                                    sgDetalle->cells(dNumero, row).toLongLong(), texto);
             if (!d) throw db::Error(kBcoCuotaNoDefinida);
-            sgDetalle->setCells(dPendiente, row, monto(d->pendiente));
+            sgDetalle->setCells(dPendiente, row, num::formatearMonto(d->pendiente));
             if (leer(sgDetalle->cells(dAplicado, row)) == 0) {
                 sgDetalle->setCells(dVence, row, d->vence.toString("dd/MM/yyyy"));
                 sgDetalle->setCells(dRef, row, d->referencia);
-                sgDetalle->setCells(dBalance, row, monto(d->pendiente));
+                sgDetalle->setCells(dBalance, row, num::formatearMonto(d->pendiente));
             }
         } else if (col == dRef && !texto.isEmpty() &&
                    sgDetalle->cells(dNumero, row).trimmed().isEmpty()) {
@@ -699,15 +692,15 @@ bool TFProRegistrarTransaccionesBancos::sgDetalleSelectCell(int col, int row)
             d.descuento = leer(sgDetalle->cells(dDescto, row));
             VerificarAplicacion(d, col == dDescto);
             if (!parametros_.validarNeto && col == dAplicado)
-                editbat_monto->setText(monto(SumaAplicada(documentos(),
+                editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(),
                                                           editmon_codigo->text().trimmed(),
                                                           numero(editmon_tasa))));
             if (!(numero(editbat_monto) > 0)) {
                 editbat_monto->setFocus();
                 throw db::Error(kBcoFaltaMontoDoc);
             }
-            sgDetalle->setCells(col, row, monto(leer(sgDetalle->cells(col, row))));
-            sgDetalle->setCells(dBalance, row, monto(d.balance));
+            sgDetalle->setCells(col, row, num::formatearMonto(leer(sgDetalle->cells(col, row))));
+            sgDetalle->setCells(dBalance, row, num::formatearMonto(d.balance));
             totalesDocumentos();
         }
     });
@@ -752,16 +745,16 @@ void TFProRegistrarTransaccionesBancos::sgBalanceDblClick()
         if (!sgDetalle->isRowEmpty(row)) sgDetalle->setRowCount(++row + 1);
     }
     for (int col = 0; col < 6; ++col) sgDetalle->setCells(col, row, sgBalance->cells(col, b));
-    sgDetalle->setCells(dPendiente, row, monto(leer(sgBalance->cells(6, b))));
-    sgDetalle->setCells(dAplicado, row, monto(leer(sgBalance->cells(6, b))));
-    sgDetalle->setCells(dBalance, row, monto(0));
+    sgDetalle->setCells(dPendiente, row, num::formatearMonto(leer(sgBalance->cells(6, b))));
+    sgDetalle->setCells(dAplicado, row, num::formatearMonto(leer(sgBalance->cells(6, b))));
+    sgDetalle->setCells(dBalance, row, num::formatearMonto(0));
     sgBalance->hide();
     sgDetalle->show();
     sgDetalle->ensureEntryRow();
     sgDetalle->setCurrent(dAplicado, row);
     sgDetalle->setFocus();
     if (!parametros_.validarNeto)
-        editbat_monto->setText(monto(SumaAplicada(documentos(), editmon_codigo->text().trimmed(),
+        editbat_monto->setText(num::formatearMonto(SumaAplicada(documentos(), editmon_codigo->text().trimmed(),
                                                   numero(editmon_tasa))));
     totalesDocumentos();
 }

@@ -23,20 +23,13 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
 enum ColDocSolicitud { sLoc, sTipo, sNumero, sCuota, sVence, sRef, sPendiente, sAplicado, sDescto,
                        sBalance, sNombreLoc, sMoneda };
 enum ColContSolicitud { kLoc, kCuenta, kDescripcion, kCentro, kDebito, kCredito, kNombreLoc };
-
-const QString kMontoSolicitud = QStringLiteral("#,###,##0.00");
-const QString kMontoContableSolicitud = QStringLiteral("##,###,##0.00");
-
-QString montoSolicitud(double v, const QString& mascara = kMontoSolicitud)
-{
-    return num::formatear(v, mascara);
-}
 
 }  // namespace
 
@@ -163,8 +156,8 @@ TFProSolicitarCheques::TFProSolicitarCheques(QWidget* parent)
             ui::mostrarError(kBcoDebitoOCredito);
             return false;
         }
-        sgDetalleContable->setCells(kDebito, row, montoSolicitud(d, kMontoContableSolicitud));
-        sgDetalleContable->setCells(kCredito, row, montoSolicitud(k, kMontoContableSolicitud));
+        sgDetalleContable->setCells(kDebito, row, num::formatearMonto(d, report::kMascaraMonto));
+        sgDetalleContable->setCells(kCredito, row, num::formatearMonto(k, report::kMascaraMonto));
         totalesContables();
         return true;
     };
@@ -405,7 +398,7 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
     editbat_beneficiario->setText(s.beneficiario);
     editbat_fecha->setDate(s.fecha);
     editbat_fecha_vence->setDate(s.fecha_vence);
-    editbat_monto->setText(montoSolicitud(s.monto));
+    editbat_monto->setText(num::formatearMonto(s.monto));
     editbat_concepto->setText(s.concepto);
     editmon_codigo->setText(s.mon_codigo);
     editmon_tasa->setText(num::formatear(s.mon_tasa, "##0.00"));
@@ -421,8 +414,8 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
         sgDetalle->setCells(sCuota, r, d.pag_codigo);
         sgDetalle->setCells(sRef, r, d.referencia);
         sgDetalle->setCells(sPendiente, r, "0.00");
-        sgDetalle->setCells(sAplicado, r, montoSolicitud(d.aplicado));
-        sgDetalle->setCells(sDescto, r, montoSolicitud(d.descuento));
+        sgDetalle->setCells(sAplicado, r, num::formatearMonto(d.aplicado));
+        sgDetalle->setCells(sDescto, r, num::formatearMonto(d.descuento));
         sgDetalle->setCells(sBalance, r, "0.00");
         ++r;
     }
@@ -449,7 +442,7 @@ void TFProSolicitarCheques::mostrar(const SolicitudCheque& s)
 void TFProSolicitarCheques::editbat_montoExit()
 {
     const double monto = num::redondearMonto(num::leer(editbat_monto->text()));
-    editbat_monto->setText(montoSolicitud(monto));
+    editbat_monto->setText(num::formatearMonto(monto));
     EntradaPropuestaSolicitud e;
     e.monto = monto;
     for (const DocumentoBanco& d : documentos()) {
@@ -473,8 +466,8 @@ void TFProSolicitarCheques::editbat_montoExit()
     e.catItbisRetenido = CuentaItbisRetenido(c());
     const QList<LineaContableBanco> p = ProponerLineasSolicitud(e, actuales);
     if (p.size() != actuales.size()) ponerContables(p);
-    editaplicado->setText(montoSolicitud(e.aplicado, "###,###,##0.00"));
-    editpendienteaplicar->setText(montoSolicitud(monto - e.aplicado, "###,###,##0.00"));
+    editaplicado->setText(num::formatearMonto(e.aplicado, "###,###,##0.00"));
+    editpendienteaplicar->setText(num::formatearMonto(monto - e.aplicado, "###,###,##0.00"));
 }
 
 QList<DocumentoBanco> TFProSolicitarCheques::documentos() const
@@ -528,8 +521,8 @@ void TFProSolicitarCheques::ponerContables(const QList<LineaContableBanco>& line
         sgDetalleContable->setCells(kCuenta, r, l.cat_codigo);
         sgDetalleContable->setCells(kDescripcion, r, nombre);
         sgDetalleContable->setCells(kCentro, r, l.cco_codigo);
-        sgDetalleContable->setCells(kDebito, r, montoSolicitud(l.debito, kMontoContableSolicitud));
-        sgDetalleContable->setCells(kCredito, r, montoSolicitud(l.credito, kMontoContableSolicitud));
+        sgDetalleContable->setCells(kDebito, r, num::formatearMonto(l.debito, report::kMascaraMonto));
+        sgDetalleContable->setCells(kCredito, r, num::formatearMonto(l.credito, report::kMascaraMonto));
         ++r;
     }
     totalesContables();
@@ -538,17 +531,17 @@ void TFProSolicitarCheques::ponerContables(const QList<LineaContableBanco>& line
 void TFProSolicitarCheques::totalesContables()
 {
     const TotalesContables t = TotalizarLineas(contables());
-    lblDebito->setText(montoSolicitud(t.debito / 100.0, kMontoContableSolicitud));
-    lblCredito->setText(montoSolicitud(t.credito / 100.0, kMontoContableSolicitud));
-    lblPendiente->setText(montoSolicitud((t.debito - t.credito) / 100.0, kMontoContableSolicitud));
+    lblDebito->setText(num::formatearMonto(t.debito / 100.0, report::kMascaraMonto));
+    lblCredito->setText(num::formatearMonto(t.credito / 100.0, report::kMascaraMonto));
+    lblPendiente->setText(num::formatearMonto((t.debito - t.credito) / 100.0, report::kMascaraMonto));
 }
 
 void TFProSolicitarCheques::totalesDocumentos()
 {
     double aplicado = 0;
     for (const DocumentoBanco& d : documentos()) aplicado += d.aplicado;
-    editaplicado->setText(montoSolicitud(aplicado));
-    editpendienteaplicar->setText(montoSolicitud(num::leer(editbat_monto->text()) - aplicado));
+    editaplicado->setText(num::formatearMonto(aplicado));
+    editpendienteaplicar->setText(num::formatearMonto(num::leer(editbat_monto->text()) - aplicado));
 }
 
 bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
@@ -574,8 +567,8 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
             const double aplicado = num::leer(sgDetalle->cells(sAplicado, row));
             const double descuento = num::leer(sgDetalle->cells(sDescto, row));
             sgDetalle->setCells(columna, row,
-                                montoSolicitud(num::leer(sgDetalle->cells(columna, row)), mascara));
-            sgDetalle->setCells(sBalance, row, montoSolicitud(pendiente - aplicado - descuento));
+                                num::formatearMonto(num::leer(sgDetalle->cells(columna, row)), mascara));
+            sgDetalle->setCells(sBalance, row, num::formatearMonto(pendiente - aplicado - descuento));
             totalesDocumentos();
         };
         if (col == sLoc) {
@@ -591,18 +584,18 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
             if (!d) throw Rechazo(kBcoTrsNoDefinida);
             sgDetalle->setCells(sVence, row, d->vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(sRef, row, d->referencia);
-            sgDetalle->setCells(sPendiente, row, montoSolicitud(d->pendiente));
-            sgDetalle->setCells(sBalance, row, montoSolicitud(d->pendiente));
+            sgDetalle->setCells(sPendiente, row, num::formatearMonto(d->pendiente));
+            sgDetalle->setCells(sBalance, row, num::formatearMonto(d->pendiente));
             sgDetalle->setCells(sMoneda, row, d->mon_codigo);
         } else if (col == sCuota && !texto.isEmpty()) {
             if (loc.isEmpty()) throw Rechazo(kSckFaltaLocalidad);
             if (tdo.isEmpty()) throw Rechazo(kSckFaltaTipoDocumento);
             if (numero <= 0) throw Rechazo(kBcoFaltaNumeroDoc);
             const DocumentoBanco d = VerificarCuotaSolicitud(c(), loc, tdo, numero, texto);
-            sgDetalle->setCells(sPendiente, row, montoSolicitud(d.pendiente));
+            sgDetalle->setCells(sPendiente, row, num::formatearMonto(d.pendiente));
             sgDetalle->setCells(sVence, row, d.vence.toString("dd/MM/yyyy"));
             sgDetalle->setCells(sRef, row, d.referencia);
-            sgDetalle->setCells(sBalance, row, montoSolicitud(d.pendiente));
+            sgDetalle->setCells(sBalance, row, num::formatearMonto(d.pendiente));
             sgDetalle->setCells(sMoneda, row, d.mon_codigo);
         } else if (col == sAplicado && !sgDetalle->isRowEmpty(row)) {
             const DocumentoBanco d = documentoDelBeneficiario();
@@ -616,9 +609,9 @@ bool TFProSolicitarCheques::sgDetalleSelectCell(int col, int row)
                     const double a = num::leer(sgDetalle->cells(sAplicado, r));
                     suma += (!mr.isEmpty() && mr != mon) ? a * tasa : a;
                 }
-                editbat_monto->setText(montoSolicitud(suma));
+                editbat_monto->setText(num::formatearMonto(suma));
             }
-            refrescar(sAplicado, kMontoSolicitud);
+            refrescar(sAplicado, report::kMascaraMonto);
         } else if (col == sDescto && !sgDetalle->isRowEmpty(row)) {
             documentoDelBeneficiario();
             refrescar(sDescto, "##,##0.00");
@@ -642,7 +635,7 @@ void TFProSolicitarCheques::btnBalanceClick()
         sgBalance->setCells(sCuota, r, d.pag_codigo);
         sgBalance->setCells(sVence, r, d.vence.toString("dd/MM/yyyy"));
         sgBalance->setCells(sRef, r, d.referencia);
-        sgBalance->setCells(sPendiente, r, montoSolicitud(d.pendiente));
+        sgBalance->setCells(sPendiente, r, num::formatearMonto(d.pendiente));
         ++r;
     }
     sgDetalle->hide();
@@ -662,7 +655,7 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     for (int col : {sLoc, sTipo, sNumero, sCuota, sVence, sRef, sPendiente})
         sgDetalle->setCells(col, row, sgBalance->cells(col, b));
     sgDetalle->setCells(sAplicado, row, sgBalance->cells(sPendiente, b));
-    sgDetalle->setCells(sBalance, row, montoSolicitud(0));
+    sgDetalle->setCells(sBalance, row, num::formatearMonto(0));
     sgDetalle->setCells(sNombreLoc, row, BuscarLocalidad(sgBalance->cells(sLoc, b), false));
     sgBalance->hide();
     sgDetalle->show();
@@ -672,7 +665,7 @@ void TFProSolicitarCheques::sgBalanceDblClick()
     if (!validarNeto_) {
         double suma = 0;
         for (const DocumentoBanco& d : documentos()) suma += d.aplicado;
-        editbat_monto->setText(montoSolicitud(suma));
+        editbat_monto->setText(num::formatearMonto(suma));
     }
     totalesDocumentos();
 }

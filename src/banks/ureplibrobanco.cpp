@@ -12,9 +12,9 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
-const QString kMascaraLibroBanco = QStringLiteral("#,###,##0.00");
 }
 
 TFRepLibroBanco::TFRepLibroBanco(QWidget* parent)
@@ -81,8 +81,8 @@ std::unique_ptr<report::Report> TFRepLibroBanco::generarReporte()
     e.columnas = {{"Fecha", "fecha", 22, {}},
                   {"Transaccion", "transaccion", 28, {}},
                   {"Beneficiario", "beneficiario", 64, {}},
-                  {"Debito", "debito", 26, kMascaraLibroBanco},
-                  {"Credito", "credito", 26, kMascaraLibroBanco},
+                  {"Debito", "debito", 26, report::kMascaraMonto},
+                  {"Credito", "credito", 26, report::kMascaraMonto},
                   {"Balance", "balance", 28, "###,###,##0.00"}};
     report::Data datos({"fecha", "transaccion", "beneficiario", "debito", "credito", "balance"});
     for (const LineaLibroBanco& x : l.lineas)

@@ -175,11 +175,6 @@ void aplicarColor(ui::ChildWindow* w) {
     w->setAutoFillBackground(true);
 }
 
-db::Connection& conexion() {
-    if (!fdatamodulo) throw db::Error("No hay conexión con la base de datos.");
-    return fdatamodulo->principal();
-}
-
 void abrirRegistrada(const QString& clase) {
     if (FormularioDisponible(clase)) AbrirFormularioMDI(clase);
 }
@@ -207,7 +202,7 @@ void aplicarPreajuste(menu::Preajuste p) {
             gs_modo_cuadre.clear();
             break;
         case menu::Preajuste::DevolucionInicial:
-            gs_tdo_codigo_doc = TipoDocumentoDevolucionInicial(conexion(), gs_cia_codigo);
+            gs_tdo_codigo_doc = TipoDocumentoDevolucionInicial(Conexion(), gs_cia_codigo);
             break;
     }
 }
@@ -242,13 +237,13 @@ void ejecutar(const menu::Item& item) {
             AbrirPreFacturas();
             return;
         case Accion::SelectorComisionVendedores:
-            abrirRegistrada(ElegirClaseComisionVendedores(conexion()));
+            abrirRegistrada(ElegirClaseComisionVendedores(Conexion()));
             return;
         case Accion::SelectorChequesNomina:
-            abrirRegistrada(ElegirClaseChequesNomina(conexion()));
+            abrirRegistrada(ElegirClaseChequesNomina(Conexion()));
             return;
         case Accion::SelectorLiquidacion:
-            abrirRegistrada(ElegirClaseLiquidacion(conexion()));
+            abrirRegistrada(ElegirClaseLiquidacion(Conexion()));
             return;
         case Accion::SelectorJornadaFiscal:
             abrirRegistrada(ElegirClaseJornadaFiscal());
@@ -451,11 +446,11 @@ bool EjecutarOpcionMenu(const QString& nombre) {
 }
 
 void AbrirFacturas() {
-    abrirRegistrada(ElegirClaseFactura(conexion()));
+    abrirRegistrada(ElegirClaseFactura(Conexion()));
 }
 
 void AbrirPreFacturas() {
-    abrirRegistrada(ElegirClasePreFactura(conexion()));
+    abrirRegistrada(ElegirClasePreFactura(Conexion()));
 }
 
 namespace {

@@ -14,16 +14,10 @@ enum class SiFalta { Silencio, Mensaje, Error };
 
 using Claves = QList<QPair<QString, QString>>;
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("No hay conexión con la base de datos.");
-    return fdatamodulo->principal();
-}
-
 // Keyed lookup of the data module (it runs the access checks of locations and warehouses).
 db::Row porDataset(const char* dataset, const ClavesBusqueda& claves)
 {
-    conexion();
+    Conexion();
     return fdatamodulo->Buscar(dataset, claves);
 }
 
@@ -31,7 +25,7 @@ db::Row porDataset(const char* dataset, const ClavesBusqueda& claves)
 // column names come from the calls in this file, never from input.
 db::Row porTabla(const char* tabla, const Claves& claves, bool conCompania = true)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql(QString("select * from ") + tabla);
     QStringList condiciones;
     if (conCompania) {
@@ -340,7 +334,7 @@ bool BuscarEnTabla(const QString& tabla, const QString& columnaClave,
         if (!ok) throw db::Error("Valor numérico no válido: " + valor);
         clave = n;
     }
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql(QString("select * from ") + t->tabla)
         .sql("where cia_codigo = :cia")
         .sql(QString("and ") + t->clave + " = :valor")
@@ -455,7 +449,7 @@ QString BuscarStatusNota(const QString& status_notaid, db::Row* fila)
     bool ok = false;
     const qlonglong numero = status_notaid.trimmed().toLongLong(&ok);
     if (!ok) throw db::Error("Tipo de nota no numérico: " + status_notaid);
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select * from status_nota where cia_codigo = :cia and status_notaid = :id")
         .bind("cia", gs_cia_codigo)
         .bind("id", numero)
@@ -625,7 +619,7 @@ QString ObtenerEquivalenciaTransaccion(const QString& etr_codigo, db::Row* fila)
 QList<db::Row> BuscarPeriodoNomina(const QString& tno_codigo, int ano, int periodo,
                                    const QString& loc_codigo)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select * from tipos_nominas_periodos").sql(" where cia_codigo = :cia");
     if (!loc_codigo.trimmed().isEmpty()) q.sql(" and loc_codigo = :loc").bind("loc", loc_codigo);
     q.sql(" and tno_codigo = :tno and tno_ano = :ano and tno_periodo = :periodo")

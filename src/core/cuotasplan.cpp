@@ -1,15 +1,11 @@
 #include "core/cuotasplan.h"
+#include "platform/ui/numeros.h"
 
 #include <cmath>
 
 namespace {
 
 // Worked in whole cents, so the last instalment is exact and not a sum of rounded doubles.
-qint64 centavos(double monto)
-{
-    return std::llround(monto * 100.0);
-}
-
 qint64 regularEnCentavos(qint64 restante, int cuotas)
 {
     const qint64 n = cuotas;
@@ -25,14 +21,14 @@ qint64 regularEnCentavos(qint64 restante, int cuotas)
 double MontoCuotaRegular(double restante, int cuotas)
 {
     if (cuotas < 1) return 0;
-    return double(regularEnCentavos(centavos(restante), cuotas)) / 100.0;
+    return double(regularEnCentavos(num::centavos(restante), cuotas)) / 100.0;
 }
 
 QList<double> MontosCuotas(double restante, int cuotas)
 {
     QList<double> montos;
     if (cuotas < 1) return montos;
-    const qint64 total = centavos(restante);
+    const qint64 total = num::centavos(restante);
     const qint64 regular = regularEnCentavos(total, cuotas);
     montos.reserve(cuotas);
     for (int i = 0; i < cuotas - 1; ++i) montos.append(double(regular) / 100.0);

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/schema.h"
 #include "platform/db/damage.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/messages.h"
@@ -339,4 +340,10 @@ QStringList Tfdatamodulo::puntoventaLogin() const
     fijar("PASSWORD", clave);
     fijar("DATABASE NAME", gs_base_datos);
     return lista;
+}
+
+db::Connection& Conexion()
+{
+    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
+    return fdatamodulo->principal();
 }

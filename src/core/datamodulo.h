@@ -104,3 +104,7 @@ private:
 };
 
 inline Tfdatamodulo* fdatamodulo = nullptr;
+
+// The data module's connection, which screens and the rules they call read and write through.
+// Throws db::Error when no database is open.
+db::Connection& Conexion();

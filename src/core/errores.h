@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QString>
+
 #include "platform/db/error.h"
+
+// What a process screen puts before the text of the error that stopped it.
+inline const QString kProcesoCanceladoPor =
+    QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
 // A refusal that stops the caller with a message for the user (access denied, record not found
 // where one is required). Callers catch db::Error and show the text.

@@ -20,16 +20,10 @@ bool mayorQue(double valor, double limite)
     return num::compararMontos(valor, limite) > 0;
 }
 
-db::Connection& principal()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 // The stock row of the article in the warehouse (current company and inventory type).
 db::Row filaExistencia(const QString& alm_codigo, const QString& art_codigo)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select *")
         .sql("  from articulos_almacen")
         .sql(" where cia_codigo = :cia_codigo")
@@ -84,7 +78,7 @@ void ValidarExistenciaComponentes(const QString& alm_codigo, const QString& art_
                                   double cantidad)
 {
     // Only components that are articles of the company count, as the article master lists them.
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select ae.art_codigo_componente, ae.art_cantidad")
         .sql("  from articulos_ensamblados ae")
         .sql(" where ae.cia_codigo = :cia_codigo")
@@ -132,7 +126,7 @@ bool ValidarPuntoReorden(const QString& alm_codigo, const QString& art_codigo, d
 bool ExisteSerialAlmacen(const QString& alm_codigo, const QString& art_codigo,
                          const QString& sar_codigo, const QString& cantidad, bool verificarCantidad)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select ara_existencia")
         .sql("  from seriales_almacen")
         .sql(" where cia_codigo = :cia_codigo")
@@ -153,7 +147,7 @@ bool ExisteSerialAlmacen(const QString& alm_codigo, const QString& art_codigo,
 
 bool ValidarAlmacenLocalidad(const QString& alm_codigo, const QString& loc_codigo)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select 1 as hay")
         .sql("  from viewalmacen_localidad")
         .sql(" where cia_codigo = :cia_codigo")
@@ -169,7 +163,7 @@ bool ValidarAlmacenLocalidad(const QString& alm_codigo, const QString& loc_codig
 double ObtenerPrecioArticuloCliente(const QString& clt_codigo, const QString& art_codigo,
                                     db::Row* fila)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select * from articulo_cliente")
         .sql(" where cia_codigo = :cia_codigo")
         .sql("   and clt_codigo = :clt_codigo")
@@ -185,7 +179,7 @@ double ObtenerPrecioArticuloCliente(const QString& clt_codigo, const QString& ar
 QString BuscarArticuloPorBarraOSerie(const QString& codigo, db::Row* fila)
 {
     if (fila) *fila = db::Row();
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select art_codigo, art_codigo_barra, art_descripcion, art_referencia, art_estado")
         .sql("  from articulos")
         .sql(" where cia_codigo = :cia_codigo")
@@ -211,7 +205,7 @@ QString BuscarArticuloPorBarraOSerie(const QString& codigo, db::Row* fila)
 QString ObtenerArticuloPorCodigoSuplidor(const QString& sup_codigo,
                                          const QString& art_codigo_suplidor)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select art_codigo")
         .sql("  from viewarticulo_suplidor")
         .sql(" where cia_codigo = :cia_codigo")

@@ -19,18 +19,12 @@
 
 namespace {
 
-db::Connection& principal()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 // One keyed existence check; the table and number column come from the callers below only.
 bool existeDocumento(const char* tabla, const char* columnaNumero, const QString& cia_codigo,
                      const QString& loc_codigo, const QString& tdo_codigo, const QString& numero,
                      db::Row* fila)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql(QString("select * from ") + tabla)
         .sql(" where cia_codigo = :cia_codigo")
         .sql("   and loc_codigo = :loc_codigo")
@@ -109,7 +103,7 @@ bool ExisteTransaccionInv(const QString& cia_codigo, const QString& loc_codigo,
 bool ExisteNCFUtilizado(const QString& cia_codigo, const QString& ncf, const QString& tabla,
                         const QString& columna, bool soloLocalidadesFiscales)
 {
-    return ExisteNCFUtilizado(principal(), cia_codigo, ncf, tabla, columna,
+    return ExisteNCFUtilizado(Conexion(), cia_codigo, ncf, tabla, columna,
                               soloLocalidadesFiscales);
 }
 
@@ -148,7 +142,7 @@ bool ExisteFacturaSuplidor(const QString& sup_codigo, const QString& tdo_codigo,
 {
     if (fila) *fila = db::Row();
     auto buscar = [&](bool porReferencia) {
-        db::Query q(principal());
+        db::Query q(Conexion());
         q.sql("select *")
             .sql("  from transacciones_inv")
             .sql(" where cia_codigo = :cia_codigo")
@@ -206,7 +200,7 @@ bool ObtenerEquivalenciaImpresionFiscal(const QString& ncf_codigo, int copias,
                                         const QString& ncf_codigo_referencia)
 {
     const auto e =
-        ObtenerEquivalenciaImpresionFiscal(principal(), ncf_codigo, copias, ncf_codigo_referencia);
+        ObtenerEquivalenciaImpresionFiscal(Conexion(), ncf_codigo, copias, ncf_codigo_referencia);
     gi_chr1 = e ? e->chr1 : -1;
     gi_chr2 = e ? e->chr2 : -1;
     return e.has_value();
@@ -254,7 +248,7 @@ bool ConsultarRNCDGII(const QString& identificacion, db::Row* fila)
 
 QString ObtenerFirmaDigitalUsuario(const QString& usr_codigo)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select usr_codigo, firma_digital from usuario_firma_digital")
         .sql(" where usr_codigo = :usr_codigo")
         .bind("usr_codigo", usr_codigo)
@@ -290,7 +284,7 @@ double SumarIngresosISREmpleado(const QString& emp_codigo, const QString& fechaI
 {
     const QDate inicio = FechaDeTexto(fechaInicio);
     const QDate fin = FechaDeTexto(fechaFin);
-    db::Query q(principal());
+    db::Query q(Conexion());
     // Dates may carry a time of day: the last day counts whole.
     q.sql("select sum(nom_monto) as monto")
         .sql("  from viewnomina")
@@ -315,7 +309,7 @@ void ActualizarCantidadRecibidaOrden(const QString& tdo_codigo, qint64 tri_codig
 {
     const double recibida = num::redondear(ConvertirTextoANumero(cantidad), 2);
     const bool conFecha = !fechaRecepcion.trimmed().isEmpty();
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("update orden_compra_detalle")
         .sql("   set dti_cantidad_recibida = coalesce(dti_cantidad_recibida, 0) + :cantidad");
     if (conFecha)
@@ -341,7 +335,7 @@ bool ValidarTipoDocumentoUsuario(const QString& tdo_codigo, const QString& usr_c
         "qryTipos_Documentos", {{"cia_codigo", gs_cia_codigo}, {"tdo_codigo", tdo_codigo}});
     if (tipo.isEmpty()) throw Rechazo(QString());
     if (tipo.str("tdo_restringido").trimmed() != "S") return true;
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select 1 as hay from usuario_tipo_documento")
         .sql(" where cia_codigo = :cia_codigo")
         .sql("   and usr_codigo = :usr_codigo")

@@ -8,11 +8,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 db::Row parametrosFacturacion()
 {
     return AbrirParametrosModulo("FAC");
@@ -33,7 +28,7 @@ bool marcado(const db::Row& r, const QString& columna)
 void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo)
 {
     // Division codes repeat across companies, so the division is the location's own company's.
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select d.div_porciento_mora, d.div_diasgracia_mora")
         .sql("  from divisiones d")
         .sql("  inner join localidades l")
@@ -49,7 +44,7 @@ void CargarParametrosMora(const QString& cia_codigo, const QString& loc_codigo)
 bool HayNotasClientesDelDia(const QDate& fecha)
 {
     // A range over the day, so a stored time of day does not hide the note.
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select 1 as hay from nota_cliente")
         .sql(" where cia_codigo = :cia")
         .sql("   and ncl_estado = 'A'")
@@ -66,7 +61,7 @@ bool HayNotasClientesDelDia(const QDate& fecha)
 bool HayNotasCliente(const QString& clt_codigo)
 {
     if (clt_codigo.trimmed().isEmpty()) return false;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select 1 as hay from nota_cliente where cia_codigo = :cia and clt_codigo = :clt limit 1")
         .bind("cia", gs_cia_codigo)
         .bind("clt", clt_codigo.trimmed())
@@ -77,7 +72,7 @@ bool HayNotasCliente(const QString& clt_codigo)
 bool CargosPorGenerar(const QDate& hoy)
 {
     gb_generar_cargos = false;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select cia_fecha_mora from companias where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();

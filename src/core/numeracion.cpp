@@ -10,12 +10,6 @@ namespace {
 
 const QString kSinSecuencia = "Secuencia de documento no encontrada.";
 
-db::Connection& principal()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 void validarTipo(const QString& tdo_codigo)
 {
     if (tdo_codigo.trimmed().isEmpty()) throw db::Error("Tipo de documento no valido.");
@@ -51,7 +45,7 @@ qint64 avanzarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
 qint64 SiguienteNumeroDocumento(const QString& tdo_codigo)
 {
     validarTipo(tdo_codigo);
-    return SiguienteNumeroDocumento(principal(), tdo_codigo);
+    return SiguienteNumeroDocumento(Conexion(), tdo_codigo);
 }
 
 qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo)
@@ -68,7 +62,7 @@ qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo)
 qint64 IncrementarSecuenciaDocumento(const QString& tdo_codigo, const QString& loc_codigo)
 {
     validarTipo(tdo_codigo);
-    return IncrementarSecuenciaDocumento(principal(), tdo_codigo, loc_codigo);
+    return IncrementarSecuenciaDocumento(Conexion(), tdo_codigo, loc_codigo);
 }
 
 qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codigo,
@@ -86,7 +80,7 @@ qint64 IncrementarSecuenciaDocumento(db::Connection& c, const QString& tdo_codig
 qint64 ConsultarSiguienteNumero(const QString& tdo_codigo)
 {
     validarTipo(tdo_codigo);
-    return ConsultarSiguienteNumero(principal(), tdo_codigo);
+    return ConsultarSiguienteNumero(Conexion(), tdo_codigo);
 }
 
 qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
@@ -128,7 +122,7 @@ qint64 ConsultarSiguienteNumero(db::Connection& c, const QString& tdo_codigo, co
 qint64 SiguienteSecuenciaDiario(const QString& cdi_codigo, const QString& loc_codigo)
 {
     if (cdi_codigo.trimmed().isEmpty()) throw db::Error("Código de diario no válido.");
-    return SiguienteSecuenciaDiario(principal(), cdi_codigo, loc_codigo);
+    return SiguienteSecuenciaDiario(Conexion(), cdi_codigo, loc_codigo);
 }
 
 qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
@@ -156,7 +150,7 @@ qint64 SiguienteSecuenciaDiario(db::Connection& c, const QString& cdi_codigo,
 
 qint64 SiguienteSecuencia(const QString& sec_codigo, bool crear)
 {
-    return SiguienteSecuencia(principal(), sec_codigo, crear);
+    return SiguienteSecuencia(Conexion(), sec_codigo, crear);
 }
 
 qint64 SiguienteSecuencia(db::Connection& c, const QString& sec_codigo, bool crear)

@@ -7,16 +7,10 @@
 
 namespace {
 
-db::Connection& principal()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 // The rates of one direction, latest first, on or before the day.
 db::Query tasas(const QString& moneda, const QString& base, const QDate& dia)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     // Rates may carry a time of day; everything before the next day belongs to the day.
     q.sql("select mon_tasa")
         .sql("  from monedas_conversion")
@@ -36,7 +30,7 @@ db::Query tasas(const QString& moneda, const QString& base, const QDate& dia)
 
 QDate FechaServidor()
 {
-    db::Connection& c = principal();
+    db::Connection& c = Conexion();
     db::Query q(c, c.dialect().serverDateSql());
     q.open();
     return q.date("fecha");
@@ -56,7 +50,7 @@ QString ObtenerFechaServidor()
 
 QString ObtenerHoraServidor()
 {
-    db::Connection& c = principal();
+    db::Connection& c = Conexion();
     db::Query q(c, c.dialect().serverTimeSql());
     q.open();
     // Only the "hh:mm:ss" part: some engines add fractions of a second.
@@ -79,7 +73,7 @@ db::Row AbrirParametrosModulo(const QString& modulo)
     // The table name comes from the fixed list above, never from the caller's text.
     const QString tabla = TablaParametrosModulo(modulo);
     if (tabla.isEmpty()) throw db::Error("Módulo de parámetros desconocido: " + modulo);
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select *")
         .sql("  from " + tabla)
         .sql(" where cia_codigo = :cia_codigo")
@@ -124,7 +118,7 @@ double ObtenerTasaConversion(const QString& moneda, const QString& base, const Q
 
 QString ObtenerTituloReporte(const QString& loc_codigo)
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select cia.cia_descripcion, loc.loc_indicador")
         .sql("  from companias cia, localidades loc")
         .sql(" where cia.cia_codigo = :cia_codigo")

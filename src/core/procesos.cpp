@@ -12,12 +12,6 @@
 
 namespace {
 
-db::Connection& principal()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 // The notification copy needs version 13 of the log table.
 constexpr double kVersionNotificacion = 13;
 
@@ -31,7 +25,7 @@ struct Destinatarios {
 // Recipients of the current location's division; empty "para" when nobody is to be told.
 Destinatarios leerDestinatarios()
 {
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select lu.div_descripcion,")
         .sql("       coalesce(dv.usr_recibe_notificacion, '') as usr_recibe_notificacion,")
         .sql("       coalesce(dv.email_cc, '') as email_cc,")
@@ -134,7 +128,7 @@ QString textoVisible(const QVariant& v)
 void RegistrarProcesoEjecutado(const QString& proceso, const QString& tdo_codigo,
                                const QString& numero, const QString& comentario, bool notificar)
 {
-    RegistrarProcesoEjecutado(principal(), proceso, tdo_codigo, numero, comentario, notificar);
+    RegistrarProcesoEjecutado(Conexion(), proceso, tdo_codigo, numero, comentario, notificar);
 }
 
 void RegistrarProcesoEjecutado(db::Connection& c, const QString& proceso,

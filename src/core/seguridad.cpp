@@ -41,11 +41,6 @@ qint64 g_hashesLentos = 0;
 // The stored hash's width; an older installation's password column may be narrower.
 constexpr int kAnchoClave = 128;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- password hashes
@@ -398,7 +393,7 @@ void IniciarSesionUsuario(const db::Row& u)
 
 void CargarFiltroCompaniasUsuario(const QString& usr_codigo)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select uci.cia_codigo, cia.cia_descripcion")
         .sql("  from usuario_compania uci")
         .sql("  inner join companias cia on cia.cia_codigo = uci.cia_codigo")
@@ -412,7 +407,7 @@ void CargarFiltroCompaniasUsuario(const QString& usr_codigo)
 
 void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select ulo.loc_codigo, loc.loc_descripcion, loc.div_codigo")
         .sql("  from usuarios_localidades ulo")
         .sql("  inner join localidades loc")
@@ -459,7 +454,7 @@ CodigosExternos LeerCodigosExternos(db::Connection& c, const QString& loc_codigo
 
 void CargarCodigosExternos(const QString& loc_codigo)
 {
-    const CodigosExternos e = LeerCodigosExternos(conexion(), loc_codigo, gb_ind_tres_d);
+    const CodigosExternos e = LeerCodigosExternos(Conexion(), loc_codigo, gb_ind_tres_d);
     gs_cia_codigo_externa = e.cia;
     gs_loc_codigo_externa = e.loc;
     gs_clt_codigo_externo = e.clt;

@@ -10,6 +10,7 @@
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/globals.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
@@ -18,8 +19,6 @@
 #include "platform/ui/messages.h"
 
 namespace {
-
-const QString kPrefijoError = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
 QString fecha(const db::Row& r, const QString& columna)
 {
@@ -196,7 +195,7 @@ void TFAutorizacionReImpresionTransacciones::decidir(bool autorizar)
         else
             CancelarSolicitudReImpresion(c, d, solicitante, gs_usr_codigo);
     } catch (const db::Error& e) {
-        ui::mostrarError(kPrefijoError + e.text());
+        ui::mostrarError(kProcesoCanceladoPor + e.text());
         return;
     }
     ui::informar("Proceso terminado satisfactoriamente.");

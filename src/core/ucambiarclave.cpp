@@ -22,7 +22,7 @@
 
 namespace {
 
-TFCambiarClave::Selector& selector()
+TFCambiarClave::Selector& selectorClave()
 {
     static TFCambiarClave::Selector s;
     return s;
@@ -43,7 +43,7 @@ const QString kPrefijoError = QStringLiteral("Proceso cancelado debido al siguie
 
 void TFCambiarClave::setSelector(Selector s)
 {
-    selector() = std::move(s);
+    selectorClave() = std::move(s);
 }
 
 TFCambiarClave::TFCambiarClave(QWidget* parent) : ui::ChildWindow("FCambiarClave", parent)
@@ -118,7 +118,7 @@ void TFCambiarClave::FormActivate()
 void TFCambiarClave::btnFirmaClick()
 {
     const QString archivo =
-        selector() ? selector()(this)
+        selectorClave() ? selectorClave()(this)
                    : QFileDialog::getOpenFileName(this, "Firma", QString(), "Firma (*.jpg *.jpeg)");
     // Choosing nothing leaves the box empty and no picture to load.
     editFirma->setText(archivo);

@@ -22,12 +22,7 @@
 
 namespace {
 
-enum Tab { kDatos, kParametros, kDivisiones, kGrupos, kLocalidades };
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
+enum PestanaCompania { kTabCiaDatos, kTabCiaParametros, kTabCiaDivisiones, kTabCiaGrupos, kTabCiaLocalidades };
 
 // A code already in use cannot change: the rows that refer to it would be left behind.
 void protegerClave(db::TableDataset* ds, const QString& columna)
@@ -355,13 +350,13 @@ QWidget* TFDefCompanias::crearTabLocalidades()
 void TFDefCompanias::pcCompaniasChange(int tab)
 {
     switch (tab) {
-        case kDivisiones:
+        case kTabCiaDivisiones:
             setActiveDataset(qryDivisiones);
             break;
-        case kGrupos:
+        case kTabCiaGrupos:
             setActiveDataset(qryGrupoLocalidad);
             break;
-        case kLocalidades:
+        case kTabCiaLocalidades:
             // Groups added on their tab are offered at once.
             listasCargadas_ = false;
             companiaMostrada();
@@ -388,10 +383,10 @@ void TFDefCompanias::companiaMostrada()
     ui::guarded([&] {
         if (cia.isEmpty()) return;
         cbalm_default->addEntry({}, {});
-        for (const db::Row& r : AlmacenesPorNombre(conexion(), cia))
+        for (const db::Row& r : AlmacenesPorNombre(Conexion(), cia))
             cbalm_default->addEntry(r.str("alm_codigo"), r.str("alm_descripcion"));
         cbglo_codigo->addEntry({}, {});
-        for (const db::Row& r : GruposLocalidadCompania(conexion(), cia))
+        for (const db::Row& r : GruposLocalidadCompania(Conexion(), cia))
             cbglo_codigo->addEntry(r.str("glo_codigo"), r.str("glo_descripcion"));
     });
     binder(qryLocalidades)->refresh();

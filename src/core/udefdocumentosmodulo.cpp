@@ -27,7 +27,7 @@
 
 namespace {
 
-enum Tab { kDocumentos, kSecuencias, kParametros };
+enum PestanaDocumentosModulo { kTabDocModDocumentos, kTabDocModSecuencias, kTabDocModParametros };
 
 }  // namespace
 
@@ -378,10 +378,10 @@ void TFDefDocumentosModulo::editcat_codigoExit()
 void TFDefDocumentosModulo::pcDocumentosChange(int tab)
 {
     switch (tab) {
-        case kSecuencias:
+        case kTabDocModSecuencias:
             setActiveDataset(tblsecuencia_documentos_loc);
             break;
-        case kParametros:
+        case kTabDocModParametros:
             setActiveDataset(tblParametros);
             break;
         default:

@@ -20,7 +20,7 @@
 
 namespace {
 
-enum Tab { kGenerales, kSecuencias, kUsuarios };
+enum PestanaTipoDocumento { kTabTdoGenerales, kTabTdoSecuencias, kTabTdoUsuarios };
 
 }  // namespace
 
@@ -192,5 +192,5 @@ void TFDefTiposDocumentos::editncf_codigoExit()
 void TFDefTiposDocumentos::pcTiposChange(int tab)
 {
     // Off the grids the navigator works on the type.
-    if (tab == kGenerales) setActiveDataset(tbl_tipos_documentos);
+    if (tab == kTabTdoGenerales) setActiveDataset(tbl_tipos_documentos);
 }

@@ -26,12 +26,7 @@
 
 namespace {
 
-enum Tab { kUsuarios, kDefectos, kCompanias, kLocalidades, kTiposDocumentos };
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
+enum PestanaUsuario { kTabUsrUsuarios, kTabUsrDefectos, kTabUsrCompanias, kTabUsrLocalidades, kTabUsrTiposDocumentos };
 
 // The permission flags of the "Usuarios" tab: caption, column.
 struct Permiso {
@@ -149,13 +144,13 @@ void TFSeguridad::declararTablas()
         d.setValue("fecha_creacion", QDate::currentDate());
     };
 
-    qryUsuarios->beforeInsert = [](db::TableDataset&) { ExigirAdministrador(conexion()); };
+    qryUsuarios->beforeInsert = [](db::TableDataset&) { ExigirAdministrador(Conexion()); };
     qryUsuarios->beforeEdit = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         imagenAntes_ = ImagenUsuario(d.record());
     };
     qryUsuarios->beforePost = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         accion_ = d.state() == db::TableDataset::State::Insert ? "creacion" : "modificacion";
         if (chkCambiarPassword->isChecked()) {
             try {
@@ -185,7 +180,7 @@ void TFSeguridad::declararTablas()
         gs_after_post.clear();
     };
     qryUsuarios->beforeDelete = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         VerificarBorradoUsuario(d.connection(), d.str("usr_codigo"), d.integer("usuarioid"));
         imagenAntes_ = ImagenUsuario(d.record());
     };
@@ -208,7 +203,7 @@ void TFSeguridad::declararDetalles()
                            .arg(d.str("cia_codigo"), d.str("id_grupo_opciones"));
                    });
     qryUsuarioCompania->beforePost = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         if (cbPerfil->code().isEmpty()) {
             ui::advertir("STOP!!! Debe seleccionar un perfil.");
             cbPerfil->setFocus();
@@ -266,16 +261,16 @@ void TFSeguridad::vigilarDetalle(db::TableDataset* ds, db::TableDataset* maestro
 {
     auto antes = std::make_shared<QString>();
     ds->beforeInsert = [maestro, faltaMaestro](db::TableDataset&) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         // The row it hangs from is stored first, so the new row refers to something that exists.
         maestro->checkBrowseMode();
         if (!maestro->isOpen() || maestro->position() < 0) throw db::Error(faltaMaestro);
     };
     ds->beforeEdit = [antes](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         *antes = ConvertirRegistroATexto(d.record());
     };
-    ds->beforePost = [](db::TableDataset&) { ExigirAdministrador(conexion()); };
+    ds->beforePost = [](db::TableDataset&) { ExigirAdministrador(Conexion()); };
     ds->afterPost = [this, antes, que](db::TableDataset& d) {
         const bool nuevo = d.state() == db::TableDataset::State::Insert;
         gs_before_edit = nuevo ? QString() : *antes;
@@ -285,7 +280,7 @@ void TFSeguridad::vigilarDetalle(db::TableDataset* ds, db::TableDataset* maestro
     };
     ds->afterCancel = [antes](db::TableDataset&) { antes->clear(); };
     ds->beforeDelete = [antes](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         *antes = ConvertirRegistroATexto(d.record());
     };
     ds->afterDelete = [this, antes, que](db::TableDataset& d) {
@@ -576,7 +571,7 @@ void TFSeguridad::cargarPerfiles(const QString& cia_codigo)
 {
     cbPerfil->clear();
     ui::guarded([&] {
-        for (const db::Row& r : PerfilesCompania(conexion(), gs_modulo, cia_codigo))
+        for (const db::Row& r : PerfilesCompania(Conexion(), gs_modulo, cia_codigo))
             cbPerfil->addEntry(r.str("id_grupo_opciones"), r.str("descripcion"));
     });
     cbPerfil->setCurrentIndex(-1);
@@ -590,7 +585,7 @@ void TFSeguridad::cargarNombresCompania(bool forzar)
     ciaNombres_ = cia;
     nombresCargados_ = true;
     ui::guarded([&] {
-        db::Connection& c = conexion();
+        db::Connection& c = Conexion();
         const auto companias = lista(CompaniasPorNombre(c), "cia_codigo", "cia_descripcion");
         if (cbCompania->count() == 0)
             for (const auto& e : companias) cbCompania->addEntry(e.first, e.second);
@@ -641,14 +636,14 @@ void TFSeguridad::cargarNombresCompania(bool forzar)
 void TFSeguridad::pcSeguridadChange(int tab)
 {
     switch (tab) {
-        case kCompanias:
+        case kTabUsrCompanias:
             setActiveDataset(qryUsuarioCompania);
             break;
-        case kLocalidades:
+        case kTabUsrLocalidades:
             cargarNombresCompania(true);
             setActiveDataset(qryUsuariosLocalidades);
             break;
-        case kTiposDocumentos:
+        case kTabUsrTiposDocumentos:
             cargarNombresCompania(true);
             setActiveDataset(qryUsuarioTipoDocumento);
             break;
@@ -730,7 +725,7 @@ void TFSeguridad::editcia_defectoExit()
     const QString codigo = editcia_defecto->text().trimmed();
     if (codigo.isEmpty()) return;
     ui::guarded([&] {
-        const QString nombre = NombreDefecto(conexion(), MaestroDefecto::Compania, codigo);
+        const QString nombre = NombreDefecto(Conexion(), MaestroDefecto::Compania, codigo);
         if (nombre.isEmpty()) {
             ui::informar("Compañía no existe.");
             editcia_defecto->setFocus();

@@ -14,7 +14,7 @@
 
 namespace {
 
-TFoto::Selector& selector()
+TFoto::Selector& selectorFoto()
 {
     static TFoto::Selector s;
     return s;
@@ -22,7 +22,7 @@ TFoto::Selector& selector()
 
 QString elegirArchivo(QWidget* parent, const QString& actual)
 {
-    if (selector()) return selector()(parent, actual);
+    if (selectorFoto()) return selectorFoto()(parent, actual);
     return QFileDialog::getOpenFileName(parent, "Abrir imagen", actual, kFiltroImagenes);
 }
 
@@ -105,7 +105,7 @@ void TImagen::resizeEvent(QResizeEvent* e)
 
 void TFoto::setSelector(Selector s)
 {
-    selector() = std::move(s);
+    selectorFoto() = std::move(s);
 }
 
 TFoto::TFoto(QWidget* parent) : QDialog(parent)

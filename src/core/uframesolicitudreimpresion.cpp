@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/datamodulo.h"
+#include "core/errores.h"
 #include "core/globals.h"
 #include "core/reimpresion.h"
 #include "core/textos.h"
@@ -17,8 +18,6 @@
 #include "platform/ui/messages.h"
 
 namespace {
-
-const QString kPrefijoError = QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
 qint64 numeroDe(const QString& texto)
 {
@@ -102,7 +101,7 @@ void TFrameSolicitudReImpresion::UpdateAutorizacionReImpresion()
                                      numeroDe(editNumero_transaccion->text())};
         MarcarReImpresionRealizada(fdatamodulo->principal(), d, gs_usr_codigo);
     } catch (const db::Error& e) {
-        ui::mostrarError(kPrefijoError + e.text());
+        ui::mostrarError(kProcesoCanceladoPor + e.text());
     }
 }
 
@@ -137,7 +136,7 @@ void TFrameSolicitudReImpresion::btnEnviarClick()
         EnviarSolicitudReImpresion(fdatamodulo->principal(), s, gs_usr_codigo);
     } catch (const db::Error& e) {
         ui::mostrarError("Solicitud de ReImpresion <<NO>> enviada!!!");
-        ui::mostrarError(kPrefijoError + e.text());
+        ui::mostrarError(kProcesoCanceladoPor + e.text());
         return;
     }
     ui::informar("Solicitud de ReImpresion enviada correctamente!!!");

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kNivelesMenu = 5;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 void agregarOpciones(const QList<QAction*>& acciones, int nivel, QList<OpcionMenu>& lista)
 {
     if (nivel > kNivelesMenu) return;
@@ -65,13 +60,13 @@ TFPerfilesUsuarios::TFPerfilesUsuarios(QWidget* parent)
         const auto numero = CompaniaIdNumerica(gs_cia_codigo);
         if (numero) d.setValue("companiaid", *numero);
     };
-    qryGrupoOpciones->beforeInsert = [](db::TableDataset&) { ExigirAdministrador(conexion()); };
+    qryGrupoOpciones->beforeInsert = [](db::TableDataset&) { ExigirAdministrador(Conexion()); };
     qryGrupoOpciones->beforeEdit = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         imagenAntes_ = ConvertirRegistroATexto(d.record());
     };
     qryGrupoOpciones->beforePost = [](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         if (d.state() == db::TableDataset::State::Insert && d.value("id_grupo_opciones").isNull())
             d.setValue("id_grupo_opciones", SiguienteIdGrupoOpciones(d.connection()));
     };
@@ -91,7 +86,7 @@ TFPerfilesUsuarios::TFPerfilesUsuarios(QWidget* parent)
         mostrarPerfil();
     };
     qryGrupoOpciones->beforeDelete = [this](db::TableDataset& d) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         VerificarBorradoPerfil(d.connection(), d.integer("id_grupo_opciones"));
         imagenAntes_ = ConvertirRegistroATexto(d.record());
     };
@@ -110,15 +105,15 @@ TFPerfilesUsuarios::TFPerfilesUsuarios(QWidget* parent)
                                        {{"id_grupo_opciones", "id_grupo_opciones"}});
     qryGrupoOpcionesUsuario->field("usuarioid", db::FieldKind::Integer).withCaption("Usuarios");
     qryGrupoOpcionesUsuario->beforeInsert = [this](db::TableDataset&) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
         qryGrupoOpciones->checkBrowseMode();
         if (qryGrupoOpciones->position() < 0) throw db::Error("Debe especificar el perfil.");
     };
     qryGrupoOpcionesUsuario->beforeEdit = [](db::TableDataset&) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
     };
     qryGrupoOpcionesUsuario->beforePost = [](db::TableDataset&) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
     };
     // One profile per user, company and module: linking here replaces the user's other link.
     qryGrupoOpcionesUsuario->afterPost = [this](db::TableDataset& d) {
@@ -132,7 +127,7 @@ TFPerfilesUsuarios::TFPerfilesUsuarios(QWidget* parent)
             "usuario " + d.str("usuarioid") + " perfil " + qryGrupoOpciones->str("codigo"), false);
     };
     qryGrupoOpcionesUsuario->beforeDelete = [](db::TableDataset&) {
-        ExigirAdministrador(conexion());
+        ExigirAdministrador(Conexion());
     };
     qryGrupoOpcionesUsuario->afterDelete = [this](db::TableDataset& d) {
         gs_before_edit = ConvertirRegistroATexto(d.record());
@@ -239,7 +234,7 @@ void TFPerfilesUsuarios::cargarUsuarios()
     // Users are chosen by name among the active users of the current company.
     ui::guarded([this] {
         QList<QPair<QString, QString>> usuarios;
-        for (const db::Row& r : UsuariosActivosCompania(conexion(), gs_cia_codigo))
+        for (const db::Row& r : UsuariosActivosCompania(Conexion(), gs_cia_codigo))
             usuarios.append({r.str("usuarioid"), r.str("usr_nombre")});
         dbgUsuarios->setDataset(
             qryGrupoOpcionesUsuario,
@@ -282,7 +277,7 @@ void TFPerfilesUsuarios::mostrarPerfil()
     if (!qryGrupoOpciones->isOpen() || qryGrupoOpciones->position() < 0) return;
     ui::guarded([this] {
         const QSet<QString> visibles =
-            OpcionesVisiblesPerfil(conexion(), qryGrupoOpciones->integer("id_grupo_opciones"));
+            OpcionesVisiblesPerfil(Conexion(), qryGrupoOpciones->integer("id_grupo_opciones"));
         mostrando_ = true;
         for (int i = 0; i < opciones_.size() && i < clbOpciones->count(); ++i)
             clbOpciones->item(i)->setCheckState(

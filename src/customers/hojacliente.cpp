@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr double kFila = 5;
-
 QString texto(const db::Row& r, const QString& columna)
 {
     return r.isEmpty() || !r.has(columna) ? QString() : r.str(columna).trimmed();
@@ -21,8 +19,8 @@ QString monto(const db::Row& r, const QString& columna, const QString& mascara)
 void par(report::Band& b, double x, double y, const QString& caption, const QString& valor,
          double anchoValor = 60, double anchoCaption = 24)
 {
-    b.label(caption).at(x, y).size(anchoCaption, kFila).bold();
-    b.label(valor).at(x + anchoCaption, y).size(anchoValor, kFila);
+    b.label(caption).at(x, y).size(anchoCaption, report::kAltoFilaAmplia).bold();
+    b.label(valor).at(x + anchoCaption, y).size(anchoValor, report::kAltoFilaAmplia);
 }
 
 }  // namespace
@@ -54,63 +52,63 @@ std::unique_ptr<report::Report> ReporteHojaCliente(const HojaCliente& h, bool au
         .alignCenter()
         .setFont(report::Font{.size = 12, .bold = true});
     y += 8;
-    t.label("Usuario: <" + usr_codigo.trimmed() + ">", "lblUsuario").at(0, y).size(60, kFila);
-    t.system(report::SystemValue::PrintDate, "sysFecha").at(ancho - 80, y).size(25, kFila);
-    t.system(report::SystemValue::PrintTime, "sysHora").at(ancho - 55, y).size(25, kFila);
+    t.label("Usuario: <" + usr_codigo.trimmed() + ">", "lblUsuario").at(0, y).size(60, report::kAltoFilaAmplia);
+    t.system(report::SystemValue::PrintDate, "sysFecha").at(ancho - 80, y).size(25, report::kAltoFilaAmplia);
+    t.system(report::SystemValue::PrintTime, "sysHora").at(ancho - 55, y).size(25, report::kAltoFilaAmplia);
     t.system(report::SystemValue::PageNumber, "sysPagina")
         .at(ancho - 25, y)
-        .size(25, kFila)
+        .size(25, report::kAltoFilaAmplia)
         .setText("Pag.: %1");
-    y += kFila + 2;
+    y += report::kAltoFilaAmplia + 2;
     t.label("DATOS PERSONALES", "lblDatosPersonales").at(0, y).size(ancho, 6).bold();
     y += 7;
     const double x2 = ancho / 2;
     par(t, 0, y, "Codigo:", texto(k, "clt_codigo"));
     par(t, x2, y, "Cedula:", texto(k, "clt_cedula"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Nombre:", texto(k, "clt_nombres"));
     par(t, x2, y, "Apellidos:", texto(k, "clt_apellidos"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Apodo:", texto(k, "clt_apodo"));
     par(t, x2, y, "Telefono:", texto(k, "clt_telefono") + "  " + texto(k, "clt_celular"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Direccion:", texto(k, "clt_direccion"), ancho - 24);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Proximo a:", texto(k, "clt_descripcion"), ancho - 24);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Sector:", h.sector);
     par(t, x2, y, "Tiempo Viviendo:", texto(k, "clt_tiempo_viviendo"), 50, 30);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Casa:", k.isEmpty() ? QString() : TextoCasa(k.str("clt_casa_propia_alquilada")));
     par(t, x2, y, "Cobrador:", h.cobrador);
-    y += kFila + 2;
+    y += report::kAltoFilaAmplia + 2;
     const db::Row trabajo = h.trabajos.isEmpty() ? db::Row() : h.trabajos.first();
     par(t, 0, y, "Trabajo:", texto(trabajo, "tra_descripcion"));
     par(t, x2, y, "Direccion:", texto(trabajo, "tra_direccion"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Puesto:", texto(trabajo, "tra_puesto"));
     par(t, x2, y, "Tiempo:", texto(trabajo, "tra_tiempo"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Sueldo:", monto(trabajo, "tra_sueldo", "###,##0.00"));
     par(t, x2, y, "Tel. Trabajo", texto(trabajo, "tra_telefono1"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(t, 0, y, "Jefe Inmediato", texto(trabajo, "tra_supervisor_inmediato"), ancho - 30, 30);
-    y += kFila + 3;
+    y += report::kAltoFilaAmplia + 3;
 
     t.label("REFERENCIAS COMERCIALES", "lblComerciales").at(0, y).size(ancho, 6).bold();
     y += 7;
-    t.label("Empresa").at(0, y).size(90, kFila).bold();
-    t.label("Limite Crédito").at(95, y).size(40, kFila).bold().alignRight();
-    t.label("Telefono").at(140, y).size(50, kFila).bold();
-    y += kFila;
+    t.label("Empresa").at(0, y).size(90, report::kAltoFilaAmplia).bold();
+    t.label("Limite Crédito").at(95, y).size(40, report::kAltoFilaAmplia).bold().alignRight();
+    t.label("Telefono").at(140, y).size(50, report::kAltoFilaAmplia).bold();
+    y += report::kAltoFilaAmplia;
     for (const db::Row& c : h.comerciales) {
-        t.label(texto(c, "rcl_nombre")).at(0, y).size(90, kFila);
+        t.label(texto(c, "rcl_nombre")).at(0, y).size(90, report::kAltoFilaAmplia);
         t.label(monto(c, "rcl_limite_credito", "##,###,##0.00"))
             .at(95, y)
-            .size(40, kFila)
+            .size(40, report::kAltoFilaAmplia)
             .alignRight();
-        t.label(texto(c, "rcl_telefono")).at(140, y).size(50, kFila);
-        y += kFila;
+        t.label(texto(c, "rcl_telefono")).at(140, y).size(50, report::kAltoFilaAmplia);
+        y += report::kAltoFilaAmplia;
     }
     y += 3;
     t.label("REFERENCIAS PERSONALES", "lblPersonales").at(0, y).size(ancho, 6).bold();
@@ -119,20 +117,20 @@ std::unique_ptr<report::Report> ReporteHojaCliente(const HojaCliente& h, bool au
 
     // One block per personal reference.
     report::Band& d = r->detail();
-    d.setHeight(3 * kFila + 3);
+    d.setHeight(3 * report::kAltoFilaAmplia + 3);
     auto campo = [&d](double x, double yy, const QString& caption, const QString& columna,
                       double anchoValor = 60) {
-        d.label(caption).at(x, yy).size(24, kFila).bold();
-        d.field(columna).at(x + 24, yy).size(anchoValor, kFila);
+        d.label(caption).at(x, yy).size(24, report::kAltoFilaAmplia).bold();
+        d.field(columna).at(x + 24, yy).size(anchoValor, report::kAltoFilaAmplia);
     };
     campo(0, 0, "Referencia:", "rcl_nombre");
     campo(x2, 0, "Parentesco:", "rcl_parentesco");
-    campo(0, kFila, "Direccion:", "rcl_direccion");
-    campo(x2, kFila, "Telefono:", "rcl_telefono");
-    campo(0, 2 * kFila, "Trabajo:", "rcl_lugar_trabajo");
-    d.label("Casa:").at(x2, 2 * kFila).size(24, kFila).bold();
+    campo(0, report::kAltoFilaAmplia, "Direccion:", "rcl_direccion");
+    campo(x2, report::kAltoFilaAmplia, "Telefono:", "rcl_telefono");
+    campo(0, 2 * report::kAltoFilaAmplia, "Trabajo:", "rcl_lugar_trabajo");
+    d.label("Casa:").at(x2, 2 * report::kAltoFilaAmplia).size(24, report::kAltoFilaAmplia).bold();
     report::Element& casa = d.label(QString(), "lblCasaReferencia");
-    casa.at(x2 + 24, 2 * kFila).size(40, kFila);
+    casa.at(x2 + 24, 2 * report::kAltoFilaAmplia).size(40, report::kAltoFilaAmplia);
     d.onBeforePrint([rp = r.get(), &casa] { casa.setText(TextoCasa(rp->str("rcl_casa_propia"))); });
     if (!h.referencias.isEmpty())
         r->setData(report::Data::fromRows(h.referencias));
@@ -146,46 +144,46 @@ std::unique_ptr<report::Report> ReporteHojaCliente(const HojaCliente& h, bool au
     y += 7;
     par(s, 0, y, "Nombre:", texto(e, "clc_nombres"));
     par(s, x2, y, "Apellidos:", texto(e, "clc_apellidos"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Apodo:", texto(e, "clc_apodo"));
     par(s, x2, y, "Teléfono:", texto(e, "clc_telefono"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Direccion:", texto(e, "clc_direccion"), ancho - 24);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Anos Casados:", texto(e, "clc_tiempo_casados"));
     par(s, x2, y, "Hijos:", texto(e, "clc_hijos"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Trabajo:", texto(e, "clc_lugar_trabajo"));
     par(s, x2, y, "Tel. Trabajo:", texto(e, "clc_telefono_trabajo"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Direccion:", texto(e, "clc_direccion_trabajo"), ancho - 24);
-    y += kFila + 3;
+    y += report::kAltoFilaAmplia + 3;
 
     const db::Row& f = h.fiador;
     s.label("CODEUDOR", "lblCodeudor").at(0, y).size(ancho, 6).bold();
     y += 7;
     par(s, 0, y, "Nombre:", texto(f, "fcl_nombre"));
     par(s, x2, y, "Apodo:", texto(f, "fcl_apodo"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Direccion:", texto(f, "fcl_direccion"), ancho - 24);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Proximo a:", texto(f, "fcl_descripcion_direccion"), ancho - 24);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Tiempo Viviendo:", texto(f, "fcl_tiempo_viviendo"), 50, 30);
     par(s, x2, y, "Casa:", f.isEmpty() ? QString() : TextoCasa(f.str("fcl_casa_propia_alquilada")));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Cedula:", texto(f, "fcl_cedula"));
     par(s, x2, y, "Telefono:", texto(f, "fcl_telefono"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Trabajo:", texto(f, "fcl_lugar_trabajo"));
     par(s, x2, y, "Direccion:", texto(f, "fcl_direccion_trabajo"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Tel. Trabajo:", texto(f, "fcl_telefono_trabajo"));
     par(s, x2, y, "Puesto:", texto(f, "fcl_puesto"));
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par(s, 0, y, "Salario:", monto(f, "fcl_sueldo", "#,0.00"));
     par(s, x2, y, "Tiempo:", texto(f, "fcl_tiempo_empresa"));
-    y += kFila + 4;
+    y += report::kAltoFilaAmplia + 4;
 
     if (autorizacionBuro) {
         s.add(report::ElementKind::Memo, "memAutorizacion")
@@ -201,17 +199,17 @@ std::unique_ptr<report::Report> ReporteHojaCliente(const HojaCliente& h, bool au
     const double paso = ancho / firmas.size();
     for (int i = 0; i < firmas.size(); ++i) {
         s.line(i * paso + 4, y, (i + 1) * paso - 4, y);
-        s.label(firmas[i]).at(i * paso, y + 1).size(paso, kFila).alignCenter();
+        s.label(firmas[i]).at(i * paso, y + 1).size(paso, report::kAltoFilaAmplia).alignCenter();
     }
-    y += kFila + 14;
+    y += report::kAltoFilaAmplia + 14;
     for (int i = 0; i < 2; ++i) {
         const double x = i * x2;
         s.line(x + 10, y, x + x2 - 10, y);
         s.label(i == 0 ? "Revisado por" : "Aprobado por")
             .at(x, y + 1)
-            .size(x2, kFila)
+            .size(x2, report::kAltoFilaAmplia)
             .alignCenter();
     }
-    s.setHeight(y + kFila + 2);
+    s.setHeight(y + report::kAltoFilaAmplia + 2);
     return r;
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString texto(const QVariantHash& h, const QString& k) { return h.value(k).toString().trimmed(); }
+QString textoCambio(const QVariantHash& h, const QString& k) { return h.value(k).toString().trimmed(); }
 
 // The request row of the current company; refused when there is none.
 db::Row leerParaCambio(db::Connection& c, const QString& numero)
@@ -32,9 +32,9 @@ void exigirPendiente(const QString& estado)
 
 void exigirCodigos(const QVariantHash& s)
 {
-    if (texto(s, "tcl_codigo").isEmpty()) throw Rechazo(kFaltaTipoCliente);
-    if (texto(s, "cob_codigo").isEmpty()) throw Rechazo(kFaltaCobrador);
-    if (texto(s, "ven_codigo").isEmpty()) throw Rechazo(kFaltaVendedor);
+    if (textoCambio(s, "tcl_codigo").isEmpty()) throw Rechazo(kFaltaTipoCliente);
+    if (textoCambio(s, "cob_codigo").isEmpty()) throw Rechazo(kFaltaCobrador);
+    if (textoCambio(s, "ven_codigo").isEmpty()) throw Rechazo(kFaltaVendedor);
 }
 
 // The window's menu item is hidden from a user without the right; the rule refuses as well, so
@@ -103,21 +103,21 @@ void CopiarClienteASolicitud(db::Connection& c, QVariantHash& solicitud,
 
 void VerificarIdentidadSolicitud(db::Connection& c, const QVariantHash& s, bool conLongitud)
 {
-    const QString cliente = texto(s, "codigo_cliente");
-    const QString cedula = texto(s, "clt_cedula");
+    const QString cliente = textoCambio(s, "codigo_cliente");
+    const QString cedula = textoCambio(s, "clt_cedula");
     if (!cedula.isEmpty()) {
         if (conLongitud && cedula.size() != 9 && cedula.size() != 11)
             throw Rechazo(kCedulaLongitud);
         if (const QString otro = ClienteConCedula(c, cedula, cliente); !otro.isEmpty())
             throw Rechazo(kCedulaAsignada + otro);
     }
-    if (const QString otro = ClienteConRnc(c, texto(s, "clt_rnc"), cliente); !otro.isEmpty())
+    if (const QString otro = ClienteConRnc(c, textoCambio(s, "clt_rnc"), cliente); !otro.isEmpty())
         throw Rechazo(kRncAsignado + otro);
 }
 
 QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s, bool nueva)
 {
-    if (texto(s, "codigo_cliente").isEmpty()) throw Rechazo(kClienteSolicitudNoExiste);
+    if (textoCambio(s, "codigo_cliente").isEmpty()) throw Rechazo(kClienteSolicitudNoExiste);
     exigirCodigos(s);
     VerificarIdentidadSolicitud(c, s, true);
     db::Transaction t(c);
@@ -125,7 +125,7 @@ QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s, bool nueva)
     // stored it since); the one kept is drawn here, so a refused save takes none and two
     // workstations never store the same one.
     if (!nueva) {
-        const db::Row previa = LeerSolicitudCambio(c, texto(s, "clt_codigo"));
+        const db::Row previa = LeerSolicitudCambio(c, textoCambio(s, "clt_codigo"));
         if (previa.isEmpty()) throw Rechazo(QStringLiteral("Solicitud de cambio no encontrada."));
         exigirPendiente(previa.str("clt_estado").trimmed());
     }
@@ -136,7 +136,7 @@ QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s, bool nueva)
     s["usr_codigo"] = gs_usr_codigo;
     if (nueva) {
         s["clt_estado"] = "P";
-        if (texto(s, "clt_ind_facturada").isEmpty()) s["clt_ind_facturada"] = "N";
+        if (textoCambio(s, "clt_ind_facturada").isEmpty()) s["clt_ind_facturada"] = "N";
     }
     QStringList cols = ColumnasSolicitudCliente();
     cols << "codigo_cliente" << "usr_codigo" << "clt_fecha_ingreso" << "clt_ind_facturada";
@@ -157,7 +157,7 @@ QString GrabarSolicitudCambio(db::Connection& c, QVariantHash& s, bool nueva)
     for (const QString& col : cols) q.bind(col, s.value(col));
     q.exec();
     t.commit();
-    return texto(s, "clt_codigo");
+    return textoCambio(s, "clt_codigo");
 }
 
 db::Row LeerSolicitudCambio(db::Connection& c, const QString& numero)
@@ -183,7 +183,7 @@ void AprobarSolicitudCambio(db::Connection& c, const QString& numero, const QDat
     for (const QString& col : s.columnNames()) h[col.toLower()] = s.value(col);
     for (const QString& col : {QStringLiteral("clt_observaciones"), QStringLiteral("ver_codigo")})
         if (revisado.contains(col)) h[col] = revisado.value(col).toString().trimmed();
-    const QString cliente = texto(h, "codigo_cliente");
+    const QString cliente = textoCambio(h, "codigo_cliente");
     if (LeerCliente(c, cliente).isEmpty()) throw Rechazo(kClienteAprobacionNoExiste);
     exigirCodigos(h);
     // Other customers may have taken the cédula or RNC since the request was entered.

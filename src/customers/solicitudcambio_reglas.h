@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantHash>
 
+#include "customers/solicitudes_reglas.h"
 #include "platform/db/row.h"
 
 namespace db {
@@ -23,13 +24,6 @@ inline const QString kClienteSolicitudNoExiste = QStringLiteral(
     "Cliente NO encontrado o no existe. Por favor, verifique el codigo y trate nuevamente.");
 inline const QString kCedulaLongitud =
     QStringLiteral("Stop!!! Longitud incorrecta. Por favor, revise y trate nuevamente!!!");
-inline const QString kSolicitudAprobadaNoModificable =
-    QStringLiteral("No puede modificar una Solicitud Aprobada.");
-inline const QString kSolicitudNulaNoModificable =
-    QStringLiteral("No puede modificar una Solicitud Nula.");
-inline const QString kClienteAprobacionNoExiste = QStringLiteral(
-    "El codigo del cliente no pudo ser encontrado o no existe. Por favor, revise y trate "
-    "nuevamente.");
 inline const QString kSolicitudCambioAprobada = QStringLiteral(
     "Solicitud de Cambio fue Aprobada Satisfactoriamente. Los datos del cliente han sido "
     "actualizados!!!");

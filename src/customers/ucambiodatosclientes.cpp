@@ -32,11 +32,6 @@
 
 namespace {
 
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
-
 const QSize kTamanoLista(895, 422);
 
 // Text columns of the header and of the tabs, with their captions.
@@ -52,7 +47,7 @@ QString fecha(const QVariant& v)
 }
 
 // Runs an approval or annulment and shows its outcome.
-void accion(const std::function<void()>& paso, const QString& exito)
+void accionCambio(const std::function<void()>& paso, const QString& exito)
 {
     try {
         paso();
@@ -152,7 +147,7 @@ void TFrameCambioDatosCliente::GetDatos(int estado)
     filtro.numeroDesde = editdnumero->text();
     filtro.numeroHasta = edithnumero->text();
     filtro.estado = estado;
-    filas_ = ListaSolicitudesCambio(datos(), filtro);
+    filas_ = ListaSolicitudesCambio(Conexion(), filtro);
     dbgSolicitudes->setRowCount(static_cast<int>(filas_.size()));
     for (int i = 0; i < filas_.size(); ++i) {
         const db::Row& r = filas_.at(i);
@@ -355,7 +350,7 @@ QString TFCambioDatosBase::numeroActual() const
 
 bool TFCambioDatosBase::openSC(const QString& numero)
 {
-    const db::Row s = LeerSolicitudCambio(datos(), numero);
+    const db::Row s = LeerSolicitudCambio(Conexion(), numero);
     if (s.isEmpty()) return false;
     // Annulment reaches pending requests only.
     if (modo_ == Modo::Anulacion && s.str("clt_estado").trimmed() != "P") return false;
@@ -435,7 +430,7 @@ void TFCambioDatosBase::refrescarDescripciones()
         valores << (codigos_.contains(col) ? codigos_.value(col)->texto()
                                            : actual_.value(col).toString().trimmed());
     const QHash<QString, QString> d = DescripcionesCliente(
-        datos(), db::Row(std::make_shared<db::Columns>(columnas), valores));
+        Conexion(), db::Row(std::make_shared<db::Columns>(columnas), valores));
     for (auto it = codigos_.cbegin(); it != codigos_.cend(); ++it)
         it.value()->mostrar(d.value(it.key()));
 }
@@ -521,7 +516,7 @@ void TfCambioDatosClientes::btnEditarClick()
 
 void TfCambioDatosClientes::btnNuevoClick()
 {
-    mostrarValores(NuevaSolicitudCambio(datos(), FechaServidor()));
+    mostrarValores(NuevaSolicitudCambio(Conexion(), FechaServidor()));
     nueva_ = true;
     ponerEdicion(true);
     editCodigoCliente->setFocus();
@@ -542,7 +537,7 @@ void TfCambioDatosClientes::editcodigo_clienteExit()
     if (clt == actual_.value("codigo_cliente").toString().trimmed()) return;
     QVariantHash s = valoresPantalla();
     try {
-        CopiarClienteASolicitud(datos(), s, clt);
+        CopiarClienteASolicitud(Conexion(), s, clt);
     } catch (const Rechazo&) {
         editCodigoCliente->setFocus();
         throw;
@@ -556,7 +551,7 @@ void TfCambioDatosClientes::editclt_cedulaExit()
     QVariantHash s = valoresPantalla();
     s.insert("clt_rnc", QString());
     try {
-        VerificarIdentidadSolicitud(datos(), s, true);
+        VerificarIdentidadSolicitud(Conexion(), s, true);
     } catch (const Rechazo&) {
         edit("clt_cedula")->clear();
         edit("clt_cedula")->setFocus();
@@ -570,7 +565,7 @@ void TfCambioDatosClientes::editclt_rncExit()
     QVariantHash s = valoresPantalla();
     s.insert("clt_cedula", QString());
     try {
-        VerificarIdentidadSolicitud(datos(), s, false);
+        VerificarIdentidadSolicitud(Conexion(), s, false);
     } catch (const Rechazo&) {
         edit("clt_rnc")->clear();
         edit("clt_rnc")->setFocus();
@@ -582,7 +577,7 @@ void TfCambioDatosClientes::btnGrabarClick()
 {
     if (!editando_) return;
     QVariantHash s = valoresPantalla();
-    const QString numero = GrabarSolicitudCambio(datos(), s, nueva_);
+    const QString numero = GrabarSolicitudCambio(Conexion(), s, nueva_);
     nueva_ = false;
     ponerEdicion(false);
     openSC(numero);
@@ -611,7 +606,7 @@ void Tfaprobacionsolicitudcambiodatoscliente::btnAprobarClick()
     const QVariantHash revisado = {{"clt_observaciones", s.value("clt_observaciones")},
                                    {"ver_codigo", s.value("ver_codigo")}};
     const QString numero = numeroActual();
-    accion([&] { AprobarSolicitudCambio(datos(), numero, QDateTime::currentDateTime(), revisado); },
+    accionCambio([&] { AprobarSolicitudCambio(Conexion(), numero, QDateTime::currentDateTime(), revisado); },
            kSolicitudCambioAprobada);
     openSC(numero);
 }
@@ -633,7 +628,7 @@ void Tfanulacionsolicitudcambiodatoscliente::btnAnularClick()
                                "Está seguro(a) de [ANULAR] esta Solicitud de Cambio ?", false))
         return;
     const QString numero = numeroActual();
-    accion([&] { AnularSolicitudCambio(datos(), numero, QDateTime::currentDateTime()); },
+    accionCambio([&] { AnularSolicitudCambio(Conexion(), numero, QDateTime::currentDateTime()); },
            kSolicitudCambioAnulada);
     openSC(numero);
 }

@@ -28,11 +28,6 @@
 
 namespace {
 
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
-
 // A letter on letter paper.
 constexpr double kAltoCarta = 11;
 
@@ -99,7 +94,7 @@ TFRepCartas::TFRepCartas(QWidget* parent) : ui::ChildWindow("frepcartas", parent
     auto* grupo = new QGroupBox("Documentos", this);
     auto* lg = new QVBoxLayout(grupo);
     rgDocumentos = new QButtonGroup(this);
-    documentos_ = LeerDocumentosExternos(datos());
+    documentos_ = LeerDocumentosExternos(Conexion());
     for (int i = 0; i < documentos_.size(); ++i) {
         auto* b = new QRadioButton(documentos_.at(i).str("nombre").trimmed(), grupo);
         rgDocumentos->addButton(b, i);
@@ -147,7 +142,7 @@ void TFRepCartas::editFac_codigoExit()
     if (numero.isEmpty()) return;
     FacturaCarta fac;
     try {
-        fac = LeerFacturaCarta(datos(), editTdo_codigo->text(), numero.toLongLong());
+        fac = LeerFacturaCarta(Conexion(), editTdo_codigo->text(), numero.toLongLong());
     } catch (const Rechazo&) {
         editFac_codigo->setFocus();
         throw;
@@ -183,7 +178,7 @@ void TFRepCartas::btnImprimirClick()
     p.articulos = gsArticulos;
     p.ubicacion = doc.str("ubicacion");
     p.imprimirBalancePendiente = doc.str("imprimir_balance_pendiente");
-    const QByteArray rtf = LlenarCarta(datos(), p, gs_ruta);
+    const QByteArray rtf = LlenarCarta(Conexion(), p, gs_ruta);
     std::unique_ptr<report::Report> r =
         ReporteDocumentoRtf(doc.str("nombre").trimmed(), rtf, kAltoCarta);
     presentar(*r);

@@ -22,15 +22,6 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
 
-namespace {
-
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFconsultasolicitudcredito::TFconsultasolicitudcredito(QWidget* parent)
     : ui::ChildWindow("fconsultasolicitudcredito", parent)
 {
@@ -101,7 +92,7 @@ TFconsultasolicitudcredito::TFconsultasolicitudcredito(QWidget* parent)
     gb_factura = EsFormaFactura(gs_forma_activa);
     inicial.paraFactura = gb_factura;
     inicial.estado = cbEstado->currentText();
-    ui::guarded([this, inicial] { mostrarFilas(ConsultarSolicitudes(datos(), inicial)); });
+    ui::guarded([this, inicial] { mostrarFilas(ConsultarSolicitudes(Conexion(), inicial)); });
     resize(820, 520);
 }
 
@@ -126,7 +117,7 @@ FiltroSolicitudes TFconsultasolicitudcredito::filtroPanel() const
 
 void TFconsultasolicitudcredito::btnConsultarClick()
 {
-    mostrarFilas(ConsultarSolicitudes(datos(), filtroPanel()));
+    mostrarFilas(ConsultarSolicitudes(Conexion(), filtroPanel()));
     if (filas_.isEmpty()) {
         ui::advertir(kSinDatosCriterio);
         btnConsultar->setFocus();
@@ -156,7 +147,7 @@ void TFconsultasolicitudcredito::mostrarFilas(const QList<db::Row>& filas)
 void TFconsultasolicitudcredito::editClienteExit()
 {
     const QString clt = editCliente->text().trimmed();
-    const db::Row k = clt.isEmpty() ? db::Row() : LeerCliente(datos(), clt);
+    const db::Row k = clt.isEmpty() ? db::Row() : LeerCliente(Conexion(), clt);
     editNombreCliente->setText(
         k.isEmpty() ? QString()
                     : (k.str("clt_nombres").trimmed() + " " + k.str("clt_apellidos").trimmed()));

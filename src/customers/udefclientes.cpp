@@ -42,11 +42,6 @@ const QString kClienteNoEncontrado = QStringLiteral("Cliente no encontrado.");
 const QString kRncNoEnDgii =
     QStringLiteral("RNC no encontrado en DGII. Desea continuar de todos modos?");
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // The pages of the customer's child rows, which need a saved customer.
 bool necesitaGrabado(const QString& titulo)
 {
@@ -59,8 +54,8 @@ bool necesitaGrabado(const QString& titulo)
 TFdefClientes::TFdefClientes(QWidget* parent) : TFormaMaestra("FDefClientes", "Clientes", parent)
 {
     setFormaActiva("FDefClientes");
-    AsegurarPaisPredeterminado(conexion());
-    derechos_ = LeerDerechosCliente(conexion(), gs_usr_codigo);
+    AsegurarPaisPredeterminado(Conexion());
+    derechos_ = LeerDerechosCliente(Conexion(), gs_usr_codigo);
     modo_ = ModoSecuenciaClientes();
     presentar = [this](report::Report& r) {
         MaximizarVistaPrevia(r);
@@ -277,7 +272,7 @@ QWidget* TFdefClientes::crearGenerales()
         codigo("Verificador", "ver_codigo", [](const QString& c) { return BuscarVerificador(c); });
 
     cmbPais = f.combo("País", "cmbpai_codigo", {});
-    for (const auto& [codigoPais, descripcion] : ListaPaises(conexion()))
+    for (const auto& [codigoPais, descripcion] : ListaPaises(Conexion()))
         cmbPais->addEntry(codigoPais, descripcion);
     b->combo(cmbPais, "pai_codigo");
     b->combo(f.combo("Casa P/A", "cmbclt_casa_propia_alquilada", {"Propia", "Alquilada"}, 1),
@@ -450,7 +445,7 @@ void TFdefClientes::clienteMostrado()
     if (hayCliente() && qryClientes->state() != db::TableDataset::State::Insert)
         gs_clt_codigo = codigoActual();
     const QHash<QString, QString> d =
-        DescripcionesCliente(conexion(), hayCliente() ? qryClientes->record() : db::Row());
+        DescripcionesCliente(Conexion(), hayCliente() ? qryClientes->record() : db::Row());
     const QList<QPair<ui::CodigoDescripcion*, QString>> campos = {
         {localidad, "loc_codigo"},
         {provincia, "pro_codigo"},
@@ -506,7 +501,7 @@ void TFdefClientes::editBuscarExit()
         return;
     }
     // The customer shown stays while the code typed finds none.
-    if (LeerCliente(conexion(), codigo.toUpper()).isEmpty()) {
+    if (LeerCliente(Conexion(), codigo.toUpper()).isEmpty()) {
         ui::informar(kClienteNoEncontrado);
         editBuscar->setFocus();
         return;
@@ -534,7 +529,7 @@ void TFdefClientes::editclt_rncExit()
             return;
         }
     }
-    const QString otro = ClienteConRnc(conexion(), rnc, codigoGuardado());
+    const QString otro = ClienteConRnc(Conexion(), rnc, codigoGuardado());
     if (!otro.isEmpty()) {
         ui::advertir(kRncAsignado + otro);
         editclt_rnc->clear();
@@ -549,14 +544,14 @@ void TFdefClientes::editclt_cedulaExit()
     const QString cedula = editclt_cedula->text().trimmed();
     if (cedula.isEmpty()) return;
     const QString codigo = codigoGuardado();
-    if (const QString otro = ClienteConCedula(conexion(), cedula, codigo); !otro.isEmpty()) {
+    if (const QString otro = ClienteConCedula(Conexion(), cedula, codigo); !otro.isEmpty()) {
         ui::advertir(kCedulaAsignada + otro);
         editclt_cedula->clear();
         qryClientes->setValue("clt_cedula", QString());
         editclt_cedula->setFocus();
         return;
     }
-    const QString conyuge = ClienteConConyugeCedula(conexion(), cedula, codigo);
+    const QString conyuge = ClienteConConyugeCedula(Conexion(), cedula, codigo);
     if (!conyuge.isEmpty() &&
         !ui::preguntar(kCedulaDeConyuge + conyuge + kCedulaDeConyugeFin, false))
         editclt_cedula->setFocus();
@@ -565,7 +560,7 @@ void TFdefClientes::editclt_cedulaExit()
 void TFdefClientes::editstc_codigoExit()
 {
     if (!qryClientes->isEditing()) return;
-    qryClientes->setValue("clt_estado", EstadoDeStatus(conexion(), status->texto()));
+    qryClientes->setValue("clt_estado", EstadoDeStatus(Conexion(), status->texto()));
 }
 
 void TFdefClientes::btnSolicitudClick()
@@ -584,7 +579,7 @@ void TFdefClientes::btnDocumentosClick()
     frameDocumentos->aCompania = gs_cia_codigo;
     frameDocumentos->aLocalidad = gs_cia_codigo;
     frameDocumentos->aTipo = "CLT";
-    frameDocumentos->aNumero = QString::number(AsegurarIdCliente(conexion(), codigoActual()));
+    frameDocumentos->aNumero = QString::number(AsegurarIdCliente(Conexion(), codigoActual()));
     frameDocumentos->OpenDocumento();
     pnlCliente->hide();
     frameDocumentos->show();
@@ -592,7 +587,7 @@ void TFdefClientes::btnDocumentosClick()
 
 void TFdefClientes::btnImprimirClick()
 {
-    const HojaCliente h = LeerHojaCliente(conexion(), codigoActual());
+    const HojaCliente h = LeerHojaCliente(Conexion(), codigoActual());
     if (h.cliente.isEmpty()) throw Rechazo(kHojaSinCliente);
     std::unique_ptr<report::Report> r =
         ReporteHojaCliente(h, chkAutorizacion->isChecked(), gs_usr_codigo);

@@ -30,12 +30,7 @@
 
 namespace {
 
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
-
-QString fecha(const QVariant& v)
+QString fechaNota(const QVariant& v)
 {
     const QDate d = v.toDate();
     return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
@@ -58,8 +53,6 @@ void llenar(QTableWidget* t, const QList<QStringList>& filas)
     for (int i = 0; i < filas.size(); ++i)
         for (int j = 0; j < filas[i].size(); ++j) t->setItem(i, j, new QTableWidgetItem(filas[i][j]));
 }
-
-constexpr double kFila = 5;
 
 }  // namespace
 
@@ -100,38 +93,38 @@ std::unique_ptr<report::Report> ReporteNotaCliente(const db::Row& n)
     h.label(txt("descripcion_status_nota"), "lblTipo").at(0, y).size(ancho, 6).alignCenter().bold();
     y += 8;
     const auto par = [&](const QString& caption, const QString& valor, double x, double anchoValor) {
-        h.label(caption).at(x, y).size(25, kFila).bold();
-        h.label(valor).at(x + 25, y).size(anchoValor, kFila);
+        h.label(caption).at(x, y).size(25, report::kAltoFilaAmplia).bold();
+        h.label(valor).at(x + 25, y).size(anchoValor, report::kAltoFilaAmplia);
     };
-    par("Fecha:", fecha(n.value("ncl_fecha")), 0, 40);
+    par("Fecha:", fechaNota(n.value("ncl_fecha")), 0, 40);
     par("Número:", txt("ncl_codigo"), ancho / 2, 40);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par("Cliente:", txt("clt_codigo") + "  " + txt("clt_nombres") + " " + txt("clt_apellidos"), 0,
         ancho - 25);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par("Descrpción:", txt("clt_direccion") + "  " + txt("clt_descripcion"), 0, ancho - 25);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par("Telefono:", txt("clt_telefono"), 0, 60);
-    y += kFila;
+    y += report::kAltoFilaAmplia;
     par("Referencia:", txt("ncl_referencia"), 0, ancho - 25);
-    y += kFila + 1;
+    y += report::kAltoFilaAmplia + 1;
     h.line(0, y, ancho, y);
     h.setHeight(y + 2);
 
     report::Band& d = r->detail();
-    d.memo("ncl_comentario", "memoComentario").at(0, 1).size(ancho, kFila).setStretch(true);
-    d.setHeight(kFila + 2);
+    d.memo("ncl_comentario", "memoComentario").at(0, 1).size(ancho, report::kAltoFilaAmplia).setStretch(true);
+    d.setHeight(report::kAltoFilaAmplia + 2);
 
     report::Band& s = r->summary();
-    s.label("Próximo paso:").at(0, 2).size(30, kFila).bold();
-    s.label(txt("descripcion_accion"), "lblAccion").at(30, 2).size(ancho - 30, kFila);
-    s.setHeight(kFila + 4);
+    s.label("Próximo paso:").at(0, 2).size(30, report::kAltoFilaAmplia).bold();
+    s.label(txt("descripcion_accion"), "lblAccion").at(30, 2).size(ancho - 30, report::kAltoFilaAmplia);
+    s.setHeight(report::kAltoFilaAmplia + 4);
 
     report::Band& p = r->pageFooter();
     p.line(ancho / 3, 2, ancho * 2 / 3, 2);
-    p.label(txt("usr_nombre"), "lblUsuario").at(0, 3).size(ancho, kFila).alignCenter();
-    p.label("Realizado por").at(0, 3 + kFila).size(ancho, kFila).alignCenter();
-    p.setHeight(4 + 2 * kFila);
+    p.label(txt("usr_nombre"), "lblUsuario").at(0, 3).size(ancho, report::kAltoFilaAmplia).alignCenter();
+    p.label("Realizado por").at(0, 3 + report::kAltoFilaAmplia).size(ancho, report::kAltoFilaAmplia).alignCenter();
+    p.setHeight(4 + 2 * report::kAltoFilaAmplia);
 
     r->setData(report::Data::fromRows({n}));
     return r;
@@ -194,9 +187,9 @@ TFDefNotasClientes::TFDefNotasClientes(QWidget* parent)
     fila->addStretch(1);
     raiz->addLayout(fila);
 
-    for (const auto& [codigo, descripcion] : TiposNotaActivos(datos()))
+    for (const auto& [codigo, descripcion] : TiposNotaActivos(Conexion()))
         cmbTipo->addEntry(codigo, descripcion);
-    for (const auto& [codigo, descripcion] : AccionesNota(datos()))
+    for (const auto& [codigo, descripcion] : AccionesNota(Conexion()))
         cmbAccion->addEntry(codigo, descripcion);
 
     const auto enlazar = [this](QPushButton* b, void (TFDefNotasClientes::*m)()) {
@@ -258,10 +251,10 @@ void TFDefNotasClientes::OpenCRM(const QString& clt_codigo)
 {
     notas_ = clt_codigo.trimmed().isEmpty()
                  ? QList<db::Row>()
-                 : ListaNotasCliente(datos(), clt_codigo, rgEstado->checkedId());
+                 : ListaNotasCliente(Conexion(), clt_codigo, rgEstado->checkedId());
     QList<QStringList> filas;
     for (const db::Row& n : notas_)
-        filas << QStringList{fecha(n.value("ncl_fecha")), n.str("ncl_comentario").trimmed(),
+        filas << QStringList{fechaNota(n.value("ncl_fecha")), n.str("ncl_comentario").trimmed(),
                              n.str("descripcion_status_nota").trimmed(),
                              n.str("ncl_estado").trimmed()};
     const QSignalBlocker b(dbgNotas);
@@ -286,7 +279,7 @@ void TFDefNotasClientes::mostrarNota(const QVariantHash& n)
     actual_ = n;
     const auto txt = [&](const char* c) { return n.value(c).toString().trimmed(); };
     editncl_codigo->setText(n.value("ncl_codigo").toLongLong() > 0 ? txt("ncl_codigo") : QString());
-    editncl_fecha->setText(fecha(n.value("ncl_fecha")));
+    editncl_fecha->setText(fechaNota(n.value("ncl_fecha")));
     cmbTipo->setCode(txt("status_notaid"));
     cmbEstado->setCode(txt("ncl_estado"));
     dtpFechaRelacion->setDate(n.value("ncl_fecha_relacion").toDate());
@@ -345,7 +338,7 @@ void TFDefNotasClientes::btnNuevoClick()
 void TFDefNotasClientes::btnEditarClick()
 {
     if (actual_.isEmpty()) return;
-    db::Row r = LeerNotaCliente(datos(), cliente_, actual_.value("ncl_codigo").toLongLong());
+    db::Row r = LeerNotaCliente(Conexion(), cliente_, actual_.value("ncl_codigo").toLongLong());
     if (r.isEmpty()) throw Rechazo(kNotaNoEncontrada);
     VerificarAutorNota(r);
     ponerEdicion(true);
@@ -355,7 +348,7 @@ void TFDefNotasClientes::btnGrabarClick()
 {
     if (!editando_) return;
     QVariantHash n = valoresPantalla();
-    const qint64 numero = GrabarNotaCliente(datos(), n);
+    const qint64 numero = GrabarNotaCliente(Conexion(), n);
     ponerEdicion(false);
     OpenCRM(cliente_);
     for (int i = 0; i < notas_.size(); ++i)
@@ -379,7 +372,7 @@ void TFDefNotasClientes::btnContactoClick()
         btnContacto->setText("Contacto");
         return;
     }
-    contactos_ = cliente_.isEmpty() ? QList<db::Row>() : ContactosRelacionados(datos(), cliente_);
+    contactos_ = cliente_.isEmpty() ? QList<db::Row>() : ContactosRelacionados(Conexion(), cliente_);
     QList<QStringList> filas;
     for (const db::Row& k : contactos_)
         filas << QStringList{k.str("tipo").trimmed(), k.str("nombre").trimmed(),
@@ -401,7 +394,7 @@ void TFDefNotasClientes::btnImprimirClick()
 {
     if (editando_ || actual_.isEmpty()) return;
     const db::Row n =
-        DatosImpresionNota(datos(), cliente_, actual_.value("ncl_codigo").toLongLong());
+        DatosImpresionNota(Conexion(), cliente_, actual_.value("ncl_codigo").toLongLong());
     if (n.isEmpty()) throw Rechazo(kNotaNoEncontrada);
     auto r = ReporteNotaCliente(n);
     if (presentar) presentar(*r);

@@ -16,12 +16,6 @@ namespace {
 
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
 const QString kTitulo = QStringLiteral("Reporte de Notas por Clientes");
-constexpr double kFila = 5;
-
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
 
 std::unique_ptr<report::Report> nuevoReporte(const QString& nombre, const QList<db::Row>& notas,
                                              const EncabezadoReporte& e)
@@ -39,14 +33,14 @@ void grupoCliente(report::Report& r, const QString& prefijo, bool visible)
 {
     report::Report* rp = &r;
     report::Group& g = r.addGroup("grpCliente", "clt_codigo");
-    g.header().setHeight(visible ? kFila + 1 : 0).setVisible(visible);
-    if (!prefijo.isEmpty()) g.header().label(prefijo).at(0, 0.5).size(16, kFila).bold();
+    g.header().setHeight(visible ? report::kAltoFilaAmplia + 1 : 0).setVisible(visible);
+    if (!prefijo.isEmpty()) g.header().label(prefijo).at(0, 0.5).size(16, report::kAltoFilaAmplia).bold();
     const double x = prefijo.isEmpty() ? 0 : 16;
-    g.header().field("clt_codigo", "dbtclt_codigo").at(x, 0.5).size(25, kFila).bold();
+    g.header().field("clt_codigo", "dbtclt_codigo").at(x, 0.5).size(25, report::kAltoFilaAmplia).bold();
     g.header()
         .field(QString(), "dbtNombreCliente")
         .at(x + 26, 0.5)
-        .size(140, kFila)
+        .size(140, report::kAltoFilaAmplia)
         .bold()
         .setValue([rp] {
             return QVariant(rp->str("clt_nombres").trimmed() + " " +
@@ -90,31 +84,31 @@ std::unique_ptr<report::Report> ReporteNotasAgrupadas(const QList<db::Row>& nota
 
     if (porUsuario) {
         report::Group& u = r->addGroup("grpUsuario", "usr_codigo");
-        u.header().setHeight(kFila + 1);
-        u.header().label("USUARIO:").at(0, 0.5).size(20, kFila).bold();
-        u.header().field("usr_codigo", "dbtusr_codigo").at(20, 0.5).size(40, kFila).bold();
-        u.footer().setHeight(kFila + 1);
+        u.header().setHeight(report::kAltoFilaAmplia + 1);
+        u.header().label("USUARIO:").at(0, 0.5).size(20, report::kAltoFilaAmplia).bold();
+        u.header().field("usr_codigo", "dbtusr_codigo").at(20, 0.5).size(40, report::kAltoFilaAmplia).bold();
+        u.footer().setHeight(report::kAltoFilaAmplia + 1);
         u.footer()
             .calc(report::CalcKind::Count, "ncl_codigo", "calcNotasUsuario")
             .setReset(report::ResetOn::Group, "grpUsuario")
             .at(0, 0.5)
-            .size(20, kFila)
+            .size(20, report::kAltoFilaAmplia)
             .setFormat("#,0");
-        u.footer().label("Nota (s)").at(22, 0.5).size(30, kFila);
+        u.footer().label("Nota (s)").at(22, 0.5).size(30, report::kAltoFilaAmplia);
     }
     // The type's group: its description above, the count and the description below.
     report::Group& t = r->addGroup("grpTipo", "status_notaid");
     const bool detalle = !(porUsuario && resumido);
-    t.header().setHeight(detalle ? kFila + 1 : 0).setVisible(detalle);
-    t.header().field("descripcion_status_nota", "dbtTipo").at(4, 0.5).size(120, kFila).bold();
-    t.footer().setHeight(detalle ? kFila + 1 : 0).setVisible(detalle);
+    t.header().setHeight(detalle ? report::kAltoFilaAmplia + 1 : 0).setVisible(detalle);
+    t.header().field("descripcion_status_nota", "dbtTipo").at(4, 0.5).size(120, report::kAltoFilaAmplia).bold();
+    t.footer().setHeight(detalle ? report::kAltoFilaAmplia + 1 : 0).setVisible(detalle);
     t.footer()
         .calc(report::CalcKind::Count, "ncl_codigo", "calcNotasTipo")
         .setReset(report::ResetOn::Group, "grpTipo")
         .at(4, 0.5)
-        .size(20, kFila)
+        .size(20, report::kAltoFilaAmplia)
         .setFormat("#,0");
-    t.footer().field("descripcion_status_nota", "dbtTipoPie").at(26, 0.5).size(120, kFila);
+    t.footer().field("descripcion_status_nota", "dbtTipoPie").at(26, 0.5).size(120, report::kAltoFilaAmplia);
 
     grupoCliente(*r, porUsuario ? "Cliente:" : QString(), detalle);
     ArmarColumnas(r->detail(), e.columnas);
@@ -122,13 +116,13 @@ std::unique_ptr<report::Report> ReporteNotasAgrupadas(const QList<db::Row>& nota
     r->detail().setVisible(detalle);
     if (porUsuario) {
         report::Band& s = r->summary();
-        s.setHeight(kFila + 3);
+        s.setHeight(report::kAltoFilaAmplia + 3);
         s.calc(report::CalcKind::Count, "ncl_codigo", "calcNotasTotal")
             .at(0, 2)
-            .size(20, kFila)
+            .size(20, report::kAltoFilaAmplia)
             .setFormat("#,0")
             .bold();
-        s.label("Nota (s)").at(22, 2).size(30, kFila).bold();
+        s.label("Nota (s)").at(22, 2).size(30, report::kAltoFilaAmplia).bold();
     }
     return r;
 }
@@ -166,7 +160,7 @@ std::unique_ptr<report::Report> TFReporteCRM::generarReporte()
     k.clienteDesde = clienteDesde->texto();
     k.clienteHasta = clienteHasta->texto();
     k.estado = opcion("rgEstado");
-    const QList<db::Row> notas = ConsultaNotasClientes(datos(), k);
+    const QList<db::Row> notas = ConsultaNotasClientes(Conexion(), k);
     if (notas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado(kTitulo);
     QString rango = "Desde el: " + editfecha_inicio->text().trimmed();
@@ -191,7 +185,7 @@ TFRepNotasClientes::TFRepNotasClientes(QWidget* parent)
         bool ok = false;
         const int id = c.toInt(&ok);
         if (!ok) return QString();
-        db::Query q(datos());
+        db::Query q(Conexion());
         q.sql("select descripcion from status_nota where cia_codigo = :cia and status_notaid = :id")
             .bind("cia", gs_cia_codigo)
             .bind("id", id)
@@ -233,7 +227,7 @@ std::unique_ptr<report::Report> TFRepNotasClientes::generarReporte()
     k.estado = opcion("rgEstado");
     const bool porUsuario = opcion("rgAgrupado") == 1;
     k.orden = porUsuario ? FiltroNotas::Orden::Usuario : FiltroNotas::Orden::Tipo;
-    const QList<db::Row> notas = ConsultaNotasClientes(datos(), k);
+    const QList<db::Row> notas = ConsultaNotasClientes(Conexion(), k);
     if (notas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoReporte e = encabezado(kTitulo);
     e.lineas << "Desde el " + editfecha_inicio->text().trimmed() + " Hasta el " +

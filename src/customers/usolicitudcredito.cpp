@@ -34,11 +34,6 @@
 
 namespace {
 
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
-
 enum class Tipo { Texto, Codigo, Monto, Entero, Fecha };
 enum Pagina { Cabecera, Generales, Otras };
 
@@ -251,7 +246,7 @@ TFSolicitudCreditoBase::TFSolicitudCreditoBase(const QString& forma, const QStri
     ui::onExit(editNumero, [this] { editNumeroExit(); });
 
     // The navigator browses the applications this screen reaches.
-    qrySolicitudes = new db::TableDataset(datos(), "solicitud_credito",
+    qrySolicitudes = new db::TableDataset(Conexion(), "solicitud_credito",
                                           {"cia_codigo", "clt_codigo"}, this);
     qrySolicitudes->setFilter("cia_codigo", gs_cia_codigo);
     qrySolicitudes->beforeDelete = [](db::TableDataset&) { throw Rechazo(kNoBorrarSolicitud); };
@@ -332,7 +327,7 @@ void TFSolicitudCreditoBase::editNumeroExit()
 
 bool TFSolicitudCreditoBase::mostrar(const QString& numero)
 {
-    const db::Row s = LeerSolicitud(datos(), numero);
+    const db::Row s = LeerSolicitud(Conexion(), numero);
     if (s.isEmpty() || !alcanza(s)) {
         ui::advertir(kSolicitudNoEncontrada);
         return false;
@@ -352,13 +347,13 @@ void TFSolicitudCreditoBase::mostrarValores(const QVariantHash& s)
     for (const Campo& k : kCampos) edits_.value(k.columna)->setText(mostrarValor(k, s.value(k.columna)));
     memoObservaciones->setPlainText(s.value("clt_observaciones").toString());
     const QHash<QString, QString> d =
-        s.isEmpty() ? QHash<QString, QString>() : DescripcionesCliente(datos(), filaDe(s));
+        s.isEmpty() ? QHash<QString, QString>() : DescripcionesCliente(Conexion(), filaDe(s));
     for (auto it = descripciones_.begin(); it != descripciones_.end(); ++it)
         it.value()->setText(d.value(it.key()));
 
     const QList<db::Row> lineas = txt("clt_codigo").isEmpty()
                                       ? QList<db::Row>()
-                                      : LeerLineasSolicitud(datos(), txt("clt_codigo"));
+                                      : LeerLineasSolicitud(Conexion(), txt("clt_codigo"));
     gridLineas->setRowCount(static_cast<int>(lineas.size()));
     for (int i = 0; i < lineas.size(); ++i) {
         const db::Row& l = lineas.at(i);
@@ -485,8 +480,8 @@ void TFdefsolicitudcredito::paginaCambiada(int pagina)
 void TFdefsolicitudcredito::nueva()
 {
     prefacturaTomada_.clear();
-    const qint64 proximo = ProximoNumeroSolicitud(datos());
-    mostrarValores(NuevaSolicitud(datos()));
+    const qint64 proximo = ProximoNumeroSolicitud(Conexion());
+    mostrarValores(NuevaSolicitud(Conexion()));
     editNumero->setText(QString::number(proximo));
     editNumero->setReadOnly(true);
     editando_ = true;
@@ -497,7 +492,7 @@ void TFdefsolicitudcredito::editClienteExit()
 {
     const QString clt = editCliente->text().trimmed();
     if (clt.isEmpty() || clt == actual_.value("codigo_cliente").toString().trimmed()) return;
-    const QString abierta = SolicitudAbiertaDe(datos(), clt, numeroActual());
+    const QString abierta = SolicitudAbiertaDe(Conexion(), clt, numeroActual());
     if (!abierta.isEmpty()) {
         ui::advertir(kSolicitudAbierta);
         editNumero->setReadOnly(false);
@@ -506,7 +501,7 @@ void TFdefsolicitudcredito::editClienteExit()
     }
     QVariantHash s = valoresPantalla();
     try {
-        TomarClienteSolicitud(datos(), s, clt);
+        TomarClienteSolicitud(Conexion(), s, clt);
     } catch (const Rechazo&) {
         editCliente->setFocus();
         throw;
@@ -519,7 +514,7 @@ void TFdefsolicitudcredito::editClienteExit()
 
 void TFdefsolicitudcredito::editCedulaExit()
 {
-    const QString otro = ClienteConCedula(datos(), editCedula->text(), editCliente->text());
+    const QString otro = ClienteConCedula(Conexion(), editCedula->text(), editCliente->text());
     if (otro.isEmpty()) return;
     ui::advertir(kCedulaAsignada + otro);
     editCedula->clear();
@@ -528,7 +523,7 @@ void TFdefsolicitudcredito::editCedulaExit()
 
 void TFdefsolicitudcredito::editRncExit()
 {
-    const QString otro = ClienteConRnc(datos(), editRnc->text(), editCliente->text());
+    const QString otro = ClienteConRnc(Conexion(), editRnc->text(), editCliente->text());
     if (otro.isEmpty()) return;
     ui::advertir(kRncAsignado + otro);
     editRnc->clear();
@@ -541,7 +536,7 @@ void TFdefsolicitudcredito::editPrefacturaExit()
     if (prf.isEmpty() || prf == actual_.value("ref_codigo").toString().trimmed()) return;
     QVariantHash s = valoresPantalla();
     try {
-        TomarPrefacturaSolicitud(datos(), s, prf);
+        TomarPrefacturaSolicitud(Conexion(), s, prf);
     } catch (const Rechazo& e) {
         if (e.text() == kPrefacturaNoExiste) campo("ref_codigo")->clear();
         throw;
@@ -566,7 +561,7 @@ void TFdefsolicitudcredito::verPrefactura()
 void TFdefsolicitudcredito::grabar()
 {
     QVariantHash s = valoresPantalla();
-    const QString numero = GrabarSolicitud(datos(), s);
+    const QString numero = GrabarSolicitud(Conexion(), s);
     editNumero->setReadOnly(false);
     mostrar(numero);
     refrescarNavegador();
@@ -575,14 +570,14 @@ void TFdefsolicitudcredito::grabar()
     if (!prefacturaTomada_.isEmpty() && s.value("ref_codigo").toString().trimmed() == prefacturaTomada_) {
         const QString prf = prefacturaTomada_;
         prefacturaTomada_.clear();
-        CerrarPrefacturaSolicitud(datos(), prf);
+        CerrarPrefacturaSolicitud(Conexion(), prf);
     }
 }
 
 void TFdefsolicitudcredito::agregarLinea()
 {
     if (numeroActual().isEmpty() || editando_) throw Rechazo(kSolicitudSinGrabarPagina);
-    GrabarLineaSolicitud(datos(), numeroActual(),
+    GrabarLineaSolicitud(Conexion(), numeroActual(),
                          {.alm = editAlmacen->text(),
                           .art = editArticulo->text(),
                           .cantidad = ConvertirTextoANumero(editCantidad->text()),
@@ -597,7 +592,7 @@ void TFdefsolicitudcredito::agregarLinea()
 void TFdefsolicitudcredito::imprimirSolicitud()
 {
     if (numeroActual().isEmpty()) throw Rechazo(kDocumentosSolicitudSinCliente);
-    const SolicitudImpresa s = LeerSolicitudImpresa(datos(), numeroActual());
+    const SolicitudImpresa s = LeerSolicitudImpresa(Conexion(), numeroActual());
     if (s.filas.isEmpty()) throw Rechazo(kSolicitudSinLineas);
     const bool subrayado = !ObtenerTituloReporte(gs_loc_codigo).isEmpty() && gb_loc_indicador_rep;
     std::unique_ptr<report::Report> r = ReporteSolicitudCredito(s, subrayado, gs_usr_codigo);
@@ -607,7 +602,7 @@ void TFdefsolicitudcredito::imprimirSolicitud()
 void TFdefsolicitudcredito::imprimirPagare()
 {
     if (numeroActual().isEmpty()) throw Rechazo(kDocumentosSolicitudSinCliente);
-    const QString ruta = GenerarPagareSolicitud(datos(), numeroActual(), gs_ruta);
+    const QString ruta = GenerarPagareSolicitud(Conexion(), numeroActual(), gs_ruta);
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
     std::unique_ptr<report::Report> r =
@@ -649,7 +644,7 @@ void TFAprobacionsolicitudcredito::aprobar()
     if (!ui::confirmarDosVeces("Desea [APROBAR] esta solicitud crédito ?",
                                "Está seguro(a) de [APROBAR] esta solicitud crédito ?", false))
         return;
-    accion([this] { AprobarSolicitud(datos(), numeroActual()); }, kSolicitudAprobada);
+    accion([this] { AprobarSolicitud(Conexion(), numeroActual()); }, kSolicitudAprobada);
     mostrar(numeroActual());
     refrescarNavegador();
 }
@@ -680,7 +675,7 @@ void TFanulacionsolicitudcredito::anular()
     if (!ui::confirmarDosVeces("Desea [ANULAR] esta solicitud crédito ?",
                                "Está seguro(a) de [ANULAR] esta solicitud crédito ?", false))
         return;
-    accion([this] { AnularSolicitud(datos(), numeroActual()); }, kSolicitudAnulada);
+    accion([this] { AnularSolicitud(Conexion(), numeroActual()); }, kSolicitudAnulada);
     // The annulled application leaves this screen's list.
     refrescarNavegador();
     mostrarValores({});

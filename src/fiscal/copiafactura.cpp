@@ -24,11 +24,6 @@ QString L(int n, const QString& x)
 {
     return RellenarTexto(' ', x, 2, n);
 }
-QString Monto(double v)
-{
-    return num::formatear(v, "###,##0.00");
-}
-
 const QString kErrorCopia = QStringLiteral("Por favor, revise el siguiente mensaje: ");
 
 }  // namespace
@@ -111,11 +106,11 @@ std::optional<PartesCopia> partesCopia(const FacturaImpresion& f, const VentanaF
         d << M + QString(x.art_descripcion + nota).left(33);
         const double precio = pvta ? x.dfa_precio_itbis : x.dfa_precio;
         const double importe = pvta ? x.dfa_neto : x.dfa_bruto;
-        d << M + R(5, num::formatear(x.dfa_cantidad, "#0.00")) + " " + R(12, Monto(precio)) + " " +
-                 R(11, Monto(importe));
+        d << M + R(5, num::formatear(x.dfa_cantidad, "#0.00")) + " " + R(12, num::formatearMonto(precio)) + " " +
+                 R(11, num::formatearMonto(importe));
         if (num::compararMontos(x.dfa_descuento, 0) > 0) {
-            d << M + "Descuento " + R(11, Monto(-x.dfa_descuento / x.dfa_cantidad)) +
-                     R(12, Monto(-x.dfa_descuento));
+            d << M + "Descuento " + R(11, num::formatearMonto(-x.dfa_descuento / x.dfa_cantidad)) +
+                     R(12, num::formatearMonto(-x.dfa_descuento));
             d << vacia;
         }
         r.lineas << d;
@@ -125,20 +120,20 @@ std::optional<PartesCopia> partesCopia(const FacturaImpresion& f, const VentanaF
     p << M + "Articulo(s): ***" + QString::number(f.lineas.size()) + "***";
     p << vacia;
     const QString moneda = SimboloMoneda(f.mon_codigo);
-    p << M + "      Sub Total: " + moneda + R(12, Monto(f.fac_bruto));
-    p << M + "      Descuento: " + moneda + R(12, Monto(f.fac_descuento));
-    p << M + "      Impuestos: " + moneda + R(12, Monto(f.fac_impuesto));
-    p << M + "      Total....: " + moneda + R(12, Monto(f.fac_neto));
+    p << M + "      Sub Total: " + moneda + R(12, num::formatearMonto(f.fac_bruto));
+    p << M + "      Descuento: " + moneda + R(12, num::formatearMonto(f.fac_descuento));
+    p << M + "      Impuestos: " + moneda + R(12, num::formatearMonto(f.fac_impuesto));
+    p << M + "      Total....: " + moneda + R(12, num::formatearMonto(f.fac_neto));
     p << vacia << M + "      Forma de Pago";
     for (const PagoFacturaImpresion& x : f.pagos)
-        p << M + L(19, x.fpa_descripcion) + ": " + R(12, Monto(x.fpa_monto));
+        p << M + L(19, x.fpa_descripcion) + ": " + R(12, num::formatearMonto(x.fpa_monto));
     p << vacia;
     if (devolucion) return r;
     // These two sit further left on the STAR printer than its margin alone explains.
     p << (star ? QString(2, ' ') : QString(20, ' ')) +
-             "Valor Pagado: " + R(12, Monto(f.fac_monto_recibido));
+             "Valor Pagado: " + R(12, num::formatearMonto(f.fac_monto_recibido));
     p << (star ? QString() : QString(18, ' ')) +
-             "Valor Devuelto: " + R(12, Monto(f.fac_monto_devuelto));
+             "Valor Devuelto: " + R(12, num::formatearMonto(f.fac_monto_devuelto));
     if (!f.tdo_msg_pie_pagina.trimmed().isEmpty()) {
         p << vacia;
         for (int i = 0; i < 3; ++i) p << M + f.tdo_msg_pie_pagina.mid(33 * i, 33);

@@ -13,15 +13,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 
-namespace {
-
-QString Monto(double v)
-{
-    return num::formatear(v, "###,##0.00");
-}
-
-}  // namespace
-
 std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion& f,
                                                          const VentanaFactura& v,
                                                          const ContextoImpresion& ctx,
@@ -72,13 +63,13 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
                 ui::informar("Unidad de Medida no ncontrada. Por favor verifique.");
         }
         s.line(x.art_descripcion.left(40));
-        s.row({{Monto(x.dfa_cantidad), 10, Align::Right},
+        s.row({{num::formatearMonto(x.dfa_cantidad), 10, Align::Right},
                {" ", 1},
                {unidad, 6},
                {" ", 1},
-               {Monto(interes ? x.dfa_precio : x.dfa_precio_itbis), 10, Align::Right},
+               {num::formatearMonto(interes ? x.dfa_precio : x.dfa_precio_itbis), 10, Align::Right},
                {" ", 1},
-               {Monto(interes ? x.dfa_bruto : x.dfa_neto), 10, Align::Right}});
+               {num::formatearMonto(interes ? x.dfa_bruto : x.dfa_neto), 10, Align::Right}});
         // A comment of blanks says nothing; a longer one is cut after its second line.
         if (v.comentarios && !x.dfa_comentario.trimmed().isEmpty()) {
             s.line(x.dfa_comentario.left(40));
@@ -88,7 +79,7 @@ std::optional<devices::CommandStream> TextoReciboFactura(const FacturaImpresion&
     s.line(guiones);
     // Labels right-aligned on 28 columns, amounts on the last 12.
     const auto total = [&s](const QString& etiqueta, double monto) {
-        s.row({{etiqueta, 28, Align::Right}, {Monto(monto), 12, Align::Right}});
+        s.row({{etiqueta, 28, Align::Right}, {num::formatearMonto(monto), 12, Align::Right}});
     };
     total("Sub Total: ", f.fac_bruto);
     total("Descuento: ", f.fac_descuento);

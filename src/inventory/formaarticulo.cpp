@@ -18,19 +18,10 @@
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/enlaces.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFormaArticulo::TFormaArticulo(const QString& nombreForma, const QString& titulo, QWidget* parent)
     : TFormaMaestra(nombreForma, titulo, parent)
 {
-    modo_ = ModoSecuenciaArticulos(conexion());
+    modo_ = ModoSecuenciaArticulos(Conexion());
     connect(this, &ui::ChildWindow::activated, this, [this] { activar(); });
     connect(this, &ui::ChildWindow::closing, this, [] {
         gs_art_codigo.clear();
@@ -207,7 +198,7 @@ void TFormaArticulo::mostrarComun()
                                     ? qryArticulos->str("art_codigo").trimmed()
                                     : QString());
     }
-    const DescripcionesArticulo d = LeerDescripciones(conexion(), fila);
+    const DescripcionesArticulo d = LeerDescripciones(Conexion(), fila);
     unidad->mostrar(d.unidad);
     linea->mostrar(d.linea);
     sublinea->mostrar(d.sublinea);
@@ -221,7 +212,7 @@ void TFormaArticulo::mostrarComun()
 
 void TFormaArticulo::activar()
 {
-    modo_ = ModoSecuenciaArticulos(conexion());
+    modo_ = ModoSecuenciaArticulos(Conexion());
     if (gs_art_codigo.trimmed().isEmpty()) return;
     const QString codigo = gs_art_codigo;
     gs_art_codigo.clear();
@@ -287,7 +278,7 @@ void TFormaArticulo::editart_codigo_barraExit()
 {
     if (!qryArticulos->isEditing()) return;
     try {
-        ValidarCodigoBarra(conexion(), editart_codigo_barra->text(), qryArticulos->str("art_codigo"));
+        ValidarCodigoBarra(Conexion(), editart_codigo_barra->text(), qryArticulos->str("art_codigo"));
     } catch (const db::Error&) {
         editart_codigo_barra->setFocus();
         throw;

@@ -13,11 +13,6 @@
 
 namespace {
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
 const QString kSinTransacciones = "No se encontraron transacciones.";
 
 }  // namespace
@@ -82,7 +77,7 @@ std::unique_ptr<report::Report> TFRepArticulosSinMovimientos::generarReporte()
     FiltroExistencias comunes;
     filtro(comunes);
     f.orden = comunes.orden;
-    auto q = ConsultaArticulosSinMovimientos(principal(), f);
+    auto q = ConsultaArticulosSinMovimientos(Conexion(), f);
     const db::Query& filas = q->abrir();
     if (filas.isEmpty()) throw db::Error(kSinTransacciones);
     EncabezadoReporte e = encabezado("Reporte de Articulos sin Movimiento");
@@ -208,7 +203,7 @@ void TFRepComprasvsventas::editsup_codigoExit()
     const QString c = editsup_codigo->text().trimmed();
     if (c.isEmpty()) return;
     editsuplidor->setText(BuscarSuplidor(c));
-    const QDate ultima = UltimaCompraSuplidor(principal(), filtro());
+    const QDate ultima = UltimaCompraSuplidor(Conexion(), filtro());
     if (ultima.isValid()) edittri_fechad->setDate(ultima);
 }
 
@@ -226,7 +221,7 @@ std::unique_ptr<report::Report> TFRepComprasvsventas::generarReporte()
     FiltroComprasVentas f = filtro();
     f.desde = fechaCriterio(edittri_fechad, "Desde Fecha");
     f.hasta = fechaCriterio(edittri_fechah, "Hasta Fecha");
-    const report::Data datos = DatosComprasVentas(principal(), f);
+    const report::Data datos = DatosComprasVentas(Conexion(), f);
     if (datos.isEmpty()) throw db::Error(kSinTransacciones);
     EncabezadoReporte e = encabezado("Reporte de Compras Vs Ventas");
     e.lineas << "Desde el " + edittri_fechad->text().trimmed() + " hasta el " +

@@ -19,23 +19,18 @@
 
 namespace {
 
-const QString kSinRegistros =
+const QString kSinRegistrosListado =
     "No se encontraron Registros con estos criterios. Por favor Verifíque!";
-const QString kSinTransacciones = "No se encontraron transacciones.";
+const QString kSinTransaccionesListado = "No se encontraron transacciones.";
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
-report::Data datosDe(CriteriosReporte& q, const QString& sinFilas)
+report::Data datosListado(CriteriosReporte& q, const QString& sinFilas)
 {
     const db::Query& d = q.abrir();
     if (d.isEmpty()) throw db::Error(sinFilas);
     return report::Data::fromQuery(d);
 }
 
-OrdenReporte ordenDe(int opcion)
+OrdenReporte ordenListado(int opcion)
 {
     return opcion == 1 ? OrdenReporte::Descripcion : OrdenReporte::Codigo;
 }
@@ -120,14 +115,14 @@ FiltroArticulos TFRepArticulos::filtro()
     const int peso = opcion("rgPeso");
     f.peso = peso == 1 ? "S" : peso == 2 ? "N" : QString();
     f.agruparLinea = cbLinea->isChecked();
-    f.orden = ordenDe(opcion("rgOrden"));
+    f.orden = ordenListado(opcion("rgOrden"));
     return f;
 }
 
 void TFRepArticulos::btnBasculaClick()
 {
-    const office::TemplateRows filas = FilasBascula(principal(), filtro());
-    if (filas.rows.isEmpty()) throw db::Error(kSinTransacciones);
+    const office::TemplateRows filas = FilasBascula(Conexion(), filtro());
+    if (filas.rows.isEmpty()) throw db::Error(kSinTransaccionesListado);
     const QString plantilla = QDir(gs_ruta).filePath("template/t_bascula.xlsx");
     if (!QFileInfo::exists(plantilla))
         throw db::Error("No se encontró la plantilla de la balanza: " + plantilla);
@@ -143,8 +138,8 @@ void TFRepArticulos::btnBasculaClick()
 std::unique_ptr<report::Report> TFRepArticulos::generarReporte()
 {
     const FiltroArticulos f = filtro();
-    auto q = ConsultaArticulos(principal(), f);
-    const report::Data datos = datosDe(*q, kSinTransacciones);
+    auto q = ConsultaArticulos(Conexion(), f);
+    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
 
     const bool existencia = cbExistencia->isChecked();
     EncabezadoReporte e = encabezado("Reporte de Articulos");
@@ -191,10 +186,10 @@ TFRepLineasSubLineas::TFRepLineasSubLineas(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepLineasSubLineas::generarReporte()
 {
-    auto q = ConsultaLineasSubLineas(principal(), gs_cia_codigo, editlin_codigod->text(),
+    auto q = ConsultaLineasSubLineas(Conexion(), gs_cia_codigo, editlin_codigod->text(),
                                      editlin_codigoh->text(), editsbl_codigod->text(),
-                                     editsbl_codigoh->text(), ordenDe(opcion("rgOrden")));
-    const report::Data datos = datosDe(*q, kSinRegistros);
+                                     editsbl_codigoh->text(), ordenListado(opcion("rgOrden")));
+    const report::Data datos = datosListado(*q, kSinRegistrosListado);
     const bool detallado = opcion("rgTipo") == 1;
 
     EncabezadoReporte e = encabezado("Reporte de Lineas y Sub-Lineas");
@@ -235,9 +230,9 @@ TFRepMarcaModelo::TFRepMarcaModelo(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepMarcaModelo::generarReporte()
 {
-    auto q = ConsultaMarcasModelos(principal(), gs_cia_codigo, editmar_codigod->text(),
-                                   editmar_codigoh->text(), ordenDe(opcion("rgOrden")));
-    const report::Data datos = datosDe(*q, kSinRegistros);
+    auto q = ConsultaMarcasModelos(Conexion(), gs_cia_codigo, editmar_codigod->text(),
+                                   editmar_codigoh->text(), ordenListado(opcion("rgOrden")));
+    const report::Data datos = datosListado(*q, kSinRegistrosListado);
 
     EncabezadoReporte e = encabezado("Reporte de Marcas y Modelos");
     e.columnas = {{"Codigo", "mod_codigo", 25, {}}, {"Descripcion", "mod_descripcion", 120, {}}};
@@ -270,10 +265,10 @@ TFRepUnidadesMedidas::TFRepUnidadesMedidas(bool conversiones, QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepUnidadesMedidas::generarReporte()
 {
-    const OrdenReporte orden = ordenDe(opcion("rgOrden"));
-    auto q = conversiones_ ? ConsultaConversionUnidades(principal(), orden)
-                           : ConsultaUnidadesMedidas(principal(), orden);
-    const report::Data datos = datosDe(*q, kSinTransacciones);
+    const OrdenReporte orden = ordenListado(opcion("rgOrden"));
+    auto q = conversiones_ ? ConsultaConversionUnidades(Conexion(), orden)
+                           : ConsultaUnidadesMedidas(Conexion(), orden);
+    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
     EncabezadoReporte e = encabezado(conversiones_ ? "Reporte de Conversión de Unidades"
                                                    : "Reporte de Unidades de Medidas");
     e.lineas = LineasLocalidad(true);
@@ -305,9 +300,9 @@ TFRepAlmacenes::TFRepAlmacenes(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepAlmacenes::generarReporte()
 {
-    auto q = ConsultaAlmacenes(principal(), gs_cia_codigo, editalm_codigo->text(),
-                               ordenDe(opcion("rgOrden")));
-    const report::Data datos = datosDe(*q, kSinTransacciones);
+    auto q = ConsultaAlmacenes(Conexion(), gs_cia_codigo, editalm_codigo->text(),
+                               ordenListado(opcion("rgOrden")));
+    const report::Data datos = datosListado(*q, kSinTransaccionesListado);
     EncabezadoReporte e = encabezado("Reporte de Almacenes");
     e.columnas = {{"Almacén", "alm_codigo", 20, {}},
                   {"Descripción", "alm_descripcion", 90, {}},

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
+const QStringList kEstadosTransaccion = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
 const char* const kCodigosEstado[] = {"T", "P", "A", "N"};
 
 }  // namespace
@@ -112,7 +112,7 @@ TFRepTransaccionesInventario::TFRepTransaccionesInventario(QWidget* parent)
                                          : BuscarAlmacenEdit(c, true, [this] { editalm_codigo->setFocus(); }));
     });
     opciones("rgTipo", "Tipo", {"Resumido", "Detallado"});
-    opciones("rgestado", "Estado", kEstados);
+    opciones("rgestado", "Estado", kEstadosTransaccion);
     limpiarAlActivar();
     valoresIniciales();
     resize(520, 460);
@@ -151,7 +151,7 @@ std::unique_ptr<report::Report> TFRepTransaccionesInventario::generarReporte()
              << (loc.isEmpty() ? QString()
                                : "Telefono: " + loc.str("loc_telefono").trimmed() +
                                      "   Fax: " + loc.str("loc_fax").trimmed());
-    if (detalle) e.lineas << kEstados[estado];
+    if (detalle) e.lineas << kEstadosTransaccion[estado];
     QString periodo;
     if (!edittri_fechad->isBlank()) periodo = "Desde el: " + edittri_fechad->text().trimmed();
     if (!edittri_fechah->isBlank()) periodo += " Hasta el: " + edittri_fechah->text().trimmed();

@@ -11,7 +11,7 @@
 
 namespace {
 
-db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
+db::Row leerTipoTransferencia(db::Connection& c, const QString& tdo_codigo)
 {
     db::Query q(c);
     q.sql("select tdo_ediario_banco, cat_codigo from tipos_documentos")
@@ -81,7 +81,7 @@ bool GrabarTransferencia(db::Connection& c, Transferencia& t, GrabadorDocumento*
     g.verificar = [&](db::Connection& cx) {
         const QString falta = VerificarTransferencia(t);
         if (!falta.isEmpty()) throw Rechazo(falta);
-        tipo = leerTipo(cx, t.tdo_codigo);
+        tipo = leerTipoTransferencia(cx, t.tdo_codigo);
         if (tipo.isEmpty()) throw Rechazo("Tipo de documento no valido.");
     };
     g.alModificar = [](const db::Row& existente) {

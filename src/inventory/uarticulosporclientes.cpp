@@ -21,18 +21,13 @@ namespace {
 
 const QString kNingunCliente = QStringLiteral("-1");
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
 // (code, text) of the articles of the current company and inventory type, for the grid's
 // description and reference columns.
 QList<QPair<QString, QString>> articulos(const QString& columna)
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select art_codigo, " + columna + " as texto from articulos")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi order by art_descripcion")
         .bind("cia", gs_cia_codigo)
@@ -46,7 +41,7 @@ QList<QPair<QString, QString>> unidades()
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select unm_codigo, unm_descripcion from unidades_medidas order by unm_descripcion").open();
     for (const db::Row& r : q.rows())
         l.append({r.str("unm_codigo").trimmed(), r.str("unm_descripcion")});
@@ -130,7 +125,7 @@ void TFarticulosporclientes::btnCopiarClick()
         return;
     try {
         qryPrecios->checkBrowseMode();
-        CopiarPreciosMismoRnc(principal(), codigo);
+        CopiarPreciosMismoRnc(Conexion(), codigo);
     } catch (const db::Abort&) {
         return;
     } catch (const db::Error& e) {
@@ -168,7 +163,7 @@ Tfreportepreciosporclientes::Tfreportepreciosporclientes(QWidget* parent)
 
 std::unique_ptr<report::Report> Tfreportepreciosporclientes::generarReporte()
 {
-    CriteriosReporte q(principal(), "acl.cia_codigo", gs_cia_codigo);
+    CriteriosReporte q(Conexion(), "acl.cia_codigo", gs_cia_codigo);
     q.select("select acl.clt_codigo, clt.clt_nombres, art.lin_codigo, lin.lin_descripcion,")
         .select("       art.sbl_codigo, sbl.sbl_descripcion, acl.art_codigo, art.art_descripcion,")
         .select("       art.art_empaque, art.art_codigo_barra, acl.art_precio_detalle,")

@@ -11,10 +11,11 @@
 #include "inventory/articulos_reglas.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QStringList kEstados = {"A", "I"};
+const QStringList kEstadosAlmacen = {"A", "I"};
 
 QList<QPair<QString, QString>> lista(const QString& sql, const QVariantHash& valores = {})
 {
@@ -27,8 +28,6 @@ QList<QPair<QString, QString>> lista(const QString& sql, const QVariantHash& val
     for (const db::Row& r : q.rows()) l.append({r.str("codigo").trimmed(), r.str("descripcion")});
     return l;
 }
-
-const QString kMoneda = "###,###,##0.00";
 
 }  // namespace
 
@@ -57,7 +56,7 @@ TfdefAlmacenes::TfdefAlmacenes(QWidget* parent)
                         {{"gal_codigo", "Código", 70},
                          {"gal_descripcion", "Descripción", 280},
                          {.field = "gal_estado", .caption = "Estado", .width = 60,
-                          .pickList = kEstados}});
+                          .pickList = kEstadosAlmacen}});
     dbgAlmacenes = addGrid(
         qryAlmacenes, "dbgAlmacenes",
         {{"alm_codigo", "Código", 60},
@@ -70,7 +69,7 @@ TfdefAlmacenes::TfdefAlmacenes(QWidget* parent)
          {"alm_direccion", "Dirección", 200},
          {"alm_telefono", "Teléfono", 100},
          {"alm_responsable", "Responsable", 140},
-         {.field = "alm_estado", .caption = "Estado", .width = 60, .pickList = kEstados}});
+         {.field = "alm_estado", .caption = "Estado", .width = 60, .pickList = kEstadosAlmacen}});
     dbgLocalidades = addGrid(
         qryLocalidades, "dbgLocalidades",
         {{.field = "loc_codigo", .caption = "Código", .width = 70, .upper = true},
@@ -155,9 +154,9 @@ TFOpeArticulosAlmacen::TFOpeArticulosAlmacen(QWidget* parent)
     dbgArticulosAlmacen =
         addGrid(qryArticulosAlmacen, "dbgArticulosAlmacen",
                 {{"alm_codigo", "Almacen", 70, true},
-                 {"ara_existencia", "Existencia", 110, true, {}, 0, {}, kMoneda},
-                 {"ara_costo_promedio", "Costo Promedio", 110, true, {}, 0, {}, kMoneda},
-                 {"ara_ultimo_costo", "Ultimo Costo", 110, true, {}, 0, {}, kMoneda},
+                 {"ara_existencia", "Existencia", 110, true, {}, 0, {}, report::kMascaraMonto},
+                 {"ara_costo_promedio", "Costo Promedio", 110, true, {}, 0, {}, report::kMascaraMonto},
+                 {"ara_ultimo_costo", "Ultimo Costo", 110, true, {}, 0, {}, report::kMascaraMonto},
                  {"ara_fecha_fin_existencia", "Fecha Ultima Existencia", 140, true}});
     dbgArticulosAlmacen->setAutoEdit(false);
 

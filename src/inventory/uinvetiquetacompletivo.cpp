@@ -25,7 +25,7 @@ const QString kErrorImpresion = QStringLiteral(
     "Ha ocurrido un error al tratar de imprimir las etiquetas de productos. Verifíque que la "
     "impresora este preparada.!");
 
-int entero(const QString& texto)
+int enteroCompletivo(const QString& texto)
 {
     return texto.trimmed().isEmpty() ? 0 : static_cast<int>(ConvertirTextoANumero(texto));
 }
@@ -134,7 +134,7 @@ bool TFInvEtiquetaCompletivo::sgDetalleRowDone(int row)
     if (sgDetalle->cells(cCantidad, row).trimmed().isEmpty())
         sgDetalle->setCells(cCantidad, row, "1");
     sgDetalle->setCells(cCantidad, row,
-                        FormatearNumero(entero(sgDetalle->cells(cCantidad, row)), "###,###,###"));
+                        FormatearNumero(enteroCompletivo(sgDetalle->cells(cCantidad, row)), "###,###,###"));
     if (row == sgDetalle->rowCount() - 1) sgDetalle->setRowCount(row + 2);
     sumarTotal();
     return true;
@@ -144,7 +144,7 @@ void TFInvEtiquetaCompletivo::sumarTotal()
 {
     int total = 0;
     for (int row = 0; row < sgDetalle->rowCount(); ++row)
-        total += entero(sgDetalle->cells(cCantidad, row));
+        total += enteroCompletivo(sgDetalle->cells(cCantidad, row));
     editTotal->setText(FormatearNumero(total, "###,###,###"));
 }
 
@@ -184,7 +184,7 @@ void TFInvEtiquetaCompletivo::btnimprimirClick()
         devices::PortWriter salida(QStringLiteral("LPT1"));
         for (int row = 0; row < sgDetalle->rowCount(); ++row) {
             if (sgDetalle->cells(cCodigo, row).trimmed().isEmpty()) continue;
-            const int n = entero(sgDetalle->cells(cCantidad, row));
+            const int n = enteroCompletivo(sgDetalle->cells(cCantidad, row));
             if (n < 1) continue;
             EtiquetaCompletiva(almacen, sgDetalle->cells(cComentario, row),
                                sgDetalle->cells(cDescCompletivo, row),

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::function<void(report::Report&)>& mostrador()
+std::function<void(report::Report&)>& mostradorEtiquetas()
 {
     static std::function<void(report::Report&)> m;
     return m;
@@ -29,7 +29,7 @@ std::function<void(report::Report&)>& mostrador()
 
 void TFInvEtiquetasProductos::setMostrarReporte(std::function<void(report::Report&)> mostrar)
 {
-    mostrador() = std::move(mostrar);
+    mostradorEtiquetas() = std::move(mostrar);
 }
 
 TFInvEtiquetasProductos::TFInvEtiquetasProductos(QWidget* parent)
@@ -186,8 +186,8 @@ void TFInvEtiquetasProductos::btnImprimirClick()
     r.setData(datos);
     r.setPreviewMaximized(true);
     try {
-        if (mostrador())
-            mostrador()(r);
+        if (mostradorEtiquetas())
+            mostradorEtiquetas()(r);
         else
             report::Preview::showMaximized(r, this);
     } catch (const report::Error& e) {

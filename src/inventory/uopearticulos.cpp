@@ -21,23 +21,18 @@
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/enlaces.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMoneda = "###,###,##0.00";
 const QString kCodigoNoEncontrado = QStringLiteral("-1");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 QList<QPair<QString, QString>> dimensiones(int n)
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
     const QString p = n == 1 ? "di1" : "di2";
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select " + p + "_codigo as codigo, " + p + "_descripcion as descripcion from dimension" +
           QString::number(n))
         .sql(" where cia_codigo = :cia order by " + p + "_descripcion")
@@ -52,7 +47,7 @@ QList<QPair<QString, QString>> dimensiones(int n)
 TFOpeArticulos::TFOpeArticulos(QWidget* parent)
     : TFormaArticulo("FOpeArticulos", "Mantenimiento de Artículos y/o Productos.", parent)
 {
-    derechos_ = LeerDerechosArticulo(conexion(), gs_usr_codigo);
+    derechos_ = LeerDerechosArticulo(Conexion(), gs_usr_codigo);
 
     qryArticulos = tablaCompania("articulos", {"cia_codigo", "tpi_codigo", "art_codigo"});
     qryArticulos->setFilter("tpi_codigo", gs_tpi_codigo);
@@ -177,7 +172,7 @@ void TFOpeArticulos::crearTablasPestanas()
         .asUpper()
         .withCaption("Componente");
     for (const char* c : {"art_cantidad", "art_costo", "art_total"})
-        qryComponentes->field(c, db::FieldKind::Number).withMask(kMoneda);
+        qryComponentes->field(c, db::FieldKind::Number).withMask(report::kMascaraMonto);
     auto componente = [](db::TableDataset& d) {
         if (!d.isEditing()) return;
         const QString codigo = d.str("art_codigo_componente").trimmed();
@@ -222,7 +217,7 @@ void TFOpeArticulos::crearTablasPestanas()
     for (const char* c : {"ara_existencia", "ara_costo_promedio", "ara_costo_estandar",
                           "ara_ultimo_costo", "ara_punto_reorden", "ara_existencia_minima",
                           "ara_existencia_maxima"}) {
-        qryAlmacenes->field(c, db::FieldKind::Number).withMask(kMoneda);
+        qryAlmacenes->field(c, db::FieldKind::Number).withMask(report::kMascaraMonto);
         qryAlmacenes->setDefault(c, 0.0);
     }
     auto almacenOriginal = std::make_shared<QString>();
@@ -391,7 +386,7 @@ bool TFOpeArticulos::getArticulo(const QString& art_codigo)
 
 bool TFOpeArticulos::existeArticulo(const QString& art_codigo)
 {
-    return !LeerArticulo(conexion(), art_codigo).isEmpty();
+    return !LeerArticulo(Conexion(), art_codigo).isEmpty();
 }
 
 void TFOpeArticulos::articuloMostrado()
@@ -405,7 +400,7 @@ void TFOpeArticulos::articuloMostrado()
     // A new article has no movements yet.
     chkart_controla_existencia->setEnabled(
         qryArticulos->state() == db::TableDataset::State::Insert ||
-        !(hay && HayMovimientos(conexion(), fila.str("art_codigo"))));
+        !(hay && HayMovimientos(Conexion(), fila.str("art_codigo"))));
 }
 
 void TFOpeArticulos::editsbl_codigoExit()
@@ -449,7 +444,7 @@ void TFOpeArticulos::btnEstadoClick()
     const QString boton = btnEstado->text();
     const QString nuevo = boton.compare("Inactivar", Qt::CaseInsensitive) == 0 ? "I" : "A";
     const QString codigo = qryArticulos->str("art_codigo").trimmed();
-    if (nuevo == "I") ValidarInactivacion(conexion(), codigo);
+    if (nuevo == "I") ValidarInactivacion(Conexion(), codigo);
     qryArticulos->edit();
     qryArticulos->setValue("art_estado", nuevo);
     try {
@@ -491,13 +486,13 @@ void TFOpeArticulos::editCodigoNuevoExit()
         terminar();
         return;
     }
-    if (ExisteArticuloEnCompania(conexion(), nuevo)) {
+    if (ExisteArticuloEnCompania(Conexion(), nuevo)) {
         ui::advertir(kArticuloCopiaExiste);
         editCodigoNuevo->setFocus();
         return;
     }
     try {
-        CopiarArticulo(conexion(), qryArticulos->str("tpi_codigo"),
+        CopiarArticulo(Conexion(), qryArticulos->str("tpi_codigo"),
                        qryArticulos->str("art_codigo"), nuevo);
     } catch (const db::Error& e) {
         // Reported, and nothing was written.

@@ -23,17 +23,12 @@ namespace {
 
 const QString kCodigoNoEncontrado = QStringLiteral("-1");
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // Active rows of an attribute table of every company, by description.
 QList<QPair<QString, QString>> atributos(const QString& tabla, const QString& prefijo)
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select distinct " + prefijo + "_codigo as codigo, " + prefijo +
           "_descripcion as descripcion from " + tabla)
         .sql(" where " + prefijo + "_estado = 'A' order by 2, 1")
@@ -46,7 +41,7 @@ QList<QPair<QString, QString>> dimensiones()
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select di1_codigo, di1_descripcion from dimension1 where cia_codigo = :cia")
         .sql(" order by di1_descripcion")
         .bind("cia", gs_cia_codigo)
@@ -60,7 +55,7 @@ QList<QPair<QString, QString>> dimensiones()
 QString nombreSuplidor(const QString& sup_codigo)
 {
     if (sup_codigo.trimmed().isEmpty()) return {};
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select sup_nombre from suplidores where cia_codigo = :cia and sup_codigo = :sup")
         .bind("cia", gs_cia_codigo)
         .bind("sup", sup_codigo.trimmed())
@@ -78,7 +73,7 @@ TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
     qryArticulos->setFilter("art_codigo", kCodigoNoEncontrado);
     OpcionesArticulo o;
     // The create and modify rights hold here as in the article master.
-    o.derechos = LeerDerechosArticulo(conexion(), gs_usr_codigo);
+    o.derechos = LeerDerechosArticulo(Conexion(), gs_usr_codigo);
     o.modo = [this] { return modo_; };
     o.proximoCodigo = [](db::Connection& c) { return ProximoCodigoMultiempresa(c); };
     o.tomarCodigo = [](db::Connection& c) { return SiguienteCodigoMultiempresa(c); };
@@ -236,7 +231,7 @@ bool TFOpeArticulosComun::abrirArticulo(const QString& art_codigo)
 
 bool TFOpeArticulosComun::existeArticulo(const QString& art_codigo)
 {
-    return ExisteArticuloEnCompania(conexion(), art_codigo.trimmed().toUpper());
+    return ExisteArticuloEnCompania(Conexion(), art_codigo.trimmed().toUpper());
 }
 
 void TFOpeArticulosComun::articuloMostrado()

@@ -15,12 +15,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QDate fechaCampo(const ui::DateEdit* e)
 {
     return e->text().trimmed().isEmpty() ? QDate() : FechaDeTexto(e->text().trimmed());
@@ -100,7 +94,7 @@ QList<db::Row> TFproActualizacionMovimientos::leerPendientes()
     k.alm = editalm_codigo->text();
     k.sup = editsup_codigo->text();
     k.costos = costos_;
-    return BuscarMovimientosPendientes(conexion(), k);
+    return BuscarMovimientosPendientes(Conexion(), k);
 }
 
 QStringList TFproActualizacionMovimientos::celdasDocumento(const db::Row& r)
@@ -127,15 +121,15 @@ QStringList TFproActualizacionMovimientos::celdasDetalle(const db::Row& r)
 bool TFproActualizacionMovimientos::actualizarDocumento(const QString& tdo, qint64 tri,
                                                         QString* articulo)
 {
-    const Posteo p = costos_ ? ActualizarCostos(conexion(), tdo, tri, articulo)
-                             : ActualizarMovimiento(conexion(), tdo, tri, articulo);
+    const Posteo p = costos_ ? ActualizarCostos(Conexion(), tdo, tri, articulo)
+                             : ActualizarMovimiento(Conexion(), tdo, tri, articulo);
     return p == Posteo::Actualizado;
 }
 
 void TFproActualizacionMovimientos::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& documentos)
 {
-    RechazarMovimientos(conexion(), documentos);
+    RechazarMovimientos(Conexion(), documentos);
 }
 
 TFproActualizacioncostos::TFproActualizacioncostos(QWidget* parent)

@@ -17,16 +17,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFProActualizarInvFisico::TFProActualizarInvFisico(QWidget* parent)
     : TFproActualizacionBase("FProActualizarInvFisico", "Actualizar Inventario Físico",
                              "FProActualizarInvFisico", parent)
@@ -85,7 +75,7 @@ TFProActualizarInvFisico::TFProActualizarInvFisico(QWidget* parent)
 // Counts need their own parameters, not the cost method of the general posting.
 QString TFProActualizarInvFisico::verificarActualizacion()
 {
-    return RechazoParametrosConteo(conexion());
+    return RechazoParametrosConteo(Conexion());
 }
 
 // A general count replaces the stock of the whole warehouse: the warning panel asks instead of
@@ -138,7 +128,7 @@ QList<db::Row> TFProActualizarInvFisico::leerPendientes()
     const QString fecha = editcon_fecha->text().trimmed();
     k.fecha = fecha.isEmpty() ? QDate() : FechaDeTexto(fecha);
     k.alm_codigo = editalm_codigo->text();
-    return BuscarConteosPendientes(conexion(), k);
+    return BuscarConteosPendientes(Conexion(), k);
 }
 
 QStringList TFProActualizarInvFisico::celdasDocumento(const db::Row& r)
@@ -162,7 +152,7 @@ QStringList TFProActualizarInvFisico::celdasDetalle(const db::Row& r)
 bool TFProActualizarInvFisico::actualizarDocumento(const QString& toma, qint64 numero,
                                                    QString* articulo)
 {
-    PostearConteosFisicos(conexion(), {numero}, toma.toInt(), FechaServidor(), {}, articulo);
+    PostearConteosFisicos(Conexion(), {numero}, toma.toInt(), FechaServidor(), {}, articulo);
     return true;
 }
 
@@ -170,5 +160,5 @@ void TFProActualizarInvFisico::rechazarDocumentos(const QList<QPair<QString, qin
 {
     QList<qint64> numeros;
     for (const auto& k : conteos) numeros << k.second;
-    RechazarConteosFisicos(conexion(), numeros);
+    RechazarConteosFisicos(Conexion(), numeros);
 }

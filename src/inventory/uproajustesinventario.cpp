@@ -21,17 +21,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-
-const QString kMascara = "###,###,##0.00";
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
+#include "platform/report/format.h"
 
 Tfproajustesinventario::Tfproajustesinventario(QWidget* parent)
     : Tfproajustesinventario("FProAjustesInventario", "Entradas de Inventario", false, parent)
@@ -48,7 +38,7 @@ Tfproajustesinventario::Tfproajustesinventario(const QString& nombreForma, const
     : TFormaDocumento(nombreForma, titulo, parent), salida_(salida)
 {
     construir();
-    ls_mod_imp = PuedeModificarImpreso(conexion(), gs_usr_codigo) ? "S" : "N";
+    ls_mod_imp = PuedeModificarImpreso(Conexion(), gs_usr_codigo) ? "S" : "N";
     const db::Row par = AbrirParametrosModulo("INV");
     ls_est = par.isEmpty() ? QString() : par.str("par_ind_es_transito").trimmed();
     limpiar();
@@ -83,8 +73,8 @@ void Tfproajustesinventario::construir()
                      {"Descripción del Producto", C::Texto, 260, {}, true},
                      {"UNM", C::Codigo, 50, {}, false, "unm_codigo"},
                      {"Cantidad", C::Cantidad, 80},
-                     {"Costo", C::Monto, 100, kMascara},
-                     {"Importe", C::Monto, 110, kMascara, true},
+                     {"Costo", C::Monto, 100, report::kMascaraMonto},
+                     {"Importe", C::Monto, 110, report::kMascaraMonto, true},
                      {"Serial", C::Texto, -1, {}, true},
                      {"Existencia", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cProducto, cDescripcion, cUnm, cCantidad, cCosto});
@@ -154,7 +144,7 @@ void Tfproajustesinventario::editmon_codigoExit()
 {
     const QString mon = editmon_codigo->text().trimmed();
     if (mon.isEmpty()) return;
-    db::Query q(conexion(), "select mon_codigo from monedas where mon_codigo = :m");
+    db::Query q(Conexion(), "select mon_codigo from monedas where mon_codigo = :m");
     q.bind("m", mon).open();
     if (q.isEmpty()) {
         editmon_codigo->setFocus();
@@ -203,14 +193,14 @@ bool Tfproajustesinventario::articuloExit(int row)
 {
     const QString codigo = sgDetalle->cells(cProducto, row).trimmed();
     if (codigo.isEmpty()) return true;
-    db::Row art = LeerArticulo(conexion(), codigo);
+    db::Row art = LeerArticulo(Conexion(), codigo);
     if (art.isEmpty()) {
         // Not found: the lookup opens with the text typed, and the chosen code is read.
         gs_texto_buscar = codigo;
         gs_campo_grid = "art_codigo";
         ConsultarControlActivo(sgDetalle);
         gs_texto_buscar.clear();
-        art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
+        art = LeerArticulo(Conexion(), sgDetalle->cells(cProducto, row).trimmed());
         if (art.isEmpty()) return false;
     }
     if (art.str("art_controla_existencia").trimmed() != "S")
@@ -222,7 +212,7 @@ bool Tfproajustesinventario::articuloExit(int row)
     const QString alm = editalm_codigo->text().trimmed();
     db::Row stock;
     if (!alm.isEmpty()) {
-        stock = LeerArticuloAlmacen(conexion(), art.str("art_codigo"), alm).value_or(db::Row());
+        stock = LeerArticuloAlmacen(Conexion(), art.str("art_codigo"), alm).value_or(db::Row());
         if (stock.isEmpty() && salida_)
             throw Rechazo("Este artículo no existe en el almacén seleccionado.");
     }
@@ -235,7 +225,7 @@ bool Tfproajustesinventario::articuloExit(int row)
     if (!alm.isEmpty()) {
         // A first line of the article in the warehouse leaves its empty stock row behind.
         if (stock.isEmpty())
-            CrearArticuloAlmacen(conexion(), alm, art.str("art_codigo"));
+            CrearArticuloAlmacen(Conexion(), alm, art.str("art_codigo"));
         else
             escribirNumero(cCosto, row, CostoSegunMetodo(stock));
     }
@@ -246,16 +236,16 @@ bool Tfproajustesinventario::unidadExit(int row)
 {
     const QString unm = sgDetalle->cells(cUnm, row).trimmed();
     if (unm.isEmpty()) return true;
-    db::Query u(conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
+    db::Query u(Conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
     u.bind("u", unm).open();
     if (u.isEmpty()) {
         sgDetalle->setCells(cUnm, row, QString());
         throw Rechazo("Unidad de medida no encontrada.");
     }
-    const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
+    const db::Row art = LeerArticulo(Conexion(), sgDetalle->cells(cProducto, row).trimmed());
     const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
     if (!base.isEmpty() && base != unm) {
-        db::Query c(conexion());
+        db::Query c(Conexion());
         c.sql("select 1 as hay from unidades_medidas_conversion")
             .sql(" where unm_codigo = :u and unm_codigo_base = :b")
             .bind("u", unm)
@@ -274,7 +264,7 @@ bool Tfproajustesinventario::cantidadExit(int row)
     const QString cantidad = sgDetalle->cells(cCantidad, row).trimmed();
     if (cantidad.isEmpty()) return true;
     if (salida_ && sgDetalle->col() == cCantidad) {
-        const db::Row stock = LeerArticuloAlmacen(conexion(), sgDetalle->cells(cProducto, row),
+        const db::Row stock = LeerArticuloAlmacen(Conexion(), sgDetalle->cells(cProducto, row),
                                                   editalm_codigo->text())
                                   .value_or(db::Row());
         if (!stock.isEmpty() && stock.dbl("ara_existencia") < num::leer(cantidad)) {
@@ -307,7 +297,7 @@ void Tfproajustesinventario::edittri_codigoExit()
         return;
     }
     const QList<db::Row> filas =
-        LeerTransaccionInventario(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+        LeerTransaccionInventario(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) {
         edittri_codigo->setFocus();
         throw Rechazo(kTransaccionNoEncontrada);
@@ -386,7 +376,7 @@ void Tfproajustesinventario::btnGrabarClick()
         a.lineas << l;
     }
     completarAjuste(a);
-    if (!GrabarAjusteInventario(conexion(), a, salida_ && ls_est == "S")) return;
+    if (!GrabarAjusteInventario(Conexion(), a, salida_ && ls_est == "S")) return;
     edittri_codigo->setText(QString::number(a.numero));
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(a.numero);
@@ -405,7 +395,7 @@ std::unique_ptr<report::Report> Tfproajustesinventario::crearReporte()
         throw Rechazo("Debe especificar un número de transacción.");
     }
     const bool subrayado = !ObtenerTituloReporte(gs_loc_codigo).isEmpty() && gb_loc_indicador_rep;
-    const QList<db::Row> lineas = LineasImpresionInventario(conexion(), tdo, numero.toLongLong());
+    const QList<db::Row> lineas = LineasImpresionInventario(Conexion(), tdo, numero.toLongLong());
     if (lineas.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
     const db::Row& h = lineas.first();
     if (h.str("tri_ind_autorizada").trimmed() != "S" && h.str("tri_estado").trimmed() != "A") {
@@ -423,7 +413,7 @@ void Tfproajustesinventario::btnImprimirClick()
     r->onAfterPrint([tdo, numero](report::Device d) {
         if (d != report::Device::Printer) return;
         try {
-            MarcarTransaccionImpresa(conexion(), tdo, numero);
+            MarcarTransaccionImpresa(Conexion(), tdo, numero);
         } catch (const db::Error&) {
             ui::mostrarError("Error al grabar el estado de la transaccion.");
         }

@@ -22,17 +22,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-
-const QString kMascara = "#,###,##0.00";
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
+#include "platform/report/format.h"
 
 TFProInventarioFisico::TFProInventarioFisico(QWidget* parent)
     : TFormaDocumento("FProInventarioFisico", "Registro de Inventario Físico", parent)
@@ -78,9 +68,9 @@ TFProInventarioFisico::TFProInventarioFisico(QWidget* parent)
                      {"Descripción del Artículo", C::Texto, 260, {}, true},
                      {"Serie", C::Texto, 90},
                      {"UNM", C::Codigo, 50, {}, false, "unm_codigo"},
-                     {"Cantidad", C::Cantidad, 80, kMascara},
-                     {"Costo Unitario", C::Monto, 100, kMascara},
-                     {"Total", C::Monto, 110, kMascara, true},
+                     {"Cantidad", C::Cantidad, 80, report::kMascaraMonto},
+                     {"Costo Unitario", C::Monto, 100, report::kMascaraMonto},
+                     {"Total", C::Monto, 110, report::kMascaraMonto, true},
                      {"Serial", C::Texto, -1, {}, true},
                      {"Existencia", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cArticulo, cUnm, cCantidad, cCosto});
@@ -151,9 +141,9 @@ bool TFProInventarioFisico::celdaExit(int col, int row)
         return serieExit(row);
     if (col == cUnm && !texto.isEmpty()) {
         const QString base =
-            LeerArticulo(conexion(), sgDetalle->cells(cArticulo, row).trimmed()).str("unm_codigo");
+            LeerArticulo(Conexion(), sgDetalle->cells(cArticulo, row).trimmed()).str("unm_codigo");
         try {
-            FactorConversionLinea(conexion(), texto, base);
+            FactorConversionLinea(Conexion(), texto, base);
         } catch (const db::Error&) {
             sgDetalle->setCells(cUnm, row, QString());
             throw Rechazo("Conversion no definida para esta unidad.");
@@ -174,8 +164,8 @@ bool TFProInventarioFisico::articuloExit(int row)
         throw Rechazo("Digite un número de toma");
     }
     // A barcode or a serial number stands for its article.
-    const QString art = ResolverArticuloConteo(conexion(), sgDetalle->cells(cArticulo, row));
-    const db::Row a = art.isEmpty() ? db::Row() : LeerArticulo(conexion(), art);
+    const QString art = ResolverArticuloConteo(Conexion(), sgDetalle->cells(cArticulo, row));
+    const db::Row a = art.isEmpty() ? db::Row() : LeerArticulo(Conexion(), art);
     if (a.isEmpty() || a.str("art_controla_existencia") != "S")
         throw Rechazo("Este articulo o producto no controla existencia.");
     if (a.str("art_estado") != "A") {
@@ -203,7 +193,7 @@ bool TFProInventarioFisico::articuloExit(int row)
     }
     if (a.str("art_ind_serial") != "S") {
         const std::optional<db::Row> fila =
-            LeerArticuloAlmacen(conexion(), art, editalm_codigo->text().trimmed());
+            LeerArticuloAlmacen(Conexion(), art, editalm_codigo->text().trimmed());
         sgDetalle->setCells(cExistencia, row,
                             fila ? QString::number(fila->dbl("ara_existencia")) : QString());
         if (fila && !(numero(cCosto, row) > 0))
@@ -215,7 +205,7 @@ bool TFProInventarioFisico::articuloExit(int row)
 bool TFProInventarioFisico::serieExit(int row)
 {
     const std::optional<db::Row> fila =
-        LeerSerialAlmacen(conexion(), sgDetalle->cells(cArticulo, row),
+        LeerSerialAlmacen(Conexion(), sgDetalle->cells(cArticulo, row),
                           editalm_codigo->text(), sgDetalle->cells(cSerie, row));
     if (!fila)
         // A serial found on the shelf but not in the books may still be counted.
@@ -270,7 +260,7 @@ void TFProInventarioFisico::editcon_tomaExit()
         editcon_toma->setFocus();
         throw Rechazo("Numero de toma no valida.");
     }
-    const QList<db::Row> filas = LeerConteoFisico(conexion(), num);
+    const QList<db::Row> filas = LeerConteoFisico(Conexion(), num);
     if (filas.isEmpty()) {
         editcon_codigo->setFocus();
         throw Rechazo(kConteoNoEncontrado);
@@ -346,7 +336,7 @@ void TFProInventarioFisico::btnGrabarClick()
                          .existencia = numero(cExistencia, row)});
     pbProgreso->setRange(0, std::max<int>(1, k.lineas.size()));
     try {
-        GrabarConteoFisico(conexion(), k, [this](int hechas, int) {
+        GrabarConteoFisico(Conexion(), k, [this](int hechas, int) {
             pbProgreso->setValue(hechas);
             return true;
         });

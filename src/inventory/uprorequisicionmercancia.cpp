@@ -21,15 +21,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 std::unique_ptr<report::Report> CrearReporteRequisicion(const QList<db::Row>& filas, bool subrayado)
 {
     auto r = std::make_unique<report::Report>("ppReport1");
@@ -170,7 +161,7 @@ bool TFProRequisicionMercancia::celdaExit(int col, int row)
         if (BuscarAlmacen(texto, false).trimmed().isEmpty())
             throw Rechazo("Almacen NO encontrado o NO existe");
     } else if (col == cCodigo && !texto.isEmpty()) {
-        const db::Row art = LeerArticulo(conexion(), texto);
+        const db::Row art = LeerArticulo(Conexion(), texto);
         if (!art.isEmpty()) {
             sgDetalle->setCells(cDescripcion, row, art.str("art_descripcion"));
             sgDetalle->setCells(cReferencia, row, art.str("art_referencia"));
@@ -182,7 +173,7 @@ bool TFProRequisicionMercancia::celdaExit(int col, int row)
                editTdo_codigo->toolTip().toUpper() == "S") {
         // A type that moves stock may not ask for more than the line's warehouse holds.
         const std::optional<db::Row> stock = LeerArticuloAlmacen(
-            conexion(), sgDetalle->cells(cCodigo, row).trimmed(),
+            Conexion(), sgDetalle->cells(cCodigo, row).trimmed(),
             sgDetalle->cells(cAlmacen, row).trimmed());
         if (numero(cCantidad, row) > (stock ? stock->dbl("ara_existencia") : 0.0) + 1e-9) {
             ui::informar("STOP!!! Esta cantidad es mayor que la existencia.");
@@ -215,7 +206,7 @@ void TFProRequisicionMercancia::editrem_codigoExit()
     const QString texto = editrem_codigo->text().trimmed();
     if (texto.isEmpty()) return;
     const QList<db::Row> filas =
-        LeerRequisicion(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+        LeerRequisicion(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) EnfocarYRechazar(editrem_codigo, kTransaccionNoEncontrada);
     const db::Row& h = filas.first();
     aplicarEstado(h.str("rem_estado"));
@@ -251,7 +242,7 @@ void TFProRequisicionMercancia::btnGrabarClick()
                                      sgDetalle->cells(cCodigo, r).trimmed(),
                                      sgDetalle->cells(cDescripcion, r),
                                      sgDetalle->cells(cReferencia, r), numero(cCantidad, r)};
-    if (!GrabarRequisicion(conexion(), q)) return;
+    if (!GrabarRequisicion(Conexion(), q)) return;
     editrem_codigo->setText(QString::number(q.numero));
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(q.numero);
@@ -270,7 +261,7 @@ void TFProRequisicionMercancia::btnImprimirClick()
         return;
     }
     QList<db::Row> filas;
-    for (const db::Row& f : LeerRequisicion(conexion(), editTdo_codigo->text().trimmed(),
+    for (const db::Row& f : LeerRequisicion(Conexion(), editTdo_codigo->text().trimmed(),
                                             editrem_codigo->text().trimmed().toLongLong()))
         if (!f.isNull("rmd_item")) filas << f;
     if (filas.isEmpty()) {

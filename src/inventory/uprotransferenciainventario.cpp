@@ -24,15 +24,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascara = "###,###,##0.00";
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 // Fills a list with the company's codes and names, in the order the database gives them. A
 // database without the table leaves the list empty.
@@ -40,7 +34,7 @@ void llenarLista(ui::CodeCombo* lista, const QString& sql)
 {
     lista->clear();
     try {
-        db::Query q(conexion(), sql);
+        db::Query q(Conexion(), sql);
         q.bind("cia", gs_cia_codigo).open();
         for (const db::Row& r : q.rows()) lista->addEntry(r.str("codigo").trimmed(), r.str("nombre"));
     } catch (const db::Error& e) {
@@ -71,7 +65,7 @@ TFProTransferenciaInventario::TFProTransferenciaInventario(QWidget* parent)
                           " where cia_codigo = :cia");
     llenarLista(cbTransporte, "select mtr_codigo as codigo, mtr_descripcion as nombre"
                               " from medios_transporte where cia_codigo = :cia");
-    ls_mod_imp = PuedeModificarImpreso(conexion(), gs_usr_codigo) ? "S" : "N";
+    ls_mod_imp = PuedeModificarImpreso(Conexion(), gs_usr_codigo) ? "S" : "N";
     limpiar();
     connect(this, &ui::ChildWindow::closing, this, [] { gs_forma_activa.clear(); });
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
@@ -131,8 +125,8 @@ void TFProTransferenciaInventario::construir()
                      {"Descripción", C::Texto, 260, {}, true},
                      {"Referencia", C::Texto, 100, {}, true},
                      {"Cantidad", C::Cantidad, 80},
-                     {"Costo", C::Monto, 100, kMascara, true},
-                     {"Total", C::Monto, 110, kMascara, true},
+                     {"Costo", C::Monto, 100, report::kMascaraMonto, true},
+                     {"Total", C::Monto, 110, report::kMascaraMonto, true},
                      {"UNM", C::Texto, -1, {}, true}});
     sgDetalle->setEnterColumns({cCodigo, cDescripcion, cReferencia, cCantidad});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
@@ -233,7 +227,7 @@ void TFProTransferenciaInventario::edidloc_codigoExit()
     editloc_descripcion->setText(BuscarLocalidad(loc, true));
     gb_validar_acceso = true;
     if (!edittri_codigo->text().trimmed().isEmpty()) return;
-    const QString defecto = AlmacenDefaultLocalidad(conexion(), loc);
+    const QString defecto = AlmacenDefaultLocalidad(Conexion(), loc);
     if (!defecto.isEmpty() && defecto != editalm_codigo->text().trimmed()) {
         editalm_codigo_destino->setText(defecto);
         editalm_codigo_destinoExit();
@@ -277,13 +271,13 @@ bool TFProTransferenciaInventario::articuloExit(int row)
 {
     const QString codigo = sgDetalle->cells(cCodigo, row).trimmed();
     if (codigo.isEmpty()) return true;
-    db::Row art = LeerArticulo(conexion(), codigo);
+    db::Row art = LeerArticulo(Conexion(), codigo);
     if (art.isEmpty()) {
         gs_texto_buscar = codigo;
         gs_campo_grid = "art_codigo";
         ConsultarControlActivo(sgDetalle);
         gs_texto_buscar.clear();
-        art = LeerArticulo(conexion(), sgDetalle->cells(cCodigo, row).trimmed());
+        art = LeerArticulo(Conexion(), sgDetalle->cells(cCodigo, row).trimmed());
         if (art.isEmpty()) return false;
     }
     if (art.str("art_controla_existencia").trimmed() != "S")
@@ -304,14 +298,14 @@ bool TFProTransferenciaInventario::cantidadExit(int row)
     const double cantidad = numero(cCantidad, row);
     if (codigo.isEmpty() || cantidad < 0) return true;
     const std::optional<db::Row> stock =
-        LeerArticuloAlmacen(conexion(), codigo, editalm_codigo->text().trimmed());
+        LeerArticuloAlmacen(Conexion(), codigo, editalm_codigo->text().trimmed());
     if (!stock) {
         sgDetalle->setCurrentCell(row, cCantidad);
         throw Rechazo("Artículo no encontrado en el almacén origen.");
     }
     // The stock is counted in base units; a line in boxes needs the units they hold.
-    const db::Row art = LeerArticulo(conexion(), codigo);
-    const double factor = FactorConversionLinea(conexion(), sgDetalle->cells(cUnm, row),
+    const db::Row art = LeerArticulo(Conexion(), codigo);
+    const double factor = FactorConversionLinea(Conexion(), sgDetalle->cells(cUnm, row),
                                                 art.str("unm_codigo"));
     if (cantidad * factor > stock->dbl("ara_existencia") + 1e-9) {
         sgDetalle->setCurrentCell(row, cCantidad);
@@ -369,7 +363,7 @@ void TFProTransferenciaInventario::editnumero_compraExit()
 
 void TFProTransferenciaInventario::GetCompra(const QString& tdo, qint64 numero)
 {
-    const QList<LineaTransferencia> lineas = LineasCompraTransferencia(conexion(), tdo, numero);
+    const QList<LineaTransferencia> lineas = LineasCompraTransferencia(Conexion(), tdo, numero);
     if (lineas.isEmpty()) {
         editnumero_compra->setFocus();
         ui::informar("Compra no encontrada o no está actualizada. Por favor, verifique y trate "
@@ -383,7 +377,7 @@ void TFProTransferenciaInventario::GetRequisicion(const QString& cia, const QStr
                                                   qint64 numero, const QString& tdo)
 {
     const RequisicionTransferencia r = LineasRequisicionTransferencia(
-        conexion(), cia, loc, tdo, numero, editalm_codigo->text());
+        Conexion(), cia, loc, tdo, numero, editalm_codigo->text());
     if (!r.mensaje.isEmpty()) {
         editnumero_compra->clear();
         ui::informar(r.mensaje);
@@ -427,7 +421,7 @@ void TFProTransferenciaInventario::edittri_codigoExit()
         return;
     }
     const QList<db::Row> filas =
-        LeerTransaccionInventario(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+        LeerTransaccionInventario(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) EnfocarYRechazar(edittri_codigo, kTransaccionNoEncontrada);
     const db::Row& h = filas.first();
     if (permitirModificarImpreso(h.str("tri_ind_impresa").trimmed() == "S", ls_mod_imp == "S"))
@@ -496,7 +490,7 @@ void TFProTransferenciaInventario::btnGrabarClick()
         t.lineas << LineaTransferencia{sgDetalle->cells(cCodigo, r).trimmed(), {}, {},
                                        numero(cCantidad, r), numero(cCosto, r),
                                        sgDetalle->cells(cUnm, r).trimmed()};
-    if (!GrabarTransferencia(conexion(), t)) return;
+    if (!GrabarTransferencia(Conexion(), t)) return;
     edittri_codigo->setText(QString::number(t.numero));
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(t.numero);
@@ -516,7 +510,7 @@ void TFProTransferenciaInventario::btnImprimirClick()
         edittri_codigo->setFocus();
         return;
     }
-    const QList<db::Row> filas = LeerTransferenciaImpresion(conexion(), tdo, numero);
+    const QList<db::Row> filas = LeerTransferenciaImpresion(Conexion(), tdo, numero);
     if (filas.isEmpty()) {
         ui::informar(kTransaccionNoEncontrada);
         return;
@@ -536,7 +530,7 @@ void TFProTransferenciaInventario::btnImprimirClick()
     r->onAfterPrint([tdo, numero](report::Device d) {
         if (d != report::Device::Printer) return;
         try {
-            MarcarTransaccionImpresa(conexion(), tdo, numero);
+            MarcarTransaccionImpresa(Conexion(), tdo, numero);
         } catch (const db::Error& e) {
             ui::mostrarError("Error al grabar el estado de la transaccion: " + e.text());
         }

@@ -21,11 +21,6 @@ namespace {
 const QString kSinTransacciones = "No se encontraron transacciones.";
 const QString kSinRegistros = "No se encontraron registros con estos critérios. Verifíque.!";
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
 // Rows of the query, or the screen's message when there are none.
 report::Data datosDe(CriteriosReporte& q, const QString& sinFilas)
 {
@@ -273,7 +268,7 @@ void TFRepInventarioActual::editmon_codigoExit()
 {
     const QString codigo = editmon_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    db::Query q(principal());
+    db::Query q(Conexion());
     q.sql("select mon_codigo from monedas where mon_codigo = :mon").bind("mon", codigo).open();
     if (q.isEmpty()) {
         editmon_codigo->setFocus();
@@ -306,7 +301,7 @@ std::unique_ptr<report::Report> TFRepInventarioActual::generarReporte()
         f.tri = edittri_codigo->text();
         f.fechaCierre = fechaCriterio(editfecha, "Fecha");
     }
-    auto q = ConsultaInventarioActual(principal(), f);
+    auto q = ConsultaInventarioActual(Conexion(), f);
     const report::Data datos = datosDe(*q, kSinTransacciones);
 
     OpcionesInventarioActual o;
@@ -365,7 +360,7 @@ std::unique_ptr<report::Report> TFRepInventarioActualMultiCompanias::generarRepo
     f.tasa = TasaReporte(editmon_tasa->text());
     f.costoUtilizado = gs_costo_utilizado;
     const double factor = chkItbis->isChecked() ? 1 + gr_cia_itbis / 100.0 : 1.0;
-    auto q = ConsultaInventarioMultiCompanias(principal(), f, factor);
+    auto q = ConsultaInventarioMultiCompanias(Conexion(), f, factor);
     const db::Query& filas = q->abrir();
     if (filas.isEmpty()) throw db::Error(kSinTransacciones);
 
@@ -430,7 +425,7 @@ std::unique_ptr<report::Report> TFRepArticulosAlmacen::generarReporte()
     FiltroArticulosAlmacen f;
     filtro(f);
     f.existenciaCero = cbExistencia->isChecked();
-    auto q = ConsultaArticulosAlmacen(principal(), f);
+    auto q = ConsultaArticulosAlmacen(Conexion(), f);
     const report::Data datos = datosDe(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Articulos por Almacen");
@@ -481,7 +476,7 @@ std::unique_ptr<report::Report> TFRepInventarioUnidades::generarReporte()
     f.costoUtilizado = gs_costo_utilizado;
     f.unm = editunm_codigo->text();
     f.ordenUnidad = edituma_codigo->text();
-    auto q = ConsultaInventarioUnidades(principal(), f);
+    auto q = ConsultaInventarioUnidades(Conexion(), f);
     const report::Data datos = datosDe(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Inventario por Unidades de Medidas");
@@ -527,7 +522,7 @@ std::unique_ptr<report::Report> TFRepMinimaMaximaReorden::generarReporte()
     filtro(f);
     f.existenciaCero = cbExistencia->isChecked();
     f.soloReorden = cbReorden->isChecked();
-    auto q = ConsultaMinimaMaximaReorden(principal(), f);
+    auto q = ConsultaMinimaMaximaReorden(Conexion(), f);
     const report::Data datos = datosDe(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte Existencia Minima, Maxima y Punto de Reorden");
@@ -561,7 +556,7 @@ std::unique_ptr<report::Report> TFRepArticulosSinExistencia::generarReporte()
 {
     FiltroExistencias f;
     filtro(f);
-    auto q = ConsultaArticulosSinExistencia(principal(), f);
+    auto q = ConsultaArticulosSinExistencia(Conexion(), f);
     const report::Data datos = datosDe(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Articulos sin Existencia");
@@ -593,7 +588,7 @@ std::unique_ptr<report::Report> TFRepExistenciasPreciosCostos::generarReporte()
 {
     FiltroExistencias f;
     filtro(f);
-    auto q = ConsultaExistenciasPreciosCostos(principal(), f, cbExistencia->isChecked());
+    auto q = ConsultaExistenciasPreciosCostos(Conexion(), f, cbExistencia->isChecked());
     const report::Data datos = datosDe(*q, kSinRegistros);
 
     EncabezadoReporte e = encabezado("Reporte de Existencias, Precios y Costos");

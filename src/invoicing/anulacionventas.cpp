@@ -12,7 +12,7 @@
 
 namespace {
 
-QString mayus(const QString& s)
+QString mayusAnulacion(const QString& s)
 {
     return s.trimmed().toUpper();
 }
@@ -25,7 +25,7 @@ db::Row fila(db::Connection& c, const QString& sql, const QVariantHash& p)
     return q.isEmpty() ? db::Row() : q.row();
 }
 
-QString col(const db::Row& r, const QString& columna)
+QString columnaAnulacion(const db::Row& r, const QString& columna)
 {
     return r.isEmpty() ? QString() : r.str(columna);
 }
@@ -45,7 +45,7 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
     const qint64 fac = f.integer("fac_codigo");
     const db::Row pf =
         fila(c, "select * from parametros_fac where cia_codigo = :cia", {{"cia", gs_cia_codigo}});
-    const QString tdo = col(pf, "tdo_recibo_devolucion").trimmed();
+    const QString tdo = columnaAnulacion(pf, "tdo_recibo_devolucion").trimmed();
     if (tdo.isEmpty()) throw RechazoProceso(kSinTipoReciboDevolucion);
     const QString referencia = tdoFac + "-" + QString::number(fac);
     const db::Row existente =
@@ -74,12 +74,12 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
                          {"cxc_monto_pagado", 0.0},
                          {"cxc_monto_original", monto},
                          {"cxc_balance", monto},
-                         {"cob_codigo", col(cob, "par_cob_codigo").trimmed()},
+                         {"cob_codigo", columnaAnulacion(cob, "par_cob_codigo").trimmed()},
                          {"cxc_estado", "A"},
                          {"cxc_dia_pago", 0},
                          {"cxc_referencia", referencia},
                          {"mon_tasa", 1.0},
-                         {"ven_codigo", col(pf, "par_ven_codigo").trimmed()},
+                         {"ven_codigo", columnaAnulacion(pf, "par_ven_codigo").trimmed()},
                          {"cxc_concepto", QString("Anulación de la Factura " + referencia)},
                          {"cxc_entrada_generada", "S"},
                          {"cxc_ind_impresa", "N"},
@@ -91,7 +91,7 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
                               "select tdo_ediario_banco, cat_codigo from tipos_documentos"
                               " where cia_codigo = :cia and tdo_codigo = :tdo",
                               {{"cia", gs_cia_codigo}, {"tdo", tdo}});
-    if (mayus(col(tipo, "tdo_ediario_banco")) == "E") {
+    if (mayusAnulacion(columnaAnulacion(tipo, "tdo_ediario_banco")) == "E") {
         const db::Row con =
             fila(c, "select cat_efectivo from parametros_con where cia_codigo = :cia",
                  {{"cia", gs_cia_codigo}});
@@ -104,7 +104,7 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
                  {"cxc_codigo", numero},
                  {"tdc_item", item},
                  {"tdc_fecha", fecha},
-                 {"cat_codigo", item == 1 ? col(con, "cat_efectivo") : col(tipo, "cat_codigo")},
+                 {"cat_codigo", item == 1 ? columnaAnulacion(con, "cat_efectivo") : columnaAnulacion(tipo, "cat_codigo")},
                  {"cco_codigo", QString()},
                  {"tdc_debito", item == 1 ? monto : 0.0},
                  {"tdc_credito", item == 2 ? monto : 0.0},
@@ -115,7 +115,7 @@ void creditoAnticipo(db::Connection& c, const db::Row& f, double monto, bool lin
         EscribirMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo, numero},
                                 {{.ccd_item = 1,
                                   .caj_codigo = f.str("caj_codigo"),
-                                  .fpa_codigo = col(pf, "par_fpa_codigo").trimmed(),
+                                  .fpa_codigo = columnaAnulacion(pf, "par_fpa_codigo").trimmed(),
                                   .usr_codigo = gs_usr_codigo,
                                   .trs_fecha = fecha,
                                   .trs_monto = monto,
@@ -138,7 +138,7 @@ void AnularDocumentoVenta(db::Connection& c, const QString& tdo_codigo, qint64 n
                               "select tdo_tipo from tipos_documentos where cia_codigo = :cia"
                               " and tdo_codigo = :tdo",
                               {{"cia", gs_cia_codigo}, {"tdo", tdo}});
-    const bool factura = mayus(col(tipo, "tdo_tipo")) == "FT";
+    const bool factura = mayusAnulacion(columnaAnulacion(tipo, "tdo_tipo")) == "FT";
 
     if (!factura) {
         if (fila(c,
@@ -165,7 +165,7 @@ void AnularDocumentoVenta(db::Connection& c, const QString& tdo_codigo, qint64 n
         const db::Row plan = fila(
             c, QString("select * from facturas_desglose") + donde + " and fac_codigo = :num", k);
         const double inicial = plan.isEmpty() ? 0 : plan.dbl("fac_inicial");
-        const QString tdoIni = col(plan, "cxc_tdo_codigo").trimmed();
+        const QString tdoIni = columnaAnulacion(plan, "cxc_tdo_codigo").trimmed();
         const qint64 ini = plan.isEmpty() ? 0 : plan.integer("cxc_codigo");
         if (inicial > 0 && !tdoIni.isEmpty() && ini > 0) {
             const bool mismoDia = f.date("fac_fecha") == hoy;

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString mayus(const QString& s)
+QString mayusDesactualizacion(const QString& s)
 {
     return s.trimmed().toUpper();
 }
@@ -103,7 +103,7 @@ void devolverExistencia(db::Connection& c, const QString& tdo, qint64 fac)
         .bind("cia", gs_cia_codigo)
         .bind("tdo", tdo)
         .open();
-    const QString contrario = mayus(t.isEmpty() ? QString() : t.str("tdo_entrada_salida")) == "E"
+    const QString contrario = mayusDesactualizacion(t.isEmpty() ? QString() : t.str("tdo_entrada_salida")) == "E"
                                   ? QStringLiteral("S")
                                   : QStringLiteral("E");
     db::Query q(c);
@@ -162,7 +162,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     db::Transaction t(c);
     const db::Row f = leerFactura(c, tdo, fac, true);
     if (f.isEmpty()) throw RechazoProceso(kDesFacturaNoEncontrada);
-    const QString estado = mayus(f.str("fac_estado"));
+    const QString estado = mayusDesactualizacion(f.str("fac_estado"));
     const bool actualizada = estado == "A";
     // A pending invoice may hold leftovers under its key for a user with the right; an annulled
     // one is never brought back to life.
@@ -174,7 +174,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     p.sql("select par_sf_conduce from parametros_fac where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
-    const bool sfConduce = !p.isEmpty() && mayus(p.str("par_sf_conduce")) == "S";
+    const bool sfConduce = !p.isEmpty() && mayusDesactualizacion(p.str("par_sf_conduce")) == "S";
     db::Query n(c);
     n.sql("select count(*) as n from conduces")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc")

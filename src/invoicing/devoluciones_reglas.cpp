@@ -17,14 +17,14 @@
 
 namespace {
 
-using Clave = QPair<QString, QString>;  // warehouse, article
+using ClaveAlmacenArticulo = QPair<QString, QString>;  // warehouse, article
 
-Clave clave(const QString& alm, const QString& art)
+ClaveAlmacenArticulo clave(const QString& alm, const QString& art)
 {
     return {alm.trimmed().toUpper(), art.trimmed().toUpper()};
 }
 
-db::Row leerTipo(db::Connection& c, const QString& tdo_codigo)
+db::Row leerTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
 {
     db::Query q(c);
     q.sql("select * from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
@@ -73,9 +73,9 @@ db::Row leerDesglose(db::Connection& c, const QString& tdo_factura, qint64 fac_c
 
 // Quantities other returns of the invoice took, by warehouse and article. A posted return is
 // counted once whether the invoice line already carries it or not.
-QHash<Clave, double> cantidadesDevueltas(db::Connection& c, const QString& tdo_factura,
+QHash<ClaveAlmacenArticulo, double> cantidadesDevueltas(db::Connection& c, const QString& tdo_factura,
                                          qint64 fac_codigo, const QString& tdo_devolucion,
-                                         qint64 devolucion, const QHash<Clave, double>& anotadas)
+                                         qint64 devolucion, const QHash<ClaveAlmacenArticulo, double>& anotadas)
 {
     db::Query q(c);
     q.sql("select dde.alm_codigo, dde.art_codigo, dev.dev_estado,")
@@ -96,16 +96,16 @@ QHash<Clave, double> cantidadesDevueltas(db::Connection& c, const QString& tdo_f
         .bind("tdo_dev", tdo_devolucion)
         .bind("dev", devolucion)
         .open();
-    QHash<Clave, double> pendientes;
-    QHash<Clave, double> actualizadas;
+    QHash<ClaveAlmacenArticulo, double> pendientes;
+    QHash<ClaveAlmacenArticulo, double> actualizadas;
     for (const db::Row& r : q.rows()) {
-        const Clave k = clave(r.str("alm_codigo"), r.str("art_codigo"));
+        const ClaveAlmacenArticulo k = clave(r.str("alm_codigo"), r.str("art_codigo"));
         (r.str("dev_estado").trimmed() == "A" ? actualizadas : pendientes)[k] += r.dbl("cantidad");
     }
-    QHash<Clave, double> out = pendientes;
-    QSet<Clave> claves(actualizadas.keyBegin(), actualizadas.keyEnd());
+    QHash<ClaveAlmacenArticulo, double> out = pendientes;
+    QSet<ClaveAlmacenArticulo> claves(actualizadas.keyBegin(), actualizadas.keyEnd());
     for (auto it = anotadas.keyBegin(); it != anotadas.keyEnd(); ++it) claves.insert(*it);
-    for (const Clave& k : std::as_const(claves))
+    for (const ClaveAlmacenArticulo& k : std::as_const(claves))
         out[k] += std::max(actualizadas.value(k), anotadas.value(k));
     return out;
 }
@@ -128,10 +128,10 @@ FacturaDevolucion verificarCantidades(db::Connection& c, const DevolucionVenta& 
 {
     const FacturaDevolucion f =
         LeerFacturaDevolucion(c, d.tdo_factura, d.factura, d.fecha, d.tdo_codigo, d.numero);
-    QHash<Clave, double> disponible;
+    QHash<ClaveAlmacenArticulo, double> disponible;
     for (const LineaFacturaDevolucion& l : f.lineas)
         disponible[clave(l.alm_codigo, l.art_codigo)] += l.disponible();
-    QHash<Clave, double> pedido;
+    QHash<ClaveAlmacenArticulo, double> pedido;
     for (const LineaDevolucion& l : d.lineas) pedido[clave(l.alm_codigo, l.art_codigo)] += l.cantidad;
     for (auto it = pedido.cbegin(); it != pedido.cend(); ++it) {
         const double queda = disponible.value(it.key());
@@ -151,7 +151,7 @@ void verificarContraFactura(db::Connection& c, const DevolucionVenta& d, const d
 {
     if (d.tdo_factura.isEmpty() || d.factura <= 0)
         throw Rechazo("Debe especificar la factura que se devuelve.");
-    const db::Row tipoFactura = leerTipo(c, d.tdo_factura);
+    const db::Row tipoFactura = leerTipoDevolucion(c, d.tdo_factura);
     if (tipoFactura.isEmpty() ||
         (tipoFactura.str("tdo_afecta_cxc").trimmed() == "S") !=
             (tipo.str("tdo_afecta_cxc").trimmed() == "S"))
@@ -342,7 +342,7 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
         .bind("tdo", tdo_factura)
         .bind("fac", fac_codigo)
         .open();
-    QHash<Clave, double> anotadas;  // returned quantities the posted returns wrote on the lines
+    QHash<ClaveAlmacenArticulo, double> anotadas;  // returned quantities the posted returns wrote on the lines
     for (const db::Row& r : q.rows()) {
         LineaFacturaDevolucion l;
         l.alm_codigo = r.str("alm_codigo").trimmed();
@@ -364,7 +364,7 @@ FacturaDevolucion LeerFacturaDevolucion(db::Connection& c, const QString& tdo_fa
     }
 
     // What other returns took is spread over the invoice's lines of the article in order.
-    QHash<Clave, double> devuelto =
+    QHash<ClaveAlmacenArticulo, double> devuelto =
         cantidadesDevueltas(c, tdo_factura, fac_codigo, tdo_devolucion, devolucion, anotadas);
     for (LineaFacturaDevolucion& l : f.lineas) {
         double& resto = devuelto[clave(l.alm_codigo, l.art_codigo)];
@@ -493,7 +493,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
     const TotalesDevolucion t = TotalizarDevolucion(d.lineas);
     g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un tipo de documento");
-        tipo = leerTipo(cx, d.tdo_codigo);
+        tipo = leerTipoDevolucion(cx, d.tdo_codigo);
         if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed() != "DV") throw Rechazo(kTipoNoDevolucion);
         if (!d.fecha.isValid()) throw Rechazo("Debe especificar una fecha.");
         if (d.alm_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un almacén");

@@ -16,7 +16,7 @@ using factura::Linea;
 
 namespace {
 
-bool EsS(const db::Row& r, const QString& col)
+bool EsSLinea(const db::Row& r, const QString& col)
 {
     return r.has(col) && r.str(col).trimmed().toUpper() == "S";
 }
@@ -70,7 +70,7 @@ void VerificarAlmacenFactura(db::Connection& c, const QString& alm_codigo, const
     db::Query q(c, "select alm_ind_facturable from almacenes "
                    "where cia_codigo = :cia and alm_codigo = :alm");
     q.bind("cia", gs_cia_codigo).bind("alm", alm_codigo.trimmed()).open();
-    if (q.isEmpty() || (!aceptarNoFacturable && !EsS(q.rows().first(), "alm_ind_facturable")))
+    if (q.isEmpty() || (!aceptarNoFacturable && !EsSLinea(q.rows().first(), "alm_ind_facturable")))
         throw Rechazo(noFacturable);
     if (!ValidarAlmacenLocalidad(alm_codigo.trimmed(), gs_loc_codigo))
         throw Rechazo(kAlmacenOtraLocalidad);
@@ -111,7 +111,7 @@ ResultadoArticulo LlenarLineaArticulo(db::Connection& c, const ContextoLineas& k
 
     l.art_descripcion = art.str("art_descripcion");
     l.art_referencia = art.str("art_referencia");
-    l.art_despacho_conduce = EsS(art, "art_despacho_conduce") ? "S" : "N";
+    l.art_despacho_conduce = EsSLinea(art, "art_despacho_conduce") ? "S" : "N";
     l.porciento_estandar = art.dbl("art_porciento_estandar") / 100.0;
     l.unm_codigo = art.str("unm_codigo").trimmed();
     l.factor_unidad = 1;
@@ -136,7 +136,7 @@ ResultadoArticulo LlenarLineaArticulo(db::Connection& c, const ContextoLineas& k
         k.afectaExistencia.trimmed().toUpper() == "N" ? "N" : art.str("art_controla_existencia").trimmed();
     l.ven_comision = art.dbl("art_comision");
     r.otroPrecio = art.dbl("art_otro_precio");
-    if (EsS(art, "art_ind_generico") && anterior) {
+    if (EsSLinea(art, "art_ind_generico") && anterior) {
         l.lin_codigo = anterior->lin_codigo;
         l.sbl_codigo = anterior->sbl_codigo;
     } else {
@@ -236,7 +236,7 @@ bool VerificarCantidadLinea(db::Connection& c, const ContextoLineas& k, Linea& l
         }
         return true;
     }
-    if (afecta && EsS(art, "art_ind_ensamblado"))
+    if (afecta && EsSLinea(art, "art_ind_ensamblado"))
         ValidarExistenciaComponentes(l.alm_codigo.trimmed(), l.art_codigo, l.cantidad_base);
     return false;
 }
@@ -270,14 +270,14 @@ bool VerificarPrecioLinea(db::Connection& c, const ContextoLineas& k, Linea& l,
     l.porciento_estandar = art.dbl("art_porciento_estandar") / 100.0;
 
     // Cost and net price are both in the invoice's currency.
-    const bool exento = EsS(art, "art_facturar_debajo_costo") || k.relacionado;
+    const bool exento = EsSLinea(art, "art_facturar_debajo_costo") || k.relacionado;
     if (!exento && !(l.dfa_costo_unitario < l.dfa_precio)) throw Rechazo(kPrecioBajoCosto);
     const double minimo = PrecioMinimo(art, l.dfa_costo_unitario, k.credito, margenMinimoOferta);
 
     // The commission is scaled from the article's own, so leaving the price twice does not
     // scale it twice.
     const double lista = art.dbl("art_precio");
-    if (EsS(art, "art_ajustar_comision") && lista > 0 && lista > l.dfa_precio_itbis)
+    if (EsSLinea(art, "art_ajustar_comision") && lista > 0 && lista > l.dfa_precio_itbis)
         l.ven_comision = art.dbl("art_comision") * l.dfa_precio_itbis / lista;
     if (l.porciento_estandar > 0) {
         l.dfa_costo_unitario = l.dfa_precio * l.porciento_estandar;

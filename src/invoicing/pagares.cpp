@@ -10,10 +10,9 @@
 #include "customers/solicitudes_reglas.h"
 #include "invoicing/impresionfactura.h"
 #include "platform/db/query.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMonto = QStringLiteral("#,0.00");
 
 QString fecha(const QDate& d)
 {
@@ -165,9 +164,9 @@ DatosPagare ValoresPagareFactura(db::Connection& c, const QString& tdo, qint64 f
     if (!plan.isEmpty()) {
         const double monto = plan.dbl("fac_anticipo") + plan.dbl("fac_inicial");
         if (monto > 0)
-            inicial = "un pago inicial de " + enLetras(monto) + " (RD$" + FormatearNumero(monto, kMonto) + ")";
+            inicial = "un pago inicial de " + enLetras(monto) + " (RD$" + FormatearNumero(monto, report::kMascaraMonto) + ")";
         if (plan.dbl("fac_completivo_inicial") > 0)
-            completivo = "un pago por valor de " + FormatearNumero(plan.dbl("fac_completivo_inicial"), kMonto) +
+            completivo = "un pago por valor de " + FormatearNumero(plan.dbl("fac_completivo_inicial"), report::kMascaraMonto) +
                          " en fecha " + fecha(plan.date("fac_vence_completivo")) + " y ";
     }
     const double balance = balanceCxc(c, tdo, fac);
@@ -227,18 +226,18 @@ DatosPagare ValoresPagareFactura(db::Connection& c, const QString& tdo, qint64 f
         {"@diavencefactura ", dia(vence)},
         {"@mesletravencefactura ", mes(vence)},
         {"@restanteenletras ", enLetras(v.dbl("fac_restante"))},
-        {"@restante ", FormatearNumero(v.dbl("fac_restante"), kMonto)},
+        {"@restante ", FormatearNumero(v.dbl("fac_restante"), report::kMascaraMonto)},
         {"@montoenletras ", enLetras(v.dbl("fac_neto"))},
-        {"@monto ", FormatearNumero(v.dbl("fac_neto"), kMonto)},
+        {"@monto ", FormatearNumero(v.dbl("fac_neto"), report::kMascaraMonto)},
         {"@montocuotasenletras ", enLetras(v.dbl("fac_monto_cuotas"))},
-        {"@montocuotas ", FormatearNumero(v.dbl("fac_monto_cuotas"), kMonto)},
+        {"@montocuotas ", FormatearNumero(v.dbl("fac_monto_cuotas"), report::kMascaraMonto)},
         {"@descripcioninicial ", inicial},
         {"@descripcioncompletivoinicial ", completivo},
         {"@fechavence ", fecha(vence)},
         {"@codigoclt ", v.str("clt_codigo")},
         {"@articulos ", articulos(c, tdo, fac)},
-        {"@balance ", FormatearNumero(balance, kMonto)},
-        {"@montopagado ", FormatearNumero(v.dbl("fac_neto") - balance, kMonto)},
+        {"@balance ", FormatearNumero(balance, report::kMascaraMonto)},
+        {"@montopagado ", FormatearNumero(v.dbl("fac_neto") - balance, report::kMascaraMonto)},
     };
     return d;
 }
@@ -268,9 +267,9 @@ office::ValoresPlantilla ValoresContratoFinanciamiento(db::Connection& c, const 
         {"@direccioncodeudor", garante("fcl_direccion")},
         {"@telefonocodeudor", garante("fcl_telefono")},
         {"@cuotas", QString::number(v.integer("fac_cuotas"))},
-        {"@montocuota", FormatearNumero(v.dbl("fac_monto_cuotas"), kMonto)},
-        {"@montorestante", FormatearNumero(v.dbl("fac_restante"), kMonto)},
-        {"@montoinicial", FormatearNumero(v.dbl("fac_inicial") + v.dbl("fac_anticipo"), kMonto)},
+        {"@montocuota", FormatearNumero(v.dbl("fac_monto_cuotas"), report::kMascaraMonto)},
+        {"@montorestante", FormatearNumero(v.dbl("fac_restante"), report::kMascaraMonto)},
+        {"@montoinicial", FormatearNumero(v.dbl("fac_inicial") + v.dbl("fac_anticipo"), report::kMascaraMonto)},
     };
 }
 

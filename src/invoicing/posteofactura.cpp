@@ -18,7 +18,7 @@
 
 namespace {
 
-QString mayus(const QString& s)
+QString mayusPosteo(const QString& s)
 {
     return s.trimmed().toUpper();
 }
@@ -157,9 +157,9 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
     QList<QVariantHash> detalle;
     QHash<QString, double> factores;  // by unit pair: each conversion read once
     for (const db::Row& l : orden) {
-        if (mayus(l.str("dfa_despacho_conduce")) == "S" && modo.notasMuevenExistencia()) continue;
-        const bool ensamblado = mayus(l.str("art_ind_ensamblado")) == "S";
-        if (mayus(l.str("art_controla_existencia")) != "S" && !ensamblado) continue;
+        if (mayusPosteo(l.str("dfa_despacho_conduce")) == "S" && modo.notasMuevenExistencia()) continue;
+        const bool ensamblado = mayusPosteo(l.str("art_ind_ensamblado")) == "S";
+        if (mayusPosteo(l.str("art_controla_existencia")) != "S" && !ensamblado) continue;
         const QString unmLinea = l.str("unm_factura").trimmed();
         const QString unmBase = l.str("unm_articulo").trimmed();
         double factor = 1;
@@ -207,8 +207,8 @@ void salidaExistencia(db::Connection& c, const Clave& k, const db::Row& f,
 double montoCxc(db::Connection& c, const Clave& k, const db::Row& tipo, const db::Row& f,
                 const PlanFinanciamiento& plan)
 {
-    if (mayus(tipo.str("tdo_afecta_pagares")) == "S") return plan.restante;
-    if (mayus(tipo.str("tdo_presentar_desglose")) != "S") return f.dbl("fac_neto");
+    if (mayusPosteo(tipo.str("tdo_afecta_pagares")) == "S") return plan.restante;
+    if (mayusPosteo(tipo.str("tdo_presentar_desglose")) != "S") return f.dbl("fac_neto");
     db::Query p(c);
     p.sql("select coalesce(sum(p.fpa_monto), 0) as monto from facturas_formas_pago p")
         .sql("  join formas_pago fp on fp.cia_codigo = p.cia_codigo")
@@ -247,10 +247,10 @@ CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, q
                                   "select * from tipos_documentos where cia_codigo = :cia"
                                   "   and tdo_codigo = :tdo",
                                   {{"cia", gs_cia_codigo}, {"tdo", k.tdo}});
-    if (h.isEmpty() || tipo.isEmpty() || mayus(tipo.str("tdo_afecta_cxc")) != "S") return r;
+    if (h.isEmpty() || tipo.isEmpty() || mayusPosteo(tipo.str("tdo_afecta_cxc")) != "S") return r;
     const db::Row f = h.row();
     PlanFinanciamiento plan;
-    if (mayus(tipo.str("tdo_afecta_pagares")) == "S") plan = leerPlan(c, k);
+    if (mayusPosteo(tipo.str("tdo_afecta_pagares")) == "S") plan = leerPlan(c, k);
     r.monto = std::max(0.0, montoCxc(c, k, tipo, f, plan));
     r.clt = clienteCxc(c, f.str("clt_codigo").trimmed());
     return r;
@@ -265,12 +265,12 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     // Parameters first: a company not set up for posting refuses before anything is written.
     const db::Row fac = leerFila(c, "select * from parametros_fac where cia_codigo = :cia",
                                  {{"cia", gs_cia_codigo}});
-    const bool tresD = mayus(txt(fac, "par_ind_tres_d")) == "S";
-    const bool desglozar = mayus(txt(fac, "par_desglozar_unm")) == "S";
-    const QString tdoIniciales = mayus(txt(fac, "par_tdo_iniciales"));
-    r.controlarExistencia = mayus(txt(fac, "par_controlar_existencia_pos")) == "S";
-    const ModoConduces modo{.informativo = mayus(txt(fac, "par_conduce_informativo")) == "S",
-                            .alFacturar = mayus(txt(fac, "par_sf_conduce")) == "S"};
+    const bool tresD = mayusPosteo(txt(fac, "par_ind_tres_d")) == "S";
+    const bool desglozar = mayusPosteo(txt(fac, "par_desglozar_unm")) == "S";
+    const QString tdoIniciales = mayusPosteo(txt(fac, "par_tdo_iniciales"));
+    r.controlarExistencia = mayusPosteo(txt(fac, "par_controlar_existencia_pos")) == "S";
+    const ModoConduces modo{.informativo = mayusPosteo(txt(fac, "par_conduce_informativo")) == "S",
+                            .alFacturar = mayusPosteo(txt(fac, "par_sf_conduce")) == "S"};
     if (tresD) {
         const CodigosExternos e = LeerCodigosExternos(c, gs_loc_codigo, true);
         r = {e.tresD, e.cia, e.loc, e.clt, r.controlarExistencia, {}};
@@ -349,7 +349,7 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
                      "select tdo_afecta_existencia from tipos_documentos"
                      " where cia_codigo = :cia and tdo_codigo = :tdo",
                      {{"cia", gs_cia_codigo}, {"tdo", f.str("tdo_codigo_referencia").trimmed()}});
-        salida = mayus(txt(ref, "tdo_afecta_existencia")) == "N";
+        salida = mayusPosteo(txt(ref, "tdo_afecta_existencia")) == "N";
     }
 
     const db::Row condicion = leerFila(
@@ -377,21 +377,21 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
     d.clt = clienteCxc(c, f.str("clt_codigo").trimmed(), &clienteExiste);
     if (!clienteExiste) r.avisos << kClienteNoEncontrado;
 
-    d.financiada = mayus(tipo.str("tdo_afecta_pagares")) == "S";
+    d.financiada = mayusPosteo(tipo.str("tdo_afecta_pagares")) == "S";
     d.neto = f.dbl("fac_neto");
     if (d.financiada) d.plan = leerPlan(c, k);
     d.monto = montoCxc(c, k, tipo, f, d.plan);
 
-    if (mayus(tipo.str("tdo_afecta_existencia")) == "S" && salida)
-        salidaExistencia(c, k, f, lineas, mayus(tipo.str("tdo_entrada_salida")),
+    if (mayusPosteo(tipo.str("tdo_afecta_existencia")) == "S" && salida)
+        salidaExistencia(c, k, f, lineas, mayusPosteo(tipo.str("tdo_entrada_salida")),
                          r.controlarExistencia, modo);
 
     d.caj = f.str("caj_codigo");
     d.ven = f.str("ven_codigo");
     d.mon = f.str("mon_codigo");
     d.tasa = f.dbl("mon_tasa") > 0 ? f.dbl("mon_tasa") : 1;
-    d.afectaCxc = mayus(tipo.str("tdo_afecta_cxc")) == "S";
-    d.contadoEnCxc = mayus(tipo.str("tdo_afecta_cxc")) == "N" && desglozar;
+    d.afectaCxc = mayusPosteo(tipo.str("tdo_afecta_cxc")) == "S";
+    d.contadoEnCxc = mayusPosteo(tipo.str("tdo_afecta_cxc")) == "N" && desglozar;
     d.tdoIniciales = tdoIniciales;
     d.cob = cob;
     d.tdoNc = txt(cxc, "tdo_nc").trimmed();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "invoicing/encabezado_reglas.h"
+
 namespace db {
 class Connection;
 }
@@ -20,9 +22,6 @@ inline const QString kSinCobradorDefecto = QStringLiteral(
     "Debe definir un cobrador por defecto. En los parámetros de cuentas por cobrar.");
 inline const QString kNoSePuedeActualizar = QStringLiteral("No se puede actualizar el registro.");
 inline const QString kComprobanteNoEncontrado = QStringLiteral("Comprobante Fiscal no encontrado.");
-inline const QString kCondicionNoEncontrada = QStringLiteral("Condición no encontrada.");
-inline const QString kClienteNoEncontrado =
-    QStringLiteral("Cliente no encontrado. Por favor verifique.");
 
 // What a posting decided that the working context keeps afterwards.
 struct ResultadoPosteoFactura {

@@ -7,11 +7,9 @@
 #include "invoicing/piezasreporte.h"
 #include "platform/report/report.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMonto = QStringLiteral("###,###,##0.00");
-const QString kPrecio = QStringLiteral("#,###,##0.00");
 
 QString unirNoVacios(const QStringList& partes, const QString& sep)
 {
@@ -297,8 +295,8 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
     auto& d = r->detail().setHeight(8.5);
     d.field("art_descripcion", "fldDescripcion").at(0, 0).size(w, 4);
     d.field("dfa_cantidad", "fldCantidad").setFormat("##,##0.00").at(0, 4).size(20, 4).alignRight();
-    d.field("dfa_precio_itbis", "fldPrecio").setFormat(kPrecio).at(22, 4).size(25, 4).alignRight();
-    d.field("dfa_neto", "fldNeto").setFormat(kMonto).at(48, 4).size(28, 4).alignRight();
+    d.field("dfa_precio_itbis", "fldPrecio").setFormat(report::kMascaraMonto).at(22, 4).size(25, 4).alignRight();
+    d.field("dfa_neto", "fldNeto").setFormat(report::kMascaraMonto).at(48, 4).size(28, 4).alignRight();
 
     auto& gf = g.footer().setHeight(40);
     const QStringList rot = {"Sub Total", "Descuento", "Impuestos", "Total", "Valor Pagado", "Valor Devuelto"};
@@ -430,9 +428,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                                    {"Descripcion", "art_descripcion", {}, 60, false},
                                    {t.labelCantidad, "dfa_cantidad", "#,0.00", 16, true},
                                    {"UNM", "unm_descripcion", {}, 14, false},
-                                   {"Precio", "dfa_precio", kPrecio, 22, true},
-                                   {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                                   {"Importe", "dfa_neto", kMonto, 24, true}};
+                                   {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
+                                   {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
+                                   {"Importe", "dfa_neto", report::kMascaraMonto, 24, true}};
     if (s == SalidaFactura::Pagina1) cols.insert(2, {"Referencia", "art_referencia", {}, 18, false});
     if (ti)
         cols = {{"CODIGO", "art_codigo", {}, 22, false},
@@ -440,8 +438,8 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                 {"REFERENCIA", "art_referencia", {}, 18, false},
                 {"UNIDAD", "unm_descripcion", {}, 16, false},
                 {"CANT.", "dfa_cantidad", "#,0.00", 16, true},
-                {"PRECIO", "dfa_precio_sin_interes", kPrecio, 24, true},
-                {"IMPORTE", "dfaimporte", kMonto, 26, true}};
+                {"PRECIO", "dfa_precio_sin_interes", report::kMascaraMonto, 24, true},
+                {"IMPORTE", "dfaimporte", report::kMascaraMonto, 26, true}};
     if (modelo11) {
         // Model 11 names the unit under "ArtIculos"; a company that breaks lines down by unit
         // leaves the column out.
@@ -450,9 +448,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
                 {"Referencia", "art_referencia", {}, 18, false}};
         if (!t.desglozarUnm) cols.append({"Unidad", "unm_codigo", {}, 14, false});
         cols.append({{"Cantidad", "dfa_cantidad", "###,##0", 16, true},
-                     {"Precio", "dfa_precio", kPrecio, 22, true},
-                     {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                     {"Importe", "dfa_neto", kMonto, 24, true}});
+                     {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
+                     {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
+                     {"Importe", "dfa_neto", report::kMascaraMonto, 24, true}});
         if (!t.desglozarUnm)
             gh.label("ArtIculos", "lblArticulos11").at(95, 33.5 + extra).size(20, 4.5).bold();
     }
@@ -468,9 +466,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
             cols.append({{t.labelCantDesglosada, "dfa_cantidad_base", {}, 16, true},
                          {"Unidad", "unm_codigo", {}, 12, false}});
         cols.append({{"UNM", "unm_descripcion", {}, 14, false},
-                     {"Precio", "dfa_precio", kPrecio, 22, true},
-                     {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                     {"Importe", "dfa_neto", kMonto, 24, true}});
+                     {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
+                     {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
+                     {"Importe", "dfa_neto", report::kMascaraMonto, 24, true}});
         if (modelo11 && gh.element("lblArticulos11")) gh.element("lblArticulos11")->setVisible(false);
         if (s == SalidaFactura::Pagina1) gh.element("dbttipodocumento")->underline(!t.conNcf);
     }
@@ -478,9 +476,9 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         cols = {{"Codigo", "art_codigo", {}, 24, false},
                 {"Descripcion", "art_descripcion", {}, 80, false},
                 {"Cantidad", "dfa_cantidad", "###,##0", 18, true},
-                {"Precio", "dfa_precio", kPrecio, 22, true},
-                {"Itbis", "dfa_impuesto", kPrecio, 20, true},
-                {"Importe", "dfa_neto", kMonto, 26, true}};
+                {"Precio", "dfa_precio", report::kMascaraMonto, 22, true},
+                {"Itbis", "dfa_impuesto", report::kMascaraMonto, 20, true},
+                {"Importe", "dfa_neto", report::kMascaraMonto, 26, true}};
     piezas::Columnas(gh, 40 + extra, d, cols);
     if (s == SalidaFactura::Pagina1) {
         // A serial, when the line has one, prints instead of the comment.
@@ -501,7 +499,7 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
         gl.setKeepTogether(s == SalidaFactura::Pagina10);
         gl.header().setHeight(5).field("lin_descripcion", "fldLinea").at(0, 0).size(100, 4.5).bold();
         gl.footer().setHeight(5).calc(report::CalcKind::Sum, "dfa_neto", "calLinea")
-            .setReset(report::ResetOn::Group, "grpLinea").setFormat(kMonto).at(w - 30, 0).size(30, 4.5)
+            .setReset(report::ResetOn::Group, "grpLinea").setFormat(report::kMascaraMonto).at(w - 30, 0).size(30, 4.5)
             .alignRight();
     }
 
@@ -612,9 +610,9 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
              {{"Codigo", "art_codigo", {}, 24, false},
               {"Descripcion", "art_descripcion", {}, 70, false},
               {"Cantidad", "dfa_cantidad", "###,##0.00", 20, true},
-              {"Precio", "dfa_precio", kPrecio, 24, true},
-              {"Itbis", "dfa_impuesto", kPrecio, 22, true},
-              {"Importe", "dfa_neto", kMonto, 30, true}});
+              {"Precio", "dfa_precio", report::kMascaraMonto, 24, true},
+              {"Itbis", "dfa_impuesto", report::kMascaraMonto, 22, true},
+              {"Importe", "dfa_neto", report::kMascaraMonto, 30, true}});
 
     report::Band& bTot = cuatro ? r->pageFooter() : g.footer();
     bTot.setHeight(cuatro ? 52 : 46);
@@ -801,9 +799,9 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         piezas::Columnas(cab, 63, d,
                  {{"DOC.", "tdo_codigo", {}, 14, false}, {"NUM.", "fac_codigo", {}, 18, false},
                   {"PAG.", "pag", {}, 12, false}, {"INTERES", "interes", {}, 17, true},
-                  {"CARGO", "cargo", {}, 15, true}, {"V. PAG.", "fac_inicial", kMonto, 22, true},
-                  {"V. FACT.", "fac_neto", kMonto, 22, true}, {"COBRADO", "cobrado", kMonto, 22, true},
-                  {"DESCUENTO", "descuento", {}, 26, true}, {"PENDIENTE", "fac_restante", kMonto, 22, true}});
+                  {"CARGO", "cargo", {}, 15, true}, {"V. PAG.", "fac_inicial", report::kMascaraMonto, 22, true},
+                  {"V. FACT.", "fac_neto", report::kMascaraMonto, 22, true}, {"COBRADO", "cobrado", report::kMascaraMonto, 22, true},
+                  {"DESCUENTO", "descuento", {}, 26, true}, {"PENDIENTE", "fac_restante", report::kMascaraMonto, 22, true}});
         d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INI")); });
         for (const char* vacia : {"fld_interes", "fld_cargo", "fld_descuento"})
             d.element(vacia)->setValue([] { return QVariant(QString()); });
@@ -833,9 +831,9 @@ std::unique_ptr<report::Report> CrearReciboPago(const QList<db::Row>& filas, con
         auto& d = r->detail().setHeight(5);
         piezas::Columnas(cab, 70, d,
                  {{"TIPO", "tdo_codigo", {}, 20, false}, {"FACTURA", "fac_codigo", {}, 25, false},
-                  {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", kMonto, 35, true},
-                  {"VALOR RECIBIDO", "fac_inicial", kMonto, 35, true},
-                  {"PENDIENTE", "fac_restante", kMonto, 35, true}});
+                  {"PAG.", "pag", {}, 20, false}, {"MONTO FACTURA", "fac_neto", report::kMascaraMonto, 35, true},
+                  {"VALOR RECIBIDO", "fac_inicial", report::kMascaraMonto, 35, true},
+                  {"PENDIENTE", "fac_restante", report::kMascaraMonto, 35, true}});
         d.element("fld_pag")->setValue([] { return QVariant(QStringLiteral("INICIAL")); });
         auto& pie = r->pageFooter().setHeight(20);
         pie.label(t.usuario, "lblusuariorecibo").at(5, 2).size(70, 4.5).alignCenter();

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Rechazadas"};
+const QStringList kEstadosTransporte = {"Todas", "Pendientes", "Actualizadas", "Rechazadas"};
 
 // Both layouts: letter, maximised preview, the standard header, the rows grouped by medium
 // (its code and name over each) and within it by document type (grpTipo, returned).
@@ -256,7 +256,7 @@ TFRepFacturasMediosTransporte::TFRepFacturasMediosTransporte(QWidget* parent)
     editmtr_codigo = codigoCriterio(
         "Medio/Ficha", "editmtr_codigo", editmedio, "editmedio",
         [](const QString& c) { return BuscarMedioTransporte(c); }, 90);
-    opciones("rgEstado", "Estado", kEstados);
+    opciones("rgEstado", "Estado", kEstadosTransporte);
     opciones("rgOrden", "Orden", {"Numero", "Fecha"});
     limpiarAlActivar();
     valoresIniciales();

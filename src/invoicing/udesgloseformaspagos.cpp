@@ -18,11 +18,9 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraMonto = QStringLiteral("###,###,##0.00");
-const QString kMascaraTasa = QStringLiteral("###,##0.00");
 
 enum Col { cCodigo, cDescripcion, cMonto, cTarjeta, cAprobacion, cMoneda, cTasa, cCargo, cItbis };
 
@@ -138,7 +136,7 @@ void TFDesgloseFormasPagos::escribirFila(int row, const PagoDesglose& p)
 {
     sgDesglose->setCells(cCodigo, row, p.fpa_codigo.trimmed().toUpper());
     sgDesglose->setCells(cDescripcion, row, p.descripcion);
-    sgDesglose->setCells(cMonto, row, FormatearNumero(p.monto, kMascaraMonto));
+    sgDesglose->setCells(cMonto, row, FormatearNumero(p.monto, report::kMascaraMonto));
     sgDesglose->setCells(cTarjeta, row, p.numeroTarjeta);
     sgDesglose->setCells(cAprobacion, row, p.numeroAprobacion);
     sgDesglose->setCells(cMoneda, row, p.mon_codigo);
@@ -172,10 +170,10 @@ void TFDesgloseFormasPagos::FormActivate()
     sgDesglose->setRowCount(guardados.size() + 1);
     sgDesglose->setCurrent(cCodigo, guardados.size());
 
-    EditMontoFactura->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
-    editValorPagado->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
+    EditMontoFactura->setText(FormatearNumero(entrada_.neto, report::kMascaraMonto));
+    editValorPagado->setText(FormatearNumero(entrada_.neto, report::kMascaraMonto));
     EditDevuelta->setText(FormatearNumero(
-        MontoDevuelta(leer(editValorPagado->text()), entrada_.neto), kMascaraMonto));
+        MontoDevuelta(leer(editValorPagado->text()), entrada_.neto), report::kMascaraMonto));
     if (entrada_.presentarDesglose)
         editValorPagado->setFocus();
     else
@@ -207,7 +205,7 @@ bool TFDesgloseFormasPagos::sgDesgloseSelectCell(int col, int row)
         }
         case cMonto:
             if (!texto.isEmpty())
-                sgDesglose->setCells(cMonto, row, FormatearNumero(leer(texto), kMascaraMonto));
+                sgDesglose->setCells(cMonto, row, FormatearNumero(leer(texto), report::kMascaraMonto));
             return true;
         case cTarjeta: {
             bool tarjeta = false;
@@ -233,12 +231,12 @@ bool TFDesgloseFormasPagos::sgDesgloseSelectCell(int col, int row)
                                     ? 1.0
                                     : ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo,
                                                             entrada_.fecha.toString("dd/MM/yyyy"));
-            sgDesglose->setCells(cTasa, row, FormatearNumero(tasa, kMascaraTasa));
+            sgDesglose->setCells(cTasa, row, FormatearNumero(tasa, report::kMascaraMonto));
             return true;
         }
         case cTasa:
             if (!texto.isEmpty())
-                sgDesglose->setCells(cTasa, row, FormatearNumero(leer(texto), kMascaraMonto));
+                sgDesglose->setCells(cTasa, row, FormatearNumero(leer(texto), report::kMascaraMonto));
             return true;
         default:
             return true;
@@ -311,9 +309,9 @@ void TFDesgloseFormasPagos::editValorPagadoExit()
         ui::mostrarError(error);
         return;
     }
-    editValorPagado->setText(FormatearNumero(recibido, kMascaraMonto));
+    editValorPagado->setText(FormatearNumero(recibido, report::kMascaraMonto));
     if (num::compararMontos(recibido, 0) > 0)
-        EditDevuelta->setText(FormatearNumero(MontoDevuelta(recibido, factura), kMascaraMonto));
+        EditDevuelta->setText(FormatearNumero(MontoDevuelta(recibido, factura), report::kMascaraMonto));
 }
 
 void TFDesgloseFormasPagos::btnAceptarClick()
@@ -341,7 +339,7 @@ void TFDesgloseFormasPagos::btnAceptarClick()
     }
     // The change follows what was received even when "Aceptar" is clicked from the edit.
     EditDevuelta->setText(
-        FormatearNumero(MontoDevuelta(recibido, leer(EditMontoFactura->text())), kMascaraMonto));
+        FormatearNumero(MontoDevuelta(recibido, leer(EditMontoFactura->text())), report::kMascaraMonto));
     accept();
 }
 

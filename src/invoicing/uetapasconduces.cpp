@@ -47,7 +47,7 @@ const TextosEtapa& textos(EtapaConduce e)
     return t[static_cast<int>(e) - 1];
 }
 
-bool esFerreteria()
+bool esFerreteriaEtapas()
 {
     return gs_cia_tipo_empresa.trimmed().toUpper() == "FERRETERIA";
 }
@@ -76,11 +76,11 @@ TFEtapaConduce::TFEtapaConduce(EtapaConduce etapa, QWidget* parent)
 {
     const TextosEtapa& t = textos(etapa);
     const bool entrega = etapa == EtapaConduce::Entregado;
-    setWindowTitle(esFerreteria() ? t.retiros : t.conduces);
+    setWindowTitle(esFerreteriaEtapas() ? t.retiros : t.conduces);
     auto* datos = new QWidget(this);
     ui::Fields f(datos);
     editConduce =
-        f.edit(esFerreteria() ? "Número Retiro" : "Número Conduce", "editConduce", {.width = 100});
+        f.edit(esFerreteriaEtapas() ? "Número Retiro" : "Número Conduce", "editConduce", {.width = 100});
     SpeedButton1 = new QPushButton("...", datos);
     SpeedButton1->setObjectName("SpeedButton1");
     f.add(SpeedButton1);

@@ -16,12 +16,11 @@
 #include "platform/db/row.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMascaraMonto = QStringLiteral("###,###,##0.00");
-
-enum Col { cLocalidad, cTipo, cNumero, cMonto, cBalance };
+enum ColAnticipo { cAntLocalidad, cAntTipo, cAntNumero, cAntMonto, cAntBalance };
 
 }  // namespace
 
@@ -38,11 +37,11 @@ TFrameAnticipos::TFrameAnticipos(QWidget* parent) : QWidget(parent)
     sgAnticipo->setColumnCount(5);
     sgAnticipo->setRowCount(1);
     sgAnticipo->setCaptions({"Localidad", "Tipo", "Número", "Monto", QString()});
-    sgAnticipo->setColWidth(cBalance, -1);
-    sgAnticipo->setReadOnlyColumn(cLocalidad);
-    sgAnticipo->setRightAligned(cNumero);
-    sgAnticipo->setRightAligned(cMonto);
-    sgAnticipo->setEnterColumns({cLocalidad, cTipo, cNumero, cMonto});
+    sgAnticipo->setColWidth(cAntBalance, -1);
+    sgAnticipo->setReadOnlyColumn(cAntLocalidad);
+    sgAnticipo->setRightAligned(cAntNumero);
+    sgAnticipo->setRightAligned(cAntMonto);
+    sgAnticipo->setEnterColumns({cAntLocalidad, cAntTipo, cAntNumero, cAntMonto});
     sgAnticipo->onCellLeave = [this](int col, int row) { return sgAnticipoSelectCell(col, row); };
     sgAnticipo->onRowDone = [this](int row) { return sgAnticipoRowDone(row); };
     sgAnticipo->installEventFilter(this);
@@ -66,10 +65,10 @@ void TFrameAnticipos::btnAnticipoClick()
 {
     setVisible(true);
     sgAnticipo->setFocus();
-    if (sgAnticipo->cells(cLocalidad, 0).trimmed().isEmpty()) {
+    if (sgAnticipo->cells(cAntLocalidad, 0).trimmed().isEmpty()) {
         const db::Row cxc = AbrirParametrosModulo("CXC");
-        sgAnticipo->setCells(cLocalidad, 0, gs_loc_codigo);
-        sgAnticipo->setCells(cTipo, 0,
+        sgAnticipo->setCells(cAntLocalidad, 0, gs_loc_codigo);
+        sgAnticipo->setCells(cAntTipo, 0,
                              cxc.isEmpty() ? QString() : cxc.str("tdo_recibos_cr").trimmed());
     }
 }
@@ -89,7 +88,7 @@ void TFrameAnticipos::limpiar()
 
 double TFrameAnticipos::monto(int row) const
 {
-    return num::redondearMonto(ConvertirTextoANumero(sgAnticipo->cells(cMonto, row)));
+    return num::redondearMonto(ConvertirTextoANumero(sgAnticipo->cells(cAntMonto, row)));
 }
 
 void TFrameAnticipos::recalcularTotal()
@@ -97,7 +96,7 @@ void TFrameAnticipos::recalcularTotal()
     double suma = 0;
     for (int row = 0; row < sgAnticipo->rowCount(); ++row) suma += monto(row);
     suma = num::redondearMonto(suma);
-    hcanticipot->setText(FormatearNumero(suma, kMascaraMonto));
+    hcanticipot->setText(FormatearNumero(suma, report::kMascaraMonto));
     Q_EMIT totalCambiado(suma);
 }
 
@@ -106,39 +105,39 @@ bool TFrameAnticipos::sgAnticipoSelectCell(int col, int row)
     const QString texto = sgAnticipo->cells(col, row).trimmed();
     if (texto.isEmpty()) return true;
     switch (col) {
-        case cLocalidad:
+        case cAntLocalidad:
             if (BuscarLocalidad(texto, false).isEmpty())
                 throw Rechazo(kLocalidadAnticipoNoEncontrada);
             return true;
-        case cTipo: {
-            sgAnticipo->setCells(cTipo, row, texto.toUpper());
+        case cAntTipo: {
+            sgAnticipo->setCells(cAntTipo, row, texto.toUpper());
             db::Row tipo;
             BuscarTipoDocumento(texto.toUpper(), &tipo);
             if (tipo.isEmpty() || !EsTipoAnticipo(tipo)) throw Rechazo(kTipoNoEsAnticipo);
             return true;
         }
-        case cNumero: {
-            const QString tdo = sgAnticipo->cells(cTipo, row).trimmed();
+        case cAntNumero: {
+            const QString tdo = sgAnticipo->cells(cAntTipo, row).trimmed();
             if (tdo.isEmpty()) {
                 ui::mostrarError(kFaltaTipoParaNumero);
                 QTimer::singleShot(0, sgAnticipo,
-                                   [this, row] { sgAnticipo->setCurrent(cTipo, row); });
+                                   [this, row] { sgAnticipo->setCurrent(cAntTipo, row); });
                 return true;
             }
             const double balance = BalanceAnticipo(
-                fdatamodulo->principal(), sgAnticipo->cells(cLocalidad, row), tdo,
+                fdatamodulo->principal(), sgAnticipo->cells(cAntLocalidad, row), tdo,
                 EnteroDeTexto(texto), clienteFactura ? clienteFactura() : QString());
-            sgAnticipo->setCells(cMonto, row, FormatearNumero(balance, kMascaraMonto));
-            sgAnticipo->setCells(cBalance, row, QString::number(balance, 'f', 2));
+            sgAnticipo->setCells(cAntMonto, row, FormatearNumero(balance, report::kMascaraMonto));
+            sgAnticipo->setCells(cAntBalance, row, QString::number(balance, 'f', 2));
             recalcularTotal();
             return true;
         }
-        case cMonto: {
+        case cAntMonto: {
             const double importe = num::redondearMonto(ConvertirTextoANumero(texto));
             const QString error = ValidarMontoAnticipo(
-                importe, ConvertirTextoANumero(sgAnticipo->cells(cBalance, row)));
+                importe, ConvertirTextoANumero(sgAnticipo->cells(cAntBalance, row)));
             if (!error.isEmpty()) throw Rechazo(error);
-            sgAnticipo->setCells(cMonto, row, FormatearNumero(importe, kMascaraMonto));
+            sgAnticipo->setCells(cAntMonto, row, FormatearNumero(importe, report::kMascaraMonto));
             recalcularTotal();
             return true;
         }
@@ -154,18 +153,18 @@ bool TFrameAnticipos::sgAnticipoRowDone(int row)
         ui::mostrarError(mensaje);
         return false;
     };
-    if (sgAnticipo->cells(cTipo, row).trimmed().isEmpty())
-        return rechazar(cTipo, kFaltaTipoAnticipo);
-    if (sgAnticipo->cells(cNumero, row).trimmed().isEmpty())
-        return rechazar(cNumero, kFaltaNumeroAnticipo);
-    if (num::compararMontos(monto(row), 0) <= 0) return rechazar(cMonto, kFaltaMontoAnticipo);
+    if (sgAnticipo->cells(cAntTipo, row).trimmed().isEmpty())
+        return rechazar(cAntTipo, kFaltaTipoAnticipo);
+    if (sgAnticipo->cells(cAntNumero, row).trimmed().isEmpty())
+        return rechazar(cAntNumero, kFaltaNumeroAnticipo);
+    if (num::compararMontos(monto(row), 0) <= 0) return rechazar(cAntMonto, kFaltaMontoAnticipo);
     // The next row's number: a new row starts from the location and type of the one above.
     if (row + 1 >= sgAnticipo->rowCount()) {
         sgAnticipo->setRowCount(row + 2);
-        sgAnticipo->setCells(cLocalidad, row + 1, sgAnticipo->cells(cLocalidad, row));
-        sgAnticipo->setCells(cTipo, row + 1, sgAnticipo->cells(cTipo, row));
+        sgAnticipo->setCells(cAntLocalidad, row + 1, sgAnticipo->cells(cAntLocalidad, row));
+        sgAnticipo->setCells(cAntTipo, row + 1, sgAnticipo->cells(cAntTipo, row));
     }
-    sgAnticipo->setCurrent(cNumero, row + 1);
+    sgAnticipo->setCurrent(cAntNumero, row + 1);
     return false;  // the cursor is placed already
 }
 
@@ -173,14 +172,14 @@ QList<factura::AnticipoAplicado> TFrameAnticipos::anticipos() const
 {
     QList<factura::AnticipoAplicado> filas;
     for (int row = 0; row < sgAnticipo->rowCount(); ++row) {
-        const QString numero = sgAnticipo->cells(cNumero, row).trimmed();
+        const QString numero = sgAnticipo->cells(cAntNumero, row).trimmed();
         if (numero.isEmpty() || num::compararMontos(monto(row), 0) <= 0) continue;
         factura::AnticipoAplicado a;
-        a.loc_codigo = sgAnticipo->cells(cLocalidad, row).trimmed();
-        a.tdo_codigo = sgAnticipo->cells(cTipo, row).trimmed().toUpper();
+        a.loc_codigo = sgAnticipo->cells(cAntLocalidad, row).trimmed();
+        a.tdo_codigo = sgAnticipo->cells(cAntTipo, row).trimmed().toUpper();
         a.cxc_codigo = EnteroDeTexto(numero);
         a.ana_monto = monto(row);
-        a.cxc_pendiente = ConvertirTextoANumero(sgAnticipo->cells(cBalance, row));
+        a.cxc_pendiente = ConvertirTextoANumero(sgAnticipo->cells(cAntBalance, row));
         filas.append(a);
     }
     return filas;
@@ -204,11 +203,11 @@ void TFrameAnticipos::mostrar(const QList<factura::AnticipoAplicado>& filas)
     sgAnticipo->setRowCount(qMax(1, static_cast<int>(filas.size())));
     for (int row = 0; row < filas.size(); ++row) {
         const factura::AnticipoAplicado& a = filas[row];
-        sgAnticipo->setCells(cLocalidad, row, a.loc_codigo);
-        sgAnticipo->setCells(cTipo, row, a.tdo_codigo);
-        sgAnticipo->setCells(cNumero, row, QString::number(a.cxc_codigo));
-        sgAnticipo->setCells(cMonto, row, FormatearNumero(a.ana_monto, kMascaraMonto));
-        sgAnticipo->setCells(cBalance, row, QString::number(a.cxc_pendiente, 'f', 2));
+        sgAnticipo->setCells(cAntLocalidad, row, a.loc_codigo);
+        sgAnticipo->setCells(cAntTipo, row, a.tdo_codigo);
+        sgAnticipo->setCells(cAntNumero, row, QString::number(a.cxc_codigo));
+        sgAnticipo->setCells(cAntMonto, row, FormatearNumero(a.ana_monto, report::kMascaraMonto));
+        sgAnticipo->setCells(cAntBalance, row, QString::number(a.cxc_pendiente, 'f', 2));
     }
     recalcularTotal();
 }

@@ -39,11 +39,6 @@ namespace {
 // The notarial note's designed letter height, in inches (279.4 mm).
 constexpr double kAltoPagareCarta = 11.0;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 bool filaMarcada(TFProFacturas& f, int col)
 {
     for (int r = f.sgDetalle->fixedRows(); r < f.sgDetalle->rowCount(); ++r)
@@ -67,7 +62,7 @@ void abrirConduces(const QString& tdo, qint64 fac)
 void cancelarComprobante(TFProFacturas& f)
 {
     ui::guarded([&f] {
-        if (f.impresoraFiscal()) f.impresoraFiscal()->CancelarIF(conexion(), f.editTdo_codigo->text().trimmed());
+        if (f.impresoraFiscal()) f.impresoraFiscal()->CancelarIF(Conexion(), f.editTdo_codigo->text().trimmed());
     });
 }
 
@@ -92,7 +87,7 @@ void ImprimirFacturaPantalla(TFProFacturas& f)
         if (tdo.isEmpty()) throw Rechazo(kImpresionSinTipo);
         if (f.editfac_codigo->text().trimmed().isEmpty()) throw Rechazo(kImpresionSinNumero);
         const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
-        db::Connection& c = conexion();
+        db::Connection& c = Conexion();
         const QList<db::Row> filas = LeerFacturaReporte(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
         if (filas.isEmpty()) throw Rechazo(kImpresionNoEncontrada);
         const db::Row h = filas.first();
@@ -273,12 +268,12 @@ void ImprimirReciboPantalla(TFProFacturas& f)
         t.usuario = ObtenerNombreUsuario(gs_usr_codigo);
         const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
         const QList<db::Row> filas =
-            LeerReciboFactura(conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text(), fac);
+            LeerReciboFactura(Conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text(), fac);
         if (filas.isEmpty()) throw Rechazo(kReciboSinPlan);
         const db::Row par = AbrirParametrosModulo("FAC");
         t.simple = !par.isEmpty() && par.str("par_formato_factura_cr").trimmed() == "P";
         t.fechaFactura = f.editfac_fecha->text();
-        db::Query tdo(conexion(), "select tdo_ind_encabezados from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo");
+        db::Query tdo(Conexion(), "select tdo_ind_encabezados from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo");
         tdo.bind("cia", gs_cia_codigo).bind("tdo", f.editTdo_codigo->text().trimmed()).open();
         t.encabezados = tdo.isEmpty() || tdo.rows().first().str("tdo_ind_encabezados").trimmed() != "N";
         t.locIndicador = gb_loc_indicador;
@@ -291,7 +286,7 @@ void ImprimirTextoPantalla(TFProFacturas& f)
     ui::guarded([&f] {
         const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
         const std::optional<FacturaImpresion> fi = LeerFacturaImpresion(
-            conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text().trimmed(), fac);
+            Conexion(), gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text().trimmed(), fac);
         if (!fi) throw Rechazo(kImpresionNoEncontrada);
         const QString nombre = BuscarCliente(fi->clt_codigo);
         // The receipt port is the workstation's, whether or not the location prints fiscally.
@@ -316,8 +311,8 @@ void ImprimirPagarePantalla(TFProFacturas& f, const QString& documento)
     }
     const qint64 fac = static_cast<qint64>(ConvertirTextoANumero(f.editfac_codigo->text()));
     const QString ruta =
-        notarial ? GenerarPagareNotarial(conexion(), f.editTdo_codigo->text().trimmed(), fac, QString(), gs_ruta)
-                 : ImprimirPagare(conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
+        notarial ? GenerarPagareNotarial(Conexion(), f.editTdo_codigo->text().trimmed(), fac, QString(), gs_ruta)
+                 : ImprimirPagare(Conexion(), f.editTdo_codigo->text(), fac, documento, gs_ruta);
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) throw Rechazo("No se pudo leer el documento " + ruta);
     // Kept only once the document is written: a failed fill leaves the last one.

@@ -21,12 +21,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QString tipoDocumento(const QString& tdo)
 {
     db::Row fila;
@@ -162,7 +156,7 @@ QList<db::Row> TFproActualizacionFacDev::leerPendientes()
         k.fechaHasta = FechaDeTexto(editFAD_fechah->text().trimmed());
     k.alm_codigo = editalm_codigo->text();
     k.clt_codigo = editclt_codigo->text();
-    return BuscarFacDevPendientes(conexion(), k);
+    return BuscarFacDevPendientes(Conexion(), k);
 }
 
 QStringList TFproActualizacionFacDev::celdasDocumento(const db::Row& r)
@@ -190,7 +184,7 @@ QStringList TFproActualizacionFacDev::celdasDetalle(const db::Row& r)
 // Each document in a transaction of its own: those posted before a failure stay posted.
 bool TFproActualizacionFacDev::actualizarDocumento(const QString& tdo, qint64 numero, QString*)
 {
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     db::Transaction t(c);
     if (tipoDocumento(tdo) == "FT") {
         const QString n = QString::number(numero);
@@ -212,7 +206,7 @@ void TFproActualizacionFacDev::rechazarDocumentos(const QList<QPair<QString, qin
 {
     const QString concepto = editcan_codigo->text().trimmed();
     if (concepto.isEmpty()) throw db::Error(verificarRechazo());
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     db::Transaction t(c);
     const QDate hoy = QDate::currentDate();
     for (const auto& [tdo, numero] : documentos) {

@@ -21,15 +21,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kTotal = "###,###,##0.00";
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 [[noreturn]] void foco(QWidget* w, const QString& mensaje)
 {
@@ -220,7 +214,7 @@ void TFProDevoluciones::limpiar()
     factura_ = {};
     editdev_fecha->setDate(FechaServidor());
     editcopias->setText("0");
-    for (int i = 1; i < 6; ++i) HeaderControl3[i]->setText(num::formatear(0, kTotal));
+    for (int i = 1; i < 6; ++i) HeaderControl3[i]->setText(num::formatear(0, report::kMascaraMonto));
     HeaderControl3[6]->setText("0");
     sgFactura->reset(0);
     pnldetalle->setVisible(false);
@@ -257,7 +251,7 @@ void TFProDevoluciones::editTdo_codigoExit()
         const QString clase = tipo("ncf_codigo");
         if (!clase.isEmpty() && gb_loc_ind_ncf && editncf_codigo->text().trimmed().isEmpty())
             editncf_codigo->setText(clase);
-        const QString deLaSecuencia = ClaseNCFSecuencia(conexion(), tdo);
+        const QString deLaSecuencia = ClaseNCFSecuencia(Conexion(), tdo);
         if (!deLaSecuencia.isEmpty()) editncf_codigo->setText(deLaSecuencia);
     }
     if (!edittdo_codigo_referencia->text().trimmed().isEmpty()) edittdo_codigo_referenciaExit();
@@ -288,13 +282,13 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
     if (num::leer(HeaderControl3[5]->text()) > 0) throw Rechazo(limpie + "Total");
     if (sgDetalle->rowCount() > 1) throw Rechazo(limpie + "Detalle");
     const qint64 fac = numero.toLongLong();
-    if (gs_utiliza_conduces == "S" && !TieneConduce(conexion(), tdo, fac))
+    if (gs_utiliza_conduces == "S" && !TieneConduce(Conexion(), tdo, fac))
         foco(editfac_codigo_referencia,
              "Antes de hacer una devolucion de ventas, debe generar el conduce correspondiente.");
 
     FacturaDevolucion f;
     try {
-        f = LeerFacturaDevolucion(conexion(), tdo, fac, editdev_fecha->date());
+        f = LeerFacturaDevolucion(Conexion(), tdo, fac, editdev_fecha->date());
     } catch (const Rechazo& e) {
         if (e.text() == kFacturaMas30Dias) editfac_codigo_referencia->clear();
         editfac_codigo_referencia->setFocus();
@@ -313,11 +307,11 @@ void TFProDevoluciones::editfac_codigo_referenciaExit()
     ui::guarded([this] { editalm_codigoExit(); });
     editdev_concepto->setText(h.str("fac_concepto"));
 
-    HeaderControl3[1]->setText(num::formatear(h.dbl("fac_bruto"), kTotal));
-    HeaderControl3[2]->setText(num::formatear(h.dbl("fac_descuento"), kTotal));
-    HeaderControl3[3]->setText(num::formatear(h.dbl("fac_subtotal"), kTotal));
-    HeaderControl3[4]->setText(num::formatear(h.dbl("fac_impuesto"), kTotal));
-    HeaderControl3[5]->setText(num::formatear(h.dbl("fac_neto"), kTotal));
+    HeaderControl3[1]->setText(num::formatear(h.dbl("fac_bruto"), report::kMascaraMonto));
+    HeaderControl3[2]->setText(num::formatear(h.dbl("fac_descuento"), report::kMascaraMonto));
+    HeaderControl3[3]->setText(num::formatear(h.dbl("fac_subtotal"), report::kMascaraMonto));
+    HeaderControl3[4]->setText(num::formatear(h.dbl("fac_impuesto"), report::kMascaraMonto));
+    HeaderControl3[5]->setText(num::formatear(h.dbl("fac_neto"), report::kMascaraMonto));
     HeaderControl3[6]->setText(QString::number(h.dbl("fac_costo")));
     cargarLimites(f);
 
@@ -387,7 +381,7 @@ void TFProDevoluciones::editclt_codigoExit()
     const QString tdo = edittdo_codigo_referencia->text().trimmed();
     const qint64 fac = editfac_codigo_referencia->text().trimmed().toLongLong();
     if (tdo.isEmpty() || fac <= 0) return;
-    const QString contado = NombreClienteContado(conexion(), tdo, fac);
+    const QString contado = NombreClienteContado(Conexion(), tdo, fac);
     if (!contado.isEmpty()) editcliente->setText(contado);
 }
 
@@ -512,11 +506,11 @@ void TFProDevoluciones::totalizar()
     for (int r = 0; r < sgDetalle->rowCount(); ++r) lineas << linea(r);
     const TotalesDevolucion t = TotalizarDevolucion(lineas);
     HeaderControl3[0]->setText(num::formatear(t.items, "###,###,##0"));
-    HeaderControl3[1]->setText(num::formatear(t.bruto, kTotal));
-    HeaderControl3[2]->setText(num::formatear(t.descuento, kTotal));
-    HeaderControl3[3]->setText(num::formatear(t.subtotal, kTotal));
-    HeaderControl3[4]->setText(num::formatear(t.impuesto, kTotal));
-    HeaderControl3[5]->setText(num::formatear(t.neto, kTotal));
+    HeaderControl3[1]->setText(num::formatear(t.bruto, report::kMascaraMonto));
+    HeaderControl3[2]->setText(num::formatear(t.descuento, report::kMascaraMonto));
+    HeaderControl3[3]->setText(num::formatear(t.subtotal, report::kMascaraMonto));
+    HeaderControl3[4]->setText(num::formatear(t.impuesto, report::kMascaraMonto));
+    HeaderControl3[5]->setText(num::formatear(t.neto, report::kMascaraMonto));
     HeaderControl3[6]->setText(QString::number(t.costo));
 }
 
@@ -594,12 +588,12 @@ void TFProDevoluciones::btnGrabarClick()
         const LineaDevolucion l = linea(r);
         if (!l.art_codigo.isEmpty()) d.lineas << l;
     }
-    if (!GrabarDevolucionVenta(conexion(), d)) return;
+    if (!GrabarDevolucionVenta(Conexion(), d)) return;
     editdev_codigo->setText(QString::number(d.numero));
     if (!d.ncf.isEmpty()) editncf_codigo->setText(d.ncf);
     // What this return now holds no longer counts as available to another one.
     ui::guarded([this, &d] {
-        cargarLimites(LeerFacturaDevolucion(conexion(), d.tdo_factura, d.factura, d.fecha,
+        cargarLimites(LeerFacturaDevolucion(Conexion(), d.tdo_factura, d.factura, d.fecha,
                                             d.tdo_codigo, d.numero));
     });
     ui::informar("Proceso terminado satisfactoriamente.");
@@ -614,7 +608,7 @@ void TFProDevoluciones::editdev_codigoExit()
         return;
     }
     const QString tdo = editTdo_codigo->text().trimmed();
-    const QList<db::Row> filas = LeerDevolucionVenta(conexion(), tdo, texto.toLongLong());
+    const QList<db::Row> filas = LeerDevolucionVenta(Conexion(), tdo, texto.toLongLong());
     if (filas.isEmpty()) foco(editdev_codigo, kDevolucionNoEncontrada);
     const db::Row& h = filas.first();
     aplicarEstado(h.str("dev_estado"), {{"A", "Esta Devolución está actualizada."},
@@ -671,7 +665,7 @@ void TFProDevoluciones::editdev_codigoExit()
     const qint64 fac = h.integer("fac_codigo_referencia");
     if (!tdoFac.isEmpty() && fac > 0) {
         ui::guarded([&] {
-            cargarLimites(LeerFacturaDevolucion(conexion(), tdoFac, fac, h.date("dev_fecha"), tdo,
+            cargarLimites(LeerFacturaDevolucion(Conexion(), tdoFac, fac, h.date("dev_fecha"), tdo,
                                                 texto.toLongLong()));
         });
         // The lines' discount and taxed flag come from the invoice they were taken from.
@@ -688,11 +682,11 @@ void TFProDevoluciones::editdev_codigoExit()
     }
     totalizar();
     // The stored amounts are what the return holds.
-    HeaderControl3[1]->setText(num::formatear(h.dbl("dev_bruto"), kTotal));
-    HeaderControl3[2]->setText(num::formatear(h.dbl("dev_descuento"), kTotal));
-    HeaderControl3[3]->setText(num::formatear(h.dbl("dev_subtotal"), kTotal));
-    HeaderControl3[4]->setText(num::formatear(h.dbl("dev_impuesto"), kTotal));
-    HeaderControl3[5]->setText(num::formatear(h.dbl("dev_neto"), kTotal));
+    HeaderControl3[1]->setText(num::formatear(h.dbl("dev_bruto"), report::kMascaraMonto));
+    HeaderControl3[2]->setText(num::formatear(h.dbl("dev_descuento"), report::kMascaraMonto));
+    HeaderControl3[3]->setText(num::formatear(h.dbl("dev_subtotal"), report::kMascaraMonto));
+    HeaderControl3[4]->setText(num::formatear(h.dbl("dev_impuesto"), report::kMascaraMonto));
+    HeaderControl3[5]->setText(num::formatear(h.dbl("dev_neto"), report::kMascaraMonto));
     HeaderControl3[6]->setText(QString::number(h.dbl("dev_costo")));
 }
 
@@ -703,7 +697,7 @@ std::unique_ptr<report::Report> TFProDevoluciones::crearReporte()
     const QString tdo = editTdo_codigo->text().trimmed();
     const qint64 numero = editdev_codigo->text().trimmed().toLongLong();
     const QList<db::Row> filas =
-        numero > 0 ? LineasImpresionDevolucion(conexion(), tdo, numero) : QList<db::Row>();
+        numero > 0 ? LineasImpresionDevolucion(Conexion(), tdo, numero) : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(kSinRegistros);
     const db::Row& h = filas.first();
     const QString usuario = ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed());
@@ -715,14 +709,14 @@ void TFProDevoluciones::btnImprimirClick()
     const QString tdo = editTdo_codigo->text().trimmed();
     const qint64 numero = editdev_codigo->text().trimmed().toLongLong();
     QList<db::Row> filas =
-        numero > 0 ? LineasImpresionDevolucion(conexion(), tdo, numero) : QList<db::Row>();
+        numero > 0 ? LineasImpresionDevolucion(Conexion(), tdo, numero) : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(kSinRegistros);
     const db::Row& h = filas.first();
     const bool pendiente = h.str("dev_estado").trimmed() == "P";
     if (pendiente && h.str("tdo_autorizar_imprimir").trimmed() == "S")
         throw Rechazo("STOP!!! Antes de Imprimir esta devolución, debe ser actualizada.");
     if (pendiente && h.str("tdo_autorizar").trimmed() == "S" && ActualizacionDevolucionVenta())
-        ActualizacionDevolucionVenta()(conexion(), tdo, numero);
+        ActualizacionDevolucionVenta()(Conexion(), tdo, numero);
 
     const NotaCreditoFiscal& fiscal = notaCreditoFiscal();
     if (gbImpresionFiscal && fiscal.imprimir &&

@@ -49,11 +49,6 @@ namespace {
 
 using pantallafactura::kMonto;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 TFProFacturas* g_abierta = nullptr;
 
 // The buyer data a customer row or a stored walk-in buyer row carries.
@@ -400,7 +395,7 @@ void TFProFacturas::FormCreate()
         FMenuPrincipal->spCiaLoc->setEnabled(false);
         bloqueoCiaLoc_ = true;
     }
-    db::Query cia(conexion(), "select cia_ncf_cialoc from companias where cia_codigo = :cia");
+    db::Query cia(Conexion(), "select cia_ncf_cialoc from companias where cia_codigo = :cia");
     cia.bind("cia", gs_cia_codigo).open();
     const QString cialoc = cia.isEmpty() ? QString() : cia.rows().first().str("cia_ncf_cialoc").trimmed();
     estado.gb_fac_ncf_por_compania = (cialoc.isEmpty() ? QStringLiteral("L") : cialoc) == "C";
@@ -427,7 +422,7 @@ void TFProFacturas::FormCreate()
         estado.gs_usr_modifica_precio = estado.gs_usr_borra_item = "S";
     } else {
         estado.gs_usr_modifica_precio = estado.gs_usr_borra_item = "N";
-        db::Query u(conexion(), "select usr_modifica_precio, usr_borra_item, caj_codigo from usuarios "
+        db::Query u(Conexion(), "select usr_modifica_precio, usr_borra_item, caj_codigo from usuarios "
                                 "where usr_codigo = :u");
         u.bind("u", gs_usr_codigo.trimmed()).open();
         if (!u.isEmpty()) {
@@ -624,7 +619,7 @@ void TFProFacturas::editTdo_codigoExit()
         return;
     }
     gs_tdo_codigo_doc = tdo;
-    const TipoFactura t = LeerTipoFactura(conexion(), tdo);
+    const TipoFactura t = LeerTipoFactura(Conexion(), tdo);
     editdocumento->setText(t.descripcion);
     estado.ls_tdo_afecta_cxc = SN(t.credito);
     estado.ls_tdo_afecta_existencia = t.afectaExistencia;
@@ -702,7 +697,7 @@ void TFProFacturas::editclt_codigoExit()
         estado.ls_clt_anterior = k.clt_codigo;
         ClienteFactura cf;
         try {
-            VerificarClienteFactura(conexion(), k, cf);
+            VerificarClienteFactura(Conexion(), k, cf);
         } catch (const Rechazo&) {
             editcliente->setText(cf.nombre);
             if (!cf.relacionado.isEmpty() && op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
@@ -735,7 +730,7 @@ void TFProFacturas::editclt_codigoExit()
     }
     // The buyer of a cash invoice in hand is the one stored with it.
     if (!k.fac_codigo.isEmpty() && !esCredito()) {
-        db::Query q(conexion());
+        db::Query q(Conexion());
         q.sql("select * from facturas_clientes_contado")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
             .sql("   and fac_codigo = :fac")
@@ -771,7 +766,7 @@ void TFProFacturas::editcpa_codigoExit()
     }
     db::Row r;
     try {
-        r = LeerCondicionPago(conexion(), cpa);
+        r = LeerCondicionPago(Conexion(), cpa);
     } catch (const Rechazo&) {
         editcpa_codigo->setFocus();
         throw;
@@ -800,7 +795,7 @@ void TFProFacturas::editcaj_codigoExit()
     const QString caj = editcaj_codigo->text().trimmed();
     if (caj.isEmpty()) return;
     try {
-        estado.gs_ccd_turno = VerificarCaja(conexion(), caj, editfac_codigo->text().trimmed().isEmpty());
+        estado.gs_ccd_turno = VerificarCaja(Conexion(), caj, editfac_codigo->text().trimmed().isEmpty());
     } catch (const Rechazo&) {
         if (editcaj_codigo->focusPolicy() != Qt::NoFocus) editcaj_codigo->setFocus();
         throw;
@@ -809,7 +804,7 @@ void TFProFacturas::editcaj_codigoExit()
 
 void TFProFacturas::editmon_codigoExit()
 {
-    if (!pantallafactura::PonerTasaMoneda(conexion(), editmon_codigo, editmon_tasa,
+    if (!pantallafactura::PonerTasaMoneda(Conexion(), editmon_codigo, editmon_tasa,
                                           editfac_fecha->text()))
         return;
     editmon_tasaExit();
@@ -836,7 +831,7 @@ void TFProFacturas::derivarTipoNcf()
 void TFProFacturas::editncf_codigoExit()
 {
     try {
-        estado.ls_ncf_credito_fiscal = VerificarTipoNcf(conexion(), editncf_codigo->text());
+        estado.ls_ncf_credito_fiscal = VerificarTipoNcf(Conexion(), editncf_codigo->text());
     } catch (const Rechazo&) {
         editncf_codigo->setFocus();
         throw;

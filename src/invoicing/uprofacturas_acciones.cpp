@@ -20,11 +20,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 const QString kDesgloseCancelado = QStringLiteral("Proceso cancelado en el desglose de pago.");
 
 // The payment breakdown of types that ask for it, taken before the save opens its transaction
@@ -55,7 +50,7 @@ bool TomarDesglose(TFProFacturas& w, factura::Factura& f)
 void Grabar(TFProFacturas& w)
 {
     factura::Factura f = w.facturaEnPantalla();
-    const TipoFactura t = LeerTipoFactura(conexion(), f.clave.tdo_codigo);
+    const TipoFactura t = LeerTipoFactura(Conexion(), f.clave.tdo_codigo);
     if (t.existe && t.presentarDesglose && !TomarDesglose(w, f)) {
         ui::advertir(kDesgloseCancelado);
         return;
@@ -63,7 +58,7 @@ void Grabar(TFProFacturas& w)
     GrabacionFactura g;
     g.clt_rnc = w.editclt_rnc->text().trimmed();
     w.completarGrabacion(g);
-    if (GrabarFactura(conexion(), f, w.estado, g)) {
+    if (GrabarFactura(Conexion(), f, w.estado, g)) {
         w.editfac_codigo->setText(QString::number(f.clave.fac_codigo));
         w.mostrarFactura(f);
         return;
@@ -81,7 +76,7 @@ void NuevaFactura(TFProFacturas& w)
 {
     w.editncf_secuencia->clear();
     w.btnGrabar->setEnabled(true);
-    w.btnDesglose->setEnabled(LeerTipoFactura(conexion(), w.editTdo_codigo->text()).afectaPagares);
+    w.btnDesglose->setEnabled(LeerTipoFactura(Conexion(), w.editTdo_codigo->text()).afectaPagares);
     for (QLineEdit* e : {w.edittdo_codigo_referencia, w.editfac_codigo_referencia}) {
         e->setReadOnly(false);
         e->setFocusPolicy(Qt::StrongFocus);
@@ -108,7 +103,7 @@ void Recuperar(TFProFacturas& w)
     }
     factura::Factura f = w.facturaEnPantalla();
     ModoFactura modo;
-    const Recuperacion r = RecuperarFactura(conexion(), w.editTdo_codigo->text(),
+    const Recuperacion r = RecuperarFactura(Conexion(), w.editTdo_codigo->text(),
                                             texto.toLongLong(), f, w.estado, &modo);
     if (r != Recuperacion::Cargada) {
         w.editfac_codigo->setFocus();
@@ -120,7 +115,7 @@ void Recuperar(TFProFacturas& w)
     ui::guarded([&w] { w.editcpa_codigoExit(); });
     w.btnGrabar->setEnabled(modo.grabar);
     w.btnDesglose->setEnabled(modo.desglose &&
-                              LeerTipoFactura(conexion(), w.editTdo_codigo->text()).afectaPagares);
+                              LeerTipoFactura(Conexion(), w.editTdo_codigo->text()).afectaPagares);
     for (QPushButton* b : {w.btnGrabar, w.btnImprimir, w.btnDesglose, w.btnAnticipo, w.btnRecibo,
                            w.btnPagare, w.BitBtn1})
         b->setVisible(modo.botonesVisibles);

@@ -31,11 +31,6 @@ using pantallafactura::kMonto;
 using pantallafactura::kTotal;
 using pantallafactura::texto;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 }  // namespace
 
 // ---- Grid and lines ----
@@ -196,7 +191,7 @@ void TFProFacturas::Recalcular(bool validaexistencia)
         ls << lineaDeFila(r);
         filas << r;
     }
-    const ResultadoRecalculo res = ::Recalcular(conexion(), contextoLineas(), ls, validaexistencia);
+    const ResultadoRecalculo res = ::Recalcular(Conexion(), contextoLineas(), ls, validaexistencia);
     for (int i = 0; i < ls.size(); ++i) escribirFila(filas.at(i), ls.at(i));
     // The entry row shows nothing owed.
     const int ultima = sgDetalle->rowCount() - 1;
@@ -260,7 +255,7 @@ bool TFProFacturas::almacenExit(int row)
     if (alm.isEmpty()) return true;
     try {
         const ContextoLineas k = contextoLineas();
-        VerificarAlmacenFactura(conexion(), alm, k.almacenNoFacturable,
+        VerificarAlmacenFactura(Conexion(), alm, k.almacenNoFacturable,
                                 k.almacenRelacionado && estado.ls_cgr_relacionado.trimmed() == "S");
     } catch (const Rechazo&) {
         sgDetalle->setCells(cAlm, row, QString());
@@ -290,7 +285,7 @@ bool TFProFacturas::articuloExit(int row)
         return true;
     }
     if (editnumero_solicitud_credito->text().trimmed().isEmpty() && esCredito() &&
-        LeerTipoFactura(conexion(), editTdo_codigo->text()).requiereScr) {
+        LeerTipoFactura(Conexion(), editTdo_codigo->text()).requiereScr) {
         editnumero_solicitud_credito->setFocus();
         throw Rechazo(kFaltaSolicitud);
     }
@@ -298,7 +293,7 @@ bool TFProFacturas::articuloExit(int row)
     lblCosto->clear();
     lblExistencia->clear();
 
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row,
+    const db::Row art = pantallafactura::BuscarArticuloCelda(Conexion(), sgDetalle, cArt, row,
                                                              contextoLineas().buscarPorSerie);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
@@ -310,7 +305,7 @@ bool TFProFacturas::articuloExit(int row)
     const Linea anterior = row >= 2 ? lineaDeFila(row - 1) : Linea();
     ResultadoArticulo r;
     try {
-        r = LlenarLineaArticulo(conexion(), contextoLineas(), art, l, mismo, row >= 2 ? &anterior : nullptr);
+        r = LlenarLineaArticulo(Conexion(), contextoLineas(), art, l, mismo, row >= 2 ? &anterior : nullptr);
     } catch (const Rechazo&) {
         sgDetalle->setCells(cArt, row, QString());
         throw;
@@ -319,7 +314,7 @@ bool TFProFacturas::articuloExit(int row)
     escribirFila(row, l);
     Recalcular(false);
     const QString scr = editnumero_solicitud_credito->text().trimmed();
-    if (!scr.isEmpty() && !ArticuloEnSolicitud(conexion(), scr, l.art_codigo))
+    if (!scr.isEmpty() && !ArticuloEnSolicitud(Conexion(), scr, l.art_codigo))
         ui::advertir(kArticuloFueraSolicitud);
     mostrarEtiquetas(lineaDeFila(row), r.otroPrecio);
     return true;
@@ -330,7 +325,7 @@ bool TFProFacturas::unidadExit(int row)
     if (sgDetalle->cells(cArt, row).trimmed().isEmpty()) return true;
     Linea l = lineaDeFila(row);
     try {
-        VerificarUnidadLinea(conexion(), l, estado.gs_unm_codigo_anterior);
+        VerificarUnidadLinea(Conexion(), l, estado.gs_unm_codigo_anterior);
     } catch (const Rechazo&) {
         escribirFila(row, l);
         throw;
@@ -345,12 +340,12 @@ bool TFProFacturas::cantidadExit(int row)
     Linea l = lineaDeFila(row);
     if (!(l.dfa_cantidad > 0) || l.art_codigo.isEmpty()) return true;
     if (!l.unm_codigo.isEmpty()) {
-        const db::Row art = LeerArticulo(conexion(), l.art_codigo);
+        const db::Row art = LeerArticulo(Conexion(), l.art_codigo);
         if (!art.isEmpty() && art.str("unm_codigo").trimmed() == l.unm_codigo) l.factor_unidad = 1;
     }
     bool preguntar = false;
     try {
-        preguntar = VerificarCantidadLinea(conexion(), contextoLineas(), l, &estado.gr_margen_minimo_oferta);
+        preguntar = VerificarCantidadLinea(Conexion(), contextoLineas(), l, &estado.gr_margen_minimo_oferta);
     } catch (const Rechazo&) {
         escribirFila(row, l);
         throw;
@@ -377,7 +372,7 @@ bool TFProFacturas::precioExit(int row)
         throw Rechazo(kFaltaArticulo);
     }
     const ContextoLineas k = contextoLineas();
-    const bool debajo = VerificarPrecioLinea(conexion(), k, l, estado.gr_margen_minimo_oferta);
+    const bool debajo = VerificarPrecioLinea(Conexion(), k, l, estado.gr_margen_minimo_oferta);
     if (debajo) {
         if (!k.preguntarMinimo || !ui::preguntar(kPreguntaMinimo)) {
             sgDetalle->setCells(cPrecio, row, "0.00");
@@ -394,7 +389,7 @@ bool TFProFacturas::precioExit(int row)
 bool TFProFacturas::descuentoExit(int row)
 {
     Linea l = lineaDeFila(row);
-    VerificarDescuentoLinea(conexion(), l.dfa_pdescuento);
+    VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
     if (!l.art_codigo.isEmpty()) {
         CalcularLineaFactura(l, contextoLineas().itbis);
         escribirFila(row, l);
@@ -451,7 +446,7 @@ bool TFProFacturas::eventFilter(QObject* o, QEvent* e)
         const int col = sgDetalle->col();
         const bool caracter = !k->text().isEmpty() && k->text().at(0).isPrint();
         if (col == cPrecio && caracter) {
-            const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cArt, sgDetalle->row()).trimmed());
+            const db::Row art = LeerArticulo(Conexion(), sgDetalle->cells(cArt, sgDetalle->row()).trimmed());
             if (!art.isEmpty() && art.str("art_modificar_precio").trimmed().toUpper() == "N") return true;
             if (!aprobarPrecio()) return true;
         }

@@ -16,11 +16,9 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraMonto = QStringLiteral("###,###,##0.00");
-const QString kMascaraCuota = QStringLiteral("###,##0.00");
 
 QString fecha(const QDate& d)
 {
@@ -132,12 +130,12 @@ void TFProFacturasDesglose::habilitar(QLineEdit* e, bool on)
 
 void TFProFacturasDesglose::mostrarInicio()
 {
-    editfac_neto->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
-    editfac_restante->setText(FormatearNumero(entrada_.neto, kMascaraMonto));
+    editfac_neto->setText(FormatearNumero(entrada_.neto, report::kMascaraMonto));
+    editfac_restante->setText(FormatearNumero(entrada_.neto, report::kMascaraMonto));
     if (entrada_.cuotasSolicitud > 0)
         editfac_cuotas->setText(QString::number(entrada_.cuotasSolicitud));
     editfac_vence_pcuota->setText(fecha(entrada_.fechaFactura.addDays(entrada_.diasCondicion)));
-    editavance->setText(FormatearNumero(entrada_.avance, kMascaraMonto));
+    editavance->setText(FormatearNumero(entrada_.avance, report::kMascaraMonto));
     if (editgracia && editgracia->text().trimmed().isEmpty()) editgracia->setText("0");
     for (ui::DateEdit* d : {editfac_vence_completivo, editfac_vence_inicial_npag})
         habilitar(d, false);
@@ -147,12 +145,12 @@ void TFProFacturasDesglose::mostrarInicio()
 
 void TFProFacturasDesglose::mostrarGuardado(const factura::PlanFinanciamiento& p)
 {
-    editfac_inicial->setText(FormatearNumero(p.fac_inicial, kMascaraCuota));
+    editfac_inicial->setText(FormatearNumero(p.fac_inicial, report::kMascaraMonto));
     editfpa_codigo->setText(p.fpa_codigo);
     editfpa_codigoExit();
-    editfac_inicial_no_pagado->setText(FormatearNumero(p.fac_inicial_no_pagado, kMascaraCuota));
-    editfac_completivo_inicial->setText(FormatearNumero(p.fac_completivo_inicial, kMascaraCuota));
-    editfac_restante->setText(FormatearNumero(p.fac_restante, kMascaraCuota));
+    editfac_inicial_no_pagado->setText(FormatearNumero(p.fac_inicial_no_pagado, report::kMascaraMonto));
+    editfac_completivo_inicial->setText(FormatearNumero(p.fac_completivo_inicial, report::kMascaraMonto));
+    editfac_restante->setText(FormatearNumero(p.fac_restante, report::kMascaraMonto));
     editfac_cuotas->setText(FormatearNumero(p.fac_cuotas, "###,##0"));
     if (editgracia) editgracia->setText(FormatearNumero(p.fac_gracia, "###,##0"));
     editfac_vence_completivo->setText(fecha(p.fac_vence_completivo));
@@ -181,7 +179,7 @@ void TFProFacturasDesglose::calcularestante()
     habilitar(editfac_inicial_no_pagado, !conPago);
     const double noPagado = monto(editfac_inicial_no_pagado);
     editfac_restante->setText(FormatearNumero(
-        MontoRestantePlan(entrada_.neto, avance, inicial, completivo, noPagado), kMascaraMonto));
+        MontoRestantePlan(entrada_.neto, avance, inicial, completivo, noPagado), report::kMascaraMonto));
     const bool conCompletivo = num::compararMontos(completivo, 0) > 0;
     if (!conCompletivo) editfac_vence_completivo->clear();
     habilitar(editfac_vence_completivo, conCompletivo);
@@ -312,7 +310,7 @@ void TFProFacturasDesglose::editfac_dia_pagoExit()
     sgDesglose->setRowCount(filas.size());
     for (int i = 0; i < filas.size(); ++i) {
         sgDesglose->setCells(0, i, QString::number(filas[i].numero));
-        sgDesglose->setCells(1, i, FormatearNumero(filas[i].monto, kMascaraCuota));
+        sgDesglose->setCells(1, i, FormatearNumero(filas[i].monto, report::kMascaraMonto));
         // Monthly dates on a payment day are written without leading zeros after the first.
         const bool mensual = i > 0 && entrada_.diasCondicion == 30 && dia > 0;
         sgDesglose->setCells(2, i, mensual ? filas[i].vence.toString("d/M/yyyy")

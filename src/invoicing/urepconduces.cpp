@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+const QString kSinRegistrosConduces = QStringLiteral("No se encontraron registros.");
 const QStringList kEstados = {"Todas", "Pendientes", "Retirados"};
 
 }  // namespace
@@ -98,7 +98,7 @@ std::unique_ptr<report::Report> TfReportefacturassinconduces::generarReporte()
     db::Connection& c = fdatamodulo->principal();
     auto q = ConsultaFacturasSinConduces(c, k);
     const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosConduces);
     EncabezadoReporte e = encabezado(
         "Reportede Productos " +
         (k.estado == FiltroFacturasSinConduces::Todas ? QString("Pendientes y Retirados")
@@ -154,7 +154,7 @@ std::unique_ptr<report::Report> TFRepConduces::generarReporte()
     db::Connection& c = fdatamodulo->principal();
     auto q = ConsultaConduces(c, k);
     const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosConduces);
     EncabezadoReporte e = encabezado("Relacion de Conduces");
     e.lineas << lineaPeriodo(editcon_fechad, editcon_fechah, " ");
     return ReporteConduces(report::Data::fromQuery(filas), e, cbIncluirSerie->isChecked());

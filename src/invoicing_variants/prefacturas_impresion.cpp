@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString kCantidad = QStringLiteral("###,##0.00");
-const QString kPrecio = QStringLiteral("#,###,##0.00");
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
 QString numero(const db::Row& h, const QString& columna)
 {
     return report::formatNumber(h.dbl(columna), "#####0");
@@ -117,11 +113,11 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
                          {{"Producto", "art_codigo", {}, 24, false},
                           {"Descripción", "art_descripcion", {}, 46, false},
                           {"Referencia", "art_referencia", {}, 20, false},
-                          {"Cantidad", "dpf_cantidad", kCantidad, 18, true},
-                          {"Precio", "dpf_precio", kPrecio, 22, true},
-                          {"Desc.", "dpf_descuento", kCantidad, 18, true},
-                          {"Itbis", "dpf_impuesto", kPrecio, 20, true},
-                          {"Importe", "dpf_neto", kMonto, 26, true}});
+                          {"Cantidad", "dpf_cantidad", report::kMascaraMonto, 18, true},
+                          {"Precio", "dpf_precio", report::kMascaraMonto, 22, true},
+                          {"Desc.", "dpf_descuento", report::kMascaraMonto, 18, true},
+                          {"Itbis", "dpf_impuesto", report::kMascaraMonto, 20, true},
+                          {"Importe", "dpf_neto", report::kMascaraMonto, 26, true}});
         auto& gf = g.footer().setHeight(34);
         gf.line(w - 70, 0.5, w, 0.5, "linTotal");
         const QList<std::pair<QString, QString>> pie = {{"SubTotal", "prf_bruto"},
@@ -132,7 +128,7 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
             const QString& columna = pie[i].second;
             const QString rotulo = columna == "prf_neto" ? QString("lblTotal") : QString("lbl_" + columna);
             gf.label(pie[i].first, rotulo).at(w - 70, 1.5 + i * 5).size(30, 4.5).bold();
-            gf.label(report::formatNumber(h.dbl(columna), kMonto), QString("val_" + columna))
+            gf.label(report::formatNumber(h.dbl(columna), report::kMascaraMonto), QString("val_" + columna))
                 .at(w - 38, 1.5 + i * 5)
                 .size(38, 4.5)
                 .alignRight()
@@ -147,9 +143,9 @@ std::unique_ptr<report::Report> CrearReportePrefactura(const QList<db::Row>& fil
                          {{"Producto", "art_codigo", {}, 26, false},
                           {"Descripción", "art_descripcion", {}, 70, false},
                           {"Referencia", "art_referencia", {}, 24, false},
-                          {"Cantidad", "dpf_cantidad", kCantidad, 20, true},
-                          {"Precio", "dpf_precio_itbis", kPrecio, 25, true},
-                          {"Importe", "dpf_neto", kMonto, 28, true}});
+                          {"Cantidad", "dpf_cantidad", report::kMascaraMonto, 20, true},
+                          {"Precio", "dpf_precio_itbis", report::kMascaraMonto, 25, true},
+                          {"Importe", "dpf_neto", report::kMascaraMonto, 28, true}});
         auto& gf = g.footer().setHeight(26);
         gf.line(w - 70, 0.5, w, 0.5, "linTotal");
         gf.label("Total", "lblTotal").at(w - 70, 1.5).size(30, 4.5).bold();
@@ -210,12 +206,12 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
     auto& d = r->detail().setName("DBKesta").setHeight(4.5);
     d.field("art_descripcion", "fldart_descripcion").at(0, 0).size(100, 4.5);
     d.field("dpf_cantidad", "flddpf_cantidad")
-        .setFormat(kCantidad)
+        .setFormat(report::kMascaraMonto)
         .at(102, 0)
         .size(24, 4.5)
         .alignRight();
-    d.field("dpf_precio", "flddpf_precio").setFormat(kPrecio).at(128, 0).size(28, 4.5).alignRight();
-    d.field("dpf_bruto", "flddpf_bruto").setFormat(kMonto).at(w - 30, 0).size(30, 4.5).alignRight();
+    d.field("dpf_precio", "flddpf_precio").setFormat(report::kMascaraMonto).at(128, 0).size(28, 4.5).alignRight();
+    d.field("dpf_bruto", "flddpf_bruto").setFormat(report::kMascaraMonto).at(w - 30, 0).size(30, 4.5).alignRight();
 
     auto& fb = r->pageFooter().setName("FBKesta").setHeight(26);
     const QStringList rotulos = {{}, "DESCUENTO:", "SUBTOTAL:", {}, {}};
@@ -224,7 +220,7 @@ std::unique_ptr<report::Report> CrearReporteKesta(const QList<db::Row>& filas)
     for (int i = 0; i < columnas.size(); ++i) {
         if (!rotulos[i].isEmpty())
             fb.label(rotulos[i], "lbl" + columnas[i]).at(w - 75, i * 5).size(40, 4.5).bold();
-        fb.label(report::formatNumber(h.dbl(columnas[i]), kMonto), "val" + columnas[i])
+        fb.label(report::formatNumber(h.dbl(columnas[i]), report::kMascaraMonto), "val" + columnas[i])
             .at(w - 34, i * 5)
             .size(34, 4.5)
             .alignRight();

@@ -16,11 +16,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // Its goods have left stock: the pro-forma is never saved again from this screen.
 void trasAutorizar(TfproPrefacturas& f)
 {
@@ -43,7 +38,7 @@ void ImprimirPrefacturaPantalla(TfproPrefacturas& f)
         p.formato = f.gs_formato_impresion;
         p.imprimirPrecio = f.cbprecio->isChecked();
         p.vendedorPorLinea = f.vendedorPorLinea();
-        ImpresionPrefactura r = PrepararImpresionPrefactura(conexion(), p);
+        ImpresionPrefactura r = PrepararImpresionPrefactura(Conexion(), p);
         if (r.enfocarCaja) {
             f.editcaj_codigo->setFocus();
             return;
@@ -63,7 +58,7 @@ void AutorizarPrefacturaPantalla(TfproPrefacturas& f)
     const ClaveDocumento k{gs_cia_codigo, gs_loc_codigo, f.editTdo_codigo->text().trimmed(),
                            static_cast<qint64>(ConvertirTextoANumero(f.editPrf_Codigo->text()))};
     try {
-        AfectarInventarioPrefactura(conexion(), k, f.editcaj_codigo->text());
+        AfectarInventarioPrefactura(Conexion(), k, f.editcaj_codigo->text());
     } catch (const db::Error& e) {
         // The save names the failure after its cancellation message; an own refusal has been
         // shown by then and leaves the reason empty.

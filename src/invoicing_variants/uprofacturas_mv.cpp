@@ -25,11 +25,6 @@ namespace {
 
 TFProFacturas_mv* g_abiertaMv = nullptr;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 }  // namespace
 
 void OpcionesGrabacionMv(GrabacionFactura& g)
@@ -184,7 +179,7 @@ void TFProFacturas_mv::mostrarVendedorFila(int row)
         editvendedor->clear();
         return;
     }
-    db::Query q(conexion(), "select ven_nombre from vendedores where cia_codigo = :cia and ven_codigo = :ven");
+    db::Query q(Conexion(), "select ven_nombre from vendedores where cia_codigo = :cia and ven_codigo = :ven");
     q.bind("cia", gs_cia_codigo).bind("ven", ven).open();
     if (q.isEmpty()) {
         editvendedor->clear();

@@ -34,6 +34,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 using factura::Linea;
 
@@ -56,15 +57,9 @@ const QString kSinPlantilla = QStringLiteral("No existe la plantilla del documen
 // The contract is a letter-size document.
 constexpr double kAltoContrato = 11;
 
-const QString kPrecio = QStringLiteral("#,0.00");
 const QString kSeis = QStringLiteral("#0.000000");
 
 TFProFacturasTI* g_abiertaTI = nullptr;
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 double valorDe(const QLineEdit* e)
 {
@@ -154,7 +149,7 @@ void TFProFacturasTI::construirTI()
     disconnect(btnCancelarIF, &QPushButton::clicked, this, nullptr);
     connect(btnCancelarIF, &QPushButton::clicked, this, [this] {
         ui::guarded([this] {
-            if (impresoraFiscal()) impresoraFiscal()->CancelarIF(conexion(), editTdo_codigo->text().trimmed());
+            if (impresoraFiscal()) impresoraFiscal()->CancelarIF(Conexion(), editTdo_codigo->text().trimmed());
         });
     });
     // The promissory note is the shared notarial one.
@@ -179,8 +174,8 @@ void TFProFacturasTI::construirGridTI()
     using C = ColumnaDocumento;
     QList<ColumnaDocumento> cols = columnas();
     cols[cReferencia] = {"Referencia", C::Texto, -1, {}, true};
-    cols[cPrecio] = {"Precio", C::Monto, 59, kPrecio};
-    cols.append({"Precio S.I.", C::Monto, 69, kPrecio});
+    cols[cPrecio] = {"Precio", C::Monto, 59, report::kMascaraMonto};
+    cols.append({"Precio S.I.", C::Monto, 69, report::kMascaraMonto});
     while (cols.size() < kColumnasTI) cols.append({QString(), C::Texto, -1, {}, true});
     definirColumnas(cols);
     // Shown between the quantity and the price with interest.
@@ -211,7 +206,7 @@ void TFProFacturasTI::editInteresExit()
 
 void TFProFacturasTI::editMontoInicialExit()
 {
-    editMontoInicial->setText(num::formatear(montoInicial(), kPrecio));
+    editMontoInicial->setText(num::formatear(montoInicial(), report::kMascaraMonto));
     terminosExit();
 }
 
@@ -235,7 +230,7 @@ void TFProFacturasTI::terminosPorTipo()
 {
     const QString tdo = editTdo_codigo->text().trimmed();
     if (tdo.isEmpty() || gb_modo_consulta) return;
-    const TipoFactura t = LeerTipoFactura(conexion(), tdo);
+    const TipoFactura t = LeerTipoFactura(Conexion(), tdo);
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas}) {
         e->setEnabled(t.afectaPagares);
         if (!t.afectaPagares) e->clear();
@@ -345,7 +340,7 @@ void TFProFacturasTI::btnPagareClick()
 {
     const QString tdo = editTdo_codigo->text().trimmed();
     const qint64 fac = static_cast<qint64>(num::leer(editfac_codigo->text()));
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     if (!tdo.isEmpty() && fac > 0) {
         // A note without its template would print blank: the missing file is named instead.
         const bool garante = ValoresPagareFactura(c, tdo, fac, true, gs_ruta).conGarante;
@@ -358,7 +353,7 @@ void TFProFacturasTI::btnPagareClick()
 void TFProFacturasTI::facturaImpresa(const QString& tdo, qint64 fac, bool credito)
 {
     if (!credito || !QFile::exists(QDir(gs_ruta).filePath(kPlantillaContrato))) return;
-    mostrarDocumento(GenerarContratoFinanciamiento(conexion(), tdo, fac, gs_ruta), kAltoContrato);
+    mostrarDocumento(GenerarContratoFinanciamiento(Conexion(), tdo, fac, gs_ruta), kAltoContrato);
 }
 
 // ---- Lines ----
@@ -380,7 +375,7 @@ void TFProFacturasTI::escribirFila(int row, const Linea& l)
     TFProFacturas::escribirFila(row, l);
     if (sinPrecio && !l.art_codigo.trimmed().isEmpty()) {
         const double precio = l.dfa_precio_sin_interes > 0 ? l.dfa_precio_sin_interes : l.dfa_precio_itbis;
-        sgDetalle->setCells(cPrecioSinInteres, row, num::formatear(precio, kPrecio));
+        sgDetalle->setCells(cPrecioSinInteres, row, num::formatear(precio, report::kMascaraMonto));
     }
     sgDetalle->setCells(cInicialUnidad, row, num::formatear(l.dfa_proporcion_inicial, kSeis));
     sgDetalle->setCells(cPorcientoItbis, row, pantallafactura::texto(l.dfa_porciento_itbis));
@@ -419,13 +414,13 @@ void TFProFacturasTI::mostrarFactura(const factura::Factura& f)
     if (f.plan) {
         // The initial the terms were typed with took the advances in.
         estado.gr_fac_porciento_financiamiento = f.plan->fac_porciento_financiamiento;
-        editInteres->setText(num::formatear(f.plan->fac_porciento_financiamiento, kPrecio));
-        editMontoInicial->setText(num::formatear(f.plan->fac_inicial + f.plan->fac_anticipo, kPrecio));
+        editInteres->setText(num::formatear(f.plan->fac_porciento_financiamiento, report::kMascaraMonto));
+        editMontoInicial->setText(num::formatear(f.plan->fac_inicial + f.plan->fac_anticipo, report::kMascaraMonto));
         editcuotas->setText(QString::number(f.plan->fac_cuotas));
     }
     for (const Linea& l : f.lineas)
         if (l.dfa_item > 0)
-            sgDetalle->setCells(cPrecioSinInteres, l.dfa_item - 1, num::formatear(l.dfa_precio_sin_interes, kPrecio));
+            sgDetalle->setCells(cPrecioSinInteres, l.dfa_item - 1, num::formatear(l.dfa_precio_sin_interes, report::kMascaraMonto));
     // A stored invoice's lines were priced with the terms it shows.
     terminosLineas_ = terminosEnPantalla();
 }
@@ -435,9 +430,9 @@ void TFProFacturasTI::documentoCargado(const referencias::Carga& r)
     // The terms the document was made with come along where the screen lets them be typed;
     // every line is then priced with the terms shown, whatever price the document stored.
     if (r.terminos && editMontoInicial->isEnabled()) {
-        editMontoInicial->setText(num::formatear(r.inicial, kPrecio));
+        editMontoInicial->setText(num::formatear(r.inicial, report::kMascaraMonto));
         editcuotas->setText(QString::number(r.cuotas));
-        if (r.interes && editInteres->isEnabled()) editInteres->setText(num::formatear(*r.interes, kPrecio));
+        if (r.interes && editInteres->isEnabled()) editInteres->setText(num::formatear(*r.interes, report::kMascaraMonto));
     }
     repreciarLineas();
 }
@@ -465,7 +460,7 @@ bool TFProFacturasTI::articuloExitTI(int row)
     TFProFacturas::celdaExit(cArt, row);
     const QString codigo = sgDetalle->cells(cArt, row).trimmed();
     if (codigo.isEmpty()) return true;
-    const db::Row art = LeerArticulo(conexion(), codigo);
+    const db::Row art = LeerArticulo(Conexion(), codigo);
     if (art.isEmpty()) return true;
     const double tasa = art.dbl("art_porciento_itbis");
     sgDetalle->setCells(cPorcientoItbis, row, pantallafactura::texto(tasa > 0 ? tasa : gr_cia_itbis));
@@ -475,7 +470,7 @@ bool TFProFacturasTI::articuloExitTI(int row)
     // left again keeps a price already there.
     if (!(codigo == antes && teniaPrecio))
         sgDetalle->setCells(cPrecioSinInteres, row,
-                            num::formatear(num::leer(sgDetalle->cells(cPrecio, row)), kPrecio));
+                            num::formatear(num::leer(sgDetalle->cells(cPrecio, row)), report::kMascaraMonto));
     Recalcular(false);
     return true;
 }
@@ -513,7 +508,7 @@ void TFProFacturasTI::repreciarLineas()
         // A row still waiting for its price before interest stays as it is.
         if (!precios.at(r).cambiada || !(ls.at(r).precioSinInteres > 0)) continue;
         sgDetalle->setCells(cInicialUnidad, r, num::formatear(precios.at(r).inicialUnidad, kSeis));
-        sgDetalle->setCells(cPrecio, r, num::formatear(precios.at(r).precioConInteres, kPrecio));
+        sgDetalle->setCells(cPrecio, r, num::formatear(precios.at(r).precioConInteres, report::kMascaraMonto));
     }
     Recalcular(false);
 }
@@ -522,7 +517,7 @@ bool TFProFacturasTI::clientePorMayor() const
 {
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return false;
-    db::Query q(conexion(), "select clt_precio_pormayor from clientes where clt_codigo = :clt");
+    db::Query q(Conexion(), "select clt_precio_pormayor from clientes where clt_codigo = :clt");
     q.bind("clt", clt).open();
     return !q.isEmpty() && q.rows().first().str("clt_precio_pormayor").trimmed().toUpper() == "S";
 }
@@ -546,8 +541,8 @@ bool TFProFacturasTI::precioExitTI(int row)
     const double costo = l.dfa_costo_unitario;
     // Cost floor, net price, commission and standard cost are the invoice's own rules; the
     // minimum here holds for every article and customer, wholesale customers at their margin.
-    VerificarPrecioLinea(conexion(), k, l, estado.gr_margen_minimo_oferta);
-    const db::Row art = LeerArticulo(conexion(), l.art_codigo);
+    VerificarPrecioLinea(Conexion(), k, l, estado.gr_margen_minimo_oferta);
+    const db::Row art = LeerArticulo(Conexion(), l.art_codigo);
     const double minimo =
         PrecioMinimo(art, costo, esCredito(), estado.gr_margen_minimo_oferta, clientePorMayor());
     if (num::compararMontos(l.dfa_precio_itbis, minimo) < 0) {
@@ -569,7 +564,7 @@ bool TFProFacturasTI::precioExitTI(int row)
 bool TFProFacturasTI::descuentoExitTI(int row)
 {
     Linea l = lineaDeFila(row);
-    VerificarDescuentoLinea(conexion(), l.dfa_pdescuento);
+    VerificarDescuentoLinea(Conexion(), l.dfa_pdescuento);
     if (!l.art_codigo.isEmpty()) {
         itbis::Condiciones c = contextoLineas().itbis;
         if (l.dfa_porciento_itbis > 0) c.tasa = l.dfa_porciento_itbis;

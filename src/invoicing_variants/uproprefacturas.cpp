@@ -29,24 +29,14 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
 using pantallafactura::kMonto;
-const QString kDesglose = "#,0.00";
 const QString kTextoDelivery = QStringLiteral(
     "Cuando usted selecciona delivery, será necesario generar un conduce para todos los artículos "
     "de esta prefactura.");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoOVacio(double v)
-{
-    return num::formatear(v, kDesglose);
-}
 
 }  // namespace
 
@@ -78,7 +68,7 @@ TfproPrefacturas::TfproPrefacturas(const QString& nombre, const QString& titulo,
     gs_usr_modifica_precio = "N";
     // The operator's own cash desk and price right, when someone is logged in.
     if (!gs_usr_codigo.trimmed().isEmpty()) {
-        db::Query u(conexion(),
+        db::Query u(Conexion(),
                     "select caj_codigo, usr_modifica_precio from usuarios where usr_codigo = :u");
         u.bind("u", gs_usr_codigo.trimmed()).open();
         if (!u.isEmpty()) {
@@ -330,7 +320,7 @@ void TfproPrefacturas::FormActivate()
     // A pro-forma handed over (the credit application, the invoice generation) is shown
     // whenever the window comes up with one; otherwise the first activation starts a new one.
     const bool entregado = !gs_tdo_codigo_doc.trimmed().isEmpty() && gi_numero_doc > 0 &&
-                           LeerTipoFactura(conexion(), gs_tdo_codigo_doc).tdo_tipo == "PF";
+                           LeerTipoFactura(Conexion(), gs_tdo_codigo_doc).tdo_tipo == "PF";
     if (entregado || !activado_) {
         activado_ = true;
         btnLimpiarClick();
@@ -403,7 +393,7 @@ void TfproPrefacturas::ParametrosDefecto()
     poner(editcaj_codigo, col("caj_codigo"), [this] { editcaj_codigoExit(); });
 
     if (gs_usr_codigo.trimmed().isEmpty()) return;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select u.ven_codigo, u.usr_modifica_precio from usuarios u")
         .sql("  join usuarios_localidades ul on ul.usr_codigo = u.usr_codigo")
         .sql(" where ul.cia_codigo = :cia and ul.loc_codigo = :loc and u.usr_codigo = :usr")
@@ -511,7 +501,7 @@ void TfproPrefacturas::editTdo_codigoExit()
     }
     prefactura::TipoPrefactura t;
     try {
-        t = prefactura::LeerTipoPrefactura(conexion(), tdo);
+        t = prefactura::LeerTipoPrefactura(Conexion(), tdo);
     } catch (const Rechazo&) {
         editTdo_codigo->setFocus();
         throw;
@@ -521,7 +511,7 @@ void TfproPrefacturas::editTdo_codigoExit()
     gb_tdo_autorizar = t.autorizar;
     editPrf_Fecha->setReadOnly(!t.modificarFecha);
     edittrs->setText(
-        QString::number(ConsultarSiguienteNumero(conexion(), tdo, "prefacturas", "prf_codigo")));
+        QString::number(ConsultarSiguienteNumero(Conexion(), tdo, "prefacturas", "prf_codigo")));
 }
 
 void TfproPrefacturas::editPrf_FechaExit()
@@ -588,14 +578,14 @@ void TfproPrefacturas::editCpa_CodigoExit()
         return;
     }
     try {
-        editcondicionpago->setText(LeerCondicionPago(conexion(), cpa).str("cpa_descripcion"));
+        editcondicionpago->setText(LeerCondicionPago(Conexion(), cpa).str("cpa_descripcion"));
     } catch (const Rechazo&) {
         editCpa_Codigo->setFocus();
         throw;
     }
     try {
         ls_dias_condicion = prefactura::VerificarCondicionPrefactura(
-            conexion(), cpa, editClt_Codigo->text(), ls_cliente_defecto);
+            Conexion(), cpa, editClt_Codigo->text(), ls_cliente_defecto);
     } catch (const Rechazo&) {
         editClt_Codigo->setFocus();
         throw;
@@ -628,7 +618,7 @@ void TfproPrefacturas::editcaj_codigoExit()
     const QString caj = editcaj_codigo->text().trimmed();
     if (caj.isEmpty()) return;
     try {
-        gs_caj_turno = VerificarCaja(conexion(), caj, editPrf_Codigo->text().trimmed().isEmpty());
+        gs_caj_turno = VerificarCaja(Conexion(), caj, editPrf_Codigo->text().trimmed().isEmpty());
     } catch (const Rechazo&) {
         editcaj_codigo->setFocus();
         throw;
@@ -637,7 +627,7 @@ void TfproPrefacturas::editcaj_codigoExit()
 
 void TfproPrefacturas::editmon_codigoExit()
 {
-    if (!pantallafactura::PonerTasaMoneda(conexion(), editmon_codigo, editmon_tasa,
+    if (!pantallafactura::PonerTasaMoneda(Conexion(), editmon_codigo, editmon_tasa,
                                           editPrf_Fecha->text()))
         return;
     editmon_tasaExit();
@@ -684,7 +674,7 @@ void TfproPrefacturas::leerMarcasCliente(const QString& clt_codigo)
     gs_clt_paga_itbis = "S";
     gb_aplica_oferta = true;
     if (clt_codigo.trimmed().isEmpty()) return;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select clt_paga_itbis, clt_aplica_oferta from clientes")
         .sql(" where cia_codigo = :cia and clt_codigo = :clt")
         .bind("cia", gs_cia_codigo)
@@ -714,11 +704,11 @@ void TfproPrefacturas::GetTotalDesglose()
     d.cuotas = editcuotas->text().trimmed().toInt();
     if (d.cuotas <= 0) editcuotas->setText("1");
     if (!prefactura::CalcularDesglose(totalNumero(tNeto), d)) return;
-    editinicial->setText(montoOVacio(d.inicial));
-    editcompletivoinicial->setText(d.inicial > 0 ? montoOVacio(d.completivo) : QString());
-    editinicialnopagado->setText(d.inicial > 0 ? QString() : montoOVacio(d.inicialNoPagado));
-    editrestante->setText(num::formatear(d.restante, kDesglose));
-    editmontocuota->setText(num::formatear(d.montoCuota, kDesglose));
+    editinicial->setText(num::formatearMonto(d.inicial));
+    editcompletivoinicial->setText(d.inicial > 0 ? num::formatearMonto(d.completivo) : QString());
+    editinicialnopagado->setText(d.inicial > 0 ? QString() : num::formatearMonto(d.inicialNoPagado));
+    editrestante->setText(num::formatear(d.restante, report::kMascaraMonto));
+    editmontocuota->setText(num::formatear(d.montoCuota, report::kMascaraMonto));
     if (!d.venceCompletivo.isValid()) editvencecompletivo->clear();
     if (!d.venceInicialNoPagado.isValid()) editvenceinicialnopagado->clear();
 }
@@ -832,7 +822,7 @@ bool TfproPrefacturas::grabar()
     if (ls_estado_documento == "A") return false;
     if (recalcularAntesDeGrabar() && !recalcular(true)) return false;
     p = prefacturaEnPantalla();
-    if (!prefactura::GrabarPrefactura(conexion(), p)) return false;
+    if (!prefactura::GrabarPrefactura(Conexion(), p)) return false;
     editPrf_Codigo->setText(QString::number(p.prf_codigo));
     bloquearReferencia(true);
     if (gb_tdo_autorizar && acciones().autorizarAlGrabar) {
@@ -881,7 +871,7 @@ void TfproPrefacturas::editPrf_CodigoExit()
     const qint64 numero = texto.toLongLong(&ok);
     std::optional<prefactura::Prefactura> p;
     if (ok && numero > 0)
-        p = prefactura::LeerPrefactura(conexion(), editTdo_codigo->text(), numero);
+        p = prefactura::LeerPrefactura(Conexion(), editTdo_codigo->text(), numero);
     if (!p) {
         editPrf_Codigo->setFocus();
         throw Rechazo(prefactura::kNoEncontrada);
@@ -935,12 +925,12 @@ void TfproPrefacturas::mostrarPrefactura(const prefactura::Prefactura& p)
     // The stored prices are the loaded currency's: a later change converts from it.
     ls_mon_referencia = e.mon_codigo.trimmed();
     mmoOrden->setPlainText(e.prf_orden);
-    editinicial->setText(e.prf_inicial > 0 ? montoOVacio(e.prf_inicial) : QString());
+    editinicial->setText(e.prf_inicial > 0 ? num::formatearMonto(e.prf_inicial) : QString());
     editcompletivoinicial->setText(
-        e.prf_completivo_inicial > 0 ? montoOVacio(e.prf_completivo_inicial) : QString());
-    editinicialnopagado->setText(e.prf_inicial_nopagado > 0 ? montoOVacio(e.prf_inicial_nopagado)
+        e.prf_completivo_inicial > 0 ? num::formatearMonto(e.prf_completivo_inicial) : QString());
+    editinicialnopagado->setText(e.prf_inicial_nopagado > 0 ? num::formatearMonto(e.prf_inicial_nopagado)
                                                             : QString());
-    editmontocuota->setText(e.prf_monto_cuota > 0 ? montoOVacio(e.prf_monto_cuota) : QString());
+    editmontocuota->setText(e.prf_monto_cuota > 0 ? num::formatearMonto(e.prf_monto_cuota) : QString());
     editcuotas->setText(QString::number(e.prf_cantidad_cuotas > 0 ? e.prf_cantidad_cuotas : 1));
     editvencecompletivo->setDate(e.prf_vence_completivo_inicial);
     editvenceinicialnopagado->setDate(e.prf_vence_inicial_nopagado);
@@ -977,7 +967,7 @@ void TfproPrefacturas::editPrf_Codigo_ReferenciaExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const prefactura::Cotizacion cot =
-        ok && numero > 0 ? prefactura::LeerCotizacion(conexion(), tdo, numero)
+        ok && numero > 0 ? prefactura::LeerCotizacion(Conexion(), tdo, numero)
                          : prefactura::Cotizacion{prefactura::kCotizacionNoEncontrada};
     if (!cot.error.isEmpty()) {
         if (cot.error != prefactura::kCotizacionRechazada) editPrf_Codigo_Referencia->setFocus();

@@ -22,11 +22,6 @@ using pantallafactura::kMonto;
 using pantallafactura::kTotal;
 using pantallafactura::texto;
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 }  // namespace
 
 void TfproPrefacturas::construirGrid()
@@ -187,7 +182,7 @@ bool TfproPrefacturas::recalcular(bool aMinimo)
                              num::leer(editcompletivoinicial->text()) +
                              num::leer(editinicialnopagado->text());
     const double esperado = prefactura::MinimoEsperado(
-        conexion(), k, ls, iniciales, editcuotas->text().trimmed().toInt(), gr_porciento_interes);
+        Conexion(), k, ls, iniciales, editcuotas->text().trimmed().toInt(), gr_porciento_interes);
     if (num::compararMontos(t.neto, esperado) < 0 &&
         !ui::preguntar(prefactura::kInteresMenor, false))
         return false;
@@ -244,7 +239,7 @@ bool TfproPrefacturas::articuloExit(int row)
     if (ExisteValorRepetidoGrid(sgDetalle, cArt, row)) throw Rechazo(kArticuloRepetido);
     for (QLabel* l : {lblotroprecio, lblCosto, lblExistencia}) l->clear();
 
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row,
+    const db::Row art = pantallafactura::BuscarArticuloCelda(Conexion(), sgDetalle, cArt, row,
                                                               contexto().lineas().buscarPorSerie);
     if (art.isEmpty()) {
         sgDetalle->setCells(cArt, row, QString());
@@ -254,7 +249,7 @@ bool TfproPrefacturas::articuloExit(int row)
     const bool mismo =
         !gs_art_codigo_clic_.isEmpty() && art.str("art_codigo").trimmed() == gs_art_codigo_clic_;
     try {
-        prefactura::LlenarLineaPrefactura(conexion(), contexto(), art, x, mismo,
+        prefactura::LlenarLineaPrefactura(Conexion(), contexto(), art, x, mismo,
                                           chkdelivery->isChecked());
     } catch (const Rechazo&) {
         sgDetalle->setCells(cArt, row, QString());
@@ -272,7 +267,7 @@ bool TfproPrefacturas::unidadExit(int row)
     if (sgDetalle->cells(cArt, row).trimmed().isEmpty()) return true;
     prefactura::Linea x = lineaDeFila(row);
     try {
-        prefactura::VerificarUnidadPrefactura(conexion(), x, gs_unm_codigo_clic_);
+        prefactura::VerificarUnidadPrefactura(Conexion(), x, gs_unm_codigo_clic_);
     } catch (const Rechazo&) {
         escribirFila(row, x);
         throw;
@@ -287,7 +282,7 @@ bool TfproPrefacturas::cantidadExit(int row)
     prefactura::Linea x = lineaDeFila(row);
     if (x.l.dfa_cantidad > 0 && !x.l.art_codigo.isEmpty()) {
         try {
-            prefactura::VerificarCantidadPrefactura(conexion(), contexto(), x);
+            prefactura::VerificarCantidadPrefactura(Conexion(), contexto(), x);
         } catch (const Rechazo& e) {
             escribirFila(row, x);
             if (e.text() == prefactura::kCantidadMayorExistencia) {
@@ -311,7 +306,7 @@ bool TfproPrefacturas::precioExit(int row)
     prefactura::Linea x = lineaDeFila(row);
     if (!x.l.art_codigo.isEmpty()) {
         try {
-            prefactura::VerificarPrecioPrefactura(conexion(), contexto(), x);
+            prefactura::VerificarPrecioPrefactura(Conexion(), contexto(), x);
         } catch (const Rechazo&) {
             escribirFila(row, x);
             sgDetalle->setCells(cPrecioReferencia, row, sgDetalle->cells(cPrecio, row));
@@ -331,7 +326,7 @@ bool TfproPrefacturas::descuentoExit(int row)
     if (x.l.dfa_pdescuento > 0) {
         bool anulado = false;
         try {
-            anulado = prefactura::VerificarDescuentoPrefactura(conexion(), x,
+            anulado = prefactura::VerificarDescuentoPrefactura(Conexion(), x,
                                                                descuentoMaximoCeroNiega());
         } catch (const Rechazo&) {
             escribirFila(row, x);
@@ -387,7 +382,7 @@ bool TfproPrefacturas::sgDetalleExit()
         num::leer(sgDetalle->cells(cPrecio, actual)) > 0) {
         prefactura::Linea x = lineaDeFila(actual);
         try {
-            prefactura::VerificarPrecioPrefactura(conexion(), contexto(), x);
+            prefactura::VerificarPrecioPrefactura(Conexion(), contexto(), x);
         } catch (const Rechazo& e) {
             escribirFila(actual, x);
             sgDetalle->setCells(cPrecioReferencia, actual, sgDetalle->cells(cPrecio, actual));

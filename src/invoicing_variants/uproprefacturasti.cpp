@@ -14,10 +14,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-const QString kPrecioTi = QStringLiteral("#,0.00");
-}  // namespace
+#include "platform/report/format.h"
 
 TfproPrefacturasti::TfproPrefacturasti(QWidget* parent)
     : TfproPrefacturas("fproprefacturasti", "Registro de Prefacturas TI", parent)
@@ -146,7 +143,7 @@ void TfproPrefacturasti::escribirFila(int row, const prefactura::Linea& x)
     if (!x.conInteres && !(x.dpf_precio_sin_interes > 0)) return;
     sgDetalle->setCells(cPrecio, row,
                         num::formatear(x.dpf_precio_sin_interes, pantallafactura::kMonto));
-    sgDetalle->setCells(cPrecioInteres, row, num::formatear(x.l.dfa_precio_itbis, kPrecioTi));
+    sgDetalle->setCells(cPrecioInteres, row, num::formatear(x.l.dfa_precio_itbis, report::kMascaraMonto));
     sgDetalle->setCells(cInicialUnidad, row,
                         num::formatear(x.dpf_proporcion_inicial, "#0.000000"));
 }
@@ -203,7 +200,7 @@ void TfproPrefacturasti::trasMostrarPrefactura(const prefactura::Prefactura& p)
 {
     editInteres->setText(QString::number(p.e.prf_interes));
     editcuotas1->setText(QString::number(p.e.prf_cantidad_cuotas));
-    editMontoInicial->setText(num::formatear(p.e.prf_inicial, kPrecioTi));
+    editMontoInicial->setText(num::formatear(p.e.prf_inicial, report::kMascaraMonto));
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas1})
         terminosVistos_[e] = e->text().trimmed();
 }

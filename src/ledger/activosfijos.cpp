@@ -21,7 +21,7 @@ using db::FieldKind;
 
 namespace {
 
-void ceroSiNulo(db::TableDataset& d, const QStringList& columnas)
+void ceroSiNuloActivo(db::TableDataset& d, const QStringList& columnas)
 {
     for (const QString& col : columnas)
         if (d.value(col).isNull()) d.setValue(col, 0);
@@ -55,7 +55,7 @@ void reglasActivos(db::TableDataset& t)
         d.setValue("acf_codigo", QString::number(VistaPreviaSecuencia(d.connection(), "ACF")));
     });
     db::chain(t.beforePost, [](db::TableDataset& d) {
-        ceroSiNulo(d, {"acf_valor_original", "acf_valor_salvamento", "acf_dep_acumulada",
+        ceroSiNuloActivo(d, {"acf_valor_original", "acf_valor_salvamento", "acf_dep_acumulada",
                        "acf_dep_periodo"});
         d.setValue("acf_valor_libro", num::redondearMonto(d.dbl("acf_valor_original") -
                                                           d.dbl("acf_dep_acumulada")));
@@ -123,7 +123,7 @@ void RegistrarReglasActivos()
         t.field("caf_vida_util", FieldKind::Integer);
         t.field("caf_tipo_depreciacion", FieldKind::Text, 20);
         db::chain(t.beforePost, [](db::TableDataset& d) {
-            ceroSiNulo(d, {"caf_porciento", "caf_valor_depreciar"});
+            ceroSiNuloActivo(d, {"caf_porciento", "caf_valor_depreciar"});
         });
     });
     RegistrarReglasMaestro("activos_fijos", reglasActivos);

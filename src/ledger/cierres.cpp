@@ -16,7 +16,7 @@
 
 namespace {
 
-bool esResultado(const QString& clase)
+bool esResultadoCierre(const QString& clase)
 {
     return clase == "4" || clase == "5" || clase == "6";
 }
@@ -169,7 +169,7 @@ double utilidad(const QList<db::Row>& saldos)
 {
     double suma = 0;
     for (const db::Row& r : saldos)
-        if (r.toInt("cat_nivel") == 1 && esResultado(r.str("cat_clase").trimmed()))
+        if (r.toInt("cat_nivel") == 1 && esResultadoCierre(r.str("cat_clase").trimmed()))
             suma += r.dbl("acc_balance_actual");
     return num::redondearMonto(-suma);
 }
@@ -311,7 +311,7 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
     // Company level: balance-sheet accounts carried, the year's profit into the profit chain.
     const double u = utilidad(compania);
     for (const db::Row& r : compania)
-        if (!esResultado(r.str("cat_clase").trimmed()))
+        if (!esResultadoCierre(r.str("cat_clase").trimmed()))
             fijarApertura(c, QString(), anoNuevo, 1, r.str("cat_codigo").trimmed(),
                           r.dbl("acc_balance_actual"));
     for (const QString& cuenta : cadenaUtilidad)
@@ -338,7 +338,7 @@ void CierreAnoFiscal(db::Connection& c, int pfi_ano, int dpf_codigo,
         QList<Linea> lineas;
         for (const db::Row& r : saldos) {
             const QString cuenta = r.str("cat_codigo").trimmed();
-            if (!esResultado(r.str("cat_clase").trimmed())) {
+            if (!esResultadoCierre(r.str("cat_clase").trimmed())) {
                 fijarApertura(c, loc, anoNuevo, 1, cuenta, r.dbl("acc_balance_actual"));
             } else if (r.str("cat_tipo").trimmed() == "D") {
                 const double b = num::redondearMonto(r.dbl("acc_balance_actual"));

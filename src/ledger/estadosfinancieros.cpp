@@ -10,10 +10,9 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kFormatoMonto = QStringLiteral("###,###,##0.00");
 
 bool claseResultados(const QString& clase)
 {
@@ -265,9 +264,9 @@ namespace {
 constexpr int kAnchoDescripcion = 64;
 constexpr int kAnchoMonto = 20;
 
-QString monto(double v)
+QString montoColumna(double v)
 {
-    return office::fitText(FormatearNumero(v, kFormatoMonto), kAnchoMonto,
+    return office::fitText(FormatearNumero(v, report::kMascaraMonto), kAnchoMonto,
                            office::FieldAlign::Right);
 }
 
@@ -285,9 +284,9 @@ QStringList LineasEstadoTexto(const EstadoFinanciero& e, const EncabezadoEstadoT
     // The amounts of a line, or a rule under each visible column.
     auto importes = [&h](const MontosEstado& m) {
         QString s;
-        if (h.anterior) s += monto(m.anterior);
-        s += monto(m.periodo);
-        if (h.actual) s += monto(m.actual);
+        if (h.anterior) s += montoColumna(m.anterior);
+        s += montoColumna(m.periodo);
+        if (h.actual) s += montoColumna(m.actual);
         return s;
     };
     auto regla = [columnas](QChar c) {

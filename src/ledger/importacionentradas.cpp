@@ -13,11 +13,6 @@
 
 namespace {
 
-qint64 centavosImportacion(double v)
-{
-    return std::llround(v * 100.0);
-}
-
 struct LocalidadImportada {
     QString descripcion;
     PeriodoContable periodo;
@@ -116,8 +111,8 @@ ResultadoImportacionEntradas ImportarEntradasDiario(db::Connection& c, const QSt
         d.cat_codigo = cat;
         (MarcaImportacionDebito(l.marca) ? d.debito : d.credito) = monto;
         d.item = l.fila;  // the staging row keeps the sheet line
-        li.debito += centavosImportacion(d.debito);
-        li.credito += centavosImportacion(d.credito);
+        li.debito += num::centavos(d.debito);
+        li.credito += num::centavos(d.credito);
         li.lineas << d;
     }
     if (!errores.isEmpty()) throw db::Error(errores.join('\n'));

@@ -20,11 +20,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // The working company's row of a master, silently: the column asked for, or empty. Tables and
 // columns are the program's own.
 QString columnaDe(const QString& tabla, const QString& columna,
@@ -32,7 +27,7 @@ QString columnaDe(const QString& tabla, const QString& columna,
 {
     for (const auto& [col, valor] : clave)
         if (valor.trimmed().isEmpty()) return {};
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select " + columna + " as valor from " + tabla + " where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo);
     for (const auto& [col, valor] : clave)

@@ -19,15 +19,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascara = QStringLiteral("#,0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 QListWidget* listaMarcable(QWidget* parent, const QString& nombre)
 {
@@ -67,7 +61,7 @@ TFGeneracionEntradaDiarioComun::TFGeneracionEntradaDiarioComun(QWidget* parent)
     chklstModulo->setMinimumHeight(130);
 
     chklstlocalidad = listaMarcable(this, "chklstlocalidad");
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select ul.loc_codigo, loc.loc_descripcion from usuarios_localidades ul")
         .sql(
             "  join localidades loc on loc.cia_codigo = ul.cia_codigo and loc.loc_codigo = "
@@ -179,11 +173,11 @@ void TFGeneracionEntradaDiarioComun::mostrarGrupo(const ResumenGrupoComun& r)
         sgDetalle->setCells(0, i, f.loc_codigo);
         sgDetalle->setCells(1, i, f.cat_codigo);
         sgDetalle->setCells(2, i, f.cat_descripcion);
-        sgDetalle->setCells(3, i, num::formatear(f.debito, kMascara));
-        sgDetalle->setCells(4, i, num::formatear(f.credito, kMascara));
+        sgDetalle->setCells(3, i, num::formatear(f.debito, report::kMascaraMonto));
+        sgDetalle->setCells(4, i, num::formatear(f.credito, report::kMascaraMonto));
     }
-    editdebito->setText(num::formatear(r.debito, kMascara));
-    editcredito->setText(num::formatear(r.credito, kMascara));
+    editdebito->setText(num::formatear(r.debito, report::kMascaraMonto));
+    editcredito->setText(num::formatear(r.credito, report::kMascaraMonto));
 }
 
 void TFGeneracionEntradaDiarioComun::btn1Click()
@@ -200,7 +194,7 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
     }
     ResultadoGeneracionComun r;
     try {
-        GenerarEntradasComunes(conexion(), criterio(), r);
+        GenerarEntradasComunes(Conexion(), criterio(), r);
     } catch (const Rechazo&) {
         mostrarGrupo(r.ultimo);
         throw;
@@ -218,7 +212,7 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
     QStringList lineas;
     for (const GrupoNoGenerado& g : r.noGenerados)
         lineas << g.loc_codigo + " - " + g.cdi_codigo +
-                      " - Diferencia: " + num::formatear(g.diferencia, kMascara);
+                      " - Diferencia: " + num::formatear(g.diferencia, report::kMascaraMonto);
     memoENG->setPlainText(lineas.join("\n"));
     panelENG->show();
 }

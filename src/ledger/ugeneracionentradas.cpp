@@ -18,15 +18,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascara = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 QString falta(const QString& campo)
 {
@@ -141,7 +135,7 @@ void TFormaGeneracionEntrada::btnLimpiarClick()
     for (QPushButton* b : {btnGrabar, btnGenerar, btnImprimir}) b->setEnabled(false);
     // The column is the source's own constant, never typed by a user.
     const QString columna = origen_.columnaCodigoDiario();
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select " + columna + " from parametros_con where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
@@ -165,7 +159,7 @@ void TFormaGeneracionEntrada::btnLimpiarClick()
 void TFormaGeneracionEntrada::editPER_NUMEROExit()
 {
     if (editPER_NUMERO->text().trimmed().isEmpty()) return;
-    const auto p = PeriodoCompania(conexion(), editPFI_ANO->text().trimmed().toInt(),
+    const auto p = PeriodoCompania(Conexion(), editPFI_ANO->text().trimmed().toInt(),
                                    editPER_NUMERO->text().trimmed().toInt());
     if (!p) {
         ui::informar("Periodo no definido. Por favor verifique.");
@@ -187,7 +181,7 @@ void TFormaGeneracionEntrada::edittdo_codigoExit()
     if (edittdo_codigo->text().trimmed().isEmpty()) return;
     editDocumento->setText(BuscarTipoDocumento(edittdo_codigo->text().trimmed()));
     try {
-        origen_.verificar(conexion(), criterio());
+        origen_.verificar(Conexion(), criterio());
     } catch (const Rechazo& e) {
         ui::informar(e.text());
         edittdo_codigo->setFocus();
@@ -202,7 +196,7 @@ void TFormaGeneracionEntrada::btnBuscarClick()
     resumen_ = {};
     if (editCDI_CODIGO->text().trimmed().isEmpty()) editCDI_CODIGO->setFocus();
     else if (editPER_NUMERO->text().trimmed().isEmpty()) editPER_NUMERO->setFocus();
-    resumen_ = ResumirLineasContables(conexion(), origen_, criterio());
+    resumen_ = ResumirLineasContables(Conexion(), origen_, criterio());
     const QList<FilaGeneracion>& filas = resumen_.filas;
     sgDetalle->setRowCount(static_cast<int>(filas.size()));
     double debito = 0;
@@ -211,20 +205,20 @@ void TFormaGeneracionEntrada::btnBuscarClick()
         const FilaGeneracion& f = filas[r];
         sgDetalle->setCells(0, r, f.cat_codigo);
         sgDetalle->setCells(1, r, f.cat_descripcion);
-        sgDetalle->setCells(2, r, num::formatear(f.debito, kMascara));
-        sgDetalle->setCells(3, r, num::formatear(f.credito, kMascara));
+        sgDetalle->setCells(2, r, num::formatear(f.debito, report::kMascaraMonto));
+        sgDetalle->setCells(3, r, num::formatear(f.credito, report::kMascaraMonto));
         debito += f.debito;
         credito += f.credito;
     }
-    lblDebito->setText(num::formatear(debito, kMascara));
-    lblCredito->setText(num::formatear(credito, kMascara));
+    lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
     btnGrabar->setEnabled(true);
 }
 
 void TFormaGeneracionEntrada::btnGrabarClick()
 {
     try {
-        GrabarEntradasStaging(conexion(), criterio(), resumen_.filas);
+        GrabarEntradasStaging(Conexion(), criterio(), resumen_.filas);
     } catch (const db::Error& e) {
         qWarning("entradas_diario: %s", qPrintable(e.text()));
         ui::mostrarError("Error al grabar registro. Por favor verifique.");
@@ -248,7 +242,7 @@ void TFormaGeneracionEntrada::btnGenerarClick()
         return;
     for (QPushButton* b : {btnGrabar, btnGenerar, btnImprimir}) b->setEnabled(false);
     try {
-        GenerarEntradaContable(conexion(), origen_, criterio(), resumen_);
+        GenerarEntradaContable(Conexion(), origen_, criterio(), resumen_);
     } catch (const db::Error& e) {
         qWarning("generacion de entrada: %s", qPrintable(e.text()));
         ui::mostrarError(origen_.mensajeFallo(e.text()));
@@ -259,7 +253,7 @@ void TFormaGeneracionEntrada::btnGenerarClick()
 
 void TFormaGeneracionEntrada::btnImprimirClick()
 {
-    const QList<db::Row> lineas = LineasImpresionStaging(conexion(), criterio());
+    const QList<db::Row> lineas = LineasImpresionStaging(Conexion(), criterio());
     if (lineas.isEmpty()) throw Rechazo("No se encontraron registros. Por favor verifique.");
     std::unique_ptr<report::Report> r = CrearReporteStagingDiario(lineas);
     r->setPreviewMaximized(true);

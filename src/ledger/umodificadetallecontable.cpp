@@ -16,16 +16,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMascara = QStringLiteral("##,###,##0.00");
-enum Columna { Cuenta = 0, Descripcion = 1, Centro = 2, Debito = 3, Credito = 4 };
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
+enum ColumnaCorreccion { cCorrCuenta = 0, cCorrDescripcion = 1, cCorrCentro = 2, cCorrDebito = 3, cCorrCredito = 4 };
 
 }  // namespace
 
@@ -53,11 +48,11 @@ TFormaModificaDetalleContable::TFormaModificaDetalleContable(const Configuracion
     sgDetalleContable->setCaptions({"Cuenta", "Descripción", "Cento Costo", "Débito", "Crédito"});
     const int anchos[] = {97, 244, 84, 79, 77};
     for (int c = 0; c < 5; ++c) sgDetalleContable->setColWidth(c, anchos[c]);
-    for (int c : {Debito, Credito}) sgDetalleContable->setRightAligned(c);
-    sgDetalleContable->setReadOnlyColumn(Descripcion);
-    sgDetalleContable->setLookupField(Cuenta, "CAT_CODIGO");
-    sgDetalleContable->setLookupField(Centro, "CCO_CODIGO");
-    sgDetalleContable->setEnterColumns({Cuenta, Descripcion, Centro, Debito, Credito});
+    for (int c : {cCorrDebito, cCorrCredito}) sgDetalleContable->setRightAligned(c);
+    sgDetalleContable->setReadOnlyColumn(cCorrDescripcion);
+    sgDetalleContable->setLookupField(cCorrCuenta, "CAT_CODIGO");
+    sgDetalleContable->setLookupField(cCorrCentro, "CCO_CODIGO");
+    sgDetalleContable->setEnterColumns({cCorrCuenta, cCorrDescripcion, cCorrCentro, cCorrDebito, cCorrCredito});
     sgDetalleContable->setEntryRow(true);
     sgDetalleContable->reset(0);
     sgDetalleContable->onCellLeave = [this](int col, int row) { return celdaExit(col, row); };
@@ -142,7 +137,7 @@ void TFormaModificaDetalleContable::editfac_codigoExit()
     sgDetalleContable->reset(0);
     cerrado_ = false;
     const DetalleCorreccion d = LeerDetalleCorreccion(
-        conexion(), cfg_.tabla, {gs_cia_codigo, localidad(), editTdo_codigo->text().trimmed(), n});
+        Conexion(), cfg_.tabla, {gs_cia_codigo, localidad(), editTdo_codigo->text().trimmed(), n});
     if (d.lineas.isEmpty() && cfg_.preguntarSinLineas &&
         !ui::preguntar("Esta transacción no tiene detalle contable. Desea continuar de todos modos?"))
         return;
@@ -156,11 +151,11 @@ void TFormaModificaDetalleContable::editfac_codigoExit()
     sgDetalleContable->setRowCount(int(d.lineas.size()) + 1);
     for (int i = 0; i < d.lineas.size(); ++i) {
         const LineaCorreccion& l = d.lineas.at(i);
-        sgDetalleContable->setCells(Cuenta, i, l.cat_codigo);
-        sgDetalleContable->setCells(Descripcion, i, l.cat_descripcion);
-        sgDetalleContable->setCells(Centro, i, l.cco_codigo);
-        sgDetalleContable->setCells(Debito, i, num::formatear(l.debito, kMascara));
-        sgDetalleContable->setCells(Credito, i, num::formatear(l.credito, kMascara));
+        sgDetalleContable->setCells(cCorrCuenta, i, l.cat_codigo);
+        sgDetalleContable->setCells(cCorrDescripcion, i, l.cat_descripcion);
+        sgDetalleContable->setCells(cCorrCentro, i, l.cco_codigo);
+        sgDetalleContable->setCells(cCorrDebito, i, num::formatear(l.debito, report::kMascaraMonto));
+        sgDetalleContable->setCells(cCorrCredito, i, num::formatear(l.credito, report::kMascaraMonto));
     }
     calcularTotales();
 }
@@ -168,8 +163,8 @@ void TFormaModificaDetalleContable::editfac_codigoExit()
 bool TFormaModificaDetalleContable::celdaExit(int col, int row)
 {
     const QString texto = sgDetalleContable->cells(col, row).trimmed();
-    if (col == Cuenta && !texto.isEmpty()) {
-        db::Query q(conexion());
+    if (col == cCorrCuenta && !texto.isEmpty()) {
+        db::Query q(Conexion());
         q.sql("select cat_descripcion, cat_tipo from catalogo_cuentas")
             .sql(" where cia_codigo = :cia and cat_codigo = :cat")
             .bind("cia", gs_cia_codigo)
@@ -177,15 +172,15 @@ bool TFormaModificaDetalleContable::celdaExit(int col, int row)
             .open();
         if (q.isEmpty()) throw db::Error("Cuenta no encontrada en el catalogo.");
         if (q.str("cat_tipo").trimmed() != "D") throw db::Error("Esta Cuenta no es tipo detalle.");
-        sgDetalleContable->setCells(Descripcion, row, q.str("cat_descripcion").trimmed());
-    } else if (col == Centro && !texto.isEmpty()) {
+        sgDetalleContable->setCells(cCorrDescripcion, row, q.str("cat_descripcion").trimmed());
+    } else if (col == cCorrCentro && !texto.isEmpty()) {
         if (BuscarCentroCosto(texto.toUpper()).isEmpty()) throw db::Error("Centro de costo no encontrado.");
-        sgDetalleContable->setCells(Centro, row, texto.toUpper());
-    } else if ((col == Debito || col == Credito) && !texto.isEmpty()) {
+        sgDetalleContable->setCells(cCorrCentro, row, texto.toUpper());
+    } else if ((col == cCorrDebito || col == cCorrCredito) && !texto.isEmpty()) {
         bool ok = false;
         const double monto = num::leerCampo(texto, &ok);
         if (!ok) throw db::Error(num::textoNoNumerico(texto));
-        sgDetalleContable->setCells(col, row, num::formatear(monto, kMascara));
+        sgDetalleContable->setCells(col, row, num::formatear(monto, report::kMascaraMonto));
     }
     return true;
 }
@@ -195,11 +190,11 @@ QList<LineaCorreccion> TFormaModificaDetalleContable::lineasGrid() const
     QList<LineaCorreccion> lineas;
     for (int r = 0; r < sgDetalleContable->rowCount(); ++r) {
         if (sgDetalleContable->isRowEmpty(r)) continue;
-        lineas.append({sgDetalleContable->cells(Cuenta, r).trimmed(),
-                       sgDetalleContable->cells(Descripcion, r).trimmed(),
-                       sgDetalleContable->cells(Centro, r).trimmed(),
-                       num::leer(sgDetalleContable->cells(Debito, r)),
-                       num::leer(sgDetalleContable->cells(Credito, r))});
+        lineas.append({sgDetalleContable->cells(cCorrCuenta, r).trimmed(),
+                       sgDetalleContable->cells(cCorrDescripcion, r).trimmed(),
+                       sgDetalleContable->cells(cCorrCentro, r).trimmed(),
+                       num::leer(sgDetalleContable->cells(cCorrDebito, r)),
+                       num::leer(sgDetalleContable->cells(cCorrCredito, r))});
     }
     return lineas;
 }
@@ -215,8 +210,8 @@ void TFormaModificaDetalleContable::calcularTotales()
         credito += num::redondearMonto(l.credito);
     }
     const double diferencia = num::redondearMonto(debito - credito);
-    lblDebito->setText(num::formatear(debito, kMascara));
-    lblCredito->setText(num::formatear(credito, kMascara));
+    lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
     const int signo = num::compararMontos(diferencia, 0);
     lbldiferencia->setText(signo == 0 ? QString() : num::formatear(diferencia, "###,###,##0.00"));
     lbldiferencia->setStyleSheet(signo < 0 ? "color: red" : signo > 0 ? "color: blue" : QString());
@@ -228,7 +223,7 @@ void TFormaModificaDetalleContable::btnGrabarClick()
     const qint64 n = editfac_codigo->text().trimmed().toLongLong();
     try {
         if (!editfac_fecha->date().isValid()) throw db::Error("Debe especificar una fecha.");
-        GrabarDetalleCorreccion(conexion(), cfg_.tabla,
+        GrabarDetalleCorreccion(Conexion(), cfg_.tabla,
                                 {gs_cia_codigo, localidad(), editTdo_codigo->text().trimmed(), n},
                                 editfac_fecha->date(), lineasGrid());
     } catch (const db::Error& e) {

@@ -23,17 +23,7 @@
 #include "platform/ui/enlaces.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
-
-namespace {
-
-const QString kMascara = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
+#include "platform/report/format.h"
 
 // ---------------------------------------------------------------- depreciation calculation
 
@@ -92,7 +82,7 @@ void TFProCalculoDepreciacion::editdpf_codigoExit()
         return;
     editDig_fechad->clear();
     editdig_fechah->clear();
-    const PeriodoActivos p = PeriodoActivosFijos(conexion(), editpfi_ano->text().trimmed().toInt(),
+    const PeriodoActivos p = PeriodoActivosFijos(Conexion(), editpfi_ano->text().trimmed().toInt(),
                                                  editdpf_codigo->text().trimmed().toInt());
     editDig_fechad->setText(p.inicio.toString("dd/MM/yyyy"));
     editdig_fechah->setText(p.fin.toString("dd/MM/yyyy"));
@@ -119,7 +109,7 @@ void TFProCalculoDepreciacion::BtnProcesarClick()
         Gauge1->setValue(0);
     };
     try {
-        CalcularDepreciacion(conexion(), ano, periodo, [this](int hechos, int total) {
+        CalcularDepreciacion(Conexion(), ano, periodo, [this](int hechos, int total) {
             Gauge1->setMaximum(total);
             Gauge1->setValue(hechos);
         });
@@ -203,7 +193,7 @@ TFProReevaluacionActivos::TFProReevaluacionActivos(QWidget* parent)
     editActivo = h.beside("editActivo", {.readOnly = true, .width = 300});
     b->computed(editActivo, [](db::TableDataset& d) {
         if (!d.isOpen() || d.position() < 0) return QString();
-        return LeerSituacionActivo(conexion(), d.str("acf_codigo")).descripcion;
+        return LeerSituacionActivo(Conexion(), d.str("acf_codigo")).descripcion;
     });
 
     auto* situaciones = new QWidget;
@@ -353,7 +343,7 @@ void TFProReevaluacionActivos::DBEdit4Exit()
     db::TableDataset& t = *tblReevaluacion;
     const QString codigo = DBEdit4->text().trimmed();
     if (!t.isEditing() || codigo.isEmpty()) return;
-    const SituacionActivo s = LeerSituacionActivo(conexion(), codigo);
+    const SituacionActivo s = LeerSituacionActivo(Conexion(), codigo);
     if (!s.enUso) {
         ui::informar(kActivoNoEnUso);
         DBEdit4->setFocus();
@@ -384,7 +374,7 @@ void TFProReevaluacionActivos::BtnAprobarClick()
         return;
     }
     try {
-        AprobarReevaluacion(conexion(), tblReevaluacion->integer("afr_codigo"));
+        AprobarReevaluacion(Conexion(), tblReevaluacion->integer("afr_codigo"));
     } catch (const db::Error& e) {
         if (e.text() == kActivoFijoNoEncontrado) {
             ui::informar(kActivoFijoNoEncontrado);
@@ -413,7 +403,7 @@ void TFProReevaluacionActivos::btnRechazarClick()
         return;
     }
     try {
-        RechazarReevaluacion(conexion(), tblReevaluacion->integer("afr_codigo"));
+        RechazarReevaluacion(Conexion(), tblReevaluacion->integer("afr_codigo"));
     } catch (const db::Error& e) {
         qWarning("rechazo de reevaluacion: %s", qPrintable(e.text()));
         ui::mostrarError(kErrorReevaluacion);
@@ -431,7 +421,7 @@ void TFProReevaluacionActivos::btnImprimirClick()
 {
     const auto fila = tblReevaluacion->position() < 0
                           ? std::nullopt
-                          : ReevaluacionImpresion(conexion(), tblReevaluacion->integer("afr_codigo"));
+                          : ReevaluacionImpresion(Conexion(), tblReevaluacion->integer("afr_codigo"));
     if (!fila) {
         btnImprimir->setFocus();
         throw Rechazo(kReclasificacionNoEncontrada);
@@ -469,9 +459,9 @@ void TFProReevaluacionActivos::btnImprimirClick()
         const QList<QPair<QString, QString>> valores = {
             {"Fecha de Retiro:", f.date("acf_fr_" + s).toString("dd/MM/yyyy")},
             {"Vida Util:", QString::number(f.integer("acf_vu_" + s))},
-            {"Valor Original:", num::formatear(f.dbl("acf_vo_" + s), kMascara)},
-            {"Valor de Salvamento:", num::formatear(f.dbl("acf_vs_" + s), kMascara)},
-            {"Valor en Libro:", num::formatear(f.dbl("acf_vl_" + s), kMascara)}};
+            {"Valor Original:", num::formatear(f.dbl("acf_vo_" + s), report::kMascaraMonto)},
+            {"Valor de Salvamento:", num::formatear(f.dbl("acf_vs_" + s), report::kMascaraMonto)},
+            {"Valor en Libro:", num::formatear(f.dbl("acf_vl_" + s), report::kMascaraMonto)}};
         for (int i = 0; i < valores.size(); ++i) {
             texto(valores[i].first, x, 51 + i * 6, 45);
             texto(valores[i].second, x + 46, 51 + i * 6, 40)->alignRight();

@@ -18,15 +18,6 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFormaCierreMayor::TFormaCierreMayor(const QString& nombreForma, const QString& titulo,
                                      QWidget* parent)
     : ui::ChildWindow(nombreForma, parent)
@@ -78,7 +69,7 @@ void TFormaCierreMayor::FormActivate()
 {
     btnLimpiarClick();
     btnCerrar->setEnabled(true);
-    const ParametrosCierre p = LeerParametrosCierre(conexion());
+    const ParametrosCierre p = LeerParametrosCierre(Conexion());
     const QString falta = FaltaParametroCierre(p);
     if (!falta.isEmpty()) {
         ui::informar(falta);
@@ -98,7 +89,7 @@ void TFormaCierreMayor::btnLimpiarClick()
 void TFormaCierreMayor::editdpf_codigoExit()
 {
     if (editdpf_codigo->text().trimmed().isEmpty()) return;
-    const ParametrosCierre p = LeerParametrosCierre(conexion());
+    const ParametrosCierre p = LeerParametrosCierre(Conexion());
     btnCerrar->setEnabled(FaltaParametroCierre(p).isEmpty());
     editfechainicio->clear();
     editfechafin->clear();
@@ -114,7 +105,7 @@ void TFormaCierreMayor::editdpf_codigoExit()
 
 void TFormaCierreMayor::btnCerrarClick()
 {
-    if (LeerParametrosCierre(conexion()).pfi_codigo <= 0) throw Rechazo(kSinParametrosCierre);
+    if (LeerParametrosCierre(Conexion()).pfi_codigo <= 0) throw Rechazo(kSinParametrosCierre);
     if (editpfi_ano->text().trimmed().isEmpty()) {
         editpfi_ano->setFocus();
         throw Rechazo("Debe especificar un ano.");
@@ -166,14 +157,14 @@ TFProCierrePeriodos::TFProCierrePeriodos(QWidget* parent)
 
 void TFProCierrePeriodos::verificarPeriodo(int ano, int periodo)
 {
-    const PeriodoCierre p = VerificarPeriodoMensual(conexion(), ano, periodo);
+    const PeriodoCierre p = VerificarPeriodoMensual(Conexion(), ano, periodo);
     editfechainicio->setDate(p.inicio);
     editfechafin->setDate(p.fin);
 }
 
 void TFProCierrePeriodos::cerrar(int ano, int periodo)
 {
-    CierreMensual(conexion(), ano, periodo, editdiv_codigo->text(), editloc_codigo->text(),
+    CierreMensual(Conexion(), ano, periodo, editdiv_codigo->text(), editloc_codigo->text(),
                   [this](int hechas, int total) {
                       Gauge1->setMaximum(total);
                       Gauge1->setValue(hechas);
@@ -191,16 +182,16 @@ TFProCierrePeriodoFiscal::TFProCierrePeriodoFiscal(QWidget* parent)
 void TFProCierrePeriodoFiscal::verificarPeriodo(int ano, int periodo)
 {
     if (periodo != 12) throw Rechazo(kNoEsFinFiscal);
-    if (LeerParametrosCierre(conexion()).pfi_codigo <= 0)
+    if (LeerParametrosCierre(Conexion()).pfi_codigo <= 0)
         throw Rechazo("Debe definir el periodo fiscal en los parametros.");
-    const PeriodoCierre p = VerificarPeriodoAnual(conexion(), ano, periodo);
+    const PeriodoCierre p = VerificarPeriodoAnual(Conexion(), ano, periodo);
     editfechainicio->setDate(p.inicio);
     editfechafin->setDate(p.fin);
 }
 
 void TFProCierrePeriodoFiscal::cerrar(int ano, int periodo)
 {
-    CierreAnoFiscal(conexion(), ano, periodo, [this](int hechas, int total) {
+    CierreAnoFiscal(Conexion(), ano, periodo, [this](int hechas, int total) {
         Gauge1->setMaximum(total);
         Gauge1->setValue(hechas);
         QApplication::processEvents();
@@ -270,7 +261,7 @@ void TFProAperturaPeriodo::editdpf_codigoExit()
     if (editpfi_ano->text().trimmed().isEmpty() || editdpf_codigo->text().trimmed().isEmpty())
         return;
     try {
-        const PeriodoCierre p = VerificarPeriodoApertura(conexion(), editpfi_ano->text().toInt(),
+        const PeriodoCierre p = VerificarPeriodoApertura(Conexion(), editpfi_ano->text().toInt(),
                                                          editdpf_codigo->text().toInt());
         editDig_fechad->setDate(p.inicio);
         editdig_fechah->setDate(p.fin);
@@ -287,7 +278,7 @@ void TFProAperturaPeriodo::BtnProcesarClick()
                                "Está Seguro(a) de abrir este periodo nuevamente ?"))
         return;
     try {
-        ReabrirPeriodo(conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt());
+        ReabrirPeriodo(Conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt());
     } catch (const Rechazo&) {
         throw;
     } catch (const db::Error& e) {

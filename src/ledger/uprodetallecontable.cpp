@@ -20,17 +20,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-
-const QString kMascara = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
+#include "platform/report/format.h"
 
 TFProDetalleContable::TFProDetalleContable(QWidget* parent)
     : ui::ChildWindow("FProDetalleContable", parent)
@@ -128,7 +118,7 @@ TFProDetalleContable::~TFProDetalleContable()
 void TFProDetalleContable::activar()
 {
     if (editCDI_CODIGO->text().trimmed().isEmpty()) {
-        db::Query p(conexion());
+        db::Query p(Conexion());
         p.sql("select cdi_codigo_inv from parametros_con where cia_codigo = :cia")
             .bind("cia", gs_cia_codigo)
             .open();
@@ -164,7 +154,7 @@ void TFProDetalleContable::btnBuscarClick()
     // A number that is no number finds nothing, like an unknown one.
     if (numero() < 0) throw db::Error("No se encontraron registros.");
     const DetalleInventario d =
-        ArmarDetalleInventario(conexion(), editTdo_codigo->text().trimmed(), numero());
+        ArmarDetalleInventario(Conexion(), editTdo_codigo->text().trimmed(), numero());
 
     fecha_ = d.fecha;
     edittri_fecha->setText(d.fecha.toString("dd/MM/yyyy"));
@@ -180,11 +170,11 @@ void TFProDetalleContable::btnBuscarClick()
         sgDetalle->setCells(0, r, x.cat_codigo);
         sgDetalle->setCells(1, r, x.descripcion);
         sgDetalle->setCells(2, r, x.cco_codigo);
-        sgDetalle->setCells(3, r, x.debito != 0 ? num::formatear(x.debito, kMascara) : QString());
-        sgDetalle->setCells(4, r, x.credito != 0 ? num::formatear(x.credito, kMascara) : QString());
+        sgDetalle->setCells(3, r, x.debito != 0 ? num::formatear(x.debito, report::kMascaraMonto) : QString());
+        sgDetalle->setCells(4, r, x.credito != 0 ? num::formatear(x.credito, report::kMascaraMonto) : QString());
     }
-    lblDebito->setText(num::formatear(d.debito, kMascara));
-    lblCredito->setText(num::formatear(d.credito, kMascara));
+    lblDebito->setText(num::formatear(d.debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(d.credito, report::kMascaraMonto));
 }
 
 void TFProDetalleContable::btnGrabarClick()
@@ -196,14 +186,14 @@ void TFProDetalleContable::btnGrabarClick()
                        sgDetalle->cells(2, r).trimmed(), num::leer(sgDetalle->cells(3, r)),
                        num::leer(sgDetalle->cells(4, r))});
     }
-    GrabarDetalleInventario(conexion(), editTdo_codigo->text().trimmed(), numero(), fecha_,
+    GrabarDetalleInventario(Conexion(), editTdo_codigo->text().trimmed(), numero(), fecha_,
                             lineas);
     btnImprimir->setEnabled(true);
 }
 
 void TFProDetalleContable::btnImprimirClick()
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select tdc.tdc_item, tdc.tdc_fecha, tdc.cat_codigo, cat.cat_descripcion,")
         .sql("       tdc.tdc_debito, tdc.tdc_credito")
         .sql("  from transacciones_inv_contable tdc")
@@ -227,11 +217,11 @@ void TFProDetalleContable::btnImprimirClick()
     e.lineas << "Ano: " + f.toString("yyyy") + "   Mes: " + f.toString("MM");
     e.columnas = {{"CUENTA", "cat_codigo", 35, {}},
                   {"DESCRIPCION", "cat_descripcion", 90, {}},
-                  {"DEBITO", "tdc_debito", 35, kMascara},
-                  {"CREDITO", "tdc_credito", 35, kMascara}};
+                  {"DEBITO", "tdc_debito", 35, report::kMascaraMonto},
+                  {"CREDITO", "tdc_credito", 35, report::kMascaraMonto}};
     auto r = ReporteListado("rEntrada", e, report::Data::fromQuery(q));
     for (const char* m : {"tdc_debito", "tdc_credito"})
-        TotalColumna(r->summary(), e.columnas, m, kMascara);
+        TotalColumna(r->summary(), e.columnas, m, report::kMascaraMonto);
     reporte_ = std::move(r);
     if (presentar) presentar(*reporte_);
 }

@@ -19,16 +19,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMascara = QStringLiteral("###,###,##0.00");
 enum Columna { Item = 0, Cuenta = 1, Descripcion = 2, Centro = 3, Debito = 4, Credito = 5 };
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 }  // namespace
 
@@ -125,8 +120,8 @@ void TFormaEntradaDiario::calculartotales()
         credito += montoCelda(Credito, r);
         sgDetalle->setCells(Item, r, QString::number(r - sgDetalle->fixedRows() + 1));
     }
-    lbldig_debito->setText(num::formatear(debito, kMascara));
-    lbldig_credito->setText(num::formatear(credito, kMascara));
+    lbldig_debito->setText(num::formatear(debito, report::kMascaraMonto));
+    lbldig_credito->setText(num::formatear(credito, report::kMascaraMonto));
 }
 
 QList<LineaDiario> TFormaEntradaDiario::lineasGrid() const
@@ -154,7 +149,7 @@ bool TFormaEntradaDiario::celdaExit(int col, int row)
             return true;
         }
         auto leer = [](const QString& cuenta) {
-            db::Query q(conexion());
+            db::Query q(Conexion());
             q.sql("select cat_descripcion, cat_tipo from catalogo_cuentas")
                 .sql(" where cia_codigo = :cia and cat_codigo = :cat")
                 .bind("cia", gs_cia_codigo)
@@ -188,7 +183,7 @@ bool TFormaEntradaDiario::celdaExit(int col, int row)
         return true;
     }
     if (col == Debito || col == Credito) {
-        if (!texto.isEmpty()) sgDetalle->setCells(col, row, num::formatear(num::leer(texto), kMascara));
+        if (!texto.isEmpty()) sgDetalle->setCells(col, row, num::formatear(num::leer(texto), report::kMascaraMonto));
         calculartotales();
     }
     return true;
@@ -210,7 +205,7 @@ std::optional<EntradaDiario> TFormaEntradaDiario::cargarEntrada()
 {
     bool ok = false;
     const qint64 numero = editDig_codigo->text().trimmed().toLongLong(&ok);
-    auto e = ok ? LeerEntradaDiario(conexion(), gs_loc_codigo, editCdi_codigo->text(), numero)
+    auto e = ok ? LeerEntradaDiario(Conexion(), gs_loc_codigo, editCdi_codigo->text(), numero)
                 : std::nullopt;
     if (!e) {
         editDig_codigo->setFocus();
@@ -229,8 +224,8 @@ std::optional<EntradaDiario> TFormaEntradaDiario::cargarEntrada()
         sgDetalle->setCells(Cuenta, i, l.cat_codigo);
         sgDetalle->setCells(Descripcion, i, l.cat_descripcion);
         sgDetalle->setCells(Centro, i, l.cco_codigo);
-        sgDetalle->setCells(Debito, i, num::formatear(l.debito, kMascara));
-        sgDetalle->setCells(Credito, i, num::formatear(l.credito, kMascara));
+        sgDetalle->setCells(Debito, i, num::formatear(l.debito, report::kMascaraMonto));
+        sgDetalle->setCells(Credito, i, num::formatear(l.credito, report::kMascaraMonto));
     }
     return e;
 }
@@ -308,7 +303,7 @@ void TFProEntradasDiario::editDig_codigoExit()
 bool TFProEntradasDiario::editDig_fechaExit()
 {
     try {
-        PeriodoAbiertoDeFecha(conexion(), gs_loc_codigo, editDig_fecha->date());
+        PeriodoAbiertoDeFecha(Conexion(), gs_loc_codigo, editDig_fecha->date());
     } catch (const Rechazo& r) {
         ui::informar(r.text());
         editDig_fecha->setFocus();
@@ -336,13 +331,13 @@ void TFProEntradasDiario::btnGrabarClick()
     e.concepto = editdig_concepto->text();
     e.lineas = lineasGrid();
     try {
-        VerificarEntradaDiario(conexion(), e);
+        VerificarEntradaDiario(Conexion(), e);
     } catch (const Rechazo& r) {
         if (r.text() == kFaltaDetalleEntrada) sgDetalle->setFocus();
         throw;
     }
     try {
-        GrabarEntradaDiario(conexion(), e);
+        GrabarEntradaDiario(Conexion(), e);
     } catch (const Rechazo& r) {
         // The generated entry's limit stops silently once the user was told.
         throw;
@@ -365,7 +360,7 @@ void TFProEntradasDiario::BtnImprimirClick()
         throw Rechazo("Debe especificar un número de entrada.");
     }
     const QList<db::Row> lineas =
-        LineasImpresionEntradaDiario(conexion(), gs_loc_codigo, editCdi_codigo->text(),
+        LineasImpresionEntradaDiario(Conexion(), gs_loc_codigo, editCdi_codigo->text(),
                                      editDig_codigo->text().trimmed().toLongLong());
     if (lineas.isEmpty()) throw Rechazo("Entrada no encontrada.");
     std::unique_ptr<report::Report> r = CrearReporteEntradaDiario(lineas);
@@ -426,7 +421,7 @@ void TFProAnularEntradaDiario::btnAnularClick()
         throw Rechazo(kFaltaCodigoDiario);
     }
     try {
-        AnularEntradaDiario(conexion(), editCdi_codigo->text(),
+        AnularEntradaDiario(Conexion(), editCdi_codigo->text(),
                             editDig_codigo->text().trimmed().toLongLong());
     } catch (const db::Error& err) {
         if (!err.text().isEmpty()) ui::informar(err.text());

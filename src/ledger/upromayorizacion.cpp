@@ -21,11 +21,6 @@ using namespace mayor;
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // Both screens keep the location filters under the same names.
 template <class Pantalla>
 void tomarFiltros(Pantalla* p, const FiltrosLocalidad& f)
@@ -113,7 +108,7 @@ void TFProMayorisarEntradasDiario::BtnProcesarClick()
     k.loc_codigo = editloc_codigo->text();
     AvanceMayorizacion avance;
     try {
-        MayorizarEntradas(conexion(), k, &avance, avanceEn(Gauge1));
+        MayorizarEntradas(Conexion(), k, &avance, avanceEn(Gauge1));
     } catch (const Rechazo&) {
         Gauge1->setValue(0);
         throw;
@@ -173,7 +168,7 @@ void TFProDesMayorisarEntradasDiario::BtnProcesarClick()
                                "Está Seguro(a) ?"))
         return;
     try {
-        DesmayorizarEntrada(conexion(), editCdi_codigo->text(),
+        DesmayorizarEntrada(Conexion(), editCdi_codigo->text(),
                             editDig_codigod->text().trimmed().toLongLong(), avanceEn(Gauge1));
     } catch (const Rechazo&) {
         Gauge1->setValue(0);
@@ -244,7 +239,7 @@ void Tfprorecalcularperiodo::BtnProcesarClick()
         return;
     AvanceMayorizacion avance;
     try {
-        RecalcularPeriodo(conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt(),
+        RecalcularPeriodo(Conexion(), editpfi_ano->text().toInt(), editdpf_codigo->text().toInt(),
                           &avance, avanceEn(Gauge1));
     } catch (const Rechazo&) {
         Gauge1->setValue(0);

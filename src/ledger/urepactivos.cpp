@@ -15,23 +15,15 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMonto = QStringLiteral("###,###,##0.00");
-const QString kCantidad = QStringLiteral("###,##0");
-constexpr double kFila = 5;
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 // A description of the working company's row, or empty. Tables and columns are the program's.
 QString descripcion(const QString& tabla, const QString& columna,
                     const QList<QPair<QString, QString>>& clave)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select " + columna + " as valor from " + tabla + " where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo);
     for (const auto& [col, valor] : clave)
@@ -77,14 +69,14 @@ void totales(report::Band& b, const QList<ColumnaReporte>& cols, const QString& 
              const QString& contar, const QStringList& montos, const QString& grupo,
              const QString& nombre)
 {
-    b.setHeight(kFila + 3);
+    b.setHeight(report::kAltoFilaAmplia + 3);
     b.line(0, 0.5, PosicionColumna(cols, montos.last()) + AnchoColumna(cols, montos.last()), 0.5);
-    b.label(rotulo, "lbl" + nombre).at(0, 1.5).size(60, kFila).bold();
+    b.label(rotulo, "lbl" + nombre).at(0, 1.5).size(60, report::kAltoFilaAmplia).bold();
     report::Element& n = b.calc(report::CalcKind::Count, contar, "calcCantidad" + nombre);
-    n.at(61, 1.5).size(20, kFila).setFormat(kCantidad).alignRight().bold();
+    n.at(61, 1.5).size(20, report::kAltoFilaAmplia).setFormat(report::kMascaraEntero).alignRight().bold();
     if (!grupo.isEmpty()) n.setReset(report::ResetOn::Group, grupo);
     for (const QString& m : montos) {
-        report::Element& e = TotalColumna(b, cols, m, kMonto, grupo);
+        report::Element& e = TotalColumna(b, cols, m, report::kMascaraMonto, grupo);
         e.at(PosicionColumna(cols, m), 1.5);
     }
 }
@@ -132,7 +124,7 @@ void TFRepDepreciacionAcumulada::editdpf_codigoExit()
     editfechah->clear();
     if (editpfi_ano->text().trimmed().isEmpty() || editdpf_codigo->text().trimmed().isEmpty())
         return;
-    const PeriodoActivos p = PeriodoActivosFijos(conexion(), editpfi_ano->text().trimmed().toInt(),
+    const PeriodoActivos p = PeriodoActivosFijos(Conexion(), editpfi_ano->text().trimmed().toInt(),
                                                  editdpf_codigo->text().trimmed().toInt());
     editfechad->setText(p.inicio.toString("dd/MM/yyyy"));
     editfechah->setText(p.fin.toString("dd/MM/yyyy"));
@@ -143,7 +135,7 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
     const int ano = numeroCriterio(editpfi_ano, "Debe especificar un año.");
     const int periodo = numeroCriterio(editdpf_codigo, "Debe especificar un periodo.");
     const int agrupado = opcion("rgAgrupado");
-    auto q = ConsultaDepreciacionAcumulada(conexion(), ano, periodo, editloc_codigo->text().trimmed(),
+    auto q = ConsultaDepreciacionAcumulada(Conexion(), ano, periodo, editloc_codigo->text().trimmed(),
                                            agrupado, editafg_codigo->text().trimmed(),
                                            editcat_valor_original->text().trimmed());
     const QList<db::Row> filas = q->abrir().rows();
@@ -165,10 +157,10 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
                   {"Descripcion", "acf_descripcion", 70, {}},
                   {"Categoria", "caf_codigo", 18, {}},
                   {"Adquisición", "fecha_adquisicion", 22, {}},
-                  {"Valor Original", "acf_valor_original", 28, kMonto},
-                  {"Período", "acf_dep_periodo", 28, kMonto},
-                  {"Acumulada", "acf_dep_acumulada", 28, kMonto},
-                  {"Valor Libro", "acf_valor_libro", 28, kMonto}};
+                  {"Valor Original", "acf_valor_original", 28, report::kMascaraMonto},
+                  {"Período", "acf_dep_periodo", 28, report::kMascaraMonto},
+                  {"Acumulada", "acf_dep_acumulada", 28, report::kMascaraMonto},
+                  {"Valor Libro", "acf_valor_libro", 28, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rDepreciacionAcumulada");
     r->setDocumentName(e.titulo);
     r->page().letter().setLandscape(true).setMargins(6.35);
@@ -180,9 +172,9 @@ std::unique_ptr<report::Report> TFRepDepreciacionAcumulada::generarReporte()
         const bool porGrupo = agrupado == 1;
         const QString nombre = porGrupo ? "grpGrupo" : "grpCuenta";
         report::Group& g = r->addGroup(nombre, porGrupo ? "afg_codigo" : "cat_valor_original");
-        g.header().setHeight(kFila + 1);
-        g.header().field(porGrupo ? "afg_codigo" : "cat_valor_original").at(0, 0.5).size(30, kFila).bold();
-        g.header().field(porGrupo ? "afg_descripcion" : "cat_descripcion").at(31, 0.5).size(150, kFila).bold();
+        g.header().setHeight(report::kAltoFilaAmplia + 1);
+        g.header().field(porGrupo ? "afg_codigo" : "cat_valor_original").at(0, 0.5).size(30, report::kAltoFilaAmplia).bold();
+        g.header().field(porGrupo ? "afg_descripcion" : "cat_descripcion").at(31, 0.5).size(150, report::kAltoFilaAmplia).bold();
         totales(g.footer(), e.columnas,
                 porGrupo ? "Activos Fijos por Grupo:" : "Activos Fijos por Cuenta:", "acf_codigo",
                 montos, nombre, nombre);
@@ -253,7 +245,7 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
     f.cat_valor_original = editcatoriginal->text().trimmed();
     f.subgrupos = cbIncluirSubGrupo->isChecked();
     f.grupos = f.subgrupos || cbIncluirGrupo->isChecked();
-    const QList<db::Row> filas = RegistroActivos(conexion(), f, QDateTime::currentDateTime());
+    const QList<db::Row> filas = RegistroActivos(Conexion(), f, QDateTime::currentDateTime());
     if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     QStringList columnas = filas.first().columnNames();
@@ -273,11 +265,11 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
                   {"DESCRIPCION", "acf_descripcion", 62, {}},
                   {"CATEGORIA", "caf_descripcion", 32, {}},
                   {"FECHA\nADQUISICION", "fecha_adquisicion", 22, {}},
-                  {"VALOR\nORIGINAL", "acf_vo_reporte", 28, kMonto},
-                  {"VALOR\nSALVAMENTO", "acf_valor_salvamento", 28, kMonto},
-                  {"DEPRECIACION\nACUMULADA", "acf_dep_acumulada", 28, kMonto},
+                  {"VALOR\nORIGINAL", "acf_vo_reporte", 28, report::kMascaraMonto},
+                  {"VALOR\nSALVAMENTO", "acf_valor_salvamento", 28, report::kMascaraMonto},
+                  {"DEPRECIACION\nACUMULADA", "acf_dep_acumulada", 28, report::kMascaraMonto},
                   {"VIDA UTIL", "acf_vida_util", 16, "##0"},
-                  {"VALOR LIBRO", "acf_valor_libro", 28, kMonto}};
+                  {"VALOR LIBRO", "acf_valor_libro", 28, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rActivosFijos");
     r->setDocumentName(e.titulo);
     r->page().letter().setLandscape(true).setMargins(6.35);
@@ -286,17 +278,17 @@ std::unique_ptr<report::Report> TFRepActivosFijos::generarReporte()
     const QStringList montos = {"acf_vo_reporte", "acf_dep_acumulada", "acf_valor_libro"};
     if (f.grupos) {
         report::Group& g = r->addGroup("grpGrupo", "afg_codigo");
-        g.header().setHeight(kFila + 1);
-        g.header().field("afg_codigo").at(0, 0.5).size(20, kFila).bold();
-        g.header().field("afg_descripcion").at(21, 0.5).size(150, kFila).bold();
+        g.header().setHeight(report::kAltoFilaAmplia + 1);
+        g.header().field("afg_codigo").at(0, 0.5).size(20, report::kAltoFilaAmplia).bold();
+        g.header().field("afg_descripcion").at(21, 0.5).size(150, report::kAltoFilaAmplia).bold();
         totales(g.footer(), e.columnas, "Cantidad Activos Fijos:", "acf_codigo", montos,
                 "grpGrupo", "Grupo");
     }
     if (f.subgrupos) {
         report::Group& s = r->addGroup("grpSubGrupo", "afs_codigo");
-        s.header().setHeight(kFila + 1);
-        s.header().field("afs_codigo").at(5, 0.5).size(20, kFila).bold();
-        s.header().field("afs_descripcion").at(26, 0.5).size(150, kFila).bold();
+        s.header().setHeight(report::kAltoFilaAmplia + 1);
+        s.header().field("afs_codigo").at(5, 0.5).size(20, report::kAltoFilaAmplia).bold();
+        s.header().field("afs_descripcion").at(26, 0.5).size(150, report::kAltoFilaAmplia).bold();
         s.footer().setHeight(0).setVisible(false);
     }
     totales(r->summary(), e.columnas, "Cantidad Total Activos Fijos:", "acf_codigo", montos, {},
@@ -327,7 +319,7 @@ TFRepGrupos::TFRepGrupos(QWidget* parent)
 std::unique_ptr<report::Report> TFRepGrupos::generarReporte()
 {
     const bool subgrupos = cbIncluirSubGrupo->isChecked();
-    auto q = ConsultaGruposActivos(conexion(), subgrupos, editafg_codigo->text().trimmed(),
+    auto q = ConsultaGruposActivos(Conexion(), subgrupos, editafg_codigo->text().trimmed(),
                                    editafs_codigo->text().trimmed());
     const QList<db::Row> filas = q->abrir().rows();
     if (filas.isEmpty()) throw db::Error(kSinRegistrosMayor);
@@ -339,18 +331,18 @@ std::unique_ptr<report::Report> TFRepGrupos::generarReporte()
     auto r = ReporteListado(subgrupos ? "repsubgrupos" : "repGrupos", e,
                             report::Data::fromRows(filas));
     auto cantidad = [&](report::Band& b, const QString& rotulo, const QString& grupo) {
-        b.setHeight(kFila + 3);
+        b.setHeight(report::kAltoFilaAmplia + 3);
         b.line(0, 0.5, 146, 0.5);
-        b.label(rotulo).at(0, 1.5).size(50, kFila).bold();
+        b.label(rotulo).at(0, 1.5).size(50, report::kAltoFilaAmplia).bold();
         report::Element& n = b.calc(report::CalcKind::Count, campo, "calcCantidad" + grupo);
-        n.at(51, 1.5).size(20, kFila).setFormat(kCantidad).alignRight().bold();
+        n.at(51, 1.5).size(20, report::kAltoFilaAmplia).setFormat(report::kMascaraEntero).alignRight().bold();
         if (!grupo.isEmpty()) n.setReset(report::ResetOn::Group, grupo);
     };
     if (subgrupos) {
         report::Group& g = r->addGroup("grpGrupo", "afg_codigo");
-        g.header().setHeight(kFila + 1);
-        g.header().field("afg_codigo").at(0, 0.5).size(25, kFila).bold();
-        g.header().field("afg_descripcion").at(26, 0.5).size(150, kFila).bold();
+        g.header().setHeight(report::kAltoFilaAmplia + 1);
+        g.header().field("afg_codigo").at(0, 0.5).size(25, report::kAltoFilaAmplia).bold();
+        g.header().field("afg_descripcion").at(26, 0.5).size(150, report::kAltoFilaAmplia).bold();
         cantidad(g.footer(), "Cantidad SubGrupos:", "grpGrupo");
     } else {
         cantidad(r->summary(), "Cantidad Grupos:", {});

@@ -14,15 +14,10 @@
 #include "platform/db/error.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
-const QString kFormato = QStringLiteral("###,###,##0.00");
 constexpr double kAlto = 4.5;
 
 // A typed date bound: blank is none; a text that is no date stops the print.
@@ -49,7 +44,7 @@ void rotuloPagina(report::Report& r)
 report::Element& monto(report::Band& b, const QList<ColumnaReporte>& columnas,
                        const QString& columna, double y, double valor, const QString& nombre)
 {
-    return b.label(FormatearNumero(valor, kFormato), nombre)
+    return b.label(FormatearNumero(valor, report::kMascaraMonto), nombre)
         .at(PosicionColumna(columnas, columna), y)
         .size(AnchoColumna(columnas, columna), kAlto)
         .alignRight()
@@ -64,7 +59,7 @@ report::Element& suma(report::Band& b, const QList<ColumnaReporte>& columnas,
     report::Element& e = b.calc(report::CalcKind::Sum, campo, nombre);
     e.at(PosicionColumna(columnas, columna), y)
         .size(AnchoColumna(columnas, columna), kAlto)
-        .setFormat(kFormato)
+        .setFormat(report::kMascaraMonto)
         .alignRight()
         .bold();
     if (!grupo.isEmpty()) e.setReset(report::ResetOn::Group, grupo);
@@ -147,7 +142,7 @@ std::unique_ptr<report::Report> TFProRevisarEntradasDiario::generarReporte()
     k.glo_codigo = editglo_codigo->text();
     k.cat_codigo = editcat_codigo->text();
     k.estado = opcion("rgEstado");
-    const QList<db::Row> filas = conFilas(ConsultaRevisionEntradas(principal(), k));
+    const QList<db::Row> filas = conFilas(ConsultaRevisionEntradas(Conexion(), k));
     const bool detallado = opcion("rgTipoReporte") == 1;
 
     EncabezadoReporte e = encabezadoCompania(filas.first(), "Revision de Entradas de Diario");
@@ -158,8 +153,8 @@ std::unique_ptr<report::Report> TFProRevisarEntradasDiario::generarReporte()
     e.columnas = {{"Codigo", "cat_codigo", 24, {}},
                   {"Descripcion", "cat_descripcion", 62, {}},
                   {"Centro Costo", "cco_codigo", 20, {}},
-                  {"Debito", "dgd_debito", 28, kFormato},
-                  {"Credito", "dgd_credito", 28, kFormato},
+                  {"Debito", "dgd_debito", 28, report::kMascaraMonto},
+                  {"Credito", "dgd_credito", 28, report::kMascaraMonto},
                   {"Concepto", "", 35, {}}};
     auto r = ListadoCarta("rptRevisionEntradas", e);
     rotuloPagina(*r);
@@ -191,17 +186,17 @@ std::unique_ptr<report::Report> TFProRevisarEntradasDiario::generarReporte()
     const double xd = PosicionColumna(c, "dgd_debito");
     const double xc = PosicionColumna(c, "dgd_credito");
     h.field("dig_total_debito", "dbtdig_total_debito")
-        .setFormat(kFormato).at(xd, 0.5).size(28, kAlto).alignRight().setVisible(!detallado);
+        .setFormat(report::kMascaraMonto).at(xd, 0.5).size(28, kAlto).alignRight().setVisible(!detallado);
     h.field("dig_total_credito", "dbtdig_total_credito")
-        .setFormat(kFormato).at(xc, 0.5).size(28, kAlto).alignRight().setVisible(!detallado);
+        .setFormat(report::kMascaraMonto).at(xc, 0.5).size(28, kAlto).alignRight().setVisible(!detallado);
     h.field("dig_estado", "dbtdig_estado").at(xc + 30, 0.5).size(10, kAlto);
     report::Band& pie = entrada.footer();
     pie.setHeight(detallado ? 5.5 : 0);
     pie.setVisible(detallado);
     pie.field("dig_total_debito", "dbtpie_total_debito")
-        .setFormat(kFormato).at(xd, 0.5).size(28, kAlto).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(xd, 0.5).size(28, kAlto).alignRight().bold();
     pie.field("dig_total_credito", "dbtpie_total_credito")
-        .setFormat(kFormato).at(xc, 0.5).size(28, kAlto).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(xc, 0.5).size(28, kAlto).alignRight().bold();
 
     ArmarColumnas(r->detail(), c);
     r->detail().setVisible(detallado);
@@ -252,7 +247,7 @@ std::unique_ptr<report::Report> TFRepMovimientosCuentas::generarReporte()
     k.loc_codigo = editloc_codigo->text();
     k.cuentaDesde = edidcat_codigo->text();
     k.cuentaHasta = edihcat_codigo->text();
-    const QList<db::Row> filas = conFilas(ConsultaMovimientosCuentas(principal(), k));
+    const QList<db::Row> filas = conFilas(ConsultaMovimientosCuentas(Conexion(), k));
 
     EncabezadoReporte e =
         encabezadoCompania(filas.first(), "Reporte de Movimientos por Cuentas");
@@ -261,8 +256,8 @@ std::unique_ptr<report::Report> TFRepMovimientosCuentas::generarReporte()
                   {"", "dig_codigo", 14, {}},
                   {"Concepto", "dig_concepto", 60, {}},
                   {"Centro Costo", "cco_codigo", 20, {}},
-                  {"Debito", "dgd_debito", 32, kFormato},
-                  {"Credito", "dgd_credito", 32, kFormato}};
+                  {"Debito", "dgd_debito", 32, report::kMascaraMonto},
+                  {"Credito", "dgd_credito", 32, report::kMascaraMonto}};
     auto r = ListadoCarta("rptMovimientosCuentas", e);
     rotuloPagina(*r);
     const QList<ColumnaReporte>& c = e.columnas;
@@ -325,10 +320,10 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     k.cuentaDesde = edidcat_codigo->text();
     k.cuentaHasta = edihcat_codigo->text();
     const bool cota = !k.cuentaDesde.trimmed().isEmpty() || !k.cuentaHasta.trimmed().isEmpty();
-    const QList<db::Row> filas = conFilas(ConsultaMayorGeneral(principal(), k));
+    const QList<db::Row> filas = conFilas(ConsultaMayorGeneral(Conexion(), k));
 
     // The totals are taken from this generation's data, so every page and print agrees.
-    TotalesControl t = TotalesCuentasControl(principal(), k);
+    TotalesControl t = TotalesCuentasControl(Conexion(), k);
     double movDebito = 0, movCredito = 0;
     for (const db::Row& f : filas) {
         movDebito += f.dbl("dgd_debito");
@@ -347,10 +342,10 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
                 editLocalidad->text().trimmed()};
     e.columnas = {{"Cuenta", "dgd_fecha", 24, {}},
                   {"Descripcion", "cdi_descripcion", 70, {}},
-                  {"Debitos", "dgd_debito", 24, kFormato},
-                  {"Creditos", "dgd_credito", 24, kFormato},
-                  {"Balance Anterior", "anterior", 27, kFormato},
-                  {"Balance Actual", "actual", 27, kFormato}};
+                  {"Debitos", "dgd_debito", 24, report::kMascaraMonto},
+                  {"Creditos", "dgd_credito", 24, report::kMascaraMonto},
+                  {"Balance Anterior", "anterior", 27, report::kMascaraMonto},
+                  {"Balance Actual", "actual", 27, report::kMascaraMonto}};
     auto r = ListadoCarta("rptMayorGeneral", e);
     rotuloPagina(*r);
     const QList<ColumnaReporte>& c = e.columnas;
@@ -362,9 +357,9 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     d.field("cdi_descripcion", "dbtcdi_descripcion").at(36, 0).size(42, kAlto);
     d.field("dig_codigo", "dbtdig_codigo").at(79, 0).size(15, kAlto).alignRight();
     d.field("dgd_debito", "dbtdgd_debito")
-        .setFormat(kFormato).at(PosicionColumna(c, "dgd_debito"), 0).size(24, kAlto).alignRight();
+        .setFormat(report::kMascaraMonto).at(PosicionColumna(c, "dgd_debito"), 0).size(24, kAlto).alignRight();
     d.field("dgd_credito", "dbtdgd_credito")
-        .setFormat(kFormato).at(PosicionColumna(c, "dgd_credito"), 0).size(24, kAlto).alignRight();
+        .setFormat(report::kMascaraMonto).at(PosicionColumna(c, "dgd_credito"), 0).size(24, kAlto).alignRight();
     report::Report* rp = r.get();
     // An account without posted lines shows its balances alone.
     d.onBeforePrint([rp] { rp->detail().setVisible(!rp->value("dgd_item").isNull()); });
@@ -376,7 +371,7 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     g.header().field("cat_descripcion", "dbtcat_descripcion").at(25, 1).size(70, kAlto).bold();
     g.header()
         .field("acc_balance_anterior", "dbtacc_balance_anterior")
-        .setFormat(kFormato)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(c, "anterior"), 1)
         .size(27, kAlto)
         .alignRight()
@@ -384,7 +379,7 @@ std::unique_ptr<report::Report> TFRepMayorGeneral::generarReporte()
     g.footer().setHeight(6);
     g.footer()
         .field("acc_balance_actual", "dbtacc_balance_actual")
-        .setFormat(kFormato)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(c, "actual"), 0.5)
         .size(27, kAlto)
         .alignRight()
@@ -435,7 +430,7 @@ std::unique_ptr<report::Report> TFRepBalanzaComprobacion::generarReporte()
     const AlcanceBalances a =
         ElegirAlcance(editloc_codigo->text(), editLocalidad->text(), editdiv_codigo->text(),
                       editdivision->text(), editglo_codigo->text(), editgrupolocalidad->text());
-    const QList<FilaBalanceEstado> filas = LeerBalances(principal(), a, p.pfi_ano, p.dpf_codigo, nivel);
+    const QList<FilaBalanceEstado> filas = LeerBalances(Conexion(), a, p.pfi_ano, p.dpf_codigo, nivel);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosConsulta);
 
     // Each top-level account once; a level bound never hides them.
@@ -460,10 +455,10 @@ std::unique_ptr<report::Report> TFRepBalanzaComprobacion::generarReporte()
     e.lineas << "Valores en RD$";
     e.columnas = {{"Cuenta", "cat_codigo", 24, {}},
                   {"Descripcion", "cat_descripcion", 70, {}},
-                  {"Balance mes Anterior", "anterior", 26, kFormato},
-                  {"Debitos", "debito", 26, kFormato},
-                  {"Creditos", "credito", 26, kFormato},
-                  {"Balance Actual", "actual", 26, kFormato}};
+                  {"Balance mes Anterior", "anterior", 26, report::kMascaraMonto},
+                  {"Debitos", "debito", 26, report::kMascaraMonto},
+                  {"Creditos", "credito", 26, report::kMascaraMonto},
+                  {"Balance Actual", "actual", 26, report::kMascaraMonto}};
     auto r = ReporteListado("rptBalanzaComprobacion", e, datos);
     rotuloPagina(*r);
     const QList<ColumnaReporte>& c = e.columnas;

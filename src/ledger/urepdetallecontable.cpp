@@ -17,11 +17,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
-const QString kMascara = QStringLiteral("###,###,##0.00");
 constexpr int kAltoSinLista = 270;
 constexpr int kAltoConLista = 390;
 
@@ -59,11 +59,6 @@ const ModuloDetalle& moduloDetalle(ModuloDetalleContable m)
     return m == ModuloDetalleContable::Inventario ? inventario : devoluciones;
 }
 
-qint64 centavos(double v)
-{
-    return std::llround(v * 100.0);
-}
-
 // Per document type (code and name over it, totals under it), then the grand totals.
 report::Group& grupoTipo(report::Report& r, const QList<ColumnaReporte>& columnas)
 {
@@ -75,7 +70,7 @@ report::Group& grupoTipo(report::Report& r, const QList<ColumnaReporte>& columna
     report::Band& f = g.footer();
     f.label("Total Tipo", "lblTotalTipo").at(0, 0.5).size(40, 5).bold();
     for (const char* m : {"tdc_debito", "tdc_credito"})
-        TotalColumna(f, columnas, m, kMascara, "grpTipo");
+        TotalColumna(f, columnas, m, report::kMascaraMonto, "grpTipo");
     report::Band& fin = r.summary();
     fin.label("Total General", "lblTotalGeneral").at(0, 2).size(40, 5).bold();
     for (const char* m : {"tdc_debito", "tdc_credito"})
@@ -100,8 +95,8 @@ std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, Enc
 {
     e.columnas = {{"CUENTA", "cat_codigo", 30, {}},
                   {"DESCRIPCION", "cat_descripcion", 90, {}},
-                  {"DEBITO", "tdc_debito", 35, kMascara},
-                  {"CREDITO", "tdc_credito", 35, kMascara}};
+                  {"DEBITO", "tdc_debito", 35, report::kMascaraMonto},
+                  {"CREDITO", "tdc_credito", 35, report::kMascaraMonto}};
     auto r = nuevoReporte("rDetalleCuenta", e, lineas);
     report::Report* rp = r.get();
     grupoTipo(*r, e.columnas);
@@ -111,7 +106,7 @@ std::unique_ptr<report::Report> ReporteResumen(const QList<db::Row>& lineas, Enc
     f.field("cat_codigo", "dbtCuenta").at(0, 0.5).size(30, 5);
     f.field("cat_descripcion", "dbtCuentaDescripcion").at(PosicionColumna(e.columnas, "cat_descripcion"), 0.5).size(90, 5);
     for (const char* m : {"tdc_debito", "tdc_credito"})
-        TotalColumna(f, e.columnas, m, kMascara, "grpCuenta").bold(false);
+        TotalColumna(f, e.columnas, m, report::kMascaraMonto, "grpCuenta").bold(false);
     r->detail().setVisible(false);
     return r;
 }
@@ -124,15 +119,15 @@ std::unique_ptr<report::Report> ReporteDetalle(const QList<db::Row>& lineas, Enc
                   {"FECHA", "tdc_fecha", 20, {}},
                   {"CUENTA", "cat_codigo", 28, {}},
                   {"DESCRIPCION", "cat_descripcion", 70, {}},
-                  {"DEBITO", "tdc_debito", 32, kMascara},
-                  {"CREDITO", "tdc_credito", 32, kMascara}};
+                  {"DEBITO", "tdc_debito", 32, report::kMascaraMonto},
+                  {"CREDITO", "tdc_credito", 32, report::kMascaraMonto}};
     auto r = nuevoReporte("repDetalle", e, lineas);
     report::Report* rp = r.get();
     grupoTipo(*r, e.columnas);
     report::Group& factura = r->addGroup("grpFactura", numero);
     factura.setKey([rp, numero] { return QVariant(rp->str("tdo_codigo") + '\x1f' + rp->str(numero)); });
     for (const char* m : {"tdc_debito", "tdc_credito"})
-        TotalColumna(factura.footer(), e.columnas, m, kMascara, "grpFactura");
+        TotalColumna(factura.footer(), e.columnas, m, report::kMascaraMonto, "grpFactura");
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbttdc_fecha")->setFormat("dd/mm/yyyy");
     return r;
@@ -290,8 +285,8 @@ QList<FacturaDescuadrada> FacturasDescuadradas(const QList<db::Row>& lineas, con
         for (; i < lineas.size() && lineas[i].str("tdo_codigo") == d.tdo_codigo &&
                lineas[i].integer(numero) == d.fac_codigo;
              ++i) {
-            debito += centavos(lineas[i].dbl("tdc_debito"));
-            credito += centavos(lineas[i].dbl("tdc_credito"));
+            debito += num::centavos(lineas[i].dbl("tdc_debito"));
+            credito += num::centavos(lineas[i].dbl("tdc_credito"));
         }
         if (std::llabs(debito - credito) > 10) {
             d.debito = double(debito) / 100.0;
@@ -435,8 +430,8 @@ void TFfacRepDetalleContable::mostrarDiferencias(const QList<FacturaDescuadrada>
         sgDetalle->setCells(0, r, d.tdo_codigo);
         sgDetalle->setCells(1, r, QString::number(d.fac_codigo));
         sgDetalle->setCells(2, r, d.fecha.toString("dd/MM/yyyy"));
-        sgDetalle->setCells(3, r, num::formatear(d.debito, kMascara));
-        sgDetalle->setCells(4, r, num::formatear(d.credito, kMascara));
+        sgDetalle->setCells(3, r, num::formatear(d.debito, report::kMascaraMonto));
+        sgDetalle->setCells(4, r, num::formatear(d.credito, report::kMascaraMonto));
     }
     if (!lista.isEmpty()) {
         sgDetalle->setVisible(true);

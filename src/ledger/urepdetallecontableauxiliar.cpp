@@ -14,11 +14,11 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kSinRegistrosAuxiliar = QStringLiteral("No se encontraron registros.");
-const QString kMascaraAuxiliar = QStringLiteral("#,0.00");
 const QString kTituloGastosAuxiliar = QStringLiteral("Reporte de Detalle Contable (Gastos)");
 const QStringList kEstadosAuxiliar = {"Todas", "No Actualizadas", "Actualizadas", "No Generadas",
                                       "Generadas"};
@@ -67,9 +67,9 @@ std::unique_ptr<report::Report> ReporteFecha(const QList<db::Row>& filas, Encabe
 {
     e.columnas = {{"CUENTA", "loc_codigo", 22, {}},
                   {"DESCRIPCION DE LA CUENTA", "loc_descripcion", 80, {}},
-                  {"DEBITO", "debito", 32, kMascaraAuxiliar},
-                  {"CREDITO", "credito", 32, kMascaraAuxiliar},
-                  {"DIFERENCIA", "diferencia", 32, kMascaraAuxiliar}};
+                  {"DEBITO", "debito", 32, report::kMascaraMonto},
+                  {"CREDITO", "credito", 32, report::kMascaraMonto},
+                  {"DIFERENCIA", "diferencia", 32, report::kMascaraMonto}};
     auto r = nuevoAuxiliar("repfecha", e, filas);
     report::Report* rp = r.get();
     report::Group& cta = r->addGroup("grpCuenta", "cat_codigo");
@@ -81,8 +81,8 @@ std::unique_ptr<report::Report> ReporteFecha(const QList<db::Row>& filas, Encabe
     fecha.header().setHeight(6);
     fecha.header().field("fecha", "dbtFecha").at(6, 0.5).size(30, 5).setFormat("dd/mm/yyyy");
     for (const char* m : {"debito", "credito", "diferencia"}) {
-        TotalColumna(fecha.footer(), e.columnas, m, kMascaraAuxiliar, "grpFecha").bold(false);
-        TotalColumna(cta.footer(), e.columnas, m, kMascaraAuxiliar, "grpCuenta");
+        TotalColumna(fecha.footer(), e.columnas, m, report::kMascaraMonto, "grpFecha").bold(false);
+        TotalColumna(cta.footer(), e.columnas, m, report::kMascaraMonto, "grpCuenta");
     }
     ArmarColumnas(r->detail(), e.columnas);
     return r;
@@ -93,8 +93,8 @@ std::unique_ptr<report::Report> ReporteDocumento(const QList<db::Row>& filas, En
 {
     e.columnas = {{"Tipo", "tdo_codigo", 20, {}},
                   {"", "tipo_documento", 90, {}},
-                  {"Debito", "debito", 35, kMascaraAuxiliar},
-                  {"Credito", "credito", 35, kMascaraAuxiliar}};
+                  {"Debito", "debito", 35, report::kMascaraMonto},
+                  {"Credito", "credito", 35, report::kMascaraMonto}};
     auto r = nuevoAuxiliar("repDocumento", e, filas);
     report::Report* rp = r.get();
     report::Group& cta = r->addGroup("grpCuenta", "cat_codigo");
@@ -107,8 +107,8 @@ std::unique_ptr<report::Report> ReporteDocumento(const QList<db::Row>& filas, En
     ft.field("tdo_codigo", "dbtTipo").at(0, 0.5).size(20, 5);
     ft.field("tipo_documento", "dbtTipoDocumento").at(PosicionColumna(e.columnas, "tipo_documento"), 0.5).size(90, 5);
     for (const char* m : {"debito", "credito"}) {
-        TotalColumna(ft, e.columnas, m, kMascaraAuxiliar, "grpTipo").bold(false);
-        TotalColumna(cta.footer(), e.columnas, m, kMascaraAuxiliar, "grpCuenta");
+        TotalColumna(ft, e.columnas, m, report::kMascaraMonto, "grpTipo").bold(false);
+        TotalColumna(cta.footer(), e.columnas, m, report::kMascaraMonto, "grpCuenta");
     }
     r->detail().setVisible(false);
     return r;
@@ -122,8 +122,8 @@ std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, Encab
                   {"Numero", "numero", 22, {}},
                   {"Concepto", "concepto", 100, {}},
                   {"", "tipo_documento", 50, {}},
-                  {"Debito", "debito", 32, kMascaraAuxiliar},
-                  {"Credito", "credito", 32, kMascaraAuxiliar}};
+                  {"Debito", "debito", 32, report::kMascaraMonto},
+                  {"Credito", "credito", 32, report::kMascaraMonto}};
     auto r = nuevoAuxiliar("rDetalleCuenta", e, filas, true);
     report::Report* rp = r.get();
     report::Group& cta = r->addGroup("grpCuenta", "cat_codigo");
@@ -131,12 +131,12 @@ std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, Encab
     cta.header().field("cat_codigo", "dbtCuenta").at(0, 0.5).size(30, 5).bold();
     cta.header().field("cat_descripcion", "dbtCuentaDescripcion").at(32, 0.5).size(120, 5).bold();
     report::Band& f = cta.footer();
-    for (const char* m : {"debito", "credito"}) TotalColumna(f, e.columnas, m, kMascaraAuxiliar, "grpCuenta");
+    for (const char* m : {"debito", "credito"}) TotalColumna(f, e.columnas, m, report::kMascaraMonto, "grpCuenta");
     f.label("Diferencia:", "lblDiferencia").at(PosicionColumna(e.columnas, "tipo_documento"), 6).size(30, 5).bold();
     f.field({}, "vdiferencia")
         .at(PosicionColumna(e.columnas, "debito"), 6)
         .size(32, 5)
-        .setFormat(kMascaraAuxiliar)
+        .setFormat(report::kMascaraMonto)
         .alignRight()
         .bold()
         .setValue([rp] {
@@ -155,8 +155,8 @@ std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, 
                   {"FECHA", "fecha", 20, {}},
                   {"CUENTA", "cat_codigo", 24, {}},
                   {"DESCRIPCION DE LA CUENTA", "cat_descripcion", 56, {}},
-                  {"DEBITO", "debito", 28, kMascaraAuxiliar},
-                  {"CREDITO", "credito", 28, kMascaraAuxiliar},
+                  {"DEBITO", "debito", 28, report::kMascaraMonto},
+                  {"CREDITO", "credito", 28, report::kMascaraMonto},
                   {"BANCO-CUENTA", "banco_cuenta", 26, {}}};
     auto r = nuevoAuxiliar("ppReport1", e, filas);
     report::Report* rp = r.get();
@@ -175,14 +175,14 @@ std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, 
     num.setKey([rp] {
         return QVariant(rp->str("loc_codigo") + '\x1f' + rp->str("tdo_codigo") + '\x1f' + rp->str("numero"));
     });
-    for (const char* m : {"debito", "credito"}) TotalColumna(num.footer(), e.columnas, m, kMascaraAuxiliar, "grpNumero").bold(false);
+    for (const char* m : {"debito", "credito"}) TotalColumna(num.footer(), e.columnas, m, report::kMascaraMonto, "grpNumero").bold(false);
     tipo.footer().label("TOTAL:", "lblTotalTipo").at(4, 0.5).size(16, 5).bold();
     tipo.footer().field("tdo_descripcion", "dbtTotalTipo").at(22, 0.5).size(100, 5).bold();
     loc.footer().label("TOTAL:", "lblTotalLocalidad").at(0, 0.5).size(16, 5).bold();
     loc.footer().field("loc_descripcion", "dbtTotalLocalidad").at(22, 0.5).size(100, 5).bold();
     for (const char* m : {"debito", "credito"}) {
-        TotalColumna(tipo.footer(), e.columnas, m, kMascaraAuxiliar, "grpTipo");
-        TotalColumna(loc.footer(), e.columnas, m, kMascaraAuxiliar, "grpLocalidad");
+        TotalColumna(tipo.footer(), e.columnas, m, report::kMascaraMonto, "grpTipo");
+        TotalColumna(loc.footer(), e.columnas, m, report::kMascaraMonto, "grpLocalidad");
     }
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfecha")->setFormat("dd/mm/yyyy");

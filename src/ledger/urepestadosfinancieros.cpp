@@ -18,15 +18,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
-const QString kFormato = QStringLiteral("###,###,##0.00");
 constexpr double kAltoFila = 4.5;
 constexpr double kAnchoTexto = 98;
 constexpr double kAnchoMonto = 33;
@@ -45,8 +40,8 @@ void LlenarFechasPeriodo(QLineEdit* ano, QLineEdit* periodo, QLineEdit* inicio, 
     const QString a = ano->text().trimmed();
     const QString p = periodo->text().trimmed();
     if (a.isEmpty() || p.isEmpty()) return;
-    ValidarPeriodoFiscal(principal(), a, p);
-    const auto encontrado = PeriodoCompania(principal(), a.toInt(), p.toInt());
+    ValidarPeriodoFiscal(Conexion(), a, p);
+    const auto encontrado = PeriodoCompania(Conexion(), a.toInt(), p.toInt());
     if (!encontrado) return;
     inicio->setText(encontrado->inicio.toString("dd/MM/yyyy"));
     fin->setText(encontrado->fin.toString("dd/MM/yyyy"));
@@ -62,8 +57,8 @@ PeriodoContable PeriodoRequerido(QLineEdit* ano, QLineEdit* periodo)
         periodo->setFocus();
         throw db::Error(kDebePeriodo);
     }
-    ValidarPeriodoFiscal(principal(), ano->text(), periodo->text());
-    const auto p = PeriodoCompania(principal(), ano->text().trimmed().toInt(),
+    ValidarPeriodoFiscal(Conexion(), ano->text(), periodo->text());
+    const auto p = PeriodoCompania(Conexion(), ano->text().trimmed().toInt(),
                                    periodo->text().trimmed().toInt());
     if (!p) throw db::Error(kPeriodoNoEncontrado);
     return *p;
@@ -173,7 +168,7 @@ std::unique_ptr<report::Report> TFormaEstadoFinanciero::generarReporte()
                                editglo_codigo->text(), editgrupolocalidad->text());
     QList<FilaBalanceEstado> fuente;
     try {
-        fuente = LeerBalances(principal(), alcance, periodo->pfi_ano, periodo->dpf_codigo);
+        fuente = LeerBalances(Conexion(), alcance, periodo->pfi_ano, periodo->dpf_codigo);
     } catch (const db::Error&) {
         throw db::Error(kReporteCancelado);
     }
@@ -224,13 +219,13 @@ std::unique_ptr<report::Report> TFormaEstadoFinanciero::reporte(const QList<Fila
     QStringList importes;
     if (anterior) {
         e.columnas << ColumnaReporte{resultados ? "Balance Mes Anterior" : "Balance mes Anterior",
-                                     "anterior", kAnchoMonto, kFormato};
+                                     "anterior", kAnchoMonto, report::kMascaraMonto};
         importes << "anterior";
     }
-    e.columnas << ColumnaReporte{"Mes Actual", "periodo", kAnchoMonto, kFormato};
+    e.columnas << ColumnaReporte{"Mes Actual", "periodo", kAnchoMonto, report::kMascaraMonto};
     importes << "periodo";
     if (actual) {
-        e.columnas << ColumnaReporte{"Balance Actual", "actual", kAnchoMonto, kFormato};
+        e.columnas << ColumnaReporte{"Balance Actual", "actual", kAnchoMonto, report::kMascaraMonto};
         importes << "actual";
     }
 
@@ -280,7 +275,7 @@ std::unique_ptr<report::Report> TFormaEstadoFinanciero::reporte(const QList<Fila
             const double v = campo == "anterior" ? m.anterior
                              : campo == "periodo" ? m.periodo
                                                   : m.actual;
-            s.label(FormatearNumero(v, kFormato), "lbl" + nombre + campo)
+            s.label(FormatearNumero(v, report::kMascaraMonto), "lbl" + nombre + campo)
                 .at(PosicionColumna(e.columnas, campo), y)
                 .size(kAnchoMonto, kAltoFila)
                 .alignRight()

@@ -18,11 +18,6 @@
 
 namespace {
 
-db::Connection& principal()
-{
-    return fdatamodulo->principal();
-}
-
 QList<db::Row> filasDe(CriteriosReporte& q)
 {
     const QList<db::Row> filas = q.abrir().rows();
@@ -67,7 +62,7 @@ TFRepCodigosDiario::TFRepCodigosDiario(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepCodigosDiario::generarReporte()
 {
-    auto q = ConsultaCodigosDiario(principal(), edidcco_codigo->text(), edihcco_codigo->text());
+    auto q = ConsultaCodigosDiario(Conexion(), edidcco_codigo->text(), edihcco_codigo->text());
     const QList<db::Row> filas = filasDe(*q);
     EncabezadoReporte e = encabezado("Reporte de Códigos de Diario");
     e.compania = filas.first().str("cia_descripcion").trimmed();
@@ -97,7 +92,7 @@ TFRepCatalogoCuentas::TFRepCatalogoCuentas(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepCatalogoCuentas::generarReporte()
 {
-    auto q = ConsultaCatalogoCuentas(principal(), edidcat_codigo->text(), edihcat_codigo->text(),
+    auto q = ConsultaCatalogoCuentas(Conexion(), edidcat_codigo->text(), edihcat_codigo->text(),
                                      opcion("rgcat_clase"), opcion("rgOrden") == 1);
     const QList<db::Row> filas = filasDe(*q);
     // Each line's class by the name the listing prints.
@@ -131,7 +126,7 @@ TFRepIndicadoresFinancieros::TFRepIndicadoresFinancieros(QWidget* parent)
 {
     campos().label("Indicador Financiero");
     auto buscar = [](const QString& codigo) {
-        return BuscarIndicadorFinanciero(principal(), codigo);
+        return BuscarIndicadorFinanciero(Conexion(), codigo);
     };
     edidifi_codigo = codigoCriterio("Desde", "edidifi_codigo", edidifi_descripcion,
                                     "edidifi_descripcion", buscar);
@@ -143,7 +138,7 @@ TFRepIndicadoresFinancieros::TFRepIndicadoresFinancieros(QWidget* parent)
 
 std::unique_ptr<report::Report> TFRepIndicadoresFinancieros::generarReporte()
 {
-    auto q = ConsultaIndicadoresFinancieros(principal(), edidifi_codigo->text(),
+    auto q = ConsultaIndicadoresFinancieros(Conexion(), edidifi_codigo->text(),
                                             edihifi_codigo->text());
     const QList<db::Row> filas = filasDe(*q);
     EncabezadoReporte e = encabezado("Reporte de Indicadores");
@@ -219,7 +214,7 @@ void TFRepAnalisisIndicadoresFinancieros::edidifi_codigoExit()
     editifg_descripcion->clear();
     const QString codigo = edidifi_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto descripcion = DescripcionGrupoIndicador(principal(), codigo);
+    const auto descripcion = DescripcionGrupoIndicador(Conexion(), codigo);
     if (!descripcion) {
         ui::informar(kGrupoIndicadorNoEncontrado);
         edidifi_codigo->setFocus();
@@ -235,8 +230,8 @@ void TFRepAnalisisIndicadoresFinancieros::editdpf_codigoExit()
     const QString ano = editpfi_ano->text().trimmed();
     const QString periodo = editdpf_codigo->text().trimmed();
     if (ano.isEmpty() || periodo.isEmpty()) return;
-    ValidarPeriodoFiscal(principal(), ano, periodo);
-    const auto p = PeriodoCompania(principal(), ano.toInt(), periodo.toInt());
+    ValidarPeriodoFiscal(Conexion(), ano, periodo);
+    const auto p = PeriodoCompania(Conexion(), ano.toInt(), periodo.toInt());
     if (!p) return;
     editdpf_fecha_inicio->setText(p->inicio.toString("dd/MM/yyyy"));
     editdpf_fecha_fin->setText(p->fin.toString("dd/MM/yyyy"));
@@ -257,13 +252,13 @@ std::unique_ptr<report::Report> TFRepAnalisisIndicadoresFinancieros::generarRepo
         throw db::Error("Debe especificar un período");
     }
     const QString grupo = edidifi_codigo->text().trimmed();
-    if (!grupo.isEmpty() && !DescripcionGrupoIndicador(principal(), grupo)) {
+    if (!grupo.isEmpty() && !DescripcionGrupoIndicador(Conexion(), grupo)) {
         edidifi_codigo->setFocus();
         throw db::Error(kGrupoIndicadorNoEncontrado);
     }
-    ValidarPeriodoFiscal(principal(), editpfi_ano->text(), editdpf_codigo->text());
+    ValidarPeriodoFiscal(Conexion(), editpfi_ano->text(), editdpf_codigo->text());
     const auto periodo =
-        PeriodoCompania(principal(), editpfi_ano->text().trimmed().toInt(),
+        PeriodoCompania(Conexion(), editpfi_ano->text().trimmed().toInt(),
                         editdpf_codigo->text().trimmed().toInt());
     if (!periodo) throw db::Error(kPeriodoNoEncontrado);
 
@@ -277,7 +272,7 @@ std::unique_ptr<report::Report> TFRepAnalisisIndicadoresFinancieros::generarRepo
     k.dpf_codigo = periodo->dpf_codigo;
     k.anterior = conAnterior;
     k.acumulado = conAcumulado;
-    const QList<LineaAnalisisIndicador> lineas = AnalisisIndicadoresFinancieros(principal(), k);
+    const QList<LineaAnalisisIndicador> lineas = AnalisisIndicadoresFinancieros(Conexion(), k);
     if (lineas.isEmpty()) throw db::Error(kSinRegistrosMayor);
 
     report::Data datos(QStringList{"ifg_codigo", "ifg_descripcion", "ifi_codigo", "ifi_descripcion",

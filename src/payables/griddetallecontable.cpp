@@ -10,15 +10,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascara = QStringLiteral("##,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 // A cell being typed may hold a text that is no number yet: it counts as 0 in the totals.
 double leerCelda(const QString& texto)
@@ -91,8 +85,8 @@ void TGridDetalleContable::escribir(int row, const LineaContableCxp& l, const QS
     sgDetalleContable->setCells(cCuenta, row, l.cat_codigo);
     sgDetalleContable->setCells(cDescripcion, row, descripcion);
     sgDetalleContable->setCells(cCentro, row, l.cco_codigo);
-    sgDetalleContable->setCells(cDebito, row, num::formatear(l.debito, kMascara));
-    sgDetalleContable->setCells(cCredito, row, num::formatear(l.credito, kMascara));
+    sgDetalleContable->setCells(cDebito, row, num::formatear(l.debito, report::kMascaraMonto));
+    sgDetalleContable->setCells(cCredito, row, num::formatear(l.credito, report::kMascaraMonto));
 }
 
 void TGridDetalleContable::proponer(const QList<LineaContableCxp>& lineas)
@@ -101,7 +95,7 @@ void TGridDetalleContable::proponer(const QList<LineaContableCxp>& lineas)
     QStringList faltan;
     for (int i = 0; i < lineas.size(); ++i) {
         QString descripcion;
-        const QString rechazo = ValidarCuentaLineaCxp(conexion(), lineas[i].cat_codigo, descripcion);
+        const QString rechazo = ValidarCuentaLineaCxp(Conexion(), lineas[i].cat_codigo, descripcion);
         if (rechazo == QStringLiteral("Cuenta no encontrada en el catalogo.")) faltan << lineas[i].cat_codigo;
         escribir(i, lineas[i], descripcion);
     }
@@ -114,7 +108,7 @@ void TGridDetalleContable::mostrar(const QList<LineaContableCxp>& lineas)
     sgDetalleContable->reset(0);
     for (int i = 0; i < lineas.size(); ++i) {
         QString descripcion;
-        ValidarCuentaLineaCxp(conexion(), lineas[i].cat_codigo, descripcion);
+        ValidarCuentaLineaCxp(Conexion(), lineas[i].cat_codigo, descripcion);
         escribir(i, lineas[i], descripcion);
     }
     sgDetalleContable->ensureEntryRow();
@@ -135,8 +129,8 @@ QList<LineaContableCxp> TGridDetalleContable::lineas() const
 
 void TGridDetalleContable::fijarTotales(double debito, double credito)
 {
-    lblDebito->setText(num::formatear(num::redondearMonto(debito), kMascara));
-    lblCredito->setText(num::formatear(num::redondearMonto(credito), kMascara));
+    lblDebito->setText(num::formatear(num::redondearMonto(debito), report::kMascaraMonto));
+    lblCredito->setText(num::formatear(num::redondearMonto(credito), report::kMascaraMonto));
 }
 
 void TGridDetalleContable::recalcularTotales()
@@ -154,7 +148,7 @@ void TGridDetalleContable::formatearFila(int row)
 {
     for (int col : {int(cDebito), int(cCredito)})
         sgDetalleContable->setCells(
-            col, row, num::formatear(leerCelda(sgDetalleContable->cells(col, row)), kMascara));
+            col, row, num::formatear(leerCelda(sgDetalleContable->cells(col, row)), report::kMascaraMonto));
 }
 
 bool TGridDetalleContable::salirCelda(int col, int row)
@@ -162,11 +156,11 @@ bool TGridDetalleContable::salirCelda(int col, int row)
     const QString texto = sgDetalleContable->cells(col, row).trimmed();
     if (col == cCuenta && !texto.isEmpty()) {
         QString descripcion;
-        const QString rechazo = ValidarCuentaLineaCxp(conexion(), texto, descripcion);
+        const QString rechazo = ValidarCuentaLineaCxp(Conexion(), texto, descripcion);
         if (!rechazo.isEmpty()) throw Rechazo(rechazo);
         sgDetalleContable->setCells(cDescripcion, row, descripcion);
     } else if (col == cCentro && !texto.isEmpty()) {
-        if (!ExisteCentroCostoCxp(conexion(), texto)) throw Rechazo("Centro de costo no encontrado.");
+        if (!ExisteCentroCostoCxp(Conexion(), texto)) throw Rechazo("Centro de costo no encontrado.");
     } else if ((col == cDebito || col == cCredito) && !texto.isEmpty()) {
         formatearFila(row);
     }

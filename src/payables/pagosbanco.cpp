@@ -10,6 +10,7 @@
 #include "payables/cxp_filas.h"
 #include "payables/cxp_reglas.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ class EnLocalidad {
   private:
     QString guardada_;
 };
-
-qint64 centavos(double v)
-{
-    return std::llround(v * 100);
-}
 
 // Writes one posted document of the payment and stamps the transaction on it.
 qint64 escribirDocumento(db::Connection& c, const PagoBanco& p, const QString& concepto,
@@ -106,7 +102,7 @@ void EscribirPagoBanco(db::Connection& c, const PagoBanco& p)
         for (const LineaPagoBanco* l : porLocalidad.value(loc)) {
             const double balance =
                 BalanceFilaCxp(c, {l->tdo_referencia, l->cxp_referencia, l->pag_referencia, {}});
-            if (centavos(balance) < -50)
+            if (num::centavos(balance) < -50)
                 throw RechazoProceso(kCxpAplicadoMayorFactura + l->tdo_referencia + "-" +
                                      QString::number(l->cxp_referencia));
         }

@@ -23,7 +23,7 @@ bool esS(const db::Row& r, const QString& col)
     return r.flag(col);
 }
 
-ReferenciaCxp referencia(const db::Row& r)
+ReferenciaCxp referenciaTransaccion(const db::Row& r)
 {
     ReferenciaCxp f;
     f.tdo_codigo = r.str("tdo_codigo").trimmed();
@@ -247,12 +247,12 @@ bool LineaContableValida(double debito, double credito)
     return num::esCero(debito) != num::esCero(credito);
 }
 
-QList<CuotaReclasificacionCxp> CuotasReclasificacionCxp(const QString& referencia,
+QList<CuotaReclasificacionCxp> CuotasReclasificacionCxp(const QString& referenciaTransaccion,
                                                         const QDate& fecha, double neto, int n)
 {
     QList<CuotaReclasificacionCxp> r;
     for (int i = 1; i <= n; ++i)
-        r.append({referencia, fecha, QString::number(i), fecha.addDays(30 * i),
+        r.append({referenciaTransaccion, fecha, QString::number(i), fecha.addDays(30 * i),
                   num::redondearMonto(neto / n)});
     return r;
 }
@@ -276,7 +276,7 @@ QList<ReferenciaCxp> DocumentosPendientesCxp(db::Connection& c, const QString& s
         .bind("sup", sup_codigo.trimmed())
         .open();
     QList<ReferenciaCxp> r;
-    for (const db::Row& f : q.rows()) r.append(referencia(f));
+    for (const db::Row& f : q.rows()) r.append(referenciaTransaccion(f));
     return r;
 }
 
@@ -308,7 +308,7 @@ std::optional<ReferenciaCxp> LeerDocumentoReferenciaCxp(db::Connection& c,
         .bind("sup", sup_codigo.trimmed())
         .open();
     if (q.isEmpty()) return std::nullopt;
-    return referencia(q.row());
+    return referenciaTransaccion(q.row());
 }
 
 std::optional<CuotaReferenciaCxp> LeerCuotaReferenciaCxp(db::Connection& c,
@@ -333,7 +333,7 @@ std::optional<CuotaReferenciaCxp> LeerCuotaReferenciaCxp(db::Connection& c,
         .bind("pag", pag_codigo.trimmed())
         .open();
     if (q.isEmpty()) return std::nullopt;
-    return CuotaReferenciaCxp{referencia(q.row()), q.row().flag("tdo_afecta_pagares")};
+    return CuotaReferenciaCxp{referenciaTransaccion(q.row()), q.row().flag("tdo_afecta_pagares")};
 }
 
 QString ValidarDocumentoReferenciaCxp(const std::optional<ReferenciaCxp>& r, bool credito)

@@ -19,10 +19,9 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kCxpConMonto = QStringLiteral("#,0.00");
 
 // A column of the inquiry's grids: caption, field, and how the value shows.
 struct ColumnaConsultaCxp {
@@ -86,7 +85,7 @@ void llenarConsultaCxp(QTableWidget* g, const QList<ColumnaConsultaCxp>& columna
             QString texto;
             switch (c.tipo) {
                 case ColumnaConsultaCxp::Monto:
-                    texto = num::formatear(r.dbl(campo), kCxpConMonto);
+                    texto = num::formatear(r.dbl(campo), report::kMascaraMonto);
                     break;
                 case ColumnaConsultaCxp::Fecha:
                     texto = r.date(campo).toString("dd/MM/yyyy");
@@ -299,10 +298,10 @@ void Tfconsultacuentasporpagar::btn1Click()
     const FiltroConsultaCxp f = filtro();
     db::Connection& c = fdatamodulo->principal();
     const SumasConsultaCxp s = SumarConsultaCxp(c, f);
-    Edittotalcxp->setText(num::formatear(s.balance, kCxpConMonto));
-    Edittotalnovencido->setText(num::formatear(s.novencido, kCxpConMonto));
-    Edittotal130->setText(num::formatear(s.d0130, kCxpConMonto));
-    Edittotalmas30->setText(num::formatear(s.d31mas, kCxpConMonto));
+    Edittotalcxp->setText(num::formatear(s.balance, report::kMascaraMonto));
+    Edittotalnovencido->setText(num::formatear(s.novencido, report::kMascaraMonto));
+    Edittotal130->setText(num::formatear(s.d0130, report::kMascaraMonto));
+    Edittotalmas30->setText(num::formatear(s.d31mas, report::kMascaraMonto));
     suplidores_ = SuplidoresConsultaCxp(c, f);
     llenarConsultaCxp(DBAdvGrid1, kCxpConSuplidores, suplidores_);
     if (suplidores_.isEmpty()) ui::informar(kCxpConsultaSinRegistros);

@@ -28,16 +28,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v, const QString& mascara = "#,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 // What the user typed, read as the screens read amounts: anything but digits, sign and point is
 // dropped; a text that is still no number is refused with its message.
 double leer(const QString& texto)
@@ -307,7 +297,7 @@ void TFCxpProRegistrarTransacciones::edittdo_codigoExit()
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
     InicializarGrid(sgDetalle, 0);
-    const auto tipo = LeerTipoTransaccionCxp(conexion(), codigo);
+    const auto tipo = LeerTipoTransaccionCxp(Conexion(), codigo);
     if (!tipo) return;
     editdocumento->setText(tipo->descripcion);
     tdo_tipo_ = tipo->tdo_tipo;
@@ -332,11 +322,11 @@ void TFCxpProRegistrarTransacciones::editsup_codigoExit()
     editsup_nombre->clear();
     const QString codigo = editsup_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto s = LeerSuplidorTransaccionCxp(conexion(), codigo);
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), codigo);
     if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     editsup_nombre->setText(s->nombre);
     if (s->tsu_codigo.isEmpty()) return;
-    const auto moneda = MonedaTipoSuplidor(conexion(), s->tsu_codigo);
+    const auto moneda = MonedaTipoSuplidor(Conexion(), s->tsu_codigo);
     if (!moneda) {
         ui::informar("Tipo de Suplidor no encontrado. Por favor verifique.");
         return;
@@ -381,7 +371,7 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
     ls_turno_.clear();
     const QString codigo = editcaj_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const std::optional<Caja> caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
+    const std::optional<Caja> caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo =
         ValidarCajaDocumento(caja, editcxp_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
@@ -393,17 +383,17 @@ void TFCxpProRegistrarTransacciones::editcaj_codigoExit()
 void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
 {
     const double neto = num::redondearMonto(leer(editNetoAplicar->text()));
-    editNetoAplicar->setText(monto(neto));
+    editNetoAplicar->setText(num::formatearMonto(neto));
     editpendienteaplicar->setText("0.00");
     editaplicado->setText("0.00");
-    const auto tipo = LeerTipoTransaccionCxp(conexion(), edittdo_codigo->text());
+    const auto tipo = LeerTipoTransaccionCxp(Conexion(), edittdo_codigo->text());
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de Documento no encontrado.");
-    const QString catItbis = CuentaItbisPagado(conexion());
-    const auto s = LeerSuplidorTransaccionCxp(conexion(), editsup_codigo->text());
+    const QString catItbis = CuentaItbisPagado(Conexion());
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), editsup_codigo->text());
     if (!s) EnfocarYRechazar(editsup_codigo, "Suplidor no encontrado.");
     const ItbisTransaccionCxp i = CalcularItbisTransaccionCxp(*tipo, *s, neto, gr_cia_itbis);
     if (i.calculado) {
-        editcxp_itbis->setText(monto(i.itbis, "###,##0.00"));
+        editcxp_itbis->setText(num::formatearMonto(i.itbis, "###,##0.00"));
         if (i.retenido) editcxp_itbis_retenido->setText(editcxp_itbis->text());
     }
     if (detalleContable->vacio())
@@ -411,7 +401,7 @@ void TFCxpProRegistrarTransacciones::editNetoAplicarExit()
             *tipo, s->cat_codigo, catItbis, neto,
             num::redondearMonto(num::leer(editcxp_itbis->text()))));
     detalleContable->fijarTotales(neto, neto);
-    if (tipo->cargo()) editaplicado->setText(monto(neto));
+    if (tipo->cargo()) editaplicado->setText(num::formatearMonto(neto));
 }
 
 void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()
@@ -434,7 +424,7 @@ void TFCxpProRegistrarTransacciones::editcantidadcuotasExit()
         sgreclasificacion->setCells(1, i, editcxp_fecha->text());
         sgreclasificacion->setCells(2, i, q.numero);
         sgreclasificacion->setCells(3, i, q.vence.toString("dd/MM/yyyy"));
-        sgreclasificacion->setCells(4, i, monto(q.monto, "###,###,##0.00"));
+        sgreclasificacion->setCells(4, i, num::formatearMonto(q.monto, "###,###,##0.00"));
     }
 }
 
@@ -445,7 +435,7 @@ bool TFCxpProRegistrarTransacciones::celdaDesglose(int col, int row)
         sgDesglose->setCells(col, row, num::formatear(v, "###,###,##0.00"));
         const double cantidad = num::leer(sgDesglose->cells(2, row));
         const double costo = num::leer(sgDesglose->cells(3, row));
-        sgDesglose->setCells(4, row, monto(cantidad * costo, "###,###,##0.00"));
+        sgDesglose->setCells(4, row, num::formatearMonto(cantidad * costo, "###,###,##0.00"));
     }
     return true;
 }
@@ -462,7 +452,7 @@ bool TFCxpProRegistrarTransacciones::filaDesgloseTerminada(int row)
 bool TFCxpProRegistrarTransacciones::filaReclasificacionTerminada(int row)
 {
     const QString m = sgreclasificacion->cells(4, row).trimmed();
-    if (!m.isEmpty()) sgreclasificacion->setCells(4, row, monto(leer(m), "###,###,##0.00"));
+    if (!m.isEmpty()) sgreclasificacion->setCells(4, row, num::formatearMonto(leer(m), "###,###,##0.00"));
     if (row + 1 >= sgreclasificacion->rowCount()) sgreclasificacion->setRowCount(row + 2);
     if (sgreclasificacion->cells(0, row + 1).trimmed().isEmpty()) {
         sgreclasificacion->setCells(0, row + 1, sgreclasificacion->cells(0, row));
@@ -476,8 +466,8 @@ bool TFCxpProRegistrarTransacciones::filaReclasificacionTerminada(int row)
 void TFCxpProRegistrarTransacciones::recalcularAplicado()
 {
     const double aplicado = totalColumna(cAplicado);
-    editaplicado->setText(monto(aplicado));
-    editpendienteaplicar->setText(monto(num::leer(editNetoAplicar->text()) - aplicado));
+    editaplicado->setText(num::formatearMonto(aplicado));
+    editpendienteaplicar->setText(num::formatearMonto(num::leer(editNetoAplicar->text()) - aplicado));
 }
 
 bool TFCxpProRegistrarTransacciones::celdaExit(int col, int row)
@@ -500,7 +490,7 @@ bool TFCxpProRegistrarTransacciones::celdaExit(int col, int row)
 
 void TFCxpProRegistrarTransacciones::celdaTipo(int row)
 {
-    const QString rechazo = ValidarTipoReferenciaCxp(conexion(), sgDetalle->cells(cTipo, row));
+    const QString rechazo = ValidarTipoReferenciaCxp(Conexion(), sgDetalle->cells(cTipo, row));
     if (!rechazo.isEmpty()) throw Rechazo(rechazo);
     sgDetalle->setCells(cTipo, row, sgDetalle->cells(cTipo, row).trimmed().toUpper());
 }
@@ -513,12 +503,12 @@ void TFCxpProRegistrarTransacciones::celdaNumero(int row)
     const qint64 n = texto.toLongLong(&ok);
     std::optional<ReferenciaCxp> r;
     if (ok && n > 0)
-        r = LeerDocumentoReferenciaCxp(conexion(), sgDetalle->cells(cTipo, row), n,
+        r = LeerDocumentoReferenciaCxp(Conexion(), sgDetalle->cells(cTipo, row), n,
                                        editsup_codigo->text());
     const QString rechazo = ValidarDocumentoReferenciaCxp(r, tdo_debcre_ == "C");
     if (!rechazo.isEmpty()) throw Rechazo(rechazo);
     sgDetalle->setCells(cReferencia, row, r->referencia);
-    sgDetalle->setCells(cPendiente, row, monto(r->balance, "###,###,##0.00"));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(r->balance, "###,###,##0.00"));
     sgDetalle->setCells(cNcf, row, r->ncf);
 }
 
@@ -526,17 +516,17 @@ void TFCxpProRegistrarTransacciones::celdaCuota(int row)
 {
     const QString texto = sgDetalle->cells(cNumero, row).trimmed();
     if (texto.isEmpty()) throw Rechazo("Debe especificar un numero.");
-    const auto q = LeerCuotaReferenciaCxp(conexion(), sgDetalle->cells(cTipo, row),
+    const auto q = LeerCuotaReferenciaCxp(Conexion(), sgDetalle->cells(cTipo, row),
                                           texto.toLongLong(), sgDetalle->cells(cCuota, row));
     if (!q) throw Rechazo("Cuota o pagaré no definida para este documento. Por favor verifique.");
     if (!q->afectaPagares)
         throw Rechazo("Este tipo de documento no afecta pagaré. Por favor verifique.");
     sgDetalle->setCells(cReferencia, row, q->fila.referencia);
-    sgDetalle->setCells(cPendiente, row, monto(q->fila.balance));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(q->fila.balance));
     if (!(numero(cAplicado, row) > 0)) {
         sgDetalle->setCells(cVence, row, q->fila.vence.toString("dd/MM/yyyy"));
         sgDetalle->setCells(cAplicado, row, "0.00");
-        sgDetalle->setCells(cBalance, row, monto(q->fila.balance));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(q->fila.balance));
     }
 }
 
@@ -552,13 +542,13 @@ void TFCxpProRegistrarTransacciones::celdaAplicado(int row)
     // An amount needs the document it goes to.
     const QString texto = sgDetalle->cells(cNumero, row).trimmed();
     if (texto.isEmpty()) throw Rechazo("Debe especificar un numero.");
-    const auto r = LeerDocumentoReferenciaCxp(conexion(), sgDetalle->cells(cTipo, row),
+    const auto r = LeerDocumentoReferenciaCxp(Conexion(), sgDetalle->cells(cTipo, row),
                                               texto.toLongLong(), editsup_codigo->text());
     if (!r) throw Rechazo(kCxpTransaccionNoDefinida);
-    sgDetalle->setCells(cAplicado, row, monto(aplicado));
+    sgDetalle->setCells(cAplicado, row, num::formatearMonto(aplicado));
     const double pendiente = numero(cPendiente, row);
     sgDetalle->setCells(cBalance, row,
-                        monto(tdo_debcre_ == "C" ? pendiente - aplicado : pendiente + aplicado));
+                        num::formatearMonto(tdo_debcre_ == "C" ? pendiente - aplicado : pendiente + aplicado));
     recalcularAplicado();
 }
 
@@ -568,7 +558,7 @@ void TFCxpProRegistrarTransacciones::btnBalanceClick()
 {
     if (editsup_codigo->text().trimmed().isEmpty()) return;
     InicializarGrid(sgBalance, 0);
-    const QList<ReferenciaCxp> filas = DocumentosPendientesCxp(conexion(), editsup_codigo->text());
+    const QList<ReferenciaCxp> filas = DocumentosPendientesCxp(Conexion(), editsup_codigo->text());
     if (filas.isEmpty()) throw Rechazo("No existen documentos pendientes.");
     sgBalance->setRowCount(static_cast<int>(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
@@ -578,9 +568,9 @@ void TFCxpProRegistrarTransacciones::btnBalanceClick()
         sgBalance->setCells(cCuota, i, f.pag_codigo);
         sgBalance->setCells(cVence, i, f.vence.toString("dd/MM/yyyy"));
         sgBalance->setCells(cReferencia, i, f.referencia);
-        sgBalance->setCells(cPendiente, i, monto(f.balance));
+        sgBalance->setCells(cPendiente, i, num::formatearMonto(f.balance));
         sgBalance->setCells(cAplicado, i, "0.00");
-        sgBalance->setCells(cBalance, i, monto(f.balance));
+        sgBalance->setCells(cBalance, i, num::formatearMonto(f.balance));
         sgBalance->setCells(cNcf, i, f.ncf);
     }
     pcDetalle->setCurrentIndex(0);
@@ -616,7 +606,7 @@ void TFCxpProRegistrarTransacciones::editcxp_codigoExit()
     reiniciarGrids();
     std::optional<TransaccionCxpGuardada> g;
     if (ok && n > 0 && db::wholeNumberForColumn("transacciones_cxp", "cxp_codigo", texto, nullptr))
-        g = LeerTransaccionCxp(conexion(), edittdo_codigo->text(), n);
+        g = LeerTransaccionCxp(Conexion(), edittdo_codigo->text(), n);
     btnGrabar->setEnabled(true);
     bloquear(false);
     if (!g) {
@@ -658,15 +648,15 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
     editcaj_codigo->setText(t.caj_codigo);
     ls_turno_.clear();
     if (!t.caj_codigo.isEmpty())
-        if (const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, t.caj_codigo))
+        if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, t.caj_codigo))
             ls_turno_ = caja->caj_turno.trimmed();
     editcxp_concepto->setText(t.concepto);
     editccg_codigo->setText(t.ccg_codigo);
     editclasegasto->setText(t.ccg_codigo.isEmpty() ? QString()
                                                    : BuscarClasificacionCostosGastos(t.ccg_codigo));
-    editcxp_itbis->setText(monto(t.itbis));
-    editcxp_itbis_retenido->setText(monto(t.itbis_retenido));
-    editNetoAplicar->setText(monto(t.neto));
+    editcxp_itbis->setText(num::formatearMonto(t.itbis));
+    editcxp_itbis_retenido->setText(num::formatearMonto(t.itbis_retenido));
+    editNetoAplicar->setText(num::formatearMonto(t.neto));
     if (!t.lineas.isEmpty()) {
         sgDetalle->setRowCount(static_cast<int>(t.lineas.size()));
         for (int i = 0; i < t.lineas.size(); ++i) {
@@ -675,9 +665,9 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
             sgDetalle->setCells(cNumero, i, QString::number(l.cxp_referencia));
             sgDetalle->setCells(cCuota, i, l.pag_referencia);
             sgDetalle->setCells(cReferencia, i, l.referencia);
-            sgDetalle->setCells(cPendiente, i, monto(l.pendiente));
-            sgDetalle->setCells(cAplicado, i, monto(l.monto));
-            sgDetalle->setCells(cBalance, i, monto(l.balance_actual));
+            sgDetalle->setCells(cPendiente, i, num::formatearMonto(l.pendiente));
+            sgDetalle->setCells(cAplicado, i, num::formatearMonto(l.monto));
+            sgDetalle->setCells(cBalance, i, num::formatearMonto(l.balance_actual));
             sgDetalle->setCells(cNcf, i, l.ncf);
         }
         sgDetalle->ensureEntryRow();
@@ -690,7 +680,7 @@ void TFCxpProRegistrarTransacciones::mostrarDocumento(const TransaccionCxpGuarda
             sgreclasificacion->setCells(1, i, q.fecha.toString("dd/MM/yyyy"));
             sgreclasificacion->setCells(2, i, q.numero);
             sgreclasificacion->setCells(3, i, q.vence.toString("dd/MM/yyyy"));
-            sgreclasificacion->setCells(4, i, monto(q.monto));
+            sgreclasificacion->setCells(4, i, num::formatearMonto(q.monto));
         }
     }
     detalleContable->mostrar(t.contables);
@@ -792,7 +782,7 @@ void TFCxpProRegistrarTransacciones::enfocarCampo(CampoTransaccionCxp campo)
 void TFCxpProRegistrarTransacciones::btnGrabarClick()
 {
     TransaccionCxp t = transaccion();
-    const ResultadoGrabarCxp r = GrabarTransaccionCxp(conexion(), t);
+    const ResultadoGrabarCxp r = GrabarTransaccionCxp(Conexion(), t);
     if (!r.ok) {
         if (r.rechazo) enfocarCampo(r.rechazo->campo);
         else if (r.error == QStringLiteral("Debe especificar un número de transacción."))

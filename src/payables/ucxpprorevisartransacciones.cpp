@@ -10,11 +10,9 @@
 #include "platform/db/error.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-constexpr double kFila = 4.5;
 
 const QStringList kEstados = {"Pendientes", "Actualizadas", "Rechazadas", "Todas"};
 const QStringList kLineasEstado = {"Transacciones Pendientes de Actualizar",
@@ -32,7 +30,7 @@ std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const QList<db::
                   {"FECHA", "cxp_fecha", 20, {}},
                   {"REFERENCIA", "cxp_referencia", 30, {}},
                   {"NCF", "cxp_ncf", 30, {}},
-                  {"MONTO", "cxp_monto_original", 25, kMonto}};
+                  {"MONTO", "cxp_monto_original", 25, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("ppReport1");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -41,20 +39,20 @@ std::unique_ptr<report::Report> ReporteRevisionTransaccionesCxp(const QList<db::
     r->detail().setHeight(0);
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
-    tipo.header().setHeight(kFila + 1);
-    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(15, kFila).bold();
-    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(16, 0.5).size(80, kFila).bold();
-    tipo.footer().setHeight(kFila + 2);
-    TotalColumna(tipo.footer(), e.columnas, "cxp_monto_original", kMonto, "grpTipo").bold();
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(15, report::kAltoFila).bold();
+    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(16, 0.5).size(80, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
+    TotalColumna(tipo.footer(), e.columnas, "cxp_monto_original", report::kMascaraMonto, "grpTipo").bold();
 
     // One line per document; its instalment rows are summed in the totals.
     report::Group& doc = r->addGroup("grpDocumento", "cxp_codigo");
-    doc.header().setHeight(kFila);
+    doc.header().setHeight(report::kAltoFila);
     ArmarColumnas(doc.header(), e.columnas);
     doc.header().element("dbtcxp_fecha")->setFormat("dd/mm/yyyy");
 
-    r->summary().setHeight(kFila + 3);
-    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, kFila).bold();
+    r->summary().setHeight(report::kAltoFila + 3);
+    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, report::kAltoFila).bold();
     TotalColumna(r->summary(), e.columnas, "cxp_monto_original", "###,###,##0.00").bold();
     r->setData(report::Data::fromRows(filas));
     return r;

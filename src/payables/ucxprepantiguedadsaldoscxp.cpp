@@ -11,10 +11,10 @@
 #include "platform/db/error.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kCxpAgMonto = QStringLiteral("###,###,##0.00");
 constexpr double kCxpAgFila = 4.5;
 const QStringList kCxpAgTramos = {"cxp_novencido", "cxp_0130dias", "cxp_3160dias",
                                   "cxp_6190dias",  "cxp_91120dias", "cxp_121mas", "cxp_balance"};
@@ -31,13 +31,13 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
                   {"Fecha", "cxp_fecha", 18, {}},
                   {"Fecha Vence", "cxp_fecha_vence", 18, {}},
                   {"Dias V", "dias_vencidos", 12, "###,##0"},
-                  {"No Vencido", "cxp_novencido", 21, kCxpAgMonto},
-                  {"01-30 Dias", "cxp_0130dias", 21, kCxpAgMonto},
-                  {"31-60 Dias", "cxp_3160dias", 21, kCxpAgMonto},
-                  {"61-90 Dias", "cxp_6190dias", 21, kCxpAgMonto},
-                  {"91-120 Dias", "cxp_91120dias", 21, kCxpAgMonto},
-                  {"121 y Mas", "cxp_121mas", 21, kCxpAgMonto},
-                  {"Balance", "cxp_balance", 22, kCxpAgMonto}};
+                  {"No Vencido", "cxp_novencido", 21, report::kMascaraMonto},
+                  {"01-30 Dias", "cxp_0130dias", 21, report::kMascaraMonto},
+                  {"31-60 Dias", "cxp_3160dias", 21, report::kMascaraMonto},
+                  {"61-90 Dias", "cxp_6190dias", 21, report::kMascaraMonto},
+                  {"91-120 Dias", "cxp_91120dias", 21, report::kMascaraMonto},
+                  {"121 y Mas", "cxp_121mas", 21, report::kMascaraMonto},
+                  {"Balance", "cxp_balance", 22, report::kMascaraMonto}};
     e.lineas = {f.detallado ? "Formato Detallado" : "Formato Resumido", "Fecha Corte: " + f.corte,
                 f.tipoSuplidor};
     auto r = std::make_unique<report::Report>("ppReport1");
@@ -71,11 +71,11 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxp(const QList<db::Row>& filas
         pie.field("sup_codigo", "dbtsup_codigo_pie").at(0, 0.5).size(25, kCxpAgFila);
         pie.field("sup_nombre", "dbtsup_nombre_pie").at(27, 0.5).size(95, kCxpAgFila);
     }
-    for (const QString& c : kCxpAgTramos) TotalColumna(pie, e.columnas, c, kCxpAgMonto, "grpSuplidor");
+    for (const QString& c : kCxpAgTramos) TotalColumna(pie, e.columnas, c, report::kMascaraMonto, "grpSuplidor");
 
     r->summary().setHeight(kCxpAgFila + 3);
     r->summary().label("Total " + f.moneda + "$", "lblTotal").at(0, 2).size(60, kCxpAgFila).bold();
-    for (const QString& c : kCxpAgTramos) TotalColumna(r->summary(), e.columnas, c, kCxpAgMonto);
+    for (const QString& c : kCxpAgTramos) TotalColumna(r->summary(), e.columnas, c, report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -13,10 +13,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kCxpMovMonto = QStringLiteral("###,###,##0.00");
 constexpr double kCxpMovFila = 4.5;
 
 QDate fechaCxpMov(ui::DateEdit* e)
@@ -112,9 +112,9 @@ std::unique_ptr<report::Report> TFCxpRepMovimientosFacturas::generarReporte()
                   {"DOCMTO", "cxp_referencia", 24, {}},
                   {"FECHA", "cxp_fecha", 18, {}},
                   {"F. VENCE", "cxp_fecha_vence", 18, {}},
-                  {"MONTO", "cxp_monto_original", 22, kCxpMovMonto},
-                  {"BALANCE FT", "balance_ft", 22, kCxpMovMonto},
-                  {"BAL. PENDIENTE", "balance_pendiente", 22, kCxpMovMonto}};
+                  {"MONTO", "cxp_monto_original", 22, report::kMascaraMonto},
+                  {"BALANCE FT", "balance_ft", 22, report::kMascaraMonto},
+                  {"BAL. PENDIENTE", "balance_pendiente", 22, report::kMascaraMonto}};
     auto r = ListadoCarta("ppReport1", e);
     r->setPreviewMaximized(true);
     report::Group& sup = r->addGroup("grpSuplidor", "sup_codigo");

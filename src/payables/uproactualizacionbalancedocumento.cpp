@@ -15,10 +15,10 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMascara = QStringLiteral("###,###,##0.00");
 // Column of "Pagado" in the grid.
 constexpr int kColPagado = 5;
 
@@ -37,7 +37,7 @@ TFproActualizacionBalanceDocumento::TFproActualizacionBalanceDocumento(QWidget* 
     tblTRANSACCIONES_CXP->field("cxp_fecha", db::FieldKind::Date);
     tblTRANSACCIONES_CXP->field("cxp_fecha_vence", db::FieldKind::Date);
     for (const char* monto : {"cxp_monto_original", "cxp_monto_pagado", "cxp_balance"})
-        tblTRANSACCIONES_CXP->field(monto, db::FieldKind::Amount).withMask(kMascara);
+        tblTRANSACCIONES_CXP->field(monto, db::FieldKind::Amount).withMask(report::kMascaraMonto);
     // Rows are only corrected here: the postings make and remove them.
     tblTRANSACCIONES_CXP->beforeInsert = [](db::TableDataset&) { throw db::Abort(); };
     tblTRANSACCIONES_CXP->beforeDelete = [](db::TableDataset&) { throw db::Abort(); };

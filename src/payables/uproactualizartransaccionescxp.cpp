@@ -11,14 +11,9 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
 
 QDate fechaCampo(const ui::DateEdit* e, const QString& nombre)
 {
@@ -27,8 +22,6 @@ QDate fechaCampo(const ui::DateEdit* e, const QString& nombre)
     if (!d.isValid()) throw Rechazo("La fecha de \"" + nombre + "\" no es válida.");
     return d;
 }
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
 
 }  // namespace
 
@@ -89,8 +82,8 @@ CriterioTransaccionesCxp TFproActualizarTransaccionesCxp::criterioPantalla() con
 
 QList<db::Row> TFproActualizarTransaccionesCxp::leerPendientes()
 {
-    tdoCompras_ = TipoComprasCxp(conexion());
-    return BuscarTransaccionesCxp(conexion(), criterioPantalla());
+    tdoCompras_ = TipoComprasCxp(Conexion());
+    return BuscarTransaccionesCxp(Conexion(), criterioPantalla());
 }
 
 QStringList TFproActualizarTransaccionesCxp::celdasDocumento(const db::Row& r)
@@ -101,7 +94,7 @@ QStringList TFproActualizarTransaccionesCxp::celdasDocumento(const db::Row& r)
             r.date("cxp_fecha").toString("dd/MM/yyyy"),
             r.str("sup_codigo"),
             r.str("sup_nombre"),
-            FormatearNumero(r.dbl("monto_documento"), kMonto),
+            FormatearNumero(r.dbl("monto_documento"), report::kMascaraMonto),
             r.str("cxp_referencia"),
             r.str("tdo_ind_reclasificacion"),
             tdoCompras_};
@@ -116,20 +109,20 @@ QStringList TFproActualizarTransaccionesCxp::celdasDetalle(const db::Row& r)
             QString::number(r.integer("lin_cxp")),
             r.str("lin_pag"),
             r.str("lin_referencia"),
-            FormatearNumero(r.dbl("lin_monto"), kMonto),
-            FormatearNumero(r.dbl("lin_balance"), kMonto)};
+            FormatearNumero(r.dbl("lin_monto"), report::kMascaraMonto),
+            FormatearNumero(r.dbl("lin_balance"), report::kMascaraMonto)};
 }
 
 bool TFproActualizarTransaccionesCxp::actualizarDocumento(const QString& tdo, qint64 cxp,
                                                           QString*)
 {
-    return ActualizarDocumentoCxp(conexion(), tdo, cxp) == PosteoCxp::Actualizado;
+    return ActualizarDocumentoCxp(Conexion(), tdo, cxp) == PosteoCxp::Actualizado;
 }
 
 void TFproActualizarTransaccionesCxp::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& documentos)
 {
-    RechazarTransaccionesCxp(conexion(), documentos, estadoListado_);
+    RechazarTransaccionesCxp(Conexion(), documentos, estadoListado_);
 }
 
 TFproDesActualizarTransaccionesCxp::TFproDesActualizarTransaccionesCxp(QWidget* parent)
@@ -156,12 +149,12 @@ QList<db::Row> TFproDesActualizarTransaccionesCxp::leerPendientes()
         throw Rechazo("Debe especificar un número de transacción.");
     }
     editcxp_codigoh->setText(editcxp_codigod->text());
-    tdoCompras_ = TipoComprasCxp(conexion());
-    return BuscarTransaccionesCxp(conexion(), criterioPantalla());
+    tdoCompras_ = TipoComprasCxp(Conexion());
+    return BuscarTransaccionesCxp(Conexion(), criterioPantalla());
 }
 
 bool TFproDesActualizarTransaccionesCxp::actualizarDocumento(const QString& tdo, qint64 cxp,
                                                              QString*)
 {
-    return DesactualizarDocumentoCxp(conexion(), tdo, cxp) == PosteoCxp::Actualizado;
+    return DesactualizarDocumentoCxp(Conexion(), tdo, cxp) == PosteoCxp::Actualizado;
 }

@@ -26,28 +26,18 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // Amounts as the user types them: only digits, sign and point count, blank is 0.
-double leer(const QString& texto)
+double leerFactura(const QString& texto)
 {
     return num::leer(texto);
 }
 
-QString monto(double v, const QString& mascara = "###,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
-QDate fechaCelda(const QString& texto)
+QDate fechaCeldaFactura(const QString& texto)
 {
     return QDate::fromString(ui::DateEdit::normalize(texto.trimmed()), "dd/MM/yyyy");
 }
 
-ui::StringGrid* crearGrid(QWidget* parent, const QString& nombre, const QStringList& titulos,
+ui::StringGrid* crearGridFactura(QWidget* parent, const QString& nombre, const QStringList& titulos,
                           const QList<int>& anchos, const QList<int>& derecha,
                           const QList<int>& soloLectura)
 {
@@ -141,7 +131,7 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     auto* contable = new QWidget(pcDetalle);
     contable->setObjectName("tsContable");
     sgDetalleContable =
-        crearGrid(contable, "sgDetalleContable",
+        crearGridFactura(contable, "sgDetalleContable",
                   {"Localidad", "Cuenta", "Descripción", "Cento Costo", "Débito", "Crédito"},
                   {70, 120, 260, 80, 110, 110}, {kDebito, kCredito}, {kDescripcion});
     sgDetalleContable->setLookupField(kLocalidad, "LOC_CODIGO");
@@ -166,7 +156,7 @@ TFProFacturascxp::TFProFacturascxp(QWidget* parent)
     lc->addLayout(totales);
     pcDetalle->addTab(contable, "Detalle Contable");
 
-    sgDetallea = crearGrid(pcDetalle, "sgDetallea",
+    sgDetallea = crearGridFactura(pcDetalle, "sgDetallea",
                            {"Producto", "Descripción del Producto", "Referencia", "Cantidad",
                             "Costo", "Total"},
                            {110, 260, 110, 90, 100, 110}, {aCantidad, aCosto, aTotal},
@@ -222,7 +212,7 @@ void TFProFacturascxp::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto tipo = LeerTipoFacturaCxp(conexion(), codigo);
+    const auto tipo = LeerTipoFacturaCxp(Conexion(), codigo);
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de documento no encontrado.");
     editdocumento->setText(tipo->descripcion);
     if (!tipo->factura) EnfocarYRechazar(edittdo_codigo, kFcpNoEsFactura);
@@ -235,7 +225,7 @@ void TFProFacturascxp::editsup_codigoExit()
     editsuplidor->clear();
     const QString codigo = editsup_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto s = LeerSuplidorTransaccionCxp(conexion(), codigo);
+    const auto s = LeerSuplidorTransaccionCxp(Conexion(), codigo);
     if (!s) EnfocarYRechazar(editsup_codigo, kFcpSuplidorNoEncontrado);
     editsuplidor->setText(s->nombre);
 }
@@ -252,7 +242,7 @@ void TFProFacturascxp::editcpa_codigoExit()
     editcondicion->clear();
     const QString codigo = editcpa_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select cpa_descripcion from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa")
         .bind("cia", gs_cia_codigo)
         .bind("cpa", codigo)
@@ -263,31 +253,31 @@ void TFProFacturascxp::editcpa_codigoExit()
 
 MontosFacturaCxp TFProFacturascxp::montos() const
 {
-    return {leer(editfcp_monto_bruto->text()),    leer(editfcp_monto_itbis->text()),
-            leer(editisc->text()),                leer(editotrosimpueuestos->text()),
-            leer(editfcp_itbis_retenido->text()), leer(editisrretenido->text())};
+    return {leerFactura(editfcp_monto_bruto->text()),    leerFactura(editfcp_monto_itbis->text()),
+            leerFactura(editisc->text()),                leerFactura(editotrosimpueuestos->text()),
+            leerFactura(editfcp_itbis_retenido->text()), leerFactura(editisrretenido->text())};
 }
 
 void TFProFacturascxp::GetTotal()
 {
     const MontosFacturaCxp m = montos();
-    editisrretenido->setText(monto(m.isrRetenido, "#,0.00"));
-    editisc->setText(monto(m.selectivo, "#,0.00"));
-    editotrosimpueuestos->setText(monto(m.otros, "#,0.00"));
-    editfcp_monto_bruto->setText(monto(m.bruto, "#,0.00"));
-    editfcc_monto->setText(monto(m.total(), "#,0.00"));
-    neto_ = monto(m.neto(), "0.00");
+    editisrretenido->setText(num::formatearMonto(m.isrRetenido, "#,0.00"));
+    editisc->setText(num::formatearMonto(m.selectivo, "#,0.00"));
+    editotrosimpueuestos->setText(num::formatearMonto(m.otros, "#,0.00"));
+    editfcp_monto_bruto->setText(num::formatearMonto(m.bruto, "#,0.00"));
+    editfcc_monto->setText(num::formatearMonto(m.total(), "#,0.00"));
+    neto_ = num::formatearMonto(m.neto(), "0.00");
     // Any change of an amount proposes the instalments again.
     editfcc_cantidad_cuotasExit();
 }
 
 void TFProFacturascxp::editfcc_cantidad_cuotasExit()
 {
-    const double neto = leer(neto_);
+    const double neto = leerFactura(neto_);
     if (neto > 0 && editfcc_cantidad_cuotas->text().trimmed().isEmpty())
         editfcc_cantidad_cuotas->setText("1");
-    const int cantidad = static_cast<int>(leer(editfcc_cantidad_cuotas->text()));
-    if (cantidad > 0) editfcc_monto_cuotas->setText(monto(neto / cantidad, "0.00"));
+    const int cantidad = static_cast<int>(leerFactura(editfcc_cantidad_cuotas->text()));
+    if (cantidad > 0) editfcc_monto_cuotas->setText(num::formatearMonto(neto / cantidad, "0.00"));
     if (editfcc_fecha->isBlank()) editfcc_fecha->setDate(FechaServidor());
     InicializarGrid(sgDetalle, 0);
     const QList<CuotaFacturaCxp> cuotas =
@@ -300,7 +290,7 @@ void TFProFacturascxp::editfcc_cantidad_cuotasExit()
         sgDetalle->setCells(cFecha, row, editfcc_fecha->date().toString("dd/MM/yyyy"));
         sgDetalle->setCells(cCuota, row, k.numero);
         sgDetalle->setCells(cVence, row, k.vence.toString("dd/MM/yyyy"));
-        sgDetalle->setCells(cMonto, row, monto(k.monto, "0.00"));
+        sgDetalle->setCells(cMonto, row, num::formatearMonto(k.monto, "0.00"));
         ++row;
     }
 }
@@ -311,19 +301,19 @@ bool TFProFacturascxp::celdaExit(int col, int row)
 {
     if (col == cMonto) {
         const QString t = sgDetalle->cells(cMonto, row).trimmed();
-        if (!t.isEmpty()) sgDetalle->setCells(cMonto, row, monto(leer(t)));
+        if (!t.isEmpty()) sgDetalle->setCells(cMonto, row, num::formatearMonto(leerFactura(t)));
         return true;
     }
     if (col == cVence) {
         const QString t = sgDetalle->cells(cVence, row).trimmed();
-        if (!t.isEmpty() && !fechaCelda(t).isValid()) throw Rechazo("Fecha no válida.");
+        if (!t.isEmpty() && !fechaCeldaFactura(t).isValid()) throw Rechazo("Fecha no válida.");
         return true;
     }
     if (col != cLocalidad) return true;
     const QString loc = sgDetalle->cells(cLocalidad, row).trimmed().toUpper();
     sgDetalle->setCells(cDescLocalidad, row, QString());
     if (loc.isEmpty()) return true;
-    const auto nombre = LocalidadFacturaCxp(conexion(), loc);
+    const auto nombre = LocalidadFacturaCxp(Conexion(), loc);
     if (!nombre) throw Rechazo(kFcpLocalidadNoEncontrada);
     sgDetalle->setCells(cLocalidad, row, loc);
     sgDetalle->setCells(cDescLocalidad, row, *nombre);
@@ -371,25 +361,25 @@ bool TFProFacturascxp::celdaContable(int col, int row)
     switch (col) {
     case kLocalidad:
         if (texto.isEmpty()) return true;
-        if (!LocalidadFacturaCxp(conexion(), texto)) throw Rechazo(kFcpLocalidadNoEncontrada);
+        if (!LocalidadFacturaCxp(Conexion(), texto)) throw Rechazo(kFcpLocalidadNoEncontrada);
         g->setCells(kLocalidad, row, texto.toUpper());
         return true;
     case kCuenta: {
         if (texto.isEmpty()) return true;
         if (g->cells(kLocalidad, row).trimmed().isEmpty()) g->setCells(kLocalidad, row, gs_loc_codigo);
         QString descripcion;
-        const QString error = ValidarCuentaLineaCxp(conexion(), texto, descripcion);
+        const QString error = ValidarCuentaLineaCxp(Conexion(), texto, descripcion);
         if (!error.isEmpty()) throw Rechazo(error);
         g->setCells(kDescripcion, row, descripcion);
         return true;
     }
     case kCentro:
-        if (!texto.isEmpty() && !ExisteCentroCostoCxp(conexion(), texto))
+        if (!texto.isEmpty() && !ExisteCentroCostoCxp(Conexion(), texto))
             throw Rechazo(kFcpCentroNoEncontrado);
         return true;
     case kDebito:
     case kCredito:
-        if (!texto.isEmpty()) g->setCells(col, row, monto(leer(texto), "##,###,##0.00"));
+        if (!texto.isEmpty()) g->setCells(col, row, num::formatearMonto(leerFactura(texto), "##,###,##0.00"));
         return true;
     default:
         return true;
@@ -399,7 +389,7 @@ bool TFProFacturascxp::celdaContable(int col, int row)
 bool TFProFacturascxp::filaContableTerminada(int row)
 {
     ui::StringGrid* g = sgDetalleContable;
-    if (!LineaContableValida(leer(g->cells(kDebito, row)), leer(g->cells(kCredito, row))))
+    if (!LineaContableValida(leerFactura(g->cells(kDebito, row)), leerFactura(g->cells(kCredito, row))))
         throw Rechazo(kDebitoOCredito);
     if (g->cells(kLocalidad, row).trimmed().isEmpty()) g->setCells(kLocalidad, row, gs_loc_codigo);
     return true;
@@ -409,11 +399,11 @@ void TFProFacturascxp::recalcularContable()
 {
     double debito = 0, credito = 0;
     for (int r = 0; r < sgDetalleContable->rowCount(); ++r) {
-        debito += num::redondearMonto(leer(sgDetalleContable->cells(kDebito, r)));
-        credito += num::redondearMonto(leer(sgDetalleContable->cells(kCredito, r)));
+        debito += num::redondearMonto(leerFactura(sgDetalleContable->cells(kDebito, r)));
+        credito += num::redondearMonto(leerFactura(sgDetalleContable->cells(kCredito, r)));
     }
-    lblDebito->setText(monto(debito, "##,###,##0.00"));
-    lblCredito->setText(monto(credito, "##,###,##0.00"));
+    lblDebito->setText(num::formatearMonto(debito, "##,###,##0.00"));
+    lblCredito->setText(num::formatearMonto(credito, "##,###,##0.00"));
 }
 
 // ---- Article lines ----
@@ -424,7 +414,7 @@ bool TFProFacturascxp::celdaArticulo(int col, int row)
     if (col == aProducto) {
         const QString codigo = g->cells(aProducto, row).trimmed();
         if (codigo.isEmpty()) return true;
-        const auto art = LeerArticuloFacturaCxp(conexion(), codigo);
+        const auto art = LeerArticuloFacturaCxp(Conexion(), codigo);
         if (!art) throw Rechazo("Artículo no encontrado.");
         if (!art->controlaExistencia) throw Rechazo(kFcpNoControlaExistencia);
         if (!art->activo) {
@@ -436,11 +426,11 @@ bool TFProFacturascxp::celdaArticulo(int col, int row)
         return true;
     }
     if (col == aCantidad || col == aCosto) {
-        const double cantidad = leer(g->cells(aCantidad, row));
-        const double costo = leer(g->cells(aCosto, row));
+        const double cantidad = leerFactura(g->cells(aCantidad, row));
+        const double costo = leerFactura(g->cells(aCosto, row));
         if (!g->cells(aCosto, row).trimmed().isEmpty())
-            g->setCells(aCosto, row, monto(costo));
-        g->setCells(aTotal, row, monto(cantidad * costo));
+            g->setCells(aCosto, row, num::formatearMonto(costo));
+        g->setCells(aTotal, row, num::formatearMonto(cantidad * costo));
     }
     return true;
 }
@@ -449,7 +439,7 @@ bool TFProFacturascxp::filaArticuloTerminada(int row)
 {
     if (sgDetallea->cells(aProducto, row).trimmed().isEmpty())
         throw Rechazo("Debe especificar un producto");
-    if (!(leer(sgDetallea->cells(aCantidad, row)) > 0)) throw Rechazo("Debe especificar una cantidad.");
+    if (!(leerFactura(sgDetallea->cells(aCantidad, row)) > 0)) throw Rechazo("Debe especificar una cantidad.");
     return true;
 }
 
@@ -461,7 +451,7 @@ FacturaCxp TFProFacturascxp::factura() const
     f.tdo_codigo = edittdo_codigo->text().trimmed().toUpper();
     f.numero = editfcc_codigo->text().trimmed().isEmpty()
                    ? 0
-                   : static_cast<qint64>(leer(editfcc_codigo->text()));
+                   : static_cast<qint64>(leerFactura(editfcc_codigo->text()));
     f.fecha = editfcc_fecha->date();
     f.sup_codigo = editsup_codigo->text().trimmed();
     f.ccg_codigo = editccg_codigo->text().trimmed();
@@ -469,14 +459,14 @@ FacturaCxp TFProFacturascxp::factura() const
     f.ncf = editfcp_ncf->text().trimmed();
     f.concepto = editfcc_concepto->text();
     f.montos = montos();
-    f.cantidadCuotas = static_cast<int>(leer(editfcc_cantidad_cuotas->text()));
-    f.montoCuotas = leer(editfcc_monto_cuotas->text());
+    f.cantidadCuotas = static_cast<int>(leerFactura(editfcc_cantidad_cuotas->text()));
+    f.montoCuotas = leerFactura(editfcc_monto_cuotas->text());
     f.cpa_codigo = editcpa_codigo->text().trimmed();
     for (int r = 0; r < sgDetalle->rowCount(); ++r) {
         CuotaFacturaCxp k;
         k.numero = sgDetalle->cells(cCuota, r).trimmed();
-        k.vence = fechaCelda(sgDetalle->cells(cVence, r));
-        k.monto = leer(sgDetalle->cells(cMonto, r));
+        k.vence = fechaCeldaFactura(sgDetalle->cells(cVence, r));
+        k.monto = leerFactura(sgDetalle->cells(cMonto, r));
         k.loc_destino = sgDetalle->cells(cLocalidad, r).trimmed();
         if (!k.numero.isEmpty() || k.monto != 0) f.cuotas.append(k);
     }
@@ -486,16 +476,16 @@ FacturaCxp TFProFacturascxp::factura() const
         if (l.cat_codigo.isEmpty()) continue;
         l.loc_destino = sgDetalleContable->cells(kLocalidad, r).trimmed();
         l.cco_codigo = sgDetalleContable->cells(kCentro, r).trimmed();
-        l.debito = leer(sgDetalleContable->cells(kDebito, r));
-        l.credito = leer(sgDetalleContable->cells(kCredito, r));
+        l.debito = leerFactura(sgDetalleContable->cells(kDebito, r));
+        l.credito = leerFactura(sgDetalleContable->cells(kCredito, r));
         f.contables.append(l);
     }
     for (int r = 0; r < sgDetallea->rowCount(); ++r) {
         ArticuloFacturaCxp a;
         a.art_codigo = sgDetallea->cells(aProducto, r).trimmed();
         if (a.art_codigo.isEmpty()) continue;
-        a.cantidad = leer(sgDetallea->cells(aCantidad, r));
-        a.costo = leer(sgDetallea->cells(aCosto, r));
+        a.cantidad = leerFactura(sgDetallea->cells(aCantidad, r));
+        a.costo = leerFactura(sgDetallea->cells(aCosto, r));
         f.articulos.append(a);
     }
     return f;
@@ -518,13 +508,13 @@ void TFProFacturascxp::enfocar(CampoFacturaCxp campo)
 void TFProFacturascxp::btnGrabarClick()
 {
     FacturaCxp f = factura();
-    if (const auto rechazo = VerificarFacturaCxp(conexion(), f)) {
+    if (const auto rechazo = VerificarFacturaCxp(Conexion(), f)) {
         enfocar(rechazo->campo);
         ui::mostrarError(rechazo->mensaje);
         return;
     }
     if (!ui::preguntar("Desea grabar esta transaccion?", false, ui::kConfirmacion)) return;
-    const ResultadoGrabarFcp r = GrabarFacturaCxp(conexion(), f);
+    const ResultadoGrabarFcp r = GrabarFacturaCxp(Conexion(), f);
     if (!r.ok) {
         if (r.rechazo) enfocar(r.rechazo->campo);
         return;
@@ -536,7 +526,7 @@ void TFProFacturascxp::btnGrabarClick()
         sgDetalle->setCells(cFactura, row, QString::number(f.numero));
         if (sgDetalle->cells(cLocalidad, row).trimmed().isEmpty()) {
             sgDetalle->setCells(cLocalidad, row, gs_loc_codigo);
-            sgDetalle->setCells(cDescLocalidad, row, LocalidadFacturaCxp(conexion(), gs_loc_codigo).value_or(QString()));
+            sgDetalle->setCells(cDescLocalidad, row, LocalidadFacturaCxp(Conexion(), gs_loc_codigo).value_or(QString()));
         }
     }
     ui::informar("Proceso Terminado Satisfactoriamente.");
@@ -560,7 +550,7 @@ void TFProFacturascxp::editfcc_codigoExit()
     const double numero = num::leerCampo(texto, &ok);
     if (!ok || numero <= 0 || numero > 2147483647.0)
         EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
-    const auto g = LeerFacturaCxp(conexion(), edittdo_codigo->text(), static_cast<qint64>(numero));
+    const auto g = LeerFacturaCxp(Conexion(), edittdo_codigo->text(), static_cast<qint64>(numero));
     if (!g) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
     mostrar(*g);
     btnGrabar->setEnabled(true);
@@ -577,7 +567,7 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
 {
     const FacturaCxp& f = g.f;
     editsup_codigo->setText(f.sup_codigo);
-    editsuplidor->setText(LeerSuplidorTransaccionCxp(conexion(), f.sup_codigo)
+    editsuplidor->setText(LeerSuplidorTransaccionCxp(Conexion(), f.sup_codigo)
                               .value_or(SuplidorTransaccionCxp{})
                               .nombre);
     editcpa_codigo->setText(f.cpa_codigo);
@@ -588,16 +578,16 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
     editfcp_ncf->setText(f.ncf);
     editfcc_fecha->setDate(f.fecha);
     editfcc_concepto->setText(f.concepto);
-    editfcp_monto_bruto->setText(monto(f.montos.bruto));
-    editfcp_monto_itbis->setText(monto(f.montos.itbis));
-    editfcp_itbis_retenido->setText(monto(f.montos.itbisRetenido));
-    editfcc_monto->setText(monto(f.montos.total()));
-    editfcc_monto_cuotas->setText(monto(f.montoCuotas));
+    editfcp_monto_bruto->setText(num::formatearMonto(f.montos.bruto));
+    editfcp_monto_itbis->setText(num::formatearMonto(f.montos.itbis));
+    editfcp_itbis_retenido->setText(num::formatearMonto(f.montos.itbisRetenido));
+    editfcc_monto->setText(num::formatearMonto(f.montos.total()));
+    editfcc_monto_cuotas->setText(num::formatearMonto(f.montoCuotas));
     editfcc_cantidad_cuotas->setText(num::formatear(f.cantidadCuotas, "###,##0"));
-    editisrretenido->setText(monto(f.montos.isrRetenido, "#,0.00"));
-    editisc->setText(monto(f.montos.selectivo, "#,0.00"));
-    editotrosimpueuestos->setText(monto(f.montos.otros, "#,0.00"));
-    neto_ = monto(f.montos.neto(), "0.00");
+    editisrretenido->setText(num::formatearMonto(f.montos.isrRetenido, "#,0.00"));
+    editisc->setText(num::formatearMonto(f.montos.selectivo, "#,0.00"));
+    editotrosimpueuestos->setText(num::formatearMonto(f.montos.otros, "#,0.00"));
+    neto_ = num::formatearMonto(f.montos.neto(), "0.00");
     editusuario->setText(g.usr_codigo_add);
 
     InicializarGrid(sgDetalle, 0);
@@ -608,10 +598,10 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
         sgDetalle->setCells(cFecha, row, f.fecha.toString("dd/MM/yyyy"));
         sgDetalle->setCells(cCuota, row, k.numero);
         sgDetalle->setCells(cVence, row, k.vence.toString("dd/MM/yyyy"));
-        sgDetalle->setCells(cMonto, row, monto(k.monto));
+        sgDetalle->setCells(cMonto, row, num::formatearMonto(k.monto));
         sgDetalle->setCells(cLocalidad, row, k.loc_destino);
         sgDetalle->setCells(cDescLocalidad, row,
-                            LocalidadFacturaCxp(conexion(), k.loc_destino).value_or(QString()));
+                            LocalidadFacturaCxp(Conexion(), k.loc_destino).value_or(QString()));
         ++row;
     }
     {
@@ -621,13 +611,13 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
         row = 0;
         for (const ContableFacturaCxp& l : f.contables) {
             QString descripcion;
-            ValidarCuentaLineaCxp(conexion(), l.cat_codigo, descripcion);
+            ValidarCuentaLineaCxp(Conexion(), l.cat_codigo, descripcion);
             sgDetalleContable->setCells(kLocalidad, row, l.loc_destino);
             sgDetalleContable->setCells(kCuenta, row, l.cat_codigo);
             sgDetalleContable->setCells(kDescripcion, row, descripcion);
             sgDetalleContable->setCells(kCentro, row, l.cco_codigo);
-            sgDetalleContable->setCells(kDebito, row, monto(l.debito));
-            sgDetalleContable->setCells(kCredito, row, monto(l.credito));
+            sgDetalleContable->setCells(kDebito, row, num::formatearMonto(l.debito));
+            sgDetalleContable->setCells(kCredito, row, num::formatearMonto(l.credito));
             ++row;
         }
     }
@@ -636,13 +626,13 @@ void TFProFacturascxp::mostrar(const FacturaCxpGuardada& g)
     sgDetallea->setRowCount(static_cast<int>(f.articulos.size()) + 1);
     row = 0;
     for (const ArticuloFacturaCxp& a : f.articulos) {
-        const auto art = LeerArticuloFacturaCxp(conexion(), a.art_codigo);
+        const auto art = LeerArticuloFacturaCxp(Conexion(), a.art_codigo);
         sgDetallea->setCells(aProducto, row, a.art_codigo);
         sgDetallea->setCells(aDescripcion, row, art ? art->descripcion : QString());
         sgDetallea->setCells(aReferencia, row, art ? art->referencia : QString());
-        sgDetallea->setCells(aCantidad, row, monto(a.cantidad, "#,0.00"));
-        sgDetallea->setCells(aCosto, row, monto(a.costo, "#,0.00"));
-        sgDetallea->setCells(aTotal, row, monto(a.total(), "#,0.00"));
+        sgDetallea->setCells(aCantidad, row, num::formatearMonto(a.cantidad, "#,0.00"));
+        sgDetallea->setCells(aCosto, row, num::formatearMonto(a.costo, "#,0.00"));
+        sgDetallea->setCells(aTotal, row, num::formatearMonto(a.total(), "#,0.00"));
         ++row;
     }
 }
@@ -660,8 +650,8 @@ void TFProFacturascxp::btnImprimirClick()
     if (!ok || numero <= 0 || numero > 2147483647.0)
         EnfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
     const qint64 n = static_cast<qint64>(numero);
-    const QList<db::Row> contables = LeerContablesFacturaCxpImprimir(conexion(), edittdo_codigo->text(), n);
-    const QList<db::Row> filas = LeerFacturaCxpImprimir(conexion(), edittdo_codigo->text(), n);
+    const QList<db::Row> contables = LeerContablesFacturaCxpImprimir(Conexion(), edittdo_codigo->text(), n);
+    const QList<db::Row> filas = LeerFacturaCxpImprimir(Conexion(), edittdo_codigo->text(), n);
     if (filas.isEmpty()) EnfocarYRechazar(editfcc_codigo, "Factura no encontrada.");
     auto r = CrearReporteFacturaCxp(filas, contables, editclasegasto->text(),
                                     ObtenerNombreUsuario(filas.first().str("usr_codigo_add").trimmed()));

@@ -8,13 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
-
-namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-constexpr double kFila = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>& filas,
                                                            EncabezadoReporte e)
@@ -24,7 +18,7 @@ std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>&
                   {"Nombre", "sup_nombre", 55, {}},
                   {"Fecha", "fcd_fecha_vence", 20, {}},
                   {"# Cuota", "fcd_cuota_numero_s", 14, {}},
-                  {"Monto", "fcd_monto_cuota", 25, kMonto},
+                  {"Monto", "fcd_monto_cuota", 25, report::kMascaraMonto},
                   {"Localidad", "loc_destino", 16, {}},
                   {"NCF", "fcp_ncf", 36, {}}};
     auto r = std::make_unique<report::Report>("ppReport1");
@@ -36,15 +30,15 @@ std::unique_ptr<report::Report> ReporteRevisionFacturasCxp(const QList<db::Row>&
     r->detail().element("dbtfcd_fecha_vence")->setFormat("dd/mm/yyyy");
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
-    tipo.header().setHeight(kFila + 1);
-    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(15, kFila).bold();
-    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(16, 0.5).size(80, kFila).bold();
-    tipo.footer().setHeight(kFila + 2);
-    TotalColumna(tipo.footer(), e.columnas, "fcd_monto_cuota", kMonto, "grpTipo").bold();
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(15, report::kAltoFila).bold();
+    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(16, 0.5).size(80, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
+    TotalColumna(tipo.footer(), e.columnas, "fcd_monto_cuota", report::kMascaraMonto, "grpTipo").bold();
 
     report::Group& doc = r->addGroup("grpDocumento", "fcp_codigo");
-    doc.footer().setHeight(kFila + 1);
-    TotalColumna(doc.footer(), e.columnas, "fcd_monto_cuota", kMonto, "grpDocumento");
+    doc.footer().setHeight(report::kAltoFila + 1);
+    TotalColumna(doc.footer(), e.columnas, "fcd_monto_cuota", report::kMascaraMonto, "grpDocumento");
     r->setData(report::Data::fromRows(filas));
     return r;
 }

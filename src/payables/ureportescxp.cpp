@@ -14,10 +14,10 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kCxpRepMonto = QStringLiteral("###,###,##0.00");
 constexpr double kCxpRepFila = 4.5;
 
 // Only the named columns of a layout take a field; the others keep their place.
@@ -117,7 +117,7 @@ std::unique_ptr<report::Report> TFCxpRepRelacionCuentasporPagar::generarReporte(
                   {"Numero", "cxp_codigo", 16, "#####0"},
                   {"Referencia", "cxp_referencia", 34, {}},
                   {"Fecha", "cxp_fecha", 22, {}},
-                  {"Balance Pendiente", "cxp_balance", 32, kCxpRepMonto}};
+                  {"Balance Pendiente", "cxp_balance", 32, report::kMascaraMonto}};
     auto r = ListadoCarta("rptRelacionCxp", e);
     report::Report* rp = r.get();
 
@@ -126,7 +126,7 @@ std::unique_ptr<report::Report> TFCxpRepRelacionCuentasporPagar::generarReporte(
     sup.header().field("sup_codigo", "dbtSup_codigo").at(0, 0.5).size(22, kCxpRepFila).bold();
     sup.header().field("sup_nombre", "dbtsup_nombre").at(23, 0.5).size(110, kCxpRepFila).bold();
     sup.footer().setHeight(kCxpRepFila + 2);
-    TotalColumna(sup.footer(), e.columnas, "cxp_balance", kCxpRepMonto, "grpSuplidor");
+    TotalColumna(sup.footer(), e.columnas, "cxp_balance", report::kMascaraMonto, "grpSuplidor");
 
     // A document of several instalments prints one line: the values of its last row.
     report::Group& doc = r->addGroup("grpDocumento", "cxp_codigo");
@@ -143,7 +143,7 @@ std::unique_ptr<report::Report> TFCxpRepRelacionCuentasporPagar::generarReporte(
 
     r->summary().setHeight(kCxpRepFila + 3);
     r->summary().label("Total General", "lblTotal").at(60, 2).size(40, kCxpRepFila).bold();
-    TotalColumna(r->summary(), e.columnas, "cxp_balance", kCxpRepMonto);
+    TotalColumna(r->summary(), e.columnas, "cxp_balance", report::kMascaraMonto);
     r->setData(datos);
     r->setPreviewMaximized(true);
     return r;
@@ -222,8 +222,8 @@ std::unique_ptr<report::Report> TFCxpRepDetalleContable::generarReporte()
                   {"Fecha", "tdc_fecha", 22, {}},
                   {"Suplidor", "sup_nombre", 58, {}},
                   {"Concepto", "cxp_concepto", 38, {}},
-                  {"Débito", "tdc_debito", 28, kCxpRepMonto},
-                  {"Crédito", "tdc_credito", 28, kCxpRepMonto}};
+                  {"Débito", "tdc_debito", 28, report::kMascaraMonto},
+                  {"Crédito", "tdc_credito", 28, report::kMascaraMonto}};
     auto r = ListadoCarta("rDetalleCuenta", e);
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");

@@ -16,11 +16,6 @@
 
 namespace {
 
-qint64 centavosDebNom(double v)
-{
-    return std::llround(v * 100.0);
-}
-
 // The conditions shared by the preview and the claim: the posted, free lines of the period and
 // location. `n` is the alias (or the name) of the payroll table.
 QString condicionesDebNom(const QString& n)
@@ -110,14 +105,14 @@ void BalancearDebitoNomina(VistaDebitoNomina& v)
 {
     qint64 debito = 0, credito = 0;
     for (const LineaChequeNomina& l : v.lineas) {
-        debito += centavosDebNom(l.debito);
-        credito += centavosDebNom(l.credito);
+        debito += num::centavos(l.debito);
+        credito += num::centavos(l.credito);
     }
     const qint64 dif = debito - credito;
     if (dif != 0) {
         if (v.lineas.isEmpty() || std::llabs(dif) > v.lineas.size())
             throw Rechazo(kBcoNoBalanceado + num::formatear(dif / 100.0, "###,###,##0.0000"));
-        v.lineas.last().credito = (centavosDebNom(v.lineas.last().credito) + dif) / 100.0;
+        v.lineas.last().credito = (num::centavos(v.lineas.last().credito) + dif) / 100.0;
         credito += dif;
     }
     v.debito = debito / 100.0;

@@ -10,13 +10,13 @@
 #include "core/numeracion.h"
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
+#include "platform/report/format.h"
 
 using db::FieldKind;
 
 namespace {
 
 const QString kMascaraTasa = QStringLiteral("##0.00");
-const QString kMascaraMonto = QStringLiteral("###,###,##0.00");
 
 // Rates and amounts the definition screens type; rates stay as typed.
 void tasas(db::TableDataset& t, const QStringList& columnas)
@@ -25,7 +25,7 @@ void tasas(db::TableDataset& t, const QStringList& columnas)
 }
 void montos(db::TableDataset& t, const QStringList& columnas)
 {
-    for (const QString& col : columnas) t.field(col, FieldKind::Amount).withMask(kMascaraMonto);
+    for (const QString& col : columnas) t.field(col, FieldKind::Amount).withMask(report::kMascaraMonto);
 }
 
 QString cia(const db::TableDataset& d)
@@ -51,7 +51,7 @@ void reglasEmpleados(db::TableDataset& t)
 {
     t.field("emp_codigo", FieldKind::Text, 15).asUpper().withCaption("Codigo");
     t.field("emp_cedula", FieldKind::Text, 15);
-    t.field("emp_sueldo", FieldKind::Amount).withMask(kMascaraMonto);
+    t.field("emp_sueldo", FieldKind::Amount).withMask(report::kMascaraMonto);
     for (const char* col : {"emp_fecha_ingreso", "emp_fecha_fin_contrato", "emp_fecha_salida",
                             "emp_fecha_nacimiento", "emp_inicio_vacaciones", "emp_fin_vacaciones"})
         t.field(col, FieldKind::Date);
@@ -147,12 +147,12 @@ void reglasDependientes(db::TableDataset& t)
 void reglasTransaccionesEmpleados(db::TableDataset& t)
 {
     t.field("emp_codigo", FieldKind::Text, 15).asUpper().withCaption("Codigo");
-    t.field("tem_monto_original", FieldKind::Number).withMask(kMascaraMonto);
+    t.field("tem_monto_original", FieldKind::Number).withMask(report::kMascaraMonto);
     t.field("tem_tasa", FieldKind::Number).withMask(kMascaraTasa);
     t.field("tem_cuotas", FieldKind::Number).withMask("#,##0.00");
     // Instalments stay unrounded: 1,000.00 in 3 is 333.333... each.
-    t.field("tem_monto_cuota", FieldKind::Number).withMask(kMascaraMonto);
-    t.field("tem_balance", FieldKind::Number).withMask(kMascaraMonto);
+    t.field("tem_monto_cuota", FieldKind::Number).withMask(report::kMascaraMonto);
+    t.field("tem_balance", FieldKind::Number).withMask(report::kMascaraMonto);
     t.field("ttr_frecuencia_activacion", FieldKind::Text, 1).asUpper();
     t.field("tem_periodo", FieldKind::Integer);
     t.setDefault("ttr_frecuencia_activacion", "T");
@@ -175,7 +175,7 @@ void reglasAcumulados(db::TableDataset& t)
     t.field("nom_tipo", FieldKind::Text, 1).asUpper().withCaption("N\\R\\V");
     t.field("nom_fecha_inicio", FieldKind::Date);
     t.field("nom_fecha_fin", FieldKind::Date);
-    t.field("nom_monto", FieldKind::Amount).withMask(kMascaraMonto);
+    t.field("nom_monto", FieldKind::Amount).withMask(report::kMascaraMonto);
     t.setDefault("nom_estado", "A");
     // A line typed by hand carries the employee's place in the company, as generated ones do.
     db::chain(t.onNewRecord, [](db::TableDataset& d) {

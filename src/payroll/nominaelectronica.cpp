@@ -9,22 +9,18 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/office/fixedtext.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
 const QString kNomElePeriodoNoEncontrado =
     QStringLiteral("Periodo no encontrado. Por favor verifique.");
 
-qint64 centavosNomEle(double v)
-{
-    return std::llround(v * 100.0);
-}
-
 // The net in the short form: as many decimals as it has significant ones, no point (1500,
 // 15005, 150025).
 QString formaCortaNomEle(double neto)
 {
-    const qint64 c = centavosNomEle(neto);
+    const qint64 c = num::centavos(neto);
     if (c % 100 == 0) return QString::number(c / 100);
     if (c % 10 == 0) return QString::number(c / 10);
     return QString::number(c);
@@ -183,7 +179,7 @@ QStringList LineasNominaElectronica(const SeleccionNominaElectronica& s,
                                     const CuentaNominaElectronica& cuenta, const QDateTime& ahora)
 {
     for (const EmpleadoNominaElectronica& e : s.empleados)
-        if (centavosNomEle(e.neto) < 0) throw Rechazo(TextoNetoNegativoNominaElectronica(e.emp_codigo));
+        if (num::centavos(e.neto) < 0) throw Rechazo(TextoNetoNegativoNominaElectronica(e.emp_codigo));
 
     const QString formato = cuenta.formato.trimmed();
     const bool cabeceraCorta = formato == "6" || formato == "7" || formato == "21";

@@ -22,8 +22,6 @@ namespace {
 
 const QString kColorEntrada = QStringLiteral("background-color: #ffffe1;");
 
-db::Connection& conexionNomina() { return fdatamodulo->principal(); }
-
 QWidget* conGrilla(QWidget* grilla)
 {
     auto* w = new QWidget;
@@ -107,7 +105,7 @@ TFDefEmpleados::TFDefEmpleados(QWidget* parent)
                         QStringList codigos;
                         for (const QString& p : padres) codigos << d.str(p);
                         codigos << d.str(columna);
-                        return DescripcionNomina(conexionNomina(), gs_cia_codigo, tabla, codigos);
+                        return DescripcionNomina(Conexion(), gs_cia_codigo, tabla, codigos);
                     });
         return e;
     };
@@ -196,7 +194,7 @@ TFDefEmpleados::TFDefEmpleados(QWidget* parent)
     b->computed(in.beside("edithorario", {.readOnly = true, .width = 260}),
                 [](db::TableDataset& d) {
                     if (!d.isOpen() || d.position() < 0) return QString();
-                    return DescripcionNomina(conexionNomina(), gs_cia_codigo, "horarios",
+                    return DescripcionNomina(Conexion(), gs_cia_codigo, "horarios",
                                              {d.str("hor_codigo")});
                 });
     in.stretch();
@@ -225,7 +223,7 @@ TFDefEmpleados::TFDefEmpleados(QWidget* parent)
     b->computed(cc.beside("editcuenta", {.readOnly = true, .width = 280}),
                 [](db::TableDataset& d) {
                     if (!d.isOpen() || d.position() < 0) return QString();
-                    return NombreCuentaNomina(conexionNomina(), gs_cia_codigo,
+                    return NombreCuentaNomina(Conexion(), gs_cia_codigo,
                                               d.str("cat_codigo"));
                 });
     cc.stretch();
@@ -265,7 +263,7 @@ void TFDefEmpleados::FormActivate()
         return;
     }
     if (!openDatasets()) return;
-    modo_ = ModoNumeracionEmpleados(conexionNomina(), gs_cia_codigo);
+    modo_ = ModoNumeracionEmpleados(Conexion(), gs_cia_codigo);
     // The code is typed only in manual numbering.
     const bool manual = modo_ == "M";
     DBEdit1->setReadOnly(!manual);

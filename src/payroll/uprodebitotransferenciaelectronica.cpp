@@ -19,15 +19,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraDebitoNomina = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexionDebitoNomina()
-{
-    return fdatamodulo->principal();
-}
 
 QLineEdit* soloLecturaDebito(QLineEdit* e)
 {
@@ -163,7 +157,7 @@ void TFproDebitoTransferenciaElectronica::editloc_codigoExit()
 
 PeriodoChequesNomina TFproDebitoTransferenciaElectronica::preparar() const
 {
-    return PrepararChequesNomina(conexionDebitoNomina(), edittno_codigo->text(),
+    return PrepararChequesNomina(Conexion(), edittno_codigo->text(),
                                  editnom_ano->text().trimmed().toInt(),
                                  editnom_periodo->text().trimmed().toInt(), editloc_codigo->text(),
                                  "N");
@@ -207,7 +201,7 @@ void TFproDebitoTransferenciaElectronica::btnBuscarClick()
         throw Rechazo(kDebNomFaltaLocalidad);
     }
     auto p = std::make_unique<PeriodoChequesNomina>(preparar());
-    vista_ = BuscarDebitoNomina(conexionDebitoNomina(), *p);
+    vista_ = BuscarDebitoNomina(Conexion(), *p);
     periodo_ = std::move(p);
     Gauge1->setValue(0);
     Gauge1->show();
@@ -218,12 +212,12 @@ void TFproDebitoTransferenciaElectronica::btnBuscarClick()
         const LineaChequeNomina& x = vista_.lineas[r];
         sgDetalle->setCells(0, r, x.cat_codigo);
         sgDetalle->setCells(1, r, x.descripcion);
-        sgDetalle->setCells(2, r, x.debito != 0 ? num::formatear(x.debito, kMascaraDebitoNomina) : "");
+        sgDetalle->setCells(2, r, x.debito != 0 ? num::formatear(x.debito, report::kMascaraMonto) : "");
         sgDetalle->setCells(3, r,
-                            x.credito != 0 ? num::formatear(x.credito, kMascaraDebitoNomina) : "");
+                            x.credito != 0 ? num::formatear(x.credito, report::kMascaraMonto) : "");
     }
-    lblDebito->setText(num::formatear(vista_.debito, kMascaraDebitoNomina));
-    lblCredito->setText(num::formatear(vista_.credito, kMascaraDebitoNomina));
+    lblDebito->setText(num::formatear(vista_.debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(vista_.credito, report::kMascaraMonto));
     alturaDebito(this, 460);
     btnGenerar->setEnabled(true);
     btnBuscar->setEnabled(false);
@@ -241,7 +235,7 @@ void TFproDebitoTransferenciaElectronica::btnGenerarClick()
         throw Rechazo(kChqNomFaltaPeriodoGenerar);
     }
     try {
-        GenerarDebitoNomina(conexionDebitoNomina(), *periodo_, vista_);
+        GenerarDebitoNomina(Conexion(), *periodo_, vista_);
     } catch (const Rechazo& e) {
         Gauge1->setValue(0);
         ui::informar(e.text());

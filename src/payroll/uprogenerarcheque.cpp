@@ -22,15 +22,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraChequeNomina = QStringLiteral("###,##0.00");
-
-db::Connection& conexionChequeNomina()
-{
-    return fdatamodulo->principal();
-}
 
 QLineEdit* soloLecturaCheque(QLineEdit* e)
 {
@@ -197,7 +191,7 @@ void TFproChequesNominaBase::edittno_codigoExit()
 
 PeriodoChequesNomina TFproChequesNominaBase::preparar() const
 {
-    return PrepararChequesNomina(conexionChequeNomina(), edittno_codigo->text(),
+    return PrepararChequesNomina(Conexion(), edittno_codigo->text(),
                                  editnom_ano->text().trimmed().toInt(),
                                  editnom_periodo->text().trimmed().toInt(), editloc_codigo->text(),
                                  rbRegalia->isChecked() ? "R" : "N");
@@ -233,14 +227,14 @@ void TFproChequesNominaBase::mostrarLineas(const QList<LineaChequeNomina>& linea
         const LineaChequeNomina& x = lineas[r];
         sgDetalle->setCells(0, r, x.cat_codigo);
         sgDetalle->setCells(1, r, x.descripcion);
-        sgDetalle->setCells(2, r, x.debito != 0 ? num::formatear(x.debito, kMascaraChequeNomina) : "");
+        sgDetalle->setCells(2, r, x.debito != 0 ? num::formatear(x.debito, report::kMascaraMonto) : "");
         sgDetalle->setCells(3, r,
-                            x.credito != 0 ? num::formatear(x.credito, kMascaraChequeNomina) : "");
+                            x.credito != 0 ? num::formatear(x.credito, report::kMascaraMonto) : "");
         debito += x.debito;
         credito += x.credito;
     }
-    lblDebito->setText(num::formatear(debito, kMascaraChequeNomina));
-    lblCredito->setText(num::formatear(credito, kMascaraChequeNomina));
+    lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
 }
 
 void TFproChequesNominaBase::btnBuscarClick()
@@ -258,7 +252,7 @@ void TFproChequesNominaBase::btnBuscarClick()
         throw Rechazo(kChqNomFaltaPeriodo);
     }
     auto p = std::make_unique<PeriodoChequesNomina>(preparar());
-    vista_ = BuscarChequesNomina(conexionChequeNomina(), *p, porEmpleado_);
+    vista_ = BuscarChequesNomina(Conexion(), *p, porEmpleado_);
     periodo_ = std::move(p);
     Gauge1->show();
     if (porEmpleado_) {
@@ -267,7 +261,7 @@ void TFproChequesNominaBase::btnBuscarClick()
             const ChequeEmpleadoNomina& e = vista_.empleados[r];
             sgEmpleados->setCells(0, r, e.emp_codigo);
             sgEmpleados->setCells(1, r, e.nombre);
-            sgEmpleados->setCells(2, r, num::formatear(e.neto, kMascaraChequeNomina));
+            sgEmpleados->setCells(2, r, num::formatear(e.neto, report::kMascaraMonto));
         }
         PageControl1->setCurrentIndex(0);
         alturaCheque(this, 454);
@@ -302,7 +296,7 @@ void TFproChequesNominaBase::btnGenerarClick()
     }
     Gauge1->setValue(0);
     try {
-        GenerarChequesNomina(conexionChequeNomina(), *periodo_, vista_, porEmpleado_);
+        GenerarChequesNomina(Conexion(), *periodo_, vista_, porEmpleado_);
     } catch (const Rechazo& e) {
         ui::informar(e.text());
         return;

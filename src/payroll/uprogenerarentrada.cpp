@@ -21,15 +21,9 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMascaraEntradaNomina = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexionEntradaNomina()
-{
-    return fdatamodulo->principal();
-}
 
 QLineEdit* soloLectura(QLineEdit* e)
 {
@@ -162,7 +156,7 @@ void TFproGenerarEntrada::edittno_codigoExit()
 std::unique_ptr<OrigenNomina> TFproGenerarEntrada::preparar() const
 {
     return std::make_unique<OrigenNomina>(PrepararEntradaNomina(
-        conexionEntradaNomina(), edittno_codigo->text(), editnom_ano->text().trimmed().toInt(),
+        Conexion(), edittno_codigo->text(), editnom_ano->text().trimmed().toInt(),
         editnom_periodo->text().trimmed().toInt(), editloc_codigo->text(), editCdi_codigo->text()));
 }
 
@@ -221,7 +215,7 @@ void TFproGenerarEntrada::btnBuscarClick()
         throw Rechazo(kFaltaLocalidadEntrada);
     }
     std::unique_ptr<OrigenNomina> o = preparar();
-    resumen_ = ResumirEntradaNomina(conexionEntradaNomina(), *o);
+    resumen_ = ResumirEntradaNomina(Conexion(), *o);
     origen_ = std::move(o);
     const QList<FilaGeneracion>& filas = resumen_.filas;
     sgDetalle->setRowCount(static_cast<int>(filas.size()));
@@ -231,13 +225,13 @@ void TFproGenerarEntrada::btnBuscarClick()
         const FilaGeneracion& f = filas[r];
         sgDetalle->setCells(0, r, f.cat_codigo);
         sgDetalle->setCells(1, r, f.cat_descripcion);
-        sgDetalle->setCells(2, r, num::formatear(f.debito, kMascaraEntradaNomina));
-        sgDetalle->setCells(3, r, num::formatear(f.credito, kMascaraEntradaNomina));
+        sgDetalle->setCells(2, r, num::formatear(f.debito, report::kMascaraMonto));
+        sgDetalle->setCells(3, r, num::formatear(f.credito, report::kMascaraMonto));
         debito += f.debito;
         credito += f.credito;
     }
-    lblDebito->setText(num::formatear(debito, kMascaraEntradaNomina));
-    lblCredito->setText(num::formatear(credito, kMascaraEntradaNomina));
+    lblDebito->setText(num::formatear(debito, report::kMascaraMonto));
+    lblCredito->setText(num::formatear(credito, report::kMascaraMonto));
     Gauge1->show();
     btnGrabar->setEnabled(true);
     btnBuscar->setEnabled(false);
@@ -247,7 +241,7 @@ void TFproGenerarEntrada::btnGrabarClick()
 {
     if (!origen_) return;
     try {
-        GrabarEntradasStaging(conexionEntradaNomina(), origen_->entrada().criterio(),
+        GrabarEntradasStaging(Conexion(), origen_->entrada().criterio(),
                               resumen_.filas);
     } catch (const db::Error& e) {
         qWarning("entradas_diario: %s", qPrintable(e.text()));
@@ -265,7 +259,7 @@ void TFproGenerarEntrada::btnGenerarClick()
         return;
     btnGenerar->setEnabled(false);
     try {
-        GenerarEntradaNomina(conexionEntradaNomina(), *origen_, resumen_);
+        GenerarEntradaNomina(Conexion(), *origen_, resumen_);
     } catch (const db::Error& e) {
         ui::mostrarError(origen_->mensajeFallo(e.text()));
         return;
@@ -278,7 +272,7 @@ void TFproGenerarEntrada::btnImprimirClick()
 {
     std::unique_ptr<OrigenNomina> o = preparar();
     const QList<db::Row> lineas =
-        LineasImpresionStaging(conexionEntradaNomina(), o->entrada().criterio());
+        LineasImpresionStaging(Conexion(), o->entrada().criterio());
     if (lineas.isEmpty()) throw Rechazo("No se encontraron registros. Por favor verifíque.");
     std::unique_ptr<report::Report> r = CrearReporteStagingDiario(lineas);
     try {

@@ -20,20 +20,16 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
-const QString kMascaraPrestaciones = QStringLiteral("###,###,##0.00");
 const QString kConfirmacionPrestaciones = QStringLiteral("Confirmacion");
 const QString kFechaInvalidaPrestaciones = QStringLiteral("Fecha inválida. Por favor verifique.");
 const QString kSinRegistrosCarta = QStringLiteral("No se encontraron registros. Por favor verifíque.");
 // The employees' cooperative the sheet names on its deduction row.
 const QString kCooperativaPrestaciones = QStringLiteral("COOPERATIVA DE EMPLEADOS");
-
-db::Connection& conexionPrestaciones()
-{
-    return fdatamodulo->principal();
-}
 
 QLineEdit* mostrado(QLineEdit* e)
 {
@@ -48,11 +44,6 @@ void editable(QLineEdit* e, bool on)
     QPalette p = e->palette();
     p.setColor(QPalette::Base, on ? QColor(255, 255, 204) : e->palette().color(QPalette::Button));
     e->setPalette(p);
-}
-
-QString monto(double v)
-{
-    return FormatearNumero(v, kMascaraPrestaciones);
 }
 
 report::Element& textoReporte(report::Band& b, const QString& texto, double x, double y, double w,
@@ -322,7 +313,7 @@ TFProCalcularPrestaciones::TFProCalcularPrestaciones(QWidget* parent)
     ui::onExit(editSalario, [this] {
         if (!manual_) return;
         const QString t = editSalario->text().trimmed();
-        if (!t.isEmpty()) editSalario->setText(monto(ConvertirTextoANumero(t)));
+        if (!t.isEmpty()) editSalario->setText(num::formatearMonto(ConvertirTextoANumero(t)));
         editsalida->setFocus();
     });
     ui::onExit(editsalida, [this] { editsalidaExit(); });
@@ -366,7 +357,7 @@ void TFProCalcularPrestaciones::editemp_codigoExit()
     }
     editSalario->setFocus();
     editempleado->clear();
-    const db::Row e = LeerEmpleadoPrestaciones(conexionPrestaciones(), codigo);
+    const db::Row e = LeerEmpleadoPrestaciones(Conexion(), codigo);
     if (e.isEmpty()) {
         ui::informar(kEmpleadoNoEncontrado);
         editemp_codigo->setFocus();
@@ -374,7 +365,7 @@ void TFProCalcularPrestaciones::editemp_codigoExit()
     }
     editempleado->setText(e.str("emp_nombres").trimmed() + " " + e.str("emp_apellidos").trimmed());
     editIngreso->setDate(e.date("emp_fecha_ingreso"));
-    editSalario->setText(monto(e.dbl("emp_sueldo")));
+    editSalario->setText(num::formatearMonto(e.dbl("emp_sueldo")));
 }
 
 void TFProCalcularPrestaciones::basesDeIngreso()
@@ -385,12 +376,12 @@ void TFProCalcularPrestaciones::basesDeIngreso()
         acumAnoActual_ = ConvertirTextoANumero(editSalario->text()) * salida.month();
     } else {
         const QString emp = editemp_codigo->text().trimmed();
-        acum12Meses_ = GetAcumulado12Meses(conexionPrestaciones(), salida.year(), salida.month(), emp);
-        acumAnoActual_ = GetAcumuladoAnoActual(conexionPrestaciones(), salida.year(),
+        acum12Meses_ = GetAcumulado12Meses(Conexion(), salida.year(), salida.month(), emp);
+        acumAnoActual_ = GetAcumuladoAnoActual(Conexion(), salida.year(),
                                                salida.month(), emp, gs_cia_codigo);
     }
-    EditAcum12Meses->setText(monto(acum12Meses_));
-    EditAcumAnoActual->setText(monto(acumAnoActual_));
+    EditAcum12Meses->setText(num::formatearMonto(acum12Meses_));
+    EditAcumAnoActual->setText(num::formatearMonto(acumAnoActual_));
 }
 
 void TFProCalcularPrestaciones::editsalidaExit()
@@ -420,12 +411,12 @@ void TFProCalcularPrestaciones::btnCalcularClick()
     if (manual_) basesDeIngreso();
     e.acum12Meses = acum12Meses_;
     e.acumAnoActual = acumAnoActual_;
-    e.divisor = ConstantePrestaciones(conexionPrestaciones());
+    e.divisor = ConstantePrestaciones(Conexion());
     e.salarioComoPromedio = manual_;
     const ResultadoPrestaciones r = CalculaPrestaciones(e);
 
     EditTiempoLab->setText(r.cadena);
-    editsalariopromedio->setText(monto(r.salarioPromedio));
+    editsalariopromedio->setText(num::formatearMonto(r.salarioPromedio));
     EditDiarioActual->setText(FormatearNumero(r.salarioDiarioPromedio, "###,##0.00"));
     EditDiasPreaviso->setText(QString::number(r.diasPreaviso));
     EditDiasCesantia->setText(QString::number(r.diasCesantia));
@@ -443,7 +434,7 @@ void TFProCalcularPrestaciones::btnCalcularClick()
 void TFProCalcularPrestaciones::mostrarMonto(Items i)
 {
     const Item& it = items_[i];
-    it.monto->setText(it.caja->isChecked() ? monto(it.valor) : QStringLiteral("0.00"));
+    it.monto->setText(it.caja->isChecked() ? num::formatearMonto(it.valor) : QStringLiteral("0.00"));
 }
 
 void TFProCalcularPrestaciones::montoDesdeDias(Items i)
@@ -461,7 +452,7 @@ void TFProCalcularPrestaciones::calculartotal()
     double total = 0;
     for (const Item& it : items_)
         if (it.caja->isChecked()) total += it.valor;
-    EditTotal->setText(monto(num::redondearMonto(total)));
+    EditTotal->setText(num::formatearMonto(num::redondearMonto(total)));
 }
 
 void TFProCalcularPrestaciones::LimpiarCampos()
@@ -514,7 +505,7 @@ void TFProCalcularPrestaciones::btnLiquidarClick()
         }
     }
     try {
-        LiquidarEmpleadoPrestaciones(conexionPrestaciones(), l);
+        LiquidarEmpleadoPrestaciones(Conexion(), l);
     } catch (const Rechazo& e) {
         if (!e.text().isEmpty()) ui::informar(e.text());
         ui::informar(ui::kProcesoCancelado);
@@ -542,12 +533,12 @@ void TFProCalcularPrestaciones::btnImprimirClick()
         return;
     }
     const QDate salida = fecha(editsalida);
-    const db::Row datos = DatosCartaPrestaciones(conexionPrestaciones(), emp);
+    const db::Row datos = DatosCartaPrestaciones(Conexion(), emp);
     if (datos.isEmpty()) {
         ui::informar(kSinRegistrosCarta);
         return;
     }
-    const QString rnl = RnlPrestaciones(conexionPrestaciones());
+    const QString rnl = RnlPrestaciones(Conexion());
     HojaPrestaciones h;
     h.tiempo = EditTiempoLab->text();
     h.diarioPromedio = ConvertirTextoANumero(EditDiarioActual->text());

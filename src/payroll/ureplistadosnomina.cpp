@@ -20,12 +20,12 @@
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kLisNomSinRegistros =
     QStringLiteral("No se encontraron registros. Por favor verifique.");
-const QString kLisNomMonto = QStringLiteral("###,###,##0.00");
 const QString kLisNomNumeroNoValido = QStringLiteral("Número no válido.");
 constexpr double kLisNomFila = 4.5;
 
@@ -40,7 +40,7 @@ report::Element& sumaLisNom(report::Band& b, const QString& campo, const QString
                             double x, double y, double ancho, const QString& grupo)
 {
     report::Element& e = b.calc(report::CalcKind::Sum, campo, nombre);
-    e.at(x, y).size(ancho, kLisNomFila).setFormat(kLisNomMonto).alignRight().bold();
+    e.at(x, y).size(ancho, kLisNomFila).setFormat(report::kMascaraMonto).alignRight().bold();
     if (!grupo.isEmpty()) e.setReset(report::ResetOn::Group, grupo);
     return e;
 }
@@ -347,7 +347,7 @@ std::unique_ptr<report::Report> TFrepRetencionesAcumulaciones::generarReporte()
     d.field("emp_nombre", "dbtemp_nombre").at(21, 0).size(70, kLisNomFila);
     for (int k = 0; k < montos.size(); ++k)
         d.field(montos[k], "dbt" + montos[k]).at(x0 + k * w, 0).size(w, kLisNomFila)
-            .setFormat(kLisNomMonto).alignRight();
+            .setFormat(report::kMascaraMonto).alignRight();
 
     report::Band& f = g.footer();
     f.setName("pieTipoNomina");
@@ -510,7 +510,7 @@ std::unique_ptr<report::Report> TFrepTransaccionesEmpleados::generarReporte()
     const QStringList montos = {"tem_monto_original", "tem_monto_cuota", "tem_balance"};
     for (int k = 0; k < montos.size(); ++k)
         d.field(montos[k], "dbt" + montos[k]).at(xm + k * w, 0).size(w - 1, kLisNomFila)
-            .setFormat(kLisNomMonto).alignRight();
+            .setFormat(report::kMascaraMonto).alignRight();
     report::Band& f = g.footer();
     f.setName("pieGrupo");
     f.setHeight(kLisNomFila + 2);
@@ -567,7 +567,7 @@ TFrepEmpleados::TFrepEmpleados(QWidget* parent)
         e->setMaxLength(20);
         ui::onExit(e, [e] {
             const QString t = e->text().trimmed();
-            if (!t.isEmpty()) e->setText(num::formatear(ConvertirTextoANumero(t), kLisNomMonto));
+            if (!t.isEmpty()) e->setText(num::formatear(ConvertirTextoANumero(t), report::kMascaraMonto));
         });
     }
     cbLocalidad = casilla("Localidad", "cbLocalidad", true);
@@ -707,12 +707,12 @@ std::unique_ptr<report::Report> TFrepEmpleados::generarReporte()
     if (cuenta)
         columnas = {{"CODIGO", "emp_codigo", 20, {}},      {"NOMBRES", "emp_nombres", 40, {}},
                     {"APELLIDOS", "emp_apellidos", 40, {}}, {"CEDULA", "emp_cedula", 28, {}},
-                    {"CUENTA", "emp_cuenta_banco", 38, {}}, {"SUELDO", "emp_sueldo", 26, kLisNomMonto}};
+                    {"CUENTA", "emp_cuenta_banco", 38, {}}, {"SUELDO", "emp_sueldo", 26, report::kMascaraMonto}};
     else
         columnas = {{"CODIGO", "emp_codigo", 18, {}},         {"NOMBRES", "emp_nombres", 34, {}},
                     {"APELLIDOS", "emp_apellidos", 34, {}},    {"CEDULA", "emp_cedula", 25, {}},
                     {"TELEFONO", "emp_telefono_casa", 22, {}}, {"INGRESO", "emp_fecha_ingreso", 20, {}},
-                    {"SUELDO", "emp_sueldo", 24, kLisNomMonto},
+                    {"SUELDO", "emp_sueldo", 24, report::kMascaraMonto},
                     {"SALIDA", "emp_fecha_fin_contrato", 20, {}}};
     e.columnas = columnas;
     auto r = ListadoCarta(cuenta ? "ppReport2" : "ppReport1", e);

@@ -18,13 +18,12 @@
 #include "platform/report/report.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kRepNomSinRegistros = QStringLiteral("No se encontraron registros. Por favor verifíque.");
 const QString kRepNomSinTransacciones = QStringLiteral("No se han definido Transacciones.");
-const QString kRepNomMonto = QStringLiteral("##,###,##0.00");
-const QString kRepNomSueldo = QStringLiteral("###,##0.00");
 constexpr int kRepNomSlots = 11;
 constexpr double kRepNomFila = 4.2;
 
@@ -323,14 +322,14 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
         {"Codigo", "emp_codigo", o.cuentaBanco ? 42.0 : 22.0, {}},
         {"Nombre Empleado", "emp_nombre", o.cuentaBanco ? 44.0 : 56.0, {}},
         {o.sueldoMensual ? "Sueldo Mensual" : QString(), o.sueldoMensual ? "emp_sueldo" : QString(),
-         20, o.sueldoMensual ? kRepNomSueldo : QString()}};
+         20, o.sueldoMensual ? report::kMascaraMonto : QString()}};
     for (int i = 1; i <= kRepNomSlots; ++i) {
         const bool visible = !titulos[i - 1].isEmpty();
         columnas << ColumnaReporte{titulos[i - 1], visible ? "slot" + QString::number(i) : QString(),
-                                   19, visible ? kRepNomMonto : QString()};
+                                   19, visible ? report::kMascaraMonto : QString()};
     }
-    columnas << ColumnaReporte{"Total Desctos", "total_desctos", 22, kRepNomMonto}
-             << ColumnaReporte{"Neto", "neto", 22, kRepNomMonto};
+    columnas << ColumnaReporte{"Total Desctos", "total_desctos", 22, report::kMascaraMonto}
+             << ColumnaReporte{"Neto", "neto", 22, report::kMascaraMonto};
     QStringList sumas;
     for (const ColumnaReporte& c : columnas)
         if (!c.formato.isEmpty()) sumas << c.campo;
@@ -365,7 +364,7 @@ std::unique_ptr<report::Report> horizontalRepNom(const QList<db::Row>& lineas,
         cnt.at(64, 1).size(12, kRepNomFila).setFormat("##0").alignRight().bold().setFont("Arial", 7);
         if (!grupo.isEmpty()) cnt.setReset(report::ResetOn::Group, grupo);
         for (const QString& s : sumas) {
-            report::Element& e = TotalColumna(b, columnas, s, kRepNomMonto, grupo);
+            report::Element& e = TotalColumna(b, columnas, s, report::kMascaraMonto, grupo);
             e.setFont("Arial", 7);
             e.bold();
             e.at(e.x(), 1);
@@ -449,9 +448,9 @@ std::unique_ptr<report::Report> verticalRepNom(const QList<db::Row>& lineas,
 
     const QList<ColumnaReporte> columnas = {{"Empleado", QString(), 25, {}},
                                             {"Transaccion", "ttr_descripcion", 85, {}},
-                                            {"Ingresos", "ingreso", 30, kRepNomSueldo},
-                                            {"Deducciones", "deduccion", 30, kRepNomSueldo},
-                                            {"Neto", "neto", 30, kRepNomSueldo}};
+                                            {"Ingresos", "ingreso", 30, report::kMascaraMonto},
+                                            {"Deducciones", "deduccion", 30, report::kMascaraMonto},
+                                            {"Neto", "neto", 30, report::kMascaraMonto}};
     report::Group& gt = r->addGroup("grpTipoNomina", "k_tno");
     gt.setNewPage(true);
     cabeceraTipoRepNom(gt.header(), o, ancho, false);
@@ -476,7 +475,7 @@ std::unique_ptr<report::Report> verticalRepNom(const QList<db::Row>& lineas,
         if (!campoNombre.isEmpty())
             b.field(campoNombre, "dbt" + b.name()).at(55, 1).size(55, kRepNomFila).bold();
         for (const char* campo : {"ingreso", "deduccion", "neto"}) {
-            report::Element& e = TotalColumna(b, columnas, campo, kRepNomSueldo, grupo);
+            report::Element& e = TotalColumna(b, columnas, campo, report::kMascaraMonto, grupo);
             e.at(e.x(), 1);
         }
         b.line(110, 0.5, ancho, 0.5, "lin" + b.name());

@@ -17,10 +17,10 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kNomEleMonto = QStringLiteral("###,###,##0.00");
 constexpr double kNomEleFila = 4.5;
 
 }  // namespace
@@ -74,7 +74,7 @@ std::unique_ptr<report::Report> ResumenNominaElectronica(const SeleccionNominaEl
     d.field("emp_nombre", "dbtNombre").at(0, 0).size(80, kNomEleFila);
     d.field("emp_cedula", "dbtCedula").at(80, 0).size(35, kNomEleFila);
     d.field("emp_cuenta_banco", "dbtCuenta").at(115, 0).size(45, kNomEleFila);
-    d.field("neto", "dbtNeto").at(160, 0).size(ancho - 160, kNomEleFila).setFormat(kNomEleMonto)
+    d.field("neto", "dbtNeto").at(160, 0).size(ancho - 160, kNomEleFila).setFormat(report::kMascaraMonto)
         .alignRight();
 
     // The total is summed from the data each time the report is laid out.
@@ -83,7 +83,7 @@ std::unique_ptr<report::Report> ResumenNominaElectronica(const SeleccionNominaEl
     sm.line(160, 0.5, ancho, 0.5, "linTotal");
     sm.label("Total", "lblTotal").at(120, 1).size(30, kNomEleFila).bold();
     sm.calc(report::CalcKind::Sum, "neto", "calTotal").at(160, 1).size(ancho - 160, kNomEleFila)
-        .setFormat(kNomEleMonto).alignRight().bold();
+        .setFormat(report::kMascaraMonto).alignRight().bold();
     const double yf = 22;
     const QStringList firmas = {"Realizado Por", "Revisado Por", "Autorizado Por"};
     const double paso = ancho / 3;

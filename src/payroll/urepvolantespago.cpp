@@ -16,13 +16,11 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/messages.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kVolSinRegistros = QStringLiteral("No se encontraron registros. Por favor verifique.");
-const QString kVolMonto = QStringLiteral("###,##0.00");
-const QString kVolBalance = QStringLiteral("###,###,##0.00");
-const QString kVolNeto = QStringLiteral("###,###,##0.00");
 // Slips print in a fixed-pitch face so their columns line up; the printer's draft face of
 // 12 characters per inch is the same face at 10 points.
 const QString kVolFuente = QStringLiteral("Courier New");
@@ -175,7 +173,7 @@ void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool hora
         for (const auto& [titulo, campo] : bloque) {
             h.label(titulo, "lbl" + campo).at(x, y).size(38, kVolFila).alignRight();
             h.field(campo, "dbt" + campo).at(x, y + kVolFila).size(38, kVolFila).alignRight()
-                .setFormat(kVolMonto);
+                .setFormat(report::kMascaraMonto);
             x += 40;
         }
         y += 2 * kVolFila + 1;
@@ -194,12 +192,12 @@ void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool hora
     f.setHeight(24);
     f.line(85, 0.5, 157, 0.5, "linTotales");
     f.calc(report::CalcKind::Sum, "ingreso", "calcIngresos").at(85, 1).size(35, kVolFila)
-        .setFormat(kVolMonto).alignRight().setReset(report::ResetOn::Group, "grpEmpleado");
+        .setFormat(report::kMascaraMonto).alignRight().setReset(report::ResetOn::Group, "grpEmpleado");
     f.calc(report::CalcKind::Sum, "deduccion", "calcDeducciones").at(122, 1).size(35, kVolFila)
-        .setFormat(kVolMonto).alignRight().setReset(report::ResetOn::Group, "grpEmpleado");
+        .setFormat(report::kMascaraMonto).alignRight().setReset(report::ResetOn::Group, "grpEmpleado");
     f.label("Total a Pagar", "lblTotalPagar").at(60, 1 + kVolFila + 1).size(40, kVolFila).bold();
     f.calc(report::CalcKind::Sum, "neto", "calcNeto").at(122, 1 + kVolFila + 1).size(35, kVolFila)
-        .setFormat(kVolMonto).alignRight().bold().setReset(report::ResetOn::Group, "grpEmpleado");
+        .setFormat(report::kMascaraMonto).alignRight().bold().setReset(report::ResetOn::Group, "grpEmpleado");
     f.line(0, 20, 70, 20, "linRecibido");
     f.label("Recibido Por", "lblRecibido").at(0, 20.5).size(70, kVolFila).alignCenter();
     for (const auto& e : f.elements())
@@ -273,10 +271,10 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
     report::Band& d = r->detail();
     d.setHeight(kVolFila);
     d.field("descripcion", "dbtDescripcion").at(0, 0).size(83, kVolFila);
-    d.field("ingreso", "dbtIngreso").at(85, 0).size(35, kVolFila).setFormat(kVolMonto).alignRight();
-    d.field("deduccion", "dbtDeduccion").at(122, 0).size(35, kVolFila).setFormat(kVolMonto).alignRight();
+    d.field("ingreso", "dbtIngreso").at(85, 0).size(35, kVolFila).setFormat(report::kMascaraMonto).alignRight();
+    d.field("deduccion", "dbtDeduccion").at(122, 0).size(35, kVolFila).setFormat(report::kMascaraMonto).alignRight();
     if (conBalance)
-        d.field("balance", "dbtBalance").at(160, 0).size(40, kVolFila).setFormat(kVolBalance).alignRight();
+        d.field("balance", "dbtBalance").at(160, 0).size(40, kVolFila).setFormat(report::kMascaraMonto).alignRight();
     for (const auto& e : d.elements()) e->setFont(kVolFuente, 10);
     r->setData(datos);
     return r;
@@ -336,7 +334,7 @@ std::unique_ptr<report::Report> resumenVolantes(const QList<db::Row>& lineas,
     d.field("emp_codigo", "dbtemp_codigo").at(0, 3).size(25, kVolFila);
     d.field("emp_nombre", "dbtemp_nombre").at(25, 3).size(80, kVolFila);
     if (o.neto)
-        d.field("neto", "dbtNeto").at(105, 3).size(35, kVolFila).setFormat(kVolNeto).alignRight();
+        d.field("neto", "dbtNeto").at(105, 3).size(35, kVolFila).setFormat(report::kMascaraMonto).alignRight();
     d.line(145, 7, 200, 7, "linFirma");
     r->setData(datos);
     return r;

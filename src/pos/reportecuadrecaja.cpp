@@ -5,11 +5,9 @@
 #include "core/textos.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kBalance = QStringLiteral("###,###,##0.00");
-const QString kNeto = QStringLiteral("#,0.00");
 
 QString texto(double v, const QString& formato)
 {
@@ -75,14 +73,14 @@ report::Report& SubreporteCreditos(report::Band& b, double x, double y, double a
     d.field("fac_codigo", "dbtFacCodigo").at(64, 0).size(18, 5);
     d.field("clt_nombres", "dbtCltNombres").at(82, 0).size(66, 5);
     d.field("usr_codigo_add", "dbtUsrCodigoAdd").at(148, 0).size(22, 5);
-    d.field("fac_neto", "dbtFacNeto").at(170, 0).size(ancho - 170, 5).alignRight().setFormat(kBalance);
+    d.field("fac_neto", "dbtFacNeto").at(170, 0).size(ancho - 170, 5).alignRight().setFormat(report::kMascaraMonto);
     report::Band& r = s.summary().setHeight(6);
     etiqueta(r, "TOTAL FACTURAS A CREDITO:", 0, 1, 60, "lblTotalCreditos").bold();
     r.calc(report::CalcKind::Count, "fac_codigo", "calCantidadCreditos").at(60, 1).size(12, 5)
         .alignRight().setFormat("#,0").bold();
     etiqueta(r, "Factura(s)", 74, 1, 25, "lblFacturasCreditos").bold();
     r.calc(report::CalcKind::Sum, "fac_neto", "calTotalCreditos").at(148, 1).size(ancho - 148, 5)
-        .alignRight().setFormat(kBalance).bold();
+        .alignRight().setFormat(report::kMascaraMonto).bold();
     return s;
 }
 
@@ -134,17 +132,17 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
     fc.setHeight(30);
     valor(fc, 0, 1, 100, [actual]() -> QString { return "SubTotal " + actual->monDescripcion; }, "lblSubTotal").bold();
     etiqueta(fc, "Balance Inicial:", 100, 6, 35);
-    valor(fc, 140, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceInicial, kBalance); },
+    valor(fc, 140, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceInicial, report::kMascaraMonto); },
           "lblBalanceInicial").alignRight();
     etiqueta(fc, "Neto:", 100, 11, 35);
-    valor(fc, 140, 11, 40, [cajaActual]() -> QString { return texto(cajaActual().neto, kNeto); }, "lblNeto")
+    valor(fc, 140, 11, 40, [cajaActual]() -> QString { return texto(cajaActual().neto, report::kMascaraMonto); }, "lblNeto")
         .alignRight();
     etiqueta(fc, "Balance Final:", 100, 16, 35);
-    valor(fc, 140, 16, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceFinal, kBalance); },
+    valor(fc, 140, 16, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceFinal, report::kMascaraMonto); },
           "lblBalanceFinal").alignRight();
     valor(fc, 0, 21, 60, [cajaActual]() -> QString { return cajaActual().veredicto; }, "lblVeredicto").bold();
     etiqueta(fc, "Diferencia", 60, 21, 30);
-    valor(fc, 90, 21, 40, [cajaActual]() -> QString { return texto(cajaActual().diferencia, kNeto); },
+    valor(fc, 90, 21, 40, [cajaActual]() -> QString { return texto(cajaActual().diferencia, report::kMascaraMonto); },
           "lblDiferencia").alignRight();
     if (creditos) {
         report::Report& sub = SubreporteCreditos(fc, 0, 27, ancho, resumen);
@@ -165,7 +163,7 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
           "lblTotalFormaPago").bold();
     valor(gf.footer(), 150, 0, 50,
           [pr, actual]() -> QString {
-              return texto(pr->formasPago.value(ResultadoCuadre::Clave(actual->mon, actual->caj, actual->fpa)), kNeto);
+              return texto(pr->formasPago.value(ResultadoCuadre::Clave(actual->mon, actual->caj, actual->fpa)), report::kMascaraMonto);
           },
           "lblNetoFormaPago").alignRight().bold();
 
@@ -174,7 +172,7 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
     gt.footer().setHeight(5).setVisible(!resumen);
     gt.footer().field("tdo_descripcion", "dbtTipoDescripcion").at(34, 0).size(110, 5);
     gt.footer().calc(report::CalcKind::Sum, "trs_monto", "calTipo")
-        .at(150, 0).size(50, 5).alignRight().setFormat(kBalance).setReset(report::ResetOn::Group, "grpTipo");
+        .at(150, 0).size(50, 5).alignRight().setFormat(report::kMascaraMonto).setReset(report::ResetOn::Group, "grpTipo");
 
     report::Band& d = rp->detail();
     d.setHeight(5).setVisible(!resumen);
@@ -185,7 +183,7 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
     d.field("cliente_suplidor_beneficiario", "dbtCliente").at(64, 0).size(66, 5);
     d.field("usr_codigo", "dbtUsuario").at(130, 0).size(22, 5);
     d.field("loc_codigo", "dbtLocalidad").at(152, 0).size(18, 5);
-    d.field("trs_monto", "dbtMonto").at(170, 0).size(30, 5).alignRight().setFormat(kBalance);
+    d.field("trs_monto", "dbtMonto").at(170, 0).size(30, 5).alignRight().setFormat(report::kMascaraMonto);
 
     report::Band& s = rp->summary();
     s.setHeight(20);
@@ -237,12 +235,12 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
     };
     valor(fm, 0, 0, ancho, [actual]() -> QString { return "TOTAL " + actual->monDescripcion; }, "lblTotal").bold();
     etiqueta(fm, "Balance Inicial:", 0, 5, 35);
-    valor(fm, 35, 5, 35, [pr, actual]() -> QString { return texto(pr->inicialActiva.value(actual->mon), kBalance); },
+    valor(fm, 35, 5, 35, [pr, actual]() -> QString { return texto(pr->inicialActiva.value(actual->mon), report::kMascaraMonto); },
           "lblBalanceInicial").alignRight();
     etiqueta(fm, "Balance Final:", 0, 10, 35);
-    valor(fm, 35, 10, 35, [balanceFinal]() -> QString { return texto(balanceFinal(), kBalance); }, "lblBalanceFinal")
+    valor(fm, 35, 10, 35, [balanceFinal]() -> QString { return texto(balanceFinal(), report::kMascaraMonto); }, "lblBalanceFinal")
         .alignRight();
-    valor(fm, 35, 15, 35, [pr, actual]() -> QString { return texto(pr->netoPorMoneda.value(actual->mon), kNeto); },
+    valor(fm, 35, 15, 35, [pr, actual]() -> QString { return texto(pr->netoPorMoneda.value(actual->mon), report::kMascaraMonto); },
           "lblNeto").alignRight();
     valor(fm, 0, 20, 35,
           [pr, actual, balanceFinal]() -> QString {
@@ -254,7 +252,7 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
           [pr, actual, balanceFinal]() -> QString {
               double dif = 0;
               VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
-              return texto(dif, kNeto);
+              return texto(dif, report::kMascaraMonto);
           },
           "lblDiferencia").alignRight();
 
@@ -263,11 +261,11 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
     gf.header().field("fpa_descripcion", "dbtFormaPago").at(0, 0).size(ancho, 5);
     gf.footer().setHeight(5);
     gf.footer().calc(report::CalcKind::Sum, "trs_monto", "calFormaPago")
-        .at(0, 0).size(35, 5).alignRight().setFormat(kBalance).setReset(report::ResetOn::Group, "grpFormaPago");
+        .at(0, 0).size(35, 5).alignRight().setFormat(report::kMascaraMonto).setReset(report::ResetOn::Group, "grpFormaPago");
 
     report::Band& d = rp->detail();
     d.setHeight(5).setVisible(!resumen);
-    d.field("trs_monto", "dbtMonto").at(0, 0).size(35, 5).alignRight().setFormat(kBalance);
+    d.field("trs_monto", "dbtMonto").at(0, 0).size(35, 5).alignRight().setFormat(report::kMascaraMonto);
     d.field("tdo_codigo", "dbtTipo").at(40, 0).size(10, 5);
     d.field("trs_numero", "dbtNumero").at(50, 0).size(20, 5);
 
@@ -307,7 +305,7 @@ std::unique_ptr<report::Report> ReporteCuadrePorTipo(const ResultadoCuadreTipo& 
     });
     gm.footer().setHeight(6);
     valor(gm.footer(), 0, 0, 100, [actual]() -> QString { return "Total " + actual->monDescripcion; }, "lblTotalMoneda").bold();
-    valor(gm.footer(), 150, 0, 50, [totalMoneda]() -> QString { return texto(*totalMoneda, kBalance); },
+    valor(gm.footer(), 150, 0, 50, [totalMoneda]() -> QString { return texto(*totalMoneda, report::kMascaraMonto); },
           "lblTotalMonedaMonto").alignRight().bold();
 
     report::Group& gc = rp->addGroup("grpCaja", "caj_codigo");
@@ -325,12 +323,12 @@ std::unique_ptr<report::Report> ReporteCuadrePorTipo(const ResultadoCuadreTipo& 
     fc.onBeforePrint([cajaActual, totalMoneda] { *totalMoneda += cajaActual().balanceFinal; });
     valor(fc, 0, 1, 100, [actual]() -> QString { return "SubTotal " + actual->monDescripcion; }, "lblSubTotal").bold();
     etiqueta(fc, "Balance Inicial:", 100, 6, 35);
-    valor(fc, 140, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceInicial, kBalance); },
+    valor(fc, 140, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceInicial, report::kMascaraMonto); },
           "lblBalanceInicial").alignRight();
     etiqueta(fc, "Neto:", 100, 11, 35);
-    valor(fc, 140, 11, 40, [cajaActual]() -> QString { return texto(cajaActual().neto, kNeto); }, "lblNeto").alignRight();
+    valor(fc, 140, 11, 40, [cajaActual]() -> QString { return texto(cajaActual().neto, report::kMascaraMonto); }, "lblNeto").alignRight();
     etiqueta(fc, "Balance Final:", 100, 16, 35);
-    valor(fc, 140, 16, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceFinal, kBalance); },
+    valor(fc, 140, 16, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceFinal, report::kMascaraMonto); },
           "lblBalanceFinal").alignRight();
 
     report::Group& gf = rp->addGroup("grpFormaPago", "fpa_codigo");
@@ -343,7 +341,7 @@ std::unique_ptr<report::Report> ReporteCuadrePorTipo(const ResultadoCuadreTipo& 
     gt.footer().field("fpa_descripcion", "dbtFormaPago").at(80, 0).size(50, 5);
     gt.footer().field("mon_codigo", "dbtMoneda").at(130, 0).size(20, 5);
     gt.footer().calc(report::CalcKind::Sum, "trs_monto", "calTipo")
-        .at(150, 0).size(50, 5).alignRight().setFormat(kBalance).setReset(report::ResetOn::Group, "grpTipo");
+        .at(150, 0).size(50, 5).alignRight().setFormat(report::kMascaraMonto).setReset(report::ResetOn::Group, "grpTipo");
     rp->detail().setHeight(0);
 
     report::Band& s = rp->summary();

@@ -35,10 +35,6 @@ QString izquierda(int n, const QString& x)
 {
     return RellenarTexto(' ', x, 2, n);
 }
-QString monto(double v)
-{
-    return num::formatear(v, QStringLiteral("#,0.00"));
-}
 bool soloDigitos(const QString& s)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
@@ -224,9 +220,9 @@ QStringList lineasVoucher(const VoucherTarjeta& v, bool copiaCliente, int ancho,
     l << izquierda(20, v.numeroTarjeta) + derecha(par, v.tipoTarjeta) << " ";
     l << izquierda(20, v.referencia) + derecha(par, v.host);
     l << v.modoEntrada << v.cliente << v.terminal << "" << v.aprobacion << "";
-    l << "Compra:" + derecha(montos, "RD$ " + monto(v.compra()));
-    l << "Itbis :" + derecha(montos, "RD$ " + monto(v.itbis));
-    l << "Total :" + derecha(montos, "RD$ " + monto(v.total));
+    l << "Compra:" + derecha(montos, "RD$ " + num::formatearMonto(v.compra()));
+    l << "Itbis :" + derecha(montos, "RD$ " + num::formatearMonto(v.itbis));
+    l << "Total :" + derecha(montos, "RD$ " + num::formatearMonto(v.total));
     l << " " << " " << " ";
     if (v.firma == "No requerida")
         l << centro(ancho, "-Firma no requerida-");
@@ -299,16 +295,16 @@ QStringList LineasCierreTarjeta(const QList<db::Row>& filas, const CierreTarjeta
             t.itbisDevoluciones += f.dbl("closed_tax");
             ++t.devoluciones;
         }
-        l << derecha(13, monto(f.dbl("closed_amount"))) + "    ****" + "********" + f.str("closed_cardnumber") +
+        l << derecha(13, num::formatearMonto(f.dbl("closed_amount"))) + "    ****" + "********" + f.str("closed_cardnumber") +
                  "    " + k.usuario.trimmed();
-        l << derecha(13, monto(f.dbl("closed_tax"))) + ocho +
+        l << derecha(13, num::formatearMonto(f.dbl("closed_tax"))) + ocho +
                  izquierda(12, f.str("transaction_authorizationnumber").trimmed()) + "    " + estado;
         l << derecha(13, f.str("transaction_reference").trimmed()) + ocho +
                  izquierda(12, f.str("transaction_retrievalreference").trimmed()) + "  " +
                  f.str("transaction_datatime").left(16);
     }
     auto fila = [&](const QString& rotulo, double valor) {
-        l << izquierda(20, rotulo) + "RD$ " + derecha(20, monto(valor));
+        l << izquierda(20, rotulo) + "RD$ " + derecha(20, num::formatearMonto(valor));
     };
     l << centro(w, kGuiones) << centro(w, "TOTAL DE VENTAS") << centro(w, QString(33, '='));
     fila("Ventas:  " + QString::number(t.ventas), t.montoVentas);

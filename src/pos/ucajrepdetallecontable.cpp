@@ -16,15 +16,6 @@
 #include "pos/desembolsos_lista.h"
 #include "pos/campocaja.h"
 
-namespace {
-
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFCajRepDetalleContable::TFCajRepDetalleContable(QWidget* parent)
     : TFRepCriterios("FCajRepDetalleContable", "Reporte de Detalle Contable", parent)
 {
@@ -54,7 +45,7 @@ TFCajRepDetalleContable::TFCajRepDetalleContable(QWidget* parent)
             nombre->clear();
             if (codigo->text().trimmed().isEmpty()) return;
             QString descripcion;
-            const QString rechazo = ValidarCuentaDesembolso(con(), gs_cia_codigo, codigo->text(), descripcion);
+            const QString rechazo = ValidarCuentaDesembolso(Conexion(), gs_cia_codigo, codigo->text(), descripcion);
             if (rechazo == "Cuenta no encontrada en el catalogo.") {
                 ui::advertir("Cuenta no encontrada. Por favor verifique.");
                 codigo->setFocus();
@@ -81,7 +72,7 @@ std::unique_ptr<report::Report> TFCajRepDetalleContable::generarReporte()
     QString rango;
     if (k.fechaDesde.isValid()) rango = "Desde Fecha : " + k.fechaDesde.toString("dd/MM/yyyy");
     if (k.fechaHasta.isValid()) rango += " Hasta Fecha : " + k.fechaHasta.toString("dd/MM/yyyy");
-    const QList<db::Row> filas = DetalleContableCaja(con(), k);
+    const QList<db::Row> filas = DetalleContableCaja(Conexion(), k);
     if (filas.isEmpty()) throw db::Error("No se encontraron registros.");
 
     const QString kMonto = QStringLiteral("###,###,##0.00");

@@ -21,15 +21,6 @@
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
 
-namespace {
-
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFProAbrircaja::TFProAbrircaja(QWidget* parent) : ui::ChildWindow("FProAbrircaja", parent)
 {
     setWindowTitle("Proceso para abrir caja");
@@ -76,7 +67,7 @@ TFProAbrircaja::TFProAbrircaja(QWidget* parent) : ui::ChildWindow("FProAbrircaja
     todo->addLayout(botones);
     resize(460, 440);
 
-    aDiaTurno = LeerParametrosCaja(con(), gs_cia_codigo).diaTurno;
+    aDiaTurno = LeerParametrosCaja(Conexion(), gs_cia_codigo).diaTurno;
     aTurno.clear();
     divisionDeTrabajo();
 
@@ -97,7 +88,7 @@ TFProAbrircaja::~TFProAbrircaja()
 
 void TFProAbrircaja::divisionDeTrabajo()
 {
-    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
+    editdiv_codigo->setText(DivisionDeLocalidad(Conexion(), gs_cia_codigo, gs_loc_codigo));
 }
 
 void TFProAbrircaja::editcaj_codigoExit()
@@ -109,7 +100,7 @@ void TFProAbrircaja::editcaj_codigoExit()
         editcaj_codigo->setFocus();
         return;
     }
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (!caja) {
         ui::advertir("Caja no encontrada.");
         editcaj_codigo->setFocus();
@@ -149,14 +140,14 @@ void TFProAbrircaja::editusr_codigoExit()
 {
     const QString usr = editusr_codigo->text().trimmed();
     if (usr.isEmpty()) return;
-    if (!ExisteUsuario(con(), usr)) {
+    if (!ExisteUsuario(Conexion(), usr)) {
         ui::advertir("Usuario no encontrado.");
         editusr_codigo->setFocus();
         return;
     }
-    if (!UsuarioConAccesoLocalidad(con(), usr, gs_cia_codigo, gs_loc_codigo))
+    if (!UsuarioConAccesoLocalidad(Conexion(), usr, gs_cia_codigo, gs_loc_codigo))
         ui::advertir("Este usuario no tiene acceo a la localidad actual.");
-    if (UsuarioConCajaAbierta(con(), usr)) ui::advertir("Este usuario ya tiene una caja abierta!!!.");
+    if (UsuarioConCajaAbierta(Conexion(), usr)) ui::advertir("Este usuario ya tiene una caja abierta!!!.");
 }
 
 bool TFProAbrircaja::sgMonedasCellLeave(int col, int row)
@@ -165,7 +156,7 @@ bool TFProAbrircaja::sgMonedasCellLeave(int col, int row)
         const QString mon = sgMonedas->cells(0, row).trimmed().toUpper();
         if (mon.isEmpty()) return true;
         sgMonedas->setCells(0, row, mon);
-        if (!ExisteMoneda(con(), mon)) {
+        if (!ExisteMoneda(Conexion(), mon)) {
             ui::mostrarError("Esta moneda no existe.");
             return false;
         }
@@ -197,7 +188,7 @@ void TFProAbrircaja::btnAbrirClick()
     }
     const QString loc = editloc_codigo->text().trimmed();
     if (!loc.isEmpty()) {
-        if (!LocalidadEnDivision(con(), gs_cia_codigo, loc, div)) {
+        if (!LocalidadEnDivision(Conexion(), gs_cia_codigo, loc, div)) {
             ui::advertir("STOP!!! Esta localidad no existe o no pertence a la división seleccionada.");
             editloc_codigo->setFocus();
             return;
@@ -221,14 +212,14 @@ void TFProAbrircaja::btnAbrirClick()
         return;
     }
     // The desk and the cashier are checked again: their fields may never have been left.
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (!caja || caja->caj_estado != "C" || !editcca_fecha_inicio->date().isValid()) {
         editcaj_codigoExit();
         return;
     }
     // The shift code carries the day of the start date, which the desk check has just set.
     editcaj_turnoExit();
-    if (!ExisteUsuario(con(), editusr_codigo->text())) {
+    if (!ExisteUsuario(Conexion(), editusr_codigo->text())) {
         ui::advertir("Usuario no encontrado.");
         editusr_codigo->setFocus();
         return;
@@ -248,7 +239,7 @@ void TFProAbrircaja::btnAbrirClick()
         if (mon.isEmpty()) continue;
         a.monedas.append({mon, ConvertirTextoANumero(sgMonedas->cells(1, r))});
     }
-    const QString repetida = ValidarAperturaRepetida(con(), a);
+    const QString repetida = ValidarAperturaRepetida(Conexion(), a);
     if (!repetida.isEmpty()) {
         ui::advertir(repetida);
         return;
@@ -259,7 +250,7 @@ void TFProAbrircaja::btnAbrirClick()
     a.hora = QTime::currentTime().toString("hhmm");
     editcca_hora_inicio->setText(a.hora);
     try {
-        AbrirCaja(con(), a);
+        AbrirCaja(Conexion(), a);
     } catch (const Rechazo& e) {
         ui::advertir(e.text());
         editcaj_codigo->setFocus();

@@ -19,20 +19,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
 #include "pos/aperturacaja.h"
-
-namespace {
-
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v)
-{
-    return FormatearNumero(v, "###,###,##0.00");
-}
-
-}  // namespace
+#include "platform/ui/numeros.h"
 
 TFProCerrarcaja::TFProCerrarcaja(QWidget* parent) : ui::ChildWindow("FProCerrarcaja", parent)
 {
@@ -88,7 +75,7 @@ TFProCerrarcaja::~TFProCerrarcaja()
 
 void TFProCerrarcaja::divisionDeTrabajo()
 {
-    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
+    editdiv_codigo->setText(DivisionDeLocalidad(Conexion(), gs_cia_codigo, gs_loc_codigo));
 }
 
 void TFProCerrarcaja::editcaj_codigoExit()
@@ -102,7 +89,7 @@ void TFProCerrarcaja::editcaj_codigoExit()
     for (QLineEdit* e : {editusr_codigo, editfecha_inicio, edithora_inicio, editfecha_fin, edithora_fin})
         e->clear();
     editcaja->clear();
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (!caja) {
         ui::advertir("Caja no encontrada.");
         editcaj_codigo->setFocus();
@@ -114,7 +101,7 @@ void TFProCerrarcaja::editcaj_codigoExit()
         editcaj_codigo->setFocus();
         return;
     }
-    const auto apertura = LeerUltimaApertura(con(), gs_cia_codigo, gs_loc_codigo, caja->caj_codigo);
+    const auto apertura = LeerUltimaApertura(Conexion(), gs_cia_codigo, gs_loc_codigo, caja->caj_codigo);
     if (!apertura) {
         ui::advertir("No se encontraron registros.");
         editcaj_codigo->setFocus();
@@ -127,12 +114,12 @@ void TFProCerrarcaja::editcaj_codigoExit()
     edithora_fin->setText(edithora_inicio->text());
     sgMonedas->setRowCount(2);
     sgMonedas->setCells(0, 0, apertura->mon_codigo);
-    sgMonedas->setCells(1, 0, monto(apertura->balance_inicial));
-    sgMonedas->setCells(2, 0, monto(0));
-    sgMonedas->setCells(3, 0, monto(0));
+    sgMonedas->setCells(1, 0, num::formatearMonto(apertura->balance_inicial));
+    sgMonedas->setCells(2, 0, num::formatearMonto(0));
+    sgMonedas->setCells(3, 0, num::formatearMonto(0));
 
     const QList<ResumenMoneda> resumen = ResumenMovimientosActivos(
-        con(), gs_cia_codigo, gs_loc_codigo, apertura->usr_codigo, caja->caj_codigo);
+        Conexion(), gs_cia_codigo, gs_loc_codigo, apertura->usr_codigo, caja->caj_codigo);
     if (resumen.isEmpty()) return;
     editfecha_fin->clear();
     edithora_fin->clear();
@@ -144,7 +131,7 @@ void TFProCerrarcaja::editcaj_codigoExit()
         if (hay) continue;
         const int r = sgMonedas->rowCount() - 1;
         sgMonedas->setCells(0, r, m.mon_codigo);
-        sgMonedas->setCells(1, r, monto(0));
+        sgMonedas->setCells(1, r, num::formatearMonto(0));
         sgMonedas->setRowCount(r + 2);
     }
     for (int r = 0; r < sgMonedas->rowCount(); ++r) {
@@ -157,9 +144,9 @@ void TFProCerrarcaja::editcaj_codigoExit()
                 egresos = m.egresos;
             }
         const double balance = ConvertirTextoANumero(sgMonedas->cells(1, r));
-        sgMonedas->setCells(2, r, monto(ingresos));
-        sgMonedas->setCells(3, r, monto(egresos));
-        sgMonedas->setCells(4, r, monto(num::redondearMonto(balance + ingresos - egresos)));
+        sgMonedas->setCells(2, r, num::formatearMonto(ingresos));
+        sgMonedas->setCells(3, r, num::formatearMonto(egresos));
+        sgMonedas->setCells(4, r, num::formatearMonto(num::redondearMonto(balance + ingresos - egresos)));
     }
 }
 
@@ -173,7 +160,7 @@ void TFProCerrarcaja::btnCerrarClick()
     }
     const QString loc = editloc_codigo->text().trimmed();
     if (!loc.isEmpty()) {
-        if (!LocalidadEnDivision(con(), gs_cia_codigo, loc, div)) {
+        if (!LocalidadEnDivision(Conexion(), gs_cia_codigo, loc, div)) {
             ui::advertir("STOP!!! Esta localidad no existe o no pertence a la división seleccionada.");
             editloc_codigo->setFocus();
             return;
@@ -193,7 +180,7 @@ void TFProCerrarcaja::btnCerrarClick()
     editfecha_fin->setText(QDate::currentDate().toString("dd/MM/yyyy"));
     edithora_fin->setText(QTime::currentTime().toString("hhmm"));
     try {
-        CerrarCaja(con(), {.cia_codigo = gs_cia_codigo,
+        CerrarCaja(Conexion(), {.cia_codigo = gs_cia_codigo,
                            .div_codigo = div,
                            .loc_codigo = loc,
                            .loc_trabajo = gs_loc_codigo,

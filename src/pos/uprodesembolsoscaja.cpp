@@ -24,20 +24,11 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
 enum Col { kCuenta = 0, kDescripcion, kCentro, kDebito, kCredito };
-
-QString montoGrid(double v)
-{
-    return FormatearNumero(v, "##,###,##0.00");
-}
 
 }  // namespace
 
@@ -131,7 +122,7 @@ TFProDesembolsosCaja::TFProDesembolsosCaja(QWidget* parent)
     connect(btnImprimir, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnImprimirClick(); }); });
     connect(this, &ui::ChildWindow::activated, this, [] { gs_forma_activa = "fProDesembolsosCaja"; });
 
-    if (!gs_usr_codigo.trimmed().isEmpty()) cajaUsuario = CajaDelUsuario(con(), gs_usr_codigo);
+    if (!gs_usr_codigo.trimmed().isEmpty()) cajaUsuario = CajaDelUsuario(Conexion(), gs_usr_codigo);
     if (!cajaUsuario.isEmpty()) {
         editcaj_codigo->setText(cajaUsuario);
         ui::guarded([this] { editcaj_codigoExit(); });
@@ -152,7 +143,7 @@ void TFProDesembolsosCaja::editcaj_codigoExit()
     editcaja->clear();
     ultimos_.caj = editcaj_codigo->text();
     if (editcaj_codigo->text().trimmed().isEmpty()) return;
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (!caja) {
         ui::advertir("Caja no encontrada.");
         editcaj_codigo->setFocus();
@@ -173,7 +164,7 @@ void TFProDesembolsosCaja::edittdo_codigoExit()
         ui::advertir("Debe especificar un tipo de documento. Por favor verifíque.");
         return;
     }
-    const auto t = LeerTipoDesembolso(con(), gs_cia_codigo, edittdo_codigo->text());
+    const auto t = LeerTipoDesembolso(Conexion(), gs_cia_codigo, edittdo_codigo->text());
     if (!t) {
         edittdo_codigo->setFocus();
         throw db::Error("Tipo de documento no encontrado.");
@@ -200,7 +191,7 @@ void TFProDesembolsosCaja::editrncExit()
         editrnc->setFocus();
         throw db::Error(QString());
     }
-    const QString b = BeneficiarioDesembolso(con(), rnc);
+    const QString b = BeneficiarioDesembolso(Conexion(), rnc);
     if (!b.isEmpty()) editdec_beneficiario->setText(b);
 }
 
@@ -264,7 +255,7 @@ void TFProDesembolsosCaja::editdec_montoExit()
 void TFProDesembolsosCaja::formatearMontosFila(int row)
 {
     for (int col : {kDebito, kCredito})
-        sgDetalleContable->setCells(col, row, montoGrid(ConvertirTextoANumero(sgDetalleContable->cells(col, row))));
+        sgDetalleContable->setCells(col, row, num::formatearMonto(ConvertirTextoANumero(sgDetalleContable->cells(col, row))));
 }
 
 void TFProDesembolsosCaja::recalcularTotalesGrid()
@@ -278,15 +269,15 @@ void TFProDesembolsosCaja::recalcularTotalesGrid()
         } catch (const db::Error&) {
         }
     }
-    lblDebito->setText(montoGrid(num::redondearMonto(debito)));
-    lblCredito->setText(montoGrid(num::redondearMonto(credito)));
+    lblDebito->setText(num::formatearMonto(num::redondearMonto(debito)));
+    lblCredito->setText(num::formatearMonto(num::redondearMonto(credito)));
 }
 
 bool TFProDesembolsosCaja::sgDetalleCellLeave(int col, int row)
 {
     if (col == kCuenta && !sgDetalleContable->cells(kCuenta, row).trimmed().isEmpty()) {
         QString descripcion;
-        const QString rechazo = ValidarCuentaDesembolso(con(), gs_cia_codigo,
+        const QString rechazo = ValidarCuentaDesembolso(Conexion(), gs_cia_codigo,
                                                         sgDetalleContable->cells(kCuenta, row), descripcion);
         if (!rechazo.isEmpty()) {
             ui::mostrarError(rechazo);
@@ -294,7 +285,7 @@ bool TFProDesembolsosCaja::sgDetalleCellLeave(int col, int row)
         }
         sgDetalleContable->setCells(kDescripcion, row, descripcion);
     } else if (col == kCentro && !sgDetalleContable->cells(kCentro, row).trimmed().isEmpty()) {
-        if (!ExisteCentroCosto(con(), gs_cia_codigo, sgDetalleContable->cells(kCentro, row))) {
+        if (!ExisteCentroCosto(Conexion(), gs_cia_codigo, sgDetalleContable->cells(kCentro, row))) {
             ui::mostrarError("Centro de costo no encontrado.");
             return false;
         }
@@ -336,7 +327,7 @@ void TFProDesembolsosCaja::editdec_codigoExit()
         editcaj_codigo->setFocus();
         return;
     }
-    const auto d = LeerDesembolso(con(), gs_cia_codigo, gs_loc_codigo, edittdo_codigo->text(),
+    const auto d = LeerDesembolso(Conexion(), gs_cia_codigo, gs_loc_codigo, edittdo_codigo->text(),
                                   editcaj_codigo->text(),
                                   static_cast<qint64>(ConvertirTextoANumero(editdec_codigo->text())));
     if (!d) {
@@ -413,7 +404,7 @@ void TFProDesembolsosCaja::btnGrabarClick()
     }
     // The type and desk are read again: their fields may never have been left.
     edittdo_codigoExit();
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (!caja) return parar(editcaj_codigo, "Caja no encontrada.");
     ls_turno = caja->caj_turno;
 
@@ -448,7 +439,7 @@ void TFProDesembolsosCaja::btnGrabarClick()
     }
     ResultadoDesembolso r;
     try {
-        r = GrabarDesembolso(con(), d, gs_usr_codigo, gs_mon_codigo,
+        r = GrabarDesembolso(Conexion(), d, gs_usr_codigo, gs_mon_codigo,
                              {gs_loc_tipo_impresion, gb_ncf_por_compania});
     } catch (const Rechazo& e) {
         ui::advertir(e.text());
@@ -476,18 +467,18 @@ void TFProDesembolsosCaja::btnImprimirClick()
     const qint64 numero = editdec_codigo->text().trimmed().isEmpty()
                               ? 0
                               : static_cast<qint64>(ConvertirTextoANumero(editdec_codigo->text()));
-    const auto d = LeerDesembolso(con(), gs_cia_codigo, gs_loc_codigo, edittdo_codigo->text(),
+    const auto d = LeerDesembolso(Conexion(), gs_cia_codigo, gs_loc_codigo, edittdo_codigo->text(),
                                   editcaj_codigo->text(), numero);
     if (!d) {
         ui::advertir("Documento no encontrado. Por favor verifíque.!");
         return;
     }
-    reporte_ = ReporteDesembolso(con(), *d);
+    reporte_ = ReporteDesembolso(Conexion(), *d);
     reporte_->setPreviewMaximized(true);
     if (presentar) presentar(*reporte_);
     if (d->dec_estado == "P") {
         try {
-            PostearDesembolsoImpreso(con(), *d);
+            PostearDesembolsoImpreso(Conexion(), *d);
         } catch (const db::Error& e) {
             ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());
             return;

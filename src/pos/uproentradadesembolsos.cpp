@@ -18,20 +18,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
-
-namespace {
-
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v)
-{
-    return FormatearNumero(v, "###,###,##0.00");
-}
-
-}  // namespace
+#include "platform/ui/numeros.h"
 
 TFProEntradaDesembolsos::TFProEntradaDesembolsos(QWidget* parent)
     : ui::ChildWindow("FProEntradaDesembolsos", parent)
@@ -142,7 +129,7 @@ QList<LineaDiario> TFProEntradaDesembolsos::lineasGrid() const
 void TFProEntradaDesembolsos::editPER_NUMEROExit()
 {
     if (editPER_NUMERO->text().trimmed().isEmpty()) return;
-    const auto p = PeriodoLocalidad(con(), gs_loc_codigo, editPFI_ANO->text().trimmed().toInt(),
+    const auto p = PeriodoLocalidad(Conexion(), gs_loc_codigo, editPFI_ANO->text().trimmed().toInt(),
                                     editPER_NUMERO->text().trimmed().toInt());
     if (!p) {
         ui::advertir("Periodo no definido. Por favor verifique.");
@@ -169,7 +156,7 @@ void TFProEntradaDesembolsos::editcaj_codigoExit()
 {
     editcaja->clear();
     if (editcaj_codigo->text().trimmed().isEmpty()) return;
-    const auto caja = LeerCaja(con(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, editcaj_codigo->text());
     if (caja) editcaja->setText(caja->caj_descripcion);
 }
 
@@ -185,7 +172,7 @@ void TFProEntradaDesembolsos::btnBuscarClick()
         editPER_NUMERO->setFocus();
         return;
     }
-    const QList<LineaDiario> lineas = LineasDiarioDesembolsos(con(), entrada());
+    const QList<LineaDiario> lineas = LineasDiarioDesembolsos(Conexion(), entrada());
     InicializarGrid(sgDetalle, 0);
     if (lineas.isEmpty()) {
         ui::advertir("No se encontraron registros.");
@@ -197,20 +184,20 @@ void TFProEntradaDesembolsos::btnBuscarClick()
         const LineaDiario& l = lineas[i];
         sgDetalle->setCells(0, i, l.cat_codigo);
         sgDetalle->setCells(1, i, l.cat_descripcion);
-        if (l.debito > 0) sgDetalle->setCells(2, i, monto(l.debito));
-        if (l.credito > 0) sgDetalle->setCells(3, i, monto(l.credito));
+        if (l.debito > 0) sgDetalle->setCells(2, i, num::formatearMonto(l.debito));
+        if (l.credito > 0) sgDetalle->setCells(3, i, num::formatearMonto(l.credito));
         debito += l.debito;
         credito += l.credito;
     }
-    lblTotalDebito->setText(monto(num::redondearMonto(debito)));
-    lblTotalCredito->setText(monto(num::redondearMonto(credito)));
+    lblTotalDebito->setText(num::formatearMonto(num::redondearMonto(debito)));
+    lblTotalCredito->setText(num::formatearMonto(num::redondearMonto(credito)));
     btnGrabar->setEnabled(true);
 }
 
 void TFProEntradaDesembolsos::btnGrabarClick()
 {
     try {
-        PrepararEntradaDiario(con(), entrada(), lineasGrid());
+        PrepararEntradaDiario(Conexion(), entrada(), lineasGrid());
     } catch (const db::Error& e) {
         qWarning("entrada de diario de caja: %s", qPrintable(e.text()));
         ui::mostrarError("Error al grabar registro. Por favor verifique.");
@@ -223,7 +210,7 @@ void TFProEntradaDesembolsos::btnGrabarClick()
 void TFProEntradaDesembolsos::btnImprimirClick()
 {
     const EntradaDesembolsos e = entrada();
-    const QList<LineaDiario> lineas = EntradaDiarioPreparada(con(), e);
+    const QList<LineaDiario> lineas = EntradaDiarioPreparada(Conexion(), e);
     if (lineas.isEmpty()) throw db::Error("No se encontraron registros. Por favor verifique.");
     auto r = std::make_unique<report::Report>("rptEntradaDiario");
     r->setDocumentName("Entrada de Diario");
@@ -250,14 +237,14 @@ void TFProEntradaDesembolsos::btnImprimirClick()
     for (const LineaDiario& l : lineas) {
         t.label(l.cat_codigo).at(0, y).size(35, 5);
         t.label(l.cat_descripcion).at(36, y).size(90, 5);
-        t.label(monto(l.debito)).at(ancho - 70, y).size(35, 5).alignRight();
-        t.label(monto(l.credito)).at(ancho - 35, y).size(35, 5).alignRight();
+        t.label(num::formatearMonto(l.debito)).at(ancho - 70, y).size(35, 5).alignRight();
+        t.label(num::formatearMonto(l.credito)).at(ancho - 35, y).size(35, 5).alignRight();
         debito += l.debito;
         credito += l.credito;
         y += 5;
     }
-    t.label(monto(debito), "lblTotalDebito").at(ancho - 70, y + 1).size(35, 5).alignRight().bold();
-    t.label(monto(credito), "lblTotalCredito").at(ancho - 35, y + 1).size(35, 5).alignRight().bold();
+    t.label(num::formatearMonto(debito), "lblTotalDebito").at(ancho - 70, y + 1).size(35, 5).alignRight().bold();
+    t.label(num::formatearMonto(credito), "lblTotalCredito").at(ancho - 35, y + 1).size(35, 5).alignRight().bold();
     t.setHeight(y + 8);
     reporte_ = std::move(r);
     reporte_->setPreviewMaximized(true);
@@ -278,7 +265,7 @@ void TFProEntradaDesembolsos::btnGenerarClick()
     }
     if (!ui::confirmarDosVeces("Desea generar esta entrada de diario ?", "Esta seguro(a) ?")) return;
     try {
-        GenerarEntradaDiario(con(), entrada(), lineasGrid());
+        GenerarEntradaDiario(Conexion(), entrada(), lineasGrid());
         ui::informar("Entrada Generada Satisfactoriamente. Por favor verifique.");
     } catch (const db::Error& e) {
         qWarning("generacion de entrada de caja: %s", qPrintable(e.text()));

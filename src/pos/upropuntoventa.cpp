@@ -38,23 +38,12 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "pos/tarjetapvta.h"
+#include "platform/report/format.h"
 
 using pvta::LineaPvta;
 using pvta::RechazoPvta;
 
 namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
-QString monto(double v)
-{
-    return num::formatear(v, kMonto);
-}
 
 double numero(const QLineEdit* e)
 {
@@ -115,7 +104,7 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     setWindowTitle("Punto de Venta");
     crear();
 
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     gs_fecha_sistema = gs_fecha_sistema.isEmpty()
                            ? QDate::currentDate().toString("dd/MM/yyyy")
                            : gs_fecha_sistema;
@@ -162,7 +151,7 @@ void TFProPuntoVenta::leerUsuario()
 {
     if (gs_usr_codigo.trimmed().isEmpty()) return;  // no user: every right
     usrModificaPrecio_ = usrBorraItem_ = "N";
-    db::Query u(conexion(), "select * from usuarios where usr_codigo = :u");
+    db::Query u(Conexion(), "select * from usuarios where usr_codigo = :u");
     u.bind("u", gs_usr_codigo.trimmed()).open();
     if (u.isEmpty()) return;
     usrModificaPrecio_ = si(u.str("usr_modifica_precio")) ? "S" : "N";
@@ -545,7 +534,7 @@ void TFProPuntoVenta::ParametrosDefecto()
 {
     aplicarParametros_ = false;
     editdescuentogbl->clear();
-    db::Query p(conexion(), "select * from parametros_fac where cia_codigo = :cia");
+    db::Query p(Conexion(), "select * from parametros_fac where cia_codigo = :cia");
     p.bind("cia", gs_cia_codigo).open();
     if (p.isEmpty()) return;
     modoPvta_ = true;
@@ -598,7 +587,7 @@ bool TFProPuntoVenta::editTdo_codigoExit()
         return true;
     }
     try {
-        tipo_ = pvta::LeerTipoPvta(conexion(), editTdo_codigo->text(), tdoDefault_,
+        tipo_ = pvta::LeerTipoPvta(Conexion(), editTdo_codigo->text(), tdoDefault_,
                                    tdoValorFiscal_);
     } catch (const RechazoPvta& r) {
         rechazo(r);
@@ -627,7 +616,7 @@ bool TFProPuntoVenta::editclt_codigoExit()
         return true;
     }
     try {
-        cliente_ = pvta::LeerClientePvta(conexion(), codigo, tipoLeido_ ? &tipo_ : nullptr,
+        cliente_ = pvta::LeerClientePvta(Conexion(), codigo, tipoLeido_ ? &tipo_ : nullptr,
                                          cltDefecto_);
     } catch (const RechazoPvta& r) {
         rechazo(r);
@@ -658,7 +647,7 @@ void TFProPuntoVenta::mostrarContado()
     const QString numero = editfac_codigo->text().trimmed();
     if (numero.isEmpty() || (tipoLeido_ && tipo_.afectaCxc)) return;
     const std::optional<pvta::ContadoPvta> k =
-        pvta::LeerContadoPvta(conexion(), editTdo_codigo->text(), numero.toLongLong());
+        pvta::LeerContadoPvta(Conexion(), editTdo_codigo->text(), numero.toLongLong());
     if (!k) return;
     editcliente->setText(k->nombre);
     cliente_.nombre = k->nombre;
@@ -675,7 +664,7 @@ bool TFProPuntoVenta::editven_codigoExit()
         editvendedor->clear();
         return true;
     }
-    db::Query q(conexion(), "select ven_nombre from vendedores where cia_codigo = :cia and ven_codigo = :v");
+    db::Query q(Conexion(), "select ven_nombre from vendedores where cia_codigo = :cia and ven_codigo = :v");
     q.bind("cia", gs_cia_codigo).bind("v", editven_codigo->text().trimmed()).open();
     if (q.isEmpty()) {
         ui::advertir("Vendedor no encontrado. Por favor verifique.");
@@ -690,7 +679,7 @@ bool TFProPuntoVenta::editcaj_codigoExit()
 {
     try {
         QString tipoCaja;
-        cajTurno_ = pvta::VerificarCajaPvta(conexion(), editcaj_codigo->text(),
+        cajTurno_ = pvta::VerificarCajaPvta(Conexion(), editcaj_codigo->text(),
                                             !editfac_codigo->text().trimmed().isEmpty(), &tipoCaja);
         // A desk that sells with its own document type gives it to a sale without one.
         if (!tipoCaja.isEmpty() && editTdo_codigo->text().trimmed().isEmpty()) {
@@ -736,7 +725,7 @@ void TFProPuntoVenta::editrncExit()
             return;
         }
     }
-    if (const auto k = pvta::BuscarClienteRNC(conexion(), t)) {
+    if (const auto k = pvta::BuscarClienteRNC(Conexion(), t)) {
         cliente_.rnc = cliente_.cedula = t;
         editclt_codigo->setText(k->clt_codigo);
         editcliente->setText(k->nombre);
@@ -803,7 +792,7 @@ bool TFProPuntoVenta::editart_codigoExit()
     if (filaEditada_ >= 0 && filaEditada_ < otras.size()) otras.removeAt(filaEditada_);
     LineaPvta l;
     try {
-        l = pvta::EntradaArticulo(conexion(), e, k, otras);
+        l = pvta::EntradaArticulo(Conexion(), e, k, otras);
     } catch (const RechazoPvta& r) {
         rechazo(r);
         return false;
@@ -843,7 +832,7 @@ void TFProPuntoVenta::mostrarLineas()
         const QStringList celdas{
             l.art_codigo,
             l.descripcion,
-            v ? QString() : num::formatear(l.cantidad, kMonto),
+            v ? QString() : num::formatear(l.cantidad, report::kMascaraMonto),
             v ? QString() : num::formatear(l.precio, "#,0.00"),
             v ? QString() : num::formatear(l.pdescuento, "##0.00"),
             l.sar_codigo,
@@ -878,12 +867,12 @@ void TFProPuntoVenta::mostrarTotales(const pvta::TotalesPvta& t)
     totales_ = t;
     totales_.filas = static_cast<int>(lineas_.size()) + 1;
     HeaderControl3[0]->setText(num::formatear(totales_.filas, "###,###,##0"));
-    HeaderControl3[1]->setText(monto(t.bruto));
-    HeaderControl3[2]->setText(monto(t.descuento));
-    HeaderControl3[3]->setText(monto(t.subtotal));
-    HeaderControl3[4]->setText(monto(t.impuesto));
-    HeaderControl3[5]->setText(monto(t.neto));
-    edittotal->setText(monto(t.neto));
+    HeaderControl3[1]->setText(num::formatearMonto(t.bruto));
+    HeaderControl3[2]->setText(num::formatearMonto(t.descuento));
+    HeaderControl3[3]->setText(num::formatearMonto(t.subtotal));
+    HeaderControl3[4]->setText(num::formatearMonto(t.impuesto));
+    HeaderControl3[5]->setText(num::formatearMonto(t.neto));
+    edittotal->setText(num::formatearMonto(t.neto));
     editcantidadproductos->setText(num::formatear(t.lineas, "###,##0"));
 }
 
@@ -898,7 +887,7 @@ void TFProPuntoVenta::seleccionarLinea(int fila)
     const LineaPvta& l = lineas_.at(fila);
     filaEditada_ = fila;
     editart_codigo->setText(l.art_codigo);
-    editcantidad->setText(num::formatear(l.cantidad, kMonto));
+    editcantidad->setText(num::formatear(l.cantidad, report::kMascaraMonto));
     editprecio->setText(num::formatear(l.precio, "#,0.00"));
     editdescuento->setText(num::formatear(l.pdescuento, "##0.00"));
     editdfa_comentario->setText(l.comentario);
@@ -950,7 +939,7 @@ void TFProPuntoVenta::editdescuentogblExit()
 void TFProPuntoVenta::recalcular()
 {
     const pvta::RecalculoPvta r = pvta::RecalcularPvta(
-        conexion(), lineas_, condiciones(), numero(editdescuentogbl),
+        Conexion(), lineas_, condiciones(), numero(editdescuentogbl),
         controlarExistencia_ && tipo_.afectaExistencia, almacen_, gs_costo_utilizado);
     mostrarLineas();
     mostrarTotales(r.totales);
@@ -995,7 +984,7 @@ void TFProPuntoVenta::edipart_codigoExit()
 {
     const QString t = edipart_codigo->text().trimmed();
     if (t.isEmpty()) return;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select art_codigo, art_descripcion, art_precio, art_otro_precio from articulos")
         .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
         .sql("   and (art_codigo = :t or art_codigo_barra = :t)")
@@ -1050,7 +1039,7 @@ void TFProPuntoVenta::btnDesgloseClick()
     in.neto = totales_.neto;
     in.avance = ConvertirTextoANumero(lblTotalAnticipo->text());
     in.fechaFactura = QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy");
-    db::Query cpa(conexion(), "select cpa_dias from condiciones_pago "
+    db::Query cpa(Conexion(), "select cpa_dias from condiciones_pago "
                               "where cia_codigo = :cia and cpa_codigo = :cpa");
     cpa.bind("cia", gs_cia_codigo).bind("cpa", cpaCodigo_).open();
     in.diasCondicion = cpa.isEmpty() ? 0 : cpa.toInt("cpa_dias");
@@ -1100,7 +1089,7 @@ bool TFProPuntoVenta::sgDetalleKeyPress()
     const int col = sgDetalle->currentColumn();
     const QString art = fila >= 0 && fila < lineas_.size() ? lineas_.at(fila).art_codigo : QString();
     try {
-        return pvta::TeclaLineaPvta(conexion(), col, art, usrModificaPrecio_, aprobacionPrecio_,
+        return pvta::TeclaLineaPvta(Conexion(), col, art, usrModificaPrecio_, aprobacionPrecio_,
                                     TFormaDocumento::pedirSupervisor());
     } catch (const RechazoPvta& r) {
         rechazo(r);
@@ -1167,7 +1156,7 @@ void TFProPuntoVenta::llenarVerifon()
 {
     LeerConfiguracionVerifon();
     terminal_ = std::make_unique<pvta::TerminalTarjetaPvta>(
-        conexion(), devices::tarjeta::LeerConfiguracion(gs_ruta, sys::fixedBaseFolder()));
+        Conexion(), devices::tarjeta::LeerConfiguracion(gs_ruta, sys::fixedBaseFolder()));
     terminal_->terminal = gs_terminal_id.trimmed();
     terminal_->imprimirTicket = gb_imprimir_ticket;
     terminal_->imprimirCopia = gb_imprimir_copia;
@@ -1184,7 +1173,7 @@ void TFProPuntoVenta::llenarVerifon()
         return;
     }
     bgverifon->show();
-    db::Query q(conexion(), "select verifon from verifon where verifon = :v order by verifon");
+    db::Query q(Conexion(), "select verifon from verifon where verifon = :v order by verifon");
     q.bind("v", gs_verifon.trimmed()).open();
     for (const db::Row& r : q.rows()) {
         auto* b = new QPushButton(r.str("verifon").trimmed(), bgverifon);
@@ -1205,7 +1194,7 @@ void TFProPuntoVenta::bgverifonClick()
     if (fila > 0 && celda(sgDesglose, fila, kPagoForma).trimmed().isEmpty()) --fila;
     if (fila < 0) return;
     const QString fpa = celda(sgDesglose, fila, kPagoForma).trimmed().toUpper();
-    db::Query q(conexion(), "select fpa_tipo from formas_pago where cia_codigo = :cia and fpa_codigo = :fpa");
+    db::Query q(Conexion(), "select fpa_tipo from formas_pago where cia_codigo = :cia and fpa_codigo = :fpa");
     q.bind("cia", gs_cia_codigo).bind("fpa", fpa).open();
     if (q.isEmpty()) {
         ui::advertir(QString::fromUtf8("Forma de pago no existe."));

@@ -20,25 +20,19 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "pos/upropuntoventa.h"
+#include "platform/report/format.h"
 
 using pvta::LineaPvta;
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
-QString celda(const QTableWidget* t, int fila, int col)
+QString celdaTabla(const QTableWidget* t, int fila, int col)
 {
     const QTableWidgetItem* i = t->item(fila, col);
     return i ? i->text() : QString();
 }
 
-void ponerCelda(QTableWidget* t, int fila, int col, const QString& texto)
+void ponerCeldaTabla(QTableWidget* t, int fila, int col, const QString& texto)
 {
     if (QTableWidgetItem* i = t->item(fila, col))
         i->setText(texto);
@@ -46,7 +40,7 @@ void ponerCelda(QTableWidget* t, int fila, int col, const QString& texto)
         t->setItem(fila, col, new QTableWidgetItem(texto));
 }
 
-bool si(const QString& s)
+bool esSiPvta(const QString& s)
 {
     return s.trimmed().toUpper() == "S";
 }
@@ -58,10 +52,10 @@ bool puedeBorrar(const QString& usrBorraItem)
     if (usrBorraItem == "S") return true;
     const db::Row s =
         TFormaDocumento::pedirSupervisor() ? TFormaDocumento::pedirSupervisor()() : db::Row();
-    return !s.isEmpty() && si(s.str("usr_borra_item"));
+    return !s.isEmpty() && esSiPvta(s.str("usr_borra_item"));
 }
 
-enum { kPagoForma, kPagoDescripcion, kPagoMonto, kPagoMoneda, kPagoTasa, kPagoAprobacion, kPagoCargo };
+enum { kColPagoForma, kColPagoDescripcion, kColPagoMonto, kColPagoMoneda, kColPagoTasa, kColPagoAprobacion, kColPagoCargo };
 
 }  // namespace
 
@@ -73,64 +67,64 @@ void TFProPuntoVenta::prepararPagos()
     const QString numero = editfac_codigo->text().trimmed();
     const QList<factura::FormaPago> guardados =
         numero.isEmpty() ? QList<factura::FormaPago>{}
-                         : pvta::PagosVentaPvta(conexion(), editTdo_codigo->text(),
+                         : pvta::PagosVentaPvta(Conexion(), editTdo_codigo->text(),
                                                 numero.toLongLong());
     if (!guardados.isEmpty()) {
         llenandoGrid_ = true;
         const int filas = static_cast<int>(guardados.size());
         sgDesglose->setRowCount(filas + 1);
-        for (int c = 0; c < sgDesglose->columnCount(); ++c) ponerCelda(sgDesglose, filas, c, {});
+        for (int c = 0; c < sgDesglose->columnCount(); ++c) ponerCeldaTabla(sgDesglose, filas, c, {});
         for (int r = 0; r < filas; ++r) {
             const factura::FormaPago& p = guardados.at(r);
-            db::Query f(conexion(), "select fpa_descripcion from formas_pago "
+            db::Query f(Conexion(), "select fpa_descripcion from formas_pago "
                                     "where cia_codigo = :cia and fpa_codigo = :f");
             f.bind("cia", gs_cia_codigo).bind("f", p.fpa_codigo.trimmed()).open();
-            ponerCelda(sgDesglose, r, kPagoForma, p.fpa_codigo.trimmed());
-            ponerCelda(sgDesglose, r, kPagoDescripcion,
+            ponerCeldaTabla(sgDesglose, r, kColPagoForma, p.fpa_codigo.trimmed());
+            ponerCeldaTabla(sgDesglose, r, kColPagoDescripcion,
                        f.isEmpty() ? QString() : f.str("fpa_descripcion"));
-            ponerCelda(sgDesglose, r, kPagoMonto, num::formatear(p.fpa_monto, kMonto));
-            ponerCelda(sgDesglose, r, kPagoMoneda, p.mon_codigo.trimmed());
-            ponerCelda(sgDesglose, r, kPagoTasa, num::formatear(p.mon_tasa, "###,##0.00"));
-            ponerCelda(sgDesglose, r, kPagoAprobacion, p.fpa_numero_aprobacion.trimmed());
-            ponerCelda(sgDesglose, r, kPagoCargo, QString::number(p.fpa_porciento_cargo));
+            ponerCeldaTabla(sgDesglose, r, kColPagoMonto, num::formatear(p.fpa_monto, report::kMascaraMonto));
+            ponerCeldaTabla(sgDesglose, r, kColPagoMoneda, p.mon_codigo.trimmed());
+            ponerCeldaTabla(sgDesglose, r, kColPagoTasa, num::formatear(p.mon_tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, r, kColPagoAprobacion, p.fpa_numero_aprobacion.trimmed());
+            ponerCeldaTabla(sgDesglose, r, kColPagoCargo, QString::number(p.fpa_porciento_cargo));
         }
         llenandoGrid_ = false;
-        EditMontoFactura->setText(num::formatear(totales_.neto, kMonto));
-        editValorPagado->setText(num::formatear(totales_.neto, kMonto));
+        EditMontoFactura->setText(num::formatear(totales_.neto, report::kMascaraMonto));
+        editValorPagado->setText(num::formatear(totales_.neto, report::kMascaraMonto));
         EditDevuelta->clear();
-        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
         return;
     }
     llenandoGrid_ = true;
     sgDesglose->setRowCount(2);
     for (int c = 0; c < sgDesglose->columnCount(); ++c) {
-        ponerCelda(sgDesglose, 0, c, {});
-        ponerCelda(sgDesglose, 1, c, {});
+        ponerCeldaTabla(sgDesglose, 0, c, {});
+        ponerCeldaTabla(sgDesglose, 1, c, {});
     }
-    db::Query f(conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
+    db::Query f(Conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
                             "where cia_codigo = :cia and fpa_codigo = :f");
     f.bind("cia", gs_cia_codigo).bind("f", fpaDefecto_).open();
-    ponerCelda(sgDesglose, 0, kPagoForma, fpaDefecto_);
-    ponerCelda(sgDesglose, 0, kPagoDescripcion, f.isEmpty() ? QString() : f.str("fpa_descripcion"));
-    ponerCelda(sgDesglose, 0, kPagoMonto, num::formatear(totales_.neto, kMonto));
-    ponerCelda(sgDesglose, 0, kPagoMoneda, gs_mon_codigo);
-    ponerCelda(sgDesglose, 0, kPagoTasa, "1.00");
-    ponerCelda(sgDesglose, 0, kPagoCargo,
+    ponerCeldaTabla(sgDesglose, 0, kColPagoForma, fpaDefecto_);
+    ponerCeldaTabla(sgDesglose, 0, kColPagoDescripcion, f.isEmpty() ? QString() : f.str("fpa_descripcion"));
+    ponerCeldaTabla(sgDesglose, 0, kColPagoMonto, num::formatear(totales_.neto, report::kMascaraMonto));
+    ponerCeldaTabla(sgDesglose, 0, kColPagoMoneda, gs_mon_codigo);
+    ponerCeldaTabla(sgDesglose, 0, kColPagoTasa, "1.00");
+    ponerCeldaTabla(sgDesglose, 0, kColPagoCargo,
                f.isEmpty() ? QString() : QString::number(f.dbl("fpa_porciento_cargo")));
     llenandoGrid_ = false;
-    EditMontoFactura->setText(num::formatear(totales_.neto, kMonto));
-    editValorPagado->setText(num::formatear(totales_.neto, kMonto));
+    EditMontoFactura->setText(num::formatear(totales_.neto, report::kMascaraMonto));
+    editValorPagado->setText(num::formatear(totales_.neto, report::kMascaraMonto));
     EditDevuelta->clear();
-    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
 }
 
 double TFProPuntoVenta::montoDesglosado() const
 {
     double suma = 0;
     for (int r = 0; r < sgDesglose->rowCount(); ++r) {
-        const double m = ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto));
+        const double m = ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoMonto));
         if (m <= 0) continue;
-        const double tasa = ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa));
+        const double tasa = ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoTasa));
         suma += m * (tasa > 0 ? tasa : 1);
     }
     return num::redondearMonto(suma);
@@ -140,50 +134,50 @@ void TFProPuntoVenta::pagoCeldaCambiada(int fila, int col)
 {
     if (llenandoGrid_) return;
     llenandoGrid_ = true;
-    const QString texto = celda(sgDesglose, fila, col).trimmed();
-    if (col == kPagoForma && !texto.isEmpty()) {
-        ponerCelda(sgDesglose, fila, kPagoForma, texto.toUpper());
-        db::Query f(conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
+    const QString texto = celdaTabla(sgDesglose, fila, col).trimmed();
+    if (col == kColPagoForma && !texto.isEmpty()) {
+        ponerCeldaTabla(sgDesglose, fila, kColPagoForma, texto.toUpper());
+        db::Query f(Conexion(), "select fpa_descripcion, fpa_porciento_cargo from formas_pago "
                                 "where cia_codigo = :cia and fpa_codigo = :f");
         f.bind("cia", gs_cia_codigo).bind("f", texto.toUpper()).open();
         if (f.isEmpty()) {
-            ponerCelda(sgDesglose, fila, kPagoForma, {});
+            ponerCeldaTabla(sgDesglose, fila, kColPagoForma, {});
             ui::advertir("Forma de Pago no encontrada. Por favor verifique.");
         } else if (f.dbl("fpa_porciento_cargo") > 0 && !cbTarjeta->isChecked() &&
                    totales_.descuento > 0) {
             // A surcharged form on a discounted sale only when it was rung up as a card sale.
-            ponerCelda(sgDesglose, fila, kPagoForma, {});
+            ponerCeldaTabla(sgDesglose, fila, kColPagoForma, {});
             ui::advertir("<<<FORMA DE PAGO NO VALIDA PARA ESTA FACTURA>>>");
         } else {
-            ponerCelda(sgDesglose, fila, kPagoDescripcion, f.str("fpa_descripcion"));
-            ponerCelda(sgDesglose, fila, kPagoCargo, QString::number(f.dbl("fpa_porciento_cargo")));
-            if (celda(sgDesglose, fila, kPagoMoneda).trimmed().isEmpty()) {
-                ponerCelda(sgDesglose, fila, kPagoMoneda, gs_mon_codigo);
-                ponerCelda(sgDesglose, fila, kPagoTasa, "1.00");
+            ponerCeldaTabla(sgDesglose, fila, kColPagoDescripcion, f.str("fpa_descripcion"));
+            ponerCeldaTabla(sgDesglose, fila, kColPagoCargo, QString::number(f.dbl("fpa_porciento_cargo")));
+            if (celdaTabla(sgDesglose, fila, kColPagoMoneda).trimmed().isEmpty()) {
+                ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, gs_mon_codigo);
+                ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, "1.00");
             }
         }
-    } else if (col == kPagoMoneda && !texto.isEmpty()) {
-        ponerCelda(sgDesglose, fila, kPagoMoneda, texto.toUpper());
-        db::Query m(conexion(), "select mon_codigo from monedas where mon_codigo = :m");
+    } else if (col == kColPagoMoneda && !texto.isEmpty()) {
+        ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, texto.toUpper());
+        db::Query m(Conexion(), "select mon_codigo from monedas where mon_codigo = :m");
         m.bind("m", texto.toUpper()).open();
         if (m.isEmpty()) {
-            ponerCelda(sgDesglose, fila, kPagoMoneda, {});
+            ponerCeldaTabla(sgDesglose, fila, kColPagoMoneda, {});
             ui::advertir("Moneda no encontrada.");
         } else if (texto.toUpper() == gs_mon_codigo.trimmed().toUpper()) {
-            ponerCelda(sgDesglose, fila, kPagoTasa, "1.00");
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, "1.00");
         } else {
             const double tasa =
                 ObtenerTasaConversion(texto.toUpper(), gs_mon_codigo, editfac_fecha->text());
-            ponerCelda(sgDesglose, fila, kPagoTasa, num::formatear(tasa, "###,##0.00"));
+            ponerCeldaTabla(sgDesglose, fila, kColPagoTasa, num::formatear(tasa, "###,##0.00"));
         }
-    } else if ((col == kPagoMonto || col == kPagoTasa) && !texto.isEmpty()) {
-        ponerCelda(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), kMonto));
+    } else if ((col == kColPagoMonto || col == kColPagoTasa) && !texto.isEmpty()) {
+        ponerCeldaTabla(sgDesglose, fila, col, num::formatear(ConvertirTextoANumero(texto), report::kMascaraMonto));
     }
     // A filled last row gets a new one below it.
-    if (fila == sgDesglose->rowCount() - 1 && !celda(sgDesglose, fila, kPagoForma).isEmpty())
+    if (fila == sgDesglose->rowCount() - 1 && !celdaTabla(sgDesglose, fila, kColPagoForma).isEmpty())
         sgDesglose->setRowCount(fila + 2);
     llenandoGrid_ = false;
-    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+    editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
 }
 
 void TFProPuntoVenta::editValorPagadoExit()
@@ -197,8 +191,8 @@ void TFProPuntoVenta::editValorPagadoExit()
         editValorPagado->setFocus();
         return;
     }
-    editValorPagado->setText(num::formatear(recibido, kMonto));
-    if (recibido > 0) EditDevuelta->setText(num::formatear(MontoDevuelta(recibido, factura), kMonto));
+    editValorPagado->setText(num::formatear(recibido, report::kMascaraMonto));
+    if (recibido > 0) EditDevuelta->setText(num::formatear(MontoDevuelta(recibido, factura), report::kMascaraMonto));
     btnAceptar->setFocus();
 }
 
@@ -206,10 +200,10 @@ void TFProPuntoVenta::btnAceptarClick()
 {
     // The grid must be complete and match the invoice, and enough must have been received.
     for (int r = 0; r < sgDesglose->rowCount(); ++r) {
-        if (ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto)) > 0 &&
-            celda(sgDesglose, r, kPagoForma).trimmed().isEmpty()) {
+        if (ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoMonto)) > 0 &&
+            celdaTabla(sgDesglose, r, kColPagoForma).trimmed().isEmpty()) {
             ui::advertir(kDesgloseNoCuadra);
-            sgDesglose->setCurrentCell(r, kPagoMonto);
+            sgDesglose->setCurrentCell(r, kColPagoMonto);
             sgDesglose->setFocus();
             return;
         }
@@ -254,7 +248,7 @@ void TFProPuntoVenta::getAnticipoCliente()
     sgAnticipo->setRowCount(0);
     double restante = totales_.neto;
     double total = 0;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_balance")
         .sql("  from transacciones_cxc cxc, tipos_documentos tdo")
         .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc and cxc.clt_codigo = :clt")
@@ -272,10 +266,10 @@ void TFProPuntoVenta::getAnticipoCliente()
         restante = num::redondearMonto(restante - aplicado);
         const int f = sgAnticipo->rowCount();
         sgAnticipo->setRowCount(f + 1);
-        ponerCelda(sgAnticipo, f, 0, r.str("tdo_codigo").trimmed());
-        ponerCelda(sgAnticipo, f, 1, r.str("cxc_codigo").trimmed());
-        ponerCelda(sgAnticipo, f, 2, num::formatear(aplicado, "#,0.00"));
-        ponerCelda(sgAnticipo, f, 3, num::formatear(r.dbl("cxc_balance") - aplicado, "#,0.00"));
+        ponerCeldaTabla(sgAnticipo, f, 0, r.str("tdo_codigo").trimmed());
+        ponerCeldaTabla(sgAnticipo, f, 1, r.str("cxc_codigo").trimmed());
+        ponerCeldaTabla(sgAnticipo, f, 2, num::formatear(aplicado, "#,0.00"));
+        ponerCeldaTabla(sgAnticipo, f, 3, num::formatear(r.dbl("cxc_balance") - aplicado, "#,0.00"));
         total += aplicado;
     }
     sgAnticipo->setRowCount(sgAnticipo->rowCount() + 1);
@@ -288,31 +282,31 @@ void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
 {
     if (llenandoGrid_) return;
     llenandoGrid_ = true;
-    const QString tipo = celda(sgAnticipo, fila, 0).trimmed().toUpper();
-    const QString texto = celda(sgAnticipo, fila, col).trimmed();
+    const QString tipo = celdaTabla(sgAnticipo, fila, 0).trimmed().toUpper();
+    const QString texto = celdaTabla(sgAnticipo, fila, col).trimmed();
     try {
         if (col == 1 && !texto.isEmpty()) {
             if (tipo.isEmpty()) throw Rechazo(kFaltaTipoParaNumero);
-            const double balance = BalanceAnticipo(conexion(), gs_loc_codigo, tipo,
+            const double balance = BalanceAnticipo(Conexion(), gs_loc_codigo, tipo,
                                                    texto.toLongLong(), editclt_codigo->text().trimmed());
-            ponerCelda(sgAnticipo, fila, 2, num::formatear(balance, kMonto));
-            ponerCelda(sgAnticipo, fila, 3, QString::number(balance));
+            ponerCeldaTabla(sgAnticipo, fila, 2, num::formatear(balance, report::kMascaraMonto));
+            ponerCeldaTabla(sgAnticipo, fila, 3, QString::number(balance));
         } else if (col == 2 && !texto.isEmpty()) {
             const double m = ConvertirTextoANumero(texto);
             const QString error =
-                ValidarMontoAnticipo(m, ConvertirTextoANumero(celda(sgAnticipo, fila, 3)));
+                ValidarMontoAnticipo(m, ConvertirTextoANumero(celdaTabla(sgAnticipo, fila, 3)));
             if (!error.isEmpty()) throw Rechazo(error);
-            ponerCelda(sgAnticipo, fila, 2, num::formatear(m, kMonto));
+            ponerCeldaTabla(sgAnticipo, fila, 2, num::formatear(m, report::kMascaraMonto));
         }
     } catch (const db::Error& e) {
-        ponerCelda(sgAnticipo, fila, col, {});
+        ponerCeldaTabla(sgAnticipo, fila, col, {});
         if (!e.text().isEmpty()) ui::advertir(e.text());
     }
     double total = 0;
     for (int r = 0; r < sgAnticipo->rowCount(); ++r)
-        total += ConvertirTextoANumero(celda(sgAnticipo, r, 2));
-    lblTotalAnticipo->setText(num::formatear(total, kMonto));
-    if (fila == sgAnticipo->rowCount() - 1 && !celda(sgAnticipo, fila, 1).isEmpty())
+        total += ConvertirTextoANumero(celdaTabla(sgAnticipo, r, 2));
+    lblTotalAnticipo->setText(num::formatear(total, report::kMascaraMonto));
+    if (fila == sgAnticipo->rowCount() - 1 && !celdaTabla(sgAnticipo, fila, 1).isEmpty())
         sgAnticipo->setRowCount(fila + 2);
     llenandoGrid_ = false;
 }
@@ -332,7 +326,7 @@ bool TFProPuntoVenta::grabar(bool imprimir)
         imprimirSolicitado_ = imprimir;
         prepararPagos();
         panelfpa->show();
-        sgDesglose->setCurrentCell(0, kPagoForma);
+        sgDesglose->setCurrentCell(0, kColPagoForma);
         editValorPagado->setFocus();
         editValorPagado->selectAll();
         return false;
@@ -366,13 +360,13 @@ bool TFProPuntoVenta::grabar(bool imprimir)
         QList<PagoDesglose> pagos;
         for (int r = 0; r < sgDesglose->rowCount(); ++r) {
             PagoDesglose p;
-            p.fpa_codigo = celda(sgDesglose, r, kPagoForma).trimmed();
-            p.monto = ConvertirTextoANumero(celda(sgDesglose, r, kPagoMonto));
+            p.fpa_codigo = celdaTabla(sgDesglose, r, kColPagoForma).trimmed();
+            p.monto = ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoMonto));
             if (p.fpa_codigo.isEmpty() || p.monto <= 0) continue;
-            p.mon_codigo = celda(sgDesglose, r, kPagoMoneda).trimmed();
-            p.tasa = ConvertirTextoANumero(celda(sgDesglose, r, kPagoTasa));
-            p.numeroAprobacion = celda(sgDesglose, r, kPagoAprobacion).trimmed();
-            p.porcientoCargo = ConvertirTextoANumero(celda(sgDesglose, r, kPagoCargo));
+            p.mon_codigo = celdaTabla(sgDesglose, r, kColPagoMoneda).trimmed();
+            p.tasa = ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoTasa));
+            p.numeroAprobacion = celdaTabla(sgDesglose, r, kColPagoAprobacion).trimmed();
+            p.porcientoCargo = ConvertirTextoANumero(celdaTabla(sgDesglose, r, kColPagoCargo));
             pagos << p;
         }
         v.pagos = FormasPagoDeDesglose(pagos, 0, false, gs_mon_codigo);
@@ -386,10 +380,10 @@ bool TFProPuntoVenta::grabar(bool imprimir)
     if (!retenida) {
         for (int r = 0; r < sgAnticipo->rowCount(); ++r) {
             factura::AnticipoAplicado a;
-            a.tdo_codigo = celda(sgAnticipo, r, 0).trimmed().toUpper();
-            a.cxc_codigo = celda(sgAnticipo, r, 1).trimmed().toLongLong();
-            a.ana_monto = ConvertirTextoANumero(celda(sgAnticipo, r, 2));
-            a.cxc_pendiente = ConvertirTextoANumero(celda(sgAnticipo, r, 3));
+            a.tdo_codigo = celdaTabla(sgAnticipo, r, 0).trimmed().toUpper();
+            a.cxc_codigo = celdaTabla(sgAnticipo, r, 1).trimmed().toLongLong();
+            a.ana_monto = ConvertirTextoANumero(celdaTabla(sgAnticipo, r, 2));
+            a.cxc_pendiente = ConvertirTextoANumero(celdaTabla(sgAnticipo, r, 3));
             if (!a.tdo_codigo.isEmpty() && a.cxc_codigo > 0 && a.ana_monto > 0) v.anticipos << a;
         }
     }
@@ -405,7 +399,7 @@ bool TFProPuntoVenta::grabar(bool imprimir)
     k.itbis = condiciones();
     k.descuentoGlobal = ConvertirTextoANumero(editdescuentogbl->text());
     // Every sale is recorded in the point of sale's own location, the working one.
-    const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(conexion(), v, k);
+    const pvta::ResultadoGrabacion r = pvta::GrabarVentaPvta(Conexion(), v, k);
     mostrarPago_ = true;
     if (!r.grabada) {
         foco_ = r.foco;
@@ -442,15 +436,15 @@ void TFProPuntoVenta::btnHoldClick()
         retenerSolicitado_ = false;
         return;
     }
-    const QList<db::Row> filas = pvta::VentasRetenidas(conexion());
+    const QList<db::Row> filas = pvta::VentasRetenidas(Conexion());
     dbg1->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
         const db::Row& f = filas.at(r);
-        ponerCelda(dbg1, r, 0, f.str("tdo_codigo").trimmed());
-        ponerCelda(dbg1, r, 1, f.str("fac_codigo").trimmed());
-        ponerCelda(dbg1, r, 2, f.date("fac_fecha").toString("dd/MM/yyyy"));
-        ponerCelda(dbg1, r, 3, f.str("clt_nombres"));
-        ponerCelda(dbg1, r, 4, num::formatear(f.dbl("fac_neto"), kMonto));
+        ponerCeldaTabla(dbg1, r, 0, f.str("tdo_codigo").trimmed());
+        ponerCeldaTabla(dbg1, r, 1, f.str("fac_codigo").trimmed());
+        ponerCeldaTabla(dbg1, r, 2, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCeldaTabla(dbg1, r, 3, f.str("clt_nombres"));
+        ponerCeldaTabla(dbg1, r, 4, num::formatear(f.dbl("fac_neto"), report::kMascaraMonto));
     }
     panelHold->show();
     dbg1->setFocus();
@@ -478,7 +472,7 @@ void TFProPuntoVenta::editfac_codigoExit()
         return;
     }
     const QString tdo = editTdo_codigo->text().trimmed().toUpper();
-    const std::optional<pvta::VentaPvta> v = pvta::LeerVentaPvta(conexion(), tdo, numero);
+    const std::optional<pvta::VentaPvta> v = pvta::LeerVentaPvta(Conexion(), tdo, numero);
     if (!v) {
         ui::advertir("La factura '" + tdo + "-" + QString::number(numero) +
                      "' no se encuentra. Asegúrese de que ha digitado correctamente el tipo de "
@@ -525,15 +519,15 @@ void TFProPuntoVenta::editfac_codigoExit()
         double total = 0;
         for (int r = 0; r < filas; ++r) {
             const factura::AnticipoAplicado& a = v->anticipos.at(r);
-            ponerCelda(sgAnticipo, r, 0, a.tdo_codigo.trimmed());
-            ponerCelda(sgAnticipo, r, 1, QString::number(a.cxc_codigo));
-            ponerCelda(sgAnticipo, r, 2, num::formatear(a.ana_monto, kMonto));
-            ponerCelda(sgAnticipo, r, 3, QString::number(a.cxc_pendiente));
+            ponerCeldaTabla(sgAnticipo, r, 0, a.tdo_codigo.trimmed());
+            ponerCeldaTabla(sgAnticipo, r, 1, QString::number(a.cxc_codigo));
+            ponerCeldaTabla(sgAnticipo, r, 2, num::formatear(a.ana_monto, report::kMascaraMonto));
+            ponerCeldaTabla(sgAnticipo, r, 3, QString::number(a.cxc_pendiente));
             total += a.ana_monto;
         }
-        for (int c = 0; c < sgAnticipo->columnCount(); ++c) ponerCelda(sgAnticipo, filas, c, {});
+        for (int c = 0; c < sgAnticipo->columnCount(); ++c) ponerCeldaTabla(sgAnticipo, filas, c, {});
         llenandoGrid_ = false;
-        lblTotalAnticipo->setText(num::formatear(total, kMonto));
+        lblTotalAnticipo->setText(num::formatear(total, report::kMascaraMonto));
     }
     btnGrabar->setEnabled(grabable);
     btnDesglose->setEnabled(grabable && tipoLeido_ && tipo_.afectaPagares);
@@ -653,7 +647,7 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     }
     if (k->key() == Qt::Key_Delete && ctrl && o == sgDesglose) {
         if (sgDesglose->currentRow() >= 0) sgDesglose->removeRow(sgDesglose->currentRow());
-        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), kMonto));
+        editpendiente->setText(num::formatear(totales_.neto - montoDesglosado(), report::kMascaraMonto));
         return true;
     }
     // The grid edits no cell: a typed key only counts for the price approval.

@@ -34,11 +34,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 const QString kSinAccesoReImprimir = QStringLiteral("STOP!!! Usted no tiene acceso a reimprimir.");
 const QString kPuertoFiscalNoAbierto = QStringLiteral("Puerto fiscal <<NO ABIERTO>> ");
 
@@ -112,7 +107,7 @@ void TFProPuntoVenta::imprimirSolicitud()
     } else {
         mostrarPago_ = false;
     }
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     pvta::DocumentoPvta d;
     try {
         d = pvta::PrepararImpresionPvta(c, editTdo_codigo->text(), editfac_codigo->text());
@@ -187,19 +182,19 @@ void TFProPuntoVenta::imprimirSolicitud()
 
 bool TFProPuntoVenta::PuntoVenta(const pvta::DocumentoPvta& d)
 {
-    return pvta::ImprimirTicketTextoPvta(conexion(), puertoTicket_, d,
+    return pvta::ImprimirTicketTextoPvta(Conexion(), puertoTicket_, d,
                                          opcionesTicket(archivos_.espaciosIzquierda, puertoTicket_));
 }
 
 bool TFProPuntoVenta::PuntoVentaMemo(const pvta::DocumentoPvta& d)
 {
-    return pvta::ImprimirTicketMemoPvta(conexion(), d, opcionesTicket({}, puertoTicket_));
+    return pvta::ImprimirTicketMemoPvta(Conexion(), d, opcionesTicket({}, puertoTicket_));
 }
 
 bool TFProPuntoVenta::imprimirPaginas(const pvta::DocumentoPvta& d, int salida, double altoPulgadas)
 {
     using Salida = DecisionImpresionPvta::Salida;
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     const QString tdo = d.f.tdo_codigo;
     const qint64 fac = d.f.fac_codigo;
     const QList<db::Row> filas = LeerFacturaReporte(c, gs_cia_codigo, gs_loc_codigo, tdo, fac);
@@ -256,7 +251,7 @@ void TFProPuntoVenta::dlgImprimirClick()
     ui::guarded([this] {
         const qint64 fac = editfac_codigo->text().trimmed().toLongLong();
         const std::optional<pvta::DocumentoPvta> d =
-            pvta::LeerDocumentoPvta(conexion(), editTdo_codigo->text(), fac);
+            pvta::LeerDocumentoPvta(Conexion(), editTdo_codigo->text(), fac);
         if (!d) throw Rechazo(kImpresionNoEncontrada);
         try {
             pvta::ImprimirConsultaPvta(puertoTicket_, *d, opcionesTicket({}, puertoTicket_));
@@ -296,7 +291,7 @@ bool TFProPuntoVenta::editfac_codigo2Exit()
         ui::advertir("Debe digitar un tipo de documento");
         return false;
     }
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select fac_neto, fac_estado from facturas where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
         .bind("cia", gs_cia_codigo)
@@ -374,13 +369,13 @@ void TFProPuntoVenta::reciboTrasImpresion()
             return;
         }
     }
-    ui::guarded([&] { pvta::ImprimirReciboPvta(conexion(), tdo, fac, QString()); });
+    ui::guarded([&] { pvta::ImprimirReciboPvta(Conexion(), tdo, fac, QString()); });
 }
 
 void TFProPuntoVenta::btnPagareClick()
 {
     ui::guarded([this] {
-        pvta::ImprimirPagaresPvta(conexion(), editTdo_codigo->text().trimmed().toUpper(),
+        pvta::ImprimirPagaresPvta(Conexion(), editTdo_codigo->text().trimmed().toUpper(),
                                   editfac_codigo->text().trimmed().toLongLong());
     });
 }

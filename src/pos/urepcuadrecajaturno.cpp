@@ -18,15 +18,6 @@
 #include "pos/campocaja.h"
 #include "pos/reportecuadrecaja.h"
 
-namespace {
-
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 QDate FechaCuadre(ui::DateEdit* e)
 {
     if (e->isBlank()) return {};
@@ -61,7 +52,7 @@ TFRepCuadreCajaTurno::TFRepCuadreCajaTurno(QWidget* parent)
     ashowfcr = p.isEmpty() || p.str("par_show_ftcredito").trimmed().isEmpty() ||
                p.flag("par_show_ftcredito");
     valoresIniciales();
-    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
+    editdiv_codigo->setText(DivisionDeLocalidad(Conexion(), gs_cia_codigo, gs_loc_codigo));
     editdiv_codigoExit();
 
     ui::onExit(editdiv_codigo, [this] { editdiv_codigoExit(); });
@@ -86,7 +77,7 @@ void TFRepCuadreCajaTurno::editdiv_codigoExit()
 {
     editdivision->clear();
     if (editdiv_codigo->text().trimmed().isEmpty()) return;
-    const auto nombre = NombreDivision(con(), gs_cia_codigo, editdiv_codigo->text());
+    const auto nombre = NombreDivision(Conexion(), gs_cia_codigo, editdiv_codigo->text());
     if (!nombre) {
         ui::advertir("STOP!!! Esta división no es válidad.");
         editdiv_codigo->setFocus();
@@ -102,7 +93,7 @@ void TFRepCuadreCajaTurno::editcaj_codigoExit()
     if (!caja->abierta()) ui::advertir("Esta caja no está abierta!!!");
     editcaj_turno->setText(caja->caj_turno);
     if (editusr_codigo->text().trimmed().isEmpty())
-        editusr_codigo->setText(UsuarioPrimerMovimiento(con(), gs_cia_codigo,
+        editusr_codigo->setText(UsuarioPrimerMovimiento(Conexion(), gs_cia_codigo,
                                                         LocalidadesDeLista(mmoLocalidad->toPlainText()),
                                                         editdiv_codigo->text(), caja->caj_codigo));
 }
@@ -128,7 +119,7 @@ CriteriosCuadre TFRepCuadreCajaTurno::criterios(bool validarFechas)
 std::unique_ptr<report::Report> TFRepCuadreCajaTurno::generarReporte()
 {
     const CriteriosCuadre k = criterios(true);
-    resultado_ = CalcularCuadre(con(), k, ashowfcr);
+    resultado_ = CalcularCuadre(Conexion(), k, ashowfcr);
     if (resultado_.movimientos.isEmpty())
         throw db::Error("No se encontraron registros. Por favor verífique los criterios indicados!.");
     EncabezadoCuadre e;

@@ -26,11 +26,6 @@
 
 namespace {
 
-db::Connection& con()
-{
-    return fdatamodulo->principal();
-}
-
 double numero(const QLineEdit* e)
 {
     return ConvertirTextoANumero(e->text());
@@ -146,7 +141,7 @@ TFRepCuadreCajaTurno2::TFRepCuadreCajaTurno2(QWidget* parent)
     presentar = [](report::Report& r) { MaximizarVistaPrevia(r); };
 
     if (!gs_usr_codigo.trimmed().isEmpty())
-        editcaj_codigo->setText(CajaDelUsuario(con(), gs_usr_codigo));
+        editcaj_codigo->setText(CajaDelUsuario(Conexion(), gs_usr_codigo));
     valoresIniciales();
 
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
@@ -174,7 +169,7 @@ void TFRepCuadreCajaTurno2::valoresIniciales()
 {
     editfac_fechad->setDate(QDate::currentDate());
     editmon_codigo->setText(gs_mon_codigo);
-    editdiv_codigo->setText(DivisionDeLocalidad(con(), gs_cia_codigo, gs_loc_codigo));
+    editdiv_codigo->setText(DivisionDeLocalidad(Conexion(), gs_cia_codigo, gs_loc_codigo));
     inicializarGrid();
 }
 
@@ -242,7 +237,7 @@ void TFRepCuadreCajaTurno2::buscarApertura()
 {
     const TurnoCaja t = turno();
     if (t.caj_codigo.isEmpty() || t.turno.isEmpty()) return;
-    const auto a = BuscarAperturaAbierta(con(), t);
+    const auto a = BuscarAperturaAbierta(Conexion(), t);
     if (!a) return;
     editusr_codigo->setText(a->usr_codigo);
     editfac_fechad->setDate(a->fecha);
@@ -253,7 +248,7 @@ void TFRepCuadreCajaTurno2::editfac_fechadExit()
     if (editmon_codigo->text().trimmed().isEmpty()) editmon_codigo->setText(gs_mon_codigo);
     const TurnoCaja t = turno();
     if (!t.fecha.isValid() || t.turno.isEmpty()) return;
-    if (TurnoCerrado(con(), t)) {
+    if (TurnoCerrado(Conexion(), t)) {
         ui::advertir("STOP!!! Este turno está cerrado.");
         throw db::Error(QString());
     }
@@ -296,7 +291,7 @@ void TFRepCuadreCajaTurno2::btnGrabarClick()
         ui::advertir("Fecha no válida.");
         return;
     }
-    if (TurnoCerrado(con(), t)) {
+    if (TurnoCerrado(Conexion(), t)) {
         ui::advertir("STOP!!! Este turno está cerrado.");
         return;
     }
@@ -315,7 +310,7 @@ void TFRepCuadreCajaTurno2::btnGrabarClick()
     k.total_us = numero(editus);
     k.total_eu = numero(editeu);
     try {
-        GrabarConteoCaja(con(), t, k);
+        GrabarConteoCaja(Conexion(), t, k);
     } catch (const db::Error& e) {
         qWarning("cuadre de caja: %s", qPrintable(e.text()));
         ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());
@@ -329,7 +324,7 @@ void TFRepCuadreCajaTurno2::btnImprimirDesgloseClick()
     const TurnoCaja t = turno();
     const QString cajero =
         editusr_codigo->text().trimmed().isEmpty() ? gs_usr_codigo : editusr_codigo->text().trimmed();
-    const auto k = LeerConteoCaja(con(), t, cajero);
+    const auto k = LeerConteoCaja(Conexion(), t, cajero);
     if (!k) {
         ui::advertir("No hay registros por imprimir con este criterio");
         return;
@@ -370,7 +365,7 @@ void TFRepCuadreCajaTurno2::btnCerrarClick()
         !ui::preguntar("¿Está seguro(a) de cerrar esta caja?"))
         return;
     try {
-        CerrarTurnoCaja(con(), turno(), cajero, cajero.isEmpty() ? gs_usr_codigo : cajero);
+        CerrarTurnoCaja(Conexion(), turno(), cajero, cajero.isEmpty() ? gs_usr_codigo : cajero);
     } catch (const db::Error& e) {
         qWarning("cierre de turno: %s", qPrintable(e.text()));
         ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());
@@ -384,7 +379,7 @@ void TFRepCuadreCajaTurno2::btnLimpiarClick()
 {
     LimpiarControles(this);
     if (!gs_usr_codigo.trimmed().isEmpty())
-        editcaj_codigo->setText(CajaDelUsuario(con(), gs_usr_codigo));
+        editcaj_codigo->setText(CajaDelUsuario(Conexion(), gs_usr_codigo));
     valoresIniciales();
     editcaj_codigoExit();
     btnCerrar->setEnabled(true);

@@ -16,11 +16,6 @@
 
 namespace {
 
-db::Connection& conexionCompras()
-{
-    return fdatamodulo->principal();
-}
-
 bool esSCompras(const QString& s)
 {
     return s.trimmed().toUpper() == "S";
@@ -117,7 +112,7 @@ void TFormaCompras::edi2tdo_codigoExit()
 {
     const QString tdo = edi2tdo_codigo->text().trimmed();
     if (tdo.isEmpty()) return;
-    const auto tipo = ordenes::TipoDeClase(conexionCompras(), tdo, reglas_.claseReferencia);
+    const auto tipo = ordenes::TipoDeClase(Conexion(), tdo, reglas_.claseReferencia);
     if (!tipo || tipo->isEmpty()) {
         edi2tdo_codigo->setFocus();
         throw Rechazo(tipo ? ordenes::kTipoRefNoValido : ordenes::kTipoRefNoEncontrado);
@@ -156,14 +151,14 @@ bool TFormaCompras::leerArticuloCelda(int col, int row, db::Row& art)
     art = {};
     QString codigo = sgDetalle->cells(col, row).trimmed();
     if (codigo.isEmpty()) return true;
-    art = LeerArticulo(conexionCompras(), codigo);
+    art = LeerArticulo(Conexion(), codigo);
     if (!art.isEmpty()) return true;
     gs_texto_buscar = codigo;
     gs_campo_grid = "art_codigo";
     ConsultarControlActivo(sgDetalle);
     gs_texto_buscar.clear();
     codigo = sgDetalle->cells(col, row).trimmed();
-    art = LeerArticulo(conexionCompras(), codigo);
+    art = LeerArticulo(Conexion(), codigo);
     return !art.isEmpty();
 }
 
@@ -246,7 +241,7 @@ void TFormaOrdenCompraBase::editord_codigoExit()
     const QString tdo = edi2tdo_codigo->text().trimmed();
     if (editord_codigo->text().trimmed().isEmpty() || tdo.isEmpty()) return;
     const QList<db::Row> filas = leerPorNumero(editord_codigo, editord_codigo, [&](qint64 n) {
-        return ordenes::LeerSolicitudCotizacion(conexionCompras(), tdo, n);
+        return ordenes::LeerSolicitudCotizacion(Conexion(), tdo, n);
     });
     const db::Row& h = filas.first();
     if (h.str("tri_estado").trimmed().toUpper() == "R") {

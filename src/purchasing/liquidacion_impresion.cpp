@@ -6,8 +6,6 @@
 namespace {
 
 constexpr double kLineaLiq = 4;
-const QString kMontoLiq = QStringLiteral("###,##0.00");
-const QString kTotalLiq = QStringLiteral("###,###,##0.00");
 
 QString textoLiq(const db::Row& h, const char* columna)
 {
@@ -53,7 +51,7 @@ std::unique_ptr<report::Report> CrearReporteLiquidacion(const QList<db::Row>& fi
             y += kLineaLiq;
         }
     };
-    auto monto = [&](const char* c) { return report::formatNumber(h.dbl(QString::fromLatin1(c)), kTotalLiq); };
+    auto monto = [&](const char* c) { return report::formatNumber(h.dbl(QString::fromLatin1(c)), report::kMascaraMonto); };
     auto fecha = [&](const char* c) {
         return h.date(QString::fromLatin1(c)).toString("dd/MM/yyyy");
     };
@@ -101,19 +99,19 @@ std::unique_ptr<report::Report> CrearReporteLiquidacion(const QList<db::Row>& fi
         {"REREFENCIA", {}, "art_codigo", {}, 22, false},
         {"CANT.", {}, "lid_cantidad", "###,##0", 13, false},
         {"FOB US$", "UNIT", "lid_costo_fob", "###,##0.0000", 17, false},
-        {"FLETE US$", "UNIT", "lid_costo_flete", kMontoLiq, 16, false},
-        {"C&F US$", "UNIT", "lid_costo_cf", kMontoLiq, 16, false},
-        {"OTROS", "GAST. US$", "lid_otro_costo", kMontoLiq, 16, false},
-        {"TOTAL", "US$", "lid_total_us", kMontoLiq, 16, false},
-        {"TOTAL", "RD$", "lid_subtotal", kMontoLiq, 18, false},
-        {"IMP. RD$", "UNIT.", "lid_imp_adu_unitario", kMontoLiq, 16, false},
-        {"GASTOS", "ADUANA", "lid_gastos_aduana", kMontoLiq, 15, false},
-        {"OTROS", "GASTOS RD$", "lid_otros_gastos", kMontoLiq, 18, false},
-        {"SEGURO", {}, "lid_seguro", kMontoLiq, 15, false},
-        {"GAST/FIN", {}, "lid_gastos_financieros", kMontoLiq, 15, false},
-        {"COSTO", "UNIT RD$", "lid_costo_unitario", kMontoLiq, 18, false},
-        {"PRECIO", "POR MAYOR", "lid_otro_precio", kMontoLiq, 18, true},
-        {"PRECIO", "DETALLE", "lid_precio", kMontoLiq, 18, true}};
+        {"FLETE US$", "UNIT", "lid_costo_flete", report::kMascaraMonto, 16, false},
+        {"C&F US$", "UNIT", "lid_costo_cf", report::kMascaraMonto, 16, false},
+        {"OTROS", "GAST. US$", "lid_otro_costo", report::kMascaraMonto, 16, false},
+        {"TOTAL", "US$", "lid_total_us", report::kMascaraMonto, 16, false},
+        {"TOTAL", "RD$", "lid_subtotal", report::kMascaraMonto, 18, false},
+        {"IMP. RD$", "UNIT.", "lid_imp_adu_unitario", report::kMascaraMonto, 16, false},
+        {"GASTOS", "ADUANA", "lid_gastos_aduana", report::kMascaraMonto, 15, false},
+        {"OTROS", "GASTOS RD$", "lid_otros_gastos", report::kMascaraMonto, 18, false},
+        {"SEGURO", {}, "lid_seguro", report::kMascaraMonto, 15, false},
+        {"GAST/FIN", {}, "lid_gastos_financieros", report::kMascaraMonto, 15, false},
+        {"COSTO", "UNIT RD$", "lid_costo_unitario", report::kMascaraMonto, 18, false},
+        {"PRECIO", "POR MAYOR", "lid_otro_precio", report::kMascaraMonto, 18, true},
+        {"PRECIO", "DETALLE", "lid_precio", report::kMascaraMonto, 18, true}};
     auto& g = r->addGroup("grpLiquidacion", "liq_numero");
     auto& gh = g.header().setHeight(2 * kLineaLiq + 2);
     auto& det = r->detail().setHeight(kLineaLiq);

@@ -9,10 +9,6 @@
 
 namespace {
 
-const QString kCantidad = QStringLiteral("###,##0.00");
-const QString kCosto = QStringLiteral("###,##0.0000");
-const QString kMonto = QStringLiteral("###,##0.00");
-const QString kTotal = QStringLiteral("###,###,##0.00");
 constexpr double kLinea = 4.5;
 
 bool esS(const db::Row& h, const char* columna)
@@ -156,7 +152,7 @@ std::unique_ptr<report::Report> CrearReporteSolicitudCompra(const QList<db::Row>
                  {{"Producto", "art_codigo", {}, 30, false},
                   {"Descripcion", "art_descripcion", {}, w - 30 - 45 - 30 - 3, false},
                   {"Referencia", "art_referencia", {}, 45, false},
-                  {"Cantidad", "dti_cantidad", kCantidad, 30, true}});
+                  {"Cantidad", "dti_cantidad", report::kMascaraMonto, 30, true}});
         if (o.otraDescripcion)
             r->el("fld_art_descripcion").setValue([rp] { return rp->str("art_otr_descripcion"); });
         auto& pie = r->pageFooter().setHeight(12);
@@ -182,7 +178,7 @@ std::unique_ptr<report::Report> CrearReporteSolicitudCompra(const QList<db::Row>
                  {{"Producto", "art_codigo", {}, 30, false},
                   {"Descripcion", "art_descripcion", {}, w - 30 - 40 - 28 - 30 - 4, false},
                   {"Referencia", "art_referencia", {}, 40, false},
-                  {"Cantidad", "dti_cantidad", kCantidad, 28, true},
+                  {"Cantidad", "dti_cantidad", report::kMascaraMonto, 28, true},
                   // Left empty for the supplier to write its price.
                   {"Costo", "costo_suplidor", {}, 30, true}});
         r->el("fld_costo_suplidor").setValue([] { return QString(); });
@@ -281,10 +277,10 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
         columnas(gh, 32.5, d,
                  {{"Producto", "art_codigo", {}, 28, false},
                   {"Descripcion", "art_descripcion", {}, w - 28 - 24 - 18 - 30 - 32 - 5, false},
-                  {"Cantidad", "dti_cantidad", kCantidad, 24, true},
+                  {"Cantidad", "dti_cantidad", report::kMascaraMonto, 24, true},
                   {"Unidad", "unm_descripcion", {}, 18, false},
-                  {"Costo Unitario", "dti_costo_unitario", kCosto, 30, true},
-                  {"Importe", "dti_costo_total", kMonto, 32, true}});
+                  {"Costo Unitario", "dti_costo_unitario", report::kMascaraCosto, 30, true},
+                  {"Importe", "dti_costo_total", report::kMascaraMonto, 32, true}});
     } else {
         gh.setHeight(40);
         dato(gh, 0, 0, w - 40, "Suplidor", texto(h, "sup_nombre"), "Suplidor");
@@ -304,9 +300,9 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
              {"Descripcion", "art_descripcion", {}, w - 26 - 18 - 18 - 28 - 26 - 30 - 6, false},
              {"Cant", "dti_cantidad", "###,##0", 18, true},
              {"UNM", "unm_descripcion", {}, 18, false},
-             {"Costo", "dti_costo_unitario", kCosto, 28, true},
-             {"Itbis", "dti_monto_itbis", kMonto, 26, true},
-             {"Importe", "dti_costo_neto", kMonto, 30, true}});
+             {"Costo", "dti_costo_unitario", report::kMascaraCosto, 28, true},
+             {"Itbis", "dti_monto_itbis", report::kMascaraMonto, 26, true},
+             {"Importe", "dti_costo_neto", report::kMascaraMonto, 30, true}});
     }
 
     // The four sums, after the lines (layout 1) or in the last page's footer (layout 2).
@@ -345,7 +341,7 @@ std::unique_ptr<report::Report> CrearReporteOrdenCompra(const QList<db::Row>& fi
                 .at(x, y0 + i * kLinea)
                 .size(36, kLinea)
                 .bold();
-            b.label(report::formatNumber(totales[i], kTotal), "valTot" + sumas[i].nombre)
+            b.label(report::formatNumber(totales[i], report::kMascaraMonto), "valTot" + sumas[i].nombre)
                 .at(x + 37, y0 + i * kLinea)
                 .size(w - x - 37, kLinea)
                 .alignRight();
@@ -430,7 +426,7 @@ std::unique_ptr<report::Report> CrearReporteOrdenAutorizada(const QList<db::Row>
               {"Cantidad", "dti_cantidad", kPrecio, 22, true},
               {"Unidad", "unm_descripcion", {}, 20, false},
               {"Costo Unitario", "dti_costo_unitario", kPrecio, 26, true},
-              {"Importe", "dti_costo_total", kMonto, 30, true}});
+              {"Importe", "dti_costo_total", report::kMascaraMonto, 30, true}});
 
     const QList<QPair<QString, QString>> sumas = {{"Costo Bruto", "dti_costo_total"},
                                                   {"Descuento", "dti_monto_descuento"},
@@ -442,7 +438,7 @@ std::unique_ptr<report::Report> CrearReporteOrdenAutorizada(const QList<db::Row>
         for (const db::Row& f : filas) total += f.dbl(sumas[i].second);
         const QString n = QString::number(i);
         sum.label(sumas[i].first, "lblSuma" + n).at(w - 80, 1 + i * kLinea).size(36, kLinea).bold();
-        sum.label(report::formatNumber(total, kTotal), "valSuma" + n)
+        sum.label(report::formatNumber(total, report::kMascaraMonto), "valSuma" + n)
             .at(w - 43, 1 + i * kLinea)
             .size(43, kLinea)
             .alignRight();

@@ -10,22 +10,16 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QDate fechaCampo(const ui::DateEdit* e)
+QDate fechaCampoConsulta(const ui::DateEdit* e)
 {
     return e->isBlank() ? QDate() : e->date();
 }
 
-QString numeroDoc(const db::Row& r)
+QString numeroOrden(const db::Row& r)
 {
     return QString::number(r.integer("tri_codigo"));
 }
@@ -33,14 +27,14 @@ QString numeroDoc(const db::Row& r)
 // The lines as both inquiries show them on the detail tab.
 QStringList lineaDetalle(const db::Row& r)
 {
-    if (r.isNull("dti_item")) return {r.str("tdo_codigo").trimmed(), numeroDoc(r)};
+    if (r.isNull("dti_item")) return {r.str("tdo_codigo").trimmed(), numeroOrden(r)};
     return {r.str("tdo_codigo").trimmed(),
-            numeroDoc(r),
+            numeroOrden(r),
             r.str("art_codigo").trimmed(),
             r.str("art_descripcion").trimmed(),
-            num::formatear(r.dbl("dti_cantidad"), kMonto),
-            num::formatear(r.dbl("dti_costo_unitario"), kMonto),
-            num::formatear(r.dbl("dti_costo_neto"), kMonto)};
+            num::formatear(r.dbl("dti_cantidad"), report::kMascaraMonto),
+            num::formatear(r.dbl("dti_costo_unitario"), report::kMascaraMonto),
+            num::formatear(r.dbl("dti_costo_neto"), report::kMascaraMonto)};
 }
 
 const QStringList kColumnasDetalle{"Tipo Doc", "Número", "Artículo", "Descripción del Artículo",
@@ -93,20 +87,20 @@ QList<db::Row> TFConOrdenesCompras::leerDocumentos()
     k.sup_codigo = editsup_codigo->text();
     k.numeroDesde = edittri_codigod->text();
     k.numeroHasta = edittri_codigoh->text();
-    k.fechaDesde = fechaCampo(edittri_fechad);
-    k.fechaHasta = fechaCampo(edittri_fechah);
-    return consultascompras::ConsultaOrdenes(conexion(), k);
+    k.fechaDesde = fechaCampoConsulta(edittri_fechad);
+    k.fechaHasta = fechaCampoConsulta(edittri_fechah);
+    return consultascompras::ConsultaOrdenes(Conexion(), k);
 }
 
 QStringList TFConOrdenesCompras::celdasDocumento(const db::Row& r)
 {
     return {r.str("tdo_codigo").trimmed(),
-            numeroDoc(r),
+            numeroOrden(r),
             QString(),
             r.date("tri_fecha").toString("dd/MM/yyyy"),
             r.str("sup_codigo").trimmed(),
             r.str("sup_nombre").trimmed(),
-            num::formatear(r.dbl("tri_costo_neto"), kMonto)};
+            num::formatear(r.dbl("tri_costo_neto"), report::kMascaraMonto)};
 }
 
 QStringList TFConOrdenesCompras::celdasDetalle(const db::Row& r)
@@ -171,23 +165,23 @@ QList<db::Row> TfConCotizacionesCompras::leerDocumentos()
     k.tdo_codigo = edittdo_codigo->text();
     k.numeroDesde = edittri_codigod->text();
     k.numeroHasta = edittri_codigoh->text();
-    k.fechaDesde = fechaCampo(edittri_fechad);
-    k.fechaHasta = fechaCampo(edittri_fechah);
+    k.fechaDesde = fechaCampoConsulta(edittri_fechad);
+    k.fechaHasta = fechaCampoConsulta(edittri_fechah);
     k.sup_codigo = editsup_codigo->text();
     k.art_codigo = editart_codigo->text();
-    return consultascompras::ConsultaCotizaciones(conexion(), k);
+    return consultascompras::ConsultaCotizaciones(Conexion(), k);
 }
 
 QStringList TfConCotizacionesCompras::celdasDocumento(const db::Row& r)
 {
     return {r.str("tdo_codigo").trimmed(),
-            numeroDoc(r),
+            numeroOrden(r),
             r.date("tri_fecha").toString("dd/MM/yyyy"),
             r.str("tdo_codigo_orden").trimmed() + "   " +
                 (r.isNull("ord_codigo") ? QString() : QString::number(r.integer("ord_codigo"))),
             r.str("sup_codigo").trimmed(),
             r.str("sup_nombre").trimmed(),
-            num::formatear(r.dbl("tri_costo_neto"), kMonto)};
+            num::formatear(r.dbl("tri_costo_neto"), report::kMascaraMonto)};
 }
 
 QStringList TfConCotizacionesCompras::celdasDetalle(const db::Row& r)

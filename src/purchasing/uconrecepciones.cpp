@@ -10,15 +10,9 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/consultascompras.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMontoRecepciones = QStringLiteral("###,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 // A bound typed that is no date stops the search before it reaches the database.
 QDate fechaCriterio(const ui::DateEdit* e)
@@ -119,7 +113,7 @@ QList<db::Row> TfConRecepciones::leerDocumentos()
 
 QList<db::Row> TfConRecepciones::consultar(const consultascompras::FiltroCompras& filtro)
 {
-    return consultascompras::ConsultaRecepciones(conexion(), filtro);
+    return consultascompras::ConsultaRecepciones(Conexion(), filtro);
 }
 
 QStringList TfConRecepciones::celdasDocumento(const db::Row& r)
@@ -130,7 +124,7 @@ QStringList TfConRecepciones::celdasDocumento(const db::Row& r)
             r.str("tri_referencia").trimmed(),
             r.str("sup_codigo").trimmed(),
             r.str("sup_nombre").trimmed(),
-            num::formatear(r.dbl("tri_costo_neto"), kMontoRecepciones)};
+            num::formatear(r.dbl("tri_costo_neto"), report::kMascaraMonto)};
 }
 
 QStringList TfConRecepciones::celdasDetalle(const db::Row& r)
@@ -139,7 +133,7 @@ QStringList TfConRecepciones::celdasDetalle(const db::Row& r)
             QString::number(r.integer("tri_codigo")),
             r.str("art_codigo").trimmed(),
             r.str("art_descripcion").trimmed(),
-            num::formatear(r.dbl("dti_cantidad"), kMontoRecepciones),
-            num::formatear(r.dbl("dti_costo_unitario"), kMontoRecepciones),
-            num::formatear(r.dbl("dti_costo_neto"), kMontoRecepciones)};
+            num::formatear(r.dbl("dti_cantidad"), report::kMascaraMonto),
+            num::formatear(r.dbl("dti_costo_unitario"), report::kMascaraMonto),
+            num::formatear(r.dbl("dti_costo_neto"), report::kMascaraMonto)};
 }

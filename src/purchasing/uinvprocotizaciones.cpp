@@ -20,16 +20,11 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/ordenes_impresion.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kForma = QStringLiteral("finvprocotizaciones");
-const QString kCantidad = QStringLiteral("###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 }  // namespace
 
@@ -71,7 +66,7 @@ TFInvProCotizaciones::TFInvProCotizaciones(QWidget* parent)
     definirColumnas({{"Producto", C::Codigo, 110, {}, false, "art_codigo"},
                      {"Descripción del Producto", C::Texto, 330, {}, true},
                      {"Referencia", C::Texto, 120},
-                     {"Cantidad", C::Cantidad, 90, kCantidad}});
+                     {"Cantidad", C::Cantidad, 90, report::kMascaraMonto}});
     sgDetalle->setEnterColumns({cProducto, cDescripcion, cReferencia, cCantidad});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
 
@@ -101,7 +96,7 @@ void TFInvProCotizaciones::editord_codigoExit()
 {
     if (editord_codigo->text().trimmed().isEmpty()) return;
     const QList<db::Row> filas = leerPorNumero(editord_codigo, edittri_codigo, [this](qint64 n) {
-        return LeerRequisicion(conexion(), edi2tdo_codigo->text().trimmed(), n);
+        return LeerRequisicion(Conexion(), edi2tdo_codigo->text().trimmed(), n);
     });
     const db::Row& h = filas.first();
     const QString estado = h.str("rem_estado").trimmed().toUpper();
@@ -160,7 +155,7 @@ void TFInvProCotizaciones::edittri_codigoExit()
         return;
     }
     const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
-        return ordenes::LeerSolicitudCotizacion(conexion(), editTdo_codigo->text().trimmed(), n);
+        return ordenes::LeerSolicitudCotizacion(Conexion(), editTdo_codigo->text().trimmed(), n);
     });
     const db::Row& h = filas.first();
     aplicarEstado(h.str("tri_estado"));
@@ -206,7 +201,7 @@ void TFInvProCotizaciones::btnGrabarClick()
     for (int r = 0; r < sgDetalle->rowCount(); ++r)
         s.lineas << ordenes::LineaSolicitud{sgDetalle->cells(cProducto, r).trimmed(),
                                             numero(cCantidad, r)};
-    if (!ordenes::GrabarSolicitudCotizacion(conexion(), s)) return;
+    if (!ordenes::GrabarSolicitudCotizacion(Conexion(), s)) return;
     edittri_codigo->setText(QString::number(s.numero));
     ui::informar(ordenes::kGrabado);
     Q_EMIT documentoGrabado(s.numero);
@@ -223,7 +218,7 @@ void TFInvProCotizaciones::btnLimpiarClick()
 void TFInvProCotizaciones::btnImprimirClick()
 {
     const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
-        return ordenes::LeerSolicitudReporte(conexion(), tdo, n);
+        return ordenes::LeerSolicitudReporte(Conexion(), tdo, n);
     });
     const db::Row& h = filas.first();
     const bool modelo2 = h.str("tdo_modelo_impresion").trimmed() == "2";

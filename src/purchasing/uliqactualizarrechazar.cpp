@@ -15,12 +15,6 @@
 
 namespace {
 
-db::Connection& conexionActLiq()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QDate fechaActLiq(const ui::DateEdit* e)
 {
     return e->text().trimmed().isEmpty() ? QDate() : FechaDeTexto(e->text().trimmed());
@@ -80,7 +74,7 @@ QList<db::Row> TFliqActualizarRechazar::leerPendientes()
     k.hastaFecha = fechaActLiq(edihliq_fecha);
     k.alm = editalm_codigo->text();
     k.sup = editsup_codigo->text();
-    return liqimp::BuscarLiquidacionesPendientes(conexionActLiq(), k);
+    return liqimp::BuscarLiquidacionesPendientes(Conexion(), k);
 }
 
 QStringList TFliqActualizarRechazar::celdasDocumento(const db::Row& r)
@@ -114,14 +108,14 @@ QString TFliqActualizarRechazar::verificarActualizacion()
 bool TFliqActualizarRechazar::actualizarDocumento(const QString& tdo, qint64 numero,
                                                   QString* articulo)
 {
-    return liqimp::ActualizarLiquidacion(conexionActLiq(), tdo, numero, &alertas_, articulo) ==
+    return liqimp::ActualizarLiquidacion(Conexion(), tdo, numero, &alertas_, articulo) ==
            Posteo::Actualizado;
 }
 
 void TFliqActualizarRechazar::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& liquidaciones)
 {
-    liqimp::RechazarLiquidaciones(conexionActLiq(), liquidaciones);
+    liqimp::RechazarLiquidaciones(Conexion(), liquidaciones);
 }
 
 void TFliqActualizarRechazar::trasActualizacion()

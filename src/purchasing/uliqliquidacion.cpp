@@ -23,14 +23,12 @@
 #include "purchasing/liquidacion_impresion.h"
 #include "purchasing/ordenes_reglas.h"
 #include "purchasing/recepcion_reglas.h"
+#include "platform/report/format.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
 const QString kFormaLiq = QStringLiteral("Fliqliquidacion");
-const QString kMontoLiqPantalla = QStringLiteral("###,###,##0.00");
-const QString kFobLiqPantalla = QStringLiteral("#,###,##0.0000");
-const QString kTasaLiqPantalla = QStringLiteral("###,##0.00");
-const QString kFactorLiqPantalla = QStringLiteral("###,##0.0000");
 // The second format's "Factor" cell, shown and never read.
 constexpr int kColFactorLiq2 = 8;
 const QString kFaltaArticuloLiq = QStringLiteral("Debe especificar un artículo.!");
@@ -50,16 +48,6 @@ const QString kFaltaNumeroImprimirLiq =
     QStringLiteral("Debe especificar un número de transacción. Por favor verifíque.!");
 const QString kNoEncontradaImprimirLiq =
     QStringLiteral("Liquidación no encontrada. Por favor verifíque.!");
-
-db::Connection& conexionLiq()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoLiq(double v)
-{
-    return num::formatear(v, kMontoLiqPantalla);
-}
 
 double leerLiq(const QLineEdit* e)
 {
@@ -148,17 +136,17 @@ TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
         {"Artículo", C::Codigo, 90, {}, false, "art_codigo"},
         {"Descripción del Artículo", C::Texto, 220, {}, true},
         formato2_ ? ColumnaDocumento{"Serie", C::Texto, 90} : ColumnaDocumento{"Unidad", C::Codigo, 55},
-        {"Cantidad", C::Cantidad, 80, kMontoLiqPantalla},
-        {"FOB", C::Monto, 90, kFobLiqPantalla},
-        {"Impuesto U.", C::Monto, 80, kMontoLiqPantalla}};
+        {"Cantidad", C::Cantidad, 80, report::kMascaraMonto},
+        {"FOB", C::Monto, 90, report::kMascaraCosto},
+        {"Impuesto U.", C::Monto, 80, report::kMascaraMonto}};
     // The second format's two dimension cells are for the user's eyes only.
     if (formato2_)
         columnas << ColumnaDocumento{"Dim/Peso", C::Texto, 60}
                  << ColumnaDocumento{"Factor", C::Texto, 60, {}, true};
     columnas << ColumnaDocumento{"Suplidor", C::Codigo, 70, {}, false, "sup_codigo"}
              << ColumnaDocumento{"Costo U", C::Monto, 90, {}, true}
-             << ColumnaDocumento{"P. PM.", C::Monto, 85, kMontoLiqPantalla}
-             << ColumnaDocumento{"P. Det.", C::Monto, 85, kMontoLiqPantalla};
+             << ColumnaDocumento{"P. PM.", C::Monto, 85, report::kMascaraMonto}
+             << ColumnaDocumento{"P. Det.", C::Monto, 85, report::kMascaraMonto};
     const int ultimaOculta = formato2_ ? cSerieAutomatica : cBaseFlete;
     for (int i = cCostoCf; i <= ultimaOculta; ++i)
         columnas << ColumnaDocumento{QString(), C::Texto, -1, {}, true};
@@ -249,13 +237,13 @@ TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
                          editliq_otros_gastos, editliq_gasto_ley, editliq_gastos_aduana,
                          editliq_seguro, editliq_gastos_financieros})
         ui::onExit(e, [this, e] {
-            e->setText(montoLiq(leerLiq(e)));
+            e->setText(num::formatearMonto(leerLiq(e)));
             calcularTotales();
         });
     ui::onExit(editmon_tasa,
-               [this] { editmon_tasa->setText(num::formatear(leerLiq(editmon_tasa), kTasaLiqPantalla)); });
+               [this] { editmon_tasa->setText(num::formatear(leerLiq(editmon_tasa), report::kMascaraMonto)); });
     ui::onExit(editliq_impuestos_aduanales, [this] {
-        editliq_impuestos_aduanales->setText(montoLiq(leerLiq(editliq_impuestos_aduanales)));
+        editliq_impuestos_aduanales->setText(num::formatearMonto(leerLiq(editliq_impuestos_aduanales)));
     });
     ui::onExit(editliq_itbis,
                [this] { editliq_itbis->setText(num::formatear(leerLiq(editliq_itbis), "#,0.00")); });
@@ -331,7 +319,7 @@ void TFLiqLiquidacion::editcpa_codigoExit()
         ui::informar(liqimp::kLiqFaltaCondicion);
         return;
     }
-    db::Query q(conexionLiq());
+    db::Query q(Conexion());
     q.sql("select cpa_codigo from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa")
         .bind("cia", gs_cia_codigo)
         .bind("cpa", cpa)
@@ -391,13 +379,13 @@ void TFLiqLiquidacion::calcularTotales()
 
 void TFLiqLiquidacion::mostrarTotales(const liqimp::TotalesLiquidacion& t)
 {
-    editsubtotal->setText(montoLiq(t.subtotalFob));
-    editliq_costo_cf->setText(montoLiq(t.costoCf));
-    edittotalus->setText(montoLiq(t.totalUs));
-    editliq_subtotal->setText(montoLiq(t.subtotal));
-    editliq_total->setText(montoLiq(t.total));
-    editliq_factor_fob->setText(montoLiq(t.factorFob));
-    editliq_factor_cf->setText(montoLiq(t.factorCf));
+    editsubtotal->setText(num::formatearMonto(t.subtotalFob));
+    editliq_costo_cf->setText(num::formatearMonto(t.costoCf));
+    edittotalus->setText(num::formatearMonto(t.totalUs));
+    editliq_subtotal->setText(num::formatearMonto(t.subtotal));
+    editliq_total->setText(num::formatearMonto(t.total));
+    editliq_factor_fob->setText(num::formatearMonto(t.factorFob));
+    editliq_factor_cf->setText(num::formatearMonto(t.factorCf));
 }
 
 // ---- Lines ----
@@ -439,8 +427,8 @@ liqimp::LineaLiquidacion TFLiqLiquidacion::linea(int row) const
 
 void TFLiqLiquidacion::escribirLinea(int row, const liqimp::LineaLiquidacion& l)
 {
-    auto monto = [&](int c, double v) { ponerLiq(c, row, montoLiq(v)); };
-    ponerLiq(cFob, row, num::formatear(l.costoFob, kFobLiqPantalla));
+    auto monto = [&](int c, double v) { ponerLiq(c, row, num::formatearMonto(v)); };
+    ponerLiq(cFob, row, num::formatear(l.costoFob, report::kMascaraCosto));
     monto(cCostoU, l.costoUnitario);
     if (celdaLiq(cPrecioPm, row).trimmed().isEmpty() || l.otroPrecio != 0)
         monto(cPrecioPm, l.otroPrecio);
@@ -458,8 +446,8 @@ void TFLiqLiquidacion::escribirLinea(int row, const liqimp::LineaLiquidacion& l)
     monto(cGastosFinancieros, l.gastosFinancieros);
     monto(cTotalUs, l.totalUs);
     ponerLiq(cTotalFob, row,
-                        l.factorDimension > 0 ? num::formatear(l.totalFob, kFactorLiqPantalla)
-                                              : montoLiq(l.totalFob));
+                        l.factorDimension > 0 ? num::formatear(l.totalFob, report::kMascaraCosto)
+                                              : num::formatearMonto(l.totalFob));
     if (l.factorDimension > 0)
         ponerLiq(cCantidadConversion, row, planoLiq(l.cantidadConversion));
 }
@@ -492,7 +480,7 @@ bool TFLiqLiquidacion::celdaExit(int c, int row)
         case cCantidad: {
             liqimp::LineaLiquidacion l = linea(row);
             liqimp::CalcularCantidadLiquidacion(l);
-            ponerLiq(cCantidad, row, montoLiq(l.cantidad));
+            ponerLiq(cCantidad, row, num::formatearMonto(l.cantidad));
             ponerLiq(cImpuestos, row, planoLiq(l.impuestos));
             calcularTotales();
             break;
@@ -521,7 +509,7 @@ bool TFLiqLiquidacion::articuloExit(int row)
     ponerLiq(cIndSerial, row, art.str("art_ind_serial").trimmed());
     ponerLiq(cSerieAutomatica, row, art.str("art_serie_automatica").trimmed());
     ponerLiq(cFactorDimension, row,
-                        num::formatear(art.dbl("art_factor_dimension"), kFactorLiqPantalla));
+                        num::formatear(art.dbl("art_factor_dimension"), report::kMascaraCosto));
     ponerLiq(cBaseFlete, row, art.str("art_base_flete_liquidacion").trimmed());
     if (formato2_ && art.str("art_base_flete_liquidacion").trimmed().toUpper() == "D" &&
         !(ConvertirTextoANumero(sgDetalle->cells(kColFactorLiq2, row)) > 0))
@@ -535,13 +523,13 @@ bool TFLiqLiquidacion::articuloExit(int row)
 void TFLiqLiquidacion::unidadExit(int row)
 {
     const QString unidad = celdaLiq(cUnidad, row).trimmed();
-    const db::Row art = LeerArticulo(conexionLiq(), celdaLiq(cArticulo, row).trimmed());
+    const db::Row art = LeerArticulo(Conexion(), celdaLiq(cArticulo, row).trimmed());
     const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
     if (unidad.isEmpty() || unidad.compare(base, Qt::CaseInsensitive) == 0) {
         ponerLiq(cCantidadConversion, row, "1");
         return;
     }
-    db::Query q(conexionLiq());
+    db::Query q(Conexion());
     q.sql("select unm_cantidad from unidades_medidas_conversion")
         .sql(" where unm_codigo = :u and unm_codigo_base = :b")
         .bind("u", unidad)
@@ -594,7 +582,7 @@ void TFLiqLiquidacion::editliq_numero_ordenExit()
     QList<db::Row> filas;
     if (ok && n > 0)
         filas = formato2_ ? recepcionTipoLiq(n)
-                          : ordenes::LeerOrdenCompra(conexionLiq(), ls_tdo_orden_, n);
+                          : ordenes::LeerOrdenCompra(Conexion(), ls_tdo_orden_, n);
     if (filas.isEmpty() || filas.first().isNull("dti_item")) {
         editliq_numero_orden->setFocus();
         throw Rechazo(kOrdenNoEncontradaLiq);
@@ -637,7 +625,7 @@ void TFLiqLiquidacion::editliq_numeroExit()
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok && n > 0 ? liqimp::LeerLiquidacion(conexionLiq(), editTdo_codigo->text(), n)
+        ok && n > 0 ? liqimp::LeerLiquidacion(Conexion(), editTdo_codigo->text(), n)
                     : QList<db::Row>();
     if (filas.isEmpty()) {
         editliq_numero->setFocus();
@@ -685,7 +673,7 @@ void TFLiqLiquidacion::editliq_numeroExit()
              {editliq_factor_fob, "liq_factor_fob"},
              {editliq_itbis, "liq_itbis"}})
         e->setText(num::formatear(h.dbl(c), m2));
-    edittotalus->setText(montoLiq(h.dbl("liq_costo_cf") + h.dbl("liq_otro_costo")));
+    edittotalus->setText(num::formatearMonto(h.dbl("liq_costo_cf") + h.dbl("liq_otro_costo")));
 
     sgDetalle->reset(0);
     int r = 0;
@@ -693,14 +681,14 @@ void TFLiqLiquidacion::editliq_numeroExit()
     for (const db::Row& l : filas) {
         sgDetalle->setRowCount(r + 1);
         auto monto = [&](int c, const char* campo) {
-            ponerLiq(c, r, montoLiq(l.dbl(QString::fromLatin1(campo))));
+            ponerLiq(c, r, num::formatearMonto(l.dbl(QString::fromLatin1(campo))));
         };
         ponerLiq(cItem, r, QString::number(r + 1));
         ponerLiq(cArticulo, r, l.str("art_codigo").trimmed());
         ponerLiq(cDescripcion, r, l.str("art_descripcion").trimmed());
         ponerLiq(cUnidad, r, l.str(formato2_ ? "sar_codigo" : "unm_codigo").trimmed());
         monto(cCantidad, "lid_cantidad");
-        ponerLiq(cFob, r, num::formatear(l.dbl("lid_costo_fob"), kFobLiqPantalla));
+        ponerLiq(cFob, r, num::formatear(l.dbl("lid_costo_fob"), report::kMascaraCosto));
         monto(cTotalFob, "lid_total_fob");
         monto(cFlete, "lid_costo_flete");
         monto(cCostoCf, "lid_costo_cf");
@@ -723,7 +711,7 @@ void TFLiqLiquidacion::editliq_numeroExit()
     }
     sgDetalle->setRowCount(r + 1);
     ponerLiq(cItem, r, QString::number(r + 1));
-    editsubtotal->setText(montoLiq(fob));
+    editsubtotal->setText(num::formatearMonto(fob));
 }
 
 // ---- Buttons ----
@@ -773,7 +761,7 @@ void TFLiqLiquidacion::btnGrabarClick()
     l.totales.factorCf = leerLiq(editliq_factor_cf);
     l.itbis = leerLiq(editliq_itbis);
     for (int r = 0; r < sgDetalle->rowCount(); ++r) l.lineas << linea(r);
-    if (!liqimp::GrabarLiquidacion(conexionLiq(), l)) return;
+    if (!liqimp::GrabarLiquidacion(Conexion(), l)) return;
     if (formato2_) editliq_numero->setText(QString::number(l.numero));
     editliq_numero->setText(QString::number(l.numero));
     ui::informar(liqimp::kLiqGrabada);
@@ -808,7 +796,7 @@ void TFLiqLiquidacion::btnImprimirClick()
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok && n > 0 ? liqimp::LeerLiquidacion(conexionLiq(), editTdo_codigo->text(), n)
+        ok && n > 0 ? liqimp::LeerLiquidacion(Conexion(), editTdo_codigo->text(), n)
                     : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(kNoEncontradaImprimirLiq);
     // The price columns print while "Precios en Imp." is ticked (the second format's own).
@@ -852,20 +840,20 @@ QList<db::Row> TFLiqLiquidacion::recepcionTipoLiq(qint64 numero)
     db::Row tipo;
     BuscarTipoDocumentoEdit(tdo, &tipo);
     if (tipo.isEmpty() || tipo.str("tdo_tipo").trimmed().toUpper() != "CO") return {};
-    return LeerRecepcion(conexionLiq(), tdo, numero);
+    return LeerRecepcion(Conexion(), tdo, numero);
 }
 
 void TFLiqLiquidacion::btnRecalcularClick()
 {
     for (QLineEdit* e : {editliq_costo_flete, editliq_otro_costo, editliq_otros_gastos})
-        e->setText(montoLiq(leerLiq(e)));
+        e->setText(num::formatearMonto(leerLiq(e)));
     QList<liqimp::LineaLiquidacion> lineas;
     for (int r = 0; r < sgDetalle->rowCount(); ++r) lineas << linea(r);
     const liqimp::TotalesLiquidacion t = liqimp::RecalcularLiquidacion2(montos(), lineas);
     for (int r = 0; r < lineas.size(); ++r)
         if (!lineas.at(r).art_codigo.isEmpty()) {
             escribirLinea(r, lineas.at(r));
-            ponerLiq(cTotalFob, r, montoLiq(lineas.at(r).totalFob));
+            ponerLiq(cTotalFob, r, num::formatearMonto(lineas.at(r).totalFob));
         }
     mostrarTotales(t);
 }

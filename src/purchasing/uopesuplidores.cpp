@@ -20,28 +20,19 @@
 
 using State = db::TableDataset::State;
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFopesuplidores::TFopesuplidores(QWidget* parent)
     : TFormaMaestra("Fopesuplidores", "Suplidores (Proveedores)", parent)
 {
     setFormaActiva("Fopesuplidores");
-    derechos_ = LeerDerechosSuplidor(conexion(), gs_usr_codigo);
-    automatica_ = NumeracionAutomaticaSuplidores(conexion());
+    derechos_ = LeerDerechosSuplidor(Conexion(), gs_usr_codigo);
+    automatica_ = NumeracionAutomaticaSuplidores(Conexion());
 
     qrySuplidores = tablaCompania("suplidores", {"cia_codigo", "sup_codigo"});
     AplicarReglasMaestro(*qrySuplidores);
     AplicarReglasSuplidor(*qrySuplidores, {derechos_, [this] {
                                                // Read again for each new supplier and save.
                                                automatica_ =
-                                                   NumeracionAutomaticaSuplidores(conexion());
+                                                   NumeracionAutomaticaSuplidores(Conexion());
                                                return automatica_;
                                            }});
     qrySuplidores->setOrder({"sup_nombre"});
@@ -158,7 +149,7 @@ void TFopesuplidores::suplidorMostrado()
 {
     const bool hay = qrySuplidores->isOpen() && qrySuplidores->position() >= 0;
     const DescripcionesSuplidor d =
-        LeerDescripcionesSuplidor(conexion(), hay ? qrySuplidores->record() : db::Row());
+        LeerDescripcionesSuplidor(Conexion(), hay ? qrySuplidores->record() : db::Row());
     tipo->mostrar(d.tipo);
     cuentaPasivo->mostrar(d.cuentaPasivo);
     cuentaGasto->mostrar(d.cuentaGasto);
@@ -168,7 +159,7 @@ void TFopesuplidores::editsup_codigoExit()
 {
     if (qrySuplidores->state() != State::Insert || automatica_) return;
     const QString codigo = editsup_codigo->text().trimmed().toUpper();
-    if (codigo.isEmpty() || LeerSuplidor(conexion(), codigo).isEmpty()) return;
+    if (codigo.isEmpty() || LeerSuplidor(Conexion(), codigo).isEmpty()) return;
     ui::advertir(kCodigoExiste);
     editBuscar->setText(codigo);
     editBuscarExit();

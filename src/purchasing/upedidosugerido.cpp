@@ -22,11 +22,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // A criterion's code and the name its lookup gives, refreshed as the code is left.
 void descripcionAlSalir(QLineEdit* codigo, QLineEdit* nombre,
                         const std::function<QString(const QString&)>& buscar)
@@ -190,7 +185,7 @@ void Tfpedidosugerido::btnGenerarSugeridoClick()
     const pedido::CriterioPedido k = criterio();
     if (!ui::preguntar(pedido::kPregunta, false)) return;
     InicializarGrid(sgDetalle, 0);
-    const QList<pedido::FilaPedido> filas = pedido::GenerarPedidoSugerido(conexion(), k);
+    const QList<pedido::FilaPedido> filas = pedido::GenerarPedidoSugerido(Conexion(), k);
     if (filas.isEmpty()) {
         ui::informar(pedido::kSinRegistros);
         return;

@@ -16,12 +16,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QDate fechaCampo(const ui::DateEdit* e)
 {
     return e->text().trimmed().isEmpty() ? QDate() : FechaDeTexto(e->text().trimmed());
@@ -110,7 +104,7 @@ QList<db::Row> TFproActualizacionCompras::leerPendientes()
         edittdo_codigo->setFocus();
         throw Rechazo("STOP!!! Debe digitar un tipo de documento.");
     }
-    return conAviso(BuscarComprasPendientes(conexion(), criterioPantalla(), &aviso_));
+    return conAviso(BuscarComprasPendientes(Conexion(), criterioPantalla(), &aviso_));
 }
 
 QList<db::Row> TFproActualizacionCompras::conAviso(const QList<db::Row>& filas)
@@ -152,13 +146,13 @@ bool TFproActualizacionCompras::actualizarDocumento(const QString& tdo, qint64 t
 {
     if (gs_costo_utilizado.trimmed().isEmpty())
         throw Rechazo("No se han definido los parámetros.");
-    return ActualizarCompra(conexion(), tdo, tri, ComprasAfectanTodosAlmacenes(conexion()),
+    return ActualizarCompra(Conexion(), tdo, tri, ComprasAfectanTodosAlmacenes(Conexion()),
                             articulo) == Posteo::Actualizado;
 }
 
 void TFproActualizacionCompras::rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos)
 {
-    AnularCompras(conexion(), documentos);
+    AnularCompras(Conexion(), documentos);
 }
 
 TFproDesActualizacionCompras::TFproDesActualizacionCompras(QWidget* parent)
@@ -185,13 +179,13 @@ QList<db::Row> TFproDesActualizacionCompras::leerPendientes()
         throw Rechazo("STOP!!! Debe digitar un número de compra.");
     }
     edittri_codigoh->setText(edittri_codigod->text());
-    return conAviso(BuscarComprasActualizadas(conexion(), criterioPantalla(), &aviso_));
+    return conAviso(BuscarComprasActualizadas(Conexion(), criterioPantalla(), &aviso_));
 }
 
 bool TFproDesActualizacionCompras::actualizarDocumento(const QString& tdo, qint64 tri,
                                                        QString* articulo)
 {
-    return DesactualizarCompra(conexion(), tdo, tri, backorder_, articulo) == Posteo::Actualizado;
+    return DesactualizarCompra(Conexion(), tdo, tri, backorder_, articulo) == Posteo::Actualizado;
 }
 
 TFproActualizacionDevolucionesCompras::TFproActualizacionDevolucionesCompras(QWidget* parent)
@@ -218,7 +212,7 @@ void TFproActualizacionDevolucionesCompras::tipoExit()
 
 QList<db::Row> TFproActualizacionDevolucionesCompras::leerPendientes()
 {
-    return conAviso(BuscarDevolucionesPendientes(conexion(), criterioPantalla(), &aviso_));
+    return conAviso(BuscarDevolucionesPendientes(Conexion(), criterioPantalla(), &aviso_));
 }
 
 bool TFproActualizacionDevolucionesCompras::actualizarDocumento(const QString& tdo, qint64 tri,
@@ -226,11 +220,11 @@ bool TFproActualizacionDevolucionesCompras::actualizarDocumento(const QString& t
 {
     if (gs_costo_utilizado.trimmed().isEmpty())
         throw Rechazo("No se han definido los parámetros.");
-    return ActualizarDevolucionCompra(conexion(), tdo, tri, articulo) == Posteo::Actualizado;
+    return ActualizarDevolucionCompra(Conexion(), tdo, tri, articulo) == Posteo::Actualizado;
 }
 
 void TFproActualizacionDevolucionesCompras::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& documentos)
 {
-    AnularDevolucionesCompra(conexion(), documentos);
+    AnularDevolucionesCompra(Conexion(), documentos);
 }

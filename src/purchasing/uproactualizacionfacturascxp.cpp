@@ -14,12 +14,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    if (!fdatamodulo) throw db::Error("La conexión a la base de datos no está abierta");
-    return fdatamodulo->principal();
-}
-
 QDate fechaCampo(const ui::DateEdit* e, const QString& nombre)
 {
     if (e->isBlank()) return {};
@@ -84,7 +78,7 @@ QList<db::Row> TFproActualizacionFacturasCxp::leerPendientes()
     k.desdeFecha = fechaCampo(editcxc_Fechad, "Desde Fecha");
     k.hastaFecha = fechaCampo(editcxc_fechah, "Hasta Fecha");
     k.sup = editsup_codigo->text().trimmed();
-    return BuscarFacturasCxpPendientes(conexion(), k);
+    return BuscarFacturasCxpPendientes(Conexion(), k);
 }
 
 QStringList TFproActualizacionFacturasCxp::celdasDocumento(const db::Row& r)
@@ -100,11 +94,11 @@ QStringList TFproActualizacionFacturasCxp::celdasDocumento(const db::Row& r)
 
 bool TFproActualizacionFacturasCxp::actualizarDocumento(const QString& tdo, qint64 fcp, QString*)
 {
-    return ActualizarFacturaCxp(conexion(), tdo, fcp) == PosteoCxp::Actualizado;
+    return ActualizarFacturaCxp(Conexion(), tdo, fcp) == PosteoCxp::Actualizado;
 }
 
 void TFproActualizacionFacturasCxp::rechazarDocumentos(
     const QList<QPair<QString, qint64>>& documentos)
 {
-    RechazarFacturasCxp(conexion(), documentos);
+    RechazarFacturasCxp(Conexion(), documentos);
 }

@@ -18,19 +18,13 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/ordenes_impresion.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kForma = QStringLiteral("FProOrdenesCompras");
-const QString kCantidad = QStringLiteral("#,###,##0.00");
-const QString kCosto = QStringLiteral("#,###,##0.0000");
+const QString kFormaAutorizacion = QStringLiteral("FProOrdenesCompras");
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-bool esS(const QString& s)
+bool esSAutorizacion(const QString& s)
 {
     return s.trimmed().toUpper() == "S";
 }
@@ -74,12 +68,12 @@ TFProAutorizacionOrdenesCompras::TFProAutorizacionOrdenesCompras(QWidget* parent
     using C = ColumnaDocumento;
     definirColumnas({{"Artículo", C::Codigo, 100, {}, false, "art_codigo"},
                      {"Descripción del Artículo", C::Texto, 280, {}, true},
-                     {"Cantidad", C::Cantidad, 85, kCantidad},
+                     {"Cantidad", C::Cantidad, 85, report::kMascaraMonto},
                      {"Unidad", C::Codigo, 60, {}, false, "unm_codigo"},
-                     {"Costo Unit.", C::Monto, 100, kCosto},
-                     {"Descuento", C::Monto, 80, kCantidad},
-                     {"Itbis", C::Monto, 90, kCantidad, true},
-                     {"Importe", C::Monto, 100, kCantidad, true},
+                     {"Costo Unit.", C::Monto, 100, report::kMascaraCosto},
+                     {"Descuento", C::Monto, 80, report::kMascaraMonto},
+                     {"Itbis", C::Monto, 90, report::kMascaraMonto, true},
+                     {"Importe", C::Monto, 100, report::kMascaraMonto, true},
                      {QString(), C::Texto, -1, {}, true},
                      {QString(), C::Monto, -1, {}, true},
                      {QString(), C::Monto, -1, {}, true},
@@ -104,7 +98,7 @@ TFProAutorizacionOrdenesCompras::TFProAutorizacionOrdenesCompras(QWidget* parent
 
 void TFProAutorizacionOrdenesCompras::activar()
 {
-    gs_forma_activa = kForma;
+    gs_forma_activa = kFormaAutorizacion;
     // Today goes into an empty date only: a loaded order keeps its own.
     if (edittri_fecha->isBlank()) edittri_fecha->setDate(QDate::currentDate());
 }
@@ -124,7 +118,7 @@ void TFProAutorizacionOrdenesCompras::edittri_codigoExit()
     const QString texto = edittri_codigo->text().trimmed();
     if (texto.isEmpty()) return;
     const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
-        return ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), n);
+        return ordenes::LeerOrdenCompra(Conexion(), editTdo_codigo->text().trimmed(), n);
     });
     const db::Row& h = filas.first();
     const QString estado = h.str("tri_estado").trimmed().toUpper();
@@ -133,7 +127,7 @@ void TFProAutorizacionOrdenesCompras::edittri_codigoExit()
         ui::informar(ordenes::kActualizada);
         grabar = false;
     }
-    if (esS(h.str("tri_ind_autorizada"))) {
+    if (esSAutorizacion(h.str("tri_ind_autorizada"))) {
         ui::informar(ordenes::kAutorizada);
         grabar = autorizar = false;
     }
@@ -198,7 +192,7 @@ bool TFProAutorizacionOrdenesCompras::celdaExit(int col, int row)
             if (!articuloExit(row)) return false;
             break;
         case cUnidad:
-            ordenes::VerificarUnidadOrden(conexion(), sgDetalle->cells(cArticulo, row),
+            ordenes::VerificarUnidadOrden(Conexion(), sgDetalle->cells(cArticulo, row),
                                           sgDetalle->cells(cUnidad, row));
             break;
         case cCosto:
@@ -289,7 +283,7 @@ void TFProAutorizacionOrdenesCompras::btnAutorizarClick()
 {
     ejecutarAccion(
         ordenes::kDeseaAutorizar,
-        [this](qint64 n) { ordenes::AutorizarOrdenCompra(conexion(), editTdo_codigo->text(), n); },
+        [this](qint64 n) { ordenes::AutorizarOrdenCompra(Conexion(), editTdo_codigo->text(), n); },
         true,
         [](const QString& estado) {
             return estado != ordenes::kRechazada && estado != ordenes::kNoEncontrada;
@@ -300,7 +294,7 @@ void TFProAutorizacionOrdenesCompras::btnCancelarClick()
 {
     ejecutarAccion(
         ordenes::kDeseaCancelar,
-        [this](qint64 n) { ordenes::CancelarOrdenCompra(conexion(), editTdo_codigo->text(), n); },
+        [this](qint64 n) { ordenes::CancelarOrdenCompra(Conexion(), editTdo_codigo->text(), n); },
         false, [](const QString&) { return false; });
 }
 
@@ -310,7 +304,7 @@ void TFProAutorizacionOrdenesCompras::btnGrabarClick()
     ordenes::OrdenCompra o = ordenDePantalla();
     o.soloCambios = true;
     o.numero = numeroOrden;
-    if (!ordenes::GrabarOrdenCompra(conexion(), o)) return;
+    if (!ordenes::GrabarOrdenCompra(Conexion(), o)) return;
     // The lines as now stored, renumbered.
     edittri_codigoExit();
     ui::informar(ordenes::kGrabado);
@@ -330,9 +324,9 @@ void TFProAutorizacionOrdenesCompras::btnLimpiarClick()
 void TFProAutorizacionOrdenesCompras::btnImprimirClick()
 {
     const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
-        return ordenes::LeerOrdenReporte(conexion(), tdo, n);
+        return ordenes::LeerOrdenReporte(Conexion(), tdo, n);
     });
-    if (!esS(filas.first().str("tri_ind_autorizada"))) throw Rechazo(ordenes::kAntesDeImprimir);
+    if (!esSAutorizacion(filas.first().str("tri_ind_autorizada"))) throw Rechazo(ordenes::kAntesDeImprimir);
     const auto r = CrearReporteOrdenAutorizada(
         filas, ObtenerNombreUsuario(filas.first().str("usr_codigo_add").trimmed()));
     if (r && mostrarReporte()) mostrarReporte()(*r, this);

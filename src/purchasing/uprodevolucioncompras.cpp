@@ -22,15 +22,6 @@
 #include "purchasing/devolucion_impresion.h"
 #include "purchasing/recepcion_reglas.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
     : TFormaDocumento("FProdevolucioncompras", "Devoluciones de Compras", parent)
 {
@@ -148,7 +139,7 @@ void TFProdevolucioncompras::btnImprimirClick()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok ? LeerDevolucionReporte(conexion(), tdo, numero) : QList<db::Row>();
+        ok ? LeerDevolucionReporte(Conexion(), tdo, numero) : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
     std::unique_ptr<report::Report> r =
         CrearReporteDevolucionCompra(filas, {.tituloSubrayado = subrayado, .usuario = gs_usr_codigo});
@@ -170,7 +161,7 @@ void TFProdevolucioncompras::editTdo_codigoExit()
     }
     editdocumento->setText(BuscarTipoDocumentoEdit(editTdo_codigo));
     try {
-        ValidarTipoDevolucion(conexion(), editTdo_codigo->text());
+        ValidarTipoDevolucion(Conexion(), editTdo_codigo->text());
     } catch (const db::Error&) {
         editTdo_codigo->setFocus();
         throw;
@@ -247,7 +238,7 @@ void TFProdevolucioncompras::editord_codigoExit()
     const qint64 numero = editord_codigo->text().trimmed().toLongLong();
     if (editord_codigo->text().trimmed().isEmpty()) return;
     const QList<db::Row> filas =
-        LeerRecepcion(conexion(), edittdo_codigo_orden->text().trimmed(), numero);
+        LeerRecepcion(Conexion(), edittdo_codigo_orden->text().trimmed(), numero);
     if (filas.isEmpty()) {
         editord_codigo->setFocus();
         throw Rechazo(kTransaccionNoEncontrada);
@@ -275,7 +266,7 @@ void TFProdevolucioncompras::edittri_codigoExit()
     const QString texto = edittri_codigo->text().trimmed();
     if (texto.isEmpty()) return;
     const QList<db::Row> filas =
-        LeerRecepcion(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+        LeerRecepcion(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) {
         edittri_codigo->setFocus();
         throw Rechazo(kTransaccionNoEncontrada);
@@ -300,13 +291,13 @@ bool TFProdevolucioncompras::celdaExit(int col, int row)
     if (col == cProducto) {
         const QString codigo = sgDetalle->cells(cProducto, row).trimmed();
         if (codigo.isEmpty()) return true;
-        db::Row art = LeerArticulo(conexion(), codigo);
+        db::Row art = LeerArticulo(Conexion(), codigo);
         if (art.isEmpty()) {
             gs_texto_buscar = codigo;
             gs_campo_grid = "art_codigo";
             ConsultarControlActivo(sgDetalle);
             gs_texto_buscar.clear();
-            art = LeerArticulo(conexion(), sgDetalle->cells(cProducto, row).trimmed());
+            art = LeerArticulo(Conexion(), sgDetalle->cells(cProducto, row).trimmed());
         }
         sgDetalle->setCells(cDescripcion, row, art.isEmpty() ? QString()
                                                              : art.str("art_descripcion").trimmed());
@@ -382,7 +373,7 @@ void TFProdevolucioncompras::btnGrabarClick()
         l.importe = numero(cImporte, r);
         d.lineas << l;
     }
-    if (!GrabarDevolucionCompra(conexion(), d)) return;
+    if (!GrabarDevolucionCompra(Conexion(), d)) return;
     edittri_codigo->setText(QString::number(d.numero));
     ui::informar("Proceso terminado satisfactoriamente.");
     Q_EMIT documentoGrabado(d.numero);

@@ -26,21 +26,13 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/ordenes_impresion.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kForma = QStringLiteral("FProOrdenesCompras");
-const QString kCantidad = QStringLiteral("#,###,##0.00");
-const QString kCosto = QStringLiteral("#,###,##0.0000");
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kTotal = QStringLiteral("###,###,##0.00");
+const QString kFormaOrden = QStringLiteral("FProOrdenesCompras");
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-bool esS(const QString& s)
+bool esSOrden(const QString& s)
 {
     return s.trimmed().toUpper() == "S";
 }
@@ -69,7 +61,7 @@ std::function<void(report::Report&, QWidget*)>& TFProOrdenesCompras::mostrarRepo
 }
 
 TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
-    : TFormaOrdenCompraBase(kForma, "Ordenes de Compra",
+    : TFormaOrdenCompraBase(kFormaOrden, "Ordenes de Compra",
                             {.claseTipo = "OC", .mensajeTipo = ordenes::kNoEsOrden,
                              .claseReferencia = "SC"},
                             {cProducto, cDescripcion, cCantidad, cDescuento, cItbis, cImporte},
@@ -105,14 +97,14 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     definirColumnas({{"Producto", C::Codigo, 100, {}, false, "art_codigo"},
                      {"Descripción del Producto", C::Texto, 260},
                      {"C. Costo", C::Codigo, 60, {}, false, "cco_codigo"},
-                     {"Cant.", C::Cantidad, 80, kCantidad},
+                     {"Cant.", C::Cantidad, 80, report::kMascaraMonto},
                      {"UNM", C::Codigo, 50, {}, false, "unm_codigo"},
-                     {"Costo Unit.", C::Monto, 95, kCosto},
-                     {"%Desc.", C::Monto, 70, kCosto},
-                     {"Itbis", C::Monto, 85, kMonto, true},
-                     {"Importe", C::Monto, 100, kMonto, true},
+                     {"Costo Unit.", C::Monto, 95, report::kMascaraCosto},
+                     {"%Desc.", C::Monto, 70, report::kMascaraCosto},
+                     {"Itbis", C::Monto, 85, report::kMascaraMonto, true},
+                     {"Importe", C::Monto, 100, report::kMascaraMonto, true},
                      {QString(), C::Texto, -1, {}, true},
-                     {QString(), C::Monto, -1, kCosto, true},
+                     {QString(), C::Monto, -1, report::kMascaraCosto, true},
                      {QString(), C::Monto, -1, {}, true},
                      {QString(), C::Monto, -1, {}, true},
                      // The stored item a loaded line came from.
@@ -169,7 +161,7 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
 
 void TFProOrdenesCompras::activar()
 {
-    gs_forma_activa = kForma;
+    gs_forma_activa = kFormaOrden;
     // Today's date goes into a new order only; a loaded one keeps its own.
     if (edittri_codigo->text().trimmed().isEmpty()) edittri_fecha->setDate(QDate::currentDate());
     if (editmon_codigo->text().trimmed().isEmpty()) {
@@ -209,7 +201,7 @@ void TFProOrdenesCompras::editmon_codigoExit()
 {
     const QString mon = editmon_codigo->text().trimmed();
     if (mon.isEmpty()) return;
-    db::Query q(conexion(), "select mon_codigo from monedas where mon_codigo = :mon");
+    db::Query q(Conexion(), "select mon_codigo from monedas where mon_codigo = :mon");
     q.bind("mon", mon).open();
     if (q.isEmpty()) {
         editmon_codigo->setFocus();
@@ -286,11 +278,11 @@ bool TFProOrdenesCompras::articuloExit(int row)
     if (sgDetalle->cells(cUnidad, row).trimmed().isEmpty())
         sgDetalle->setCells(cUnidad, row, art.str("unm_codigo").trimmed());
     if (art.dbl("art_costo_estandar") > 0)
-        sgDetalle->setCells(cCosto, row, num::formatear(art.dbl("art_costo_estandar"), kCosto));
+        sgDetalle->setCells(cCosto, row, num::formatear(art.dbl("art_costo_estandar"), report::kMascaraCosto));
     sgDetalle->setCells(cGravado, row, art.str("art_ind_impuesto").trimmed().toUpper());
     // Asked on a new order only: a saved one was already asked when its lines were typed.
     if (edittri_codigo->text().trimmed().isEmpty() &&
-        ordenes::CantidadPendienteOrdenes(conexion(), codigo) > 0 &&
+        ordenes::CantidadPendienteOrdenes(Conexion(), codigo) > 0 &&
         !ui::preguntar(ordenes::kPendientes, false)) {
         sgDetalle->setCells(cProducto, row, QString());
         sgDetalle->setCells(cDescripcion, row, QString());
@@ -299,7 +291,7 @@ bool TFProOrdenesCompras::articuloExit(int row)
     // A line costed before for the article in hand keeps its cost.
     if (!(numero(cCostoNeto, row) > 0 && codigo == ls_articulo_clic)) {
         const std::optional<db::Row> stock =
-            LeerArticuloAlmacen(conexion(), codigo, editalm_codigo->text().trimmed());
+            LeerArticuloAlmacen(Conexion(), codigo, editalm_codigo->text().trimmed());
         if (stock) {
             sgDetalle->setCells(cCosto, row,
                                 num::formatear(stock->dbl("ara_ultimo_costo"), "#,0.00"));
@@ -316,7 +308,7 @@ bool TFProOrdenesCompras::articuloExit(int row)
 void TFProOrdenesCompras::unidadExit(int row)
 {
     try {
-        ordenes::VerificarUnidadOrden(conexion(), sgDetalle->cells(cProducto, row),
+        ordenes::VerificarUnidadOrden(Conexion(), sgDetalle->cells(cProducto, row),
                                       sgDetalle->cells(cUnidad, row));
     } catch (const Rechazo&) {
         sgDetalle->setCells(cUnidad, row, QString());
@@ -335,14 +327,14 @@ void TFProOrdenesCompras::calcularTotales()
         lineas << l;
     }
     const ordenes::TotalesOrden t = ordenes::SumarOrden(lineas);
-    lblTotal->setText(num::formatear(t.total(), kTotal));
-    lblItbis->setText(num::formatear(t.itbis, kTotal));
-    lblneto->setText(num::formatear(t.total() + t.itbis, kTotal));
+    lblTotal->setText(num::formatear(t.total(), report::kMascaraMonto));
+    lblItbis->setText(num::formatear(t.itbis, report::kMascaraMonto));
+    lblneto->setText(num::formatear(t.total() + t.itbis, report::kMascaraMonto));
 }
 
 void TFProOrdenesCompras::limpiarTotales()
 {
-    for (QLabel* l : {lblTotal, lblItbis, lblneto}) l->setText(num::formatear(0, kTotal));
+    for (QLabel* l : {lblTotal, lblItbis, lblneto}) l->setText(num::formatear(0, report::kMascaraMonto));
 }
 
 void TFProOrdenesCompras::mostrarCostos(int row)
@@ -373,8 +365,8 @@ bool TFProOrdenesCompras::agregarLinea(const QString& art_codigo, double cantida
         row = sgDetalle->rowCount() - 1;
     }
     if (!sgDetalle->enterText(cProducto, row, art_codigo)) return false;
-    if (!sgDetalle->enterText(cCantidad, row, num::formatear(cantidad, kCantidad))) return false;
-    if (!sgDetalle->enterText(cCosto, row, num::formatear(costo, kCosto))) return false;
+    if (!sgDetalle->enterText(cCantidad, row, num::formatear(cantidad, report::kMascaraMonto))) return false;
+    if (!sgDetalle->enterText(cCosto, row, num::formatear(costo, report::kMascaraCosto))) return false;
     sgDetalle->ensureEntryRow();
     return true;
 }
@@ -389,7 +381,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
         return;
     }
     const QList<db::Row> filas = leerPorNumero(edittri_codigo, edittri_codigo, [this](qint64 n) {
-        return ordenes::LeerOrdenCompra(conexion(), editTdo_codigo->text().trimmed(), n);
+        return ordenes::LeerOrdenCompra(Conexion(), editTdo_codigo->text().trimmed(), n);
     });
     const db::Row& h = filas.first();
     bool abierta = true;
@@ -398,7 +390,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
         ui::informar(ordenes::kOrdenActualizada);
         abierta = false;
     }
-    if (esS(h.str("tri_ind_autorizada"))) {
+    if (esSOrden(h.str("tri_ind_autorizada"))) {
         ui::informar(ordenes::kOrdenAutorizada);
         abierta = false;
     }
@@ -416,9 +408,9 @@ void TFProOrdenesCompras::edittri_codigoExit()
     editmon_tasa->setText(num::formatear(h.dbl("mon_tasa"), "##0.00"));
     edittri_fecha_recepcion->setDate(h.date("tri_fecha_recepcion"));
     edittri_fecha_cancelacion->setDate(h.date("tri_fecha_cancelacion"));
-    lblTotal->setText(num::formatear(h.dbl("tri_costo_bruto"), kTotal));
-    lblItbis->setText(num::formatear(h.dbl("tri_total_itbis"), kTotal));
-    lblneto->setText(num::formatear(h.dbl("tri_costo_neto"), kTotal));
+    lblTotal->setText(num::formatear(h.dbl("tri_costo_bruto"), report::kMascaraMonto));
+    lblItbis->setText(num::formatear(h.dbl("tri_total_itbis"), report::kMascaraMonto));
+    lblneto->setText(num::formatear(h.dbl("tri_costo_neto"), report::kMascaraMonto));
 
     llenarLineas(filas, "dti_item", [this](const db::Row& l, int r) {
         sgDetalle->setCells(cProducto, r, l.str("art_codigo").trimmed());
@@ -426,7 +418,7 @@ void TFProOrdenesCompras::edittri_codigoExit()
         sgDetalle->setCells(cCentro, r, l.str("cco_codigo").trimmed());
         escribirNumero(cCantidad, r, l.dbl("dti_cantidad"));
         sgDetalle->setCells(cUnidad, r, l.str("unm_codigo").trimmed());
-        sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dti_costo_digitado"), kCosto));
+        sgDetalle->setCells(cCosto, r, num::formatear(l.dbl("dti_costo_digitado"), report::kMascaraCosto));
         escribirNumero(cDescuento, r, l.dbl("dti_descuento"));
         escribirNumero(cItbis, r, l.dbl("dti_monto_itbis"));
         escribirNumero(cImporte, r, l.dbl("dti_costo_neto"));
@@ -455,7 +447,7 @@ void TFProOrdenesCompras::btnGrabarClick()
     o.mon_codigo = editmon_codigo->text().trimmed();
     o.tasa = num::leer(editmon_tasa->text());
     o.lineas.removeIf([](const ordenes::LineaOrden& l) { return l.art_descripcion.isEmpty(); });
-    if (!ordenes::GrabarOrdenCompra(conexion(), o)) return;
+    if (!ordenes::GrabarOrdenCompra(Conexion(), o)) return;
     edittri_codigo->setText(QString::number(o.numero));
     // The saved lines are now the stored items 1..n.
     int item = 0;
@@ -484,17 +476,17 @@ void TFProOrdenesCompras::btnImprimirClick()
     ObtenerTituloReporte(gs_loc_codigo);
     const bool subrayado = gb_loc_indicador_rep;
     const QList<db::Row> filas = leerParaImprimir([](const QString& tdo, qint64 n) {
-        return ordenes::LeerOrdenReporte(conexion(), tdo, n);
+        return ordenes::LeerOrdenReporte(Conexion(), tdo, n);
     });
     const db::Row& h = filas.first();
-    if (esS(h.str("tdo_autorizar_imprimir")) && !esS(h.str("tri_ind_autorizada"))) {
+    if (esSOrden(h.str("tdo_autorizar_imprimir")) && !esSOrden(h.str("tri_ind_autorizada"))) {
         edittri_codigo->setFocus();
         throw Rechazo(ordenes::kNoAutorizada);
     }
     OpcionesOrdenCompra o;
     o.tituloSubrayado = subrayado;
     o.realizadoPor = ObtenerNombreUsuario(h.str("usr_codigo_add").trimmed());
-    if (esS(h.str("tdo_ind_logo"))) {
+    if (esSOrden(h.str("tdo_ind_logo"))) {
         const QString logo = RutaLogoCompras(h.str("loc_logo"), gs_ruta);
         if (!logo.isEmpty() && QFileInfo::exists(logo)) o.logo = logo;
     }

@@ -32,20 +32,9 @@
 #include "platform/ui/stringgrid.h"
 #include "purchasing/recepcion_impresion.h"
 #include "purchasing/suplidores_reglas.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kCosto = "#,0.0000";
-const QString kImporte = "#,###,##0.0000";
-const QString kItbis = "###,##0.0000";
-const QString kPrecio = "#,0.00";
-const QString kTotal = "#,###,##0.0000";
-const QString kTotalCabecera = "###,###,##0.00";
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
 
 bool esS(const QString& s)
 {
@@ -118,7 +107,7 @@ Tframecomprassuplidorarticulos::Tframecomprassuplidorarticulos(QWidget* parent) 
 void Tframecomprassuplidorarticulos::showcompras(const QString& sup_codigo,
                                                  const QString& art_codigo)
 {
-    const QList<db::Row> filas = HistorialComprasSuplidor(conexion(), sup_codigo, art_codigo);
+    const QList<db::Row> filas = HistorialComprasSuplidor(Conexion(), sup_codigo, art_codigo);
     sgCompras->setRowCount(static_cast<int>(filas.size()));
     int r = 0;
     for (const db::Row& f : filas) {
@@ -187,7 +176,7 @@ void TFProRecepcionComprasII::iniciar()
     }
     construir();
     construirPaneles();
-    ls_mod_imp = PuedeModificarImpreso(conexion(), gs_usr_codigo) ? "S" : "N";
+    ls_mod_imp = PuedeModificarImpreso(Conexion(), gs_usr_codigo) ? "S" : "N";
     const db::Row par = AbrirParametrosModulo("INV");
     if (!antigua_) {
         lbCtrlMargen = !par.isEmpty() && esS(par.str("par_ind_inventario_proceso"));
@@ -314,12 +303,12 @@ void TFProRecepcionComprasII::construir()
                                         {"Cantidad", C::Cantidad, 70, "#,0.00"},
                                         {"C Bon.", C::Cantidad, 55, "#,0.00"},
                                         {"Descto", C::Cantidad, 55, "#,0.0000"},
-                                        {"Costo U", C::Monto, 90, kCosto},
-                                        {"Itbis", C::Monto, 80, kItbis, true},
-                                        {"Importe", C::Monto, 100, kImporte, true},
+                                        {"Costo U", C::Monto, 90, report::kMascaraCosto},
+                                        {"Itbis", C::Monto, 80, report::kMascaraCosto, true},
+                                        {"Importe", C::Monto, 100, report::kMascaraCosto, true},
                                         {"Margen", C::Cantidad, 60, "#,0.00"},
-                                        {"P. Actual", C::Monto, 80, kPrecio, true},
-                                        {"P. Sugerido", C::Monto, 80, kPrecio},
+                                        {"P. Actual", C::Monto, 80, report::kMascaraMonto, true},
+                                        {"P. Sugerido", C::Monto, 80, report::kMascaraMonto},
                                         {"", C::Texto, -1, {}, true},
                                         {"", C::Texto, -1, {}, true},
                                         {"", C::Texto, -1, {}, true},
@@ -423,7 +412,7 @@ void TFProRecepcionComprasII::limpiarCompanias()
 {
     const QSignalBlocker b(dblCompania);
     dblCompania->clear();
-    db::Query q(conexion(), "select cia_codigo, cia_descripcion from companias order by cia_descripcion");
+    db::Query q(Conexion(), "select cia_codigo, cia_descripcion from companias order by cia_descripcion");
     q.open();
     for (const db::Row& r : q.rows())
         dblCompania->addItem(r.str("cia_descripcion").trimmed(), r.str("cia_codigo").trimmed());
@@ -438,14 +427,14 @@ void TFProRecepcionComprasII::dblCompaniaExit()
     dbldocumento->clear();
     const QString cia = dblCompania->currentData().toString();
     if (cia.isEmpty()) return;
-    db::Query l(conexion());
+    db::Query l(Conexion());
     l.sql("select loc_codigo, loc_descripcion from localidades where cia_codigo = :cia")
         .sql(" order by loc_descripcion")
         .bind("cia", cia)
         .open();
     for (const db::Row& r : l.rows())
         dblLocalidad->addItem(r.str("loc_descripcion").trimmed(), r.str("loc_codigo").trimmed());
-    db::Query t(conexion());
+    db::Query t(Conexion());
     t.sql("select tdo_codigo, tdo_descripcion from tipos_documentos where cia_codigo = :cia")
         .sql("   and tdo_tipo = 'FT' and tdo_debito_credito = 'D' order by tdo_descripcion")
         .bind("cia", cia)
@@ -468,7 +457,7 @@ void TFProRecepcionComprasII::btnBuscarFacturaClick()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok ? LeerFacturaOtraCompania(conexion(), dblCompania->currentData().toString(),
+        ok ? LeerFacturaOtraCompania(Conexion(), dblCompania->currentData().toString(),
                                      dblLocalidad->currentData().toString(),
                                      dbldocumento->currentData().toString(), numero)
            : QList<db::Row>();
@@ -583,7 +572,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     const QList<db::Row> filas =
-        ok ? LeerOrdenParaRecepcion(conexion(), edittdo_codigo_orden->text().trimmed(), numero)
+        ok ? LeerOrdenParaRecepcion(Conexion(), edittdo_codigo_orden->text().trimmed(), numero)
            : QList<db::Row>();
     if (filas.isEmpty()) {
         editord_codigo->setFocus();
@@ -616,7 +605,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
         fijar(cArticuloClic, r, art);
         fijar(cDescripcion, r, l.str("art_descripcion").trimmed());
         fijar(cCantidad, r, num::formatear(l.dbl("dti_cantidad_pendiente"), "#,0.00"));
-        fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), kCosto));
+        fijar(cDescuento, r, num::formatear(l.dbl("dti_descuento"), report::kMascaraCosto));
         fijar(cIndImpuesto, r, l.str("art_ind_impuesto").trimmed());
         fijar(cMargen, r, num::formatear(l.dbl("art_markup"), "#,0.00"));
         fijar(cMarkupCosto, r, num::formatear(l.dbl("art_markup_costo"), "#,0.00"));
@@ -630,7 +619,7 @@ void TFProRecepcionComprasII::editord_codigoExit()
         const bool gravada = k.suplidorItbis && esS(l.str("art_ind_impuesto"));
         if (k.inclusivo && gravada && (k.localidadNcf || k.tipoNcf) && porciento > 0)
             costo *= 1 + porciento / 100;
-        fijar(cCosto, r, num::formatear(costo, kCosto));
+        fijar(cCosto, r, num::formatear(costo, report::kMascaraCosto));
         // The amounts are those of the quantity still to receive, not of the whole order line.
         recalcular(r, false);
         const double sugerido = r2(r2(valor(cCostoUnitario, r) * (1 + valor(cMarkupCosto, r) / 100)) *
@@ -685,7 +674,7 @@ void TFProRecepcionComprasII::btnImprimirClick()
         throw Rechazo("Debe especificar un número de transacción.");
     }
     const qint64 numero = texto.toLongLong();
-    const QList<db::Row> filas = LeerRecepcionReporte(conexion(), tdo, numero);
+    const QList<db::Row> filas = LeerRecepcionReporte(Conexion(), tdo, numero);
     if (filas.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
     const db::Row& h = filas.first();
     if (h.str("tri_ind_autorizada").trimmed() != "S") {
@@ -700,7 +689,7 @@ void TFProRecepcionComprasII::btnImprimirClick()
     r->onAfterPrint([tdo, numero](report::Device d) {
         if (d != report::Device::Printer) return;
         try {
-            MarcarTransaccionImpresa(conexion(), tdo, numero);
+            MarcarTransaccionImpresa(Conexion(), tdo, numero);
         } catch (const db::Error&) {
             ui::mostrarError(kErrorMarcarRecepcionImpresa);
         }
@@ -815,7 +804,7 @@ void TFProRecepcionComprasII::editmon_codigoExit()
 {
     const QString mon = editmon_codigo->text().trimmed();
     if (mon.isEmpty()) return;
-    db::Query q(conexion(), "select mon_codigo from monedas where mon_codigo = :m");
+    db::Query q(Conexion(), "select mon_codigo from monedas where mon_codigo = :m");
     q.bind("m", mon).open();
     if (q.isEmpty()) {
         editmon_codigo->setFocus();
@@ -854,10 +843,10 @@ LineaRecepcion TFProRecepcionComprasII::linea(int row) const
 double TFProRecepcionComprasII::factorUnidad(int row) const
 {
     const QString unm = celda(cUnm, row).trimmed();
-    const db::Row art = LeerArticulo(conexion(), celda(cArticulo, row).trimmed());
+    const db::Row art = LeerArticulo(Conexion(), celda(cArticulo, row).trimmed());
     const QString base = art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
     if (unm.isEmpty() || base.isEmpty() || unm == base) return 1;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select unm_cantidad from unidades_medidas_conversion")
         .sql(" where unm_codigo = :u and unm_codigo_base = :b")
         .bind("u", unm)
@@ -957,7 +946,7 @@ bool TFProRecepcionComprasII::articuloExit(int row)
     }
     if (ExisteValorRepetidoGrid(sgDetalle, columnaGrid(cArticulo), row))
         throw Rechazo("Este producto ya fue digitado en esta transaccion!!!");
-    db::Row art = LeerArticulo(conexion(), codigo);
+    db::Row art = LeerArticulo(Conexion(), codigo);
     if (art.isEmpty()) {
         const QString otro = BuscarArticuloPorBarraOSerie(codigo);
         if (!otro.isEmpty()) {
@@ -969,7 +958,7 @@ bool TFProRecepcionComprasII::articuloExit(int row)
             gs_texto_buscar.clear();
         }
         codigo = celda(cArticulo, row).trimmed();
-        art = LeerArticulo(conexion(), codigo);
+        art = LeerArticulo(Conexion(), codigo);
         if (art.isEmpty()) return false;
     }
     if (art.str("art_controla_existencia").trimmed() != "S")
@@ -998,10 +987,10 @@ bool TFProRecepcionComprasII::articuloExit(int row)
     fijar(cPorcientoItbis, row, exacto(porciento));
     fijar(cArticuloClic, row, codigo);
 
-    const std::optional<db::Row> stock = LeerArticuloAlmacen(conexion(), codigo, alm);
+    const std::optional<db::Row> stock = LeerArticuloAlmacen(Conexion(), codigo, alm);
     if (!stock) {
         // The article's first entry in the warehouse: its stock row starts empty.
-        CrearArticuloAlmacen(conexion(), alm, codigo);
+        CrearArticuloAlmacen(Conexion(), alm, codigo);
         return true;
     }
     // The older form fills only an empty cost.
@@ -1023,7 +1012,7 @@ bool TFProRecepcionComprasII::unidadExit(int row)
 {
     const QString unm = celda(cUnm, row).trimmed();
     if (unm.isEmpty()) return true;
-    db::Query u(conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
+    db::Query u(Conexion(), "select unm_codigo from unidades_medidas where unm_codigo = :u");
     u.bind("u", unm).open();
     if (u.isEmpty()) {
         fijar(cUnm, row, QString());
@@ -1049,11 +1038,11 @@ void TFProRecepcionComprasII::calcularTotales()
     QList<LineaRecepcion> lineas;
     for (int r : filasConDatos()) lineas << linea(r);
     const TotalesRecepcion t = SumarRecepcion(lineas);
-    fijarTotal(0, num::formatear(t.bruto, kTotal));
-    fijarTotal(1, num::formatear(t.descuento, kTotal));
-    fijarTotal(2, num::formatear(t.subtotal, kTotal));
-    fijarTotal(3, num::formatear(t.impuesto, kTotal));
-    fijarTotal(4, num::formatear(t.neto, kTotal));
+    fijarTotal(0, num::formatear(t.bruto, report::kMascaraCosto));
+    fijarTotal(1, num::formatear(t.descuento, report::kMascaraCosto));
+    fijarTotal(2, num::formatear(t.subtotal, report::kMascaraCosto));
+    fijarTotal(3, num::formatear(t.impuesto, report::kMascaraCosto));
+    fijarTotal(4, num::formatear(t.neto, report::kMascaraCosto));
     mostrarMontoCuota();
 }
 
@@ -1075,7 +1064,7 @@ void TFProRecepcionComprasII::edittri_codigoExit()
         return;
     }
     const QList<db::Row> filas =
-        LeerRecepcion(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+        LeerRecepcion(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty()) {
         edittri_codigo->setFocus();
         throw Rechazo(kTransaccionNoEncontrada);
@@ -1173,7 +1162,7 @@ void TFProRecepcionComprasII::btnGrabarClick()
     r.itbisDigitado = num::leer(editItbis->text());
     r.aprobadoPor = aprobadoPor();
     for (int row : filasConDatos()) r.lineas << linea(row);
-    if (!GrabarRecepcion(conexion(), r, ls_est == "S")) {
+    if (!GrabarRecepcion(Conexion(), r, ls_est == "S")) {
         if (r.numeroOcupado) {
             // The number belongs to a posted or annulled reception: the next save draws one.
             edittri_codigo->clear();

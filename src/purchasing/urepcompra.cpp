@@ -13,11 +13,11 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
 
 constexpr double kRepCompraFila = 4.5;
-const QString kRepCompraMonto = QStringLiteral("###,###,##0.00");
 const QStringList kRepCompraMontos = {"bruto", "itbis", "neto", "descuento", "subtotal"};
 const QStringList kRepCompraEstados = {"Todas las Transacciones", "Transacciones Pendientes",
                                        "Transacciones Actualizadas", "Transacciones Rechazadas"};
@@ -221,11 +221,11 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
                   {"FACTURA", "tri_referencia", 22, {}},
                   {"SUPLIDOR", "sup_codigo", 16, {}},
                   {QString(), "sup_nombre", 46, {}},
-                  {"COSTO BRUTO", "bruto", 22, kRepCompraMonto},
-                  {"ITBIS", "itbis", 20, kRepCompraMonto},
-                  {"COSTO NETO", "neto", 22, kRepCompraMonto},
-                  {"DESCTO", "descuento", 20, kRepCompraMonto},
-                  {"SUBTOTAL", "subtotal", 22, kRepCompraMonto},
+                  {"COSTO BRUTO", "bruto", 22, report::kMascaraMonto},
+                  {"ITBIS", "itbis", 20, report::kMascaraMonto},
+                  {"COSTO NETO", "neto", 22, report::kMascaraMonto},
+                  {"DESCTO", "descuento", 20, report::kMascaraMonto},
+                  {"SUBTOTAL", "subtotal", 22, report::kMascaraMonto},
                   {"NCF", "tri_ncf", 26, {}},
                   {"RNC", "sup_rnc", 20, {}}};
     auto r = std::make_unique<report::Report>("repResumen");
@@ -237,7 +237,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
     tipo.header().setHeight(kRepCompraFila + 1);
     tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, kRepCompraFila).bold();
     tipo.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, kRepCompraFila).bold();
-    for (const QString& m : kRepCompraMontos) TotalColumna(tipo.footer(), e.columnas, m, kRepCompraMonto, "grpTipo");
+    for (const QString& m : kRepCompraMontos) TotalColumna(tipo.footer(), e.columnas, m, report::kMascaraMonto, "grpTipo");
     // With one type chosen its totals repeat the report's.
     tipo.footer().setVisible(!conTipo);
     report::Group& doc = r->addGroup("grpDocumento", "tri_codigo");
@@ -248,7 +248,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
 
     report::Band& s = r->summary();
     s.label("Total Compras", "lblTotalCompras").at(0, 0.5).size(60, kRepCompraFila).bold();
-    for (const QString& m : kRepCompraMontos) TotalColumna(s, e.columnas, m, kRepCompraMonto);
+    for (const QString& m : kRepCompraMontos) TotalColumna(s, e.columnas, m, report::kMascaraMonto);
     s.setHeight(kRepCompraFila + 2);
     if (cbDevoluciones->isChecked()) {
         const QList<db::Row> devoluciones = LeerDevolucionesRepCompra(c, f);
@@ -262,7 +262,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
         sub.detail().element("dbttri_fecha")->setFormat("dd/mm/yyyy");
         report::Band& sr = sub.summary().setHeight(2 * kRepCompraFila + 4);
         sr.label("Total Devoluciones", "lblTotalDevoluciones").at(0, 0.5).size(60, kRepCompraFila).bold();
-        for (const QString& m : kRepCompraMontos) TotalColumna(sr, e.columnas, m, kRepCompraMonto);
+        for (const QString& m : kRepCompraMontos) TotalColumna(sr, e.columnas, m, report::kMascaraMonto);
         const double y = kRepCompraFila + 2;
         sr.label("Total Neto", "lblTotalNeto").at(0, y).size(60, kRepCompraFila).bold();
         report::Report* pp = r.get();
@@ -271,7 +271,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
             const QString nombre = "calc" + m + "Total";
             sr.field(QString(), "dbtNeto" + m)
                 .setValue([pp, sp, nombre] { return pp->variable(nombre) - sp->variable(nombre); })
-                .setFormat(kRepCompraMonto)
+                .setFormat(report::kMascaraMonto)
                 .at(PosicionColumna(e.columnas, m), y)
                 .size(AnchoColumna(e.columnas, m), kRepCompraFila)
                 .alignRight()

@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr double kFilaDevoluciones = 4.5;
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 const QStringList kEstadosDevoluciones = {"Todas las Transacciones", "Transacciones Pendientes",
                                           "Transacciones Actualizadas",
                                           "Transacciones Rechazadas"};
@@ -58,28 +51,28 @@ std::unique_ptr<report::Report> ReporteDevolucionesCompras(const QList<db::Row>&
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
     tipo.setKeepTogether(true);
-    tipo.header().setHeight(kFilaDevoluciones + 1);
-    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(20, kFilaDevoluciones).bold();
-    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(22, 0.5).size(80, kFilaDevoluciones).bold();
-    tipo.footer().setHeight(kFilaDevoluciones + 2);
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(0, 0.5).size(20, report::kAltoFila).bold();
+    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(22, 0.5).size(80, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
     if (detallado) {
-        tipo.footer().label("TOTAL", "lblTotalTipo").at(0, 1).size(15, kFilaDevoluciones).bold();
-        tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, kFilaDevoluciones).bold();
+        tipo.footer().label("TOTAL", "lblTotalTipo").at(0, 1).size(15, report::kAltoFila).bold();
+        tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, report::kAltoFila).bold();
         report::Group& dev = r->addGroup("grpDevolucion", "tri_codigo");
-        dev.footer().setHeight(kFilaDevoluciones + 1.5);
+        dev.footer().setHeight(report::kAltoFila + 1.5);
         ArmarColumnas(r->detail(), e.columnas);
-        r->detail().setHeight(kFilaDevoluciones);
+        r->detail().setHeight(report::kAltoFila);
         TotalColumna(dev.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpDevolucion");
         TotalColumna(tipo.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpTipo").bold();
     } else {
         // One line per return; the type's sums only when the report covers every type.
         ArmarColumnas(r->detail(), e.columnas);
-        r->detail().setHeight(kFilaDevoluciones);
+        r->detail().setHeight(report::kAltoFila);
         for (const char* campo : {"bruto", "descuento", "itbis", "neto"})
             TotalColumna(tipo.footer(), e.columnas, campo, formato, "grpTipo").bold();
         tipo.footer().setVisible(d.pieTipo);
-        auto& s = r->summary().setHeight(kFilaDevoluciones + 3);
-        s.label("Total Devoluciones Compras", "lblTotalDevoluciones").at(0, 1).size(60, kFilaDevoluciones).bold();
+        auto& s = r->summary().setHeight(report::kAltoFila + 3);
+        s.label("Total Devoluciones Compras", "lblTotalDevoluciones").at(0, 1).size(60, report::kAltoFila).bold();
         for (const char* campo : {"bruto", "descuento", "itbis", "neto"})
             TotalColumna(s, e.columnas, campo, formato).bold();
     }
@@ -140,7 +133,7 @@ std::unique_ptr<report::Report> TFRepDevolucionesCompra::generarReporte()
     d.estado = static_cast<consultascompras::FiltroDevoluciones::Estado>(estado);
     d.mon_codigo = editmon_codigo->text();
     d.detallado = opcion("rgTipo") == 1;
-    const QList<db::Row> filas = consultascompras::ReporteDevoluciones(conexion(), f, d);
+    const QList<db::Row> filas = consultascompras::ReporteDevoluciones(Conexion(), f, d);
     if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
 
     EncabezadoDevoluciones e;

@@ -13,23 +13,16 @@
 
 namespace {
 
-constexpr double kFila = 4.5;
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 // The type group both reports open: its name and code above, "TOTAL" and its name below.
 report::Group& grupoTipo(report::Report& r)
 {
     report::Group& tipo = r.addGroup("grpTipo", "tdo_codigo");
-    tipo.header().setHeight(kFila + 1);
-    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, kFila).bold();
-    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, kFila).bold();
-    tipo.footer().setHeight(kFila + 2);
-    tipo.footer().label("TOTAL", "lblTotalTipo").at(0, 1).size(15, kFila).bold();
-    tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, kFila).bold();
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, report::kAltoFila).bold();
+    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
+    tipo.footer().label("TOTAL", "lblTotalTipo").at(0, 1).size(15, report::kAltoFila).bold();
+    tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, report::kAltoFila).bold();
     return tipo;
 }
 
@@ -47,7 +40,7 @@ std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoR
 void campos(report::Band& b, const QList<ColumnaReporte>& cols)
 {
     ArmarColumnas(b, cols);
-    b.setHeight(kFila);
+    b.setHeight(report::kAltoFila);
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& fila
         auto r = listado("rptOrdenesComprasDetalle", e);
         report::Group& tipo = grupoTipo(*r);
         report::Group& orden = r->addGroup("grpOrden", "tri_codigo");
-        orden.footer().setHeight(kFila + 1.5);
+        orden.footer().setHeight(report::kAltoFila + 1.5);
         campos(r->detail(), e.columnas);
         TotalColumna(orden.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpOrden");
         TotalColumna(tipo.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpTipo")
@@ -85,11 +78,11 @@ std::unique_ptr<report::Report> ReporteOrdenesCompras(const QList<db::Row>& fila
                   {"Total", "dti_costo_neto", 30, "###,###,##0.00"}};
     auto r = listado("rptOrdenesComprasResumen", e);
     report::Group& sup = r->addGroup("grpSuplidor", "sup_codigo");
-    sup.header().setHeight(kFila + 1);
-    sup.header().field("sup_nombre", "dbtsup_nombre").at(0, 0.5).size(90, kFila).bold();
-    sup.header().field("sup_codigo", "dbtsup_codigo").at(92, 0.5).size(30, kFila).bold();
-    sup.footer().setHeight(kFila + 2);
-    sup.footer().label("TOTAL POR SUPLIDOR", "lblTotalSuplidor").at(0, 1).size(50, kFila).bold();
+    sup.header().setHeight(report::kAltoFila + 1);
+    sup.header().field("sup_nombre", "dbtsup_nombre").at(0, 0.5).size(90, report::kAltoFila).bold();
+    sup.header().field("sup_codigo", "dbtsup_codigo").at(92, 0.5).size(30, report::kAltoFila).bold();
+    sup.footer().setHeight(report::kAltoFila + 2);
+    sup.footer().label("TOTAL POR SUPLIDOR", "lblTotalSuplidor").at(0, 1).size(50, report::kAltoFila).bold();
     // One line per order, printed when the order's lines are summed.
     report::Group& orden = r->addGroup("grpOrden", "tri_codigo");
     QList<ColumnaReporte> sinTotal = e.columnas;
@@ -205,7 +198,7 @@ std::unique_ptr<report::Report> TFRepOrdenesCompras::generarReporte()
     f.estado = static_cast<consultascompras::FiltroCompras::Estado>(std::max(0, opcion("rgEstado")));
     f.recepcion =
         static_cast<consultascompras::FiltroCompras::Recepcion>(std::max(0, opcion("rgRecepcion")));
-    const QList<db::Row> filas = consultascompras::ReporteOrdenes(conexion(), f);
+    const QList<db::Row> filas = consultascompras::ReporteOrdenes(Conexion(), f);
     if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
     const bool detalle = opcion("rgFormato") == 1;
     return ReporteOrdenesCompras(filas,
@@ -230,7 +223,7 @@ std::unique_ptr<report::Report> TFRepCotizacionesCompras::generarReporte()
     const consultascompras::FiltroCompras f =
         filtro(*this, fechaCriterio(edittri_fechad, "Desde Fecha"),
                fechaCriterio(edittri_fechah, "Hasta Fecha"));
-    const QList<db::Row> filas = consultascompras::ReporteCotizaciones(conexion(), f);
+    const QList<db::Row> filas = consultascompras::ReporteCotizaciones(Conexion(), f);
     if (filas.isEmpty()) throw db::Error(consultascompras::kSinTransacciones);
     const bool detallado = opcion("rgTipo") == 1;
     return ReporteCotizacionesCompras(

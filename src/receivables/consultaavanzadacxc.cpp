@@ -48,11 +48,6 @@ void filtrosComunesCxc(CriteriosReporte& q, const FiltroConsultaCxc& f, const QD
     if (f.seguimiento) q.where("cxc.cxc_fecha_vence < :seghoy").bind("seghoy", hoy.addDays(1));
 }
 
-QString montoHistorialCxc(double v)
-{
-    return num::formatear(num::redondearMonto(v), "###,###,##0.00");
-}
-
 }  // namespace
 
 void AplicarDiasVencidosCxc(FiltroConsultaCxc& f, const QDate& hoy)
@@ -387,7 +382,7 @@ QList<FilaHistorialCxc> HistorialFacturaCxc(db::Connection& c, const FiltroConsu
         h.tdo_codigo = r.str("tdo_codigo").trimmed();
         h.numero = r.integer("cxc_codigo");
         const bool debito = r.str("tdo_debito_credito").trimmed() == "D";
-        const QString monto = montoHistorialCxc(r.dbl("cxc_monto_original"));
+        const QString monto = num::formatearMonto(r.dbl("cxc_monto_original"));
         h.celdas = {r.date("cxc_fecha_vence").toString("dd/MM/yyyy"),
                     h.tdo_codigo,
                     QString::number(h.numero),
@@ -428,7 +423,7 @@ QList<FilaHistorialCxc> HistorialFacturaCxc(db::Connection& c, const FiltroConsu
             h2.tdo_codigo = a.str("tdo_codigo").trimmed();
             h2.numero = a.integer("cxc_codigo");
             const bool deb = a.str("tdo_debito_credito").trimmed() == "D";
-            const QString m = montoHistorialCxc(a.dbl("dcc_monto"));
+            const QString m = num::formatearMonto(a.dbl("dcc_monto"));
             const bool esFactura = a.str("tdo_tipo").trimmed() == "FT";
             h2.celdas = {a.date("dcc_fecha").toString("dd/MM/yyyy"),
                          h2.tdo_codigo,
@@ -442,7 +437,7 @@ QList<FilaHistorialCxc> HistorialFacturaCxc(db::Connection& c, const FiltroConsu
                              ? num::formatear(num::redondearMonto(a.dbl("dcc_descuento")),
                                               "###,##0.00")
                              : QString(),
-                         a.dbl("dcc_cargo") > 0 ? montoHistorialCxc(a.dbl("dcc_cargo")) : QString(),
+                         a.dbl("dcc_cargo") > 0 ? num::formatearMonto(a.dbl("dcc_cargo")) : QString(),
                          TextoEstadoCxc(a.str("cxc_estado"))};
             out << h2;
         }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/errores.h"
+
 namespace db {
 class Connection;
 class TableDataset;
@@ -25,8 +27,6 @@ inline const QString kDescuentoYaAplicado = QStringLiteral(
     "Este descuento no puede ser aplicado debido a que ya hay un descuento aplicado.");
 inline const QString kPreguntaDistribuir =
     QStringLiteral("Desea distribuir este descuento de forma automática?");
-inline const QString kProcesoCanceladoPor =
-    QStringLiteral("Proceso cancelado debido al siguiente mensaje: ");
 
 // One open instalment of an invoice document.
 struct CuotaDescuento {

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString monto(double v, const QString& mascara)
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 QString titulo(TPanelDesglose::Columna c)
 {
     using P = TPanelDesglose;
@@ -107,9 +102,9 @@ void TPanelDesglose::escribir(int row, const FormaPagoRecibo& f)
     if (sgDesglose->rowCount() <= row) sgDesglose->setRowCount(row + 1);
     poner(Codigo, row, f.fpa);
     poner(Descripcion, row, f.descripcion);
-    poner(Monto, row, monto(f.monto, "###,###,##0.00"));
+    poner(Monto, row, num::formatearMonto(f.monto, "###,###,##0.00"));
     poner(Moneda, row, f.mon);
-    poner(Tasa, row, monto(f.tasa, "###,##0.00"));
+    poner(Tasa, row, num::formatearMonto(f.tasa, "###,##0.00"));
     poner(Numero, row, f.numero);
     poner(Aprobacion, row, f.aprobacion);
     poner(PItbis, row, QString::number(f.porcientoItbis));
@@ -155,7 +150,7 @@ bool TPanelDesglose::salirCelda(int col, int row)
         if (formaElegida) formaElegida(row);
         recalcularCargos(row);
     } else if (c == Monto) {
-        poner(Monto, row, monto(num::leer(texto), "###,###,##0.00"));
+        poner(Monto, row, num::formatearMonto(num::leer(texto), "###,###,##0.00"));
         if (!celda(Codigo, row).isEmpty()) recalcularCargos(row);
     } else if (c == Moneda && !texto.isEmpty()) {
         db::Row mon;
@@ -169,9 +164,9 @@ bool TPanelDesglose::salirCelda(int col, int row)
         const double t = texto.compare(gs_mon_codigo.trimmed(), Qt::CaseInsensitive) == 0
                              ? 1.0
                              : ObtenerTasaConversion(texto, gs_mon_codigo, dia.toString("dd/MM/yyyy"));
-        poner(Tasa, row, monto(t, "###,##0.00"));
+        poner(Tasa, row, num::formatearMonto(t, "###,##0.00"));
     } else if (c == Tasa && !texto.isEmpty()) {
-        poner(Tasa, row, monto(num::leer(texto), "###,###,##0.00"));
+        poner(Tasa, row, num::formatearMonto(num::leer(texto), "###,###,##0.00"));
     }
     return true;
 }

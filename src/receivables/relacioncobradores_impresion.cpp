@@ -8,10 +8,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/numeros.h"
 #include "receivables/relacioncobradores.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMontoHojaRuta = QStringLiteral("###,##0.00");
 
 // The name line of a customer: name, alias, first guarantor with alias and phone.
 QString nombreHojaRuta(db::Connection& c, const db::Row& f)
@@ -151,7 +150,7 @@ std::unique_ptr<report::Report> CrearHojaRutaCobrador(db::Connection& c,
     auto& df = doc.footer().setHeight(5);
     df.label("Monto X Factura", "lblMontoFactura").at(130, 0).size(44, 4.5).alignRight();
     df.calc(report::CalcKind::Sum, "total_factura", "calcFactura").setReset(report::ResetOn::Group, "grpDocumento")
-        .setFormat(kMontoHojaRuta).at(176, 0).size(27, 4.5).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(176, 0).size(27, 4.5).alignRight().bold();
     df.label("Articulo(s):", "lblArticulos").at(18, 0).size(22, 4.5);
     df.memo("hr_articulos", "memArticulos").at(40, 0).size(88, 4.5).setStretch(true);
 
@@ -159,12 +158,12 @@ std::unique_ptr<report::Report> CrearHojaRutaCobrador(db::Connection& c,
     cf.label("Direccion, Telefono, Ubicacion, Sector", "lblDireccion").at(18, 0).size(70, 4.5);
     cf.memo("hr_direccion", "memDireccion").at(18, 4.5).size(150, 4.5).setStretch(true);
     cf.calc(report::CalcKind::Sum, "total_factura", "calcCliente").setReset(report::ResetOn::Group, "grpCliente")
-        .setFormat(kMontoHojaRuta).at(176, 0).size(27, 4.5).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(176, 0).size(27, 4.5).alignRight().bold();
     cf.line(0, 9.5, w, 9.5, "linCliente");
 
     auto& s = r->summary().setHeight(34);
     s.label("Total a Cobrar RD$:", "lblTotal").at(120, 2).size(55, 5).bold().alignRight();
-    s.calc(report::CalcKind::Sum, "total_factura", "calcTotal").setFormat(kMontoHojaRuta)
+    s.calc(report::CalcKind::Sum, "total_factura", "calcTotal").setFormat(report::kMascaraMonto)
         .at(176, 2).size(27, 5).alignRight().bold();
     s.line(10, 22, 80, 22, "linPreparado");
     s.label("Preparado por", "lblPreparado").at(10, 23).size(70, 5).alignCenter();

@@ -23,11 +23,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 double leerAcuerdo(const QLineEdit* e)
 {
     return num::redondearMonto(num::leer(e->text()));
@@ -92,7 +87,7 @@ TFAcuerdosPagoCliente::TFAcuerdosPagoCliente(QWidget* parent)
     ui::onExit(editfcc_codigo, [this] { editfcc_codigoExit(); });
     resize(760, 680);
 
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select tdo_acuerdo_pago from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
     gsTdo_ = q.isEmpty() ? QString() : q.str("tdo_acuerdo_pago").trimmed();
     btnGrabar->setEnabled(!gsTdo_.isEmpty());
@@ -127,7 +122,7 @@ void TFAcuerdosPagoCliente::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!t) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
     if (t->tipo != "FT") EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
@@ -144,7 +139,7 @@ void TFAcuerdosPagoCliente::editcxc_codigoExit()
         return;
     }
     const QList<CuotaAbiertaCxc> filas =
-        CuotasAbiertasCxc(conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong());
+        CuotasAbiertasCxc(Conexion(), edittdo_codigo->text().trimmed(), texto.toLongLong());
     if (filas.isEmpty())
         EnfocarYRechazar(editcxc_codigo, kFacturaCxcSinBalance);
     editclt_codigo->setText(filas.first().clt);
@@ -245,9 +240,9 @@ void TFAcuerdosPagoCliente::editfcc_codigoExit()
 {
     const QString texto = editfcc_codigo->text().trimmed();
     if (texto.isEmpty() || gsTdo_.isEmpty()) return;
-    const auto l = LeerFacturaCxc(conexion(), gsTdo_, texto.toLongLong());
+    const auto l = LeerFacturaCxc(Conexion(), gsTdo_, texto.toLongLong());
     if (!l) {
-        const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, gsTdo_);
+        const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, gsTdo_);
         if (!t || t->secuenciaAuto) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
         return;  // a new agreement under the number typed
     }
@@ -304,7 +299,7 @@ void TFAcuerdosPagoCliente::btnGrabarClick()
     if (gsTdo_.isEmpty()) throw Rechazo(kSinTipoAcuerdo);
     FacturaCxcAGrabar d = documento();
     if (!d.fecha.isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
-    if (const auto r = VerificarFacturaCxc(conexion(), d)) {
+    if (const auto r = VerificarFacturaCxc(Conexion(), d)) {
         using C = CampoFacturaCxc;
         QWidget* campo = nullptr;
         switch (r->campo) {
@@ -319,7 +314,7 @@ void TFAcuerdosPagoCliente::btnGrabarClick()
         EnfocarYRechazar(campo, r->mensaje);
     }
     if (!ui::preguntar("Desea grabar esta transaccion?")) return;
-    if (!GrabarFacturaCxc(conexion(), d)) return;
+    if (!GrabarFacturaCxc(Conexion(), d)) return;
     editfcc_codigo->setText(QString::number(d.numero));
     for (const CuotaFacturaCxc& q : d.cuotas) sgDetalle->setCells(kGcFactura, q.posicion - 1, QString::number(d.numero));
     grabado_ = ContenidoFormaCxc(this);

@@ -28,11 +28,6 @@
 
 namespace {
 
-db::Connection& conexionConsultaCxc()
-{
-    return fdatamodulo->principal();
-}
-
 enum PestanaConsultaCxc { kPClientes, kPCompanias, kPLocalidades, kPFacturas, kPPagares,
                           kPDetalle, kPArticulos };
 
@@ -319,7 +314,7 @@ bool TFConCuentasporCobrarAvanzada::editloc_codigoExit()
     if (loc.isEmpty()) return true;
     const QString cia = editcia_codigo->text().trimmed().isEmpty() ? gs_cia_codigo
                                                                     : editcia_codigo->text().trimmed();
-    db::Query q(conexionConsultaCxc());
+    db::Query q(Conexion());
     q.sql("select loc_descripcion from localidades where cia_codigo = :cia and loc_codigo = :loc")
         .bind("cia", cia)
         .bind("loc", loc)
@@ -428,7 +423,7 @@ void TFConCuentasporCobrarAvanzada::btn1Click()
         if (!editcia_codigoExit()) return;
         f.cia = gs_cia_codigo;
     }
-    clientes_ = BuscarClientesConsultaCxc(conexionConsultaCxc(), f, hoy);
+    clientes_ = BuscarClientesConsultaCxc(Conexion(), f, hoy);
     if (clientes_.isEmpty()) return;  // the filter panel stays open
     llenar(dbgClientes, clientes_,
            {"clt_codigo", "nombre_cliente", "clt_balance", "fecha_ultimo_pago", "dias_vencidos",
@@ -452,7 +447,7 @@ void TFConCuentasporCobrarAvanzada::dbgClientesClick()
     if (fila < 0 || fila >= clientes_.size()) return;
     gs_clt_codigo = clientes_.at(fila).str("clt_codigo").trimmed();
     editNombreCliente->setText(clientes_.at(fila).str("nombre_cliente").trimmed());
-    llenar(dbg1, NotasClienteConsultaCxc(conexionConsultaCxc(), gs_cia_codigo, gs_clt_codigo),
+    llenar(dbg1, NotasClienteConsultaCxc(Conexion(), gs_cia_codigo, gs_clt_codigo),
            {"ncl_fecha", "ncl_fecha_relacion", "ncl_comentario"}, {});
     resumen(gs_clt_codigo);
 }
@@ -460,7 +455,7 @@ void TFConCuentasporCobrarAvanzada::dbgClientesClick()
 void TFConCuentasporCobrarAvanzada::resumen(const QString& clt)
 {
     const ResumenConsultaCxc r =
-        ResumenClienteConsultaCxc(conexionConsultaCxc(), filtro(), clt, hoyConsultaCxc());
+        ResumenClienteConsultaCxc(Conexion(), filtro(), clt, hoyConsultaCxc());
     const auto monto = [](double v) { return num::formatear(num::redondearMonto(v), "#,0.00"); };
     editmontonovencido->setText(monto(r.montoNoVencido));
     editmontovencido->setText(monto(r.montoVencido));
@@ -526,7 +521,7 @@ void TFConCuentasporCobrarAvanzada::PageControl1Change(int indice)
     }
     pestanaAnterior_ = indice;
     const QDate hoy = hoyConsultaCxc();
-    db::Connection& c = conexionConsultaCxc();
+    db::Connection& c = Conexion();
     const FiltroConsultaCxc f = filtro();
     const QString clt = clientes_.isEmpty() ? QString()
                                             : clientes_.at(filaDe(dbgClientes, clientes_))
@@ -624,14 +619,14 @@ void TFConCuentasporCobrarAvanzada::actualizarSeguimiento()
     const QString cia = editcia_codigo->text().trimmed().isEmpty() ? gs_cia_codigo
                                                                     : editcia_codigo->text().trimmed();
     const SeguimientoConsultaCxc s =
-        SeguimientoClientesCxc(conexionConsultaCxc(), cia, codigos, hoyConsultaCxc());
+        SeguimientoClientesCxc(Conexion(), cia, codigos, hoyConsultaCxc());
     editNoContactados->setText(QString::number(s.noContactados));
     editContactadosAyer->setText(QString::number(s.contactadosAyer));
     editContactadosHoy->setText(QString::number(s.contactadosHoy));
     editNoVencidos->setText(QString::number(s.noVencidos));
     editVencidos->setText(QString::number(s.vencidos));
     editAcuerdosFuturos->setText(QString::number(s.acuerdosFuturos));
-    db::Query q(conexionConsultaCxc());
+    db::Query q(Conexion());
     q.sql("select div.descripcion from localidades loc")
         .sql("  join divisiones div on div.cia_codigo = loc.cia_codigo and div.div_codigo = loc.div_codigo")
         .sql(" where loc.cia_codigo = :cia and loc.loc_codigo = :loc")

@@ -13,20 +13,6 @@
 #include "platform/ui/salidas.h"
 #include "receivables/actualizacioncxc.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v)
-{
-    return num::formatear(num::redondearMonto(v), "#,###,##0.00");
-}
-
-}  // namespace
-
 TFCxcproActualizacionDocumentos::TFCxcproActualizacionDocumentos(QWidget* parent)
     : TFproActualizacionBase("FCxcproActualizacionDocumentos", "Actualización de Documentos",
                              "FCxcproActualizacionDocumentos", parent)
@@ -73,7 +59,7 @@ QList<db::Row> TFCxcproActualizacionDocumentos::leerPendientes()
     k.fechaDesde = editcxc_fechad->date();
     k.fechaHasta = editcxc_fechah->date();
     k.clt = editclt_codigo->text().trimmed();
-    return DocumentosPendientesCxc(conexion(), k);
+    return DocumentosPendientesCxc(Conexion(), k);
 }
 
 QStringList TFCxcproActualizacionDocumentos::celdasDocumento(const db::Row& r)
@@ -84,7 +70,7 @@ QStringList TFCxcproActualizacionDocumentos::celdasDocumento(const db::Row& r)
             r.date("cxc_fecha").toString("dd/MM/yyyy"),
             r.str("clt_codigo").trimmed(),
             r.str("nombre_cliente").trimmed(),
-            monto(r.dbl("cxc_monto_original"))};
+            num::formatearMonto(r.dbl("cxc_monto_original"))};
 }
 
 QStringList TFCxcproActualizacionDocumentos::celdasDetalle(const db::Row& r)
@@ -93,19 +79,19 @@ QStringList TFCxcproActualizacionDocumentos::celdasDetalle(const db::Row& r)
     return {r.str("tdo_codigo_referencia").trimmed(),
             QString::number(r.integer("cxc_codigo_referencia")),
             r.str("pag_codigo_referencia").trimmed(),
-            monto(r.dbl("dcc_cargo")),
-            monto(r.dbl("dcc_monto")),
-            monto(r.dbl("dcc_balance_actual"))};
+            num::formatearMonto(r.dbl("dcc_cargo")),
+            num::formatearMonto(r.dbl("dcc_monto")),
+            num::formatearMonto(r.dbl("dcc_balance_actual"))};
 }
 
 bool TFCxcproActualizacionDocumentos::actualizarDocumento(const QString& tdo, qint64 cxc, QString*)
 {
-    ActualizarDocumentoPendienteCxc(conexion(), tdo, cxc);
+    ActualizarDocumentoPendienteCxc(Conexion(), tdo, cxc);
     return true;
 }
 
 void TFCxcproActualizacionDocumentos::rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos)
 {
-    const QStringList dejados = RechazarDocumentosCxc(conexion(), documentos);
+    const QStringList dejados = RechazarDocumentosCxc(Conexion(), documentos);
     if (!dejados.isEmpty()) ui::informar(kNoPendientesCxc + dejados.join(", "));
 }

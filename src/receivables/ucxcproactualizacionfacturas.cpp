@@ -14,15 +14,6 @@
 #include "receivables/actualizacioncxc.h"
 #include "receivables/facturascxc.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFcxcProActualizacionFacturas::TFcxcProActualizacionFacturas(QWidget* parent)
     : TFproActualizacionBase("FcxcProActualizacionFacturas", "Actualización de Facturas/Acuerdos de Pago",
                              "FcxcProActualizacionFacturas", parent)
@@ -79,7 +70,7 @@ QList<db::Row> TFcxcProActualizacionFacturas::leerPendientes()
     k.fechaDesde = editcxc_Fechad->date();
     k.fechaHasta = editcxc_fechah->date();
     k.clt = editclt_codigo->text().trimmed();
-    return FacturasCxcPendientes(conexion(), k);
+    return FacturasCxcPendientes(Conexion(), k);
 }
 
 QStringList TFcxcProActualizacionFacturas::celdasDocumento(const db::Row& r)
@@ -105,11 +96,11 @@ QStringList TFcxcProActualizacionFacturas::celdasDetalle(const db::Row& r)
 
 bool TFcxcProActualizacionFacturas::actualizarDocumento(const QString& tdo, qint64 numero, QString*)
 {
-    return ActualizarFacturaCxc(conexion(), tdo, numero);
+    return ActualizarFacturaCxc(Conexion(), tdo, numero);
 }
 
 void TFcxcProActualizacionFacturas::rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos)
 {
-    const QStringList dejados = RechazarFacturasCxc(conexion(), documentos);
+    const QStringList dejados = RechazarFacturasCxc(Conexion(), documentos);
     if (!dejados.isEmpty()) ui::informar(kNoPendientesCxc + dejados.join(", "));
 }

@@ -11,20 +11,6 @@
 #include "platform/ui/salidas.h"
 #include "receivables/cobradores_reglas.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoLista(double v)
-{
-    return num::formatear(num::redondearMonto(v), "#,###,##0.00");
-}
-
-}  // namespace
-
 TFcxcproActualizarReciboCobradores::TFcxcproActualizarReciboCobradores(QWidget* parent)
     : TFproActualizacionBase("FcxcproActualizarReciboCobradores",
                              "Actualización de Recibos por Cobradores",
@@ -74,14 +60,14 @@ QList<db::Row> TFcxcproActualizarReciboCobradores::leerPendientes()
     k.fechaDesde = editcxc_Fechad->date();
     k.fechaHasta = editcxc_fechah->date();
     k.cob = editcob_codigo->text().trimmed();
-    return LotesCobradorPendientes(conexion(), k);
+    return LotesCobradorPendientes(Conexion(), k);
 }
 
 QStringList TFcxcproActualizarReciboCobradores::celdasDocumento(const db::Row& r)
 {
     return {r.str("tdo_codigo").trimmed(), QString::number(r.integer("cre_codigo")),
             r.str("cob_nombre").trimmed(), r.date("cre_fecha").toString("dd/MM/yyyy"),
-            montoLista(r.dbl("cre_monto"))};
+            num::formatearMonto(r.dbl("cre_monto"))};
 }
 
 QStringList TFcxcproActualizarReciboCobradores::celdasDetalle(const db::Row& r)
@@ -92,27 +78,27 @@ QStringList TFcxcproActualizarReciboCobradores::celdasDetalle(const db::Row& r)
             r.str("tdo_codigo_referencia").trimmed(),
             QString::number(r.integer("cxc_codigo_referencia")),
             r.str("pag_codigo_referencia").trimmed(),
-            montoLista(r.dbl("crd_cargo_mora")),
-            montoLista(r.dbl("crd_descuento")),
-            montoLista(r.dbl("crd_monto")),
+            num::formatearMonto(r.dbl("crd_cargo_mora")),
+            num::formatearMonto(r.dbl("crd_descuento")),
+            num::formatearMonto(r.dbl("crd_monto")),
             r.str("fpa_codigo").trimmed()};
 }
 
 QString TFcxcproActualizarReciboCobradores::verificarActualizacion()
 {
-    if (LeerCuentasLoteCobrador(conexion()).tdoRecibo.isEmpty()) return kLoteCobradorSinRecibo;
+    if (LeerCuentasLoteCobrador(Conexion()).tdoRecibo.isEmpty()) return kLoteCobradorSinRecibo;
     return {};
 }
 
 bool TFcxcproActualizarReciboCobradores::actualizarDocumento(const QString& tdo, qint64 numero,
                                                              QString*)
 {
-    ActualizarLoteCobrador(conexion(), LeerCuentasLoteCobrador(conexion()), tdo, numero);
+    ActualizarLoteCobrador(Conexion(), LeerCuentasLoteCobrador(Conexion()), tdo, numero);
     return true;
 }
 
 void TFcxcproActualizarReciboCobradores::rechazarDocumentos(const QList<QPair<QString, qint64>>& lotes)
 {
-    const QStringList dejados = RechazarLotesCobrador(conexion(), lotes);
+    const QStringList dejados = RechazarLotesCobrador(Conexion(), lotes);
     if (!dejados.isEmpty()) ui::informar(kLoteCobradorNoEncontrado + " " + dejados.join(", "));
 }

@@ -21,11 +21,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 double leerFacturasCxc(const QLineEdit* e)
 {
     return num::leer(e->text());
@@ -109,7 +104,7 @@ void TFcxcProFacturas::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!t) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
     if (t->tipo != "FT") EnfocarYRechazar(edittdo_codigo, "Este tipo de documento no es tipo factura.");
@@ -194,9 +189,9 @@ void TFcxcProFacturas::editfcc_codigoExit()
                          "STOP!!! Antes de consultar una transacción, debe hacer click en el botón limpiar.");
     }
     const QString tdo = edittdo_codigo->text().trimmed();
-    const auto l = LeerFacturaCxc(conexion(), tdo, texto.toLongLong());
+    const auto l = LeerFacturaCxc(Conexion(), tdo, texto.toLongLong());
     if (!l) {
-        const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, tdo);
+        const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, tdo);
         if (t && t->secuenciaAuto) EnfocarYRechazar(editfcc_codigo, "Transacción no encontrada.");
         return;  // a new document under the number typed
     }
@@ -207,7 +202,7 @@ void TFcxcProFacturas::editfcc_codigoExit()
         ui::informar(kFacturaCxcRechazada);
         btnGrabar->setEnabled(false);
     }
-    if (l->estado == "P" && ExisteEnCxc(conexion(), tdo, d.numero)) {
+    if (l->estado == "P" && ExisteEnCxc(Conexion(), tdo, d.numero)) {
         ui::informar(kFacturaCxcYaEnCxc);
         btnGrabar->setEnabled(false);
     }
@@ -255,7 +250,7 @@ void TFcxcProFacturas::btnGrabarClick()
 {
     FacturaCxcAGrabar d = documento();
     if (!d.fecha.isValid()) EnfocarYRechazar(editfcc_fecha, "Fecha no válida.");
-    if (const auto r = VerificarFacturaCxc(conexion(), d)) {
+    if (const auto r = VerificarFacturaCxc(Conexion(), d)) {
         using C = CampoFacturaCxc;
         QWidget* campo = nullptr;
         switch (r->campo) {
@@ -270,7 +265,7 @@ void TFcxcProFacturas::btnGrabarClick()
         EnfocarYRechazar(campo, r->mensaje);
     }
     if (!ui::preguntar("Desea grabar esta transaccion?")) return;
-    if (!GrabarFacturaCxc(conexion(), d)) return;
+    if (!GrabarFacturaCxc(Conexion(), d)) return;
     editfcc_codigo->setText(QString::number(d.numero));
     for (const CuotaFacturaCxc& q : d.cuotas) sgDetalle->setCells(kGcFactura, q.posicion - 1, QString::number(d.numero));
     grabado_ = ContenidoFormaCxc(this);

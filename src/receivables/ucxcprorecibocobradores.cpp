@@ -26,16 +26,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoCobrador(double v, const QString& mascara = "##,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 const QString kCuotaNoDefinidaCobrador =
     QStringLiteral("Cuota no definida o no tiene balance pendiente. Por favor verifique.");
 
@@ -112,7 +102,7 @@ TFcxcProRecibosCobradores::TFcxcProRecibosCobradores(QWidget* parent)
                 sgPendiente->setCells(col, row, QString());
                 throw Rechazo("Este valor es mayor al monto pendiente.");
             }
-            sgPendiente->setCells(col, row, montoCobrador(v, col == pAplicado ? "###,###,##0.00" : "#,0.00"));
+            sgPendiente->setCells(col, row, num::formatearMonto(v, col == pAplicado ? "###,###,##0.00" : "#,0.00"));
         } else if (col == pFpa) {
             sgPendiente->setCells(col, row, sgPendiente->cells(col, row).trimmed().toUpper());
         }
@@ -126,7 +116,7 @@ TFcxcProRecibosCobradores::TFcxcProRecibosCobradores(QWidget* parent)
     ui::onExit(editcaj_codigo, [this] { editcaj_codigoExit(); });
     resize(1100, 640);
 
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     recibo_ = LeerParametrosRecibo(c, gs_cia_codigo, gs_loc_codigo, gs_usr_codigo);
     cargoLinea_ = LeerParametrosCargo(c, gs_cia_codigo, gs_loc_codigo, reglas_cargo::kCobradorLinea);
     cargoLista_ = LeerParametrosCargo(c, gs_cia_codigo, gs_loc_codigo, reglas_cargo::kCobradorLista);
@@ -163,7 +153,7 @@ void TFcxcProRecibosCobradores::edittdo_codigoExit()
     edittrs->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!t || !t->esRecibo())
         EnfocarYRechazar(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
     editdocumento->setText(t->descripcion);
@@ -175,7 +165,7 @@ void TFcxcProRecibosCobradores::edittdo_codigoExit()
         btnGrabar->setEnabled(true);
     }
     edittrs->setText(QString::number(
-        ConsultarSiguienteNumero(conexion(), codigo, "cobrador_recibo", "cre_codigo")));
+        ConsultarSiguienteNumero(Conexion(), codigo, "cobrador_recibo", "cre_codigo")));
 }
 
 void TFcxcProRecibosCobradores::editcob_codigoExit()
@@ -193,7 +183,7 @@ void TFcxcProRecibosCobradores::editcaj_codigoExit()
     ls_turno_.clear();
     const QString codigo = editcaj_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
@@ -208,7 +198,7 @@ void TFcxcProRecibosCobradores::editcxc_codigoExit()
     if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
-    const auto l = ok && numero > 0 ? LeerLoteCobrador(conexion(), tdo, numero) : std::nullopt;
+    const auto l = ok && numero > 0 ? LeerLoteCobrador(Conexion(), tdo, numero) : std::nullopt;
     if (!l) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     mostrarLote(*l);
     if (l->estado == "A") {
@@ -231,7 +221,7 @@ void TFcxcProRecibosCobradores::mostrarLote(const LoteCobradorLeido& l)
     editcxc_concepto->setText(b.concepto);
     editcaj_codigo->setText(b.caj);
     // The shift of the desk as it is now: a re-save writes its cash lines with it.
-    if (const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, b.caj))
+    if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, b.caj))
         ls_turno_ = caja->caj_turno.trimmed();
     const QSignalBlocker bloqueo(sgDetalle);
     sgDetalle->setRowCount(static_cast<int>(b.filas.size()) + 1);
@@ -243,9 +233,9 @@ void TFcxcProRecibosCobradores::mostrarLote(const LoteCobradorLeido& l)
         sgDetalle->setCells(cTipo, row, x.tdo);
         sgDetalle->setCells(cNumero, row, QString::number(x.cxc));
         sgDetalle->setCells(cCuota, row, x.pag);
-        sgDetalle->setCells(cCargo, row, montoCobrador(x.cargo, "###,##0.00"));
-        sgDetalle->setCells(cDescto, row, montoCobrador(x.descuento, "###,##0.00"));
-        sgDetalle->setCells(cAplicado, row, montoCobrador(x.aplicado, "###,##0.00"));
+        sgDetalle->setCells(cCargo, row, num::formatearMonto(x.cargo, "###,##0.00"));
+        sgDetalle->setCells(cDescto, row, num::formatearMonto(x.descuento, "###,##0.00"));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(x.aplicado, "###,##0.00"));
         sgDetalle->setCells(cFpa, row, x.fpa);
         clienteDeFila(row, x.clt);
     }
@@ -254,7 +244,7 @@ void TFcxcProRecibosCobradores::mostrarLote(const LoteCobradorLeido& l)
 
 void TFcxcProRecibosCobradores::recalcular()
 {
-    editaplicado->setText(montoCobrador(MontoLoteCobrador(filasGrid()), "###,###,##0.00"));
+    editaplicado->setText(num::formatearMonto(MontoLoteCobrador(filasGrid()), "###,###,##0.00"));
 }
 
 void TFcxcProRecibosCobradores::clienteDeFila(int row, const QString& clt)
@@ -276,7 +266,7 @@ LoteCobrador TFcxcProRecibosCobradores::lote() const
     l.concepto = editcxc_concepto->text().trimmed();
     l.caj = editcaj_codigo->text().trimmed();
     l.turno = ls_turno_;
-    if (const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, l.tdo)) l.cuadreCaja = t->cuadreCaja;
+    if (const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, l.tdo)) l.cuadreCaja = t->cuadreCaja;
     l.filas = filasGrid();
     return l;
 }
@@ -304,7 +294,7 @@ QList<LineaLoteCobrador> TFcxcProRecibosCobradores::filasGrid() const
 db::Row TFcxcProRecibosCobradores::cuotaConBalance(const QString& tdo, qint64 cxc,
                                                    const QString& pag) const
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select clt_codigo, pag_codigo, cxc_fecha_vence, cxc_balance from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_balance > 0")
@@ -324,11 +314,11 @@ void TFcxcProRecibosCobradores::cargoYDescuento(int row, const QDate& vence, dou
         l.fechaVence = vence;
         l.balance = balance;
         const double cargo = CargoMoraLinea(cargoLinea_, l, fecha());
-        if (cargo > 0) sgDetalle->setCells(cCargo, row, montoCobrador(cargo));
+        if (cargo > 0) sgDetalle->setCells(cCargo, row, num::formatearMonto(cargo));
     }
     if (!(numero(cDescto, row) > 0)) {
         const double descuento = DescuentoProntoPago(recibo_, balance, vence, fecha());
-        if (descuento > 0) sgDetalle->setCells(cDescto, row, montoCobrador(descuento));
+        if (descuento > 0) sgDetalle->setCells(cDescto, row, num::formatearMonto(descuento));
     }
 }
 
@@ -345,7 +335,7 @@ bool TFcxcProRecibosCobradores::celdaExit(int col, int row)
         if (texto.isEmpty()) {
             pendiente(row);
         } else {
-            const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, texto);
+            const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, texto);
             if (!t) throw Rechazo("Documento no encontrado. Por favor verifique.");
             if (!t->afectaCxc) throw Rechazo("Este documento no afecta CXC. Por favor verifique.");
             if (t->credito) throw Rechazo("Origen del Documento no válido.");
@@ -363,7 +353,7 @@ bool TFcxcProRecibosCobradores::celdaExit(int col, int row)
     case cDescto:
         if (!(numero(cAplicado, row) > 0))
             sgDetalle->setCells(cAplicado, row,
-                                montoCobrador(numero(cBalance, row) - numero(cDescto, row), "###,##0.00"));
+                                num::formatearMonto(numero(cBalance, row) - numero(cDescto, row), "###,##0.00"));
         break;
     case cAplicado:
         if (numero(cAplicado, row) > 0) celdaAplicado(row);
@@ -388,7 +378,7 @@ void TFcxcProRecibosCobradores::celdaCliente(int row)
         throw Rechazo("STOP!!! El cliente no se puede cambiar. Para eso, debe borrar la linea "
                       "completa presionando <CTRL+DEL>");
     }
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     if (editcxc_codigo->text().trimmed().isEmpty()) {
         if (!DocumentosPendientesCliente(c, gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
             throw Rechazo("STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
@@ -441,8 +431,8 @@ void TFcxcProRecibosCobradores::celdaNumero(int row)
         const double balance = r.dbl("cxc_balance");
         sgDetalle->setCells(cVence, row, r.date("cxc_fecha_vence").toString("dd/MM/yyyy"));
         cargoYDescuento(row, r.date("cxc_fecha_vence"), balance);
-        sgDetalle->setCells(cAplicado, row, montoCobrador(balance - numero(cDescto, row)));
-        sgDetalle->setCells(cBalance, row, montoCobrador(balance));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(balance - numero(cDescto, row)));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(balance));
     }
 }
 
@@ -460,8 +450,8 @@ void TFcxcProRecibosCobradores::celdaCuota(int row)
     sgDetalle->setCells(cVence, row, r.date("cxc_fecha_vence").toString("dd/MM/yyyy"));
     cargoYDescuento(row, r.date("cxc_fecha_vence"), balance);
     if (!(numero(cAplicado, row) > 0))
-        sgDetalle->setCells(cAplicado, row, montoCobrador(balance - numero(cDescto, row)));
-    sgDetalle->setCells(cBalance, row, montoCobrador(balance));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(balance - numero(cDescto, row)));
+    sgDetalle->setCells(cBalance, row, num::formatearMonto(balance));
 }
 
 void TFcxcProRecibosCobradores::celdaAplicado(int row)
@@ -482,7 +472,7 @@ void TFcxcProRecibosCobradores::celdaAplicado(int row)
         throw Rechazo(kCuotaNoDefinidaCobrador);
     }
     sgDetalle->setCells(cVence, row, r.date("cxc_fecha_vence").toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cBalance, row, montoCobrador(r.dbl("cxc_balance")));
+    sgDetalle->setCells(cBalance, row, num::formatearMonto(r.dbl("cxc_balance")));
     // The late charge is collected on top and is not part of this test.
     if (numero(cAplicado, row) + numero(cDescto, row) - r.dbl("cxc_balance") > 0.1)
         throw Rechazo("El monto aplicado es mayor al balance pendiente para el documento "
@@ -504,7 +494,7 @@ void TFcxcProRecibosCobradores::pendiente(int row)
                          sgDetalle->cells(cCuota, r).trimmed(),
                          numero(cAplicado, r) + numero(cDescto, r)});
     const QList<PendienteCobrador> lista = PendientesLoteCobrador(
-        conexion(), cargoLista_, clt, sgDetalle->cells(cTipo, row).trimmed(), fecha(),
+        Conexion(), cargoLista_, clt, sgDetalle->cells(cTipo, row).trimmed(), fecha(),
         aFechaUltPago_, grid, edittdo_codigo->text().trimmed(),
         editcxc_codigo->text().trimmed().toLongLong());
     const QString fpa = sgDetalle->cells(cFpa, row).trimmed().isEmpty()
@@ -519,8 +509,8 @@ void TFcxcProRecibosCobradores::pendiente(int row)
         sgPendiente->setCells(pNumero, i, QString::number(p.cxc));
         sgPendiente->setCells(pPagare, i, p.pag);
         sgPendiente->setCells(pVence, i, p.vence.toString("dd/MM/yyyy"));
-        sgPendiente->setCells(pPendiente, i, montoCobrador(p.pendiente, "###,###,##0.00"));
-        sgPendiente->setCells(pCargo, i, montoCobrador(p.cargo, "#,0.00"));
+        sgPendiente->setCells(pPendiente, i, num::formatearMonto(p.pendiente, "###,###,##0.00"));
+        sgPendiente->setCells(pCargo, i, num::formatearMonto(p.cargo, "#,0.00"));
         sgPendiente->setCells(pFpa, i, fpa);
         pendienteLista_ << p.pendiente;
     }
@@ -563,9 +553,9 @@ void TFcxcProRecibosCobradores::sgPendienteDblClick()
         sgDetalle->setCells(cNumero, destino, sgPendiente->cells(pNumero, i));
         sgDetalle->setCells(cCuota, destino, sgPendiente->cells(pPagare, i));
         sgDetalle->setCells(cVence, destino, QString());
-        sgDetalle->setCells(cCargo, destino, montoCobrador(num::leer(sgPendiente->cells(pCargo, i))));
+        sgDetalle->setCells(cCargo, destino, num::formatearMonto(num::leer(sgPendiente->cells(pCargo, i))));
         sgDetalle->setCells(cDescto, destino, "0.00");
-        sgDetalle->setCells(cAplicado, destino, montoCobrador(monto));
+        sgDetalle->setCells(cAplicado, destino, num::formatearMonto(monto));
         const QString fpa = sgPendiente->cells(pFpa, i).trimmed().toUpper();
         sgDetalle->setCells(cFpa, destino, fpa.isEmpty() ? recibo_.fpaEfectivo : fpa);
         sgDetalle->setCells(cBalance, destino, QString());
@@ -607,7 +597,7 @@ void TFcxcProRecibosCobradores::btnGrabarClick()
 {
     recalcular();
     LoteCobrador l = lote();
-    const auto r = VerificarLoteCobrador(conexion(), l);
+    const auto r = VerificarLoteCobrador(Conexion(), l);
     if (r) {
         // The "X" of a blank payment form shows where it was missing.
         int i = 0;
@@ -629,7 +619,7 @@ void TFcxcProRecibosCobradores::btnGrabarClick()
         }
         EnfocarYRechazar(campo, r->mensaje);
     }
-    if (!GrabarLoteCobrador(conexion(), l)) {
+    if (!GrabarLoteCobrador(Conexion(), l)) {
         // The number drawn stays on show: the next save uses it.
         return;
     }
@@ -639,7 +629,7 @@ void TFcxcProRecibosCobradores::btnGrabarClick()
     for (int row = 0; row < sgDetalle->rowCount(); ++row) {
         if (sgDetalle->isRowEmpty(row)) continue;
         if (i < l.filas.size() && !l.filas.at(i).tdo.isEmpty())
-            sgDetalle->setCells(cBalanceFactura, row, montoCobrador(l.filas.at(i).balanceFactura, "#######0.00"));
+            sgDetalle->setCells(cBalanceFactura, row, num::formatearMonto(l.filas.at(i).balanceFactura, "#######0.00"));
         ++i;
     }
     recalcular();
@@ -654,7 +644,7 @@ void TFcxcProRecibosCobradores::btnImprimirClick()
     const qint64 numero = editcxc_codigo->text().trimmed().toLongLong();
     if (editcxc_codigo->text().trimmed().isEmpty())
         EnfocarYRechazar(editcxc_codigo, "Debe especificar un numero de documento.");
-    db::Connection& c = conexion();
+    db::Connection& c = Conexion();
     const QList<db::Row> filas = numero > 0 ? FilasImpresionLoteCobrador(c, tdo, numero) : QList<db::Row>();
     if (filas.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     if (filas.first().str("cre_estado").trimmed() == "R") throw Rechazo("Este recibo esta rechazado.");

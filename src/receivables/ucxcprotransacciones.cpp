@@ -25,16 +25,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v, const QString& mascara = "#,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 QList<LineaContableCxp> aGrid(const QList<LineaContableCxc>& l)
 {
     QList<LineaContableCxp> r;
@@ -125,7 +115,7 @@ TFCxcProTransacciones::TFCxcProTransacciones(QWidget* parent)
     resize(980, 700);
 
     editcxc_fecha->setDate(FechaServidor());
-    cargo_ = LeerParametrosCargo(conexion(), gs_cia_codigo, gs_loc_codigo, reglas_cargo::kDocumentoCxc);
+    cargo_ = LeerParametrosCargo(Conexion(), gs_cia_codigo, gs_loc_codigo, reglas_cargo::kDocumentoCxc);
     ncfActivo(false);
     detalleContable->limpiar();
 
@@ -161,7 +151,7 @@ double TFCxcProTransacciones::leer(const QLineEdit* e) const
 
 void TFCxcProTransacciones::ponerMonto(QLineEdit* e, double valor, const QString& mascara)
 {
-    e->setText(monto(valor, mascara));
+    e->setText(num::formatearMonto(valor, mascara));
 }
 
 void TFCxcProTransacciones::ncfActivo(bool activo)
@@ -183,7 +173,7 @@ void TFCxcProTransacciones::edittdo_codigoExit()
     ncfActivo(false);
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!t || !t->afectaCxc) EnfocarYRechazar(edittdo_codigo, "Documento no válido. Por favor verifique.");
     editdocumento->setText(t->descripcion);
     tdo_tipo_ = t->tipo;
@@ -208,7 +198,7 @@ void TFCxcProTransacciones::editclt_codigoExit()
     db::Row fila;
     editclt_nombre->setText(BuscarCliente(codigo, &fila));
     if (fila.isEmpty()) EnfocarYRechazar(editclt_codigo, QString());
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select clt_direccion, clt_cedula, clt_telefono, clt_balance from clientes")
         .sql(" where cia_codigo = :cia and clt_codigo = :clt")
         .bind("cia", gs_cia_codigo)
@@ -237,7 +227,7 @@ void TFCxcProTransacciones::editcaj_codigoExit()
     editcaja->clear();
     const QString codigo = editcaj_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
@@ -255,7 +245,7 @@ void TFCxcProTransacciones::editmon_codigoExit()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(monto(t, "##0.00"));
+    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
 }
 
 void TFCxcProTransacciones::editnetoExit()
@@ -282,7 +272,7 @@ void TFCxcProTransacciones::editcxc_codigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     btnGrabar->setEnabled(true);
-    const auto d = ok ? LeerDocumentoCxc(conexion(), edittdo_codigo->text().trimmed(), numero)
+    const auto d = ok ? LeerDocumentoCxc(Conexion(), edittdo_codigo->text().trimmed(), numero)
                       : std::nullopt;
     if (!d) {
         // A new document under the number typed: what was shown of another one goes.
@@ -320,13 +310,13 @@ void TFCxcProTransacciones::mostrarDocumento(const DocumentoCxcLeido& l)
     editcxc_concepto->setText(d.concepto);
     editcaj_codigo->setText(d.caj);
     ls_turno_.clear();
-    if (const auto caja = LeerCaja(conexion(), gs_cia_codigo, gs_loc_codigo, d.caj)) {
+    if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, d.caj)) {
         editcaja->setText(caja->caj_descripcion.trimmed());
         ls_turno_ = caja->caj_turno.trimmed();
     }
     editncf->setText(l.ncf);
     editmon_codigo->setText(d.mon);
-    editmon_tasa->setText(monto(d.tasa, "###,###,##0.00"));
+    editmon_tasa->setText(num::formatearMonto(d.tasa, "###,###,##0.00"));
     sgDetalle->reset(0);
     sgDetalle->setRowCount(static_cast<int>(d.lineas.size()) + 1);
     for (int row = 0; row < d.lineas.size(); ++row) {
@@ -335,11 +325,11 @@ void TFCxcProTransacciones::mostrarDocumento(const DocumentoCxcLeido& l)
         sgDetalle->setCells(cNumero, row, QString::number(a.cxc));
         sgDetalle->setCells(cPagare, row, a.pag);
         sgDetalle->setCells(cVence, row, a.vence.toString("dd/MM/yyyy"));
-        sgDetalle->setCells(cPendiente, row, monto(a.pendiente));
-        sgDetalle->setCells(cCargo, row, monto(a.cargo));
-        sgDetalle->setCells(cDescto, row, monto(a.descuento));
-        sgDetalle->setCells(cAplicado, row, monto(a.aplicado));
-        sgDetalle->setCells(cBalance, row, monto(a.balanceActual));
+        sgDetalle->setCells(cPendiente, row, num::formatearMonto(a.pendiente));
+        sgDetalle->setCells(cCargo, row, num::formatearMonto(a.cargo));
+        sgDetalle->setCells(cDescto, row, num::formatearMonto(a.descuento));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(a.aplicado));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(a.balanceActual));
     }
     ponerMonto(editneto, d.neto);
     recalcularAplicado();
@@ -379,27 +369,27 @@ bool TFCxcProTransacciones::celdaExit(int col, int row)
     const QString clt = editclt_codigo->text().trimmed();
     QString rechazo;
     if (col == cTipo) {
-        rechazo = ValidarTipoAplicacionCxc(conexion(), texto, clt);
+        rechazo = ValidarTipoAplicacionCxc(Conexion(), texto, clt);
     } else if (col == cNumero) {
-        rechazo = ValidarNumeroAplicacionCxc(conexion(), sgDetalle->cells(cTipo, row), texto, clt);
+        rechazo = ValidarNumeroAplicacionCxc(Conexion(), sgDetalle->cells(cTipo, row), texto, clt);
     } else if (col == cPagare) {
         const AplicacionDocumentoCxc a = linea(row);
         CuotaAplicacionCxc cuota;
-        rechazo = ValidarCuotaAplicacionCxc(conexion(), tdo_tipo_ == "RI", a.tdo, a.cxc, texto,
+        rechazo = ValidarCuotaAplicacionCxc(Conexion(), tdo_tipo_ == "RI", a.tdo, a.cxc, texto,
                                             lineas(row), cuota);
         if (rechazo.isEmpty()) {
-            sgDetalle->setCells(cPendiente, row, monto(cuota.balance));
+            sgDetalle->setCells(cPendiente, row, num::formatearMonto(cuota.balance));
             if (a.aplicado <= 0) {
                 sgDetalle->setCells(cVence, row, cuota.vence.toString("dd/MM/yyyy"));
                 for (int c : {int(cCargo), int(cDescto), int(cAplicado)}) sgDetalle->setCells(c, row, "0.00");
-                sgDetalle->setCells(cBalance, row, monto(cuota.balance));
+                sgDetalle->setCells(cBalance, row, num::formatearMonto(cuota.balance));
             }
             if (cargo_.calcular && numero(cCargo, row) <= 0) {
                 LineaCargo l;
                 l.fechaVence = cuota.vence;
                 l.balance = cuota.balance;
                 const double cargo = CargoMoraLinea(cargo_, l, fecha());
-                if (cargo > 0) sgDetalle->setCells(cCargo, row, monto(cargo, "##,##0.00"));
+                if (cargo > 0) sgDetalle->setCells(cCargo, row, num::formatearMonto(cargo, "##,##0.00"));
             }
         }
     } else if (col == cAplicado) {
@@ -407,7 +397,7 @@ bool TFCxcProTransacciones::celdaExit(int col, int row)
         rechazo = ValidarAplicadoCxc(credito(), leer(editneto), a.aplicado, a.pendiente);
         if (rechazo.isEmpty()) {
             sgDetalle->setCells(cBalance, row,
-                                monto(BalanceActualAplicacionCxc(credito(), a.pendiente, a.aplicado, a.descuento)));
+                                num::formatearMonto(BalanceActualAplicacionCxc(credito(), a.pendiente, a.aplicado, a.descuento)));
             recalcularAplicado();
             if (num::compararMontos(leer(editneto), leer(editaplicado)) < 0) rechazo = kAplicadoMayorNeto;
         }
@@ -423,7 +413,7 @@ void TFCxcProTransacciones::btnBalanceClick()
     ui::StringGrid* lista = listaSeleccion();
     lista->reset(0);
     seleccion_.clear();
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_fecha_vence,")
         .sql("       cxc.cxc_balance, cxc.cxc_referencia")
         .sql("  from transacciones_cxc cxc")
@@ -441,7 +431,7 @@ void TFCxcProTransacciones::btnBalanceClick()
         if (!(num::compararMontos(f.dbl("cxc_balance"), kSaldoSaldado) > 0)) continue;
         seleccion_.append({f.str("tdo_codigo").trimmed(), QString::number(f.integer("cxc_codigo")),
                            f.str("pag_codigo").trimmed(), f.date("cxc_fecha_vence").toString("dd/MM/yyyy"),
-                           monto(f.dbl("cxc_balance")), "0.00", QString(), "0.00",
+                           num::formatearMonto(f.dbl("cxc_balance")), "0.00", QString(), "0.00",
                            f.str("cxc_referencia").trimmed()});
     }
     lista->setRowCount(static_cast<int>(seleccion_.size()));
@@ -469,7 +459,7 @@ void TFCxcProTransacciones::seleccionElegida(int row)
 DocumentoCxcAGrabar TFCxcProTransacciones::documento() const
 {
     DocumentoCxcAGrabar d;
-    if (const auto t = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, edittdo_codigo->text()))
+    if (const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, edittdo_codigo->text()))
         if (t->afectaCxc) d.tipo = *t;
     d.numero = editcxc_codigo->text().trimmed().toLongLong();
     d.fecha = fecha();
@@ -514,7 +504,7 @@ void TFCxcProTransacciones::btnGrabarClick()
         }
         EnfocarYRechazar(campo, r->mensaje);
     }
-    const bool grabado = GrabarDocumentoCxc(conexion(), d);
+    const bool grabado = GrabarDocumentoCxc(Conexion(), d);
     // The lines the save proposed are shown either way, to be corrected when they were refused.
     detalleContable->mostrar(aGrid(d.contables));
     detalleContable->recalcularTotales();

@@ -13,20 +13,6 @@
 #include "platform/ui/salidas.h"
 #include "receivables/procesoscxc.h"
 
-namespace {
-
-db::Connection& conexionDesactualizacion()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoDesactualizacion(double v)
-{
-    return num::formatear(num::redondearMonto(v), "#,###,##0.00");
-}
-
-}  // namespace
-
 TFDesActualizacionTransaccionesCXC::TFDesActualizacionTransaccionesCXC(QWidget* parent)
     : TFproActualizacionBase("FDesActualizacionTransaccionesCXC", "Des-Actualización de Documentos",
                              "FDesActualizacionTransaccionesCXC", parent)
@@ -106,7 +92,7 @@ QList<db::Row> TFDesActualizacionTransaccionesCXC::leerPendientes()
     k.fechaDesde = editcxc_Fechad->date();
     k.fechaHasta = editcxc_fechah->date();
     k.clt = editclt_codigo->text().trimmed();
-    return DocumentosActualizadosCxc(conexionDesactualizacion(), k, gb_usr_administrador,
+    return DocumentosActualizadosCxc(Conexion(), k, gb_usr_administrador,
                                      QDate::currentDate());
 }
 
@@ -118,7 +104,7 @@ QStringList TFDesActualizacionTransaccionesCXC::celdasDocumento(const db::Row& r
             r.date("cxc_fecha").toString("dd/MM/yyyy"),
             r.str("clt_codigo").trimmed(),
             r.str("nombre_cliente").trimmed(),
-            montoDesactualizacion(r.dbl("cxc_monto_original"))};
+            num::formatearMonto(r.dbl("cxc_monto_original"))};
 }
 
 QStringList TFDesActualizacionTransaccionesCXC::celdasDetalle(const db::Row& r)
@@ -127,19 +113,19 @@ QStringList TFDesActualizacionTransaccionesCXC::celdasDetalle(const db::Row& r)
     return {r.str("tdo_codigo_referencia").trimmed(),
             QString::number(r.integer("cxc_codigo_referencia")),
             r.str("pag_codigo_referencia").trimmed(),
-            montoDesactualizacion(r.dbl("dcc_cargo")),
-            montoDesactualizacion(r.dbl("dcc_monto")),
-            montoDesactualizacion(r.dbl("dcc_balance_actual"))};
+            num::formatearMonto(r.dbl("dcc_cargo")),
+            num::formatearMonto(r.dbl("dcc_monto")),
+            num::formatearMonto(r.dbl("dcc_balance_actual"))};
 }
 
 bool TFDesActualizacionTransaccionesCXC::actualizarDocumento(const QString& tdo, qint64 cxc, QString*)
 {
-    return DesactualizarTransaccionCxc(conexionDesactualizacion(), tdo, cxc);
+    return DesactualizarTransaccionCxc(Conexion(), tdo, cxc);
 }
 
 void TFDesActualizacionTransaccionesCXC::iniciarActualizacion()
 {
-    corrida_ = std::make_unique<db::Transaction>(conexionDesactualizacion());
+    corrida_ = std::make_unique<db::Transaction>(Conexion());
 }
 
 void TFDesActualizacionTransaccionesCXC::terminarActualizacion(bool exito)

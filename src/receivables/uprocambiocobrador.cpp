@@ -24,11 +24,6 @@
 
 namespace {
 
-db::Connection& conexionCambioCobrador()
-{
-    return fdatamodulo->principal();
-}
-
 const QString kMarcaCambioCobrador = QStringLiteral("#");
 
 // Asks the two questions of a change; false (after saying so) when either is answered No.
@@ -122,7 +117,7 @@ void TFProCambioCobradorCliente::describir(QLineEdit* codigo, QLineEdit* descrip
 
 void TFProCambioCobradorCliente::abrirCambio()
 {
-    db::Query q(conexionCambioCobrador());
+    db::Query q(Conexion());
     if (modoGrupo())
         q.sql("select cgr_codigo as codigo, cgr_descripcion as descripcion from clientes_grupos")
             .sql(" where cia_codigo = :cia order by cgr_codigo");
@@ -151,7 +146,7 @@ void TFProCambioCobradorCliente::btnBuscarClick()
     if (!confirmarCambioCobrador("Desea actualizar los clientes ?")) return;
     try {
         const int n = CambiarCobradorGrupoClientes(
-            conexionCambioCobrador(), modoGrupo(), editcob_codigo->text(), editpro_codigo->text(),
+            Conexion(), modoGrupo(), editcob_codigo->text(), editpro_codigo->text(),
             editsec_codigo->text(), edincob_codigo->text());
         if (n == 0) {
             ui::informar(kCxcSinRegistrosCriterio);
@@ -233,7 +228,7 @@ void TFProCambioCobradorTransacciones::editcxc_codigoExit()
     editcob_codigo->clear();
     editcobrador->clear();
     requerido(edittdo_codigo, "Debe especificar un Tipo de documento.");
-    const QString cob = CobradorDocumentoCxc(conexionCambioCobrador(), edittdo_codigo->text(),
+    const QString cob = CobradorDocumentoCxc(Conexion(), edittdo_codigo->text(),
                                              numeroDocumentoCambio(editcxc_codigo));
     editcob_codigo->setText(cob);
     if (!cob.isEmpty()) editcobrador->setText(BuscarCobrador(cob));
@@ -252,7 +247,7 @@ void TFProCambioCobradorTransacciones::btnBuscarClick()
     }
     if (!confirmarCambioCobrador("Desea hacer el cambio de cobrador especificado ?")) return;
     try {
-        CambiarCobradorDocumentoCxc(conexionCambioCobrador(), edittdo_codigo->text(), numero,
+        CambiarCobradorDocumentoCxc(Conexion(), edittdo_codigo->text(), numero,
                                     edincob_codigo->text());
     } catch (const Rechazo&) {
         throw;
@@ -377,7 +372,7 @@ void TfCambiarCobradorClientes::bbBuscarClick()
     k.provincia = editpro_codigo->text();
     k.sector = editsec_codigo->text();
     const QList<db::Row> filas =
-        CuotasVencidasCobrador(conexionCambioCobrador(), k, QDate::currentDate());
+        CuotasVencidasCobrador(Conexion(), k, QDate::currentDate());
     if (filas.isEmpty()) throw Rechazo(kCxcSinRegistrosCriterio);
     sgDetalle->setRowCount(static_cast<int>(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
@@ -415,7 +410,7 @@ void TfCambiarCobradorClientes::bbEjecutarClick()
         }
     try {
         if (!clientes.isEmpty())
-            ReasignarCobradorClientes(conexionCambioCobrador(), clientes, actual,
+            ReasignarCobradorClientes(Conexion(), clientes, actual,
                                       edincob_codigo->text());
     } catch (const Rechazo&) {
         throw;

@@ -18,15 +18,6 @@
 #include "platform/ui/stringgrid.h"
 #include "receivables/uframefacturascliente.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFPromodificacionfechapago::TFPromodificacionfechapago(QWidget* parent)
     : ui::ChildWindow("FPromodificacionfechapago", parent)
 {
@@ -136,7 +127,7 @@ void TFPromodificacionfechapago::editfacturaExit()
     tdo_.clear();
     cxc_ = 0;
     mostrarCuotas();
-    const QList<CuotaFechaPagoCxc> cuotas = CuotasFechaPagoCxc(conexion(), tdo, numero.toLongLong());
+    const QList<CuotaFechaPagoCxc> cuotas = CuotasFechaPagoCxc(Conexion(), tdo, numero.toLongLong());
     if (cuotas.isEmpty()) EnfocarYRechazar(editfactura, "Este documento no existe o no tiene balance pendiente!!!");
     const QString clt = editclt_codigo->text().trimmed();
     if (!clt.isEmpty()) {
@@ -159,7 +150,7 @@ void TFPromodificacionfechapago::editdiapagoExit()
         EnfocarYRechazar(edittdo_codigo, "Debe digitar un tipo de documento");
     if (editfactura->text().trimmed().isEmpty()) EnfocarYRechazar(editfactura, "Debe digiar una factura");
     if (!gb_usr_administrador &&
-        FechaPagoYaCambiadaCxc(conexion(), edittdo_codigo->text().trimmed(), editfactura->text().trimmed().toLongLong())) {
+        FechaPagoYaCambiadaCxc(Conexion(), edittdo_codigo->text().trimmed(), editfactura->text().trimmed().toLongLong())) {
         btnCambiar->setEnabled(false);
         EnfocarYRechazar(editfactura, kFechaPagoYaCambiada);
     }
@@ -174,7 +165,7 @@ void TFPromodificacionfechapago::btnCambiarClick()
     if (!ui::preguntar("Desea cambiar los días de pago para esta factura?")) return;
     if (!ui::preguntar("Está seguro(a)?")) return;
     try {
-        CambiarFechaPagoCxc(conexion(), tdo_, cxc_, dia, gb_usr_administrador);
+        CambiarFechaPagoCxc(Conexion(), tdo_, cxc_, dia, gb_usr_administrador);
     } catch (const Rechazo& e) {
         if (e.text() == kFechaPagoYaCambiada) btnCambiar->setEnabled(false);
         ui::mostrarError(e.text());
@@ -183,7 +174,7 @@ void TFPromodificacionfechapago::btnCambiarClick()
         ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());
         return;
     }
-    cuotas_ = CuotasFechaPagoCxc(conexion(), tdo_, cxc_);
+    cuotas_ = CuotasFechaPagoCxc(Conexion(), tdo_, cxc_);
     mostrarCuotas();
     ui::informar("Proceso terminado satisfactoriamente");
 }
@@ -198,7 +189,7 @@ bool TFPromodificacionfechapago::salirCelda(int col, int row)
     if (!nueva.isValid()) throw Rechazo("Fecha no válida.");
     if (nueva == q.vence) return true;
     try {
-        CambiarVencimientoCuotaCxc(conexion(), q.tdo, q.cxc, q.item, nueva);
+        CambiarVencimientoCuotaCxc(Conexion(), q.tdo, q.cxc, q.item, nueva);
     } catch (const db::Error& e) {
         DBGrid1->setCells(cVence, row, q.vence.toString("dd/MM/yyyy"));
         throw Rechazo("Proceso cancelado debido al siguiente mensaje: " + e.text());

@@ -17,15 +17,6 @@
 #include "receivables/modificacionformaspago.h"
 #include "receivables/paneldesglose.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFProModificacionFormasPagoRI::TFProModificacionFormasPagoRI(QWidget* parent)
     : ui::ChildWindow("FProModificacionFormasPagoRI", parent)
 {
@@ -49,7 +40,7 @@ TFProModificacionFormasPagoRI::TFProModificacionFormasPagoRI(QWidget* parent)
     sgDesglose->setEnterColumns({desglose->columna(P::Codigo), desglose->columna(P::Monto),
                                  desglose->columna(P::Moneda)});
     desglose->fecha = [this] { return QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy"); };
-    desglose->calcularCargos = [](FormaPagoRecibo& r) { CargosFormaPagoModificada(conexion(), r); };
+    desglose->calcularCargos = [](FormaPagoRecibo& r) { CargosFormaPagoModificada(Conexion(), r); };
     desglose->validarFila = [](const FormaPagoRecibo& r) { return ValidarFilaFormaPago(r); };
 
     auto* botones = new QHBoxLayout;
@@ -97,7 +88,7 @@ void TFProModificacionFormasPagoRI::editfac_codigoExit()
     }
     desglose->mostrar({});
     for (QLineEdit* e : {editfac_fecha, editmon_codigo, editmon_tasa, editcliente, EditMontoFactura}) e->clear();
-    const auto r = LeerReciboFormasPago(conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
+    const auto r = LeerReciboFormasPago(Conexion(), editTdo_codigo->text().trimmed(), texto.toLongLong());
     if (!r) throw Rechazo(kReciboNoEncontrado);
     tasa_ = r->tasa;
     editfac_fecha->setText(r->fecha.toString("dd/MM/yyyy"));
@@ -122,7 +113,7 @@ void TFProModificacionFormasPagoRI::btnGrabarClick()
 {
     if (editTdo_codigo->text().trimmed().isEmpty() || editfac_codigo->text().trimmed().isEmpty()) return;
     try {
-        GrabarCambioFormasPago(conexion(), editTdo_codigo->text().trimmed(),
+        GrabarCambioFormasPago(Conexion(), editTdo_codigo->text().trimmed(),
                                editfac_codigo->text().trimmed().toLongLong(), desglose->filas());
     } catch (const db::Error& e) {
         ui::mostrarError("Proceso cancelado debido al siguiente mensaje: " + e.text());

@@ -18,16 +18,6 @@
 
 namespace {
 
-db::Connection& conexionCola()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoCola(double v, const QString& mascara = "#,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 // Stops the move with the message; the cursor goes back to the cell.
 [[noreturn]] void rechazarCeldaCola(ui::StringGrid* g, int col, int row, const QString& mensaje)
 {
@@ -54,7 +44,7 @@ TFProreciboscola::TFProreciboscola(QWidget* parent)
     };
     ui::onExit(editNetoAplicar, [this] { editNetoAplicarExit(); });
     connect(btnBalance, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnBalanceClick(); }); });
-    p_ = LeerParametrosPreRecibo(conexionCola(), gs_cia_codigo, gs_loc_codigo);
+    p_ = LeerParametrosPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo);
     connect(this, &ui::ChildWindow::activated, this, [this] { FormActivate(); });
     ui::guarded([this] { btnLimpiarClick(); });
 }
@@ -101,7 +91,7 @@ void TFProreciboscola::editcxc_codigoExit()
         editcxc_codigo->setFocus();
         throw Rechazo(kPreReciboNoEncontrado);
     }
-    const auto pre = LeerPreRecibo(conexionCola(), gs_cia_codigo, gs_loc_codigo, tdo, numeroDoc);
+    const auto pre = LeerPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numeroDoc);
     if (!pre) {
         edittdo_codigo->setFocus();
         throw Rechazo(kPreReciboNoEncontrado);
@@ -156,7 +146,7 @@ void TFProreciboscola::btnBalanceClick()
     if (clt.isEmpty()) return;
     sgBalance->reset(0);
     sgBalance->hide();
-    balance_ = BalancePreRecibo(conexionCola(), p_, gs_cia_codigo, gs_loc_codigo, clt, fecha(),
+    balance_ = BalancePreRecibo(Conexion(), p_, gs_cia_codigo, gs_loc_codigo, clt, fecha(),
                                 aFechaUltPago_, gb_cgr_relacionado, tomadoPorFilas(-1));
     if (balance_.isEmpty()) throw Rechazo("No existen documentos pendientes.");
     sgBalance->setRowCount(static_cast<int>(balance_.size()) + 2);
@@ -168,10 +158,10 @@ void TFProreciboscola::btnBalanceClick()
         sgBalance->setCells(1, row, QString::number(b.cxc));
         sgBalance->setCells(2, row, b.pag);
         sgBalance->setCells(3, row, b.vence.toString("dd/MM/yyyy"));
-        sgBalance->setCells(4, row, montoCola(b.pendiente, "#,0.00"));
-        sgBalance->setCells(5, row, montoCola(b.mora, "#,0.00"));
+        sgBalance->setCells(4, row, num::formatearMonto(b.pendiente, "#,0.00"));
+        sgBalance->setCells(5, row, num::formatearMonto(b.mora, "#,0.00"));
         sgBalance->setCells(7, row, "0.00");
-        sgBalance->setCells(8, row, montoCola(b.mora + b.pendiente, "#,0.00"));
+        sgBalance->setCells(8, row, num::formatearMonto(b.mora + b.pendiente, "#,0.00"));
         sgBalance->setCells(9, row, b.referencia);
         sgBalance->setCells(10, row, b.mon);
         pendiente += b.pendiente;
@@ -179,9 +169,9 @@ void TFProreciboscola::btnBalanceClick()
         ++row;
     }
     // The totals two rows below the last instalment.
-    sgBalance->setCells(4, row + 1, montoCola(pendiente, "#,0.00"));
-    sgBalance->setCells(5, row + 1, montoCola(cargo, "#,0.00"));
-    sgBalance->setCells(8, row + 1, montoCola(pendiente + cargo, "#,0.00"));
+    sgBalance->setCells(4, row + 1, num::formatearMonto(pendiente, "#,0.00"));
+    sgBalance->setCells(5, row + 1, num::formatearMonto(cargo, "#,0.00"));
+    sgBalance->setCells(8, row + 1, num::formatearMonto(pendiente + cargo, "#,0.00"));
     sgBalance->show();
     sgBalance->raise();
     sgBalance->setFocus();
@@ -197,9 +187,9 @@ void TFProreciboscola::sgBalanceDblClick(int row)
     sgDetalle->setCells(cNumero, destino, QString::number(b.cxc));
     sgDetalle->setCells(cPag, destino, b.pag);
     sgDetalle->setCells(cVence, destino, b.vence.toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cPendiente, destino, montoCola(b.pendiente));
-    sgDetalle->setCells(cCargo, destino, montoCola(b.mora, "##,##0.00"));
-    sgDetalle->setCells(cAplicado, destino, montoCola(b.pendiente));
+    sgDetalle->setCells(cPendiente, destino, num::formatearMonto(b.pendiente));
+    sgDetalle->setCells(cCargo, destino, num::formatearMonto(b.mora, "##,##0.00"));
+    sgDetalle->setCells(cAplicado, destino, num::formatearMonto(b.pendiente));
     sgDetalle->setCells(cMoneda, destino, b.mon);
     sgBalance->hide();
     // The picked row counts at once, so a pre-receipt made from the list alone adds up.
@@ -228,13 +218,13 @@ void TFProreciboscola::celdaTipo(int row)
     const QString tdo = sgDetalle->cells(cTipo, row).trimmed().toUpper();
     if (tdo.isEmpty()) return;
     sgDetalle->setCells(cTipo, row, tdo);
-    const auto tipo = LeerTipoDocumentoCxc(conexionCola(), gs_cia_codigo, tdo);
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, tdo);
     if (!tipo) rechazarCeldaCola(sgDetalle, cTipo, row, "Documento no encontrado. Por favor verifique.");
     if (!tipo->afectaCxc)
         rechazarCeldaCola(sgDetalle, cTipo, row, "Este documento no afecta CXC. Por favor verifique.");
     if (tipo->tipo == "DV")
         rechazarCeldaCola(sgDetalle, cTipo, row, "Documento no válido. Por favor verifique.");
-    if (DeudaAbiertaCliente(conexionCola(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), 0.0)
+    if (DeudaAbiertaCliente(Conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), 0.0)
             .isEmpty())
         rechazarCeldaCola(sgDetalle, cTipo, row,
                           "Documento no definido para este cliente. Por favor verifique.");
@@ -250,7 +240,7 @@ void TFProreciboscola::celdaNumero(int row)
     if (!db::wholeNumberForColumn("transacciones_cxc", "cxc_codigo", texto, &cxc))
         rechazarCeldaCola(sgDetalle, cNumero, row,
                           "Transacción no definida para este cliente. Por favor verifique.");
-    db::Query q(conexionCola());
+    db::Query q(Conexion());
     q.sql("select mon_codigo from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
         .sql("   and tdo_codigo = :tdo and cxc_codigo = :cxc")
@@ -267,9 +257,9 @@ void TFProreciboscola::celdaNumero(int row)
     sgDetalle->setCells(cMoneda, row, q.str("mon_codigo").trimmed());
     if (tdo_tipo_ == "RI") {
         const DescuentoAutorizado d =
-            LeerDescuentoAutorizado(conexionCola(), gs_cia_codigo, gs_loc_codigo,
+            LeerDescuentoAutorizado(Conexion(), gs_cia_codigo, gs_loc_codigo,
                                     editclt_codigo->text(), tdo, cxc, QString());
-        sgDetalle->setCells(cDescto, row, montoCola(d.capital, "###,##0.00"));
+        sgDetalle->setCells(cDescto, row, num::formatearMonto(d.capital, "###,##0.00"));
     }
 }
 
@@ -281,31 +271,31 @@ void TFProreciboscola::celdaPag(int row)
     const qint64 cxc = sgDetalle->cells(cNumero, row).trimmed().toLongLong();
     CuotaPreRecibo cuota;
     try {
-        cuota = VerificarCuotaPreRecibo(conexionCola(), gs_cia_codigo, gs_loc_codigo,
+        cuota = VerificarCuotaPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo,
                                         editclt_codigo->text(), tdo, cxc, pag, tomadoPorFilas(row));
     } catch (const db::Error& e) {
         rechazarCeldaCola(sgDetalle, cxc <= 0 ? cNumero : cPag, row, e.text());
     }
-    sgDetalle->setCells(cPendiente, row, montoCola(cuota.balance));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(cuota.balance));
     sgDetalle->setCells(cVence, row, cuota.vence.toString("dd/MM/yyyy"));
     if (tdo_tipo_ == "RI") {
-        double descuento = LeerDescuentoAutorizado(conexionCola(), gs_cia_codigo, gs_loc_codigo,
+        double descuento = LeerDescuentoAutorizado(Conexion(), gs_cia_codigo, gs_loc_codigo,
                                                    editclt_codigo->text(), tdo, cxc, pag)
                                .capital;
-        sgDetalle->setCells(cDescto, row, montoCola(descuento, "###,##0.00"));
+        sgDetalle->setCells(cDescto, row, num::formatearMonto(descuento, "###,##0.00"));
         if (descuento <= 0) {
             descuento = DescuentoProntoPago(p_.descuentos, cuota.balance, cuota.vence, fecha());
-            if (descuento > 0) sgDetalle->setCells(cDescto, row, montoCola(descuento, "##,##0.00"));
+            if (descuento > 0) sgDetalle->setCells(cDescto, row, num::formatearMonto(descuento, "##,##0.00"));
         }
     }
     if (numero(cAplicado, row) <= 0) {
         sgDetalle->setCells(cCargo, row, "0.00");
-        sgDetalle->setCells(cAplicado, row, montoCola(leer(editpendienteaplicar) / tasa()));
-        sgDetalle->setCells(cBalance, row, montoCola(cuota.balance, "###,###,##0.00"));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(leer(editpendienteaplicar) / tasa()));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(cuota.balance, "###,###,##0.00"));
     }
     if (numero(cCargo, row) <= 0) {
         const double cargo = CargoCuotaPreRecibo(p_, cuota.balance, cuota.vence, fecha());
-        if (cargo > 0) sgDetalle->setCells(cCargo, row, montoCola(cargo, "##,##0.00"));
+        if (cargo > 0) sgDetalle->setCells(cCargo, row, num::formatearMonto(cargo, "##,##0.00"));
     }
 }
 
@@ -316,12 +306,12 @@ void TFProreciboscola::celdaDescuento(int row)
     double aplicado = numero(cAplicado, row);
     if (aplicado <= 0) aplicado = leer(editpendienteaplicar) / tasa();
     if (descuento > 0) {
-        sgDetalle->setCells(cBalance, row, montoCola(pendiente - descuento, "###,###,##0.00"));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(pendiente - descuento, "###,###,##0.00"));
         if (pendiente > 0 && pendiente < aplicado) aplicado = pendiente - descuento;
     } else if (pendiente > 0 && pendiente < aplicado) {
         aplicado = pendiente;
     }
-    sgDetalle->setCells(cAplicado, row, montoCola(aplicado));
+    sgDetalle->setCells(cAplicado, row, num::formatearMonto(aplicado));
 }
 
 void TFProreciboscola::celdaAplicado(int row)
@@ -337,7 +327,7 @@ void TFProreciboscola::celdaAplicado(int row)
         ui::informar(QString::number(debe) + "-" + QString::number(pagado));
         rechazarCeldaCola(sgDetalle, cAplicado, row, "Este valor es mayor el balance pendiente.");
     }
-    sgDetalle->setCells(cAplicado, row, montoCola(aplicado));
+    sgDetalle->setCells(cAplicado, row, num::formatearMonto(aplicado));
     double balance = 0;
     if (credito()) {
         balance = descuento > 0 ? debe - pagado : pendiente - pagado;
@@ -346,7 +336,7 @@ void TFProreciboscola::celdaAplicado(int row)
     } else {
         balance = pendiente + aplicado;
     }
-    sgDetalle->setCells(cBalance, row, montoCola(balance, "###,###,##0.00"));
+    sgDetalle->setCells(cBalance, row, num::formatearMonto(balance, "###,###,##0.00"));
     totales();
 }
 
@@ -385,14 +375,14 @@ void TFProreciboscola::btnGrabarClick()
         // The save goes on from the panel's "Aceptar".
         QList<FormaPagoRecibo> guardadas;
         if (r->numero > 0)
-            if (const auto pre = LeerPreRecibo(conexionCola(), gs_cia_codigo, gs_loc_codigo,
+            if (const auto pre = LeerPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo,
                                                r->tipo.tdo_codigo, r->numero))
                 guardadas = pre->formasPago;
         abrirDesglose(guardadas);
         return;
     }
     if (rechazo) rechazar(*rechazo);
-    if (!GrabarPreRecibo(conexionCola(), *r)) return;
+    if (!GrabarPreRecibo(Conexion(), *r)) return;
     editcxc_codigo->setText(QString::number(r->numero));
     panelFormas_pago->hide();
     ui::informar("Proceso terminado satisfactoriamente.");

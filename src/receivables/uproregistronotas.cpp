@@ -30,16 +30,6 @@
 
 namespace {
 
-db::Connection& conexionNotas()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoNota(double v, const QString& mascara = "#,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 QList<LineaContableCxp> contablesAGrid(const QList<LineaContableCxc>& l)
 {
     QList<LineaContableCxp> r;
@@ -151,7 +141,7 @@ Tfproregistronotasdebitocredito::Tfproregistronotasdebitocredito(QWidget* parent
     editmon_codigo->setText(gs_mon_codigo);
     ponerTasa();
     {
-        db::Query p(conexionNotas());
+        db::Query p(Conexion());
         p.sql("select par_fpa_codigo from parametros_fac where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
         lsFpa_ = p.isEmpty() ? QString() : p.str("par_fpa_codigo").trimmed().toUpper();
     }
@@ -186,7 +176,7 @@ Tfproregistronotasdebitocredito::~Tfproregistronotasdebitocredito()
 void Tfproregistronotasdebitocredito::activar()
 {
     ls_usr_modimp_ = "S";
-    db::Query u(conexionNotas());
+    db::Query u(Conexion());
     u.sql("select usr_modificar_imprimir from usuarios where usr_codigo = :usr").bind("usr", gs_usr_codigo).open();
     if (!u.isEmpty()) ls_usr_modimp_ = u.str("usr_modificar_imprimir").trimmed().toUpper();
     if (abierto_) return;
@@ -213,7 +203,7 @@ double Tfproregistronotasdebitocredito::leer(const QLineEdit* e) const
 
 void Tfproregistronotasdebitocredito::ponerMonto(QLineEdit* e, double valor, const QString& mascara)
 {
-    e->setText(montoNota(valor, mascara));
+    e->setText(num::formatearMonto(valor, mascara));
 }
 
 void Tfproregistronotasdebitocredito::ncfActivo(bool activo)
@@ -231,7 +221,7 @@ void Tfproregistronotasdebitocredito::ponerTasa()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, editcxc_fecha->date().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(montoNota(t, "##0.00"));
+    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
 }
 
 // ---- Header ----
@@ -243,7 +233,7 @@ void Tfproregistronotasdebitocredito::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed().toUpper();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexionNotas(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (t) {
         editdocumento->setText(t->descripcion);
         tdo_tipo_ = t->tipo;
@@ -262,7 +252,7 @@ void Tfproregistronotasdebitocredito::edittdo_codigoExit()
     if (ncfActivo_) editncf_codigo->setText(t->ncf_codigo);
     editcxc_fecha->setReadOnly(!t->modificarFecha);
     edittrs->setText(QString::number(
-        ConsultarSiguienteNumero(conexionNotas(), t->tdo_codigo, "transacciones_cxc", "cxc_codigo")));
+        ConsultarSiguienteNumero(Conexion(), t->tdo_codigo, "transacciones_cxc", "cxc_codigo")));
 }
 
 void Tfproregistronotasdebitocredito::editcxc_fechaExit()
@@ -277,7 +267,7 @@ void Tfproregistronotasdebitocredito::editclt_codigoExit()
     btnNotas->setEnabled(false);
     const QString codigo = editclt_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    if (ClienteConPendientesNotaCxc(conexionNotas(), codigo, editcxc_codigo->text()))
+    if (ClienteConPendientesNotaCxc(Conexion(), codigo, editcxc_codigo->text()))
         EnfocarYRechazar(editclt_codigo, "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
     db::Row clt;
     editclt_nombre->setText(BuscarCliente(codigo, &clt));
@@ -290,7 +280,7 @@ void Tfproregistronotasdebitocredito::editclt_codigoExit()
         editcob_codigo->setText(clt.str("cob_codigo").trimmed());
         ui::guarded([this] { editcob_codigoExit(); });
     }
-    btnNotas->setEnabled(ClienteConNotasActivasNotaCxc(conexionNotas(), codigo));
+    btnNotas->setEnabled(ClienteConNotasActivasNotaCxc(Conexion(), codigo));
 }
 
 void Tfproregistronotasdebitocredito::editcob_codigoExit()
@@ -318,7 +308,7 @@ void Tfproregistronotasdebitocredito::editcaj_codigoExit()
     ls_turno_.clear();
     const QString codigo = editcaj_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto caja = LeerCaja(conexionNotas(), gs_cia_codigo, gs_loc_codigo, codigo);
+    const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo);
     const QString rechazo = ValidarCajaDocumento(caja, editcxc_codigo->text().trimmed().isEmpty());
     if (!rechazo.isEmpty()) EnfocarYRechazar(editcaj_codigo, rechazo);
     ls_turno_ = caja->caj_turno.trimmed();
@@ -351,7 +341,7 @@ void Tfproregistronotasdebitocredito::editcxc_codigoExit()
     btnGrabar->setEnabled(true);
     ls_estado_.clear();
     const auto l = ok && numero > 0
-                       ? LeerNotaCxc(conexionNotas(), edittdo_codigo->text().trimmed().toUpper(), numero)
+                       ? LeerNotaCxc(Conexion(), edittdo_codigo->text().trimmed().toUpper(), numero)
                        : std::nullopt;
     if (!l) {
         // A new note under the number typed: what was shown of another one goes.
@@ -396,10 +386,10 @@ void Tfproregistronotasdebitocredito::mostrarNota(const NotaCxcLeida& l)
     editcxc_concepto->setText(d.concepto);
     editcaj_codigo->setText(d.caj);
     ls_turno_.clear();
-    if (const auto caja = LeerCaja(conexionNotas(), gs_cia_codigo, gs_loc_codigo, d.caj))
+    if (const auto caja = LeerCaja(Conexion(), gs_cia_codigo, gs_loc_codigo, d.caj))
         ls_turno_ = caja->caj_turno.trimmed();
     editmon_codigo->setText(d.mon);
-    editmon_tasa->setText(montoNota(d.tasa, "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearMonto(d.tasa, "#,###,##0.00"));
     // A stored note keeps the NCF it has: a second save draws none.
     editncf_codigo->setText(l.ncf);
     ncfActivo(false);
@@ -438,11 +428,11 @@ void Tfproregistronotasdebitocredito::escribirLinea(int row, const LineaNotaCxc&
     sgDetalle->setCells(cNumero, row, a.cxc ? QString::number(a.cxc) : QString());
     sgDetalle->setCells(cPagare, row, a.pag);
     sgDetalle->setCells(cVence, row, a.vence.toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cPendiente, row, montoNota(a.pendiente));
-    sgDetalle->setCells(cCargo, row, montoNota(a.cargo));
-    sgDetalle->setCells(cDescto, row, montoNota(a.descuento));
-    sgDetalle->setCells(cAplicado, row, montoNota(a.aplicado));
-    sgDetalle->setCells(cBalance, row, montoNota(a.balanceActual));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(a.pendiente));
+    sgDetalle->setCells(cCargo, row, num::formatearMonto(a.cargo));
+    sgDetalle->setCells(cDescto, row, num::formatearMonto(a.descuento));
+    sgDetalle->setCells(cAplicado, row, num::formatearMonto(a.aplicado));
+    sgDetalle->setCells(cBalance, row, num::formatearMonto(a.balanceActual));
     sgDetalle->setCells(cReferencia, row, a.referencia);
     sgDetalle->setCells(cNcf, row, a.ncf);
 }
@@ -470,7 +460,7 @@ void Tfproregistronotasdebitocredito::recalcularAplicado()
 bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
 {
     QString texto = sgDetalle->cells(col, row).trimmed();
-    db::Connection& c = conexionNotas();
+    db::Connection& c = Conexion();
     const QString clt = editclt_codigo->text().trimmed();
     if (col == cTipo && !texto.isEmpty()) {
         texto = texto.toUpper();
@@ -494,27 +484,27 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
         sgDetalle->setCells(cVence, row, p.vence.toString("dd/MM/yyyy"));
         sgDetalle->setCells(cNcf, row, p.ncf);
         if (!credito()) {
-            sgDetalle->setCells(cPendiente, row, montoNota(p.balance));
+            sgDetalle->setCells(cPendiente, row, num::formatearMonto(p.balance));
             return true;
         }
         const double pendiente = num::redondearMonto(p.balance + p.pendienteAplicar);
-        sgDetalle->setCells(cPendiente, row, montoNota(pendiente));
+        sgDetalle->setCells(cPendiente, row, num::formatearMonto(pendiente));
         if (num::compararMontos(leer(editpendienteaplicar), pendiente) < 0)
             sgDetalle->setCells(cAplicado, row, editpendienteaplicar->text());
         if (!(numero(cAplicado, row) > 0)) {
             sgDetalle->setCells(cCargo, row, "0.00");
             sgDetalle->setCells(cAplicado, row, "0.00");
-            sgDetalle->setCells(cBalance, row, montoNota(pendiente));
+            sgDetalle->setCells(cBalance, row, num::formatearMonto(pendiente));
         }
     } else if (col == cDescto && numero(cDescto, row) > 0) {
-        sgDetalle->setCells(cBalance, row, montoNota(numero(cPendiente, row) - numero(cDescto, row), "###,###,##0.00"));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(numero(cPendiente, row) - numero(cDescto, row), "###,###,##0.00"));
     } else if (col == cAplicado && !texto.isEmpty()) {
         if (sgDetalle->cells(cPagare, row).trimmed().isEmpty()) {
             double balance = 0;
             const QString r = ValidarNumeroLineaNotaCxc(c, sgDetalle->cells(cTipo, row),
                                                         sgDetalle->cells(cNumero, row), clt, nullptr, &balance);
             if (!r.isEmpty()) throw Rechazo(r);
-            sgDetalle->setCells(cPendiente, row, montoNota(balance, "#,0.00"));
+            sgDetalle->setCells(cPendiente, row, num::formatearMonto(balance, "#,0.00"));
         }
         LineaNotaCxc l = linea(row);
         const QString r = ValidarAplicadoLineaNotaCxc(credito(), leer(editNetoAplicar), l);
@@ -522,8 +512,8 @@ bool Tfproregistronotasdebitocredito::celdaExit(int col, int row)
             if (!(leer(editNetoAplicar) > 0)) EnfocarYRechazar(editNetoAplicar, r);
             throw Rechazo(r);
         }
-        sgDetalle->setCells(cAplicado, row, montoNota(l.aplicado));
-        sgDetalle->setCells(cBalance, row, montoNota(BalanceActualNotaCxc(credito(), l)));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(l.aplicado));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(BalanceActualNotaCxc(credito(), l)));
         recalcularAplicado();
         if (num::compararMontos(leer(editNetoAplicar), leer(editaplicado)) < 0)
             EnfocarYRechazar(editNetoAplicar, kAplicadoMayorNeto);
@@ -537,14 +527,14 @@ void Tfproregistronotasdebitocredito::btnBalanceClick()
     if (clt.isEmpty()) return;
     ui::StringGrid* lista = listaSeleccion();
     lista->reset(0);
-    seleccion_ = ListaBalanceNotaCxc(conexionNotas(), clt, edittdo_codigo->text().trimmed().toUpper(),
+    seleccion_ = ListaBalanceNotaCxc(Conexion(), clt, edittdo_codigo->text().trimmed().toUpper(),
                                      editcxc_codigo->text().trimmed().toLongLong(), credito(), lineas());
     if (seleccion_.isEmpty()) throw Rechazo(kNotaCxcSinPendientes);
     lista->setRowCount(static_cast<int>(seleccion_.size()));
     for (int row = 0; row < seleccion_.size(); ++row) {
         const LineaNotaCxc& l = seleccion_[row];
         const QStringList celdas{l.tdo, QString::number(l.cxc), l.pag, l.vence.toString("dd/MM/yyyy"),
-                                 montoNota(l.pendiente), "0.00", QString(), "0.00", montoNota(l.balanceActual),
+                                 num::formatearMonto(l.pendiente), "0.00", QString(), "0.00", num::formatearMonto(l.balanceActual),
                                  l.referencia, l.ncf};
         for (int c = 0; c < kColumnas; ++c) lista->setCells(c, row, celdas[c]);
     }
@@ -563,9 +553,9 @@ void Tfproregistronotasdebitocredito::seleccionElegida(int row)
     sgDetalle->setCells(cNumero, destino, QString::number(l.cxc));
     sgDetalle->setCells(cPagare, destino, l.pag);
     sgDetalle->setCells(cVence, destino, l.vence.toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cPendiente, destino, montoNota(l.pendiente));
+    sgDetalle->setCells(cPendiente, destino, num::formatearMonto(l.pendiente));
     sgDetalle->setCells(cCargo, destino, "0.00");
-    sgDetalle->setCells(cAplicado, destino, montoNota(l.pendiente));
+    sgDetalle->setCells(cAplicado, destino, num::formatearMonto(l.pendiente));
     sgDetalle->setCells(cNcf, destino, l.ncf);
     sgDetalle->ensureEntryRow();
     sgDetalle->setFocus();
@@ -593,7 +583,7 @@ void Tfproregistronotasdebitocredito::distribuirpago(double monto)
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return;
     const QList<LineaNotaCxc> lista =
-        ListaBalanceNotaCxc(conexionNotas(), clt, edittdo_codigo->text().trimmed().toUpper(),
+        ListaBalanceNotaCxc(Conexion(), clt, edittdo_codigo->text().trimmed().toUpper(),
                             editcxc_codigo->text().trimmed().toLongLong(), credito(), {});
     if (lista.isEmpty()) {
         ui::informar(kNotaCxcSinPendientes);
@@ -619,7 +609,7 @@ void Tfproregistronotasdebitocredito::DetalleContable()
     if (!(num::redondearMonto(d.neto) > 0)) return;
     // Lines loaded, typed or proposed before stay as they are; only the totals are recounted.
     if (detalleContable->vacio()) {
-        const QList<LineaContableCxc> l = ProponerContableNotaCxc(conexionNotas(), d.tipo, d.clt, d.neto, d.lineas);
+        const QList<LineaContableCxc> l = ProponerContableNotaCxc(Conexion(), d.tipo, d.clt, d.neto, d.lineas);
         if (!l.isEmpty()) detalleContable->mostrar(contablesAGrid(l));
     }
     detalleContable->recalcularTotales();
@@ -630,7 +620,7 @@ void Tfproregistronotasdebitocredito::DetalleContable()
 NotaCxcAGrabar Tfproregistronotasdebitocredito::nota() const
 {
     NotaCxcAGrabar d;
-    if (const auto t = LeerTipoDocumentoCxc(conexionNotas(), gs_cia_codigo, edittdo_codigo->text().trimmed()))
+    if (const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, edittdo_codigo->text().trimmed()))
         if (t->afectaCxc) d.tipo = *t;
     d.numero = editcxc_codigo->text().trimmed().toLongLong();
     d.estado = ls_estado_;
@@ -680,7 +670,7 @@ void Tfproregistronotasdebitocredito::btnGrabarClick()
     DetalleContable();
     NotaCxcAGrabar d = nota();
     if (const auto r = VerificarMontosNotaCxc(d)) rechazar(*r);
-    if (!GrabarNotaCxc(conexionNotas(), d, gb_loc_ind_ncf)) {
+    if (!GrabarNotaCxc(Conexion(), d, gb_loc_ind_ncf)) {
         btnGrabar->setEnabled(true);
         return;
     }

@@ -21,20 +21,6 @@
 #include "platform/ui/stringgrid.h"
 #include "receivables/transaccionescxc.h"
 
-namespace {
-
-db::Connection& conexionRelacion()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoRelacion(double v, const QString& mascara)
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
-}  // namespace
-
 TFProRelacionCobradores::TFProRelacionCobradores(QWidget* parent)
     : TFormaDocumento("FProRelacionCobradores", "Relación de Cobros por Cobradores", parent)
 {
@@ -109,7 +95,7 @@ TFProRelacionCobradores::TFProRelacionCobradores(QWidget* parent)
     ui::onExit(editdias, [this] { editdiasExit(); });
     resize(1100, 660);
 
-    db::Connection& c = conexionRelacion();
+    db::Connection& c = Conexion();
     cargoBusqueda_ = LeerParametrosCargo(c, gs_cia_codigo, gs_loc_codigo, reglas_cargo::kRelacionBusqueda);
     cargoPendiente_ = LeerParametrosCargo(c, gs_cia_codigo, gs_loc_codigo, reglas_cargo::kRelacionPendientes);
     descuento_ = LeerParametrosRecibo(c, gs_cia_codigo, gs_loc_codigo, gs_usr_codigo);
@@ -151,7 +137,7 @@ void TFProRelacionCobradores::edittdo_codigoExit()
     edittrs->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto t = LeerTipoDocumentoCxc(conexionRelacion(), gs_cia_codigo, codigo);
+    const auto t = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!t || !t->esRecibo())
         EnfocarYRechazar(edittdo_codigo, "Este tipo de documento debe ser tipo recibo.");
     editdocumento->setText(t->descripcion);
@@ -162,7 +148,7 @@ void TFProRelacionCobradores::edittdo_codigoExit()
         btnGrabar->setEnabled(true);
     }
     edittrs->setText(QString::number(
-        ConsultarSiguienteNumero(conexionRelacion(), codigo, "relacion_cobrador", "cre_codigo")));
+        ConsultarSiguienteNumero(Conexion(), codigo, "relacion_cobrador", "cre_codigo")));
 }
 
 void TFProRelacionCobradores::editcob_codigoExit()
@@ -221,7 +207,7 @@ void TFProRelacionCobradores::editcxc_codigoExit()
     if (tdo.isEmpty()) EnfocarYRechazar(edittdo_codigo, "Debe especificar un tipo de documento.");
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
-    const auto r = ok && numero > 0 ? LeerRelacionCobrador(conexionRelacion(), tdo, numero) : std::nullopt;
+    const auto r = ok && numero > 0 ? LeerRelacionCobrador(Conexion(), tdo, numero) : std::nullopt;
     if (!r) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     mostrarRelacion(*r);
     if (r->estado == "A") {
@@ -273,9 +259,9 @@ void TFProRelacionCobradores::escribirFila(ui::StringGrid* g, int row, const Fil
     g->setCells(cNumero, row, f.cxc > 0 ? QString::number(f.cxc) : QString());
     g->setCells(cCuota, row, f.pag);
     g->setCells(cVence, row, f.vence.isValid() ? f.vence.toString("dd/MM/yyyy") : QString());
-    g->setCells(cValor, row, montoRelacion(f.valor, "###,##0.00"));
-    g->setCells(cMora, row, montoRelacion(f.mora, "###,##0.00"));
-    g->setCells(cDescto, row, montoRelacion(f.descuento, "###,##0.00"));
+    g->setCells(cValor, row, num::formatearMonto(f.valor, "###,##0.00"));
+    g->setCells(cMora, row, num::formatearMonto(f.mora, "###,##0.00"));
+    g->setCells(cDescto, row, num::formatearMonto(f.descuento, "###,##0.00"));
 }
 
 QList<FilaRelacionCobrador> TFProRelacionCobradores::filasLista() const
@@ -296,7 +282,7 @@ QList<FilaRelacionCobrador> TFProRelacionCobradores::filasPendientes() const
 
 void TFProRelacionCobradores::recalcular()
 {
-    editaplicado->setText(montoRelacion(MontoRelacionCobrador(filasLista()), "###,##0.00"));
+    editaplicado->setText(num::formatearMonto(MontoRelacionCobrador(filasLista()), "###,##0.00"));
 }
 
 void TFProRelacionCobradores::mostrarPendientes(const QList<FilaRelacionCobrador>& filas)
@@ -333,7 +319,7 @@ void TFProRelacionCobradores::btn1Click()
     const QDate fin = FechaFinDiasAtraso(f.dias, hoy);
     editfechafin->setText(fin.isValid() ? fin.toString("dd/MM/yyyy") : QString());
     const QList<FilaRelacionCobrador> filas =
-        BuscarRelacionCobrador(conexionRelacion(), cargoBusqueda_, f, fecha(), hoy, enLista);
+        BuscarRelacionCobrador(Conexion(), cargoBusqueda_, f, fecha(), hoy, enLista);
     if (filas.isEmpty()) throw Rechazo(kRelacionSinRegistros);
     mostrarPendientes(filas);
     sgPendiente->setFocus();
@@ -346,7 +332,7 @@ void TFProRelacionCobradores::pendiente(int row)
     if (clt.isEmpty()) return;
     QList<FilaRelacionCobrador> lista = filasLista();
     const QList<FilaRelacionCobrador> filas = PendientesRelacionCobrador(
-        conexionRelacion(), cargoPendiente_, descuento_, clt, sgDetalle->cells(cNombre, row).trimmed(),
+        Conexion(), cargoPendiente_, descuento_, clt, sgDetalle->cells(cNombre, row).trimmed(),
         sgDetalle->cells(cTipo, row).trimmed().toUpper(), sgDetalle->cells(cLoc, row).trimmed(),
         fecha(), servidor(), lista);
     if (filas.isEmpty()) throw Rechazo("Cliente no tiene balance pendiente.");
@@ -404,7 +390,7 @@ bool TFProRelacionCobradores::eventFilter(QObject* objeto, QEvent* evento)
 db::Row TFProRelacionCobradores::cuotaConBalance(const QString& loc, const QString& tdo, qint64 cxc,
                                                  const QString& pag) const
 {
-    db::Query q(conexionRelacion());
+    db::Query q(Conexion());
     q.sql("select clt_codigo, pag_codigo, cxc_fecha_vence, cxc_balance from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_balance > 0")
@@ -420,7 +406,7 @@ db::Row TFProRelacionCobradores::cuotaConBalance(const QString& loc, const QStri
 bool TFProRelacionCobradores::celdaExit(int col, int row)
 {
     const QString texto = sgDetalle->cells(col, row).trimmed();
-    db::Connection& c = conexionRelacion();
+    db::Connection& c = Conexion();
     const auto en = [this, row](int columna, const QString& mensaje) {
         sgDetalle->setCurrent(columna, row);
         throw Rechazo(mensaje);
@@ -520,10 +506,10 @@ void TFProRelacionCobradores::btnGrabarClick()
     r.fecha = fecha();
     r.cob = editcob_codigo->text().trimmed();
     r.filas = filasLista();
-    if (!GrabarRelacionCobrador(conexionRelacion(), r)) return;
+    if (!GrabarRelacionCobrador(Conexion(), r)) return;
     editcxc_codigo->setText(QString::number(r.numero));
     edittrs->setText(QString::number(
-        ConsultarSiguienteNumero(conexionRelacion(), r.tdo, "relacion_cobrador", "cre_codigo")));
+        ConsultarSiguienteNumero(Conexion(), r.tdo, "relacion_cobrador", "cre_codigo")));
     ui::informar(kRelacionTerminado);
     Q_EMIT documentoGrabado(r.numero);
 }
@@ -535,7 +521,7 @@ void TFProRelacionCobradores::btnImprimirClick()
     const QString texto = editcxc_codigo->text().trimmed();
     if (texto.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Debe especificar un numero de documento.");
     const qint64 numero = texto.toLongLong();
-    db::Connection& c = conexionRelacion();
+    db::Connection& c = Conexion();
     const QList<db::Row> filas = numero > 0 ? FilasRelacionCobrador(c, tdo, numero) : QList<db::Row>();
     if (filas.isEmpty()) EnfocarYRechazar(editcxc_codigo, "Recibo no encontrado.");
     if (filas.first().str("cre_estado").trimmed() == "R") throw Rechazo("Este recibo esta rechazado.");

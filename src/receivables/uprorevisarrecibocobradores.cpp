@@ -10,14 +10,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "receivables/cobradores_reglas.h"
-
-namespace {
-
-const QString kMontoRevision = QStringLiteral("###,###,##0.00");
-const QString kTotalRevision = QStringLiteral("##,###,##0.00");
-constexpr double kFilaRevision = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& filas,
                                                           EncabezadoReporte e)
@@ -30,7 +23,7 @@ std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& 
                   {"Tipo", "tdo_codigo_referencia", 12, {}},
                   {"Factura", "cxc_codigo_referencia", 18, {}},
                   {"Pagare", "pag_codigo_referencia", 14, {}},
-                  {"Monto", "crd_monto", 25, kMontoRevision}};
+                  {"Monto", "crd_monto", 25, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptRevisarRecibosCobradores");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -42,14 +35,14 @@ std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& 
 
     report::Group& cob = r->addGroup("grpCobrador", "cob_codigo");
     cob.setNewPage(true);
-    cob.header().setHeight(kFilaRevision + 1);
-    cob.header().label("COBRADOR:", "lblCobrador").at(0, 0.5).size(22, kFilaRevision).bold();
-    cob.header().field("cob_codigo", "dbtcob_codigo").at(23, 0.5).size(15, kFilaRevision).bold();
-    cob.header().field("cob_nombre", "dbtcob_nombre").at(39, 0.5).size(90, kFilaRevision).bold();
-    cob.footer().setHeight(kFilaRevision + 2);
+    cob.header().setHeight(report::kAltoFila + 1);
+    cob.header().label("COBRADOR:", "lblCobrador").at(0, 0.5).size(22, report::kAltoFila).bold();
+    cob.header().field("cob_codigo", "dbtcob_codigo").at(23, 0.5).size(15, report::kAltoFila).bold();
+    cob.header().field("cob_nombre", "dbtcob_nombre").at(39, 0.5).size(90, report::kAltoFila).bold();
+    cob.footer().setHeight(report::kAltoFila + 2);
     cob.footer().label("TOTAL COBRADOR:", "lblTotalCobrador").at(x("pag_codigo_referencia") - 40, 1)
-        .size(40, kFilaRevision).bold();
-    TotalColumna(cob.footer(), cols, "crd_monto", kTotalRevision, "grpCobrador").bold();
+        .size(40, report::kAltoFila).bold();
+    TotalColumna(cob.footer(), cols, "crd_monto", report::kMascaraMonto, "grpCobrador").bold();
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
     tipo.setKeepTogether(true);
@@ -59,28 +52,28 @@ std::unique_ptr<report::Report> ReporteRevisionCobradores(const QList<db::Row>& 
     report::Group& lote = r->addGroup("grpRecibo", "cre_codigo");
     lote.setKeepTogether(true);
     report::Band& lh = lote.header();
-    lh.setHeight(kFilaRevision);
-    lh.field("tdo_codigo", "dbttdo_codigo").at(x("tdo_codigo"), 0).size(ancho("tdo_codigo"), kFilaRevision);
-    lh.field("cre_codigo", "dbtcre_codigo").at(x("cre_codigo"), 0).size(ancho("cre_codigo"), kFilaRevision);
-    lh.field("cre_fecha", "dbtcre_fecha").at(x("cre_fecha"), 0).size(ancho("cre_fecha"), kFilaRevision)
+    lh.setHeight(report::kAltoFila);
+    lh.field("tdo_codigo", "dbttdo_codigo").at(x("tdo_codigo"), 0).size(ancho("tdo_codigo"), report::kAltoFila);
+    lh.field("cre_codigo", "dbtcre_codigo").at(x("cre_codigo"), 0).size(ancho("cre_codigo"), report::kAltoFila);
+    lh.field("cre_fecha", "dbtcre_fecha").at(x("cre_fecha"), 0).size(ancho("cre_fecha"), report::kAltoFila)
         .setFormat("dd/mm/yyyy");
-    lote.footer().setHeight(kFilaRevision + 1.5);
+    lote.footer().setHeight(report::kAltoFila + 1.5);
     lote.footer().label("TOTAL RECIBO:", "lblTotalRecibo").at(x("pag_codigo_referencia") - 40, 0.5)
-        .size(40, kFilaRevision).bold();
-    TotalColumna(lote.footer(), cols, "crd_monto", kTotalRevision, "grpRecibo").bold();
+        .size(40, report::kAltoFila).bold();
+    TotalColumna(lote.footer(), cols, "crd_monto", report::kMascaraMonto, "grpRecibo").bold();
 
     report::Band& d = r->detail();
-    d.setHeight(kFilaRevision);
+    d.setHeight(report::kAltoFila);
     for (const char* campo : {"clt_codigo", "clt_nombre", "tdo_codigo_referencia",
                               "cxc_codigo_referencia", "pag_codigo_referencia"})
-        d.field(campo, QString("dbt") + campo).at(x(campo), 0).size(ancho(campo), kFilaRevision);
-    d.field("crd_monto", "dbtcrd_monto").at(x("crd_monto"), 0).size(ancho("crd_monto"), kFilaRevision)
-        .setFormat(kMontoRevision).alignRight();
+        d.field(campo, QString("dbt") + campo).at(x(campo), 0).size(ancho(campo), report::kAltoFila);
+    d.field("crd_monto", "dbtcrd_monto").at(x("crd_monto"), 0).size(ancho("crd_monto"), report::kAltoFila)
+        .setFormat(report::kMascaraMonto).alignRight();
 
-    r->summary().setHeight(kFilaRevision + 3);
+    r->summary().setHeight(report::kAltoFila + 3);
     r->summary().label("TOTAL GENERAL:", "lblTotalGeneral").at(x("pag_codigo_referencia") - 40, 2)
-        .size(40, kFilaRevision).bold();
-    TotalColumna(r->summary(), cols, "crd_monto", kMontoRevision).bold();
+        .size(40, report::kAltoFila).bold();
+    TotalColumna(r->summary(), cols, "crd_monto", report::kMascaraMonto).bold();
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -44,21 +44,6 @@
 #include "receivables/transaccionescxc.h"
 #include "receivables/uframefacturascliente.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v, const QString& mascara = "#,0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
-}  // namespace
-
-
 TFProTransacciones::TFProTransacciones(QWidget* parent)
     : TFormaDocumento("FProTransacciones", "Registro de Recibos de Ingresos", parent)
 {
@@ -201,7 +186,7 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     resize(960, 640);
 
     // Creation: settings of the location, company and user, then the default type and desk.
-    p_ = LeerParametrosRecibo(conexion(), gs_cia_codigo, gs_loc_codigo, gs_usr_codigo);
+    p_ = LeerParametrosRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo, gs_usr_codigo);
     editcaj_codigo->setToolTip(p_.cajaDefecto);
     // The receipt belongs to this company and location: no switching while it is open.
     if (FMenuPrincipal && FMenuPrincipal->spCiaLoc->isEnabled()) {
@@ -243,7 +228,7 @@ void TFProTransacciones::FormActivate()
 {
     if (aCreada_) return;
     aCreada_ = true;
-    db::Query u(conexion());
+    db::Query u(Conexion());
     u.sql("select usr_modificar_imprimir from usuarios where usr_codigo = :usr")
         .bind("usr", gs_usr_codigo)
         .open();
@@ -265,12 +250,12 @@ void TFProTransacciones::FormActivate()
     if (gr_monto_inicial > 0) {
         // The initial payment of a credit sale the credit application left in hand.
         mmoconcepto->setPlainText(
-            "Monto Solicitado: " + monto(gr_monto_inicial + gr_monto_pendiente) + "\n" +
-            "Monto Inicial: " + monto(gr_monto_inicial) + "\n" +
-            "Monto Restante: " + monto(gr_monto_pendiente));
+            "Monto Solicitado: " + num::formatearMonto(gr_monto_inicial + gr_monto_pendiente) + "\n" +
+            "Monto Inicial: " + num::formatearMonto(gr_monto_inicial) + "\n" +
+            "Monto Restante: " + num::formatearMonto(gr_monto_pendiente));
         edittdo_codigo->setText(p_.tdoReciboInicial);
         ui::guarded([this] { edittdo_codigoExit(); });
-        editmonto->setText(monto(gr_monto_inicial, "#0.00"));
+        editmonto->setText(num::formatearMonto(gr_monto_inicial, "#0.00"));
         ui::guarded([this] { editmontoExit(); });
     }
     gr_monto_inicial = 0;
@@ -297,7 +282,7 @@ double TFProTransacciones::leer(const QLineEdit* e) const
 
 void TFProTransacciones::ponerMonto(QLineEdit* e, double valor, const QString& mascara)
 {
-    e->setText(monto(valor, mascara));
+    e->setText(num::formatearMonto(valor, mascara));
 }
 
 void TFProTransacciones::colorMonto()
@@ -350,13 +335,13 @@ void TFProTransacciones::escribirLinea(int row, const LineaRecibo& l)
     sgDetalle->setCells(cNumero, row, l.cxc ? QString::number(l.cxc) : QString());
     sgDetalle->setCells(cPag, row, l.pag);
     sgDetalle->setCells(cVence, row, l.vence.toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cPendiente, row, monto(l.pendiente));
-    sgDetalle->setCells(cMora, row, monto(l.mora));
-    sgDetalle->setCells(cDesctoMora, row, monto(l.descuentoMora));
-    sgDetalle->setCells(cMoraCobrada, row, monto(l.moraCobrada));
-    sgDetalle->setCells(cDescto, row, monto(l.descuento));
-    sgDetalle->setCells(cAplicado, row, monto(l.aplicado));
-    sgDetalle->setCells(cBalance, row, monto(l.balanceActual));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(l.pendiente));
+    sgDetalle->setCells(cMora, row, num::formatearMonto(l.mora));
+    sgDetalle->setCells(cDesctoMora, row, num::formatearMonto(l.descuentoMora));
+    sgDetalle->setCells(cMoraCobrada, row, num::formatearMonto(l.moraCobrada));
+    sgDetalle->setCells(cDescto, row, num::formatearMonto(l.descuento));
+    sgDetalle->setCells(cAplicado, row, num::formatearMonto(l.aplicado));
+    sgDetalle->setCells(cBalance, row, num::formatearMonto(l.balanceActual));
     sgDetalle->setCells(cMoneda, row, l.mon);
     sgDetalle->setCells(cAutorizar, row, l.pideAutorizacion ? "S" : "N");
 }
@@ -371,7 +356,7 @@ void TFProTransacciones::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, codigo);
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "El tipo de documento '" + codigo + "' no existe.");
     editdocumento->setText(tipo->descripcion);
     tdo_tipo_ = tipo->tipo;
@@ -414,7 +399,7 @@ void TFProTransacciones::editcxc_codigoExit()
                          "tipo de documento y el número e inténtelo nuevamente.");
     // The receipt alone: one whose collector or customer row was removed since is still found
     // and shown, not taken for a missing number.
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select * from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_item = 1")
@@ -424,7 +409,7 @@ void TFProTransacciones::editcxc_codigoExit()
         .bind("cxc", numeroDoc)
         .open();
     if (q.isEmpty()) {
-        const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, tdo);
+        const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, tdo);
         if (tipo && tipo->secuenciaAuto)
             EnfocarYRechazar(edittdo_codigo,
                              "Recibo no encontrado. Verifique si ha especificado correctamente el "
@@ -471,7 +456,7 @@ void TFProTransacciones::editcxc_codigoExit()
         editclt_rnc->setText(clt.str("clt_rnc").trimmed());
         // The receipt's own customer decides the charges shown and printed, not the one
         // entered before; its status, pending documents and balance are not asked again.
-        gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), editclt_codigo->text());
+        gb_cgr_relacionado = ClienteRelacionadoCodigo(Conexion(), editclt_codigo->text());
         if (HayNotasCliente(editclt_codigo->text().trimmed())) {
             lblNotas->show();
             if (FMenuPrincipal) FMenuPrincipal->JvDesktopAlert1->Execute();
@@ -484,12 +469,12 @@ void TFProTransacciones::editcxc_codigoExit()
     editcaj_codigo->setText(h.str("caj_codigo").trimmed());
     ui::guarded([this] { editcaj_codigoExit(); });
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(monto(h.dbl("mon_tasa"), "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearMonto(h.dbl("mon_tasa"), "#,###,##0.00"));
     double neto = h.dbl("cxc_monto_original");
     ponerMonto(editaplicado, neto, "#,###,##0.00");
     ponerMonto(editpendienteaplicar, 0, "#,###,##0.00");
     if (tdo_tipo_ == "RI") {
-        db::Query d(conexion());
+        db::Query d(Conexion());
         d.sql("select * from transacciones_cxc_detalle")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
             .sql("   and cxc_codigo = :cxc order by dcc_item")
@@ -521,7 +506,7 @@ void TFProTransacciones::editcxc_codigoExit()
     }
     ponerMonto(editNetoAplicar, neto, "#,###,##0.00");
     ponerMonto(editmonto, neto);
-    db::Query k(conexion());
+    db::Query k(Conexion());
     k.sql("select cat_codigo, cco_codigo, tdc_debito, tdc_credito from transacciones_cxc_contable")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc order by tdc_item")
@@ -544,7 +529,7 @@ void TFProTransacciones::mostrarContable(const QList<LineaContableRecibo>& linea
     int row = 0;
     for (const LineaContableRecibo& l : lineas) {
         db::Row cuenta;
-        db::Query q(conexion());
+        db::Query q(Conexion());
         q.sql("select cat_descripcion from catalogo_cuentas where cia_codigo = :cia")
             .sql("   and cat_codigo = :cat")
             .bind("cia", gs_cia_codigo)
@@ -553,12 +538,12 @@ void TFProTransacciones::mostrarContable(const QList<LineaContableRecibo>& linea
         sgDetalleContable->setCells(0, row, l.cat);
         sgDetalleContable->setCells(1, row, q.isEmpty() ? QString() : q.str("cat_descripcion").trimmed());
         sgDetalleContable->setCells(2, row, l.cco);
-        sgDetalleContable->setCells(3, row, l.debito > 0 ? monto(l.debito) : QString());
-        sgDetalleContable->setCells(4, row, l.credito > 0 ? monto(l.credito) : QString());
+        sgDetalleContable->setCells(3, row, l.debito > 0 ? num::formatearMonto(l.debito) : QString());
+        sgDetalleContable->setCells(4, row, l.credito > 0 ? num::formatearMonto(l.credito) : QString());
         ++row;
     }
-    lblDebito->setText(monto(TotalDebito(lineas), "###,###,##0.00"));
-    lblCredito->setText(monto(TotalCredito(lineas), "###,###,##0.00"));
+    lblDebito->setText(num::formatearMonto(TotalDebito(lineas), "###,###,##0.00"));
+    lblCredito->setText(num::formatearMonto(TotalCredito(lineas), "###,###,##0.00"));
 }
 
 void TFProTransacciones::editcxc_fechaExit()
@@ -593,7 +578,7 @@ void TFProTransacciones::editclt_codigoExit()
     editclt_direccion->setText(clt.str("clt_direccion").trimmed());
     editclt_rnc->setText(clt.str("clt_rnc").trimmed());
     editclt_telefono->setText(clt.str("clt_telefono").trimmed());
-    gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), codigo);
+    gb_cgr_relacionado = ClienteRelacionadoCodigo(Conexion(), codigo);
     if (editcob_codigo->text().trimmed().isEmpty()) {
         editcob_codigo->setText(clt.str("cob_codigo").trimmed());
         editcob_codigoExit();
@@ -613,10 +598,10 @@ void TFProTransacciones::editclt_codigoExit()
     const bool aFavor = tdo_tipo_ == "FT" && credito();
     const bool nuevo = editcxc_codigo->text().trimmed().isEmpty();
     if (!aFavor && nuevo) {
-        if (!DocumentosPendientesCliente(conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
+        if (!DocumentosPendientesCliente(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
             EnfocarYRechazar(editclt_codigo,
                              "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
-        if (!RecibosCobradorPendientes(conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
+        if (!RecibosCobradorPendientes(Conexion(), gs_cia_codigo, gs_loc_codigo, codigo).isEmpty())
             EnfocarYRechazar(editclt_codigo, "STOP!!! Este cliente tiene recibos de cobradores "
                                              "pendientes en esta localidad.");
     }
@@ -679,7 +664,7 @@ void TFProTransacciones::editcaj_codigoExit()
 
 void TFProTransacciones::GetCajaLocalidad()
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select caj_codigo from caja where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and caj_estado = 'A'")
         .bind("cia", gs_cia_codigo)
@@ -698,7 +683,7 @@ void TFProTransacciones::editmon_codigoExit()
     const double t = codigo == gs_mon_codigo.trimmed()
                          ? 1.0
                          : ObtenerTasaConversion(codigo, gs_mon_codigo, fecha().toString("dd/MM/yyyy"));
-    editmon_tasa->setText(monto(t, "##0.00"));
+    editmon_tasa->setText(num::formatearMonto(t, "##0.00"));
 }
 
 void TFProTransacciones::limpiar()
@@ -751,7 +736,7 @@ void TFProTransacciones::btnBalanceClick()
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return;
     sgBalance->reset(0);
-    balance_ = BalanceRecibo(conexion(), p_, gs_cia_codigo, gs_loc_codigo, clt, fecha(),
+    balance_ = BalanceRecibo(Conexion(), p_, gs_cia_codigo, gs_loc_codigo, clt, fecha(),
                              gb_cgr_relacionado, aplicadoEnLineas(), aTipoFactura_, aNumeroFactura_);
     const bool imprimiendo = aImprimiendo_;
     aImprimiendo_ = false;
@@ -765,20 +750,20 @@ void TFProTransacciones::btnBalanceClick()
         sgBalance->setCells(1, row, QString::number(b.cxc));
         sgBalance->setCells(2, row, b.pag);
         sgBalance->setCells(3, row, b.vence.toString("dd/MM/yyyy"));
-        sgBalance->setCells(4, row, monto(b.pendiente));
-        sgBalance->setCells(5, row, monto(b.mora));
+        sgBalance->setCells(4, row, num::formatearMonto(b.pendiente));
+        sgBalance->setCells(5, row, num::formatearMonto(b.mora));
         sgBalance->setCells(9, row, "0.00");
-        sgBalance->setCells(10, row, monto(b.pendiente));
+        sgBalance->setCells(10, row, num::formatearMonto(b.pendiente));
         sgBalance->setCells(11, row, b.referencia);
         sgBalance->setCells(12, row, b.mon);
         pendiente += b.pendiente;
         mora += b.mora;
         ++row;
     }
-    sgBalance->setCells(4, row, monto(pendiente));
-    sgBalance->setCells(5, row, monto(mora));
+    sgBalance->setCells(4, row, num::formatearMonto(pendiente));
+    sgBalance->setCells(5, row, num::formatearMonto(mora));
     sgBalance->setCells(9, row, "0.00");
-    sgBalance->setCells(10, row, monto(pendiente));
+    sgBalance->setCells(10, row, num::formatearMonto(pendiente));
     if (aShowBalance_ && !balance_.isEmpty()) sgBalance->show();
     if (!aDistribuir_) ponerMonto(editmonto, MontoVencido(balance_, fecha()));
     colorMonto();
@@ -788,7 +773,7 @@ void TFProTransacciones::sgDetalleExit()
 {
     for (int row : filasConDatos()) {
         if (sgDetalle->cells(cNumero, row).trimmed().isEmpty()) continue;
-        if (!LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, sgDetalle->cells(cTipo, row).trimmed())) {
+        if (!LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, sgDetalle->cells(cTipo, row).trimmed())) {
             lineaInvalida_ = true;
             btnGrabar->setEnabled(false);
             sgDetalle->setFocus();
@@ -871,7 +856,7 @@ void TFProTransacciones::distribuirpago(double montoPago)
     const QString clt = editclt_codigo->text().trimmed();
     const QList<LineaRecibo> lineas =
         DistribuirPago(montoPago, balance_, [&](const FilaBalance& f) {
-            return LeerDescuentoAutorizado(conexion(), gs_cia_codigo, gs_loc_codigo, clt, f.tdo,
+            return LeerDescuentoAutorizado(Conexion(), gs_cia_codigo, gs_loc_codigo, clt, f.tdo,
                                            f.cxc, f.pag);
         });
     sgDetalle->reset(0);
@@ -924,7 +909,7 @@ void TFProTransacciones::tomarPreRecibo(const QString& tdo, qint64 numero)
 
 void TFProTransacciones::cobrarPreRecibo(const QString& tdo, qint64 numero)
 {
-    const auto pre = LeerPreRecibo(conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
+    const auto pre = LeerPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
     if (!pre || pre->estado() != "P") {
         edittdo_codigo->setFocus();
         throw Rechazo(!pre ? kPreReciboColaNoEncontrado : kPreReciboCerrado);
@@ -949,7 +934,7 @@ void TFProTransacciones::cobrarPreRecibo(const QString& tdo, qint64 numero)
         editclt_telefono->setText(clt.str("clt_telefono").trimmed());
         editclt_direccion->setText(clt.str("clt_direccion").trimmed());
         editclt_rnc->setText(clt.str("clt_rnc").trimmed());
-        gb_cgr_relacionado = ClienteRelacionadoCodigo(conexion(), editclt_codigo->text());
+        gb_cgr_relacionado = ClienteRelacionadoCodigo(Conexion(), editclt_codigo->text());
     }
     clienteAnterior_ = editclt_codigo->text();
     editven_codigo->setText(h.str("ven_codigo").trimmed());
@@ -960,7 +945,7 @@ void TFProTransacciones::cobrarPreRecibo(const QString& tdo, qint64 numero)
         ui::guarded([this] { editcaj_codigoExit(); });
     }
     editmon_codigo->setText(h.str("mon_codigo").trimmed());
-    editmon_tasa->setText(monto(h.dbl("mon_tasa"), "#,###,##0.00"));
+    editmon_tasa->setText(num::formatearMonto(h.dbl("mon_tasa"), "#,###,##0.00"));
     ponerMonto(editaplicado, h.dbl("cxc_monto_original"), "#,###,##0.00");
     ponerMonto(editpendienteaplicar, 0, "#,###,##0.00");
     sgDetalle->reset(0);

@@ -17,15 +17,6 @@
 #include "receivables/paneldesglose.h"
 #include "receivables/uprotransacciones.h"
 
-namespace {
-
-QString monto(double v, const QString& mascara = "#,0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
-}  // namespace
-
 void TFProTransacciones::crearDesglose()
 {
     pnlformas_pago = new QGroupBox("Formas de Pago", this);
@@ -52,7 +43,7 @@ void TFProTransacciones::crearDesglose()
     // A new row proposes what is still to be covered, in the receipt's currency.
     desglose->formaElegida = [this](int row) {
         if (sgDesglose->cells(dMonto, row).trimmed().isEmpty())
-            sgDesglose->setCells(dMonto, row, monto(leer(editNetoAplicar)));
+            sgDesglose->setCells(dMonto, row, num::formatearMonto(leer(editNetoAplicar)));
         if (sgDesglose->cells(dMoneda, row).trimmed().isEmpty()) {
             sgDesglose->setCells(dMoneda, row, editmon_codigo->text().trimmed());
             sgDesglose->setCells(dTasa, row, editmon_tasa->text().trimmed());
@@ -109,9 +100,9 @@ void TFProTransacciones::abrirDesglose()
             for (const db::Row& f : q.rows()) {
                 sgDesglose->setCells(dCodigo, row, f.str("fpa_codigo").trimmed());
                 sgDesglose->setCells(dDescripcion, row, f.str("fpa_descripcion").trimmed());
-                sgDesglose->setCells(dMonto, row, monto(f.dbl("fpa_monto"), "###,###,##0.00"));
+                sgDesglose->setCells(dMonto, row, num::formatearMonto(f.dbl("fpa_monto"), "###,###,##0.00"));
                 sgDesglose->setCells(dMoneda, row, f.str("mon_codigo").trimmed());
-                sgDesglose->setCells(dTasa, row, monto(f.dbl("mon_tasa"), "###,###,##0.00"));
+                sgDesglose->setCells(dTasa, row, num::formatearMonto(f.dbl("mon_tasa"), "###,###,##0.00"));
                 sgDesglose->setCells(dCuenta, row, f.str("cat_codigo").trimmed());
                 const QString chk = f.str("chk_numero").trimmed();
                 sgDesglose->setCells(dNumero, row,
@@ -128,7 +119,7 @@ void TFProTransacciones::abrirDesglose()
         db::Row fila;
         sgDesglose->setCells(dDescripcion, 0, BuscarFormaPago(fpa, true, &fila));
         sgDesglose->setCells(dCuenta, 0, fila.str("cat_codigo").trimmed());
-        sgDesglose->setCells(dMonto, 0, monto(leer(editNetoAplicar)));
+        sgDesglose->setCells(dMonto, 0, num::formatearMonto(leer(editNetoAplicar)));
         sgDesglose->setCells(dMoneda, 0, gs_mon_codigo);
         sgDesglose->setCells(dTasa, 0, "1");
     }

@@ -31,14 +31,9 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 QString instalmentosFactura(const QString& tdo, qint64 fac)
 {
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select fac_cuotas from facturas_desglose where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and fac_codigo = :fac")
         .bind("cia", gs_cia_codigo)
@@ -227,7 +222,7 @@ void TFProTransacciones::btnImprimirClick()
     const qint64 numeroDoc = editcxc_codigo->text().trimmed().toLongLong();
     if (numeroDoc <= 0) throw Rechazo("Debe especificar un número de documento.");
     ObtenerTituloReporte(gs_loc_codigo);
-    const QList<db::Row> filas = LeerReciboImprimir(conexion(), tdo, numeroDoc);
+    const QList<db::Row> filas = LeerReciboImprimir(Conexion(), tdo, numeroDoc);
     if (filas.isEmpty()) throw Rechazo("Documento no encontrado. Por favor verifique.");
     const db::Row h = filas.first();
     const bool resumen = tdo_tipo_ == "FT" || tdo_tipo_ == "RE" || tdo_tipo_ == "OI";
@@ -245,9 +240,9 @@ void TFProTransacciones::btnImprimirClick()
                                      h.integer("cxc_codigo_referencia"));
     pie.balanceFactura = cbbalanceft->isChecked();
     pie.balanceDocumento = [clt](const QString& t, qint64 n) {
-        return BalanceDocumentoRecibo(conexion(), clt, t, n);
+        return BalanceDocumentoRecibo(Conexion(), clt, t, n);
     };
-    if (!resumen) pie.formasPago = LeerFormasPagoImprimir(conexion(), tdo, numeroDoc);
+    if (!resumen) pie.formasPago = LeerFormasPagoImprimir(Conexion(), tdo, numeroDoc);
 
     if (!resumen && h.str("cxc_autorizada").trimmed() != "S" && estado != "R") {
         ui::informar("STOP!!! Esta transacción debe ser autorizada para poder ser impresa.");
@@ -269,7 +264,7 @@ void TFProTransacciones::btnImprimirClick()
     if (estado == "P") {
         // Printing a pending receipt posts it: the balances move before the paper says so.
         try {
-            const QString aviso = PostearReciboPendiente(conexion(), tdo, numeroDoc);
+            const QString aviso = PostearReciboPendiente(Conexion(), tdo, numeroDoc);
             btnGrabar->setEnabled(false);
             if (!aviso.isEmpty()) ui::informar(aviso);
         } catch (const db::Error& e) {
@@ -280,11 +275,11 @@ void TFProTransacciones::btnImprimirClick()
             return;
         }
     }
-    const double balance = ObtenerBalanceFacturasCliente(conexion(), gs_cia_codigo, gs_loc_codigo, clt);
+    const double balance = ObtenerBalanceFacturasCliente(Conexion(), gs_cia_codigo, gs_loc_codigo, clt);
     // The charge of the receipt's own customer, whoever was entered on the form before.
-    pie.moraPendiente = MoraPendienteRecibo(conexion(), p_, clt, h.date("cxc_fecha"),
-                                            ObtenerFechaUltimoPago(conexion(), clt),
-                                            ClienteRelacionadoCodigo(conexion(), clt));
+    pie.moraPendiente = MoraPendienteRecibo(Conexion(), p_, clt, h.date("cxc_fecha"),
+                                            ObtenerFechaUltimoPago(Conexion(), clt),
+                                            ClienteRelacionadoCodigo(Conexion(), clt));
     pie.balancePendiente = balance + pie.moraPendiente;
 
     if (!resumen && reimpresion && !reimpresionPermitida()) {
@@ -307,22 +302,22 @@ void TFProTransacciones::btnImprimirClick()
         t.cuotas = [](const QString& tipo, qint64 fac) { return instalmentosFactura(tipo, fac); };
         const QString puerto = LeerArchivoPuertoPvta(LectorPuertoPvta::ReciboCobro).puerto_pvta;
         enviarTicket(TicketReciboCobro(t), puerto.trimmed().isEmpty() ? "lpt1" : puerto.trimmed());
-        db::Transaction tr(conexion());
-        RegistrarProcesoEjecutado(conexion(), "impresion", tdo, QString::number(numeroDoc), {}, false);
-        MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+        db::Transaction tr(Conexion());
+        RegistrarProcesoEjecutado(Conexion(), "impresion", tdo, QString::number(numeroDoc), {}, false);
+        MarcarReciboImpreso(Conexion(), tdo, numeroDoc);
         tr.commit();
     } else {
         std::unique_ptr<report::Report> rep = CrearReporteRecibo(filas, resumen, pie);
         // Only a job that reached a printer marks the receipt printed; a preview does not.
         rep->onAfterPrint([tdo, numeroDoc](report::Device d) {
-            if (d == report::Device::Printer) MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+            if (d == report::Device::Printer) MarcarReciboImpreso(Conexion(), tdo, numeroDoc);
         });
         const bool vistaPrevia = resumen || h.str("tdo_vista_previa").trimmed() == "S" ||
                                  cbvistaprevia->isChecked();
         if (vistaPrevia) {
             presentar(*rep);
         } else if (imprimir(*rep)) {
-            MarcarReciboImpreso(conexion(), tdo, numeroDoc);
+            MarcarReciboImpreso(Conexion(), tdo, numeroDoc);
         }
     }
     if (reimpresion) FrameSolicitudReImpresion1->UpdateAutorizacionReImpresion();

@@ -20,16 +20,6 @@
 
 namespace {
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString monto(double v, const QString& mascara = "#,0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
 const QString kValorMayorPendiente = QStringLiteral("Este valor es mayor el balance pendiente.");
 
 // Stops the move with the message; the cursor goes to the given cell.
@@ -51,10 +41,10 @@ bool TFProTransacciones::celdaExit(int col, int row)
         const double pendiente = leer(editpendienteaplicar);
         if (pendiente > 0 && !sgDetalle->isRowEmpty(row)) {
             if (pendiente < numero(cMora, row))
-                sgDetalle->setCells(cMoraCobrada, row, monto(pendiente));
+                sgDetalle->setCells(cMoraCobrada, row, num::formatearMonto(pendiente));
             if (pendiente < numero(cPendiente, row) + numero(cMoraCobrada, row))
                 sgDetalle->setCells(cAplicado, row,
-                                    monto(pendiente - numero(cMoraCobrada, row)));
+                                    num::formatearMonto(pendiente - numero(cMoraCobrada, row)));
         }
         return true;
     }
@@ -70,13 +60,13 @@ bool TFProTransacciones::celdaTipo(int row)
     const QString tdo = sgDetalle->cells(cTipo, row).trimmed().toUpper();
     if (tdo.isEmpty()) return true;
     sgDetalle->setCells(cTipo, row, tdo);
-    const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, tdo);
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, tdo);
     if (!tipo) rechazarCelda(sgDetalle, cTipo, row, "Documento no encontrado. Por favor verifique.");
     if (!tipo->afectaCxc)
         rechazarCelda(sgDetalle, cTipo, row, "Este documento no afecta CXC. Por favor verifique.");
     if (tipo->tipo == "DV")
         rechazarCelda(sgDetalle, cTipo, row, "Documento no válido. Por favor verifique.");
-    if (BalanceRecibo(conexion(), p_, gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), fecha(),
+    if (BalanceRecibo(Conexion(), p_, gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), fecha(),
                       gb_cgr_relacionado, {}, aTipoFactura_, aNumeroFactura_)
             .isEmpty())
         rechazarCelda(sgDetalle, cTipo, row,
@@ -90,7 +80,7 @@ bool TFProTransacciones::celdaNumero(int row)
     if (texto.isEmpty()) return true;
     const QString tdo = sgDetalle->cells(cTipo, row).trimmed();
     if (tdo.isEmpty()) rechazarCelda(sgDetalle, cTipo, row, "Debe especificar un tipo.");
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select mon_codigo from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
         .sql("   and tdo_codigo = :tdo and cxc_codigo = :cxc")
@@ -106,9 +96,9 @@ bool TFProTransacciones::celdaNumero(int row)
     sgDetalle->setCells(cMoneda, row, q.str("mon_codigo").trimmed());
     if (tdo_tipo_ == "RI" && sgDetalle->cells(cPag, row).trimmed().isEmpty()) {
         const DescuentoAutorizado d =
-            LeerDescuentoAutorizado(conexion(), gs_cia_codigo, gs_loc_codigo,
+            LeerDescuentoAutorizado(Conexion(), gs_cia_codigo, gs_loc_codigo,
                                     editclt_codigo->text(), tdo, texto.toLongLong(), QString());
-        sgDetalle->setCells(cDescto, row, monto(d.capital, "###,##0.00"));
+        sgDetalle->setCells(cDescto, row, num::formatearMonto(d.capital, "###,##0.00"));
     }
     return true;
 }
@@ -133,7 +123,7 @@ bool TFProTransacciones::celdaPag(int row)
     if (numeroTexto.isEmpty()) rechazarCelda(sgDetalle, cPag, row, "Debe especificar un numero.");
     const QString tdo = sgDetalle->cells(cTipo, row).trimmed();
     const qint64 cxc = numeroTexto.toLongLong();
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select cxc.*, tdo.tdo_afecta_pagares from transacciones_cxc cxc")
         .sql("  join tipos_documentos tdo")
         .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
@@ -156,26 +146,26 @@ bool TFProTransacciones::celdaPag(int row)
         rechazarCelda(sgDetalle, cPag, row, "Este pagaré no tiene balance pendiente.");
     const double moraPendiente = q.dbl("cxc_mora_pendiente");
     if (p_.mora.baseUltimoPago && numero(cMora, row) <= 0)
-        sgDetalle->setCells(cMora, row, monto(moraPendiente));
-    sgDetalle->setCells(cPendiente, row, monto(balance));
+        sgDetalle->setCells(cMora, row, num::formatearMonto(moraPendiente));
+    sgDetalle->setCells(cPendiente, row, num::formatearMonto(balance));
     const QDate vence = q.date("cxc_fecha_vence");
     sgDetalle->setCells(cVence, row, vence.toString("dd/MM/yyyy"));
     if (tdo_tipo_ == "RI") {
         if (aplicadoPorOtras(row))
             rechazarCelda(sgDetalle, cPag, row, "Esta cuota ya existe en este documento!!!");
         const DescuentoAutorizado d = LeerDescuentoAutorizado(
-            conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), tdo, cxc, pag);
-        if (d.capital > 0) sgDetalle->setCells(cDescto, row, monto(d.capital, "###,##0.00"));
-        if (d.cargo > 0) sgDetalle->setCells(cDesctoMora, row, monto(d.cargo, "###,##0.00"));
+            Conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(), tdo, cxc, pag);
+        if (d.capital > 0) sgDetalle->setCells(cDescto, row, num::formatearMonto(d.capital, "###,##0.00"));
+        if (d.cargo > 0) sgDetalle->setCells(cDesctoMora, row, num::formatearMonto(d.cargo, "###,##0.00"));
         if (numero(cDescto, row) <= 0) {
             const double pronto = DescuentoProntoPago(p_, balance, vence, fecha());
-            if (pronto > 0) sgDetalle->setCells(cDescto, row, monto(pronto, "##,##0.00"));
+            if (pronto > 0) sgDetalle->setCells(cDescto, row, num::formatearMonto(pronto, "##,##0.00"));
         }
         // Instalments are paid oldest first; the initial-payment parts may go ahead.
         if (pag != "CIN" && pag != "INP") {
             const QList<AplicadoCuota> otras = aplicadoEnLineas(row);
             for (const CuotaAbierta& k :
-                 CuotasAbiertasAnteriores(conexion(), gs_cia_codigo, gs_loc_codigo, tdo, cxc, pag)) {
+                 CuotasAbiertasAnteriores(Conexion(), gs_cia_codigo, gs_loc_codigo, tdo, cxc, pag)) {
                 double resta = k.balance;
                 for (const AplicadoCuota& a : otras)
                     if (a.pag == k.pag_codigo && a.cxc == cxc) resta -= a.monto;
@@ -187,16 +177,16 @@ bool TFProTransacciones::celdaPag(int row)
     if (numero(cAplicado, row) <= 0) {
         sgDetalle->setCells(cMoraCobrada, row, "0.00");
         sgDetalle->setCells(cAplicado, row,
-                            monto(leer(editpendienteaplicar) / tasa(), "#,###,##0.00"));
-        sgDetalle->setCells(cBalance, row, monto(balance, "#,###,##0.00"));
+                            num::formatearMonto(leer(editpendienteaplicar) / tasa(), "#,###,##0.00"));
+        sgDetalle->setCells(cBalance, row, num::formatearMonto(balance, "#,###,##0.00"));
     }
     if (numero(cMora, row) <= 0) {
         // The grid's rule: the stored pending charge is always added, and the charge runs from
         // the document's last payment only while the instalment still carries one.
         const QDate ultimo =
-            ObtenerFechaUltimoPago(conexion(), editclt_codigo->text(), tdo, gs_loc_codigo, cxc);
+            ObtenerFechaUltimoPago(Conexion(), editclt_codigo->text(), tdo, gs_loc_codigo, cxc);
         sgDetalle->setCells(cMora, row,
-                            monto(CargoMoraRecibo(p_, balance, vence, ultimo, moraPendiente,
+                            num::formatearMonto(CargoMoraRecibo(p_, balance, vence, ultimo, moraPendiente,
                                                   gb_cgr_relacionado, fecha(),
                                                   reglas_cargo::kReciboDocumentos)));
     }
@@ -208,12 +198,12 @@ bool TFProTransacciones::celdaDescuento(int row)
     double descuento = numero(cDescto, row);
     if (descuento > 0) {
         const DescuentoAutorizado d = LeerDescuentoAutorizado(
-            conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(),
+            Conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(),
             sgDetalle->cells(cTipo, row).trimmed(), sgDetalle->cells(cNumero, row).toLongLong(),
             sgDetalle->cells(cPag, row).trimmed());
         if (d.capital > 0) {
             descuento = d.capital;
-            sgDetalle->setCells(cDescto, row, monto(descuento));
+            sgDetalle->setCells(cDescto, row, num::formatearMonto(descuento));
         }
         sgDetalle->setCells(cAutorizar, row, "N");
         // More discount than the instalment owes would over-apply it when posted.
@@ -229,12 +219,12 @@ bool TFProTransacciones::celdaDescuento(int row)
             sgDetalle->setCells(cAutorizar, row, "S");
         }
         sgDetalle->setCells(cBalance, row,
-                            monto(numero(cPendiente, row) - descuento, "###,###,##0.00"));
+                            num::formatearMonto(numero(cPendiente, row) - descuento, "###,###,##0.00"));
         if (numero(cAplicado, row) <= 0)
-            sgDetalle->setCells(cAplicado, row, monto(leer(editpendienteaplicar) / tasa()));
+            sgDetalle->setCells(cAplicado, row, num::formatearMonto(leer(editpendienteaplicar) / tasa()));
         if (numero(cPendiente, row) > 0 && numero(cAplicado, row) > numero(cPendiente, row))
             sgDetalle->setCells(cAplicado, row,
-                                monto(numero(cPendiente, row) - descuento, "###,###0.00"));
+                                num::formatearMonto(numero(cPendiente, row) - descuento, "###,###0.00"));
     }
     return true;
 }
@@ -244,12 +234,12 @@ bool TFProTransacciones::celdaDesctoMora(int row)
     if (sgDetalle->isRowEmpty(row)) return true;
     double descuento = numero(cDesctoMora, row);
     const DescuentoAutorizado d = LeerDescuentoAutorizado(
-        conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(),
+        Conexion(), gs_cia_codigo, gs_loc_codigo, editclt_codigo->text(),
         sgDetalle->cells(cTipo, row).trimmed(), sgDetalle->cells(cNumero, row).toLongLong(),
         sgDetalle->cells(cPag, row).trimmed());
     if (d.cargo > 0) {
         descuento = d.cargo;
-        sgDetalle->setCells(cDesctoMora, row, monto(descuento));
+        sgDetalle->setCells(cDesctoMora, row, num::formatearMonto(descuento));
     }
     // A discount above the charge would collect a negative charge.
     if (num::redondearMonto(descuento) > num::redondearMonto(numero(cMora, row)) + 1e-9)
@@ -263,7 +253,7 @@ bool TFProTransacciones::celdaDesctoMora(int row)
         }
         sgDetalle->setCells(cAutorizar, row, "S");
     }
-    sgDetalle->setCells(cMoraCobrada, row, monto(numero(cMora, row) - descuento));
+    sgDetalle->setCells(cMoraCobrada, row, num::formatearMonto(numero(cMora, row) - descuento));
     return true;
 }
 
@@ -276,9 +266,9 @@ bool TFProTransacciones::celdaAplicado(int row)
             ui::informar(QString::number(debido, 'f', 2) + "-" + QString::number(pagado, 'f', 2));
             rechazarCelda(sgDetalle, cAplicado, row, kValorMayorPendiente);
         }
-        sgDetalle->setCells(cAplicado, row, monto(numero(cAplicado, row), "#,###,##0.00"));
+        sgDetalle->setCells(cAplicado, row, num::formatearMonto(numero(cAplicado, row), "#,###,##0.00"));
         sgDetalle->setCells(cBalance, row,
-                            monto(credito() ? numero(cPendiente, row) - pagado
+                            num::formatearMonto(credito() ? numero(cPendiente, row) - pagado
                                             : numero(cPendiente, row) + numero(cAplicado, row)));
     }
     recalcularAplicado();
@@ -308,7 +298,7 @@ void TFProTransacciones::recalcularAplicado()
 
 void TFProTransacciones::btnGrabarClick()
 {
-    const auto tipo = LeerTipoDocumentoCxc(conexion(), gs_cia_codigo, edittdo_codigo->text());
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, edittdo_codigo->text());
     if (edittdo_codigo->text().trimmed().isEmpty() || !tipo) {
         edittdo_codigo->setFocus();
         throw Rechazo("Debe especificar un tipo de documento.");
@@ -375,7 +365,7 @@ void TFProTransacciones::btnGrabarClick()
     if (PideAutorizacion(r) &&
         !ui::preguntar("Este documento requiere enviar una solicitud de autorización. Desea continuar?"))
         return;
-    if (!GrabarRecibo(conexion(), p_, r)) return;
+    if (!GrabarRecibo(Conexion(), p_, r)) return;
     tdoCola_.clear();
     cxcCola_ = 0;
     editcxc_codigo->setText(QString::number(r.numero));

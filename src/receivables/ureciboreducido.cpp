@@ -22,11 +22,6 @@
 
 namespace {
 
-db::Connection& conexionReducido()
-{
-    return fdatamodulo->principal();
-}
-
 void focoYRechazo(QWidget* w, const QString& mensaje)
 {
     if (w) w->setFocus();
@@ -191,12 +186,12 @@ void TFReciboReducido::ponerMonto(QLineEdit* e, double valor, const QString& mas
 
 void TFReciboReducido::leerUsuarioYTarjeta()
 {
-    db::Query f(conexionReducido());
+    db::Query f(Conexion());
     f.sql("select par_itbis_tarjeta from parametros_fac where cia_codigo = :cia")
         .bind("cia", gs_cia_codigo)
         .open();
     lr_itbis_tarjeta_ = f.isEmpty() ? 0.0 : f.dbl("par_itbis_tarjeta");
-    db::Query u(conexionReducido());
+    db::Query u(Conexion());
     u.sql("select usr_modificar_imprimir from usuarios where usr_codigo = :usr")
         .bind("usr", gs_usr_codigo)
         .open();
@@ -245,7 +240,7 @@ void TFReciboReducido::escribirLinea(int row, const LineaRecibo& l)
 std::optional<ReciboAGrabar> TFReciboReducido::recoger()
 {
     ReciboAGrabar r;
-    const auto tipo = LeerTipoDocumentoCxc(conexionReducido(), gs_cia_codigo, edittdo_codigo->text().trimmed());
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, edittdo_codigo->text().trimmed());
     if (!tipo) return std::nullopt;
     r.tipo = *tipo;
     r.numero = editcxc_codigo->text().trimmed().toLongLong();
@@ -333,7 +328,7 @@ void TFReciboReducido::edittdo_codigoExit()
     editdocumento->clear();
     const QString codigo = edittdo_codigo->text().trimmed();
     if (codigo.isEmpty()) return;
-    const auto tipo = LeerTipoDocumentoCxc(conexionReducido(), gs_cia_codigo, codigo);
+    const auto tipo = LeerTipoDocumentoCxc(Conexion(), gs_cia_codigo, codigo);
     if (!tipo) focoYRechazo(edittdo_codigo, "El tipo de documento '" + codigo + "' no existe.");
     editdocumento->setText(tipo->descripcion);
     if (!tipo->afectaCxc)
@@ -375,7 +370,7 @@ void TFReciboReducido::editclt_codigoExit()
     editclt_rnc->setText(clt.str("clt_rnc").trimmed());
     editclt_telefono->setText(clt.str("clt_telefono").trimmed());
     aFechaUltPago_ = clt.date("clt_fecha_ultimo_pago");
-    gb_cgr_relacionado = ClienteRelacionadoCodigo(conexionReducido(), codigo);
+    gb_cgr_relacionado = ClienteRelacionadoCodigo(Conexion(), codigo);
     if (editcob_codigo->text().trimmed().isEmpty()) {
         editcob_codigo->setText(clt.str("cob_codigo").trimmed());
         editcob_codigoExit();

@@ -23,20 +23,6 @@
 #include "receivables/recibosnulos.h"
 #include "receivables/transaccionescxc.h"
 
-namespace {
-
-db::Connection& conexionNulos()
-{
-    return fdatamodulo->principal();
-}
-
-QString montoNulo(double v, const QString& mascara = "##,###,##0.00")
-{
-    return num::formatear(num::redondearMonto(v), mascara);
-}
-
-}  // namespace
-
 TFrecibosnulos::TFrecibosnulos(QWidget* parent)
     : TFReciboReducido("Frecibosnulos", "Registro de Recibos Nulos", parent)
 {
@@ -63,7 +49,7 @@ TFrecibosnulos::TFrecibosnulos(QWidget* parent)
 
     ponerMonto(editaplicado, 0, "#,0.00");
     ponerMonto(editpendienteaplicar, 0, "#,0.00");
-    db::Query q(conexionNulos());
+    db::Query q(Conexion());
     q.sql("select tdo_ri from parametros_cxc where cia_codigo = :cia").bind("cia", gs_cia_codigo).open();
     if (!q.isEmpty()) edittdo_codigo->setText(q.str("tdo_ri").trimmed());
     if (!edittdo_codigo->text().isEmpty()) ui::guarded([this] { edittdo_codigoExit(); });
@@ -93,7 +79,7 @@ void TFrecibosnulos::anularPreRecibo(const QString& tdo, qint64 numero)
     }
     ui::guarded([&] {
         const auto pre =
-            LeerPreRecibo(conexionNulos(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
+            LeerPreRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo, tdo, numero);
         if (!pre) {
             edittdo_codigo->setFocus();
             throw Rechazo(kPreReciboColaNoEncontrado);
@@ -124,7 +110,7 @@ void TFrecibosnulos::editcxc_codigoExit()
         editcxc_codigo->setFocus();
         throw Rechazo("Número no válido.");
     }
-    db::Query q(conexionNulos());
+    db::Query q(Conexion());
     q.sql("select * from transacciones_cxc")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc and cxc_item = 1")
@@ -153,7 +139,7 @@ void TFrecibosnulos::editcxc_codigoExit()
         ui::informar("Usted no tiene acceso a modificar esta transaccion");
         btnGrabar->setEnabled(false);
     }
-    db::Query d(conexionNulos());
+    db::Query d(Conexion());
     d.sql("select * from transacciones_cxc_detalle")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and cxc_codigo = :cxc order by dcc_item")
@@ -183,7 +169,7 @@ void TFrecibosnulos::editcxc_codigoExit()
 
 void TFrecibosnulos::mostrarContable(qint64 numeroDoc)
 {
-    db::Query k(conexionNulos());
+    db::Query k(Conexion());
     k.sql("select t.cat_codigo, t.cco_codigo, t.tdc_debito, t.tdc_credito")
         .sql("  from transacciones_cxc_contable t")
         .sql("  join catalogo_cuentas c on c.cia_codigo = t.cia_codigo and c.cat_codigo = t.cat_codigo")
@@ -225,7 +211,7 @@ void TFrecibosnulos::btnBalanceClick()
     sgBalance->hide();
     balance_.clear();
     const QList<CuotaAbierta> deuda =
-        DeudaAbiertaCliente(conexionNulos(), gs_cia_codigo, gs_loc_codigo, clt, 0.0);
+        DeudaAbiertaCliente(Conexion(), gs_cia_codigo, gs_loc_codigo, clt, 0.0);
     if (deuda.isEmpty()) throw Rechazo("No existen documentos pendientes.");
     for (const CuotaAbierta& q : deuda) {
         if (q.balance <= kSaldoSaldado) continue;
@@ -245,10 +231,10 @@ void TFrecibosnulos::btnBalanceClick()
         sgBalance->setCells(1, row, QString::number(b.cxc));
         sgBalance->setCells(2, row, b.pag);
         sgBalance->setCells(3, row, b.vence.toString("dd/MM/yyyy"));
-        sgBalance->setCells(4, row, montoNulo(b.pendiente, "#,0.00"));
+        sgBalance->setCells(4, row, num::formatearMonto(b.pendiente, "#,0.00"));
         sgBalance->setCells(5, row, "0.00");
         sgBalance->setCells(7, row, "0.00");
-        sgBalance->setCells(8, row, montoNulo(b.pendiente, "#,0.00"));
+        sgBalance->setCells(8, row, num::formatearMonto(b.pendiente, "#,0.00"));
         sgBalance->setCells(9, row, b.referencia);
         ++row;
     }
@@ -266,9 +252,9 @@ void TFrecibosnulos::sgBalanceDblClick(int row)
     sgDetalle->setCells(cNumero, destino, QString::number(b.cxc));
     sgDetalle->setCells(cPag, destino, b.pag);
     sgDetalle->setCells(cVence, destino, b.vence.toString("dd/MM/yyyy"));
-    sgDetalle->setCells(cPendiente, destino, montoNulo(b.pendiente, "#,0.00"));
+    sgDetalle->setCells(cPendiente, destino, num::formatearMonto(b.pendiente, "#,0.00"));
     sgDetalle->setCells(cCargo, destino, "0.00");
-    sgDetalle->setCells(cAplicado, destino, montoNulo(b.pendiente, "#,0.00"));
+    sgDetalle->setCells(cAplicado, destino, num::formatearMonto(b.pendiente, "#,0.00"));
     sgDetalle->setCells(cMoneda, destino, b.mon);
     sgBalance->hide();
 }
@@ -297,7 +283,7 @@ void TFrecibosnulos::btnGrabarClick()
     if (rechazo) rechazar(*rechazo);
     r->tdoCola = tdoCola_;
     r->cxcCola = cxcCola_;
-    if (!GrabarReciboNulo(conexionNulos(), *r, ls_usr_modimp_ == "S")) return;
+    if (!GrabarReciboNulo(Conexion(), *r, ls_usr_modimp_ == "S")) return;
     tdoCola_.clear();
     cxcCola_ = 0;
     editcxc_codigo->setText(QString::number(r->numero));
@@ -308,7 +294,7 @@ void TFrecibosnulos::btnGrabarClick()
 
 void TFrecibosnulos::btnImprimirClick()
 {
-    ImprimirReciboNulo(conexionNulos(), edittdo_codigo->text().trimmed(),
+    ImprimirReciboNulo(Conexion(), edittdo_codigo->text().trimmed(),
                        editcxc_codigo->text().trimmed().toLongLong(), presentar, imprimir);
 }
 

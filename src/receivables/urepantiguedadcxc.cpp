@@ -16,17 +16,11 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
 #include "receivables/consultascxc.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMontoAntiguedad = QStringLiteral("#,0.00");
-constexpr double kFilaAntiguedad = 4.5;
 const QStringList kColumnasEdad = {"novencido", "d0130", "d3160", "d6190", "d91120"};
-
-db::Connection& conexionAntiguedad()
-{
-    return fdatamodulo->principal();
-}
 
 }  // namespace
 
@@ -84,13 +78,13 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
                   {"Numero", "cxc_codigo", 17, {}},
                   {"Pag", "pag_codigo", 10, {}},
                   {"Fecha\nVence", "cxc_fecha_vence", 16, {}},
-                  {"No\nVencido", "novencido", 20, kMontoAntiguedad},
-                  {"01-30 Dias", "d0130", 20, kMontoAntiguedad},
-                  {"31-60 Dias", "d3160", 20, kMontoAntiguedad},
-                  {"61-90 Dias", "d6190", 20, kMontoAntiguedad},
-                  {"Mas de\n90 días", "d91120", 20, kMontoAntiguedad},
-                  {formato.incluirCargos ? "Mora" : "", "mora", 17, kMontoAntiguedad},
-                  {"Balance", "saldo", 22, kMontoAntiguedad}};
+                  {"No\nVencido", "novencido", 20, report::kMascaraMonto},
+                  {"01-30 Dias", "d0130", 20, report::kMascaraMonto},
+                  {"31-60 Dias", "d3160", 20, report::kMascaraMonto},
+                  {"61-90 Dias", "d6190", 20, report::kMascaraMonto},
+                  {"Mas de\n90 días", "d91120", 20, report::kMascaraMonto},
+                  {formato.incluirCargos ? "Mora" : "", "mora", 17, report::kMascaraMonto},
+                  {"Balance", "saldo", 22, report::kMascaraMonto}};
     auto rep = std::make_unique<report::Report>("ppReport1");
     rep->setDocumentName(e.titulo);
     rep->page().letter().setMargins(6.35);
@@ -100,46 +94,46 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
 
     if (porSector) {
         report::Group& p = rep->addGroup("grpProvincia", "pro_codigo");
-        p.header().setHeight(kFilaAntiguedad + 1);
-        p.header().label("PROVINCIA:").at(0, 0.5).size(22, kFilaAntiguedad).bold();
-        p.header().field("pro_descripcion", "dbtpro_descripcion").at(22, 0.5).size(90, kFilaAntiguedad).bold();
+        p.header().setHeight(report::kAltoFila + 1);
+        p.header().label("PROVINCIA:").at(0, 0.5).size(22, report::kAltoFila).bold();
+        p.header().field("pro_descripcion", "dbtpro_descripcion").at(22, 0.5).size(90, report::kAltoFila).bold();
         p.footer().setHeight(0);
         report::Group& s = rep->addGroup("grpSector", "sec_codigo");
-        s.header().setHeight(kFilaAntiguedad + 1);
-        s.header().label("SECTOR:").at(4, 0.5).size(18, kFilaAntiguedad).bold();
-        s.header().field("sec_descripcion", "dbtsec_descripcion").at(22, 0.5).size(90, kFilaAntiguedad).bold();
+        s.header().setHeight(report::kAltoFila + 1);
+        s.header().label("SECTOR:").at(4, 0.5).size(18, report::kAltoFila).bold();
+        s.header().field("sec_descripcion", "dbtsec_descripcion").at(22, 0.5).size(90, report::kAltoFila).bold();
         s.footer().setHeight(0);
     }
     report::Group& k = rep->addGroup("grpCliente", "clt_codigo");
     report::Band& cab = k.header();
-    cab.setHeight(kFilaAntiguedad + 1);
-    cab.field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(22, kFilaAntiguedad).bold();
-    cab.field("clt_nombre", "dbtclt_nombre").at(23, 0.5).size(90, kFilaAntiguedad).bold();
-    cab.label("Telefono: ").at(118, 0.5).size(18, kFilaAntiguedad);
-    cab.field("clt_telefono", "dbtclt_telefono").at(136, 0.5).size(40, kFilaAntiguedad);
+    cab.setHeight(report::kAltoFila + 1);
+    cab.field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(22, report::kAltoFila).bold();
+    cab.field("clt_nombre", "dbtclt_nombre").at(23, 0.5).size(90, report::kAltoFila).bold();
+    cab.label("Telefono: ").at(118, 0.5).size(18, report::kAltoFila);
+    cab.field("clt_telefono", "dbtclt_telefono").at(136, 0.5).size(40, report::kAltoFila);
     cab.setVisible(detalle);
 
     report::Band& pie = k.footer();
-    pie.setHeight(kFilaAntiguedad + 1);
+    pie.setHeight(report::kAltoFila + 1);
     if (!detalle) {
-        pie.field("clt_codigo", "dbtclt_codigo_pie").at(0, 0.5).size(22, kFilaAntiguedad);
-        pie.field("clt_nombre", "dbtclt_nombre_pie").at(23, 0.5).size(48, kFilaAntiguedad);
+        pie.field("clt_codigo", "dbtclt_codigo_pie").at(0, 0.5).size(22, report::kAltoFila);
+        pie.field("clt_nombre", "dbtclt_nombre_pie").at(23, 0.5).size(48, report::kAltoFila);
     }
     for (const QString& col : kColumnasEdad)
-        TotalColumna(pie, e.columnas, col, kMontoAntiguedad, "grpCliente")
+        TotalColumna(pie, e.columnas, col, report::kMascaraMonto, "grpCliente")
             .at(PosicionColumna(e.columnas, col), 0.5)
             .bold(detalle);
     pie.calc(report::CalcKind::Sum, "balance_mas_mora", "calcBalanceCliente")
         .setReset(report::ResetOn::Group, "grpCliente")
-        .setFormat(kMontoAntiguedad)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(e.columnas, "saldo"), 0.5)
-        .size(AnchoColumna(e.columnas, "saldo"), kFilaAntiguedad)
+        .size(AnchoColumna(e.columnas, "saldo"), report::kAltoFila)
         .alignRight()
         .bold(detalle);
     if (formato.fechaUltPago) {
-        pie.label("Fecha Ult Pago:").at(0, kFilaAntiguedad + 1).size(26, kFilaAntiguedad);
-        pie.field("ult_pago", "dbtult_pago").setFormat("dd/mm/yyyy").at(27, kFilaAntiguedad + 1).size(24, kFilaAntiguedad);
-        pie.setHeight(2 * kFilaAntiguedad + 2);
+        pie.label("Fecha Ult Pago:").at(0, report::kAltoFila + 1).size(26, report::kAltoFila);
+        pie.field("ult_pago", "dbtult_pago").setFormat("dd/mm/yyyy").at(27, report::kAltoFila + 1).size(24, report::kAltoFila);
+        pie.setHeight(2 * report::kAltoFila + 2);
     }
 
     ArmarColumnas(rep->detail(), e.columnas);
@@ -147,16 +141,16 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
     rep->detail().setVisible(detalle);
 
     report::Band& fin = rep->summary();
-    fin.setHeight(kFilaAntiguedad + 3);
-    fin.label("TOTALES").at(0, 2).size(30, kFilaAntiguedad).bold();
+    fin.setHeight(report::kAltoFila + 3);
+    fin.label("TOTALES").at(0, 2).size(30, report::kAltoFila).bold();
     for (const QString& col : kColumnasEdad)
-        TotalColumna(fin, e.columnas, col, kMontoAntiguedad).at(PosicionColumna(e.columnas, col), 2);
+        TotalColumna(fin, e.columnas, col, report::kMascaraMonto).at(PosicionColumna(e.columnas, col), 2);
     if (formato.incluirCargos)
-        TotalColumna(fin, e.columnas, "mora", kMontoAntiguedad).at(PosicionColumna(e.columnas, "mora"), 2);
+        TotalColumna(fin, e.columnas, "mora", report::kMascaraMonto).at(PosicionColumna(e.columnas, "mora"), 2);
     fin.calc(report::CalcKind::Sum, "balance_mas_mora", "calcBalanceTotal")
-        .setFormat(kMontoAntiguedad)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(e.columnas, "saldo"), 2)
-        .size(AnchoColumna(e.columnas, "saldo"), kFilaAntiguedad)
+        .size(AnchoColumna(e.columnas, "saldo"), report::kAltoFila)
         .alignRight()
         .bold();
     return rep;
@@ -230,7 +224,7 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
     k.detallado = tipo == 1;
     k.porSector = tipo >= 2;
     k.porNombre = opcion("rgOrden") == 1;
-    const AntiguedadCxc a = LeerAntiguedadCxc(conexionAntiguedad(), k);
+    const AntiguedadCxc a = LeerAntiguedadCxc(Conexion(), k);
 
     EncabezadoReporte e = encabezado("Antiguedad de Saldos");
     e.lineas << "Fecha Corte: " + k.corte.toString("dd/MM/yyyy")
@@ -243,6 +237,6 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
     if (!cobVen.isEmpty()) e.lineas << cobVen;
     if (!k.loc_codigo.isEmpty()) e.lineas << localidad->descripcion()->text().trimmed();
     if (a.historico) e.lineas << "Histórico";
-    return ReporteAntiguedadCxc(conexionAntiguedad(), a, e,
+    return ReporteAntiguedadCxc(Conexion(), a, e,
                                 {tipo, k.incluirCargos, cbFechaUltPago->isChecked()});
 }

@@ -26,11 +26,6 @@
 
 namespace {
 
-db::Connection& conexionCobros()
-{
-    return fdatamodulo->principal();
-}
-
 // The captions of the six age columns in the aging by collector and the portfolio.
 const QStringList kTitulosTramosCobros = {"No Vencido", "01-30 Dias", "31-60 Dias",
                                           "61-90 Dias", "91-120 Dias", "121 y Mas"};
@@ -166,7 +161,7 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosCobradores::generarReporte(
     k.porNombre = opcion("rgOrden") != 0;
     const bool detallado = opcion("rgTipo") == 1;
     const bool porVence = opcion("rgFecha") != 0;
-    const QList<db::Row> filas = LeerAntiguedadCobradores(conexionCobros(), k);
+    const QList<db::Row> filas = LeerAntiguedadCobradores(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
 
     QStringList columnas = {"cob_codigo", "cob_nombre", "clt_codigo",  "clt_nombre",
@@ -284,7 +279,7 @@ std::unique_ptr<report::Report> TFRepcxccobrador2::generarReporte()
         k.pro_codigo = editpro_codigo->text();
         k.sec_codigo = editsec_codigo->text();
     }
-    const QList<db::Row> filas = LeerRelacionCobradores(conexionCobros(), k);
+    const QList<db::Row> filas = LeerRelacionCobradores(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     const QList<LineaDocumentoCobro> lineas = LineasDocumentoCobro(
         filas, TextoPagaresCobro::Lista, "cxc_dia_pago");
@@ -417,7 +412,7 @@ std::unique_ptr<report::Report> TFRepComisionOficial::generarReporte()
     k.desde = doc.fechaDesde;
     k.hasta = doc.fechaHasta;
     k.cob_codigo = editcob_codigo->text().trimmed();
-    const QList<db::Row> filas = LeerComisionOficial(conexionCobros(), k);
+    const QList<db::Row> filas = LeerComisionOficial(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
 
     const bool itbis = cbItbis->isChecked();
@@ -503,7 +498,7 @@ std::unique_ptr<report::Report> TfReporteCarteraCredito::generarReporte()
     const bool detallado = opcion("rgTipo") == 1;
     const QString grupo = porCobrador ? "cob_codigo" : "loc_codigo";
     const QList<db::Row> filas = LeerCarteraCobros(
-        conexionCobros(), k,
+        Conexion(), k,
         "cxc.cia_codigo, cxc." + grupo + ", cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo");
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
 
@@ -669,7 +664,7 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldosMultiCompanias::generarRepo
                                                 : "cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo, ") +
                         "cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item"
                   : QString("cxc.cia_codigo, cxc.loc_descripcion, cxc.loc_codigo, cxc.clt_codigo");
-    const QList<db::Row> filas = LeerCarteraCobros(conexionCobros(), k, orden);
+    const QList<db::Row> filas = LeerCarteraCobros(Conexion(), k, orden);
     if (filas.isEmpty()) throw Rechazo(detallado ? kCobrosSinRegistros1 : kCobrosSinResumen);
     const QString salida =
         QDir(CarpetaDocumentos()).filePath(detallado ? kCobrosArchivoDetalle : kCobrosArchivoResumen);
@@ -731,7 +726,7 @@ std::unique_ptr<report::Report> TFRepAntiguedaddeloscobros::generarReporte()
         memo << "COBRADOR: (" + k.cob_codigo.trimmed() + ") " + editcobrador->text().trimmed();
     if (!k.mon_codigo.trimmed().isEmpty()) memo << "MONEDA: " + k.mon_codigo.trimmed();
 
-    const QList<db::Row> filas = LeerAntiguedadCobros(conexionCobros(), k);
+    const QList<db::Row> filas = LeerAntiguedadCobros(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros1);
 
     QHash<QString, std::array<double, 7>> porLocalidad;

@@ -25,11 +25,6 @@
 
 namespace {
 
-db::Connection& conexionClientesCobros()
-{
-    return fdatamodulo->principal();
-}
-
 QString nombreClienteCobros(const db::Row& r)
 {
     return QString(r.str("clt_nombres").trimmed() + " " + r.str("clt_apellidos").trimmed())
@@ -98,7 +93,7 @@ std::unique_ptr<report::Report> TFRepClientesSaldados::generarReporte()
     k.pro_codigo = editpro_codigo->text();
     k.sec_codigo = editsec_codigo->text();
     k.porNombre = opcion("rgOrden") == 1;
-    const QList<db::Row> filas = LeerClientesSaldados(conexionClientesCobros(), k);
+    const QList<db::Row> filas = LeerClientesSaldados(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros2);
     report::Data d({"pro_codigo", "pro_descripcion", "sec_codigo", "sec_descripcion",
                     "clt_codigo", "clt_nombres", "clt_apellidos", "clt_telefono",
@@ -173,7 +168,7 @@ std::unique_ptr<report::Report> TFRepClientessinpagos::generarReporte()
     k.loc_codigo = editloc_codigo->text();
     k.div_codigo = editdiv_codigo->text();
     k.cob_codigo = editcob_codigo->text();
-    const QList<db::Row> filas = LeerClientesSinPagos(conexionClientesCobros(), k);
+    const QList<db::Row> filas = LeerClientesSinPagos(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     report::Data d({"div_descripcion", "localidad", "cobrador", "grupo", "cliente", "clt_codigo",
                     "cxc_fecha_ultimo_pago", "cxc_balance", "monto_vencido"});
@@ -283,7 +278,7 @@ std::unique_ptr<report::Report> TFRepcxcPagare::generarReporte()
         rango = "Desde el pagaré No.: " + k.pagareDesde + "  Hasta el No.: " + k.pagareHasta;
     }
     k.corte = fechaCriterio(editcxc_fecha_corte, "Fecha Proceso");
-    db::Connection& c = conexionClientesCobros();
+    db::Connection& c = Conexion();
     const QList<db::Row> filas = porDia_ ? LeerCuotasPorDia(c, k) : LeerCuotasPorPagare(c, k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     const QList<LineaDocumentoCobro> lineas = LineasDocumentoCobro(
@@ -448,7 +443,7 @@ std::unique_ptr<report::Report> Tfreptransaccionescxcformaspago::generarReporte(
     if (k.desde.isValid()) memo << "DESDE FECHA: " + k.desde.toString("dd/MM/yyyy");
     if (k.hasta.isValid()) memo << "HASTA FECHA: " + k.hasta.toString("dd/MM/yyyy");
 
-    const QList<db::Row> filas = LeerRecibosFormasPago(conexionClientesCobros(), k);
+    const QList<db::Row> filas = LeerRecibosFormasPago(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinCriterio);
     report::Data d({"loc_codigo", "loc_descripcion", "cxc_fecha", "tdo_codigo", "cxc_codigo",
                     "nombre_cliente", "monto_efectivo", "monto_tarjeta", "monto_banco",
@@ -525,7 +520,7 @@ std::unique_ptr<report::Report> Tfrepanticiposaplicados::generarReporte()
     // The customer and currency typed select the advances too.
     k.clt_codigo = doc.clt_codigo;
     k.mon_codigo = editmon_codigo->text();
-    const QList<db::Row> filas = LeerAnticiposAplicados(conexionClientesCobros(), k);
+    const QList<db::Row> filas = LeerAnticiposAplicados(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     report::Data d({"loc_codigo", "loc_descripcion", "tdo_codigo", "tdo_descripcion",
                     "anticipo", "cxc_codigo", "nombre_cliente", "cxc_fecha",
@@ -626,7 +621,7 @@ std::unique_ptr<report::Report> TFCxcRepTransaccionesIntercompanias::generarRepo
     k.desde = doc.fechaDesde;
     k.hasta = doc.fechaHasta;
     k.estado = static_cast<EstadoIngresosCobro>(std::max(0, opcion("rgEstado")));
-    const QList<db::Row> filas = LeerIngresosCompanias(conexionClientesCobros(), k);
+    const QList<db::Row> filas = LeerIngresosCompanias(Conexion(), k);
     if (filas.isEmpty()) throw Rechazo(kCobrosSinRegistros);
     const QString salida = QDir(CarpetaDocumentos()).filePath(kCobrosArchivoIngresos);
     try {

@@ -19,13 +19,7 @@
 #include "platform/ui/campos.h"
 #include "receivables/consultascxc.h"
 #include "receivables/estadocuenta_cxc.h"
-
-namespace {
-
-const QString kMontoEstadoCxc = QStringLiteral("#,###,##0.00");
-constexpr double kFilaEstadoCxc = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 TFcxcrepestadocuentas::TFcxcrepestadocuentas(QWidget* parent)
     : TFRepCriteriosCxc("Fcxcrepestadocuentas", "Reporte de Estado de Cuentas", false, parent)
@@ -82,11 +76,11 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
                   {"Cuota", "pag_codigo", 10, {}},
                   {"F. Vence", "cxc_fecha_vence", 18, {}},
                   {"Docmto", "cxc_referencia", 16, {}},
-                  {"Debito", "cxc_monto_original", 22, kMontoEstadoCxc},
-                  {"Credito", "cxc_monto_pagado", 22, kMontoEstadoCxc},
-                  {"Balance", "cxc_balance", 22, kMontoEstadoCxc},
-                  {"Mora", "cxc_mora", 18, kMontoEstadoCxc},
-                  {"Descto", "cxc_descuento", 18, kMontoEstadoCxc}};
+                  {"Debito", "cxc_monto_original", 22, report::kMascaraMonto},
+                  {"Credito", "cxc_monto_pagado", 22, report::kMascaraMonto},
+                  {"Balance", "cxc_balance", 22, report::kMascaraMonto},
+                  {"Mora", "cxc_mora", 18, report::kMascaraMonto},
+                  {"Descto", "cxc_descuento", 18, report::kMascaraMonto}};
     const QList<ColumnaReporte> columnas = e.columnas;
     e.columnas.clear();  // the headings go under each customer's block
     auto r = ListadoCarta("ppReport1", e);
@@ -96,7 +90,7 @@ std::unique_ptr<report::Report> TFcxcrepestadocuentas::generarReporte()
     report::Group& g = r->addGroup("grpCliente", "clt_codigo");
     g.setNewPage(true);
     report::Band& cab = g.header();
-    const double h = kFilaEstadoCxc;
+    const double h = report::kAltoFila;
     cab.setHeight(4 * (h + 0.5) + 2);
     cab.field("nombre_cliente", "dbtnombre_cliente").at(0, 0.5).size(120, h).bold();
     cab.label("Codigo:").at(130, 0.5).size(18, h);
@@ -215,15 +209,15 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
         {"Numero", "cxc_codigo", 18, {}},
         {"Fecha", "cxc_fecha", 20, {}},
         {"Tipo Documento", "tdo_descripcion", 45, {}},
-        {"Debito", "cxc_monto_original", 25, kMontoEstadoCxc},
-        {"Credito", "cxc_monto_pagado", 25, kMontoEstadoCxc},
-        {"Balance", "cxc_balance", 25, kMontoEstadoCxc},
-        {"Descuento", "cxc_descuento", 25, kMontoEstadoCxc}};
+        {"Debito", "cxc_monto_original", 25, report::kMascaraMonto},
+        {"Credito", "cxc_monto_pagado", 25, report::kMascaraMonto},
+        {"Balance", "cxc_balance", 25, report::kMascaraMonto},
+        {"Descuento", "cxc_descuento", 25, report::kMascaraMonto}};
     auto r = ListadoCarta("ppReport1", e);
     r->setPreviewMaximized(true);
     r->setData(report::Data::fromRows(filas));
     report::Report* rp = r.get();
-    const double h = kFilaEstadoCxc;
+    const double h = report::kAltoFila;
 
     report::Group& cob = r->addGroup("grpCobrador", "cob_codigo_cliente");
     cob.setNewPage(true);
@@ -281,7 +275,7 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
     dc.label("Vence:").at(141, 0.5).size(14, h);
     dc.field("cxc_fecha_vence").setFormat("dd/mm/yyyy").at(156, 0.5).size(22, h);
     dc.label("Monto Facturado:").at(0, h + 1).size(35, h);
-    dc.field("cxc_monto_original").setFormat(kMontoEstadoCxc).at(36, h + 1).size(28, h).alignRight();
+    dc.field("cxc_monto_original").setFormat(report::kMascaraMonto).at(36, h + 1).size(28, h).alignRight();
     dc.label("TRANSACCIONES REALIZADAS").at(0, 2 * h + 1.5).size(80, h).bold();
     double x = 0;
     report::Band& tit = doc.header();
@@ -354,7 +348,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
     EncabezadoReporte e = encabezado("Relacion de Cuentas por Cobrar");
     e.lineas << LineasLocalidad(false);
     if (!f.incluirNoVencido) e.lineas << " Hasta el: " + f.corte.toString("dd/MM/yyyy");
-    const double h = kFilaEstadoCxc;
+    const double h = report::kAltoFila;
 
     if (resumen) {
         // One row per customer with the balance summed.
@@ -376,7 +370,7 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
         e.columnas = {{"Codigo", "", 20, {}},
                       {"Nombre del Cobrador", "", 90, {}},
                       {"Cantidad de\nClientes", "", 30, {}},
-                      {"BALANCE", "", 35, kMontoEstadoCxc}};
+                      {"BALANCE", "", 35, report::kMascaraMonto}};
         auto r = ListadoCarta("ppResumen", e);
         r->setPreviewMaximized(true);
         r->setData(d);
@@ -431,9 +425,9 @@ std::unique_ptr<report::Report> TFRepcxcbalancecliente::generarReporte()
                   r.str("loc_codigo").trimmed()});
     }
     e.columnas = {{"CODIGO", "", 22, {}},          {"NOMBRE", "", 60, {}},
-                  {"Pagarés\nVencidos", "", 14, {}}, {"Monto\nVencido", "", 22, kMontoEstadoCxc},
-                  {"Monto\nNo Vencido", "", 22, kMontoEstadoCxc},
-                  {"Balance", "", 22, kMontoEstadoCxc},
+                  {"Pagarés\nVencidos", "", 14, {}}, {"Monto\nVencido", "", 22, report::kMascaraMonto},
+                  {"Monto\nNo Vencido", "", 22, report::kMascaraMonto},
+                  {"Balance", "", 22, report::kMascaraMonto},
                   {"Fecha\nUltimo Pago", "", 18, {}}, {"Factura", "", 18, {}}};
     auto r = ListadoCarta("ppDetalle", e);
     r->setPreviewMaximized(true);

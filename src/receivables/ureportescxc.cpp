@@ -13,16 +13,9 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMontoCxcRep = QStringLiteral("#,###,##0.00");
-constexpr double kFilaCxcRep = 4.5;
-
-db::Connection& conexionCxcRep()
-{
-    return fdatamodulo->principal();
-}
 
 std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoReporte& e,
                                         const QList<db::Row>& filas)
@@ -37,13 +30,13 @@ std::unique_ptr<report::Report> listado(const QString& nombre, const EncabezadoR
 void lineaGrupo(report::Band& b, const QString& rotulo, const QList<QPair<QString, double>>& campos,
                 double x = 0)
 {
-    b.setHeight(kFilaCxcRep + 1);
+    b.setHeight(report::kAltoFila + 1);
     if (!rotulo.isEmpty()) {
-        b.label(rotulo).at(x, 0.5).size(40, kFilaCxcRep).bold();
+        b.label(rotulo).at(x, 0.5).size(40, report::kAltoFila).bold();
         x += 40;
     }
     for (const auto& [campo, ancho] : campos) {
-        b.field(campo).at(x, 0.5).size(ancho, kFilaCxcRep).bold();
+        b.field(campo).at(x, 0.5).size(ancho, report::kAltoFila).bold();
         x += ancho + 1;
     }
 }
@@ -52,9 +45,9 @@ report::Element& cuenta(report::Band& b, const QString& campo, const QString& no
                         const QString& grupo, double x)
 {
     report::Element& e = b.calc(report::CalcKind::Count, campo, nombre);
-    e.at(x, 0.5).size(25, kFilaCxcRep).setFormat("#,###,##0").alignRight().bold();
+    e.at(x, 0.5).size(25, report::kAltoFila).setFormat("#,###,##0").alignRight().bold();
     if (!grupo.isEmpty()) e.setReset(report::ResetOn::Group, grupo);
-    if (b.height() < kFilaCxcRep + 1) b.setHeight(kFilaCxcRep + 1);
+    if (b.height() < report::kAltoFila + 1) b.setHeight(report::kAltoFila + 1);
     return e;
 }
 
@@ -151,7 +144,7 @@ std::unique_ptr<report::Report> TFCxcRepTransacciones::generarReporte()
     k.doc = criterioDocumentos();
     k.estado = static_cast<EstadoTransaccionesCxc>(std::max(0, opcion("rgEstado")));
     k.soloIngresos = cbSoloIngresos->isChecked();
-    const QList<db::Row> filas = LineasTransaccionesCxc(conexionCxcRep(), k);
+    const QList<db::Row> filas = LineasTransaccionesCxc(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     const bool detallado = opcion("rgTipoReporte") == 1;
 
@@ -163,9 +156,9 @@ std::unique_ptr<report::Report> TFCxcRepTransacciones::generarReporte()
                   {"Factura", "cxc_codigo_referencia", 22, {}},
                   {"Pagare", "pag_codigo_referencia", 16, {}},
                   {"NCF", "fac_ncf", 40, {}},
-                  {"Mora", "dcc_cargo", 30, kMontoCxcRep},
-                  {"Descuento", "dcc_descuento", 30, kMontoCxcRep},
-                  {"Monto", "dcc_monto", 32, kMontoCxcRep}};
+                  {"Mora", "dcc_cargo", 30, report::kMascaraMonto},
+                  {"Descuento", "dcc_descuento", 30, report::kMascaraMonto},
+                  {"Monto", "dcc_monto", 32, report::kMascaraMonto}};
     auto r = listado("rptTransacciones", e, filas);
     report::Report* rp = r.get();
 
@@ -177,22 +170,22 @@ std::unique_ptr<report::Report> TFCxcRepTransacciones::generarReporte()
                         rp->str("cxc_codigo"));
     });
     report::Band& h = rec.header();
-    h.setHeight(kFilaCxcRep + 1);
-    h.field("tdo_codigo").at(4, 0.5).size(12, kFilaCxcRep);
-    h.field("cxc_codigo").at(17, 0.5).size(20, kFilaCxcRep);
-    h.field("clt_codigo").at(38, 0.5).size(22, kFilaCxcRep);
-    h.field("clt_nombre").at(61, 0.5).size(90, kFilaCxcRep);
-    h.field("cxc_fecha").setFormat("dd/mm/yyyy").at(152, 0.5).size(22, kFilaCxcRep);
+    h.setHeight(report::kAltoFila + 1);
+    h.field("tdo_codigo").at(4, 0.5).size(12, report::kAltoFila);
+    h.field("cxc_codigo").at(17, 0.5).size(20, report::kAltoFila);
+    h.field("clt_codigo").at(38, 0.5).size(22, report::kAltoFila);
+    h.field("clt_nombre").at(61, 0.5).size(90, report::kAltoFila);
+    h.field("cxc_fecha").setFormat("dd/mm/yyyy").at(152, 0.5).size(22, report::kAltoFila);
     for (report::Band* b : {&rec.footer(), &cob.footer(), &r->summary()}) {
         const QString grupo = b == &rec.footer() ? "grpRecibo" : b == &cob.footer() ? "grpCobrador" : QString();
         b->label(b == &rec.footer() ? "Aplicado a Documento"
                  : b == &cob.footer() ? "Total Cobrador"
                                       : "Total Reporte de Recibos")
             .at(20, 0.5)
-            .size(60, kFilaCxcRep)
+            .size(60, report::kAltoFila)
             .bold();
         for (const char* m : {"dcc_cargo", "dcc_descuento", "dcc_monto"})
-            TotalColumna(*b, e.columnas, m, kMontoCxcRep, grupo);
+            TotalColumna(*b, e.columnas, m, report::kMascaraMonto, grupo);
     }
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().setVisible(detallado);
@@ -235,7 +228,7 @@ std::unique_ptr<report::Report> TFRepComisionCobradores::generarReporte()
     k.stc_codigo = editstc_codigo->text().trimmed();
     k.cgr_codigo = editcgr_codigo->text().trimmed();
     k.porGrupo = opcion("rgComision") == 1;
-    const QList<db::Row> filas = LineasComisionCobradores(conexionCxcRep(), k);
+    const QList<db::Row> filas = LineasComisionCobradores(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
 
     EncabezadoReporte e = encabezado("Comisión por Cobrador");
@@ -257,19 +250,19 @@ std::unique_ptr<report::Report> TFRepComisionCobradores::generarReporte()
     report::Report* rp = r.get();
     report::Group& cob = r->addGroup("grpCobrador", "cob_codigo");
     report::Band& ch = cob.header();
-    ch.setHeight(kFilaCxcRep + 1);
-    ch.label("COBRADOR:").at(0, 0.5).size(24, kFilaCxcRep).bold();
-    ch.field("cob_codigo").at(25, 0.5).size(14, kFilaCxcRep).bold();
-    ch.field("cob_nombre").at(40, 0.5).size(80, kFilaCxcRep).bold();
-    ch.label("%Comisión:").at(125, 0.5).size(22, kFilaCxcRep).bold();
-    ch.field("cob_comision", "dbtcob_comision").setFormat("##0.00").at(148, 0.5).size(18, kFilaCxcRep).bold();
+    ch.setHeight(report::kAltoFila + 1);
+    ch.label("COBRADOR:").at(0, 0.5).size(24, report::kAltoFila).bold();
+    ch.field("cob_codigo").at(25, 0.5).size(14, report::kAltoFila).bold();
+    ch.field("cob_nombre").at(40, 0.5).size(80, report::kAltoFila).bold();
+    ch.label("%Comisión:").at(125, 0.5).size(22, report::kAltoFila).bold();
+    ch.field("cob_comision", "dbtcob_comision").setFormat("##0.00").at(148, 0.5).size(18, report::kAltoFila).bold();
     report::Group& loc = r->addGroup("grpLocalidad", "loc_codigo");
     loc.setKey([rp] { return QVariant(rp->str("cob_codigo") + '\x1f' + rp->str("loc_codigo")); });
     report::Band& lh = loc.header();
-    lh.setHeight(kFilaCxcRep + 1);
-    lh.label("LOCALIDAD:").at(4, 0.5).size(24, kFilaCxcRep).bold();
-    lh.field("loc_codigo").at(29, 0.5).size(14, kFilaCxcRep).bold();
-    lh.field("loc_descripcion").at(44, 0.5).size(90, kFilaCxcRep).bold();
+    lh.setHeight(report::kAltoFila + 1);
+    lh.label("LOCALIDAD:").at(4, 0.5).size(24, report::kAltoFila).bold();
+    lh.field("loc_codigo").at(29, 0.5).size(14, report::kAltoFila).bold();
+    lh.field("loc_descripcion").at(44, 0.5).size(90, report::kAltoFila).bold();
     const struct {
         report::Band* banda;
         const char* rotulo;
@@ -279,7 +272,7 @@ std::unique_ptr<report::Report> TFRepComisionCobradores::generarReporte()
                 {&cob.footer(), "TOTAL POR COBRADOR:", "grpCobrador", "#,###,##0.00"},
                 {&r->summary(), "TOTAL GENERAL:", "", "#,0.00"}};
     for (const auto& p2 : pies) {
-        p2.banda->label(p2.rotulo).at(60, 0.5).size(50, kFilaCxcRep).bold();
+        p2.banda->label(p2.rotulo).at(60, 0.5).size(50, report::kAltoFila).bold();
         for (const char* m : {"cxc_monto_original", "comision_cobrador"})
             TotalColumna(*p2.banda, e.columnas, m, p2.formato, p2.grupo);
     }
@@ -313,7 +306,7 @@ std::unique_ptr<report::Report> TFCxcRepClientes::generarReporte()
     k.cgr_codigo = editcgr_codigo->text().trimmed();
     k.orden = std::max(0, opcion("rgOrden"));
     k.porZona = opcion("rgAgrupado") == 1;
-    const QList<db::Row> filas = LineasClientesCxc(conexionCxcRep(), k);
+    const QList<db::Row> filas = LineasClientesCxc(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Clientes");
     if (!k.porZona) {
@@ -327,7 +320,7 @@ std::unique_ptr<report::Report> TFCxcRepClientes::generarReporte()
         r->page().setLandscape(true);
         ArmarColumnas(r->detail(), e.columnas);
         report::Band& fin = r->summary();
-        fin.label("Cantidad Clientes:").at(0, 0.5).size(40, kFilaCxcRep).bold();
+        fin.label("Cantidad Clientes:").at(0, 0.5).size(40, report::kAltoFila).bold();
         cuenta(fin, "clt_codigo", "calcCantidadClientes", {}, 40);
         return r;
     }
@@ -340,22 +333,22 @@ std::unique_ptr<report::Report> TFCxcRepClientes::generarReporte()
     report::Report* rp = r.get();
     report::Group& pro = r->addGroup("grpProvincia", "pro_codigo");
     report::Band& ph = pro.header();
-    ph.setHeight(kFilaCxcRep + 1);
-    ph.label("PROVINCIA:").at(0, 0.5).size(24, kFilaCxcRep).bold();
-    ph.field("pro_codigo").at(25, 0.5).size(15, kFilaCxcRep).bold();
-    ph.field("pro_descripcion").at(41, 0.5).size(90, kFilaCxcRep).bold();
+    ph.setHeight(report::kAltoFila + 1);
+    ph.label("PROVINCIA:").at(0, 0.5).size(24, report::kAltoFila).bold();
+    ph.field("pro_codigo").at(25, 0.5).size(15, report::kAltoFila).bold();
+    ph.field("pro_descripcion").at(41, 0.5).size(90, report::kAltoFila).bold();
     report::Group& sec = r->addGroup("grpSector", "sec_codigo");
     sec.setKey([rp] { return QVariant(rp->str("pro_codigo") + '\x1f' + rp->str("sec_codigo")); });
     report::Band& sh = sec.header();
-    sh.setHeight(kFilaCxcRep + 1);
-    sh.label("SECTOR:").at(4, 0.5).size(20, kFilaCxcRep).bold();
-    sh.field("sec_codigo").at(25, 0.5).size(15, kFilaCxcRep).bold();
-    sh.field("sec_descripcion").at(41, 0.5).size(90, kFilaCxcRep).bold();
-    sec.footer().label("Cliente(s) en el Sector:").at(4, 0.5).size(50, kFilaCxcRep).bold();
+    sh.setHeight(report::kAltoFila + 1);
+    sh.label("SECTOR:").at(4, 0.5).size(20, report::kAltoFila).bold();
+    sh.field("sec_codigo").at(25, 0.5).size(15, report::kAltoFila).bold();
+    sh.field("sec_descripcion").at(41, 0.5).size(90, report::kAltoFila).bold();
+    sec.footer().label("Cliente(s) en el Sector:").at(4, 0.5).size(50, report::kAltoFila).bold();
     cuenta(sec.footer(), "clt_codigo", "calcClientesSector", "grpSector", 55).setFormat("###,##0");
-    pro.footer().label("Cliente(s) en la Provincia:").at(0, 0.5).size(55, kFilaCxcRep).bold();
+    pro.footer().label("Cliente(s) en la Provincia:").at(0, 0.5).size(55, report::kAltoFila).bold();
     cuenta(pro.footer(), "clt_codigo", "calcClientesProvincia", "grpProvincia", 55);
-    r->summary().label("Cantidad Total de Clientes:").at(0, 0.5).size(55, kFilaCxcRep).bold();
+    r->summary().label("Cantidad Total de Clientes:").at(0, 0.5).size(55, report::kAltoFila).bold();
     cuenta(r->summary(), "clt_codigo", "calcClientesTotal", {}, 55);
     ArmarColumnas(r->detail(), e.columnas);
     return r;
@@ -377,7 +370,7 @@ TFCxcRepCobradores::TFCxcRepCobradores(QWidget* parent)
 std::unique_ptr<report::Report> TFCxcRepCobradores::generarReporte()
 {
     const QList<db::Row> filas =
-        LineasCobradoresCxc(conexionCxcRep(), edidcob_codigo->text().trimmed(),
+        LineasCobradoresCxc(Conexion(), edidcob_codigo->text().trimmed(),
                             edihcob_codigo->text().trimmed(), opcion("rgOrden") == 1);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Cobradores");
@@ -390,7 +383,7 @@ std::unique_ptr<report::Report> TFCxcRepCobradores::generarReporte()
     report::Group& ofc = r->addGroup("grpOficial", "ofc_codigo");
     lineaGrupo(ofc.header(), {}, {{"ofc_codigo", 15}, {"ofc_nombre", 90}});
     ArmarColumnas(r->detail(), e.columnas);
-    r->summary().label("Total Cobradores:").at(0, 0.5).size(40, kFilaCxcRep).bold();
+    r->summary().label("Total Cobradores:").at(0, 0.5).size(40, report::kAltoFila).bold();
     cuenta(r->summary(), "cob_codigo", "calcTotalCobradores", {}, 40).setFormat("###,###,##0");
     return r;
 }
@@ -412,7 +405,7 @@ TFCxcRepProvinciasSectores::TFCxcRepProvinciasSectores(QWidget* parent)
 std::unique_ptr<report::Report> TFCxcRepProvinciasSectores::generarReporte()
 {
     const QList<db::Row> filas =
-        LineasProvinciasSectores(conexionCxcRep(), edidpro_codigo->text().trimmed(),
+        LineasProvinciasSectores(Conexion(), edidpro_codigo->text().trimmed(),
                                  edihpro_codigo->text().trimmed(), opcion("rgOrden") == 1);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Reporte de Provincas/Pueblos ( Zonas)");

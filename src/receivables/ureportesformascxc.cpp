@@ -14,16 +14,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "receivables/ureportescxc.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMontoFormasCxc = QStringLiteral("#,###,##0.00");
-constexpr double kFilaFormasCxc = 4.5;
-
-db::Connection& conexionFormasCxc()
-{
-    return fdatamodulo->principal();
-}
 
 std::unique_ptr<report::Report> listadoFormas(const QString& nombre, const EncabezadoReporte& e,
                                               const report::Data& datos)
@@ -49,14 +42,14 @@ report::Group& grupoClave(report::Report& r, const QString& nombre, const QStrin
 
 void rotulo(report::Band& b, const QString& texto, double x, double ancho = 40)
 {
-    b.label(texto).at(x, 0.5).size(ancho, kFilaFormasCxc).bold();
-    if (b.height() < kFilaFormasCxc + 1) b.setHeight(kFilaFormasCxc + 1);
+    b.label(texto).at(x, 0.5).size(ancho, report::kAltoFila).bold();
+    if (b.height() < report::kAltoFila + 1) b.setHeight(report::kAltoFila + 1);
 }
 
 void campo(report::Band& b, const QString& columna, double x, double ancho)
 {
-    b.field(columna).at(x, 0.5).size(ancho, kFilaFormasCxc).bold();
-    if (b.height() < kFilaFormasCxc + 1) b.setHeight(kFilaFormasCxc + 1);
+    b.field(columna).at(x, 0.5).size(ancho, report::kAltoFila).bold();
+    if (b.height() < report::kAltoFila + 1) b.setHeight(report::kAltoFila + 1);
 }
 
 // The rows with a column that holds 1 on the first row of each customer under `fuera` (the
@@ -102,7 +95,7 @@ void TFcxcproRevisionFacturas::valoresIniciales()
 
 std::unique_ptr<report::Report> TFcxcproRevisionFacturas::generarReporte()
 {
-    const QList<db::Row> filas = LineasRevisionFacturasCxc(conexionFormasCxc(), criterioDocumentos());
+    const QList<db::Row> filas = LineasRevisionFacturasCxc(Conexion(), criterioDocumentos());
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     EncabezadoReporte e = encabezado("Revisión de Facturas/Cargos");
     e.lineas << LineasLocalidad(false);
@@ -110,14 +103,14 @@ std::unique_ptr<report::Report> TFcxcproRevisionFacturas::generarReporte()
     if (!p.isEmpty()) e.lineas << p;
     e.columnas = {{"Numero", "fcc_codigo", 20, {}},        {"Cliente", "clt_codigo", 24, {}},
                   {"Nombre", "clt_nombre", 70, {}},        {"# Cuota", "fcd_cuota_numero_s", 16, {}},
-                  {"Fecha", "fcd_fecha_vence", 22, {}},    {"Monto", "fcd_monto_cuota", 30, kMontoFormasCxc}};
+                  {"Fecha", "fcd_fecha_vence", 22, {}},    {"Monto", "fcd_monto_cuota", 30, report::kMascaraMonto}};
     auto r = listadoFormas("rptRevisionFacturas", e, report::Data::fromRows(filas));
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
     campo(tipo.header(), "tdo_codigo", 0, 15);
     campo(tipo.header(), "tdo_descripcion", 16, 90);
-    TotalColumna(tipo.footer(), e.columnas, "fcd_monto_cuota", kMontoFormasCxc, "grpTipo");
+    TotalColumna(tipo.footer(), e.columnas, "fcd_monto_cuota", report::kMascaraMonto, "grpTipo");
     report::Group& doc = grupoClave(*r, "grpDocumento", {"tdo_codigo", "fcc_codigo"});
-    TotalColumna(doc.footer(), e.columnas, "fcd_monto_cuota", kMontoFormasCxc, "grpDocumento").bold(false);
+    TotalColumna(doc.footer(), e.columnas, "fcd_monto_cuota", report::kMascaraMonto, "grpDocumento").bold(false);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfcd_fecha_vence")->setFormat("dd/mm/yyyy");
     return r;
@@ -168,7 +161,7 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
     k.desde = fechaCriterio(editdfecha, "Desde Fecha");
     k.hasta = fechaCriterio(editcxc_fecha_corte, "Hasta Fecha");
     k.porVencimiento = opcion("rgFecha") == 1;
-    const QList<db::Row> filas = LineasBalanceFactura(conexionFormasCxc(), k);
+    const QList<db::Row> filas = LineasBalanceFactura(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
     const bool porPagare = opcion("rgFiltrado") == 1;
     const int formato = std::max(0, opcion("rgFormato"));
@@ -188,7 +181,7 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
 
     if (!porPagare) {
         e.columnas = {{"Cliente", "clt_codigo", 22, {}},   {"Nombre", "clt_nombre_completo", 60, {}},
-                      {"Balance", "cxc_balance", 28, kMontoFormasCxc},
+                      {"Balance", "cxc_balance", 28, report::kMascaraMonto},
                       {"Fecha", "cxc_fecha", 20, {}},      {"Tipo", "tdo_codigo", 12, {}},
                       {"Numero", "cxc_codigo", 18, {}},    {"Referencia", "cxc_referencia", 30, {}}};
         auto r = listadoFormas("rptBalanceFactura", e,
@@ -199,13 +192,13 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
         rotulo(cob.footer(), "Total Cobrador:", 0);
         cob.footer().calc(report::CalcKind::Sum, "cliente_nuevo", "calcClientesCobrador")
             .setReset(report::ResetOn::Group, "grpCobrador").setFormat("#,##0")
-            .at(40, 0.5).size(20, kFilaFormasCxc).alignRight();
+            .at(40, 0.5).size(20, report::kAltoFila).alignRight();
         rotulo(cob.footer(), "Cliente(s)", 62, 25);
-        TotalColumna(cob.footer(), e.columnas, "cxc_balance", kMontoFormasCxc, "grpCobrador");
+        TotalColumna(cob.footer(), e.columnas, "cxc_balance", report::kMascaraMonto, "grpCobrador");
         report::Group& clt = grupoClave(*r, "grpCliente", {"cob_codigo", "clt_codigo"});
         ArmarColumnas(clt.footer(), e.columnas);
         clt.footer().element("dbtcxc_balance")->setVisible(false);
-        TotalColumna(clt.footer(), e.columnas, "cxc_balance", kMontoFormasCxc, "grpCliente").bold(false);
+        TotalColumna(clt.footer(), e.columnas, "cxc_balance", report::kMascaraMonto, "grpCliente").bold(false);
         clt.footer().element("dbtcxc_fecha")->setFormat("dd/mm/yyyy");
         r->detail().setVisible(false);
         rotulo(r->summary(), "TOTAL POR COBRAR:", 0, 50);
@@ -213,7 +206,7 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
         return r;
     }
 
-    e.columnas = {{"Balance", "cxc_balance", 30, kMontoFormasCxc}, {"Fecha", "cxc_fecha", 22, {}},
+    e.columnas = {{"Balance", "cxc_balance", 30, report::kMascaraMonto}, {"Fecha", "cxc_fecha", 22, {}},
                   {"Tipo", "tdo_codigo", 12, {}},      {"Numero", "cxc_codigo", 20, {}},
                   {"Pagare", "pag_codigo", 14, {}},    {"Vence", "cxc_fecha_vence", 22, {}}};
     // One count per level: a customer met first under that level adds one.
@@ -250,11 +243,11 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
     report::Band& ch = clt.header();
     campo(ch, "clt_codigo", 10, 22);
     campo(ch, "clt_nombre_completo", 33, 70);
-    ch.label("Telefono: ").at(105, 0.5).size(18, kFilaFormasCxc);
-    ch.field("clt_telefono").at(123, 0.5).size(28, kFilaFormasCxc);
-    ch.label(" Celular: ").at(152, 0.5).size(16, kFilaFormasCxc);
-    ch.field("clt_celular").at(168, 0.5).size(28, kFilaFormasCxc);
-    TotalColumna(clt.footer(), e.columnas, "cxc_balance", kMontoFormasCxc, "grpCliente");
+    ch.label("Telefono: ").at(105, 0.5).size(18, report::kAltoFila);
+    ch.field("clt_telefono").at(123, 0.5).size(28, report::kAltoFila);
+    ch.label(" Celular: ").at(152, 0.5).size(16, report::kAltoFila);
+    ch.field("clt_celular").at(168, 0.5).size(28, report::kAltoFila);
+    TotalColumna(clt.footer(), e.columnas, "cxc_balance", report::kMascaraMonto, "grpCliente");
     const struct {
         report::Group* g;
         const char* nombre;
@@ -267,15 +260,15 @@ std::unique_ptr<report::Report> TFRepcxcbalanceFactura::generarReporte()
     for (const auto& p2 : pies) {
         report::Band& b = p2.g->footer();
         rotulo(b, p2.texto, 0, 42);
-        if (p2.descripcion) b.field(p2.descripcion).at(42, 0.5).size(50, kFilaFormasCxc).bold();
+        if (p2.descripcion) b.field(p2.descripcion).at(42, 0.5).size(50, report::kAltoFila).bold();
         b.calc(report::CalcKind::Sum, p2.cuenta, QString("calc") + p2.cuenta)
             .setReset(report::ResetOn::Group, p2.nombre)
             .setFormat("#,##0")
             .at(93, 0.5)
-            .size(14, kFilaFormasCxc)
+            .size(14, report::kAltoFila)
             .alignRight();
         rotulo(b, "Cliente(s)", 108, 22);
-        TotalColumna(b, e.columnas, "cxc_balance", kMontoFormasCxc, p2.nombre).at(150, 0.5);
+        TotalColumna(b, e.columnas, "cxc_balance", report::kMascaraMonto, p2.nombre).at(150, 0.5);
     }
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtcxc_fecha")->setFormat("dd/mm/yyyy");
@@ -344,7 +337,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
     k.agrupacion = static_cast<AgrupacionRevisionCxc>(std::max(0, opcion("rgAgrupado")));
     k.soloIngresos = cbSoloIngresos->isChecked();
     k.soloRecMora = cbSoloRecMora->isChecked();
-    const QList<db::Row> filas = LineasRevisionTransacciones(conexionFormasCxc(), k);
+    const QList<db::Row> filas = LineasRevisionTransacciones(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistrosCxc);
 
     static const QStringList kTitulos = {"Reporte de Transacciones",
@@ -362,7 +355,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
     if (k.agrupacion == AgrupacionRevisionCxc::Sector) {
         e.columnas = {{"Numero", "cxc_codigo", 20, {}},       {"Cliente", "clt_codigo", 22, {}},
                       {"Nombre", "nombre_completo", 60, {}},  {"Fecha", "cxc_fecha", 20, {}},
-                      {"Monto", "cxc_monto_original", 30, kMontoFormasCxc},
+                      {"Monto", "cxc_monto_original", 30, report::kMascaraMonto},
                       {"Tipo", "tdo_codigo", 12, {}},         {"Descripcion", "tdo_descripcion", 35, {}}};
         auto r = listadoFormas("rptTransaccionesSector", e, report::Data::fromRows(filas));
         report::Group& cob = r->addGroup("grpCobrador", "cob_codigo");
@@ -373,25 +366,25 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
         rotulo(pro.header(), "Provincia:", 4, 22);
         campo(pro.header(), "pro_descripcion", 27, 90);
         rotulo(pro.footer(), "Total de la Provincia:", 4, 50);
-        TotalColumna(pro.footer(), e.columnas, "cxc_monto_original", kMontoFormasCxc, "grpProvincia");
+        TotalColumna(pro.footer(), e.columnas, "cxc_monto_original", report::kMascaraMonto, "grpProvincia");
         report::Group& sec = grupoClave(*r, "grpSector", {"cob_codigo", "pro_codigo", "sec_codigo"});
         rotulo(sec.header(), "Sector:", 8, 18);
         campo(sec.header(), "sec_descripcion", 27, 90);
         rotulo(sec.footer(), "Total del Sector:", 8, 50);
-        TotalColumna(sec.footer(), e.columnas, "cxc_monto_original", kMontoFormasCxc, "grpSector");
+        TotalColumna(sec.footer(), e.columnas, "cxc_monto_original", report::kMascaraMonto, "grpSector");
         ArmarColumnas(r->detail(), e.columnas);
         r->detail().element("dbtcxc_fecha")->setFormat("dd/mm/yyyy");
         rotulo(r->summary(), "Total General:", 0, 50);
-        TotalColumna(r->summary(), e.columnas, "cxc_monto_original", kMontoFormasCxc);
+        TotalColumna(r->summary(), e.columnas, "cxc_monto_original", report::kMascaraMonto);
         return r;
     }
 
     const bool ncf = cbIncluirNCF->isChecked() && k.agrupacion != AgrupacionRevisionCxc::Cobrador;
     e.columnas = {{"Numero", "cxc_codigo", 18, {}},      {"Cliente", "clt_codigo", 20, {}},
                   {"Nombre", "nombre_completo", 50, {}}, {"Fecha", "cxc_fecha", 18, {}},
-                  {"Monto", "cxc_monto_neto", 28, kMontoFormasCxc},
+                  {"Monto", "cxc_monto_neto", 28, report::kMascaraMonto},
                   {ncf ? "NCF" : "Concepto", ncf ? "cxc_ncf" : "cxc_concepto", 40, {}},
-                  {"Mora", "cxc_mora_cobrada", 25, kMontoFormasCxc}};
+                  {"Mora", "cxc_mora_cobrada", 25, report::kMascaraMonto}};
     auto r = listadoFormas("rptRevisarTransacciones", e, report::Data::fromRows(filas));
     QStringList fuera;
     if (k.agrupacion == AgrupacionRevisionCxc::Cobrador) {
@@ -404,7 +397,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
         campo(g.header(), "ven_codigo_cxc", 0, 15);
         campo(g.header(), "ven_nombre_cxc", 16, 90);
         for (const char* m : {"cxc_monto_neto", "cxc_mora_cobrada"})
-            TotalColumna(g.footer(), e.columnas, m, kMontoFormasCxc, "grpVendedor");
+            TotalColumna(g.footer(), e.columnas, m, report::kMascaraMonto, "grpVendedor");
         fuera << "ven_codigo_cxc";
     }
     if (k.agrupacion != AgrupacionRevisionCxc::Vendedor) {
@@ -414,7 +407,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
         if (k.agrupacion == AgrupacionRevisionCxc::TipoDocumento) {
             rotulo(loc.footer(), "TOTAL POR LOCALIDAD:", 20, 50);
             for (const char* m : {"cxc_monto_neto", "cxc_mora_cobrada"})
-                TotalColumna(loc.footer(), e.columnas, m, kMontoFormasCxc, "grpLocalidad");
+                TotalColumna(loc.footer(), e.columnas, m, report::kMascaraMonto, "grpLocalidad");
         }
         fuera << "loc_codigo";
     }
@@ -422,7 +415,7 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
     campo(tipo.header(), "tdo_codigo", 4, 15);
     campo(tipo.header(), "tdo_descripcion", 20, 90);
     for (const char* m : {"cxc_monto_neto", "cxc_mora_cobrada"})
-        TotalColumna(tipo.footer(), e.columnas, m, kMontoFormasCxc, "grpTipo").bold(false);
+        TotalColumna(tipo.footer(), e.columnas, m, report::kMascaraMonto, "grpTipo").bold(false);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtcxc_fecha")->setFormat("dd/mm/yyyy");
     if (k.agrupacion == AgrupacionRevisionCxc::TipoDocumento && cbResumidoLocalidad->isChecked()) {
@@ -433,14 +426,14 @@ std::unique_ptr<report::Report> TFCxcproRevisarTransacciones::generarReporte()
     report::Band& fin = r->summary();
     rotulo(fin, k.agrupacion == AgrupacionRevisionCxc::TipoDocumento ? "TOTAL GENERAL:" : "Total General:", 20, 50);
     for (const char* m : {"cxc_monto_neto", "cxc_mora_cobrada"})
-        TotalColumna(fin, e.columnas, m, kMontoFormasCxc);
+        TotalColumna(fin, e.columnas, m, report::kMascaraMonto);
     fin.calc(report::CalcKind::Sum, "cxc_monto_original", "calcMontoOriginalTotal")
-        .setFormat(kMontoFormasCxc)
-        .at(PosicionColumna(e.columnas, "cxc_monto_neto"), kFilaFormasCxc + 1)
-        .size(AnchoColumna(e.columnas, "cxc_monto_neto"), kFilaFormasCxc)
+        .setFormat(report::kMascaraMonto)
+        .at(PosicionColumna(e.columnas, "cxc_monto_neto"), report::kAltoFila + 1)
+        .size(AnchoColumna(e.columnas, "cxc_monto_neto"), report::kAltoFila)
         .alignRight()
         .bold();
-    fin.setHeight(2 * kFilaFormasCxc + 2);
+    fin.setHeight(2 * report::kAltoFila + 2);
     return r;
 }
 
@@ -469,7 +462,7 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     k.mon_codigo = editmon_codigo->text().trimmed();
     k.estado = static_cast<EstadoRevisionCxc>(std::max(0, opcion("rgEstado")));
     k.balanceMayorCero = cbBalance->isChecked();
-    const QList<db::Row> documentosCxc = LineasPorPagarClientes(conexionFormasCxc(), k);
+    const QList<db::Row> documentosCxc = LineasPorPagarClientes(Conexion(), k);
     if (documentosCxc.isEmpty()) throw db::Error(kSinRegistrosCxc);
     const bool detalle = opcion("rgFormato") == 1;
 
@@ -480,8 +473,8 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     if (!k.mon_codigo.isEmpty()) e.lineas << "Valores en " + k.mon_codigo + "$";
     e.columnas = {{"Numero", "cxc_codigo", 20, {}},  {"Cliente", "clt_codigo", 24, {}},
                   {"Nombre", "clt_nombre", 64, {}},  {"Fecha", "cxc_fecha", 22, {}},
-                  {"Monto Documento", "monto_doc", 32, kMontoFormasCxc},
-                  {"Balance", "pendiente_doc", 32, kMontoFormasCxc}};
+                  {"Monto Documento", "monto_doc", 32, report::kMascaraMonto},
+                  {"Balance", "pendiente_doc", 32, report::kMascaraMonto}};
     // One row per application under its document; the document's amounts only on its first row
     // so that the sums count each document once.
     report::Data d({"tdo_codigo", "tdo_descripcion", "cxc_codigo", "clt_codigo", "clt_nombre",
@@ -493,7 +486,7 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
                                   doc.value("clt_nombre"), doc.value("cxc_fecha"),
                                   doc.value("cxc_monto"),  doc.value("cxc_pendiente")};
         QList<db::Row> aplicaciones;
-        if (detalle) aplicaciones = AplicacionesPorPagarCliente(conexionFormasCxc(), doc);
+        if (detalle) aplicaciones = AplicacionesPorPagarCliente(Conexion(), doc);
         for (int i = 0; i < std::max<int>(1, static_cast<int>(aplicaciones.size())); ++i) {
             QVariantList v = cab;
             v << (i == 0 ? doc.value("cxc_monto") : QVariant(0.0))
@@ -513,21 +506,21 @@ std::unique_ptr<report::Report> TFRepCuentasporPagarClientes::generarReporte()
     campo(tipo.header(), "tdo_codigo", 0, 15);
     campo(tipo.header(), "tdo_descripcion", 16, 90);
     for (const char* m : {"monto_doc", "pendiente_doc"})
-        TotalColumna(tipo.footer(), e.columnas, m, kMontoFormasCxc, "grpTipo");
+        TotalColumna(tipo.footer(), e.columnas, m, report::kMascaraMonto, "grpTipo");
     report::Group& doc = grupoClave(*r, "grpDocumento", {"tdo_codigo", "cxc_codigo"});
     ArmarColumnas(doc.header(), e.columnas);
     doc.header().element("dbtmonto_doc")->setField("cxc_monto");
     doc.header().element("dbtpendiente_doc")->setField("cxc_pendiente");
     doc.header().element("dbtcxc_fecha")->setFormat("dd/mm/yyyy");
     report::Band& det = r->detail();
-    det.setHeight(kFilaFormasCxc + 1);
-    det.field("sub_tdo").at(30, 0.5).size(12, kFilaFormasCxc);
-    det.field("sub_numero").at(43, 0.5).size(22, kFilaFormasCxc);
-    det.field("sub_monto").setFormat("###,###,##0.00").at(66, 0.5).size(30, kFilaFormasCxc).alignRight();
-    det.field("sub_fecha").setFormat("dd/mm/yyyy").at(100, 0.5).size(24, kFilaFormasCxc);
+    det.setHeight(report::kAltoFila + 1);
+    det.field("sub_tdo").at(30, 0.5).size(12, report::kAltoFila);
+    det.field("sub_numero").at(43, 0.5).size(22, report::kAltoFila);
+    det.field("sub_monto").setFormat("###,###,##0.00").at(66, 0.5).size(30, report::kAltoFila).alignRight();
+    det.field("sub_fecha").setFormat("dd/mm/yyyy").at(100, 0.5).size(24, report::kAltoFila);
     det.setVisible(detalle);
     rotulo(r->summary(), "Total General:", 0, 50);
     for (const char* m : {"monto_doc", "pendiente_doc"})
-        TotalColumna(r->summary(), e.columnas, m, kMontoFormasCxc);
+        TotalColumna(r->summary(), e.columnas, m, report::kMascaraMonto);
     return r;
 }

@@ -15,18 +15,12 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
 #include "platform/ui/numeros.h"
+#include "platform/report/format.h"
 
 namespace {
 
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
-const QString kMonto = QStringLiteral("#,###,##0.00");
-constexpr double kFila = 4.5;
 const QStringList kAntiguedad = {"a0", "a1", "a2", "a3", "a4", "a5"};
-
-db::Connection& datos()
-{
-    return fdatamodulo->principal();
-}
 
 QStringList marcadas(const QListWidget* l)
 {
@@ -89,10 +83,10 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
 
     EncabezadoReporte& h = e.base;
     h.columnas = {{"Fecha", "cxc_fecha", 16, {}},     {"Cliente", "documento", 36, {}},
-                  {"No Vencido", "a0", 21, kMonto},   {"01-30 Dias", "a1", 21, kMonto},
-                  {"31-60 Dias", "a2", 21, kMonto},   {"61-90 Dias", "a3", 21, kMonto},
-                  {"91-120 Dias", "a4", 21, kMonto},  {"121 y Mas", "a5", 21, kMonto},
-                  {"Balance", "saldo", 23, kMonto}};
+                  {"No Vencido", "a0", 21, report::kMascaraMonto},   {"01-30 Dias", "a1", 21, report::kMascaraMonto},
+                  {"31-60 Dias", "a2", 21, report::kMascaraMonto},   {"61-90 Dias", "a3", 21, report::kMascaraMonto},
+                  {"91-120 Dias", "a4", 21, report::kMascaraMonto},  {"121 y Mas", "a5", 21, report::kMascaraMonto},
+                  {"Balance", "saldo", 23, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptLlamadas");
     r->setDocumentName(h.titulo);
     r->page().letter().setMargins(6.35);
@@ -102,36 +96,36 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
 
     if (e.porSector) {
         report::Group& p = r->addGroup("grpProvincia", "pro_codigo");
-        p.header().setHeight(kFila + 1);
-        p.header().label("PROVINCIA:").at(0, 0.5).size(22, kFila).bold();
-        p.header().field("pro_codigo", "dbtpro_codigo").at(22, 0.5).size(30, kFila).bold();
+        p.header().setHeight(report::kAltoFila + 1);
+        p.header().label("PROVINCIA:").at(0, 0.5).size(22, report::kAltoFila).bold();
+        p.header().field("pro_codigo", "dbtpro_codigo").at(22, 0.5).size(30, report::kAltoFila).bold();
         p.footer().setHeight(0);
         report::Group& s = r->addGroup("grpSector", "sec_codigo");
-        s.header().setHeight(kFila + 1);
-        s.header().label("SECTOR").at(4, 0.5).size(18, kFila).bold();
-        s.header().field("sec_codigo", "dbtsec_codigo").at(22, 0.5).size(30, kFila).bold();
+        s.header().setHeight(report::kAltoFila + 1);
+        s.header().label("SECTOR").at(4, 0.5).size(18, report::kAltoFila).bold();
+        s.header().field("sec_codigo", "dbtsec_codigo").at(22, 0.5).size(30, report::kAltoFila).bold();
         s.footer().setHeight(0);
     }
     report::Group& k = r->addGroup("grpCliente", "clt_codigo");
-    k.header().setHeight(kFila + 1);
-    k.header().field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(20, kFila).bold();
-    k.header().field("clt_nombres", "dbtclt_nombres").at(21, 0.5).size(90, kFila).bold();
-    k.header().label("Telefono: ").at(115, 0.5).size(18, kFila);
-    k.header().field("clt_telefono", "dbtclt_telefono").at(133, 0.5).size(40, kFila);
+    k.header().setHeight(report::kAltoFila + 1);
+    k.header().field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(20, report::kAltoFila).bold();
+    k.header().field("clt_nombres", "dbtclt_nombres").at(21, 0.5).size(90, report::kAltoFila).bold();
+    k.header().label("Telefono: ").at(115, 0.5).size(18, report::kAltoFila);
+    k.header().field("clt_telefono", "dbtclt_telefono").at(133, 0.5).size(40, report::kAltoFila);
     report::Band& pie = k.footer();
     for (const QString& a : kAntiguedad)
-        TotalColumna(pie, h.columnas, a, kMonto, "grpCliente").at(PosicionColumna(h.columnas, a), 0.5);
+        TotalColumna(pie, h.columnas, a, report::kMascaraMonto, "grpCliente").at(PosicionColumna(h.columnas, a), 0.5);
     pie.calc(report::CalcKind::Sum, "cxc_balance", "calcBalanceCliente")
         .setReset(report::ResetOn::Group, "grpCliente")
-        .setFormat(kMonto)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(h.columnas, "saldo"), 0.5)
-        .size(AnchoColumna(h.columnas, "saldo"), kFila)
+        .size(AnchoColumna(h.columnas, "saldo"), report::kAltoFila)
         .alignRight()
         .bold();
-    double y = kFila + 1;
+    double y = report::kAltoFila + 1;
     for (const char* campo : {"ref1", "ref2", "ref3", "fiador", "trabajo"}) {
-        pie.field(campo, QStringLiteral("dbt") + campo).at(4, y).size(150, kFila);
-        y += kFila;
+        pie.field(campo, QStringLiteral("dbt") + campo).at(4, y).size(150, report::kAltoFila);
+        y += report::kAltoFila;
     }
     pie.setHeight(y + 1);
 
@@ -139,14 +133,14 @@ std::unique_ptr<report::Report> ReporteLlamadas(db::Connection& c, const QList<d
     r->detail().element("dbtcxc_fecha")->setFormat("dd/mm/yy");
 
     report::Band& fin = r->summary();
-    fin.setHeight(kFila + 3);
-    fin.label("TOTALES").at(0, 2).size(30, kFila).bold();
+    fin.setHeight(report::kAltoFila + 3);
+    fin.label("TOTALES").at(0, 2).size(30, report::kAltoFila).bold();
     for (const QString& a : kAntiguedad)
-        TotalColumna(fin, h.columnas, a, kMonto).at(PosicionColumna(h.columnas, a), 2);
+        TotalColumna(fin, h.columnas, a, report::kMascaraMonto).at(PosicionColumna(h.columnas, a), 2);
     fin.calc(report::CalcKind::Sum, "cxc_balance", "calcBalanceTotal")
-        .setFormat(kMonto)
+        .setFormat(report::kMascaraMonto)
         .at(PosicionColumna(h.columnas, "saldo"), 2)
-        .size(AnchoColumna(h.columnas, "saldo"), kFila)
+        .size(AnchoColumna(h.columnas, "saldo"), report::kAltoFila)
         .alignRight()
         .bold();
     return r;
@@ -211,14 +205,14 @@ std::unique_ptr<report::Report> TFRepLlamadas::generarReporte()
         k.diasDesde = desde;
         k.diasHasta = hasta;
     }
-    const QList<db::Row> filas = ConsultaLlamadas(datos(), k);
+    const QList<db::Row> filas = ConsultaLlamadas(Conexion(), k);
     if (filas.isEmpty()) throw db::Error(kSinRegistros);
     EncabezadoLlamadas e{encabezado("Reporte de Llamdas a Clientes"), k.corte, k.porSector};
     e.base.lineas << "Fecha Corte: " + k.corte.toString("dd/MM/yyyy")
                   << "CLIENTES " + status->descripcion()->text().trimmed()
                   << "Cobrador: " + k.cobrador + "  " + cobrador->descripcion()->text().trimmed();
     if (okd && okh) e.base.lineas << "Desde: " + QString::number(desde) + "  Hasta: " + QString::number(hasta);
-    return ReporteLlamadas(datos(), filas, e);
+    return ReporteLlamadas(Conexion(), filas, e);
 }
 
 // ---------------------------------------------------------------- the statistics
@@ -249,12 +243,12 @@ std::unique_ptr<report::Report> ReporteEstadisticas(const EstadisticasSeguimient
         const double anchos[] = {70, 25, 25, 35, 25};
         double x = 0;
         for (int i = 0; i < celdas.size(); ++i) {
-            auto& el = b.label(celdas[i]).at(x, y).size(anchos[i], kFila);
+            auto& el = b.label(celdas[i]).at(x, y).size(anchos[i], report::kAltoFila);
             if (i > 0) el.alignRight();
             if (negrita) el.bold();
             x += anchos[i];
         }
-        y += kFila;
+        y += report::kAltoFila;
     };
     fila({"Cartera por Cantidad de Clientes", "Cantidad", "%"}, true);
     const int noVencidos = s.totalClientes - s.clientesVencidos;
@@ -285,11 +279,11 @@ std::unique_ptr<report::Report> ReporteEstadisticas(const EstadisticasSeguimient
 
     report::Band& fin = r->summary();
     double yf = 2;
-    fin.label("FILTRO:").at(0, yf).size(30, kFila).bold();
-    yf += kFila;
+    fin.label("FILTRO:").at(0, yf).size(30, report::kAltoFila).bold();
+    yf += report::kAltoFila;
     for (const QString& l : filtro) {
-        fin.label(l).at(4, yf).size(180, kFila);
-        yf += kFila;
+        fin.label(l).at(4, yf).size(180, report::kAltoFila);
+        yf += report::kAltoFila;
     }
     fin.setHeight(yf + 1);
     return r;
@@ -314,8 +308,8 @@ TfReporteestadisticasseguimiento::TfReporteestadisticasseguimiento(QWidget* pare
                                        [](const QString& c) { return BuscarMoneda(c); });
     grupo = new ui::CodigoDescripcion(f, "Grupo", "cgr_codigo",
                                       [](const QString& c) { return BuscarGrupoCliente(c); });
-    llenarLista(clbLocalidades, LocalidadesSeguimiento(datos()));
-    llenarLista(clbCobradores, CobradoresSeguimiento(datos()));
+    llenarLista(clbLocalidades, LocalidadesSeguimiento(Conexion()));
+    llenarLista(clbCobradores, CobradoresSeguimiento(Conexion()));
     valoresIniciales();
     resize(560, 520);
 }
@@ -345,6 +339,6 @@ std::unique_ptr<report::Report> TfReporteestadisticasseguimiento::generarReporte
                           ") " + clbCobradores->item(i)->text().section(" (", 0, 0);
     if (!k.grupo.isEmpty())
         filtro << "GRUPO CLIENTE: (" + k.grupo + ") " + grupo->descripcion()->text().trimmed();
-    const EstadisticasSeguimiento s = CalcularEstadisticas(datos(), k);
+    const EstadisticasSeguimiento s = CalcularEstadisticas(Conexion(), k);
     return ReporteEstadisticas(s, encabezado("Estadísticas de Seguimiento"), k.corte, filtro);
 }

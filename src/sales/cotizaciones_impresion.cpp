@@ -8,9 +8,6 @@
 
 namespace {
 
-const QString kCantidad = QStringLiteral("###,##0.00");
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
 bool marca(const db::Row& h, const char* columna)
 {
     return h.str(QString::fromLatin1(columna)).trimmed().toUpper() == "S";
@@ -90,11 +87,11 @@ std::unique_ptr<report::Report> CrearReporteCotizacion(const QList<db::Row>& fil
     piezas::Columnas(cab, 64, d,
                      {{"Producto", "art_codigo", {}, 24, false},
                       {"Descripcion", "art_descripcion", {}, 62, false},
-                      {"Cantidad", "dco_cantidad", kCantidad, 20, true},
-                      {"Precio", "dco_precio", kMonto, 24, true},
-                      {"Descuento", "dco_monto_descuento", kMonto, 20, true},
-                      {"ITBIS", "dco_impuesto", kMonto, 20, true},
-                      {"Importe", importe, kMonto, w - 176, true}});
+                      {"Cantidad", "dco_cantidad", report::kMascaraMonto, 20, true},
+                      {"Precio", "dco_precio", report::kMascaraMonto, 24, true},
+                      {"Descuento", "dco_monto_descuento", report::kMascaraMonto, 20, true},
+                      {"ITBIS", "dco_impuesto", report::kMascaraMonto, 20, true},
+                      {"Importe", importe, report::kMascaraMonto, w - 176, true}});
     auto& desc = r->el("fld_art_descripcion");
     auto& desc2 = d.field("art_descripcion", "fld_art_descripcion2").at(desc.x(), 4.5).size(62, 4.5);
     if (o.agrupado) {

@@ -6,10 +6,6 @@
 
 namespace {
 
-const QString kCantidad = QStringLiteral("###,##0.00");
-const QString kPrecio = QStringLiteral("#,###,##0.00");
-const QString kMonto = QStringLiteral("###,###,##0.00");
-
 QString numero(const db::Row& h, const QString& columna)
 {
     return report::formatNumber(h.dbl(columna), "#####0");
@@ -74,11 +70,11 @@ std::unique_ptr<report::Report> CrearReportePedido(const QList<db::Row>& filas)
                      {{"Producto", "art_codigo", {}, 22, false},
                       {"Descripción", "art_descripcion", {}, 58, false},
                       {"Referencia", "art_referencia", {}, 20, false},
-                      {"Cantidad", "dpe_cantidad", kCantidad, 18, true},
-                      {"Precio", "dpe_precio", kPrecio, 22, true},
-                      {"Desc.", "dpe_descuento", kCantidad, 16, true},
-                      {"Itbis", "dpe_impuesto", kPrecio, 20, true},
-                      {"Importe", "dpe_neto", kMonto, w - 183, true}});
+                      {"Cantidad", "dpe_cantidad", report::kMascaraMonto, 18, true},
+                      {"Precio", "dpe_precio", report::kMascaraMonto, 22, true},
+                      {"Desc.", "dpe_descuento", report::kMascaraMonto, 16, true},
+                      {"Itbis", "dpe_impuesto", report::kMascaraMonto, 20, true},
+                      {"Importe", "dpe_neto", report::kMascaraMonto, w - 183, true}});
 
     auto& g = r->addGroup("grpPedido", "ped_codigo").setNewPage(true);
     auto& gf = g.footer().setHeight(34);

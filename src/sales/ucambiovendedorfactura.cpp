@@ -11,15 +11,6 @@
 #include "platform/ui/messages.h"
 #include "sales/vendedorfactura.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 Tfcambiovendedorfactura::Tfcambiovendedorfactura(QWidget* parent)
     : ui::ChildWindow("fcambiovendedorfactura", parent)
 {
@@ -73,7 +64,7 @@ void Tfcambiovendedorfactura::editfac_codigoExit()
     const QString tdo = editTdo_codigo->text().trimmed();
     const QString numero = editfac_codigo->text().trimmed();
     if (tdo.isEmpty() || numero.isEmpty()) return;
-    const auto f = vendedorfactura::LeerFactura(conexion(), tdo, numero.toLongLong());
+    const auto f = vendedorfactura::LeerFactura(Conexion(), tdo, numero.toLongLong());
     const vendedorfactura::Factura v = f.value_or(vendedorfactura::Factura{});
     editfac_fecha->setDate(v.fac_fecha);
     editclt_codigo->setText(v.clt_codigo);
@@ -109,7 +100,7 @@ void Tfcambiovendedorfactura::btnGrabarClick()
     }
     if (!ui::confirmarDosVeces(kPregunta, kSeguro, false)) return;
     try {
-        CambiarVendedor(conexion(), tdo, numero.toLongLong(), ven);
+        CambiarVendedor(Conexion(), tdo, numero.toLongLong(), ven);
     } catch (const db::Error& e) {
         ui::mostrarError(kCancelado + e.text());
         return;

@@ -21,15 +21,6 @@
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
-namespace {
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-}  // namespace
-
 TFconFacturas::TFconFacturas(QWidget* parent) : ui::ChildWindow("fconfacturas", parent)
 {
     setWindowTitle("Consulta de Facturas");
@@ -147,7 +138,7 @@ void TFconFacturas::edittdo_codigoExit()
     editDocumento->clear();
     if (tdo.isEmpty()) return;
     try {
-        editDocumento->setText(consultafacturas::VerificarTipo(conexion(), tdo));
+        editDocumento->setText(consultafacturas::VerificarTipo(Conexion(), tdo));
     } catch (const Rechazo&) {
         edittdo_codigo->setFocus();
         throw;
@@ -187,7 +178,7 @@ consultafacturas::Filtro TFconFacturas::filtro() const
 void TFconFacturas::btnBuscarClick()
 {
     sgTransacciones->reset(0);
-    facturas_ = consultafacturas::Buscar(conexion(), filtro());
+    facturas_ = consultafacturas::Buscar(Conexion(), filtro());
     if (facturas_.isEmpty()) {
         PageControl1->setCurrentIndex(0);
         ui::informar(consultafacturas::kSinRegistros);
@@ -230,7 +221,7 @@ void TFconFacturas::sgTransaccionesExit()
     if (r < 0 || r >= facturas_.size()) return;
     const consultafacturas::Factura& x = facturas_.at(r);
     const QList<db::Row> lineas =
-        consultafacturas::Lineas(conexion(), x.loc_codigo, x.tdo_codigo, x.fac_codigo);
+        consultafacturas::Lineas(Conexion(), x.loc_codigo, x.tdo_codigo, x.fac_codigo);
     dbgDetalle->setRowCount(static_cast<int>(lineas.size()));
     for (int i = 0; i < lineas.size(); ++i) {
         const db::Row& l = lineas.at(i);

@@ -30,11 +30,6 @@ using pantallafactura::kTotal;
 using pantallafactura::texto;
 const QString kForma = QStringLiteral("ffacprocotizaciones");
 
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
 }  // namespace
 
 std::function<void(report::Report&, QWidget*)>& TFFacProCotizaciones::mostrarReporte()
@@ -167,7 +162,7 @@ void TFFacProCotizaciones::FormActivate()
     gs_forma_activa = kForma;
     ls_usr_mod = "S";
     if (!gs_usr_codigo.trimmed().isEmpty()) {
-        db::Query u(conexion(), "select usr_modifica_precio from usuarios "
+        db::Query u(Conexion(), "select usr_modifica_precio from usuarios "
                                 "where usr_codigo = :u and coalesce(usr_estado, 'A') = 'A'");
         u.bind("u", gs_usr_codigo.trimmed()).open();
         ls_usr_mod = u.isEmpty() ? "N" : u.str("usr_modifica_precio").trimmed().toUpper();
@@ -238,7 +233,7 @@ void TFFacProCotizaciones::btnImprimirClick()
     const QList<db::Row> filas =
         numero.isEmpty() ? QList<db::Row>()
                          : cotizacion::LeerCotizacionReporte(
-                               conexion(), editTdo_codigo->text(), numero.toLongLong());
+                               Conexion(), editTdo_codigo->text(), numero.toLongLong());
     if (filas.isEmpty()) throw Rechazo(cotizacion::kTransaccionNoEncontrada);
     OpcionesImpresionCotizacion o;
     o.agrupado = ls_ct_linea.trimmed().toUpper() == "S";
@@ -259,7 +254,7 @@ void TFFacProCotizaciones::editTdo_codigoExit()
     editdocumento->clear();
     if (tdo.isEmpty()) return;
     try {
-        editdocumento->setText(cotizacion::VerificarTipoCotizacion(conexion(), tdo));
+        editdocumento->setText(cotizacion::VerificarTipoCotizacion(Conexion(), tdo));
     } catch (const Rechazo&) {
         editTdo_codigo->setFocus();
         throw;
@@ -323,7 +318,7 @@ void TFFacProCotizaciones::editcpa_codigoExit()
 void TFFacProCotizaciones::editmon_codigoExit()
 {
     // An unknown currency takes the focus back with its refusal.
-    pantallafactura::PonerTasaMoneda(conexion(), editmon_codigo, editmon_tasa,
+    pantallafactura::PonerTasaMoneda(Conexion(), editmon_codigo, editmon_tasa,
                                      editcot_fecha->text());
 }
 
@@ -378,7 +373,7 @@ bool TFFacProCotizaciones::articuloExit(int row)
         poner(cCostoTotal, QString());
         return true;
     }
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
+    const db::Row art = pantallafactura::BuscarArticuloCelda(Conexion(), sgDetalle, cArt, row);
     if (art.isEmpty()) return true;
     const QString codigo = art.str("art_codigo").trimmed();
     poner(cArt, codigo);
@@ -396,7 +391,7 @@ bool TFFacProCotizaciones::articuloExit(int row)
         poner(cSublinea, sgDetalle->cells(cSublinea, row - 1));
     }
     const double costo =
-        cotizacion::CostoUnitario(conexion(), art, editalm_codigo->text(), gs_costo_utilizado,
+        cotizacion::CostoUnitario(Conexion(), art, editalm_codigo->text(), gs_costo_utilizado,
                                   num::leer(editmon_tasa->text()));
     poner(cCosto, texto(costo));
     poner(cCostoTotal, texto(num::leer(sgDetalle->cells(cCantidad, row)) * costo));
@@ -409,7 +404,7 @@ void TFFacProCotizaciones::montoExit(int row)
     auto poner = [&](int c, const QString& t) { sgDetalle->setCells(c, row, t); };
     const QString codigo = sgDetalle->cells(cArt, row).trimmed();
     if (!codigo.isEmpty()) {
-        db::Query a(conexion(), "select art_porciento_estandar from articulos where cia_codigo = "
+        db::Query a(Conexion(), "select art_porciento_estandar from articulos where cia_codigo = "
                                 ":cia and tpi_codigo = :tpi and art_codigo = :art");
         a.bind("cia", gs_cia_codigo).bind("tpi", gs_tpi_codigo).bind("art", codigo).open();
         const double estandar = a.isEmpty() ? 0 : a.dbl("art_porciento_estandar");
@@ -518,7 +513,7 @@ void TFFacProCotizaciones::btnGrabarClick()
         }
         throw Rechazo(falta->texto);
     }
-    if (!cotizacion::GrabarCotizacion(conexion(), q)) return;
+    if (!cotizacion::GrabarCotizacion(Conexion(), q)) return;
     editcot_codigo->setText(QString::number(q.cot_codigo));
     ui::informar(cotizacion::kGrabada);
     Q_EMIT documentoGrabado(q.cot_codigo);
@@ -540,7 +535,7 @@ void TFFacProCotizaciones::editcot_codigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     std::optional<cotizacion::Cotizacion> q;
-    if (ok && numero > 0) q = cotizacion::LeerCotizacion(conexion(), tdo, numero);
+    if (ok && numero > 0) q = cotizacion::LeerCotizacion(Conexion(), tdo, numero);
     if (!q) {
         editcot_codigo->setFocus();
         throw Rechazo(cotizacion::NoEncontrada(tdo, texto));
@@ -616,7 +611,7 @@ void TFFacProCotizaciones::btnCerrarClick()
         return;
     bool cerrada = false;
     try {
-        cerrada = cotizacion::CerrarCotizacion(conexion(), tdo, numero.toLongLong());
+        cerrada = cotizacion::CerrarCotizacion(Conexion(), tdo, numero.toLongLong());
     } catch (const db::Error& e) {
         ui::mostrarError(cotizacion::kCierreCancelado + e.text());
         return;

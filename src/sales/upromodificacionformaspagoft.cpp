@@ -14,18 +14,11 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMonto = QStringLiteral("###,###,##0.00");
-const QString kTasa = QStringLiteral("###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
-
-QString texto(double v)
+QString textoMonto(double v)
 {
     return QString::number(v, 'g', 15);
 }
@@ -50,9 +43,9 @@ TFProModificacionFormasPagoFT::TFProModificacionFormasPagoFT(QWidget* parent)
     QList<ColumnaDocumento> cols = {
         {"Codigo", C::Codigo, 70, {}, false, "FPA_CODIGO"},
         {"Descripcion", C::Texto, 220, {}, true},
-        {"Monto", C::Monto, 110, kMonto},
+        {"Monto", C::Monto, 110, report::kMascaraMonto},
         {"Moneda", C::Codigo, 60, {}, false, "MON_CODIGO"},
-        {"Tasa", C::Monto, 80, kMonto},
+        {"Tasa", C::Monto, 80, report::kMascaraMonto},
     };
     while (cols.size() < kColumnas) cols.append({QString(), C::Texto, -1, {}, true});
     definirColumnas(cols);
@@ -81,7 +74,7 @@ void TFProModificacionFormasPagoFT::editTdo_codigoExit()
     editdocumento->clear();
     if (tdo.isEmpty()) return;
     try {
-        editdocumento->setText(formaspago::VerificarTipoDesglose(conexion(), tdo));
+        editdocumento->setText(formaspago::VerificarTipoDesglose(Conexion(), tdo));
     } catch (const Rechazo&) {
         editTdo_codigo->setFocus();
         throw;
@@ -99,21 +92,21 @@ void TFProModificacionFormasPagoFT::editfac_codigoExit()
     sgDetalle->reset(0);
     factura_.reset();
     const auto f =
-        formaspago::LeerFactura(conexion(), editTdo_codigo->text(), numero.toLongLong());
+        formaspago::LeerFactura(Conexion(), editTdo_codigo->text(), numero.toLongLong());
     if (!f) throw Rechazo(formaspago::kFacturaNoEncontrada);
     factura_ = f;
     editfac_fecha->setDate(f->fac_fecha);
     editmon_codigo->setText(f->mon_codigo);
     editmon_tasa->setText(num::formatear(f->mon_tasa, "##0.00"));
-    EditMontoFactura->setText(num::formatear(f->fac_neto, kMonto));
+    EditMontoFactura->setText(num::formatear(f->fac_neto, report::kMascaraMonto));
     sgDetalle->setRowCount(static_cast<int>(f->pagos.size()) + 1);
     for (int i = 0; i < f->pagos.size(); ++i) {
         const PagoDesglose& p = f->pagos.at(i);
         sgDetalle->setCells(cFormaPago, i, p.fpa_codigo);
         sgDetalle->setCells(cDescripcion, i, p.descripcion);
-        sgDetalle->setCells(cMonto, i, num::formatear(p.monto, kMonto));
+        sgDetalle->setCells(cMonto, i, num::formatear(p.monto, report::kMascaraMonto));
         sgDetalle->setCells(cMoneda, i, p.mon_codigo);
-        sgDetalle->setCells(cTasa, i, num::formatear(p.tasa, kTasa));
+        sgDetalle->setCells(cTasa, i, num::formatear(p.tasa, report::kMascaraMonto));
         escribirCargo(i);
     }
 }
@@ -141,12 +134,12 @@ QList<PagoDesglose> TFProModificacionFormasPagoFT::pagosEnPantalla() const
 void TFProModificacionFormasPagoFT::escribirCargo(int row)
 {
     PagoDesglose p = pagoDeFila(row);
-    formaspago::AplicarCargo(conexion(), p, lr_itbis_tarjeta);
+    formaspago::AplicarCargo(Conexion(), p, lr_itbis_tarjeta);
     const bool cargo = p.porcientoCargo != 0 || p.porcientoItbis != 0;
-    sgDetalle->setCells(cPorcientoCargo, row, cargo ? texto(p.porcientoCargo) : QString());
-    sgDetalle->setCells(cCargo, row, cargo ? texto(p.monto * p.porcientoCargo / 100) : QString());
-    sgDetalle->setCells(cPorcientoItbis, row, cargo ? texto(p.porcientoItbis) : QString());
-    sgDetalle->setCells(cItbis, row, cargo ? texto(p.monto * p.porcientoItbis / 100) : QString());
+    sgDetalle->setCells(cPorcientoCargo, row, cargo ? textoMonto(p.porcientoCargo) : QString());
+    sgDetalle->setCells(cCargo, row, cargo ? textoMonto(p.monto * p.porcientoCargo / 100) : QString());
+    sgDetalle->setCells(cPorcientoItbis, row, cargo ? textoMonto(p.porcientoItbis) : QString());
+    sgDetalle->setCells(cItbis, row, cargo ? textoMonto(p.monto * p.porcientoItbis / 100) : QString());
 }
 
 bool TFProModificacionFormasPagoFT::celdaExit(int col, int row)
@@ -163,7 +156,7 @@ bool TFProModificacionFormasPagoFT::celdaExit(int col, int row)
             sgDetalle->setCells(
                 cTasa, row,
                 num::formatear(ObtenerTasaConversion(mon, gs_mon_codigo, editfac_fecha->text()),
-                               kTasa));
+                               report::kMascaraMonto));
         }
     }
     if ((col == cFormaPago || col == cMonto) && !fpa.isEmpty()) escribirCargo(row);
@@ -211,6 +204,6 @@ void TFProModificacionFormasPagoFT::btnGrabarClick()
     if (!factura_ || editTdo_codigo->text().trimmed().isEmpty() ||
         editfac_codigo->text().trimmed().isEmpty())
         return;
-    if (formaspago::GrabarFormasPago(conexion(), *factura_, pagosEnPantalla()))
+    if (formaspago::GrabarFormasPago(Conexion(), *factura_, pagosEnPantalla()))
         ui::informar(formaspago::kGrabado);
 }

@@ -21,19 +21,14 @@
 #include "platform/ui/stringgrid.h"
 #include "sales/cotizaciones.h"
 #include "sales/pedidos_impresion.h"
+#include "platform/report/format.h"
 
 namespace {
 
 using pantallafactura::kMonto;
 using pantallafactura::kTotal;
 using pantallafactura::texto;
-const QString kForma = QStringLiteral("fpropedidos");
-const QString kPrecio = QStringLiteral("#,###,##0.00");
-
-db::Connection& conexion()
-{
-    return fdatamodulo->principal();
-}
+const QString kFormaPedidos = QStringLiteral("fpropedidos");
 
 }  // namespace
 
@@ -71,7 +66,7 @@ std::function<bool(Tfpropedidos&)>& Tfpropedidos::pedirDatosCliente()
 }
 
 Tfpropedidos::Tfpropedidos(QWidget* parent)
-    : TFormaDocumento(kForma, "Registro de Pedidos.", parent)
+    : TFormaDocumento(kFormaPedidos, "Registro de Pedidos.", parent)
 {
     construir();
     editPed_Fecha->setDate(QDate::currentDate());
@@ -185,14 +180,14 @@ void Tfpropedidos::construirGrid()
 void Tfpropedidos::FormActivate()
 {
     ParametrosDefecto();
-    gs_forma_activa = kForma;
+    gs_forma_activa = kFormaPedidos;
     // Today's date for a new order; a loaded one keeps its own.
     if (editPed_Codigo->text().trimmed().isEmpty()) editPed_Fecha->setDate(QDate::currentDate());
 }
 
 void Tfpropedidos::FormClose()
 {
-    pantallafactura::SoltarEntrega(kForma);
+    pantallafactura::SoltarEntrega(kFormaPedidos);
 }
 
 void Tfpropedidos::ParametrosDefecto()
@@ -256,7 +251,7 @@ void Tfpropedidos::editTdo_codigoExit()
     if (tdo.isEmpty()) return;
     editdocumento->setText(BuscarTipoDocumento(tdo));
     try {
-        pedido::VerificarTipoPedido(conexion(), tdo);
+        pedido::VerificarTipoPedido(Conexion(), tdo);
     } catch (const Rechazo&) {
         editTdo_codigo->setFocus();
         throw;
@@ -293,7 +288,7 @@ void Tfpropedidos::editClt_CodigoExit()
     db::Row tipo;
     BuscarTipoDocumento(editTdo_codigo->text().trimmed(), &tipo);
     if (!tipo.isEmpty() && tipo.str("tdo_afecta_cxc").trimmed().toUpper() == "S") return;
-    db::Query q(conexion());
+    db::Query q(Conexion());
     q.sql("select * from facturas_clientes_contado where cia_codigo = :cia and loc_codigo = :loc")
         .sql("   and tdo_codigo = :tdo and fac_codigo = :num")
         .bind("cia", gs_cia_codigo)
@@ -362,7 +357,7 @@ pedido::Linea Tfpropedidos::lineaDeFila(int row) const
 
 QString Tfpropedidos::unidadBase(int row) const
 {
-    const db::Row art = LeerArticulo(conexion(), sgDetalle->cells(cArt, row).trimmed());
+    const db::Row art = LeerArticulo(Conexion(), sgDetalle->cells(cArt, row).trimmed());
     return art.isEmpty() ? QString() : art.str("unm_codigo").trimmed();
 }
 
@@ -394,10 +389,10 @@ void Tfpropedidos::articuloExit(int row)
 {
     if (sgDetalle->cells(cArt, row).trimmed().isEmpty()) return;
     for (QLabel* l : {lblotroprecio, lblCosto, lblExistencia}) l->clear();
-    const db::Row art = pantallafactura::BuscarArticuloCelda(conexion(), sgDetalle, cArt, row);
+    const db::Row art = pantallafactura::BuscarArticuloCelda(Conexion(), sgDetalle, cArt, row);
     if (art.isEmpty()) return;
     pedido::Linea l = lineaDeFila(row);
-    pedido::LlenarArticulo(conexion(), art, editAlm_Codigo->text(), gs_costo_utilizado, l);
+    pedido::LlenarArticulo(Conexion(), art, editAlm_Codigo->text(), gs_costo_utilizado, l);
     auto poner = [&](int c, const QString& t) { sgDetalle->setCells(c, row, t); };
     poner(cArt, l.art_codigo);
     poner(cDescripcion, l.art_descripcion);
@@ -422,7 +417,7 @@ void Tfpropedidos::unidadExit(int row)
     const QString unm = sgDetalle->cells(cUnm, row).trimmed();
     if (unm.isEmpty()) return;
     try {
-        pedido::VerificarUnidad(conexion(), unm, unidadBase(row));
+        pedido::VerificarUnidad(Conexion(), unm, unidadBase(row));
     } catch (const Rechazo& e) {
         if (e.text() == pedido::kConversionNoDefinida) sgDetalle->setCells(cUnm, row, QString());
         throw;
@@ -435,7 +430,7 @@ void Tfpropedidos::cantidadExit(int row)
     if (!(l.cantidad > 0)) return;
     gr_factor_unidad = 1;
     try {
-        gr_factor_unidad = pedido::VerificarCantidad(conexion(), l, unidadBase(row),
+        gr_factor_unidad = pedido::VerificarCantidad(Conexion(), l, unidadBase(row),
                                                      num::leer(sgDetalle->cells(cCostoBase, row)));
     } catch (const Rechazo& e) {
         if (e.text() == pedido::kSinConversiones) sgDetalle->setCells(cUnm, row, QString());
@@ -450,13 +445,13 @@ void Tfpropedidos::cantidadExit(int row)
 void Tfpropedidos::precioExit(int row)
 {
     if (sgDetalle->cells(cPrecio, row).trimmed().isEmpty()) return;
-    pedido::VerificarPrecio(conexion(), lineaDeFila(row));
+    pedido::VerificarPrecio(Conexion(), lineaDeFila(row));
     calcularFila(row);
 }
 
 void Tfpropedidos::descuentoExit(int row)
 {
-    pedido::VerificarDescuento(conexion(), num::leer(sgDetalle->cells(cPDescuento, row)));
+    pedido::VerificarDescuento(Conexion(), num::leer(sgDetalle->cells(cPDescuento, row)));
     calcularFila(row);
 }
 
@@ -544,7 +539,7 @@ void Tfpropedidos::btnGrabarClick()
         editPed_Codigo->setFocus();
         throw Rechazo(pedido::kNoEncontrado);
     }
-    if (const auto falta = pedido::VerificarPedido(conexion(), p)) {
+    if (const auto falta = pedido::VerificarPedido(Conexion(), p)) {
         using C = pedido::Campo;
         switch (falta->campo) {
             case C::Tipo:
@@ -571,7 +566,7 @@ void Tfpropedidos::btnGrabarClick()
         }
         throw Rechazo(falta->texto);
     }
-    if (!pedido::GrabarPedido(conexion(), p)) return;
+    if (!pedido::GrabarPedido(Conexion(), p)) return;
     editPed_Codigo->setText(QString::number(p.ped_codigo));
     bloquearReferencia(true);
     ui::informar(pedido::kGrabado);
@@ -588,7 +583,7 @@ void Tfpropedidos::editPed_CodigoExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     std::optional<pedido::Pedido> p;
-    if (ok && numero > 0) p = pedido::LeerPedido(conexion(), editTdo_codigo->text(), numero);
+    if (ok && numero > 0) p = pedido::LeerPedido(Conexion(), editTdo_codigo->text(), numero);
     if (!p) {
         editPed_Codigo->setFocus();
         throw Rechazo(pedido::kNoEncontrado);
@@ -632,10 +627,10 @@ void Tfpropedidos::mostrarPedido(const pedido::Pedido& p)
         poner(cReferencia, l.art_referencia);
         poner(cUnm, l.unm_codigo);
         poner(cCantidad, num::formatear(l.cantidad, kMonto));
-        poner(cPrecio, num::formatear(l.precio, kPrecio));
+        poner(cPrecio, num::formatear(l.precio, report::kMascaraMonto));
         poner(cPDescuento, num::formatear(l.pdescuento, "##0.00"));
         poner(cImpuesto, num::formatear(l.impuesto, kMonto));
-        poner(cTotal, num::formatear(l.neto, kPrecio));
+        poner(cTotal, num::formatear(l.neto, report::kMascaraMonto));
         poner(cGravado, l.gravado);
     }
     escribirTotales(p.totales);
@@ -650,7 +645,7 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
     bool ok = false;
     const qint64 numero = texto.toLongLong(&ok);
     std::optional<cotizacion::Cotizacion> q;
-    if (ok && numero > 0) q = cotizacion::LeerCotizacion(conexion(), tdo, numero);
+    if (ok && numero > 0) q = cotizacion::LeerCotizacion(Conexion(), tdo, numero);
     if (!q || q->lineas.isEmpty()) {
         editPed_Codigo_Referencia->setFocus();
         throw Rechazo(pedido::kReferenciaNoEncontrada);
@@ -675,8 +670,8 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
         sgDetalle->setCells(cArt, i, l.art_codigo);
         sgDetalle->setCells(cDescripcion, i, l.art_descripcion);
         sgDetalle->setCells(cCantidad, i, num::formatear(l.cantidad, kMonto));
-        sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, kPrecio));
-        sgDetalle->setCells(cTotal, i, num::formatear(l.bruto - l.descuento + l.impuesto, kPrecio));
+        sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, report::kMascaraMonto));
+        sgDetalle->setCells(cTotal, i, num::formatear(l.bruto - l.descuento + l.impuesto, report::kMascaraMonto));
     }
     pedido::Totales t;
     t.items = static_cast<int>(q->lineas.size());
@@ -692,7 +687,7 @@ void Tfpropedidos::btnImprimirClick()
     if (tdo.isEmpty()) throw Rechazo(pedido::kImprimirSinTipo);
     const QString numero = editPed_Codigo->text().trimmed();
     if (numero.isEmpty()) throw Rechazo(pedido::kImprimirSinNumero);
-    const QList<db::Row> filas = pedido::LeerPedidoReporte(conexion(), tdo, numero.toLongLong());
+    const QList<db::Row> filas = pedido::LeerPedidoReporte(Conexion(), tdo, numero.toLongLong());
     if (filas.isEmpty()) throw Rechazo(pedido::kImprimirNoEncontrado);
     const auto r = CrearReportePedido(filas);
     const bool vistaPrevia = filas.first().str("tdo_vista_previa").trimmed().toUpper() == "S";

@@ -13,13 +13,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
-
-namespace {
-
-constexpr double kFila = 4.5;
-const QString kMonto = QStringLiteral("###,##0.00");
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteComisionEscalas(const QList<db::Row>& lineas,
                                                        const QList<comisiones::Vendedor>& vendedores,
@@ -29,15 +23,15 @@ std::unique_ptr<report::Report> ReporteComisionEscalas(const QList<db::Row>& lin
                   {"Número", "fac_codigo", 14, "#####0"},
                   {"Nombre", "nombre_cliente", 44, {}},
                   {"Articulo", "art_descripcion", 44, {}},
-                  {"Valor Bruto", "dfa_subtotal", 22, kMonto},
-                  {"Tarjeta", "dfa_cargo_tarjeta", 18, kMonto},
+                  {"Valor Bruto", "dfa_subtotal", 22, report::kMascaraMonto},
+                  {"Tarjeta", "dfa_cargo_tarjeta", 18, report::kMascaraMonto},
                   {"%", "dfa_comision", 12, "##0.00"},
-                  {"Comisión", "comision_vendedor", 20, kMonto}};
+                  {"Comisión", "comision_vendedor", 20, report::kMascaraMonto}};
     auto r = ListadoCarta("ppRepArticulo", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     auto porVendedor = std::make_shared<QHash<QString, comisiones::Vendedor>>();
     for (const comisiones::Vendedor& v : vendedores) porVendedor->insert(v.ven_codigo, v);
@@ -47,21 +41,21 @@ std::unique_ptr<report::Report> ReporteComisionEscalas(const QList<db::Row>& lin
     };
 
     report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
-    report::Band& vh = ven.header().setHeight(kFila + 1);
-    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, kFila).bold();
-    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, kFila).bold();
-    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, kFila).bold();
+    report::Band& vh = ven.header().setHeight(report::kAltoFila + 1);
+    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, report::kAltoFila).bold();
+    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, report::kAltoFila).bold();
+    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, report::kAltoFila).bold();
 
-    report::Band& vf = ven.footer().setHeight((segundaQuincena ? 7 : 1) * kFila + 3);
-    vf.label("TOTAL", "lblTotalVendedor").at(0, 1).size(16, kFila).bold();
-    vf.field("ven_nombre", "dbtNombrePie").at(17, 1).size(100, kFila).bold();
+    report::Band& vf = ven.footer().setHeight((segundaQuincena ? 7 : 1) * report::kAltoFila + 3);
+    vf.label("TOTAL", "lblTotalVendedor").at(0, 1).size(16, report::kAltoFila).bold();
+    vf.field("ven_nombre", "dbtNombrePie").at(17, 1).size(100, report::kAltoFila).bold();
     auto cifra = [&](const QString& nombre, double x, double y, double ancho,
-                     std::function<double(const comisiones::Vendedor&)> valor, const QString& formato = kMonto) {
+                     std::function<double(const comisiones::Vendedor&)> valor, const QString& formato = report::kMascaraMonto) {
         vf.field(QString(), nombre)
             .setValue([vendedor, valor] { return valor(vendedor()); })
             .setFormat(formato)
             .at(x, y)
-            .size(ancho, kFila)
+            .size(ancho, report::kAltoFila)
             .alignRight()
             .bold();
     };
@@ -87,16 +81,16 @@ std::unique_ptr<report::Report> ReporteComisionEscalas(const QList<db::Row>& lin
             {"Monto a Pagar:", nullptr, [](const auto& v) { return v.aPagar; }},
         };
         for (int i = 0; i < mes.size(); ++i) {
-            const double y = 1 + (i + 2) * kFila;
+            const double y = 1 + (i + 2) * report::kAltoFila;
             const QString n = QString::number(i);
-            vf.label(mes[i].rotulo, "lblMes" + n).at(xl, y).size(40, kFila).bold();
+            vf.label(mes[i].rotulo, "lblMes" + n).at(xl, y).size(40, report::kAltoFila).bold();
             if (mes[i].ventas) cifra("dbtVentasMes" + n, xa, y, wa, mes[i].ventas);
             if (i == 2) {
                 // The percentage reads "##0.00 %".
                 vf.field(QString(), "dbtPorciento")
                     .setValue([vendedor] { return QVariant(QString::number(vendedor().porciento, 'f', 2) + " %"); })
                     .at(xb, y)
-                    .size(wb, kFila)
+                    .size(wb, report::kAltoFila)
                     .alignRight()
                     .bold();
             } else {

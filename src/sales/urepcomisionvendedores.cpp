@@ -12,14 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/numeros.h"
-
-namespace {
-
-constexpr double kFila = 4.5;
-const QString kMonto = QStringLiteral("#,0.00");
-const QString kTotal = QStringLiteral("##,###,##0.00");
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteComisionVendedores(
     const QList<db::Row>& filas, EncabezadoReporte e, bool resumido, bool conComision,
@@ -30,46 +23,46 @@ std::unique_ptr<report::Report> ReporteComisionVendedores(
                   {"Fecha", "fac_fecha", 22, {}},
                   {"Cliente", "clt_codigo", 20, {}},
                   {QString(), "clt_nombres", 62, {}},
-                  {"Valor Neto", "fac_neto", 30, kMonto},
-                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 30, kMonto}};
+                  {"Valor Neto", "fac_neto", 30, report::kMascaraMonto},
+                  {"Comisión Ganada", conComision ? QString("comision_vendedor") : QString(), 30, report::kMascaraMonto}};
     auto r = ListadoCarta("rptComisionVendedores", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila).setVisible(!resumido);
+    r->detail().setHeight(report::kAltoFila).setVisible(!resumido);
 
     report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
     ven.setNewPage(!resumido);
-    report::Band& vh = ven.header().setHeight(kFila + 1).setVisible(!resumido);
-    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, kFila).bold();
-    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, kFila).bold();
-    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, kFila).bold();
+    report::Band& vh = ven.header().setHeight(report::kAltoFila + 1).setVisible(!resumido);
+    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, report::kAltoFila).bold();
+    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, report::kAltoFila).bold();
+    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, report::kAltoFila).bold();
     if (resumido) vh.setHeight(0);
 
     const double x = PosicionColumna(e.columnas, "clt_nombres");
     const double xv = PosicionColumna(e.columnas, "fac_neto"), wv = AnchoColumna(e.columnas, "fac_neto");
-    report::Band& vf = ven.footer().setHeight(6 * kFila + 3);
-    vf.field("ven_nombre", "dbtNombrePie").at(0, 1).size(x - 2, kFila).bold();
+    report::Band& vf = ven.footer().setHeight(6 * report::kAltoFila + 3);
+    vf.field("ven_nombre", "dbtNombrePie").at(0, 1).size(x - 2, report::kAltoFila).bold();
     const QStringList rotulos = {"VENTA", "DEVOLUCIONES", "NOTAS DE CREDITOS", "TOTAL"};
     for (int i = 0; i < rotulos.size(); ++i)
-        vf.label(rotulos[i], "lblPie" + QString::number(i)).at(x, 1 + i * kFila).size(60, kFila).bold();
+        vf.label(rotulos[i], "lblPie" + QString::number(i)).at(x, 1 + i * report::kAltoFila).size(60, report::kAltoFila).bold();
     vf.calc(report::CalcKind::Sum, "fac_neto", "calcVenta").setReset(report::ResetOn::Group, ven.name())
-        .setFormat(kMonto).at(xv, 1).size(wv, kFila).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(xv, 1).size(wv, report::kAltoFila).alignRight().bold();
     report::Report* rp = r.get();
     auto d = std::make_shared<reportesventas::DeduccionesVendedor>();
     auto campo = [&](const QString& nombre, double y, std::function<QVariant()> valor) {
-        vf.field(QString(), nombre).setValue(std::move(valor)).setFormat(kMonto).at(xv, y).size(wv, kFila).alignRight().bold();
+        vf.field(QString(), nombre).setValue(std::move(valor)).setFormat(report::kMascaraMonto).at(xv, y).size(wv, report::kAltoFila).alignRight().bold();
     };
-    campo("dbtDevoluciones", 1 + kFila, [d] { return d->devoluciones; });
-    campo("dbtNotasCredito", 1 + 2 * kFila, [d] { return d->notasCredito; });
+    campo("dbtDevoluciones", 1 + report::kAltoFila, [d] { return d->devoluciones; });
+    campo("dbtNotasCredito", 1 + 2 * report::kAltoFila, [d] { return d->notasCredito; });
     auto total = [rp, d] { return rp->variable("calcVenta") - (d->devoluciones + d->notasCredito); };
-    campo("dbtTotal", 1 + 3 * kFila, [total] { return total(); });
+    campo("dbtTotal", 1 + 3 * report::kAltoFila, [total] { return total(); });
     // The seller's commission on what is left, at the seller's rate; negative totals stay.
     vf.field(QString(), "dbtComision")
         .setValue([rp, total] { return num::redondear(total() * rp->value("ven_comision_v").toDouble() / 100, 2); })
-        .setFormat(kMonto)
-        .at(PosicionColumna(e.columnas, "comision_vendedor"), 1 + 3 * kFila)
-        .size(30, kFila)
+        .setFormat(report::kMascaraMonto)
+        .at(PosicionColumna(e.columnas, "comision_vendedor"), 1 + 3 * report::kAltoFila)
+        .size(30, report::kAltoFila)
         .alignRight()
         .bold();
     vf.onBeforePrint([rp, d, deducciones] { *d = deducciones(rp->value("ven_codigo").toString()); });
@@ -86,27 +79,27 @@ std::unique_ptr<report::Report> ReporteComisionArticulos(const QList<db::Row>& f
                   {"Nombre", "nombre_cliente", 42, {}},
                   {"Articulo", "art_codigo", 20, {}},
                   {QString(), "art_descripcion", 34, {}},
-                  {"Valor Neto", "dfa_subtotal", 22, kTotal},
+                  {"Valor Neto", "dfa_subtotal", 22, report::kMascaraMonto},
                   {"%", tasa, 10, "#,0.00"},
-                  {"Comisión", "comision_vendedor", 20, kTotal}};
+                  {"Comisión", "comision_vendedor", 20, report::kMascaraMonto}};
     auto r = ListadoCarta("rptComisionArticulos", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
     report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
-    ven.header().setHeight(kFila + 1);
-    ven.header().label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, kFila).bold();
-    ven.header().field("ven_nombre", "dbtven_nombre").at(25, 0.5).size(120, kFila).bold();
-    ven.footer().setHeight(kFila + 2);
-    ven.footer().label("TOTAL", "lblTotalVendedor").at(0, 1).size(20, kFila).bold();
-    ven.footer().field("ven_nombre", "dbtNombrePie").at(21, 1).size(90, kFila).bold();
-    TotalColumna(ven.footer(), e.columnas, "dfa_subtotal", kTotal, ven.name());
-    TotalColumna(ven.footer(), e.columnas, "comision_vendedor", kTotal, ven.name());
-    report::Band& s = r->summary().setHeight(kFila + 3);
-    s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(0, 1.5).size(60, kFila).bold();
-    TotalColumna(s, e.columnas, "dfa_subtotal", kTotal);
-    TotalColumna(s, e.columnas, "comision_vendedor", kTotal);
+    ven.header().setHeight(report::kAltoFila + 1);
+    ven.header().label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, report::kAltoFila).bold();
+    ven.header().field("ven_nombre", "dbtven_nombre").at(25, 0.5).size(120, report::kAltoFila).bold();
+    ven.footer().setHeight(report::kAltoFila + 2);
+    ven.footer().label("TOTAL", "lblTotalVendedor").at(0, 1).size(20, report::kAltoFila).bold();
+    ven.footer().field("ven_nombre", "dbtNombrePie").at(21, 1).size(90, report::kAltoFila).bold();
+    TotalColumna(ven.footer(), e.columnas, "dfa_subtotal", report::kMascaraMonto, ven.name());
+    TotalColumna(ven.footer(), e.columnas, "comision_vendedor", report::kMascaraMonto, ven.name());
+    report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
+    s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(0, 1.5).size(60, report::kAltoFila).bold();
+    TotalColumna(s, e.columnas, "dfa_subtotal", report::kMascaraMonto);
+    TotalColumna(s, e.columnas, "comision_vendedor", report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -12,68 +12,62 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportescostos.h"
-
-namespace {
-
-constexpr double kFila = 4.5;
-const QString kMonto = QStringLiteral("##,###,##0.00");
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteCostos(const QString& nombre, const QList<db::Row>& filas,
                                               EncabezadoReporte e, int tipo, const CamposCosto& k)
 {
     if (tipo == 0)
-        e.columnas = {{"Fecha", k.fecha, 30, {}}, {"Valor Neto", k.valor, 34, kMonto}, {"Costo", k.costo, 34, kMonto}};
+        e.columnas = {{"Fecha", k.fecha, 30, {}}, {"Valor Neto", k.valor, 34, report::kMascaraMonto}, {"Costo", k.costo, 34, report::kMascaraMonto}};
     else
         e.columnas = {{"Numero", k.numero, 20, "#####0"}, {"Fecha", k.fecha, 22, {}},
                       {"Cliente", "clt_codigo", 22, {}}, {QString(), "nombre_cliente", 70, {}},
-                      {"Valor Neto", k.valor, 30, kMonto}, {"Costo", k.costo, 30, kMonto}};
+                      {"Valor Neto", k.valor, 30, report::kMascaraMonto}, {"Costo", k.costo, 30, report::kMascaraMonto}};
     auto r = ListadoCarta(nombre, e);
     r->setPreviewMaximized(true);
     report::Report* rp = r.get();
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbt" + k.fecha)->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
     if (tipo == 0) {
         // One line per date: the date's sums on its footer.
         r->detail().setVisible(false);
         report::Group& g = r->addGroup("grpFecha", k.fecha);
         const QString fecha = k.fecha;
         g.setKey([rp, fecha] { return QVariant(db::variantToDate(rp->value(fecha))); });
-        g.footer().setHeight(kFila);
-        g.footer().field(k.fecha, "dbtFechaPie").setFormat("dd/mm/yyyy").at(0, 0).size(30, kFila);
-        TotalColumna(g.footer(), e.columnas, k.valor, kMonto, g.name()).bold(false);
-        TotalColumna(g.footer(), e.columnas, k.costo, kMonto, g.name()).bold(false);
+        g.footer().setHeight(report::kAltoFila);
+        g.footer().field(k.fecha, "dbtFechaPie").setFormat("dd/mm/yyyy").at(0, 0).size(30, report::kAltoFila);
+        TotalColumna(g.footer(), e.columnas, k.valor, report::kMascaraMonto, g.name()).bold(false);
+        TotalColumna(g.footer(), e.columnas, k.costo, report::kMascaraMonto, g.name()).bold(false);
     } else {
         QList<QPair<QString, QString>> grupos;  // column, caption
         if (tipo == 2) grupos = {{"provincia", "PROVINCIA:"}, {"sector", "SECTOR:"}};
         grupos << qMakePair(QStringLiteral("tdo_codigo"), QString());
         for (const auto& [columna, rotulo] : grupos) {
             report::Group& g = r->addGroup("grp" + columna, columna);
-            report::Band& h = g.header().setHeight(kFila + 1);
+            report::Band& h = g.header().setHeight(report::kAltoFila + 1);
             double x = 0;
             if (!rotulo.isEmpty()) {
-                h.label(rotulo, "lbl" + columna).at(0, 0.5).size(24, kFila).bold();
+                h.label(rotulo, "lbl" + columna).at(0, 0.5).size(24, report::kAltoFila).bold();
                 x = 25;
             }
-            h.field(columna, "dbt" + columna + "Grupo").at(x, 0.5).size(16, kFila).bold();
+            h.field(columna, "dbt" + columna + "Grupo").at(x, 0.5).size(16, report::kAltoFila).bold();
             const QString descripcion = columna == "provincia" ? "pro_descripcion"
                                         : columna == "sector"  ? "sec_descripcion"
                                                                : "tdo_descripcion";
-            h.field(descripcion, "dbt" + descripcion).at(x + 17, 0.5).size(100, kFila).bold();
+            h.field(descripcion, "dbt" + descripcion).at(x + 17, 0.5).size(100, report::kAltoFila).bold();
             if (columna != "tdo_codigo") continue;
-            report::Band& f = g.footer().setHeight(kFila + 2);
-            f.label("Total", "lblTotalTipo").at(0, 1).size(14, kFila).bold();
-            f.field("tdo_descripcion", "dbtTipoPie").at(15, 1).size(90, kFila).bold();
-            TotalColumna(f, e.columnas, k.valor, kMonto, g.name());
-            TotalColumna(f, e.columnas, k.costo, kMonto, g.name());
+            report::Band& f = g.footer().setHeight(report::kAltoFila + 2);
+            f.label("Total", "lblTotalTipo").at(0, 1).size(14, report::kAltoFila).bold();
+            f.field("tdo_descripcion", "dbtTipoPie").at(15, 1).size(90, report::kAltoFila).bold();
+            TotalColumna(f, e.columnas, k.valor, report::kMascaraMonto, g.name());
+            TotalColumna(f, e.columnas, k.costo, report::kMascaraMonto, g.name());
         }
     }
-    report::Band& s = r->summary().setHeight(kFila + 3);
-    s.label(tipo == 0 ? "TOTAL GENERAL" : "Total General", "lblTotalGeneral").at(0, 1.5).size(40, kFila).bold();
-    TotalColumna(s, e.columnas, k.valor, kMonto).at(PosicionColumna(e.columnas, k.valor), 1.5);
-    TotalColumna(s, e.columnas, k.costo, kMonto).at(PosicionColumna(e.columnas, k.costo), 1.5);
+    report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
+    s.label(tipo == 0 ? "TOTAL GENERAL" : "Total General", "lblTotalGeneral").at(0, 1.5).size(40, report::kAltoFila).bold();
+    TotalColumna(s, e.columnas, k.valor, report::kMascaraMonto).at(PosicionColumna(e.columnas, k.valor), 1.5);
+    TotalColumna(s, e.columnas, k.costo, report::kMascaraMonto).at(PosicionColumna(e.columnas, k.costo), 1.5);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

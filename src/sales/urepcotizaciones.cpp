@@ -9,14 +9,7 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "sales/reportesventas.h"
-
-namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kTotal = QStringLiteral("##,###,##0.00");
-constexpr double kFila = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
                                                     EncabezadoReporte e, bool detallado)
@@ -26,11 +19,11 @@ std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
                   {"Fecha", "cot_fecha", 20, {}},
                   {"Cliente", "clt_codigo", 22, {}},
                   {QString(), "clt_nombres", 45, {}},
-                  {detallado ? "Cantidad" : QString(), "dco_cantidad", 18, kMonto},
-                  {detallado ? "Precio" : QString(), "dco_precio", 20, kMonto},
-                  {"Valor Bruto", "dco_bruto", 22, kMonto},
-                  {"Impuesto", "dco_impuesto", 20, kMonto},
-                  {"Valor Neto", "dco_neto", 22, kMonto}};
+                  {detallado ? "Cantidad" : QString(), "dco_cantidad", 18, report::kMascaraMonto},
+                  {detallado ? "Precio" : QString(), "dco_precio", 20, report::kMascaraMonto},
+                  {"Valor Bruto", "dco_bruto", 22, report::kMascaraMonto},
+                  {"Impuesto", "dco_impuesto", 20, report::kMascaraMonto},
+                  {"Valor Neto", "dco_neto", 22, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptCotizaciones");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -40,54 +33,54 @@ std::unique_ptr<report::Report> ReporteCotizaciones(const QList<db::Row>& filas,
     auto ancho = [&cols](const QString& campo) { return AnchoColumna(cols, campo); };
 
     report::Group& tipo = r->addGroup("grpTipo", "tdo_codigo");
-    tipo.header().setHeight(kFila + 1);
-    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, kFila).bold();
-    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, kFila).bold();
-    tipo.footer().setHeight(kFila + 2);
-    tipo.footer().label("Total", "lblTotalTipo").at(0, 1).size(15, kFila).bold();
-    tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, kFila).bold();
+    tipo.header().setHeight(report::kAltoFila + 1);
+    tipo.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, report::kAltoFila).bold();
+    tipo.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, report::kAltoFila).bold();
+    tipo.footer().setHeight(report::kAltoFila + 2);
+    tipo.footer().label("Total", "lblTotalTipo").at(0, 1).size(15, report::kAltoFila).bold();
+    tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, report::kAltoFila).bold();
 
     report::Group& cot = r->addGroup("grpCotizacion", "cot_codigo");
     report::Band& ch = cot.header();
-    ch.setHeight(kFila + 0.5);
-    ch.field("cot_codigo", "dbtcot_codigo").at(0, 0).size(18, kFila).setFormat("#####0");
-    ch.field("cot_fecha", "dbtcot_fecha").at(x("cot_fecha"), 0).size(20, kFila).setFormat(
+    ch.setHeight(report::kAltoFila + 0.5);
+    ch.field("cot_codigo", "dbtcot_codigo").at(0, 0).size(18, report::kAltoFila).setFormat("#####0");
+    ch.field("cot_fecha", "dbtcot_fecha").at(x("cot_fecha"), 0).size(20, report::kAltoFila).setFormat(
         "dd/mm/yyyy");
-    ch.field("clt_codigo", "dbtclt_codigo").at(x("clt_codigo"), 0).size(22, kFila);
-    ch.field("clt_nombres", "dbtclt_nombres").at(x("clt_nombres"), 0).size(45 + 40, kFila);
+    ch.field("clt_codigo", "dbtclt_codigo").at(x("clt_codigo"), 0).size(22, report::kAltoFila);
+    ch.field("clt_nombres", "dbtclt_nombres").at(x("clt_nombres"), 0).size(45 + 40, report::kAltoFila);
     for (const auto& [campo, linea] : {std::pair{"cot_bruto", "dco_bruto"},
                                        std::pair{"cot_impuesto", "dco_impuesto"},
                                        std::pair{"cot_neto", "dco_neto"}}) {
         ch.field(campo, QString("dbt") + campo)
             .at(x(linea), 0)
-            .size(ancho(linea), kFila)
-            .setFormat(kMonto)
+            .size(ancho(linea), report::kAltoFila)
+            .setFormat(report::kMascaraMonto)
             .alignRight()
             .setVisible(!detallado);
     }
-    cot.footer().setHeight(detallado ? kFila + 1.5 : 0).setVisible(detallado);
+    cot.footer().setHeight(detallado ? report::kAltoFila + 1.5 : 0).setVisible(detallado);
 
     report::Band& d = r->detail();
-    d.setHeight(kFila);
-    d.field("art_codigo", "dbtart_codigo").at(x("clt_codigo"), 0).size(22, kFila);
+    d.setHeight(report::kAltoFila);
+    d.field("art_codigo", "dbtart_codigo").at(x("clt_codigo"), 0).size(22, report::kAltoFila);
     d.field("descripcion_articulo", "dbtdescripcion_articulo")
         .at(x("clt_nombres"), 0)
-        .size(45, kFila);
+        .size(45, report::kAltoFila);
     for (const char* campo : {"dco_cantidad", "dco_precio", "dco_bruto", "dco_impuesto", "dco_neto"})
         d.field(campo, QString("dbt") + campo)
             .at(x(campo), 0)
-            .size(ancho(campo), kFila)
-            .setFormat(kMonto)
+            .size(ancho(campo), report::kAltoFila)
+            .setFormat(report::kMascaraMonto)
             .alignRight();
     d.setVisible(detallado);
 
     // Totals are always those of the lines.
-    r->summary().setHeight(kFila + 3);
-    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, kFila).bold();
+    r->summary().setHeight(report::kAltoFila + 3);
+    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, report::kAltoFila).bold();
     for (const char* campo : {"dco_bruto", "dco_impuesto", "dco_neto"}) {
-        TotalColumna(cot.footer(), cols, campo, kMonto, "grpCotizacion").bold();
-        TotalColumna(tipo.footer(), cols, campo, kTotal, "grpTipo").bold();
-        TotalColumna(r->summary(), cols, campo, kTotal).bold();
+        TotalColumna(cot.footer(), cols, campo, report::kMascaraMonto, "grpCotizacion").bold();
+        TotalColumna(tipo.footer(), cols, campo, report::kMascaraMonto, "grpTipo").bold();
+        TotalColumna(r->summary(), cols, campo, report::kMascaraMonto).bold();
     }
     r->setData(report::Data::fromRows(filas));
     return r;

@@ -10,14 +10,7 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "sales/reportesventas.h"
-
-namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kTotal = QStringLiteral("##,###,##0.00");
-constexpr double kFila = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
                                                     EncabezadoReporte e)
@@ -28,10 +21,10 @@ std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
                   {QString(), "nombre_cliente", 48, {}},
                   {"Factura", "fac_codigo_referencia", 14, "#####0"},
                   {QString(), "tdo_codigo_referencia", 8, {}},
-                  {"Valor Bruto", "dev_bruto", 20, kMonto},
-                  {"Descuento", "dev_descuento", 18, kMonto},
-                  {"Impuesto", "dev_impuesto", 18, kMonto},
-                  {"Valor Neto", "dev_neto", 20, kMonto}};
+                  {"Valor Bruto", "dev_bruto", 20, report::kMascaraMonto},
+                  {"Descuento", "dev_descuento", 18, report::kMascaraMonto},
+                  {"Impuesto", "dev_impuesto", 18, report::kMascaraMonto},
+                  {"Valor Neto", "dev_neto", 20, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptDevoluciones");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -40,18 +33,18 @@ std::unique_ptr<report::Report> ReporteDevoluciones(const QList<db::Row>& filas,
     r->detail().element("dbtdev_fecha")->setFormat("dd/mm/yyyy");
 
     report::Group& g = r->addGroup("grpTipo", "tdo_codigo");
-    g.header().setHeight(kFila + 1);
-    g.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, kFila).bold();
-    g.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, kFila).bold();
-    g.footer().setHeight(kFila + 2);
-    g.footer().label("Total", "lblTotalTipo").at(0, 1).size(15, kFila).bold();
-    g.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, kFila).bold();
+    g.header().setHeight(report::kAltoFila + 1);
+    g.header().field("tdo_descripcion", "dbttdo_descripcion").at(0, 0.5).size(80, report::kAltoFila).bold();
+    g.header().field("tdo_codigo", "dbttdo_codigo").at(82, 0.5).size(20, report::kAltoFila).bold();
+    g.footer().setHeight(report::kAltoFila + 2);
+    g.footer().label("Total", "lblTotalTipo").at(0, 1).size(15, report::kAltoFila).bold();
+    g.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 1).size(80, report::kAltoFila).bold();
 
-    r->summary().setHeight(kFila + 3);
-    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, kFila).bold();
+    r->summary().setHeight(report::kAltoFila + 3);
+    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, report::kAltoFila).bold();
     for (const char* campo : {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"}) {
-        TotalColumna(g.footer(), e.columnas, campo, kTotal, "grpTipo").bold();
-        TotalColumna(r->summary(), e.columnas, campo, kTotal).bold();
+        TotalColumna(g.footer(), e.columnas, campo, report::kMascaraMonto, "grpTipo").bold();
+        TotalColumna(r->summary(), e.columnas, campo, report::kMascaraMonto).bold();
     }
     r->setData(report::Data::fromRows(filas));
     return r;

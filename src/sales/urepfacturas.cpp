@@ -14,13 +14,10 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "sales/reportesventas.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kTotalGrupo = QStringLiteral("###,###,##0.00");
-const QString kTotal = QStringLiteral("##,###,##0.00");
-constexpr double kFila = 4.5;
 const QStringList kMontosFactura = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
 const QStringList kMontosDevolucion = {"dev_bruto", "dev_descuento", "dev_impuesto", "dev_neto"};
 
@@ -29,18 +26,18 @@ void PieTipo(report::Group& g, const QList<ColumnaReporte>& columnas, const QStr
              const QString& contado, const QString& sustantivo, const QString& prefijo)
 {
     report::Band& b = g.footer();
-    b.label("Total", prefijo + "lblTotalTipo").at(0, 0.5).size(12, kFila).bold();
-    b.field("tdo_descripcion", prefijo + "dbtTipoPie").at(13, 0.5).size(60, kFila).bold();
-    for (const QString& m : montos) TotalColumna(b, columnas, m, kTotalGrupo, g.name());
+    b.label("Total", prefijo + "lblTotalTipo").at(0, 0.5).size(12, report::kAltoFila).bold();
+    b.field("tdo_descripcion", prefijo + "dbtTipoPie").at(13, 0.5).size(60, report::kAltoFila).bold();
+    for (const QString& m : montos) TotalColumna(b, columnas, m, report::kMascaraMonto, g.name());
     b.calc(report::CalcKind::Count, contado, prefijo + "calcCuentaTipo")
         .setReset(report::ResetOn::Group, g.name())
         .setFormat("#,##0")
-        .at(0, 0.5 + kFila)
-        .size(24, kFila)
+        .at(0, 0.5 + report::kAltoFila)
+        .size(24, report::kAltoFila)
         .alignRight()
         .bold();
-    b.label(sustantivo, prefijo + "lblCuentaTipo").at(25, 0.5 + kFila).size(30, kFila).bold();
-    b.setHeight(2 * kFila + 2);
+    b.label(sustantivo, prefijo + "lblCuentaTipo").at(25, 0.5 + report::kAltoFila).size(30, report::kAltoFila).bold();
+    b.setHeight(2 * report::kAltoFila + 2);
 }
 
 // The summary's line: the caption, the four sums, the count with its noun.
@@ -48,15 +45,15 @@ void TotalesResumen(report::Band& b, const QList<ColumnaReporte>& columnas,
                     const QStringList& montos, const QString& contado, const QString& titulo,
                     const QString& sustantivo, const QString& prefijo)
 {
-    b.label(titulo, prefijo + "lblTotal").at(0, 0.5).size(60, kFila).bold();
-    for (const QString& m : montos) TotalColumna(b, columnas, m, kTotal);
+    b.label(titulo, prefijo + "lblTotal").at(0, 0.5).size(60, report::kAltoFila).bold();
+    for (const QString& m : montos) TotalColumna(b, columnas, m, report::kMascaraMonto);
     b.calc(report::CalcKind::Count, contado, prefijo + "calcCuenta")
         .setFormat("##,##0")
-        .at(0, 0.5 + kFila)
-        .size(24, kFila)
+        .at(0, 0.5 + report::kAltoFila)
+        .size(24, report::kAltoFila)
         .alignRight()
         .bold();
-    b.label(sustantivo, prefijo + "lblCuenta").at(25, 0.5 + kFila).size(30, kFila).bold();
+    b.label(sustantivo, prefijo + "lblCuenta").at(25, 0.5 + report::kAltoFila).size(30, report::kAltoFila).bold();
 }
 
 // The returns under the invoices, then sales less returns from both reports' totals.
@@ -66,7 +63,7 @@ void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& c
     const double ancho = principal.page().bodyWidth();
     report::Band& resumen = principal.summary();
     report::Report& s =
-        resumen.subReport("subDevoluciones").at(0, 2 * kFila + 3).size(ancho, 0).subReport();
+        resumen.subReport("subDevoluciones").at(0, 2 * report::kAltoFila + 3).size(ancho, 0).subReport();
     // Same widths as the invoice columns, so the amounts fall under the invoices'.
     QList<ColumnaReporte> columnas = {{"Numero", "dev_codigo", 10, "#####0"},
                                       {"Aplica A", "fac_codigo_referencia", 14, "#####0"},
@@ -75,31 +72,31 @@ void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& c
                                       {QString(), "nombre_cliente", 50, {}}};
     for (int i = 0; i < 4; ++i)
         columnas << ColumnaReporte{QString(), kMontosDevolucion[i],
-                                   AnchoColumna(columnasFactura, kMontosFactura[i]), kMonto};
+                                   AnchoColumna(columnasFactura, kMontosFactura[i]), report::kMascaraMonto};
 
-    report::Band& t = s.title().setHeight(2 * kFila + 1);
-    t.label("Devolucion(es)", "lblDevoluciones").at(0, 0).size(60, kFila).bold();
+    report::Band& t = s.title().setHeight(2 * report::kAltoFila + 1);
+    t.label("Devolucion(es)", "lblDevoluciones").at(0, 0).size(60, report::kAltoFila).bold();
     double x = 0;
     for (const ColumnaReporte& c : columnas) {
         if (!c.titulo.isEmpty())
-            t.label(c.titulo, "lblDev" + c.campo).at(x, kFila).size(c.ancho, kFila).bold();
+            t.label(c.titulo, "lblDev" + c.campo).at(x, report::kAltoFila).size(c.ancho, report::kAltoFila).bold();
         x += c.ancho + 1;
     }
     ArmarColumnas(s.detail(), columnas);
     s.detail().element("dbtdev_fecha")->setFormat("dd/mm/yyyy");
 
     report::Group& g = s.addGroup("grpTipoDev", "tdo_codigo");
-    g.header().setHeight(kFila + 1);
-    g.header().field("tdo_descripcion", "dbtDevTipo").at(0, 0.5).size(80, kFila).bold();
+    g.header().setHeight(report::kAltoFila + 1);
+    g.header().field("tdo_descripcion", "dbtDevTipo").at(0, 0.5).size(80, report::kAltoFila).bold();
     PieTipo(g, columnas, kMontosDevolucion, "dev_codigo", "Devolucion(es)", "dev");
 
-    report::Band& r = s.summary().setHeight(4 * kFila + 4);
+    report::Band& r = s.summary().setHeight(4 * report::kAltoFila + 4);
     TotalesResumen(r, columnas, kMontosDevolucion, "dev_codigo", "Total Devoluciones",
                    "Devolucion(es)", "dev");
-    const double y = 2 * kFila + 2;
+    const double y = 2 * report::kAltoFila + 2;
     r.label("Total General Ventas Menos Devoluciones", "lblVentasMenosDevoluciones")
         .at(0, y)
-        .size(PosicionColumna(columnas, "dev_bruto") - 1, kFila)
+        .size(PosicionColumna(columnas, "dev_bruto") - 1, report::kAltoFila)
         .bold();
     report::Report* pp = &principal;
     report::Report* sp = &s;
@@ -110,7 +107,7 @@ void ArmarDevoluciones(report::Report& principal, const QList<ColumnaReporte>& c
             .setValue([pp, sp, fac, dev] { return pp->variable(fac) - sp->variable(dev); })
             .setFormat("###,##0.00")
             .at(PosicionColumna(columnas, kMontosDevolucion[i]), y)
-            .size(AnchoColumna(columnas, kMontosDevolucion[i]), kFila)
+            .size(AnchoColumna(columnas, kMontosDevolucion[i]), report::kAltoFila)
             .alignRight()
             .bold();
     }
@@ -137,17 +134,17 @@ std::unique_ptr<report::Report> ReporteFacturas(const QList<db::Row>& facturas,
                   {"Fecha", "fac_fecha", 18, {}},
                   {"Cliente", "clt_codigo", 16, {}},
                   {QString(), "nombre_cliente", 50, {}},
-                  {"Valor Bruto", "fac_bruto", 21, kMonto},
-                  {"Descuento", "fac_descuento", 19, kMonto},
-                  {"Impuesto", "fac_impuesto", 19, kMonto},
-                  {"Valor Neto", "fac_neto", 21, kMonto}};
+                  {"Valor Bruto", "fac_bruto", 21, report::kMascaraMonto},
+                  {"Descuento", "fac_descuento", 19, report::kMascaraMonto},
+                  {"Impuesto", "fac_impuesto", 19, report::kMascaraMonto},
+                  {"Valor Neto", "fac_neto", 21, report::kMascaraMonto}};
     auto r = Listado("rptFacturas", e);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
 
     report::Group& g = r->addGroup("grpTipo", "tdo_codigo");
     PieTipo(g, e.columnas, kMontosFactura, "fac_codigo", "Factura(s)", QString());
 
-    report::Band& s = r->summary().setHeight(2 * kFila + 3);
+    report::Band& s = r->summary().setHeight(2 * report::kAltoFila + 3);
     TotalesResumen(s, e.columnas, kMontosFactura, "fac_codigo", "Total Ventas", "Factura(s)",
                    QString());
     if (conDevoluciones) ArmarDevoluciones(*r, e.columnas, devoluciones);
@@ -163,32 +160,32 @@ std::unique_ptr<report::Report> ReporteAcuseRecibo(const QList<db::Row>& factura
                   {"Codigo", "clt_codigo", 16, {}},
                   {"Nombre del cliente", "nombre_maestro", 55, {}},
                   {"No. Solicitud", "numero_solicitud_credito", 22, {}},
-                  {"Monto Neto", "fac_neto", 22, kMonto},
+                  {"Monto Neto", "fac_neto", 22, report::kMascaraMonto},
                   {"Recibido Por", QString(), 40, {}}};
     auto r = Listado("rptAcuseRecibo", e);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila + 3);
+    r->detail().setHeight(report::kAltoFila + 3);
     r->detail()
         .label("_________________", "lblFirmaLinea")
         .at(PosicionColumna(e.columnas, QString()), 1)
-        .size(40, kFila);
+        .size(40, report::kAltoFila);
 
-    report::Band& s = r->summary().setHeight(6 * kFila + 4);
-    s.label("Total General", "lblTotalGeneral").at(0, 0.5).size(40, kFila).bold();
+    report::Band& s = r->summary().setHeight(6 * report::kAltoFila + 4);
+    s.label("Total General", "lblTotalGeneral").at(0, 0.5).size(40, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "fac_neto", "###,###,##0.00");
     s.calc(report::CalcKind::Count, "fac_codigo", "calcCuenta")
         .setFormat("###,##0")
-        .at(0, 0.5 + kFila)
-        .size(24, kFila)
+        .at(0, 0.5 + report::kAltoFila)
+        .size(24, report::kAltoFila)
         .alignRight()
         .bold();
-    s.label("Expediente(s)", "lblCuenta").at(25, 0.5 + kFila).size(30, kFila).bold();
-    const double y = 4 * kFila + 2;
-    s.label(entregadoPor, "lblUsuario").at(10, y - kFila).size(60, kFila).alignCenter();
+    s.label("Expediente(s)", "lblCuenta").at(25, 0.5 + report::kAltoFila).size(30, report::kAltoFila).bold();
+    const double y = 4 * report::kAltoFila + 2;
+    s.label(entregadoPor, "lblUsuario").at(10, y - report::kAltoFila).size(60, report::kAltoFila).alignCenter();
     s.line(10, y, 70, y, "linEntregado");
-    s.label("Entregado por", "lblEntregadoPor").at(10, y + 0.5).size(60, kFila).alignCenter();
+    s.label("Entregado por", "lblEntregadoPor").at(10, y + 0.5).size(60, report::kAltoFila).alignCenter();
     s.line(120, y, 180, y, "linRecibido");
-    s.label("Recibido Por", "lblRecibidoPor").at(120, y + 0.5).size(60, kFila).alignCenter();
+    s.label("Recibido Por", "lblRecibidoPor").at(120, y + 0.5).size(60, report::kAltoFila).alignCenter();
     r->setData(report::Data::fromRows(facturas));
     return r;
 }

@@ -10,11 +10,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMonto = QStringLiteral("#,###,##0.00");
-constexpr double kFila = 4.5;
 const QStringList kMontos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
 
 }  // namespace
@@ -28,36 +27,36 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
                   {"Fecha", "fac_fecha", 18, {}},
                   {"Cliente", "clt_codigo", 16, {}},
                   {QString(), "nombre_cliente", 50, {}},
-                  {"Valor Bruto", "fac_bruto", 21, kMonto},
-                  {"Descuento", "fac_descuento", 19, kMonto},
-                  {"Impuesto", "fac_impuesto", 19, kMonto},
-                  {"Valor Neto", "fac_neto", 21, kMonto}};
+                  {"Valor Bruto", "fac_bruto", 21, report::kMascaraMonto},
+                  {"Descuento", "fac_descuento", 19, report::kMascaraMonto},
+                  {"Impuesto", "fac_impuesto", 19, report::kMascaraMonto},
+                  {"Valor Neto", "fac_neto", 21, report::kMascaraMonto}};
     auto r = ListadoCarta("rptFacturasCondicionesPago", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     report::Group& g = r->addGroup("grpCondicion", "cpa_codigo");
-    g.header().setHeight(kFila + 1);
-    g.header().field("cpa_codigo", "dbtcpa_codigo").at(0, 0.5).size(16, kFila).bold();
-    g.header().field("cpa_descripcion", "dbtcpa_descripcion").at(17, 0.5).size(90, kFila).bold();
-    report::Band& pie = g.footer().setHeight(kFila + 2);
+    g.header().setHeight(report::kAltoFila + 1);
+    g.header().field("cpa_codigo", "dbtcpa_codigo").at(0, 0.5).size(16, report::kAltoFila).bold();
+    g.header().field("cpa_descripcion", "dbtcpa_descripcion").at(17, 0.5).size(90, report::kAltoFila).bold();
+    report::Band& pie = g.footer().setHeight(report::kAltoFila + 2);
     pie.calc(report::CalcKind::Count, "fac_codigo", "calcCuenta")
         .setReset(report::ResetOn::Group, g.name())
         .setFormat("###,##0")
         .at(0, 1)
-        .size(14, kFila)
+        .size(14, report::kAltoFila)
         .alignRight()
         .bold();
-    pie.label("Factura(s)", "lblFacturas").at(15, 1).size(20, kFila).bold();
-    pie.field("cpa_descripcion", "dbtCondicionPie").at(36, 1).size(60, kFila).bold();
+    pie.label("Factura(s)", "lblFacturas").at(15, 1).size(20, report::kAltoFila).bold();
+    pie.field("cpa_descripcion", "dbtCondicionPie").at(36, 1).size(60, report::kAltoFila).bold();
     for (const QString& m : kMontos) TotalColumna(pie, e.columnas, m, "###,###,##0.00", g.name()).bold();
 
-    report::Band& s = r->summary().setHeight(3 * kFila + 4);
-    s.label("Total Ventas", "lblTotalVentas").at(36, 1).size(60, kFila).bold();
-    s.label("Total Devoluciones", "lblTotalDevoluciones").at(36, 1 + kFila).size(60, kFila).bold();
-    s.label("Total General", "lblTotalGeneral").at(36, 1 + 2 * kFila).size(60, kFila).bold();
+    report::Band& s = r->summary().setHeight(3 * report::kAltoFila + 4);
+    s.label("Total Ventas", "lblTotalVentas").at(36, 1).size(60, report::kAltoFila).bold();
+    s.label("Total Devoluciones", "lblTotalDevoluciones").at(36, 1 + report::kAltoFila).size(60, report::kAltoFila).bold();
+    s.label("Total General", "lblTotalGeneral").at(36, 1 + 2 * report::kAltoFila).size(60, report::kAltoFila).bold();
     report::Report* rp = r.get();
     for (int i = 0; i < 4; ++i) {
         const QString& m = kMontos[i];
@@ -67,16 +66,16 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
         s.field(QString(), "dbtDevolucion" + m)
             .setValue([dev] { return dev; })
             .setFormat("###,##0.00")
-            .at(x, 1 + kFila)
-            .size(w, kFila)
+            .at(x, 1 + report::kAltoFila)
+            .size(w, report::kAltoFila)
             .alignRight()
             .bold();
         const QString calc = "calc" + m + "Total";
         s.field(QString(), "dbtGeneral" + m)
             .setValue([rp, calc, dev] { return rp->variable(calc) - dev; })
             .setFormat("###,##0.00")
-            .at(x, 1 + 2 * kFila)
-            .size(w, kFila)
+            .at(x, 1 + 2 * report::kAltoFila)
+            .size(w, report::kAltoFila)
             .alignRight()
             .bold();
     }

@@ -18,12 +18,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kSuma = QStringLiteral("#,0.00");
-constexpr double kFila = 4.5;
 
 QString Importe(double v)
 {
@@ -41,17 +38,17 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
                   {"Cliente", "nombre_cliente", 44, {}},
                   {"Forma de Pago", "fpa_codigo", 8, {}},
                   {QString(), "fpa_descripcion", 24, {}},
-                  {"Monto", "fpa_monto", 21, kMonto},
+                  {"Monto", "fpa_monto", 21, report::kMascaraMonto},
                   {"[   Moneda   ]", "mon_codigo", 10, {}},
-                  {QString(), "mon_tasa", 13, kMonto},
-                  {"Conversion", "ffp_monto", 22, kMonto}};
+                  {QString(), "mon_tasa", 13, report::kMascaraMonto},
+                  {"Conversion", "ffp_monto", 22, report::kMascaraMonto}};
     auto r = ListadoCarta("rptFacturasFormasPago", e);
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
-    report::Band& s = r->summary().setHeight(kFila + 3);
-    s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, kFila).bold();
+    r->detail().setHeight(report::kAltoFila);
+    report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
+    s.label("Total Ventas", "lblTotalVentas").at(0, 1.5).size(50, report::kAltoFila).bold();
     TotalColumna(s, e.columnas, "fpa_monto", "##,###,##0.00").bold();
     TotalColumna(s, e.columnas, "ffp_monto", "##,###,##0.00").bold();
     r->setData(report::Data::fromRows(filas));
@@ -68,59 +65,59 @@ std::unique_ptr<report::Report> ReporteResumenCajeros(
     r->page().setMargins(3, 4, 3, 4);
     const double w = r->page().bodyWidth();
     const db::Row& h = filas.first();
-    report::Band& cab = r->pageHeader().setHeight(2 * kFila + 1);
-    cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, 0).size(w, kFila).bold().alignCenter();
-    cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, kFila).size(w, kFila).alignCenter();
+    report::Band& cab = r->pageHeader().setHeight(2 * report::kAltoFila + 1);
+    cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
+    cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, report::kAltoFila).size(w, report::kAltoFila).alignCenter();
 
     report::Group& g = r->addGroup("grpCajero", "usr_codigo");
     g.setNewPage(true);
-    report::Band& gh = g.header().setHeight(4 * kFila + 2);
-    gh.label("USUARIO:", "lblUsuario").at(0, 0.5).size(20, kFila).bold();
-    gh.field("usr_nombre", "dbtusr_nombre").at(21, 0.5).size(w - 21, kFila).bold();
-    gh.label("Resumen de Facturas", "lblResumen").at(0, 0.5 + kFila).size(w, kFila).alignCenter().bold();
-    gh.label("Fecha Inicio: " + fechaInicio, "lblFechaInicio").at(0, 0.5 + 2 * kFila).size(w, kFila);
-    gh.label("Fecha Fin: " + fechaFin, "lblFechaFin").at(0, 0.5 + 3 * kFila).size(w, kFila);
+    report::Band& gh = g.header().setHeight(4 * report::kAltoFila + 2);
+    gh.label("USUARIO:", "lblUsuario").at(0, 0.5).size(20, report::kAltoFila).bold();
+    gh.field("usr_nombre", "dbtusr_nombre").at(21, 0.5).size(w - 21, report::kAltoFila).bold();
+    gh.label("Resumen de Facturas", "lblResumen").at(0, 0.5 + report::kAltoFila).size(w, report::kAltoFila).alignCenter().bold();
+    gh.label("Fecha Inicio: " + fechaInicio, "lblFechaInicio").at(0, 0.5 + 2 * report::kAltoFila).size(w, report::kAltoFila);
+    gh.label("Fecha Fin: " + fechaFin, "lblFechaFin").at(0, 0.5 + 3 * report::kAltoFila).size(w, report::kAltoFila);
 
-    report::Band& d = r->detail().setHeight(kFila);
-    d.field("fpa_descripcion", "dbtfpa_descripcion").at(0, 0).size(40, kFila);
-    d.field("fpa_monto", "dbtfpa_monto").setFormat(kSuma).at(41, 0).size(26, kFila).alignRight();
-    d.field("mon_simbolo", "dbtmon_simbolo").at(68, 0).size(w - 68, kFila);
+    report::Band& d = r->detail().setHeight(report::kAltoFila);
+    d.field("fpa_descripcion", "dbtfpa_descripcion").at(0, 0).size(40, report::kAltoFila);
+    d.field("fpa_monto", "dbtfpa_monto").setFormat(report::kMascaraMonto).at(41, 0).size(26, report::kAltoFila).alignRight();
+    d.field("mon_simbolo", "dbtmon_simbolo").at(68, 0).size(w - 68, report::kAltoFila);
 
-    report::Band& gf = g.footer().setHeight(4 * kFila + 4);
-    gf.label("Monto Cobrado", "lblMontoCobrado").at(0, 1).size(40, kFila).bold();
+    report::Band& gf = g.footer().setHeight(4 * report::kAltoFila + 4);
+    gf.label("Monto Cobrado", "lblMontoCobrado").at(0, 1).size(40, report::kAltoFila).bold();
     auto& cobrado = gf.calc(report::CalcKind::Sum, "fpa_monto", "calcCobrado")
                         .setReset(report::ResetOn::Group, g.name())
-                        .setFormat(kSuma)
+                        .setFormat(report::kMascaraMonto)
                         .at(41, 1)
-                        .size(26, kFila)
+                        .size(26, report::kAltoFila)
                         .alignRight();
     (void)cobrado;
-    gf.field("mon_simbolo", "dbtSimboloCobrado").at(68, 1).size(w - 68, kFila);
-    gf.label("Monto en Caja", "lblMontoCaja").at(0, 1 + kFila).size(40, kFila).bold();
-    gf.label(Importe(montoCaja), "lblValorCaja").at(41, 1 + kFila).size(26, kFila).alignRight();
-    gf.label("Diferencia", "lblDiferencia").at(0, 1 + 2 * kFila).size(40, kFila).bold();
+    gf.field("mon_simbolo", "dbtSimboloCobrado").at(68, 1).size(w - 68, report::kAltoFila);
+    gf.label("Monto en Caja", "lblMontoCaja").at(0, 1 + report::kAltoFila).size(40, report::kAltoFila).bold();
+    gf.label(Importe(montoCaja), "lblValorCaja").at(41, 1 + report::kAltoFila).size(26, report::kAltoFila).alignRight();
+    gf.label("Diferencia", "lblDiferencia").at(0, 1 + 2 * report::kAltoFila).size(40, report::kAltoFila).bold();
     report::Report* rp = r.get();
     gf.field(QString(), "dbtDiferencia")
         .setValue([rp, montoCaja] { return montoCaja - rp->variable("calcCobrado"); })
-        .setFormat(kSuma)
-        .at(41, 1 + 2 * kFila)
-        .size(26, kFila)
+        .setFormat(report::kMascaraMonto)
+        .at(41, 1 + 2 * report::kAltoFila)
+        .size(26, report::kAltoFila)
         .alignRight();
-    report::Report& sub = gf.subReport("subDetalle").at(0, 1 + 3 * kFila).size(w, 0).subReport();
-    report::Band& st = sub.title().setHeight(2 * kFila + 1);
-    st.label("DETALLE DE FACTURAS", "lblDetalle").at(0, 0).size(w, kFila).bold().alignCenter();
+    report::Report& sub = gf.subReport("subDetalle").at(0, 1 + 3 * report::kAltoFila).size(w, 0).subReport();
+    report::Band& st = sub.title().setHeight(2 * report::kAltoFila + 1);
+    st.label("DETALLE DE FACTURAS", "lblDetalle").at(0, 0).size(w, report::kAltoFila).bold().alignCenter();
     const QList<ColumnaReporte> cols = {{"TIPO", "tdo_codigo", 10, {}},
                                         {"NUMERO", "fac_codigo", 16, "#####0"},
-                                        {"TARJETA", "monto_tarjeta", 24, kSuma},
-                                        {"EFECTIVO", "monto_efectivo", 24, kSuma}};
+                                        {"TARJETA", "monto_tarjeta", 24, report::kMascaraMonto},
+                                        {"EFECTIVO", "monto_efectivo", 24, report::kMascaraMonto}};
     double x = 0;
     for (const ColumnaReporte& c : cols) {
-        auto& t = st.label(c.titulo, "lblSub" + c.campo).at(x, kFila).size(c.ancho, kFila).bold();
+        auto& t = st.label(c.titulo, "lblSub" + c.campo).at(x, report::kAltoFila).size(c.ancho, report::kAltoFila).bold();
         if (!c.formato.isEmpty()) t.alignRight();
         x += c.ancho + 1;
     }
     ArmarColumnas(sub.detail(), cols);
-    sub.detail().setHeight(kFila);
+    sub.detail().setHeight(report::kAltoFila);
     sub.setData(report::Data::fromRows({}));
     // Each cashier's payments, read as its footer prints.
     gf.onBeforePrint([rp, &sub, detalle] {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kFila = 4.5;
 const QString kSinTransacciones = QStringLiteral("No se encontraron transacciones.");
 
 }  // namespace
@@ -30,32 +29,32 @@ std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<d
                   {"Diferencia", QString(), 24, "###,###,##0.00"}};
     auto r = ListadoCarta("rptFacturasPendienteExistencia", e);
     r->setPreviewMaximized(true);
-    report::Band& d = r->detail().setHeight(kFila);
-    d.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(4, 0).size(24, kFila);
-    d.field("tdo_codigo", "dbttdo_codigo").at(29, 0).size(10, kFila);
-    d.field("fac_codigo", "dbtfac_codigo").setFormat("#####0").at(40, 0).size(20, kFila);
+    report::Band& d = r->detail().setHeight(report::kAltoFila);
+    d.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(4, 0).size(24, report::kAltoFila);
+    d.field("tdo_codigo", "dbttdo_codigo").at(29, 0).size(10, report::kAltoFila);
+    d.field("fac_codigo", "dbtfac_codigo").setFormat("#####0").at(40, 0).size(20, report::kAltoFila);
     d.field("dfa_pendientes", "dbtdfa_pendientes").setFormat("###,##0.00")
-        .at(PosicionColumna(e.columnas, "dfa_pendientes"), 0).size(22, kFila).alignRight();
+        .at(PosicionColumna(e.columnas, "dfa_pendientes"), 0).size(22, report::kAltoFila).alignRight();
     d.setVisible(!resumido);
 
     report::Group& art = r->addGroup("grpArticulo", "art_codigo");
-    report::Band& h = art.header().setHeight(kFila + 1);
-    h.field("art_codigo", "dbtart_codigo").at(0, 0.5).size(28, kFila).bold();
-    h.field("art_descripcion", "dbtart_descripcion").at(29, 0.5).size(70, kFila).bold();
-    h.field("art_referencia", "dbtart_referencia").at(100, 0.5).size(30, kFila).bold();
+    report::Band& h = art.header().setHeight(report::kAltoFila + 1);
+    h.field("art_codigo", "dbtart_codigo").at(0, 0.5).size(28, report::kAltoFila).bold();
+    h.field("art_descripcion", "dbtart_descripcion").at(29, 0.5).size(70, report::kAltoFila).bold();
+    h.field("art_referencia", "dbtart_referencia").at(100, 0.5).size(30, report::kAltoFila).bold();
     h.setVisible(!resumido);
     art.footer().setHeight(0);
 
     // Each warehouse's stock stands against the quantities pending from it.
     report::Group& alm = r->addGroup("grpAlmacen", "alm_codigo_detalle");
     alm.header().setHeight(0);
-    report::Band& pie = alm.footer().setHeight(kFila + 1);
+    report::Band& pie = alm.footer().setHeight(report::kAltoFila + 1);
     if (resumido) {
-        pie.field("art_codigo", "pieart_codigo").at(0, 0.5).size(28, kFila);
-        pie.field("art_descripcion", "pieart_descripcion").at(29, 0.5).size(70, kFila);
-        pie.field("art_referencia", "pieart_referencia").at(100, 0.5).size(30, kFila);
+        pie.field("art_codigo", "pieart_codigo").at(0, 0.5).size(28, report::kAltoFila);
+        pie.field("art_descripcion", "pieart_descripcion").at(29, 0.5).size(70, report::kAltoFila);
+        pie.field("art_referencia", "pieart_referencia").at(100, 0.5).size(30, report::kAltoFila);
     } else {
-        pie.field("alm_codigo_detalle", "pieAlmacen").at(29, 0.5).size(40, kFila);
+        pie.field("alm_codigo_detalle", "pieAlmacen").at(29, 0.5).size(40, report::kAltoFila);
     }
     TotalColumna(pie, e.columnas, "dfa_pendientes", "###,##0.00", alm.name());
     report::Report* rp = r.get();
@@ -64,13 +63,13 @@ std::unique_ptr<report::Report> ReporteFacturasPendienteExistencia(const QList<d
         .setValue([rp] { return rp->value("ara_existencia").toDouble(); })
         .setFormat("###,###,##0.00")
         .at(xe, 0.5)
-        .size(24, kFila)
+        .size(24, report::kAltoFila)
         .alignRight();
     pie.field(QString(), "dbtDiferencia")
         .setValue([rp] { return rp->value("ara_existencia").toDouble() - rp->variable("calcdfa_pendientesgrpAlmacen"); })
         .setFormat("###,###,##0.00")
         .at(xe + 25, 0.5)
-        .size(24, kFila)
+        .size(24, report::kAltoFila)
         .alignRight();
     r->setData(report::Data::fromRows(filas));
     return r;

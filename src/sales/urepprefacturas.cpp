@@ -12,14 +12,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
-
-namespace {
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kTotal = QStringLiteral("##,###,##0.00");
-constexpr double kFila = 4.5;
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
                                                    EncabezadoReporte e, bool porVendedor)
@@ -28,10 +21,10 @@ std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
                   {"Fecha", "prf_fecha", 20, {}},
                   {"Codigo", "clt_codigo", 20, {}},
                   {"Cliente", "nombre_cliente", 50, {}},
-                  {"Valor Bruto", "prf_bruto", 22, kMonto},
-                  {"Descuento", "prf_descuento", 20, kMonto},
-                  {"Impuesto", "prf_impuesto", 20, kMonto},
-                  {"Valor Neto", "prf_neto", 22, kMonto}};
+                  {"Valor Bruto", "prf_bruto", 22, report::kMascaraMonto},
+                  {"Descuento", "prf_descuento", 20, report::kMascaraMonto},
+                  {"Impuesto", "prf_impuesto", 20, report::kMascaraMonto},
+                  {"Valor Neto", "prf_neto", 22, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptPreFacturas");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -40,18 +33,18 @@ std::unique_ptr<report::Report> ReportePreFacturas(const QList<db::Row>& filas,
     r->detail().element("dbtprf_fecha")->setFormat("dd/mm/yyyy");
 
     report::Group& g = r->addGroup("grpVendedor", "ven_codigo");
-    g.header().setHeight(porVendedor ? kFila + 1 : 0).setVisible(porVendedor);
-    g.header().field("ven_codigo", "dbtven_codigo").at(0, 0.5).size(20, kFila).bold();
-    g.header().field("ven_nombre", "dbtven_nombre").at(22, 0.5).size(90, kFila).bold();
-    g.footer().setHeight(porVendedor ? kFila + 2 : 0).setVisible(porVendedor);
-    g.footer().label("Total", "lblTotalVendedor").at(0, 1).size(15, kFila).bold();
-    g.footer().field("ven_nombre", "dbtven_nombre_pie").at(16, 1).size(90, kFila).bold();
+    g.header().setHeight(porVendedor ? report::kAltoFila + 1 : 0).setVisible(porVendedor);
+    g.header().field("ven_codigo", "dbtven_codigo").at(0, 0.5).size(20, report::kAltoFila).bold();
+    g.header().field("ven_nombre", "dbtven_nombre").at(22, 0.5).size(90, report::kAltoFila).bold();
+    g.footer().setHeight(porVendedor ? report::kAltoFila + 2 : 0).setVisible(porVendedor);
+    g.footer().label("Total", "lblTotalVendedor").at(0, 1).size(15, report::kAltoFila).bold();
+    g.footer().field("ven_nombre", "dbtven_nombre_pie").at(16, 1).size(90, report::kAltoFila).bold();
 
-    r->summary().setHeight(kFila + 3);
-    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, kFila).bold();
+    r->summary().setHeight(report::kAltoFila + 3);
+    r->summary().label("Total General", "lblTotalGeneral").at(0, 2).size(40, report::kAltoFila).bold();
     for (const char* campo : {"prf_bruto", "prf_descuento", "prf_impuesto", "prf_neto"}) {
-        TotalColumna(g.footer(), e.columnas, campo, kTotal, "grpVendedor").bold();
-        TotalColumna(r->summary(), e.columnas, campo, kTotal).bold();
+        TotalColumna(g.footer(), e.columnas, campo, report::kMascaraMonto, "grpVendedor").bold();
+        TotalColumna(r->summary(), e.columnas, campo, report::kMascaraMonto).bold();
     }
     r->setData(report::Data::fromRows(filas));
     return r;

@@ -14,21 +14,20 @@
 #include "platform/system/system.h"
 #include "platform/ui/campos.h"
 #include "sales/reportescostos.h"
+#include "platform/report/format.h"
 
 namespace {
-
-const QString kNumero = QStringLiteral("#,##0.00");
 
 const QList<ColumnaLibroReporte>& ColumnasResumido()
 {
     static const QList<ColumnaLibroReporte> k = {
         {"ARTICULO", "art_codigo"},           {"DESCRIPCION", "art_descripcion"},
         {"REFERENCIA", "art_referencia"},     {"LINEA", "lin_codigo"},
-        {"SUBLINEA", "sbl_codigo"},           {"CANTIDAD", "dfa_cantidad", kNumero},
-        {"BRUTO", "dfa_bruto", kNumero},      {"DESCUENTO", "dfa_descuento", kNumero},
-        {"SUBTOTAL", "dfa_subtotal", kNumero}, {"ITBIS", "dfa_impuesto", kNumero},
-        {"NETO", "dfa_neto", kNumero},        {"COSTO", "dfa_costo_total", kNumero},
-        {"UTILIDAD", "dfa_utilidad", kNumero}};
+        {"SUBLINEA", "sbl_codigo"},           {"CANTIDAD", "dfa_cantidad", report::kMascaraMonto},
+        {"BRUTO", "dfa_bruto", report::kMascaraMonto},      {"DESCUENTO", "dfa_descuento", report::kMascaraMonto},
+        {"SUBTOTAL", "dfa_subtotal", report::kMascaraMonto}, {"ITBIS", "dfa_impuesto", report::kMascaraMonto},
+        {"NETO", "dfa_neto", report::kMascaraMonto},        {"COSTO", "dfa_costo_total", report::kMascaraMonto},
+        {"UTILIDAD", "dfa_utilidad", report::kMascaraMonto}};
     return k;
 }
 
@@ -40,12 +39,12 @@ const QList<ColumnaLibroReporte>& ColumnasDetallado()
         {"NUMERO", "fac_codigo"},             {"CLIENTE", "clt_codigo"},
         {"NOMBRE", "nombre_completo"},        {"VENDEDOR", "ven_codigo"},
         {"ARTICULO", "art_codigo"},           {"DESCRIPCION", "art_descripcion"},
-        {"CANTIDAD", "dfa_cantidad", kNumero}, {"PRECIO", "dfa_precio", kNumero},
-        {"BRUTO", "dfa_bruto", kNumero},      {"DESCUENTO", "dfa_descuento", kNumero},
-        {"SUBTOTAL", "dfa_subtotal", kNumero}, {"ITBIS", "dfa_impuesto", kNumero},
-        {"NETO", "dfa_neto", kNumero},        {"INICIAL", "fac_inicial", kNumero},
-        {"COSTO", "dfa_costo_total", kNumero}, {"UTILIDAD", "dfa_utilidad", kNumero},
-        {"MARGEN %", "dfa_margen", kNumero}};
+        {"CANTIDAD", "dfa_cantidad", report::kMascaraMonto}, {"PRECIO", "dfa_precio", report::kMascaraMonto},
+        {"BRUTO", "dfa_bruto", report::kMascaraMonto},      {"DESCUENTO", "dfa_descuento", report::kMascaraMonto},
+        {"SUBTOTAL", "dfa_subtotal", report::kMascaraMonto}, {"ITBIS", "dfa_impuesto", report::kMascaraMonto},
+        {"NETO", "dfa_neto", report::kMascaraMonto},        {"INICIAL", "fac_inicial", report::kMascaraMonto},
+        {"COSTO", "dfa_costo_total", report::kMascaraMonto}, {"UTILIDAD", "dfa_utilidad", report::kMascaraMonto},
+        {"MARGEN %", "dfa_margen", report::kMascaraMonto}};
     return k;
 }
 

@@ -18,11 +18,10 @@
 #include "platform/system/system.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "platform/report/format.h"
 
 namespace {
 
-constexpr double kFila = 4.5;
-const QString kMonto = QStringLiteral("##,###,##0.00");
 const QStringList kCategorias = {"excento", "porciento8", "porciento11", "porciento13",
                                  "porciento16", "porciento18", "dfa_neto"};
 
@@ -31,10 +30,10 @@ const QStringList kCategorias = {"excento", "porciento8", "porciento11", "porcie
 std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Row>& filas, EncabezadoReporte e)
 {
     e.titulo = "Reporte de ventas por categoria de impuesto";
-    e.columnas = {{"Fecha", "fac_fecha", 30, {}}, {"Excento", "excento", 30, kMonto}, {"8%", "porciento8", 30, kMonto},
-                  {"11%", "porciento11", 30, kMonto}, {"13%", "porciento13", 30, kMonto},
-                  {"16%", "porciento16", 30, kMonto}, {"18%", "porciento18", 30, kMonto},
-                  {"Total", "dfa_neto", 32, kMonto}};
+    e.columnas = {{"Fecha", "fac_fecha", 30, {}}, {"Excento", "excento", 30, report::kMascaraMonto}, {"8%", "porciento8", 30, report::kMascaraMonto},
+                  {"11%", "porciento11", 30, report::kMascaraMonto}, {"13%", "porciento13", 30, report::kMascaraMonto},
+                  {"16%", "porciento16", 30, report::kMascaraMonto}, {"18%", "porciento18", 30, report::kMascaraMonto},
+                  {"Total", "dfa_neto", 32, report::kMascaraMonto}};
     auto r = std::make_unique<report::Report>("rptVentaCategoriaImpuesto");
     r->setDocumentName(e.titulo);
     r->page().letter().setMargins(6.35);
@@ -46,12 +45,12 @@ std::unique_ptr<report::Report> ReporteVentaCategoriaImpuesto(const QList<db::Ro
     report::Group& g = r->addGroup("grpFecha");
     g.setKey([rp = r.get()] { return QVariant(rp->value("fac_fecha").toDate()); });
     g.header().setHeight(0);
-    report::Band& pie = g.footer().setHeight(kFila + 1);
-    pie.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(0, 0.5).size(30, kFila);
-    for (const QString& c : kCategorias) TotalColumna(pie, e.columnas, c, kMonto, g.name()).bold(false);
-    report::Band& s = r->summary().setHeight(kFila + 3);
+    report::Band& pie = g.footer().setHeight(report::kAltoFila + 1);
+    pie.field("fac_fecha", "dbtfac_fecha").setFormat("dd/mm/yyyy").at(0, 0.5).size(30, report::kAltoFila);
+    for (const QString& c : kCategorias) TotalColumna(pie, e.columnas, c, report::kMascaraMonto, g.name()).bold(false);
+    report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
     s.line(0, 0.5, r->page().bodyWidth(), 0.5, "linTotal");
-    for (const QString& c : kCategorias) TotalColumna(s, e.columnas, c, kMonto).at(PosicionColumna(e.columnas, c), 1.5);
+    for (const QString& c : kCategorias) TotalColumna(s, e.columnas, c, report::kMascaraMonto).at(PosicionColumna(e.columnas, c), 1.5);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -11,11 +11,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "sales/reportesventas.h"
+#include "platform/report/format.h"
 
 namespace {
 
-const QString kMonto = QStringLiteral("#,###,##0.00");
-constexpr double kFila = 4.5;
 const QStringList kMontos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
 
 std::unique_ptr<report::Report> Nuevo(const QString& nombre, const EncabezadoReporte& e)
@@ -34,25 +33,25 @@ std::unique_ptr<report::Report> ReporteVentasClientes(const QList<db::Row>& fact
                   {"Tipo", "tdo_codigo", 10, {}},
                   {"Numero", "fac_codigo", 14, "#####0"},
                   {"Fecha", "fac_fecha", 18, {}},
-                  {"Valor Bruto", "fac_bruto", 23, kMonto},
-                  {"Descuento", "fac_descuento", 21, kMonto},
-                  {"Impuesto", "fac_impuesto", 21, kMonto},
-                  {"Valor Neto", "fac_neto", 23, kMonto}};
+                  {"Valor Bruto", "fac_bruto", 23, report::kMascaraMonto},
+                  {"Descuento", "fac_descuento", 21, report::kMascaraMonto},
+                  {"Impuesto", "fac_impuesto", 21, report::kMascaraMonto},
+                  {"Valor Neto", "fac_neto", 23, report::kMascaraMonto}};
     auto r = Nuevo("rptVentasClientes", e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     report::Group& g = r->addGroup("grpCliente", "clt_codigo");
-    g.header().setHeight(kFila + 1);
-    g.header().field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(16, kFila).bold();
-    g.header().field("nombre_cliente", "dbtnombre_cliente").at(17, 0.5).size(120, kFila).bold();
-    g.footer().setHeight(kFila + 2);
-    g.footer().label("SubTotal por Cliente:", "lblSubTotal").at(17, 1).size(60, kFila).bold();
+    g.header().setHeight(report::kAltoFila + 1);
+    g.header().field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(16, report::kAltoFila).bold();
+    g.header().field("nombre_cliente", "dbtnombre_cliente").at(17, 0.5).size(120, report::kAltoFila).bold();
+    g.footer().setHeight(report::kAltoFila + 2);
+    g.footer().label("SubTotal por Cliente:", "lblSubTotal").at(17, 1).size(60, report::kAltoFila).bold();
     for (const QString& m : kMontos) TotalColumna(g.footer(), e.columnas, m, "###,###,##0.00", g.name()).bold();
 
-    report::Band& s = r->summary().setHeight(kFila + 3);
-    s.label("Total Ventas", "lblTotalVentas").at(17, 1.5).size(60, kFila).bold();
+    report::Band& s = r->summary().setHeight(report::kAltoFila + 3);
+    s.label("Total Ventas", "lblTotalVentas").at(17, 1.5).size(60, report::kAltoFila).bold();
     for (const QString& m : kMontos) TotalColumna(s, e.columnas, m, "##,###,##0.00").bold();
     r->setData(report::Data::fromRows(facturas));
     return r;
@@ -69,28 +68,28 @@ std::unique_ptr<report::Report> ReporteVentasClientesProductos(const QList<db::R
                                         {"PRODUCTO", "art_codigo", 22, {}},
                                         {QString(), "art_descripcion", 50, {}},
                                         {"CANTIDAD", "dfa_cantidad", 18, "#,0.00"},
-                                        {"PRECIO", "dfa_precio_itbis", 22, kMonto},
+                                        {"PRECIO", "dfa_precio_itbis", 22, report::kMascaraMonto},
                                         {"LOCALIDAD", "loc_descripcion", 38, {}}};
     ArmarColumnas(r->detail(), cols);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
     r->detail().element("dbtart_descripcion")->setWordWrap(true);
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     report::Group& g = r->addGroup("grpCliente", "clt_codigo");
-    report::Band& h = g.header().setHeight(2 * kFila + 2);
-    h.field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(20, kFila).bold();
-    h.field("clt_nombres", "dbtclt_nombres").at(21, 0.5).size(90, kFila).bold();
-    h.field("clt_telefono", "dbtclt_telefono").at(112, 0.5).size(40, kFila);
-    h.field("clt_cedula", "dbtclt_cedula").at(153, 0.5).size(45, kFila);
+    report::Band& h = g.header().setHeight(2 * report::kAltoFila + 2);
+    h.field("clt_codigo", "dbtclt_codigo").at(0, 0.5).size(20, report::kAltoFila).bold();
+    h.field("clt_nombres", "dbtclt_nombres").at(21, 0.5).size(90, report::kAltoFila).bold();
+    h.field("clt_telefono", "dbtclt_telefono").at(112, 0.5).size(40, report::kAltoFila);
+    h.field("clt_cedula", "dbtclt_cedula").at(153, 0.5).size(45, report::kAltoFila);
     double x = 0;
     int i = 0;
     for (const ColumnaReporte& c : cols) {
         if (!c.titulo.isEmpty())
-            h.label(c.titulo, "lblTitulo" + QString::number(++i)).at(x, kFila + 1).size(c.ancho, kFila).bold();
+            h.label(c.titulo, "lblTitulo" + QString::number(++i)).at(x, report::kAltoFila + 1).size(c.ancho, report::kAltoFila).bold();
         x += c.ancho + 1;
     }
     g.footer().setHeight(1);
-    r->summary().setHeight(kFila + 2).label("Fin del reporte *******", "lblFin").at(0, 1).size(80, kFila).bold();
+    r->summary().setHeight(report::kAltoFila + 2).label("Fin del reporte *******", "lblFin").at(0, 1).size(80, report::kAltoFila).bold();
     r->setData(report::Data::fromRows(lineas));
     return r;
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kFila = 4.5;
 const QString kSinRegistros = QStringLiteral("No se encontraron registros.!");
 
 }  // namespace
@@ -33,29 +32,29 @@ std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     report::Group& g = r->addGroup("grpCuotas", "fac_cuotas");
     g.header().setHeight(0);
-    report::Band& pie = g.footer().setHeight(kFila + 2);
+    report::Band& pie = g.footer().setHeight(report::kAltoFila + 2);
     pie.calc(report::CalcKind::Count, "fac_codigo", "calcCuentaGrupo")
         .setReset(report::ResetOn::Group, g.name())
         .setFormat("###,##0")
         .at(0, 1)
-        .size(26, kFila)
+        .size(26, report::kAltoFila)
         .alignRight()
         .bold();
     TotalColumna(pie, e.columnas, "fac_neto", "###,###,##0.00", g.name()).bold();
 
-    report::Band& s = r->summary().setHeight(4 * kFila + 4);
+    report::Band& s = r->summary().setHeight(4 * report::kAltoFila + 4);
     const double x = PosicionColumna(e.columnas, "nombre_cliente");
     const QStringList rotulos = {"Total General:", "Cantidad de Facturas:", "Cantidad de Cuotas:", "Cuotas Promedio:"};
     for (int i = 0; i < rotulos.size(); ++i)
-        s.label(rotulos[i], "lblResumen" + QString::number(i)).at(x, 1 + i * kFila).size(60, kFila).bold();
+        s.label(rotulos[i], "lblResumen" + QString::number(i)).at(x, 1 + i * report::kAltoFila).size(60, report::kAltoFila).bold();
     const double xv = PosicionColumna(e.columnas, "fac_neto"), wv = AnchoColumna(e.columnas, "fac_neto");
-    s.calc(report::CalcKind::Sum, "fac_neto", "calcTotal").setFormat("###,###,##0.00").at(xv, 1).size(wv, kFila).alignRight().bold();
-    s.calc(report::CalcKind::Count, "fac_codigo", "calcFacturas").setFormat("###,##0").at(xv, 1 + kFila).size(wv, kFila).alignRight().bold();
-    s.calc(report::CalcKind::Sum, "fac_cuotas", "calcCuotas").setFormat("###,##0").at(xv, 1 + 2 * kFila).size(wv, kFila).alignRight().bold();
+    s.calc(report::CalcKind::Sum, "fac_neto", "calcTotal").setFormat("###,###,##0.00").at(xv, 1).size(wv, report::kAltoFila).alignRight().bold();
+    s.calc(report::CalcKind::Count, "fac_codigo", "calcFacturas").setFormat("###,##0").at(xv, 1 + report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
+    s.calc(report::CalcKind::Sum, "fac_cuotas", "calcCuotas").setFormat("###,##0").at(xv, 1 + 2 * report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
     report::Report* rp = r.get();
     s.field(QString(), "dbtPromedio")
         .setValue([rp] {
@@ -64,8 +63,8 @@ std::unique_ptr<report::Report> ReporteVentasFinanciamiento(const QList<db::Row>
             return n > 0 ? rp->variable("calcCuotas") / n : 0.0;
         })
         .setFormat("##0.00")
-        .at(xv, 1 + 3 * kFila)
-        .size(wv, kFila)
+        .at(xv, 1 + 3 * report::kAltoFila)
+        .size(wv, report::kAltoFila)
         .alignRight()
         .bold();
     r->setData(report::Data::fromRows(filas));

@@ -9,15 +9,11 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
 
 using reportesventas::AgrupacionProductos;
-
-const QString kMonto = QStringLiteral("#,###,##0.00");
-const QString kNeto = QStringLiteral("##,###,##0.00");
-const QString kSuma = QStringLiteral("#,0.00");
-constexpr double kFila = 4.5;
 
 // The invoice line every layout with lines prints under its article.
 QList<ColumnaReporte> ColumnasLinea(bool conPrecio)
@@ -28,21 +24,21 @@ QList<ColumnaReporte> ColumnasLinea(bool conPrecio)
             {QString(), "clt_codigo", 14, {}},
             {"Descripcion", "nombre_cliente", 50, {}},
             {"Referencia", QString(), 20, {}},
-            {"Cantidad", "dfa_cantidad", 20, kMonto},
-            {"Precio", conPrecio ? QString("dfa_precio") : QString(), 22, kMonto},
-            {"Valor Neto", "dfa_neto", 24, kMonto}};
+            {"Cantidad", "dfa_cantidad", 20, report::kMascaraMonto},
+            {"Precio", conPrecio ? QString("dfa_precio") : QString(), 22, report::kMascaraMonto},
+            {"Valor Neto", "dfa_neto", 24, report::kMascaraMonto}};
 }
 
 // Code, description and reference of the article on a band.
 void Articulo(report::Band& b, const QList<ColumnaReporte>& cols, double y, const QString& prefijo, bool negrita)
 {
-    auto& cod = b.field("art_codigo", prefijo + "art_codigo").at(0, y).size(PosicionColumna(cols, "nombre_cliente") - 1, kFila);
+    auto& cod = b.field("art_codigo", prefijo + "art_codigo").at(0, y).size(PosicionColumna(cols, "nombre_cliente") - 1, report::kAltoFila);
     auto& des = b.field("art_descripcion", prefijo + "art_descripcion")
                     .at(PosicionColumna(cols, "nombre_cliente"), y)
-                    .size(AnchoColumna(cols, "nombre_cliente"), kFila);
+                    .size(AnchoColumna(cols, "nombre_cliente"), report::kAltoFila);
     auto& ref = b.field("art_referencia", prefijo + "art_referencia")
                     .at(PosicionColumna(cols, QString()), y)
-                    .size(AnchoColumna(cols, QString()), kFila);
+                    .size(AnchoColumna(cols, QString()), report::kAltoFila);
     if (negrita) {
         cod.bold();
         des.bold();
@@ -53,9 +49,9 @@ void Articulo(report::Band& b, const QList<ColumnaReporte>& cols, double y, cons
 void TotalGeneral(report::Report& r, const QList<ColumnaReporte>& cols, const QString& titulo,
                   const QStringList& campos, const QString& formato)
 {
-    report::Band& s = r.summary().setHeight(kFila + 3);
+    report::Band& s = r.summary().setHeight(report::kAltoFila + 3);
     s.line(0, 0.5, r.page().bodyWidth(), 0.5, "linTotal");
-    s.label(titulo, "lblTotalGeneral").at(0, 1.5).size(50, kFila).bold();
+    s.label(titulo, "lblTotalGeneral").at(0, 1.5).size(50, report::kAltoFila).bold();
     for (const QString& c : campos) TotalColumna(s, cols, c, formato).bold();
 }
 
@@ -67,28 +63,28 @@ std::unique_ptr<report::Report> PorArticulo(const QList<db::Row>& filas, Encabez
     auto r = ListadoCarta("rptVentasProductos", e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
     r->detail().setVisible(!resumido);
     if (resumido) r->pageHeader().element("lblColumna8")->setVisible(false);
 
     report::Group& art = r->addGroup("grpArticulo", "art_codigo");
-    art.header().setHeight(kFila + 1).setVisible(!resumido);
+    art.header().setHeight(report::kAltoFila + 1).setVisible(!resumido);
     Articulo(art.header(), e.columnas, 0.5, "cab", true);
-    report::Band& pie = art.footer().setHeight(kFila + 1.5);
+    report::Band& pie = art.footer().setHeight(report::kAltoFila + 1.5);
     if (resumido) Articulo(pie, e.columnas, 0.5, "pie", false);
     TotalColumna(pie, e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold(!resumido);
     TotalColumna(pie, e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold(!resumido);
     if (porVendedor) {
         report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
-        ven.header().setHeight(kFila + 1);
-        ven.header().label("VENDEDOR:", "lblVendedor").at(4, 0.5).size(24, kFila).bold();
-        ven.header().field("ven_nombre", "dbtven_nombre").at(29, 0.5).size(90, kFila).bold();
-        ven.footer().setHeight(kFila + 1);
-        ven.footer().label("TOTAL VENDEDOR:", "lblTotalVendedor").at(4, 0.5).size(40, kFila).bold();
-        TotalColumna(ven.footer(), e.columnas, "dfa_cantidad", kSuma, ven.name());
-        TotalColumna(ven.footer(), e.columnas, "dfa_neto", kSuma, ven.name());
+        ven.header().setHeight(report::kAltoFila + 1);
+        ven.header().label("VENDEDOR:", "lblVendedor").at(4, 0.5).size(24, report::kAltoFila).bold();
+        ven.header().field("ven_nombre", "dbtven_nombre").at(29, 0.5).size(90, report::kAltoFila).bold();
+        ven.footer().setHeight(report::kAltoFila + 1);
+        ven.footer().label("TOTAL VENDEDOR:", "lblTotalVendedor").at(4, 0.5).size(40, report::kAltoFila).bold();
+        TotalColumna(ven.footer(), e.columnas, "dfa_cantidad", report::kMascaraMonto, ven.name());
+        TotalColumna(ven.footer(), e.columnas, "dfa_neto", report::kMascaraMonto, ven.name());
     }
-    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }
@@ -101,10 +97,10 @@ std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, Encabezado
     e.lineas = filtros;
     e.columnas = {{"LINEA", "lin_codigo", 16, {}},
                   {"DESCRIPCION", "lin_descripcion", 70, {}},
-                  {"MONTO BRUTO", "dfa_bruto", 28, kSuma},
-                  {"DESCTO", "dfa_descuento", 26, kSuma},
-                  {"ITBIS", "dfa_impuesto", 26, kSuma},
-                  {"VALOR NETO", "dfa_neto", 28, kSuma}};
+                  {"MONTO BRUTO", "dfa_bruto", 28, report::kMascaraMonto},
+                  {"DESCTO", "dfa_descuento", 26, report::kMascaraMonto},
+                  {"ITBIS", "dfa_impuesto", 26, report::kMascaraMonto},
+                  {"VALOR NETO", "dfa_neto", 28, report::kMascaraMonto}};
     auto r = ListadoCarta("rptVentasLineas", e);
     r->detail().setHeight(0).setVisible(false);
     report::Group& lin = r->addGroup("grpLinea", "lin_codigo");
@@ -114,10 +110,10 @@ std::unique_ptr<report::Report> PorLinea(const QList<db::Row>& filas, Encabezado
     sbl.header().setHeight(0).setVisible(false);
     sbl.footer().setHeight(0).setVisible(false);
     ArmarColumnas(lin.footer(), {e.columnas[0], e.columnas[1]});
-    lin.footer().setHeight(kFila);
+    lin.footer().setHeight(report::kAltoFila);
     for (const char* c : {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"})
-        TotalColumna(lin.footer(), e.columnas, c, kSuma, lin.name());
-    TotalGeneral(*r, e.columnas, "TOTAL GENERAL", {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"}, kSuma);
+        TotalColumna(lin.footer(), e.columnas, c, report::kMascaraMonto, lin.name());
+    TotalGeneral(*r, e.columnas, "TOTAL GENERAL", {"dfa_bruto", "dfa_descuento", "dfa_impuesto", "dfa_neto"}, report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }
@@ -130,25 +126,25 @@ std::unique_ptr<report::Report> PorZona(const QList<db::Row>& filas, EncabezadoR
     auto r = ListadoCarta("rptVentasZona", e);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
     report::Group& pro = r->addGroup("grpProvincia", "provincia");
-    pro.header().setHeight(kFila + 1);
-    pro.header().label("PROVINCIA:", "lblProvincia").at(0, 0.5).size(24, kFila).bold();
-    pro.header().field("pro_descripcion", "dbtpro_descripcion").at(25, 0.5).size(100, kFila).bold();
+    pro.header().setHeight(report::kAltoFila + 1);
+    pro.header().label("PROVINCIA:", "lblProvincia").at(0, 0.5).size(24, report::kAltoFila).bold();
+    pro.header().field("pro_descripcion", "dbtpro_descripcion").at(25, 0.5).size(100, report::kAltoFila).bold();
     pro.footer().setHeight(0);
     report::Group& sec = r->addGroup("grpSector", "sector");
-    sec.header().setHeight(kFila + 1);
-    sec.header().label("SECTOR:", "lblSector").at(4, 0.5).size(20, kFila).bold();
-    sec.header().field("sec_descripcion", "dbtsec_descripcion").at(25, 0.5).size(100, kFila).bold();
+    sec.header().setHeight(report::kAltoFila + 1);
+    sec.header().label("SECTOR:", "lblSector").at(4, 0.5).size(20, report::kAltoFila).bold();
+    sec.header().field("sec_descripcion", "dbtsec_descripcion").at(25, 0.5).size(100, report::kAltoFila).bold();
     sec.footer().setHeight(0);
     report::Group& art = r->addGroup("grpArticulo", "art_codigo");
-    art.header().setHeight(kFila + 1);
+    art.header().setHeight(report::kAltoFila + 1);
     Articulo(art.header(), e.columnas, 0.5, "cab", true);
-    art.footer().setHeight(kFila + 1.5);
+    art.footer().setHeight(report::kAltoFila + 1.5);
     Articulo(art.footer(), e.columnas, 0.5, "pie", false);
     TotalColumna(art.footer(), e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold();
     TotalColumna(art.footer(), e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold();
-    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }
@@ -159,23 +155,23 @@ std::unique_ptr<report::Report> PorLocalidad(const QList<db::Row>& filas, Encabe
     e.columnas = {{"Codigo", "art_codigo", 30, {}},
                   {"Descripcion", "art_descripcion", 80, {}},
                   {"Referencia", "art_referencia", 30, {}},
-                  {"Cantidad", "dfa_cantidad", 26, kSuma},
-                  {"Valor Neto", "dfa_neto", 30, kSuma}};
+                  {"Cantidad", "dfa_cantidad", 26, report::kMascaraMonto},
+                  {"Valor Neto", "dfa_neto", 30, report::kMascaraMonto}};
     auto r = ListadoCarta("rptVentasLocalidad", e);
     r->detail().setHeight(0).setVisible(false);
     report::Group& art = r->addGroup("grpArticulo", "art_codigo");
-    art.header().setHeight(kFila + 1);
+    art.header().setHeight(report::kAltoFila + 1);
     ArmarColumnas(art.header(), {e.columnas[0], e.columnas[1], e.columnas[2]});
-    art.footer().setHeight(kFila + 1.5);
+    art.footer().setHeight(report::kAltoFila + 1.5);
     TotalColumna(art.footer(), e.columnas, "dfa_cantidad", "#,###,##0.00", art.name()).bold();
     TotalColumna(art.footer(), e.columnas, "dfa_neto", "##,###,##0.00", art.name()).bold();
     report::Group& loc = r->addGroup("grpLocalidad", "loc_codigo");
     loc.header().setHeight(0);
-    loc.footer().setHeight(kFila);
-    loc.footer().field("loc_descripcion", "dbtloc_descripcion").at(32, 0).size(80, kFila);
-    TotalColumna(loc.footer(), e.columnas, "dfa_cantidad", kSuma, loc.name());
-    TotalColumna(loc.footer(), e.columnas, "dfa_neto", kSuma, loc.name());
-    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, kNeto);
+    loc.footer().setHeight(report::kAltoFila);
+    loc.footer().field("loc_descripcion", "dbtloc_descripcion").at(32, 0).size(80, report::kAltoFila);
+    TotalColumna(loc.footer(), e.columnas, "dfa_cantidad", report::kMascaraMonto, loc.name());
+    TotalColumna(loc.footer(), e.columnas, "dfa_neto", report::kMascaraMonto, loc.name());
+    TotalGeneral(*r, e.columnas, "Total General", {"dfa_neto"}, report::kMascaraMonto);
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -11,13 +11,7 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
-
-namespace {
-
-constexpr double kFila = 4.5;
-const QString kMonto = QStringLiteral("#,###,##0.00");
-
-}  // namespace
+#include "platform/report/format.h"
 
 std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& filas, EncabezadoReporte e,
                                                         bool porZona,
@@ -28,7 +22,7 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
                   {"Fecha", "fac_fecha", 22, {}},
                   {"Cliente", "clt_codigo", 22, {}},
                   {QString(), "nombre_cliente", 80, {}},
-                  {"Valor Neto", "fac_neto", 36, kMonto}};
+                  {"Valor Neto", "fac_neto", 36, report::kMascaraMonto}};
     const db::Row& h = filas.first();
     e.lineas.prepend(h.str("loc_telefono").trimmed());
     e.lineas.prepend(h.str("loc_direccion").trimmed());
@@ -37,32 +31,32 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
     r->setPreviewMaximized(true);
     ArmarColumnas(r->detail(), e.columnas);
     r->detail().element("dbtfac_fecha")->setFormat("dd/mm/yyyy");
-    r->detail().setHeight(kFila);
+    r->detail().setHeight(report::kAltoFila);
 
     report::Group& ven = r->addGroup("grpVendedor", "ven_codigo");
     ven.setKeepTogether(true);
-    report::Band& vh = ven.header().setHeight(kFila + 1);
-    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, kFila).bold();
-    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, kFila).bold();
-    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, kFila).bold();
-    report::Band& vf = ven.footer().setHeight(4 * kFila + 3);
+    report::Band& vh = ven.header().setHeight(report::kAltoFila + 1);
+    vh.label("VENDEDOR:", "lblVendedor").at(0, 0.5).size(24, report::kAltoFila).bold();
+    vh.field("ven_codigo", "dbtven_codigo").at(25, 0.5).size(14, report::kAltoFila).bold();
+    vh.field("ven_nombre", "dbtven_nombre").at(40, 0.5).size(120, report::kAltoFila).bold();
+    report::Band& vf = ven.footer().setHeight(4 * report::kAltoFila + 3);
     const double x = PosicionColumna(e.columnas, "nombre_cliente");
     const double xv = PosicionColumna(e.columnas, "fac_neto"), wv = AnchoColumna(e.columnas, "fac_neto");
-    vf.label("TOTAL VENTAS", "lblTotalVentas").at(x - 40, 1).size(38, kFila).bold();
-    vf.field("ven_nombre", "dbtNombrePie").at(x, 1).size(80, kFila).bold();
+    vf.label("TOTAL VENTAS", "lblTotalVentas").at(x - 40, 1).size(38, report::kAltoFila).bold();
+    vf.field("ven_nombre", "dbtNombrePie").at(x, 1).size(80, report::kAltoFila).bold();
     vf.calc(report::CalcKind::Sum, "fac_neto", "calcVentas").setReset(report::ResetOn::Group, ven.name())
-        .setFormat(kMonto).at(xv, 1).size(wv, kFila).alignRight().bold();
-    vf.label("FACTURAS", "lblFacturas").at(x - 40, 1 + kFila).size(38, kFila).bold();
+        .setFormat(report::kMascaraMonto).at(xv, 1).size(wv, report::kAltoFila).alignRight().bold();
+    vf.label("FACTURAS", "lblFacturas").at(x - 40, 1 + report::kAltoFila).size(38, report::kAltoFila).bold();
     vf.calc(report::CalcKind::Count, "fac_codigo", "calcFacturas").setReset(report::ResetOn::Group, ven.name())
-        .setFormat("###,##0").at(xv, 1 + kFila).size(wv, kFila).alignRight().bold();
-    vf.label("TOTAL DEVOLUCIONES", "lblTotalDevoluciones").at(x - 40, 1 + 2 * kFila).size(60, kFila).bold();
-    vf.label("TOTAL NETO VENDEDOR", "lblTotalNeto").at(x - 40, 1 + 3 * kFila).size(60, kFila).bold();
+        .setFormat("###,##0").at(xv, 1 + report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
+    vf.label("TOTAL DEVOLUCIONES", "lblTotalDevoluciones").at(x - 40, 1 + 2 * report::kAltoFila).size(60, report::kAltoFila).bold();
+    vf.label("TOTAL NETO VENDEDOR", "lblTotalNeto").at(x - 40, 1 + 3 * report::kAltoFila).size(60, report::kAltoFila).bold();
     report::Report* rp = r.get();
     auto devuelto = std::make_shared<double>(0);
     vf.field(QString(), "dbtDevoluciones").setValue([devuelto] { return *devuelto; })
-        .setFormat(kMonto).at(xv, 1 + 2 * kFila).size(wv, kFila).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(xv, 1 + 2 * report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
     vf.field(QString(), "dbtNetoVendedor").setValue([rp, devuelto] { return rp->variable("calcVentas") - *devuelto; })
-        .setFormat(kMonto).at(xv, 1 + 3 * kFila).size(wv, kFila).alignRight().bold();
+        .setFormat(report::kMascaraMonto).at(xv, 1 + 3 * report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
     // The seller's returns, read as its footer prints.
     vf.onBeforePrint([rp, devuelto, devoluciones] { *devuelto = devoluciones(rp->value("ven_codigo").toString()); });
 
@@ -71,20 +65,20 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
     loc.footer().setHeight(0);
     report::Group& pro = r->addGroup("grpProvincia", "pro_codigo");
     report::Group& sec = r->addGroup("grpSector", "sec_codigo");
-    pro.header().setHeight(kFila + 1).setVisible(porZona);
-    pro.header().label("ZONA:", "lblZona").at(4, 0.5).size(16, kFila).bold();
-    pro.header().field("pro_codigo", "dbtpro_codigo").at(21, 0.5).size(20, kFila).bold();
-    pro.header().field("pro_descripcion", "dbtpro_descripcion").at(42, 0.5).size(90, kFila).bold();
-    pro.footer().setHeight(kFila + 1).setVisible(porZona);
-    pro.footer().label("SUBTOTAL ZONA:", "lblSubtotalZona").at(x - 40, 0.5).size(40, kFila).bold();
-    TotalColumna(pro.footer(), e.columnas, "fac_neto", kMonto, pro.name());
-    sec.header().setHeight(kFila + 1).setVisible(porZona);
-    sec.header().label("SECTOR:", "lblSectorZona").at(8, 0.5).size(18, kFila).bold();
-    sec.header().field("sec_codigo", "dbtsec_codigo").at(27, 0.5).size(20, kFila).bold();
-    sec.header().field("sec_descripcion", "dbtsec_descripcion").at(48, 0.5).size(90, kFila).bold();
-    sec.footer().setHeight(kFila + 1).setVisible(porZona);
-    sec.footer().label("SUBTOTAL SECTOR:", "lblSubtotalSector").at(x - 40, 0.5).size(40, kFila).bold();
-    TotalColumna(sec.footer(), e.columnas, "fac_neto", kMonto, sec.name());
+    pro.header().setHeight(report::kAltoFila + 1).setVisible(porZona);
+    pro.header().label("ZONA:", "lblZona").at(4, 0.5).size(16, report::kAltoFila).bold();
+    pro.header().field("pro_codigo", "dbtpro_codigo").at(21, 0.5).size(20, report::kAltoFila).bold();
+    pro.header().field("pro_descripcion", "dbtpro_descripcion").at(42, 0.5).size(90, report::kAltoFila).bold();
+    pro.footer().setHeight(report::kAltoFila + 1).setVisible(porZona);
+    pro.footer().label("SUBTOTAL ZONA:", "lblSubtotalZona").at(x - 40, 0.5).size(40, report::kAltoFila).bold();
+    TotalColumna(pro.footer(), e.columnas, "fac_neto", report::kMascaraMonto, pro.name());
+    sec.header().setHeight(report::kAltoFila + 1).setVisible(porZona);
+    sec.header().label("SECTOR:", "lblSectorZona").at(8, 0.5).size(18, report::kAltoFila).bold();
+    sec.header().field("sec_codigo", "dbtsec_codigo").at(27, 0.5).size(20, report::kAltoFila).bold();
+    sec.header().field("sec_descripcion", "dbtsec_descripcion").at(48, 0.5).size(90, report::kAltoFila).bold();
+    sec.footer().setHeight(report::kAltoFila + 1).setVisible(porZona);
+    sec.footer().label("SUBTOTAL SECTOR:", "lblSubtotalSector").at(x - 40, 0.5).size(40, report::kAltoFila).bold();
+    TotalColumna(sec.footer(), e.columnas, "fac_neto", report::kMascaraMonto, sec.name());
     if (!porZona) {
         pro.header().setHeight(0);
         pro.footer().setHeight(0);
@@ -92,12 +86,12 @@ std::unique_ptr<report::Report> ReporteVentasVendedores(const QList<db::Row>& fi
         sec.footer().setHeight(0);
     }
 
-    report::Band& s = r->summary().setHeight(2 * kFila + 3);
-    s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(x - 40, 1).size(60, kFila).bold();
-    s.calc(report::CalcKind::Sum, "fac_neto", "calcTotalNeta").setFormat(kMonto).at(xv, 1).size(wv, kFila).alignRight().bold();
-    s.label("FACTURAS", "lblFacturasTotal").at(x - 40, 1 + kFila).size(38, kFila).bold();
+    report::Band& s = r->summary().setHeight(2 * report::kAltoFila + 3);
+    s.label("TOTAL VENTA NETA", "lblTotalVentaNeta").at(x - 40, 1).size(60, report::kAltoFila).bold();
+    s.calc(report::CalcKind::Sum, "fac_neto", "calcTotalNeta").setFormat(report::kMascaraMonto).at(xv, 1).size(wv, report::kAltoFila).alignRight().bold();
+    s.label("FACTURAS", "lblFacturasTotal").at(x - 40, 1 + report::kAltoFila).size(38, report::kAltoFila).bold();
     s.calc(report::CalcKind::Count, "fac_codigo", "calcFacturasTotal").setFormat("###,##0")
-        .at(xv, 1 + kFila).size(wv, kFila).alignRight().bold();
+        .at(xv, 1 + report::kAltoFila).size(wv, report::kAltoFila).alignRight().bold();
     r->setData(report::Data::fromRows(filas));
     return r;
 }

@@ -13,12 +13,9 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/report/format.h"
 
 namespace {
-
-constexpr double kFila = 5;
-const QString kMonto = QStringLiteral("#,0.00");
-const QString kCantidad = QStringLiteral("#,0");
 
 // Lines of "caption   value   (percent%)" on a band.
 class Renglones {
@@ -29,32 +26,32 @@ class Renglones {
                const QString& porciento = {})
     {
         const QString n = QString::number(i_);
-        b_.field(rotulo, "dbtRotulo" + n).at(10, y()).size(78, kFila);
-        b_.field(columna, "dbtValor" + n).setFormat(formato).at(90, y()).size(40, kFila).alignRight();
+        b_.field(rotulo, "dbtRotulo" + n).at(10, y()).size(78, report::kAltoFilaAmplia);
+        b_.field(columna, "dbtValor" + n).setFormat(formato).at(90, y()).size(40, report::kAltoFilaAmplia).alignRight();
         if (rp && !porciento.isEmpty()) porcentaje(n, [rp, porciento] { return rp->value(porciento).toDouble(); });
         ++i_;
     }
-    void valor(const QString& rotulo, std::function<double()> v, const QString& formato = kMonto,
+    void valor(const QString& rotulo, std::function<double()> v, const QString& formato = report::kMascaraMonto,
                std::function<double()> porciento = nullptr)
     {
         const QString n = QString::number(i_);
-        b_.label(rotulo, "lbl" + n).at(10, y()).size(78, kFila);
+        b_.label(rotulo, "lbl" + n).at(10, y()).size(78, report::kAltoFilaAmplia);
         b_.field(QString(), "dbtValor" + n)
             .setValue([v] { return QVariant(v()); })
             .setFormat(formato)
             .at(90, y())
-            .size(40, kFila)
+            .size(40, report::kAltoFilaAmplia)
             .alignRight();
         if (porciento) porcentaje(n, porciento);
         ++i_;
     }
     void titulo(const QString& texto)
     {
-        b_.label(texto, "lblTitulo" + QString::number(i_)).at(0, y()).size(120, kFila).bold();
+        b_.label(texto, "lblTitulo" + QString::number(i_)).at(0, y()).size(120, report::kAltoFilaAmplia).bold();
         ++i_;
     }
     void espacio() { ++i_; }
-    double alto() const { return i_ * kFila + 2; }
+    double alto() const { return i_ * report::kAltoFilaAmplia + 2; }
 
   private:
     void porcentaje(const QString& n, std::function<double()> p)
@@ -62,9 +59,9 @@ class Renglones {
         b_.field(QString(), "dbtPorciento" + n)
             .setValue([p] { return QVariant(QString("(" + QString::number(p(), 'f', 2) + "%)")); })
             .at(132, y())
-            .size(30, kFila);
+            .size(30, report::kAltoFilaAmplia);
     }
-    double y() const { return 1 + i_ * kFila; }
+    double y() const { return 1 + i_ * report::kAltoFilaAmplia; }
     report::Band& b_;
     int i_ = 0;
 };
@@ -100,17 +97,17 @@ std::unique_ptr<report::Report> ReporteResumenOperacional(const reportesventas::
     auto rep = ListadoCarta("rptResumenOperacional", e);
     report::Report* rp = rep.get();
     Renglones det(rep->detail());
-    det.campo("tipo_venta", "fac_neto", kMonto);
-    det.campo("rot_costo", "fac_costo", kMonto);
-    det.campo("rot_utilidad", "utilidad_ventas", kMonto, rp, "porciento_utilidad_ventas");
-    det.campo("rot_cantidad", "cantidad_facturas", kCantidad);
-    det.campo("tipo_devolucion", "dev_neto", kMonto);
-    det.campo("rot_costo_devoluciones", "dev_costo", kMonto);
-    det.campo("rot_neto_devoluciones", "utilidad_devoluciones", kMonto);
-    det.campo("rot_cantidad_devoluciones", "cantidad_devoluciones", kCantidad);
-    det.campo("rot_neto", "ventas_netas", kMonto);
-    det.campo("rot_costo_neto", "costo_neto", kMonto);
-    det.campo("rot_utilidad_neta", "utilidad_neta", kMonto, rp, "porciento_utilidad_neta");
+    det.campo("tipo_venta", "fac_neto", report::kMascaraMonto);
+    det.campo("rot_costo", "fac_costo", report::kMascaraMonto);
+    det.campo("rot_utilidad", "utilidad_ventas", report::kMascaraMonto, rp, "porciento_utilidad_ventas");
+    det.campo("rot_cantidad", "cantidad_facturas", report::kMascaraEntero);
+    det.campo("tipo_devolucion", "dev_neto", report::kMascaraMonto);
+    det.campo("rot_costo_devoluciones", "dev_costo", report::kMascaraMonto);
+    det.campo("rot_neto_devoluciones", "utilidad_devoluciones", report::kMascaraMonto);
+    det.campo("rot_cantidad_devoluciones", "cantidad_devoluciones", report::kMascaraEntero);
+    det.campo("rot_neto", "ventas_netas", report::kMascaraMonto);
+    det.campo("rot_costo_neto", "costo_neto", report::kMascaraMonto);
+    det.campo("rot_utilidad_neta", "utilidad_neta", report::kMascaraMonto, rp, "porciento_utilidad_neta");
     det.espacio();
     rep->detail().setHeight(det.alto());
 
@@ -126,15 +123,15 @@ std::unique_ptr<report::Report> ReporteResumenOperacional(const reportesventas::
     s.titulo("Totales Generales");
     s.valor("Ventas", [=] { return ventas; });
     s.valor("Costo de Ventas", [=] { return costo; });
-    s.valor("Utilidad Bruta de las Ventas", [=] { return utilidad; }, kMonto, [=] { return Porciento(utilidad, costo); });
+    s.valor("Utilidad Bruta de las Ventas", [=] { return utilidad; }, report::kMascaraMonto, [=] { return Porciento(utilidad, costo); });
     s.valor("Devoluciones", [=] { return r.devoluciones; });
     s.valor("Costo por Devoluciones", [=] { return r.costoDevoluciones; });
-    s.valor("Utilidad/bruta de las Ventas", [=] { return utilidadNeta; }, kMonto,
+    s.valor("Utilidad/bruta de las Ventas", [=] { return utilidadNeta; }, report::kMascaraMonto,
             [=] { return Porciento(utilidadNeta, costo - r.costoDevoluciones); });
     s.valor("Iniciales", [=] { return r.iniciales; });
-    s.valor("Cantidad de Pagarés", [=] { return ultimo.cuotas; }, kCantidad);
+    s.valor("Cantidad de Pagarés", [=] { return ultimo.cuotas; }, report::kMascaraEntero);
     s.valor("Cantidad Promedio de Pagarés",
-            [=] { return ultimo.facturas ? ultimo.cuotas / ultimo.facturas : 0.0; }, kCantidad);
+            [=] { return ultimo.facturas ? ultimo.cuotas / ultimo.facturas : 0.0; }, report::kMascaraEntero);
     s.valor("Total Cobrado", [=] { return r.cobrado; });
     s.valor("Iniciales Devueltos", [=] { return r.inicialesDevueltos; });
     rep->summary().setHeight(s.alto());

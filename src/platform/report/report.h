@@ -24,6 +24,10 @@ class QWidget;
 // and saves a JSON form, so an installation can keep its own templates.
 namespace report {
 
+// The row heights of the listings, in millimetres: most print at the first, some at the second.
+inline constexpr double kAltoFila = 4.5;
+inline constexpr double kAltoFilaAmplia = 5;
+
 class Document;
 class PageSink;
 class Report;

@@ -22,6 +22,12 @@ inline double redondearMonto(double valor)
     return redondear(valor, 2);
 }
 
+// An amount in whole cents, rounded as amounts are: sums and balance checks in cents add up exactly.
+inline qint64 centavos(double monto)
+{
+    return qRound64(redondearMonto(monto) * 100.0);
+}
+
 // Two amounts are equal when they differ by less than half a cent.
 constexpr double kMedioCentavo = 0.005;
 bool montosIguales(double a, double b);
@@ -40,6 +46,11 @@ inline bool esCero(double monto)
 //   formatear(1234.5, "#,0.00") == "1,234.50"; formatear(7, "00000000") == "00000007";
 //   formatear(0, "#") == "" (nothing significant); an empty mask gives the plain number.
 QString formatear(double valor, const QString& mascara);
+// An amount as the screens and layouts show it.
+inline QString formatearMonto(double monto, const QString& mascara = QStringLiteral("#,0.00"))
+{
+    return formatear(redondearMonto(monto), mascara);
+}
 
 // Reads a number the way users type it: only "-", "." and the digits count, in order
 // (thousands commas, currency signs, spaces and letters are dropped); nothing left reads 0.
