@@ -6,7 +6,7 @@
 
 namespace {
 
-QVariant textoONulo(const QString& s)
+QVariant textoONuloTipoDoc(const QString& s)
 {
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
@@ -172,17 +172,17 @@ bool TipoEnModulo(ModuloDocumentos m, const ClaseTipoDocumento& t)
 
 ValoresColumnas ValoresAlGrabar(ModuloDocumentos m, const EntradaTipoDocumento& e)
 {
-    ValoresColumnas v = {{"tdo_tipo", textoONulo(e.tdo_tipo)},
-                         {"tdo_debito_credito", textoONulo(e.tdo_debito_credito)}};
+    ValoresColumnas v = {{"tdo_tipo", textoONuloTipoDoc(e.tdo_tipo)},
+                         {"tdo_debito_credito", textoONuloTipoDoc(e.tdo_debito_credito)}};
     switch (m) {
         case ModuloDocumentos::InventarioCompras:
             v.append(ValoresColumnas::value_type("tdo_entrada_salida",
-                                                 textoONulo(e.tdo_entrada_salida)));
+                                                 textoONuloTipoDoc(e.tdo_entrada_salida)));
             break;
         case ModuloDocumentos::FacturacionVentas:
             v.append(ValoresColumnas::value_type("tdo_entrada_salida",
-                                                 textoONulo(e.tdo_entrada_salida)));
-            v.append(ValoresColumnas::value_type("tdo_afecta_cxc", textoONulo(e.tdo_afecta_cxc)));
+                                                 textoONuloTipoDoc(e.tdo_entrada_salida)));
+            v.append(ValoresColumnas::value_type("tdo_afecta_cxc", textoONuloTipoDoc(e.tdo_afecta_cxc)));
             v.append(ValoresColumnas::value_type("tdo_afecta_cxp", "N"));
             break;
         case ModuloDocumentos::CuentasCobrar:

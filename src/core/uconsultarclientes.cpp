@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const kModos[] = {"Codigo", "Nombre",    "Apellido", "Telefono",
+const char* const kModosConsultaClientes[] = {"Codigo", "Nombre",    "Apellido", "Telefono",
                               "Cédula", "Dirección", "Codeudor"};
 
 }  // namespace
@@ -44,7 +44,7 @@ TFConsultarClientes::TFConsultarClientes(QWidget* parent) : QDialog(parent)
     grupoBusqueda = new QButtonGroup(this);
     auto* radios = new QGridLayout(rgBusqueda);
     for (int i = 0; i < 7; ++i) {
-        auto* r = new QRadioButton(kModos[i], rgBusqueda);
+        auto* r = new QRadioButton(kModosConsultaClientes[i], rgBusqueda);
         grupoBusqueda->addButton(r, i);
         radios->addWidget(r, i / 4, i % 4);
     }
@@ -173,7 +173,7 @@ void TFConsultarClientes::rgBusquedaClick()
 {
     const int i = grupoBusqueda->checkedId();
     if (i < 0) return;
-    lbldato->setText(QString(i < 4 ? "Digite el " : "Digite la ") + kModos[i]);
+    lbldato->setText(QString(i < 4 ? "Digite el " : "Digite la ") + kModosConsultaClientes[i]);
     editbuscar->setFocus();
     query();
 }

@@ -25,11 +25,11 @@
 
 namespace {
 
-constexpr int kNivelesMenu = 5;
+constexpr int kNivelesMenuPerfil = 5;
 
 void agregarOpciones(const QList<QAction*>& acciones, int nivel, QList<OpcionMenu>& lista)
 {
-    if (nivel > kNivelesMenu) return;
+    if (nivel > kNivelesMenuPerfil) return;
     for (QAction* a : acciones) {
         // Separators and hidden entries are listed like any other.
         const QString titulo = a->isSeparator() && a->text().isEmpty() ? QString("-") : a->text();
@@ -252,7 +252,7 @@ void TFPerfilesUsuarios::listarOpciones()
     }
     // Without a main window the menu is the program's menu data.
     for (const menu::Item& i : menu::Items()) {
-        if (i.nivel + 1 > kNivelesMenu) continue;
+        if (i.nivel + 1 > kNivelesMenuPerfil) continue;
         opciones_.append({i.nombreTexto(), i.tituloTexto(), i.nivel + 1});
     }
 }

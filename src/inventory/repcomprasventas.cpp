@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kSinTransacciones = "No se encontraron transacciones.";
+const QString kSinTransaccionesCompraVenta = "No se encontraron transacciones.";
 
 }  // namespace
 
@@ -79,7 +79,7 @@ std::unique_ptr<report::Report> TFRepArticulosSinMovimientos::generarReporte()
     f.orden = comunes.orden;
     auto q = ConsultaArticulosSinMovimientos(Conexion(), f);
     const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinTransacciones);
+    if (filas.isEmpty()) throw db::Error(kSinTransaccionesCompraVenta);
     EncabezadoReporte e = encabezado("Reporte de Articulos sin Movimiento");
     e.lineas << "Desde el " + f.desde.toString("dd/MM/yyyy") + " Hasta el " +
                     f.hasta.toString("dd/MM/yyyy");
@@ -222,7 +222,7 @@ std::unique_ptr<report::Report> TFRepComprasvsventas::generarReporte()
     f.desde = fechaCriterio(edittri_fechad, "Desde Fecha");
     f.hasta = fechaCriterio(edittri_fechah, "Hasta Fecha");
     const report::Data datos = DatosComprasVentas(Conexion(), f);
-    if (datos.isEmpty()) throw db::Error(kSinTransacciones);
+    if (datos.isEmpty()) throw db::Error(kSinTransaccionesCompraVenta);
     EncabezadoReporte e = encabezado("Reporte de Compras Vs Ventas");
     e.lineas << "Desde el " + edittri_fechad->text().trimmed() + " hasta el " +
                     edittri_fechah->text().trimmed();

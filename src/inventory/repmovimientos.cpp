@@ -18,8 +18,8 @@
 
 namespace {
 
-const QStringList kEstados = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
-const char* const kCodigosEstado[] = {"*", "P", "A", "R"};
+const QStringList kEstadosMovimiento = {"Todas", "Pendientes", "Actualizadas", "Nulas"};
+const char* const kCodigosEstadoMovimiento[] = {"*", "P", "A", "R"};
 
 QLineEdit* codigo(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
 {
@@ -111,7 +111,7 @@ TFRepTransferencias::TFRepTransferencias(QWidget* parent)
         const QString c = editloc_codigo->text().trimmed();
         editlocalidad->setText(c.isEmpty() ? QString() : BuscarLocalidad(c, true));
     });
-    opciones("rgStatus", "Status", kEstados);
+    opciones("rgStatus", "Status", kEstadosMovimiento);
     limpiarAlActivar();
     valoresIniciales();
     resize(560, 520);
@@ -134,7 +134,7 @@ std::unique_ptr<report::Report> TFRepTransferencias::generarReporte()
     f.hastaNumero = edittri_codigoh->text();
     f.desdeFecha = fechaCriterio(edittri_fechad);
     f.hastaFecha = fechaCriterio(edittri_fechah);
-    f.estado = kCodigosEstado[std::max(0, opcion("rgStatus"))];
+    f.estado = kCodigosEstadoMovimiento[std::max(0, opcion("rgStatus"))];
     f.alm = editalm_codigo->text();
     f.almDestino = edidalm_codigo->text();
     f.art = editart_codigo->text();

@@ -16,7 +16,7 @@
 
 namespace {
 
-QLineEdit* codigo(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
+QLineEdit* codigoRevision(ui::Fields& f, const QString& titulo, const QString& nombre, int ancho = 60)
 {
     return f.edit(titulo, nombre, {.lookup = true, .upper = true, .width = ancho});
 }
@@ -59,15 +59,15 @@ TFRepCriteriosConteo::TFRepCriteriosConteo(const QString& formName, const QStrin
     if (rango) edithastaconteo = f.edit("Hasta conteo", "edithastaconteo", {.width = 90});
     editcon_toma = f.edit("Toma", "editcon_toma", {.width = 40});
     editcon_fecha = f.date("Fecha", "editcon_fecha");
-    editalm_codigo = codigo(f, "Almacén", "editalm_codigo");
+    editalm_codigo = codigoRevision(f, "Almacén", "editalm_codigo");
     editalmacen = f.beside("editalmacen", {.readOnly = true, .width = 240});
-    editlin_codigo = codigo(f, "Línea", "editlin_codigo");
+    editlin_codigo = codigoRevision(f, "Línea", "editlin_codigo");
     editlinea = f.beside("editlinea", {.readOnly = true, .width = 240});
-    editsbl_codigo = codigo(f, "Sub-Línea", "editsbl_codigo");
+    editsbl_codigo = codigoRevision(f, "Sub-Línea", "editsbl_codigo");
     editsublinea = f.beside("editsublinea", {.readOnly = true, .width = 240});
-    editmar_codigo = codigo(f, "Marca", "editmar_codigo");
+    editmar_codigo = codigoRevision(f, "Marca", "editmar_codigo");
     editmarca = f.beside("editmarca", {.readOnly = true, .width = 240});
-    editart_codigo = codigo(f, "Artículo", "editart_codigo", 120);
+    editart_codigo = codigoRevision(f, "Artículo", "editart_codigo", 120);
     editarticulo = f.beside("editarticulo", {.readOnly = true, .width = 240});
 
     ui::onExit(editcon_fecha, [this] {
@@ -276,15 +276,15 @@ TFRepHojaConteo::TFRepHojaConteo(QWidget* parent)
     : TFRepCriterios("FRepHojaConteo", "Reporte de Hoja de Conteo", parent)
 {
     ui::Fields& f = campos();
-    edittpi_codigo = codigo(f, "Tipo Inventario", "edittpi_codigo");
+    edittpi_codigo = codigoRevision(f, "Tipo Inventario", "edittpi_codigo");
     edittipo = f.beside("edittipo", {.readOnly = true, .width = 240});
-    editalm_codigo = codigo(f, "Almacen", "editalm_codigo");
+    editalm_codigo = codigoRevision(f, "Almacen", "editalm_codigo");
     editalmacen = f.beside("editalmacen", {.readOnly = true, .width = 240});
-    editart_codigo = codigo(f, "Producto", "editart_codigo", 120);
+    editart_codigo = codigoRevision(f, "Producto", "editart_codigo", 120);
     editarticulo = f.beside("editarticulo", {.width = 240});
-    editlin_codigo = codigo(f, "Línea", "editlin_codigo");
-    editsbl_codigo = codigo(f, "Sub-Línea", "editsbl_codigo");
-    editmar_codigo = codigo(f, "Marca", "editmar_codigo");
+    editlin_codigo = codigoRevision(f, "Línea", "editlin_codigo");
+    editsbl_codigo = codigoRevision(f, "Sub-Línea", "editsbl_codigo");
+    editmar_codigo = codigoRevision(f, "Marca", "editmar_codigo");
     chkFoto = f.check("Incluir Foto", "chkFoto");
     chkExistencia = f.check("Existencia > 0", "chkExistencia");
     chkImprimirExistencia = f.check("Imprimir Existencia", "chkImprimirExistencia");

@@ -37,7 +37,7 @@ QList<QPair<QString, QString>> articulos(const QString& columna)
     return l;
 }
 
-QList<QPair<QString, QString>> unidades()
+QList<QPair<QString, QString>> unidadesCliente()
 {
     QList<QPair<QString, QString>> l;
     if (!fdatamodulo) return l;
@@ -85,7 +85,7 @@ TFarticulosporclientes::TFarticulosporclientes(QWidget* parent)
                           {.field = "art_codigo", .caption = "Referencia", .width = 110,
                            .readOnly = true, .lookupList = articulos("art_referencia")},
                           {.field = "unm_codigo", .caption = "Unidad de Medida", .width = 130,
-                           .lookupList = unidades()},
+                           .lookupList = unidadesCliente()},
                           {"art_precio_pormayor", "Precio por cliente", 110}});
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(arriba);

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kCodigoNoEncontrado = QStringLiteral("-1");
+const QString kArticuloCodigoNoEncontrado = QStringLiteral("-1");
 
 // Active rows of an attribute table of every company, by description.
 QList<QPair<QString, QString>> atributos(const QString& tabla, const QString& prefijo)
@@ -70,7 +70,7 @@ TFOpeArticulosComun::TFOpeArticulosComun(QWidget* parent)
                      "Mantenimiento de Artículos y/o Productos (MultiEmpresa)", parent)
 {
     qryArticulos = tablaCompania("articulos", {"cia_codigo", "tpi_codigo", "art_codigo"});
-    qryArticulos->setFilter("art_codigo", kCodigoNoEncontrado);
+    qryArticulos->setFilter("art_codigo", kArticuloCodigoNoEncontrado);
     OpcionesArticulo o;
     // The create and modify rights hold here as in the article master.
     o.derechos = LeerDerechosArticulo(Conexion(), gs_usr_codigo);

@@ -39,7 +39,7 @@ void comprobarFecha(db::Connection& c, const db::Row& f)
 }
 
 // Statements over the rows keyed by the invoice in the working company and location.
-db::Query& porFactura(db::Query& q, const QString& columnaNumero, const QString& tdo, qint64 fac)
+db::Query& porFacturaDesactualizada(db::Query& q, const QString& columnaNumero, const QString& tdo, qint64 fac)
 {
     q.sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
         .sql("   and " + columnaNumero + " = :fac")
@@ -89,7 +89,7 @@ void comprobarAnticipos(db::Connection& c, const QString& tdo, qint64 fac)
         .open();
     db::Query p(c);
     p.sql("select coalesce(sum(fac_anticipo), 0) as anticipo from facturas_desglose");
-    porFactura(p, "fac_codigo", tdo, fac).open();
+    porFacturaDesactualizada(p, "fac_codigo", tdo, fac).open();
     if (a.toInt("n") > 0 || p.dbl("anticipo") > 0) throw RechazoProceso(kDesConAnticipos);
 }
 
@@ -109,7 +109,7 @@ void devolverExistencia(db::Connection& c, const QString& tdo, qint64 fac)
     db::Query q(c);
     q.sql("select alm_codigo, art_codigo, coalesce(dti_cantidad, 0) as dti_cantidad")
         .sql("  from transacciones_inv_detalle");
-    porFactura(q, "tri_codigo", tdo, fac).sql(" order by alm_codigo, art_codigo, dti_item").open();
+    porFacturaDesactualizada(q, "tri_codigo", tdo, fac).sql(" order by alm_codigo, art_codigo, dti_item").open();
     for (const db::Row& l : q.rows())
         MoverExistenciaVenta(c, {.alm = l.str("alm_codigo").trimmed(),
                                  .art = l.str("art_codigo"),
@@ -226,7 +226,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
     for (const char* tabla : {"transacciones_inv_detalle", "transacciones_inv"}) {
         db::Query d(c);
         d.sql(QString("delete from ") + tabla);
-        porFactura(d, "tri_codigo", tdo, fac).exec();
+        porFacturaDesactualizada(d, "tri_codigo", tdo, fac).exec();
     }
     if (conConduces) {
         db::Query d(c);
@@ -244,7 +244,7 @@ void DesactualizarFactura(db::Connection& c, const QString& tdo_codigo, qint64 f
           std::pair{"facturas_detalle_contable", "tdc_estado"}}) {
         db::Query u(c);
         u.sql(QString("update ") + tabla + " set " + columna + " = 'P'");
-        porFactura(u, "fac_codigo", tdo, fac).exec();
+        porFacturaDesactualizada(u, "fac_codigo", tdo, fac).exec();
     }
 
     RegistrarProcesoEjecutado(c, "DesActualizacion", tdo, QString::number(fac),

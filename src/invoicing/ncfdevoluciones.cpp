@@ -20,7 +20,7 @@ const ColumnaTexto kColumnas[] = {{15, FieldAlign::Left},  {4, FieldAlign::Cente
                                   {17, FieldAlign::Center}, {15, FieldAlign::Right},
                                   {15, FieldAlign::Right}};
 
-QString Linea(const QStringList& valores)
+QString lineaTexto(const QStringList& valores)
 {
     office::FixedRecord r;
     for (int i = 0; i < valores.size(); ++i) {
@@ -74,17 +74,17 @@ std::unique_ptr<CriteriosReporte> ConsultaDevolucionesNCF(db::Connection& c,
 QStringList LineasDevolucionesTexto(const QList<db::Row>& filas, bool ordenFactura)
 {
     QStringList lineas;
-    lineas << Linea({"RNC o CEDULA", "TIPO", ordenFactura ? "CONTRATO" : "Numero Comprobante",
+    lineas << lineaTexto({"RNC o CEDULA", "TIPO", ordenFactura ? "CONTRATO" : "Numero Comprobante",
                      "Comprobante Fiscal", "Fecha Comprobante", "Itbis Facturado",
                      "Monto Facturado"})
-           << Linea({"", "", ordenFactura ? "" : "Fiscal", "Modificado", "", "", ""});
+           << lineaTexto({"", "", ordenFactura ? "" : "Fiscal", "Modificado", "", "", ""});
     double itbis = 0, monto = 0;
     for (const db::Row& r : filas) {
         QString rnc = r.str("clt_rnc").trimmed();
         rnc.remove('-');
         itbis += r.dbl("dev_impuesto");
         monto += r.dbl("dev_neto");
-        lineas << Linea({rnc, "1", r.str("dev_ncf").trimmed(), r.str("fac_ncf_modificado").trimmed(),
+        lineas << lineaTexto({rnc, "1", r.str("dev_ncf").trimmed(), r.str("fac_ncf_modificado").trimmed(),
                          r.date("dev_fecha").toString("dd/MM/yyyy"),
                          num::formatear(r.dbl("dev_impuesto"), "#,###,##0.00"),
                          num::formatear(r.dbl("dev_neto"), "#,###,##0.00")});

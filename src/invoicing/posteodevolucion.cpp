@@ -16,7 +16,7 @@
 
 namespace {
 
-QString mayus(const QString& s)
+QString mayusDevolucion(const QString& s)
 {
     return s.trimmed().toUpper();
 }
@@ -48,7 +48,7 @@ Dueno cargarDueno(db::Connection& c)
 {
     db::Query p(c, "select par_ind_tres_d from parametros_fac where cia_codigo = :cia");
     p.bind("cia", gs_cia_codigo).open();
-    const bool tresD = !p.isEmpty() && mayus(p.str("par_ind_tres_d")) == "S";
+    const bool tresD = !p.isEmpty() && mayusDevolucion(p.str("par_ind_tres_d")) == "S";
     if (tresD) {
         const CodigosExternos e = LeerCodigosExternos(c, gs_loc_codigo, true);
         gb_ind_tres_d = e.tresD;
@@ -89,7 +89,7 @@ void acreditarFactura(db::Connection& c, const db::Row& d, const Dueno& dueno, c
         .open();
     for (const db::Row& r : q.rows()) {
         if (restante <= 0) break;
-        if (mayus(r.str("pag_codigo")) == "INI") continue;
+        if (mayusDevolucion(r.str("pag_codigo")) == "INI") continue;
         // A settled instalment takes nothing: an application of zero would only clutter the
         // customer's statement.
         const double balance = redondear(r.dbl("cxc_balance"));
@@ -228,8 +228,8 @@ void entradaExistencia(db::Connection& c, const db::Row& d, const QList<db::Row>
                b.str("alm_codigo_detalle") + '\x01' + b.str("art_codigo");
     });
     for (const db::Row& l : orden) {
-        if (mayus(l.str("art_controla_existencia")) != "S" &&
-            mayus(l.str("art_ind_ensamblado")) != "S")
+        if (mayusDevolucion(l.str("art_controla_existencia")) != "S" &&
+            mayusDevolucion(l.str("art_ind_ensamblado")) != "S")
             continue;
         const QString unm = l.str("unm_codigo").trimmed();
         const QString base = l.str("unm_articulo").trimmed();
@@ -325,13 +325,13 @@ void ActualizarDevolucionVenta(db::Connection& c, const QString& tdo_codigo, qin
     }
 
     const db::Row tipoFactura = tipoDocumento(c, d.str("tdo_codigo_referencia"));
-    if (mayus(col(tipoFactura, "tdo_afecta_cxc")) == "S" ||
-        mayus(col(tipoFactura, "tdo_afecta_pagares")) == "S")
+    if (mayusDevolucion(col(tipoFactura, "tdo_afecta_cxc")) == "S" ||
+        mayusDevolucion(col(tipoFactura, "tdo_afecta_pagares")) == "S")
         acreditarFactura(c, d, dueno, p.str("par_cob_codigo").trimmed());
 
     anotarDevueltas(c, d, lineas);
-    if (mayus(tipo.str("tdo_afecta_existencia")) == "S")
-        entradaExistencia(c, d, lineas, mayus(tipo.str("tdo_entrada_salida")));
+    if (mayusDevolucion(tipo.str("tdo_afecta_existencia")) == "S")
+        entradaExistencia(c, d, lineas, mayusDevolucion(tipo.str("tdo_entrada_salida")));
 }
 
 void InstalarActualizacionDevolucionVenta()

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QStringList kEstados = {"Todos",        "Iniciados",   "Enviados",     "Entregados",
+const QStringList kEstadosConduce = {"Todos",        "Iniciados",   "Enviados",     "Entregados",
                               "No iniciados", "No Enviados", "No entregados"};
 
 QDate fecha(const ui::DateEdit* e, const QString& nombre)
@@ -91,9 +91,9 @@ TFramefiltroconduce::TFramefiltroconduce(QWidget* parent) : QWidget(parent)
     rgEstado->setObjectName("rgEstado");
     auto* le = new QVBoxLayout(rgEstado);
     estados_ = new QButtonGroup(rgEstado);
-    for (int i = 0; i < kEstados.size(); ++i) {
-        auto* b = new QRadioButton(kEstados[i], rgEstado);
-        b->setObjectName("rb" + QString(kEstados[i]).remove(' '));
+    for (int i = 0; i < kEstadosConduce.size(); ++i) {
+        auto* b = new QRadioButton(kEstadosConduce[i], rgEstado);
+        b->setObjectName("rb" + QString(kEstadosConduce[i]).remove(' '));
         estados_->addButton(b, i);
         le->addWidget(b);
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSinRegistros = QStringLiteral("No se encontraron registros.");
+const QString kSinRegistrosNcf = QStringLiteral("No se encontraron registros.");
 const QString kSinRegistrosProceso = QStringLiteral("No se encontraron registros por procesar!!!");
 const QStringList kFormatos = {"607", "608", "Anexo IT-1"};
 
@@ -251,7 +251,7 @@ std::unique_ptr<report::Report> TFRepFacturasComprobantesFiscales::generarReport
 
     auto q = ConsultaFacturasNCF(c, k);
     const db::Query& filas = q->abrir();
-    if (filas.isEmpty()) throw db::Error(kSinRegistros);
+    if (filas.isEmpty()) throw db::Error(kSinRegistrosNcf);
     if (formato == 1) {
         if (!k.hasta.isValid()) throw db::Error("Debe especificar la fecha hasta.");
         QList<ComprobanteAnulado> anulados;

@@ -45,7 +45,7 @@ using pvta::RechazoPvta;
 
 namespace {
 
-double numero(const QLineEdit* e)
+double numeroCampo(const QLineEdit* e)
 {
     return ConvertirTextoANumero(e->text());
 }
@@ -644,10 +644,10 @@ bool TFProPuntoVenta::editclt_codigoExit()
 
 void TFProPuntoVenta::mostrarContado()
 {
-    const QString numero = editfac_codigo->text().trimmed();
-    if (numero.isEmpty() || (tipoLeido_ && tipo_.afectaCxc)) return;
+    const QString numeroCampo = editfac_codigo->text().trimmed();
+    if (numeroCampo.isEmpty() || (tipoLeido_ && tipo_.afectaCxc)) return;
     const std::optional<pvta::ContadoPvta> k =
-        pvta::LeerContadoPvta(Conexion(), editTdo_codigo->text(), numero.toLongLong());
+        pvta::LeerContadoPvta(Conexion(), editTdo_codigo->text(), numeroCampo.toLongLong());
     if (!k) return;
     editcliente->setText(k->nombre);
     cliente_.nombre = k->nombre;
@@ -780,14 +780,14 @@ bool TFProPuntoVenta::editart_codigoExit()
     k.controlarExistencia = controlarExistencia_;
     k.alm_codigo = almacen_;
     k.costoUtilizado = gs_costo_utilizado;
-    k.descuentoGlobal = numero(editdescuentogbl);
+    k.descuentoGlobal = numeroCampo(editdescuentogbl);
     k.itbis = condiciones();
     k.pesado = archivos_.pesado;
     pvta::EntradaPvta e;
     e.codigo = editart_codigo->text();
-    e.cantidad = numero(editcantidad);
-    e.precio = numero(editprecio);
-    e.pdescuento = numero(editdescuento);
+    e.cantidad = numeroCampo(editcantidad);
+    e.precio = numeroCampo(editprecio);
+    e.pdescuento = numeroCampo(editdescuento);
     QList<LineaPvta> otras = lineas_;
     if (filaEditada_ >= 0 && filaEditada_ < otras.size()) otras.removeAt(filaEditada_);
     LineaPvta l;
@@ -924,7 +924,7 @@ void TFProPuntoVenta::btnBorrarClick()
 
 void TFProPuntoVenta::editdescuentogblExit()
 {
-    const double v = numero(editdescuentogbl);
+    const double v = numeroCampo(editdescuentogbl);
     const double maximo = editdescuentogbl->property("ls_descuento_maximo").toDouble();
     if (v > maximo) {
         ui::advertir("STOP!!! Este descuento no es válido para este usuario.");
@@ -939,7 +939,7 @@ void TFProPuntoVenta::editdescuentogblExit()
 void TFProPuntoVenta::recalcular()
 {
     const pvta::RecalculoPvta r = pvta::RecalcularPvta(
-        Conexion(), lineas_, condiciones(), numero(editdescuentogbl),
+        Conexion(), lineas_, condiciones(), numeroCampo(editdescuentogbl),
         controlarExistencia_ && tipo_.afectaExistencia, almacen_, gs_costo_utilizado);
     mostrarLineas();
     mostrarTotales(r.totales);
@@ -1286,12 +1286,12 @@ void TFProPuntoVenta::btnanularvClick()
 
 void TFProPuntoVenta::BitBtn9Click()
 {
-    QString numero = editnumerocierre->text().trimmed();
+    QString numeroCampo = editnumerocierre->text().trimmed();
     const bool reimprimir = cbReimprimir2->isChecked();
-    const pvta::TerminalTarjetaPvta::Resultado r = terminal_->cierre(numero, reimprimir, gs_loc_descripcion);
-    if (!numero.isEmpty()) {
-        editnumerocierre->setText(numero);
-        editnumerocierre->setPlaceholderText(numero);
+    const pvta::TerminalTarjetaPvta::Resultado r = terminal_->cierre(numeroCampo, reimprimir, gs_loc_descripcion);
+    if (!numeroCampo.isEmpty()) {
+        editnumerocierre->setText(numeroCampo);
+        editnumerocierre->setPlaceholderText(numeroCampo);
     }
     if (r.ok && r.aviso == pvta::kTarjetaCierreCompletado)
         ui::informar(r.aviso);

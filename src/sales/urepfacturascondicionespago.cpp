@@ -14,7 +14,7 @@
 
 namespace {
 
-const QStringList kMontos = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
+const QStringList kMontosCondiciones = {"fac_bruto", "fac_descuento", "fac_impuesto", "fac_neto"};
 
 }  // namespace
 
@@ -51,7 +51,7 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
         .bold();
     pie.label("Factura(s)", "lblFacturas").at(15, 1).size(20, report::kAltoFila).bold();
     pie.field("cpa_descripcion", "dbtCondicionPie").at(36, 1).size(60, report::kAltoFila).bold();
-    for (const QString& m : kMontos) TotalColumna(pie, e.columnas, m, "###,###,##0.00", g.name()).bold();
+    for (const QString& m : kMontosCondiciones) TotalColumna(pie, e.columnas, m, "###,###,##0.00", g.name()).bold();
 
     report::Band& s = r->summary().setHeight(3 * report::kAltoFila + 4);
     s.label("Total Ventas", "lblTotalVentas").at(36, 1).size(60, report::kAltoFila).bold();
@@ -59,7 +59,7 @@ std::unique_ptr<report::Report> ReporteFacturasCondicionesPago(const QList<db::R
     s.label("Total General", "lblTotalGeneral").at(36, 1 + 2 * report::kAltoFila).size(60, report::kAltoFila).bold();
     report::Report* rp = r.get();
     for (int i = 0; i < 4; ++i) {
-        const QString& m = kMontos[i];
+        const QString& m = kMontosCondiciones[i];
         TotalColumna(s, e.columnas, m, "##,###,##0.00").bold();
         const double x = PosicionColumna(e.columnas, m), w = AnchoColumna(e.columnas, m);
         const double dev = i < devoluciones.size() ? devoluciones[i] : 0.0;
