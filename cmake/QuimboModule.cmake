@@ -72,9 +72,11 @@ function(quimbo_add_module)
     foreach(dep IN LISTS M_DEPENDS)
         target_link_libraries(${rules} PUBLIC quimbo_${dep})
     endforeach()
-    target_precompile_headers(${rules} PRIVATE
-        <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QHash> <QList>
-        <QSqlDatabase> <QSqlQuery> <functional> <memory> <vector>)
+    if(QUIMBO_PCH)
+        target_precompile_headers(${rules} PRIVATE
+            <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QHash> <QList>
+            <QSqlDatabase> <QSqlQuery> <functional> <memory> <vector>)
+    endif()
     set_property(GLOBAL APPEND PROPERTY QUIMBO_RULES_TARGETS ${rules})
     if(M_SCHEMA)
         set_property(GLOBAL APPEND PROPERTY QUIMBO_SCHEMA_MODULES ${M_NAME})
@@ -91,9 +93,11 @@ function(quimbo_add_module)
                 target_link_libraries(${screens} PUBLIC quimbo_${dep}_screens)
             endif()
         endforeach()
-        target_precompile_headers(${screens} PRIVATE
-            <QString> <QStringList> <QVariant> <QDate> <QWidget> <QLabel> <QLineEdit>
-            <QPushButton> <QLayout> <QEvent> <QKeyEvent> <functional> <memory>)
+        if(QUIMBO_PCH)
+            target_precompile_headers(${screens} PRIVATE
+                <QString> <QStringList> <QVariant> <QDate> <QWidget> <QLabel> <QLineEdit>
+                <QPushButton> <QLayout> <QEvent> <QKeyEvent> <functional> <memory>)
+        endif()
         set_property(GLOBAL APPEND PROPERTY QUIMBO_SCREEN_TARGETS ${screens})
         # ventanas_<NAME>.cpp defines quimbo_ventanas_<NAME>(), which registers its screens.
         if("ventanas_${M_NAME}.cpp" IN_LIST M_SCREENS)
