@@ -13,6 +13,11 @@ function(quimbo_target_defaults target)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    # A shared library must name all it uses, as the static link of the program would.
+    get_target_property(tipo ${target} TYPE)
+    if(tipo STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # Module libraries: static for the shipped program, shared for the test build.

@@ -19,14 +19,19 @@ QString digitosConEspacios(const QString& digitos, const QList<int>& gaps)
 
 }  // namespace
 
+QString MontoChequePlano(double monto)
+{
+    return num::formatearMonto(monto);
+}
+
 QString MontoChequeEstrellas(double monto)
 {
-    return EnmarcarCheque(num::formatearMonto(monto), 3);
+    return EnmarcarCheque(MontoChequePlano(monto), 3);
 }
 
 QString MontoChequeCentrado(double monto)
 {
-    const QString plano = num::formatearMonto(monto);
+    const QString plano = MontoChequePlano(monto);
     if (plano.size() > 14) return plano;
     return RellenarTexto('*', plano, 0, 14);
 }
@@ -122,8 +127,8 @@ QList<LineaCheque> LineasChequePorFila(const QList<LineaContableBanco>& lineas)
     QList<LineaCheque> r;
     for (const LineaContableBanco& l : lineas)
         r << LineaCheque{l.loc_codigo.trimmed() + " - " + l.cat_codigo.trimmed(),
-                         l.cat_descripcion.trimmed(), {}, num::formatearMonto(l.debito),
-                         num::formatearMonto(l.credito)};
+                         l.cat_descripcion.trimmed(), {}, MontoChequePlano(l.debito),
+                         MontoChequePlano(l.credito)};
     return r;
 }
 
@@ -145,8 +150,8 @@ QList<LineaCheque> LineasChequePorCuenta(const QList<LineaContableBanco>& lineas
     const bool cxp = !suplidor.trimmed().isEmpty() && num::redondearMonto(pagado) > 0;
     QList<LineaCheque> r;
     for (const Corrida& k : corridas) {
-        r << LineaCheque{k.cat, k.nombre, {}, num::formatearMonto(k.debito),
-                         num::formatearMonto(k.credito)};
+        r << LineaCheque{k.cat, k.nombre, {}, MontoChequePlano(k.debito),
+                         MontoChequePlano(k.credito)};
         if (r.size() == 1 && cxp)
             r << LineaCheque{{}, suplidor.trimmed(), FormatearNumero(pagado, "##,###,##0.00"), {},
                              {}};

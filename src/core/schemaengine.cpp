@@ -380,13 +380,7 @@ Catalogo LeerCatalogo(db::Connection& c)
 {
     Catalogo k;
     {
-        db::Query q(c);
-        if (c.dialect().isSqlite())
-            q.sql(c.dialect().allColumnsSql());
-        else
-            q.sql("select lower(table_name) as table_name, lower(column_name) as column_name,")
-                .sql("       character_maximum_length as max_length, is_identity")
-                .sql("  from information_schema.columns where table_schema = current_schema()");
+        db::Query q(c, c.dialect().allColumnsSql());
         q.open();
         const bool postgres = c.dialect().isPostgres();
         for (; !q.eof(); q.next()) {

@@ -54,9 +54,15 @@ QString Dialect::allColumnsSql() const
                "null as max_length "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table'";
-    return "select lower(table_name) as table_name, lower(column_name) as column_name, "
-           "character_maximum_length as max_length "
-           "from information_schema.columns where table_schema = current_schema()";
+    // The catalog itself: information_schema's views cost tens of milliseconds for what this
+    // reads in a few, and every start reads it.
+    return "select lower(c.relname) as table_name, lower(a.attname) as column_name, "
+           "case when a.atttypid in ('varchar'::regtype, 'bpchar'::regtype) and a.atttypmod > 4 "
+           "then a.atttypmod - 4 end as max_length, "
+           "case when a.attidentity <> '' then 'YES' else 'NO' end as is_identity "
+           "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+           "where c.relnamespace = current_schema()::text::regnamespace "
+           "and c.relkind in ('r', 'v', 'p', 'f') and a.attnum > 0 and not a.attisdropped";
 }
 
 QString Dialect::primaryKeyColumnsSql() const
@@ -66,12 +72,10 @@ QString Dialect::primaryKeyColumnsSql() const
                "null as max_length "
                "from sqlite_master m join pragma_table_info(m.name) p "
                "where m.type = 'table' and p.pk > 0";
-    return "select lower(k.table_name) as table_name, lower(k.column_name) as column_name "
-           "from information_schema.table_constraints t "
-           "join information_schema.key_column_usage k "
-           "on k.constraint_name = t.constraint_name and k.table_schema = t.table_schema "
-           "and k.table_name = t.table_name "
-           "where t.table_schema = current_schema() and t.constraint_type = 'PRIMARY KEY'";
+    return "select lower(c.relname) as table_name, lower(a.attname) as column_name "
+           "from pg_constraint k join pg_class c on c.oid = k.conrelid "
+           "join pg_attribute a on a.attrelid = k.conrelid and a.attnum = any(k.conkey) "
+           "where c.relnamespace = current_schema()::text::regnamespace and k.contype = 'p'";
 }
 
 QString Dialect::indexNamesSql() const

@@ -24,7 +24,8 @@ public:
     QString columnExistsSql() const;
     // Catalogue query with parameter :table; returns a row when the table or view exists.
     QString tableExistsSql() const;
-    // Every (table_name, column_name) pair of the current schema.
+    // Every (table_name, column_name, max_length) of the current schema: max_length is the
+    // declared length of a text column, null for other types; on PostgreSQL also is_identity.
     QString allColumnsSql() const;
     // Every (table_name, column_name) pair that is part of a table's primary key.
     QString primaryKeyColumnsSql() const;
