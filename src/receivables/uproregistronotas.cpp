@@ -593,8 +593,8 @@ void Tfproregistronotasdebitocredito::distribuirpago(double monto)
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return;
     const QList<LineaNotaCxc> lista =
-        ListaBalanceNotaCxc(conexionNotas(), clt, edittdo_codigo->text().trimmed().toUpper(),
-                            editcxc_codigo->text().trimmed().toLongLong(), credito(), {});
+        ListaDistribucionNotaCxc(conexionNotas(), clt, edittdo_codigo->text().trimmed().toUpper(),
+                                 editcxc_codigo->text().trimmed().toLongLong(), credito());
     if (lista.isEmpty()) {
         ui::informar(kNotaCxcSinPendientes);
         return;
