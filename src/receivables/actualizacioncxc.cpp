@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
 #include "platform/ui/numeros.h"
+#include "receivables/descuentos_reglas.h"
 #include "receivables/posteocxc.h"
 
 namespace {
@@ -112,8 +113,10 @@ QStringList RechazarDocumentosCxc(db::Connection& c, const QList<QPair<QString, 
                 .exec();
         }
         RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo.trimmed(), cxc});
-        RegistrarProcesoEjecutado(c, "Anulacion", tdo.trimmed(), QString::number(cxc),
-                                  ComentarioDocumentoCxc(c, tdo, cxc), true);
+        // A receipt rejected never applied the discounts it took: they serve the next one.
+        DevolverDescuentosRecibo(c, gs_cia_codigo, gs_loc_codigo, tdo, cxc);
+        RegistrarProcesoEjecutado(c, "Anulacion", tdo.trimmed(), QString::number(cxc), comentario,
+                                  true);
     }
     t.commit();
     return noPendientes;
