@@ -25,6 +25,8 @@ const TablasDocumento kTablasNotaCxc{"transacciones_cxc",          "cxc_codigo",
                                      "transacciones_cxc_detalle",  "dcc_item",
                                      "transacciones_cxc_contable", "tdc_item"};
 
+const QVariant kMontoNulo{QMetaType(QMetaType::Double)};
+
 double r2(double v)
 {
     return num::redondearMonto(v);
@@ -518,7 +520,11 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
                                {"cxc_codigo_referencia", l.cxc},
                                {"pag_codigo_referencia", l.pag.trimmed()},
                                {"dcc_cargo", r2(l.cargo)},
-                               {"dcc_interes_pagado", r2(l.cargo)},
+                               // A charge collected settles nothing: the line settles its
+                               // amount and discount at every company. Emptied, so a line saved
+                               // before with them takes the same rule.
+                               {"dcc_capital_pagado", kMontoNulo},
+                               {"dcc_interes_pagado", kMontoNulo},
                                {"dcc_descuento", r2(l.descuento)},
                                {"dcc_balance_actual", r2(l.balanceActual)},
                                {"dcc_estado", "P"},

@@ -183,6 +183,7 @@ protected:
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
         gb_loc_ind_ncf = false;
+        gb_cia_financiera = false;
         BaseDatos::TearDown();
     }
     TipoDocumentoCxc tipo(const QString& tdo) { return *LeerTipoDocumentoCxc(c(), "01", tdo); }
@@ -312,6 +313,55 @@ TEST_P(NotasCxc, DistributedNotesSettleDebtsAndOnlyAReturnTakesTheAdvance)
     }
 }
 
+// A note's charge is kept apart from what it settles: at a financing company as at any other,
+// the instalment moves by the amount applied, and back by the same on unposting.
+TEST_P(NotasCxc, ChargeOnANoteSettlesNothingAtAnyCompany)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double aplicado, cargo, despues;
+    };
+    const Caso casos[] = {
+        {"credit note", "NC", 123.45, 6.78, 376.55},
+        {"debit note", "ND", 123.45, 6.78, 623.45},
+        {"charge only", "NC", 0, 6.78, 500},
+    };
+    for (bool financiera : {true, false}) {
+        gb_cia_financiera = financiera;
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.nombre) + (financiera ? ", financing company" : ""));
+            ejecutar("update transacciones_cxc set cxc_balance = 500 where tdo_codigo = 'FT' and pag_codigo = '01'");
+            const QList<LineaNotaCxc> lineas{lineaNota("FT", 1, "01", k.aplicado, 500, k.cargo)};
+            NotaCxcAGrabar d = nota(k.tdo, AplicadoNotaCxc(lineas), lineas);
+            ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+            const QString doc = QString("tdo_codigo = '%1' and cxc_codigo = %2").arg(k.tdo).arg(d.numero);
+            EXPECT_EQ(contar("transacciones_cxc_detalle", doc + " and dcc_cargo = 6.78 and dcc_interes_pagado is null"
+                                                                " and dcc_capital_pagado is null"),
+                      1);
+            EXPECT_TRUE(ActualizarTransaccionCxc(c(), k.tdo, d.numero).isEmpty());
+            EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.despues);
+            EXPECT_TRUE(DesactualizarTransaccionCxc(c(), k.tdo, d.numero));
+            EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+        }
+    }
+
+    // A line stored before with the charge as interest: unposted by what its posting moved, and
+    // a new save of the pending note empties the column.
+    gb_cia_financiera = true;
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 90, .lineas = {{.pag = "01", .monto = 123.45, .cargo = 6.78,
+                                                                    .interes = 6.78}}});
+    EXPECT_TRUE(ActualizarTransaccionCxc(c(), "NC", 90).isEmpty());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 493.22);
+    EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", 90));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+    const QList<LineaNotaCxc> lineas{lineaNota("FT", 1, "01", 123.45, 500, 6.78)};
+    NotaCxcAGrabar d = nota("NC", AplicadoNotaCxc(lineas), lineas);
+    d.numero = 90;
+    ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'NC' and cxc_codigo = 90 and dcc_interes_pagado is null"), 1);
+}
+
 TEST_P(NotasCxc, CellChecks)
 {
     prueba::tipoDocumento(c(), {.tdo = "DV", .tipo = "DV", .debitoCredito = "C"});
@@ -411,7 +461,7 @@ TEST_P(NotasCxc, SaveWritesLinesTrimsThemAndLogs)
         l.ncf = "B0100000007";
         cinco << l;
     }
-    cinco[1].cargo = 5;  // charge: written twice
+    cinco[1].cargo = 5;  // a charge: collected, settles nothing
     LineaNotaCxc soloDescuento = lineaNota("FT", 1, "09", 0, 100, 0, 7);
     cinco.insert(2, soloDescuento);  // a discount alone writes no line
     NotaCxcAGrabar d = nota("NC", 55, cinco);
@@ -419,7 +469,7 @@ TEST_P(NotasCxc, SaveWritesLinesTrimsThemAndLogs)
     d.contables = {{"4301", {}, {}, 55, 0}, {"1201", {}, {}, 0, 55}};
     ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(lineasGuardadas("NC", d.numero),
-              (QStringList{"1 01 10.00 0.00 0.00 B0100000007", "2 02 10.00 5.00 5.00 B0100000007",
+              (QStringList{"1 01 10.00 0.00 0.00 B0100000007", "2 02 10.00 5.00 0.00 B0100000007",
                            "3 03 10.00 0.00 0.00 B0100000007", "4 04 10.00 0.00 0.00 B0100000007",
                            "5 05 10.00 0.00 0.00 B0100000007"}));
     const db::Row h = fila("select * from transacciones_cxc where tdo_codigo = 'NC'");
