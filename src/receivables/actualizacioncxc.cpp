@@ -89,6 +89,8 @@ QStringList RechazarDocumentosCxc(db::Connection& c, const QList<QPair<QString, 
     for (const auto& [tdo, cxc] : documentos) {
         // Only while pending: a document posted meanwhile keeps its state and the balances it
         // moved.
+        // The log carries the amount rejected: read before the header loses it.
+        const QString comentario = ComentarioDocumentoCxc(c, tdo, cxc);
         db::Query h(c);
         h.sql("update transacciones_cxc set cxc_estado = 'R', cxc_monto_original = 0");
         documento(h, tdo, cxc).sql("   and cxc_estado = 'P'");
