@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
 #include "platform/ui/numeros.h"
+#include "receivables/descuentos_reglas.h"
 #include "receivables/posteocxc.h"
 
 namespace {
@@ -88,6 +89,8 @@ QStringList RechazarDocumentosCxc(db::Connection& c, const QList<QPair<QString, 
     for (const auto& [tdo, cxc] : documentos) {
         // Only while pending: a document posted meanwhile keeps its state and the balances it
         // moved.
+        // The log carries the amount rejected: read before the header loses it.
+        const QString comentario = ComentarioDocumentoCxc(c, tdo, cxc);
         db::Query h(c);
         h.sql("update transacciones_cxc set cxc_estado = 'R', cxc_monto_original = 0");
         documento(h, tdo, cxc).sql("   and cxc_estado = 'P'");
@@ -112,8 +115,10 @@ QStringList RechazarDocumentosCxc(db::Connection& c, const QList<QPair<QString, 
                 .exec();
         }
         RechazarMovimientosCaja(c, {gs_cia_codigo, gs_loc_codigo, tdo.trimmed(), cxc});
-        RegistrarProcesoEjecutado(c, "Anulacion", tdo.trimmed(), QString::number(cxc),
-                                  ComentarioDocumentoCxc(c, tdo, cxc), true);
+        // A receipt rejected never applied the discounts it took: they serve the next one.
+        DevolverDescuentosRecibo(c, gs_cia_codigo, gs_loc_codigo, tdo, cxc);
+        RegistrarProcesoEjecutado(c, "Anulacion", tdo.trimmed(), QString::number(cxc), comentario,
+                                  true);
     }
     t.commit();
     return noPendientes;

@@ -39,8 +39,8 @@ QString ComentarioDocumentoCxc(db::Connection& c, const QString& tdo, qint64 cxc
 void ActualizarDocumentoPendienteCxc(db::Connection& c, const QString& tdo, qint64 cxc);
 
 // Rejects the documents in one transaction: header and lines "R" with their amounts 0, the
-// receivable invoice sharing type and number "R", the cash-desk lines rejected, each logged
-// ("Anulacion"). A document no longer pending (posted or rejected meanwhile elsewhere) is left as
+// receivable invoice sharing type and number "R", the cash-desk lines rejected, the authorised
+// discounts a receipt used given back, each logged ("Anulacion", with the amount it had). A document no longer pending (posted or rejected meanwhile elsewhere) is left as
 // it is; those are returned as "type-number".
 QStringList RechazarDocumentosCxc(db::Connection& c, const QList<QPair<QString, qint64>>& documentos);
 

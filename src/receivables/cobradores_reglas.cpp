@@ -302,6 +302,8 @@ QList<PendienteCobrador> PendientesLoteCobrador(db::Connection& c, const Paramet
         .sql("    on tdo.cia_codigo = cxc.cia_codigo and tdo.tdo_codigo = cxc.tdo_codigo")
         .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc and cxc.clt_codigo = :clt")
         .sql("   and tdo.tdo_tipo = 'FT' and cxc.cxc_balance > 0.05")
+        // What the customer owes, as a typed batch line accepts it: no advance, nothing annulled.
+        .sql("   and tdo.tdo_debito_credito = 'D' and cxc.cxc_estado <> 'R'")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("clt", clt.trimmed());

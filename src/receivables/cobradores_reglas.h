@@ -111,10 +111,10 @@ struct AplicadoLoteCobrador {
     QString pag;
     double monto = 0;
 };
-// The customer's open instalments (invoice kind, balance above 0.05), of one type when tdo is
-// given: pending = balance − what the grid applies + what other pending documents and batches
-// already apply (the batch in hand, tdoLote / numeroLote, left out); those pending no more than
-// 0.05 are left out. The charge is the list's late charge at the batch date.
+// The customer's open instalments (invoice kind, debit type, not annulled, balance above 0.05),
+// of one type when tdo is given: pending = balance − what the grid applies + what other pending
+// documents and batches already apply (the batch in hand, tdoLote / numeroLote, left out); those
+// pending no more than 0.05 are left out. The charge is the list's late charge at the batch date.
 QList<PendienteCobrador> PendientesLoteCobrador(db::Connection& c, const ParametrosCargo& p,
                                                 const QString& clt, const QString& tdo,
                                                 const QDate& fecha, const QDate& ultimoPago,

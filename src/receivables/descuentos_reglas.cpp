@@ -120,8 +120,11 @@ int DistribuirDescuento(db::Connection& c, const QString& cia, const QString& lo
     db::Transaction t(c);
     // Checked inside the transaction, so a row added meanwhile is seen.
     db::Query e(c);
+    // Grants a receipt already used stay as their record; only one still waiting stops a new
+    // spread.
     e.sql("select count(*) as n from transacciones_cxc_descuento")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and clt_codigo = :clt")
+        .sql("   and coalesce(tcd_estado, '') <> 'U'")
         .bind("cia", cia)
         .bind("loc", loc)
         .bind("clt", clt.trimmed())

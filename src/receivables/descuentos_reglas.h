@@ -55,8 +55,8 @@ int SiguienteItemDescuento(db::Connection& c, const QString& cia, const QString&
 
 // Spreads `monto` over the customer's open instalments in order, each getting at most its
 // balance, in one transaction with a process-log row per grant; what exceeds the whole debt is
-// granted nowhere. Refused (db::Error, nothing written) when the customer already has a
-// discount row. Returns the rows written (0 for an amount not above 0).
+// granted nowhere. Refused (db::Error, nothing written) when the customer already has a grant
+// no receipt has used. Returns the rows written (0 for an amount not above 0).
 int DistribuirDescuento(db::Connection& c, const QString& cia, const QString& loc,
                         const QString& clt, double monto);
 

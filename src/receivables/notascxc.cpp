@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/procesos.h"
+#include "core/variantes.h"
 #include "fiscal/ncf.h"
 #include "platform/db/query.h"
 #include "platform/db/connection.h"
@@ -23,6 +24,8 @@ namespace {
 const TablasDocumento kTablasNotaCxc{"transacciones_cxc",          "cxc_codigo",
                                      "transacciones_cxc_detalle",  "dcc_item",
                                      "transacciones_cxc_contable", "tdc_item"};
+
+const QVariant kMontoNulo{QMetaType(QMetaType::Double)};
 
 double r2(double v)
 {
@@ -121,7 +124,8 @@ bool HayDuplicadoNotaCxc(const QList<LineaNotaCxc>& lineas)
 // ---- Balance list and distribution ----
 
 QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt, const QString& tdoNota,
-                                         qint64 numNota, bool credito, const QList<LineaNotaCxc>& grid)
+                                         qint64 numNota, bool credito, const QList<LineaNotaCxc>& grid,
+                                         LadoListaNotaCxc lado)
 {
     db::Query q(c);
     q.sql("select cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_fecha_vence,")
@@ -134,12 +138,14 @@ QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt, c
         .sql("   and fac.tdo_codigo = cxc.tdo_codigo and fac.fac_codigo = cxc.cxc_codigo")
         .sql(" where cxc.cia_codigo = :cia and cxc.loc_codigo = :loc and cxc.clt_codigo = :clt")
         .sql("   and cxc.cxc_balance > 0 and cxc.cxc_estado <> 'R' and tdo.tdo_tipo = 'FT'")
-        // Older documents and instalments first, so the distribution settles them first.
-        .sql(" order by cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_item")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
-        .bind("clt", clt.trimmed())
-        .open();
+        .bind("clt", clt.trimmed());
+    if (lado != LadoListaNotaCxc::Ambos)
+        q.sql("   and tdo.tdo_debito_credito = :lado")
+            .bind("lado", lado == LadoListaNotaCxc::Debito ? QStringLiteral("D") : QStringLiteral("C"));
+    // Older documents and instalments first, so the distribution settles them first.
+    q.sql(" order by cxc.tdo_codigo, cxc.cxc_codigo, cxc.pag_codigo, cxc.cxc_item").open();
     QList<LineaNotaCxc> r;
     for (const db::Row& f : q.rows()) {
         if (!(num::compararMontos(f.dbl("cxc_balance"), kSaldoSaldado) > 0)) continue;
@@ -158,6 +164,17 @@ QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt, c
         r.append(l);
     }
     return r;
+}
+
+QList<LineaNotaCxc> ListaDistribucionNotaCxc(db::Connection& c, const QString& clt, const QString& tdoNota,
+                                              qint64 numNota, bool credito)
+{
+    // Only the return of an initial payment gives back what the customer paid in advance; every
+    // other note settles or raises what he owes.
+    const QString devolucion = TipoDocumentoDevolucionInicial(c, gs_cia_codigo).trimmed();
+    const bool aAnticipos = !devolucion.isEmpty() && devolucion.compare(tdoNota.trimmed(), Qt::CaseInsensitive) == 0;
+    return ListaBalanceNotaCxc(c, clt, tdoNota, numNota, credito, {},
+                               aAnticipos ? LadoListaNotaCxc::Credito : LadoListaNotaCxc::Debito);
 }
 
 QList<LineaNotaCxc> DistribuirNotaCxc(const QList<LineaNotaCxc>& lista, double monto, bool credito)
@@ -503,7 +520,11 @@ bool GrabarNotaCxc(db::Connection& c, NotaCxcAGrabar& d, bool locIndNcf)
                                {"cxc_codigo_referencia", l.cxc},
                                {"pag_codigo_referencia", l.pag.trimmed()},
                                {"dcc_cargo", r2(l.cargo)},
-                               {"dcc_interes_pagado", r2(l.cargo)},
+                               // A charge collected settles nothing: the line settles its
+                               // amount and discount at every company. Emptied, so a line saved
+                               // before with them takes the same rule.
+                               {"dcc_capital_pagado", kMontoNulo},
+                               {"dcc_interes_pagado", kMontoNulo},
                                {"dcc_descuento", r2(l.descuento)},
                                {"dcc_balance_actual", r2(l.balanceActual)},
                                {"dcc_estado", "P"},

@@ -49,12 +49,22 @@ bool HayDuplicadoNotaCxc(const QList<LineaNotaCxc>& lineas);
 
 // ---- Balance list and distribution ----
 
-// The customer's open rows (FT kind, balance above 0.05, not rejected) in the location, ordered
-// by type, number and instalment, each with what remains open for this note (above 0.05 only):
-// pendiente and balanceActual hold it, cargo and aplicado 0.
+// Which side of the customer's rows a list holds: both (the list to pick from by hand), what he
+// owes (debit types) or what he paid in advance (credit types).
+enum class LadoListaNotaCxc { Ambos, Debito, Credito };
+
+// The customer's open rows (FT kind, balance above 0.05, not rejected) of the side asked for in
+// the location, ordered by type, number and instalment, each with what remains open for this
+// note (above 0.05 only): pendiente and balanceActual hold it, cargo and aplicado 0.
 QList<LineaNotaCxc> ListaBalanceNotaCxc(db::Connection& c, const QString& clt,
                                          const QString& tdoNota, qint64 numNota, bool credito,
-                                         const QList<LineaNotaCxc>& grid);
+                                         const QList<LineaNotaCxc>& grid,
+                                         LadoListaNotaCxc lado = LadoListaNotaCxc::Ambos);
+
+// The list the automatic distribution spreads over: the customer's advances for the return of
+// an initial payment (the invoicing parameters' type), his debit rows for every other note.
+QList<LineaNotaCxc> ListaDistribucionNotaCxc(db::Connection& c, const QString& clt,
+                                              const QString& tdoNota, qint64 numNota, bool credito);
 
 // The lines of the amount spread over the list in order, each taking the smaller of what remains
 // and what the row has open; the balance after moves down (credit) or up (debit).

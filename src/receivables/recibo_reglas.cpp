@@ -203,7 +203,9 @@ QList<LineaRecibo> DistribuirPago(
         if (resta <= 0) break;
         const DescuentoAutorizado d =
             f.pag.isEmpty() || !descuentos ? DescuentoAutorizado{} : descuentos(f);
-        const double cargo = std::min(f.mora, resta);
+        // The charge the supervisor excused is not collected: only what is left of it.
+        const double cargo =
+            std::min(std::max(0.0, num::redondearMonto(f.mora - d.cargo)), resta);
         resta = num::redondearMonto(resta - cargo);
         double capital = std::max(0.0, f.pendiente - d.capital);
         capital = resta > 0 ? std::min(capital, resta) : 0.0;

@@ -128,8 +128,9 @@ struct LineaRecibo {
     bool pideAutorizacion = false;
 };
 
-// Spreads `monto` over the balance rows in order: each row's late charge first, then its
-// capital less the authorised discount, until the amount runs out. What is left over stays
+// Spreads `monto` over the balance rows in order: each row's late charge less the authorised
+// charge discount first, then its capital less the authorised discount, until the amount runs
+// out. What is left over stays
 // unapplied (no line without a document). `descuentos` gives the authorised discounts of a row.
 QList<LineaRecibo> DistribuirPago(
     double monto, const QList<FilaBalance>& filas,

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 #include "receivables/colacxc.h"
+#include "receivables/descuentos_reglas.h"
 #include "receivables/transaccionescxc.h"
 
 namespace {
@@ -115,6 +116,8 @@ bool GrabarReciboNulo(db::Connection& c, ReciboAGrabar& r, bool modificarImpreso
             anularFilas(cx, k, "transacciones_cxc_detalle", "cxc_codigo", "dcc_estado");
             anularFilas(cx, k, "transacciones_cxc_formas_pago", "cxc_codigo", "fpa_estado");
             anularFilas(cx, k, "cuadre_caja_detalle", "trs_numero", "ccd_estado");
+            // The discounts it took serve the customer's next receipt.
+            DevolverDescuentosRecibo(cx, k.cia_codigo, k.loc_codigo, k.tdo_codigo, k.numero);
         } else if (r.tipo.cuadreCaja && !r.tipo.presentarDesglose) {
             // The void's cash row records the number, never money.
             MovimientoCaja m = LineaCajaRecibo({r.caj.trimmed(), r.turno, {}, r.fecha, true}, 1,

@@ -3,8 +3,9 @@
 // Void receipts: a receipt number registered as annulled. The document is stored rejected ("R")
 // with its lines, so neither the void screen nor the receipt form lets anyone change it and no
 // posting ever moves a balance for it. A receipt number never used gets the single line "NULO";
-// a pending receipt called up is voided whole (lines, payment lines and cash-desk lines); a
-// queued pre-receipt handed over is copied in and its queue row closed.
+// a pending receipt called up is voided whole (lines, payment lines and cash-desk lines) and the
+// authorised discounts it used are given back; a queued pre-receipt handed over is copied in and
+// its queue row closed.
 
 #include <QDate>
 #include <QList>

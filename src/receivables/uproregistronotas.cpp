@@ -583,8 +583,8 @@ void Tfproregistronotasdebitocredito::distribuirpago(double monto)
     const QString clt = editclt_codigo->text().trimmed();
     if (clt.isEmpty()) return;
     const QList<LineaNotaCxc> lista =
-        ListaBalanceNotaCxc(Conexion(), clt, edittdo_codigo->text().trimmed().toUpper(),
-                            editcxc_codigo->text().trimmed().toLongLong(), credito(), {});
+        ListaDistribucionNotaCxc(Conexion(), clt, edittdo_codigo->text().trimmed().toUpper(),
+                                 editcxc_codigo->text().trimmed().toLongLong(), credito());
     if (lista.isEmpty()) {
         ui::informar(kNotaCxcSinPendientes);
         return;

@@ -1,5 +1,7 @@
 #include "receivables/urepantiguedadcxc.h"
 
+#include "platform/report/correo.h"
+
 #include <QCheckBox>
 #include <QHash>
 #include <QLineEdit>
@@ -237,6 +239,9 @@ std::unique_ptr<report::Report> TFRepAntiguedadSaldos::generarReporte()
     if (!cobVen.isEmpty()) e.lineas << cobVen;
     if (!k.loc_codigo.isEmpty()) e.lineas << localidad->descripcion()->text().trimmed();
     if (a.historico) e.lineas << "Histórico";
-    return ReporteAntiguedadCxc(Conexion(), a, e,
-                                {tipo, k.incluirCargos, cbFechaUltPago->isChecked()});
+    auto r = ReporteAntiguedadCxc(Conexion(), a, e,
+                                  {tipo, k.incluirCargos, cbFechaUltPago->isChecked()});
+    // The recipient is left to the user in the mail client.
+    report::proponerCorreo(*r, QString(), "Antiguedad de saldos");
+    return r;
 }

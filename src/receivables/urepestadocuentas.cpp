@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <memory>
 
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
@@ -17,6 +18,7 @@
 #include "platform/report/data.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "receivables/consultascxc.h"
 #include "receivables/estadocuenta_cxc.h"
 #include "platform/report/format.h"
@@ -276,6 +278,37 @@ std::unique_ptr<report::Report> TfcxcRepEstadocuentasFactura::generarReporte()
     dc.field("cxc_fecha_vence").setFormat("dd/mm/yyyy").at(156, 0.5).size(22, h);
     dc.label("Monto Facturado:").at(0, h + 1).size(35, h);
     dc.field("cxc_monto_original").setFormat(report::kMascaraMonto).at(36, h + 1).size(28, h).alignRight();
+    // The document's own row holds its amount only: its balance at the cut-off is the running
+    // balance its last line leaves, and its charge the sum of its lines'. Each group starts at
+    // the row the header prints on.
+    struct CifrasDocumento {
+        double balance = 0;
+        double cargo = 0;
+    };
+    auto cifras = std::make_shared<QHash<int, CifrasDocumento>>();
+    for (int i = 0, inicio = 0; i < filas.size(); ++i) {
+        const db::Row& x = filas[i];
+        if (i > 0 && (x.str("clt_codigo") != filas[i - 1].str("clt_codigo") ||
+                      x.str("cxc_referencia") != filas[i - 1].str("cxc_referencia")))
+            inicio = i;
+        CifrasDocumento& d = (*cifras)[inicio];
+        d.balance = x.dbl("cxc_balance");
+        d.cargo = num::redondearMonto(d.cargo + x.dbl("cxc_mora"));
+    }
+    dc.label("Balance al Corte:").at(68, h + 1).size(32, h);
+    dc.field(QString(), "dbtBalanceDocumento")
+        .setValue([rp, cifras] { return QVariant(cifras->value(rp->recordNumber()).balance); })
+        .setFormat(report::kMascaraMonto)
+        .at(101, h + 1)
+        .size(28, h)
+        .alignRight();
+    dc.label("Cargo Aplicado:").at(135, h + 1).size(30, h);
+    dc.field(QString(), "dbtCargoDocumento")
+        .setValue([rp, cifras] { return QVariant(cifras->value(rp->recordNumber()).cargo); })
+        .setFormat(report::kMascaraMonto)
+        .at(166, h + 1)
+        .size(28, h)
+        .alignRight();
     dc.label("TRANSACCIONES REALIZADAS").at(0, 2 * h + 1.5).size(80, h).bold();
     double x = 0;
     report::Band& tit = doc.header();

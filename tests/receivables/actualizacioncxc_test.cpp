@@ -130,14 +130,19 @@ TEST_P(ActualizacionCxc, RejectionMovesNoBalanceAndRejectsWhatHangsOnTheDocument
     prueba::insertarFila(c(), "facturas_cxc_detalle",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "NC"},
                           {"fcc_codigo", 3}, {"fcd_cuota_numero", 1}, {"fcd_estado", "P"}});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 7, .lineas = {{.pag = "02", .monto = 1234.57}}});
     auto& p = buscar();
-    marcar(p, {1, 2});
+    marcar(p, {1, 2, 3});
     (*mensajes)->clear();
     (*mensajes)->setFallback(true);
     p.btnRechazar->click();
     EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
     EXPECT_EQ(lista(p), (QStringList{"NC1"}));
-    for (qint64 n : {2, 3}) {
+    // The log keeps the amount the document had.
+    EXPECT_EQ(estado("proceso_ejecutado", "comentario",
+                     "proceso = 'Anulacion' and tdo_codigo = 'NC' and numero = 7"),
+              "De fecha: 10/06/2026\r\rCliente: (C1) JUAN\r\rMonto: RD$1234.57");
+    for (qint64 n : {2, 3, 7}) {
         EXPECT_EQ(estadoCxc(n), "R");
         const QString doc = QString("tdo_codigo = 'NC' and cxc_codigo = %1").arg(n);
         EXPECT_EQ(monto("transacciones_cxc", "cxc_monto_original", doc), 0);

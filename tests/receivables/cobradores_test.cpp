@@ -491,6 +491,28 @@ TEST_P(Cobradores, PendingListOffersWhatRemains)
     EXPECT_EQ(l->cells(P::pPendiente, 0), "300.00");
 }
 
+// The list offers what a typed batch line accepts: no advance in the customer's favour, no
+// annulled document.
+TEST_P(Cobradores, PendingListOffersOnlyWhatTheCustomerOwes)
+{
+    prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'AF'");
+    prueba::cuota(c(), {.tdo = "AF", .cxc = 5, .balance = 215.40});
+    prueba::cuota(c(), {.cxc = 9, .pag = "01", .balance = 333.33, .estado = "R"});
+    P& p = entrada();
+    ui::StringGrid* l = p.sgPendiente;
+    p.editcob_codigo->setText("CO");
+    p.editcxc_fecha->setDate(QDate(2026, 6, 4));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cCliente, 0, "C1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(P::cTipo, 0, ""));
+    ASSERT_TRUE(l->isVisible());
+    QStringList filas;
+    for (int f = 0; f < l->rowCount(); ++f)
+        if (!l->cells(P::pTipo, f).isEmpty())
+            filas << l->cells(P::pTipo, f) + "-" + l->cells(P::pNumero, f) + "/" + l->cells(P::pPagare, f);
+    EXPECT_EQ(filas, (QStringList{"FT-1/01", "FT-1/02"}));
+}
+
 // Saving from the screen: the number appears, the grid's hidden balance is filled, and the
 // amount field equals the stored batch.
 TEST_P(Cobradores, ScreenSavesTheBatch)

@@ -5,8 +5,11 @@
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/datagrid.h"
+#include "receivables/actualizacioncxc.h"
 #include "receivables/descuentos_reglas.h"
 #include "receivables/recibo_reglas.h"
+#include "receivables/recibosnulos.h"
+#include "receivables/transaccionescxc.h"
 #include "receivables/uproautorizardescuentos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -78,13 +82,22 @@ TEST_P(DescuentosCxc, SpreadGrantsInOrderUpToEachBalance)
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'distribuir descuento'"), 5);
 }
 
-TEST_P(DescuentosCxc, SecondSpreadIsRefusedAndWritesNothing)
+TEST_P(DescuentosCxc, SecondSpreadIsRefusedWhileAGrantIsUnused)
 {
     ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 30), 1);
     EXPECT_EQ(prueba::rechazo([&] { DistribuirDescuento(c(), "01", "01", "C1", 30); }),
               kDescuentoYaAplicado);
     EXPECT_EQ(contar("transacciones_cxc_descuento"), 1);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'distribuir descuento'"), 1);
+
+    // Once a receipt used it, the grant stays as a record and a new spread is written.
+    UsarDescuentosRecibo(c(), "01", "01", "C1", "RI", 1, {{"FT", 1, "01"}});
+    ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 75.50), 1);
+    EXPECT_EQ(contar("transacciones_cxc_descuento"), 2);
+    EXPECT_DOUBLE_EQ(LeerDescuentoAutorizado(c(), "01", "01", "C1", "FT", 1, "01").capital, 75.50);
+    EXPECT_EQ(prueba::rechazo([&] { DistribuirDescuento(c(), "01", "01", "C1", 10); }),
+              kDescuentoYaAplicado);
+    EXPECT_EQ(contar("transacciones_cxc_descuento"), 2);
 }
 
 TEST_P(DescuentosCxc, OnlyOpenInvoiceDebtInTheLocationCounts)
@@ -184,6 +197,44 @@ TEST_P(DescuentosCxc, GrantIsUsedOnceAndGivenBackOnAnnulment)
     EXPECT_DOUBLE_EQ(ofrecido(), 0);
     DevolverDescuentosRecibo(c(), "01", "01", "RI", 1);
     EXPECT_DOUBLE_EQ(ofrecido(), 30);
+
+    // The two ways a pending receipt is annulled give back its grant the same way.
+    struct Anulacion {
+        const char* nombre;
+        std::function<void()> anular;
+    };
+    const Anulacion anulaciones[] = {
+        {"rejected on the posting screen", [&] { EXPECT_TRUE(RechazarDocumentosCxc(c(), {{"RI", 12}}).isEmpty()); }},
+        {"voided", [&] {
+             ReciboAGrabar r;
+             r.tipo = *LeerTipoDocumentoCxc(c(), "01", "RI");
+             r.numero = 12;
+             r.fecha = QDate(2026, 6, 10);
+             r.clt = "C1";
+             r.cob = "CO";
+             r.ven = "VE";
+             r.concepto = "ANULADO";
+             r.mon = "RD";
+             ASSERT_TRUE(GrabarReciboNulo(c(), r, false)) << (*mensajes)->last().toStdString();
+         }},
+    };
+    for (const Anulacion& a : anulaciones) {
+        SCOPED_TRACE(a.nombre);
+        for (const char* tabla : {"transacciones_cxc_descuento", "transacciones_cxc_detalle"})
+            ejecutar(QString("delete from %1").arg(tabla));
+        ejecutar("delete from transacciones_cxc where tdo_codigo = 'RI'");
+        ASSERT_EQ(DistribuirDescuento(c(), "01", "01", "C1", 41.27), 1);
+        prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 12,
+                                   .lineas = {{.pag = "01", .monto = 58.73, .descuento = 41.27}}});
+        UsarDescuentosRecibo(c(), "01", "01", "C1", "RI", 12, {{"FT", 1, "01"}});
+        EXPECT_DOUBLE_EQ(ofrecido(), 0);
+        a.anular();
+        EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI' and cxc_estado = 'R'"), 1);
+        EXPECT_EQ(contar("transacciones_cxc_descuento", "tcd_estado is null and tdo_codigo_recibo is null"
+                                                        " and cxc_codigo_recibo is null"),
+                  1);
+        EXPECT_DOUBLE_EQ(ofrecido(), 41.27);
+    }
 }
 
 // Grants carry their date as "dd/mm/yyyy"; rows from before in the ISO form still read; a

@@ -236,6 +236,42 @@ TEST_P(EstadoCuentaCxc, InvoiceStatementAddsCreditAndDebitLines)
     w->close();
 }
 
+// The document's header: its balance at the cut-off (what its last line up to the cut-off
+// leaves) and the charges its lines collected; a receipt after the cut-off counts in neither.
+TEST_P(EstadoCuentaCxc, InvoiceHeaderShowsBalanceAtTheCutOffAndChargesApplied)
+{
+    prueba::cuota(c(), {.cxc = 3, .balance = 1000});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 11, .fecha = QDate(2026, 3, 1), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 3, .monto = 333.33, .cargo = 12.50}}});
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 12, .fecha = QDate(2026, 4, 1), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 3, .monto = 45.67}}});
+    prueba::documentoCxc(c(), {.tdo = "RI", .cxc = 13, .fecha = QDate(2026, 6, 1), .estado = "A",
+                               .lineas = {{.tdo = "FT", .cxc = 3, .monto = 100}}});
+    auto* w = qobject_cast<TfcxcRepEstadocuentasFactura*>(
+        CrearVentana("TfcxcRepEstadocuentasFactura"));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::processEvents();
+    w->hoy = kCorteEstado;
+    w->editcxc_fechah->setDate(kCorteEstado);
+    QStringList hoja;
+    w->presentar = [&](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) hoja << x.trimmed();
+    };
+    w->btnImprimir->click();
+    auto despues = [&](const QString& etiqueta) {
+        const int i = hoja.indexOf(etiqueta);
+        return i >= 0 && i + 1 < hoja.size() ? hoja.at(i + 1) : QString();
+    };
+    EXPECT_EQ(despues("Monto Facturado:"), "1,000.00");
+    EXPECT_EQ(despues("Balance al Corte:"), "621.00");
+    EXPECT_EQ(despues("Cargo Aplicado:"), "12.50");
+    EXPECT_FALSE(hoja.contains("100.00")) << hoja.join(" | ").toStdString();
+    w->close();
+}
+
 TEST_P(EstadoCuentaCxc, BalancePerCustomerSplitsOverdueAtTheCutOff)
 {
     prueba::cuota(c(), {.cxc = 1, .balance = 100, .vence = kCorteEstado.addDays(-1)});

@@ -445,6 +445,34 @@ TEST_P(Recibos, ScreenDistributesSavesAndPosting)
               "STOP!!! Este cliente tiene transacciones pendientes en esta localidad.");
 }
 
+// A supervisor excused 12.10 of the 50.00 charge of instalment 01: the spread collects the rest
+// of the charge only, the capital takes what remains, and no charge is left uncollected.
+TEST_P(Recibos, ScreenSpreadCollectsOnlyTheChargeNotExcused)
+{
+    prueba::insertarFila(c(), "transacciones_cxc_descuento",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"clt_codigo", "C1"},
+                          {"tcd_item", 0}, {"tdo_codigo", "FT"}, {"cxc_codigo", 1},
+                          {"pag_codigo", "01"}, {"tcd_monto_descuento", 0.0},
+                          {"tcd_descuento_cargo", 12.10}});
+    R& p = abrir();
+    p.editcxc_fecha->setDate(QDate(2026, 6, 10));
+    ASSERT_TRUE(escribir(p.editclt_codigo, "C1", [&] { p.editclt_codigoExit(); }));
+    ASSERT_TRUE(escribir(p.editmonto, "100", [&] { p.editmontoExit(); }));
+    EXPECT_EQ(p.sgDetalle->cells(R::cMora, 0), "50.00");
+    EXPECT_EQ(p.sgDetalle->cells(R::cDesctoMora, 0), "12.10");
+    EXPECT_EQ(p.sgDetalle->cells(R::cMoraCobrada, 0), "37.90");
+    EXPECT_EQ(p.sgDetalle->cells(R::cAplicado, 0), "62.10");
+    EXPECT_EQ(p.editaplicado->text(), "100.00");
+
+    ui::guarded([&] { p.btnGrabarClick(); });
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const qint64 numero = p.editcxc_codigo->text().toLongLong();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(contar("mora_nocobrada_recibo"), 0);
+    EXPECT_TRUE(ActualizarTransaccionCxc(c(), "RI", numero).isEmpty());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 437.90);
+}
+
 TEST_P(Recibos, ScreenTypeAndHandEnteredLines)
 {
     R& p = abrir();

@@ -23,6 +23,8 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 #include "receivables/notascxc.h"
+#include "receivables/posteocxc.h"
+#include "receivables/procesoscxc.h"
 #include "receivables/uproregistronotas.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -132,8 +134,9 @@ TEST(NotasCxcContable, WorkedNotes)
 }
 
 // Company 01, location 01, customer C1 (type TC, account 1201) owing FT 1 instalments 01
-// (600.00, due 1 May) and 02 (700.00, due 1 July). NC (credit) and ND (debit) have their own
-// entry on account 4301 and wait for the posting screen; cash desk 01 is open.
+// (600.00, due 1 May) and 02 (700.00, due 1 July), with an advance AF 5 of 215.40 in his favour.
+// NC (credit) and ND (debit) have their own entry on account 4301 and wait for the posting
+// screen; cash desk 01 is open.
 class NotasCxc : public prueba::BaseDatos {
 protected:
     void SetUp() override
@@ -169,6 +172,9 @@ protected:
                                            {"caj_descripcion", "CAJA DOS"}, {"caj_estado", "C"}, {"caj_turno", "1"}});
         prueba::cuota(c(), {.item = 1, .pag = "01", .balance = 600, .vence = QDate(2026, 5, 1)});
         prueba::cuota(c(), {.item = 2, .pag = "02", .balance = 700, .vence = QDate(2026, 7, 1)});
+        prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
+        ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'AF'");
+        prueba::cuota(c(), {.tdo = "AF", .cxc = 5, .balance = 215.40, .vence = QDate(2026, 4, 1)});
         prueba::siFalta(c(), "monedas", {{"mon_codigo", "RD"}}, {{"mon_descripcion", "PESO"}});
         prueba::siFalta(c(), "monedas", {{"mon_codigo", "US"}}, {{"mon_descripcion", "DOLAR"}});
     }
@@ -177,6 +183,7 @@ protected:
         gs_tdo_codigo_doc.clear();
         gi_numero_doc = 0;
         gb_loc_ind_ncf = false;
+        gb_cia_financiera = false;
         BaseDatos::TearDown();
     }
     TipoDocumentoCxc tipo(const QString& tdo) { return *LeerTipoDocumentoCxc(c(), "01", tdo); }
@@ -228,31 +235,131 @@ TEST_P(NotasCxc, BalanceListAndDistribution)
 {
     // What other pending documents apply counts: a pending credit of 100.00 elsewhere on 02.
     prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 50, .lineas = {{.pag = "02", .monto = 100}}});
+    // The list to pick from holds both sides: the advance too.
     QList<LineaNotaCxc> lista = ListaBalanceNotaCxc(c(), "C1", "NC", 0, true, {});
-    ASSERT_EQ(lista.size(), 2);
-    EXPECT_DOUBLE_EQ(lista[0].pendiente, 600);
+    ASSERT_EQ(lista.size(), 3);
+    EXPECT_EQ(lista[0].tdo, "AF");
+    EXPECT_DOUBLE_EQ(lista[0].pendiente, 215.40);
     EXPECT_DOUBLE_EQ(lista[1].pendiente, 600);
+    EXPECT_DOUBLE_EQ(lista[2].pendiente, 600);
     // The note's own saved lines are not counted twice; its grid rows are.
-    EXPECT_DOUBLE_EQ(ListaBalanceNotaCxc(c(), "C1", "NC", 50, true, {})[1].pendiente, 700);
+    EXPECT_DOUBLE_EQ(ListaBalanceNotaCxc(c(), "C1", "NC", 50, true, {})[2].pendiente, 700);
     lista = ListaBalanceNotaCxc(c(), "C1", "NC", 0, true, {lineaNota("FT", 1, "01", 550, 600, 0, 10)});
-    ASSERT_EQ(lista.size(), 2);
-    EXPECT_DOUBLE_EQ(lista[0].pendiente, 40);
+    ASSERT_EQ(lista.size(), 3);
+    EXPECT_DOUBLE_EQ(lista[1].pendiente, 40);
     ejecutar("delete from transacciones_cxc where tdo_codigo = 'NC'");
     ejecutar("delete from transacciones_cxc_detalle where tdo_codigo = 'NC'");
 
-    lista = ListaBalanceNotaCxc(c(), "C1", "NC", 0, true, {});
+    // The distribution spreads over what the customer owes only.
+    lista = ListaDistribucionNotaCxc(c(), "C1", "NC", 0, true);
+    ASSERT_EQ(lista.size(), 2);
     QList<LineaNotaCxc> r = DistribuirNotaCxc(lista, 1000, true);
     ASSERT_EQ(r.size(), 2);
     EXPECT_DOUBLE_EQ(r[0].aplicado, 600);
     EXPECT_DOUBLE_EQ(r[0].balanceActual, 0);
     EXPECT_DOUBLE_EQ(r[1].aplicado, 400);
     EXPECT_DOUBLE_EQ(r[1].balanceActual, 300);
-    r = DistribuirNotaCxc(ListaBalanceNotaCxc(c(), "C1", "ND", 0, false, {}), 1000, false);
+    r = DistribuirNotaCxc(ListaDistribucionNotaCxc(c(), "C1", "ND", 0, false), 1000, false);
     ASSERT_EQ(r.size(), 2);
     EXPECT_DOUBLE_EQ(r[0].balanceActual, 1200);
     EXPECT_DOUBLE_EQ(r[1].balanceActual, 1100);
     // More than everything open leaves the rest pending.
     EXPECT_DOUBLE_EQ(AplicadoNotaCxc(DistribuirNotaCxc(lista, 2000, true)), 1300);
+}
+
+// Each note posted after its lines were spread automatically (or, for the advance, picked by
+// hand), on instalments of 333.33: only the return of an initial payment takes the advance.
+TEST_P(NotasCxc, DistributedNotesSettleDebtsAndOnlyAReturnTakesTheAdvance)
+{
+    prueba::tipoDocumento(c(), {.tdo = "DI", .tipo = "NC", .debitoCredito = "C"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S', tdo_autorizar = 'S' where tdo_codigo = 'DI'");
+    prueba::siFalta(c(), "parametros_fac", {{"cia_codigo", "01"}}, {});
+    ejecutar("update parametros_fac set tdo_devolucion_inicial = 'DI' where cia_codigo = '01'");
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double monto;
+        bool anticipoAMano;
+        double cuota01, cuota02, anticipo;
+    };
+    const Caso casos[] = {
+        {"credit note", "NC", 123.45, false, 209.88, 333.33, 215.40},
+        {"debit note", "ND", 123.45, false, 456.78, 333.33, 215.40},
+        {"return of an initial payment", "DI", 50.25, false, 333.33, 333.33, 165.15},
+        {"credit note on the advance picked by hand", "NC", 50.25, true, 333.33, 333.33, 165.15},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar("update transacciones_cxc set cxc_balance = 333.33 where tdo_codigo = 'FT'");
+        ejecutar("update transacciones_cxc set cxc_balance = 215.40 where tdo_codigo = 'AF'");
+        const TipoDocumentoCxc t = tipo(k.tdo);
+        QList<LineaNotaCxc> lineas;
+        if (k.anticipoAMano) {
+            for (LineaNotaCxc l : ListaBalanceNotaCxc(c(), "C1", k.tdo, 0, t.credito, {}))
+                if (l.tdo == "AF") {
+                    l.aplicado = k.monto;
+                    lineas << l;
+                }
+        } else {
+            lineas = DistribuirNotaCxc(ListaDistribucionNotaCxc(c(), "C1", k.tdo, 0, t.credito), k.monto, t.credito);
+        }
+        ASSERT_EQ(lineas.size(), 1);
+        NotaCxcAGrabar d = nota(k.tdo, k.monto, lineas);
+        ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+        EXPECT_TRUE(ActualizarTransaccionCxc(c(), k.tdo, d.numero).isEmpty());
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.cuota01);
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 2), k.cuota02);
+        EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "AF", 5, 1), k.anticipo);
+    }
+}
+
+// A note's charge is kept apart from what it settles: at a financing company as at any other,
+// the instalment moves by the amount applied, and back by the same on unposting.
+TEST_P(NotasCxc, ChargeOnANoteSettlesNothingAtAnyCompany)
+{
+    struct Caso {
+        const char* nombre;
+        QString tdo;
+        double aplicado, cargo, despues;
+    };
+    const Caso casos[] = {
+        {"credit note", "NC", 123.45, 6.78, 376.55},
+        {"debit note", "ND", 123.45, 6.78, 623.45},
+        {"charge only", "NC", 0, 6.78, 500},
+    };
+    for (bool financiera : {true, false}) {
+        gb_cia_financiera = financiera;
+        for (const Caso& k : casos) {
+            SCOPED_TRACE(std::string(k.nombre) + (financiera ? ", financing company" : ""));
+            ejecutar("update transacciones_cxc set cxc_balance = 500 where tdo_codigo = 'FT' and pag_codigo = '01'");
+            const QList<LineaNotaCxc> lineas{lineaNota("FT", 1, "01", k.aplicado, 500, k.cargo)};
+            NotaCxcAGrabar d = nota(k.tdo, AplicadoNotaCxc(lineas), lineas);
+            ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+            const QString doc = QString("tdo_codigo = '%1' and cxc_codigo = %2").arg(k.tdo).arg(d.numero);
+            EXPECT_EQ(contar("transacciones_cxc_detalle", doc + " and dcc_cargo = 6.78 and dcc_interes_pagado is null"
+                                                                " and dcc_capital_pagado is null"),
+                      1);
+            EXPECT_TRUE(ActualizarTransaccionCxc(c(), k.tdo, d.numero).isEmpty());
+            EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), k.despues);
+            EXPECT_TRUE(DesactualizarTransaccionCxc(c(), k.tdo, d.numero));
+            EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+        }
+    }
+
+    // A line stored before with the charge as interest: unposted by what its posting moved, and
+    // a new save of the pending note empties the column.
+    gb_cia_financiera = true;
+    prueba::documentoCxc(c(), {.tdo = "NC", .cxc = 90, .lineas = {{.pag = "01", .monto = 123.45, .cargo = 6.78,
+                                                                    .interes = 6.78}}});
+    EXPECT_TRUE(ActualizarTransaccionCxc(c(), "NC", 90).isEmpty());
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 493.22);
+    EXPECT_TRUE(DesactualizarTransaccionCxc(c(), "NC", 90));
+    EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 500);
+    const QList<LineaNotaCxc> lineas{lineaNota("FT", 1, "01", 123.45, 500, 6.78)};
+    NotaCxcAGrabar d = nota("NC", AplicadoNotaCxc(lineas), lineas);
+    d.numero = 90;
+    ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("transacciones_cxc_detalle", "tdo_codigo = 'NC' and cxc_codigo = 90 and dcc_interes_pagado is null"), 1);
 }
 
 TEST_P(NotasCxc, CellChecks)
@@ -354,7 +461,7 @@ TEST_P(NotasCxc, SaveWritesLinesTrimsThemAndLogs)
         l.ncf = "B0100000007";
         cinco << l;
     }
-    cinco[1].cargo = 5;  // charge: written twice
+    cinco[1].cargo = 5;  // a charge: collected, settles nothing
     LineaNotaCxc soloDescuento = lineaNota("FT", 1, "09", 0, 100, 0, 7);
     cinco.insert(2, soloDescuento);  // a discount alone writes no line
     NotaCxcAGrabar d = nota("NC", 55, cinco);
@@ -362,7 +469,7 @@ TEST_P(NotasCxc, SaveWritesLinesTrimsThemAndLogs)
     d.contables = {{"4301", {}, {}, 55, 0}, {"1201", {}, {}, 0, 55}};
     ASSERT_TRUE(GrabarNotaCxc(c(), d, false)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(lineasGuardadas("NC", d.numero),
-              (QStringList{"1 01 10.00 0.00 0.00 B0100000007", "2 02 10.00 5.00 5.00 B0100000007",
+              (QStringList{"1 01 10.00 0.00 0.00 B0100000007", "2 02 10.00 5.00 0.00 B0100000007",
                            "3 03 10.00 0.00 0.00 B0100000007", "4 04 10.00 0.00 0.00 B0100000007",
                            "5 05 10.00 0.00 0.00 B0100000007"}));
     const db::Row h = fila("select * from transacciones_cxc where tdo_codigo = 'NC'");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/globals.h"
 #include "datoscxc.h"
 #include "platform/db/query.h"
@@ -90,7 +92,8 @@ TEST(DistribucionRecibo, ChargesFirstThenCapitalOldestFirst)
     EXPECT_DOUBLE_EQ(todo[1].aplicado, 500);
     EXPECT_DOUBLE_EQ(TotalAplicado(todo), 1030);
 
-    // An authorised capital discount lowers what is paid, and both go on the line.
+    // An authorised capital discount lowers what is paid, and both go on the line; the charge
+    // discount is not collected, so 10.00 more reaches instalment 02.
     const QList<LineaRecibo> d = DistribuirPago(600, filas, [](const FilaBalance& f) {
         return f.pag == "01" ? DescuentoAutorizado{50, 10} : DescuentoAutorizado{};
     });
@@ -98,10 +101,40 @@ TEST(DistribucionRecibo, ChargesFirstThenCapitalOldestFirst)
     EXPECT_DOUBLE_EQ(d[0].aplicado, 450);
     EXPECT_DOUBLE_EQ(d[0].descuento, 50);
     EXPECT_DOUBLE_EQ(d[0].descuentoMora, 10);
+    EXPECT_DOUBLE_EQ(d[0].moraCobrada, 20);
     EXPECT_DOUBLE_EQ(d[0].balanceActual, 0);
-    EXPECT_DOUBLE_EQ(d[1].aplicado, 120);
+    EXPECT_DOUBLE_EQ(d[1].aplicado, 130);
 
     EXPECT_TRUE(DistribuirPago(0, filas, nullptr).isEmpty());
+
+    // 100.00 on an instalment of 333.33 with a charge of 17.35: the charge collected is what the
+    // authorised charge discount leaves of it, never below nothing.
+    struct Caso {
+        const char* nombre;
+        std::optional<double> descuentoMora;
+        double descontado, cobrado, capital, balance;
+    };
+    const Caso casos[] = {
+        {"part of the charge excused", 12.10, 12.10, 5.25, 94.75, 238.58},
+        {"more than the charge excused", 20.00, 20.00, 0.00, 100.00, 233.33},
+        {"no grant", std::nullopt, 0.00, 17.35, 82.65, 250.68},
+    };
+    const QList<FilaBalance> una = {{"FT", 1, "01", QDate(2026, 1, 1), 333.33, 17.35, "", "RD"}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        const auto descuentos = [&](const FilaBalance&) {
+            return DescuentoAutorizado{0, k.descuentoMora.value_or(0)};
+        };
+        const QList<LineaRecibo> x = DistribuirPago(
+            100, una, k.descuentoMora ? std::function<DescuentoAutorizado(const FilaBalance&)>(descuentos)
+                                      : nullptr);
+        ASSERT_EQ(x.size(), 1);
+        EXPECT_DOUBLE_EQ(x[0].descuentoMora, k.descontado);
+        EXPECT_DOUBLE_EQ(x[0].moraCobrada, k.cobrado);
+        EXPECT_DOUBLE_EQ(x[0].aplicado, k.capital);
+        EXPECT_DOUBLE_EQ(x[0].balanceActual, k.balance);
+        EXPECT_DOUBLE_EQ(TotalAplicado(x), 100);
+    }
 }
 
 class BalanceCxc : public prueba::BaseDatos {

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/ventanas.h"
 #include "datoscxc.h"
+#include "platform/report/correo.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -154,6 +155,15 @@ TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
     w->btnImprimir->click();
     EXPECT_TRUE(hoja.isEmpty());
     EXPECT_EQ((*mensajes)->last(), kCxcAntiguedadFaltaCorte);
+
+    // Its mail carries the subject and leaves the recipient to the user.
+    w->editcxc_fecha_corte->setText("20/05/2026");
+    QString correo;
+    w->presentar = [&](report::Report& r) {
+        correo = report::destinatarioCorreo(r) + " | " + report::asuntoCorreo(r);
+    };
+    w->btnImprimir->click();
+    EXPECT_EQ(correo, " | Antiguedad de saldos");
     w->close();
 }
 
