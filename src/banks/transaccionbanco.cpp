@@ -671,7 +671,9 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
         }
 
         const QDateTime ahora = MomentoServidor(c);
-        const bool vence = tipo == kBatTransferencia && t.fecha_vence.isValid();
+        // A transfer, or a check of the register, keeps its due date: it is post-dated, and
+        // the layouts print that date for it.
+        const bool vence = (tipo == kBatTransferencia || cheque) && t.fecha_vence.isValid();
         const QString sup = t.nomina ? QString() : t.beneficiario_codigo.trimmed();
         const QString emp = t.nomina ? t.beneficiario_codigo.trimmed() : QString();
         QString beneficiario = t.beneficiario;
