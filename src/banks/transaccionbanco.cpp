@@ -317,6 +317,18 @@ TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas)
     return t;
 }
 
+std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
+                                             const QString& catBanco)
+{
+    const QString cat = catBanco.trimmed();
+    if (cat.isEmpty()) return std::nullopt;
+    qint64 suma = 0;
+    for (const LineaContableBanco& l : lineas)
+        if (l.cat_codigo.trimmed() == cat) suma += centavos(l.debito) + centavos(l.credito);
+    if (suma <= 0) return std::nullopt;
+    return suma / 100.0;
+}
+
 // ---- Documents applied ----
 
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -192,6 +193,8 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
         return true;
     };
     connect(sgDetalleContable, &QTableWidget::cellChanged, this, [this] { totalesContables(); });
+    connect(sgDetalleContable->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this] { totalesContables(); });
     lblDebito = new QLabel("0.00");
     lblDebito->setObjectName("lblDebito");
     lblCredito = new QLabel("0.00");
@@ -605,6 +608,7 @@ QList<LineaContableBanco> TFProRegistrarTransaccionesBancos::contables() const
 
 void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContableBanco>& lineas)
 {
+    const QScopedValueRollback<bool> llenando(llenandoContables_, true);
     sgDetalleContable->reset(0);
     sgDetalleContable->setRowCount(lineas.size() + 1);
     int r = 0;
@@ -626,10 +630,16 @@ void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContable
 
 void TFProRegistrarTransaccionesBancos::totalesContables()
 {
-    const TotalesContables t = TotalizarLineas(contables());
+    const QList<LineaContableBanco> lineas = contables();
+    const TotalesContables t = TotalizarLineas(lineas);
     lblDebito->setText(monto(t.debito / 100.0, kMontoContable));
     lblCredito->setText(monto(t.credito / 100.0, kMontoContable));
     lblPendiente->setText(monto(std::abs(t.debito - t.credito) / 100.0));
+    // The amount is what the lines move on the bank account, so the account and the ledger
+    // agree; without such a line the typed amount stands.
+    if (llenandoContables_) return;
+    if (const auto m = MontoLineasCuentaBanco(lineas, cuenta_.cat_codigo))
+        editbat_monto->setText(monto(*m, QStringLiteral("###,###,##0.00")));
 }
 
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()
