@@ -277,6 +277,43 @@ TEST_P(Generacion, ExclusionRestoresBalancesAndRemovesBothTables)
     EXPECT_DOUBLE_EQ(balance(), 11000);
 }
 
+// Exclusion gives back what posting took from the recurring balance, not the whole line: a
+// loan instalment of the same type adds to the line but took nothing from it. A line posted
+// before that was recorded gives back its whole amount, as it always did.
+TEST_P(Generacion, ExclusionGivesBackWhatPostingTook)
+{
+    struct Caso {
+        double saldo, prestamo, linea, trasPosteo, trasExclusion;
+        bool sinRegistro;
+    };
+    for (const Caso& k : {Caso{187.35, 212.40, 399.75, 0, 187.35, false},
+                          Caso{612.80, 0, 250, 362.80, 612.80, false},
+                          Caso{187.35, 212.40, 399.75, 0, 399.75, true}}) {
+        const std::string caso = QString::number(k.saldo).toStdString() +
+                                 (k.sinRegistro ? " sin registro" : "");
+        ejecutar("delete from nominas");
+        ejecutar("delete from nomina_historico");
+        ejecutar("update tipos_nominas_periodos set tno_estado = 'P'");
+        ejecutar("update transacciones_empleados set tem_monto_original = 1000,"
+                 " tem_monto_cuota = 250, tem_balance = :b, ttr_frecuencia_activacion = 'E',"
+                 " tem_periodo = 1 where emp_codigo = 'E1' and ttr_codigo = 'PRE'",
+                 {{"b", k.saldo}});
+        ejecutar("update empleados_prestamos set pre_monto_cuota = :m, pre_tipo = :t",
+                 {{"m", k.prestamo}, {"t", k.prestamo > 0 ? 1 : 0}});
+        ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 1,
+                                        .emp_codigo = "E1"}))
+            << caso;
+        EXPECT_NEAR(monto("E1", "PRE"), k.linea, 0.001) << caso;
+        ASSERT_TRUE(ActualizarNomina(c(), posteo())) << caso;
+        EXPECT_NEAR(balance(), k.trasPosteo, 0.001) << caso;
+        if (k.sinRegistro) ejecutar("update nomina_historico set nom_monto_rebajado = null");
+        ASSERT_TRUE(ExcluirEmpleadoNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN",
+                                                .ano = 2025, .periodo = 1, .emp_codigo = "E1"}))
+            << caso;
+        EXPECT_NEAR(balance(), k.trasExclusion, 0.001) << caso;
+    }
+}
+
 TEST_P(Generacion, ExclusionRefusesLinesTakenByAnEntryOrPayment)
 {
     ASSERT_TRUE(generar());
