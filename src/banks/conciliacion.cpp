@@ -29,13 +29,15 @@ db::Query& deLaCuenta(db::Query& q, const QString& ban, const QString& cta)
         .bind("cta", cta.trimmed());
 }
 
-// Adds the amount to the sum of its type ("TRA" with the debits), rounded to cents as it goes.
+// Adds the amount to the sum of its type, rounded to cents as it goes. A transfer always takes
+// money out of the account: where debits raise the book balance (effect "A") it counts with the
+// checks, otherwise with the debits, which lower it there.
 void sumarPorTipo(double& dep, double& deb, double& chk, double& cre, const QString& tipo,
-                  double monto)
+                  double monto, bool debitosSuman)
 {
     const QString t = tipo.trimmed().toUpper();
     double* destino = nullptr;
-    if (t == kBatCheque) destino = &chk;
+    if (t == kBatCheque || (t == kBatTransferencia && debitosSuman)) destino = &chk;
     else if (t == kBatDeposito) destino = &dep;
     else if (t == kBatDebito || t == kBatTransferencia) destino = &deb;
     else if (t == kBatCredito) destino = &cre;
@@ -58,6 +60,7 @@ CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const
         r.conciliacion = num::redondearMonto(x.balanceBanco);
         return r;
     }
+    const bool debitosSuman = efecto.trimmed() == "A";
     db::Query t(c);
     t.sql("select bat_tipo, bat_numero, bat_monto, bat_ind_transito_pagada, bat_estado")
         .sql("  from bancos_transacciones");
@@ -68,7 +71,7 @@ CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const
         .open();
     for (const db::Row& f : t.rows()) {
         sumarPorTipo(r.depositosT, r.debitosT, r.chequesT, r.creditosT, f.str("bat_tipo"),
-                     f.dbl("bat_monto"));
+                     f.dbl("bat_monto"), debitosSuman);
         if (transito) *transito << trsDeFila(f);
     }
 
@@ -81,11 +84,11 @@ CifrasConciliacion calcular(db::Connection& c, const ConciliacionBanco& x, const
         .open();
     for (const db::Row& f : m.rows())
         sumarPorTipo(r.depositos, r.debitos, r.cheques, r.creditos, f.str("bat_tipo"),
-                     f.dbl("bat_monto"));
+                     f.dbl("bat_monto"), debitosSuman);
 
     const double ini = num::redondearMonto(x.balanceInicial);
     const double banco = num::redondearMonto(x.balanceBanco);
-    if (efecto.trimmed() == "A") {
+    if (debitosSuman) {
         r.libro = r.depositos + r.debitos + ini - (r.cheques + r.creditos);
         r.conciliacion = banco + r.debitosT + r.depositosT - (r.creditosT + r.chequesT);
     } else {

@@ -66,9 +66,10 @@ SituacionConciliacion LeerSituacionConciliacion(db::Connection& c, const QString
 std::optional<ConciliacionBanco> CargarConciliacion(db::Connection& c, const QString& ban_codigo,
                                                     const QString& cta_numero, qint64 con_codigo);
 
-// The sums and balances of today's data. Sums run rounded to cents after every amount; "TRA"
-// counts as a debit; rejected transactions count nowhere. The debit effect "A" makes debits
-// raise the book balance, any other value credits. An opening reconciliation reads nothing.
+// The sums and balances of today's data. Sums run rounded to cents after every amount;
+// rejected transactions count nowhere. The debit effect "A" makes debits raise the book balance
+// and counts "TRA" with the checks; any other value makes credits raise it and counts "TRA"
+// with the debits. An opening reconciliation reads nothing.
 CifrasConciliacion CalcularConciliacion(db::Connection& c, const ConciliacionBanco& x,
                                         const QString& efectoDebito);
 

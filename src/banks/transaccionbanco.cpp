@@ -312,6 +312,18 @@ TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas)
     return t;
 }
 
+std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
+                                             const QString& catBanco)
+{
+    const QString cat = catBanco.trimmed();
+    if (cat.isEmpty()) return std::nullopt;
+    qint64 suma = 0;
+    for (const LineaContableBanco& l : lineas)
+        if (l.cat_codigo.trimmed() == cat) suma += centavos(l.debito) + centavos(l.credito);
+    if (suma <= 0) return std::nullopt;
+    return suma / 100.0;
+}
+
 // ---- Documents applied ----
 
 double SumaAplicada(const QList<DocumentoBanco>& documentos, const QString& mon_transaccion,
@@ -666,7 +678,9 @@ void GrabadorTransaccionBanco::escribir(db::Connection& c, TransaccionBanco& t, 
         }
 
         const QDateTime ahora = MomentoServidor(c);
-        const bool vence = tipo == kBatTransferencia && t.fecha_vence.isValid();
+        // A transfer, or a check of the register, keeps its due date: it is post-dated, and
+        // the layouts print that date for it.
+        const bool vence = (tipo == kBatTransferencia || cheque) && t.fecha_vence.isValid();
         const QString sup = t.nomina ? QString() : t.beneficiario_codigo.trimmed();
         const QString emp = t.nomina ? t.beneficiario_codigo.trimmed() : QString();
         QString beneficiario = t.beneficiario;

@@ -246,6 +246,12 @@ struct TotalesContables {
 };
 TotalesContables TotalizarLineas(const QList<LineaContableBanco>& lineas);
 
+// The amount the lines give the bank account: debit plus credit of the lines on its ledger
+// account, each rounded to cents; none when that sum is not above 0 (no such line, or only
+// empty ones), so the typed amount stands.
+std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& lineas,
+                                             const QString& catBanco);
+
 // ---- Documents applied ----
 
 // "Aplicado": the applied amounts, those of documents in another currency at the rate.

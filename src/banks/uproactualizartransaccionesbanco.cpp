@@ -190,13 +190,17 @@ CriterioTransaccionesBanco TFproActualizarTransaccionesBanco::criterioPantalla()
 ClaveTransaccionBanco TFproActualizarTransaccionesBanco::clave(const QString& tipo,
                                                                qint64 numero) const
 {
-    return {editban_codigo->text().trimmed(), editcta_numero->text().trimmed(), tipo, numero};
+    return {banLista_, ctaLista_, tipo, numero};
 }
 
 QList<db::Row> TFproActualizarTransaccionesBanco::leerPendientes()
 {
     try {
-        return BuscarTransaccionesBancoPendientes(Conexion(), criterioPantalla());
+        const CriterioTransaccionesBanco k = criterioPantalla();
+        const QList<db::Row> filas = BuscarTransaccionesBancoPendientes(Conexion(), k);
+        banLista_ = k.ban_codigo.trimmed();
+        ctaLista_ = k.cta_numero.trimmed();
+        return filas;
     } catch (const RechazoCampoBanco& e) {
         pcPrincipal->setCurrentIndex(0);
         (e.campo() == "ban_codigo" ? editban_codigo : editcta_numero)->setFocus();
@@ -261,7 +265,11 @@ Tfprodesactualizartrsbanco::Tfprodesactualizartrsbanco(QWidget* parent)
 QList<db::Row> Tfprodesactualizartrsbanco::leerPendientes()
 {
     try {
-        return BuscarTransaccionesBancoReversibles(Conexion(), criterioPantalla());
+        const CriterioTransaccionesBanco k = criterioPantalla();
+        const QList<db::Row> filas = BuscarTransaccionesBancoReversibles(Conexion(), k);
+        banLista_ = k.ban_codigo.trimmed();
+        ctaLista_ = k.cta_numero.trimmed();
+        return filas;
     } catch (const RechazoCampoBanco& e) {
         pcPrincipal->setCurrentIndex(0);
         (e.campo() == "ban_codigo" ? editban_codigo : editcta_numero)->setFocus();

@@ -54,6 +54,11 @@ class TFproActualizarTransaccionesBanco : public TFproActualizacionBase {
     bool actualizarDocumento(const QString& tdo, qint64 tri, QString* articulo) override;
     void rechazarDocumentos(const QList<QPair<QString, qint64>>& documentos) override;
 
+    // The bank and account of the last search: every action on the listed rows acts on them,
+    // whatever the fields hold by then.
+    QString banLista_;
+    QString ctaLista_;
+
   private:
     bool posteo_;
 };

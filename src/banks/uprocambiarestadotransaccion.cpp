@@ -159,6 +159,8 @@ void TFproCambiarEstadoTransaccion::btnBuscarClick()
     }
     if (filas.isEmpty()) throw Rechazo("No se encontraron registros.");
     tipoBuscado_ = k.bat_tipo;
+    banBuscado_ = k.ban_codigo.trimmed();
+    ctaBuscado_ = k.cta_numero.trimmed();
     sgDetalle->reset(0);
     sgDetalle->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
@@ -183,8 +185,7 @@ bool TFproCambiarEstadoTransaccion::estadoSalida(int row)
     sgDetalle->setCells(cEstado, row, estado);
     const QString cargado = sgDetalle->cells(cCargado, row);
     if (estado == cargado || cargado != "P") return true;
-    const ClaveTransaccionBanco k{editban_codigo->text().trimmed(), editcta_numero->text().trimmed(),
-                                  sgDetalle->cells(cTipo, row),
+    const ClaveTransaccionBanco k{banBuscado_, ctaBuscado_, sgDetalle->cells(cTipo, row),
                                   sgDetalle->cells(cNumero, row).toLongLong()};
     if (!EnConciliacionCerrada(Conexion(), k)) return true;
     ui::mostrarError(kBcoNoCambiarEstado);
@@ -203,8 +204,8 @@ void TFproCambiarEstadoTransaccion::btnGrabarClick()
         for (int r = 0; r < sgDetalle->rowCount(); ++r) {
             if (sgDetalle->cells(cTipo, r).isEmpty()) continue;
             EstadoTransaccionBanco e;
-            e.clave = {editban_codigo->text().trimmed(), editcta_numero->text().trimmed(),
-                       sgDetalle->cells(cTipo, r), sgDetalle->cells(cNumero, r).toLongLong()};
+            e.clave = {banBuscado_, ctaBuscado_, sgDetalle->cells(cTipo, r),
+                       sgDetalle->cells(cNumero, r).toLongLong()};
             e.estado = sgDetalle->cells(cEstado, r);
             const QString pago = sgDetalle->cells(cPagado, r).trimmed();
             if (!pago.isEmpty()) e.fechaPago = FechaDeTexto(pago);

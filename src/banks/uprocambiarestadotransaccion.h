@@ -48,4 +48,8 @@ class TFproCambiarEstadoTransaccion : public ui::ChildWindow {
   private:
     void valoresIniciales();
     QString tipoBuscado_;
+    // The bank and account the grid was listed for: its rows are theirs, whatever the fields
+    // hold when a state is checked or saved.
+    QString banBuscado_;
+    QString ctaBuscado_;
 };

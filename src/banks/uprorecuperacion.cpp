@@ -59,6 +59,9 @@ TFproRecuperacion::TFproRecuperacion(QWidget* parent)
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
     ui::onExit(editbat_numero, [this] { editbat_numeroExit(); });
+    for (QLineEdit* e : {editban_codigo, editcta_numero, editbat_numero})
+        connect(e, &QLineEdit::textChanged, this, [this] { claveCambiada(); });
+    connect(rgTipo, &QButtonGroup::idToggled, this, [this] { claveCambiada(); });
     connect(btnActualizar, &QPushButton::clicked, this, [this] { btnActualizarClick(); });
     connect(btnLimpiar, &QPushButton::clicked, this, [this] { btnLimpiarClick(); });
     valoresIniciales();
@@ -88,6 +91,23 @@ ClaveTransaccionBanco TFproRecuperacion::clave() const
             CodigoTipoBanco(rgTipo), editbat_numero->text().trimmed().toLongLong()};
 }
 
+void TFproRecuperacion::limpiarMostrada()
+{
+    mostrada_.reset();
+    for (QLineEdit* e : {editbat_fecha, editbat_monto, editsup_codigo, editbat_beneficiario})
+        e->clear();
+}
+
+void TFproRecuperacion::claveCambiada()
+{
+    if (!mostrada_) return;
+    const ClaveTransaccionBanco k = clave();
+    if (k.ban_codigo == mostrada_->ban_codigo && k.cta_numero == mostrada_->cta_numero &&
+        k.bat_tipo == mostrada_->bat_tipo && k.bat_numero == mostrada_->bat_numero)
+        return;
+    limpiarMostrada();
+}
+
 void TFproRecuperacion::editban_codigoExit()
 {
     editbanco->clear();
@@ -113,15 +133,16 @@ void TFproRecuperacion::editbat_numeroExit()
         editcta_numero->setFocus();
         throw Rechazo(kBcoFaltaCuentaBusqueda);
     }
-    for (QLineEdit* e : {editbat_fecha, editbat_monto, editsup_codigo, editbat_beneficiario})
-        e->clear();
+    limpiarMostrada();
     if (editbat_numero->text().trimmed().isEmpty()) return;
     try {
-        const TransaccionNula n = LeerTransaccionNula(Conexion(), clave());
+        const ClaveTransaccionBanco k = clave();
+        const TransaccionNula n = LeerTransaccionNula(Conexion(), k);
         editbat_fecha->setText(n.fecha.toString("dd/MM/yyyy"));
         editbat_monto->setText(num::formatear(n.monto, "###,###,##0.00"));
         editsup_codigo->setText(n.sup_codigo);
         editbat_beneficiario->setText(n.beneficiario);
+        mostrada_ = k;
     } catch (const Rechazo&) {
         editbat_numero->setFocus();
         throw;
@@ -130,12 +151,12 @@ void TFproRecuperacion::editbat_numeroExit()
 
 void TFproRecuperacion::btnActualizarClick()
 {
-    if (editbat_numero->text().trimmed().isEmpty()) return;
+    if (!mostrada_) return;
     if (!ui::confirmarDosVeces("¿Desea RECUPERAR este cheque.?",
                                "¿Está seguro(a) de RECUPERAR este cheque.?", true, "Confirmación"))
         return;
     try {
-        RecuperarTransaccionBanco(Conexion(), clave());
+        RecuperarTransaccionBanco(Conexion(), *mostrada_);
     } catch (const db::Error& e) {
         ui::mostrarError("Proceso Cancelado debito al siguiente mensaje: " + e.text());
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "banks/posteobancos.h"
 #include "platform/ui/childwindow.h"
 
@@ -37,4 +39,10 @@ class TFproRecuperacion : public ui::ChildWindow {
   private:
     void valoresIniciales();
     ClaveTransaccionBanco clave() const;
+    // Any change of bank, account, type or number after a load: the shown transaction is no
+    // longer the one the fields name, so it is cleared and nothing is recovered.
+    void claveCambiada();
+    void limpiarMostrada();
+    // The transaction the number's exit loaded and shows; none until one is loaded.
+    std::optional<ClaveTransaccionBanco> mostrada_;
 };

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -185,6 +186,8 @@ TFProRegistrarTransaccionesBancos::TFProRegistrarTransaccionesBancos(const QStri
         return true;
     };
     connect(sgDetalleContable, &QTableWidget::cellChanged, this, [this] { totalesContables(); });
+    connect(sgDetalleContable->model(), &QAbstractItemModel::rowsRemoved, this,
+            [this] { totalesContables(); });
     lblDebito = new QLabel("0.00");
     lblDebito->setObjectName("lblDebito");
     lblCredito = new QLabel("0.00");
@@ -598,6 +601,7 @@ QList<LineaContableBanco> TFProRegistrarTransaccionesBancos::contables() const
 
 void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContableBanco>& lineas)
 {
+    const QScopedValueRollback<bool> llenando(llenandoContables_, true);
     sgDetalleContable->reset(0);
     sgDetalleContable->setRowCount(lineas.size() + 1);
     int r = 0;
@@ -619,10 +623,16 @@ void TFProRegistrarTransaccionesBancos::ponerContables(const QList<LineaContable
 
 void TFProRegistrarTransaccionesBancos::totalesContables()
 {
-    const TotalesContables t = TotalizarLineas(contables());
+    const QList<LineaContableBanco> lineas = contables();
+    const TotalesContables t = TotalizarLineas(lineas);
     lblDebito->setText(num::formatearMonto(t.debito / 100.0, report::kMascaraMonto));
     lblCredito->setText(num::formatearMonto(t.credito / 100.0, report::kMascaraMonto));
     lblPendiente->setText(num::formatearMonto(std::abs(t.debito - t.credito) / 100.0));
+    // The amount is what the lines move on the bank account, so the account and the ledger
+    // agree; without such a line the typed amount stands.
+    if (llenandoContables_) return;
+    if (const auto m = MontoLineasCuentaBanco(lineas, cuenta_.cat_codigo))
+        editbat_monto->setText(num::formatearMonto(*m, QStringLiteral("###,###,##0.00")));
 }
 
 void TFProRegistrarTransaccionesBancos::totalesDocumentos()

@@ -125,6 +125,9 @@ class TFProRegistrarTransaccionesBancos : public ui::ChildWindow {
     QString conceptoDeposito_;
     double dcp_descuento_ = 0;
     bool activado_ = false;
+    // Set while the screen itself fills the accounting grid (a loaded transaction, the proposed
+    // lines): the amount follows only the user's changes to the grid.
+    bool llenandoContables_ = false;
     bool cheque_ = false;
 };
 

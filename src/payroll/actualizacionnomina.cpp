@@ -78,17 +78,34 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
         for (auto it = clave.begin(); it != clave.end(); ++it) marca.bind(it.key(), it.value());
         if (marca.exec() != 1) continue;
         ++posteadas;
-        db::Query copia(c, "insert into nomina_historico (" + historico + ") select " + origen +
-                               " from nominas" + dondeClave);
+        // What the line takes from the recurring transaction's balance (never below 0) is
+        // recorded on its posted copy, so an exclusion gives back exactly that.
+        const double monto = l.dbl("nom_monto");
+        double rebajado = 0;
+        db::Query rec(c);
+        rec.sql("select tem_balance from transacciones_empleados")
+            .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
+            .sql("   and tem_monto_cuota > 0 and tem_balance > 0")
+            .bind("cia", p.cia_codigo)
+            .bind("ttr", l.value("ttr_codigo"))
+            .bind("emp", l.value("emp_codigo"))
+            .open();
+        if (!rec.isEmpty()) {
+            const double saldo = rec.dbl("tem_balance");
+            rebajado = saldo - (saldo - monto < 0 ? 0 : saldo - monto);
+        }
+        db::Query copia(c, "insert into nomina_historico (" + historico +
+                               ", nom_monto_rebajado) select " + origen +
+                               ", :rebajado from nominas" + dondeClave);
         for (auto it = clave.begin(); it != clave.end(); ++it) copia.bind(it.key(), it.value());
-        copia.bind("usr", p.usr_codigo).exec();
+        copia.bind("usr", p.usr_codigo).bind("rebajado", rebajado).exec();
         db::Query(c)
             .sql("update transacciones_empleados")
             .sql("   set tem_balance = case when tem_balance - :monto < 0 then 0")
             .sql("                          else tem_balance - :monto end")
             .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
             .sql("   and tem_monto_cuota > 0 and tem_balance > 0")
-            .bind("monto", l.dbl("nom_monto"))
+            .bind("monto", monto)
             .bind("cia", p.cia_codigo)
             .bind("ttr", l.value("ttr_codigo"))
             .bind("emp", l.value("emp_codigo"))
@@ -164,9 +181,14 @@ void ExcluirLineasNomina(db::Connection& c, const ExclusionNomina& x)
                            " and nom_entrada_generada = 'S'");
         if (enlazar(q).open().integer("n") > 0) throw Rechazo(kLineasContabilizadas);
     }
-    // What the posting took from the recurring transactions goes back, up to their total.
-    db::Query posteadas(c, "select ttr_codigo, nom_monto from nomina_historico" + donde);
+    // What the posting took from the recurring transactions goes back, up to their total; a
+    // line posted before that was recorded gives back its whole amount.
+    db::Query posteadas(c, "select ttr_codigo, nom_monto, nom_monto_rebajado from nomina_historico" +
+                               donde);
     for (const db::Row& l : enlazar(posteadas).open().rows()) {
+        const double devuelto =
+            l.isNull("nom_monto_rebajado") ? l.dbl("nom_monto") : l.dbl("nom_monto_rebajado");
+        if (!l.isNull("nom_monto_rebajado") && !(devuelto > 0)) continue;
         db::Query(c)
             .sql("update transacciones_empleados")
             .sql("   set tem_balance = case when tem_balance + :monto > tem_monto_original")
@@ -174,7 +196,7 @@ void ExcluirLineasNomina(db::Connection& c, const ExclusionNomina& x)
             .sql("                          else tem_balance + :monto end")
             .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
             .sql("   and tem_monto_cuota > 0")
-            .bind("monto", l.dbl("nom_monto"))
+            .bind("monto", devuelto)
             .bind("cia", x.cia_codigo)
             .bind("ttr", l.value("ttr_codigo"))
             .bind("emp", x.emp_codigo.trimmed())

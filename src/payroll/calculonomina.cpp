@@ -302,10 +302,16 @@ ResultadoCalculoNomina Calculo::ejecutar()
         }
     }
 
-    // The month's income tax on everything taxable paid in the month so far.
-    const double gravable = e_.ingresosMes ? e_.ingresosMes(lineas_) : 0;
-    if (gravable > 0) {
+    // The month's income tax, which replaces the period's ISR line. A period before the last of
+    // its month withholds its share of the tax on the income it implies for the month (its own
+    // times the periods of the month), so the month's first periods are not taxed as a small
+    // month; the last period withholds what is left of the tax on the month's actual income,
+    // never below 0, so the month withholds the month's tax.
+    const IngresosIsrMes ingresos = e_.ingresosMes ? e_.ingresosMes(lineas_) : IngresosIsrMes{};
+    if (ingresos.mes > 0) {
         ttr_ = rol(e_.roles.isr, "2");
+        const bool ultimo = ppm_ <= 1 || e_.ultimoPeriodoMes;
+        const double gravable = ultimo ? ingresos.mes : ingresos.periodo * ppm_;
         monto_ = 0;
         if (e_.indImpuesto) {
             if (e_.indAfp) afp_ = p_.afpEmpleador / 100.0 * gravable;
@@ -313,9 +319,22 @@ ResultadoCalculoNomina Calculo::ejecutar()
             const double neto = gravable - (e_.indAfp ? p_.afpEmpleado / 100.0 * gravable : 0) -
                                 (e_.indSfs ? p_.sfsEmpleado / 100.0 * gravable : 0);
             monto_ = ImpuestoEscalas(e_.escalas, neto * 12.0) / 12.0;
+            if (ultimo) monto_ = std::max(0.0, monto_ - ingresos.retenido);
         }
         acumular_ = false;
-        if (validaPeriodo(ttr_)) insertaTransaccion();
+        const double resto = monto_;
+        const bool escribir = validaPeriodo(ttr_);
+        // What is left of the month's tax is this period's whole amount: not divided again.
+        if (ultimo) monto_ = resto;
+        if (escribir) {
+            insertaTransaccion();
+        } else {
+            // Nothing to withhold replaces the period's line as well.
+            const QString isr = ttr_;
+            lineas_.removeIf([&isr](const LineaNomina& l) { return l.ttr_codigo == isr; });
+            pendiente_ = 0;
+            riesgo_ = infotep_ = afp_ = sfs_ = 0;
+        }
     }
 
     // Loan instalments due: several of one type add up on one line.

@@ -5,7 +5,7 @@
 // doubles and stay unrounded, as they are stored.
 //
 //   EntradaCalculoNomina e;            // period, employee, parameters, roles, activations ...
-//   e.ingresosMes = [](const QList<LineaNomina>& hechas) { return ...; };
+//   e.ingresosMes = [](const QList<LineaNomina>& hechas) { return IngresosIsrMes{...}; };
 //   const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
 //   for (const LineaNomina& l : r.lineas) ...
 
@@ -88,6 +88,13 @@ struct LineaNomina {
     std::optional<int> pre_numero, pre_numero_cuota;
 };
 
+// What the month's income tax is reckoned on.
+struct IngresosIsrMes {
+    double mes = 0;       // taxable income of the month up to the period's last day, this one's in
+    double periodo = 0;   // this period's own taxable income
+    double retenido = 0;  // income tax already withheld in the month's earlier periods
+};
+
 struct EntradaCalculoNomina {
     // The period.
     int periodo = 0;
@@ -118,9 +125,14 @@ struct EntradaCalculoNomina {
     QList<TransaccionRecurrente> recurrentes;
     QList<CuotaPrestamo> prestamos;
 
-    // The taxable income of the month up to the period's last day, given the lines made so far
-    // (the caller writes them first when it reads the database). None: no month's tax line.
-    std::function<double(const QList<LineaNomina>& lineas)> ingresosMes;
+    // The taxable income of the month up to the period's last day, this period's own and the
+    // tax already withheld in the month, given the lines made so far (the caller writes them
+    // first when it reads the database). None, or no income in the month: no month's tax line.
+    std::function<IngresosIsrMes(const QList<LineaNomina>& lineas)> ingresosMes;
+    // Whether the period is the last of its month: it withholds what is left of the month's tax
+    // on the month's actual income; an earlier one withholds its share of the tax on the income
+    // it implies for the month. A payroll of one period a month is always the last.
+    bool ultimoPeriodoMes = true;
 };
 
 

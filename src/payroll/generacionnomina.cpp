@@ -347,6 +347,67 @@ EntradaCalculoNomina leerEntrada(db::Connection& c, const Corrida& k, const Cons
     return e;
 }
 
+// Whether the run's period is the last of its month: it ends on the month's last day, or the
+// payroll type's next period ends in another month. Without a next period a period ending
+// before the month's end is taken as not the last.
+bool ultimoPeriodoDelMes(db::Connection& c, const Corrida& k)
+{
+    const QDate fin = k.p.fin;
+    if (fin.addDays(1).month() != fin.month()) return true;
+    db::Query q(c);
+    q.sql("select tno_fecha_fin from tipos_nominas_periodos")
+        .sql(" where cia_codigo = :cia and tno_codigo = :tno and tno_fecha_inicio > :fin")
+        .sql(" order by tno_fecha_inicio, loc_codigo")
+        .bind("cia", k.cia)
+        .bind("tno", k.s.tno_codigo)
+        .bind("fin", fin)
+        .open();
+    if (q.isEmpty()) return false;
+    const QDate siguiente = q.date("tno_fecha_fin");
+    return siguiente.isValid() &&
+           (siguiente.year() != fin.year() || siguiente.month() != fin.month());
+}
+
+// The employee's taxable income of the run's own period, as written so far.
+double ingresosIsrPeriodo(db::Connection& c, const Corrida& k, const QString& emp)
+{
+    const db::Row r = leerFila(c,
+                               "select sum(nom_monto) as monto from viewnomina"
+                               " where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano"
+                               "   and nom_periodo = :periodo and nom_tipo = 'N'"
+                               "   and emp_codigo = :emp and ttr_afecta_isr = 'S'"
+                               "   and ttr_origen = 'I'",
+                               {{"cia", k.cia},
+                                {"tno", k.s.tno_codigo},
+                                {"ano", k.anoInicio},
+                                {"periodo", k.s.periodo},
+                                {"emp", emp}});
+    return r.isEmpty() ? 0 : r.dbl("monto");
+}
+
+// The income tax the payroll type withheld from the employee in the month's other periods that
+// start up to the run's last day (the month of that day).
+double isrRetenidoMes(db::Connection& c, const Corrida& k, const QString& emp, const QString& isr)
+{
+    if (isr.isEmpty()) return 0;
+    const db::Row r = leerFila(
+        c,
+        "select sum(nom_monto) as monto from nominas"
+        " where cia_codigo = :cia and tno_codigo = :tno and emp_codigo = :emp"
+        "   and ttr_codigo = :isr and nom_tipo = 'N'"
+        "   and nom_fecha_inicio >= :desde and nom_fecha_inicio < :hasta"
+        "   and not (nom_ano = :ano and nom_periodo = :periodo)",
+        {{"cia", k.cia},
+         {"tno", k.s.tno_codigo},
+         {"emp", emp},
+         {"isr", isr},
+         {"desde", QDate(k.p.fin.year(), k.p.fin.month(), 1)},
+         {"hasta", k.p.fin.addDays(1)},
+         {"ano", k.anoInicio},
+         {"periodo", k.s.periodo}});
+    return r.isEmpty() ? 0 : r.dbl("monto");
+}
+
 bool prepararCorrida(db::Connection& c, const SeleccionNomina& s, Corrida& k)
 {
     if (s.tno_codigo.trimmed().isEmpty()) {
@@ -463,6 +524,7 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
         return false;
     }
     const ConstantesNomina n = leerConstantes(c, k);
+    const bool ultimoDelMes = ultimoPeriodoDelMes(c, k);
     const QString primeroDelMes =
         QDate(k.p.fin.year(), k.p.fin.month(), 1).toString("dd/MM/yyyy");
     const QString ultimoDia = k.p.fin.toString("dd/MM/yyyy");
@@ -484,8 +546,13 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
                 // The month's taxable income counts this period's lines: they are written first.
                 e.ingresosMes = [&](const QList<LineaNomina>& hechas) {
                     for (const LineaNomina& l : hechas) insertarLinea(c, k, emp, "N", l, true);
-                    return SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia);
+                    IngresosIsrMes r;
+                    r.mes = SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia);
+                    r.periodo = ingresosIsrPeriodo(c, k, codigo);
+                    r.retenido = isrRetenidoMes(c, k, codigo, n.roles.isr);
+                    return r;
                 };
+                e.ultimoPeriodoMes = ultimoDelMes;
                 const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
                 borrarLineas(c, k, codigo, "N");
                 for (const LineaNomina& l : r.lineas) insertarLinea(c, k, emp, "N", l, true);

@@ -127,13 +127,12 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
     s.cia_rnc = p.str("cia_rnc");
     s.cia_descripcion = p.str("cia_descripcion");
     s.cia_email = p.str("cia_email");
-    double total = 0;
     double neto = 0;
     QString actual;
     for (const db::Row& f : filas) {
         const QString emp = f.str("emp_codigo");
         if (s.empleados.isEmpty() || emp != actual) {
-            if (!s.empleados.isEmpty()) s.empleados.last().neto = std::round(neto * 100.0) / 100.0;
+            if (!s.empleados.isEmpty()) s.empleados.last().neto = num::redondearMonto(neto);
             neto = 0;
             actual = emp;
             EmpleadoNominaElectronica e;
@@ -150,12 +149,14 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
             e.tno_descripcion = f.str("tno_descripcion").trimmed();
             s.empleados << e;
         }
-        const double m = NetoLineaNomina(f.str("ttr_origen"), f.dbl("nom_monto"));
-        neto += m;
-        total += m;
+        neto += NetoLineaNomina(f.str("ttr_origen"), f.dbl("nom_monto"));
     }
-    s.empleados.last().neto = std::round(neto * 100.0) / 100.0;
-    s.total = std::round(total * 100.0) / 100.0;
+    s.empleados.last().neto = num::redondearMonto(neto);
+    // The header carries the sum of the detail records as they are written, so the bank finds
+    // the file adding up.
+    qint64 total = 0;
+    for (const EmpleadoNominaElectronica& e : s.empleados) total += centavosNomEle(e.neto);
+    s.total = static_cast<double>(total) / 100.0;
     return s;
 }
 

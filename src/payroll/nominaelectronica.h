@@ -48,7 +48,7 @@ struct SeleccionNominaElectronica {
     QDate inicio, fin;
     QString cia_rnc, cia_descripcion, cia_email;
     QList<EmpleadoNominaElectronica> empleados;  // in the order of the selection
-    double total = 0;  // the nets before rounding, rounded once
+    double total = 0;  // the sum of the employees' rounded nets, as the detail records carry them
 };
 
 // The period of the type, typed year and number (any location's row). Throws Rechazo.

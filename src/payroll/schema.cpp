@@ -382,6 +382,9 @@ void quimbo_schema_payroll(schema::Registro& r)
         .col("ttr_afecta_nomina", "varchar(1)")
         .col("nom_entrada_generada", "varchar(1)")
         .col("usr_codigo_actualiza", "varchar(20)")
+        // What posting the line took from the employee's recurring balance, given back by an
+        // exclusion; null on lines posted before it was recorded.
+        .col("nom_monto_rebajado", "float")
         .pk({"cia_codigo", "tno_codigo", "nom_periodo", "nom_ano", "emp_codigo", "ttr_codigo",
              "nom_tipo"})
         .indice({"cia_codigo", "emp_codigo", "nom_fecha_inicio"});

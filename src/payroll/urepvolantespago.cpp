@@ -9,12 +9,14 @@
 #include "core/criterios.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "payroll/netonomina.h"
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/row.h"
 #include "platform/report/data.h"
 #include "platform/report/report.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/messages.h"
 #include "platform/report/format.h"
 
@@ -29,6 +31,15 @@ constexpr double kVolFila = 4.2;
 double centavos(double v)
 {
     return std::round(v * 100.0) / 100.0;
+}
+
+// The net of the employee's lines [desde, hasta) by the payroll's net rule, rounded once.
+double netoEmpleadoVolante(const QList<db::Row>& lineas, qsizetype desde, qsizetype hasta)
+{
+    double neto = 0;
+    for (qsizetype k = desde; k < hasta; ++k)
+        neto += NetoLineaNomina(lineas[k].str("ttr_origen"), lineas[k].dbl("nom_monto"));
+    return num::redondearMonto(neto);
 }
 
 QString columnaOrdenVol(OpcionesVolantesPago::Orden o)
@@ -196,8 +207,9 @@ void cabeceraVolante(report::Report& r, const OpcionesVolantesPago& o, bool hora
     f.calc(report::CalcKind::Sum, "deduccion", "calcDeducciones").at(122, 1).size(35, kVolFila)
         .setFormat(report::kMascaraMonto).alignRight().setReset(report::ResetOn::Group, "grpEmpleado");
     f.label("Total a Pagar", "lblTotalPagar").at(60, 1 + kVolFila + 1).size(40, kVolFila).bold();
-    f.calc(report::CalcKind::Sum, "neto", "calcNeto").at(122, 1 + kVolFila + 1).size(35, kVolFila)
-        .setFormat(report::kMascaraMonto).alignRight().bold().setReset(report::ResetOn::Group, "grpEmpleado");
+    // The employee's net, the same on each of his rows: the footer reads his last one.
+    f.field("neto", "dbtNeto").at(122, 1 + kVolFila + 1).size(35, kVolFila).setFormat(report::kMascaraMonto)
+        .alignRight().bold();
     f.line(0, 20, 70, 20, "linRecibido");
     f.label("Recibido Por", "lblRecibido").at(0, 20.5).size(70, kVolFila).alignCenter();
     for (const auto& e : f.elements())
@@ -219,9 +231,12 @@ std::unique_ptr<report::Report> slipVolantes(const QList<db::Row>& lineas,
         const double hora = constante == 0 ? 0.0 : centavos(p.dbl("emp_sueldo") / constante / 8);
         const double hn = p.dbl("htr_normales"), h35 = p.dbl("htr_extras");
         const double h100 = p.dbl("htr_extraordinarias") + p.dbl("htr_feriadas");
+        // "Total a Pagar" is what the employee is paid: the net of the lines by the payroll's
+        // one net rule, rounded once, as the transfer file and the cheque request pay it. The
+        // lines still show their own rounded amounts.
+        const double neto = netoEmpleadoVolante(lineas, i, j);
         auto fila = [&](const QString& descripcion, const QVariant& ingreso,
                         const QVariant& deduccion, const QVariant& balance) {
-            const double neto = ingreso.toDouble() - deduccion.toDouble();
             datos.addRow({emp, nombreVolante(p, o), p.str("emp_cuenta_banco"), p.str("tno_codigo"),
                           p.str("tno_descripcion"), p.str("loc_descripcion"),
                           p.str("are_descripcion"), p.str("dep_descripcion"),
@@ -287,12 +302,9 @@ std::unique_ptr<report::Report> resumenVolantes(const QList<db::Row>& lineas,
                         "nom_fecha_fin", "emp_codigo", "emp_nombre", "neto"});
     for (qsizetype i = 0; i < lineas.size();) {
         const db::Row& p = lineas[i];
-        double neto = 0;
         qsizetype j = i;
-        for (; j < lineas.size() && lineas[j].str("emp_codigo") == p.str("emp_codigo"); ++j) {
-            const double m = lineas[j].dbl("nom_monto");
-            neto = centavos(lineas[j].str("ttr_origen").trimmed() == "I" ? neto + m : neto - m);
-        }
+        while (j < lineas.size() && lineas[j].str("emp_codigo") == p.str("emp_codigo")) ++j;
+        const double neto = netoEmpleadoVolante(lineas, i, j);
         datos.addRow({p.str("tno_codigo"), p.str("tno_descripcion"), p.str("loc_descripcion"),
                       p.value("nom_fecha_inicio"), p.value("nom_fecha_fin"), p.str("emp_codigo"),
                       QString(p.str("emp_nombres") + ' ' + p.str("emp_apellidos")), neto});

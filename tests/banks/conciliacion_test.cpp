@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -152,6 +154,46 @@ TEST_P(ConciliacionPrueba, CifrasPorTipoEstadoYEfectoDebito)
     EXPECT_DOUBLE_EQ(r.libro, 999.99);
     EXPECT_DOUBLE_EQ(r.conciliacion, -125.01);
     EXPECT_DOUBLE_EQ(r.conciliado, 1125);
+}
+
+// A transfer takes money out under either debit effect: with "A" it counts with the checks (range
+// and transit) and lowers both balances; with any other value it stays with the debits.
+TEST_P(ConciliacionPrueba, TransferenciaBajaElLibroConCualquierEfecto)
+{
+    apertura(2500);
+    trs("DPT", 1, 310.45, QDate(2026, 2, 3));
+    trs("TRA", 1, 127.33, QDate(2026, 2, 9), "T");
+    trs("DEB", 1, 40.15, QDate(2026, 2, 12));
+    struct Caso {
+        QString efecto;
+        double cheques, chequesT, debitos, debitosT, libro, conciliacion, conciliado;
+    };
+    for (const Caso& k : {Caso{"A", 127.33, 127.33, 40.15, 0, 2723.27, 2723.27, 0},
+                          Caso{"D", 0, 0, 167.48, 127.33, 2642.97, 2723.27, -80.30}}) {
+        ejecutar("update parametros_bco set bco_efecto_debito = :e", {{"e", k.efecto}});
+        ejecutar("delete from bancos_conciliacion_detalle where con_codigo = 2");
+        ejecutar("delete from bancos_conciliacion where con_codigo = 2");
+        ConciliacionBanco x = febrero(2850.60);
+        x.balanceInicial = 2500;
+        GrabarConciliacion(c(), x);
+        const std::string e = k.efecto.toStdString();
+        const CifrasConciliacion& r = x.cifras;
+        EXPECT_NEAR(r.depositos, 310.45, 0.001) << e;
+        EXPECT_NEAR(r.cheques, k.cheques, 0.001) << e;
+        EXPECT_NEAR(r.chequesT, k.chequesT, 0.001) << e;
+        EXPECT_NEAR(r.debitos, k.debitos, 0.001) << e;
+        EXPECT_NEAR(r.debitosT, k.debitosT, 0.001) << e;
+        EXPECT_NEAR(r.libro, k.libro, 0.001) << e;
+        EXPECT_NEAR(r.conciliacion, k.conciliacion, 0.001) << e;
+        EXPECT_NEAR(r.conciliado, k.conciliado, 0.001) << e;
+        // As stored: what the sheet and the next reconciliation read.
+        const auto g = CargarConciliacion(c(), "B1", "100", x.con_codigo);
+        ASSERT_TRUE(g.has_value()) << e;
+        EXPECT_NEAR(g->cifras.cheques, k.cheques, 0.001) << e;
+        EXPECT_NEAR(g->cifras.chequesT, k.chequesT, 0.001) << e;
+        EXPECT_NEAR(g->cifras.libro, k.libro, 0.001) << e;
+        EXPECT_NEAR(g->cifras.conciliado, std::abs(k.conciliado), 0.001) << e;
+    }
 }
 
 TEST_P(ConciliacionPrueba, GrabarNumeraReemplazaElDetalleYRespetaElOrden)

@@ -190,6 +190,41 @@ TEST_P(ImpresionRegistro, SeleccionDelDisenoPorElCodigo)
     EXPECT_TRUE(todo.contains("600.00")) << todo.toStdString();
 }
 
+// A post-dated check of the register keeps its due date, and layout "4" prints it in the date
+// boxes; without one the check stores none and prints its issue date.
+TEST_P(ImpresionRegistro, ChequePosfechadoGuardaYImprimeSuVencimiento)
+{
+    formato("4");
+    struct Caso {
+        QDate vence;
+        QString guardada, futurista, mesImpreso, otroMes;
+    };
+    for (const Caso& k : {Caso{QDate(2025, 7, 2), "02/07/2025", "S", "0  7", "0  6"},
+                          Caso{QDate(), "", "N", "0  6", "0  7"}}) {
+        TransaccionBanco t = cheque(845.60);
+        t.fecha = QDate(2025, 6, 2);
+        t.fecha_vence = k.vence;
+        GrabadorTransaccionBanco g = grabador();
+        ASSERT_TRUE(g.grabar(c(), t)) << g.error().toStdString();
+        db::Query q(c());
+        q.sql("select bat_fecha_vence, bat_ind_futurista from bancos_transacciones")
+            .sql(" where bat_tipo = 'CHK' and bat_numero = :n")
+            .bind("n", t.bat_numero)
+            .open();
+        const QString caso = k.guardada.isEmpty() ? "sin vencimiento" : k.guardada;
+        EXPECT_EQ(q.date("bat_fecha_vence").toString("dd/MM/yyyy"), k.guardada)
+            << caso.toStdString();
+        EXPECT_EQ(q.str("bat_ind_futurista").trimmed(), k.futurista) << caso.toStdString();
+        const Salida s = imprimir(t.bat_numero);
+        ASSERT_TRUE(s.impreso) << caso.toStdString();
+        EXPECT_TRUE(s.textos.contains(k.mesImpreso)) << caso.toStdString();
+        EXPECT_FALSE(s.textos.contains(k.otroMes)) << caso.toStdString();
+        EXPECT_TRUE(s.textos.contains("0  2")) << caso.toStdString();
+        // The stub keeps the issue date.
+        EXPECT_TRUE(s.textos.contains("02/06/2025")) << caso.toStdString();
+    }
+}
+
 TEST_P(ImpresionRegistro, RechazosNoImprimen)
 {
     QString campo;

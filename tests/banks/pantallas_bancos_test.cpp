@@ -194,4 +194,76 @@ TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)
     EXPECT_EQ(contador("cta_dpt_numero"), 4);
 }
 
+
+// After each change of the accounting grid the amount takes what the lines move on the bank
+// account's ledger account ("1101"), debit plus credit; with no such line the typed amount stays.
+TEST_P(PantallasBancos, ElMontoSigueLaLineaDeLaCuentaDeBanco)
+{
+    prueba::cuentaContable(c(), "6105");
+    prueba::cuentaContable(c(), "4110");
+    struct Linea {
+        QString cat;
+        QString debito, credito;
+    };
+    struct Caso {
+        const char* nombre;
+        QString tecleado;
+        QList<Linea> lineas;
+        QString mostrado;
+        double guardado;
+    };
+    const QList<Caso> casos = {
+        {"cargo bancario", "1250.75",
+         {{"1101", "1,238.40", ""}, {"6105", "12.35", ""}, {"1001", "", "1,250.75"}},
+         "1,238.40", 1238.40},
+        {"dos lineas del banco", "1000",
+         {{"1101", "700.25", ""}, {"1101", "300.10", ""}, {"4110", "", "1,000.35"}},
+         "1,000.35", 1000.35},
+        {"sin linea del banco", "500",
+         {{"6105", "500.00", ""}, {"1001", "", "500.00"}}, "500.00", 500},
+    };
+    for (const Caso& k : casos) {
+        if (pantalla) {
+            pantalla->close();
+            delete pantalla;
+        }
+        auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+        p.FormActivate();
+        p.cbbat_tipo->setCode("DPT");
+        p.cbbat_tipoExit();
+        p.editban_codigo->setText("B1");
+        p.editban_codigoExit();
+        p.editcta_numero->setText("100");
+        p.editcta_numeroExit();
+        p.editbat_monto->setText(k.tecleado);
+        p.editbat_montoExit();
+        // The lines as the user types them over the proposal.
+        p.sgDetalleContable->clearCells();
+        p.sgDetalleContable->setRowCount(static_cast<int>(k.lineas.size()) + 1);
+        for (int r = 0; r < k.lineas.size(); ++r) {
+            p.sgDetalleContable->setCells(0, r, "01");
+            p.sgDetalleContable->setCells(1, r, k.lineas[r].cat);
+            p.sgDetalleContable->setCells(5, r, k.lineas[r].debito);
+            p.sgDetalleContable->setCells(6, r, k.lineas[r].credito);
+        }
+        EXPECT_EQ(p.editbat_monto->text(), k.mostrado) << k.nombre;
+        p.btnGrabarClick();
+        EXPECT_EQ((*mensajes)->last(), kBcoTerminado) << k.nombre;
+        const auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "DPT",
+                                              p.editbat_numero->text().toLongLong());
+        ASSERT_TRUE(t.has_value()) << k.nombre;
+        EXPECT_NEAR(t->monto, k.guardado, 0.001) << k.nombre;
+    }
+    // A stored deposit loads with its own amount whatever its lines; changing a line then
+    // brings the amount to the bank line.
+    auto& p = *qobject_cast<TFProRegistrarTransaccionesBancos*>(pantalla.data());
+    p.btnLimpiarClick();
+    ejecutar("update bancos_transacciones set bat_monto = 1250.75 where bat_numero = 5");
+    p.editbat_numero->setText("5");
+    p.editbat_numeroExit();
+    EXPECT_EQ(p.editbat_monto->text(), "1,250.75");
+    p.sgDetalleContable->setCells(5, 1, "12.36");
+    EXPECT_EQ(p.editbat_monto->text(), "1,238.40");
+}
+
 }  // namespace

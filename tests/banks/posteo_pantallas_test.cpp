@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <tuple>
 
 #include "banks/uprocambiarestadotransaccion.h"
 #include "banks/uproactualizartransaccionesbanco.h"
@@ -258,6 +259,119 @@ TEST_P(PantallasPosteoBancos, CambioDeEstadoEnLaGrilla)
     p.btnGrabar->click();
     EXPECT_TRUE((*mensajes)->last().startsWith("Proceso cancelado debido al siguiente mensaje: "));
     EXPECT_EQ(contar("bancos_transacciones", "bat_ind_transito_pagada = 'P'"), 2);
+}
+
+
+// Each screen acts on the account it listed or loaded: with the account field changed to "200"
+// after the search (or the load), only account "100"'s check changes; account "200"'s check of
+// the same number, and the payable it pays, stay as they were.
+TEST_P(PantallasPosteoBancos, LasAccionesUsanLaCuentaListada)
+{
+    prueba::banco(c(), {.cta = "200", .descripcionCuenta = "CUENTA NOMINA", .cat = "1103"});
+    enum class Accion { Postear, Rechazar, Reversar, Estado, Recuperar };
+    struct Caso {
+        const char* nombre;
+        Accion accion;
+        QString antes;      // state of both checks before acting
+        QString despues;    // account "100"'s check after
+        double balance100;  // the payable account "100"'s check pays, after
+    };
+    const QList<Caso> casos = {
+        {"postear", Accion::Postear, "P", "A", 154.70},
+        {"rechazar", Accion::Rechazar, "P", "R", 2000},
+        {"reversar", Accion::Reversar, "A", "P", 2000},
+        {"marcar pagada", Accion::Estado, "P", "P", 2000},
+        {"recuperar", Accion::Recuperar, "R", "P", 2000},
+    };
+    auto columna = [&](const QString& cta, qint64 n, const QString& col) {
+        db::Query q(c());
+        q.sql("select " + col + " as v from bancos_transacciones where bat_tipo = 'CHK'")
+            .sql("   and cta_numero = :cta and bat_numero = :n")
+            .bind("cta", cta)
+            .bind("n", n)
+            .open();
+        return q.str("v").trimmed();
+    };
+    qint64 n = 6;
+    for (const Caso& k : casos) {
+        ++n;
+        const qint64 doc100 = 100 + n, doc200 = 200 + n;
+        prueba::deudaCxp(c(), {.tdo = "CO", .cxp = doc100, .monto = 2000});
+        prueba::deudaCxp(c(), {.tdo = "CO", .cxp = doc200, .monto = 700});
+        for (const auto& [cta, doc, monto] :
+             {std::tuple{QString("100"), doc100, 1845.30}, std::tuple{QString("200"), doc200, 612.08}}) {
+            prueba::transaccionBanco(
+                c(), {.tipo = "CHK", .numero = n, .cta = cta, .sup = "S1", .monto = monto,
+                      .estado = k.antes == "A" ? "P" : k.antes,
+                      .documentos = {{.tdo = "CO", .cxp = doc, .monto = monto}},
+                      .lineas = {{"2101", monto, 0}, {cta == "100" ? "1101" : "1103", 0, monto}}});
+            if (k.antes == "A") {
+                ASSERT_TRUE(ActualizarTransaccionBanco(c(), {"B1", cta, "CHK", n})) << k.nombre;
+            }
+        }
+        const double balance200 = balance("CO", doc200);
+        (*mensajes)->clear();
+        (*mensajes)->setFallback(true);
+        auto otraCuenta = [](QLineEdit* cuenta, auto&& salida) {
+            cuenta->setText("200");
+            ui::guarded(salida);
+        };
+        if (k.accion == Accion::Estado) {
+            auto& p = abrir<TFproCambiarEstadoTransaccion>();
+            p.cbbat_tipo->setCurrentIndex(0);
+            p.editbat_numerod->setText(QString::number(n));
+            p.editbat_numeroh->setText(QString::number(n));
+            p.btnBuscar->click();
+            ASSERT_EQ(p.sgDetalle->cells(1, 0), QString::number(n)) << k.nombre;
+            otraCuenta(p.editcta_numero, [&] { p.editcta_numeroExit(); });
+            p.sgDetalle->setCells(7, 0, "P");
+            EXPECT_TRUE(p.estadoSalida(0));
+            p.btnGrabar->click();
+        } else if (k.accion == Accion::Recuperar) {
+            auto& p = abrir<TFproRecuperacion>();
+            p.editbat_numero->setText(QString::number(n));
+            ui::guarded([&] { p.editbat_numeroExit(); });
+            EXPECT_EQ(p.editbat_monto->text(), "1,845.30");
+            // Another account: the shown check is cleared and nothing is recovered.
+            otraCuenta(p.editcta_numero, [&] { p.editcta_numeroExit(); });
+            EXPECT_TRUE(p.editbat_monto->text().isEmpty());
+            p.btnActualizar->click();
+            EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("|").toStdString();
+            EXPECT_EQ(columna("100", n, "bat_estado"), "R");
+            // Back on "100", the check is recovered once loaded again.
+            p.editcta_numero->setText("100");
+            p.btnActualizar->click();
+            EXPECT_EQ(columna("100", n, "bat_estado"), "R");
+            ui::guarded([&] { p.editbat_numeroExit(); });
+            p.btnActualizar->click();
+        } else {
+            TFproActualizarTransaccionesBanco* p = nullptr;
+            if (k.accion == Accion::Reversar) p = &abrir<Tfprodesactualizartrsbanco>();
+            else p = &abrir<TFproActualizarTransaccionesBanco>();
+            MarcarTipoBanco(p->rgbat_tipo, "CHK");
+            p->editbat_numerod->setText(QString::number(n));
+            p->editbat_numeroh->setText(QString::number(n));
+            p->btnBuscar->click();
+            ASSERT_EQ(lista(*p), QStringList({"CHK" + QString::number(n)})) << k.nombre;
+            p->sgTransacciones->setCells(0, 0, "#");
+            otraCuenta(p->editcta_numero, [&] { p->editcta_numeroExit(); });
+            (k.accion == Accion::Rechazar ? p->btnRechazar : p->btnActualizar)->click();
+        }
+        if (k.accion == Accion::Estado) {
+            EXPECT_EQ(columna("100", n, "bat_ind_transito_pagada"), "P") << k.nombre;
+            EXPECT_EQ(columna("200", n, "bat_ind_transito_pagada"), "T") << k.nombre;
+        } else {
+            EXPECT_EQ(columna("100", n, "bat_estado"), k.despues) << k.nombre;
+        }
+        EXPECT_EQ(columna("200", n, "bat_estado"), k.antes) << k.nombre;
+        EXPECT_NEAR(balance("CO", doc100), k.balance100, 0.001) << k.nombre;
+        EXPECT_NEAR(balance("CO", doc200), balance200, 0.001) << k.nombre;
+        EXPECT_NEAR(balance200, k.antes == "A" ? 87.92 : 700, 0.001) << k.nombre;
+        pantalla->close();
+        delete pantalla;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gs_forma_activa.clear();
+    }
 }
 
 }  // namespace

@@ -322,6 +322,35 @@ TEST_P(AprobacionSolicitudes, ElChequeCopiaLaSolicitud)
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'CHK'"), 2);
 }
 
+// A check approved from a request with a due date keeps it when the register saves it again.
+TEST_P(AprobacionSolicitudes, ChequeAprobadoConservaSuVencimientoAlGrabarse)
+{
+    SolicitudCheque s = solicitud(845.60);
+    s.fecha_vence = QDate(2025, 8, 15);
+    bool ok = false;
+    const qint64 cheque = aprobar(escribir(s), &ok);
+    ASSERT_TRUE(ok);
+    auto t = CargarTransaccionBanco(c(), "01", "B1", "100", "CHK", cheque);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->fecha_vence, QDate(2025, 8, 15));
+    prueba::cuentaContable(c(), "2109");
+    t->contables[0].cat_codigo = "2109";
+    GrabadorTransaccionBanco g;
+    g.registroCheques = true;
+    g.automatica = "S";
+    ASSERT_TRUE(g.grabar(c(), *t)) << g.error().toStdString();
+    EXPECT_EQ(contar("bancos_detalle_contable",
+                     "bat_numero = " + QString::number(cheque) + " and cat_codigo = '2109'"),
+              1);
+    EXPECT_EQ(columnaCheque(cheque, "bat_ind_futurista"), "S");
+    db::Query q(c());
+    q.sql("select bat_fecha_vence from bancos_transacciones where bat_tipo = 'CHK'")
+        .sql("   and bat_numero = :n")
+        .bind("n", cheque)
+        .open();
+    EXPECT_EQ(q.date("bat_fecha_vence"), QDate(2025, 8, 15));
+}
+
 // The typed check number moves no counter; one already stored refuses the request after the
 // NCF and form draws, which the rollback gives back.
 TEST_P(AprobacionSolicitudes, ChequeTecleadoYFalloTrasLosContadores)

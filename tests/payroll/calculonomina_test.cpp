@@ -241,7 +241,7 @@ TEST(CalculoNomina, MonthTaxReplacesThePeriodsIsr)
     QList<LineaNomina> vistas;
     e.ingresosMes = [&](const QList<LineaNomina>& hechas) {
         vistas = hechas;
-        return 700000.0 / 12;
+        return IngresosIsrMes{.mes = 700000.0 / 12};
     };
     const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
     ASSERT_EQ(vistas.size(), 1);  // the salary line was there to be counted

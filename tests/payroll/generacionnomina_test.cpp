@@ -6,6 +6,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "payroll/actualizacionnomina.h"
+#include "payroll/calculonomina.h"
 #include "payroll/generacionnomina.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
@@ -275,6 +276,92 @@ TEST_P(Generacion, ExclusionRestoresBalancesAndRemovesBothTables)
     ejecutar("update tipos_nominas_periodos set tno_estado = 'P'");
     ASSERT_TRUE(ActualizarNomina(c(), posteo()));
     EXPECT_DOUBLE_EQ(balance(), 11000);
+}
+
+// Exclusion gives back what posting took from the recurring balance, not the whole line: a
+// loan instalment of the same type adds to the line but took nothing from it. A line posted
+// before that was recorded gives back its whole amount, as it always did.
+TEST_P(Generacion, ExclusionGivesBackWhatPostingTook)
+{
+    struct Caso {
+        double saldo, prestamo, linea, trasPosteo, trasExclusion;
+        bool sinRegistro;
+    };
+    for (const Caso& k : {Caso{187.35, 212.40, 399.75, 0, 187.35, false},
+                          Caso{612.80, 0, 250, 362.80, 612.80, false},
+                          Caso{187.35, 212.40, 399.75, 0, 399.75, true}}) {
+        const std::string caso = QString::number(k.saldo).toStdString() +
+                                 (k.sinRegistro ? " sin registro" : "");
+        ejecutar("delete from nominas");
+        ejecutar("delete from nomina_historico");
+        ejecutar("update tipos_nominas_periodos set tno_estado = 'P'");
+        ejecutar("update transacciones_empleados set tem_monto_original = 1000,"
+                 " tem_monto_cuota = 250, tem_balance = :b, ttr_frecuencia_activacion = 'E',"
+                 " tem_periodo = 1 where emp_codigo = 'E1' and ttr_codigo = 'PRE'",
+                 {{"b", k.saldo}});
+        ejecutar("update empleados_prestamos set pre_monto_cuota = :m, pre_tipo = :t",
+                 {{"m", k.prestamo}, {"t", k.prestamo > 0 ? 1 : 0}});
+        ASSERT_TRUE(GenerarNomina(c(), {.tno_codigo = "QUIN", .ano = 2025, .periodo = 1,
+                                        .emp_codigo = "E1"}))
+            << caso;
+        EXPECT_NEAR(monto("E1", "PRE"), k.linea, 0.001) << caso;
+        ASSERT_TRUE(ActualizarNomina(c(), posteo())) << caso;
+        EXPECT_NEAR(balance(), k.trasPosteo, 0.001) << caso;
+        if (k.sinRegistro) ejecutar("update nomina_historico set nom_monto_rebajado = null");
+        ASSERT_TRUE(ExcluirEmpleadoNomina(c(), {.cia_codigo = "01", .tno_codigo = "QUIN",
+                                                .ano = 2025, .periodo = 1, .emp_codigo = "E1"}))
+            << caso;
+        EXPECT_NEAR(balance(), k.trasExclusion, 0.001) << caso;
+    }
+}
+
+// Income tax of a fortnightly payroll: the first fortnight withholds half the month's tax on
+// the income it implies for the month, the second the rest of the tax on the month's actual
+// income, so the month withholds the month's tax.
+TEST_P(Generacion, TheMonthWithholdsTheMonthsIncomeTax)
+{
+    ejecutar("update parametros_nom set par_afp_empleado = 2.87, par_sfs_empleado = 3.04");
+    prueba::tipoTransaccion(c(), {.ttr = "HEX", .descripcion = "HORAS EXTRAS", .cat = "6103"});
+    struct Caso {
+        QString emp;
+        double sueldo, extraQuincena2;
+    };
+    const QList<Caso> casos = {{"E7", 93456.78, 0}, {"E8", 58333.33, 4250.75}, {"E9", 30000, 0}};
+    for (const Caso& k : casos) {
+        prueba::empleado(c(), {.emp = k.emp, .cedula = "001-000000" + k.emp.mid(1) + "-1",
+                               .sueldo = k.sueldo});
+        if (k.extraQuincena2 > 0)
+            prueba::transaccionEmpleado(c(), {.ttr = "HEX", .emp = k.emp,
+                                              .original = k.extraQuincena2, .cuotas = 1,
+                                              .cuota = 0, .balance = k.extraQuincena2,
+                                              .frecuencia = "E", .periodo = 2});
+    }
+    ASSERT_TRUE(generar(1));
+    ASSERT_TRUE(generar(2));
+    // The month's tax on a month's taxable income (the fixture's brackets), AFP and SFS taken
+    // off first.
+    const auto impuestoMes = [](double ingreso) {
+        const QList<EscalaIsr> escalas = {
+            {0, 400000, 0}, {400000.01, 800000, 15}, {800000.01, 0, 25}};
+        return ImpuestoEscalas(escalas, ingreso * (1 - 0.0287 - 0.0304) * 12) / 12;
+    };
+    const auto isr = [&](const QString& emp, int p) { return std::max(0.0, monto(emp, "ISR", p)); };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.emp.toStdString());
+        const double q1 = isr(k.emp, 1), q2 = isr(k.emp, 2);
+        EXPECT_NEAR(q1, impuestoMes(k.sueldo) / 2, 1e-6);
+        EXPECT_NEAR(q1 + q2, impuestoMes(k.sueldo + k.extraQuincena2), 1e-6);
+        if (k.extraQuincena2 > 0) {
+            EXPECT_NEAR(monto(k.emp, "HEX", 2), k.extraQuincena2, 1e-6);
+        }
+    }
+    EXPECT_NEAR(isr("E7", 1) + isr("E7", 2), 10316.70, 0.005);
+    EXPECT_NEAR(isr("E8", 1) + isr("E8", 2), 3832.80, 0.005);
+    EXPECT_EQ(monto("E9", "ISR", 1), -1);
+    EXPECT_EQ(monto("E9", "ISR", 2), -1);
+    // Generating the first fortnight again changes neither: the second's tax is not read.
+    ASSERT_TRUE(generar(1));
+    EXPECT_NEAR(isr("E7", 1), impuestoMes(93456.78) / 2, 1e-6);
 }
 
 TEST_P(Generacion, ExclusionRefusesLinesTakenByAnEntryOrPayment)

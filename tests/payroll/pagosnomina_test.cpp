@@ -19,12 +19,14 @@
 #include "payroll/nominaelectronica.h"
 #include "payroll/uprodebitotransferenciaelectronica.h"
 #include "payroll/urepnominaelectronica.h"
+#include "payroll/urepvolantespago.h"
 #include "payroll/mayor_nomina.h"
 #include "payroll/uprogenerarcheque.h"
 #include "payroll/netonomina.h"
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "support/nomina_prueba.h"
 #include "support/pantalla.h"
@@ -521,6 +523,97 @@ TEST_P(PagoElectronicoPrueba, TheThreePaymentsAgreeOnTheNet)
     ASSERT_FALSE(ch.empleados.isEmpty());
     EXPECT_EQ(ch.empleados[0].emp_codigo, "E1");
     EXPECT_DOUBLE_EQ(ch.empleados[0].neto, 9900);
+}
+
+// The texts an element of the report prints, on every page.
+QStringList textosElemento(report::Report& r, const QString& elemento)
+{
+    const report::Document d = r.generate(report::Device::Pdf);
+    QStringList t;
+    for (int p = 0; p < d.pageCount(); ++p)
+        for (const report::Primitive& x : d.pages[p].items)
+            if (x.kind == report::Primitive::Kind::Text && x.element == elemento)
+                t << x.text.trimmed();
+    return t;
+}
+
+// The payment fixture, for the one amount the slip, the file and the cheque pay each employee.
+class NetoPagadoPrueba : public PagoElectronicoPrueba {};
+QUIMBO_EN_MOTORES(NetoPagadoPrueba);
+
+// Lines that do not round evenly: the pay slip's "Total a Pagar" (detailed and grouped) and the
+// summary list's net are the amount the file's detail record and the cheque request pay, not
+// the sum of the lines as printed; the lines keep their own rounded amounts.
+TEST_P(NetoPagadoPrueba, TheSlipPaysWhatTheFileAndTheChequePay)
+{
+    ejecutar("delete from nominas where emp_codigo = 'E3'");
+    ejecutar("delete from nomina_historico where emp_codigo = 'E3'");
+    linea("E3", "SUE", 15617.284);
+    linea("E3", "AFP", 448.216);
+    linea("E3", "SFS", 474.766);
+    OpcionesNominaElectronica o = opciones();
+    o.emp_codigo = "E3";
+    const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), o);
+    ASSERT_EQ(s.empleados.size(), 1);
+    const double archivo = s.empleados[0].neto;
+    EXPECT_DOUBLE_EQ(s.total, archivo);
+    ejecutar("update empleados set emp_pago_cheque = 'S' where emp_codigo = 'E3'");
+    const VistaChequesNomina ch = BuscarChequesNomina(c(), periodo(), true);
+    double cheque = -1;
+    for (const ChequeEmpleadoNomina& e : ch.empleados)
+        if (e.emp_codigo == "E3") cheque = e.neto;
+    EXPECT_DOUBLE_EQ(cheque, archivo);
+    const QString pagado = num::formatear(archivo, "###,##0.00");
+
+    OpcionesVolantesPago v;
+    v.tno_codigo = "QUIN";
+    v.periodo = 1;
+    v.ano = 2025;
+    v.emp_codigo = "E3";
+    for (const bool agrupar : {false, true}) {
+        v.agrupar = agrupar;
+        v.formato = OpcionesVolantesPago::Formato::Detalle;
+        auto r = ReporteVolantesPago(c(), v);
+        EXPECT_EQ(textosElemento(*r, "dbtNeto"), QStringList({pagado})) << agrupar;
+        if (!agrupar) {
+            EXPECT_EQ(textosElemento(*r, "dbtIngreso"), QStringList({"15,617.28"}));
+            EXPECT_EQ(textosElemento(*ReporteVolantesPago(c(), v), "dbtDeduccion"),
+                      QStringList({"448.22", "474.77"}));
+        }
+    }
+    v.agrupar = false;
+    v.formato = OpcionesVolantesPago::Formato::Resumen;
+    v.neto = true;
+    EXPECT_EQ(textosElemento(*ReporteVolantesPago(c(), v), "dbtNeto"), QStringList({pagado}));
+}
+
+// The file's header total is the sum of its detail records as written, each net rounded once.
+TEST_P(NetoPagadoPrueba, TheHeaderTotalIsTheSumOfTheDetailRecords)
+{
+    prueba::empleado(c(), {.emp = "E6", .nombres = "EVA", .apellidos = "RUIZ",
+                           .cedula = "001-0000006-1", .pagoCheque = "N"});
+    ejecutar("update empleados set emp_cuenta_banco = '999' where emp_codigo = 'E6'");
+    ejecutar("delete from nominas");
+    ejecutar("delete from nomina_historico");
+    linea("E1", "SUE", 1000.004);
+    linea("E3", "SUE", 2000.004);
+    linea("E6", "SUE", 3000.004);
+    const SeleccionNominaElectronica s = SeleccionarNominaElectronica(c(), opciones());
+    ASSERT_EQ(s.empleados.size(), 3);
+    EXPECT_DOUBLE_EQ(s.empleados[0].neto, 1000);
+    EXPECT_DOUBLE_EQ(s.empleados[1].neto, 2000);
+    EXPECT_DOUBLE_EQ(s.empleados[2].neto, 3000);
+    EXPECT_DOUBLE_EQ(s.total, 6000);
+    const QStringList lineas =
+        LineasNominaElectronica(s, LeerCuentaNominaElectronica(c(), "BP", "100"), kMomentoArchivo);
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_EQ(lineas[0], "HNOM01011525" "0000000600000" "000003");
+    EXPECT_EQ(lineas[1].mid(21, 13), "0000000001000");
+    EXPECT_EQ(lineas[2].mid(21, 13), "0000000002000");
+    EXPECT_EQ(lineas[3].mid(21, 13), "0000000003000");
+    // The printed summary totals the same records.
+    EXPECT_EQ(textosElemento(*ResumenNominaElectronica(s, "LOCALIDAD"), "calTotal"),
+              QStringList({"6,000.00"}));
 }
 
 TEST_P(PagoElectronicoPrueba, TheBankDebitBalancesMarksItsLinesAndSkipsStoredNumbers)
