@@ -576,10 +576,8 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
     l.sbl_codigo = art.str("sbl_codigo").trimmed();
     l.porcientoItbis = art.dbl("art_porciento_itbis");
     l.aplicaDescuento = si(art.str("art_aplica_descuento")) ? "S" : "N";
-    // Tax-exempt class with prices shown with tax: the tax comes out of the shown price.
-    if (k.itbis.transparentarItbis && k.itbis.locIndNcf && k.itbis.sufijoNcf == "14" &&
-        l.porcientoItbis > 0)
-        precio = num::redondearMonto(precio / (1 + l.porcientoItbis / 100));
+    // The price stays as shown, whatever the NCF class: the line's amounts take the tax out
+    // of it once, and the class decides only whether tax is charged.
     l.precio = precio;
 
     if (controla) {

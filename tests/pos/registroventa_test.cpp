@@ -128,6 +128,67 @@ TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
     EXPECT_EQ(h.str("fac_estado"), "P");
 }
 
+// Prices shown with tax under NCF class 14: the shown price is kept and the tax comes out of it
+// once; the class only decides whether tax is charged, so a class changed between the entry and
+// the save still gives the right amounts.
+TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
+{
+    ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 59.99 where art_codigo = 'A2'");
+    ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 10.15 where art_codigo = 'A1'");
+    ejecutar("update articulos_almacen set ara_existencia = 50, ara_costo_promedio = 5");
+    const CondicionesPvta catorce{true, true, "14", "S"};
+    const CondicionesPvta uno{true, true, "01", "S"};
+    ContextoEntrada k;
+    k.fecha = QDate(2026, 3, 2);
+    k.clt_codigo = "C1";
+    k.alm_codigo = "01";
+    k.costoUtilizado = "P";
+    k.itbis = catorce;
+    const LineaPvta a2 = EntradaArticulo(c(), {.codigo = "A2"}, k, {});
+    EXPECT_DOUBLE_EQ(a2.precio, 59.99);
+    EXPECT_NEAR(a2.precioSinItbis, 59.99 / 1.18, 1e-9);
+    EXPECT_DOUBLE_EQ(a2.impuesto, 0);
+    EXPECT_DOUBLE_EQ(a2.neto, 50.84);
+    const LineaPvta a1 = EntradaArticulo(c(), {.codigo = "A1", .cantidad = 3}, k, {});
+    EXPECT_DOUBLE_EQ(a1.precio, 10.15);
+    EXPECT_DOUBLE_EQ(a1.neto, 25.81);
+    LineaPvta conItbis = a1;
+    CalcularLineaPvta(conItbis, uno, true);
+    EXPECT_DOUBLE_EQ(conItbis.impuesto, 4.64);
+    EXPECT_DOUBLE_EQ(conItbis.neto, 30.45);
+
+    struct Caso {
+        const char* nombre;
+        LineaPvta linea;
+        CondicionesPvta alGrabar;
+        double precioItbis, precio, impuesto, neto;
+    };
+    const Caso casos[] = {
+        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84},
+        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        VentaPvtaPrueba p{.transparentarItbis = true};
+        ContextoGrabacion g;
+        VentaPvta v = prueba::ventaPvta(p, &g);
+        v.lineas = {caso.linea};
+        v.totales = SumarTotalesPvta(v.lineas);
+        g.itbis = caso.alGrabar;
+        ASSERT_TRUE(GrabarVentaPvta(c(), v, g).grabada) << mensajesTexto().toStdString();
+        db::Query d(c(), "select * from facturas_detalle where tdo_codigo = 'FC' and fac_codigo = :f");
+        d.bind("f", v.fac_codigo).open();
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_precio_itbis"), caso.precioItbis);
+        EXPECT_NEAR(d.dbl("dfa_precio"), caso.precio, 1e-6);
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_impuesto"), caso.impuesto);
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_neto"), caso.neto);
+        db::Query h(c(), "select fac_neto, fac_impuesto from facturas where tdo_codigo = 'FC' and fac_codigo = :f");
+        h.bind("f", v.fac_codigo).open();
+        EXPECT_DOUBLE_EQ(h.dbl("fac_neto"), caso.neto);
+        EXPECT_DOUBLE_EQ(h.dbl("fac_impuesto"), caso.impuesto);
+    }
+}
+
 TEST_P(RegistroVenta, AccountingLinesByIncomeAccount)
 {
     struct Caso {

@@ -91,9 +91,9 @@ TEST(LineasPuntoVenta, TaxFollowsCustomerClassAndShownPrices)
         {"customer exempt", {false, true, "01", "N"}, 100, 100, 0, 100},
         {"location without NCF", {false, false, "01", "S"}, 100, 100, 0, 100},
         {"class 14 charges none", {false, true, "14", "S"}, 100, 100, 0, 100},
-        // Shown with tax: the tax comes out of the shown price.
+        // Shown with tax: the tax comes out of the shown price, once; class 14 charges none.
         {"shown with tax", {true, true, "01", "S"}, 118, 100, 18, 118},
-        {"shown with tax, class 14", {true, true, "14", "S"}, 100, 100 / 1.18, 0, 84.75},
+        {"shown with tax, class 14", {true, true, "14", "S"}, 118, 100, 0, 100},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
