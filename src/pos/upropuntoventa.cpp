@@ -297,6 +297,9 @@ void TFProPuntoVenta::crear()
     BitBtn6->setToolTip("ReImprimir");
     BitBtn1 = boton(this, "BitBtn1", "FT/RC");
     BitBtn1->setToolTip("Imprime Factura y Recibo de Inicial.");
+    btnRecibo = boton(this, "btnRecibo", "Recibo");
+    btnRecibo->setToolTip("Imprime el Recibo de Inicial.");
+    btnRecibo->setEnabled(false);
     btnPagare = boton(this, "btnPagare", "Pagare");
     panelDescto = new QFrame(this);
     panelDescto->setObjectName("panelDescto");
@@ -308,7 +311,7 @@ void TFProPuntoVenta::crear()
     for (QWidget* w : std::initializer_list<QWidget*>{btnGrabar, btnImprimir, btnLimpiar, btnHold,
                                                       btnBorrar, btndescto, panelDescto,
                                                       btnAnticipo, btnDesglose, BitBtn8,
-                                                      BitBtn6, BitBtn1, btnPagare,
+                                                      BitBtn6, BitBtn1, btnRecibo, btnPagare,
                                                       BitBtn5})
         bot->addWidget(w);
     raiz->addLayout(bot);
@@ -465,6 +468,7 @@ void TFProPuntoVenta::crear()
     connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(btnRecibo, &QPushButton::clicked, this, [this] { btnReciboClick(); });
     connect(btnPagare, &QPushButton::clicked, this, [this] { btnPagareClick(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(btncancelreimpresion, &QPushButton::clicked, this, [this] { btncancelreimpresionClick(); });
@@ -607,6 +611,7 @@ bool TFProPuntoVenta::editTdo_codigoExit()
     tipoLeido_ = true;
     editdocumento->setText(tipo_.descripcion);
     btnDesglose->setEnabled(tipo_.afectaPagares);
+    btnRecibo->setEnabled(tipo_.afectaPagares);
     editcliente->setReadOnly(tipo_.afectaCxc);
     editfac_fecha->setReadOnly(!tipo_.modificarFecha);
     editncf_codigo->setText(tipo_.ncf_codigo);
