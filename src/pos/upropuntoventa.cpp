@@ -29,6 +29,7 @@
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
+#include "inventory/articulos_reglas.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -149,7 +150,15 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     llenarVerifon();
     archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
     leerUsuario();
+    bloquearPrecio();
     editfac_fecha->setText(gs_fecha_sistema);
+}
+
+void TFProPuntoVenta::bloquearPrecio()
+{
+    // Without the price right the price is always the proposed one: the edit takes nothing,
+    // except while a generic article waits for its price.
+    editprecio->setReadOnly(usrModificaPrecio_ != "S");
 }
 
 TFProPuntoVenta::~TFProPuntoVenta()
@@ -792,6 +801,7 @@ bool TFProPuntoVenta::editart_codigoExit()
     k.tarjeta = cbTarjeta->isChecked();
     k.aplicaOferta = cliente_.aplicaOferta;
     k.cajero = gb_usr_cajero;
+    k.modificaPrecio = usrModificaPrecio_ == "S";
     k.afectaExistencia = tipo_.afectaExistencia;
     k.controlarExistencia = controlarExistencia_;
     k.alm_codigo = almacen_;
@@ -810,6 +820,8 @@ bool TFProPuntoVenta::editart_codigoExit()
     try {
         l = pvta::EntradaArticulo(conexion(), e, k, otras);
     } catch (const RechazoPvta& r) {
+        // A generic article waits for its price, which anyone types.
+        if (r.foco() == "editprecio" && r.text().isEmpty()) editprecio->setReadOnly(false);
         rechazo(r);
         return false;
     } catch (const db::Error& x) {
@@ -835,6 +847,7 @@ void TFProPuntoVenta::limpiarEntrada()
     for (QLineEdit* e : {editart_codigo, editcantidad, editprecio, editdescuento, editprecioneto,
                          editsubtotal, editdfa_comentario})
         e->clear();
+    bloquearPrecio();
     editart_codigo->setFocus();
 }
 
@@ -912,7 +925,9 @@ void TFProPuntoVenta::seleccionarLinea(int fila)
     editsubtotal->setText(num::formatear((l.precio - unitario) * l.cantidad, "#,0.00"));
     editart_codigo->setEnabled(false);
     btnBorrar->setEnabled(true);
-    editprecio->setReadOnly(usrModificaPrecio_ != "S");
+    const db::Row art = LeerArticulo(conexion(), l.art_codigo.trimmed());
+    const bool generico = !art.isEmpty() && si(art.str("art_ind_generico"));
+    editprecio->setReadOnly(usrModificaPrecio_ != "S" && !generico);
     editprecio->setFocus();
 }
 

@@ -171,6 +171,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void mostrarLineas();
     void mostrarTotales(const pvta::TotalesPvta& t);
     void limpiarEntrada();
+    void bloquearPrecio();
     void seleccionarLinea(int fila);
     void enfocar(const QString& nombre);
     void rechazo(const pvta::RechazoPvta& r);

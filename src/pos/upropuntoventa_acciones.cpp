@@ -585,6 +585,7 @@ void TFProPuntoVenta::btnLimpiarClick()
     clienteAnterior_.clear();
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    bloquearPrecio();
     editfac_fecha->setText(gs_fecha_sistema);
     ParametrosDefecto();
 }

@@ -543,7 +543,9 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
     }
     if (!si(art.str("art_ind_facturable")))
         throw RechazoPvta(focoCodigo, "STOP!!! Este artículo no puede ser facturado.");
-    if (!especial && !generico && k.cajero)
+    // A price typed by someone who may not set it never counts: a cashier, or any user without
+    // the right, sells at the proposed price; a generic article waits for the one typed.
+    if (!especial && !generico && (k.cajero || !k.modificaPrecio))
         precio = art.dbl("art_precio");
     else if (precio <= 0)
         precio = art.dbl("art_precio");

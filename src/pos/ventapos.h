@@ -237,6 +237,9 @@ struct ContextoEntrada {
     bool tarjeta = false;        // card sale: no offers, no customer prices
     bool aplicaOferta = true;    // of the customer
     bool cajero = false;         // the user is a cashier: list prices are imposed
+    // The user may set prices (usr_modifica_precio); without it the price is the proposed one
+    // (offer, customer price, else list price) as for a cashier, except for generic articles.
+    bool modificaPrecio = true;
     bool afectaExistencia = true;
     bool controlarExistencia = false;  // of the location's division
     QString alm_codigo;

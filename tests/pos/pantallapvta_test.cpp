@@ -365,6 +365,39 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     EXPECT_EQ(dialogos, 3);
 }
 
+// A user without the price right never sets a price: the edit is read-only from the start and
+// after every line, and a price put in it anyway does not count; a generic article waits for
+// the price it is typed.
+TEST_P(PantallaPuntoVenta, WithoutThePriceRightThePriceIsTheListPrice)
+{
+    prueba::puestoVenta(c(), {.usuario = "VENDE", .cajero = false, .modificaPrecio = false,
+                              .borraItem = true});
+    ejecutar("update articulos set art_precio = 52.90 where art_codigo = 'A2'");
+    reabrir();
+    EXPECT_TRUE(w->editprecio->isReadOnly());
+    for (int i = 0; i < 2; ++i) {
+        w->editprecio->setText("37.45");
+        vender("A2");
+        EXPECT_TRUE(w->editprecio->isReadOnly());
+    }
+    ASSERT_EQ(w->lineas().size(), 2) << (*mensajes)->texts().join("\n").toStdString();
+    w->btnGrabarClick();
+    EXPECT_EQ(contar("facturas_detalle", "dfa_precio_itbis = 52.90"), 2)
+        << (*mensajes)->texts().join("\n").toStdString();
+
+    w->btnLimpiarClick();
+    EXPECT_TRUE(w->editprecio->isReadOnly());
+    ejecutar("update articulos set art_ind_generico = 'S', art_precio = 0 where art_codigo = 'A1'");
+    vender("A1");
+    EXPECT_FALSE(w->editprecio->isReadOnly());  // the generic article waits for its price
+    w->editart_codigo->setText("A1");
+    w->editprecio->setText("37.45");
+    tecla(w->editprecio, Qt::Key_Return);
+    ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(w->lineas().first().precio, 37.45);
+    EXPECT_TRUE(w->editprecio->isReadOnly());
+}
+
 TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)
 {
     prueba::tipoFinanciado(c(), "FF", prueba::kTipoNCF);

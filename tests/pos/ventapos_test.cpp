@@ -242,6 +242,33 @@ TEST_P(EntradaDeArticulo, OffersByQuantityCustomerPriceAndCardSale)
     EXPECT_DOUBLE_EQ(t.pdescuento, 0);
 }
 
+// A typed price counts only for a user with the price right, or for a generic article.
+TEST_P(EntradaDeArticulo, ATypedPriceNeedsThePriceRight)
+{
+    ejecutar("update articulos set art_precio = 52.90 where art_codigo = 'A2'");
+    struct Caso {
+        const char* nombre;
+        bool cajero, modificaPrecio, generico;
+        double precio;
+    };
+    const Caso casos[] = {
+        {"non-cashier without the right", false, false, false, 52.90},
+        {"non-cashier with the right", false, true, false, 37.45},
+        {"cashier, even with the right", true, true, false, 52.90},
+        {"generic article, without the right", false, false, true, 37.45},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecutar(QString("update articulos set art_ind_generico = '%1' where art_codigo = 'A2'")
+                     .arg(caso.generico ? "S" : "N"));
+        ContextoEntrada x = k;
+        x.cajero = caso.cajero;
+        x.modificaPrecio = caso.modificaPrecio;
+        EXPECT_DOUBLE_EQ(EntradaArticulo(c(), {.codigo = "A2", .precio = 37.45}, x, {}).precio,
+                         caso.precio);
+    }
+}
+
 TEST_P(EntradaDeArticulo, RefusesWhatCannotBeSold)
 {
     // A2 has 9 in stock; other lines of the same article count.
