@@ -376,11 +376,12 @@ void TFProPuntoVenta::crear()
     panelHold = new QFrame(this);
     panelHold->setObjectName("panelHold");
     auto* ph = new QVBoxLayout(panelHold);
-    dbg1 = tabla(panelHold, "dbg1", {"Tipo", "Numero", "Fecha", "Cliente", "Monto"});
+    dbg1 = tabla(panelHold, "dbg1", {"Fecha", "Tipo Docmto", "No Factura", "Cliente", "Monto Factura"});
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     btn2 = new QPushButton("Cerrar", panelHold);
     btn2->setObjectName("btn2");
+    ph->addWidget(new QLabel("Facturas en Hold (Espera)", panelHold));
     ph->addWidget(dbg1);
     ph->addWidget(btn2);
     panelHold->hide();
@@ -521,7 +522,7 @@ void TFProPuntoVenta::crear()
     connect(sgAnticipo, &QTableWidget::cellChanged, this,
             [this](int r, int c) { anticipoCeldaCambiada(r, c); });
     connect(dbg1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
-        RecuperarRetenida(celda(dbg1, r, 0), celda(dbg1, r, 1).toLongLong());
+        RecuperarRetenida(celda(dbg1, r, 1), celda(dbg1, r, 2).toLongLong());
     });
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));

@@ -446,11 +446,13 @@ void TFProPuntoVenta::btnHoldClick()
     dbg1->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
         const db::Row& f = filas.at(r);
-        ponerCelda(dbg1, r, 0, f.str("tdo_codigo").trimmed());
-        ponerCelda(dbg1, r, 1, f.str("fac_codigo").trimmed());
-        ponerCelda(dbg1, r, 2, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCelda(dbg1, r, 0, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCelda(dbg1, r, 1, f.str("tdo_codigo").trimmed());
+        ponerCelda(dbg1, r, 2, f.str("fac_codigo").trimmed());
         ponerCelda(dbg1, r, 3, f.str("clt_nombres"));
         ponerCelda(dbg1, r, 4, num::formatear(f.dbl("fac_neto"), kMonto));
+        dbg1->item(r, 0)->setTextAlignment(Qt::AlignCenter);
+        dbg1->item(r, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     panelHold->show();
     dbg1->setFocus();
@@ -586,6 +588,12 @@ void TFProPuntoVenta::btnLimpiarClick()
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));
     bloquearPrecio();
+    // Each new sale is dated by the server, so a till open past midnight dates it right.
+    try {
+        gs_fecha_sistema = ObtenerFechaServidor();
+    } catch (const db::Error& e) {
+        ui::mostrarError(e.text());
+    }
     editfac_fecha->setText(gs_fecha_sistema);
     ParametrosDefecto();
 }

@@ -818,7 +818,7 @@ QList<db::Row> VentasRetenidas(db::Connection& c)
     db::Query q(c);
     q.sql("select tdo_codigo, fac_codigo, fac_fecha, clt_nombres, fac_neto from facturas")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and fac_estado = 'H'")
-        .sql(" order by fac_fecha, tdo_codigo, fac_codigo")
+        .sql(" order by fac_fecha desc, fac_codigo desc, tdo_codigo")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .open();

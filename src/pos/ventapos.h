@@ -338,7 +338,8 @@ struct ClienteRNC {
 };
 std::optional<ClienteRNC> BuscarClienteRNC(db::Connection& c, const QString& texto);
 
-// Held sales of the working location: type, number, date, customer name and net.
+// Held sales of the working location, newest date first and the highest number first within
+// a date: type, number, date, customer name and net.
 QList<db::Row> VentasRetenidas(db::Connection& c);
 
 // The payments stored with a sale (facturas_formas_pago, leaving out annulled and rejected

@@ -18,6 +18,7 @@
 #include "core/abrirformulario.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "core/umenuprincipal.h"
 #include "core/ventanas.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -145,10 +146,67 @@ TEST_P(PantallaPuntoVenta, HoldPutsTheSaleAsideAndTheListBringsItBack)
     w->btnHoldClick();  // nothing in hand: the list
     ASSERT_FALSE(w->panelHold->isHidden());
     ASSERT_EQ(w->dbg1->rowCount(), 1);
-    w->RecuperarRetenida(w->dbg1->item(0, 0)->text(), w->dbg1->item(0, 1)->text().toLongLong());
+    w->RecuperarRetenida(w->dbg1->item(0, 1)->text(), w->dbg1->item(0, 2)->text().toLongLong());
     ASSERT_EQ(w->lineas().size(), 1);
     EXPECT_EQ(w->edittotal->text(), "200.00");
     EXPECT_TRUE(w->btnGrabar->isEnabled());
+}
+
+// A till open past midnight: every clearing (after a hold, after a print, "Limpiar") dates the
+// next sale by the server.
+TEST_P(PantallaPuntoVenta, EveryClearingTakesTheServersDate)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    ejecutar("update tipos_documentos set tdo_formato_impresion = 'P' where tdo_codigo = 'FC'");
+    const QString hoy = ObtenerFechaServidor();
+    ASSERT_NE(hoy, "31/12/2025");
+    gs_fecha_sistema = "31/12/2025";
+    reabrir();
+    EXPECT_EQ(w->editfac_fecha->text(), "31/12/2025");
+    const auto ayer = [this] {
+        gs_fecha_sistema = "31/12/2025";
+        w->editfac_fecha->setText(gs_fecha_sistema);
+    };
+    vender("A2");
+    w->btnHoldClick();
+    ASSERT_EQ(contar("facturas", "fac_estado = 'H'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+    EXPECT_EQ(gs_fecha_sistema, hoy);
+
+    ayer();
+    vender("A2");
+    tecla(w->editart_codigo, Qt::Key_F4);
+    ASSERT_EQ(contar("facturas", "fac_estado = 'A'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(w->lineas().isEmpty());
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+
+    ayer();
+    w->btnLimpiarClick();
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+}
+
+// The held sales of the location, newest date first, then the highest number.
+TEST_P(PantallaPuntoVenta, HeldSalesAreListedNewestFirst)
+{
+    for (const auto& [numero, dia] : {std::pair{12, 10}, std::pair{14, 11}, std::pair{15, 11}})
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                              {"fac_codigo", numero}, {"fac_fecha", QDate(2026, 3, dia)},
+                              {"clt_nombres", "CLIENTE"}, {"fac_neto", 10.10 * numero},
+                              {"fac_estado", "H"}});
+    w->btnHoldClick();
+    ASSERT_FALSE(w->panelHold->isHidden());
+    QStringList titulos, filas;
+    for (int col = 0; col < w->dbg1->columnCount(); ++col)
+        titulos << w->dbg1->horizontalHeaderItem(col)->text();
+    EXPECT_EQ(titulos, QStringList({"Fecha", "Tipo Docmto", "No Factura", "Cliente", "Monto Factura"}));
+    for (int r = 0; r < w->dbg1->rowCount(); ++r)
+        filas << w->dbg1->item(r, 0)->text() + " " + w->dbg1->item(r, 1)->text() + "-" +
+                     w->dbg1->item(r, 2)->text() + " " + w->dbg1->item(r, 4)->text();
+    EXPECT_EQ(filas, QStringList({"11/03/2026 FC-15 151.50", "11/03/2026 FC-14 141.40",
+                                  "10/03/2026 FC-12 121.20"}));
 }
 
 TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
@@ -165,7 +223,7 @@ TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
 
     w->btnHoldClick();
     ASSERT_EQ(w->dbg1->rowCount(), 1);
-    w->RecuperarRetenida(w->dbg1->item(0, 0)->text(), w->dbg1->item(0, 1)->text().toLongLong());
+    w->RecuperarRetenida(w->dbg1->item(0, 1)->text(), w->dbg1->item(0, 2)->text().toLongLong());
     ASSERT_EQ(w->lineas().size(), 1);
     EXPECT_DOUBLE_EQ(w->lineas().first().precio, 118);
     vender("A1");  // changed before it is saved
