@@ -1016,24 +1016,20 @@ void TFProPuntoVenta::edipart_codigoExit()
 {
     const QString t = edipart_codigo->text().trimmed();
     if (t.isEmpty()) return;
-    db::Query q(conexion());
-    q.sql("select art_codigo, art_descripcion, art_precio, art_otro_precio from articulos")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
-        .sql("   and (art_codigo = :t or art_codigo_barra = :t)")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("t", t)
-        .open();
-    if (q.isEmpty()) {
+    pvta::PrecioConsultaPvta p;
+    try {
+        p = pvta::ConsultarPrecioPvta(conexion(), t,
+                                      QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy"),
+                                      numero(editcantidad));
+    } catch (const RechazoPvta& r) {
         for (QLineEdit* e : {editarticulop, editpreciop, editpreciopm}) e->clear();
-        ui::advertir("Código no encontrado. Por favor, verifique y trate nuevamente.");
-        edipart_codigo->setFocus();
+        rechazo(r);
         return;
     }
-    edipart_codigo->setText(q.str("art_codigo").trimmed());
-    editarticulop->setText(q.str("art_descripcion"));
-    editpreciop->setText(num::formatear(q.dbl("art_precio"), "#,0.00"));
-    editpreciopm->setText(num::formatear(q.dbl("art_otro_precio"), "#,0.00"));
+    edipart_codigo->setText(p.art_codigo);
+    editarticulop->setText(p.descripcion);
+    editpreciop->setText(num::formatear(p.precio, "#,0.00"));
+    editpreciopm->setText(num::formatear(p.otroPrecio, "#,0.00"));
 }
 
 void TFProPuntoVenta::abrirGaveta()

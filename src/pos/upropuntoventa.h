@@ -180,6 +180,10 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void pagoCeldaCambiada(int fila, int col);
     double montoDesglosado() const;
     void anticipoCeldaCambiada(int fila, int col);
+    // Enter in the payment grid and in the advances grid: the next column, or the row checked
+    // and the next row.
+    void sgDesgloseEnter();
+    void sgAnticipoEnter();
     // True when the sale was saved (false also when the payment panel opened instead).
     bool grabar(bool imprimir);
     void abrirImpresoraFiscal();

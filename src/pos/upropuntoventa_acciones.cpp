@@ -1,4 +1,5 @@
 // The point of sale's save, payment panel, held sales, clearing and keys.
+#include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "core/datamodulo.h"
 #include "core/formadocumento.h"
@@ -245,7 +247,60 @@ void TFProPuntoVenta::BitBtn2Click()
     editart_codigo->setFocus();
 }
 
+void TFProPuntoVenta::sgDesgloseEnter()
+{
+    const int fila = sgDesglose->currentRow();
+    const int col = sgDesglose->currentColumn();
+    if (fila < 0) return;
+    if (col < kPagoTasa) {
+        sgDesglose->setCurrentCell(fila, col + 1);
+        return;
+    }
+    PagoDesglose p;
+    p.fpa_codigo = celda(sgDesglose, fila, kPagoForma).trimmed();
+    p.monto = ConvertirTextoANumero(celda(sgDesglose, fila, kPagoMonto));
+    p.mon_codigo = celda(sgDesglose, fila, kPagoMoneda).trimmed();
+    const QString error = ValidarPagoDesglose(p);
+    if (!error.isEmpty()) {
+        sgDesglose->setCurrentCell(fila, error == kFaltaFormaPago  ? kPagoForma
+                                         : error == kFaltaMontoPago ? kPagoMonto
+                                                                    : kPagoMoneda);
+        ui::advertir(error);
+        return;
+    }
+    if (fila + 1 >= sgDesglose->rowCount()) sgDesglose->setRowCount(fila + 2);
+    sgDesglose->setCurrentCell(fila + 1, kPagoForma);
+}
+
 // ---------------------------------------------------------------- advances
+
+void TFProPuntoVenta::sgAnticipoEnter()
+{
+    const int fila = sgAnticipo->currentRow();
+    const int col = sgAnticipo->currentColumn();
+    if (fila < 0) return;
+    if (col < 2) {
+        sgAnticipo->setCurrentCell(fila, col + 1);
+        return;
+    }
+    const auto rehusar = [this, fila](int columna, const QString& texto) {
+        sgAnticipo->setCurrentCell(fila, columna);
+        ui::advertir(texto);
+    };
+    const QString tipo = celda(sgAnticipo, fila, 0).trimmed();
+    if (tipo.isEmpty()) return rehusar(0, kFaltaTipoAnticipo);
+    if (celda(sgAnticipo, fila, 1).trimmed().isEmpty()) return rehusar(1, kFaltaNumeroAnticipo);
+    if (num::compararMontos(ConvertirTextoANumero(celda(sgAnticipo, fila, 2)), 0) <= 0)
+        return rehusar(2, kFaltaMontoAnticipo);
+    // The next row's number: a new row starts from the type of the one above.
+    if (fila + 1 >= sgAnticipo->rowCount()) sgAnticipo->setRowCount(fila + 2);
+    if (celda(sgAnticipo, fila + 1, 0).trimmed().isEmpty()) {
+        llenandoGrid_ = true;
+        ponerCelda(sgAnticipo, fila + 1, 0, tipo);
+        llenandoGrid_ = false;
+    }
+    sgAnticipo->setCurrentCell(fila + 1, 1);
+}
 
 void TFProPuntoVenta::getAnticipoCliente()
 {
@@ -676,6 +731,23 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     }
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (!enter) return false;
+    if (o == sgDesglose || o == sgAnticipo) {
+        auto* grid = static_cast<QTableWidget*>(o);
+        const auto cerrarFila = [this, grid] {
+            if (grid == sgDesglose)
+                sgDesgloseEnter();
+            else
+                sgAnticipoEnter();
+        };
+        // Enter in a cell being edited reaches the grid before the edit is stored: the row is
+        // judged once the cell holds it.
+        QWidget* foco = QApplication::focusWidget();
+        if (foco && foco != grid && grid->isAncestorOf(foco))
+            QTimer::singleShot(0, this, cerrarFila);
+        else
+            cerrarFila();
+        return true;
+    }
     if (o == editart_codigo || o == editcantidad) {
         if (o == editart_codigo && editcantidad->text().trimmed().isEmpty() &&
             editart_codigo->text().trimmed().isEmpty())

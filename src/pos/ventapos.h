@@ -258,6 +258,27 @@ struct EntradaPvta {
     double pdescuento = 0;
 };
 
+inline const QString kCodigoNoEncontradoPvta =
+    QStringLiteral("Código no encontrado. Por favor, verifique y trate nuevamente.");
+
+// The article of what was typed or scanned: its code, else its barcode, else a serial number
+// of it; an empty row when none knows it.
+db::Row BuscarArticuloPvta(db::Connection& c, const QString& texto);
+
+// The price inquiry (F8): the article found as the entry finds it, its list price and its other
+// price; without another price above 0, the offer of the date and quantity (1 when none is
+// typed) gives its own price, or the list price less its percent (the unit discount rounded to
+// cents). Refused with kCodigoNoEncontradoPvta at edipart_codigo.
+struct PrecioConsultaPvta {
+    QString art_codigo;
+    QString descripcion;
+    double precio = 0;
+    double otroPrecio = 0;        // "PM/OF"
+    double descuentoOferta = 0;   // unit discount of a percent offer
+};
+PrecioConsultaPvta ConsultarPrecioPvta(db::Connection& c, const QString& texto, const QDate& fecha,
+                                       double cantidad);
+
 // Resolves the code (weighed barcode, code, barcode, serial), proposes price and discount,
 // checks sellability, stock and cost, and returns the line to write. `otras` are the grid's
 // other lines (for the stock of the same article). Throws RechazoPvta; a price of 0 for a generic

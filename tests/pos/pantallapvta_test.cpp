@@ -79,6 +79,14 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
         w = new TFProPuntoVenta;
         w->show();
     }
+    // A cell typed into, as the grid's editor leaves it.
+    static void celda(QTableWidget* t, int fila, int col, const QString& texto)
+    {
+        if (QTableWidgetItem* i = t->item(fila, col))
+            i->setText(texto);
+        else
+            t->setItem(fila, col, new QTableWidgetItem(texto));
+    }
     void vender(const QString& codigo, const QString& cantidad = {})
     {
         w->editart_codigo->setText(codigo);
@@ -300,6 +308,68 @@ TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
     EXPECT_EQ(contar("facturas_formas_pago", "fpa_monto = 99.85"), 1)
         << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas", "fac_monto_recibido = 150 and fac_monto_devuelto = 50"), 1);
+}
+
+// Enter in the payment grid moves right, then closes the row with its checks; in the advances
+// grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
+// what its offer charges.
+TEST_P(PantallaPuntoVenta, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
+{
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+    w->btnLimpiarClick();
+    vender("A2");
+    w->btnGrabarClick();
+    ASSERT_FALSE(w->panelfpa->isHidden());
+    QTableWidget* g = w->sgDesglose;
+    g->setCurrentCell(0, 0);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 1);
+    g->setCurrentCell(0, 4);
+    tecla(g, Qt::Key_Return);  // the cash row is complete: the next row
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    celda(g, 1, 2, "45.67");
+    g->setCurrentCell(1, 4);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar un Forma de Pago");
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    w->BitBtn2Click();
+
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    w->btnAnticipo->click();
+    QTableWidget* a = w->sgAnticipo;
+    celda(a, 0, 0, "RC");
+    a->setCurrentCell(0, 0);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ(a->currentColumn(), 1);
+    a->setCurrentCell(0, 2);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), "Debe tipo de numero de documento.");
+    EXPECT_EQ(a->currentColumn(), 1);
+    celda(a, 0, 1, "7");
+    celda(a, 0, 2, "60");
+    a->setCurrentCell(0, 2);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ(a->currentRow(), 1);
+    EXPECT_EQ(a->currentColumn(), 1);
+    ASSERT_NE(a->item(1, 0), nullptr);
+    EXPECT_EQ(a->item(1, 0)->text(), "RC");
+
+    ejecutar("update articulos set art_precio = 52.90, art_otro_precio = 0 where art_codigo = 'A2'");
+    prueba::insertarFila(c(), "articulo_serie", {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
+                                                 {"art_codigo", "A2"}, {"ser_codigo", "SN-52"}});
+    prueba::insertarFila(c(), "oferta_articulo",
+                         {{"cia_codigo", "01"}, {"art_codigo", "A2"}, {"fecha_inicio", QDate(2000, 1, 1)},
+                          {"fecha_fin", QDate(2099, 12, 31)}, {"cantidad_vendida", 1}, {"precio", 0},
+                          {"porciento_descuento", 8}, {"estado", "A"}});
+    tecla(w->editart_codigo, Qt::Key_F8);
+    w->edipart_codigo->setText("SN-52");
+    tecla(w->edipart_codigo, Qt::Key_Return);
+    EXPECT_EQ(w->edipart_codigo->text(), "A2");
+    EXPECT_EQ(w->editpreciop->text(), "52.90");
+    EXPECT_EQ(w->editpreciopm->text(), "48.67");
 }
 
 TEST_P(PantallaPuntoVenta, KeysAndRightsOfTheEntry)

@@ -295,6 +295,37 @@ TEST_P(EntradaDeArticulo, RefusesWhatCannotBeSold)
               "editart_codigo:STOP!!! Este artículo no puede ser facturado.");
 }
 
+// The price inquiry finds what the entry finds and, without another price, shows the offer's.
+TEST_P(EntradaDeArticulo, PriceInquiryShowsTheOtherPriceOrTheOffers)
+{
+    ejecutar("update articulos set art_precio = 52.90, art_otro_precio = 0 where art_codigo = 'A2'");
+    prueba::insertarFila(c(), "articulo_serie",
+                         {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A2"},
+                          {"ser_codigo", "SN-52"}});
+    const auto otro = [&](const QString& texto, double cantidad = 0) {
+        return ConsultarPrecioPvta(c(), texto, k.fecha, cantidad).otroPrecio;
+    };
+    EXPECT_DOUBLE_EQ(otro("A2"), 0);  // no offer, no other price
+    oferta(1, 0, 8);
+    const PrecioConsultaPvta p = ConsultarPrecioPvta(c(), "SN-52", k.fecha, 0);
+    EXPECT_EQ(p.art_codigo, "A2");
+    EXPECT_DOUBLE_EQ(p.precio, 52.90);
+    EXPECT_DOUBLE_EQ(p.descuentoOferta, 4.23);
+    EXPECT_DOUBLE_EQ(p.otroPrecio, 48.67);
+    oferta(10, 45.50, 0);
+    EXPECT_DOUBLE_EQ(otro("A2", 12), 45.50);  // the offer's own price from 10 units
+    EXPECT_DOUBLE_EQ(otro("A2", 3), 48.67);
+    ejecutar("update articulos set art_otro_precio = 49.99 where art_codigo = 'A2'");
+    EXPECT_DOUBLE_EQ(otro("A2", 12), 49.99);  // a price of its own wins
+    try {
+        ConsultarPrecioPvta(c(), "NADA", k.fecha, 0);
+        ADD_FAILURE() << "an unknown code was found";
+    } catch (const RechazoPvta& r) {
+        EXPECT_EQ(r.foco() + ":" + r.text(),
+                  "edipart_codigo:Código no encontrado. Por favor, verifique y trate nuevamente.");
+    }
+}
+
 TEST_P(EntradaDeArticulo, AssemblyIsCheckedAgainstEachComponent)
 {
     prueba::articulo(c(), {.art = "KIT", .descripcion = "KIT", .precio = 500});
