@@ -345,9 +345,17 @@ void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
     llenandoGrid_ = true;
     const QString tipo = celda(sgAnticipo, fila, 0).trimmed().toUpper();
     const QString texto = celda(sgAnticipo, fila, col).trimmed();
+    int volver = col;  // the cell a refusal goes back to
     try {
-        if (col == 1 && !texto.isEmpty()) {
-            if (tipo.isEmpty()) throw Rechazo(kFaltaTipoParaNumero);
+        if (col == 0 && !texto.isEmpty()) {
+            ponerCelda(sgAnticipo, fila, 0, texto.toUpper());
+            // Only money the customer paid: a debt of his never lowers the till.
+            VerificarTipoAnticipo(conexion(), texto);
+        } else if (col == 1 && !texto.isEmpty()) {
+            if (tipo.isEmpty()) {
+                volver = 0;
+                throw Rechazo(kFaltaTipoParaNumero);
+            }
             const double balance = BalanceAnticipo(conexion(), gs_loc_codigo, tipo,
                                                    texto.toLongLong(), editclt_codigo->text().trimmed());
             ponerCelda(sgAnticipo, fila, 2, num::formatear(balance, kMonto));
@@ -361,6 +369,7 @@ void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
         }
     } catch (const db::Error& e) {
         ponerCelda(sgAnticipo, fila, col, {});
+        sgAnticipo->setCurrentCell(fila, volver);
         if (!e.text().isEmpty()) ui::advertir(e.text());
     }
     double total = 0;

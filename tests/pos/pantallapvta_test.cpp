@@ -281,6 +281,33 @@ TEST_P(PantallaPuntoVenta, ARecalledSaleShowsItsStoredPaymentsAndAdvances)
     EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FD' and ana_monto = 100"), 1);
 }
 
+// A debit note the customer owes is refused at the type column; an advance type is taken.
+TEST_P(PantallaPuntoVenta, OnlyAdvanceTypesGoInTheAdvancesGrid)
+{
+    prueba::tipoDocumento(c(), {.tdo = "ND", .tipo = "ND"});
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ND"},
+                          {"cxc_codigo", 8}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 80.30}, {"cxc_balance", 80.30},
+                          {"cxc_estado", "A"}});
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->btnAnticipo->isEnabled());
+    w->btnAnticipo->click();
+    celda(w->sgAnticipo, 0, 0, "nd");
+    EXPECT_EQ((*mensajes)->last(), "Este tipo de documento no es de tipo anticipo.");
+    EXPECT_TRUE(w->sgAnticipo->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(w->sgAnticipo->currentColumn(), 0);
+    EXPECT_EQ(w->lblTotalAnticipo->text(), "0.00");
+
+    (*mensajes)->clear();
+    celda(w->sgAnticipo, 0, 0, "rc");
+    celda(w->sgAnticipo, 0, 1, "7");
+    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->sgAnticipo->item(0, 0)->text(), "RC");
+    EXPECT_EQ(w->lblTotalAnticipo->text(), "1,000.00");
+}
+
 TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
 {
     ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");

@@ -336,6 +336,43 @@ TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
     EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'FD'"), 2);
 }
 
+// An advance of the customer applied in full: the till takes only the rest, and posting the
+// sale uses the advance up.
+TEST_P(RegistroVenta, AnAdvanceInFullLeavesTheRestToTheTillAndPostingUsesItUp)
+{
+    prueba::tipoDocumento(c(), {.tdo = "AV", .tipo = "FT", .debitoCredito = "C"});
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AV"},
+                          {"cxc_codigo", 3}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 250.75}, {"cxc_balance", 250.75},
+                          {"cxc_estado", "A"}});
+    prueba::tipoDocumento(c(), {.tdo = "ND", .tipo = "ND"});
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO', tdo_nd = 'ND'");
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "AV";
+    a.cxc_codigo = 3;
+    a.ana_monto = 250.75;
+    a.cxc_pendiente = 250.75;
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 365.49, .costo = 100, .itbis = 0}},
+                      .anticipos = {a}};
+    const ResultadoGrabacion r = prueba::grabarVentaPvta(c(), v);
+    ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+    EXPECT_TRUE(r.posteada) << mensajesTexto().toStdString();
+    const QString numero = QString::number(v.venta.fac_codigo);
+    db::Query k(c(), "select trs_monto from cuadre_caja_detalle where tdo_codigo = 'FC'"
+                     " and trs_numero = :f order by ccd_item");
+    k.bind("f", v.venta.fac_codigo).open();
+    ASSERT_EQ(k.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(k.dbl("trs_monto"), 114.74);
+    db::Query b(c(), "select cxc_balance from transacciones_cxc where tdo_codigo = 'AV' and cxc_codigo = 3");
+    b.open();
+    EXPECT_NEAR(b.dbl("cxc_balance"), 0, 0.001);
+    EXPECT_EQ(contar("facturas", "fac_codigo = " + numero + " and fac_estado = 'A'"), 1);
+}
+
 TEST_P(RegistroVenta, SerialRowsFollowTheLinesThatCarryThem)
 {
     VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 118, .costo = 60, .sar = "SER-1"},
