@@ -16,6 +16,17 @@ bool EsTipoAnticipo(const db::Row& tipo)
            tipo.str("tdo_debito_credito").trimmed().toUpper() == "C";
 }
 
+void VerificarTipoAnticipo(db::Connection& c, const QString& tdo_codigo)
+{
+    db::Query q(c);
+    q.sql("select tdo_tipo, tdo_debito_credito from tipos_documentos")
+        .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
+        .bind("cia", gs_cia_codigo)
+        .bind("tdo", tdo_codigo.trimmed().toUpper())
+        .open();
+    if (q.isEmpty() || !EsTipoAnticipo(q.row())) throw Rechazo(kTipoNoEsAnticipo);
+}
+
 double BalanceAnticipo(db::Connection& c, const QString& loc_codigo, const QString& tdo_codigo,
                        qint64 cxc_codigo, const QString& clt_codigo)
 {
@@ -71,6 +82,7 @@ void VerificarAnticiposAplicados(db::Connection& c, const QList<factura::Anticip
     }
     for (auto it = porDocumento.cbegin(); it != porDocumento.cend(); ++it) {
         const auto& [loc, tdo, numero] = it.key();
+        VerificarTipoAnticipo(c, tdo);
         const double balance = BalanceAnticipo(c, loc, tdo, numero, clt_codigo);
         // Applications of other invoices wait for their posting to lower the balance; until
         // then they hold their part of it.

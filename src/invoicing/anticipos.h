@@ -32,6 +32,9 @@ inline const QString kAnticiposMayorQueFactura = QStringLiteral(
 // An advance is a credit document of the invoicing kind: tdo_tipo "FT" and tdo_debito_credito
 // "C". Debit invoices also carry balances and must never be taken for money the customer paid.
 bool EsTipoAnticipo(const db::Row& tipoDocumento);
+// The same for a document type of the working company by its code; throws Rechazo with
+// kTipoNoEsAnticipo when it is no advance type or does not exist.
+void VerificarTipoAnticipo(db::Connection& c, const QString& tdo_codigo);
 
 // The open balance of an advance document of the customer in the working company, read in the
 // order the grid checks it; a refusal throws Rechazo with its text (no document, another
@@ -45,10 +48,10 @@ QString ValidarMontoAnticipo(double monto, double balance);
 // Sum of the amounts of the rows, to the cent.
 double TotalAnticipos(const QList<factura::AnticipoAplicado>& filas);
 
-// Check at save time, inside the caller's transaction: each document is read again and the
-// amounts applied to it over all rows (one document may be listed twice), plus what other
-// invoices not yet posted hold of it, may not pass its balance; together the rows may not pass
-// the invoice's net. `factura` is the invoice being saved (number 0 when new), whose own earlier
+// Check at save time, inside the caller's transaction: each document must be of an advance
+// type (a debt of the customer is never money he paid) and is read again; the amounts applied
+// to it over all rows (one document may be listed twice), plus what other invoices not yet
+// posted hold of it, may not pass its balance; together the rows may not pass the invoice's net. `factura` is the invoice being saved (number 0 when new), whose own earlier
 // rows do not count against it. Throws Rechazo with the message.
 void VerificarAnticiposAplicados(db::Connection& c, const QList<factura::AnticipoAplicado>& filas,
                                  const QString& clt_codigo, double netoFactura,

@@ -1,5 +1,6 @@
 #include "invoicing/desglosepagos.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/globals.h"
@@ -27,6 +28,19 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
 bool DesgloseCuadra(double desglosado, double montoDocumento)
 {
     return num::compararMontos(std::abs(desglosado - montoDocumento), kToleranciaDesglose) <= 0;
+}
+
+QList<double> MontosCajaVenta(const QList<double>& pagos, double anticipos)
+{
+    double resto = num::redondearMonto(std::max(anticipos, 0.0));
+    QList<double> montos;
+    for (const double pago : pagos) {
+        const double monto = num::redondearMonto(pago);
+        const double aplicado = std::clamp(monto, 0.0, resto);
+        resto = num::redondearMonto(resto - aplicado);
+        montos << num::redondearMonto(monto - aplicado);
+    }
+    return montos;
 }
 
 QString ValidarPagoDesglose(const PagoDesglose& p)

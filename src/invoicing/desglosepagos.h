@@ -60,6 +60,11 @@ double MontoDesglosado(const QList<PagoDesglose>& filas, const QString& monedaDo
 // The breakdown matches the document when it differs by at most the tolerance.
 bool DesgloseCuadra(double desglosado, double montoDocumento);
 
+// The cash-desk amount of each payment row of a sale: the advances applied to it were received
+// before, so their total comes off the rows once, in row order, and no row goes below 0. Every
+// writer of a sale's cash-desk lines (the save, the payment-form change) takes them from here.
+QList<double> MontosCajaVenta(const QList<double>& pagos, double anticipos);
+
 // Row completeness when a row is closed: empty when complete, else its message.
 QString ValidarPagoDesglose(const PagoDesglose& p);
 

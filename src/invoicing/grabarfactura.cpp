@@ -11,6 +11,7 @@
 #include "fiscal/ncf.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"
+#include "invoicing/desglosepagos.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -554,14 +555,14 @@ class Escritura {
         const factura::Encabezado& h = f_.encabezado;
         QList<MovimientoCaja> movimientos;
         if (t_.cuadreCaja) {
-            // The advances are money already received: taken off the payments once, row after
-            // row, not off every row.
-            double anticipo = f_.totalAnticipos();
-            for (const factura::FormaPago& p : f_.formasPago) {
-                const double aplicado = std::min(anticipo, p.fpa_monto);
-                anticipo -= aplicado;
+            // The advances are money already received: off the payments once, not off each.
+            QList<double> pagos;
+            for (const factura::FormaPago& p : f_.formasPago) pagos << p.fpa_monto;
+            const QList<double> montos = MontosCajaVenta(pagos, f_.totalAnticipos());
+            for (qsizetype i = 0; i < f_.formasPago.size(); ++i) {
+                const factura::FormaPago& p = f_.formasPago.at(i);
                 const bool porDefecto = !t_.desglose;
-                movimientos << movimientoCaja(p.fpa_item, h, e_, p.fpa_monto - aplicado,
+                movimientos << movimientoCaja(p.fpa_item, h, e_, montos.at(i),
                                               porDefecto ? gs_mon_codigo : p.mon_codigo,
                                               p.fpa_codigo);
             }

@@ -1,9 +1,24 @@
 #include "pos/desembolsos_lista.h"
 
+#include "core/errores.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "pos/desembolsos.h"
 
 namespace {
+
+const QString kLineasDesembolso = QStringLiteral("desembolsos_caja_dcontable");
+
+// True when the condition on document alias `d` finds a line of it in a journal entry.
+QString conLineaEnDiario(const QString& d)
+{
+    return "exists (select 1 from desembolsos_caja_dcontable l"
+           " where l.cia_codigo = " + d + ".cia_codigo and l.loc_codigo = " + d + ".loc_codigo"
+           " and l.caj_codigo = " + d + ".caj_codigo and l.tdo_codigo = " + d + ".tdo_codigo"
+           " and l.dec_codigo = " + d + ".dec_codigo and " +
+           CondicionLineaTomada(kLineasDesembolso, "l") + ")";
+}
 
 void rango(db::Query& q, const QString& columna, qint64 desde, qint64 hasta)
 {
@@ -24,6 +39,23 @@ void cambiarEstado(db::Connection& c, const QString& cia_codigo, const QString& 
                    const QString& estado)
 {
     db::Transaction t(c);
+    // A payout already in the ledger cannot leave the cash count: the batch stops whole.
+    if (estado == "R") {
+        for (const DocumentoDesembolso& d : docs) {
+            db::Query g(c);
+            g.sql("select 1 as hay from desembolsos_caja d")
+                .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.caj_codigo = :caj")
+                .sql("   and d.tdo_codigo = :tdo and d.dec_codigo = :num")
+                .sql("   and " + conLineaEnDiario("d"))
+                .bind("cia", cia_codigo)
+                .bind("loc", loc_codigo)
+                .bind("caj", caj_codigo.trimmed())
+                .bind("tdo", d.tdo_codigo.trimmed())
+                .bind("num", d.dec_codigo)
+                .open();
+            if (!g.isEmpty()) throw Rechazo(kDesembolsoActualizado);
+        }
+    }
     for (const DocumentoDesembolso& d : docs) {
         // Only a document still pending changes: one posted or annulled at another workstation
         // since the list was read keeps its state, and the rest of the batch goes on.
@@ -39,10 +71,12 @@ void cambiarEstado(db::Connection& c, const QString& cia_codigo, const QString& 
             .bind("tdo", d.tdo_codigo.trimmed())
             .bind("num", d.dec_codigo);
         if (h.exec() == 0) continue;
+        // A line a journal entry took keeps its mark.
         db::Query l(c);
         l.sql("update desembolsos_caja_dcontable set dec_estado = :estado")
             .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
             .sql("   and tdo_codigo = :tdo and dec_codigo = :num")
+            .sql("   and coalesce(dec_estado, '') <> 'G'")
             .bind("estado", estado)
             .bind("cia", cia_codigo)
             .bind("loc", loc_codigo)
@@ -71,16 +105,17 @@ void cambiarEstado(db::Connection& c, const QString& cia_codigo, const QString& 
 QList<db::Row> DesembolsosPendientes(db::Connection& c, const FiltroDesembolsos& f)
 {
     db::Query q(c);
-    q.sql("select dec_fecha, tdo_codigo, dec_codigo, dec_beneficiario, dec_monto")
-        .sql("  from desembolsos_caja")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and caj_codigo = :caj")
-        .sql("   and coalesce(dec_estado, '') <> 'A' and coalesce(dec_estado, '') <> 'R'")
+    q.sql("select d.dec_fecha, d.tdo_codigo, d.dec_codigo, d.dec_beneficiario, d.dec_monto")
+        .sql("  from desembolsos_caja d")
+        .sql(" where d.cia_codigo = :cia and d.loc_codigo = :loc and d.caj_codigo = :caj")
+        .sql("   and coalesce(d.dec_estado, '') <> 'A' and coalesce(d.dec_estado, '') <> 'R'")
         .bind("cia", f.cia_codigo)
         .bind("loc", f.loc_codigo)
         .bind("caj", f.caj_codigo.trimmed());
-    rango(q, "dec_codigo", f.desde, f.hasta);
-    fechas(q, "dec_fecha", f.fechaDesde, f.fechaHasta);
-    q.sql(" order by dec_fecha, dec_codigo, tdo_codigo").open();
+    if (f.sinLineasEnDiario) q.sql("   and not " + conLineaEnDiario("d"));
+    rango(q, "d.dec_codigo", f.desde, f.hasta);
+    fechas(q, "d.dec_fecha", f.fechaDesde, f.fechaHasta);
+    q.sql(" order by d.dec_fecha, d.dec_codigo, d.tdo_codigo").open();
     return q.rows();
 }
 

@@ -17,6 +17,8 @@ struct FiltroDesembolsos {
     QString cia_codigo, loc_codigo, caj_codigo;
     qint64 desde = 0, hasta = 0;  // 0: no bound
     QDate fechaDesde, fechaHasta;  // invalid: no bound
+    // Leaves out documents with a line already in a journal entry (those cannot be annulled).
+    bool sinLineasEnDiario = false;
 };
 
 // Pending documents of the desk (neither posted nor annulled), by date and number.
@@ -29,11 +31,14 @@ struct DocumentoDesembolso {
 
 // Posts the documents with their accounting lines and marks their cash-desk movements
 // authorised, all in one transaction. Each document is taken by its own type and number, so a
-// document of another type with the same number stays as it is. Throws db::Error.
+// document of another type with the same number stays as it is; lines already in a journal
+// entry keep their state "G". Throws db::Error.
 void AutorizarDesembolsos(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                           const QString& caj_codigo, const QList<DocumentoDesembolso>& docs);
 // Annuls the documents, their lines and their cash-desk movements (which leave the cash count),
-// all in one transaction. Throws db::Error.
+// all in one transaction. A document with a line already in a journal entry refuses the whole
+// batch with kDesembolsoActualizado (the ledger keeps that payout) and nothing changes. Throws
+// db::Error.
 void AnularDesembolsos(db::Connection& c, const QString& cia_codigo, const QString& loc_codigo,
                        const QString& caj_codigo, const QList<DocumentoDesembolso>& docs);
 

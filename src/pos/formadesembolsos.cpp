@@ -98,6 +98,8 @@ void TFormaListaDesembolsos::btnBuscarClick()
     f.hasta = static_cast<qint64>(ConvertirTextoANumero(editdec_codigoh->text()));
     f.fechaDesde = editdec_fechad->date();
     f.fechaHasta = editdec_fechah->date();
+    // The annulment (the list that shows the type) offers nothing the ledger already holds.
+    f.sinLineasEnDiario = conTipo_;
     const QList<db::Row> filas = DesembolsosPendientes(fdatamodulo->principal(), f);
     InicializarGrid(sgDetalle, 0);
     filas_.clear();

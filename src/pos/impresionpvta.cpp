@@ -435,9 +435,12 @@ bool ImprimirTicketMemoPvta(db::Connection& c, const DocumentoPvta& d,
                              o.puerto + "). Ademas, revise el siguiente mensaje: " + e.text());
         }
     }
-    if (memo.isEmpty()) return false;
-    auto r = CrearReportePuntoVenta(memo.join("\n"), si(d.tdo_ind_logo));
-    if (!SalidaReportesPvta()(*r, false)) return false;
+    auto r = memo.isEmpty() ? nullptr : CrearReportePuntoVenta(memo.join("\n"), si(d.tdo_ind_logo));
+    if (!r || !SalidaReportesPvta()(*r, false)) {
+        // The sale stays saved and unprinted: the window clears next, so the cashier must know.
+        ui::advertir(kTicketNoImpreso);
+        return false;
+    }
     try {
         MarcarFacturaImpresa(c, gs_cia_codigo, gs_loc_codigo, d.f.tdo_codigo, d.f.fac_codigo);
         return true;

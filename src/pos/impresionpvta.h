@@ -115,8 +115,12 @@ std::unique_ptr<report::Report> CrearReportePuntoVenta(const QString& texto, boo
 using SalidaReportePvta = std::function<bool(report::Report&, bool vistaPrevia)>;
 SalidaReportePvta& SalidaReportesPvta();
 
+inline const QString kTicketNoImpreso =
+    QStringLiteral("El ticket no se imprimió. La venta quedó grabada; puede reimprimirla.");
+
 // The memo ticket, copies times in the memo, printed on the default printer; the sale is
-// marked printed only when the job went out. True when it did.
+// marked printed only when the job went out. True when it did; when the output failed (no
+// default printer, a job refused) the cashier is told with kTicketNoImpreso.
 bool ImprimirTicketMemoPvta(db::Connection& c, const DocumentoPvta& d,
                             const OpcionesTicketPvta& o, int copias = 1);
 

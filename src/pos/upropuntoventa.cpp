@@ -29,6 +29,7 @@
 #include "core/uframesolicitudreimpresion.h"
 #include "core/umenuprincipal.h"
 #include "fiscal/impresorafiscal.h"
+#include "inventory/articulos_reglas.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/desglosepagos.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -138,7 +139,15 @@ TFProPuntoVenta::TFProPuntoVenta(QWidget* parent) : ui::ChildWindow("FProPuntoVe
     llenarVerifon();
     archivos_ = pvta::LeerArchivosPvta(sys::fixedBaseFolder());
     leerUsuario();
+    bloquearPrecio();
     editfac_fecha->setText(gs_fecha_sistema);
+}
+
+void TFProPuntoVenta::bloquearPrecio()
+{
+    // Without the price right the price is always the proposed one: the edit takes nothing,
+    // except while a generic article waits for its price.
+    editprecio->setReadOnly(usrModificaPrecio_ != "S");
 }
 
 TFProPuntoVenta::~TFProPuntoVenta()
@@ -286,6 +295,9 @@ void TFProPuntoVenta::crear()
     BitBtn6->setToolTip("ReImprimir");
     BitBtn1 = boton(this, "BitBtn1", "FT/RC");
     BitBtn1->setToolTip("Imprime Factura y Recibo de Inicial.");
+    btnRecibo = boton(this, "btnRecibo", "Recibo");
+    btnRecibo->setToolTip("Imprime el Recibo de Inicial.");
+    btnRecibo->setEnabled(false);
     btnPagare = boton(this, "btnPagare", "Pagare");
     panelDescto = new QFrame(this);
     panelDescto->setObjectName("panelDescto");
@@ -297,7 +309,7 @@ void TFProPuntoVenta::crear()
     for (QWidget* w : std::initializer_list<QWidget*>{btnGrabar, btnImprimir, btnLimpiar, btnHold,
                                                       btnBorrar, btndescto, panelDescto,
                                                       btnAnticipo, btnDesglose, BitBtn8,
-                                                      BitBtn6, BitBtn1, btnPagare,
+                                                      BitBtn6, BitBtn1, btnRecibo, btnPagare,
                                                       BitBtn5})
         bot->addWidget(w);
     raiz->addLayout(bot);
@@ -353,11 +365,12 @@ void TFProPuntoVenta::crear()
     panelHold = new QFrame(this);
     panelHold->setObjectName("panelHold");
     auto* ph = new QVBoxLayout(panelHold);
-    dbg1 = tabla(panelHold, "dbg1", {"Tipo", "Numero", "Fecha", "Cliente", "Monto"});
+    dbg1 = tabla(panelHold, "dbg1", {"Fecha", "Tipo Docmto", "No Factura", "Cliente", "Monto Factura"});
     dbg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg1->setSelectionBehavior(QAbstractItemView::SelectRows);
     btn2 = new QPushButton("Cerrar", panelHold);
     btn2->setObjectName("btn2");
+    ph->addWidget(new QLabel("Facturas en Hold (Espera)", panelHold));
     ph->addWidget(dbg1);
     ph->addWidget(btn2);
     panelHold->hide();
@@ -454,6 +467,7 @@ void TFProPuntoVenta::crear()
     connect(BitBtn5, &QPushButton::clicked, this, [this] { close(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(btnRecibo, &QPushButton::clicked, this, [this] { btnReciboClick(); });
     connect(btnPagare, &QPushButton::clicked, this, [this] { btnPagareClick(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(btncancelreimpresion, &QPushButton::clicked, this, [this] { btncancelreimpresionClick(); });
@@ -497,7 +511,7 @@ void TFProPuntoVenta::crear()
     connect(sgAnticipo, &QTableWidget::cellChanged, this,
             [this](int r, int c) { anticipoCeldaCambiada(r, c); });
     connect(dbg1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
-        RecuperarRetenida(celda(dbg1, r, 0), celda(dbg1, r, 1).toLongLong());
+        RecuperarRetenida(celda(dbg1, r, 1), celda(dbg1, r, 2).toLongLong());
     });
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));
@@ -596,6 +610,7 @@ bool TFProPuntoVenta::editTdo_codigoExit()
     tipoLeido_ = true;
     editdocumento->setText(tipo_.descripcion);
     btnDesglose->setEnabled(tipo_.afectaPagares);
+    btnRecibo->setEnabled(tipo_.afectaPagares);
     editcliente->setReadOnly(tipo_.afectaCxc);
     editfac_fecha->setReadOnly(!tipo_.modificarFecha);
     editncf_codigo->setText(tipo_.ncf_codigo);
@@ -776,6 +791,7 @@ bool TFProPuntoVenta::editart_codigoExit()
     k.tarjeta = cbTarjeta->isChecked();
     k.aplicaOferta = cliente_.aplicaOferta;
     k.cajero = gb_usr_cajero;
+    k.modificaPrecio = usrModificaPrecio_ == "S";
     k.afectaExistencia = tipo_.afectaExistencia;
     k.controlarExistencia = controlarExistencia_;
     k.alm_codigo = almacen_;
@@ -794,6 +810,8 @@ bool TFProPuntoVenta::editart_codigoExit()
     try {
         l = pvta::EntradaArticulo(Conexion(), e, k, otras);
     } catch (const RechazoPvta& r) {
+        // A generic article waits for its price, which anyone types.
+        if (r.foco() == "editprecio" && r.text().isEmpty()) editprecio->setReadOnly(false);
         rechazo(r);
         return false;
     } catch (const db::Error& x) {
@@ -819,6 +837,7 @@ void TFProPuntoVenta::limpiarEntrada()
     for (QLineEdit* e : {editart_codigo, editcantidad, editprecio, editdescuento, editprecioneto,
                          editsubtotal, editdfa_comentario})
         e->clear();
+    bloquearPrecio();
     editart_codigo->setFocus();
 }
 
@@ -896,7 +915,9 @@ void TFProPuntoVenta::seleccionarLinea(int fila)
     editsubtotal->setText(num::formatear((l.precio - unitario) * l.cantidad, "#,0.00"));
     editart_codigo->setEnabled(false);
     btnBorrar->setEnabled(true);
-    editprecio->setReadOnly(usrModificaPrecio_ != "S");
+    const db::Row art = LeerArticulo(Conexion(), l.art_codigo.trimmed());
+    const bool generico = !art.isEmpty() && si(art.str("art_ind_generico"));
+    editprecio->setReadOnly(usrModificaPrecio_ != "S" && !generico);
     editprecio->setFocus();
 }
 
@@ -984,24 +1005,20 @@ void TFProPuntoVenta::edipart_codigoExit()
 {
     const QString t = edipart_codigo->text().trimmed();
     if (t.isEmpty()) return;
-    db::Query q(Conexion());
-    q.sql("select art_codigo, art_descripcion, art_precio, art_otro_precio from articulos")
-        .sql(" where cia_codigo = :cia and tpi_codigo = :tpi")
-        .sql("   and (art_codigo = :t or art_codigo_barra = :t)")
-        .bind("cia", gs_cia_codigo)
-        .bind("tpi", gs_tpi_codigo)
-        .bind("t", t)
-        .open();
-    if (q.isEmpty()) {
+    pvta::PrecioConsultaPvta p;
+    try {
+        p = pvta::ConsultarPrecioPvta(Conexion(), t,
+                                      QDate::fromString(editfac_fecha->text().trimmed(), "dd/MM/yyyy"),
+                                      numeroCampo(editcantidad));
+    } catch (const RechazoPvta& r) {
         for (QLineEdit* e : {editarticulop, editpreciop, editpreciopm}) e->clear();
-        ui::advertir("Código no encontrado. Por favor, verifique y trate nuevamente.");
-        edipart_codigo->setFocus();
+        rechazo(r);
         return;
     }
-    edipart_codigo->setText(q.str("art_codigo").trimmed());
-    editarticulop->setText(q.str("art_descripcion"));
-    editpreciop->setText(num::formatear(q.dbl("art_precio"), "#,0.00"));
-    editpreciopm->setText(num::formatear(q.dbl("art_otro_precio"), "#,0.00"));
+    edipart_codigo->setText(p.art_codigo);
+    editarticulop->setText(p.descripcion);
+    editpreciop->setText(num::formatear(p.precio, "#,0.00"));
+    editpreciopm->setText(num::formatear(p.otroPrecio, "#,0.00"));
 }
 
 void TFProPuntoVenta::abrirGaveta()

@@ -69,8 +69,9 @@ class TFProPuntoVenta : public ui::ChildWindow {
     QFrame* panelprecio;
     QLineEdit *edipart_codigo, *editarticulop, *editpreciop, *editpreciopm;
     // Reprint: "..." asks a supervisor and opens the panel; "FT/RC" prints invoice and receipt;
-    // "Pagare" previews the promissory notes of the sale in the number field.
-    QPushButton *BitBtn6, *BitBtn1, *btnPagare;
+    // "Recibo" prints only the initial-payment receipt and "Pagare" previews the promissory
+    // notes of the sale in the number field (types with promissory notes).
+    QPushButton *BitBtn6, *BitBtn1, *btnRecibo, *btnPagare;
     QFrame* PanelReImpresion;
     QLineEdit *editfac_codigo2, *Editmonto;
     QPushButton *BitBtn7, *btncancelreimpresion, *btnRefresh;
@@ -122,6 +123,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void btnRefreshClick();
     bool editfac_codigo2Exit();
     void BitBtn1Click();
+    void btnReciboClick();
     void btnPagareClick();
     // Card terminal
     void bgverifonClick();
@@ -169,6 +171,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void mostrarLineas();
     void mostrarTotales(const pvta::TotalesPvta& t);
     void limpiarEntrada();
+    void bloquearPrecio();
     void seleccionarLinea(int fila);
     void enfocar(const QString& nombre);
     void rechazo(const pvta::RechazoPvta& r);
@@ -177,6 +180,10 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void pagoCeldaCambiada(int fila, int col);
     double montoDesglosado() const;
     void anticipoCeldaCambiada(int fila, int col);
+    // Enter in the payment grid and in the advances grid: the next column, or the row checked
+    // and the next row.
+    void sgDesgloseEnter();
+    void sgAnticipoEnter();
     // True when the sale was saved (false also when the payment panel opened instead).
     bool grabar(bool imprimir);
     void abrirImpresoraFiscal();

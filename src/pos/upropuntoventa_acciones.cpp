@@ -1,4 +1,5 @@
 // The point of sale's save, payment panel, held sales, clearing and keys.
+#include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "core/datamodulo.h"
 #include "core/formadocumento.h"
@@ -239,7 +241,60 @@ void TFProPuntoVenta::BitBtn2Click()
     editart_codigo->setFocus();
 }
 
+void TFProPuntoVenta::sgDesgloseEnter()
+{
+    const int fila = sgDesglose->currentRow();
+    const int col = sgDesglose->currentColumn();
+    if (fila < 0) return;
+    if (col < kColPagoTasa) {
+        sgDesglose->setCurrentCell(fila, col + 1);
+        return;
+    }
+    PagoDesglose p;
+    p.fpa_codigo = celdaTabla(sgDesglose, fila, kColPagoForma).trimmed();
+    p.monto = ConvertirTextoANumero(celdaTabla(sgDesglose, fila, kColPagoMonto));
+    p.mon_codigo = celdaTabla(sgDesglose, fila, kColPagoMoneda).trimmed();
+    const QString error = ValidarPagoDesglose(p);
+    if (!error.isEmpty()) {
+        sgDesglose->setCurrentCell(fila, error == kFaltaFormaPago  ? kColPagoForma
+                                         : error == kFaltaMontoPago ? kColPagoMonto
+                                                                    : kColPagoMoneda);
+        ui::advertir(error);
+        return;
+    }
+    if (fila + 1 >= sgDesglose->rowCount()) sgDesglose->setRowCount(fila + 2);
+    sgDesglose->setCurrentCell(fila + 1, kColPagoForma);
+}
+
 // ---------------------------------------------------------------- advances
+
+void TFProPuntoVenta::sgAnticipoEnter()
+{
+    const int fila = sgAnticipo->currentRow();
+    const int col = sgAnticipo->currentColumn();
+    if (fila < 0) return;
+    if (col < 2) {
+        sgAnticipo->setCurrentCell(fila, col + 1);
+        return;
+    }
+    const auto rehusar = [this, fila](int columna, const QString& texto) {
+        sgAnticipo->setCurrentCell(fila, columna);
+        ui::advertir(texto);
+    };
+    const QString tipo = celdaTabla(sgAnticipo, fila, 0).trimmed();
+    if (tipo.isEmpty()) return rehusar(0, kFaltaTipoAnticipo);
+    if (celdaTabla(sgAnticipo, fila, 1).trimmed().isEmpty()) return rehusar(1, kFaltaNumeroAnticipo);
+    if (num::compararMontos(ConvertirTextoANumero(celdaTabla(sgAnticipo, fila, 2)), 0) <= 0)
+        return rehusar(2, kFaltaMontoAnticipo);
+    // The next row's number: a new row starts from the type of the one above.
+    if (fila + 1 >= sgAnticipo->rowCount()) sgAnticipo->setRowCount(fila + 2);
+    if (celdaTabla(sgAnticipo, fila + 1, 0).trimmed().isEmpty()) {
+        llenandoGrid_ = true;
+        ponerCeldaTabla(sgAnticipo, fila + 1, 0, tipo);
+        llenandoGrid_ = false;
+    }
+    sgAnticipo->setCurrentCell(fila + 1, 1);
+}
 
 void TFProPuntoVenta::getAnticipoCliente()
 {
@@ -284,9 +339,17 @@ void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
     llenandoGrid_ = true;
     const QString tipo = celdaTabla(sgAnticipo, fila, 0).trimmed().toUpper();
     const QString texto = celdaTabla(sgAnticipo, fila, col).trimmed();
+    int volver = col;  // the cell a refusal goes back to
     try {
-        if (col == 1 && !texto.isEmpty()) {
-            if (tipo.isEmpty()) throw Rechazo(kFaltaTipoParaNumero);
+        if (col == 0 && !texto.isEmpty()) {
+            ponerCeldaTabla(sgAnticipo, fila, 0, texto.toUpper());
+            // Only money the customer paid: a debt of his never lowers the till.
+            VerificarTipoAnticipo(Conexion(), texto);
+        } else if (col == 1 && !texto.isEmpty()) {
+            if (tipo.isEmpty()) {
+                volver = 0;
+                throw Rechazo(kFaltaTipoParaNumero);
+            }
             const double balance = BalanceAnticipo(Conexion(), gs_loc_codigo, tipo,
                                                    texto.toLongLong(), editclt_codigo->text().trimmed());
             ponerCeldaTabla(sgAnticipo, fila, 2, num::formatear(balance, report::kMascaraMonto));
@@ -300,6 +363,7 @@ void TFProPuntoVenta::anticipoCeldaCambiada(int fila, int col)
         }
     } catch (const db::Error& e) {
         ponerCeldaTabla(sgAnticipo, fila, col, {});
+        sgAnticipo->setCurrentCell(fila, volver);
         if (!e.text().isEmpty()) ui::advertir(e.text());
     }
     double total = 0;
@@ -440,11 +504,13 @@ void TFProPuntoVenta::btnHoldClick()
     dbg1->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < filas.size(); ++r) {
         const db::Row& f = filas.at(r);
-        ponerCeldaTabla(dbg1, r, 0, f.str("tdo_codigo").trimmed());
-        ponerCeldaTabla(dbg1, r, 1, f.str("fac_codigo").trimmed());
-        ponerCeldaTabla(dbg1, r, 2, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCeldaTabla(dbg1, r, 0, f.date("fac_fecha").toString("dd/MM/yyyy"));
+        ponerCeldaTabla(dbg1, r, 1, f.str("tdo_codigo").trimmed());
+        ponerCeldaTabla(dbg1, r, 2, f.str("fac_codigo").trimmed());
         ponerCeldaTabla(dbg1, r, 3, f.str("clt_nombres"));
         ponerCeldaTabla(dbg1, r, 4, num::formatear(f.dbl("fac_neto"), report::kMascaraMonto));
+        dbg1->item(r, 0)->setTextAlignment(Qt::AlignCenter);
+        dbg1->item(r, 4)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     panelHold->show();
     dbg1->setFocus();
@@ -579,6 +645,13 @@ void TFProPuntoVenta::btnLimpiarClick()
     clienteAnterior_.clear();
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));
+    bloquearPrecio();
+    // Each new sale is dated by the server, so a till open past midnight dates it right.
+    try {
+        gs_fecha_sistema = ObtenerFechaServidor();
+    } catch (const db::Error& e) {
+        ui::mostrarError(e.text());
+    }
     editfac_fecha->setText(gs_fecha_sistema);
     ParametrosDefecto();
 }
@@ -661,6 +734,23 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     }
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
     if (!enter) return false;
+    if (o == sgDesglose || o == sgAnticipo) {
+        auto* grid = static_cast<QTableWidget*>(o);
+        const auto cerrarFila = [this, grid] {
+            if (grid == sgDesglose)
+                sgDesgloseEnter();
+            else
+                sgAnticipoEnter();
+        };
+        // Enter in a cell being edited reaches the grid before the edit is stored: the row is
+        // judged once the cell holds it.
+        QWidget* foco = QApplication::focusWidget();
+        if (foco && foco != grid && grid->isAncestorOf(foco))
+            QTimer::singleShot(0, this, cerrarFila);
+        else
+            cerrarFila();
+        return true;
+    }
     if (o == editart_codigo || o == editcantidad) {
         if (o == editart_codigo && editcantidad->text().trimmed().isEmpty() &&
             editart_codigo->text().trimmed().isEmpty())

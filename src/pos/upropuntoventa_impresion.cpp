@@ -372,6 +372,19 @@ void TFProPuntoVenta::reciboTrasImpresion()
     ui::guarded([&] { pvta::ImprimirReciboPvta(Conexion(), tdo, fac, QString()); });
 }
 
+void TFProPuntoVenta::btnReciboClick()
+{
+    // Only the receipt of the sale on screen: no invoice goes out, so no reprint is asked.
+    const QString tdo = editTdo_codigo->text().trimmed().toUpper();
+    bool ok = false;
+    const qint64 fac = editfac_codigo->text().trimmed().toLongLong(&ok);
+    if (tdo.isEmpty() || !ok || fac <= 0) {
+        ui::advertir(kReciboSinPlan);
+        return;
+    }
+    ui::guarded([&] { pvta::ImprimirReciboPvta(conexion(), tdo, fac, QString()); });
+}
+
 void TFProPuntoVenta::btnPagareClick()
 {
     ui::guarded([this] {

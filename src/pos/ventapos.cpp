@@ -466,6 +466,56 @@ QString CreditoFiscalClase(db::Connection& c, const QString& ncf_codigo)
 
 // ---------------------------------------------------------------- article entry
 
+db::Row BuscarArticuloPvta(db::Connection& c, const QString& texto)
+{
+    const QString codigo = texto.trimmed();
+    if (codigo.isEmpty()) return {};
+    db::Row art = LeerArticulo(c, codigo);
+    if (!art.isEmpty()) return art;
+    db::Query b(c);
+    b.sql("select art_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi")
+        .sql("   and art_codigo_barra = :t")
+        .bind("cia", gs_cia_codigo)
+        .bind("tpi", gs_tpi_codigo)
+        .bind("t", codigo);
+    db::Row f = primeraFila(b);
+    if (f.isEmpty()) {
+        db::Query s(c);
+        s.sql("select art_codigo from articulo_serie where cia_codigo = :cia")
+            .sql("   and tpi_codigo = :tpi and ser_codigo = :t")
+            .bind("cia", gs_cia_codigo)
+            .bind("tpi", gs_tpi_codigo)
+            .bind("t", codigo);
+        f = primeraFila(s);
+    }
+    return f.isEmpty() ? db::Row() : LeerArticulo(c, f.str("art_codigo").trimmed());
+}
+
+PrecioConsultaPvta ConsultarPrecioPvta(db::Connection& c, const QString& texto, const QDate& fecha,
+                                       double cantidad)
+{
+    const db::Row art = BuscarArticuloPvta(c, texto);
+    if (art.isEmpty()) throw RechazoPvta("edipart_codigo", kCodigoNoEncontradoPvta);
+    PrecioConsultaPvta p;
+    p.art_codigo = art.str("art_codigo").trimmed();
+    p.descripcion = art.str("art_descripcion");
+    p.precio = art.dbl("art_precio");
+    p.otroPrecio = art.dbl("art_otro_precio");
+    if (p.otroPrecio > 0) return p;
+    // Without a price of its own the other column shows what an offer would charge; the
+    // customer's offer flag does not count here.
+    const OfertaVenta o =
+        BuscarOfertaArticulo(c, gs_cia_codigo, p.art_codigo, fecha, cantidad > 0 ? cantidad : 1);
+    if (!o.hay) return p;
+    if (o.precio > 0) {
+        p.otroPrecio = o.precio;
+    } else if (o.porciento > 0) {
+        p.descuentoOferta = num::redondearMonto(p.precio * o.porciento / 100);
+        p.otroPrecio = num::redondearMonto(p.precio - p.descuentoOferta);
+    }
+    return p;
+}
+
 LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const ContextoEntrada& k,
                           const QList<LineaPvta>& otras)
 {
@@ -478,30 +528,8 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
         cantidadPeso = p->cantidad;
     }
 
-    // Code, barcode, serial number.
-    db::Row art = LeerArticulo(c, codigo);
-    if (art.isEmpty()) {
-        db::Query b(c);
-        b.sql("select art_codigo from articulos where cia_codigo = :cia and tpi_codigo = :tpi")
-            .sql("   and art_codigo_barra = :t")
-            .bind("cia", gs_cia_codigo)
-            .bind("tpi", gs_tpi_codigo)
-            .bind("t", codigo);
-        db::Row f = primeraFila(b);
-        if (f.isEmpty()) {
-            db::Query s(c);
-            s.sql("select art_codigo from articulo_serie where cia_codigo = :cia")
-                .sql("   and tpi_codigo = :tpi and ser_codigo = :t")
-                .bind("cia", gs_cia_codigo)
-                .bind("tpi", gs_tpi_codigo)
-                .bind("t", codigo);
-            f = primeraFila(s);
-        }
-        if (!f.isEmpty()) art = LeerArticulo(c, f.str("art_codigo").trimmed());
-    }
-    if (art.isEmpty())
-        throw RechazoPvta(focoCodigo,
-                          "Código no encontrado. Por favor, verifique y trate nuevamente.");
+    const db::Row art = BuscarArticuloPvta(c, codigo);
+    if (art.isEmpty()) throw RechazoPvta(focoCodigo, kCodigoNoEncontradoPvta);
     LineaPvta l;
     l.art_codigo = art.str("art_codigo").trimmed();
     const bool generico = si(art.str("art_ind_generico"));
@@ -543,7 +571,9 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
     }
     if (!si(art.str("art_ind_facturable")))
         throw RechazoPvta(focoCodigo, "STOP!!! Este artículo no puede ser facturado.");
-    if (!especial && !generico && k.cajero)
+    // A price typed by someone who may not set it never counts: a cashier, or any user without
+    // the right, sells at the proposed price; a generic article waits for the one typed.
+    if (!especial && !generico && (k.cajero || !k.modificaPrecio))
         precio = art.dbl("art_precio");
     else if (precio <= 0)
         precio = art.dbl("art_precio");
@@ -576,10 +606,8 @@ LineaPvta EntradaArticulo(db::Connection& c, const EntradaPvta& e, const Context
     l.sbl_codigo = art.str("sbl_codigo").trimmed();
     l.porcientoItbis = art.dbl("art_porciento_itbis");
     l.aplicaDescuento = si(art.str("art_aplica_descuento")) ? "S" : "N";
-    // Tax-exempt class with prices shown with tax: the tax comes out of the shown price.
-    if (k.itbis.transparentarItbis && k.itbis.locIndNcf && k.itbis.sufijoNcf == "14" &&
-        l.porcientoItbis > 0)
-        precio = num::redondearMonto(precio / (1 + l.porcientoItbis / 100));
+    // The price stays as shown, whatever the NCF class: the line's amounts take the tax out
+    // of it once, and the class decides only whether tax is charged.
     l.precio = precio;
 
     if (controla) {
@@ -818,7 +846,7 @@ QList<db::Row> VentasRetenidas(db::Connection& c)
     db::Query q(c);
     q.sql("select tdo_codigo, fac_codigo, fac_fecha, clt_nombres, fac_neto from facturas")
         .sql(" where cia_codigo = :cia and loc_codigo = :loc and fac_estado = 'H'")
-        .sql(" order by fac_fecha, tdo_codigo, fac_codigo")
+        .sql(" order by fac_fecha desc, fac_codigo desc, tdo_codigo")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .open();

@@ -237,6 +237,9 @@ struct ContextoEntrada {
     bool tarjeta = false;        // card sale: no offers, no customer prices
     bool aplicaOferta = true;    // of the customer
     bool cajero = false;         // the user is a cashier: list prices are imposed
+    // The user may set prices (usr_modifica_precio); without it the price is the proposed one
+    // (offer, customer price, else list price) as for a cashier, except for generic articles.
+    bool modificaPrecio = true;
     bool afectaExistencia = true;
     bool controlarExistencia = false;  // of the location's division
     QString alm_codigo;
@@ -254,6 +257,27 @@ struct EntradaPvta {
     double precio = 0;
     double pdescuento = 0;
 };
+
+inline const QString kCodigoNoEncontradoPvta =
+    QStringLiteral("Código no encontrado. Por favor, verifique y trate nuevamente.");
+
+// The article of what was typed or scanned: its code, else its barcode, else a serial number
+// of it; an empty row when none knows it.
+db::Row BuscarArticuloPvta(db::Connection& c, const QString& texto);
+
+// The price inquiry (F8): the article found as the entry finds it, its list price and its other
+// price; without another price above 0, the offer of the date and quantity (1 when none is
+// typed) gives its own price, or the list price less its percent (the unit discount rounded to
+// cents). Refused with kCodigoNoEncontradoPvta at edipart_codigo.
+struct PrecioConsultaPvta {
+    QString art_codigo;
+    QString descripcion;
+    double precio = 0;
+    double otroPrecio = 0;        // "PM/OF"
+    double descuentoOferta = 0;   // unit discount of a percent offer
+};
+PrecioConsultaPvta ConsultarPrecioPvta(db::Connection& c, const QString& texto, const QDate& fecha,
+                                       double cantidad);
 
 // Resolves the code (weighed barcode, code, barcode, serial), proposes price and discount,
 // checks sellability, stock and cost, and returns the line to write. `otras` are the grid's
@@ -335,7 +359,8 @@ struct ClienteRNC {
 };
 std::optional<ClienteRNC> BuscarClienteRNC(db::Connection& c, const QString& texto);
 
-// Held sales of the working location: type, number, date, customer name and net.
+// Held sales of the working location, newest date first and the highest number first within
+// a date: type, number, date, customer name and net.
 QList<db::Row> VentasRetenidas(db::Connection& c);
 
 // The payments stored with a sale (facturas_formas_pago, leaving out annulled and rejected

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
 #include "core/procesos.h"
+#include "invoicing/contablefactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -154,6 +155,12 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
         const QString turno = caja && !caja->caj_turno.trimmed().isEmpty()
                                   ? caja->caj_turno.trimmed()
                                   : QStringLiteral("1");
+        // The advances applied to the invoice stay off the till, as when it was sold.
+        QList<double> montos;
+        for (const PagoDesglose& p : filas) montos << p.monto;
+        const QList<double> enCaja = MontosCajaVenta(
+            montos, ObtenerMontoAnticiposAplicados(
+                       c, {gs_cia_codigo, gs_loc_codigo, f.tdo_codigo, f.fac_codigo}));
         QList<MovimientoCaja> movimientos;
         int item = 0;
         for (const PagoDesglose& p : filas) {
@@ -180,7 +187,7 @@ bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesgl
                                           .usr_codigo = gs_usr_codigo,
                                           .trs_fecha = f.fac_fecha,
                                           .trs_hora = hora,
-                                          .trs_monto = monto,
+                                          .trs_monto = enCaja.at(item - 1),
                                           .mon_codigo = p.mon_codigo.trimmed(),
                                           .mon_tasa = p.tasa,
                                           .ccd_turno = turno,

@@ -51,7 +51,8 @@ void AplicarCargo(db::Connection& c, PagoDesglose& p, double itbisTarjeta);
 double TotalDesglosado(const Factura& f, const QList<PagoDesglose>& pagos);
 
 // Rewrites the breakdown and the cash-desk lines of the invoice with the rows that name a payment
-// form, numbered 1, 2, ...; the lines past them go. A breakdown that does not add up to the
+// form, numbered 1, 2, ...; the lines past them go. The breakdown keeps the full amounts; the
+// cash-desk lines leave out the advances applied to the invoice, as the sale's save does. A breakdown that does not add up to the
 // invoice is refused (kDesgloseNoCuadra). One transaction with the process-log row; a failure
 // shows kCancelado with its reason and changes nothing.
 bool GrabarFormasPago(db::Connection& c, const Factura& f, const QList<PagoDesglose>& pagos);

@@ -58,6 +58,12 @@ class Anticipos : public prueba::BaseDatos {
         a.ana_monto = monto;
         return a;
     }
+    static factura::AnticipoAplicado deuda(qint64 numero, double monto)
+    {
+        factura::AnticipoAplicado a = fila(numero, monto);
+        a.tdo_codigo = "FA";
+        return a;
+    }
     // Invoice FA 7 holds `monto` of advance RC 1, in the given state.
     void aplicadoEnOtraFactura(double monto, const QString& estado, qint64 factura = 7)
     {
@@ -144,6 +150,9 @@ TEST_P(Anticipos, AlGrabarNuncaSePasaDelBalanceNiDeLaFactura)
         {"mas que la factura", {fila(1, 100), fila(2, 40)}, 120, kAnticiposMayorQueFactura},
         {"filas vacias no cuentan", {fila(1, 100), fila(5, 0)}, 1000, {}},
         {"documento de otro cliente", {fila(5, 10)}, 1000, kAnticipoDeOtroCliente},
+        // The customer's unpaid invoice has a balance too, but it is his debt, not his money.
+        {"factura del cliente", {deuda(9, 412.60)}, 1000, kTipoNoEsAnticipo},
+        {"anticipo y factura", {fila(1, 100), deuda(9, 10)}, 1000, kTipoNoEsAnticipo},
     };
     for (const Caso& k : casos)
         EXPECT_EQ(

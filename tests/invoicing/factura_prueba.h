@@ -68,7 +68,8 @@ class FacturaBase : public BaseDatos {
                  {"t", t.tdo}});
         }
         tipoDocumento(c(), {.tdo = "IN", .tipo = "IN", .secuencia = 8});
-        tipoDocumento(c(), {.tdo = "RC", .tipo = "RC", .secuencia = 0});
+        // The advance receipt's type: an invoicing credit, as advances are.
+        tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .secuencia = 0, .debitoCredito = "C"});
         ejecutar("update tipos_documentos set cat_codigo = '2105' where tdo_codigo = 'RC'");
 
         for (const char* t : {"parametros_fac", "parametros_con", "parametros_cxc"})

@@ -7,6 +7,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "factura_prueba.h"
+#include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
@@ -362,6 +363,29 @@ TEST_P(GrabacionDeFactura, AdvancesAskFirstAndNoDeclinesWithoutWriting)
     f.anticipos.clear();
     ASSERT_TRUE(GrabarFactura(c(), f, e, g));
     EXPECT_EQ(contar("anticipo_aplicado"), 0);
+}
+
+// The customer's own credit invoice has a balance, but it is his debt: given to the save as an
+// advance it is refused inside the transaction, before anything is written or numbered.
+TEST_P(GrabacionDeFactura, ADebtOfTheCustomerIsNeverAnAdvance)
+{
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"cxc_codigo", 21}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 412.60}, {"cxc_balance", 412.60},
+                          {"cxc_estado", "A"}});
+    Factura f = facturaContado();
+    f.anticipos = {AnticipoAplicado{"01", "FR", 21, 412.60, 412.60}};
+    (*mensajes)->setFallback(true);  // the difference with the advance is accepted
+    const auto antes = prueba::fotoDatos(c());
+    GrabacionFactura g;
+    EXPECT_FALSE(GrabarFactura(c(), f, e, g));
+    EXPECT_TRUE((*mensajes)->contains(kCanceladoFactura + kTipoNoEsAnticipo))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+    EXPECT_EQ(contadorDocumento("FC"), 40);
+    EXPECT_EQ(contadorNCF(), "00000500");
+    EXPECT_EQ(f.clave.fac_codigo, 0);
 }
 
 TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave)

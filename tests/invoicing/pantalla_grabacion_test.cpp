@@ -19,6 +19,7 @@
 #include "core/reimpresion.h"
 #include "core/uframesolicitudreimpresion.h"
 #include "core/ventanas.h"
+#include "invoicing/anticipos.h"
 #include "invoicing/conduces_generacion.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/recuperarfactura.h"
@@ -411,6 +412,34 @@ TEST_P(PantallaGrabacion, AdvancesCheckedAgainInsideTheSave)
     EXPECT_TRUE((*mensajes)->contains(kCanceladoFactura + kAnticipoMayorQueBalance))
         << (*mensajes)->texts().join(" | ").toStdString();
     EXPECT_EQ(cuantas("facturas"), 0);
+    EXPECT_EQ(contadorDocumento("FC"), contador);
+    EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
+}
+
+// A debt of the customer put in the advances grid past its type check (the cells filled as
+// they are stored) is refused by the save itself: nothing written, no number drawn.
+TEST_P(PantallaGrabacion, ADebtOfTheCustomerIsRefusedAsAnAdvanceBySaving)
+{
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FR"},
+                          {"cxc_codigo", 21}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 412.60}, {"cxc_balance", 412.60},
+                          {"cxc_estado", "A"}});
+    F& f = abrir();
+    teclear(f, "FC");
+    f.btnAnticipo->click();
+    f.sgAnticipo->setCells(0, 0, "01");
+    f.sgAnticipo->setCells(1, 0, "FR");
+    f.sgAnticipo->setCells(2, 0, "21");
+    f.sgAnticipo->setCells(3, 0, "412.60");
+    f.sgAnticipo->setCells(4, 0, "412.60");
+    (*mensajes)->setFallback(true);
+    const qint64 contador = contadorDocumento("FC");
+    f.btnGrabar->click();
+    EXPECT_TRUE((*mensajes)->contains(kCanceladoFactura + kTipoNoEsAnticipo))
+        << (*mensajes)->texts().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("facturas"), 0);
+    EXPECT_EQ(cuantas("anticipo_aplicado"), 0);
     EXPECT_EQ(contadorDocumento("FC"), contador);
     EXPECT_TRUE(f.editfac_codigo->text().isEmpty());
 }

@@ -118,6 +118,62 @@ TEST_P(ListaDesembolsos, SoloCambianLosQueSiguenPendientes)
     EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 6 and ccd_estado = 'A'"), 1);
 }
 
+// A payout already in a journal entry (SC 17) stays in the cash count: the annulment does not
+// offer it and refuses a batch that names it, whole; the authorisation posts it and its lines
+// keep the entry's mark.
+TEST_P(ListaDesembolsos, UnDesembolsoEnElDiarioNoSeAnula)
+{
+    for (const auto& [numero, monto] : {std::pair{17, 1234.57}, std::pair{18, 86.45}}) {
+        prueba::insertarFila(c(), "desembolsos_caja",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                              {"tdo_codigo", "SC"}, {"dec_codigo", numero}, {"dec_fecha", dia},
+                              {"dec_beneficiario", "FERRETERIA"}, {"dec_monto", monto},
+                              {"dec_estado", "P"}});
+        for (int item = 1; item <= 2; ++item)
+            prueba::insertarFila(c(), "desembolsos_caja_dcontable",
+                                 {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", "C1"},
+                                  {"tdo_codigo", "SC"}, {"dec_codigo", numero}, {"dcd_item", item},
+                                  {"cat_codigo", item == 1 ? "6101" : "1101"},
+                                  {"dec_debito", item == 1 ? monto : 0.0},
+                                  {"dec_credito", item == 1 ? 0.0 : monto},
+                                  {"dec_estado", numero == 17 ? "G" : "P"},
+                                  {"dec_entrada_generada", numero == 17 ? "S" : "N"}});
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "SC"},
+                              {"trs_numero", numero}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                              {"trs_fecha", dia}, {"trs_monto", monto}, {"ccd_estado", "A"}});
+    }
+    TFproAnularDesembolsos a;
+    a.editcaj_codigo->setText("C1");
+    a.editdec_fechad->setDate(dia);
+    a.editdec_fechah->setDate(dia);
+    a.btnBuscarClick();
+    QStringList ofrecidos;
+    for (int r = 0; r < a.sgDetalle->rowCount(); ++r)
+        ofrecidos << a.sgDetalle->cells(2, r) + "-" + a.sgDetalle->cells(3, r);
+    EXPECT_TRUE(ofrecidos.contains("SC-18")) << ofrecidos.join(",").toStdString();
+    EXPECT_FALSE(ofrecidos.contains("SC-17")) << ofrecidos.join(",").toStdString();
+
+    // Both given to the annulment: refused whole, nothing changes.
+    const auto antes = prueba::fotoDatos(c());
+    try {
+        AnularDesembolsos(c(), "01", "01", "C1", {{"SC", 18}, {"SC", 17}});
+        ADD_FAILURE() << "annulled a payout already in the ledger";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.text(), "Este desembolso esta Actualizado.");
+    }
+    EXPECT_EQ(prueba::fotoDatos(c()), antes);
+
+    AnularDesembolsos(c(), "01", "01", "C1", {{"SC", 18}});
+    EXPECT_EQ(contar("desembolsos_caja", "dec_codigo = 18 and dec_estado = 'R'"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 18 and ccd_estado = 'R'"), 1);
+
+    AutorizarDesembolsos(c(), "01", "01", "C1", {{"SC", 17}});
+    EXPECT_EQ(contar("desembolsos_caja", "dec_codigo = 17 and dec_estado = 'A'"), 1);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable", "dec_codigo = 17 and dec_estado = 'G'"), 2);
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 17 and ccd_estado = 'A' and trs_estado = 'A'"), 1);
+}
+
 TEST_P(ListaDesembolsos, RevisionPorEstadoYNcf)
 {
     struct Caso {

@@ -336,9 +336,12 @@ TEST_P(ImpresionPuntoVenta, MemoTicketIsMarkedOnlyWhenItPrinted)
     };
     EXPECT_FALSE(pvta::ImprimirTicketMemoPvta(c(), leer(fac), opciones()));
     EXPECT_EQ(impresa(fac), "N");
+    EXPECT_EQ((*mensajes)->last(), "El ticket no se imprimió. La venta quedó grabada; puede reimprimirla.");
     sale = true;
+    (*mensajes)->clear();
     EXPECT_TRUE(pvta::ImprimirTicketMemoPvta(c(), leer(fac), opciones()));
     EXPECT_EQ(impresa(fac), "S");
+    EXPECT_TRUE((*mensajes)->texts().isEmpty());
     // A sale printed before carries the reprint mark with today's date and time.
     const QStringList otra = pvta::TicketMemoPvta(leer(fac), opciones());
     EXPECT_TRUE(otra.contains(QString(10, ' ') + "<ReImpresion>" + QString(10, ' ')));
@@ -821,6 +824,53 @@ TEST_P(ImpresionPantallaPvta, LetterLayoutsPrintTheSalesOwnCustomerLines)
         ejecutar("update tipos_documentos set tdo_autorizar = 'S', tdo_afecta_cxc = 'N' where tdo_codigo = 'FC'");
         w->btnLimpiarClick();
     }
+    pvta::SalidaReportesPvta() = previa;
+}
+
+// "Recibo" prints the initial-payment receipt of the sale on screen and nothing else: no
+// invoice, no reprint request for a sale printed before. Types without promissory notes keep it
+// disabled; without a number there is no receipt.
+TEST_P(ImpresionPantallaPvta, ReceiptButtonPrintsOnlyTheReceipt)
+{
+    abrir();
+    pvta::SalidaReportePvta previa = pvta::SalidaReportesPvta();
+    QStringList impresos;
+    pvta::SalidaReportesPvta() = [&](report::Report& r, bool) {
+        impresos << r.generate(report::Device::Screen).texts(0).join('|');
+        return true;
+    };
+    VentaPvtaPrueba v;
+    v.tdo = "FP";
+    v.lineas = {{.art = "A2", .cantidad = 2, .precio = 1000}};
+    factura::PlanFinanciamiento plan;
+    plan.fac_inicial = 1234.57;
+    plan.fpa_codigo = "EF";
+    plan.fac_restante = 1125.43;
+    plan.fac_cuotas = 3;
+    plan.fac_vence_pcuota = QDate(2026, 4, 15);
+    v.plan = plan;
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << (*mensajes)->texts().join("\n").toStdString();
+    const qint64 fac = v.venta.fac_codigo;
+    ejecutar("update facturas set fac_ind_impresa = 'S' where tdo_codigo = 'FP'");
+
+    w->editTdo_codigo->setText("FP");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_TRUE(w->btnRecibo->isEnabled());
+    w->btnRecibo->click();
+    EXPECT_TRUE(impresos.isEmpty());
+    EXPECT_EQ((*mensajes)->last(), kReciboSinPlan);
+
+    w->editfac_codigo->setText(QString::number(fac));
+    w->btnRecibo->click();
+    ASSERT_EQ(impresos.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(impresos.first().contains(ConvertirMontoALetras(1234.57, true))) << impresos.first().toStdString();
+    EXPECT_FALSE(w->FrameSolicitudReImpresion1->isVisible());
+    EXPECT_FALSE(QFile::exists(puerto));
+    EXPECT_EQ(contar("autorizacion_reimpresion"), 0);
+
+    w->editTdo_codigo->setText("FC");
+    ASSERT_TRUE(w->editTdo_codigoExit());
+    EXPECT_FALSE(w->btnRecibo->isEnabled());
     pvta::SalidaReportesPvta() = previa;
 }
 

@@ -18,6 +18,7 @@
 #include "core/abrirformulario.h"
 #include "core/formadocumento.h"
 #include "core/globals.h"
+#include "core/parametros.h"
 #include "core/umenuprincipal.h"
 #include "core/ventanas.h"
 #include "invoicing/uprofacturasdesglose.h"
@@ -77,6 +78,14 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
         delete w.data();
         w = new TFProPuntoVenta;
         w->show();
+    }
+    // A cell typed into, as the grid's editor leaves it.
+    static void celda(QTableWidget* t, int fila, int col, const QString& texto)
+    {
+        if (QTableWidgetItem* i = t->item(fila, col))
+            i->setText(texto);
+        else
+            t->setItem(fila, col, new QTableWidgetItem(texto));
     }
     void vender(const QString& codigo, const QString& cantidad = {})
     {
@@ -145,10 +154,67 @@ TEST_P(PantallaPuntoVenta, HoldPutsTheSaleAsideAndTheListBringsItBack)
     w->btnHoldClick();  // nothing in hand: the list
     ASSERT_FALSE(w->panelHold->isHidden());
     ASSERT_EQ(w->dbg1->rowCount(), 1);
-    w->RecuperarRetenida(w->dbg1->item(0, 0)->text(), w->dbg1->item(0, 1)->text().toLongLong());
+    w->RecuperarRetenida(w->dbg1->item(0, 1)->text(), w->dbg1->item(0, 2)->text().toLongLong());
     ASSERT_EQ(w->lineas().size(), 1);
     EXPECT_EQ(w->edittotal->text(), "200.00");
     EXPECT_TRUE(w->btnGrabar->isEnabled());
+}
+
+// A till open past midnight: every clearing (after a hold, after a print, "Limpiar") dates the
+// next sale by the server.
+TEST_P(PantallaPuntoVenta, EveryClearingTakesTheServersDate)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    ejecutar("update tipos_documentos set tdo_formato_impresion = 'P' where tdo_codigo = 'FC'");
+    const QString hoy = ObtenerFechaServidor();
+    ASSERT_NE(hoy, "31/12/2025");
+    gs_fecha_sistema = "31/12/2025";
+    reabrir();
+    EXPECT_EQ(w->editfac_fecha->text(), "31/12/2025");
+    const auto ayer = [this] {
+        gs_fecha_sistema = "31/12/2025";
+        w->editfac_fecha->setText(gs_fecha_sistema);
+    };
+    vender("A2");
+    w->btnHoldClick();
+    ASSERT_EQ(contar("facturas", "fac_estado = 'H'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+    EXPECT_EQ(gs_fecha_sistema, hoy);
+
+    ayer();
+    vender("A2");
+    tecla(w->editart_codigo, Qt::Key_F4);
+    ASSERT_EQ(contar("facturas", "fac_estado = 'A'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_TRUE(w->lineas().isEmpty());
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+
+    ayer();
+    w->btnLimpiarClick();
+    EXPECT_EQ(w->editfac_fecha->text(), hoy);
+}
+
+// The held sales of the location, newest date first, then the highest number.
+TEST_P(PantallaPuntoVenta, HeldSalesAreListedNewestFirst)
+{
+    for (const auto& [numero, dia] : {std::pair{12, 10}, std::pair{14, 11}, std::pair{15, 11}})
+        prueba::insertarFila(c(), "facturas",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
+                              {"fac_codigo", numero}, {"fac_fecha", QDate(2026, 3, dia)},
+                              {"clt_nombres", "CLIENTE"}, {"fac_neto", 10.10 * numero},
+                              {"fac_estado", "H"}});
+    w->btnHoldClick();
+    ASSERT_FALSE(w->panelHold->isHidden());
+    QStringList titulos, filas;
+    for (int col = 0; col < w->dbg1->columnCount(); ++col)
+        titulos << w->dbg1->horizontalHeaderItem(col)->text();
+    EXPECT_EQ(titulos, QStringList({"Fecha", "Tipo Docmto", "No Factura", "Cliente", "Monto Factura"}));
+    for (int r = 0; r < w->dbg1->rowCount(); ++r)
+        filas << w->dbg1->item(r, 0)->text() + " " + w->dbg1->item(r, 1)->text() + "-" +
+                     w->dbg1->item(r, 2)->text() + " " + w->dbg1->item(r, 4)->text();
+    EXPECT_EQ(filas, QStringList({"11/03/2026 FC-15 151.50", "11/03/2026 FC-14 141.40",
+                                  "10/03/2026 FC-12 121.20"}));
 }
 
 TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
@@ -165,7 +231,7 @@ TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
 
     w->btnHoldClick();
     ASSERT_EQ(w->dbg1->rowCount(), 1);
-    w->RecuperarRetenida(w->dbg1->item(0, 0)->text(), w->dbg1->item(0, 1)->text().toLongLong());
+    w->RecuperarRetenida(w->dbg1->item(0, 1)->text(), w->dbg1->item(0, 2)->text().toLongLong());
     ASSERT_EQ(w->lineas().size(), 1);
     EXPECT_DOUBLE_EQ(w->lineas().first().precio, 118);
     vender("A1");  // changed before it is saved
@@ -215,6 +281,33 @@ TEST_P(PantallaPuntoVenta, ARecalledSaleShowsItsStoredPaymentsAndAdvances)
     EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FD' and ana_monto = 100"), 1);
 }
 
+// A debit note the customer owes is refused at the type column; an advance type is taken.
+TEST_P(PantallaPuntoVenta, OnlyAdvanceTypesGoInTheAdvancesGrid)
+{
+    prueba::tipoDocumento(c(), {.tdo = "ND", .tipo = "ND"});
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ND"},
+                          {"cxc_codigo", 8}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 80.30}, {"cxc_balance", 80.30},
+                          {"cxc_estado", "A"}});
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    ASSERT_TRUE(w->btnAnticipo->isEnabled());
+    w->btnAnticipo->click();
+    celda(w->sgAnticipo, 0, 0, "nd");
+    EXPECT_EQ((*mensajes)->last(), "Este tipo de documento no es de tipo anticipo.");
+    EXPECT_TRUE(w->sgAnticipo->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(w->sgAnticipo->currentColumn(), 0);
+    EXPECT_EQ(w->lblTotalAnticipo->text(), "0.00");
+
+    (*mensajes)->clear();
+    celda(w->sgAnticipo, 0, 0, "rc");
+    celda(w->sgAnticipo, 0, 1, "7");
+    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w->sgAnticipo->item(0, 0)->text(), "RC");
+    EXPECT_EQ(w->lblTotalAnticipo->text(), "1,000.00");
+}
+
 TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
 {
     ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
@@ -242,6 +335,68 @@ TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
     EXPECT_EQ(contar("facturas_formas_pago", "fpa_monto = 99.85"), 1)
         << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("facturas", "fac_monto_recibido = 150 and fac_monto_devuelto = 50"), 1);
+}
+
+// Enter in the payment grid moves right, then closes the row with its checks; in the advances
+// grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
+// what its offer charges.
+TEST_P(PantallaPuntoVenta, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
+{
+    ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
+    w->btnLimpiarClick();
+    vender("A2");
+    w->btnGrabarClick();
+    ASSERT_FALSE(w->panelfpa->isHidden());
+    QTableWidget* g = w->sgDesglose;
+    g->setCurrentCell(0, 0);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ(g->currentColumn(), 1);
+    g->setCurrentCell(0, 4);
+    tecla(g, Qt::Key_Return);  // the cash row is complete: the next row
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    celda(g, 1, 2, "45.67");
+    g->setCurrentCell(1, 4);
+    tecla(g, Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), "Debe especificar un Forma de Pago");
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    w->BitBtn2Click();
+
+    w->editclt_codigo->setText("C1");
+    ASSERT_TRUE(w->editclt_codigoExit());
+    w->btnAnticipo->click();
+    QTableWidget* a = w->sgAnticipo;
+    celda(a, 0, 0, "RC");
+    a->setCurrentCell(0, 0);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ(a->currentColumn(), 1);
+    a->setCurrentCell(0, 2);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ((*mensajes)->last(), "Debe tipo de numero de documento.");
+    EXPECT_EQ(a->currentColumn(), 1);
+    celda(a, 0, 1, "7");
+    celda(a, 0, 2, "60");
+    a->setCurrentCell(0, 2);
+    tecla(a, Qt::Key_Return);
+    EXPECT_EQ(a->currentRow(), 1);
+    EXPECT_EQ(a->currentColumn(), 1);
+    ASSERT_NE(a->item(1, 0), nullptr);
+    EXPECT_EQ(a->item(1, 0)->text(), "RC");
+
+    ejecutar("update articulos set art_precio = 52.90, art_otro_precio = 0 where art_codigo = 'A2'");
+    prueba::insertarFila(c(), "articulo_serie", {{"cia_codigo", "01"}, {"tpi_codigo", "01"},
+                                                 {"art_codigo", "A2"}, {"ser_codigo", "SN-52"}});
+    prueba::insertarFila(c(), "oferta_articulo",
+                         {{"cia_codigo", "01"}, {"art_codigo", "A2"}, {"fecha_inicio", QDate(2000, 1, 1)},
+                          {"fecha_fin", QDate(2099, 12, 31)}, {"cantidad_vendida", 1}, {"precio", 0},
+                          {"porciento_descuento", 8}, {"estado", "A"}});
+    tecla(w->editart_codigo, Qt::Key_F8);
+    w->edipart_codigo->setText("SN-52");
+    tecla(w->edipart_codigo, Qt::Key_Return);
+    EXPECT_EQ(w->edipart_codigo->text(), "A2");
+    EXPECT_EQ(w->editpreciop->text(), "52.90");
+    EXPECT_EQ(w->editpreciopm->text(), "48.67");
 }
 
 TEST_P(PantallaPuntoVenta, KeysAndRightsOfTheEntry)
@@ -363,6 +518,39 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     teclear(w->sgDetalle, "5");
     teclear(w->sgDetalle, "5");
     EXPECT_EQ(dialogos, 3);
+}
+
+// A user without the price right never sets a price: the edit is read-only from the start and
+// after every line, and a price put in it anyway does not count; a generic article waits for
+// the price it is typed.
+TEST_P(PantallaPuntoVenta, WithoutThePriceRightThePriceIsTheListPrice)
+{
+    prueba::puestoVenta(c(), {.usuario = "VENDE", .cajero = false, .modificaPrecio = false,
+                              .borraItem = true});
+    ejecutar("update articulos set art_precio = 52.90 where art_codigo = 'A2'");
+    reabrir();
+    EXPECT_TRUE(w->editprecio->isReadOnly());
+    for (int i = 0; i < 2; ++i) {
+        w->editprecio->setText("37.45");
+        vender("A2");
+        EXPECT_TRUE(w->editprecio->isReadOnly());
+    }
+    ASSERT_EQ(w->lineas().size(), 2) << (*mensajes)->texts().join("\n").toStdString();
+    w->btnGrabarClick();
+    EXPECT_EQ(contar("facturas_detalle", "dfa_precio_itbis = 52.90"), 2)
+        << (*mensajes)->texts().join("\n").toStdString();
+
+    w->btnLimpiarClick();
+    EXPECT_TRUE(w->editprecio->isReadOnly());
+    ejecutar("update articulos set art_ind_generico = 'S', art_precio = 0 where art_codigo = 'A1'");
+    vender("A1");
+    EXPECT_FALSE(w->editprecio->isReadOnly());  // the generic article waits for its price
+    w->editart_codigo->setText("A1");
+    w->editprecio->setText("37.45");
+    tecla(w->editprecio, Qt::Key_Return);
+    ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(w->lineas().first().precio, 37.45);
+    EXPECT_TRUE(w->editprecio->isReadOnly());
 }
 
 TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)

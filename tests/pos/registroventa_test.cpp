@@ -128,6 +128,67 @@ TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
     EXPECT_EQ(h.str("fac_estado"), "P");
 }
 
+// Prices shown with tax under NCF class 14: the shown price is kept and the tax comes out of it
+// once; the class only decides whether tax is charged, so a class changed between the entry and
+// the save still gives the right amounts.
+TEST_P(RegistroVenta, ClassFourteenTakesTheTaxOutOfTheShownPriceOnce)
+{
+    ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 59.99 where art_codigo = 'A2'");
+    ejecutar("update articulos set art_aplica_descuento = 'N', art_precio = 10.15 where art_codigo = 'A1'");
+    ejecutar("update articulos_almacen set ara_existencia = 50, ara_costo_promedio = 5");
+    const CondicionesPvta catorce{true, true, "14", "S"};
+    const CondicionesPvta uno{true, true, "01", "S"};
+    ContextoEntrada k;
+    k.fecha = QDate(2026, 3, 2);
+    k.clt_codigo = "C1";
+    k.alm_codigo = "01";
+    k.costoUtilizado = "P";
+    k.itbis = catorce;
+    const LineaPvta a2 = EntradaArticulo(c(), {.codigo = "A2"}, k, {});
+    EXPECT_DOUBLE_EQ(a2.precio, 59.99);
+    EXPECT_NEAR(a2.precioSinItbis, 59.99 / 1.18, 1e-9);
+    EXPECT_DOUBLE_EQ(a2.impuesto, 0);
+    EXPECT_DOUBLE_EQ(a2.neto, 50.84);
+    const LineaPvta a1 = EntradaArticulo(c(), {.codigo = "A1", .cantidad = 3}, k, {});
+    EXPECT_DOUBLE_EQ(a1.precio, 10.15);
+    EXPECT_DOUBLE_EQ(a1.neto, 25.81);
+    LineaPvta conItbis = a1;
+    CalcularLineaPvta(conItbis, uno, true);
+    EXPECT_DOUBLE_EQ(conItbis.impuesto, 4.64);
+    EXPECT_DOUBLE_EQ(conItbis.neto, 30.45);
+
+    struct Caso {
+        const char* nombre;
+        LineaPvta linea;
+        CondicionesPvta alGrabar;
+        double precioItbis, precio, impuesto, neto;
+    };
+    const Caso casos[] = {
+        {"class 14", a2, catorce, 59.99, 59.99 / 1.18, 0, 50.84},
+        {"entered under class 14, saved under class 01", a1, uno, 10.15, 10.15 / 1.18, 4.64, 30.45},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        VentaPvtaPrueba p{.transparentarItbis = true};
+        ContextoGrabacion g;
+        VentaPvta v = prueba::ventaPvta(p, &g);
+        v.lineas = {caso.linea};
+        v.totales = SumarTotalesPvta(v.lineas);
+        g.itbis = caso.alGrabar;
+        ASSERT_TRUE(GrabarVentaPvta(c(), v, g).grabada) << mensajesTexto().toStdString();
+        db::Query d(c(), "select * from facturas_detalle where tdo_codigo = 'FC' and fac_codigo = :f");
+        d.bind("f", v.fac_codigo).open();
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_precio_itbis"), caso.precioItbis);
+        EXPECT_NEAR(d.dbl("dfa_precio"), caso.precio, 1e-6);
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_impuesto"), caso.impuesto);
+        EXPECT_DOUBLE_EQ(d.dbl("dfa_neto"), caso.neto);
+        db::Query h(c(), "select fac_neto, fac_impuesto from facturas where tdo_codigo = 'FC' and fac_codigo = :f");
+        h.bind("f", v.fac_codigo).open();
+        EXPECT_DOUBLE_EQ(h.dbl("fac_neto"), caso.neto);
+        EXPECT_DOUBLE_EQ(h.dbl("fac_impuesto"), caso.impuesto);
+    }
+}
+
 TEST_P(RegistroVenta, AccountingLinesByIncomeAccount)
 {
     struct Caso {
@@ -273,6 +334,43 @@ TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
     ASSERT_TRUE(GrabarVentaPvta(c(), *x, k).grabada) << mensajesTexto().toStdString();
     EXPECT_EQ(contar("facturas_formas_pago", "tdo_codigo = 'FD'"), 2);
     EXPECT_EQ(contar("cuadre_caja_detalle", "tdo_codigo = 'FD'"), 2);
+}
+
+// An advance of the customer applied in full: the till takes only the rest, and posting the
+// sale uses the advance up.
+TEST_P(RegistroVenta, AnAdvanceInFullLeavesTheRestToTheTillAndPostingUsesItUp)
+{
+    prueba::tipoDocumento(c(), {.tdo = "AV", .tipo = "FT", .debitoCredito = "C"});
+    prueba::insertarFila(c(), "transacciones_cxc",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AV"},
+                          {"cxc_codigo", 3}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                          {"cxc_monto_original", 250.75}, {"cxc_balance", 250.75},
+                          {"cxc_estado", "A"}});
+    prueba::tipoDocumento(c(), {.tdo = "ND", .tipo = "ND"});
+    ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO', tdo_nd = 'ND'");
+    prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                    {{"cpa_descripcion", "CONTADO"}});
+    factura::AnticipoAplicado a;
+    a.tdo_codigo = "AV";
+    a.cxc_codigo = 3;
+    a.ana_monto = 250.75;
+    a.cxc_pendiente = 250.75;
+    VentaPvtaPrueba v{.lineas = {{.art = "A2", .precio = 365.49, .costo = 100, .itbis = 0}},
+                      .anticipos = {a}};
+    const ResultadoGrabacion r = prueba::grabarVentaPvta(c(), v);
+    ASSERT_TRUE(r.grabada) << mensajesTexto().toStdString();
+    EXPECT_TRUE(r.posteada) << mensajesTexto().toStdString();
+    const QString numero = QString::number(v.venta.fac_codigo);
+    db::Query k(c(), "select trs_monto from cuadre_caja_detalle where tdo_codigo = 'FC'"
+                     " and trs_numero = :f order by ccd_item");
+    k.bind("f", v.venta.fac_codigo).open();
+    ASSERT_EQ(k.rows().size(), 1);
+    EXPECT_DOUBLE_EQ(k.dbl("trs_monto"), 114.74);
+    db::Query b(c(), "select cxc_balance from transacciones_cxc where tdo_codigo = 'AV' and cxc_codigo = 3");
+    b.open();
+    EXPECT_NEAR(b.dbl("cxc_balance"), 0, 0.001);
+    EXPECT_EQ(contar("facturas", "fac_codigo = " + numero + " and fac_estado = 'A'"), 1);
 }
 
 TEST_P(RegistroVenta, SerialRowsFollowTheLinesThatCarryThem)

@@ -91,9 +91,9 @@ TEST(LineasPuntoVenta, TaxFollowsCustomerClassAndShownPrices)
         {"customer exempt", {false, true, "01", "N"}, 100, 100, 0, 100},
         {"location without NCF", {false, false, "01", "S"}, 100, 100, 0, 100},
         {"class 14 charges none", {false, true, "14", "S"}, 100, 100, 0, 100},
-        // Shown with tax: the tax comes out of the shown price.
+        // Shown with tax: the tax comes out of the shown price, once; class 14 charges none.
         {"shown with tax", {true, true, "01", "S"}, 118, 100, 18, 118},
-        {"shown with tax, class 14", {true, true, "14", "S"}, 100, 100 / 1.18, 0, 84.75},
+        {"shown with tax, class 14", {true, true, "14", "S"}, 118, 100, 0, 100},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -242,6 +242,33 @@ TEST_P(EntradaDeArticulo, OffersByQuantityCustomerPriceAndCardSale)
     EXPECT_DOUBLE_EQ(t.pdescuento, 0);
 }
 
+// A typed price counts only for a user with the price right, or for a generic article.
+TEST_P(EntradaDeArticulo, ATypedPriceNeedsThePriceRight)
+{
+    ejecutar("update articulos set art_precio = 52.90 where art_codigo = 'A2'");
+    struct Caso {
+        const char* nombre;
+        bool cajero, modificaPrecio, generico;
+        double precio;
+    };
+    const Caso casos[] = {
+        {"non-cashier without the right", false, false, false, 52.90},
+        {"non-cashier with the right", false, true, false, 37.45},
+        {"cashier, even with the right", true, true, false, 52.90},
+        {"generic article, without the right", false, false, true, 37.45},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ejecutar(QString("update articulos set art_ind_generico = '%1' where art_codigo = 'A2'")
+                     .arg(caso.generico ? "S" : "N"));
+        ContextoEntrada x = k;
+        x.cajero = caso.cajero;
+        x.modificaPrecio = caso.modificaPrecio;
+        EXPECT_DOUBLE_EQ(EntradaArticulo(c(), {.codigo = "A2", .precio = 37.45}, x, {}).precio,
+                         caso.precio);
+    }
+}
+
 TEST_P(EntradaDeArticulo, RefusesWhatCannotBeSold)
 {
     // A2 has 9 in stock; other lines of the same article count.
@@ -266,6 +293,37 @@ TEST_P(EntradaDeArticulo, RefusesWhatCannotBeSold)
     ejecutar("update articulos set art_ind_facturable = 'N' where art_codigo = 'A2'");
     EXPECT_EQ(rechazo({.codigo = "A2"}),
               "editart_codigo:STOP!!! Este artículo no puede ser facturado.");
+}
+
+// The price inquiry finds what the entry finds and, without another price, shows the offer's.
+TEST_P(EntradaDeArticulo, PriceInquiryShowsTheOtherPriceOrTheOffers)
+{
+    ejecutar("update articulos set art_precio = 52.90, art_otro_precio = 0 where art_codigo = 'A2'");
+    prueba::insertarFila(c(), "articulo_serie",
+                         {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "A2"},
+                          {"ser_codigo", "SN-52"}});
+    const auto otro = [&](const QString& texto, double cantidad = 0) {
+        return ConsultarPrecioPvta(c(), texto, k.fecha, cantidad).otroPrecio;
+    };
+    EXPECT_DOUBLE_EQ(otro("A2"), 0);  // no offer, no other price
+    oferta(1, 0, 8);
+    const PrecioConsultaPvta p = ConsultarPrecioPvta(c(), "SN-52", k.fecha, 0);
+    EXPECT_EQ(p.art_codigo, "A2");
+    EXPECT_DOUBLE_EQ(p.precio, 52.90);
+    EXPECT_DOUBLE_EQ(p.descuentoOferta, 4.23);
+    EXPECT_DOUBLE_EQ(p.otroPrecio, 48.67);
+    oferta(10, 45.50, 0);
+    EXPECT_DOUBLE_EQ(otro("A2", 12), 45.50);  // the offer's own price from 10 units
+    EXPECT_DOUBLE_EQ(otro("A2", 3), 48.67);
+    ejecutar("update articulos set art_otro_precio = 49.99 where art_codigo = 'A2'");
+    EXPECT_DOUBLE_EQ(otro("A2", 12), 49.99);  // a price of its own wins
+    try {
+        ConsultarPrecioPvta(c(), "NADA", k.fecha, 0);
+        ADD_FAILURE() << "an unknown code was found";
+    } catch (const RechazoPvta& r) {
+        EXPECT_EQ(r.foco() + ":" + r.text(),
+                  "edipart_codigo:Código no encontrado. Por favor, verifique y trate nuevamente.");
+    }
 }
 
 TEST_P(EntradaDeArticulo, AssemblyIsCheckedAgainstEachComponent)

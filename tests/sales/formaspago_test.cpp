@@ -2,12 +2,15 @@
 
 #include "core/errores.h"
 #include "cotizaciones_prueba.h"
+#include "invoicing/factura_prueba.h"
+#include "pos/cuadrecaja.h"
 #include "sales/formaspago_factura.h"
 #include "sales/ucambiovendedorfactura.h"
 #include "sales/upromodificacionformaspagoft.h"
 #include "sales/vendedorfactura.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "support/puntoventa_prueba.h"
 
 namespace {
 
@@ -249,6 +252,87 @@ TEST_P(FormasPagoFactura, SellerChangeAsksTwiceAndWritesOnlyTheSeller)
         EXPECT_EQ((*mensajes)->last(), vendedorfactura::kCancelado + k.texto);
     }
     EXPECT_EQ(contar("facturas", "ven_codigo = 'V2'"), 1);
+}
+
+// A point-of-sale sale FD of 365.49 paid in cash, with the customer's advance AV 3 of 250.75
+// applied: only 114.74 came into desk 01, which is what the cashier counted.
+class FormasPagoConAnticipo : public prueba::FacturaBase {
+  protected:
+    void SetUp() override
+    {
+        FacturaBase::SetUp();
+        if (HasFatalFailure()) return;
+        ejecutar("update tipos_documentos set tdo_autorizar = 'S'");
+        prueba::cuentasVentaPvta(c());
+        prueba::tipoDocumento(c(), {.tdo = "AV", .tipo = "FT", .debitoCredito = "C"});
+        insertarFila(c(), "transacciones_cxc",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "AV"},
+                      {"cxc_codigo", 3}, {"cxc_item", 1}, {"clt_codigo", "C1"},
+                      {"cxc_monto_original", 250.75}, {"cxc_balance", 250.75}, {"cxc_estado", "A"}});
+        insertarFila(c(), "cuadre_caja_moneda",
+                     {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"usr_codigo", "ANA"},
+                      {"caj_codigo", "01"}, {"mon_codigo", gs_mon_codigo},
+                      {"cca_fecha_inicio", QDate(2026, 3, 2)}, {"cca_hora_inicio", "0800"},
+                      {"cca_turno", "1"}, {"cca_balance_inicial", 0}, {"cca_estado", "A"},
+                      {"total", 114.74}});
+        (*mensajes)->setFallback(true);  // the difference with the advance is accepted
+        factura::AnticipoAplicado a;
+        a.tdo_codigo = "AV";
+        a.cxc_codigo = 3;
+        a.ana_monto = 250.75;
+        a.cxc_pendiente = 250.75;
+        prueba::VentaPvtaPrueba v{.tdo = "FD",
+                                  .lineas = {{.art = "A2", .precio = 365.49, .itbis = 0}},
+                                  .pagos = {{"EF", 365.49}},
+                                  .anticipos = {a}};
+        ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada)
+            << (*mensajes)->texts().join("\n").toStdString();
+        numero = v.venta.fac_codigo;
+    }
+    QStringList caja()
+    {
+        return filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "trs_monto"},
+                     "tdo_codigo = 'FD' and trs_numero = " + QString::number(numero));
+    }
+    static PagoDesglose pago(const char* fpa, double monto)
+    {
+        PagoDesglose p;
+        p.fpa_codigo = fpa;
+        p.monto = monto;
+        p.mon_codigo = gs_mon_codigo;
+        p.tasa = 1;
+        return p;
+    }
+    qint64 numero = 0;
+};
+QUIMBO_EN_MOTORES(FormasPagoConAnticipo);
+
+// The payment-form change writes the desk lines as the sale did: the advance taken off the
+// rows once, in order, no line below 0; the breakdown keeps the full amounts.
+TEST_P(FormasPagoConAnticipo, TheAdvanceStaysOffTheTill)
+{
+    ASSERT_EQ(caja(), QStringList{"1:EF:114.74"});
+    const std::optional<formaspago::Factura> f = formaspago::LeerFactura(c(), "FD", numero);
+    ASSERT_TRUE(f.has_value());
+
+    ASSERT_TRUE(formaspago::GrabarFormasPago(c(), *f, {pago("EF", 365.49)}));
+    EXPECT_EQ(caja(), QStringList{"1:EF:114.74"});
+
+    ASSERT_TRUE(formaspago::GrabarFormasPago(c(), *f, {pago("EF", 200), pago("TJ", 165.49)}));
+    EXPECT_EQ(caja(), QStringList({"1:EF:0", "2:TJ:114.74"}));
+    EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"},
+                    "tdo_codigo = 'FD' and fac_codigo = " + QString::number(numero)),
+              QStringList({"1:EF:200", "2:TJ:165.49"}));
+
+    CriteriosCuadre k;
+    k.cia_codigo = "01";
+    k.localidades = {"01"};
+    k.caj_codigo = "01";
+    k.desde = k.hasta = QDate(2026, 3, 2);
+    const ResultadoCuadre r = CalcularCuadre(c(), k, false);
+    const CajaCuadre d = r.cajas.value(ResultadoCuadre::Clave(gs_mon_codigo, "01"));
+    EXPECT_DOUBLE_EQ(d.neto, 114.74);
+    EXPECT_EQ(d.veredicto, "CAJA CUADRADA");
 }
 
 }  // namespace
