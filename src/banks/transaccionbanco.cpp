@@ -319,7 +319,7 @@ std::optional<double> MontoLineasCuentaBanco(const QList<LineaContableBanco>& li
     if (cat.isEmpty()) return std::nullopt;
     qint64 suma = 0;
     for (const LineaContableBanco& l : lineas)
-        if (l.cat_codigo.trimmed() == cat) suma += centavos(l.debito) + centavos(l.credito);
+        if (l.cat_codigo.trimmed() == cat) suma += num::centavos(l.debito) + num::centavos(l.credito);
     if (suma <= 0) return std::nullopt;
     return suma / 100.0;
 }

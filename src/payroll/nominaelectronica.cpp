@@ -155,7 +155,7 @@ SeleccionNominaElectronica SeleccionarNominaElectronica(db::Connection& c,
     // The header carries the sum of the detail records as they are written, so the bank finds
     // the file adding up.
     qint64 total = 0;
-    for (const EmpleadoNominaElectronica& e : s.empleados) total += centavosNomEle(e.neto);
+    for (const EmpleadoNominaElectronica& e : s.empleados) total += num::centavos(e.neto);
     s.total = static_cast<double>(total) / 100.0;
     return s;
 }

@@ -382,7 +382,7 @@ void TFProPuntoVenta::btnReciboClick()
         ui::advertir(kReciboSinPlan);
         return;
     }
-    ui::guarded([&] { pvta::ImprimirReciboPvta(conexion(), tdo, fac, QString()); });
+    ui::guarded([&] { pvta::ImprimirReciboPvta(Conexion(), tdo, fac, QString()); });
 }
 
 void TFProPuntoVenta::btnPagareClick()

@@ -38,7 +38,9 @@ void registrarPantalla(const QString& clase, const QString& nombre, const QStrin
     });
 }
 
-void borrarPendientes() {
+// Frees the windows closed so far, then runs what that queued.
+void liberarCerradasYProcesar()
+{
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -62,7 +64,7 @@ class Abridor : public prueba::BaseDatos {
     void TearDown() override {
         EstablecerAreaMDI(nullptr);
         ventana.reset();
-        borrarPendientes();
+        liberarCerradasYProcesar();
         BaseDatos::TearDown();
     }
     QMdiSubWindow* subDe(QWidget* w) { return SubventanaDe(w); }
@@ -90,7 +92,7 @@ TEST_P(Abridor, OpeningTwiceBringsTheSameWindowForwardRestored) {
 
     // Once closed, the next choice creates a new window instead of reviving the stale one.
     subDe(a)->close();
-    borrarPendientes();
+    liberarCerradasYProcesar();
     EXPECT_EQ(area->subWindowList().size(), 1);
     ASSERT_NE(AbrirFormularioMDI("TFPruebaAbrirA"), nullptr);
     EXPECT_EQ(g_creadas, 3);
@@ -120,7 +122,7 @@ TEST_P(Abridor, HelpTableGetsOneRowPerForm) {
     AbrirFormularioMDI("TFPruebaAbrirA");
     AbrirFormularioMDI("TFPruebaAbrirB");
     area->closeAllSubWindows();
-    borrarPendientes();
+    liberarCerradasYProcesar();
     AbrirFormularioMDI("TFPruebaAbrirA");
 
     EXPECT_EQ(contar("ayuda"), 2);
@@ -178,7 +180,7 @@ TEST_P(Abridor, NewWindowsAreSilverUnlessWhiteAndOpenCascadedFromTheTopLeft) {
 
     // A closed window's spot is the next one's.
     subDe(AbrirFormularioMDI("TFPruebaAbrirA"))->close();
-    borrarPendientes();
+    liberarCerradasYProcesar();
     ui::ChildWindow* otra = AbrirFormularioMDI("TFPruebaAbrirA");
     ASSERT_NE(otra, nullptr);
     EXPECT_EQ(subDe(otra)->pos(), QPoint(0, 0));

@@ -16,11 +16,26 @@
 #include "core/configuracion.h"
 #include "core/globals.h"
 #include "platform/system/system.h"
+#include "support/archivo.h"
 #include "support/fixture.h"
 
 namespace {
 
-using namespace actualizador;
+using actualizador::ArchivoFirma;
+using actualizador::DescargarQuimbo;
+using actualizador::DireccionDescarga;
+using actualizador::EscribirGuion;
+using actualizador::EstaArchivoEnUso;
+using actualizador::kClavePublica;
+using actualizador::kClaveServidor;
+using actualizador::kClaveTiempoLimite;
+using actualizador::MensajeFirma;
+using actualizador::NombresVersion;
+using actualizador::OpcionesDescarga;
+using actualizador::ResultadoDescarga;
+using actualizador::VerificarArchivo;
+using actualizador::VerificarFirma;
+using actualizador::VersionActual;
 
 struct Claves {
     QByteArray publica;
@@ -124,11 +139,6 @@ bool escribirArchivo(const QString& ruta, const QByteArray& datos) {
     return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
 }
 
-QByteArray leer(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // ---------------------------------------------------------------- signature
 
 TEST(Actualizador, SignatureAcceptsTheGoodArchiveAndRefusesEverythingElse) {
@@ -144,26 +154,29 @@ TEST(Actualizador, SignatureAcceptsTheGoodArchiveAndRefusesEverythingElse) {
         QByteArray datos;
         QByteArray firma;
         QString clave;
-        Firma esperado;
+        actualizador::Firma esperado;
     };
     const Caso casos[] = {
-        {"firma binaria, clave base64", zip, firma, base64(k.publica), Firma::Valida},
+        {"firma binaria, clave base64", zip, firma, base64(k.publica), actualizador::Firma::Valida},
         {"firma base64, clave hex", zip, firma.toBase64() + "\n",
-         QString::fromLatin1(k.publica.toHex()), Firma::Valida},
-        {"archivo alterado", alterado, firma, base64(k.publica), Firma::Invalida},
-        {"archivo truncado", zip.left(zip.size() - 1), firma, base64(k.publica), Firma::Invalida},
-        {"firma de otro publicador", zip, firmar(zip, otra), base64(k.publica), Firma::Invalida},
-        {"firma vacia", zip, QByteArray(), base64(k.publica), Firma::SinFirma},
-        {"firma basura", zip, "no es una firma", base64(k.publica), Firma::Invalida},
-        {"sin clave", zip, firma, QString(), Firma::SinClave},
-        {"clave corta", zip, firma, base64(k.publica.left(16)), Firma::SinClave},
+         QString::fromLatin1(k.publica.toHex()), actualizador::Firma::Valida},
+        {"archivo alterado", alterado, firma, base64(k.publica), actualizador::Firma::Invalida},
+        {"archivo truncado", zip.left(zip.size() - 1), firma, base64(k.publica),
+         actualizador::Firma::Invalida},
+        {"firma de otro publicador", zip, firmar(zip, otra), base64(k.publica),
+         actualizador::Firma::Invalida},
+        {"firma vacia", zip, QByteArray(), base64(k.publica), actualizador::Firma::SinFirma},
+        {"firma basura", zip, "no es una firma", base64(k.publica), actualizador::Firma::Invalida},
+        {"sin clave", zip, firma, QString(), actualizador::Firma::SinClave},
+        {"clave corta", zip, firma, base64(k.publica.left(16)), actualizador::Firma::SinClave},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(VerificarFirma(c.datos, c.firma, c.clave), c.esperado) << c.que;
 
-    for (Firma f : {Firma::SinClave, Firma::SinFirma, Firma::Invalida})
+    for (actualizador::Firma f : {actualizador::Firma::SinClave, actualizador::Firma::SinFirma,
+                                  actualizador::Firma::Invalida})
         EXPECT_TRUE(MensajeFirma(f).startsWith("STOP!!! "));
-    EXPECT_TRUE(MensajeFirma(Firma::Valida).isEmpty());
+    EXPECT_TRUE(MensajeFirma(actualizador::Firma::Valida).isEmpty());
 }
 
 class ActualizadorArchivos : public prueba::Carpeta {};
@@ -173,9 +186,11 @@ TEST_F(ActualizadorArchivos, FileCheckNeedsTheSignatureFileBesideTheArchive) {
     const QByteArray zip = zipDe({{"quimbo134", "nuevo"}});
     const QString archivo = ruta() + "quimbov134.zip";
     ASSERT_TRUE(escribirArchivo(archivo, zip));
-    EXPECT_EQ(VerificarArchivo(archivo, ArchivoFirma(archivo), base64(k.publica)), Firma::SinFirma);
+    EXPECT_EQ(VerificarArchivo(archivo, ArchivoFirma(archivo), base64(k.publica)),
+              actualizador::Firma::SinFirma);
     ASSERT_TRUE(escribirArchivo(ArchivoFirma(archivo), firmar(zip, k)));
-    EXPECT_EQ(VerificarArchivo(archivo, ArchivoFirma(archivo), base64(k.publica)), Firma::Valida);
+    EXPECT_EQ(VerificarArchivo(archivo, ArchivoFirma(archivo), base64(k.publica)),
+              actualizador::Firma::Valida);
     EXPECT_FALSE(EstaArchivoEnUso(archivo));
     EXPECT_TRUE(EstaArchivoEnUso(ruta() + "no-existe.zip"));
 }
@@ -189,7 +204,7 @@ TEST(Actualizador, NamesAndAddressOfTheVersion) {
     for (const Caso& c :
          {Caso{"13.0", "quimbov130.zip", "quimbo130"}, Caso{"13.2", "quimbov132.zip", "quimbo132"},
           Caso{"13.4", "quimbov134.zip", "quimbo134"}, Caso{"13.3", "", ""}, Caso{"", "", ""}}) {
-        const Nombres n = NombresVersion(c.version);
+        const actualizador::Nombres n = NombresVersion(c.version);
         EXPECT_EQ(n.zip, c.zip) << c.version;
         EXPECT_EQ(n.programa, c.programa) << c.version;
     }
@@ -197,7 +212,7 @@ TEST(Actualizador, NamesAndAddressOfTheVersion) {
     gs_version = "V13.2";
     EXPECT_EQ(VersionActual(), "13.2");
     gs_version.clear();
-    EXPECT_EQ(VersionActual(), kVersion);
+    EXPECT_EQ(VersionActual(), actualizador::kVersion);
     gs_version = antes;
     EXPECT_EQ(DireccionDescarga("https://descargas.ejemplo.test/", "quimbov134.zip"),
               "https://descargas.ejemplo.test/helpdesk/descargas/quimbov134.zip");
@@ -227,11 +242,11 @@ TEST_F(ActualizadorArchivos, ScriptReplacesTheProgramWhateverThePathsHold) {
                         zipDe({{"quimbo134", "#!/bin/sh\necho nuevo\n"}, {"leame.txt", "x"}})));
     ASSERT_TRUE(escribirArchivo(descargas + "quimbov134.zip.sig", "firma"));
 
-    Guion g{descargas, "quimbov134.zip", "quimbo134", instalado, 0};
+    actualizador::Guion g{descargas, "quimbov134.zip", "quimbo134", instalado, 0};
     const QString guion = EscribirGuion(g);
     ASSERT_EQ(guion, descargas + "extraerquimbo.sh");
     EXPECT_EQ(correr(guion), 0);
-    EXPECT_EQ(leer(instalado), "#!/bin/sh\necho nuevo\n");
+    EXPECT_EQ(prueba::leerArchivo(instalado), "#!/bin/sh\necho nuevo\n");
     EXPECT_TRUE(QFileInfo(instalado).isExecutable());
     EXPECT_FALSE(QFile::exists(descargas + "quimbov134.zip"));
     EXPECT_FALSE(QFile::exists(descargas + "quimbov134.zip.sig"));
@@ -247,7 +262,7 @@ TEST_F(ActualizadorArchivos, ScriptLeavesTheOldProgramWhenTheArchiveLacksIt) {
         ASSERT_TRUE(escribirArchivo(ruta() + "quimbov134.zip", zip));
         const QString guion = EscribirGuion({ruta(), "quimbov134.zip", "quimbo134", instalado, 0});
         EXPECT_NE(correr(guion), 0);
-        EXPECT_EQ(leer(instalado), "viejo");
+        EXPECT_EQ(prueba::leerArchivo(instalado), "viejo");
         EXPECT_FALSE(QFile::exists(instalado + ".nuevo"));
     }
 }
@@ -293,18 +308,19 @@ TEST_F(ActualizadorArchivos, DownloadSavesTheFileOrGivesUpWithinTheLimit) {
     web.archivos["/quimbov134.zip"] = QByteArray(200000, 'z');
     const QString destino = ruta() + "bajado.zip";
 
-    ResultadoDescarga r = Descargar(QUrl(web.base() + "/quimbov134.zip"), destino, 10);
+    ResultadoDescarga r =
+        actualizador::Descargar(QUrl(web.base() + "/quimbov134.zip"), destino, 10);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(leer(destino), web.archivos["/quimbov134.zip"]);
+    EXPECT_EQ(prueba::leerArchivo(destino), web.archivos["/quimbov134.zip"]);
 
-    r = Descargar(QUrl(web.base() + "/falta.zip"), destino, 10);
+    r = actualizador::Descargar(QUrl(web.base() + "/falta.zip"), destino, 10);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.estadoHttp, 404);
     EXPECT_FALSE(QFile::exists(destino + ".part"));
 
     QElapsedTimer reloj;
     reloj.start();
-    r = Descargar(QUrl(web.base() + "/lento"), ruta() + "lento.zip", 1);
+    r = actualizador::Descargar(QUrl(web.base() + "/lento"), ruta() + "lento.zip", 1);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.tiempoAgotado);
     EXPECT_LT(reloj.elapsed(), 10000);
@@ -352,9 +368,9 @@ TEST_F(DescargaCompleta, VerifiedArchiveStartsTheScriptAndClosesTheProgram) {
     descargar();
     EXPECT_EQ(lanzado, opciones.carpeta + "extraerquimbo.sh");
     EXPECT_TRUE(cerrado);
-    EXPECT_EQ(leer(zipBajado()), zip);
+    EXPECT_EQ(prueba::leerArchivo(zipBajado()), zip);
     EXPECT_TRUE(sys::fileExists(lanzado));
-    const QString guion = QString::fromUtf8(leer(lanzado));
+    const QString guion = QString::fromUtf8(prueba::leerArchivo(lanzado));
     EXPECT_TRUE(guion.contains("instalado='" + opciones.programaInstalado + "'"));
 }
 

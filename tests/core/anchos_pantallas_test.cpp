@@ -18,6 +18,7 @@
 #include "core/umenuprincipal.h"
 #include "core/upassword.h"
 #include "core/ventanas.h"
+#include "pantallas_prueba.h"
 #include "platform/db/error.h"
 #include "platform/db/limites.h"
 #include "platform/db/tabledataset.h"
@@ -34,11 +35,7 @@ class VentanaAnchos : public TFMenuPrincipal {
     void AbrirVentanaPuntoVenta() override {}
 };
 
-void borrarPendientes()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using prueba::borrarPendientes;
 
 class AnchosPantallas : public prueba::BaseDatos {
   protected:

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/udefcompanias.h"
 #include "core/ufoto.h"
+#include "pantallas_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
 #include "support/fixture.h"
@@ -19,23 +20,8 @@ namespace {
 
 using prueba::insertar;
 
-// A screen as the opener shows it: open, active, its datasets loaded.
-template <class T>
-T& abrir()
-{
-    auto* w = new T;
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-    return *w;
-}
-
-// Closes the screen, which frees itself.
-void cerrar(QWidget& w)
-{
-    w.close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using prueba::abrir;
+using prueba::cerrar;
 
 class Companias : public prueba::BaseDatos {
   protected:

@@ -21,6 +21,7 @@
 #include "core/ugetpassword.h"
 #include "core/uperfilesusuarios.h"
 #include "core/usuarios_reglas.h"
+#include "pantallas_prueba.h"
 #include "platform/db/query.h"
 #include "platform/ui/codecombo.h"
 #include "support/fixture.h"
@@ -33,23 +34,8 @@ using prueba::enlazarCompania;
 using prueba::enlazarLocalidad;
 using prueba::insertar;
 
-// A screen as the opener shows it: open, active, its datasets loaded.
-template <class T>
-T& abrir()
-{
-    auto* w = new T;
-    w->show();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-    return *w;
-}
-
-// Closes the screen, which frees itself.
-void cerrar(QWidget& w)
-{
-    w.close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using prueba::abrir;
+using prueba::cerrar;
 
 class Usuarios : public prueba::BaseDatos {
   protected:

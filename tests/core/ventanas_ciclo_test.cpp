@@ -14,6 +14,7 @@
 #include "core/umenuprincipal.h"
 #include "core/upassword.h"
 #include "core/ventanas.h"
+#include "pantallas_prueba.h"
 #include "platform/db/error.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/childwindow.h"
@@ -58,11 +59,7 @@ QString moduloDeLaPrueba()
     return QString::fromStdString(suite.substr(0, suite.find('/')));
 }
 
-void borrarPendientes()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using prueba::borrarPendientes;
 
 class CicloVentanas : public prueba::BaseDatos {
   protected:

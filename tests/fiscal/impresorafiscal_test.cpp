@@ -10,7 +10,10 @@
 
 namespace {
 
-using namespace devices::fiscal;
+using devices::fiscal::campoBytes;
+using devices::fiscal::campoTexto;
+using devices::fiscal::EpsonHost;
+using devices::fiscal::ImpresoraCompartida;
 
 class ImpresoraDeVentana : public prueba::Carpeta {
   protected:

@@ -14,7 +14,11 @@
 
 namespace {
 
-using namespace devices::fiscal;
+using devices::fiscal::BibliotecaDascomSimulada;
+using devices::fiscal::EpsonSimulada;
+using devices::fiscal::FallasSimuladas;
+using devices::fiscal::ImpresoraSimulada;
+using devices::fiscal::VmaxSimulada;
 
 struct LineaDev {
     QString art = "A1";

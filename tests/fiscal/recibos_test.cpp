@@ -17,7 +17,13 @@
 
 namespace {
 
-using namespace devices::fiscal;
+using devices::fiscal::BibliotecaDascomSimulada;
+using devices::fiscal::campoBytes;
+using devices::fiscal::EpsonSimulada;
+using devices::fiscal::FallasSimuladas;
+using devices::fiscal::ImpresoraCompartida;
+using devices::fiscal::ImpresoraSimulada;
+using devices::fiscal::VmaxSimulada;
 
 // An Epson face that runs a step of the test when a given command goes out, as another
 // workstation or a fault would.

@@ -11,19 +11,9 @@
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
-
-// The refusal a step throws; empty when it went through.
-QString refusal(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const db::Error& e) {
-        return e.text().isEmpty() ? QString("(silencio)") : e.text();
-    }
-    return {};
-}
 
 class Articulos : public prueba::BaseDatos {
   protected:
@@ -145,7 +135,7 @@ TEST_P(Articulos, NewArticleIsNumberedComposedAndGetsItsBarCodeAndPrice)
     EXPECT_EQ(d.str("art_controla_existencia"), "S");
     // Another workstation takes 42 meanwhile: the save draws the number it stores.
     ejecutar("update secuencias set sec_ultimo = 42 where cia_codigo = '01' and sec_codigo = 'ART'");
-    ASSERT_EQ(refusal([&] { d.post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { d.post(); }), QString());
     EXPECT_EQ(d.str("art_codigo"), "43");
     EXPECT_EQ(columna("43", "art_descripcion"), "FERRETERIA CLAVOS ACME");
     EXPECT_EQ(columna("43", "art_codigo_barra"), "43");
@@ -158,12 +148,12 @@ TEST_P(Articulos, NewArticleIsNumberedComposedAndGetsItsBarCodeAndPrice)
     nuevo(m, {{"art_codigo", "B1"}, {"lin_codigo", "FE"}, {"sbl_codigo", "CL"},
               {"art_markup_costo", 18.0}, {"art_markup", 30.0}, {"art_precio", 10.0},
               {"art_descripcion", "CLAVO"}});
-    ASSERT_EQ(refusal([&] { m.post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { m.post(); }), QString());
     EXPECT_EQ(columna("B1", "art_precio").toDouble(), 153.40);
     // Without a cost row the price stays as typed.
     nuevo(m, {{"art_codigo", "B2"}, {"lin_codigo", "FE"}, {"sbl_codigo", "CL"},
               {"art_markup", 30.0}, {"art_precio", 10.0}, {"art_descripcion", "OTRO"}});
-    ASSERT_EQ(refusal([&] { m.post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { m.post(); }), QString());
     EXPECT_EQ(columna("B2", "art_precio").toDouble(), 10.0);
 }
 
@@ -190,7 +180,7 @@ TEST_P(Articulos, SaveChecksRefuseAndTakeNoNumber)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         nuevo(d, caso.valores);
-        EXPECT_EQ(refusal([&] { d.post(); }), caso.mensaje);
+        EXPECT_EQ(prueba::rechazo([&] { d.post(); }), caso.mensaje);
         d.cancel();
     }
     EXPECT_EQ(contar("articulos"), 1);
@@ -202,7 +192,7 @@ TEST_P(Articulos, SaveChecksRefuseAndTakeNoNumber)
     d.moveTo(1);
     ASSERT_EQ(d.str("art_codigo"), "X2");
     d.setValue("art_codigo_barra", "7501");
-    EXPECT_EQ(refusal([&] { d.post(); }), kCodigoBarraExiste + "X1");
+    EXPECT_EQ(prueba::rechazo([&] { d.post(); }), kCodigoBarraExiste + "X1");
     d.cancel();
 }
 
@@ -251,10 +241,10 @@ TEST_P(Articulos, DeleteTakesDependentsOrIsRefusedWithMovements)
 
     db::TableDataset& d = articulos({.crear = true, .modificar = true, .borrar = false});
     ASSERT_EQ(d.str("art_codigo"), "D1");
-    EXPECT_EQ(refusal([&] { d.remove(); }), kNoBorraArticulo);
+    EXPECT_EQ(prueba::rechazo([&] { d.remove(); }), kNoBorraArticulo);
 
     db::TableDataset& b = articulos();
-    ASSERT_EQ(refusal([&] { b.remove(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { b.remove(); }), QString());
     const QString art = "art_codigo = 'D1'";
     for (const char* tabla : {"articulos", "unidades_medidas_articulos", "articulos_ensamblados",
                               "articulo_serie", "oferta_articulo", "articulo_cliente",
@@ -265,7 +255,7 @@ TEST_P(Articulos, DeleteTakesDependentsOrIsRefusedWithMovements)
 
     // Even an annulled movement keeps the article.
     ASSERT_EQ(b.str("art_codigo"), "M1");
-    EXPECT_EQ(refusal([&] { b.remove(); }), kArticuloConMovimientos);
+    EXPECT_EQ(prueba::rechazo([&] { b.remove(); }), kArticuloConMovimientos);
     EXPECT_EQ(contar("articulos", "art_codigo = 'M1'"), 1);
 }
 
@@ -282,10 +272,11 @@ TEST_P(Articulos, CopyKeepsTheRowUnderTheNewCodeAndNothingElse)
 
     // A code of the company in any inventory type is refused, and nothing is written.
     prueba::articulo(c(), {.art = "T2", .tpi = "02"});
-    EXPECT_EQ(refusal([&] { CopiarArticulo(c(), "01", "O1", "T2"); }), kArticuloCopiaExiste);
+    EXPECT_EQ(prueba::rechazo([&] { CopiarArticulo(c(), "01", "O1", "T2"); }),
+              kArticuloCopiaExiste);
     EXPECT_EQ(contar("articulos", "art_codigo = 'T2'"), 1);
     // Copying an article that is not there leaves nothing either.
-    EXPECT_EQ(refusal([&] { CopiarArticulo(c(), "01", "NADA", "N9"); }), kCopiaFallida);
+    EXPECT_EQ(prueba::rechazo([&] { CopiarArticulo(c(), "01", "NADA", "N9"); }), kCopiaFallida);
     EXPECT_EQ(contar("articulos", "art_codigo = 'N9'"), 0);
     EXPECT_FALSE(c().inTransaction());
 }
@@ -296,15 +287,15 @@ TEST_P(Articulos, InactivationChecksStockAndPendingDocuments)
     prueba::almacen(c(), "02");
     ejecutar("insert into articulos_almacen (cia_codigo, alm_codigo, tpi_codigo, art_codigo,"
              " ara_existencia) values ('01', '02', '01', 'E1', -5)");
-    EXPECT_EQ(refusal([&] { ValidarInactivacion(c(), "E1"); }), QString());
+    EXPECT_EQ(prueba::rechazo([&] { ValidarInactivacion(c(), "E1"); }), QString());
     ejecutar("update articulos_almacen set ara_existencia = 0 where alm_codigo = '01'");
-    EXPECT_EQ(refusal([&] { ValidarInactivacion(c(), "E1"); }), kStopExistencia);
+    EXPECT_EQ(prueba::rechazo([&] { ValidarInactivacion(c(), "E1"); }), kStopExistencia);
     ejecutar("delete from articulos_almacen");
 
     prueba::movimientoInventario(c(), "E1", "A");
-    EXPECT_EQ(refusal([&] { ValidarInactivacion(c(), "E1"); }), QString());
+    EXPECT_EQ(prueba::rechazo([&] { ValidarInactivacion(c(), "E1"); }), QString());
     ejecutar("update transacciones_inv set tri_estado = 'P'");
-    EXPECT_EQ(refusal([&] { ValidarInactivacion(c(), "E1"); }), kStopTransacciones);
+    EXPECT_EQ(prueba::rechazo([&] { ValidarInactivacion(c(), "E1"); }), kStopTransacciones);
 
     // Control Existencia locks with a live line only.
     EXPECT_TRUE(HayMovimientos(c(), "E1"));
@@ -328,13 +319,13 @@ TEST_P(Articulos, RightsNumberingModeAndDefaultsFile)
     d.cancel();
 
     db::TableDataset& n = articulos({.crear = false});
-    EXPECT_EQ(refusal([&] { n.append(); }), kNoCreaArticulo);
+    EXPECT_EQ(prueba::rechazo([&] { n.append(); }), kNoCreaArticulo);
     db::TableDataset& s = articulos({}, "");
-    EXPECT_EQ(refusal([&] { s.append(); }), kSinModoSecuencia);
+    EXPECT_EQ(prueba::rechazo([&] { s.append(); }), kSinModoSecuencia);
 
     prueba::articulo(c(), {.art = "R1"});
     db::TableDataset& e = articulos({.modificar = false});
-    EXPECT_EQ(refusal([&] { e.setValue("art_precio", 1.0); }), kNoModificaArticulo);
+    EXPECT_EQ(prueba::rechazo([&] { e.setValue("art_precio", 1.0); }), kNoModificaArticulo);
 
     // Users: their own columns, "N" without a row, everything without a user.
     ejecutar("insert into usuarios (usr_codigo, usr_crea_articulo, usr_modifica_articulo,"

@@ -5,22 +5,13 @@
 #include "core/globals.h"
 #include "core/maestros.h"
 #include "inventory/maestros_inventario.h"
-#include "inventory/umaestrosinventario.h"
 #include "inventory/udefalmacenes.h"
+#include "inventory/umaestrosinventario.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
-
-QString refusal(const std::function<void()>& paso)
-{
-    try {
-        paso();
-    } catch (const db::Error& e) {
-        return e.text().isEmpty() ? QString("(silencio)") : e.text();
-    }
-    return {};
-}
 
 class MaestrosInventario : public prueba::BaseDatos {
   protected:
@@ -114,7 +105,7 @@ TEST_P(MaestrosInventario, EveryClassificationMasterChecksItsCodes)
 
         t->append();
         llenar(t, caso.fila);
-        ASSERT_EQ(refusal([&] { t->post(); }), QString());
+        ASSERT_EQ(prueba::rechazo([&] { t->post(); }), QString());
         EXPECT_EQ(t->count(), antes + 1);
         if (t->hasColumn("cia_codigo")) {
             EXPECT_EQ(t->str("cia_codigo"), "01");
@@ -129,7 +120,7 @@ TEST_P(MaestrosInventario, EveryClassificationMasterChecksItsCodes)
 
         t->append();
         llenar(t, caso.fila);
-        EXPECT_EQ(refusal([&] { t->post(); }), kCodigoExiste);
+        EXPECT_EQ(prueba::rechazo([&] { t->post(); }), kCodigoExiste);
         t->cancel();
 
         QVariantHash sinCampo = caso.fila;
@@ -137,16 +128,16 @@ TEST_P(MaestrosInventario, EveryClassificationMasterChecksItsCodes)
         sinCampo.insert(t->key().last(), "ZZ9");
         t->append();
         llenar(t, sinCampo);
-        EXPECT_TRUE(refusal([&] { t->post(); }).contains("debe tener un valor"));
+        EXPECT_TRUE(prueba::rechazo([&] { t->post(); }).contains("debe tener un valor"));
         t->cancel();
 
         ejecutar(caso.usoSql);
         const QString clave = caso.fila.value(t->key().last()).toString();
         for (int i = 0; i < t->count(); ++i)
             if (t->valueAt(i, t->key().last()).toString() == clave) t->moveTo(i);
-        EXPECT_EQ(refusal([&] { t->remove(); }), kCodigoEnUso);
+        EXPECT_EQ(prueba::rechazo([&] { t->remove(); }), kCodigoEnUso);
         t->setValue(t->key().last(), "NV");
-        EXPECT_EQ(refusal([&] { t->post(); }), kCodigoEnUsoCambio);
+        EXPECT_EQ(prueba::rechazo([&] { t->post(); }), kCodigoEnUsoCambio);
         t->cancel();
     }
     // Every classification master with a code of its own is in the table above.
@@ -166,7 +157,7 @@ TEST_P(MaestrosInventario, SubLinesTakeTheInventoryAccountAndWaitForTheirLine)
     EXPECT_EQ(p->qryDetalle->str("cat_inventario"), "");
     EXPECT_EQ(p->qryDetalle->str("sbl_ind_material_servicio"), "M");
     llenar(p->qryDetalle, {{"sbl_codigo", "S1"}, {"sbl_descripcion", "UNO"}});
-    ASSERT_EQ(refusal([&] { p->qryDetalle->post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { p->qryDetalle->post(); }), QString());
     EXPECT_EQ(p->qryDetalle->str("lin_codigo"), "L1");
     EXPECT_EQ(p->qryDetalle->str("cat_inventario"), "");
 
@@ -174,13 +165,13 @@ TEST_P(MaestrosInventario, SubLinesTakeTheInventoryAccountAndWaitForTheirLine)
     p->qryDetalle->append();
     EXPECT_EQ(p->qryDetalle->str("cat_inventario"), "1-1-01");
     llenar(p->qryDetalle, {{"sbl_codigo", "S2"}, {"sbl_descripcion", "DOS"}, {"cat_inventario", ""}});
-    ASSERT_EQ(refusal([&] { p->qryDetalle->post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { p->qryDetalle->post(); }), QString());
     EXPECT_EQ(p->qryDetalle->str("cat_inventario"), "1-1-01");
 
     // A line being typed must be saved before its sub-lines change.
     p->qryMaestro->setValue("lin_descripcion", "CAMBIADA");
     const qint64 antes = p->qryDetalle->count();
-    EXPECT_EQ(refusal([&] { p->qryDetalle->append(); }), "(silencio)");
+    EXPECT_EQ(prueba::rechazo([&] { p->qryDetalle->append(); }), "(silencio)");
     EXPECT_EQ((*mensajes)->last(), kGuardarLineaAntes);
     EXPECT_EQ(p->qryDetalle->count(), antes);
     p->qryMaestro->cancel();
@@ -201,7 +192,7 @@ TEST_P(MaestrosInventario, ConversionsNeedAPositiveFactorBetweenKnownUnits)
                           Fila{"CJ", "UND", 12, true}}) {
         t->append();
         llenar(t, {{"unm_codigo", f.unm}, {"unm_codigo_base", f.base}, {"unm_cantidad", f.cantidad}});
-        EXPECT_EQ(refusal([&] { t->post(); }).isEmpty(), f.valida) << f.base.toStdString();
+        EXPECT_EQ(prueba::rechazo([&] { t->post(); }).isEmpty(), f.valida) << f.base.toStdString();
         if (t->isEditing()) t->cancel();
     }
     EXPECT_EQ(contar("unidades_medidas_conversion"), 1);
@@ -228,15 +219,15 @@ TEST_P(MaestrosInventario, WarehousesAreBillableActiveAndServeLocations)
     EXPECT_EQ(p.activeDataset(), p.qryLocalidades);
     p.qryLocalidades->append();
     llenar(p.qryLocalidades, {{"loc_codigo", "01"}});
-    ASSERT_EQ(refusal([&] { p.qryLocalidades->post(); }), QString());
+    ASSERT_EQ(prueba::rechazo([&] { p.qryLocalidades->post(); }), QString());
     EXPECT_EQ(contar("almacen_localidad", "alm_codigo = '05' and loc_codigo = '01'"), 1);
     p.qryLocalidades->append();
     llenar(p.qryLocalidades, {{"loc_codigo", "99"}});
-    EXPECT_EQ(refusal([&] { p.qryLocalidades->post(); }), "Localidad no encontrada.");
+    EXPECT_EQ(prueba::rechazo([&] { p.qryLocalidades->post(); }), "Localidad no encontrada.");
     p.qryLocalidades->cancel();
     // A warehouse that documents use cannot go.
     p.pcAlmacenes->setCurrentIndex(1);
-    EXPECT_EQ(refusal([&] { p.qryAlmacenes->remove(); }), kCodigoEnUso);
+    EXPECT_EQ(prueba::rechazo([&] { p.qryAlmacenes->remove(); }), kCodigoEnUso);
 }
 
 }  // namespace

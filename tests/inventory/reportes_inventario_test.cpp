@@ -580,9 +580,10 @@ TEST_P(PlanesReportes, LargeTablesAreReadThroughAnIndex)
         {"current stock", [&] { return ConsultaInventarioActual(c(), actual); }},
         {"stock levels", [&] { return ConsultaMinimaMaximaReorden(c(), niveles); }},
         {"articles per warehouse", [&] { return ConsultaArticulosAlmacen(c(), almacen); }},
-        {"stock, prices and costs", [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
+        {"stock, prices and costs",
+         [&] { return ConsultaExistenciasPreciosCostos(c(), {}, true); }},
         {"transactions", [&] { return ConsultaTransaccionesInventario(c(), transacciones); }},
-        {"articles", [&] { return ConsultaArticulos(c(), {}); }},
+        {"articles", [&] { return ::ConsultaArticulos(c(), {}); }},
         {"articles without movement",
          [&] { return ConsultaArticulosSinMovimientos(c(), sinMovimiento); }},
     };

@@ -16,11 +16,11 @@
 
 namespace {
 
-class PreguntasFacDev : public PosteoFactura {
+class PreguntasFacDev : public PosteoDeFactura {
   protected:
     void SetUp() override
     {
-        PosteoFactura::SetUp();
+        PosteoDeFactura::SetUp();
         if (HasFatalFailure()) return;
         registrarVentanas();
         gs_forma_activa.clear();
@@ -71,7 +71,7 @@ class PreguntasFacDev : public PosteoFactura {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         gs_modo_fac_dev.clear();
-        PosteoFactura::TearDown();
+        PosteoDeFactura::TearDown();
     }
 
     // The screen with the one document listed and marked.

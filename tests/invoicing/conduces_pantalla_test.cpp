@@ -25,8 +25,6 @@
 
 namespace {
 
-using P = TFproGeneracionConduces;
-
 class PantallaConduces : public prueba::PantallaConNavegador {
   protected:
     void SetUp() override
@@ -42,7 +40,7 @@ class PantallaConduces : public prueba::PantallaConNavegador {
         e->setText(texto);
         return ui::guarded(salida);
     }
-    void cargar(P& p)
+    void cargar(TFproGeneracionConduces& p)
     {
         ASSERT_TRUE(escribir(p.edittdo_codigo, "FZ", [&] { p.edittdo_codigoExit(); }));
         ASSERT_TRUE(escribir(p.editfad_codigod, "1", [&] { p.editfad_codigodExit(); }))
@@ -83,10 +81,10 @@ TEST_P(PantallaConduces, AbrenDesdeElMenu)
 TEST_P(PantallaConduces, Generacion)
 {
     QPointer<ui::ChildWindow> w = CrearVentana("TFproGeneracionConduces");
-    auto* p = qobject_cast<P*>(w.data());
+    auto* p = qobject_cast<TFproGeneracionConduces*>(w.data());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Conduces");
-    for (int k = P::kPendientes; k < P::kColumnas; ++k)
+    for (int k = TFproGeneracionConduces::kPendientes; k < TFproGeneracionConduces::kColumnas; ++k)
         EXPECT_TRUE(p->sgTransacciones->isColumnHidden(k));
     EXPECT_TRUE(p->chkIniciar->isChecked());
     EXPECT_EQ(p->cbmtr_codigo->count(), 1);
@@ -98,16 +96,16 @@ TEST_P(PantallaConduces, Generacion)
 // The user loads the invoice, marks a line, and saves once; the line then leaves the list.
 TEST_P(PantallaConduces, GeneraDesdeLaFactura)
 {
-    P& p = abrir<P>();
+    TFproGeneracionConduces& p = abrir<TFproGeneracionConduces>();
     cargar(p);
     ASSERT_EQ(p.sgTransacciones->rowCount(), 3);
     EXPECT_EQ(p.editclt_codigo->text(), "C1");
     EXPECT_TRUE(p.editcliente->text().startsWith("MARIA"));
-    EXPECT_EQ(p.sgTransacciones->cells(P::kCantidad, 0), "5.00");
+    EXPECT_EQ(p.sgTransacciones->cells(TFproGeneracionConduces::kCantidad, 0), "5.00");
 
-    p.sgTransacciones->setCurrent(P::kCodigo, 0);
+    p.sgTransacciones->setCurrent(TFproGeneracionConduces::kCodigo, 0);
     p.sgTransaccionesDblClick();
-    EXPECT_EQ(p.sgTransacciones->cells(P::kMarca, 0), "#");
+    EXPECT_EQ(p.sgTransacciones->cells(TFproGeneracionConduces::kMarca, 0), "#");
 
     // Transport first, then the serial of the unmarked line that needs one.
     EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
@@ -118,7 +116,7 @@ TEST_P(PantallaConduces, GeneraDesdeLaFactura)
     EXPECT_EQ((*mensajes)->last(), "Estos productos: SER, requieren serie para el conduce.");
     EXPECT_EQ(contar("conduces"), 0);
 
-    p.sgTransacciones->setCells(P::kSerie, 1, "SN-9");
+    p.sgTransacciones->setCells(TFproGeneracionConduces::kSerie, 1, "SN-9");
     (*mensajes)->answer(true);
     (*mensajes)->answer(true);
     EXPECT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
@@ -132,7 +130,7 @@ TEST_P(PantallaConduces, GeneraDesdeLaFactura)
     EXPECT_TRUE(p.btnGrabar->isEnabled());
     cargar(p);
     ASSERT_EQ(p.sgTransacciones->rowCount(), 2);
-    EXPECT_EQ(p.sgTransacciones->cells(P::kCodigo, 0), "SER");
+    EXPECT_EQ(p.sgTransacciones->cells(TFproGeneracionConduces::kCodigo, 0), "SER");
 }
 
 // A note saved neither initiated nor sent, lines 1 and 3 of the invoice.

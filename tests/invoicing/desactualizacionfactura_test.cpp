@@ -12,13 +12,13 @@
 
 namespace {
 
-class Desactualizacion : public PosteoFactura {
+class Desactualizacion : public PosteoDeFactura {
   protected:
     void TearDown() override
     {
         gb_sesion_iniciada = false;
         gs_modulo.clear();
-        PosteoFactura::TearDown();
+        PosteoDeFactura::TearDown();
     }
 
     QString desactualizar(const QString& tdo, qint64 fac, const QString& causa = "error de precio")

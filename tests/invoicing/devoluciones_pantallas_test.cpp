@@ -22,8 +22,6 @@
 
 namespace {
 
-using P = TFProDevoluciones;
-
 class PantallaDevoluciones : public prueba::PantallaConNavegador {
 protected:
     void SetUp() override
@@ -55,7 +53,7 @@ protected:
         return ui::guarded(salida);
     }
     // Type, invoice and every invoice line taken over, as the user does it.
-    void cargarFactura(P& p)
+    void cargarFactura(TFProDevoluciones& p)
     {
         ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
         ASSERT_TRUE(escribir(p.edittdo_codigo_referencia, "FR", [&] { p.edittdo_codigo_referenciaExit(); }));
@@ -73,11 +71,13 @@ TEST_P(PantallaDevoluciones, OpensFromTheMenuRegistry)
         if (i.clase && QString::fromLatin1(i.clase) == "TFProDevoluciones") enMenu = true;
     EXPECT_TRUE(enMenu);
     QPointer<ui::ChildWindow> w = CrearVentana("TFProDevoluciones");
-    auto* p = qobject_cast<P*>(w.data());
+    auto* p = qobject_cast<TFProDevoluciones*>(w.data());
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "Devoluciones de Ventas");
     EXPECT_EQ(p->sgDetalle->columnCount(), 14);
-    for (int c = P::cControlaExistencia; c <= P::cPorcientoItbis; ++c) EXPECT_TRUE(p->sgDetalle->isColumnHidden(c));
+    for (int c = TFProDevoluciones::cControlaExistencia; c <= TFProDevoluciones::cPorcientoItbis;
+         ++c)
+        EXPECT_TRUE(p->sgDetalle->isColumnHidden(c));
     EXPECT_TRUE(p->pnldetalle->isHidden());
     EXPECT_FALSE(p->impresionFiscal());
     w->close();
@@ -87,7 +87,7 @@ TEST_P(PantallaDevoluciones, OpensFromTheMenuRegistry)
 // From the invoice to a saved return, then recalled, changed and printed.
 TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
 {
-    P& p = abrir<P>();
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
     cargarFactura(p);
     EXPECT_EQ(p.editclt_codigo->text(), "C1");
     EXPECT_EQ(p.editdev_concepto->text(), "VENTA");
@@ -95,30 +95,30 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     EXPECT_DOUBLE_EQ(p.balanceFactura(), 524.8);
     ASSERT_TRUE(p.pnldetalle->isVisible());
     ASSERT_EQ(p.sgFactura->rowCount(), 3);
-    EXPECT_EQ(p.sgFactura->cells(P::fCantidad, 0), "4.00");
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fCantidad, 0), "4.00");
 
     // "Seleccionar Todo" marks the invoice's lines and never the empty row.
     p.btnseleccionClick();
-    EXPECT_EQ(p.sgFactura->cells(P::fSel, 0), "#");
-    EXPECT_EQ(p.sgFactura->cells(P::fSel, 1), "#");
-    EXPECT_EQ(p.sgFactura->cells(P::fSel, 2), "");
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fSel, 0), "#");
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fSel, 1), "#");
+    EXPECT_EQ(p.sgFactura->cells(TFProDevoluciones::fSel, 2), "");
     EXPECT_EQ(p.btnseleccion->text(), "Quitar Seleccion");
     p.BitBtn2Click();
     EXPECT_TRUE(p.pnldetalle->isHidden());
-    EXPECT_EQ(p.sgDetalle->cells(P::cArticulo, 1), "A2");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cArticulo, 1), "A2");
     EXPECT_EQ(p.HeaderControl3[5]->text(), "524.80");
 
     // More than the line still has is refused; within it the line is recomputed with the
     // invoice's discount and ITBIS.
-    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "5"));
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "5"));
     EXPECT_TRUE((*mensajes)->last().contains("mayor que la disponible en la factura: 4.00"));
     // Letters are refused, never read as 0.
-    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "uno"));
+    EXPECT_FALSE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "uno"));
     EXPECT_EQ((*mensajes)->last(), "'uno' no es un valor numérico válido.");
-    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "1"));
-    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "16.20");
-    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
-    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 1, "1"));
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "1"));
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cImpuesto, 0), "16.20");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "106.20");
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 1, "1"));
     EXPECT_EQ(p.HeaderControl3[5]->text(), "156.20");
 
     // The payment form is required.
@@ -144,17 +144,17 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
     EXPECT_EQ(p.editfac_codigo_referencia->text(), "1");
     EXPECT_TRUE(p.edittdo_codigo_referencia->isReadOnly());
     EXPECT_EQ(p.editcliente->text(), "MARIA");
-    EXPECT_EQ(p.sgDetalle->cells(P::cCantidad, 0), "1.00");
-    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "106.20");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cCantidad, 0), "1.00");
+    EXPECT_EQ(p.sgDetalle->cells(TFProDevoluciones::cTotal, 0), "106.20");
     EXPECT_EQ(p.HeaderControl3[5]->text(), "156.20");
     EXPECT_DOUBLE_EQ(p.balanceFactura(), 524.8);
     EXPECT_TRUE(p.btnGrabar->isEnabled());
 
     // Re-saved with one line less and a larger quantity, which its own earlier save does not
     // hold back.
-    ASSERT_TRUE(p.sgDetalle->setCurrent(P::cCantidad, 1));
+    ASSERT_TRUE(p.sgDetalle->setCurrent(TFProDevoluciones::cCantidad, 1));
     p.sgDetalle->deleteCurrentRow();
-    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "4"));
+    EXPECT_TRUE(p.sgDetalle->enterText(TFProDevoluciones::cCantidad, 0, "4"));
     EXPECT_EQ(p.HeaderControl3[5]->text(), "424.80");
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
@@ -191,7 +191,7 @@ TEST_P(PantallaDevoluciones, ReturnTakenFromAnInvoiceSavedRecalledAndPrinted)
 
 TEST_P(PantallaDevoluciones, InvoiceLoadRefusals)
 {
-    P& p = abrir<P>();
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
     cargarFactura(p);
     // A second invoice is not loaded over the first.
     p.editdev_codigo->clear();
@@ -251,7 +251,7 @@ TEST_P(PantallaDevoluciones, CashDeskMustBeOpenForANewReturn)
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"caj_codigo", caja},
                               {"caj_descripcion", QString("CAJA " + caja)}, {"caj_turno", "T1"},
                               {"caj_estado", caja == "C1" ? "A" : "C"}});
-    P& p = abrir<P>();
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
     struct Caso {
         const char* nombre;
         QString caja;
@@ -280,7 +280,7 @@ TEST_P(PantallaDevoluciones, CashDeskMustBeOpenForANewReturn)
 TEST_P(PantallaDevoluciones, DeliveryNoteRequiredWhereTheyAreUsed)
 {
     prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_utiliza_conduces", "S"}});
-    P& p = abrir<P>();
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
     ASSERT_TRUE(escribir(p.editTdo_codigo, "DV", [&] { p.editTdo_codigoExit(); }));
     ASSERT_TRUE(escribir(p.edittdo_codigo_referencia, "FR", [&] { p.edittdo_codigo_referenciaExit(); }));
     EXPECT_FALSE(escribir(p.editfac_codigo_referencia, "1", [&] { p.editfac_codigo_referenciaExit(); }));
@@ -304,7 +304,7 @@ TEST_P(PantallaDevoluciones, PrintsTheCreditNoteOnTheFiscalPrinter)
     prueba::insertarFila(c(), "comprobantes_fiscales",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "00000000B04"},
                           {"ncf_descripcion", "NOTA DE CREDITO"}, {"ncf_estado", "A"}});
-    P& p = abrir<P>();
+    TFProDevoluciones& p = abrir<TFProDevoluciones>();
     ASSERT_TRUE(p.impresionFiscal());
     cargarFactura(p);
     // The note's codes go by the type of the returned invoice's NCF.

@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace factura;
-
 class FacturasEsquema : public prueba::BaseDatos {
   protected:
     QStringList clave(const QString& tabla)
@@ -59,11 +57,11 @@ class FacturasEsquema : public prueba::BaseDatos {
     // A header as the save writes it: the model's columns, never the row number.
     void grabar(qint64 numero)
     {
-        Encabezado e;
+        factura::Encabezado e;
         e.fac_fecha = QDate(2026, 3, 14);
         e.clt_codigo = "C1";
         e.fac_neto = 100;
-        const CamposFila campos = ACampos(e);
+        const CamposFila campos = factura::ACampos(e);
         for (const auto& [col, v] : campos) ASSERT_NE(col, "facturaid");
         insertar("facturas", claveFactura(numero), campos);
     }
@@ -108,7 +106,7 @@ TEST_P(FacturasEsquema, FamilyTablesHaveTheirKeys)
 // values: every member has its column, with a type that keeps what it holds.
 TEST_P(FacturasEsquema, ModelRoundTripsThroughItsTables)
 {
-    Encabezado e;
+    factura::Encabezado e;
     e.fac_fecha = QDate(2026, 3, 14);
     e.clt_codigo = "C1";
     e.clt_nombres = "JUAN PEREZ";
@@ -120,9 +118,9 @@ TEST_P(FacturasEsquema, ModelRoundTripsThroughItsTables)
     e.fac_orden = "A-1\nA-2";
     e.ncf_codigo = "B0100000001";
     e.fac_ncf = "B010000000100000045";
-    insertar("facturas", claveFactura(), ACampos(e));
+    insertar("facturas", claveFactura(), factura::ACampos(e));
 
-    Linea l;
+    factura::Linea l;
     l.dfa_item = 3;
     l.dfa_fecha = e.fac_fecha;
     l.art_codigo = "ART-1";
@@ -132,58 +130,64 @@ TEST_P(FacturasEsquema, ModelRoundTripsThroughItsTables)
     l.dfa_sin_existencia = "S";
     l.dfa_comentario = "ENTREGAR EN LA TARDE";
     l.art_descripcion = "no se guarda";
-    insertar("facturas_detalle", claveFactura(), ACampos(l));
+    insertar("facturas_detalle", claveFactura(), factura::ACampos(l));
 
-    PlanFinanciamiento p;
+    factura::PlanFinanciamiento p;
     p.fac_fecha = e.fac_fecha;
     p.fac_inicial = 200;
     p.fac_cuotas = 10;
     p.fac_vence_pcuota = QDate(2026, 4, 14);
-    insertar("facturas_desglose", claveFactura(), ACampos(p));
+    insertar("facturas_desglose", claveFactura(), factura::ACampos(p));
 
-    FormaPago f;
+    factura::FormaPago f;
     f.fpa_item = 1;
     f.fpa_codigo = "EF";
     f.fpa_monto = 1393.0;
-    insertar("facturas_formas_pago", claveFactura(), ACampos(f));
+    insertar("facturas_formas_pago", claveFactura(), factura::ACampos(f));
 
-    ClienteContado cc;
+    factura::ClienteContado cc;
     cc.clt_nombres = "MARIA";
     cc.clt_cedula = "00100000011";
-    insertar("facturas_clientes_contado", claveFactura(), ACampos(cc));
+    insertar("facturas_clientes_contado", claveFactura(), factura::ACampos(cc));
 
-    AnticipoAplicado a;
+    factura::AnticipoAplicado a;
     a.loc_codigo = "02";
     a.tdo_codigo = "AN";
     a.cxc_codigo = 40;
     a.ana_monto = 150.75;
     insertar("anticipo_aplicado",
              {{"cia_codigo", "01"}, {"tdo_codigo_referencia", "FT"}, {"cxc_codigo_referencia", 7}},
-             ACampos(a));
+             factura::ACampos(a));
 
-    const Encabezado e2 = DeFila<Encabezado>(leer("facturas"));
-    EXPECT_EQ(ACampos(e2), ACampos(e));
-    const Linea l2 = DeFila<Linea>(leer("facturas_detalle"));
-    EXPECT_EQ(ACampos(l2), ACampos(l));
+    const factura::Encabezado e2 = factura::DeFila<factura::Encabezado>(leer("facturas"));
+    EXPECT_EQ(factura::ACampos(e2), factura::ACampos(e));
+    const factura::Linea l2 = factura::DeFila<factura::Linea>(leer("facturas_detalle"));
+    EXPECT_EQ(factura::ACampos(l2), factura::ACampos(l));
     EXPECT_TRUE(l2.art_descripcion.isEmpty());
-    const PlanFinanciamiento p2 = DeFila<PlanFinanciamiento>(leer("facturas_desglose"));
-    EXPECT_EQ(ACampos(p2), ACampos(p));
+    const factura::PlanFinanciamiento p2 =
+        factura::DeFila<factura::PlanFinanciamiento>(leer("facturas_desglose"));
+    EXPECT_EQ(factura::ACampos(p2), factura::ACampos(p));
     // Dates of the plan that were not given stay null, not a made-up day.
     EXPECT_TRUE(leer("facturas_desglose").isNull("fac_vence_completivo"));
-    EXPECT_EQ(ACampos(DeFila<FormaPago>(leer("facturas_formas_pago"))), ACampos(f));
-    EXPECT_EQ(ACampos(DeFila<ClienteContado>(leer("facturas_clientes_contado"))), ACampos(cc));
-    EXPECT_EQ(ACampos(DeFila<AnticipoAplicado>(leer("anticipo_aplicado"))), ACampos(a));
+    EXPECT_EQ(factura::ACampos(factura::DeFila<factura::FormaPago>(leer("facturas_formas_pago"))),
+              factura::ACampos(f));
+    EXPECT_EQ(factura::ACampos(
+                  factura::DeFila<factura::ClienteContado>(leer("facturas_clientes_contado"))),
+              factura::ACampos(cc));
+    EXPECT_EQ(
+        factura::ACampos(factura::DeFila<factura::AnticipoAplicado>(leer("anticipo_aplicado"))),
+        factura::ACampos(a));
 }
 
 // The line key refuses a second row for the same item of the same invoice.
 TEST_P(FacturasEsquema, LineItemIsUniqueWithinAnInvoice)
 {
-    Linea l;
+    factura::Linea l;
     l.dfa_item = 1;
     l.art_codigo = "A";
-    insertar("facturas_detalle", claveFactura(), ACampos(l));
-    insertar("facturas_detalle", claveFactura(8), ACampos(l));
-    EXPECT_THROW(insertar("facturas_detalle", claveFactura(), ACampos(l)), db::Error);
+    insertar("facturas_detalle", claveFactura(), factura::ACampos(l));
+    insertar("facturas_detalle", claveFactura(8), factura::ACampos(l));
+    EXPECT_THROW(insertar("facturas_detalle", claveFactura(), factura::ACampos(l)), db::Error);
     EXPECT_EQ(contar("facturas_detalle"), 2);
 }
 
@@ -195,24 +199,24 @@ TEST_P(FacturasEsquema, ViewsJoinInvoiceCustomerAndArticles)
     prueba::clienteCompleto(c(), {.clt = "C1", .nombres = "ANA", .apellidos = "DIAZ",
                                   .cedula = "00100000011"});
     prueba::articulo(c(), {.art = "A1", .descripcion = "CLAVO"});
-    Encabezado e;
+    factura::Encabezado e;
     e.clt_codigo = "C1";
     e.fac_neto = 236;
-    insertar("facturas", claveFactura(), ACampos(e));
-    insertar("facturas", claveFactura(8), ACampos(e));
-    ClienteContado cc;
+    insertar("facturas", claveFactura(), factura::ACampos(e));
+    insertar("facturas", claveFactura(8), factura::ACampos(e));
+    factura::ClienteContado cc;
     cc.clt_cedula = "40200000002";
-    insertar("facturas_clientes_contado", claveFactura(8), ACampos(cc));
-    Linea l;
+    insertar("facturas_clientes_contado", claveFactura(8), factura::ACampos(cc));
+    factura::Linea l;
     l.dfa_item = 1;
     l.tpi_codigo = "01";
     l.art_codigo = "A1";
     l.dfa_cantidad = 2;
     l.dfa_bruto = 200;
-    insertar("facturas_detalle", claveFactura(), ACampos(l));
+    insertar("facturas_detalle", claveFactura(), factura::ACampos(l));
     l.dfa_item = 2;
     l.art_codigo = "BORRADO";
-    insertar("facturas_detalle", claveFactura(), ACampos(l));
+    insertar("facturas_detalle", claveFactura(), factura::ACampos(l));
 
     const db::Row f = leer("viewfacturas", "fac_codigo = 7");
     EXPECT_EQ(f.str("nombre_completo"), "ANA DIAZ");

@@ -20,7 +20,6 @@
 
 namespace {
 
-using namespace factura;
 using prueba::kTipoCredito;
 using prueba::kTipoNCF;
 
@@ -33,8 +32,8 @@ QUIMBO_EN_MOTORES(GrabacionDeFactura);
 
 TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
 {
-    Factura f = facturaContado();
-    f.lineas.insert(1, Linea{});  // an empty grid row between the two lines
+    factura::Factura f = facturaContado();
+    f.lineas.insert(1, factura::Linea{});  // an empty grid row between the two lines
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
 
@@ -77,7 +76,7 @@ TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
 
 TEST_P(GrabacionDeFactura, ResaveWithFewerLinesKeepsNumberAndNcfAndDropsTheSurplus)
 {
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g));
     const QString ncf = f.encabezado.fac_ncf;
@@ -113,32 +112,33 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
 {
     struct Caso {
         const char* nombre;
-        std::function<void(Factura&, EstadoFactura&)> preparar;
+        std::function<void(factura::Factura&, EstadoFactura&)> preparar;
         QStringList lineas;  // item:account:debit:credit
     };
     const Caso casos[] = {
         {"cash with discount and tax",
-         [](Factura&, EstadoFactura&) {},
+         [](factura::Factura&, EstadoFactura&) {},
          {"1:1101:472:0", "2:4102:20:0", "3:5102:250:0", "4:4101:0:440", "5:2201:0:52",
           "6:1301:0:250"}},
         {"cash in a foreign currency, card and cash, advance",
-         [](Factura& f, EstadoFactura&) {
+         [](factura::Factura& f, EstadoFactura&) {
              f.clave.tdo_codigo = "FD";  // breakdown type
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 58.5;
-             f.anticipos = {AnticipoAplicado{"01", "RC", 7, 100, 100}};
-             f.formasPago = {FormaPago{1, "EF", 200}, FormaPago{2, "TJ", 272, 5, 0, 18}};
+             f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 100, 100}};
+             f.formasPago = {factura::FormaPago{1, "EF", 200},
+                             factura::FormaPago{2, "TJ", 272, 5, 0, 18}};
          },
          {"1:2105:100:0", "2:1101:100:0", "3:1103:209.44:0", "4:2202:48.96:0", "5:2203:13.6:0",
           "6:4102:20:0", "7:5102:250:0", "8:4101:0:440", "9:2201:0:52", "10:1301:0:250"}},
         {"credit, no plan",
-         [](Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; },
+         [](factura::Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; },
          {"1:1102:472:0", "2:4102:20:0", "3:5101:250:0", "4:4101:0:440", "5:2201:0:52",
           "6:1301:0:250"}},
         {"credit with plan, initial by card and advance",
-         [](Factura& f, EstadoFactura& e) {
+         [](factura::Factura& f, EstadoFactura& e) {
              f.clave.tdo_codigo = "FP";
-             f.anticipos = {AnticipoAplicado{"01", "RC", 7, 72, 72}};
+             f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 72, 72}};
              e.gr_fac_inicial = 200;
              e.gs_fpa_codigo_inicial = "TJ";
              e.gr_fac_restante = 200;
@@ -150,7 +150,7 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         e = estado();
         caso.preparar(f, e);
         (*mensajes)->setFallback(true);
@@ -167,11 +167,12 @@ TEST_P(GrabacionDeFactura, AccountingLinesPerAccountBalance)
 
 TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentApart)
 {
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
     f.encabezado.fac_neto = 1000;
-    f.anticipos = {AnticipoAplicado{"01", "RC", 7, 500, 500}};
-    f.formasPago = {FormaPago{1, "EF", 600}, FormaPago{2, "EF", 0}, FormaPago{3, "TJ", 400}};
+    f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 500, 500}};
+    f.formasPago = {factura::FormaPago{1, "EF", 600}, factura::FormaPago{2, "EF", 0},
+                    factura::FormaPago{3, "TJ", 400}};
     (*mensajes)->setFallback(true);
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
@@ -182,7 +183,7 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
               QStringList({"1:100", "3:400"}));
 
     // A plan's initial payment enters the desk under the initial-payment document.
-    Factura p = facturaContado();
+    factura::Factura p = facturaContado();
     p.clave.tdo_codigo = "FP";
     e.gr_fac_inicial = 72;
     e.gs_fpa_codigo_inicial = "EF";
@@ -207,22 +208,23 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
 TEST_P(GrabacionDeFactura, CashDeskRowsFollowTheTypeTheLinesAndTheTransaction)
 {
     (*mensajes)->setFallback(true);
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
-    f.formasPago = {FormaPago{1, "EF", 300}, FormaPago{2, "TJ", 100}, FormaPago{3, "EF", 72}};
+    f.formasPago = {factura::FormaPago{1, "EF", 300}, factura::FormaPago{2, "TJ", 100},
+                    factura::FormaPago{3, "EF", 72}};
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "trs_monto"}),
               QStringList({"1:EF:300", "2:TJ:100", "3:EF:72"}));
-    f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100}};
+    f.formasPago = {factura::FormaPago{1, "EF", 372}, factura::FormaPago{2, "TJ", 100}};
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"fpa_codigo", "trs_monto"}),
               QStringList({"1:EF:372", "2:TJ:100"}));
 
     // A failure after the cash-desk step rolls the rows back with the rest of the invoice.
-    Factura otra = facturaContado();
+    factura::Factura otra = facturaContado();
     otra.clave.tdo_codigo = "FD";
-    otra.formasPago = {FormaPago{1, "EF", 472}};
+    otra.formasPago = {factura::FormaPago{1, "EF", 472}};
     GrabacionFactura falla;
     falla.trasPaso = [](PasoFactura p) {
         if (p == PasoFactura::CuadreCaja) throw db::Error("falla a mitad");
@@ -231,9 +233,9 @@ TEST_P(GrabacionDeFactura, CashDeskRowsFollowTheTypeTheLinesAndTheTransaction)
     EXPECT_EQ(contar("cuadre_caja_detalle"), 2);
 
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'N' where tdo_codigo = 'FD'");
-    Factura sinCaja = facturaContado();
+    factura::Factura sinCaja = facturaContado();
     sinCaja.clave.tdo_codigo = "FD";
-    sinCaja.formasPago = {FormaPago{1, "EF", 472}};
+    sinCaja.formasPago = {factura::FormaPago{1, "EF", 472}};
     ASSERT_TRUE(GrabarFactura(c(), sinCaja, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contar("cuadre_caja_detalle",
                      "trs_numero = " + QString::number(sinCaja.clave.fac_codigo)), 0);
@@ -245,57 +247,61 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
 {
     struct Caso {
         const char* nombre;
-        std::function<void(Factura&, EstadoFactura&, GrabacionFactura&)> preparar;
+        std::function<void(factura::Factura&, EstadoFactura&, GrabacionFactura&)> preparar;
         QString mensaje;
         QString foco;
     };
     const Caso casos[] = {
         {"no seller",
-         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.ven_codigo = " "; },
+         [](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.encabezado.ven_codigo = " ";
+         },
          "Debe especificar un Vendedor.!", "editven_codigo"},
         {"unknown customer",
-         [](Factura& f, EstadoFactura&, GrabacionFactura&) { f.encabezado.clt_codigo = "ZZ"; },
+         [](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
+             f.encabezado.clt_codigo = "ZZ";
+         },
          "Codigo de cliente no encontrado.!", "editclt_codigo"},
         {"plan missing",
-         [](Factura& f, EstadoFactura& e, GrabacionFactura&) {
+         [](factura::Factura& f, EstadoFactura& e, GrabacionFactura&) {
              f.clave.tdo_codigo = "FP";
              e.gi_fac_cuotas = 0;
          },
          "Debe definir el desglose.!", "btnDesglose"},
         {"plan off by 0.51",
-         [](Factura& f, EstadoFactura& e, GrabacionFactura&) {
+         [](factura::Factura& f, EstadoFactura& e, GrabacionFactura&) {
              f.clave.tdo_codigo = "FP";
              e.gi_fac_cuotas = 2;
              e.gr_fac_restante = 472.51;
          },
          "STOP!!! Hay diferencia entre el desglose y el total de la factura.", "btnDesglose"},
         {"credit to the cash customer",
-         [](Factura& f, EstadoFactura&, GrabacionFactura&) {
+         [](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
              f.clave.tdo_codigo = "FR";
              f.encabezado.clt_codigo = "CONT";
          },
          "STOP!!! No puede usar este cliente en una factura a crédito!!!", "editclt_codigo"},
         {"reference type without number",
-         [](Factura& f, EstadoFactura&, GrabacionFactura&) {
+         [](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
              f.encabezado.tdo_codigo_referencia = "CO";
          },
          "STOP!!! No puede digitar un tipo de documento referencia sin indicar un número de "
          "referencia.",
          "edittdo_codigo_referencia"},
         {"tax-credit NCF without RNC",
-         [](Factura& f, EstadoFactura&, GrabacionFactura& g) {
+         [](factura::Factura& f, EstadoFactura&, GrabacionFactura& g) {
              f.encabezado.ncf_codigo = kTipoCredito;
              g.clt_rnc = " ";
          },
          "STOP!!! Debe digitar el RNC o CEDULA para este cliente.", "editclt_rnc"},
         {"credit limit exceeded by a cent",
-         [this](Factura& f, EstadoFactura&, GrabacionFactura&) {
+         [this](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
              f.clave.tdo_codigo = "FR";
              ejecutar("update clientes set clt_limite_credito = 1000.99 where clt_codigo = 'C1'");
          },
          "Limite de Credito Excedido.", "editclt_codigo"},
         {"reference already invoiced",
-         [this](Factura& f, EstadoFactura&, GrabacionFactura&) {
+         [this](factura::Factura& f, EstadoFactura&, GrabacionFactura&) {
              ejecutar(
                  "insert into facturas (cia_codigo, loc_codigo, tdo_codigo, fac_codigo, "
                  "tdo_codigo_referencia, fac_codigo_referencia, fac_estado) "
@@ -306,7 +312,7 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
          "El Numero de referencia existe en otra factura. Por favor verifique la Factura No.: 3",
          ""},
         {"no default payment form",
-         [this](Factura&, EstadoFactura&, GrabacionFactura&) {
+         [this](factura::Factura&, EstadoFactura&, GrabacionFactura&) {
              ejecutar("update parametros_fac set par_fpa_codigo = null");
          },
          "Debe definir una forma de pago por defecto en los parametros.!", ""},
@@ -317,7 +323,7 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
         "cxc_item, clt_codigo, cxc_balance) values ('01', '02', 'FR', 1, 1, 'C1', 529)");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         e = estado();
         GrabacionFactura g;
         g.clt_rnc = "101010101";
@@ -336,7 +342,7 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
 
     // The limit reached exactly is accepted.
     ejecutar("update clientes set clt_limite_credito = 1001 where clt_codigo = 'C1'");
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FR";
     e = estado();
     GrabacionFactura g;
@@ -345,8 +351,8 @@ TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
 
 TEST_P(GrabacionDeFactura, AdvancesAskFirstAndNoDeclinesWithoutWriting)
 {
-    Factura f = facturaContado();
-    f.anticipos = {AnticipoAplicado{"01", "RC", 7, 472, 472}};
+    factura::Factura f = facturaContado();
+    f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 472, 472}};
     (*mensajes)->answer(false);
     GrabacionFactura g;
     EXPECT_FALSE(GrabarFactura(c(), f, e, g));
@@ -374,8 +380,8 @@ TEST_P(GrabacionDeFactura, ADebtOfTheCustomerIsNeverAnAdvance)
                           {"cxc_codigo", 21}, {"cxc_item", 1}, {"clt_codigo", "C1"},
                           {"cxc_monto_original", 412.60}, {"cxc_balance", 412.60},
                           {"cxc_estado", "A"}});
-    Factura f = facturaContado();
-    f.anticipos = {AnticipoAplicado{"01", "FR", 21, 412.60, 412.60}};
+    factura::Factura f = facturaContado();
+    f.anticipos = {factura::AnticipoAplicado{"01", "FR", 21, 412.60, 412.60}};
     (*mensajes)->setFallback(true);  // the difference with the advance is accepted
     const auto antes = prueba::fotoDatos(c());
     GrabacionFactura g;
@@ -409,7 +415,7 @@ TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave
             "ncf_secuencia_final = :f",
             {{"f", caso.final}});
         const qint64 contador = contadorDocumento("FC");
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         GrabacionFactura g;
         (*mensajes)->clear();
         EXPECT_EQ(GrabarFactura(c(), f, e, g), caso.grabada);
@@ -454,7 +460,7 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
     for (const char* tipo : {"FC", "FP"}) {
         for (const bool resave : {false, true}) {
             ejecutar("delete from facturas");
-            Factura guardada = facturaContado();
+            factura::Factura guardada = facturaContado();
             guardada.clave.tdo_codigo = tipo;
             e = estado();
             e.gr_fac_inicial = 72;
@@ -469,7 +475,7 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
             for (const Paso& paso : pasos) {
                 SCOPED_TRACE(std::string(tipo) + (resave ? " re-save " : " new ") + paso.nombre);
                 const auto antes = prueba::fotoDatos(c());
-                Factura f = guardada;
+                factura::Factura f = guardada;
                 f.lineas.removeLast();
                 f.encabezado.fac_concepto = "CAMBIADA";
                 GrabacionFactura g;
@@ -510,7 +516,7 @@ TEST_P(GrabacionDeFactura, FullDiskIsToldAndWritesNothing)
                     "execute function prueba_lleno()");
     }
     const auto antes = prueba::fotoDatos(c());
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     GrabacionFactura g;
     (*mensajes)->clear();
     EXPECT_FALSE(GrabarFactura(c(), f, e, g));
@@ -525,7 +531,7 @@ TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
          {std::pair{"A", kFacturaActualizada}, std::pair{"R", kFacturaRechazada}}) {
         SCOPED_TRACE(estado);
         ejecutar("delete from facturas");
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         GrabacionFactura g;
         ASSERT_TRUE(GrabarFactura(c(), f, e, g));
         ejecutar("update facturas set fac_estado = :e", {{"e", QString(estado)}});
@@ -574,13 +580,13 @@ TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
                               {"dco_estado", "P"}});
 
     gs_prefactura = " prf_codigo in (7) or 1 = 1";
-    Factura otra = facturaContado();
+    factura::Factura otra = facturaContado();
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), otra, e, g));
     EXPECT_EQ(contar("prefacturas", "prf_estado = 'P'"), 3);
 
     gs_prefactura = " prf_codigo in (7,9)";
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.encabezado.tdo_codigo_referencia = "CT";
     f.encabezado.fac_codigo_referencia = 12;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
@@ -611,11 +617,11 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
         " and cpa_codigo = 'CO')");
     auto sentencias = [&](int lineas) {
         // Lines handed over at once (none waits for a delivery note), over both articles.
-        Factura f = facturaContado();
-        const Linea modelo = f.lineas.first();
+        factura::Factura f = facturaContado();
+        const factura::Linea modelo = f.lineas.first();
         f.lineas.clear();
         for (int i = 0; i < lineas; ++i) {
-            Linea l = modelo;
+            factura::Linea l = modelo;
             l.art_codigo = i % 2 ? "A2" : "A1";
             f.lineas << l;
         }
@@ -653,7 +659,7 @@ TEST_P(GrabacionDeFactura, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)
                 db::Connection cx(QString("estacion_factura_%1").arg(i));
                 cx.open(params);
                 for (int n = 0; n < kFacturas; ++n) {
-                    Factura f = facturaContado();
+                    factura::Factura f = facturaContado();
                     EstadoFactura es = estado();
                     GrabacionFactura g;
                     const bool ok = GuardarFactura(cx, f, es, g);

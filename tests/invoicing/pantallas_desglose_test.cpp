@@ -273,7 +273,7 @@ TEST_P(PantallasDesglose, SegundaGrabacionMuestraLosPagosGrabados)
 
 // ---- Financing plan ----
 
-struct Plan {
+struct PantallaPlan {
     std::optional<factura::PlanFinanciamiento> recibido;
     TFProFacturasDesglose* abrir(double neto, double avance = 0, int dias = 30)
     {
@@ -292,7 +292,7 @@ struct Plan {
 
 TEST_P(PantallasDesglose, PlanConInicialYCuotas)
 {
-    Plan plan;
+    PantallaPlan plan;
     QPointer<TFProFacturasDesglose> d = plan.abrir(1000);
     EXPECT_EQ(d->editfac_neto->text(), "1,000.00");
     EXPECT_EQ(d->editfac_vence_pcuota->text(), "31/03/2024");
@@ -328,7 +328,7 @@ TEST_P(PantallasDesglose, PlanConInicialYCuotas)
 
 TEST_P(PantallasDesglose, PlanTecleado)
 {
-    Plan plan;
+    PantallaPlan plan;
     QPointer<TFProFacturasDesglose> d = plan.abrir(100, 0, 15);
     QApplication::setActiveWindow(d);
     const auto teclear = [](QLineEdit* e, const QString& texto) {
@@ -354,7 +354,7 @@ TEST_P(PantallasDesglose, PlanTecleado)
 
 TEST_P(PantallasDesglose, PlanRechazadoQuedaAbierto)
 {
-    Plan plan;
+    PantallaPlan plan;
     QPointer<TFProFacturasDesglose> d = plan.abrir(1000, 300);
     // With an advance the unpaid initial cannot be entered.
     EXPECT_TRUE(d->editfac_inicial_no_pagado->isReadOnly());

@@ -87,7 +87,7 @@ struct Factura {
     QString estado = "P";
 };
 
-class PosteoFactura : public prueba::BaseDatos {
+class PosteoDeFactura : public prueba::BaseDatos {
   protected:
     void SetUp() override
     {

@@ -14,7 +14,7 @@ constexpr qint64 kSentenciasPosteoFactura = 30;
 
 // Each kind of invoice, posted in a transaction of its own that is rolled back afterwards, by
 // the receivable rows and applications it leaves and the stock of A1 and A2 in warehouse 01.
-TEST_P(PosteoFactura, ClasesDeFactura)
+TEST_P(PosteoDeFactura, ClasesDeFactura)
 {
     QStringList financiada = {
         "01/01 FF-3-1 'INI' C1 200/200/0 2024-01-15 d15",
@@ -144,7 +144,7 @@ TEST_P(PosteoFactura, ClasesDeFactura)
 
 // Lines to be handed over by delivery note keep their stock for the note, unless notes are
 // informative or every line is delivered with the invoice; the header is written either way.
-TEST_P(PosteoFactura, ModosDeEntrega)
+TEST_P(PosteoDeFactura, ModosDeEntrega)
 {
     struct Caso {
         const char* nombre;
@@ -175,7 +175,7 @@ TEST_P(PosteoFactura, ModosDeEntrega)
 }
 
 // What the stock exit records: base units and quantities, the line's cost, the header's cost.
-TEST_P(PosteoFactura, TransaccionInventario)
+TEST_P(PosteoDeFactura, TransaccionInventario)
 {
     factura({.lineas = {{.cantidad = 3, .unm = "CAJ", .costo = 120},
                         {.art = "A2", .alm = "02", .costo = 20}}});
@@ -205,7 +205,7 @@ TEST_P(PosteoFactura, TransaccionInventario)
 
 // Refusals of an invoice saved earlier: each leaves the database as it was once the caller
 // rolls back, including those that come after stock and receivable rows were written.
-TEST_P(PosteoFactura, RechazosNoDejanNada)
+TEST_P(PosteoDeFactura, RechazosNoDejanNada)
 {
     struct Caso {
         const char* nombre;
@@ -261,7 +261,7 @@ TEST_P(PosteoFactura, RechazosNoDejanNada)
 }
 
 // Posting twice: the second call finds nothing pending and changes nothing.
-TEST_P(PosteoFactura, SoloUnaVez)
+TEST_P(PosteoDeFactura, SoloUnaVez)
 {
     factura({.tdo = "FR", .lineas = {{.cantidad = 2}}});
     ASSERT_EQ(postear("FR", 1), "");
@@ -274,7 +274,7 @@ TEST_P(PosteoFactura, SoloUnaVez)
 
 // A customer missing from the master is reported and the posting goes on under the code the
 // invoice carries.
-TEST_P(PosteoFactura, ClienteInexistenteSeAvisa)
+TEST_P(PosteoDeFactura, ClienteInexistenteSeAvisa)
 {
     factura({.tdo = "FR", .clt = "NOEXISTE", .neto = 80});
     ASSERT_EQ(postear("FR", 1), "");
@@ -284,7 +284,7 @@ TEST_P(PosteoFactura, ClienteInexistenteSeAvisa)
 
 // The receivables of a location financed by another company go to that owner, unless the
 // fiscal receipt gives fiscal credit; the working context keeps the owner afterwards.
-TEST_P(PosteoFactura, DuenoDeLaCuenta)
+TEST_P(PosteoDeFactura, DuenoDeLaCuenta)
 {
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
     ejecutar(
@@ -309,7 +309,7 @@ TEST_P(PosteoFactura, DuenoDeLaCuenta)
 
 // A sale financed by the external company with its interest disclosed leaves its receivable
 // there with three balanced accounting lines; without disclosure, or with fiscal credit, none.
-TEST_P(PosteoFactura, LineasContablesDeLaCuentaFinanciada)
+TEST_P(PosteoDeFactura, LineasContablesDeLaCuentaFinanciada)
 {
     ejecutar("update parametros_fac set par_ind_tres_d = 'S'");
     ejecutar(
@@ -387,7 +387,7 @@ TEST_P(PosteoFactura, LineasContablesDeLaCuentaFinanciada)
 
 // A posting that names projects closes them with their open phases, and approves the credit
 // application the sale came from.
-TEST_P(PosteoFactura, ProyectosYSolicitud)
+TEST_P(PosteoDeFactura, ProyectosYSolicitud)
 {
     ejecutar(
         "create table projecto (codigo_compania varchar(4), codigo_proyecto integer,"
@@ -419,7 +419,7 @@ TEST_P(PosteoFactura, ProyectosYSolicitud)
 // one per line that moves stock (its stock row, moved and read back at once) and one per
 // component of an assembled article. Pinned, so a later change cannot put per-line round trips
 // back unseen.
-TEST_P(PosteoFactura, SentenciasPorFactura)
+TEST_P(PosteoDeFactura, SentenciasPorFactura)
 {
     auto sentencias = [&](qint64 fac, int lineas, bool kit) {
         QList<LineaFac> l;
@@ -439,7 +439,7 @@ TEST_P(PosteoFactura, SentenciasPorFactura)
 
 // Eight workstations post invoices over the same two articles at once, their lines in
 // different orders: every unit leaves stock exactly once.
-TEST_P(PosteoFactura, OchoConexiones)
+TEST_P(PosteoDeFactura, OchoConexiones)
 {
     constexpr int kConexiones = 8;
     constexpr int kFacturasPorConexion = 3;
@@ -479,7 +479,7 @@ TEST_P(PosteoFactura, OchoConexiones)
 // A plan's instalments: the rows posting writes add up exactly to the remainder the customer's
 // balance rose by, every one the regular amount and the last one what is left, and the plan
 // dialog shows the same amounts.
-TEST_P(PosteoFactura, CuotasSumanElRestante)
+TEST_P(PosteoDeFactura, CuotasSumanElRestante)
 {
     struct Caso {
         double restante;
@@ -546,7 +546,7 @@ TEST_P(PosteoFactura, CuotasSumanElRestante)
     }
 }
 
-QUIMBO_EN_MOTORES(PosteoFactura);
+QUIMBO_EN_MOTORES(PosteoDeFactura);
 
 // Due dates of the instalments after the first, and their codes.
 TEST(CuotasFactura, Vencimientos)

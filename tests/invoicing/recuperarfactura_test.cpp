@@ -8,19 +8,17 @@
 
 namespace {
 
-using namespace factura;
-
 class RecuperacionDeFactura : public prueba::FacturaBase {
   protected:
     // A credit invoice with a plan, an advance and a comment, saved.
-    Factura guardada()
+    factura::Factura guardada()
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = "FP";
         f.encabezado.fac_concepto = "VENTA A PLAZOS";
         f.encabezado.fac_orden = "12\n15";
         f.encabezado.fac_tipo_precio = "1";
-        f.anticipos = {AnticipoAplicado{"01", "RC", 7, 72, 90}};
+        f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 72, 90}};
         e.gr_fac_inicial = 100;
         e.gs_fpa_codigo_inicial = "EF";
         e.gr_fac_restante = 300;
@@ -49,10 +47,10 @@ QUIMBO_EN_MOTORES(RecuperacionDeFactura);
 // the recalled invoice again changes nothing but the audit columns.
 TEST_P(RecuperacionDeFactura, RecallGivesBackWhatWasSaved)
 {
-    const Factura f = guardada();
+    const factura::Factura f = guardada();
     const EstadoFactura antes = e;
 
-    Factura r;
+    factura::Factura r;
     EstadoFactura estado;
     ModoFactura modo;
     ASSERT_EQ(RecuperarFactura(c(), "FP", f.clave.fac_codigo, r, estado, &modo),
@@ -60,17 +58,18 @@ TEST_P(RecuperacionDeFactura, RecallGivesBackWhatWasSaved)
     EXPECT_EQ(gi_numero_doc, f.clave.fac_codigo);
     EXPECT_TRUE(modo.grabar && modo.desglose && modo.botonesVisibles);
 
-    EXPECT_EQ(ACampos(r.encabezado), ACampos(f.encabezado));
+    EXPECT_EQ(factura::ACampos(r.encabezado), factura::ACampos(f.encabezado));
     ASSERT_EQ(r.lineas.size(), f.lineas.size());
     for (qsizetype i = 0; i < r.lineas.size(); ++i)
-        EXPECT_EQ(ACampos(r.lineas.at(i)), ACampos(f.lineas.at(i))) << "line " << i;
+        EXPECT_EQ(factura::ACampos(r.lineas.at(i)), factura::ACampos(f.lineas.at(i)))
+            << "line " << i;
     EXPECT_EQ(r.lineas.at(0).art_descripcion, "MARTILLO");
     ASSERT_TRUE(r.plan.has_value());
-    EXPECT_EQ(ACampos(*r.plan), ACampos(*f.plan));
+    EXPECT_EQ(factura::ACampos(*r.plan), factura::ACampos(*f.plan));
     ASSERT_EQ(r.anticipos.size(), 1);
-    EXPECT_EQ(ACampos(r.anticipos.at(0)), ACampos(f.anticipos.at(0)));
+    EXPECT_EQ(factura::ACampos(r.anticipos.at(0)), factura::ACampos(f.anticipos.at(0)));
     ASSERT_EQ(r.formasPago.size(), 1);
-    EXPECT_EQ(ACampos(r.formasPago.at(0)), ACampos(f.formasPago.at(0)));
+    EXPECT_EQ(factura::ACampos(r.formasPago.at(0)), factura::ACampos(f.formasPago.at(0)));
     EXPECT_FALSE(r.clienteContado.has_value());  // a credit invoice has no walk-in buyer
 
     EXPECT_EQ(estado.gr_fac_inicial, antes.gr_fac_inicial);
@@ -102,14 +101,14 @@ TEST_P(RecuperacionDeFactura, EachLineKeepsItsOwnSeller)
 {
     ejecutar("insert into vendedores (cia_codigo, ven_codigo, ven_nombre, ven_comision) "
              "values ('01', 'V2', 'PEDRO SOSA', 4)");
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.lineas[0].ven_codigo = "V2";
     f.lineas[1].ven_codigo = "VE";
     (*mensajes)->setFallback(true);
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
 
-    Factura r;
+    factura::Factura r;
     EstadoFactura estado;
     ASSERT_EQ(RecuperarFactura(c(), "FC", f.clave.fac_codigo, r, estado), Recuperacion::Cargada);
     ASSERT_EQ(r.lineas.size(), 2);
@@ -133,11 +132,11 @@ TEST_P(RecuperacionDeFactura, EachLineKeepsItsOwnSeller)
 
 TEST_P(RecuperacionDeFactura, ChangedMastersDoNotHideAnInvoice)
 {
-    const Factura f = guardada();
+    const factura::Factura f = guardada();
     ejecutar("delete from articulos where art_codigo = 'A1'");
     ejecutar("delete from vendedores");
     ejecutar("delete from tipos_documentos where tdo_codigo = 'FP'");
-    Factura r;
+    factura::Factura r;
     ASSERT_EQ(RecuperarFactura(c(), "fp", f.clave.fac_codigo, r, e), Recuperacion::Cargada);
     ASSERT_EQ(r.lineas.size(), 2);
     EXPECT_EQ(r.lineas.at(0).art_codigo, "A1");
@@ -147,12 +146,12 @@ TEST_P(RecuperacionDeFactura, ChangedMastersDoNotHideAnInvoice)
 
 TEST_P(RecuperacionDeFactura, UnknownNumberOtherLocationOrFullScreenLoadNothing)
 {
-    const Factura f = guardada();
+    const factura::Factura f = guardada();
     const QString noEncontrada =
         "La factura 'FP-99' no se encuentra. Asegúrese de que ha digitado correctamente el tipo "
         "de documento y número e inténtelo nuevamente.";
 
-    Factura r;
+    factura::Factura r;
     r.encabezado.fac_concepto = "EN PANTALLA";
     (*mensajes)->clear();
     EXPECT_EQ(RecuperarFactura(c(), "FP", 99, r, e), Recuperacion::NoEncontrada);
@@ -191,12 +190,12 @@ TEST_P(RecuperacionDeFactura, StateAndInquiryModeDecideWhatTheScreenAllows)
         {"A", true, kFacturaActualizada, false, false},
         {"R", true, kFacturaRechazada, false, false},
     };
-    const Factura f = guardada();
+    const factura::Factura f = guardada();
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(caso.estado) + (caso.consulta ? " inquiry" : ""));
         ejecutar("update facturas set fac_estado = :e", {{"e", QString(caso.estado)}});
         gb_modo_consulta = caso.consulta;
-        Factura r;
+        factura::Factura r;
         ModoFactura modo;
         (*mensajes)->clear();
         ASSERT_EQ(RecuperarFactura(c(), "FP", f.clave.fac_codigo, r, e, &modo),
@@ -213,11 +212,11 @@ TEST_P(RecuperacionDeFactura, StateAndInquiryModeDecideWhatTheScreenAllows)
 
 TEST_P(RecuperacionDeFactura, BackOrderMarksLinesWithoutEnoughStock)
 {
-    const Factura f = guardada();  // A1: 2 sold, 1 in stock; A2: 1 sold, 9 in stock
+    const factura::Factura f = guardada();  // A1: 2 sold, 1 in stock; A2: 1 sold, 9 in stock
     for (const bool backorder : {false, true}) {
         SCOPED_TRACE(backorder);
         gb_ind_backorder = backorder;
-        Factura r;
+        factura::Factura r;
         ASSERT_EQ(RecuperarFactura(c(), "FP", f.clave.fac_codigo, r, e), Recuperacion::Cargada);
         EXPECT_EQ(r.lineas.at(0).dfa_sin_existencia, backorder ? "S" : "N");
         EXPECT_EQ(r.lineas.at(1).dfa_sin_existencia, "N");

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace factura;
-
 // The single-promissory-note invoice save: sellers per line, accounting lines by income account
 // with one debit per payment form.
 class GrabacionFacturaMv : public prueba::FacturaBase {
@@ -40,22 +38,22 @@ class GrabacionFacturaMv : public prueba::FacturaBase {
         OpcionesGrabacionMv(g);
     }
 
-    static Factura conVendedores()
+    static factura::Factura conVendedores()
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.lineas[0].ven_codigo = "V1";
         f.lineas[1].ven_codigo = "V2";
         return f;
     }
 
-    bool grabar(Factura& f)
+    bool grabar(factura::Factura& f)
     {
         (*mensajes)->setFallback(true);
         return GrabarFactura(c(), f, e, g);
     }
 
     // Debits and credits of the invoice's stored accounting lines.
-    void cuadra(const Factura& f)
+    void cuadra(const factura::Factura& f)
     {
         db::Query s(c(),
                     "select sum(tdc_debito) as d, sum(tdc_credito) as h "
@@ -72,8 +70,8 @@ QUIMBO_EN_MOTORES(GrabacionFacturaMv);
 // moved): net 218, tax 14, cost 100.
 TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
 {
-    auto credito = [](Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; };
-    auto inicial = [](Factura& f, EstadoFactura& e) {
+    auto credito = [](factura::Factura& f, EstadoFactura&) { f.clave.tdo_codigo = "FR"; };
+    auto inicial = [](factura::Factura& f, EstadoFactura& e) {
         f.clave.tdo_codigo = "FP";
         e.gr_fac_inicial = 200;
         e.gs_fpa_codigo_inicial = "EF";
@@ -81,27 +79,31 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
         e.gi_fac_cuotas = 4;
         e.gr_fac_monto_cuotas = 68;
     };
-    auto efectivoYTarjeta = [](Factura& f, EstadoFactura&) {
+    auto efectivoYTarjeta = [](factura::Factura& f, EstadoFactura&) {
         f.clave.tdo_codigo = "FD";
-        f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+        f.formasPago = {factura::FormaPago{1, "EF", 372},
+                        factura::FormaPago{2, "TJ", 100, 3, 0, 0.54}};
     };
     struct Caso {
         const char* nombre;
-        std::function<void(Factura&, EstadoFactura&)> preparar;
+        std::function<void(factura::Factura&, EstadoFactura&)> preparar;
         QStringList lineas;  // item:account:debit:credit
     };
     const Caso casos[] = {
-        {"credit without initial", credito,
+        {"credit without initial",
+         credito,
          {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444",
           "6:1301:0:250"}},
-        {"credit with initial", inicial,
+        {"credit with initial",
+         inicial,
          {"1:1102:272:0", "2:1101:200:0", "3:5101:250:0", "4:4102:24:0", "5:2201:0:52",
           "6:4110:0:444", "7:1301:0:250"}},
-        {"cash and card, charge and card tax after the card", efectivoYTarjeta,
+        {"cash and card, charge and card tax after the card",
+         efectivoYTarjeta,
          {"1:1101:372:0", "2:1103:96.46:0", "3:2203:3:0", "4:2202:0.54:0", "5:5102:250:0",
           "6:4102:24:0", "7:2201:0:52", "8:4110:0:444", "9:1301:0:250"}},
         {"two income groups, the initial payment once",
-         [&](Factura& f, EstadoFactura& e) {
+         [&](factura::Factura& f, EstadoFactura& e) {
              inicial(f, e);
              ejecutar("update sublineas set cat_ingreso = '4120' where sbl_codigo = 'S2'");
              f.lineas[1].sbl_codigo = "S2";
@@ -110,11 +112,11 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
           "6:4110:0:240", "7:1301:0:150", "8:5101:100:0", "9:2201:0:14", "10:4120:0:204",
           "11:1301:0:100"}},
         {"a sub-line without income account between two with one",
-         [&](Factura& f, EstadoFactura& e) {
+         [&](factura::Factura& f, EstadoFactura& e) {
              credito(f, e);
              ejecutar("update sublineas set cat_ingreso = '' where sbl_codigo = 'S2'");
              f.lineas[1].sbl_codigo = "S2";
-             Linea l = f.lineas[1];
+             factura::Linea l = f.lineas[1];
              l.art_codigo = "A3";
              l.sbl_codigo = "S3";
              l.dfa_precio = l.dfa_precio_itbis = 100;
@@ -128,7 +130,7 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
           "6:5101:150:0", "7:4102:24:0", "8:2201:0:38", "9:4110:0:240", "10:1301:0:150",
           "11:5101:50:0", "12:4120:0:100", "13:1301:0:50"}},
         {"foreign currency at rate 2 with initial",
-         [&](Factura& f, EstadoFactura& e) {
+         [&](factura::Factura& f, EstadoFactura& e) {
              inicial(f, e);
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 2;
@@ -136,7 +138,7 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          {"1:1102:272:0", "2:1105:272:0", "3:1101:400:0", "4:5101:500:0", "5:4102:48:0",
           "6:2201:0:104", "7:4110:0:888", "8:1301:0:500"}},
         {"foreign currency at rate 2 with payments",
-         [&](Factura& f, EstadoFactura& e) {
+         [&](factura::Factura& f, EstadoFactura& e) {
              efectivoYTarjeta(f, e);
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 2;
@@ -146,7 +148,7 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Factura f = conVendedores();
+        factura::Factura f = conVendedores();
         e = estado();
         caso.preparar(f, e);
         ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
@@ -181,10 +183,11 @@ TEST_P(GrabacionFacturaMv, AccountingRefusalsWriteNothing)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         for (const QString& s : QString(caso.sql).split(';')) ejecutar(s);
-        Factura f = conVendedores();
+        factura::Factura f = conVendedores();
         f.clave.tdo_codigo = caso.tipo;
         if (f.clave.tdo_codigo == "FD")
-            f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+            f.formasPago = {factura::FormaPago{1, "EF", 372},
+                            factura::FormaPago{2, "TJ", 100, 3, 0, 0.54}};
         const qint64 numero = contadorDocumento(caso.tipo);
         const QString ncf = contadorNCF();
         EXPECT_FALSE(grabar(f));
@@ -211,7 +214,7 @@ TEST_P(GrabacionFacturaMv, AccountingRefusalsWriteNothing)
 TEST_P(GrabacionFacturaMv, ResaveDropsSurplusAndKeepsJournalLines)
 {
     ejecutar("update sublineas set cat_ingreso = '4120' where sbl_codigo = 'S2'");
-    Factura f = conVendedores();
+    factura::Factura f = conVendedores();
     f.clave.tdo_codigo = "FR";
     f.lineas[1].sbl_codigo = "S2";
     ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
@@ -275,7 +278,7 @@ TEST_P(GrabacionFacturaMv, NcfRangeEndAtCompanyOrLocationLevel)
         const QString intacta = secuencia(otra);
         e = estado();
         e.gb_fac_ncf_por_compania = caso.porCompania;
-        Factura f = conVendedores();
+        factura::Factura f = conVendedores();
         const qint64 numero = contadorDocumento("FC");
         (*mensajes)->clear();
         EXPECT_EQ(grabar(f), caso.grabada);
@@ -297,14 +300,14 @@ TEST_P(GrabacionFacturaMv, NcfRangeEndAtCompanyOrLocationLevel)
 // The header's seller comes from the first line when it has none; every line keeps its own.
 TEST_P(GrabacionFacturaMv, SellerFromTheFirstLineAndPerLine)
 {
-    Factura f = conVendedores();
+    factura::Factura f = conVendedores();
     f.encabezado.ven_codigo.clear();
     ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("facturas", "fac_codigo", {"ven_codigo"}), QStringList({"41:V1"}));
     EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"ven_codigo"}),
               QStringList({"1:V1", "2:V2"}));
 
-    Factura sin = facturaContado();
+    factura::Factura sin = facturaContado();
     sin.encabezado.ven_codigo.clear();
     EXPECT_FALSE(grabar(sin));
     EXPECT_TRUE((*mensajes)->texts().join("\n").contains("Debe especificar un Vendedor.!"));
@@ -313,7 +316,7 @@ TEST_P(GrabacionFacturaMv, SellerFromTheFirstLineAndPerLine)
 
     // The base screen keeps its header seller rule.
     GrabacionFactura base;
-    Factura b = conVendedores();
+    factura::Factura b = conVendedores();
     b.encabezado.ven_codigo.clear();
     (*mensajes)->setFallback(true);
     EXPECT_FALSE(GrabarFactura(c(), b, e, base));
@@ -360,11 +363,12 @@ TEST_P(GrabacionFacturaMv, FailureAtAnyStepLeavesNothingBehind)
             ejecutar("delete from facturas");
             e = estado();
             e.gb_fac_ncf_por_compania = k.porCompania;
-            Factura guardada = conVendedores();
+            factura::Factura guardada = conVendedores();
             guardada.clave.tdo_codigo = k.tipo;
             guardada.anticipos = {};
             if (QString(k.tipo) == "FD")
-                guardada.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+                guardada.formasPago = {factura::FormaPago{1, "EF", 372},
+                                       factura::FormaPago{2, "TJ", 100, 3, 0, 0.54}};
             else {
                 e.gr_fac_inicial = 72;
                 e.gs_fpa_codigo_inicial = "EF";
@@ -378,7 +382,7 @@ TEST_P(GrabacionFacturaMv, FailureAtAnyStepLeavesNothingBehind)
                 SCOPED_TRACE(std::string(k.tipo) + (k.porCompania ? " company NCF" : " location NCF") +
                              (resave ? " re-save " : " new ") + paso.nombre);
                 const auto antes = prueba::fotoDatos(c());
-                Factura f = guardada;
+                factura::Factura f = guardada;
                 f.encabezado.fac_concepto = "CAMBIADA";
                 opciones();
                 g.trasPaso = [&](F p) {

@@ -32,8 +32,7 @@
 
 namespace {
 
-using namespace factura;
-using F = TFProFacturas_mv;
+using FacturasMv = TFProFacturas_mv;
 
 class ImpresionFacturaMv : public prueba::FacturaBase {
   protected:
@@ -66,7 +65,7 @@ class ImpresionFacturaMv : public prueba::FacturaBase {
     }
     qint64 grabar(const QString& tdo = "FC")
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = tdo;
         f.lineas[0].ven_codigo = "V1";
         f.lineas[1].ven_codigo = "V1";
@@ -85,9 +84,9 @@ class ImpresionFacturaMv : public prueba::FacturaBase {
     }
 
     // The screen with an invoice in its fields, as typed (not recalled).
-    F& abrir(const QString& tdo, qint64 fac)
+    FacturasMv& abrir(const QString& tdo, qint64 fac)
     {
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
+        auto* w = qobject_cast<FacturasMv*>(CrearVentana("TFProFacturas_mv"));
         pantalla = w;
         prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
@@ -96,9 +95,9 @@ class ImpresionFacturaMv : public prueba::FacturaBase {
         return *w;
     }
     // The screen with a stored invoice recalled, its lines in the grid.
-    F& recuperar(const QString& tdo, qint64 fac)
+    FacturasMv& recuperar(const QString& tdo, qint64 fac)
     {
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
+        auto* w = qobject_cast<FacturasMv*>(CrearVentana("TFProFacturas_mv"));
         pantalla = w;
         w->show();
         QApplication::setActiveWindow(w);
@@ -178,7 +177,7 @@ TEST_P(ImpresionFacturaMv, NotarialNoteAtLetterHeight)
         if (!config.isEmpty()) escribir("pagarenotarialconfig.txt", config);
         impresos.clear();
         altos.clear();
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
+        auto* w = qobject_cast<FacturasMv*>(CrearVentana("TFProFacturas_mv"));
         ASSERT_NE(w, nullptr);
         pantalla = w;
         prueba::activarVentana(w);
@@ -239,7 +238,7 @@ TEST_P(ImpresionFacturaMv, CreditModelOneNamesTheCustomerFromTheMaster)
         SCOPED_TRACE(k.nombre);
         ejecutar(QString("update clientes set clt_apodo = 'CHINO', clt_direccion = ' C/ 1 ', ") + k.cliente +
                  " where clt_codigo = 'C1'");
-        F& f = recuperar("FR", n);
+        FacturasMv& f = recuperar("FR", n);
         ASSERT_EQ(f.editcliente->text().trimmed(), "COMPRADOR DE PASO");
         for (int vez = 0; vez < 2; ++vez) {
             textos.clear();
@@ -296,7 +295,7 @@ TEST_P(ImpresionFacturaMv, PendingInvoiceBelowTheMinimumIsNeitherPrintedNorPoste
         // Posting on print would make the invoice "A": it stays "P" when refused.
         ejecutar("update tipos_documentos set tdo_autorizar_imprimir = :a where tdo_codigo = 'FC'",
                  {{"a", k.impresa ? "N" : "S"}});
-        F& f = recuperar("FC", n);
+        FacturasMv& f = recuperar("FC", n);
         ASSERT_EQ(f.editfac_codigo->text(), QString::number(n));
         impresos.clear();
         (*mensajes)->clear();
@@ -332,7 +331,7 @@ TEST_P(ImpresionFacturaMv, FiscalReceiptPaymentsOnTheEpsonPrinter)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         facturaImpresion(k.factura);
-        F& f = abrir("FQ", k.factura.fac);
+        FacturasMv& f = abrir("FQ", k.factura.fac);
         ASSERT_TRUE(f.estado.gb_impresora_fiscal_abierta) << (*mensajes)->texts().join("\n").toStdString();
         f.chkVistaPrevia->setChecked(k.vistaPrevia);
         const qsizetype antes = transcripcion().size();
@@ -353,7 +352,7 @@ TEST_P(ImpresionFacturaMv, CancelOnARecordedInvoiceSendsOnlyTheCancel)
     impresoraEpson();
     gs_loc_tipo_impresion = "FISCAL";
     facturaImpresion({.fac = 3, .pagos = {{.monto = 118}}});
-    F& f = abrir("FQ", 3);
+    FacturasMv& f = abrir("FQ", 3);
     f.btnImprimirClick();
     ASSERT_EQ(contar("nif_factura", "fac_codigo = 3"), 1) << (*mensajes)->texts().join("\n").toStdString();
     ASSERT_TRUE(f.btnCancelarIF->isEnabled());
@@ -384,7 +383,7 @@ TEST_P(ImpresionFacturaMv, TextReceiptAndInquiryCopyOnTheReceiptPort)
                       .pagos = {{.monto = 236}}});
     imprimirComo("FQ", "P", "1", "N");
     {
-        F& f = abrir("FQ", 4);
+        FacturasMv& f = abrir("FQ", 4);
         f.btnImprimirClick();
         const QStringList l = lineasRecibo();
         const qsizetype uno = l.indexOf(QString(40, 'A'));
@@ -399,7 +398,7 @@ TEST_P(ImpresionFacturaMv, TextReceiptAndInquiryCopyOnTheReceiptPort)
     QFile::remove(ruta() + "recibo.prn");
     ejecutar("update facturas set fac_ind_impresa = 'N' where tdo_codigo = 'FQ'");
     gb_modo_consulta = true;
-    F& f = abrir("FQ", 4);
+    FacturasMv& f = abrir("FQ", 4);
     EXPECT_FALSE(f.btnImprimir->isVisible());
     QTest::keyRelease(f.sgDetalle, Qt::Key_F4);
     const QStringList l = lineasRecibo();

@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace factura;
-
 // The transport invoice save: the invoice save with the truck, the company's NCF counter, the
 // stock check last and accounting lines by income account.
 class GrabacionFacturaMTR : public prueba::FacturaBase {
@@ -44,20 +42,20 @@ class GrabacionFacturaMTR : public prueba::FacturaBase {
         OpcionesGrabacionMTR(g);
     }
 
-    static Factura transporte()
+    static factura::Factura transporte()
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.encabezado.mtr_codigo = "T1";
         return f;
     }
 
-    bool grabar(Factura& f)
+    bool grabar(factura::Factura& f)
     {
         (*mensajes)->setFallback(true);
         return GrabarFactura(c(), f, e, g);
     }
 
-    void cuadra(const Factura& f)
+    void cuadra(const factura::Factura& f)
     {
         db::Query s(c(),
                     "select sum(tdc_debito) as d, sum(tdc_credito) as h "
@@ -81,7 +79,7 @@ QUIMBO_EN_MOTORES(GrabacionFacturaMTR);
 // delivered now and what waits for a delivery note; the NCF is drawn in the same save.
 TEST_P(GrabacionFacturaMTR, TruckDeliveryAndNcfInOneSave)
 {
-    Factura f = transporte();
+    factura::Factura f = transporte();
     ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("facturas", "fac_codigo", {"mtr_codigo", "fac_ncf", "fac_estado"}),
               QStringList({"41:T1:" + prueba::kTipoNCF + "00000501:P"}));
@@ -90,7 +88,7 @@ TEST_P(GrabacionFacturaMTR, TruckDeliveryAndNcfInOneSave)
               QStringList({"1:N:0:0:2", "2:S:1:0:0"}));
     EXPECT_EQ(contadorNCF(), "00000501");
 
-    Factura leida;
+    factura::Factura leida;
     EstadoFactura le;
     ASSERT_EQ(RecuperarFactura(c(), "FC", 41, leida, le), Recuperacion::Cargada);
     EXPECT_EQ(leida.encabezado.mtr_codigo, "T1");
@@ -137,7 +135,7 @@ TEST_P(GrabacionFacturaMTR, NcfFromTheCompanyCounter)
         ejecutar("delete from facturas");
         ejecutar("update clases_documentos set ncf_secuencia = :s", {{"s", k.ultimo}});
         opciones();
-        Factura f = transporte();
+        factura::Factura f = transporte();
         const qint64 numero = contadorDocumento("FC");
         (*mensajes)->clear();
         EXPECT_EQ(grabar(f), !k.ncf.isEmpty());
@@ -159,7 +157,7 @@ TEST_P(GrabacionFacturaMTR, NcfFromTheCompanyCounter)
     // The invoice screen's own save keeps the location's counter at an "adm" location.
     ejecutar("update clases_documentos set ncf_secuencia = '00000010', ncf_secuencia_final = 99999999");
     GrabacionFactura base;
-    Factura b = transporte();
+    factura::Factura b = transporte();
     (*mensajes)->setFallback(true);
     ASSERT_TRUE(GrabarFactura(c(), b, e, base)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(contadorNCF(), "00000501");
@@ -180,14 +178,15 @@ TEST_P(GrabacionFacturaMTR, StockAndUnitChecksWriteNothing)
     prueba::insertarFila(c(), "unidades_medidas", {{"unm_codigo", "CAJ"}, {"unm_descripcion", "CAJA"}});
     struct Caso {
         const char* nombre;
-        std::function<void(Factura&)> preparar;
+        std::function<void(factura::Factura&)> preparar;
         QString rechazo;
     };
     const Caso casos[] = {
-        {"two of A1 with one in stock", [](Factura&) {}, kSinExistenciaLista + "A1"},
-        {"A1 by delivery note", [](Factura& f) { f.lineas[0].art_despacho_conduce = "S"; }, ""},
+        {"two of A1 with one in stock", [](factura::Factura&) {}, kSinExistenciaLista + "A1"},
+        {"A1 by delivery note", [](factura::Factura& f) { f.lineas[0].art_despacho_conduce = "S"; },
+         ""},
         {"a unit without conversion",
-         [](Factura& f) {
+         [](factura::Factura& f) {
              f.lineas[0].dfa_cantidad = 1;
              f.lineas[1].unm_codigo = "CAJ";
          },
@@ -203,7 +202,7 @@ TEST_P(GrabacionFacturaMTR, StockAndUnitChecksWriteNothing)
         ejecutar("delete from facturas");
         opciones();
         g.verificarExistencias = k;
-        Factura f = transporte();
+        factura::Factura f = transporte();
         caso.preparar(f);
         const qint64 numero = contadorDocumento("FC");
         const QString ncf = contadorNCF();
@@ -224,31 +223,34 @@ TEST_P(GrabacionFacturaMTR, AccountingLinesBalance)
 {
     struct Caso {
         const char* nombre;
-        std::function<void(Factura&)> preparar;
+        std::function<void(factura::Factura&)> preparar;
         QStringList lineas;  // item:account:debit:credit
     };
     const Caso casos[] = {
-        {"credit in the base currency", [](Factura& f) { f.clave.tdo_codigo = "FR"; },
-         {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444", "6:1301:0:250"}},
+        {"credit in the base currency",
+         [](factura::Factura& f) { f.clave.tdo_codigo = "FR"; },
+         {"1:1102:472:0", "2:5101:250:0", "3:4102:24:0", "4:2201:0:52", "5:4110:0:444",
+          "6:1301:0:250"}},
         {"cash and card",
-         [](Factura& f) {
+         [](factura::Factura& f) {
              f.clave.tdo_codigo = "FD";
-             f.formasPago = {FormaPago{1, "EF", 372}, FormaPago{2, "TJ", 100, 3, 0, 0.54}};
+             f.formasPago = {factura::FormaPago{1, "EF", 372},
+                             factura::FormaPago{2, "TJ", 100, 3, 0, 0.54}};
          },
-         {"1:1101:372:0", "2:1103:96.46:0", "3:2203:3:0", "4:2202:0.54:0", "5:5102:250:0", "6:4102:24:0",
-          "7:2201:0:52", "8:4110:0:444", "9:1301:0:250"}},
+         {"1:1101:372:0", "2:1103:96.46:0", "3:2203:3:0", "4:2202:0.54:0", "5:5102:250:0",
+          "6:4102:24:0", "7:2201:0:52", "8:4110:0:444", "9:1301:0:250"}},
         {"credit at rate 2",
-         [](Factura& f) {
+         [](factura::Factura& f) {
              f.clave.tdo_codigo = "FR";
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 2;
          },
-         {"1:1102:472:0", "2:1105:472:0", "3:5101:500:0", "4:4102:48:0", "5:2201:0:104", "6:4110:0:888",
-          "7:1301:0:500"}},
+         {"1:1102:472:0", "2:1105:472:0", "3:5101:500:0", "4:4102:48:0", "5:2201:0:104",
+          "6:4110:0:888", "7:1301:0:500"}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        Factura f = transporte();
+        factura::Factura f = transporte();
         e = estado();
         caso.preparar(f);
         ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
@@ -280,7 +282,7 @@ TEST_P(GrabacionFacturaMTR, FailureAtAnyStepLeavesNothing)
     e.gi_fac_cuotas = 2;
     for (const Paso& paso : pasos) {
         SCOPED_TRACE(paso.nombre);
-        Factura f = transporte();
+        factura::Factura f = transporte();
         f.clave.tdo_codigo = "FP";
         const auto antes = prueba::fotoDatos(c());
         opciones();
@@ -298,7 +300,7 @@ TEST_P(GrabacionFacturaMTR, FailureAtAnyStepLeavesNothing)
     }
     // Without a failure the same invoice is written whole, its accounting lines included.
     opciones();
-    Factura f = transporte();
+    factura::Factura f = transporte();
     f.clave.tdo_codigo = "FP";
     ASSERT_TRUE(grabar(f)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_FALSE(contables(f.clave.fac_codigo, "FP").isEmpty());
@@ -315,11 +317,11 @@ TEST_P(GrabacionFacturaMTR, AdvancesCheckedInsideTheSave)
                           {"cxc_item", 1}, {"clt_codigo", "C1"}, {"cxc_monto_original", 100},
                           {"cxc_balance", 100}, {"cxc_estado", "A"}});
     auto fila = [](const char* tdo, qint64 num, double monto, double pendiente) {
-        return AnticipoAplicado{"01", tdo, num, monto, pendiente};
+        return factura::AnticipoAplicado{"01", tdo, num, monto, pendiente};
     };
     struct Caso {
         const char* nombre;
-        QList<AnticipoAplicado> filas;
+        QList<factura::AnticipoAplicado> filas;
         QString rechazo;  // empty: saved
     };
     const Caso casos[] = {
@@ -334,7 +336,7 @@ TEST_P(GrabacionFacturaMTR, AdvancesCheckedInsideTheSave)
         SCOPED_TRACE(k.nombre);
         ejecutar("delete from anticipo_aplicado");
         opciones();
-        Factura f = transporte();
+        factura::Factura f = transporte();
         f.anticipos = k.filas;
         const qint64 facturas = contar("facturas");
         const qint64 numero = contadorDocumento("FC");
@@ -375,7 +377,7 @@ TEST_P(GrabacionFacturaMTR, ConcurrentSavesGetDistinctNumbersAndNcfs)
                 db::Connection cx(QString("estacion_transporte_%1").arg(i));
                 cx.open(params);
                 for (int n = 0; n < kFacturas; ++n) {
-                    Factura f = transporte();
+                    factura::Factura f = transporte();
                     f.clave.tdo_codigo = "FR";
                     EstadoFactura es = estado();
                     es.gb_fac_ncf_por_compania = true;

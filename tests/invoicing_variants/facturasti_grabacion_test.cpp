@@ -11,8 +11,6 @@
 
 namespace {
 
-using namespace factura;
-
 class GrabacionFacturaTI : public prueba::FacturaBase {
   protected:
     void TearDown() override
@@ -22,9 +20,9 @@ class GrabacionFacturaTI : public prueba::FacturaBase {
     }
     // A financed invoice whose prices carry 3 % per instalment over 8 instalments and 2 grace
     // months; 400 of it before interest.
-    Factura financiada()
+    factura::Factura financiada()
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = "FP";
         f.lineas[0].dfa_precio_sin_interes = 100;
         f.lineas[0].dfa_proporcion_inicial = 12.5;
@@ -50,7 +48,7 @@ QUIMBO_EN_MOTORES(GrabacionFacturaTI);
 // the interest, the grace months and each instalment split into capital and interest.
 TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
 {
-    Factura f = financiada();
+    factura::Factura f = financiada();
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("facturas_detalle", "dfa_item",
@@ -67,7 +65,7 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
     EXPECT_NEAR(p.dbl("fac_monto_interes"), 7.2, 1e-9);
 
     // The invoice screen without disclosed interest keeps its single price.
-    Factura b = facturaContado();
+    factura::Factura b = facturaContado();
     EstadoFactura base = estado();
     ASSERT_TRUE(GrabarFactura(c(), b, base, g));
     EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"dfa_precio_sin_interes"}, "tdo_codigo = 'FC'"),
@@ -94,7 +92,7 @@ TEST_P(GrabacionFacturaTI, PlanAgainstTheNetWithInterestWhenReceivablesAreOutsid
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         gb_ind_tres_d = k.tresD;
-        Factura f = financiada();
+        factura::Factura f = financiada();
         e.gr_fac_restante = k.restante;
         GrabacionFactura g;
         (*mensajes)->clear();

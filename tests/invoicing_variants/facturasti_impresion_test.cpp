@@ -27,8 +27,7 @@
 
 namespace {
 
-using namespace factura;
-using F = TFProFacturasTI;
+using FacturasTi = TFProFacturasTI;
 
 class ImpresionFacturaTI : public prueba::FacturaBase {
   protected:
@@ -70,9 +69,9 @@ class ImpresionFacturaTI : public prueba::FacturaBase {
     }
 
     // 400 before interest (2 × 100 and 1 × 200), 3 % over 8 instalments, 72 initial.
-    Factura financiada()
+    factura::Factura financiada()
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = "FP";
         f.lineas[0].dfa_precio_sin_interes = 100;
         f.lineas[1].dfa_precio_sin_interes = 200;
@@ -86,16 +85,16 @@ class ImpresionFacturaTI : public prueba::FacturaBase {
         e.gr_fac_monto_cuotas = 50;
         return f;
     }
-    qint64 grabar(Factura f)
+    qint64 grabar(factura::Factura f)
     {
         GrabacionFactura g;
         EXPECT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
         return f.clave.fac_codigo;
     }
     // The screen with a saved invoice in its fields.
-    F& abrir(const QString& tdo, qint64 fac)
+    FacturasTi& abrir(const QString& tdo, qint64 fac)
     {
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasTI"));
+        auto* w = qobject_cast<FacturasTi*>(CrearVentana("TFProFacturasTI"));
         pantalla = w;
         prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
@@ -135,11 +134,12 @@ QUIMBO_EN_MOTORES(ImpresionFacturaTI);
 // lines once and never below nothing.
 TEST_P(ImpresionFacturaTI, SaveSkipsBlankFormsDrawsTheNcfAndTakesTheAdvancesOffOnce)
 {
-    Factura f = facturaContado();
+    factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
     f.encabezado.fac_neto = 220;
-    f.anticipos = {AnticipoAplicado{"01", "RC", 7, 120, 120}};
-    f.formasPago = {FormaPago{1, "EF", 100}, FormaPago{2, "EF", 120}, FormaPago{3, "", 20}};
+    f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 120, 120}};
+    f.formasPago = {factura::FormaPago{1, "EF", 100}, factura::FormaPago{2, "EF", 120},
+                    factura::FormaPago{3, "", 20}};
     (*mensajes)->setFallback(true);
     ASSERT_GT(grabar(f), 0);
     EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}),
@@ -159,7 +159,7 @@ TEST_P(ImpresionFacturaTI, SaveSkipsBlankFormsDrawsTheNcfAndTakesTheAdvancesOffO
         SCOPED_TRACE(k.final);
         ejecutar("update clases_documentos_localidad set ncf_secuencia = '00000501', ncf_secuencia_final = :f",
                  {{"f", k.final}});
-        Factura n = facturaContado();
+        factura::Factura n = facturaContado();
         GrabacionFactura g;
         (*mensajes)->clear();
         EXPECT_EQ(GrabarFactura(c(), n, e, g), k.grabada);
@@ -178,7 +178,7 @@ TEST_P(ImpresionFacturaTI, FullPageLayoutDisclosesTheFinancing)
     };
     for (const Caso& k : {Caso{"credit with a plan", true}, Caso{"cash, no plan", false}}) {
         SCOPED_TRACE(k.nombre);
-        Factura f = k.plan ? financiada() : facturaContado();
+        factura::Factura f = k.plan ? financiada() : facturaContado();
         if (!k.plan) {
             f.lineas[0].dfa_precio_sin_interes = 100;
             f.lineas[1].dfa_precio_sin_interes = 200;
@@ -242,7 +242,7 @@ TEST_P(ImpresionFacturaTI, NotarialNoteAtItsPaperHeight)
 {
     const qint64 n = grabar(financiada());
     {
-        F& f = abrir("FP", n);
+        FacturasTi& f = abrir("FP", n);
         (*mensajes)->clear();
         // Without a template the button stays disabled; the action itself names the file.
         EXPECT_FALSE(f.btnPagare->isEnabled());
@@ -265,7 +265,7 @@ TEST_P(ImpresionFacturaTI, NotarialNoteAtItsPaperHeight)
         if (!k.config.isEmpty()) escribir("pagarenotarialconfig.txt", k.config);
         impresos.clear();
         altos.clear();
-        F& f = abrir("FP", n);
+        FacturasTi& f = abrir("FP", n);
         EXPECT_EQ(f.estado.gi_alto_pagare, static_cast<int>(k.alto));
         f.btnPagare->click();
         ASSERT_EQ(impresos.size(), 1) << (*mensajes)->texts().join("\n").toStdString();
@@ -286,7 +286,7 @@ TEST_P(ImpresionFacturaTI, CreditPrintIsFollowedByItsContract)
     e.gb_interes_en_precio = true;
     const qint64 contado = grabar(facturaContado());
 
-    F& sin = abrir("FP", credito);
+    FacturasTi& sin = abrir("FP", credito);
     sin.btnImprimirClick();
     EXPECT_EQ(impresos, QStringList{"ppReport1"}) << "no template, no contract";
     pantalla->close();
@@ -303,7 +303,7 @@ TEST_P(ImpresionFacturaTI, CreditPrintIsFollowedByItsContract)
         SCOPED_TRACE(k.tdo.toStdString());
         impresos.clear();
         textos.clear();
-        F& f = abrir(k.tdo, k.fac);
+        FacturasTi& f = abrir(k.tdo, k.fac);
         f.btnImprimirClick();
         EXPECT_EQ(impresos, k.esperados) << (*mensajes)->texts().join("\n").toStdString();
         if (impresos.size() == 2) {
@@ -321,7 +321,7 @@ TEST_P(ImpresionFacturaTI, TextReceiptMarksPrintedAndTheReprintNeedsAuthorisatio
     imprimirComo("FC", "P", "1");
     escribir("puertopvta.txt", (ruta() + "recibo.prn\n").toUtf8());
     const qint64 n = grabar(facturaContado());
-    F& f = abrir("FC", n);
+    FacturasTi& f = abrir("FC", n);
     ASSERT_TRUE(impresa("FC", n) != "S");
     f.btnImprimirClick();
     EXPECT_TRUE(QFile::exists(ruta() + "recibo.prn")) << (*mensajes)->texts().join("\n").toStdString();

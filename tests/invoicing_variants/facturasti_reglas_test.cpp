@@ -4,7 +4,10 @@
 
 namespace {
 
-using namespace facturasti;
+using facturasti::LineaInteres;
+using facturasti::PrecioInteres;
+using facturasti::PreciosConInteres;
+using facturasti::TerminosInteres;
 
 // Two lines priced before interest; the initial amount is spread by unit cost and the rest of
 // each unit bears the interest of every instalment.

@@ -32,7 +32,11 @@
 
 namespace {
 
-using namespace devices::fiscal;
+using devices::fiscal::BibliotecaDascomSimulada;
+using devices::fiscal::EpsonSimulada;
+using devices::fiscal::ImpresoraCompartida;
+using devices::fiscal::ImpresoraSimulada;
+using devices::fiscal::VmaxSimulada;
 
 // The Epson commands of a transcript, each as its fields: command and extension in hex
 // ("0A 02"), texts without their quotes.

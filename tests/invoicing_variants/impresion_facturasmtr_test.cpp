@@ -34,8 +34,7 @@
 
 namespace {
 
-using namespace factura;
-using F = TFProFacturasMTR;
+using FacturasMtr = TFProFacturasMTR;
 
 class ImpresionFacturasMTR : public prueba::FacturaBase {
   protected:
@@ -90,7 +89,7 @@ class ImpresionFacturasMTR : public prueba::FacturaBase {
     // A transport invoice of the type, saved as the screen saves it.
     qint64 grabar(const QString& tdo = "FC")
     {
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = tdo;
         f.encabezado.mtr_codigo = "T1";
         GrabacionFactura g;
@@ -100,10 +99,10 @@ class ImpresionFacturasMTR : public prueba::FacturaBase {
         return f.clave.fac_codigo;
     }
     // The screen with the invoice's type and number and the truck as its exit shows it.
-    F& abrir(const QString& tdo, qint64 fac)
+    FacturasMtr& abrir(const QString& tdo, qint64 fac)
     {
         cerrar();
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
+        auto* w = qobject_cast<FacturasMtr*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
         prueba::activarVentana(w);
         w->editTdo_codigo->setText(tdo);
@@ -192,7 +191,7 @@ TEST_P(ImpresionFacturasMTR, EachTypeGetsItsOutput)
         imprimirComo(k.tdo, k.formatoImp, k.modelo, k.formato);
         const qint64 n = grabar(k.tdo);
         ASSERT_GT(n, 0);
-        F& f = abrir(k.tdo, n);
+        FacturasMtr& f = abrir(k.tdo, n);
         f.editcopias->setText(k.copias);
         limpiar();
         f.btnImprimirClick();
@@ -213,14 +212,14 @@ TEST_P(ImpresionFacturasMTR, EachTypeGetsItsOutput)
 TEST_P(ImpresionFacturasMTR, NewInvoiceIsSavedThenPrinted)
 {
     imprimirComo("FR", "", "1");
-    AccionesFactura& a = F::acciones();
+    AccionesFactura& a = FacturasMtr::acciones();
     const auto grabarOriginal = a.grabar;
     int grabaciones = 0;
     a.grabar = [&](TFProFacturas& w) {
         ++grabaciones;
         w.editfac_codigo->setText(QString::number(grabar("FR")));
     };
-    F& f = abrir("FR", 0);
+    FacturasMtr& f = abrir("FR", 0);
     limpiar();
     f.btnImprimirClick();
     a.grabar = grabarOriginal;
@@ -251,7 +250,7 @@ TEST_P(ImpresionFacturasMTR, PostsBeforePrinting)
         ejecutar("update parametros_cxc set par_cob_codigo = :c", {{"c", QVariant(QString(k.cobrador))}});
         const qint64 n = grabar("FR");
         ASSERT_EQ(columna("fac_estado", "FR", n), "P");
-        F& f = abrir("FR", n);
+        FacturasMtr& f = abrir("FR", n);
         limpiar();
         f.btnImprimirClick();
         EXPECT_EQ(columna("fac_estado", "FR", n), k.estado) << avisos().toStdString();
@@ -269,7 +268,7 @@ TEST_P(ImpresionFacturasMTR, PdfMarksAndTheReprintNeedsAnAuthorisedRequest)
 {
     imprimirComo("FR", "", "1");
     const qint64 n = grabar("FR");
-    F& f = abrir("FR", n);
+    FacturasMtr& f = abrir("FR", n);
     limpiar();
     f.btnImprimirClick();
     ASSERT_EQ(impresos, QStringList{"ppReport1"}) << avisos().toStdString();
@@ -332,7 +331,7 @@ TEST_P(ImpresionFacturasMTR, FiscalLocation)
         const qint64 n = grabar("FC");
         if (k.sinMonto) ejecutar("update facturas set fac_neto = 0 where fac_codigo = :n", {{"n", n}});
         gs_loc_tipo_impresion = "fiscal ";
-        F& f = abrir("FC", n);
+        FacturasMtr& f = abrir("FC", n);
         ASSERT_TRUE(f.estado.gb_impresora_fiscal_abierta);
         f.chkVistaPrevia->setChecked(k.vistaPrevia);
         limpiar();
@@ -374,7 +373,7 @@ TEST_P(ImpresionFacturasMTR, LayoutsCarryTheTruckAndTheCustomer)
         SCOPED_TRACE(k.nombre);
         imprimirComo(k.tdo, k.formatoImp, k.modelo, k.formato);
         const qint64 n = grabar(k.tdo);
-        F& f = abrir(k.tdo, n);
+        FacturasMtr& f = abrir(k.tdo, n);
         limpiar();
         f.btnImprimirClick();
         ASSERT_EQ(impresos, QStringList{k.reporte}) << avisos().toStdString();
@@ -400,7 +399,7 @@ TEST_P(ImpresionFacturasMTR, StatementShowsTheCustomersAging)
                               {"cxc_codigo", ++otro}, {"cxc_item", 1}, {"clt_codigo", "C1"},
                               {"cxc_fecha", fecha.addDays(-dias)}, {"cxc_monto_original", balance},
                               {"cxc_balance", balance}, {"cxc_estado", "A"}});
-    F& f = abrir("FR", n);
+    FacturasMtr& f = abrir("FR", n);
     limpiar();
     f.btnImprimirClick();
     ASSERT_EQ(impresos, QStringList{"formato0001"}) << avisos().toStdString();
@@ -461,7 +460,7 @@ TEST_P(ImpresionFacturasMTR, ReceiptOfTheInitialPayment)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("update parametros_fac set par_formato_factura_cr = :f", {{"f", k.formato}});
-        F& f = abrir("FC", k.fac);
+        FacturasMtr& f = abrir("FC", k.fac);
         ASSERT_TRUE(f.btnRecibo->isVisibleTo(&f));
         limpiar();
         f.btnRecibo->click();
@@ -496,7 +495,7 @@ TEST_P(ImpresionFacturasMTR, NotarialNoteAtTheNoteHeight)
         SCOPED_TRACE(k.nombre);
         QFile::remove(ruta() + "pagarenotarialconfig.txt");
         if (!k.config.isEmpty()) escribir("pagarenotarialconfig.txt", k.config);
-        F& f = abrir("FC", n);
+        FacturasMtr& f = abrir("FC", n);
         ASSERT_TRUE(f.btnPagare->isVisibleTo(&f));
         limpiar();
         f.btnPagare->click();
@@ -517,10 +516,10 @@ TEST_P(ImpresionFacturasMTR, PlainTextCopyInInquiryMode)
     escribir("puertopvta.txt", {ruta() + "copia.prn"});
     const qint64 n = grabar("FC");
     gb_modo_consulta = true;
-    F& f = abrir("FC", n);
+    FacturasMtr& f = abrir("FC", n);
     EXPECT_FALSE(f.btnImprimir->isVisibleTo(&f));
     limpiar();
-    F::acciones().imprimirTexto(f);
+    FacturasMtr::acciones().imprimirTexto(f);
     QFile archivo(ruta() + "copia.prn");
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << avisos().toStdString();
     const QStringList lineas = QString::fromLatin1(archivo.readAll()).split("\r\n");

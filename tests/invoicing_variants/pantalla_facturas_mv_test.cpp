@@ -39,7 +39,7 @@
 
 namespace {
 
-using F = TFProFacturas_mv;
+using FacturasMv = TFProFacturas_mv;
 
 class PantallaFacturasMv : public prueba::BaseDatos {
   protected:
@@ -101,20 +101,22 @@ class PantallaFacturasMv : public prueba::BaseDatos {
         cerrar();
         BaseDatos::TearDown();
     }
-    F& abrir()
+    FacturasMv& abrir()
     {
         cerrar();
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturas_mv"));
+        auto* w = qobject_cast<FacturasMv*>(CrearVentana("TFProFacturas_mv"));
         pantalla = w;
         prueba::activarVentana(w);
         return *w;
     }
     void cerrar() { prueba::cerrarVentana(pantalla); }
-    static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
+    static void linea(FacturasMv& f, int row, const QString& art, const QString& cantidad,
+                      const QString& precio)
     {
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cantidad));
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, row, precio));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cArt, row, art))
+            << f.sgDetalle->cells(FacturasMv::cArt, row).toStdString();
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cCantidad, row, cantidad));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cPrecio, row, precio));
     }
 
     // ---- Documents the invoice picks up ----
@@ -180,7 +182,7 @@ class PantallaFacturasMv : public prueba::BaseDatos {
                              {{"cia_codigo", "01"}, {"tdo_recibos_cr", "RC"},
                               {"requiere_aprobar_scr", requiereAprobar}});
     }
-    static bool cliente(F& f, const QString& clt)
+    static bool cliente(FacturasMv& f, const QString& clt)
     {
         f.editclt_codigo->setText(clt);
         return ui::guarded([&] { f.editclt_codigoExit(); });
@@ -216,7 +218,7 @@ TEST_P(PantallaFacturasMv, OpensFromTheInvoiceEntries)
     item->trigger();
     QApplication::processEvents();
     ASSERT_EQ(area->subWindowList().size(), 1);
-    auto* w = qobject_cast<F*>(VentanaDeSubventana(area->subWindowList().first()));
+    auto* w = qobject_cast<FacturasMv*>(VentanaDeSubventana(area->subWindowList().first()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(gs_forma_activa, "FProFacturas_mv");
     area->closeAllSubWindows();
@@ -231,10 +233,11 @@ TEST_P(PantallaFacturasMv, OpensFromTheInvoiceEntries)
 // worked-out tax and total; "FT/RC" stands for the conditional sale and the note is always there.
 TEST_P(PantallaFacturasMv, ScreenAndGrid)
 {
-    F& f = abrir();
+    FacturasMv& f = abrir();
     EXPECT_EQ(f.windowTitle(), "Registro de Facturas");
-    EXPECT_EQ(F::FProFacturas_mv(), &f);
-    EXPECT_EQ(F::FProFacturas(), &f) << "the invoice dialogs reach it as the invoice screen";
+    EXPECT_EQ(FacturasMv::FProFacturas_mv(), &f);
+    EXPECT_EQ(FacturasMv::FProFacturas(), &f)
+        << "the invoice dialogs reach it as the invoice screen";
     EXPECT_EQ(f.BitBtn1->text(), "FT/RC");
     EXPECT_TRUE(f.btnPagare->isEnabled()) << "no note template installed";
     EXPECT_EQ(f.tituloDatosCliente(), "Datos del Cliente - MV");
@@ -246,7 +249,7 @@ TEST_P(PantallaFacturasMv, ScreenAndGrid)
     const VarianteFactura variante = f.varianteFiscal();
     EXPECT_TRUE(variante.precioSinItbis);
     EXPECT_TRUE(variante.comentariosTexto);
-    const F::OpcionesImpresion impresion = f.opcionesImpresion();
+    const FacturasMv::OpcionesImpresion impresion = f.opcionesImpresion();
     EXPECT_TRUE(impresion.marcarSiempre);
     EXPECT_TRUE(impresion.fiscalConVistaPrevia);
     EXPECT_TRUE(impresion.puntoVentaSoloTexto);
@@ -258,37 +261,37 @@ TEST_P(PantallaFacturasMv, ScreenAndGrid)
     for (int c = 0; c < f.sgDetalle->columnCount(); ++c) {
         if (f.sgDetalle->isColumnHidden(c)) continue;
         visibles << f.sgDetalle->horizontalHeaderItem(c)->text();
-        if (f.sgDetalle->isReadOnlyColumn(c) && c != F::cPrecio) soloLectura << c;
+        if (f.sgDetalle->isReadOnlyColumn(c) && c != FacturasMv::cPrecio) soloLectura << c;
     }
     EXPECT_EQ(visibles, QStringList({"Alm", "Artículo", "Descripción del Artículo", "Referencia", "Vendedor",
                                      "UNM", "Cantidad", "Precio", "%Des", "Impuesto", "Total", "RETIRO"}));
-    EXPECT_EQ(soloLectura, (QList<int>{F::cImpuesto, F::cTotal}));
+    EXPECT_EQ(soloLectura, (QList<int>{FacturasMv::cImpuesto, FacturasMv::cTotal}));
 
     // Enter goes from the article to the seller, and only with an article typed.
     f.sgDetalle->setFocus();
-    f.sgDetalle->setCurrent(F::cArt, 0);
+    f.sgDetalle->setCurrent(FacturasMv::cArt, 0);
     QTest::keyClick(f.sgDetalle, Qt::Key_Return);
     EXPECT_EQ((*mensajes)->last(), kFaltaArticulo);
-    EXPECT_EQ(f.sgDetalle->col(), F::cArt);
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
-    f.sgDetalle->setCurrent(F::cArt, 0);
+    EXPECT_EQ(f.sgDetalle->col(), FacturasMv::cArt);
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cArt, 0, "A1"));
+    f.sgDetalle->setCurrent(FacturasMv::cArt, 0);
     QTest::keyClick(f.sgDetalle, Qt::Key_Return);
-    EXPECT_EQ(f.sgDetalle->col(), F::cVendedor);
+    EXPECT_EQ(f.sgDetalle->col(), FacturasMv::cVendedor);
 }
 
 // Each line keeps its own seller: typed in the grid, handed over with the invoice and shown again
 // from a stored invoice. An unknown seller is not kept.
 TEST_P(PantallaFacturasMv, EachLineHasItsSeller)
 {
-    F& f = abrir();
+    FacturasMv& f = abrir();
     linea(f, 0, "A1", "1", "150");
     linea(f, 1, "B1", "1", "450");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 0, "V2"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cVendedor, 0, "V2"));
     EXPECT_EQ(f.editvendedor->text(), "PEDRO LUNA");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 1, "ZZ"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cVendedor, 1), "");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 1, "V1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cVendedor, 1, "ZZ"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cVendedor, 1), "");
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cVendedor, 1, "V1"));
 
     factura::Factura fa = f.facturaEnPantalla();
     ASSERT_EQ(fa.lineas.size(), 2);
@@ -296,50 +299,50 @@ TEST_P(PantallaFacturasMv, EachLineHasItsSeller)
     EXPECT_EQ(fa.lineas[1].ven_codigo, "V1");
     EXPECT_EQ(fa.lineas[0].sar_codigo, "") << "the column is no serial number here";
 
-    F& g = abrir();
+    FacturasMv& g = abrir();
     g.mostrarFactura(fa);
-    EXPECT_EQ(g.sgDetalle->cells(F::cVendedor, 0), "V2");
-    EXPECT_EQ(g.sgDetalle->cells(F::cVendedor, 1), "V1");
+    EXPECT_EQ(g.sgDetalle->cells(FacturasMv::cVendedor, 0), "V2");
+    EXPECT_EQ(g.sgDetalle->cells(FacturasMv::cVendedor, 1), "V1");
 }
 
 // The line rules of this form, cell by cell.
 TEST_P(PantallaFacturasMv, ArticleCell)
 {
-    F& f = abrir();
+    FacturasMv& f = abrir();
     // A barcode becomes the article's code.
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "7460001"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cArt, 0, "7460001"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "A1");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cPrecio, 0), "150.00");
 
     // The same article on another row is refused.
     (*mensajes)->clear();
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 1, "A1"));
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasMv::cArt, 1, "A1"));
     EXPECT_EQ((*mensajes)->last(), kArticuloRepetido);
-    f.sgDetalle->setCells(F::cArt, 1, QString());
+    f.sgDetalle->setCells(FacturasMv::cArt, 1, QString());
 
     // Entered again on its own row, the article keeps the price typed.
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "160"));
-    f.sgDetalle->setCurrent(F::cArt, 0);
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "160.00");
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cPrecio, 0, "160"));
+    f.sgDetalle->setCurrent(FacturasMv::cArt, 0);
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cPrecio, 0), "160.00");
 
     // A code found nowhere opens the article lookup seeded with what was typed.
     QString semilla;
     EstablecerConsultaPropia(f.sgDetalle, [&] {
         semilla = gs_texto_buscar;
-        f.sgDetalle->setCells(F::cArt, 1, "B1");
+        f.sgDetalle->setCells(FacturasMv::cArt, 1, "B1");
         return true;
     });
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 1, "ESTU"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cArt, 1, "ESTU"));
     EXPECT_EQ(semilla, "ESTU");
-    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 1), "B1");
-    EXPECT_EQ(f.sgDetalle->cells(F::cDescripcion, 1), "ESTUFA");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 1), "B1");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cDescripcion, 1), "ESTUFA");
 
     // "Por Mayor" takes the wholesale price.
-    F& g = abrir();
+    FacturasMv& g = abrir();
     g.rbPorMayor->setChecked(true);
-    ASSERT_TRUE(g.sgDetalle->enterText(F::cArt, 0, "A1"));
-    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 0), "140.00");
+    ASSERT_TRUE(g.sgDetalle->enterText(FacturasMv::cArt, 0, "A1"));
+    EXPECT_EQ(g.sgDetalle->cells(FacturasMv::cPrecio, 0), "140.00");
 }
 
 // Prices hold the tax where the company says so; a customer that pays none is charged none.
@@ -350,15 +353,15 @@ TEST_P(PantallaFacturasMv, TaxInsideThePrice)
     for (const auto& [paga, impuesto] : {std::pair{"S", "18.00"}, std::pair{"N", "0.00"}}) {
         SCOPED_TRACE(paga);
         ejecutar("update clientes set clt_paga_itbis = :p where clt_codigo = 'C1'", {{"p", paga}});
-        F& f = abrir();
+        FacturasMv& f = abrir();
         linea(f, 0, "A1", "1", "118");
         if (HasFatalFailure()) return;
         // Leaving the discount works out the line's tax and total.
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, 0, "0"));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cPDescuento, 0, "0"));
         const factura::Linea l = f.lineaDeFila(0);
         EXPECT_DOUBLE_EQ(l.dfa_precio, std::string(paga) == "S" ? 100 : 118);
-        EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), impuesto);
-        EXPECT_EQ(f.sgDetalle->cells(F::cTotal, 0), "118.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cImpuesto, 0), impuesto);
+        EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cTotal, 0), "118.00");
     }
 }
 
@@ -374,16 +377,16 @@ TEST_P(PantallaFacturasMv, RefusalsOfTheLine)
         QString rechazo;
     };
     const Caso casos[] = {
-        {"discount at the limit", F::cPDescuento, "10", ""},
-        {"discount above it", F::cPDescuento, "10.01", kDescuentoNoValido},
-        {"price at the minimum", F::cPrecio, "150", ""},
-        {"a cent below", F::cPrecio, "149.99", kPrecioNoValido},
-        {"all the stock", F::cCantidad, "10", ""},
-        {"above the stock", F::cCantidad, "11", kCantidadMayorExistencia},
+        {"discount at the limit", FacturasMv::cPDescuento, "10", ""},
+        {"discount above it", FacturasMv::cPDescuento, "10.01", kDescuentoNoValido},
+        {"price at the minimum", FacturasMv::cPrecio, "150", ""},
+        {"a cent below", FacturasMv::cPrecio, "149.99", kPrecioNoValido},
+        {"all the stock", FacturasMv::cCantidad, "10", ""},
+        {"above the stock", FacturasMv::cCantidad, "11", kCantidadMayorExistencia},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMv& f = abrir();
         linea(f, 0, "A1", "1", "150");
         if (HasFatalFailure()) return;
         (*mensajes)->clear();
@@ -393,7 +396,7 @@ TEST_P(PantallaFacturasMv, RefusalsOfTheLine)
             EXPECT_EQ((*mensajes)->last(), k.rechazo);
         }
         if (k.rechazo == kPrecioNoValido) {
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "0.00");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cPrecio, 0), "0.00");
         }
         (*mensajes)->setFallback(false);
     }
@@ -412,10 +415,10 @@ TEST_P(PantallaFacturasMv, StockByTypeAndArticle)
         ejecutar("update tipos_documentos set tdo_afecta_existencia = :a where tdo_codigo = 'FZ'",
                  {{"a", k.afectaExistencia}});
         ejecutar("update articulos set art_controla_existencia = :c", {{"c", k.controla}});
-        F& f = abrir();
+        FacturasMv& f = abrir();
         linea(f, 0, "A1", "1", "150");
         if (HasFatalFailure()) return;
-        EXPECT_EQ(f.sgDetalle->enterText(F::cCantidad, 0, "25"), !k.rechaza);
+        EXPECT_EQ(f.sgDetalle->enterText(FacturasMv::cCantidad, 0, "25"), !k.rechaza);
     }
 }
 
@@ -433,14 +436,14 @@ TEST_P(PantallaFacturasMv, WarehouseForRelatedCustomers)
         SCOPED_TRACE(relacionado);
         ejecutar("update clientes set cgr_codigo = :g where clt_codigo = 'C1'",
                  {{"g", relacionado ? QVariant("G1") : QVariant()}});
-        F& f = abrir();
+        FacturasMv& f = abrir();
         f.editclt_codigo->setText("C1");
         ASSERT_TRUE(ui::guarded([&] { f.editclt_codigoExit(); }));
         (*mensajes)->clear();
-        EXPECT_EQ(f.sgDetalle->enterText(F::cAlm, 0, "02"), relacionado);
+        EXPECT_EQ(f.sgDetalle->enterText(FacturasMv::cAlm, 0, "02"), relacionado);
         if (!relacionado) {
             EXPECT_EQ((*mensajes)->last(), kAlmacenNoValido);
-            EXPECT_EQ(f.sgDetalle->cells(F::cAlm, 0), "");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cAlm, 0), "");
         }
     }
 }
@@ -462,7 +465,7 @@ TEST_P(PantallaFacturasMv, DeletingALine)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMv& f = abrir();
         linea(f, 0, "A1", "1", "150");
         linea(f, 1, "B1", "1", "450");
         if (HasFatalFailure()) return;
@@ -474,15 +477,15 @@ TEST_P(PantallaFacturasMv, DeletingALine)
             return q.rows().first();
         };
         f.sgDetalle->setFocus();
-        f.sgDetalle->setCurrent(F::cArt, 0);
+        f.sgDetalle->setCurrent(FacturasMv::cArt, 0);
         QTest::keyClick(f.sgDetalle, Qt::Key_Delete, Qt::ControlModifier);
         QApplication::processEvents();
-        EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), k.borra ? "B1" : "A1");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), k.borra ? "B1" : "A1");
         if (k.supervisor == "N") {
             EXPECT_EQ((*mensajes)->last(), kNoBorraItem);
         }
         if (k.borra) {
-            EXPECT_EQ(f.total(F::tNeto), "450.00");
+            EXPECT_EQ(f.total(FacturasMv::tNeto), "450.00");
         }
     }
 }
@@ -491,7 +494,7 @@ TEST_P(PantallaFacturasMv, DeletingALine)
 // instalments, with no grace months.
 TEST_P(PantallaFacturasMv, FinancingPlanTakesTheNet)
 {
-    F& f = abrir();
+    FacturasMv& f = abrir();
     linea(f, 0, "A1", "2", "150");
     if (HasFatalFailure()) return;
     f.Recalcular(false);
@@ -512,7 +515,7 @@ TEST_P(PantallaFacturasMv, StarModelOpensNoFiscalPrinter)
 {
     escribir("puertopvta.txt", {"LPT1", "", "", "0", "CAJA1", "STAR", "COM1"});
     gs_loc_tipo_impresion = "FISCAL";
-    F& f = abrir();
+    FacturasMv& f = abrir();
     ASSERT_NE(f.impresoraFiscal(), nullptr);
     EXPECT_FALSE(f.impresoraFiscal()->gbImpresionFiscal);
     EXPECT_FALSE(f.estado.gb_impresora_fiscal_abierta);
@@ -555,11 +558,11 @@ TEST_P(PantallaFacturasMv, InquiryOpensTheInvoiceInThisForm)
         ASSERT_TRUE(ui::guarded([&] { p.sgTransaccionesDblClick(); }));
         QApplication::processEvents();
         ASSERT_EQ(area->subWindowList().size(), 1);
-        auto* w = qobject_cast<F*>(VentanaDeSubventana(area->subWindowList().first()));
+        auto* w = qobject_cast<FacturasMv*>(VentanaDeSubventana(area->subWindowList().first()));
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->editfac_codigo->text(), "7");
-        EXPECT_EQ(w->sgDetalle->cells(F::cVendedor, 0), "V2");
-        EXPECT_EQ(w->sgDetalle->cells(F::cVendedor, 1), "V1");
+        EXPECT_EQ(w->sgDetalle->cells(FacturasMv::cVendedor, 0), "V2");
+        EXPECT_EQ(w->sgDetalle->cells(FacturasMv::cVendedor, 1), "V1");
         p.close();
     }
     area->closeAllSubWindows();
@@ -589,7 +592,7 @@ TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
                           {"clt_codigo", "C1"}, {"clt_nombres", "MARIA DE PASO"}, {"clt_telefono", "809-555-0199"},
                           {"clt_cedula", "00100000011"}});
-    F& f = abrir();
+    FacturasMv& f = abrir();
     f.estado.gi_fac_cuotas = 12;
     f.estado.gr_fac_restante = 1000;
     gs_tdo_codigo_doc = "FZ";
@@ -600,8 +603,9 @@ TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
     EXPECT_EQ(f.editcliente->text(), "MARIA DE PASO");
     EXPECT_EQ(f.estado.gs_clt_cedula, "00100000011");
     EXPECT_EQ(f.editncf_secuencia->text(), "00000042");
-    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "BORRADO") << "a line whose article is gone still loads";
-    EXPECT_EQ(f.sgDetalle->cells(F::cVendedor, 0), "V2");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "BORRADO")
+        << "a line whose article is gone still loads";
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cVendedor, 0), "V2");
     EXPECT_FALSE(f.btnGrabar->isEnabled());
     EXPECT_FALSE(f.btnDesglose->isEnabled());
     EXPECT_EQ(f.estado.gi_fac_cuotas, 0);
@@ -639,17 +643,17 @@ TEST_P(PantallaFacturasMv, ClosedQuotationsAndProFormasAreNotPickedUp)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMv& f = abrir();
         f.edittdo_codigo_referencia->setText(k.tdo);
         f.editfac_codigo_referencia->setText(QString::number(k.num));
         (*mensajes)->clear();
-        EXPECT_EQ(ui::guarded([&] { F::acciones().referencia(f); }), k.rechazo.isEmpty());
+        EXPECT_EQ(ui::guarded([&] { FacturasMv::acciones().referencia(f); }), k.rechazo.isEmpty());
         if (!k.rechazo.isEmpty()) {
             EXPECT_EQ((*mensajes)->last(), k.rechazo);
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "");
         } else {
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "A1");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cPrecio, 0), "150.00");
         }
     }
 }
@@ -662,7 +666,7 @@ TEST_P(PantallaFacturasMv, ProFormasPickedTogetherKeepTheirPricesApart)
     prefactura(12, "P", 1, 150);
     prefactura(15, "P", 2, 160);
     gs_prefactura.clear();
-    F& f = abrir();
+    FacturasMv& f = abrir();
     f.edittdo_codigo_referencia->setText("ZP");
     f.btnPrefacturas->click();
     ASSERT_TRUE(f.Frameprefacturas1->isVisible());
@@ -675,11 +679,12 @@ TEST_P(PantallaFacturasMv, ProFormasPickedTogetherKeepTheirPricesApart)
     EXPECT_FALSE(f.Frameprefacturas1->isVisible());
     QStringList lineas;
     for (int r = 0; r < f.sgDetalle->rowCount(); ++r)
-        if (!f.sgDetalle->cells(F::cArt, r).trimmed().isEmpty())
-            lineas << f.sgDetalle->cells(F::cArt, r) + " " + f.sgDetalle->cells(F::cPrecio, r) + " " +
-                          f.sgDetalle->cells(F::cTotal, r);
+        if (!f.sgDetalle->cells(FacturasMv::cArt, r).trimmed().isEmpty())
+            lineas << f.sgDetalle->cells(FacturasMv::cArt, r) + " " +
+                          f.sgDetalle->cells(FacturasMv::cPrecio, r) + " " +
+                          f.sgDetalle->cells(FacturasMv::cTotal, r);
     EXPECT_EQ(lineas, QStringList({"A1 150.00 150.00", "A1 160.00 320.00"}));
-    EXPECT_DOUBLE_EQ(f.totalNumero(F::tNeto), 470);
+    EXPECT_DOUBLE_EQ(f.totalNumero(FacturasMv::tNeto), 470);
     gs_prefactura.clear();
 }
 
@@ -710,16 +715,16 @@ TEST_P(PantallaFacturasMv, CreditApplicationsThatCannotBeInvoiced)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         parametrosCxc(k.requiereAprobar);
-        F& f = abrir();
+        FacturasMv& f = abrir();
         ASSERT_TRUE(cliente(f, "C1")) << (*mensajes)->texts().join(" | ").toStdString();
         f.editnumero_solicitud_credito->setText(k.num);
         (*mensajes)->clear();
-        EXPECT_EQ(ui::guarded([&] { F::acciones().solicitud(f); }), k.rechazo.isEmpty());
+        EXPECT_EQ(ui::guarded([&] { FacturasMv::acciones().solicitud(f); }), k.rechazo.isEmpty());
         if (!k.rechazo.isEmpty()) {
             EXPECT_EQ((*mensajes)->last(), k.rechazo);
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "");
         } else {
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "A1");
         }
     }
 }
@@ -750,12 +755,12 @@ TEST_P(PantallaFacturasMv, AdvancesAndTheirChecks)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMv& f = abrir();
         linea(f, 0, "A1", "1", "150");
         if (HasFatalFailure()) return;
         ASSERT_TRUE(cliente(f, "C1"));
         EXPECT_TRUE(f.btnAnticipo->isEnabled());
-        ASSERT_TRUE(ui::guarded([&] { F::acciones().anticipo(f); }));
+        ASSERT_TRUE(ui::guarded([&] { FacturasMv::acciones().anticipo(f); }));
         ASSERT_EQ(f.sgAnticipo->cells(1, 0), "RC");
         (*mensajes)->clear();
         const bool numeroAceptado = f.sgAnticipo->enterText(2, 0, k.numero);
@@ -787,12 +792,12 @@ TEST_P(PantallaFacturasMv, AdvancesAndTheirChecks)
 // in the last one, so the plan adds up to the invoice.
 TEST_P(PantallaFacturasMv, FinancingPlanPutsTheResidueLast)
 {
-    F& f = abrir();
+    FacturasMv& f = abrir();
     linea(f, 0, "B1", "1", "1000");
     if (HasFatalFailure()) return;
     f.Recalcular(false);
-    ASSERT_DOUBLE_EQ(f.totalNumero(F::tNeto), 1000);
-    ASSERT_TRUE(ui::guarded([&] { F::acciones().desglose(f); }));
+    ASSERT_DOUBLE_EQ(f.totalNumero(FacturasMv::tNeto), 1000);
+    ASSERT_TRUE(ui::guarded([&] { FacturasMv::acciones().desglose(f); }));
     QPointer<TFProFacturasDesglose> d;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* x = qobject_cast<TFProFacturasDesglose*>(w)) d = x;
@@ -843,7 +848,7 @@ TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
                               {"mon_codigo", gs_mon_codigo}, {"mon_tasa", 1.0}, {"fpa_numero_tarjeta", tarjeta},
                               {"fpa_porciento_cargo", QString(fpa) == "TC" ? 5.0 : 0.0},
                               {"fpa_porciento_itbis", QString(fpa) == "TC" ? 18.0 : 0.0}, {"fpa_estado", "P"}});
-    F& f = abrir();
+    FacturasMv& f = abrir();
     gs_tdo_codigo_doc = "FZ";
     gi_numero_doc = 9;
     Q_EMIT f.activated();
@@ -857,7 +862,7 @@ TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
         tarjetaVisible = !d.sgDesglose->isColumnHidden(3);
         return static_cast<int>(QDialog::Rejected);
     });
-    ui::guarded([&] { F::acciones().grabar(f); });
+    ui::guarded([&] { FacturasMv::acciones().grabar(f); });
     TFDesgloseFormasPagos::setEjecutor(previo);
     ASSERT_EQ(filas.size(), 2);
     EXPECT_EQ(filas[1].fpa_codigo, "TC");
@@ -887,10 +892,10 @@ TEST_P(PantallaFacturasMv, CancelledPaymentBreakdownSavesNothing)
                           {"fpa_tipo", "EFECTIVO"}, {"fpa_estado", "A"}});
     ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S' where tdo_codigo = 'FZ'");
     ejecutar("update parametros_fac set par_fpa_codigo = 'EF' where cia_codigo = '01'");
-    F& f = abrir();
+    FacturasMv& f = abrir();
     f.editven_codigo->setText("V1");
     linea(f, 0, "A1", "1", "150");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cVendedor, 0, "V1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMv::cVendedor, 0, "V1"));
     bool preguntado = false;
     const auto previo = TFDesgloseFormasPagos::setEjecutor([&](TFDesgloseFormasPagos& d) {
         preguntado = true;
@@ -898,7 +903,7 @@ TEST_P(PantallaFacturasMv, CancelledPaymentBreakdownSavesNothing)
         return d.result();
     });
     (*mensajes)->clear();
-    ui::guarded([&] { F::acciones().grabar(f); });
+    ui::guarded([&] { FacturasMv::acciones().grabar(f); });
     TFDesgloseFormasPagos::setEjecutor(previo);
     EXPECT_TRUE(preguntado);
     EXPECT_EQ((*mensajes)->texts().value(0), "Proceso cancelado en el desglose de pago.")
@@ -907,7 +912,7 @@ TEST_P(PantallaFacturasMv, CancelledPaymentBreakdownSavesNothing)
     for (const char* tabla : {"facturas", "facturas_detalle", "facturas_formas_pago",
                               "facturas_detalle_contable", "cuadre_caja_detalle"})
         EXPECT_EQ(contar(tabla), 0) << tabla;
-    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1") << "the lines stay on screen";
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMv::cArt, 0), "A1") << "the lines stay on screen";
 }
 
 }  // namespace

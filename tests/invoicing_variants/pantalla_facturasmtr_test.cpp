@@ -41,7 +41,7 @@
 
 namespace {
 
-using F = TFProFacturasMTR;
+using FacturasMtr = TFProFacturasMTR;
 
 class PantallaFacturasMTR : public prueba::BaseDatos {
   protected:
@@ -117,20 +117,22 @@ class PantallaFacturasMTR : public prueba::BaseDatos {
         cerrar();
         BaseDatos::TearDown();
     }
-    F& abrir()
+    FacturasMtr& abrir()
     {
         cerrar();
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
+        auto* w = qobject_cast<FacturasMtr*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
         prueba::activarVentana(w);
         return *w;
     }
     void cerrar() { prueba::cerrarVentana(pantalla); }
-    static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
+    static void linea(FacturasMtr& f, int row, const QString& art, const QString& cantidad,
+                      const QString& precio)
     {
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art)) << f.sgDetalle->cells(F::cArt, row).toStdString();
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cantidad));
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, row, precio));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, row, art))
+            << f.sgDetalle->cells(FacturasMtr::cArt, row).toStdString();
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cCantidad, row, cantidad));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cPrecio, row, precio));
     }
     void prefactura(qint64 num, const QString& estado, const QString& clt, double cantidad, double precio)
     {
@@ -173,11 +175,12 @@ TEST_P(PantallaFacturasMTR, OpensFromTheInvoiceMenuForTransportCompanies)
     item->trigger();
     QApplication::processEvents();
     ASSERT_EQ(area->subWindowList().size(), 1);
-    auto* w = qobject_cast<F*>(VentanaDeSubventana(area->subWindowList().first()));
+    auto* w = qobject_cast<FacturasMtr*>(VentanaDeSubventana(area->subWindowList().first()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(gs_forma_activa, "FProFacturasMTR");
-    EXPECT_EQ(F::FProFacturasMTR(), w);
-    EXPECT_EQ(F::FProFacturas(), w) << "the invoice dialogs reach it as the invoice screen";
+    EXPECT_EQ(FacturasMtr::FProFacturasMTR(), w);
+    EXPECT_EQ(FacturasMtr::FProFacturas(), w)
+        << "the invoice dialogs reach it as the invoice screen";
     area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EstablecerAreaMDI(nullptr);
@@ -198,7 +201,7 @@ TEST_P(PantallaFacturasMTR, ButtonsAndInquiryMode)
         SCOPED_TRACE(k.consulta);
         cerrar();  // closing a screen leaves inquiry mode
         gb_modo_consulta = k.consulta;
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         EXPECT_EQ(f.windowTitle(), "Registro de Facturas");
         EXPECT_EQ(f.btnAnticipo->text(), "Prepago");
         for (QPushButton* b : {f.btnDesglose, f.btnRecibo, f.btnPagare, f.BitBtn1})
@@ -214,7 +217,7 @@ TEST_P(PantallaFacturasMTR, ButtonsAndInquiryMode)
     cerrar();
     gb_modo_consulta = false;
 
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     // "Cancelar" of the orders panel empties typed orders only when the user says so.
     auto* cancelar = f.findChild<QPushButton*>("btnOrdenCancelar");
     ASSERT_TRUE(cancelar);
@@ -267,7 +270,7 @@ TEST_P(PantallaFacturasMTR, HeaderExits)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         gs_cia_tipo_empresa = k.tipoEmpresa;
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.estado.gb_fac_loc_indicador = k.indicador;
         f.editclt_codigo->clear();
         f.editcpa_codigo->clear();
@@ -289,18 +292,18 @@ TEST_P(PantallaFacturasMTR, HeaderExits)
 // the quantity of every article entered. An unknown truck says nothing and leaves no capacity.
 TEST_P(PantallaFacturasMTR, TruckFillsCustomerAndQuantity)
 {
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     f.editmtr_codigo->setText("T1");
     ASSERT_EQ(salida([&] { f.editmtr_codigoExit(); }), "");
     EXPECT_EQ(f.editmedio->text(), "VOLTEO ROJO 2010 12.5M3");
     EXPECT_DOUBLE_EQ(f.capacidadMedio(), 12.5);
     EXPECT_EQ(f.editclt_codigo->text(), "C2");
     EXPECT_EQ(f.editcliente->text(), "LUIS MORA");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 0), "12.50");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 1, "B1"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cCantidad, 1), "12.50");
-    EXPECT_EQ(f.total(F::tBruto), "7,500.00") << "12.5 x 150 + 12.5 x 450";
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cCantidad, 0), "12.50");
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, 1, "B1"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cCantidad, 1), "12.50");
+    EXPECT_EQ(f.total(FacturasMtr::tBruto), "7,500.00") << "12.5 x 150 + 12.5 x 450";
     EXPECT_EQ(f.facturaEnPantalla().encabezado.mtr_codigo, "T1");
 
     // A truck without a customer keeps the invoice's; one without capacity gives no quantity.
@@ -327,7 +330,7 @@ TEST_P(PantallaFacturasMTR, TruckFillsCustomerAndQuantity)
 // A stored invoice shows its truck without taking the truck's customer over the invoice's.
 TEST_P(PantallaFacturasMTR, StoredInvoiceShowsItsTruck)
 {
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     factura::Factura fa = f.facturaEnPantalla();
     fa.clave.fac_codigo = 9;
     fa.encabezado.clt_codigo = "C1";
@@ -344,7 +347,7 @@ TEST_P(PantallaFacturasMTR, StoredInvoiceShowsItsTruck)
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 15},
                           {"clt_codigo", "C1"}, {"clt_nombres", "ANA DIAZ"}, {"fac_estado", "P"},
                           {"fac_fecha", QDate(2026, 3, 2)}, {"mtr_codigo", "T1"}});
-    F& g = abrir();
+    FacturasMtr& g = abrir();
     g.editTdo_codigo->setText("FZ");
     g.editfac_codigo->setText("15");
     ui::guarded([&] { g.numeroExit(); });
@@ -362,12 +365,12 @@ TEST_P(PantallaFacturasMTR, LineEntry)
     ejecutar("update localidades set loc_descuento_ventas = 10 where loc_codigo = '01'");
     // A barcode becomes the article's code; the same article on another row is refused.
     {
-        F& f = abrir();
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "7460001"));
-        EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+        FacturasMtr& f = abrir();
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, 0, "7460001"));
+        EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cArt, 0), "A1");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cPrecio, 0), "150.00");
         (*mensajes)->clear();
-        EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 1, "A1"));
+        EXPECT_FALSE(f.sgDetalle->enterText(FacturasMtr::cArt, 1, "A1"));
         EXPECT_EQ((*mensajes)->last(), kArticuloRepetido);
     }
     struct Caso {
@@ -378,24 +381,25 @@ TEST_P(PantallaFacturasMTR, LineEntry)
         QString rechazo;
     };
     const Caso casos[] = {
-        {"price under cost", "", F::cPrecio, "90", kPrecioBajoCosto},
-        {"price under cost, article may", "update articulos set art_facturar_debajo_costo = 'S'", F::cPrecio, "90",
+        {"price under cost", "", FacturasMtr::cPrecio, "90", kPrecioBajoCosto},
+        {"price under cost, article may", "update articulos set art_facturar_debajo_costo = 'S'",
+         FacturasMtr::cPrecio, "90", ""},
+        {"discount at the location's limit", "", FacturasMtr::cPDescuento, "10", ""},
+        {"discount above it", "", FacturasMtr::cPDescuento, "10.01", kDescuentoNoValido},
+        {"all the stock", "", FacturasMtr::cCantidad, "20", ""},
+        {"above the stock", "", FacturasMtr::cCantidad, "21", kCantidadMayorExistencia},
+        {"above the stock, type moves none",
+         "update tipos_documentos set tdo_afecta_existencia = 'N'", FacturasMtr::cCantidad, "21",
          ""},
-        {"discount at the location's limit", "", F::cPDescuento, "10", ""},
-        {"discount above it", "", F::cPDescuento, "10.01", kDescuentoNoValido},
-        {"all the stock", "", F::cCantidad, "20", ""},
-        {"above the stock", "", F::cCantidad, "21", kCantidadMayorExistencia},
-        {"above the stock, type moves none", "update tipos_documentos set tdo_afecta_existencia = 'N'",
-         F::cCantidad, "21", ""},
-        {"above the stock, article controls none", "update articulos set art_controla_existencia = 'N'",
-         F::cCantidad, "21", ""},
+        {"above the stock, article controls none",
+         "update articulos set art_controla_existencia = 'N'", FacturasMtr::cCantidad, "21", ""},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("update articulos set art_facturar_debajo_costo = 'N', art_controla_existencia = 'S'");
         ejecutar("update tipos_documentos set tdo_afecta_existencia = 'S' where tdo_codigo = 'FZ'");
         if (*k.sql) ejecutar(k.sql);
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         linea(f, 0, "A1", "1", "150");
         if (HasFatalFailure()) return;
         (*mensajes)->clear();
@@ -415,25 +419,26 @@ TEST_P(PantallaFacturasMTR, RelatedGroupAndCustomerDiscount)
                          {{"cia_codigo", "01"}, {"cgr_codigo", "G1"}, {"cgr_descripcion", "RELACIONADOS"},
                           {"cgr_indicador_relacionado", "S"}});
     ejecutar("update clientes set cgr_codigo = 'G1', clt_descuento = 5 where clt_codigo = 'C2'");
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     f.editclt_codigo->setText("C2");
     ASSERT_EQ(salida([&] { f.editclt_codigoExit(); }), "");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cPDescuento, 0), "5.00");
-    EXPECT_TRUE(f.sgDetalle->enterText(F::cPrecio, 0, "90")) << "related group: no cost floor";
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cPDescuento, 0), "5.00");
+    EXPECT_TRUE(f.sgDetalle->enterText(FacturasMtr::cPrecio, 0, "90"))
+        << "related group: no cost floor";
 }
 
 // A credit type that needs a credit application takes no article before it.
 TEST_P(PantallaFacturasMTR, CreditTypeNeedsAnApplication)
 {
     ejecutar("update tipos_documentos set tdo_requiere_scr = 'S' where tdo_codigo = 'FQ'");
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     f.editcpa_codigo->setText("C30");
     ASSERT_EQ(salida([&] { f.editcpa_codigoExit(); }), "");
     f.editTdo_codigo->setText("FQ");
     ASSERT_EQ(salida([&] { f.editTdo_codigoExit(); }), "");
     (*mensajes)->clear();
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasMtr::cArt, 0, "A1"));
     EXPECT_EQ((*mensajes)->last(), kFaltaSolicitud);
 }
 
@@ -444,12 +449,12 @@ TEST_P(PantallaFacturasMTR, QuantityLeftTwiceKeepsTheCost)
     prueba::articulo(c(), {.art = "S1", .descripcion = "SACO", .precio = 500, .existencias = {{"01", 100}},
                            .costo = 20, .conversiones = {{"DOC", 12}}});
     ejecutar("update articulos set art_ind_precio_unm = 'N', art_controla_existencia = 'S' where art_codigo = 'S1'");
-    F& f = abrir();
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "S1"));
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cUnm, 0, "DOC"));
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "2"));
+    FacturasMtr& f = abrir();
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, 0, "S1"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cUnm, 0, "DOC"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cCantidad, 0, "2"));
     EXPECT_DOUBLE_EQ(f.lineaDeFila(0).dfa_costo_unitario, 240);
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "3"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cCantidad, 0, "3"));
     EXPECT_DOUBLE_EQ(f.lineaDeFila(0).dfa_costo_unitario, 240);
 }
 
@@ -484,27 +489,28 @@ TEST_P(PantallaFacturasMTR, Totals)
         ejecutar("update localidades set loc_descuento_ventas = 10 where loc_codigo = '01'");
         ejecutar("update parametros_fac set par_transparentar_itbis = :t", {{"t", k.transparentar}});
         ejecutar("update clientes set clt_paga_itbis = :p", {{"p", k.paga}});
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.editclt_codigo->setText("C1");
         ASSERT_EQ(salida([&] { f.editclt_codigoExit(); }), "");
         int row = 0;
         for (const auto& [art, cant, precio, des] : k.lineas) {
-            ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art));
-            ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cant));
-            ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecio, row, precio));
-            ASSERT_TRUE(f.sgDetalle->enterText(F::cPDescuento, row, des));
+            ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cArt, row, art));
+            ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cCantidad, row, cant));
+            ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cPrecio, row, precio));
+            ASSERT_TRUE(f.sgDetalle->enterText(FacturasMtr::cPDescuento, row, des));
             ++row;
         }
         f.Recalcular(false);
-        EXPECT_EQ((QStringList{f.total(F::tBruto), f.total(F::tDescuento), f.total(F::tSubtotal),
-                               f.total(F::tImpuesto), f.total(F::tNeto)}),
+        EXPECT_EQ((QStringList{f.total(FacturasMtr::tBruto), f.total(FacturasMtr::tDescuento),
+                               f.total(FacturasMtr::tSubtotal), f.total(FacturasMtr::tImpuesto),
+                               f.total(FacturasMtr::tNeto)}),
                   k.totales);
     }
 
     // The standard cost percentage: 60 % of a price of 50 is a cost of 30.
     ejecutar("update articulos set art_porciento_estandar = 60 where art_codigo = 'A1'");
     ejecutar("update parametros_fac set par_transparentar_itbis = 'N'");
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     linea(f, 0, "A1", "1", "50");
     if (HasFatalFailure()) return;
     EXPECT_DOUBLE_EQ(f.lineaDeFila(0).dfa_costo_unitario, 30);
@@ -545,13 +551,13 @@ TEST_P(PantallaFacturasMTR, AdvancesAndTheirChecks)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         linea(f, 0, "A1", "1", "150");
         if (HasFatalFailure()) return;
         f.editclt_codigo->setText("C1");
         ASSERT_EQ(salida([&] { f.editclt_codigoExit(); }), "");
         EXPECT_TRUE(f.btnAnticipo->isEnabled());
-        ASSERT_TRUE(ui::guarded([&] { F::acciones().anticipo(f); }));
+        ASSERT_TRUE(ui::guarded([&] { FacturasMtr::acciones().anticipo(f); }));
         ASSERT_EQ(f.sgAnticipo->cells(1, 0), "RC");
         (*mensajes)->clear();
         if (k.tdo != "RC" && !f.sgAnticipo->enterText(1, 0, k.tdo)) {
@@ -611,18 +617,18 @@ TEST_P(PantallaFacturasMTR, ReferenceDocuments)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.edittdo_codigo_referencia->setText(k.tdo);
         f.editfac_codigo_referencia->setText(QString::number(k.num));
         (*mensajes)->clear();
-        EXPECT_EQ(ui::guarded([&] { F::acciones().referencia(f); }), k.rechazo.isEmpty());
+        EXPECT_EQ(ui::guarded([&] { FacturasMtr::acciones().referencia(f); }), k.rechazo.isEmpty());
         if (!k.rechazo.isEmpty()) {
             EXPECT_EQ((*mensajes)->last(), k.rechazo);
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cArt, 0), "");
         } else {
-            EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "A1");
-            EXPECT_EQ(f.sgDetalle->cells(F::cAlm, 0), "01");
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cArt, 0), "A1");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cAlm, 0), "01");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasMtr::cPrecio, 0), "150.00");
         }
     }
 }
@@ -639,7 +645,7 @@ TEST_P(PantallaFacturasMTR, ProFormasMerged)
     prefactura(16, "N", "C1", 1, 10);
     gs_prefactura.clear();
     {
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.edittdo_codigo_referencia->setText("ZP");
         f.btnPrefacturas->click();
         ASSERT_TRUE(f.Frameprefacturas1->isVisible());
@@ -651,11 +657,12 @@ TEST_P(PantallaFacturasMTR, ProFormasMerged)
         f.Frameprefacturas1->btn1->click();
         QStringList lineas;
         for (int r = 0; r < f.sgDetalle->rowCount(); ++r)
-            if (!f.sgDetalle->cells(F::cArt, r).trimmed().isEmpty())
-                lineas << f.sgDetalle->cells(F::cArt, r) + " " + f.sgDetalle->cells(F::cCantidad, r) + " " +
-                              f.sgDetalle->cells(F::cPrecio, r);
+            if (!f.sgDetalle->cells(FacturasMtr::cArt, r).trimmed().isEmpty())
+                lineas << f.sgDetalle->cells(FacturasMtr::cArt, r) + " " +
+                              f.sgDetalle->cells(FacturasMtr::cCantidad, r) + " " +
+                              f.sgDetalle->cells(FacturasMtr::cPrecio, r);
         EXPECT_EQ(lineas, QStringList({"A1 3.00 10.00", "A1 2.00 12.00"}));
-        EXPECT_EQ(f.total(F::tBruto), "54.00");
+        EXPECT_EQ(f.total(FacturasMtr::tBruto), "54.00");
         gs_prefactura.clear();
     }
 
@@ -674,7 +681,7 @@ TEST_P(PantallaFacturasMTR, ProFormasMerged)
 // neither line is printed.
 TEST_P(PantallaFacturasMTR, TextReceiptWithTheTruck)
 {
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     f.editmtr_codigo->setText("T1");
     ASSERT_EQ(salida([&] { f.editmtr_codigoExit(); }), "");
     FacturaImpresion fi;

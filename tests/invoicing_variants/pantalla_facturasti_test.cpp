@@ -28,7 +28,7 @@
 
 namespace {
 
-using F = TFProFacturasTI;
+using FacturasTi = TFProFacturasTI;
 
 class PantallaFacturasTI : public prueba::BaseDatos {
   protected:
@@ -97,9 +97,9 @@ class PantallaFacturasTI : public prueba::BaseDatos {
         }
         BaseDatos::TearDown();
     }
-    F& abrir()
+    FacturasTi& abrir()
     {
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasTI"));
+        auto* w = qobject_cast<FacturasTi*>(CrearVentana("TFProFacturasTI"));
         pantalla = w;
         w->show();
         QApplication::setActiveWindow(w);
@@ -107,19 +107,21 @@ class PantallaFacturasTI : public prueba::BaseDatos {
         QApplication::processEvents();
         return *w;
     }
-    static void tipo(F& f, const QString& tdo)
+    static void tipo(FacturasTi& f, const QString& tdo)
     {
         f.editTdo_codigo->setText(tdo);
         ui::guarded([&] { f.editTdo_codigoExit(); });
     }
     // A line typed as the user does: article, quantity and price before interest.
-    static void linea(F& f, int row, const QString& art, const QString& cantidad, const QString& precio)
+    static void linea(FacturasTi& f, int row, const QString& art, const QString& cantidad,
+                      const QString& precio)
     {
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, row, art));
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, row, cantidad));
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecioSinInteres, row, precio));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cArt, row, art));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cCantidad, row, cantidad));
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cPrecioSinInteres, row, precio));
     }
-    static void terminos(F& f, const QString& inicial, const QString& interes, const QString& cuotas)
+    static void terminos(FacturasTi& f, const QString& inicial, const QString& interes,
+                         const QString& cuotas)
     {
         f.editMontoInicial->setText(inicial);
         f.editInteres->setText(interes);
@@ -140,11 +142,12 @@ TEST_P(PantallaFacturasTI, OpensFromTheInvoiceEntries)
     EXPECT_EQ(ElegirClaseFactura(c()), "TFProFacturasMTR");
     gs_cia_tipo_empresa.clear();
 
-    F& f = abrir();
+    FacturasTi& f = abrir();
     EXPECT_EQ(f.windowTitle(), "Registro de Facturas - TI");
     EXPECT_EQ(gs_forma_activa, "FProFacturasTI");
-    EXPECT_EQ(F::FProFacturasTI(), &f);
-    EXPECT_EQ(F::FProFacturas(), &f) << "the invoice dialogs reach it as the invoice screen";
+    EXPECT_EQ(FacturasTi::FProFacturasTI(), &f);
+    EXPECT_EQ(FacturasTi::FProFacturas(), &f)
+        << "the invoice dialogs reach it as the invoice screen";
     EXPECT_EQ(f.editTdo_codigo->text(), "FZ");
     EXPECT_EQ(f.BitBtn1->text(), "FT/RC");
     EXPECT_FALSE(f.btnOrden->isVisible());
@@ -169,25 +172,25 @@ TEST_P(PantallaFacturasTI, PricesTheLinesWithTheirInterest)
     for (const bool tresD : {false, true}) {
         SCOPED_TRACE(tresD ? "receivables outside" : "interest in the price");
         gb_ind_tres_d = tresD;
-        F& f = abrir();
+        FacturasTi& f = abrir();
         terminos(f, "400", "3", "12");
         linea(f, 0, "A1", "2", "150");
         linea(f, 1, "B1", "1", "450");
         if (HasFatalFailure()) return;
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00");
-        EXPECT_EQ(f.sgDetalle->cells(F::cInicialUnidad, 0), "50.000000");
-        EXPECT_EQ(f.sgDetalle->cells(F::cInicialUnidad, 1), "300.000000");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : "186.00");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), tresD ? "450.00" : "504.00");
-        EXPECT_EQ(f.total(F::tBruto), tresD ? "750.00" : "876.00");
-        EXPECT_EQ(f.total(F::tNeto), tresD ? "750.00" : "876.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 0), "150.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cInicialUnidad, 0), "50.000000");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cInicialUnidad, 1), "300.000000");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), tresD ? "150.00" : "186.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), tresD ? "450.00" : "504.00");
+        EXPECT_EQ(f.total(FacturasTi::tBruto), tresD ? "750.00" : "876.00");
+        EXPECT_EQ(f.total(FacturasTi::tNeto), tresD ? "750.00" : "876.00");
 
         // A term typed reprices nothing until it, or a price before interest, is left.
         f.editInteres->setText("0");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : "186.00");
-        ASSERT_TRUE(f.sgDetalle->enterText(F::cPrecioSinInteres, 0, "150"));
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "450.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), tresD ? "150.00" : "186.00");
+        ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cPrecioSinInteres, 0, "150"));
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "150.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), "450.00");
 
         // What the invoice hands over keeps both prices and the share of the initial.
         const factura::Factura fa = f.facturaEnPantalla();
@@ -204,15 +207,15 @@ TEST_P(PantallaFacturasTI, EachLineTaxedAtItsOwnRate)
 {
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 16 where art_codigo = 'A1'");
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 0 where art_codigo = 'B1'");
-    F& f = abrir();
+    FacturasTi& f = abrir();
     linea(f, 0, "A1", "1", "116");
     linea(f, 1, "B1", "1", "118");
     if (HasFatalFailure()) return;
     // Prices hold the tax: 100 + 16 and 100 + 18.
-    EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 0), "16.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cImpuesto, 1), "18.00");
-    EXPECT_EQ(f.total(F::tImpuesto), "34.00");
-    EXPECT_EQ(f.total(F::tNeto), "234.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cImpuesto, 0), "16.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cImpuesto, 1), "18.00");
+    EXPECT_EQ(f.total(FacturasTi::tImpuesto), "34.00");
+    EXPECT_EQ(f.total(FacturasTi::tNeto), "234.00");
     EXPECT_FALSE((*mensajes)->contains(kInteresMenor));
 }
 
@@ -221,7 +224,7 @@ TEST_P(PantallaFacturasTI, EachLineTaxedAtItsOwnRate)
 TEST_P(PantallaFacturasTI, FinancingTermsFollowTheDocumentType)
 {
     ejecutar("update parametros_fac set par_porciento_interes = 5");
-    F& f = abrir();
+    FacturasTi& f = abrir();
     struct Caso {
         const char* tdo;
         bool habilitados;
@@ -278,21 +281,21 @@ TEST_P(PantallaFacturasTI, PriceUnderTheMinimum)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("update clientes set clt_precio_pormayor = :p where clt_codigo = 'C1'", {{"p", k.porMayor}});
-        F& f = abrir();
+        FacturasTi& f = abrir();
         linea(f, 0, "A1", "1", k.precio);
         if (HasFatalFailure()) return;
         // Only a price under the minimum asks.
         if (!k.rechazo.isEmpty() || k.marca == "S") (*mensajes)->answer(k.respuesta);
         (*mensajes)->clear();
-        EXPECT_EQ(f.sgDetalle->enterText(F::cPrecio, 0, k.precio), k.rechazo.isEmpty());
+        EXPECT_EQ(f.sgDetalle->enterText(FacturasTi::cPrecio, 0, k.precio), k.rechazo.isEmpty());
         if (!k.rechazo.isEmpty()) {
             EXPECT_EQ((*mensajes)->last(), k.rechazo);
         }
         if (k.rechazo.isEmpty()) {
-            EXPECT_EQ(f.sgDetalle->cells(F::cDebajoMinimo, 0), k.marca);
+            EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cDebajoMinimo, 0), k.marca);
         } else {
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "0.00");
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "0.00");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "0.00");
+            EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 0), "0.00");
         }
         pantalla->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -303,13 +306,13 @@ TEST_P(PantallaFacturasTI, PriceUnderTheMinimum)
 // supervisor who has it.
 TEST_P(PantallaFacturasTI, TypingPrices)
 {
-    F& f = abrir();
+    FacturasTi& f = abrir();
     linea(f, 0, "A1", "1", "150");
     if (HasFatalFailure()) return;
     f.sgDetalle->setFocus();
-    f.sgDetalle->setCurrent(F::cPrecio, 0);
+    f.sgDetalle->setCurrent(FacturasTi::cPrecio, 0);
     QTest::keyClick(f.sgDetalle, Qt::Key_9);
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "150.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "150.00");
 
     f.estado.gs_usr_modifica_precio = "N";
     QString derecho = "N";
@@ -318,10 +321,10 @@ TEST_P(PantallaFacturasTI, TypingPrices)
         q.bind("d", derecho).open();
         return q.rows().first();
     };
-    f.sgDetalle->setCurrent(F::cPrecioSinInteres, 0);
+    f.sgDetalle->setCurrent(FacturasTi::cPrecioSinInteres, 0);
     QTest::keyClick(f.sgDetalle, Qt::Key_9);
     EXPECT_EQ((*mensajes)->last(), kNoModificaPrecio);
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 0), "150.00");
     derecho = "S";
     (*mensajes)->clear();
     QTest::keyClick(f.sgDetalle, Qt::Key_9);
@@ -333,13 +336,13 @@ TEST_P(PantallaFacturasTI, TypingPrices)
 // advances do not cover is confirmed; only then does the receipts screen get the initial.
 TEST_P(PantallaFacturasTI, FinancingPlanAsksAboutMissingTerms)
 {
-    F& f = abrir();
+    FacturasTi& f = abrir();
     linea(f, 0, "A1", "1", "150");
     if (HasFatalFailure()) return;
     f.editcpa_codigo->setText("CO");
     int abiertos = 0;
-    const auto desglose = F::acciones().desglose;
-    F::acciones().desglose = [&](TFProFacturas&) { ++abiertos; };
+    const auto desglose = FacturasTi::acciones().desglose;
+    FacturasTi::acciones().desglose = [&](TFProFacturas&) { ++abiertos; };
     terminos(f, "100", "0", "0");
     struct Paso {
         std::vector<bool> respuestas;
@@ -368,7 +371,7 @@ TEST_P(PantallaFacturasTI, FinancingPlanAsksAboutMissingTerms)
         EXPECT_EQ(f.editcuotas->text(), p.cuotas);
         EXPECT_DOUBLE_EQ(gr_monto_inicial, p.abre ? 100 : 0);
     }
-    F::acciones().desglose = desglose;
+    FacturasTi::acciones().desglose = desglose;
 }
 
 // Leaving a term with a changed value prices every line again with the terms shown; with the
@@ -391,14 +394,14 @@ TEST_P(PantallaFacturasTI, LeavingAChangedTermRepricesEveryLine)
     for (const bool tresD : {false, true}) {
         SCOPED_TRACE(tresD ? "receivables outside" : "interest in the price");
         gb_ind_tres_d = tresD;
-        F& f = abrir();
+        FacturasTi& f = abrir();
         terminos(f, "400", "3", "12");
         f.editInteresExit();
         linea(f, 0, "A1", "2", "150");
         linea(f, 1, "B1", "1", "450");
         if (HasFatalFailure()) return;
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : "186.00");
-        EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), tresD ? "450.00" : "504.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), tresD ? "150.00" : "186.00");
+        EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), tresD ? "450.00" : "504.00");
         for (const Paso& p : pasos) {
             SCOPED_TRACE(std::string(p.campo) + " " + p.valor.toStdString());
             const QString campo = p.campo;
@@ -412,11 +415,11 @@ TEST_P(PantallaFacturasTI, LeavingAChangedTermRepricesEveryLine)
                 f.editMontoInicial->setText(p.valor);
                 f.editMontoInicialExit();
             }
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), tresD ? "150.00" : p.a);
-            EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), tresD ? "450.00" : p.b);
-            const double neto = 2 * num::leer(f.sgDetalle->cells(F::cPrecio, 0)) +
-                                num::leer(f.sgDetalle->cells(F::cPrecio, 1));
-            EXPECT_DOUBLE_EQ(f.totalNumero(F::tNeto), neto) << "the totals follow";
+            EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), tresD ? "150.00" : p.a);
+            EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), tresD ? "450.00" : p.b);
+            const double neto = 2 * num::leer(f.sgDetalle->cells(FacturasTi::cPrecio, 0)) +
+                                num::leer(f.sgDetalle->cells(FacturasTi::cPrecio, 1));
+            EXPECT_DOUBLE_EQ(f.totalNumero(FacturasTi::tNeto), neto) << "the totals follow";
         }
         pantalla->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -448,7 +451,7 @@ TEST_P(PantallaFacturasTI, CustomerExitRefusalsAndWhatItTakes)
         {"complete, with a seller of its own", true, "", "C2", "A", ""},
         {"not active", true, "", "C2", "I", kClienteStatus},
     };
-    F& f = abrir();
+    FacturasTi& f = abrir();
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar("update clientes set clt_estado = :e where clt_codigo = :c", {{"e", k.estado}, {"c", k.clt}});
@@ -496,32 +499,35 @@ TEST_P(PantallaFacturasTI, LineEntryLeavesOutSerialsCustomerPricesAndOfferPrices
         ++busquedas;
         return static_cast<int>(QDialog::Rejected);
     });
-    F& f = abrir();
+    FacturasTi& f = abrir();
 
     (*mensajes)->clear();
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cAlm, 0, "02"));
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasTi::cAlm, 0, "02"));
     EXPECT_EQ((*mensajes)->last(), "Almace no valido. Por favor, verifique y trate nuevamente.");
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cAlm, 0, "01"));
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cAlm, 0, "01"));
 
     // Not found as a serial: the search is offered and nothing is taken.
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cArt, 0, "SN-9"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cArt, 0), "");
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasTi::cArt, 0, "SN-9"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cArt, 0), "");
 
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cArt, 0, "A1"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00") << "not the customer's 99";
-    EXPECT_DOUBLE_EQ(num::leer(f.sgDetalle->cells(F::cPDescuento, 0)), 0) << "not the customer's 5 %";
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cArt, 0, "A1"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 0), "150.00")
+        << "not the customer's 99";
+    EXPECT_DOUBLE_EQ(num::leer(f.sgDetalle->cells(FacturasTi::cPDescuento, 0)), 0)
+        << "not the customer's 5 %";
 
     // The unit column speaks as the invoice screen's.
     prueba::insertarFila(c(), "unidades_medidas", {{"unm_codigo", "CJ2"}, {"unm_descripcion", "CAJA"}});
     (*mensajes)->clear();
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "XX"));
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasTi::cUnm, 0, "XX"));
     EXPECT_EQ((*mensajes)->last(), kUnidadNoEncontrada);
-    EXPECT_FALSE(f.sgDetalle->enterText(F::cUnm, 0, "CJ2"));
+    EXPECT_FALSE(f.sgDetalle->enterText(FacturasTi::cUnm, 0, "CJ2"));
     EXPECT_EQ((*mensajes)->last(), kConversionUnidadFactura);
 
     linea(f, 1, "B1", "2", "450");
     if (HasFatalFailure()) return;
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 1), "450.00") << "not the offer's 400";
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 1), "450.00")
+        << "not the offer's 400";
     EXPECT_DOUBLE_EQ(f.estado.gr_margen_minimo_oferta, 7);
     EstablecerEjecutorDialogos(previo);
     Q_UNUSED(busquedas);
@@ -545,19 +551,20 @@ TEST_P(PantallaFacturasTI, PickUpsArePricedWithTheTermsShown)
                               {"dpf_item", ++item}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", art},
                               {"dpf_cantidad", cantidad}, {"dpf_precio", 999.0}, {"dpf_precio_itbis", 999.0},
                               {"dpf_precio_sin_interes", precio}, {"dpf_proporcion_inicial", inicial}});
-    F& f = abrir();
+    FacturasTi& f = abrir();
     tipo(f, "FQ");
     f.edittdo_codigo_referencia->setText("PF");
     f.editfac_codigo_referencia->setText("5");
-    ASSERT_TRUE(ui::guarded([&] { F::acciones().referencia(f); })) << (*mensajes)->texts().join(" | ").toStdString();
+    ASSERT_TRUE(ui::guarded([&] { FacturasTi::acciones().referencia(f); }))
+        << (*mensajes)->texts().join(" | ").toStdString();
     EXPECT_EQ(f.editMontoInicial->text(), "400.00");
     EXPECT_EQ(f.editcuotas->text(), "12");
     EXPECT_EQ(f.editInteres->text(), "4.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 0), "150.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecioSinInteres, 1), "450.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cInicialUnidad, 0), "50.000000");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "198.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "522.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 0), "150.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecioSinInteres, 1), "450.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cInicialUnidad, 0), "50.000000");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "198.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), "522.00");
     pantalla->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -571,23 +578,25 @@ TEST_P(PantallaFacturasTI, PickUpsArePricedWithTheTermsShown)
                               {"tpi_codigo", "01"}, {"art_codigo", art}, {"art_cantidad", cantidad},
                               {"art_precio", precio}});
     ejecutar("update articulos set art_referencia = 'REF-' || art_codigo");
-    F& g = abrir();
+    FacturasTi& g = abrir();
     tipo(g, "FQ");
     g.editInteres->setText("3");
     g.editclt_codigo->setText("C1");
     g.editnumero_solicitud_credito->setText("900");
-    ASSERT_TRUE(ui::guarded([&] { F::acciones().solicitud(g); })) << (*mensajes)->texts().join(" | ").toStdString();
+    ASSERT_TRUE(ui::guarded([&] { FacturasTi::acciones().solicitud(g); }))
+        << (*mensajes)->texts().join(" | ").toStdString();
     EXPECT_EQ(g.editMontoInicial->text(), "400.00");
     EXPECT_EQ(g.editcuotas->text(), "12");
-    EXPECT_EQ(g.sgDetalle->cells(F::cSerie, 0), "") << "the serial column is not the article's reference";
-    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 0), "186.00");
-    EXPECT_EQ(g.sgDetalle->cells(F::cPrecio, 1), "504.00");
+    EXPECT_EQ(g.sgDetalle->cells(FacturasTi::cSerie, 0), "")
+        << "the serial column is not the article's reference";
+    EXPECT_EQ(g.sgDetalle->cells(FacturasTi::cPrecio, 0), "186.00");
+    EXPECT_EQ(g.sgDetalle->cells(FacturasTi::cPrecio, 1), "504.00");
 }
 
 // The walk-in buyer's and the payment-form dialogs carry this screen's captions.
 TEST_P(PantallaFacturasTI, DialogCaptions)
 {
-    F& f = abrir();
+    FacturasTi& f = abrir();
     QString titulo;
     QTimer::singleShot(0, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
@@ -605,7 +614,7 @@ TEST_P(PantallaFacturasTI, DialogCaptions)
         return static_cast<int>(QDialog::Rejected);
     });
     linea(f, 0, "A1", "1", "150");
-    ui::guarded([&] { F::acciones().grabar(f); });
+    ui::guarded([&] { FacturasTi::acciones().grabar(f); });
     TFDesgloseFormasPagos::setEjecutor(previo);
     EXPECT_EQ(titulo, "Desglose Formas de Pago-TI");
 }

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
+#include "support/informe.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ class Prefacturas : public prueba::ImpresionPrfBD {
         ejecutar(
             "update localidades set loc_descripcion = 'PRINCIPAL',"
             " loc_telefono = '809-555-0000' where cia_codigo = '01' and loc_codigo = '01'");
-    }
-
-    static QStringList textos(report::Report& r)
-    {
-        const report::Document d = r.generate(report::Device::Pdf);
-        QStringList t;
-        for (int p = 0; p < d.pageCount(); ++p)
-            for (const QString& x : d.texts(p)) t << x.trimmed();
-        return t;
     }
 };
 
@@ -108,7 +100,7 @@ TEST_P(Prefacturas, CadaFormatoMuestraSusBloques)
         ASSERT_TRUE(r);
         EXPECT_EQ(r->name(), k.nombre);
         EXPECT_DOUBLE_EQ(r->page().width(), 215.9);
-        const QStringList t = textos(*r);
+        const QStringList t = prueba::textosPdf(*r);
         for (const QString& b : k.estan) EXPECT_TRUE(t.contains(b)) << b.toStdString();
         for (const QString& b : k.faltan) EXPECT_FALSE(t.contains(b)) << b.toStdString();
         const QString pdf = ruta() + k.nombre + QString::number(n++) + ".pdf";
@@ -122,7 +114,7 @@ TEST_P(Prefacturas, SinCuotasNoHayFinanciamiento)
     prefactura({{.art = "A1"}});
     ejecutar("update prefacturas set prf_monto_cuota = 0");
     const QStringList t =
-        textos(*CrearReportePrefactura(LeerPrefacturaReporte(c(), clave()), true));
+        prueba::textosPdf(*CrearReportePrefactura(LeerPrefacturaReporte(c(), clave()), true));
     EXPECT_FALSE(t.contains("INICIAL DE RD$ 2,000.00"));
     EXPECT_FALSE(t.filter("CUOTAS DE RD$").size() > 0);
 }
@@ -151,13 +143,13 @@ TEST_P(Prefacturas, VendedorPorLineaYMontosAlPie)
     ejecutar("update prefacturas_detalle set ven_codigo = 'XX' where dpf_item = 2");
     const QList<db::Row> filas = LeerPrefacturaReporte(c(), clave());
     ASSERT_EQ(filas.size(), 2);
-    const QStringList t = textos(*CrearReportePrefactura(filas, true, true));
+    const QStringList t = prueba::textosPdf(*CrearReportePrefactura(filas, true, true));
     for (const char* b : {"Vendedor: VE  VENDEDOR UNO", "Desc.", "Itbis", "SubTotal", "Descuento",
                           "250.00", "12.50", "20.00", "257.50", "100.00"})
         EXPECT_TRUE(t.contains(b)) << b;
     EXPECT_FALSE(t.contains("INICIAL DE RD$ 2,000.00"));
 
-    const QStringList sinPrecio = textos(*CrearReportePrefactura(filas, false, true));
+    const QStringList sinPrecio = prueba::textosPdf(*CrearReportePrefactura(filas, false, true));
     for (const char* b : {"SubTotal", "Desc.", "257.50", "12.50"})
         EXPECT_FALSE(sinPrecio.contains(b)) << b;
     EXPECT_TRUE(sinPrecio.contains("Cantidad"));

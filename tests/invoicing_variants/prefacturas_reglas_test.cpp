@@ -10,8 +10,6 @@
 
 namespace {
 
-using namespace prefactura;
-
 // ---- Arithmetic (no database) ----
 
 // One line worked out from what was typed: price without tax (column 15), tax and total.
@@ -39,17 +37,17 @@ TEST(PrefacturaLineas, TaxAndTotalOfALine)
         SCOPED_TRACE(k.nombre);
         gr_cia_itbis = 18;
         gb_loc_ind_ncf = k.localidadNcf;
-        ContextoPrefactura ctx;
+        prefactura::ContextoPrefactura ctx;
         ctx.transparentarItbis = k.transparente;
         ctx.clientePagaItbis = k.clientePaga;
-        Linea x;
+        prefactura::Linea x;
         x.l.art_codigo = "A1";
         x.l.art_ind_impuesto = k.gravado;
         x.l.dfa_cantidad = k.cantidad;
         x.l.dfa_precio_itbis = k.precio;
         x.l.dfa_pdescuento = k.descuento;
-        QList<Linea> ls{x};
-        RecalcularPrefactura(ctx, ls);
+        QList<prefactura::Linea> ls{x};
+        prefactura::RecalcularPrefactura(ctx, ls);
         EXPECT_NEAR(ls[0].l.dfa_precio, k.sinItbis, 1e-9);
         EXPECT_DOUBLE_EQ(ls[0].l.dfa_impuesto, k.impuesto);
         EXPECT_DOUBLE_EQ(ls[0].l.dfa_neto, k.total);
@@ -62,11 +60,11 @@ TEST(PrefacturaLineas, TotalsOfTheLines)
 {
     gr_cia_itbis = 18;
     gb_loc_ind_ncf = true;
-    ContextoPrefactura ctx;
+    prefactura::ContextoPrefactura ctx;
     ctx.transparentarItbis = true;
     auto linea = [](const char* art, double cant, double precio, double desc, double costo,
                     const char* grav) {
-        Linea x;
+        prefactura::Linea x;
         x.l.art_codigo = art;
         x.l.dfa_cantidad = cant;
         x.l.dfa_precio_itbis = precio;
@@ -75,8 +73,9 @@ TEST(PrefacturaLineas, TotalsOfTheLines)
         x.l.art_ind_impuesto = grav;
         return x;
     };
-    QList<Linea> ls{linea("A1", 2, 118, 10, 50, "S"), linea("A2", 1, 100, 0, 40, "N"), Linea{}};
-    const TotalesFactura t = RecalcularPrefactura(ctx, ls);
+    QList<prefactura::Linea> ls{linea("A1", 2, 118, 10, 50, "S"), linea("A2", 1, 100, 0, 40, "N"),
+                                prefactura::Linea{}};
+    const TotalesFactura t = prefactura::RecalcularPrefactura(ctx, ls);
     EXPECT_EQ(t.lineas, 2);
     EXPECT_DOUBLE_EQ(t.bruto, 300);
     EXPECT_DOUBLE_EQ(t.descuento, 20);
@@ -91,7 +90,7 @@ TEST(PrefacturaDesglose, RemainingAndInstalments)
     struct Caso {
         const char* nombre;
         double neto;
-        Desglose d;
+        prefactura::Desglose d;
         bool calculado;
         double restante, cuota, completivo, noPagado;
         int cuotas;
@@ -150,8 +149,8 @@ TEST(PrefacturaDesglose, RemainingAndInstalments)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        Desglose d = k.d;
-        EXPECT_EQ(CalcularDesglose(k.neto, d), k.calculado);
+        prefactura::Desglose d = k.d;
+        EXPECT_EQ(prefactura::CalcularDesglose(k.neto, d), k.calculado);
         EXPECT_DOUBLE_EQ(d.restante, k.restante);
         EXPECT_DOUBLE_EQ(d.montoCuota, k.cuota);
         EXPECT_DOUBLE_EQ(d.completivo, k.completivo);
@@ -178,40 +177,44 @@ TEST(PrefacturaMoneda, PricesInTheCurrencyInHand)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        EXPECT_DOUBLE_EQ(PrecioEnMoneda(k.precio, k.factor, k.operador), k.esperado);
+        EXPECT_DOUBLE_EQ(prefactura::PrecioEnMoneda(k.precio, k.factor, k.operador), k.esperado);
     }
 }
 
 // What a save needs, in the order it is asked for.
 TEST(PrefacturaVerificar, MissingHeaderFieldsAndZeroLines)
 {
-    using M = std::function<void(Prefactura&)>;
+    using M = std::function<void(prefactura::Prefactura&)>;
     struct Caso {
         const char* nombre;
         M cambio;
-        std::optional<Campo> campo;
+        std::optional<prefactura::Campo> campo;
         QString texto;
     };
     const Caso casos[] = {
-        {"complete", [](Prefactura&) {}, std::nullopt, {}},
-        {"no type", [](Prefactura& p) { p.tdo_codigo.clear(); }, Campo::Tipo, kFaltaTipo},
-        {"no date", [](Prefactura& p) { p.e.prf_fecha = {}; }, Campo::Fecha, kFaltaFecha},
-        {"no warehouse", [](Prefactura& p) { p.e.alm_codigo.clear(); }, Campo::Almacen,
-         prefactura::kFaltaAlmacen},
-        {"no customer name", [](Prefactura& p) { p.e.nombre_cliente = " "; }, Campo::Cliente,
-         kFaltaCliente},
-        {"no seller", [](Prefactura& p) { p.e.ven_codigo.clear(); }, Campo::Vendedor,
-         kFaltaVendedor},
-        {"a line without quantity", [](Prefactura& p) { p.lineas[1].l.dfa_cantidad = 0; },
-         Campo::Lineas, kCerosEnLineas},
-        {"a line without price", [](Prefactura& p) { p.lineas[0].l.dfa_precio_itbis = 0; },
-         Campo::Lineas, kCerosEnLineas},
+        {"complete", [](prefactura::Prefactura&) {}, std::nullopt, {}},
+        {"no type", [](prefactura::Prefactura& p) { p.tdo_codigo.clear(); },
+         prefactura::Campo::Tipo, prefactura::kFaltaTipo},
+        {"no date", [](prefactura::Prefactura& p) { p.e.prf_fecha = {}; }, prefactura::Campo::Fecha,
+         prefactura::kFaltaFecha},
+        {"no warehouse", [](prefactura::Prefactura& p) { p.e.alm_codigo.clear(); },
+         prefactura::Campo::Almacen, prefactura::kFaltaAlmacen},
+        {"no customer name", [](prefactura::Prefactura& p) { p.e.nombre_cliente = " "; },
+         prefactura::Campo::Cliente, prefactura::kFaltaCliente},
+        {"no seller", [](prefactura::Prefactura& p) { p.e.ven_codigo.clear(); },
+         prefactura::Campo::Vendedor, prefactura::kFaltaVendedor},
+        {"a line without quantity",
+         [](prefactura::Prefactura& p) { p.lineas[1].l.dfa_cantidad = 0; },
+         prefactura::Campo::Lineas, prefactura::kCerosEnLineas},
+        {"a line without price",
+         [](prefactura::Prefactura& p) { p.lineas[0].l.dfa_precio_itbis = 0; },
+         prefactura::Campo::Lineas, prefactura::kCerosEnLineas},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        Prefactura p = prueba::PrefacturaBase::dosLineas();
+        prefactura::Prefactura p = prueba::PrefacturaBase::dosLineas();
         k.cambio(p);
-        const std::optional<Falta> f = VerificarPrefactura(p);
+        const std::optional<prefactura::Falta> f = prefactura::VerificarPrefactura(p);
         ASSERT_EQ(f.has_value(), k.campo.has_value());
         if (!f) continue;
         EXPECT_EQ(f->campo, *k.campo);
@@ -244,10 +247,10 @@ QUIMBO_EN_MOTORES(PrefacturaReglas);
 // totals, lines by article with their cost, and the walk-in buyer of a cash type.
 TEST_P(PrefacturaReglas, SaveAndReloadANewProForma)
 {
-    Prefactura p = dosLineas();
+    prefactura::Prefactura p = dosLineas();
     p.e.prf_orden = "OC-1\nOC-2";
     p.e.prf_delivery = "S";
-    ASSERT_TRUE(GrabarPrefactura(c(), p)) << (*mensajes)->last().toStdString();
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(p.prf_codigo, 11);
     EXPECT_EQ(secuencia("PF"), 11);
 
@@ -274,7 +277,7 @@ TEST_P(PrefacturaReglas, SaveAndReloadANewProForma)
     EXPECT_EQ(contar("facturas_clientes_contado", "tdo_codigo = 'PF' and fac_codigo = 11"), 1);
     EXPECT_EQ(contar("proceso_ejecutado"), 1);
 
-    const std::optional<Prefactura> r = LeerPrefactura(c(), "PF", 11);
+    const std::optional<prefactura::Prefactura> r = prefactura::LeerPrefactura(c(), "PF", 11);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->e.nombre_cliente, "ANA");
     EXPECT_EQ(r->e.prf_orden, "OC-1\nOC-2");
@@ -287,19 +290,19 @@ TEST_P(PrefacturaReglas, SaveAndReloadANewProForma)
     EXPECT_DOUBLE_EQ(r->lineas[0].l.dfa_precio_itbis, 118);
     EXPECT_DOUBLE_EQ(r->lineas[0].l.dfa_costo_unitario, 50) << "a re-save keeps the cost";
     EXPECT_EQ(r->lineas[0].art_modificar_precio, "S");
-    EXPECT_FALSE(LeerPrefactura(c(), "PF", 12));
+    EXPECT_FALSE(prefactura::LeerPrefactura(c(), "PF", 12));
 }
 
 // Saving again under the number rewrites it: the lines left out go, nothing else is numbered,
 // and a credit type keeps no walk-in buyer.
 TEST_P(PrefacturaReglas, ResaveRewritesLinesAndCreditTypesKeepNoBuyer)
 {
-    Prefactura p = dosLineas("PC");
-    ASSERT_TRUE(GrabarPrefactura(c(), p));
+    prefactura::Prefactura p = dosLineas("PC");
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p));
     EXPECT_EQ(contar("facturas_clientes_contado"), 0);
     const qint64 id = cabecera(p.prf_codigo, "PC").integer("idprefactura");
     p.lineas.removeFirst();
-    ASSERT_TRUE(GrabarPrefactura(c(), p));
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p));
     EXPECT_EQ(p.prf_codigo, 11);
     EXPECT_EQ(secuencia("PC"), 11);
     EXPECT_EQ(contar("prefacturas"), 1);
@@ -312,7 +315,7 @@ TEST_P(PrefacturaReglas, ResaveRewritesLinesAndCreditTypesKeepNoBuyer)
     EXPECT_EQ(d.rows().first().integer("idprefactura"), id);
 
     p.lineas.clear();
-    ASSERT_TRUE(GrabarPrefactura(c(), p));
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p));
     EXPECT_EQ(contar("prefacturas_detalle"), 0);
 }
 
@@ -324,21 +327,21 @@ TEST_P(PrefacturaReglas, ClosedProFormaIsNotChanged)
         QString texto;
     };
     const Caso casos[] = {
-        {"prf_indicador_autorizada = 'S'", kAutorizada},
-        {"prf_estado = 'A'", kActualizada},
-        {"prf_estado = 'R'", kRechazada},
+        {"prf_indicador_autorizada = 'S'", prefactura::kAutorizada},
+        {"prf_estado = 'A'", prefactura::kActualizada},
+        {"prf_estado = 'R'", prefactura::kRechazada},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.cambio);
         ejecutar("delete from prefacturas");
         ejecutar("delete from prefacturas_detalle");
-        Prefactura p = dosLineas();
-        ASSERT_TRUE(GrabarPrefactura(c(), p));
+        prefactura::Prefactura p = dosLineas();
+        ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p));
         ejecutar(QString("update prefacturas set ") + k.cambio);
         const auto antes = prueba::fotoDatos(c());
         p.lineas.removeLast();
         p.e.prf_neto = 1;
-        EXPECT_FALSE(GrabarPrefactura(c(), p));
+        EXPECT_FALSE(prefactura::GrabarPrefactura(c(), p));
         EXPECT_TRUE((*mensajes)->last().endsWith(k.texto));
         EXPECT_EQ(prueba::fotoDatos(c()), antes);
     }
@@ -347,9 +350,9 @@ TEST_P(PrefacturaReglas, ClosedProFormaIsNotChanged)
 // A step failing after the header is written leaves no row and no number consumed.
 TEST_P(PrefacturaReglas, FailedSaveLeavesNothing)
 {
-    Prefactura p = dosLineas();
+    prefactura::Prefactura p = dosLineas();
     const auto antes = prueba::fotoDatos(c());
-    EXPECT_FALSE(GrabarPrefactura(c(), p, [](GrabadorDocumento::Paso paso) {
+    EXPECT_FALSE(prefactura::GrabarPrefactura(c(), p, [](GrabadorDocumento::Paso paso) {
         if (paso == GrabadorDocumento::Paso::Dependientes) throw db::Error("falla de prueba");
     }));
     EXPECT_EQ(p.prf_codigo, 0);
@@ -360,20 +363,23 @@ TEST_P(PrefacturaReglas, FailedSaveLeavesNothing)
 // A type of another kind is refused; the default customer buys only cash.
 TEST_P(PrefacturaReglas, TypeAndConditionChecks)
 {
-    EXPECT_TRUE(LeerTipoPrefactura(c(), "PF").existe);
-    EXPECT_FALSE(LeerTipoPrefactura(c(), "ZZ").existe);
-    EXPECT_EQ(prueba::rechazo([&] { LeerTipoPrefactura(c(), "CT"); }), kNoEsTipoPrefactura);
-    Prefactura p = dosLineas();
+    EXPECT_TRUE(prefactura::LeerTipoPrefactura(c(), "PF").existe);
+    EXPECT_FALSE(prefactura::LeerTipoPrefactura(c(), "ZZ").existe);
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::LeerTipoPrefactura(c(), "CT"); }),
+              prefactura::kNoEsTipoPrefactura);
+    prefactura::Prefactura p = dosLineas();
     p.tdo_codigo = "CT";
-    EXPECT_FALSE(GrabarPrefactura(c(), p));
+    EXPECT_FALSE(prefactura::GrabarPrefactura(c(), p));
     EXPECT_EQ(contar("prefacturas"), 0);
 
-    EXPECT_EQ(VerificarCondicionPrefactura(c(), "CR", "C1", "CONT"), 30);
-    EXPECT_EQ(VerificarCondicionPrefactura(c(), "CO", "CONT", "CONT"), 0);
-    EXPECT_EQ(prueba::rechazo([&] { VerificarCondicionPrefactura(c(), "CR", "CONT", "CONT"); }),
+    EXPECT_EQ(prefactura::VerificarCondicionPrefactura(c(), "CR", "C1", "CONT"), 30);
+    EXPECT_EQ(prefactura::VerificarCondicionPrefactura(c(), "CO", "CONT", "CONT"), 0);
+    EXPECT_EQ(prueba::rechazo(
+                  [&] { prefactura::VerificarCondicionPrefactura(c(), "CR", "CONT", "CONT"); }),
               prefactura::kClienteDefectoCredito);
-    EXPECT_EQ(prueba::rechazo([&] { VerificarCondicionPrefactura(c(), "XX", "C1", "CONT"); }),
-              kCondicionNoEncontrada);
+    EXPECT_EQ(
+        prueba::rechazo([&] { prefactura::VerificarCondicionPrefactura(c(), "XX", "C1", "CONT"); }),
+        kCondicionNoEncontrada);
 }
 
 // What a credit pro-forma should yield: each line at its minimum price (cost, the article's tax,
@@ -383,13 +389,14 @@ TEST_P(PrefacturaReglas, ExpectedMinimumOfACreditProForma)
     ejecutar(
         "update articulos set art_markup_credito = 20, art_margen_minimo_venta = 5 where "
         "art_codigo = 'A1'");
-    Prefactura p = dosLineas();
-    ContextoPrefactura k;
+    prefactura::Prefactura p = dosLineas();
+    prefactura::ContextoPrefactura k;
     k.credito = true;
     // A1: 50 x 1.18 x 1.20 = 70.80 a unit, 141.60 for two; A2 has no margin.
-    EXPECT_NEAR(MinimoEsperado(c(), k, p.lineas, 40, 3, 2), 141.6 + 3 * 0.02 * (141.6 - 40), 1e-9);
+    EXPECT_NEAR(prefactura::MinimoEsperado(c(), k, p.lineas, 40, 3, 2),
+                141.6 + 3 * 0.02 * (141.6 - 40), 1e-9);
     k.credito = false;
-    EXPECT_NEAR(MinimoEsperado(c(), k, p.lineas, 0, 1, 0), 2 * 50 * 1.18 * 1.05, 1e-9);
+    EXPECT_NEAR(prefactura::MinimoEsperado(c(), k, p.lineas, 0, 1, 0), 2 * 50 * 1.18 * 1.05, 1e-9);
 }
 
 // A quotation fills a new pro-forma unless it is rejected or already invoiced.
@@ -432,16 +439,17 @@ TEST_P(PrefacturaReglas, QuotationImport)
         qint64 numero;
         QString error;
     };
-    for (const Caso& k : {Caso{1, {}}, Caso{2, kCotizacionRechazada}, Caso{3, kCotizacionFacturada},
-                          Caso{9, kCotizacionNoEncontrada}}) {
+    for (const Caso& k : {Caso{1, {}}, Caso{2, prefactura::kCotizacionRechazada},
+                          Caso{3, prefactura::kCotizacionFacturada},
+                          Caso{9, prefactura::kCotizacionNoEncontrada}}) {
         SCOPED_TRACE(k.numero);
-        const Cotizacion q = LeerCotizacion(c(), "CT", k.numero);
+        const prefactura::Cotizacion q = prefactura::LeerCotizacion(c(), "CT", k.numero);
         EXPECT_EQ(q.error, k.error);
         if (!k.error.isEmpty()) {
             EXPECT_TRUE(q.lineas.isEmpty());
         }
     }
-    const Cotizacion q = LeerCotizacion(c(), "CT", 1);
+    const prefactura::Cotizacion q = prefactura::LeerCotizacion(c(), "CT", 1);
     EXPECT_EQ(q.e.clt_codigo, "C1");
     EXPECT_EQ(q.e.nombre_cliente, "ANA");
     EXPECT_EQ(q.direccion, "CALLE 1");
@@ -456,10 +464,10 @@ TEST_P(PrefacturaReglas, QuotationImport)
     EXPECT_EQ(q.lineas[0].l.art_ind_impuesto, "S");
 
     // Saved, the pro-forma names the quotation; the quotation itself is not touched.
-    Prefactura p = dosLineas();
+    prefactura::Prefactura p = dosLineas();
     p.e.tdo_codigo_referencia = "CT";
     p.e.prf_codigo_referencia = 1;
-    ASSERT_TRUE(GrabarPrefactura(c(), p));
+    ASSERT_TRUE(prefactura::GrabarPrefactura(c(), p));
     EXPECT_EQ(cabecera(11).str("tdo_codigo_referencia"), "CT");
     EXPECT_EQ(cabecera(11).integer("prf_codigo_referencia"), 1);
     EXPECT_EQ(contar("cotizaciones", "cot_codigo = 1 and cot_estado = 'P'"), 1);
@@ -472,12 +480,12 @@ TEST_P(PrefacturaReglas, LineChecks)
         "update articulos set art_descuento_maximo = 10, art_margen_minimo_venta = 50 where "
         "art_codigo = 'A1'");
     ejecutar("update localidades set loc_descuento_ventas = 15 where loc_codigo = '01'");
-    ContextoPrefactura k;
+    prefactura::ContextoPrefactura k;
     k.controlarExistencia = true;
     k.costoUtilizado = "P";
     k.almacen = "01";
     k.transparentarItbis = true;
-    Linea x;
+    prefactura::Linea x;
     prefactura::LlenarLineaPrefactura(c(), k, LeerArticulo(c(), "A1"), x, false, true);
     EXPECT_EQ(x.l.art_descripcion, "CLAVO");
     EXPECT_DOUBLE_EQ(x.l.dfa_precio_itbis, 118);
@@ -486,30 +494,33 @@ TEST_P(PrefacturaReglas, LineChecks)
     EXPECT_EQ(x.l.art_despacho_conduce, "S") << "the delivery mark sends every line by note";
 
     x.l.dfa_cantidad = 6;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarCantidadPrefactura(c(), k, x); }),
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarCantidadPrefactura(c(), k, x); }),
               prefactura::kCantidadMayorExistencia);
     EXPECT_DOUBLE_EQ(x.l.dfa_cantidad, 0);
     x.l.dfa_cantidad = 2;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarCantidadPrefactura(c(), k, x); }), QString());
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarCantidadPrefactura(c(), k, x); }),
+              QString());
 
     x.l.dfa_precio_itbis = 50;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }),
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarPrecioPrefactura(c(), k, x); }),
               prefactura::kPrecioBajoCosto);
     EXPECT_DOUBLE_EQ(x.l.dfa_precio_itbis, 118) << "back to the article's price";
     x.l.dfa_precio_itbis = 70;  // minimum 50 x 1.5 = 75
-    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }),
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarPrecioPrefactura(c(), k, x); }),
               prefactura::kPrecioNoValido);
     EXPECT_DOUBLE_EQ(x.dpf_precio_minimo, 75);
     x.l.dfa_precio_itbis = 118;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarPrecioPrefactura(c(), k, x); }), QString());
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarPrecioPrefactura(c(), k, x); }),
+              QString());
     EXPECT_NEAR(x.l.dfa_precio, 100, 1e-9);
 
     x.l.dfa_pdescuento = 12;
-    EXPECT_TRUE(VerificarDescuentoPrefactura(c(), x)) << "above the article's maximum";
+    EXPECT_TRUE(prefactura::VerificarDescuentoPrefactura(c(), x)) << "above the article's maximum";
     EXPECT_DOUBLE_EQ(x.l.dfa_pdescuento, 0);
     x.art_descuento_maximo = 0;
     x.l.dfa_pdescuento = 20;
-    EXPECT_EQ(prueba::rechazo([&] { VerificarDescuentoPrefactura(c(), x); }), kDescuentoLocalidad);
+    EXPECT_EQ(prueba::rechazo([&] { prefactura::VerificarDescuentoPrefactura(c(), x); }),
+              prefactura::kDescuentoLocalidad);
 }
 
 }  // namespace

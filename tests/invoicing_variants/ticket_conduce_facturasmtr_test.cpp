@@ -28,7 +28,7 @@
 
 namespace {
 
-using F = TFProFacturasMTR;
+using FacturasMtr = TFProFacturasMTR;
 
 // A footer message of 100 characters: three lines of 40, 40 and 20.
 const QString kPieTransporte = QString(40, 'A') + QString(40, 'B') + QString(20, 'C');
@@ -100,10 +100,10 @@ class TicketConduceMTR : public prueba::BaseDatos {
     }
 
     // The form with the invoice's number, the truck, the orders and the advances in its fields.
-    F& abrir(qint64 fac = 41, const QString& placa = "T1")
+    FacturasMtr& abrir(qint64 fac = 41, const QString& placa = "T1")
     {
         cerrar();
-        auto* w = qobject_cast<F*>(CrearVentana("TFProFacturasMTR"));
+        auto* w = qobject_cast<FacturasMtr*>(CrearVentana("TFProFacturasMTR"));
         pantalla = w;
         prueba::activarVentana(w);
         w->editTdo_codigo->setText("FZ");
@@ -141,7 +141,7 @@ class TicketConduceMTR : public prueba::BaseDatos {
         q.bind("f", fac).open();
         return q.str("fac_ind_impresa").trimmed();
     }
-    void imprimir(F& f)
+    void imprimir(FacturasMtr& f)
     {
         (*mensajes)->clear();
         f.btnImprimirClick();
@@ -241,7 +241,7 @@ TEST_P(TicketConduceMTR, TicketLinesWithAndWithoutTheTruck)
         SCOPED_TRACE(k.nombre);
         ejecutar("update facturas set fac_ind_impresa = 'N'");
         QFile::remove(ruta() + "ticket.prn");
-        F& f = abrir(41, k.placa);
+        FacturasMtr& f = abrir(41, k.placa);
         imprimir(f);
         EXPECT_EQ(lineasTicket().join('\n').toStdString(), k.lineas.join('\n').toStdString())
             << mensajesTexto().toStdString();
@@ -265,7 +265,7 @@ TEST_P(TicketConduceMTR, CopiesMarkAndAPortThatFails)
         SCOPED_TRACE(k.copias.toStdString());
         ejecutar("update facturas set fac_ind_impresa = 'N'");
         ejecutar("delete from proceso_ejecutado");
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.editcopias->setText(k.copias);
         imprimir(f);
         EXPECT_EQ(contar("proceso_ejecutado",
@@ -280,7 +280,7 @@ TEST_P(TicketConduceMTR, CopiesMarkAndAPortThatFails)
     ejecutar("update facturas set fac_ind_impresa = 'N'");
     ejecutar("delete from proceso_ejecutado");
     escribir("puertopvta.txt", {ruta() + "no/existe/ticket.prn"});
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     f.editcopias->setText("2");
     imprimir(f);
     // Said once, not once per copy.
@@ -298,7 +298,7 @@ TEST_P(TicketConduceMTR, CopiesMarkAndAPortThatFails)
 TEST_P(TicketConduceMTR, DeliveryNoteOncePerInvoice)
 {
     conConduces();
-    F& f = abrir();
+    FacturasMtr& f = abrir();
     imprimir(f);
     ASSERT_FALSE(ticket().isEmpty()) << mensajesTexto().toStdString();
     EXPECT_EQ(gs_tdo_codigo_doc, "FZ");
@@ -362,7 +362,7 @@ TEST_P(TicketConduceMTR, NoteThatFailsStopsThePrint)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
         ejecutar(k.quitar);
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         imprimir(f);
         EXPECT_TRUE((*mensajes)->contains(kConduceNoGenerado)) << mensajesTexto().toStdString();
         EXPECT_EQ((*mensajes)->last(), kConduceNoImprime);
@@ -417,7 +417,7 @@ TEST_P(TicketConduceMTR, CustomerChecks)
     };
     for (const Salida& k : {Salida{"K1", ""}, Salida{"K3", kFacturasPendientes}}) {
         SCOPED_TRACE(k.clt.toStdString());
-        F& f = abrir();
+        FacturasMtr& f = abrir();
         f.editfac_codigo->clear();
         f.sgAnticipo->setRowCount(1);
         for (int col = 0; col < 4; ++col) f.sgAnticipo->setCells(col, 0, QString());

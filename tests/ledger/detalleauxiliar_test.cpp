@@ -11,17 +11,11 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "support/informe.h"
 
 namespace {
 
-QStringList textosAuxiliar(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 using LineasAux = QList<std::tuple<QString, double, double, QDate>>;
 
@@ -135,7 +129,7 @@ TEST_P(DetalleAuxiliar, ScreenRequiresDatesAndPrintsEachFormat)
 {
     Tfrepdetallecontableauxiliar p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textosAuxiliar(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Debe especificar una fecha de inicio");
     p.editbat_fechad->setText("01/03/2025");

@@ -11,17 +11,11 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "support/informe.h"
 
 namespace {
 
-QStringList textos(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 // Invoices of the sales type "FC" (kind "FT") at locations 01 and 02, and one of a return
 // type "DV" whose lines must never show.
@@ -128,7 +122,7 @@ TEST_P(DetalleContable, ScreenPrintsSummaryAndDetailAndListsDifferences)
 {
     TFfacRepDetalleContable p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
 
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));  // no location: nothing found
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
@@ -320,7 +314,7 @@ TEST_P(DetalleContableModulo, ScreensPrintTheirTitlesAndListDifferences)
 {
     TFRepDetalleContableInv p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editbat_fechad->setText("01/04/2025");
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ(p.ppReporte()->name(), "rDetalleCuenta");
@@ -339,7 +333,7 @@ TEST_P(DetalleContableModulo, ScreensPrintTheirTitlesAndListDifferences)
     EXPECT_EQ(p.sgDetalle->cells(4, 0), "499.89");
 
     TFDetalleContableDevoluciones d;
-    d.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    d.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     ASSERT_TRUE(ui::guarded([&] { d.btnImprimirClick(); }));
     EXPECT_TRUE(impreso.contains("Reporte de Detalle Contable de Devoluciones de Ventas"));
     d.setOpcion("rgTipo", 1);

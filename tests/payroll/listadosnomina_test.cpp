@@ -13,18 +13,12 @@
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/nomina_prueba.h"
 
 namespace {
 
-QStringList textosListado(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 // The first fortnight of 2025 for E1 and E2 with salary, income tax, AFP, SFS and employer
 // contributions; E1's loan as a recurring transaction and E2's recurring bonus.
@@ -67,7 +61,7 @@ class ListadosNominaPrueba : public prueba::BaseDatos {
     QStringList imprimir(T& pantalla)
     {
         QStringList impreso;
-        pantalla.presentar = [&impreso](report::Report& r) { impreso = textosListado(r); };
+        pantalla.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
         pantalla.btnImprimir->click();
         return impreso;
     }

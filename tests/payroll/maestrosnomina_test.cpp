@@ -11,18 +11,12 @@
 #include "platform/report/report.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/nomina_prueba.h"
 
 namespace {
 
-QStringList textosMaestros(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 class MaestrosNominaPrueba : public prueba::BaseDatos {
   protected:
@@ -40,7 +34,7 @@ TEST_P(MaestrosNominaPrueba, TransactionTypesAndPositions)
 {
     TFrepTiposTransacciones t;
     QStringList impreso;
-    t.presentar = [&impreso](report::Report& r) { impreso = textosMaestros(r); };
+    t.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     t.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("Reporte de Tipos de Transacciones"));
     EXPECT_TRUE(impreso.contains("Total Transacciones:"));
@@ -57,7 +51,7 @@ TEST_P(MaestrosNominaPrueba, TransactionTypesAndPositions)
     EXPECT_TRUE((*mensajes)->contains("No se encontraron registros. Por favor verifique."));
 
     TFrepPosiciones p;
-    p.presentar = [&impreso](report::Report& r) { impreso = textosMaestros(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     prueba::posicion(c(), "P2");
     p.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("Total Posiciones:"));
@@ -75,7 +69,7 @@ TEST_P(MaestrosNominaPrueba, DivisionsListOnlyTheSectionsTree)
                                                 {"dep_descripcion", "DEPTO VACIO"}});
     TFrepDivisiones d;
     QStringList impreso;
-    d.presentar = [&impreso](report::Report& r) { impreso = textosMaestros(r); };
+    d.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     d.btnImprimir->click();
     EXPECT_TRUE(impreso.contains("Reporte de Divisiones"));
     EXPECT_TRUE(impreso.contains("A1"));

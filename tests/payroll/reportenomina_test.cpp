@@ -13,20 +13,14 @@
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/nomina_prueba.h"
 
 namespace {
 
 using O = OpcionesReporteNomina;
 
-QStringList textosNomina(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 // A fortnight of "QUIN" for E1 and E2 (named alike): salary in slot 1, income tax in slot 2,
 // AFP and SFS sharing slot 3 and a loan of order 12 with no slot.
@@ -91,7 +85,7 @@ class ReporteNominaPrueba : public prueba::BaseDatos {
     {
         auto r = ReporteNomina(c(), o);
         r->setPrintDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
-        return textosNomina(*r);
+        return textosPdf(*r);
     }
 };
 QUIMBO_EN_MOTORES(ReporteNominaPrueba);
@@ -181,7 +175,7 @@ TEST_P(ReporteNominaPrueba, RefusalsAndTheVerticalStatement)
     auto r = ReporteNomina(c(), o);
     const report::Document d = r->generate(report::Device::Pdf);
     EXPECT_GE(d.pageCount(), 2);
-    const QStringList t = textosNomina(*r);
+    const QStringList t = textosPdf(*r);
     EXPECT_TRUE(t.contains("QUINCENAL"));
     EXPECT_TRUE(t.contains("MENSUAL"));
     // E1: 30,000 income, 3,200 deductions, net 26,800.
@@ -208,8 +202,8 @@ TEST_P(ReporteNominaPrueba, AlikeNamesStaySeparateAndReprintKeepsTotals)
     o.incluirSeccion = true;
     auto r = ReporteNomina(c(), o);
     r->setPrintDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
-    const QStringList primera = textosNomina(*r);
-    const QStringList segunda = textosNomina(*r);
+    const QStringList primera = textosPdf(*r);
+    const QStringList segunda = textosPdf(*r);
     EXPECT_EQ(primera, segunda);
     EXPECT_EQ(primera.count("E1"), 1);
     EXPECT_EQ(primera.count("E2"), 1);
@@ -221,7 +215,7 @@ TEST_P(ReporteNominaPrueba, ScreenChecksItsCriteria)
 {
     TFrepNomina p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textosNomina(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     struct Caso {
         QString ano, inicio, fin, mensaje;
     };

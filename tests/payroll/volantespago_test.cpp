@@ -12,20 +12,14 @@
 #include "platform/ui/campos.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/nomina_prueba.h"
 
 namespace {
 
 using V = OpcionesVolantesPago;
 
-QStringList textosVolantes(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 // Period 1 of "QUIN": E1 paid by the hour (salary line of 15,000 whose hour amounts add up to
 // 16,000), AFP and SFS of one order, a loan with its recurring balance, and a bonus that does not
@@ -78,7 +72,7 @@ class VolantesPrueba : public prueba::BaseDatos {
         o.ano = 2025;
         return o;
     }
-    QStringList imprimir(const V& o) { return textosVolantes(*ReporteVolantesPago(c(), o)); }
+    QStringList imprimir(const V& o) { return textosPdf(*ReporteVolantesPago(c(), o)); }
 };
 QUIMBO_EN_MOTORES(VolantesPrueba);
 
@@ -154,7 +148,7 @@ TEST_P(VolantesPrueba, ScreenChecksItsCriteria)
 {
     TFrepVolantesPago p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textosVolantes(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.btnImprimir->click();
     EXPECT_TRUE((*mensajes)->contains("Debe especificar un periodo."));
     p.editnom_periodo->setText("1");

@@ -7,17 +7,12 @@
 
 #include "platform/devices/commandstream.h"
 #include "platform/devices/port.h"
+#include "support/archivo.h"
 #include "support/pseudoterminal.h"
 
 namespace {
 
 using devices::PortTarget;
-
-QByteArray leer(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Label commands as the label screen writes them: SI, DC2 and ESC pass, text in Windows-1252.
 const QStringList kLineas = {"N", "A010,010,0,3,1,1,N,\"CAFÉ SANTO DOMINGO ½ lb\"",
@@ -80,14 +75,14 @@ TEST(Ports, FileGetsTheExactBytesAndIsReplaced)
     const QString ruta = dir.filePath("etiquetas.txt");
     devices::sendToPort(ruta, {"viejo", "contenido largo que debe desaparecer"});
     devices::sendToPort(ruta, kLineas);
-    EXPECT_EQ(leer(ruta), kBytes);
+    EXPECT_EQ(prueba::leerArchivo(ruta), kBytes);
 
     devices::PortWriter w(ruta);
     w.write("sin fin de línea");
     w.writeRaw(QByteArray("\x1b@", 2));
     w.close();
-    EXPECT_EQ(leer(ruta), QByteArray("sin fin de l\xed"
-                                     "nea\x1b@"));
+    EXPECT_EQ(prueba::leerArchivo(ruta), QByteArray("sin fin de l\xed"
+                                                    "nea\x1b@"));
     EXPECT_THROW(w.writeLine("después"), devices::Error);
 }
 
@@ -143,8 +138,8 @@ TEST(Ports, RawQueueGoesThroughLpWithArgumentsAndNoShell)
     devices::setQueueProgram(lp);
 
     devices::sendToPort("\\\\CAJA1\\ZEBRA", kLineas);
-    EXPECT_EQ(leer(dir.filePath("args")), QByteArray("-d\nZEBRA\n-o\nraw\n"));
-    EXPECT_EQ(leer(dir.filePath("datos")), kBytes);
+    EXPECT_EQ(prueba::leerArchivo(dir.filePath("args")), QByteArray("-d\nZEBRA\n-o\nraw\n"));
+    EXPECT_EQ(prueba::leerArchivo(dir.filePath("datos")), kBytes);
 
     EXPECT_THROW(devices::sendToPort("CUPS:a;touch${IFS}hecho", {"x"}), devices::Error);
     EXPECT_FALSE(QFile::exists(dir.filePath("hecho")));
@@ -211,7 +206,7 @@ TEST(CommandStreams, ControlBytesAndCopiesReachTheFilePort)
                                       "AME\r\n\x1b"
                                       "d\x02\x1dV\x01");
     const QByteArray cajon("\x1bp\x00\x19\xfa", 5);
-    EXPECT_EQ(leer(ruta), QByteArray(uno + uno + cajon).repeated(2));
+    EXPECT_EQ(prueba::leerArchivo(ruta), QByteArray(uno + uno + cajon).repeated(2));
 }
 
 TEST(CommandStreams, APortThatCannotBeOpenedIsAnError)

@@ -8,17 +8,12 @@
 #include "platform/office/fixedtext.h"
 #include "platform/office/xlsx.h"
 #include "platform/office/ziparchive.h"
+#include "support/archivo.h"
 
 namespace {
 
 using office::CellFormat;
 using office::FieldAlign;
-
-QByteArray leer(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(FixedText, FieldsArePaddedCutAndZeroFilled)
 {
@@ -48,9 +43,9 @@ TEST(FixedText, FilesAreWindows1252WithCrLfAndAreReplacedWhole)
     QTemporaryDir dir;
     const QString ruta = dir.filePath("608202401");
     office::TextFileWriter::writeLines(ruta, {"Año ñandú €", "línea 2"});
-    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1"
-                                     "and\xfa \x80\r\nl\xed"
-                                     "nea 2\r\n"));
+    EXPECT_EQ(prueba::leerArchivo(ruta), QByteArray("A\xf1o \xf1"
+                                                    "and\xfa \x80\r\nl\xed"
+                                                    "nea 2\r\n"));
     EXPECT_EQ(office::fromWindows1252(office::toWindows1252("Peña € ☃")), "Peña € ?");
 
     // A writer dropped before close() leaves the old file as it was.
@@ -58,9 +53,9 @@ TEST(FixedText, FilesAreWindows1252WithCrLfAndAreReplacedWhole)
         office::TextFileWriter w(ruta);
         w.writeLine("a medias");
     }
-    EXPECT_EQ(leer(ruta), QByteArray("A\xf1o \xf1"
-                                     "and\xfa \x80\r\nl\xed"
-                                     "nea 2\r\n"));
+    EXPECT_EQ(prueba::leerArchivo(ruta), QByteArray("A\xf1o \xf1"
+                                                    "and\xfa \x80\r\nl\xed"
+                                                    "nea 2\r\n"));
     EXPECT_THROW({ office::TextFileWriter w(dir.filePath("no/existe/archivo.txt")); },
                  office::Error);
 }

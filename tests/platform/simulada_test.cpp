@@ -12,7 +12,16 @@
 
 namespace {
 
-using namespace devices::fiscal;
+using devices::fiscal::BibliotecaDascomSimulada;
+using devices::fiscal::campoBytes;
+using devices::fiscal::campoTexto;
+using devices::fiscal::DascomBiblioteca;
+using devices::fiscal::EpsonHost;
+using devices::fiscal::EpsonSimulada;
+using devices::fiscal::EsperarLista;
+using devices::fiscal::ImpresoraSimulada;
+using devices::fiscal::VmaxControl;
+using devices::fiscal::VmaxSimulada;
 
 class ImpresoraFiscalSimulada : public prueba::Carpeta {
   protected:
@@ -31,7 +40,7 @@ class ImpresoraFiscalSimulada : public prueba::Carpeta {
         h.AddDataField(extension);
         for (const QString& t : textos) h.AddDataField(campoTexto(t));
         h.SendCommand();
-        return EsperarLista(h, 1000) == Espera::Lista;
+        return EsperarLista(h, 1000) == devices::fiscal::Espera::Lista;
     }
 
     // An invoice of two lines paid in cash and card, as the invoice form sends it.
@@ -154,7 +163,7 @@ TEST_F(ImpresoraFiscalSimulada, FaultModesThroughTheEpsonContract)
         ASSERT_TRUE(h.OpenPort());
         QElapsedTimer reloj;
         reloj.start();
-        EXPECT_EQ(EsperarLista(h, 60), Espera::TiempoAgotado);
+        EXPECT_EQ(EsperarLista(h, 60), devices::fiscal::Espera::TiempoAgotado);
         EXPECT_GE(reloj.elapsed(), 50);
         EXPECT_LT(reloj.elapsed(), 2000);
     }

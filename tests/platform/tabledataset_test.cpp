@@ -9,7 +9,7 @@ namespace {
 
 using db::FieldKind;
 using db::TableDataset;
-using Estado = db::TableDataset::State;
+using EstadoTabla = db::TableDataset::State;
 
 class Tabla : public prueba::BaseDatos {
   protected:
@@ -42,17 +42,17 @@ TEST_P(Tabla, CargaLaCompaniaInsertaEditaYBorraConParametros)
     t.open();
     ASSERT_EQ(t.count(), 2);
     EXPECT_EQ(t.str("lin_codigo"), "10");  // ordered by the key
-    EXPECT_EQ(t.state(), Estado::Browse);
+    EXPECT_EQ(t.state(), EstadoTabla::Browse);
 
     // New row: the company and the default come in; a quote in a value is only a value.
     t.append();
-    EXPECT_EQ(t.state(), Estado::Insert);
+    EXPECT_EQ(t.state(), EstadoTabla::Insert);
     EXPECT_FALSE(t.isModified());
     t.setText("lin_codigo", "ab'c9");
     t.setText("lin_descripcion", "O'NEIL");
     EXPECT_EQ(t.str("lin_codigo"), "AB'C");  // upper case, cut to its size
     t.post();
-    EXPECT_EQ(t.state(), Estado::Browse);
+    EXPECT_EQ(t.state(), EstadoTabla::Browse);
     EXPECT_EQ(contar("lineas", "cia_codigo = '01'"), 3);
     EXPECT_EQ(valor("select lin_estado from lineas where lin_codigo = :l", {{"l", "AB'C"}}), "A");
     EXPECT_EQ(valor("select lin_descripcion from lineas where lin_codigo = :l", {{"l", "AB'C"}}),
@@ -61,7 +61,7 @@ TEST_P(Tabla, CargaLaCompaniaInsertaEditaYBorraConParametros)
     // Editing the key updates the row it came from.
     t.first();
     t.setText("lin_codigo", "11");
-    EXPECT_EQ(t.state(), Estado::Edit);
+    EXPECT_EQ(t.state(), EstadoTabla::Edit);
     t.post();
     EXPECT_EQ(contar("lineas", "lin_codigo = '10'"), 0);
     EXPECT_EQ(valor("select lin_descripcion from lineas where lin_codigo = '11'"), "LINEA 10");
@@ -92,7 +92,7 @@ TEST_P(Tabla, UnaComprobacionRechazaLaGrabacionSinTocarLaBase)
     } catch (const db::Error& e) {
         EXPECT_EQ(e.text(), "Debe especificar una descripción.");
     }
-    EXPECT_EQ(t.state(), Estado::Insert);
+    EXPECT_EQ(t.state(), EstadoTabla::Insert);
     EXPECT_EQ(t.str("lin_codigo"), "20");  // the user's input stays for correction
     EXPECT_EQ(contar("lineas"), 1);
     EXPECT_EQ(despues, 0);
@@ -100,7 +100,7 @@ TEST_P(Tabla, UnaComprobacionRechazaLaGrabacionSinTocarLaBase)
 
     // Moving away posts first, so the refusal also keeps the row.
     EXPECT_THROW(t.last(), db::Error);
-    EXPECT_EQ(t.state(), Estado::Insert);
+    EXPECT_EQ(t.state(), EstadoTabla::Insert);
 
     t.setText("lin_descripcion", "NUEVA");
     t.post();
@@ -128,7 +128,7 @@ TEST_P(Tabla, UnaFallaEnElPasoPosteriorDeshaceLaEscritura)
     t.setText("lin_descripcion", "X");
     EXPECT_THROW(t.post(), db::Error);
     EXPECT_EQ(contar("lineas"), 0);
-    EXPECT_EQ(t.state(), Estado::Insert);
+    EXPECT_EQ(t.state(), EstadoTabla::Insert);
 }
 
 TEST_P(Tabla, BorrarSeRechazaEnSilencioONoSeRechaza)
@@ -171,7 +171,7 @@ TEST_P(Tabla, MoverDescartaUnaFilaNuevaIntactaYGrabaLaEditada)
     t.setText("lin_descripcion", "CAMBIADA");
     t.first();
     EXPECT_EQ(valor("select lin_descripcion from lineas where lin_codigo = '20'"), "CAMBIADA");
-    EXPECT_EQ(t.state(), Estado::Browse);
+    EXPECT_EQ(t.state(), EstadoTabla::Browse);
 
     // Cancel gives the loaded values back.
     t.setText("lin_descripcion", "OTRA");
@@ -219,7 +219,7 @@ TEST_P(Tabla, ElDetalleSigueAlMaestro)
     lin.setText("lin_descripcion", "EN EDICION");
     EXPECT_THROW(sbl.edit(), db::Error);
     EXPECT_THROW(sbl.append(), db::Error);
-    EXPECT_EQ(sbl.state(), Estado::Browse);
+    EXPECT_EQ(sbl.state(), EstadoTabla::Browse);
     lin.post();
 
     // A new line shows no sub-lines until it has its key.
@@ -350,7 +350,7 @@ TEST_P(Tabla, UnaClaveRepetidaSeDiceConElMensajeDeLaPantalla)
             EXPECT_TRUE(e.isDuplicateKey());
             EXPECT_EQ(e.text(), propio.isEmpty() ? db::duplicateKeyText() : propio);
         }
-        EXPECT_EQ(t.state(), Estado::Insert);
+        EXPECT_EQ(t.state(), EstadoTabla::Insert);
         EXPECT_FALSE(c().inTransaction());
     }
     EXPECT_EQ(contar("lineas"), 1);

@@ -10,7 +10,14 @@
 
 namespace {
 
-using namespace devices::tarjeta;
+using devices::tarjeta::ClavesVoucher;
+using devices::tarjeta::Configuracion;
+using devices::tarjeta::EnCentesimos;
+using devices::tarjeta::Estado;
+using devices::tarjeta::Intercambio;
+using devices::tarjeta::LeerConfiguracion;
+using devices::tarjeta::Operacion;
+using devices::tarjeta::Resultado;
 
 // A fixed base folder of the test's own (the simulated program answers there) with the
 // workstation's card settings.

@@ -11,7 +11,10 @@
 
 namespace {
 
-using namespace pvta;
+using pvta::GrabarVentaPvta;
+using pvta::LeerVentaPvta;
+using pvta::SumarTotalesPvta;
+using pvta::VentaPvta;
 
 // Sales of the point of sale saved through the invoice tables. FC is a cash type without
 // breakdown (one payment in the default form), FD shows the payment breakdown; both need
@@ -44,13 +47,13 @@ class GrabacionPuntoVenta : public prueba::FacturaBase {
         v.caj_codigo = "01";
         v.caj_turno = "1";
         v.ncf_codigo = prueba::kTipoNCF;
-        v.lineas = {EntradaArticulo(c(), {.codigo = "A2", .cantidad = 2}, entrada(), {})};
+        v.lineas = {pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 2}, entrada(), {})};
         v.totales = SumarTotalesPvta(v.lineas);
         return v;
     }
-    ContextoEntrada entrada() const
+    pvta::ContextoEntrada entrada() const
     {
-        ContextoEntrada e;
+        pvta::ContextoEntrada e;
         e.fecha = QDate(2026, 3, 2);
         e.clt_codigo = "C1";
         e.alm_codigo = "01";
@@ -63,7 +66,7 @@ class GrabacionPuntoVenta : public prueba::FacturaBase {
         q.bind("t", tdo).bind("f", fac).open();
         return q.isEmpty() ? QString() : q.str("fac_estado");
     }
-    ContextoGrabacion k;
+    pvta::ContextoGrabacion k;
 };
 QUIMBO_EN_MOTORES(GrabacionPuntoVenta);
 
@@ -71,7 +74,7 @@ TEST_P(GrabacionPuntoVenta, CashSaleWritesInvoiceNcfPaymentAndDeskLine)
 {
     VentaPvta v = venta();
     EXPECT_DOUBLE_EQ(v.totales.neto, 236);
-    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     ASSERT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_FALSE(r.posteada);  // the type needs authorisation: printing posts it
     EXPECT_EQ(v.fac_codigo, 41);
@@ -97,7 +100,7 @@ TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
     EXPECT_EQ(contar("facturas_formas_pago"), 0);
     EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
     EXPECT_EQ(contar("facturas_detalle_contable"), 0);
-    ASSERT_EQ(VentasRetenidas(c()).size(), 1);
+    ASSERT_EQ(pvta::VentasRetenidas(c()).size(), 1);
 
     // Recalled, paid and saved again: same number and NCF, now pending with its payments.
     std::optional<VentaPvta> otra = LeerVentaPvta(c(), "FD", v.fac_codigo);
@@ -120,49 +123,50 @@ TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
     EXPECT_EQ(contar("facturas"), 1);
     EXPECT_EQ(contar("facturas_formas_pago", "fpa_monto = 236"), 1);
     EXPECT_EQ(contar("cuadre_caja_detalle", "trs_monto = 236"), 1);
-    EXPECT_TRUE(VentasRetenidas(c()).isEmpty());
+    EXPECT_TRUE(pvta::VentasRetenidas(c()).isEmpty());
 }
 
 TEST_P(GrabacionPuntoVenta, RefusalsWriteNothing)
 {
     struct Caso {
         const char* nombre;
-        std::function<void(VentaPvta&, ContextoGrabacion&)> preparar;
+        std::function<void(VentaPvta&, pvta::ContextoGrabacion&)> preparar;
         QString mensaje;
         QString foco;
     };
     const Caso casos[] = {
         {"credit-fiscal class without RNC",
-         [](VentaPvta& v, ContextoGrabacion&) { v.ncf_codigo = prueba::kTipoCredito; },
+         [](VentaPvta& v, pvta::ContextoGrabacion&) { v.ncf_codigo = prueba::kTipoCredito; },
          "STOP!!! Le falta el RNC al cliente.", "editclt_codigo"},
         {"another desk than the user's",
-         [](VentaPvta&, ContextoGrabacion& g) { g.usrCaja = "02"; },
+         [](VentaPvta&, pvta::ContextoGrabacion& g) { g.usrCaja = "02"; },
          "Usted no puede facturar desde la caja seleccionada.", "editcaj_codigo"},
         {"type not allowed to the user",
-         [](VentaPvta&, ContextoGrabacion& g) {
+         [](VentaPvta&, pvta::ContextoGrabacion& g) {
              g.tdoDefault = "FD";
              g.tdoValorFiscal = "FR";
          },
          "Usted no puede facturar con el tipo de documento seleccionado.", "editTdo_codigo"},
-        {"no warehouse", [](VentaPvta&, ContextoGrabacion& g) { g.almacen.clear(); },
+        {"no warehouse", [](VentaPvta&, pvta::ContextoGrabacion& g) { g.almacen.clear(); },
          "Debe especificar un almacen.!", ""},
         {"stock short at save",
-         [this](VentaPvta& v, ContextoGrabacion& g) {
+         [this](VentaPvta& v, pvta::ContextoGrabacion& g) {
              g.controlarExistencia = true;
              ejecutar("update articulos_almacen set ara_existencia = 1 where art_codigo = 'A2'");
              (void)v;
          },
-         "No hay existencia suficiente para los siguientes codigos de productos:", "editart_codigo"},
-        {"no seller", [](VentaPvta& v, ContextoGrabacion&) { v.ven_codigo.clear(); },
+         "No hay existencia suficiente para los siguientes codigos de productos:",
+         "editart_codigo"},
+        {"no seller", [](VentaPvta& v, pvta::ContextoGrabacion&) { v.ven_codigo.clear(); },
          "Debe especificar un Vendedor.!", "editven_codigo"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         VentaPvta v = venta();
-        ContextoGrabacion g = k;
+        pvta::ContextoGrabacion g = k;
         caso.preparar(v, g);
         (*mensajes)->clear();
-        const ResultadoGrabacion r = GrabarVentaPvta(c(), v, g);
+        const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, g);
         EXPECT_FALSE(r.grabada);
         EXPECT_EQ(r.foco, caso.foco);
         EXPECT_TRUE((*mensajes)->texts().contains(caso.mensaje))
@@ -182,7 +186,7 @@ TEST_P(GrabacionPuntoVenta, TypeWithoutAuthorisationIsPostedAtOnce)
     prueba::insertarFila(c(), "condiciones_pago",
                          {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}, {"cpa_dias", 0}});
     VentaPvta v = venta();
-    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     ASSERT_TRUE(r.grabada) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_TRUE(r.posteada) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(estado(v.fac_codigo), "A");
@@ -195,7 +199,7 @@ TEST_P(GrabacionPuntoVenta, FailedPostingKeepsTheSavedSale)
     ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
     ejecutar("update parametros_cxc set par_cob_codigo = null");  // posting refuses
     VentaPvta v = venta();
-    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     EXPECT_TRUE(r.grabada);
     EXPECT_FALSE(r.posteada);
     EXPECT_EQ(estado(v.fac_codigo), "P");

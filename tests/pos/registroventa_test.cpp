@@ -16,9 +16,20 @@
 
 namespace {
 
-using namespace pvta;
 using prueba::LineaVentaPrueba;
 using prueba::VentaPvtaPrueba;
+using pvta::GrabarVentaPvta;
+using pvta::LeerVentaPvta;
+using pvta::PagosVentaPvta;
+using pvta::ContextoEntrada;
+using pvta::ContextoGrabacion;
+using pvta::EntradaArticulo;
+using pvta::ResultadoGrabacion;
+using pvta::CondicionesPvta;
+using pvta::LineaPvta;
+using pvta::CalcularLineaPvta;
+using pvta::SumarTotalesPvta;
+using pvta::VentaPvta;
 
 // The invoice company with the accounts of the sale by income account: sub-line L1/S1 has its
 // own income account 4105, the others none; the customer type TC has the premium account 1104.
@@ -114,7 +125,7 @@ TEST_P(RegistroVenta, PricesShownWithTaxAreStoredAsShownAndSurviveHoldAndRecall)
     ASSERT_EQ(w->lineas.size(), 1);
     EXPECT_DOUBLE_EQ(w->lineas.first().precio, 118);
     w->retenida = false;
-    ContextoGrabacion k;
+    pvta::ContextoGrabacion k;
     prueba::ventaPvta(v, &k);
     ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
     EXPECT_EQ(w->fac_codigo, numero);
@@ -312,7 +323,7 @@ TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
     ASSERT_TRUE(w->plan.has_value());
     EXPECT_EQ(w->plan->fac_cuotas, 2);
     EXPECT_DOUBLE_EQ(w->plan->fac_restante, 136);
-    ContextoGrabacion k;
+    pvta::ContextoGrabacion k;
     prueba::ventaPvta(v, &k);
     ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
     EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FP' and ana_monto = 100"), 1);
@@ -393,7 +404,7 @@ TEST_P(RegistroVenta, SerialRowsFollowTheLinesThatCarryThem)
     EXPECT_EQ(w->lineas.first().sar_codigo, "SER-1");
     w->lineas.removeFirst();
     w->totales = SumarTotalesPvta(w->lineas);
-    ContextoGrabacion k;
+    pvta::ContextoGrabacion k;
     prueba::ventaPvta(v, &k);
     ASSERT_TRUE(GrabarVentaPvta(c(), *w, k).grabada) << mensajesTexto().toStdString();
     EXPECT_EQ(contar("facturas_seriales"), 0);

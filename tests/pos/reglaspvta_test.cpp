@@ -13,7 +13,25 @@
 
 namespace {
 
-using namespace pvta;
+using pvta::AprobacionPrecioPvta;
+using pvta::CalcularLineaPvta;
+using pvta::ContadoPvta;
+using pvta::DesbloquearDescuentoPvta;
+using pvta::DescuentoLineaPvta;
+using pvta::GrabarVentaPvta;
+using pvta::kSinConversionUnidad;
+using pvta::kSinDerechoPrecio;
+using pvta::LeerContadoPvta;
+using pvta::LineaPvta;
+using pvta::PedirSupervisorPvta;
+using pvta::RecalcularPvta;
+using pvta::RecalculoPvta;
+using pvta::RechazoPvta;
+using pvta::SumarTotalesPvta;
+using pvta::TeclaLineaPvta;
+using pvta::VentaPvta;
+using pvta::VerificarCajaPvta;
+using pvta::VerificarDesglosePvta;
 
 // A workstation over the invoice company: A3 costs 10 a unit and comes in boxes of 12, A4 may
 // not change its price, A5 is generic; FF is a financed credit type.
@@ -75,7 +93,7 @@ class ReglasPuntoVenta : public prueba::FacturaBase {
         return v;
     }
 
-    ContextoGrabacion k;
+    pvta::ContextoGrabacion k;
 };
 QUIMBO_EN_MOTORES(ReglasPuntoVenta);
 
@@ -115,7 +133,7 @@ TEST_P(ReglasPuntoVenta, RecalculationCostsTheLineUnitAndEmptiesAUnitWithoutConv
 TEST_P(ReglasPuntoVenta, ASaleWithALineWithoutConversionIsNotSaved)
 {
     VentaPvta v = venta("FC", {linea("A3", 1, 240, "PAQ")});
-    const ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
+    const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     EXPECT_FALSE(r.grabada);
     EXPECT_EQ(r.foco, "sgDetalle");
     EXPECT_EQ((*mensajes)->last(), kSinConversionUnidad);

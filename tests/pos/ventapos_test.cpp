@@ -9,7 +9,23 @@
 
 namespace {
 
-using namespace pvta;
+using pvta::ArchivosPvta;
+using pvta::CalcularLineaPvta;
+using pvta::CondicionesPvta;
+using pvta::ConsultarPrecioPvta;
+using pvta::ContextoEntrada;
+using pvta::EntradaArticulo;
+using pvta::PrecioConsultaPvta;
+using pvta::EntradaPvta;
+using pvta::LeerArchivosPvta;
+using pvta::LeerClientePvta;
+using pvta::LeerTipoPvta;
+using pvta::LineaPvta;
+using pvta::RechazoPvta;
+using pvta::SumarTotalesPvta;
+using pvta::TipoPvta;
+using pvta::TotalesPvta;
+using pvta::VerificarCajaPvta;
 
 // ---------------------------------------------------------------- local files and barcodes
 
@@ -52,7 +68,7 @@ TEST(CodigoPesado, CutsKeyAndQuantityAndIgnoresTheCheckDigit)
 {
     struct Caso {
         QString codigo;
-        LayoutPesado layout;
+        pvta::LayoutPesado layout;
         bool hay;
         QString clave;
         double cantidad;
@@ -68,7 +84,7 @@ TEST(CodigoPesado, CutsKeyAndQuantityAndIgnoresTheCheckDigit)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.codigo.toStdString());
-        const std::optional<CodigoPesado> p = PartirCodigoPesado(k.codigo, k.layout);
+        const std::optional<pvta::CodigoPesado> p = pvta::PartirCodigoPesado(k.codigo, k.layout);
         ASSERT_EQ(p.has_value(), k.hay);
         if (!p) continue;
         EXPECT_EQ(p->clave, k.clave);
@@ -144,7 +160,7 @@ TEST(LineasPuntoVenta, QuantityOfAnArticleIgnoresCaseAndBlanks)
     filas[1].cantidad = 3;
     filas[2].art_codigo = "A2";
     filas[2].cantidad = 7;
-    EXPECT_DOUBLE_EQ(CantidadArticulo(filas, "A1"), 5);
+    EXPECT_DOUBLE_EQ(pvta::CantidadArticulo(filas, "A1"), 5);
 }
 
 // ---------------------------------------------------------------- article entry
@@ -182,13 +198,13 @@ class EntradaDeArticulo : public prueba::FacturaBase {
     QString rechazo(const EntradaPvta& e)
     {
         try {
-            EntradaArticulo(c(), e, k, {});
+            pvta::EntradaArticulo(c(), e, k, {});
         } catch (const RechazoPvta& r) {
             return r.foco() + ":" + r.text();
         }
         return {};
     }
-    ContextoEntrada k;
+    pvta::ContextoEntrada k;
 };
 QUIMBO_EN_MOTORES(EntradaDeArticulo);
 
@@ -206,7 +222,7 @@ TEST_P(EntradaDeArticulo, CodeBarcodeSerialAndWeighedCodeFindTheArticle)
          {std::tuple{"A2", "A2", 1.0}, {"7460001", "A2", 1.0}, {"SN-77", "A2", 1.0},
           {"9912345006257", "9912345", 6.25}}) {
         SCOPED_TRACE(texto);
-        const LineaPvta l = EntradaArticulo(c(), {.codigo = texto}, k, {});
+        const LineaPvta l = pvta::EntradaArticulo(c(), {.codigo = texto}, k, {});
         EXPECT_EQ(l.art_codigo, art);
         EXPECT_DOUBLE_EQ(l.cantidad, cantidad);
     }
@@ -219,25 +235,26 @@ TEST_P(EntradaDeArticulo, OffersByQuantityCustomerPriceAndCardSale)
     oferta(1, 0, 5);
     oferta(10, 0, 20);
     const auto descuento = [&](double cantidad) {
-        return EntradaArticulo(c(), {.codigo = "A2", .cantidad = cantidad}, k, {}).pdescuento;
+        return pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = cantidad}, k, {}).pdescuento;
     };
     ejecutar("update articulos_almacen set ara_existencia = 50");
     EXPECT_DOUBLE_EQ(descuento(12), 20);  // the largest threshold reached
     EXPECT_DOUBLE_EQ(descuento(5), 5);
 
-    ContextoEntrada sinOferta = k;
+    pvta::ContextoEntrada sinOferta = k;
     sinOferta.aplicaOferta = false;
-    EXPECT_DOUBLE_EQ(EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, sinOferta, {}).pdescuento, 0);
+    EXPECT_DOUBLE_EQ(
+        pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, sinOferta, {}).pdescuento, 0);
 
     // The customer's own price wins over the offer, and a card sale takes neither.
     prueba::insertarFila(c(), "articulo_cliente", {{"cia_codigo", "01"}, {"clt_codigo", "C1"},
                                                    {"art_codigo", "A2"}, {"art_precio_detalle", 42}});
-    const LineaPvta cliente = EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, k, {});
+    const LineaPvta cliente = pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, k, {});
     EXPECT_DOUBLE_EQ(cliente.precio, 42);
     EXPECT_DOUBLE_EQ(cliente.pdescuento, 0);
-    ContextoEntrada tarjeta = k;
+    pvta::ContextoEntrada tarjeta = k;
     tarjeta.tarjeta = true;
-    const LineaPvta t = EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, tarjeta, {});
+    const LineaPvta t = pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 12}, tarjeta, {});
     EXPECT_DOUBLE_EQ(t.precio, 50);
     EXPECT_DOUBLE_EQ(t.pdescuento, 0);
 }
@@ -276,12 +293,12 @@ TEST_P(EntradaDeArticulo, RefusesWhatCannotBeSold)
     otras[0].art_codigo = "a2";
     otras[0].cantidad = 5;
     try {
-        EntradaArticulo(c(), {.codigo = "A2", .cantidad = 5}, k, otras);
+        pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 5}, k, otras);
         FAIL() << "stock short not refused";
     } catch (const RechazoPvta& r) {
         EXPECT_EQ(r.text(), "STOP!!! Cantidad mayor que la existencia.");
     }
-    EXPECT_NO_THROW(EntradaArticulo(c(), {.codigo = "A2", .cantidad = 4}, k, otras));
+    EXPECT_NO_THROW(pvta::EntradaArticulo(c(), {.codigo = "A2", .cantidad = 4}, k, otras));
 
     ejecutar("update articulos set art_precio = 10 where art_codigo = 'A2'");  // cost is 20
     EXPECT_EQ(rechazo({.codigo = "A2"}),
@@ -338,9 +355,9 @@ TEST_P(EntradaDeArticulo, AssemblyIsCheckedAgainstEachComponent)
                              {{"cia_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", "KIT"},
                               {"art_codigo_componente", comp}, {"art_cantidad", cant}});
     // A1 has 1 in stock: one kit passes (the quantity is not multiplied), two do not.
-    const LineaPvta l = EntradaArticulo(c(), {.codigo = "KIT", .cantidad = 1}, k, {});
+    const LineaPvta l = pvta::EntradaArticulo(c(), {.codigo = "KIT", .cantidad = 1}, k, {});
     EXPECT_DOUBLE_EQ(l.costo, 20 * 2 + 20 * 3);
-    EXPECT_THROW(EntradaArticulo(c(), {.codigo = "KIT", .cantidad = 2}, k, {}), RechazoPvta);
+    EXPECT_THROW(pvta::EntradaArticulo(c(), {.codigo = "KIT", .cantidad = 2}, k, {}), RechazoPvta);
 }
 
 // ---------------------------------------------------------------- header
@@ -382,13 +399,13 @@ TEST_P(CabeceraPuntoVenta, DocumentTypeCustomerAndDeskChecks)
     EXPECT_THROW(LeerClientePvta(c(), "99999999999", nullptr, "CONT"), RechazoPvta);
 
     // The RNC field knows customers, then the walk-in buyers of earlier invoices.
-    EXPECT_EQ(BuscarClienteRNC(c(), "101234567")->clt_codigo, "C1");
+    EXPECT_EQ(pvta::BuscarClienteRNC(c(), "101234567")->clt_codigo, "C1");
     prueba::insertarFila(c(), "facturas_clientes_contado",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FC"},
                           {"fac_codigo", 3}, {"clt_codigo", "CONT"}, {"clt_nombres", "PEDRO"},
                           {"clt_cedula", "40212345678"}});
-    EXPECT_EQ(BuscarClienteRNC(c(), "40212345678")->nombre, "PEDRO");
-    EXPECT_FALSE(BuscarClienteRNC(c(), "131313131").has_value());
+    EXPECT_EQ(pvta::BuscarClienteRNC(c(), "40212345678")->nombre, "PEDRO");
+    EXPECT_FALSE(pvta::BuscarClienteRNC(c(), "131313131").has_value());
 
     prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
                                        {"caj_codigo", "07"}, {"caj_estado", "C"}, {"caj_turno", "2"}});

@@ -22,7 +22,13 @@
 
 namespace {
 
-using namespace liqimp;
+using liqimp::ActualizarLiquidacion;
+using liqimp::BuscarLiquidacionesPendientes;
+using liqimp::CriterioLiquidaciones;
+using liqimp::kLiqArticuloNoEncontrado;
+using liqimp::kLiqCxpYaExiste;
+using liqimp::kLiqSinParametrosInv;
+using liqimp::RechazarLiquidaciones;
 
 class PosteoLiquidacion : public prueba::BaseDatos {
   protected:

@@ -14,7 +14,28 @@
 
 namespace {
 
-using namespace liqimp;
+using liqimp::CalcularCantidadLiquidacion;
+using liqimp::CalcularLineaLiquidacion;
+using liqimp::CalcularLineaLiquidacion2;
+using liqimp::CalcularTotalesLiquidacion;
+using liqimp::CalcularTotalesLiquidacion2;
+using liqimp::CeldaLiquidacion;
+using liqimp::GrabarLiquidacion;
+using liqimp::kLiqCancelada;
+using liqimp::kLiqCanceladaFormato2;
+using liqimp::kLiqCondicionNoEncontrada;
+using liqimp::kLiqFaltaAlmacen;
+using liqimp::kLiqFaltaFactura;
+using liqimp::kLiqFaltaSuplidor;
+using liqimp::kLiqFaltaTipo;
+using liqimp::kLiqNoEsEntrada;
+using liqimp::kLiqNoPermiteRecepciones;
+using liqimp::LeerLiquidacion;
+using liqimp::LineaLiquidacion;
+using liqimp::MontosLiquidacion;
+using liqimp::RecalcularLiquidacion2;
+using liqimp::ResultadoLineaLiq;
+using liqimp::TotalesLiquidacion;
 
 // FOB 1,000.00 at 58.00 with RD$ 5,800.00 of other expenses; a line of 10 units at FOB 20.0000
 // with a unit tax of 15.00.
@@ -26,7 +47,7 @@ MontosLiquidacion montosBase()
     m.otrosGastos = 5800;
     return m;
 }
-LineaLiquidacion lineaBase()
+LineaLiquidacion lineaLiquidacionBase()
 {
     LineaLiquidacion l;
     l.art_codigo = "A1";
@@ -80,7 +101,7 @@ TEST(LiquidacionCosto, EachLineTakesItsShareOfTheShipment)
          }) {
         SCOPED_TRACE(k.nombre);
         MontosLiquidacion m = montosBase();
-        LineaLiquidacion l = lineaBase();
+        LineaLiquidacion l = lineaLiquidacionBase();
         k.preparar(m, l);
         double f = -1;
         EXPECT_EQ(CalcularLineaLiquidacion(l, m, k.celda, &f), k.resultado);
@@ -105,7 +126,7 @@ TEST(LiquidacionCosto, PricesFollowMarginsAboveZeroAndFiguresOnlyFromTheFobCell)
     // The customs charges are part of the expenses shared out: 4,800 + 1,000 keeps 5,800.
     m.otrosGastos = 4800;
     m.gastosAduana = 1000;
-    LineaLiquidacion l = lineaBase();
+    LineaLiquidacion l = lineaLiquidacionBase();
     ASSERT_EQ(CalcularLineaLiquidacion(l, m, CeldaLiquidacion::Fob), ResultadoLineaLiq::Calculada);
     EXPECT_NEAR(l.otroPrecio, 1829.10, 1e-9);
     EXPECT_NEAR(l.precio, 2110.50, 1e-9);
@@ -159,7 +180,7 @@ TEST(LiquidacionCosto, HeaderTotalsAndFactors)
         SCOPED_TRACE(k.nombre);
         MontosLiquidacion m = montosBase();
         k.preparar(m);
-        LineaLiquidacion a = lineaBase();
+        LineaLiquidacion a = lineaLiquidacionBase();
         a.totalFob = 200;
         const TotalesLiquidacion t = CalcularTotalesLiquidacion(m, {a, a, LineaLiquidacion{}});
         EXPECT_NEAR(t.subtotalFob, k.subtotalFob, 1e-9);
@@ -212,9 +233,9 @@ protected:
             .open();
         return q.integer("tdo_secuencia");
     }
-    static Liquidacion liquidacion(qint64 numero, const QStringList& articulos)
+    static liqimp::Liquidacion liquidacion(qint64 numero, const QStringList& articulos)
     {
-        Liquidacion l;
+        liqimp::Liquidacion l;
         l.tdo_codigo = "LQ";
         l.numero = numero;
         l.fecha = QDate(2026, 3, 2);
@@ -225,7 +246,7 @@ protected:
         l.montos.flete = 100;
         l.itbis = 1000;
         for (const QString& art : articulos) {
-            LineaLiquidacion x = lineaBase();
+            LineaLiquidacion x = lineaLiquidacionBase();
             x.art_codigo = art;
             x.sup_codigo = "S1";
             CalcularLineaLiquidacion(x, l.montos, CeldaLiquidacion::Fob);
@@ -246,7 +267,7 @@ QUIMBO_EN_MOTORES(Liquidaciones);
 
 TEST_P(Liquidaciones, SavedPendingRoundedAndRenumberedOnEverySave)
 {
-    Liquidacion l = liquidacion(0, {"A1", "", "A2"});
+    liqimp::Liquidacion l = liquidacion(0, {"A1", "", "A2"});
     l.lineas[0].costoFob = 2.3456;
     ASSERT_TRUE(GrabarLiquidacion(c(), l)) << (*mensajes)->last().toStdString();
     EXPECT_EQ(l.numero, 5);
@@ -275,7 +296,7 @@ TEST_P(Liquidaciones, SavedPendingRoundedAndRenumberedOnEverySave)
     EXPECT_EQ(secuencia(), 5);
 
     // A typed number that does not exist is saved as it is and draws nothing.
-    Liquidacion otra = liquidacion(40, {"A1"});
+    liqimp::Liquidacion otra = liquidacion(40, {"A1"});
     ASSERT_TRUE(GrabarLiquidacion(c(), otra));
     EXPECT_EQ(lineas(40), (QStringList{"1:A1"}));
     EXPECT_EQ(secuencia(), 5);
@@ -284,7 +305,7 @@ TEST_P(Liquidaciones, SavedPendingRoundedAndRenumberedOnEverySave)
 TEST_P(Liquidaciones, ANumberAlreadyTakenIsSkipped)
 {
     prueba::liquidacionPendiente(c(), {.numero = 5});
-    Liquidacion l = liquidacion(0, {"A2"});
+    liqimp::Liquidacion l = liquidacion(0, {"A2"});
     ASSERT_TRUE(GrabarLiquidacion(c(), l));
     EXPECT_EQ(l.numero, 6);
     EXPECT_EQ(lineas(5), (QStringList{"1:A1"}));
@@ -292,7 +313,7 @@ TEST_P(Liquidaciones, ANumberAlreadyTakenIsSkipped)
 
 TEST_P(Liquidaciones, AnEntryTypeWritesThreeBalancedAccountingLines)
 {
-    Liquidacion l = liquidacion(0, {"A1"});
+    liqimp::Liquidacion l = liquidacion(0, {"A1"});
     ASSERT_TRUE(GrabarLiquidacion(c(), l));
     EXPECT_EQ(contar("transacciones_inv_contable"), 0);
 
@@ -324,7 +345,7 @@ TEST_P(Liquidaciones, RefusalsWriteNothing)
     prueba::tipoDocumento(c(), {.tdo = "TR", .tipo = "TR"});
     struct Caso {
         const char* nombre;
-        std::function<void(Liquidacion&)> cambiar;
+        std::function<void(liqimp::Liquidacion&)> cambiar;
         QString mensaje;
     };
     for (const Caso& k : {
@@ -337,14 +358,14 @@ TEST_P(Liquidaciones, RefusalsWriteNothing)
              Caso{"orden", [](auto& l) { l.tdo_codigo = "OC"; }, kLiqNoPermiteRecepciones},
          }) {
         SCOPED_TRACE(k.nombre);
-        Liquidacion l = liquidacion(0, {"A1"});
+        liqimp::Liquidacion l = liquidacion(0, {"A1"});
         k.cambiar(l);
         EXPECT_FALSE(GrabarLiquidacion(c(), l));
         EXPECT_TRUE((*mensajes)->last().endsWith(k.mensaje)) << (*mensajes)->last().toStdString();
         EXPECT_EQ(contar("liquidacion") + contar("liquidacion_detalle"), 0);
     }
     // A transfer type is accepted.
-    Liquidacion tr = liquidacion(0, {"A1"});
+    liqimp::Liquidacion tr = liquidacion(0, {"A1"});
     tr.tdo_codigo = "TR";
     EXPECT_TRUE(GrabarLiquidacion(c(), tr)) << (*mensajes)->last().toStdString();
 
@@ -354,7 +375,7 @@ TEST_P(Liquidaciones, RefusalsWriteNothing)
         ejecutar("delete from liquidacion_detalle");
         ejecutar("delete from liquidacion");
         prueba::liquidacionPendiente(c(), {.numero = 9, .estado = estado});
-        Liquidacion l = liquidacion(9, {"A2", "A2"});
+        liqimp::Liquidacion l = liquidacion(9, {"A2", "A2"});
         EXPECT_FALSE(GrabarLiquidacion(c(), l));
         EXPECT_EQ(lineas(9), (QStringList{"1:A1"}));
     }
@@ -368,7 +389,7 @@ TEST_P(Liquidaciones, AFailureAtAnyStepLeavesNothingAndNoNumberUsed)
           GrabadorDocumento::Paso::Encabezado, GrabadorDocumento::Paso::Lineas,
           GrabadorDocumento::Paso::Dependientes, GrabadorDocumento::Paso::Bitacora}) {
         SCOPED_TRACE(static_cast<int>(paso));
-        Liquidacion l = liquidacion(0, {"A1"});
+        liqimp::Liquidacion l = liquidacion(0, {"A1"});
         EXPECT_FALSE(GrabarLiquidacion(c(), l, [paso](GrabadorDocumento::Paso p) {
             if (p == paso) throw db::Error("falla de prueba");
         }));
@@ -511,7 +532,7 @@ TEST(LiquidacionFormato2, TheLineStepSharesByTheLinesValue)
 TEST_P(Liquidaciones, TheSecondFormatSavesSerialsWithoutItbisOrAccountingLines)
 {
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'LQ'");
-    Liquidacion l = liquidacion(0, {"A1"});
+    liqimp::Liquidacion l = liquidacion(0, {"A1"});
     l.formato2 = true;
     l.lineas[0].sar_codigo = "SN-1";
     l.lineas[0].unm_codigo = "UND";
@@ -521,7 +542,7 @@ TEST_P(Liquidaciones, TheSecondFormatSavesSerialsWithoutItbisOrAccountingLines)
     EXPECT_EQ(contar("liquidacion", "liq_itbis is null"), 1);
     EXPECT_EQ(contar("transacciones_inv_contable"), 0);
 
-    Liquidacion mala = liquidacion(0, {"A1"});
+    liqimp::Liquidacion mala = liquidacion(0, {"A1"});
     mala.formato2 = true;
     EXPECT_FALSE(GrabarLiquidacion(c(), mala, [](GrabadorDocumento::Paso p) {
         if (p == GrabadorDocumento::Paso::Lineas) throw db::Error("falla de prueba");

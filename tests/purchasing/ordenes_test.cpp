@@ -11,7 +11,24 @@
 
 namespace {
 
-using namespace ordenes;
+using ordenes::CalcularLineaOrden;
+using ordenes::CantidadPendienteOrdenes;
+using ordenes::CondicionesOrden;
+using ordenes::GrabarOrdenCompra;
+using ordenes::GrabarSolicitudCotizacion;
+using ordenes::kCanceladoOrden;
+using ordenes::kCanceladoSolicitud;
+using ordenes::kOrdenAnulada;
+using ordenes::kOrdenAutorizada;
+using ordenes::kTipoNoValidoSolicitud;
+using ordenes::LeerOrdenCompra;
+using ordenes::LeerOrdenReporte;
+using ordenes::LeerSolicitudCotizacion;
+using ordenes::LeerSolicitudReporte;
+using ordenes::LineaConRecepcion;
+using ordenes::LineaOrden;
+using ordenes::OrdenCompra;
+using ordenes::SolicitudCotizacion;
 
 // Company rate 18: the net cost, the discount and the ITBIS of a line by the supplier's flags.
 TEST(LineaOrden, NetCostDiscountAndItbisFollowTheSupplier)
@@ -261,10 +278,10 @@ TEST_P(OrdenesCompra, ARequestWithoutSupplierSavesLoadsAndLosesItsLines)
         QDate fecha;
         QString texto;
     };
-    for (const Caso& k :
-         {Caso{"", "01", QDate(2026, 3, 2), kFaltaTipo}, Caso{"SC", "01", QDate(), kFaltaFecha},
-          Caso{"SC", "", QDate(2026, 3, 2), kFaltaAlmacen},
-          Caso{"OC", "01", QDate(2026, 3, 2), kTipoNoValidoSolicitud}}) {
+    for (const Caso& k : {Caso{"", "01", QDate(2026, 3, 2), ordenes::kFaltaTipo},
+                          Caso{"SC", "01", QDate(), ordenes::kFaltaFecha},
+                          Caso{"SC", "", QDate(2026, 3, 2), ordenes::kFaltaAlmacen},
+                          Caso{"OC", "01", QDate(2026, 3, 2), kTipoNoValidoSolicitud}}) {
         SolicitudCotizacion x;
         x.tdo_codigo = k.tdo;
         x.fecha = k.fecha;

@@ -13,7 +13,7 @@ namespace {
 using prueba::rechazo;
 
 // A taxed line of 10 units at 100 with 10 % discount and 18 % ITBIS.
-LineaRecepcion lineaBase()
+LineaRecepcion lineaRecepcionBase()
 {
     LineaRecepcion l;
     l.art_codigo = "A1";
@@ -52,7 +52,7 @@ TEST(LineaRecepcion, AmountsFollowTheItbisConditions)
                   1062, 106.2},
          }) {
         SCOPED_TRACE(c.nombre);
-        LineaRecepcion l = lineaBase();
+        LineaRecepcion l = lineaRecepcionBase();
         l.costo = c.costo;
         l.porcientoItbis = c.porciento;
         l.indImpuesto = c.impuesto;
@@ -71,7 +71,7 @@ TEST(LineaRecepcion, AmountsFollowTheItbisConditions)
 
 TEST(LineaRecepcion, SuggestedPriceMarginAndTotals)
 {
-    LineaRecepcion l = lineaBase();
+    LineaRecepcion l = lineaRecepcionBase();
     l.markupCosto = 10;
     l.margen = 20;
     CalcularLineaRecepcion(l, {.tipoNcf = true});
@@ -145,8 +145,8 @@ class Recepciones : public prueba::BaseDatos {
         r.cpa_codigo = "30";
         r.mon_codigo = "RD";
         r.cuotas = 2;
-        LineaRecepcion a = lineaBase();
-        LineaRecepcion b = lineaBase();
+        LineaRecepcion a = lineaRecepcionBase();
+        LineaRecepcion b = lineaRecepcionBase();
         b.art_codigo = "A2";
         b.cantidad = 4;
         b.descuento = 0;

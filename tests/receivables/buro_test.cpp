@@ -24,7 +24,7 @@
 
 namespace {
 
-const QDate kCorte(2026, 6, 30);
+const QDate kCorteBuro(2026, 6, 30);
 
 // Credit invoices (type FR of the starting data) of customers reported to the bureaus: C1 with two
 // guarantors and a spouse, two invoices (one almost paid); C2 alone, with lines of 100.00 and
@@ -104,8 +104,8 @@ class Buro : public prueba::BaseDatos {
                               {"cxc_item", item},
                               {"pag_codigo", pag},
                               {"clt_codigo", clt},
-                              {"cxc_fecha", kCorte.addDays(-60)},
-                              {"cxc_fecha_vence", kCorte.addDays(vence)},
+                              {"cxc_fecha", kCorteBuro.addDays(-60)},
+                              {"cxc_fecha_vence", kCorteBuro.addDays(vence)},
                               {"cxc_monto_original", original},
                               {"cxc_balance", balance},
                               {"cxc_estado", "A"}});
@@ -118,7 +118,7 @@ class Buro : public prueba::BaseDatos {
                               {"tdo_codigo", "FR"},
                               {"fac_codigo", numero},
                               {"clt_codigo", clt},
-                              {"fac_fecha", kCorte.addDays(-60)},
+                              {"fac_fecha", kCorteBuro.addDays(-60)},
                               {"fac_neto", neto},
                               {"fac_estado", "A"}});
     }
@@ -130,7 +130,7 @@ class Buro : public prueba::BaseDatos {
         EXPECT_TRUE(w);
         w->show();
         QApplication::processEvents();
-        w->editFecha->setDate(kCorte);
+        w->editFecha->setDate(kCorteBuro);
         return w;
     }
     void imprimir(TFRepCriterios* w)
@@ -328,16 +328,16 @@ TEST_P(Buro, PerCustomerModelAndLateCharges)
                               {"cxc_codigo", numero},
                               {"cxc_item", 1},
                               {"clt_codigo", "C1"},
-                              {"cxc_fecha", kCorte.addDays(dias)},
+                              {"cxc_fecha", kCorteBuro.addDays(dias)},
                               {"cxc_monto_original", monto},
                               {"cxc_balance", 0.0},
                               {"cxc_estado", "A"}});
     const ParametrosCargo cargos = LeerParametrosCargo(c(), "01");
-    const CriteriosBuro k{.cia = "01", .corte = kCorte};
+    const CriteriosBuro k{.cia = "01", .corte = kCorteBuro};
 
     const QList<CuentaBuro> porCliente = CuentasBuro(
         c(), k, {.modelo = ModeloBuro::PorCliente, .incluirFiadores = true, .incluirMora = true},
-        cargos, kCorte);
+        cargos, kCorteBuro);
     ASSERT_EQ(porCliente.size(), 2);  // one row per customer, no guarantor rows
     const CuentaBuro& c1 = porCliente[0];
     EXPECT_EQ(c1.numero_cuenta, "00100000001");
@@ -352,8 +352,8 @@ TEST_P(Buro, PerCustomerModelAndLateCharges)
     EXPECT_NEAR(porCliente[1].mora, 5.00, 0.001);
 
     // The other template models give the customer's charges on every account and no payment.
-    const QList<CuentaBuro> modelo3 =
-        CuentasBuro(c(), k, {.modelo = ModeloBuro::Modelo3, .incluirMora = true}, cargos, kCorte);
+    const QList<CuentaBuro> modelo3 = CuentasBuro(
+        c(), k, {.modelo = ModeloBuro::Modelo3, .incluirMora = true}, cargos, kCorteBuro);
     ASSERT_EQ(modelo3.size(), 3);
     EXPECT_NEAR(modelo3[0].mora, 25.13, 0.001);
     EXPECT_NEAR(modelo3[1].mora, 25.13, 0.001);
@@ -417,7 +417,7 @@ TEST_P(Buro, RefusalsWriteNothing)
     imprimir(w);
     EXPECT_EQ((*mensajes)->last(), "Debe especificar una fecha de corte.");
 
-    w->editFecha->setDate(kCorte);
+    w->editFecha->setDate(kCorteBuro);
     w->setOpcion("rgFormato", 0);  // "Modelo I"
     w->editclt_codigo->setText("C3");
     imprimir(w);
@@ -434,7 +434,7 @@ TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
                           {"par_cargos", 2.5},
                           {"par_cargos_gracia", 0}});
     const ParametrosCargo cargos = LeerParametrosCargo(c(), "01");
-    const CriteriosBuro k{.cia = "01", .corte = kCorte};
+    const CriteriosBuro k{.cia = "01", .corte = kCorteBuro};
 
     struct Caso {
         const char* nombre;
@@ -450,7 +450,7 @@ TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const QList<QVariantHash> filas = FilasDataCredito(c(), k, caso.o, cargos, kCorte);
+        const QList<QVariantHash> filas = FilasDataCredito(c(), k, caso.o, cargos, kCorteBuro);
         EXPECT_EQ(filas.size(), caso.filas);
         QList<int> relaciones;
         for (const QVariantHash& f : filas)
@@ -461,7 +461,7 @@ TEST_P(Buro, StandardFileRowsStatusBucketsAndCharges)
     }
 
     const QList<QVariantHash> filas = FilasDataCredito(
-        c(), k, {.codeudor = true, .conyuge = true, .incluirMora = true}, cargos, kCorte);
+        c(), k, {.codeudor = true, .conyuge = true, .incluirMora = true}, cargos, kCorteBuro);
     auto buscar = [&](const QString& clt, int numero, int item, int relacion) {
         for (const QVariantHash& f : filas)
             if (f["clt_codigo"].toString().trimmed() == clt && f["cxc_codigo"].toInt() == numero &&

@@ -16,7 +16,8 @@ struct Caso {
     double esperado;
 };
 
-ParametrosCargo P(bool calcular, bool acumulativo, bool baseUltimoPago, int gracia = 5)
+ParametrosCargo parametrosCargo(bool calcular, bool acumulativo, bool baseUltimoPago,
+                                int gracia = 5)
 {
     ParametrosCargo p;
     p.calcular = calcular;
@@ -31,24 +32,31 @@ TEST(CargoMora, LineChargeByDaysGraceAndSettings)
 {
     // Balance 1,000.00 at 5 % in every case.
     const Caso casos[] = {
-        {"three periods cumulated: 65 days past grace", P(true, true, false), 70, -1, 0, false,
-         150.00},
-        {"the same without cumulating", P(true, false, false), 70, -1, 0, false, 50.00},
-        {"still inside the grace days", P(true, true, false), 5, -1, 0, false, 0.00},
-        {"one day past grace", P(true, true, false), 6, -1, 0, false, 50.00},
-        {"29 days past grace is one period", P(true, true, false), 34, -1, 0, false, 50.00},
-        {"30 days past grace starts the second", P(true, true, false), 35, -1, 0, false, 100.00},
-        {"not yet due", P(true, true, false), -10, -1, 0, false, 0.00},
-        {"a related group gets no new charge", P(true, true, false), 70, -1, 0, true, 0.00},
-        {"related, recorded charges still count", P(true, true, true), 70, -1, 7.25, true, 7.25},
-        {"charges off: recorded charges only with the last-payment base", P(false, true, true), 70,
-         -1, 12.50, false, 12.50},
-        {"charges off, no last-payment base", P(false, true, false), 70, -1, 12.50, false, 0.00},
-        {"a later payment moves the base: 15 days past grace", P(true, true, true), 70, 20, 3.00,
-         false, 53.00},
-        {"an earlier payment leaves the due date", P(true, true, true), 70, 90, 0, false, 150.00},
-        {"the last payment counts only with its setting", P(true, true, false), 70, 20, 3.00, false,
-         150.00},
+        {"three periods cumulated: 65 days past grace", parametrosCargo(true, true, false), 70, -1,
+         0, false, 150.00},
+        {"the same without cumulating", parametrosCargo(true, false, false), 70, -1, 0, false,
+         50.00},
+        {"still inside the grace days", parametrosCargo(true, true, false), 5, -1, 0, false, 0.00},
+        {"one day past grace", parametrosCargo(true, true, false), 6, -1, 0, false, 50.00},
+        {"29 days past grace is one period", parametrosCargo(true, true, false), 34, -1, 0, false,
+         50.00},
+        {"30 days past grace starts the second", parametrosCargo(true, true, false), 35, -1, 0,
+         false, 100.00},
+        {"not yet due", parametrosCargo(true, true, false), -10, -1, 0, false, 0.00},
+        {"a related group gets no new charge", parametrosCargo(true, true, false), 70, -1, 0, true,
+         0.00},
+        {"related, recorded charges still count", parametrosCargo(true, true, true), 70, -1, 7.25,
+         true, 7.25},
+        {"charges off: recorded charges only with the last-payment base",
+         parametrosCargo(false, true, true), 70, -1, 12.50, false, 12.50},
+        {"charges off, no last-payment base", parametrosCargo(false, true, false), 70, -1, 12.50,
+         false, 0.00},
+        {"a later payment moves the base: 15 days past grace", parametrosCargo(true, true, true),
+         70, 20, 3.00, false, 53.00},
+        {"an earlier payment leaves the due date", parametrosCargo(true, true, true), 70, 90, 0,
+         false, 150.00},
+        {"the last payment counts only with its setting", parametrosCargo(true, true, false), 70,
+         20, 3.00, false, 150.00},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -64,7 +72,7 @@ TEST(CargoMora, LineChargeByDaysGraceAndSettings)
 
 TEST(CargoMora, ChargeIsRoundedToCents)
 {
-    ParametrosCargo p = P(true, false, false, 0);
+    ParametrosCargo p = parametrosCargo(true, false, false, 0);
     p.porciento = 2.5;
     LineaCargo l{kHoy.addDays(-10), {}, 5.0, 0, false};
     EXPECT_DOUBLE_EQ(CargoMoraLinea(p, l, kHoy), 0.13);

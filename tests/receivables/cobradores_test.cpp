@@ -29,7 +29,7 @@
 
 namespace {
 
-using P = TFcxcProRecibosCobradores;
+using RecibosCobradores = TFcxcProRecibosCobradores;
 
 QStringList textosReporte(report::Report& r)
 {
@@ -114,7 +114,7 @@ protected:
         pantallas << w;
         return *w;
     }
-    P& entrada() { return desdeMenu<P>("RecibosporCobradores1"); }
+    RecibosCobradores& entrada() { return desdeMenu<RecibosCobradores>("RecibosporCobradores1"); }
 
     static LineaLoteCobrador linea(const QString& manual, const QString& clt, qint64 cxc,
                                    const QString& pag, double aplicado, const QString& fpa = "EF",
@@ -292,7 +292,7 @@ TEST_P(Cobradores, PostedAndRejectedBatchesOnTheScreen)
     const qint64 r = grabar({linea("8", "C3", 3, "01", 50)});
     ejecutar("update cobrador_recibo set cre_estado = 'A' where cre_codigo = " + QString::number(a));
     ejecutar("update cobrador_recibo set cre_estado = 'R' where cre_codigo = " + QString::number(r));
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     EXPECT_EQ(p.edittdo_codigo->text(), "RC");
     EXPECT_TRUE(p.edittdo_codigo->isReadOnly());
     QStringList impreso;
@@ -303,8 +303,8 @@ TEST_P(Cobradores, PostedAndRejectedBatchesOnTheScreen)
     p.editcxc_codigoExit();
     EXPECT_EQ((*mensajes)->last(), "Este recibo esta actualizado.");
     EXPECT_FALSE(p.btnGrabar->isEnabled());
-    EXPECT_EQ(p.sgDetalle->cells(P::cNombre, 0), "NOMBRE C1");
-    EXPECT_EQ(p.sgDetalle->cells(P::cAplicado, 0), "100.00");
+    EXPECT_EQ(p.sgDetalle->cells(RecibosCobradores::cNombre, 0), "NOMBRE C1");
+    EXPECT_EQ(p.sgDetalle->cells(RecibosCobradores::cAplicado, 0), "100.00");
     EXPECT_EQ(p.editaplicado->text(), "100.00");
     p.btnImprimirClick();
     EXPECT_TRUE(impreso.contains("La suma de:")) << impreso.join(" | ").toStdString();
@@ -333,30 +333,30 @@ TEST_P(Cobradores, PostedAndRejectedBatchesOnTheScreen)
 
 TEST_P(Cobradores, CustomerCellRules)
 {
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     ui::StringGrid* g = p.sgDetalle;
     p.editcxc_fecha->setDate(QDate(2026, 6, 10));
     // Nothing is checked before the collector is named.
-    EXPECT_FALSE(g->enterText(P::cCliente, 0, "C1"));
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cCliente, 0, "C1"));
     EXPECT_EQ((*mensajes)->last(), "Debe especificar un cobrador.");
     p.editcob_codigo->setText("CO");
     p.editcob_codigoExit();
-    ASSERT_TRUE(g->enterText(P::cCliente, 0, "C1"));
-    EXPECT_EQ(g->cells(P::cNombre, 0), "NOMBRE C1");
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 0, "C1"));
+    EXPECT_EQ(g->cells(RecibosCobradores::cNombre, 0), "NOMBRE C1");
     // The filled row keeps its customer; a second customer on a new row is accepted.
-    EXPECT_FALSE(g->enterText(P::cCliente, 0, "C3"));
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cCliente, 0, "C3"));
     EXPECT_TRUE((*mensajes)->last().startsWith("STOP!!! El cliente no se puede cambiar."));
-    EXPECT_EQ(g->cells(P::cCliente, 0), "C1");
+    EXPECT_EQ(g->cells(RecibosCobradores::cCliente, 0), "C1");
     g->setRowCount(2);
-    EXPECT_TRUE(g->enterText(P::cCliente, 1, "C3"));
+    EXPECT_TRUE(g->enterText(RecibosCobradores::cCliente, 1, "C3"));
     // A customer of another collector is warned about and taken.
     ejecutar("update clientes set cob_codigo = 'OT' where clt_codigo = 'C2'");
     g->setRowCount(3);
     (*mensajes)->clear();
-    EXPECT_TRUE(g->enterText(P::cCliente, 2, "C2"));
+    EXPECT_TRUE(g->enterText(RecibosCobradores::cCliente, 2, "C2"));
     EXPECT_EQ((*mensajes)->texts(), QStringList{"Este cliente no pertenece al cobrador seleccionado."});
     g->setRowCount(4);
-    EXPECT_FALSE(g->enterText(P::cCliente, 3, "ZZ"));
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cCliente, 3, "ZZ"));
     EXPECT_EQ((*mensajes)->last(), "Cliente no encontrado.");
 
     // An unposted document or a pending batch blocks a customer on a new batch only.
@@ -379,22 +379,22 @@ TEST_P(Cobradores, CustomerCellRules)
         k.preparar();
         p.btnLimpiarClick();
         p.editcob_codigo->setText("CO");
-        EXPECT_FALSE(g->enterText(P::cCliente, 0, "C3"));
+        EXPECT_FALSE(g->enterText(RecibosCobradores::cCliente, 0, "C3"));
         EXPECT_EQ((*mensajes)->last(), k.mensaje);
     }
     // The pending batch itself, called up, takes the customer on another row.
     p.btnLimpiarClick();
     p.editcxc_codigo->setText(valor("select cre_codigo from cobrador_recibo"));
     p.editcxc_codigoExit();
-    EXPECT_EQ(g->cells(P::cCliente, 0), "C3");
-    EXPECT_TRUE(g->enterText(P::cCliente, 1, "C3"));
+    EXPECT_EQ(g->cells(RecibosCobradores::cCliente, 0), "C3");
+    EXPECT_TRUE(g->enterText(RecibosCobradores::cCliente, 1, "C3"));
 }
 
 // A typed line: one charge of the percentage once the grace is passed, the whole balance
 // applied; an amount above the balance is refused.
 TEST_P(Cobradores, TypedLineTakesOneChargeAndItsBalance)
 {
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     ui::StringGrid* g = p.sgDetalle;
     p.editcob_codigo->setText("CO");
     struct Caso {
@@ -408,27 +408,27 @@ TEST_P(Cobradores, TypedLineTakesOneChargeAndItsBalance)
         p.btnLimpiarClick();
         p.editcob_codigo->setText("CO");
         p.editcxc_fecha->setDate(k.fecha);
-        ASSERT_TRUE(g->enterText(P::cCliente, 0, "C1"));
-        ASSERT_TRUE(g->enterText(P::cTipo, 0, "FT"));
-        ASSERT_TRUE(g->enterText(P::cNumero, 0, "1"));
-        ASSERT_TRUE(g->enterText(P::cCuota, 0, "01"));
-        EXPECT_EQ(g->cells(P::cCargo, 0), k.cargo);
-        EXPECT_EQ(g->cells(P::cAplicado, 0), "500.00");
-        EXPECT_EQ(g->cells(P::cVence, 0), "01/05/2026");
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 0, "C1"));
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cTipo, 0, "FT"));
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cNumero, 0, "1"));
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cCuota, 0, "01"));
+        EXPECT_EQ(g->cells(RecibosCobradores::cCargo, 0), k.cargo);
+        EXPECT_EQ(g->cells(RecibosCobradores::cAplicado, 0), "500.00");
+        EXPECT_EQ(g->cells(RecibosCobradores::cVence, 0), "01/05/2026");
     }
     EXPECT_EQ(p.editaplicado->text(), "510.00");
-    EXPECT_FALSE(g->enterText(P::cAplicado, 0, "500.20"));
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cAplicado, 0, "500.20"));
     EXPECT_EQ((*mensajes)->last(),
               "El monto aplicado es mayor al balance pendiente para el documento seleccionado.");
     // A document without instalments is filled as soon as its number is left.
     g->setRowCount(2);
-    ASSERT_TRUE(g->enterText(P::cCliente, 1, "C2"));
-    ASSERT_TRUE(g->enterText(P::cTipo, 1, "FT"));
-    ASSERT_TRUE(g->enterText(P::cNumero, 1, "2"));
-    EXPECT_EQ(g->cells(P::cAplicado, 1), "300.00");
-    EXPECT_FALSE(g->enterText(P::cNumero, 1, "3"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 1, "C2"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cTipo, 1, "FT"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cNumero, 1, "2"));
+    EXPECT_EQ(g->cells(RecibosCobradores::cAplicado, 1), "300.00");
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cNumero, 1, "3"));
     EXPECT_EQ((*mensajes)->last(), "Esta factura no pertence a este cliente.");
-    EXPECT_FALSE(g->enterText(P::cTipo, 1, "RI"));
+    EXPECT_FALSE(g->enterText(RecibosCobradores::cTipo, 1, "RI"));
     EXPECT_EQ((*mensajes)->last(), "Origen del Documento no válido.");
 }
 
@@ -436,7 +436,7 @@ TEST_P(Cobradores, TypedLineTakesOneChargeAndItsBalance)
 // the list at 0.05; the charge counts periods of 30 days past the grace; picking fills the grid.
 TEST_P(Cobradores, PendingListOffersWhatRemains)
 {
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     ui::StringGrid* g = p.sgDetalle;
     ui::StringGrid* l = p.sgPendiente;
     p.editcob_codigo->setText("CO");
@@ -449,46 +449,47 @@ TEST_P(Cobradores, PendingListOffersWhatRemains)
         p.btnLimpiarClick();
         p.editcob_codigo->setText("CO");
         p.editcxc_fecha->setDate(k.fecha);
-        ASSERT_TRUE(g->enterText(P::cCliente, 0, "C1"));
-        ASSERT_TRUE(g->enterText(P::cTipo, 0, ""));
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 0, "C1"));
+        ASSERT_TRUE(g->enterText(RecibosCobradores::cTipo, 0, ""));
         ASSERT_TRUE(l->isVisible());
-        EXPECT_EQ(l->cells(P::pPagare, 0), "01");
-        EXPECT_EQ(l->cells(P::pCargo, 0), k.cargo) << k.fecha.toString().toStdString();
-        EXPECT_EQ(l->cells(P::pFpa, 0), "EF");
+        EXPECT_EQ(l->cells(RecibosCobradores::pPagare, 0), "01");
+        EXPECT_EQ(l->cells(RecibosCobradores::pCargo, 0), k.cargo)
+            << k.fecha.toString().toStdString();
+        EXPECT_EQ(l->cells(RecibosCobradores::pFpa, 0), "EF");
     }
     // The list takes 120 of instalment 01 on the row it was opened from, paid by card.
-    ASSERT_TRUE(g->setCurrent(P::cManual, 0));
-    g->setCells(P::cManual, 0, "55");
+    ASSERT_TRUE(g->setCurrent(RecibosCobradores::cManual, 0));
+    g->setCells(RecibosCobradores::cManual, 0, "55");
     p.pendiente(0);
-    EXPECT_FALSE(l->enterText(P::pAplicado, 0, "600"));
+    EXPECT_FALSE(l->enterText(RecibosCobradores::pAplicado, 0, "600"));
     EXPECT_EQ((*mensajes)->last(), "Este valor es mayor al monto pendiente.");
-    ASSERT_TRUE(l->enterText(P::pAplicado, 0, "120"));
-    l->setCells(P::pFpa, 0, "QQ");
+    ASSERT_TRUE(l->enterText(RecibosCobradores::pAplicado, 0, "120"));
+    l->setCells(RecibosCobradores::pFpa, 0, "QQ");
     EXPECT_FALSE(ui::guarded([&] { p.sgPendienteDblClick(); }));
     EXPECT_EQ((*mensajes)->last(), "Forma de pago no válidad o no existe.");
-    l->setCells(P::pFpa, 0, "TC");
+    l->setCells(RecibosCobradores::pFpa, 0, "TC");
     ASSERT_TRUE(ui::guarded([&] { p.sgPendienteDblClick(); }));
     EXPECT_FALSE(l->isVisible());
-    EXPECT_EQ(g->cells(P::cManual, 0), "55");
-    EXPECT_EQ(g->cells(P::cCuota, 0), "01");
-    EXPECT_EQ(g->cells(P::cAplicado, 0), "120.00");
-    EXPECT_EQ(g->cells(P::cFpa, 0), "TC");
-    EXPECT_EQ(g->cells(P::cCargo, 0), "20.00");
+    EXPECT_EQ(g->cells(RecibosCobradores::cManual, 0), "55");
+    EXPECT_EQ(g->cells(RecibosCobradores::cCuota, 0), "01");
+    EXPECT_EQ(g->cells(RecibosCobradores::cAplicado, 0), "120.00");
+    EXPECT_EQ(g->cells(RecibosCobradores::cFpa, 0), "TC");
+    EXPECT_EQ(g->cells(RecibosCobradores::cCargo, 0), "20.00");
     EXPECT_EQ(p.editaplicado->text(), "140.00");
 
     // Opened again: 380 remain of instalment 01; with 379.95 in the grid it vanishes.
     g->setRowCount(2);
-    ASSERT_TRUE(g->enterText(P::cCliente, 1, "C1"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 1, "C1"));
     p.pendiente(1);
-    EXPECT_EQ(l->cells(P::pPagare, 0), "01");
-    EXPECT_EQ(l->cells(P::pPendiente, 0), "380.00");
-    g->setCells(P::cAplicado, 0, "499.95");
+    EXPECT_EQ(l->cells(RecibosCobradores::pPagare, 0), "01");
+    EXPECT_EQ(l->cells(RecibosCobradores::pPendiente, 0), "380.00");
+    g->setCells(RecibosCobradores::cAplicado, 0, "499.95");
     p.pendiente(1);
-    EXPECT_EQ(l->cells(P::pPagare, 0), "02");
+    EXPECT_EQ(l->cells(RecibosCobradores::pPagare, 0), "02");
     // What another pending batch applies counts too.
     grabar({linea("3", "C1", 1, "02", 200)});
     p.pendiente(1);
-    EXPECT_EQ(l->cells(P::pPendiente, 0), "300.00");
+    EXPECT_EQ(l->cells(RecibosCobradores::pPendiente, 0), "300.00");
 }
 
 // The list offers what a typed batch line accepts: no advance in the customer's favour, no
@@ -499,17 +500,17 @@ TEST_P(Cobradores, PendingListOffersOnlyWhatTheCustomerOwes)
     ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'AF'");
     prueba::cuota(c(), {.tdo = "AF", .cxc = 5, .balance = 215.40});
     prueba::cuota(c(), {.cxc = 9, .pag = "01", .balance = 333.33, .estado = "R"});
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     ui::StringGrid* l = p.sgPendiente;
     p.editcob_codigo->setText("CO");
     p.editcxc_fecha->setDate(QDate(2026, 6, 4));
-    ASSERT_TRUE(p.sgDetalle->enterText(P::cCliente, 0, "C1"));
-    ASSERT_TRUE(p.sgDetalle->enterText(P::cTipo, 0, ""));
+    ASSERT_TRUE(p.sgDetalle->enterText(RecibosCobradores::cCliente, 0, "C1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(RecibosCobradores::cTipo, 0, ""));
     ASSERT_TRUE(l->isVisible());
     QStringList filas;
     for (int f = 0; f < l->rowCount(); ++f)
-        if (!l->cells(P::pTipo, f).isEmpty())
-            filas << l->cells(P::pTipo, f) + "-" + l->cells(P::pNumero, f) + "/" + l->cells(P::pPagare, f);
+        if (!l->cells(RecibosCobradores::pTipo, f).isEmpty())
+            filas << l->cells(RecibosCobradores::pTipo, f) + "-" + l->cells(RecibosCobradores::pNumero, f) + "/" + l->cells(RecibosCobradores::pPagare, f);
     EXPECT_EQ(filas, (QStringList{"FT-1/01", "FT-1/02"}));
 }
 
@@ -517,7 +518,7 @@ TEST_P(Cobradores, PendingListOffersOnlyWhatTheCustomerOwes)
 // amount field equals the stored batch.
 TEST_P(Cobradores, ScreenSavesTheBatch)
 {
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     ui::StringGrid* g = p.sgDetalle;
     p.editcob_codigo->setText("CO");
     p.editcob_codigoExit();
@@ -525,21 +526,21 @@ TEST_P(Cobradores, ScreenSavesTheBatch)
     p.editcaj_codigo->setText("01");
     p.editcaj_codigoExit();
     EXPECT_EQ(p.turno(), "3");
-    ASSERT_TRUE(g->enterText(P::cManual, 0, "10"));
-    ASSERT_TRUE(g->enterText(P::cCliente, 0, "C1"));
-    ASSERT_TRUE(g->enterText(P::cTipo, 0, "FT"));
-    ASSERT_TRUE(g->enterText(P::cNumero, 0, "1"));
-    ASSERT_TRUE(g->enterText(P::cCuota, 0, "01"));
-    ASSERT_TRUE(g->enterText(P::cAplicado, 0, "200"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cManual, 0, "10"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cCliente, 0, "C1"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cTipo, 0, "FT"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cNumero, 0, "1"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cCuota, 0, "01"));
+    ASSERT_TRUE(g->enterText(RecibosCobradores::cAplicado, 0, "200"));
     // No payment form: refused with the X shown.
     EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ((*mensajes)->last(), "STOP!!! Hay formas de pagos no válidas o no existen: [X]");
-    EXPECT_EQ(g->cells(P::cFpa, 0), "X");
-    g->setCells(P::cFpa, 0, "EF");
+    EXPECT_EQ(g->cells(RecibosCobradores::cFpa, 0), "X");
+    g->setCells(RecibosCobradores::cFpa, 0, "EF");
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ((*mensajes)->last(), kLoteCobradorTerminado);
     EXPECT_EQ(p.editcxc_codigo->text(), "1");
-    EXPECT_EQ(g->cells(P::cBalanceFactura, 0), "800.00");
+    EXPECT_EQ(g->cells(RecibosCobradores::cBalanceFactura, 0), "800.00");
     EXPECT_EQ(p.editaplicado->text(), "200.00");
     EXPECT_EQ(valor("select cre_monto from cobrador_recibo"), "200.00");
     // A closed desk is refused for a new batch, not for a stored one.
@@ -554,7 +555,7 @@ TEST_P(Cobradores, ScreenSavesTheBatch)
 TEST_P(Cobradores, TypeOutsideTheCashCountDisablesSaving)
 {
     ejecutar("update tipos_documentos set tdo_ind_cuadre_caja = 'N' where tdo_codigo = 'RC'");
-    P& p = entrada();
+    RecibosCobradores& p = entrada();
     EXPECT_FALSE(p.btnGrabar->isEnabled());
     EXPECT_TRUE((*mensajes)->contains("Este documento no es válido en esta pantalla porque no afecta caja."));
 }

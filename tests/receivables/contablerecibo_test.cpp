@@ -44,13 +44,7 @@ DatosContablesRecibo Recibo(double a, double m = 0, double d = 0)
     return x;
 }
 
-QStringList Texto(const QList<LineaContableRecibo>& l)
-{
-    QStringList r;
-    for (const LineaContableRecibo& x : l)
-        r << QString("%1 %2 %3").arg(x.cat).arg(x.debito, 0, 'f', 2).arg(x.credito, 0, 'f', 2);
-    return r;
-}
+using prueba::textoContable;
 
 TEST(ContableRecibo, LinesByKindCurrencyAndPayment)
 {
@@ -87,12 +81,12 @@ TEST(ContableRecibo, LinesByKindCurrencyAndPayment)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), k.d, nullptr)), k.esperado);
+        EXPECT_EQ(textoContable(GenerarContableRecibo(Cuentas(), k.d, nullptr)), k.esperado);
     }
     // The card's surcharge and its tax leave the bank line and are booked apart.
-    EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), tarjeta, nullptr)),
-              QStringList({"BANCO 964.60 0.00", "CTAR 30.00 0.00", "ITB 5.40 0.00",
-                           "CXC 0.00 1000.00"}));
+    EXPECT_EQ(
+        textoContable(GenerarContableRecibo(Cuentas(), tarjeta, nullptr)),
+        QStringList({"BANCO 964.60 0.00", "CTAR 30.00 0.00", "ITB 5.40 0.00", "CXC 0.00 1000.00"}));
     // A type that is not a credit gets payment lines only and cannot balance.
     EXPECT_EQ(prueba::rechazo([&] {
                   DatosContablesRecibo x = debito;
@@ -114,7 +108,7 @@ TEST(ContableRecibo, RoundingLineUnderOnePeso)
     f.cat = "CAJA";
     f.monto = 99.60;
     d.formasPago = {f};
-    EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), d, nullptr)),
+    EXPECT_EQ(textoContable(GenerarContableRecibo(Cuentas(), d, nullptr)),
               QStringList({"CAJA 99.60 0.00", "CXC 0.00 100.00", "RED 0.40 0.00"}));
     d.formasPago[0].monto = 99;
     EXPECT_EQ(prueba::rechazo([&] { GenerarContableRecibo(Cuentas(), d, nullptr); }),
@@ -166,7 +160,7 @@ TEST(ContableRecibo, LineWithoutAccountIsRefused)
                   kCuentaNoEncontradaRecibo + " " + c.rol);
     }
     // With every account there the card's tax is booked on its own and the entry balances.
-    EXPECT_EQ(Texto(GenerarContableRecibo(Cuentas(), d, existe)),
+    EXPECT_EQ(textoContable(GenerarContableRecibo(Cuentas(), d, existe)),
               QStringList({"BANCO 99.60 0.00", "ITB 0.40 0.00", "CXC 0.00 100.00"}));
 }
 

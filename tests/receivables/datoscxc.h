@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 
 namespace db {
@@ -57,5 +58,15 @@ void documentoCxc(db::Connection& c, const DocumentoCxc& d);
 
 // Balance of one row.
 double balanceCxc(db::Connection& c, const QString& tdo, qint64 cxc, int item = 1);
+
+// Proposed accounting lines as "account debit credit", amounts to two decimals.
+template <class LineaContable>
+QStringList textoContable(const QList<LineaContable>& lineas)
+{
+    QStringList r;
+    for (const LineaContable& x : lineas)
+        r << QString("%1 %2 %3").arg(x.cat).arg(x.debito, 0, 'f', 2).arg(x.credito, 0, 'f', 2);
+    return r;
+}
 
 }  // namespace prueba

@@ -27,13 +27,7 @@
 
 namespace {
 
-QStringList Texto(const QList<LineaContableCxc>& l)
-{
-    QStringList r;
-    for (const LineaContableCxc& x : l)
-        r << QString("%1 %2 %3").arg(x.cat).arg(x.debito, 0, 'f', 2).arg(x.credito, 0, 'f', 2);
-    return r;
-}
+using prueba::textoContable;
 
 TEST(ContableDocumentoCxc, ProposalByKindOfDocument)
 {
@@ -73,7 +67,7 @@ TEST(ContableDocumentoCxc, ProposalByKindOfDocument)
         {"net of zero", k, datos("RI", true, 0, 0), {}},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(Texto(ProponerContableDocumentoCxc(c.k, c.d)), c.esperado) << c.nombre;
+        EXPECT_EQ(textoContable(ProponerContableDocumentoCxc(c.k, c.d)), c.esperado) << c.nombre;
 }
 
 // Company 01, location 01, customer C1 of customer type TC (account 1201) owing instalments 01
@@ -180,14 +174,14 @@ TEST_P(DocumentosCxc, ProposalReadsAccountsAndCreditReferences)
     // An advance in the customer's favour: a credit document a receipt may apply to.
     prueba::tipoDocumento(c(), {.tdo = "AF", .tipo = "FT", .debitoCredito = "C"});
     QList<AplicacionDocumentoCxc> lineas{linea("01", 450, 50), linea("02", 0)};
-    EXPECT_EQ(Texto(ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas)),
+    EXPECT_EQ(textoContable(ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas)),
               (QStringList{"4301 500.00 0.00", "1201 0.00 450.00", "4101 0.00 50.00"}));
     lineas[1].tdo = "AF";  // not applied: does not count
-    EXPECT_EQ(Texto(ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas)).at(1),
+    EXPECT_EQ(textoContable(ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas)).at(1),
               "1201 0.00 450.00");
     lineas[0].tdo = "AF";
     const QList<LineaContableCxc> l = ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas);
-    EXPECT_EQ(Texto(l).at(1), "1101 0.00 450.00");
+    EXPECT_EQ(textoContable(l).at(1), "1101 0.00 450.00");
     EXPECT_EQ(l.at(1).descripcion, "CUENTA 1101");
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'B' where tdo_codigo = 'RI'");
     EXPECT_TRUE(ProponerContableDocumentoCxc(c(), tipo("RI"), "C1", 500, lineas).isEmpty());

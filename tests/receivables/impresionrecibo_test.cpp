@@ -7,8 +7,8 @@
 #include <QRegularExpression>
 
 #include "core/globals.h"
-#include "core/ventanas.h"
 #include "core/uframesolicitudreimpresion.h"
+#include "core/ventanas.h"
 #include "datoscxc.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -20,6 +20,7 @@
 #include "receivables/uprotransacciones.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -116,22 +117,14 @@ protected:
         };
         w->presentar = [this](report::Report& r) {
             ++reportes;
-            textos = textosDe(r);
+            textos = prueba::textosPdf(r);
         };
         w->imprimir = [this](report::Report& r) {
             ++impresos;
-            textos = textosDe(r);
+            textos = prueba::textosPdf(r);
             return true;
         };
         return *w;
-    }
-    static QStringList textosDe(report::Report& r)
-    {
-        QStringList t;
-        const report::Document d = r.generate(report::Device::Pdf);
-        for (int p = 0; p < d.pageCount(); ++p)
-            for (const QString& x : d.texts(p)) t << x.trimmed();
-        return t;
     }
     // Loads the receipt tdo / numero on the form and prints it.
     void imprimirRecibo(R& p, const QString& tdo, qint64 numero)

@@ -45,13 +45,7 @@ LineaNotaCxc lineaNota(const QString& tdo, qint64 cxc, const QString& pag, doubl
     return l;
 }
 
-QStringList textoContable(const QList<LineaContableCxc>& l)
-{
-    QStringList r;
-    for (const LineaContableCxc& x : l)
-        r << QString("%1 %2 %3").arg(x.cat).arg(x.debito, 0, 'f', 2).arg(x.credito, 0, 'f', 2);
-    return r;
-}
+using prueba::textoContable;
 
 TEST(NotasCxcGrid, AppliedTotalsDuplicatesAndTheCreditLimit)
 {

@@ -25,8 +25,6 @@
 
 namespace {
 
-using R = TFProRelacionCobradores;
-
 // Company 01, location 01. Collector CO has C1 ("ANA") and C2 ("BETO", invoice at location 02);
 // C3 ("CARLOS") belongs to collector CX. C1 owes FT 1 instalments 01, 02, 03 of 500.00 due
 // 1 April, 1 May and 5 June 2026; C2 owes FT 2, 300.00 due 1 March; C3 owes FT 3, 200.00 due
@@ -98,7 +96,7 @@ protected:
         BaseDatos::TearDown();
     }
 
-    R& pantalla()
+    TFProRelacionCobradores& pantalla()
     {
         if (!ventana) {
             ventana = std::make_unique<QMainWindow>();
@@ -111,7 +109,7 @@ protected:
         EXPECT_TRUE(EjecutarOpcionMenu("RelaciondeCobradores1"));
         QApplication::processEvents();
         QMdiSubWindow* sub = area->activeSubWindow();
-        auto* w = sub ? qobject_cast<R*>(VentanaDeSubventana(sub)) : nullptr;
+        auto* w = sub ? qobject_cast<TFProRelacionCobradores*>(VentanaDeSubventana(sub)) : nullptr;
         if (!w) throw std::runtime_error("the screen did not open from its menu item");
         pantallas << w;
         w->fechaServidor = [] { return QDate(2026, 6, 10); };
@@ -138,8 +136,11 @@ protected:
                      .arg(f.descuento, 0, 'f', 2);
         return t;
     }
-    static QStringList lista(const R& p) { return texto(p.filasLista()); }
-    static QStringList pendientes(const R& p) { return texto(p.filasPendientes()); }
+    static QStringList lista(const TFProRelacionCobradores& p) { return texto(p.filasLista()); }
+    static QStringList pendientes(const TFProRelacionCobradores& p)
+    {
+        return texto(p.filasPendientes());
+    }
 
     static QStringList textosReporte(report::Report& r)
     {
@@ -189,7 +190,7 @@ TEST_P(RelacionCobradores, SearchFiltersAndItsSingleCharge)
     EXPECT_FALSE(FechaFinDiasAtraso(0, hoy).isValid());
 
     // On the screen: "Sector" alone refused, nothing found said so.
-    R& p = pantalla();
+    TFProRelacionCobradores& p = pantalla();
     p.editsec_codigo->setText("S1");
     EXPECT_FALSE(ui::guarded([&] { p.btn1Click(); }));
     EXPECT_EQ((*mensajes)->last(), kRelacionFiltroNoValido);
@@ -267,7 +268,7 @@ TEST_P(RelacionCobradores, BlocksMoveACustomerAtATime)
                           Caso{5, {-1, -1}}, Caso{9, {-1, -1}}})
         EXPECT_EQ(BloqueClienteRelacion(clientes, k.fila), k.bloque) << k.fila;
 
-    R& p = pantalla();
+    TFProRelacionCobradores& p = pantalla();
     p.editcob_codigo->setText("CO");
     p.editcob_codigoExit();
     ASSERT_TRUE(ui::guarded([&] { p.btn1Click(); }));
@@ -275,18 +276,18 @@ TEST_P(RelacionCobradores, BlocksMoveACustomerAtATime)
     // The last customer's block first, then the first one's with a row of no value dropped.
     p.sgPendienteDblClick(3);
     EXPECT_EQ(lista(p), QStringList{"C2 FT2/01 300.00 6.00 0.00"});
-    p.sgPendiente->setCells(R::cValor, 2, "0.00");
+    p.sgPendiente->setCells(TFProRelacionCobradores::cValor, 2, "0.00");
     p.sgPendienteDblClick(0);
     EXPECT_EQ(lista(p), (QStringList{"C2 FT2/01 300.00 6.00 0.00", "C1 FT1/01 500.00 10.00 0.00",
                                      "C1 FT1/02 500.00 10.00 0.00"}));
     EXPECT_TRUE(pendientes(p).isEmpty());
     EXPECT_EQ(p.editaplicado->text(), "1,326.00");
-    EXPECT_EQ(p.sgDetalle->cells(R::cLoc, 0), "02");
+    EXPECT_EQ(p.sgDetalle->cells(TFProRelacionCobradores::cLoc, 0), "02");
 
     // The customer's pending list offers what the list does not hold yet.
     const int fila = p.sgDetalle->rowCount() - 1;
-    ASSERT_TRUE(p.sgDetalle->enterText(R::cCliente, fila, "C1"));
-    ASSERT_TRUE(p.sgDetalle->enterText(R::cTipo, fila, ""));
+    ASSERT_TRUE(p.sgDetalle->enterText(TFProRelacionCobradores::cCliente, fila, "C1"));
+    ASSERT_TRUE(p.sgDetalle->enterText(TFProRelacionCobradores::cTipo, fila, ""));
     EXPECT_EQ(pendientes(p), QStringList{"C1 FT1/03 500.00 0.00 15.00"});
     // A customer already listed is not offered by a new search.
     p.btnLimpiarClick();
@@ -301,7 +302,7 @@ TEST_P(RelacionCobradores, BlocksMoveACustomerAtATime)
 
 TEST_P(RelacionCobradores, LineChecks)
 {
-    R& p = pantalla();
+    TFProRelacionCobradores& p = pantalla();
     ui::StringGrid* g = p.sgDetalle;
     struct Caso {
         int col;
@@ -309,29 +310,31 @@ TEST_P(RelacionCobradores, LineChecks)
         QString mensaje;
     };
     const Caso casos[] = {
-        {R::cCliente, "ZZ", "Cliente no encontrado."},
-        {R::cTipo, "RI", "Origen del Documento no válido."},
-        {R::cTipo, "QQ", "Documento no encontrado. Por favor verifique."},
-        {R::cNumero, "9", "Transacción no definida o no tiene balance pendiente. Por favor verifique."},
-        {R::cCuota, "07", "Este pagare no tiene balance pendiente. Por favor verifique."},
+        {TFProRelacionCobradores::cCliente, "ZZ", "Cliente no encontrado."},
+        {TFProRelacionCobradores::cTipo, "RI", "Origen del Documento no válido."},
+        {TFProRelacionCobradores::cTipo, "QQ", "Documento no encontrado. Por favor verifique."},
+        {TFProRelacionCobradores::cNumero, "9",
+         "Transacción no definida o no tiene balance pendiente. Por favor verifique."},
+        {TFProRelacionCobradores::cCuota, "07",
+         "Este pagare no tiene balance pendiente. Por favor verifique."},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.mensaje.toStdString());
-        g->setCells(R::cCliente, 0, "C1");
-        g->setCells(R::cLoc, 0, "01");
-        g->setCells(R::cTipo, 0, "FT");
-        g->setCells(R::cNumero, 0, "1");
+        g->setCells(TFProRelacionCobradores::cCliente, 0, "C1");
+        g->setCells(TFProRelacionCobradores::cLoc, 0, "01");
+        g->setCells(TFProRelacionCobradores::cTipo, 0, "FT");
+        g->setCells(TFProRelacionCobradores::cNumero, 0, "1");
         EXPECT_FALSE(g->enterText(k.col, 0, k.texto));
         EXPECT_EQ((*mensajes)->last(), k.mensaje);
     }
-    g->setCells(R::cNumero, 0, "1");
-    ASSERT_TRUE(g->enterText(R::cCuota, 0, "02"));
-    EXPECT_EQ(g->cells(R::cVence, 0), "01/05/2026");
+    g->setCells(TFProRelacionCobradores::cNumero, 0, "1");
+    ASSERT_TRUE(g->enterText(TFProRelacionCobradores::cCuota, 0, "02"));
+    EXPECT_EQ(g->cells(TFProRelacionCobradores::cVence, 0), "01/05/2026");
 }
 
 TEST_P(RelacionCobradores, SaveCallUpAndRouteSheet)
 {
-    R& p = pantalla();
+    TFProRelacionCobradores& p = pantalla();
     EXPECT_EQ(p.edittdo_codigo->text(), "RL");
     EXPECT_TRUE(p.btnGrabar->isEnabled());
     QStringList impreso;
@@ -345,7 +348,7 @@ TEST_P(RelacionCobradores, SaveCallUpAndRouteSheet)
     ASSERT_TRUE(ui::guarded([&] { p.btn1Click(); }));
     p.sgPendienteDblClick(0);  // C1: three instalments
     p.sgPendienteDblClick(0);  // C2
-    p.sgDetalle->setCells(R::cDescto, 2, "5.00");
+    p.sgDetalle->setCells(TFProRelacionCobradores::cDescto, 2, "5.00");
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ((*mensajes)->last(), kRelacionTerminado);
     EXPECT_EQ(p.editcxc_codigo->text(), "1");

@@ -22,20 +22,14 @@
 #include "receivables/ureportescxc.h"
 #include "support/datos.h"
 #include "support/fixture.h"
+#include "support/informe.h"
 #include "support/rechazo.h"
 
 namespace {
 
 const QDate kHoyCxc(2026, 5, 20);
 
-QStringList textosPdf(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 TEST(AntiguedadCxc, BucketsByDaysWithTheCallersBorders)
 {

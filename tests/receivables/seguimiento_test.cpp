@@ -18,7 +18,7 @@
 
 namespace {
 
-const QDate kCorte(2026, 6, 30);
+const QDate kCorteSeguimiento(2026, 6, 30);
 
 TEST(Antiguedad, ColumnByDaysFromTheDocumentDate)
 {
@@ -29,7 +29,8 @@ TEST(Antiguedad, ColumnByDaysFromTheDocumentDate)
     const Caso casos[] = {{-3, 0}, {0, 0}, {1, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3},
                           {90, 3}, {91, 4}, {120, 4}, {121, 5}, {400, 5}};
     for (const Caso& c : casos)
-        EXPECT_EQ(ColumnaAntiguedad(kCorte, kCorte.addDays(-c.diasAntes)), c.columna)
+        EXPECT_EQ(ColumnaAntiguedad(kCorteSeguimiento, kCorteSeguimiento.addDays(-c.diasAntes)),
+                  c.columna)
             << c.diasAntes;
     EXPECT_DOUBLE_EQ(PorcentajeSeguimiento(5, 0), 0);
     EXPECT_DOUBLE_EQ(PorcentajeSeguimiento(1, 4), 25);
@@ -69,20 +70,21 @@ class Seguimiento : public prueba::BaseDatos {
     void linea(const QString& clt, const QString& tdo, int numero, int diasAntes, int venceAntes,
                double balance, const QString& estado = "A", const QString& pag = "01")
     {
-        prueba::insertarFila(c(), "transacciones_cxc", {{"cia_codigo", "01"},
-                                                        {"loc_codigo", "01"},
-                                                        {"tdo_codigo", tdo},
-                                                        {"cxc_codigo", numero},
-                                                        {"cxc_item", 1},
-                                                        {"pag_codigo", pag},
-                                                        {"clt_codigo", clt},
-                                                        {"cob_codigo", "CO"},
-                                                        {"mon_codigo", "RD"},
-                                                        {"cxc_fecha", kCorte.addDays(-diasAntes)},
-                                                        {"cxc_fecha_vence", kCorte.addDays(-venceAntes)},
-                                                        {"cxc_monto_original", balance},
-                                                        {"cxc_balance", balance},
-                                                        {"cxc_estado", estado}});
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", tdo},
+                              {"cxc_codigo", numero},
+                              {"cxc_item", 1},
+                              {"pag_codigo", pag},
+                              {"clt_codigo", clt},
+                              {"cob_codigo", "CO"},
+                              {"mon_codigo", "RD"},
+                              {"cxc_fecha", kCorteSeguimiento.addDays(-diasAntes)},
+                              {"cxc_fecha_vence", kCorteSeguimiento.addDays(-venceAntes)},
+                              {"cxc_monto_original", balance},
+                              {"cxc_balance", balance},
+                              {"cxc_estado", estado}});
     }
     void nota(const QString& clt, const QDate& fecha, const QDate& compromiso, int accion)
     {
@@ -117,13 +119,13 @@ TEST_P(Seguimiento, CallListSelectsOpenInvoicesOfTheCollectorAsOfTheCutOff)
     linea("C1", "ND", 6, 10, 0, 50);         // not an invoice
     linea("C2", "FT", 7, -1, -31, 70);       // after the cut-off
     linea("C2", "FT", 8, 130, 100, 300);
-    FiltroLlamadas f{.corte = kCorte, .hoy = kCorte, .cobrador = "CO"};
+    FiltroLlamadas f{.corte = kCorteSeguimiento, .hoy = kCorteSeguimiento, .cobrador = "CO"};
     QStringList docs;
     for (const db::Row& r : ConsultaLlamadas(c(), f)) docs << r.str("cxc_codigo").trimmed();
     EXPECT_EQ(docs, (QStringList{"1", "2", "8"}));
 
     // Any other cut-off lists paid-off documents too.
-    f.hoy = kCorte.addDays(1);
+    f.hoy = kCorteSeguimiento.addDays(1);
     EXPECT_EQ(ConsultaLlamadas(c(), f).size(), 4);
     // Days overdue from the due date.
     f.diasDesde = 10;
@@ -132,7 +134,7 @@ TEST_P(Seguimiento, CallListSelectsOpenInvoicesOfTheCollectorAsOfTheCutOff)
     for (const db::Row& r : ConsultaLlamadas(c(), f)) docs << r.str("cxc_codigo").trimmed();
     EXPECT_EQ(docs, (QStringList{"2"}));
     // Another collector's customers are not on the list; a collector is required.
-    f = {.corte = kCorte, .hoy = kCorte, .cobrador = "XX"};
+    f = {.corte = kCorteSeguimiento, .hoy = kCorteSeguimiento, .cobrador = "XX"};
     EXPECT_TRUE(ConsultaLlamadas(c(), f).isEmpty());
     f.cobrador.clear();
     EXPECT_EQ(prueba::rechazo([&] { ConsultaLlamadas(c(), f); }), kFaltaCobradorLlamadas);
@@ -143,10 +145,10 @@ TEST_P(Seguimiento, CallListPrintsAgeingColumnsRunningBalancesAndTheCustomersExt
     linea("C1", "FT", 1, 0, -30, 100);
     linea("C1", "FT", 2, 45, 15, 200);
     linea("C2", "FT", 8, 130, 100, 300);
-    FiltroLlamadas f{.corte = kCorte, .hoy = kCorte, .cobrador = "CO"};
+    FiltroLlamadas f{.corte = kCorteSeguimiento, .hoy = kCorteSeguimiento, .cobrador = "CO"};
     EncabezadoLlamadas e;
     e.base.titulo = "Reporte de Llamdas a Clientes";
-    e.corte = kCorte;
+    e.corte = kCorteSeguimiento;
     auto r = ReporteLlamadas(c(), ConsultaLlamadas(c(), f), e);
     const report::Document d = r->generate();
     QStringList t;
@@ -170,10 +172,10 @@ TEST_P(Seguimiento, StatisticsOverTheFixture)
     linea("C3", "FT", 4, 5, -25, 80);    // not yet due
     linea("C3", "FT", 5, 5, -25, 0.40);  // below the threshold
     // C2 promised, before the cut-off, to pay after it: not to contact.
-    nota("C2", kCorte.addDays(-5), kCorte.addDays(10), 1);
+    nota("C2", kCorteSeguimiento.addDays(-5), kCorteSeguimiento.addDays(10), 1);
     // C1 was contacted on the cut-off with a promise after it: still to contact.
-    nota("C1", kCorte, kCorte.addDays(5), 2);
-    const EstadisticasSeguimiento s = CalcularEstadisticas(c(), {.corte = kCorte});
+    nota("C1", kCorteSeguimiento, kCorteSeguimiento.addDays(5), 2);
+    const EstadisticasSeguimiento s = CalcularEstadisticas(c(), {.corte = kCorteSeguimiento});
     EXPECT_EQ(s.totalClientes, 3);
     EXPECT_DOUBLE_EQ(s.totalCartera, 530);
     EXPECT_EQ(s.clientesVencidos, 2);
@@ -191,11 +193,12 @@ TEST_P(Seguimiento, StatisticsOverTheFixture)
 
     // A collector nobody has: zeros, and the page prints them instead of failing.
     const EstadisticasSeguimiento vacia =
-        CalcularEstadisticas(c(), {.corte = kCorte, .cobradores = {"ZZ"}});
+        CalcularEstadisticas(c(), {.corte = kCorteSeguimiento, .cobradores = {"ZZ"}});
     EXPECT_EQ(vacia.totalClientes, 0);
     EncabezadoReporte e;
     e.titulo = "Estadísticas de Seguimiento";
-    const report::Document d = ReporteEstadisticas(vacia, e, kCorte, {"COBRADOR: (ZZ) NADIE"})->generate();
+    const report::Document d =
+        ReporteEstadisticas(vacia, e, kCorteSeguimiento, {"COBRADOR: (ZZ) NADIE"})->generate();
     const QStringList t = d.texts(0);
     EXPECT_TRUE(t.contains("CLIENTES PARA CONTACTAR"));
     EXPECT_TRUE(t.contains("COBRADOR: (ZZ) NADIE"));

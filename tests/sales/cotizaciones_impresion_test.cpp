@@ -12,20 +12,14 @@
 #include "platform/ui/stringgrid.h"
 #include "sales/cotizaciones.h"
 #include "sales/cotizaciones_impresion.h"
-#include "sales/ufacprocotizaciones.h"
 #include "sales/reportesventas.h"
+#include "sales/ufacprocotizaciones.h"
 #include "sales/urepcotizaciones.h"
+#include "support/informe.h"
 
 namespace {
 
-QStringList textos(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 TEST(DescripcionImpresa, LongDescriptionsTakeTwoLinesOf35)
 {
@@ -87,7 +81,7 @@ TEST_P(ImpresionCotizaciones, PlainLayoutWithAndWithoutPrices)
     o.referidoNombre = "ROSA";
     auto r = CrearReporteCotizacion(filas, o);
     ASSERT_NE(r, nullptr);
-    QStringList t = textos(*r);
+    QStringList t = textosPdf(*r);
     for (const char* x : {"COTIZACION", "ANA", "11", "02/03/2026", "V1 PEDRO", "V2 ROSA",
                           "CO CONTADO", "CLAVO DE ACERO GALVANIZADO DE TRES", "PULGADAS",
                           "10.00% Descuento RD$", "Monto Cotizado RD$", "Total Neto RD$",
@@ -95,7 +89,7 @@ TEST_P(ImpresionCotizaciones, PlainLayoutWithAndWithoutPrices)
         EXPECT_TRUE(t.contains(x)) << x;
 
     o.imprimirPrecio = false;
-    t = textos(*CrearReporteCotizacion(filas, o));
+    t = textosPdf(*CrearReporteCotizacion(filas, o));
     EXPECT_FALSE(t.contains("Precio"));
     EXPECT_FALSE(t.contains("Importe"));
     EXPECT_FALSE(t.contains("Total Neto RD$"));
@@ -113,14 +107,15 @@ TEST_P(ImpresionCotizaciones, GroupedLayoutFollowsTheParameters)
     o.moneda = "RD";
     ejecutar("update parametros_fac set par_descuento_cotizacion = 'N', "
              "par_itbis_cotizacion = 'N'");
-    QStringList t = textos(*CrearReporteCotizacion(cotizacion::LeerCotizacionReporte(c(), "CT", 11), o));
+    QStringList t =
+        textosPdf(*CrearReporteCotizacion(cotizacion::LeerCotizacionReporte(c(), "CT", 11), o));
     EXPECT_FALSE(t.contains("10.00% Descuento RD$"));
     EXPECT_FALSE(t.contains("Impuesto RD$"));
     EXPECT_TRUE(t.contains(" Total Neto RD$") || t.contains("Total Neto RD$"));
     EXPECT_TRUE(t.contains("212.40"));
     ejecutar("update parametros_fac set par_descuento_cotizacion = 'S', "
              "par_itbis_cotizacion = 'S'");
-    t = textos(*CrearReporteCotizacion(cotizacion::LeerCotizacionReporte(c(), "CT", 11), o));
+    t = textosPdf(*CrearReporteCotizacion(cotizacion::LeerCotizacionReporte(c(), "CT", 11), o));
     EXPECT_TRUE(t.contains("10.00% Descuento RD$"));
     EXPECT_TRUE(t.contains("Impuesto RD$"));
     EXPECT_TRUE(t.contains("Subtotal RD$"));
@@ -133,7 +128,7 @@ TEST_P(ImpresionCotizaciones, PrintButtonPrintsTheSavedQuotation)
     auto guardado = TFFacProCotizaciones::mostrarReporte();
     QStringList impreso;
     TFFacProCotizaciones::mostrarReporte() = [&impreso](report::Report& r, QWidget*) {
-        impreso = textos(r);
+        impreso = textosPdf(r);
     };
     {
         TFFacProCotizaciones p;
@@ -166,7 +161,7 @@ TEST_P(ImpresionCotizaciones, ListingSummaryOrDetailed)
     ejecutar("update cotizaciones set cot_estado = 'R'");
     TFRepCotizaciones p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     EXPECT_EQ(p.editloc_codigo->text(), "01");
     p.editclt_codigo->setText("C2");
     ui::guarded([&] { p.btnImprimirClick(); });

@@ -10,12 +10,11 @@ namespace {
 
 using cotizacion::Condiciones;
 using cotizacion::Cotizacion;
-using cotizacion::Linea;
 
-Linea linea(const char* art, double cantidad, double precio, const char* gravado = "S",
-            double costo = 0)
+cotizacion::Linea linea(const char* art, double cantidad, double precio, const char* gravado = "S",
+                        double costo = 0)
 {
-    Linea l;
+    cotizacion::Linea l;
     l.art_codigo = art;
     l.art_descripcion = QString("DESC ") + art;
     l.unm_codigo = "UND";
@@ -47,7 +46,7 @@ TEST(LineaCotizacion, TaxAndDiscountFollowTheConditions)
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        Linea l = linea("A1", 3, 118, k.gravado, 50);
+        cotizacion::Linea l = linea("A1", 3, 118, k.gravado, 50);
         Condiciones cond{.tasaItbis = 18,
                          .localidadNcf = k.localidadNcf,
                          .clientePaga = k.clientePaga,
@@ -65,8 +64,9 @@ TEST(LineaCotizacion, TaxAndDiscountFollowTheConditions)
 TEST(LineaCotizacion, TotalsAddWhatTheLinesShow)
 {
     Condiciones k{.tasaItbis = 18, .porcientoDescuento = 5};
-    QList<Linea> ls = {linea("A1", 1, 10.01), linea("A2", 3, 3.33, "N"), linea("", 0, 0)};
-    for (Linea& l : ls) cotizacion::CalcularLinea(l, k);
+    QList<cotizacion::Linea> ls = {linea("A1", 1, 10.01), linea("A2", 3, 3.33, "N"),
+                                   linea("", 0, 0)};
+    for (cotizacion::Linea& l : ls) cotizacion::CalcularLinea(l, k);
     const cotizacion::Totales t = cotizacion::SumarTotales(ls);
     EXPECT_DOUBLE_EQ(t.bruto, 10.01 + 9.99);
     EXPECT_DOUBLE_EQ(t.descuento, 0.5 + 0.5);
@@ -97,7 +97,7 @@ class Cotizaciones : public prueba::CotizacionBase {
         q.lineas = {linea("A1", 2, 118, "S", 50), linea("A2", 0, 100, "N", 40),
                     linea("A2", 1, 100, "N", 40)};
         Condiciones k{.tasaItbis = 18, .preciosIncluyen = true, .porcientoDescuento = 10};
-        for (Linea& l : q.lineas) cotizacion::CalcularLinea(l, k);
+        for (cotizacion::Linea& l : q.lineas) cotizacion::CalcularLinea(l, k);
         q.totales = cotizacion::SumarTotales(q.lineas);
         return q;
     }

@@ -23,8 +23,6 @@
 
 namespace {
 
-using P = TFFacProCotizaciones;
-
 class PantallaCotizaciones : public prueba::CotizacionBase {
   protected:
     void SetUp() override
@@ -43,9 +41,9 @@ class PantallaCotizaciones : public prueba::CotizacionBase {
         gb_modo_consulta = false;
         CotizacionBase::TearDown();
     }
-    P& abrir()
+    TFFacProCotizaciones& abrir()
     {
-        auto* w = new P;
+        auto* w = new TFFacProCotizaciones;
         pantalla = w;
         w->show();
         QApplication::setActiveWindow(w);
@@ -54,15 +52,15 @@ class PantallaCotizaciones : public prueba::CotizacionBase {
         return *w;
     }
     // A quotation typed on the screen: type, currency, and 2 of A1 at the retail price.
-    void llenar(P& p)
+    void llenar(TFFacProCotizaciones& p)
     {
         p.editTdo_codigo->setText("CT");
         p.editTdo_codigoExit();
         p.editmon_codigo->setText(gs_mon_codigo);
         p.editmon_codigoExit();
         p.rbDetalle->setChecked(true);
-        p.sgDetalle->enterText(P::cArt, 0, "A1");
-        p.sgDetalle->enterText(P::cCantidad, 0, "2");
+        p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 0, "A1");
+        p.sgDetalle->enterText(TFFacProCotizaciones::cCantidad, 0, "2");
     }
 
     QPointer<QWidget> pantalla;
@@ -84,7 +82,8 @@ TEST_P(PantallaCotizaciones, OpensFromItsMenuItemWithTheDefaults)
     item->trigger();
     QApplication::processEvents();
     ASSERT_EQ(area->subWindowList().size(), 1);
-    auto* w = qobject_cast<P*>(VentanaDeSubventana(area->subWindowList().first()));
+    auto* w =
+        qobject_cast<TFFacProCotizaciones*>(VentanaDeSubventana(area->subWindowList().first()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Cotizaciones");
     EXPECT_EQ(gs_forma_activa, "ffacprocotizaciones");
@@ -97,7 +96,7 @@ TEST_P(PantallaCotizaciones, OpensFromItsMenuItemWithTheDefaults)
     EXPECT_TRUE(w->rbPorMayor->isChecked());
     EXPECT_TRUE(w->cbPrecio->isChecked());
     EXPECT_EQ(w->editcot_fecha->date(), QDate::currentDate());
-    EXPECT_EQ(w->total(P::tNeto), "0.00");
+    EXPECT_EQ(w->total(TFFacProCotizaciones::tNeto), "0.00");
     area->closeAllSubWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EstablecerAreaMDI(nullptr);
@@ -107,31 +106,31 @@ TEST_P(PantallaCotizaciones, OpensFromItsMenuItemWithTheDefaults)
 // quotation comes back when its number is left.
 TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
 {
-    P& p = abrir();
+    TFFacProCotizaciones& p = abrir();
     p.editTdo_codigo->setText("PE");
     EXPECT_FALSE(ui::guarded([&] { p.editTdo_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(), cotizacion::kNoEsCotizacion);
     llenar(p);
     EXPECT_FALSE(p.editdocumento->text().isEmpty());
     EXPECT_EQ(p.editmon_tasa->text(), "1.00");
-    EXPECT_EQ(p.sgDetalle->cells(P::cDescripcion, 0), "CLAVO");
-    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
-    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "200.00");
-    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "36.00");
-    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cCosto, 0)), 50);
-    EXPECT_EQ(p.total(P::tBruto), "200.00");
-    EXPECT_EQ(p.total(P::tNeto), "236.00");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cDescripcion, 0), "CLAVO");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 0), "118.00");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cTotal, 0), "200.00");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cImpuesto, 0), "36.00");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(TFFacProCotizaciones::cCosto, 0)), 50);
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tBruto), "200.00");
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), "236.00");
 
     // The same article keeps its typed price; another one brings its own.
-    p.sgDetalle->enterText(P::cPrecio, 0, "110");
-    p.sgDetalle->setCurrent(P::cArt, 0);
-    p.sgDetalle->enterText(P::cArt, 0, "A1");
-    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "110.00");
-    p.sgDetalle->enterText(P::cArt, 0, "A2");
-    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "100");
-    p.sgDetalle->enterText(P::cCantidad, 0, "2");
-    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "0.00");
-    EXPECT_EQ(p.total(P::tNeto), "200.00");
+    p.sgDetalle->enterText(TFFacProCotizaciones::cPrecio, 0, "110");
+    p.sgDetalle->setCurrent(TFFacProCotizaciones::cArt, 0);
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 0, "A1");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 0), "110.00");
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 0, "A2");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cPrecio, 0), "100");
+    p.sgDetalle->enterText(TFFacProCotizaciones::cCantidad, 0, "2");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cImpuesto, 0), "0.00");
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), "200.00");
 
     // Without a seller nothing is saved.
     p.editven_codigo->clear();
@@ -149,16 +148,16 @@ TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
 
     p.btnLimpiarClick();
     EXPECT_TRUE(p.editcot_codigo->text().isEmpty());
-    EXPECT_EQ(p.total(P::tNeto), "0.00");
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), "0.00");
     p.editTdo_codigo->setText("CT");
     p.editcot_codigo->setText("11");
     ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
     EXPECT_EQ(p.editclt_contacto->text(), "JOSE");
     EXPECT_EQ(p.editcot_concepto->toPlainText(), "ENTREGA EN OBRA");
     EXPECT_TRUE(p.rbDetalle->isChecked());
-    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A2");
+    EXPECT_EQ(p.sgDetalle->cells(TFFacProCotizaciones::cArt, 0), "A2");
     EXPECT_EQ(p.sgDetalle->rowCount(), 2);
-    EXPECT_EQ(p.total(P::tNeto), "200.00");
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), "200.00");
     EXPECT_TRUE(p.btnGrabar->isEnabled());
 
     // A number that is not there says so and keeps the focus.
@@ -171,7 +170,7 @@ TEST_P(PantallaCotizaciones, EntersSavesAndReloadsAQuotation)
 // number blank gives them back with today's date and nothing else cleared.
 TEST_P(PantallaCotizaciones, ClosesAQuotationAndShowsItClosed)
 {
-    P& p = abrir();
+    TFFacProCotizaciones& p = abrir();
     llenar(p);
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
 
@@ -212,13 +211,13 @@ TEST_P(PantallaCotizaciones, ClosesAQuotationAndShowsItClosed)
 // loaded again agrees line by line with the header.
 TEST_P(PantallaCotizaciones, HeaderDiscountReachesEveryLine)
 {
-    P& p = abrir();
+    TFFacProCotizaciones& p = abrir();
     llenar(p);  // 2 x A1: 200.00 net of tax
     p.sgDetalle->setRowCount(4);
-    p.sgDetalle->enterText(P::cArt, 1, "A2");
-    p.sgDetalle->enterText(P::cCantidad, 1, "3");  // 3 x 100.00, untaxed
-    p.sgDetalle->enterText(P::cArt, 2, "A1");
-    p.sgDetalle->enterText(P::cCantidad, 2, "1");  // 100.00 net of tax
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 1, "A2");
+    p.sgDetalle->enterText(TFFacProCotizaciones::cCantidad, 1, "3");  // 3 x 100.00, untaxed
+    p.sgDetalle->enterText(TFFacProCotizaciones::cArt, 2, "A1");
+    p.sgDetalle->enterText(TFFacProCotizaciones::cCantidad, 2, "1");  // 100.00 net of tax
     struct Paso {
         const char* porciento;
         double descuentos[3];
@@ -233,11 +232,12 @@ TEST_P(PantallaCotizaciones, HeaderDiscountReachesEveryLine)
         p.editcot_porciento_descuento->setText(k.porciento);
         ASSERT_TRUE(ui::guarded([&] { p.editcot_porciento_descuentoExit(); }));
         for (int r = 0; r < 3; ++r)
-            EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cDescuento, r)), k.descuentos[r]);
-        EXPECT_EQ(p.total(P::tBruto), k.bruto);
-        EXPECT_EQ(p.total(P::tDescuento), k.descuento);
-        EXPECT_EQ(p.total(P::tImpuesto), k.impuesto);
-        EXPECT_EQ(p.total(P::tNeto), k.neto);
+            EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(TFFacProCotizaciones::cDescuento, r)),
+                             k.descuentos[r]);
+        EXPECT_EQ(p.total(TFFacProCotizaciones::tBruto), k.bruto);
+        EXPECT_EQ(p.total(TFFacProCotizaciones::tDescuento), k.descuento);
+        EXPECT_EQ(p.total(TFFacProCotizaciones::tImpuesto), k.impuesto);
+        EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), k.neto);
     }
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
     EXPECT_EQ(contar("cotizaciones", "cot_porciento_descuento = 5 and cot_monto_descuento = 30"),
@@ -258,16 +258,16 @@ TEST_P(PantallaCotizaciones, HeaderDiscountReachesEveryLine)
     ASSERT_TRUE(ui::guarded([&] { p.editcot_codigoExit(); }));
     EXPECT_EQ(p.editcot_porciento_descuento->text(), "5.00");
     ASSERT_TRUE(ui::guarded([&] { p.editcot_porciento_descuentoExit(); }));
-    EXPECT_EQ(p.total(P::tDescuento), "30.00");
-    EXPECT_EQ(p.total(P::tNeto), "621.30");
-    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(P::cDescuento, 1)), 15);
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tDescuento), "30.00");
+    EXPECT_EQ(p.total(TFFacProCotizaciones::tNeto), "621.30");
+    EXPECT_DOUBLE_EQ(num::leer(p.sgDetalle->cells(TFFacProCotizaciones::cDescuento, 1)), 15);
 }
 
 // A quotation handed over for inquiry is shown without saving or printing.
 TEST_P(PantallaCotizaciones, InquiryShowsTheQuotationReadOnly)
 {
     {
-        P& p = abrir();
+        TFFacProCotizaciones& p = abrir();
         llenar(p);
         ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
         p.close();
@@ -276,9 +276,9 @@ TEST_P(PantallaCotizaciones, InquiryShowsTheQuotationReadOnly)
     gb_modo_consulta = true;
     gs_tdo_codigo_doc = "CT";
     gi_numero_doc = 11;
-    P& q = abrir();
+    TFFacProCotizaciones& q = abrir();
     EXPECT_TRUE(q.modoConsulta());
-    EXPECT_EQ(q.sgDetalle->cells(P::cArt, 0), "A1");
+    EXPECT_EQ(q.sgDetalle->cells(TFFacProCotizaciones::cArt, 0), "A1");
     EXPECT_FALSE(q.btnGrabar->isVisible());
     EXPECT_FALSE(q.btnImprimir->isVisible());
     EXPECT_FALSE(q.cbPrecio->isVisible());

@@ -29,9 +29,6 @@ using prueba::insertarFila;
 using prueba::localidad;
 using prueba::tipoDocumento;
 
-using pedido::Linea;
-using P = Tfpropedidos;
-
 // Orders on the quotation company: A1 keeps its stock (5 in warehouse 01 at cost 50, also sold
 // in boxes of 12), A2 does not; the location allows discounts up to 10 %.
 class Pedidos : public prueba::CotizacionBase {
@@ -51,9 +48,9 @@ class Pedidos : public prueba::CotizacionBase {
                      {{"unm_codigo", "CJ"}, {"unm_codigo_base", "UND"}, {"unm_cantidad", 12}});
         ejecutar("update localidades set loc_descuento_ventas = 10");
     }
-    Linea lineaDe(const char* art)
+    pedido::Linea lineaDe(const char* art)
     {
-        Linea l;
+        pedido::Linea l;
         pedido::LlenarArticulo(c(), LeerArticulo(c(), art), "01", "P", l);
         return l;
     }
@@ -68,13 +65,13 @@ class Pedidos : public prueba::CotizacionBase {
         p.alm_codigo = "01";
         p.mon_codigo = gs_mon_codigo;
         p.mon_tasa = 1;
-        Linea a = lineaDe("A1");
+        pedido::Linea a = lineaDe("A1");
         a.cantidad = 2;
         a.pdescuento = 10;
-        Linea b = lineaDe("A2");
+        pedido::Linea b = lineaDe("A2");
         b.cantidad = 1;
-        p.lineas = {a, b, Linea{}};
-        for (Linea& l : p.lineas) pedido::CalcularLinea(l, 18, true);
+        p.lineas = {a, b, pedido::Linea{}};
+        for (pedido::Linea& l : p.lineas) pedido::CalcularLinea(l, 18, true);
         p.totales = pedido::SumarTotales(p.lineas);
         return p;
     }
@@ -84,14 +81,14 @@ QUIMBO_EN_MOTORES(Pedidos);
 // What an article brings, and the quantity against stock in the line's unit.
 TEST_P(Pedidos, QuantityIsCheckedAgainstStockInBaseUnits)
 {
-    Linea a = lineaDe("A1");
+    pedido::Linea a = lineaDe("A1");
     EXPECT_EQ(a.art_descripcion, "CLAVO");
     EXPECT_EQ(a.unm_codigo, "UND");
     EXPECT_DOUBLE_EQ(a.precio, 118);
     EXPECT_EQ(a.controla, "S");
     EXPECT_DOUBLE_EQ(a.existencia, 5);
     EXPECT_DOUBLE_EQ(a.costo, 50);
-    Linea b = lineaDe("A2");
+    pedido::Linea b = lineaDe("A2");
     EXPECT_DOUBLE_EQ(b.costo, 0);
 
     struct Caso {
@@ -102,7 +99,7 @@ TEST_P(Pedidos, QuantityIsCheckedAgainstStockInBaseUnits)
     for (const Caso& k : {Caso{"UND", 5, 5, true}, Caso{"UND", 5.01, 5, false},
                           Caso{"CJ", 1, 5, false}, Caso{"CJ", 1, 12, true}}) {
         SCOPED_TRACE(std::string(k.unm) + " " + std::to_string(k.cantidad));
-        Linea l = a;
+        pedido::Linea l = a;
         l.unm_codigo = k.unm;
         l.cantidad = k.cantidad;
         l.existencia = k.existencia;
@@ -118,7 +115,7 @@ TEST_P(Pedidos, QuantityIsCheckedAgainstStockInBaseUnits)
         }
     }
     // Left twice in boxes, the cost stays that of one box.
-    Linea l = a;
+    pedido::Linea l = a;
     l.unm_codigo = "CJ";
     l.cantidad = 1;
     l.existencia = 100;
@@ -154,7 +151,7 @@ TEST_P(Pedidos, PriceAndDiscountLimits)
                           Caso{"", 10, 0, pedido::kFaltaArticuloPrecio},
                           Caso{"ZZ", 10, 0, pedido::kArticuloNoEncontrado}}) {
         SCOPED_TRACE(std::string(k.art) + " " + std::to_string(k.precio));
-        Linea l;
+        pedido::Linea l;
         l.art_codigo = k.art;
         l.precio = k.precio;
         l.costo = k.costo;
@@ -166,7 +163,7 @@ TEST_P(Pedidos, PriceAndDiscountLimits)
         }
     }
     ejecutar("update articulos set art_facturar_debajo_costo = 'S' where art_codigo = 'A1'");
-    Linea l = lineaDe("A1");
+    pedido::Linea l = lineaDe("A1");
     l.precio = 40;
     EXPECT_NO_THROW(pedido::VerificarPrecio(c(), l));
 
@@ -256,15 +253,15 @@ class PantallaPedidos : public Pedidos {
         Pedidos::SetUp();
         if (HasFatalFailure()) return;
         registrarVentanas();
-        guardado = P::mostrarReporte();
-        P::mostrarReporte() = [this](report::Report& r, QWidget*, bool vistaPrevia) {
+        guardado = Tfpropedidos::mostrarReporte();
+        Tfpropedidos::mostrarReporte() = [this](report::Report& r, QWidget*, bool vistaPrevia) {
             impresos << (vistaPrevia ? "vista" : "impresora");
             (void)r;
         };
     }
     void TearDown() override
     {
-        P::mostrarReporte() = guardado;
+        Tfpropedidos::mostrarReporte() = guardado;
         if (pantalla) {
             pantalla->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -272,9 +269,9 @@ class PantallaPedidos : public Pedidos {
         gs_forma_activa.clear();
         Pedidos::TearDown();
     }
-    P& abrir()
+    Tfpropedidos& abrir()
     {
-        auto* w = new P;
+        auto* w = new Tfpropedidos;
         pantalla = w;
         w->show();
         QApplication::setActiveWindow(w);
@@ -282,7 +279,7 @@ class PantallaPedidos : public Pedidos {
         QApplication::processEvents();
         return *w;
     }
-    void cabecera(P& p)
+    void cabecera(Tfpropedidos& p)
     {
         p.editTdo_codigo->setText("PE");
         p.editTdo_codigoExit();
@@ -314,7 +311,7 @@ TEST_P(PantallaPedidos, OpensFromItsMenuItem)
     item->trigger();
     QApplication::processEvents();
     ASSERT_EQ(area->subWindowList().size(), 1);
-    auto* w = qobject_cast<P*>(VentanaDeSubventana(area->subWindowList().first()));
+    auto* w = qobject_cast<Tfpropedidos*>(VentanaDeSubventana(area->subWindowList().first()));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Registro de Pedidos.");
     EXPECT_EQ(gs_forma_activa, "fpropedidos");
@@ -328,24 +325,24 @@ TEST_P(PantallaPedidos, OpensFromItsMenuItem)
 // the way its type asks.
 TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
 {
-    P& p = abrir();
+    Tfpropedidos& p = abrir();
     cabecera(p);
     EXPECT_EQ(p.editCliente->text(), "ANA");
     EXPECT_EQ(p.gs_clt_paga_itbis, "S");
     EXPECT_EQ(p.editmon_tasa->text(), "1.00");
-    p.sgDetalle->enterText(P::cArt, 0, "A1");
-    EXPECT_EQ(p.sgDetalle->cells(P::cDescripcion, 0), "CLAVO");
-    EXPECT_EQ(p.sgDetalle->cells(P::cUnm, 0), "UND");
-    EXPECT_EQ(p.sgDetalle->cells(P::cPrecio, 0), "118.00");
-    EXPECT_FALSE(p.sgDetalle->enterText(P::cCantidad, 0, "6"));
+    p.sgDetalle->enterText(Tfpropedidos::cArt, 0, "A1");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cDescripcion, 0), "CLAVO");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cUnm, 0), "UND");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cPrecio, 0), "118.00");
+    EXPECT_FALSE(p.sgDetalle->enterText(Tfpropedidos::cCantidad, 0, "6"));
     EXPECT_EQ((*mensajes)->last(), pedido::kMayorExistencia);
-    EXPECT_TRUE(p.sgDetalle->enterText(P::cCantidad, 0, "2"));
-    EXPECT_FALSE(p.sgDetalle->enterText(P::cPDescuento, 0, "11"));
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cCantidad, 0, "2"));
+    EXPECT_FALSE(p.sgDetalle->enterText(Tfpropedidos::cPDescuento, 0, "11"));
     EXPECT_EQ((*mensajes)->last(), pedido::kDescuentoNoValido);
-    EXPECT_TRUE(p.sgDetalle->enterText(P::cPDescuento, 0, "10"));
-    EXPECT_EQ(p.sgDetalle->cells(P::cImpuesto, 0), "38.23");
-    EXPECT_EQ(p.sgDetalle->cells(P::cTotal, 0), "250.63");
-    EXPECT_EQ(p.total(P::tNeto), "250.63");
+    EXPECT_TRUE(p.sgDetalle->enterText(Tfpropedidos::cPDescuento, 0, "10"));
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cImpuesto, 0), "38.23");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cTotal, 0), "250.63");
+    EXPECT_EQ(p.total(Tfpropedidos::tNeto), "250.63");
     p.sgDetalle->setRowCount(2);
 
     ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
@@ -357,9 +354,9 @@ TEST_P(PantallaPedidos, EntersSavesReloadsAndPrintsAnOrder)
     p.editTdo_codigo->setText("PE");
     p.editPed_Codigo->setText("1");
     ASSERT_TRUE(ui::guarded([&] { p.editPed_CodigoExit(); }));
-    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A1");
-    EXPECT_EQ(p.total(P::tItems), "1");
-    EXPECT_EQ(p.total(P::tNeto), "250.63");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cArt, 0), "A1");
+    EXPECT_EQ(p.total(Tfpropedidos::tItems), "1");
+    EXPECT_EQ(p.total(Tfpropedidos::tNeto), "250.63");
     EXPECT_TRUE(p.editPed_Codigo_Referencia->isReadOnly());
 
     ejecutar("update tipos_documentos set tdo_vista_previa = 'S' where tdo_codigo = 'PE'");
@@ -395,7 +392,7 @@ TEST_P(PantallaPedidos, StartsFromAQuotation)
     q.totales = cotizacion::SumarTotales(q.lineas);
     ASSERT_TRUE(cotizacion::GrabarCotizacion(c(), q));
 
-    P& p = abrir();
+    Tfpropedidos& p = abrir();
     for (const auto& [estado, vale] : {std::pair{"R", false}, std::pair{"A", true}}) {
         SCOPED_TRACE(estado);
         ejecutar("update cotizaciones set cot_estado = :e", {{"e", estado}});
@@ -404,15 +401,15 @@ TEST_P(PantallaPedidos, StartsFromAQuotation)
         EXPECT_EQ(ui::guarded([&] { p.editPed_Codigo_ReferenciaExit(); }), vale);
         if (!vale) {
             EXPECT_EQ((*mensajes)->last(), pedido::kCotizacionRechazada);
-            EXPECT_TRUE(p.sgDetalle->cells(P::cArt, 0).isEmpty());
+            EXPECT_TRUE(p.sgDetalle->cells(Tfpropedidos::cArt, 0).isEmpty());
         }
     }
     EXPECT_EQ(p.editCliente->text(), "ANA MARIA");
     EXPECT_EQ(p.editVendedor->text(), "ROSA");
-    EXPECT_EQ(p.sgDetalle->cells(P::cArt, 0), "A2");
-    EXPECT_EQ(p.sgDetalle->cells(P::cDescripcion, 0), "MARTILLO GRANDE");
-    EXPECT_EQ(p.sgDetalle->cells(P::cCantidad, 0), "3.00");
-    EXPECT_EQ(p.total(P::tNeto), "354.00");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cArt, 0), "A2");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cDescripcion, 0), "MARTILLO GRANDE");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cCantidad, 0), "3.00");
+    EXPECT_EQ(p.total(Tfpropedidos::tNeto), "354.00");
     p.editPed_Codigo_Referencia->setText("12");
     EXPECT_FALSE(ui::guarded([&] { p.editPed_Codigo_ReferenciaExit(); }));
     EXPECT_EQ((*mensajes)->last(), pedido::kReferenciaNoEncontrada);

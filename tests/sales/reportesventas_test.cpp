@@ -10,51 +10,45 @@
 
 #include "core/errores.h"
 #include "core/uformas.h"
-#include "platform/office/xlsx.h"
 #include "cotizaciones_prueba.h"
+#include "platform/office/xlsx.h"
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
-#include "sales/reportesventas.h"
+#include "platform/ui/stringgrid.h"
 #include "sales/comisiones.h"
 #include "sales/reportescostos.h"
-#include "sales/urepcostosdevoluciones.h"
-#include "sales/uresumenoperacionalventas.h"
-#include "sales/urepcostosventas.h"
-#include "sales/ureputilidadproductos.h"
+#include "sales/reportesventas.h"
 #include "sales/urepcomisionclientes.h"
 #include "sales/urepcomisionescalas.h"
 #include "sales/urepcomisionvendedores.h"
 #include "sales/urepcomisionvendedores_mv.h"
+#include "sales/urepcostosdevoluciones.h"
+#include "sales/urepcostosventas.h"
 #include "sales/urepcotizaciones.h"
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
 #include "sales/urepfacturascondicionespago.h"
 #include "sales/urepfacturasformaspago.h"
 #include "sales/urepfacturaspendienteexistencia.h"
-#include "sales/urepventacategoriaimpuesto.h"
-#include "sales/urepventasfinanciamiento.h"
-#include "sales/urepventasvendedores.h"
-#include "sales/urepvendedores.h"
-#include "platform/ui/stringgrid.h"
 #include "sales/urepmovimientosfacturacion.h"
 #include "sales/urepprefacturas.h"
+#include "sales/ureputilidadproductos.h"
+#include "sales/urepvendedores.h"
+#include "sales/urepventacategoriaimpuesto.h"
 #include "sales/urepventasclientes.h"
+#include "sales/urepventasfinanciamiento.h"
 #include "sales/urepventasproductos.h"
+#include "sales/urepventasvendedores.h"
+#include "sales/uresumenoperacionalventas.h"
+#include "support/informe.h"
 
 namespace {
 
 using prueba::insertarFila;
 using prueba::tipoDocumento;
 
-QStringList textos(report::Report& r)
-{
-    const report::Document d = r.generate(report::Device::Pdf);
-    QStringList t;
-    for (int p = 0; p < d.pageCount(); ++p)
-        for (const QString& x : d.texts(p)) t << x.trimmed();
-    return t;
-}
+using prueba::textosPdf;
 
 // Pro-formas of a cash type "PF" and a credit type "PC" by sellers V1 and V2.
 class ReportesVentas : public prueba::CotizacionBase {
@@ -108,7 +102,7 @@ TEST_P(ReportesVentas, ProFormaListingNamesTheCustomerAndFollowsTheCriteria)
 
     TfRepPreFacturas p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.setOpcion("rgOrden", 1);
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Revisión de Pre-Facturas", "ANA PEREZ", "JUAN DE PASO", "PEDRO",
@@ -159,7 +153,7 @@ TEST_P(ReportesVentas, ReturnsListing)
 
     TFRepDevoluciones p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.memoLocalidad->setPlainText("01");
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Relacion de Devoluciones en Ventas", "ANA PEREZ", "JUAN DE PASO",
@@ -309,7 +303,7 @@ TEST_P(ListadoFacturas, ScreenPrintsTheListOrTheAcknowledgement)
     p.editfac_fechad->clear();
     p.editfac_fechah->clear();
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Relacion de Facturas", "Todas las facturas", "ANA PEREZ",
                           "MARIA DE PASO", "Total Ventas", "600.00", "Devolucion(es)",
@@ -475,7 +469,7 @@ TEST_P(ListadoFacturas, ReturnsFollowTheInvoicesBaseAndCriteria)
     p.editfac_fechad->clear();
     p.editfac_fechah->clear();
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Total Ventas", "1,760.00", "Total Devoluciones", "860.00",
                           "Total General Ventas Menos Devoluciones", "900.00"})
@@ -664,7 +658,7 @@ TEST_P(VentasLineas, SalesByProductFollowTheCriteriaAndGroupings)
         e.titulo = "Reporte de Ventas por Producto";
         auto r = ReporteVentasProductos(reportesventas::VentasProductos(c(), F{}, k.agrupacion), e, k.agrupacion,
                                         k.resumido, {"Localidad: Todas"});
-        const QStringList t = textos(*r);
+        const QStringList t = textosPdf(*r);
         for (const QString& x : k.hay) EXPECT_TRUE(t.contains(x)) << x.toStdString() << " in " << t.join('|').toStdString();
         for (const QString& x : k.noHay) EXPECT_FALSE(t.contains(x)) << x.toStdString();
     }
@@ -674,7 +668,7 @@ TEST_P(VentasLineas, SalesByCustomerScreenBothVariants)
 {
     TFRepVentasClientes p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
@@ -709,7 +703,7 @@ TEST_P(VentasLineas, SalesByProductScreenPrintsAndRefusesAnEmptyResult)
 {
     TFRepVentasProductos p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
@@ -862,7 +856,7 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
 
     TFRepFacturasFormasPago p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& rep) { impreso = textos(rep); };
+    p.presentar = [&impreso](report::Report& rep) { impreso = textosPdf(rep); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
@@ -905,7 +899,7 @@ TEST_P(FormasPagoFacturas, PaymentConditionsLessReturns)
 {
     TFRepFacturasCondicionesPago p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& rep) { impreso = textos(rep); };
+    p.presentar = [&impreso](report::Report& rep) { impreso = textosPdf(rep); };
     p.editloc_codigo->setText("01");
     p.editfac_fechad->clear();
     p.editfac_fechah->clear();
@@ -935,7 +929,7 @@ TEST_P(VentasLineas, FinancedSalesAverageTheInstalments)
 
     TFRepVentasFinanciamiento p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Relacion de Financiamiento por Facturas", "Cuotas Promedio:", "16.00", "Total General:",
                           "150.00", "Cantidad de Cuotas:", "48"})
@@ -967,7 +961,7 @@ TEST_P(VentasLineas, PendingStockAgainstEachWarehouse)
 
     TFRepFacturasPendienteExistencia p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     // Summary: one line per article and warehouse.
@@ -991,7 +985,7 @@ TEST_P(VentasLineas, SalesByTaxCategory)
              " where fac_codigo = 1 and art_codigo = 'A1'");
     Tfrepventacategoriaimpuesto p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("09/03/2026");
     p.editfac_fechah->setText("09/03/2026");
@@ -1053,7 +1047,7 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
 
     TFRepVentasVendedores p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editfac_fechad->clear();
     p.editfac_fechah->clear();
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
@@ -1077,7 +1071,7 @@ TEST_P(ListadoFacturas, SalesBySellerAndSellerList)
     EXPECT_EQ(Vendedores(c(), "V1", "V1").size(), 1);
     EXPECT_EQ(Vendedores(c(), {}, {}).size(), 2);
     TfRepVendedores v;
-    v.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    v.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     EXPECT_EQ(v.edNombre01->text(), "Inicio");
     v.edVendedor02->setText("V1");
     ASSERT_TRUE(ui::guarded([&] { v.btnImprimirClick(); }));
@@ -1115,7 +1109,7 @@ TEST_P(ListadoFacturas, CommissionBySeller)
 
     TFRepComisionVendedores p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     // 140 sold, 35 returned: 105, commission 10.50.
@@ -1147,7 +1141,7 @@ TEST_P(VentasLineas, CustomerCommissionOnlyLinesWithARate)
 
     TFRepComisionClientes p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));
     for (const char* x : {"Reporte de Comisión por Cliente(s)", "PEDRO", "TOTAL VENTA NETA", "90.00", "7.00"})
@@ -1180,7 +1174,7 @@ TEST_P(VentasLineas, CommissionByLineSeller)
 
     TFRepComisionVendedores_mv p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     EXPECT_FALSE(ui::guarded([&] { p.btnImprimirClick(); }));
     EXPECT_EQ((*mensajes)->last(), "La fecha de \"Desde Fecha\" no es válida.");
@@ -1275,7 +1269,7 @@ TEST_P(ComisionEscalas, ClosingIsRecordedOnceAndWhole)
 {
     TFRepComisionEscalas p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("01/03/2026");
     p.editfac_fechah->setText("15/03/2026");
@@ -1301,7 +1295,7 @@ TEST_P(ComisionEscalas, ClosingIsRecordedOnceAndWhole)
 
     // The month-end run shows the month's figures.
     TFRepComisionEscalas s;
-    s.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    s.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     s.editloc_codigo->clear();
     s.editfac_fechah->setText("31/03/2026");
     s.setOpcion("rgQuincena", 1);
@@ -1422,7 +1416,7 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
 
     TFRepCostosVentas p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editloc_codigo->clear();
     p.editfac_fechad->setText("09/03/2026");
     p.setOpcion("rgTipo", 0);
@@ -1437,7 +1431,7 @@ TEST_P(CostosVentas, CostOfSalesWithOrWithoutTaxAndCostOfReturns)
     ejecutar("update devoluciones_ventas set dev_costo = dev_neto / 2");
     ejecutar("update devoluciones_ventas set dev_estado = 'P' where dev_codigo = 9");
     TFRepCostosDevoluciones d;
-    d.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    d.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     d.editloc_codigo->clear();
     d.editdev_fechad->clear();
     d.editdev_fechah->clear();
@@ -1541,7 +1535,7 @@ TEST_P(ResumenOperacional, KindsOfSaleReturnsAndTotals)
 
     TFResumenOperacionalVentas p;
     QStringList impreso;
-    p.presentar = [&impreso](report::Report& r) { impreso = textos(r); };
+    p.presentar = [&impreso](report::Report& r) { impreso = textosPdf(r); };
     p.editfechainicio->setText("09/03/2026");
     p.editfechafin->setText("10/03/2026");
     ASSERT_EQ(p.chklstlocalidad->count(), 2);  // no user: the company's locations
