@@ -67,6 +67,9 @@ class AnchosPantallas : public prueba::BaseDatos {
     EjecutorDialogo previo;
 };
 QUIMBO_EN_MOTORES(AnchosPantallas);
+// Every screen is opened: one entry per module.
+class AnchosModulo : public AnchosPantallas {};
+QUIMBO_POR_MODULO(AnchosModulo);
 
 // The entry refuses what its column cannot hold: a pasted or typed text longer than the column
 // is cut to it.
@@ -82,7 +85,7 @@ void comprobarEntrada(QLineEdit* e, int ancho, const QString& donde)
     e->setText(antes);
 }
 
-TEST_P(AnchosPantallas, NingunaEntradaPasaElAnchoDeSuColumna)
+TEST_P(AnchosPantallas, LosLimitesSonLosDeLaColumna)
 {
     // The columns the helpers bound by: a text's width, an integer's range.
     EXPECT_EQ(db::columnLimits("facturas", "fac_codigo").width, 0);
@@ -93,10 +96,13 @@ TEST_P(AnchosPantallas, NingunaEntradaPasaElAnchoDeSuColumna)
     qint64 n = 0;
     EXPECT_TRUE(db::wholeNumberForColumn("facturas", "fac_codigo", "2147483647", &n));
     EXPECT_EQ(n, 2147483647);
+}
 
+TEST_P(AnchosModulo, NingunaEntradaPasaElAnchoDeSuColumna)
+{
     int entradas = 0;
     int celdas = 0;
-    for (const QString& clase : VentanasRegistradas()) {
+    for (const QString& clase : VentanasDelModulo(prueba::moduloDeLaPrueba())) {
         QPointer<ui::ChildWindow> w;
         try {
             w = AbrirFormularioMDI(clase);
@@ -137,9 +143,12 @@ TEST_P(AnchosPantallas, NingunaEntradaPasaElAnchoDeSuColumna)
         if (QMdiSubWindow* sub = SubventanaDe(w)) sub->close();
         borrarPendientes();
     }
-    // The screens of the system hold many such entries; a handful would mean the test saw none.
-    EXPECT_GT(entradas, 50);
-    EXPECT_GT(celdas, 10);
+    // Every module's screens hold such entries, and the core screens many grid cells: none would
+    // mean the test saw none.
+    EXPECT_GT(entradas, 0);
+    if (prueba::moduloDeLaPrueba() == "core") {
+        EXPECT_GT(celdas, 10);
+    }
 }
 
 }  // namespace

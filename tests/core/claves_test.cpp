@@ -83,9 +83,12 @@ class ClavesAnteriores : public prueba::BaseDatos {
         return LeerUsuario(c(), usr).str("usr_clave_identificacion");
     }
 };
+// A scrambled password at the log-in: the hashing takes seconds.
+class ClavesAnterioresIngreso : public ClavesAnteriores {};
 QUIMBO_EN_MOTORES(ClavesAnteriores);
+QUIMBO_EN_MOTORES(ClavesAnterioresIngreso);
 
-TEST_P(ClavesAnteriores, AScrambledPasswordLogsInOnceAndIsAHashFromThen)
+TEST_P(ClavesAnterioresIngreso, AScrambledPasswordLogsInOnceAndIsAHashFromThen)
 {
     const QString digitos = EncriptarTexto("CAJA12");
     instalacionAnterior({{"ANA", EncriptarTexto("CLAVE")},

@@ -493,7 +493,10 @@ protected:
         return !q.isEmpty();
     }
 };
+// Databases left by older versions of the program.
+class ActualizacionDesdeVersiones : public Actualizacion {};
 QUIMBO_EN_MOTORES(Actualizacion);
+QUIMBO_EN_MOTORES(ActualizacionDesdeVersiones);
 
 TEST_P(Actualizacion, FreshDatabaseHasEveryColumnAndUpToDateOneOnlyChecks)
 {
@@ -551,7 +554,7 @@ TEST_P(Actualizacion, AddedColumnsRunTheirFollowUpUpdates)
     EXPECT_EQ(d.integer("div_diasgracia_mora"), 10);
 }
 
-TEST_P(Actualizacion, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns)
+TEST_P(ActualizacionDesdeVersiones, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns)
 {
     // The tables as they were before the column upgrade, with their data.
     reemplazarBase({
@@ -601,7 +604,7 @@ TEST_P(Actualizacion, OldDatabaseGetsTheUpgradeValuesWhicheverStepAddsTheColumns
     EXPECT_EQ(contar("divisiones", "div_porciento_mora = 1"), 1);
 }
 
-TEST_P(Actualizacion, PurchaseFlagLeavesTheLabelPortColumnForItsOwn)
+TEST_P(ActualizacionDesdeVersiones, PurchaseFlagLeavesTheLabelPortColumnForItsOwn)
 {
     // Before the split the check box and the port choice wrote the same column.
     reemplazarBase({
@@ -646,7 +649,7 @@ TEST_P(Actualizacion, PurchaseFlagLeavesTheLabelPortColumnForItsOwn)
     EXPECT_EQ(contar("parametros_inv", "par_compras_todos_almacenes = 'N'"), 2);
 }
 
-TEST_P(Actualizacion, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
+TEST_P(ActualizacionDesdeVersiones, TablesMadeByTheUpgradeGainTheirDeclaredColumnsLater)
 {
     // The upgrade may create a table with only the company column before its module declares
     // it; the next start completes it.

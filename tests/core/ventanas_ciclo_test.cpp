@@ -30,36 +30,9 @@ class VentanaCiclo : public TFMenuPrincipal {
     void AbrirVentanaPuntoVenta() override {}
 };
 
-// The modules that register screens, in the order the program registers them. Each module's
-// screens are cycled in entries of their own (prefix of the suite), so no entry opens every
-// screen of the program.
-#define QUIMBO_POR_MODULO(Suite)                                                                  \
-    INSTANTIATE_TEST_SUITE_P(core, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(ledger, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(fiscal, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(payables, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(banks, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(inventory, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(purchasing, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(customers, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(receivables, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(invoicing, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(sales, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(invoicing_variants, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(pos, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor); \
-    INSTANTIATE_TEST_SUITE_P(payroll, Suite, testing::ValuesIn(prueba::motores()), prueba::nombreMotor)
-const QStringList kModulos{"core",        "ledger",    "fiscal",   "payables", "banks",
-                           "inventory",   "purchasing", "customers", "receivables", "invoicing",
-                           "sales", "invoicing_variants", "pos",      "payroll"};
-
-// The module of the running test: the prefix of its suite ("banks/CicloModulo").
-QString moduloDeLaPrueba()
-{
-    const std::string suite = testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
-    return QString::fromStdString(suite.substr(0, suite.find('/')));
-}
-
 using prueba::borrarPendientes;
+using prueba::kModulosConPantallas;
+using prueba::moduloDeLaPrueba;
 
 class CicloVentanas : public prueba::BaseDatos {
   protected:
@@ -134,8 +107,8 @@ QUIMBO_POR_MODULO(CicloModuloFinal);
 // Each module registering screens has its entries above.
 TEST_P(CicloVentanas, CadaModuloConPantallasTieneSuCiclo)
 {
-    EXPECT_EQ(ModulosConVentanas(), kModulos);
-    for (const QString& m : kModulos) EXPECT_FALSE(VentanasDelModulo(m).isEmpty()) << m.toStdString();
+    EXPECT_EQ(ModulosConVentanas(), kModulosConPantallas);
+    for (const QString& m : kModulosConPantallas) EXPECT_FALSE(VentanasDelModulo(m).isEmpty()) << m.toStdString();
 }
 
 TEST_P(CicloModulo, CadaPantallaAbreYCierraSinResiduos)

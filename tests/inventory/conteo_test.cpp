@@ -100,6 +100,8 @@ class ConteoFisicoPrueba : public prueba::BaseDatos {
         return {};
     }
 };
+// Twenty thousand lines take seconds: an entry of their own.
+class ConteoFisicoVolumen : public ConteoFisicoPrueba {};
 
 // What the counter typed or scanned: code, barcode, serial number, nothing known.
 TEST_P(ConteoFisicoPrueba, ResolverArticulo)
@@ -357,7 +359,7 @@ TEST_P(ConteoFisicoPrueba, ComparacionConPerpetuo)
 
 // A count of 20,000 lines saves and posts whole: every line reaches stock and the entry, however
 // the statements are batched.
-TEST_P(ConteoFisicoPrueba, VeinteMilLineasSeGrabanYPostean)
+TEST_P(ConteoFisicoVolumen, VeinteMilLineasSeGrabanYPostean)
 {
     const int articulos = 200;
     for (int i = 0; i < articulos; ++i)
@@ -376,5 +378,6 @@ TEST_P(ConteoFisicoPrueba, VeinteMilLineasSeGrabanYPostean)
 }
 
 QUIMBO_EN_MOTORES(ConteoFisicoPrueba);
+QUIMBO_EN_MOTORES(ConteoFisicoVolumen);
 
 }  // namespace

@@ -28,7 +28,13 @@ constexpr qint64 kSentenciasGrabar = 40;
 constexpr qint64 kSentenciasActualizar = 30;
 
 class GrabacionDeFactura : public prueba::FacturaBase {};
+// Saves refused, or raced by another workstation.
+class GrabacionDeFacturaRechazos : public GrabacionDeFactura {};
+// Saves broken at each step, or by a full disk.
+class GrabacionDeFacturaFallos : public GrabacionDeFactura {};
 QUIMBO_EN_MOTORES(GrabacionDeFactura);
+QUIMBO_EN_MOTORES(GrabacionDeFacturaRechazos);
+QUIMBO_EN_MOTORES(GrabacionDeFacturaFallos);
 
 TEST_P(GrabacionDeFactura, CashInvoiceWritesEveryRowWithItsNumbers)
 {
@@ -243,7 +249,7 @@ TEST_P(GrabacionDeFactura, CashDeskRowsFollowTheTypeTheLinesAndTheTransaction)
                      "fac_codigo = " + QString::number(sinCaja.clave.fac_codigo)), 1);
 }
 
-TEST_P(GrabacionDeFactura, ChecksRefuseInOrderAndWriteNothing)
+TEST_P(GrabacionDeFacturaRechazos, ChecksRefuseInOrderAndWriteNothing)
 {
     struct Caso {
         const char* nombre;
@@ -394,7 +400,7 @@ TEST_P(GrabacionDeFactura, ADebtOfTheCustomerIsNeverAnAdvance)
     EXPECT_EQ(f.clave.fac_codigo, 0);
 }
 
-TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave)
+TEST_P(GrabacionDeFacturaRechazos, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave)
 {
     struct Caso {
         int final;  // ncf_secuencia_final against the next number, 501
@@ -432,7 +438,7 @@ TEST_P(GrabacionDeFactura, NcfRangeEndWarnsOrRefusesAndIsNeverTakenByAFailedSave
 
 // A failure at any step of the write, on a new invoice or on a re-save, leaves the database as
 // it was: no row, no invoice number, no initial-payment number and no NCF consumed.
-TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
+TEST_P(GrabacionDeFacturaFallos, FailureAtAnyStepLeavesNothingBehind)
 {
     using P = GrabadorDocumento::Paso;
     using F = PasoFactura;
@@ -499,7 +505,7 @@ TEST_P(GrabacionDeFactura, FailureAtAnyStepLeavesNothingBehind)
 // A disk that fills up during the save: the user is told so and nothing of the invoice is
 // written. SQLite's page limit stands for the full disk; on the server the engine's own
 // disk-full state is raised by a trigger.
-TEST_P(GrabacionDeFactura, FullDiskIsToldAndWritesNothing)
+TEST_P(GrabacionDeFacturaFallos, FullDiskIsToldAndWritesNothing)
 {
     if (c().dialect().isSqlite()) {
         c().execRaw("create table prueba_relleno (x text)");
@@ -525,7 +531,7 @@ TEST_P(GrabacionDeFactura, FullDiskIsToldAndWritesNothing)
     EXPECT_EQ(prueba::fotoDatos(c()), antes);
 }
 
-TEST_P(GrabacionDeFactura, PostedOrRejectedInvoiceIsNotChangedBySaving)
+TEST_P(GrabacionDeFacturaRechazos, PostedOrRejectedInvoiceIsNotChangedBySaving)
 {
     for (const auto& [estado, aviso] :
          {std::pair{"A", kFacturaActualizada}, std::pair{"R", kFacturaRechazada}}) {
@@ -644,7 +650,7 @@ TEST_P(GrabacionDeFactura, SentenciasPorFacturaGrabadaYActualizada)
 
 // Workstations saving invoices at the same moment, each on its own connection: every invoice
 // gets its own number and its own NCF, both without gaps.
-TEST_P(GrabacionDeFactura, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)
+TEST_P(GrabacionDeFacturaRechazos, ConcurrentSavesGetDistinctConsecutiveNumbersAndNcfs)
 {
     constexpr int kEstaciones = 8;
     constexpr int kFacturas = 5;

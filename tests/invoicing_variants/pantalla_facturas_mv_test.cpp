@@ -191,7 +191,10 @@ class PantallaFacturasMv : public prueba::BaseDatos {
     QPointer<QWidget> pantalla;
     std::function<db::Row()> guardado = TFormaDocumento::pedirSupervisor();
 };
+// Stored invoices, picked-up documents, advances and the payment breakdown.
+class PantallaFacturasMvDocumentos : public PantallaFacturasMv {};
 QUIMBO_EN_MOTORES(PantallaFacturasMv);
+QUIMBO_EN_MOTORES(PantallaFacturasMvDocumentos);
 
 // With the single promissory note, the menu item, the shortcut button (both run the invoice
 // choice) and the invoice generation from pro-formas open this form; without it the base form.
@@ -528,7 +531,7 @@ namespace {
 
 // The invoice inquiry opens a listed invoice in this form, which shows every line's seller: the
 // base form would save it again without them.
-TEST_P(PantallaFacturasMv, InquiryOpensTheInvoiceInThisForm)
+TEST_P(PantallaFacturasMvDocumentos, InquiryOpensTheInvoiceInThisForm)
 {
     ejecutar("update localidades set div_codigo = 'D1'");
     prueba::insertarFila(c(), "facturas",
@@ -576,7 +579,7 @@ namespace {
 
 // A stored cash invoice comes back with its walk-in buyer and its line sellers; a posted one can
 // be looked at but not saved again, and loading it leaves no plan from the invoice shown before.
-TEST_P(PantallaFacturasMv, LoadsAStoredInvoice)
+TEST_P(PantallaFacturasMvDocumentos, LoadsAStoredInvoice)
 {
     prueba::insertarFila(c(), "facturas",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FZ"}, {"fac_codigo", 9},
@@ -618,7 +621,7 @@ namespace {
 
 // A quotation or pro-forma already invoiced or rejected is not picked up and leaves the invoice
 // empty; a pending one brings its line.
-TEST_P(PantallaFacturasMv, ClosedQuotationsAndProFormasAreNotPickedUp)
+TEST_P(PantallaFacturasMvDocumentos, ClosedQuotationsAndProFormasAreNotPickedUp)
 {
     tiposReferencia();
     cotizacion(1, "A");
@@ -660,7 +663,7 @@ TEST_P(PantallaFacturasMv, ClosedQuotationsAndProFormasAreNotPickedUp)
 
 // Two pro-formas picked together selling the same article at two prices give two lines, each
 // at its own price: the invoice charges what the pro-formas did.
-TEST_P(PantallaFacturasMv, ProFormasPickedTogetherKeepTheirPricesApart)
+TEST_P(PantallaFacturasMvDocumentos, ProFormasPickedTogetherKeepTheirPricesApart)
 {
     tiposReferencia();
     prefactura(12, "P", 1, 150);
@@ -690,7 +693,7 @@ TEST_P(PantallaFacturasMv, ProFormasPickedTogetherKeepTheirPricesApart)
 
 // A credit application is taken only when it is the invoice customer's, not annulled, approved
 // where approval is required, and not invoiced yet.
-TEST_P(PantallaFacturasMv, CreditApplicationsThatCannotBeInvoiced)
+TEST_P(PantallaFacturasMvDocumentos, CreditApplicationsThatCannotBeInvoiced)
 {
     prueba::cliente(c(), "C2");
     solicitud("901", "C2", "A");
@@ -731,7 +734,7 @@ TEST_P(PantallaFacturasMv, CreditApplicationsThatCannotBeInvoiced)
 
 // An advance is applied only from a posted document of the invoice's customer with a balance,
 // never above that balance; once one is applied the customer cannot change.
-TEST_P(PantallaFacturasMv, AdvancesAndTheirChecks)
+TEST_P(PantallaFacturasMvDocumentos, AdvancesAndTheirChecks)
 {
     prueba::cliente(c(), "C2");
     prueba::tipoDocumento(c(), {.tdo = "RC", .tipo = "FT", .debitoCredito = "C"});
@@ -790,7 +793,7 @@ TEST_P(PantallaFacturasMv, AdvancesAndTheirChecks)
 
 // The financing plan of 1,000.00 in 12 instalments: eleven at the cent below and the residue
 // in the last one, so the plan adds up to the invoice.
-TEST_P(PantallaFacturasMv, FinancingPlanPutsTheResidueLast)
+TEST_P(PantallaFacturasMvDocumentos, FinancingPlanPutsTheResidueLast)
 {
     FacturasMv& f = abrir();
     linea(f, 0, "B1", "1", "1000");
@@ -819,7 +822,7 @@ TEST_P(PantallaFacturasMv, FinancingPlanPutsTheResidueLast)
 
 // Saving a stored invoice again opens its payment breakdown with the card's charge and the tax on
 // it as they were stored, so the save does not write them as 0; the card number is not shown.
-TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
+TEST_P(PantallaFacturasMvDocumentos, ReopenedPaymentBreakdownKeepsTheCardCharge)
 {
     prueba::insertarFila(c(), "formas_pago",
                          {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},
@@ -885,7 +888,7 @@ TEST_P(PantallaFacturasMv, ReopenedPaymentBreakdownKeepsTheCardCharge)
 }
 
 // A new invoice whose payment breakdown is cancelled is not saved: no row, no number, no NCF.
-TEST_P(PantallaFacturasMv, CancelledPaymentBreakdownSavesNothing)
+TEST_P(PantallaFacturasMvDocumentos, CancelledPaymentBreakdownSavesNothing)
 {
     prueba::insertarFila(c(), "formas_pago",
                          {{"cia_codigo", "01"}, {"fpa_codigo", "EF"}, {"fpa_descripcion", "EFECTIVO"},

@@ -469,7 +469,10 @@ class PagoElectronicoPrueba : public PagosNominaPrueba {
     }
     int marcadas(const QString& tabla) { return contar(tabla, "nom_entrada_generada = 'S'"); }
 };
+// The screens of the electronic payment.
+class PantallasPagoElectronico : public PagoElectronicoPrueba {};
 QUIMBO_EN_MOTORES(PagoElectronicoPrueba);
+QUIMBO_EN_MOTORES(PantallasPagoElectronico);
 
 TEST_P(PagoElectronicoPrueba, TheFileTakesTransferEmployeesAndWritesWindowsLines)
 {
@@ -720,7 +723,7 @@ TEST_P(PagoElectronicoPrueba, TwoConnectionsMakeOneDebit)
     EXPECT_EQ(contar("bancos_transacciones", "bat_tipo = 'DEB'"), 1);
 }
 
-TEST_P(PagoElectronicoPrueba, TheDebitScreenPreviewsAndWrites)
+TEST_P(PantallasPagoElectronico, TheDebitScreenPreviewsAndWrites)
 {
     (*mensajes)->setFallback(true);
     auto& d = abrir<TFproDebitoTransferenciaElectronica>();
@@ -746,7 +749,7 @@ TEST_P(PagoElectronicoPrueba, TheDebitScreenPreviewsAndWrites)
     EXPECT_FALSE(d.btnLimpiar->isEnabled());
 }
 
-TEST_P(PagoElectronicoPrueba, TheReportScreenWritesTheFileOrPrintsTheSummary)
+TEST_P(PantallasPagoElectronico, TheReportScreenWritesTheFileOrPrintsTheSummary)
 {
     (*mensajes)->setFallback(true);
     auto& r = abrir<TFrepNominaElectronica>();

@@ -98,7 +98,10 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
     db::Row supervisor;
     std::function<db::Row()> previo;
 };
+// Held sales, clearing, and the payment and advances grids.
+class PantallaPuntoVentaEsperaYPagos : public PantallaPuntoVenta {};
 QUIMBO_EN_MOTORES(PantallaPuntoVenta);
+QUIMBO_EN_MOTORES(PantallaPuntoVentaEsperaYPagos);
 
 TEST_P(PantallaPuntoVenta, OpensWithTheSaleDefaults)
 {
@@ -144,7 +147,7 @@ TEST_P(PantallaPuntoVenta, RingsUpSavesAndClearsAndWillNotCloseOnAnOpenSale)
     EXPECT_TRUE(w->close());
 }
 
-TEST_P(PantallaPuntoVenta, HoldPutsTheSaleAsideAndTheListBringsItBack)
+TEST_P(PantallaPuntoVentaEsperaYPagos, HoldPutsTheSaleAsideAndTheListBringsItBack)
 {
     vender("A2", "2");
     w->btnHoldClick();
@@ -162,7 +165,7 @@ TEST_P(PantallaPuntoVenta, HoldPutsTheSaleAsideAndTheListBringsItBack)
 
 // A till open past midnight: every clearing (after a hold, after a print, "Limpiar") dates the
 // next sale by the server.
-TEST_P(PantallaPuntoVenta, EveryClearingTakesTheServersDate)
+TEST_P(PantallaPuntoVentaEsperaYPagos, EveryClearingTakesTheServersDate)
 {
     ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
     prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
@@ -196,7 +199,7 @@ TEST_P(PantallaPuntoVenta, EveryClearingTakesTheServersDate)
 }
 
 // The held sales of the location, newest date first, then the highest number.
-TEST_P(PantallaPuntoVenta, HeldSalesAreListedNewestFirst)
+TEST_P(PantallaPuntoVentaEsperaYPagos, HeldSalesAreListedNewestFirst)
 {
     for (const auto& [numero, dia] : {std::pair{12, 10}, std::pair{14, 11}, std::pair{15, 11}})
         prueba::insertarFila(c(), "facturas",
@@ -217,7 +220,7 @@ TEST_P(PantallaPuntoVenta, HeldSalesAreListedNewestFirst)
                                   "10/03/2026 FC-12 121.20"}));
 }
 
-TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
+TEST_P(PantallaPuntoVentaEsperaYPagos, ATaxIncludedPriceSurvivesHoldRecallAndChange)
 {
     ejecutar("update parametros_fac set par_transparentar_itbis = 'S'");
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18, art_precio = 118");
@@ -242,7 +245,7 @@ TEST_P(PantallaPuntoVenta, ATaxIncludedPriceSurvivesHoldRecallAndChange)
     EXPECT_EQ(contar("facturas_detalle", "dfa_precio_itbis = 118 and abs(dfa_precio - 100) < 0.001"), 2);
 }
 
-TEST_P(PantallaPuntoVenta, ARecalledSaleShowsItsStoredPaymentsAndAdvances)
+TEST_P(PantallaPuntoVentaEsperaYPagos, ARecalledSaleShowsItsStoredPaymentsAndAdvances)
 {
     ejecutar("update articulos set art_ind_impuesto = 'S', art_porciento_itbis = 18");
     ejecutar("update clientes set clt_paga_itbis = 'S'");
@@ -308,7 +311,7 @@ TEST_P(PantallaPuntoVenta, OnlyAdvanceTypesGoInTheAdvancesGrid)
     EXPECT_EQ(w->lblTotalAnticipo->text(), "1,000.00");
 }
 
-TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
+TEST_P(PantallaPuntoVentaEsperaYPagos, PaymentPanelOfABreakdownTypeChecksTheAmounts)
 {
     ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
     w->btnLimpiarClick();
@@ -340,7 +343,7 @@ TEST_P(PantallaPuntoVenta, PaymentPanelOfABreakdownTypeChecksTheAmounts)
 // Enter in the payment grid moves right, then closes the row with its checks; in the advances
 // grid likewise, a new row taking the type above; F8 finds an article by its serial and shows
 // what its offer charges.
-TEST_P(PantallaPuntoVenta, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
+TEST_P(PantallaPuntoVentaEsperaYPagos, GridsCloseTheirRowsOnEnterAndTheInquiryFindsASerial)
 {
     ejecutar("update parametros_fac set par_tdo_codigo = 'FD'");
     w->btnLimpiarClick();
@@ -553,7 +556,7 @@ TEST_P(PantallaPuntoVenta, WithoutThePriceRightThePriceIsTheListPrice)
     EXPECT_TRUE(w->editprecio->isReadOnly());
 }
 
-TEST_P(PantallaPuntoVenta, DesgloseGivesTheFinancedSaleItsPlan)
+TEST_P(PantallaPuntoVentaEsperaYPagos, DesgloseGivesTheFinancedSaleItsPlan)
 {
     prueba::tipoFinanciado(c(), "FF", prueba::kTipoNCF);
     w->editTdo_codigo->setText("FF");

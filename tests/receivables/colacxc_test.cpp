@@ -165,6 +165,8 @@ protected:
     QMdiArea* area = nullptr;
     QList<QPointer<QWidget>> pantallas;
 };
+// Voids of queued and new receipts.
+class AnulacionColaCxc : public ColaCxc {};
 
 // ---- Saving a pre-receipt ----
 
@@ -459,7 +461,7 @@ TEST_P(ColaCxc, TwoCashDesksCollectingAtOnceGiveOneReceipt)
 
 // ---- Void receipts ----
 
-TEST_P(ColaCxc, VoidOfANewNumber)
+TEST_P(AnulacionColaCxc, VoidOfANewNumber)
 {
     const QDate fecha(2026, 6, 10);
     ejecutar("update tipos_documentos set tdo_presentar_desglose = 'S', tdo_ind_cuadre_caja = 'S'"
@@ -507,7 +509,7 @@ TEST_P(ColaCxc, VoidOfANewNumber)
     EXPECT_EQ(VerificarReciboNulo(sin)->mensaje, "Debe especificar un concepto de anulacion.");
 }
 
-TEST_P(ColaCxc, VoidNumberingSkipsStoredReceipts)
+TEST_P(AnulacionColaCxc, VoidNumberingSkipsStoredReceipts)
 {
     const qint64 siguiente = ConsultarSiguienteNumero(c(), "RI");
     prueba::documentoCxc(c(), {.tdo = "RI", .cxc = siguiente});
@@ -520,7 +522,7 @@ TEST_P(ColaCxc, VoidNumberingSkipsStoredReceipts)
     EXPECT_EQ(ConsultarSiguienteNumero(c(), "RI"), siguiente + 3);
 }
 
-TEST_P(ColaCxc, VoidOfAPendingReceiptVoidsAllOfIt)
+TEST_P(AnulacionColaCxc, VoidOfAPendingReceiptVoidsAllOfIt)
 {
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
     ReciboAGrabar recibo = preRecibo("RI", {linea(1, "01", 200), linea(2, "01", 100)});
@@ -551,7 +553,7 @@ TEST_P(ColaCxc, VoidOfAPendingReceiptVoidsAllOfIt)
     EXPECT_EQ(contar("transacciones_cxc", "cxc_estado = 'P' and tdo_codigo = 'RI'"), 1);
 }
 
-TEST_P(ColaCxc, VoidWhilePostedElsewhereIsRefused)
+TEST_P(AnulacionColaCxc, VoidWhilePostedElsewhereIsRefused)
 {
     if (GetParam() != db::Engine::Postgres) GTEST_SKIP() << "one workstation on SQLite";
     const ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
@@ -583,7 +585,7 @@ TEST_P(ColaCxc, VoidWhilePostedElsewhereIsRefused)
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 200);
 }
 
-TEST_P(ColaCxc, ScreenVoidsAQueuedPreReceiptOnce)
+TEST_P(AnulacionColaCxc, ScreenVoidsAQueuedPreReceiptOnce)
 {
     gs_usr_codigo = "PEDRO";
     ReciboAGrabar pre = preRecibo("RI", {linea(1, "01", 100), linea(1, "02", 50), linea(2, "01", 30)});
@@ -618,7 +620,7 @@ TEST_P(ColaCxc, ScreenVoidsAQueuedPreReceiptOnce)
     EXPECT_EQ(contar("transacciones_cxc", "cxc_estado = 'R'"), 1);
 }
 
-TEST_P(ColaCxc, ScreenCallsUpAVoidReadOnly)
+TEST_P(AnulacionColaCxc, ScreenCallsUpAVoidReadOnly)
 {
     auto& v = abrirDesdeMenu<TFrecibosnulos>("RecibosNulos1");
     ASSERT_TRUE(escribir(v.editclt_codigo, "C1", [&] { v.editclt_codigoExit(); }));
@@ -641,7 +643,7 @@ TEST_P(ColaCxc, ScreenCallsUpAVoidReadOnly)
 
 // ---- Printing a void ----
 
-TEST_P(ColaCxc, VoidPrinting)
+TEST_P(AnulacionColaCxc, VoidPrinting)
 {
     ReciboAGrabar r = preRecibo("RI", {}, 1);
     r.neto = 0;
@@ -697,5 +699,6 @@ TEST_P(ColaCxc, VoidPrinting)
 }
 
 QUIMBO_EN_MOTORES(ColaCxc);
+QUIMBO_EN_MOTORES(AnulacionColaCxc);
 
 }  // namespace
