@@ -27,8 +27,8 @@ TipoCxp leerTipo(db::Connection& c, const QString& tdo_codigo)
             tipo.str("tdo_tipo").trimmed().toUpper() == "CO"};
 }
 
-// One row per pair of document row (instalment) and application line; rejected documents give
-// none.
+// One row per pair of document row (instalment) and application line; rejected documents and
+// documents without lines give none.
 QList<db::Row> lineasDocumento(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
 {
     db::Query doc(c);
@@ -48,8 +48,38 @@ QList<db::Row> lineasDocumento(db::Connection& c, const QString& tdo_codigo, qin
         .bind("tdo", tdo_codigo)
         .bind("cxp", cxp_codigo)
         .open();
-    if (doc.isEmpty()) throw db::Error(kCxpNoSePuedeActualizar);
     return doc.rows();
+}
+
+// The document has application lines of its own.
+bool conLineas(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from transacciones_cxp_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .open();
+    return !q.isEmpty();
+}
+
+// The document has rows that are not rejected.
+bool vigente(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+{
+    db::Query q(c);
+    q.sql("select 1 as hay from transacciones_cxp")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
+        .sql("   and coalesce(cxp_estado, '') <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .open();
+    return !q.isEmpty();
 }
 
 // The document's rows go from one state to the other only while they are in the first, so two
@@ -89,10 +119,45 @@ FilaReferenciadaCxp referencia(const db::Row& linea)
 
 }  // namespace
 
+bool CxpConAplicaciones(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
+{
+    db::Query filas(c);
+    filas.sql("select cxp_monto_original, cxp_balance from transacciones_cxp")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and cxp_codigo = :cxp")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .open();
+    for (const db::Row& f : filas.rows())
+        if (!CxpIntacto(f.dbl("cxp_monto_original"), f.dbl("cxp_balance"))) return true;
+    db::Query lineas(c);
+    lineas.sql("select 1 as hay from transacciones_cxp_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo_referencia = :tdo and cxp_codigo_referencia = :cxp")
+        .sql("   and coalesce(dcp_estado, '') <> 'R'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo_codigo)
+        .bind("cxp", cxp_codigo)
+        .open();
+    return !lineas.isEmpty();
+}
+
 PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo)
 {
     const TipoCxp tipo = leerTipo(c, tdo_codigo);
     const QList<db::Row> lineas = lineasDocumento(c, tdo_codigo, cxp_codigo);
+    if (lineas.isEmpty()) {
+        // A charge typed on the payables screen carries its debt in its own balance and applies
+        // to nothing: posting it only makes it count as posted.
+        if (!tipo.compra || !vigente(c, tdo_codigo, cxp_codigo))
+            throw db::Error(kCxpNoSePuedeActualizar);
+        return cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpPendiente, kCxpActualizado)
+                   ? PosteoCxp::Actualizado
+                   : PosteoCxp::Omitido;
+    }
     if (!cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpPendiente, kCxpActualizado))
         return PosteoCxp::Omitido;
 
@@ -115,12 +180,18 @@ PosteoCxp DesactualizarTransaccionCxp(db::Connection& c, const QString& tdo_codi
                                       qint64 cxp_codigo)
 {
     const TipoCxp tipo = leerTipo(c, tdo_codigo);
-    if (tipo.compra)
-        return cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpActualizado, kCxpPendiente)
-                   ? PosteoCxp::Actualizado
-                   : PosteoCxp::Omitido;
+    if (tipo.compra) {
+        if (!cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpActualizado, kCxpPendiente))
+            return PosteoCxp::Omitido;
+        // A charge is its own debt: pending again, the screen could rewrite the balance that a
+        // payment or note lowered. Checked with the rows already held, so none lands meanwhile.
+        if (!conLineas(c, tdo_codigo, cxp_codigo) && CxpConAplicaciones(c, tdo_codigo, cxp_codigo))
+            throw RechazoProceso(kCxpConAplicaciones);
+        return PosteoCxp::Actualizado;
+    }
 
     const QList<db::Row> lineas = lineasDocumento(c, tdo_codigo, cxp_codigo);
+    if (lineas.isEmpty()) throw db::Error(kCxpNoSePuedeActualizar);
     if (!cambiarEstado(c, tdo_codigo, cxp_codigo, kCxpActualizado, kCxpPendiente))
         return PosteoCxp::Omitido;
     for (const db::Row& linea : lineas) {

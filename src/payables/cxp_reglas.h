@@ -39,6 +39,12 @@ inline const QString kCxpDocumentoNoEncontrado =
     QStringLiteral("Documento no encontrado. Por favor verifique.");
 inline const QString kCxpNoSePuedeActualizar =
     QStringLiteral("No se puede actualizar esta transacción. Por favor verifique.");
+inline const QString kCxpConAplicaciones = QStringLiteral(
+    "STOP!!! Este documento tiene pagos o notas aplicadas y no puede ser desactualizado.");
+
+// A payment or note reached the document (working company and location): some row of it is no
+// longer untouched (CxpIntacto), or an application line not rejected names it.
+bool CxpConAplicaciones(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo);
 
 enum class PosteoCxp {
     Actualizado,  // applied now
@@ -49,15 +55,19 @@ enum class PosteoCxp {
 // applies each of its lines to the balance of the row it references (the instalment named, or
 // the document's lowest item, of the document's supplier; credit types lower it, the others
 // raise it; a document of kind "CO" applies its own amount) and marks the document and its lines
-// "A". Runs inside the caller's transaction and commits nothing. Throws db::Error with the text
-// to show; "Factura no existe." is shown first, then "STOP!!!" thrown; a balance left below the
-// tolerance throws a RechazoProceso with its message. A document no longer pending is Omitido.
+// "A". A charge (kind "CO") without lines is its own debt: it only goes to "A". Runs inside the
+// caller's transaction and commits nothing. Throws db::Error with the text to show; a document
+// of another kind without lines is refused with kCxpNoSePuedeActualizar; "Factura no existe." is
+// shown first, then "STOP!!!" thrown; a balance left below the tolerance throws a RechazoProceso
+// with its message. A document no longer pending is Omitido.
 PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
                                    qint64 cxp_codigo);
 
 // Unposts the posted document: its lines move back, with the opposite sign, the very rows the
 // posting moved (a row gone is skipped; the balance is not checked), and the document and its
-// lines go back to "P". A document of kind "CO" only changes state. Inside the caller's
-// transaction; throws db::Error with the text to show. A document not posted is Omitido.
+// lines go back to "P". A document of kind "CO" only changes state; one without lines (a charge)
+// only while no payment or note reached it, else RechazoProceso kCxpConAplicaciones. Inside the
+// caller's transaction, which a refusal leaves to roll back; throws db::Error with the text to
+// show. A document not posted is Omitido.
 PosteoCxp DesactualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
                                       qint64 cxp_codigo);

@@ -113,6 +113,58 @@ void reclasificar(db::Connection& c, const QString& tdo, qint64 cxp)
         .exec();
 }
 
+// The purchases documents the posting of the reclassification created, found by what
+// reclasificar writes (so documents posted before any record of them can be found too): the
+// purchases type, the reclassification's supplier and the concept naming it. Each goes, unless a
+// payment or note reached it; its instalments wait to be created again.
+void deshacerReclasificacion(db::Connection& c, const QString& tdo, qint64 cxp)
+{
+    const QString compras = TipoComprasCxp(c);
+    if (!compras.isEmpty()) {
+        const QString concepto = kCxpConceptoReclasificacion + tdo + "-" + QString::number(cxp);
+        db::Query docs(c);
+        docs.sql("select distinct n.cxp_codigo from transacciones_cxp n")
+            .sql(" where n.cia_codigo = :cia and n.loc_codigo = :loc and n.tdo_codigo = :compras")
+            .sql("   and n.cxp_concepto = :concepto")
+            .sql("   and n.sup_codigo in (select r.sup_codigo from transacciones_cxp r")
+            .sql("        where r.cia_codigo = :cia and r.loc_codigo = :loc")
+            .sql("          and r.tdo_codigo = :tdo and r.cxp_codigo = :cxp)")
+            .sql(" order by n.cxp_codigo")
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("compras", compras)
+            .bind("concepto", concepto)
+            .bind("tdo", tdo)
+            .bind("cxp", cxp)
+            .open();
+        const QList<db::Row> creados = docs.rows();
+        for (const db::Row& d : creados)
+            if (CxpConAplicaciones(c, compras, d.integer("cxp_codigo")))
+                throw RechazoProceso(kCxpConAplicaciones);
+        for (const db::Row& d : creados) {
+            db::Query b(c);
+            b.sql("delete from transacciones_cxp")
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :compras")
+                .sql("   and cxp_codigo = :numero")
+                .bind("cia", gs_cia_codigo)
+                .bind("loc", gs_loc_codigo)
+                .bind("compras", compras)
+                .bind("numero", d.integer("cxp_codigo"))
+                .exec();
+        }
+    }
+    db::Query p(c);
+    p.sql("update transacciones_cxp_rec set tcr_estado = :p")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :cxp")
+        .bind("p", kCxpPendiente)
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("cxp", cxp)
+        .exec();
+}
+
 bool esReclasificacion(db::Connection& c, const QString& tdo)
 {
     db::Query q(c);
@@ -122,6 +174,15 @@ bool esReclasificacion(db::Connection& c, const QString& tdo)
         .bind("tdo", tdo)
         .open();
     return !q.isEmpty() && q.str("tdo_ind_reclasificacion").trimmed().toUpper() == "S";
+}
+
+// Unposts the document; a reclassification takes back the document its posting created.
+PosteoCxp desactualizar(db::Connection& c, const QString& tdo, qint64 cxp)
+{
+    const PosteoCxp r = DesactualizarTransaccionCxp(c, tdo, cxp);
+    if (r == PosteoCxp::Actualizado && esReclasificacion(c, tdo))
+        deshacerReclasificacion(c, tdo, cxp);
+    return r;
 }
 
 }  // namespace
@@ -178,7 +239,7 @@ PosteoCxp DesactualizarDocumentoCxp(db::Connection& c, const QString& tdo_codigo
                                     qint64 cxp_codigo)
 {
     db::Transaction t(c);
-    const PosteoCxp r = DesactualizarTransaccionCxp(c, tdo_codigo, cxp_codigo);
+    const PosteoCxp r = desactualizar(c, tdo_codigo, cxp_codigo);
     t.commit();
     return r;
 }
@@ -191,7 +252,7 @@ void RechazarTransaccionesCxp(db::Connection& c, const QList<QPair<QString, qint
         QString desde = estadoListado;
         // Rejecting a posted document must not leave the balances it lowered or raised.
         if (estadoListado == kCxpActualizado &&
-            DesactualizarTransaccionCxp(c, tdo, cxp) == PosteoCxp::Actualizado)
+            desactualizar(c, tdo, cxp) == PosteoCxp::Actualizado)
             desde = kCxpPendiente;
         marcarRechazado(c, tdo, cxp, desde);
     }

@@ -42,20 +42,25 @@ inline const QString kCxpSinTipoCompras =
 inline const QString kCxpConceptoReclasificacion =
     QStringLiteral("Compra Reclasificadan con documento: ");
 
-// Posts the pending document in a transaction of its own. A reclassification document is then
-// replaced by one new document of the purchases type, numbered at the working location, one
-// posted row per instalment it asks for, in its currency and rate; its instalments become "A".
-// Throws db::Error with the text to show (a RechazoProceso for the missing purchases type).
-// Omitido when it was no longer pending: nothing written.
+// Posts the pending document in one transaction (the caller's when one is open, as in the save
+// that posts). A reclassification document is then replaced by one new document of the purchases
+// type, numbered at the working location, one posted row per instalment it asks for, in its
+// currency and rate; its instalments become "A". Throws db::Error with the text to show (a
+// RechazoProceso for the missing purchases type). Omitido when it was no longer pending: nothing
+// written.
 PosteoCxp ActualizarDocumentoCxp(db::Connection& c, const QString& tdo_codigo, qint64 cxp_codigo);
 
-// Unposts the posted document in a transaction of its own.
+// Unposts the posted document in one transaction. A reclassification also takes back the
+// purchases document its posting created (the type, supplier and concept it was written with)
+// and its instalments go back to "P"; refused with kCxpConAplicaciones, nothing changed, when a
+// payment or note reached any row of that document.
 PosteoCxp DesactualizarDocumentoCxp(db::Connection& c, const QString& tdo_codigo,
                                     qint64 cxp_codigo);
 
 // Rejects the documents, all or nothing: rows, application lines and accounting lines "R".
 // Only documents still in the state the screen listed them in are touched; a posted one is
-// unposted first, so the balances it moved come back.
+// unposted first (as DesactualizarDocumentoCxp, refusals included), so the balances it moved
+// come back.
 void RechazarTransaccionesCxp(db::Connection& c, const QList<QPair<QString, qint64>>& documentos,
                               const QString& estadoListado);
 

@@ -7,6 +7,7 @@
 #include "core/movimientoscaja.h"
 #include "fiscal/ncf.h"
 #include "payables/cxp_reglas.h"
+#include "payables/posteotransaccionescxp.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -527,10 +528,11 @@ ResultadoGrabarCxp GrabarTransaccionCxp(db::Connection& c, TransaccionCxp& t,
         }
         reescribir(cx, "transacciones_cxp_desglose", "tcd_item", k, filasDesglose(t));
         if (tipo.cuadreCaja) escribirCaja(cx, k, t, nombreSuplidor);
-        // Posted in the save's own transaction: a posting that fails leaves nothing stored.
+        // Posted in the save's own transaction, as the posting screen posts (a reclassification
+        // with its instalments): a posting that fails leaves nothing stored.
         if (tipo.actualizarAlGrabar)
-            actualizado = ActualizarTransaccionCxp(cx, k.tdo_codigo, k.numero) ==
-                          PosteoCxp::Actualizado;
+            actualizado =
+                ActualizarDocumentoCxp(cx, k.tdo_codigo, k.numero) == PosteoCxp::Actualizado;
     };
     g.contables = [&](db::Connection&, const ClaveDocumento&) -> std::optional<QList<CamposFila>> {
         return filasContables(t);

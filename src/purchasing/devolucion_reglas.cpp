@@ -34,6 +34,9 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     GrabadorDocumento propio(TablasTransaccionesInventario());
     GrabadorDocumento& g = grabador ? *grabador : propio;
     db::Row tipo;
+    // The costs are copied from the purchase in its currency: the return carries it and its rate.
+    QString moneda = gs_mon_codigo;
+    double tasa = 1;
     g.verificar = [&](db::Connection& cx) {
         if (d.tdo_codigo.trimmed().isEmpty())
             throw Rechazo("Debe especificar un tipo de documento");
@@ -45,6 +48,9 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
         const QList<db::Row> compra = LeerRecepcion(cx, d.tdo_compra, d.numeroCompra);
         if (compra.isEmpty()) throw Rechazo(kTransaccionNoEncontrada);
         if (compra.first().str("tri_estado").trimmed() != "A") throw Rechazo(kCompraNoActualizada);
+        if (!compra.first().str("mon_codigo").trimmed().isEmpty())
+            moneda = compra.first().str("mon_codigo").trimmed();
+        if (compra.first().dbl("mon_tasa") > 0) tasa = compra.first().dbl("mon_tasa");
         db::Query t(cx);
         t.sql("select tdo_ediario_banco from tipos_documentos")
             .sql(" where cia_codigo = :cia and tdo_codigo = :tdo")
@@ -99,10 +105,12 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
                       {"tri_total_descuento", descuento},
                       {"tri_total_itbis", itbis},
                       {"tri_costo_neto", neto},
-                      {"mon_codigo", gs_mon_codigo},
-                      {"mon_tasa", 1.0},
                       {"tri_estado", "P"}};
     doc.encabezadoAlCrear = {{"tri_entrada_generada", "N"}};
+    g.completarEncabezado = [&](db::Connection&, const ClaveDocumento&, bool, CamposFila& h) {
+        h.append({"mon_codigo", moneda});
+        h.append({"mon_tasa", tasa});
+    };
     if (!g.grabar(c, doc)) return false;
     d.numero = doc.numero;
     return true;

@@ -56,7 +56,8 @@ struct DevolucionCompra {
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo);
 
 // Saves the return pending in one transaction: header, lines, accounting lines. The purchase it
-// names must be a posted one. False when refused or failed (the message was shown, nothing was
+// names must be a posted one; the return takes its currency and rate (the base currency at 1
+// when the purchase names none). False when refused or failed (the message was shown, nothing was
 // written); the number is in d.numero on success.
 bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d,
                             GrabadorDocumento* grabador = nullptr);

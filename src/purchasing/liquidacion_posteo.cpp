@@ -10,6 +10,7 @@
 #include "payables/cxp_filas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 
 namespace liqimp {
 
@@ -170,7 +171,8 @@ void escribirLineaLiq(db::Connection& c, const QString& tdo, qint64 numero, int 
         .bind("unm", unm)
         .bind("cantidad", l.dbl("lid_cantidad"))
         .bind("costo", l.dbl("lid_costo_unitario"))
-        .bind("total", l.dbl("lid_total"));
+        // lid_total is the landed cost of one unit of the quantity: the line is worth both.
+        .bind("total", num::redondearMonto(l.dbl("lid_cantidad") * l.dbl("lid_total")));
     bindLiq(q, tdo, numero);
     q.exec();
 }

@@ -43,13 +43,13 @@ QList<db::Row> BuscarLiquidacionesPendientes(db::Connection& c, const CriterioLi
 
 // Posts one pending liquidation: the supplier's payable when its type moves payables (posted,
 // in the base currency at rate 1), the posted inventory entry with one line per liquidation
-// line in the line's own unit, each article's last cost, FOB cost and (by
-// par_liquidacion_afecta_precios) prices, and, when the type moves stock, the goods into the
-// warehouse (an assembled article's components at their own cost), back orders served for
-// purchase types, serial rows; state "A". The minimum-stock and reorder-point alerts of the
-// entries are appended to alertas, for the caller to show after the commit. Commits on success;
-// Omitido when no longer pending; on failure rolls back and throws with the message for the
-// user. articulo receives the article of the line in hand.
+// line in the line's own unit (its value the quantity times the landed unit cost), each article's
+// last cost, FOB cost and (by par_liquidacion_afecta_precios) prices, and, when the type moves
+// stock, the goods into the warehouse (an assembled article's components at their own cost), back
+// orders served for purchase types, serial rows; state "A". The minimum-stock and reorder-point
+// alerts of the entries are appended to alertas, for the caller to show after the commit. Commits
+// on success; Omitido when no longer pending; on failure rolls back and throws with the message for
+// the user. articulo receives the article of the line in hand.
 Posteo ActualizarLiquidacion(db::Connection& c, const QString& tdo_codigo, qint64 liq_numero,
                              QStringList* alertas = nullptr, QString* articulo = nullptr);
 

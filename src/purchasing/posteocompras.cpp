@@ -12,9 +12,11 @@
 #include "inventory/ajustes_reglas.h"
 #include "inventory/motorexistencias.h"
 #include "inventory/posteoinventario.h"
+#include "ledger/lineascontables.h"
+#include "payables/cxp_filas.h"
+#include "payables/cxp_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "payables/cxp_filas.h"
 #include "purchasing/cxp_compras.h"
 
 namespace {
@@ -402,23 +404,14 @@ Posteo DesactualizarCompra(db::Connection& c, const QString& tdo, qint64 tri, bo
     const db::Row compra = leerCompra(c, tdo, tri);
     if (mayus(compra.str("tdo_tipo")) != "CO") throw Rechazo(kTipoNoCompra);
 
+    // Saved again at another amount, its lines would replace those a journal entry summarised
+    // while the ledger keeps the old amount.
+    if (compra.flag("tri_entrada_generada") ||
+        DocumentoConLineaTomada(c, "transacciones_inv_contable",
+                                {gs_cia_codigo, gs_loc_codigo, tdo, tri}))
+        throw Rechazo(kCompraEnDiario);
     // Deleting a debt that payments or notes were applied to would leave them naming nothing.
-    db::Query pagos(c);
-    pagos.sql("select count(*) as n from transacciones_cxp")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
-        .sql("   and cxp_codigo = :tri")
-        .sql("   and abs(coalesce(cxp_monto_original, 0) - coalesce(cxp_balance, 0)) >= 0.5");
-    bindDoc(pagos, tdo, tri);
-    pagos.open();
-    db::Query aplicadas(c);
-    aplicadas.sql("select count(*) as n from transacciones_cxp_detalle")
-        .sql(" where cia_codigo = :cia and tdo_codigo_referencia = :tdo")
-        .sql("   and cxp_codigo_referencia = :tri and coalesce(dcp_estado, '') <> 'R'")
-        .bind("cia", gs_cia_codigo)
-        .bind("tdo", tdo)
-        .bind("tri", tri)
-        .open();
-    if (pagos.integer("n") > 0 || aplicadas.integer("n") > 0) throw Rechazo(kCompraConAplicaciones);
+    if (CxpConAplicaciones(c, tdo, tri)) throw Rechazo(kCompraConAplicaciones);
 
     if (mayus(compra.str("tdo_afecta_existencia")) == "S") {
         const QString alm = compra.str("alm_codigo").trimmed();

@@ -46,6 +46,8 @@ int AnularCompras(db::Connection& c, const QList<QPair<QString, qint64>>& docume
 
 inline const QString kCompraConAplicaciones = QStringLiteral(
     "STOP!!! Esta compra tiene pagos o notas aplicadas y no puede ser desactualizada.");
+inline const QString kCompraEnDiario = QStringLiteral(
+    "Este documento ya fue incluido en una entrada de diario y no puede ser desactualizado.");
 
 // The posted purchases matching the criteria, one row per line.
 QList<db::Row> BuscarComprasActualizadas(db::Connection& c, const CriterioMovimientos& criterio,
@@ -57,9 +59,10 @@ QList<db::Row> BuscarDevolucionesPendientes(db::Connection& c, const CriterioMov
 
 // Takes a posted purchase back to pending: its stock leaves the warehouse again (below zero only
 // with backorder), its payable rows are deleted, states "P" and the process log. Prices and
-// costs stay as the posting left them. A purchase whose debt was
-// paid or had notes applied is refused. The order's received quantities go back down and, with
-// goods in transit, the quantities are on the way again. Commits on success; Omitido when no
+// costs stay as the posting left them. A purchase already in a journal entry (its flag, or a
+// line taken) is refused with kCompraEnDiario, one whose debt was paid or had notes applied with
+// kCompraConAplicaciones; nothing moves then. The order's received quantities go back down and,
+// with goods in transit, the quantities are on the way again. Commits on success; Omitido when no
 // longer posted.
 Posteo DesactualizarCompra(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                            bool backorder, QString* articulo = nullptr);

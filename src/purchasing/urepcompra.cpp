@@ -74,6 +74,16 @@ void baseRepCompra(CriteriosReporte& q, const FiltroRepCompra& f, bool lineas)
     q.where(kEstados[std::clamp(f.estado, 0, 3)]).igual("tri.mon_codigo", f.mon_codigo);
 }
 
+// One reception: numbers run per location, so with every location reported two receptions may
+// share one.
+report::Group& grupoDocumento(report::Report& r)
+{
+    report::Group& g = r.addGroup("grpDocumento", "tri_codigo");
+    g.setKey(
+        [rp = &r] { return QVariant(rp->str("loc_codigo") + '\x1f' + rp->str("tri_codigo")); });
+    return g;
+}
+
 }  // namespace
 
 QList<db::Row> LeerRepCompra(db::Connection& c, const FiltroRepCompra& f)
@@ -206,7 +216,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
         tipo.footer().label("TOTAL", "lblTotalTipo").at(0, 0.5).size(15, kRepCompraFila).bold();
         tipo.footer().field("tdo_descripcion", "dbtTipoPie").at(16, 0.5).size(80, kRepCompraFila).bold();
         TotalColumna(tipo.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpTipo");
-        report::Group& doc = r->addGroup("grpDocumento", "tri_codigo");
+        report::Group& doc = grupoDocumento(*r);
         TotalColumna(doc.footer(), e.columnas, "dti_costo_neto", "##,###,##0.00", "grpDocumento");
         ArmarColumnas(r->detail(), e.columnas);
         r->detail().element("dbttri_fecha")->setFormat("dd/mm/yyyy");
@@ -240,7 +250,7 @@ std::unique_ptr<report::Report> TFRepCompra::generarReporte()
     for (const QString& m : kRepCompraMontos) TotalColumna(tipo.footer(), e.columnas, m, report::kMascaraMonto, "grpTipo");
     // With one type chosen its totals repeat the report's.
     tipo.footer().setVisible(!conTipo);
-    report::Group& doc = r->addGroup("grpDocumento", "tri_codigo");
+    report::Group& doc = grupoDocumento(*r);
     doc.header().setHeight(0);
     ArmarColumnas(doc.footer(), e.columnas);
     doc.footer().element("dbttri_fecha")->setFormat("dd/mm/yyyy");

@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/movimientoscaja.h"
 #include "payables/cxp_reglas.h"
+#include "payables/posteotransaccionescxp.h"
 #include "fixture_transacciones.h"
 #include "platform/ui/numeros.h"
 
@@ -318,7 +319,7 @@ TEST_P(GrabarCxp, CargoActualizadoSeCorrigeHastaQueSeLeAplica)
 {
     TransaccionCxp t = cargo(500);
     ASSERT_TRUE(grabar(t).ok);
-    ejecutar("update transacciones_cxp set cxp_estado = 'A' where tdo_codigo = 'CG'");
+    ASSERT_EQ(ActualizarDocumentoCxp(c(), "CG", t.numero), PosteoCxp::Actualizado);
     auto g = LeerTransaccionCxp(c(), "CG", t.numero);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->estado, "A");

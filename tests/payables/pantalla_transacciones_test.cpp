@@ -101,11 +101,11 @@ TEST_P(PantallaTransaccionesCxp, SeAbreDesdeSuMenu)
     ui::dropExitHandlers(w.get());
 }
 
-// A charge typed and saved, then a credit note applied to it saved and posted on save; both
-// printed.
+// A charge typed and saved, then a credit note applied to it; both posted on save and printed.
 TEST_P(PantallaTransaccionesCxp, CargoYNotaDeCreditoAplicadaConImpresion)
 {
     ejecutar("update suplidores set sup_ind_informal = 'S' where sup_codigo = 'S1'");
+    ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo in ('CG', 'NC')");
     cabecera("CG", "1180");
     EXPECT_FALSE(p->sgDetalle->isEnabled());
     EXPECT_FALSE(p->editcxp_fecha_vence->isReadOnly());
@@ -128,6 +128,8 @@ TEST_P(PantallaTransaccionesCxp, CargoYNotaDeCreditoAplicadaConImpresion)
     p->btnGrabar->click();
     EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
     EXPECT_EQ(p->editcxp_codigo->text(), "1");
+    EXPECT_FALSE(p->btnGrabar->isEnabled());
+    EXPECT_EQ(estado("CG", 1), "A/");
     EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CG' and cxp_balance = 1180"), 1);
 
     p->cbContable->setChecked(true);
@@ -143,8 +145,6 @@ TEST_P(PantallaTransaccionesCxp, CargoYNotaDeCreditoAplicadaConImpresion)
     EXPECT_TRUE(textos.contains("1,180.00"));
 
     // The note, posted on save, applies 500.00 of the charge.
-    ejecutar("update tipos_documentos set tdo_autorizar = 'S' where tdo_codigo = 'NC'");
-    ejecutar("update transacciones_cxp set cxp_estado = 'A' where tdo_codigo = 'CG'");
     p->btnLimpiarClick();
     cabecera("NC", "500");
     EXPECT_TRUE(p->sgDetalle->isEnabled());

@@ -172,4 +172,53 @@ TEST_P(RepCompra, StatesCurrenciesLocationsAndReturns)
     delete p;
 }
 
+// Numbers run per location: with every location reported, receptions of equal numbers stay
+// apart in both layouts.
+TEST_P(RepCompra, ReceptionsOfEqualNumbersAtTwoLocationsPrintApart)
+{
+    using L = prueba::LineaRecepcionPrueba;
+    const QDate hoy = QDate::currentDate();
+    prueba::recepcionPendiente(c(), {.tri = 7, .sup = "S1", .estado = "A", .fecha = hoy,
+                                     .lineas = {L{.cantidad = 1, .costo = 1234.56}}});
+    prueba::recepcionPendiente(c(), {.tri = 7, .sup = "S2", .estado = "A", .fecha = hoy,
+                                     .lineas = {L{.art = "A2", .cantidad = 1, .costo = 789.01}},
+                                     .loc = "02"});
+    registrarVentanas();
+    QPointer<TFRepCompra> p = qobject_cast<TFRepCompra*>(CrearVentana("TFRepCompra"));
+    ASSERT_NE(p, nullptr);
+    QStringList textos;
+    p->presentar = [&textos](report::Report& r) {
+        const report::Document d = r.generate(report::Device::Pdf);
+        textos.clear();
+        for (int i = 0; i < d.pageCount(); ++i) textos += d.texts(i);
+    };
+    p->show();
+    ASSERT_TRUE(p->editloc_codigo->text().isEmpty());
+    struct Caso {
+        int tipo;  // "Resumido", "Detallado"
+        QStringList una;  // texts printed once
+        QList<std::pair<QString, int>> veces;
+    };
+    const Caso casos[] = {
+        // One line per reception (gross, net and subtotal); both in "Total Compras".
+        {0, {"FERRETERIA UNO", "FERRETERIA DOS", "Total Compras"},
+         {{"1,234.56", 3}, {"789.01", 3}}},
+        // Each line (cost and total), then its document's total; the type's total once.
+        {1, {"ARTICULO A1", "ARTICULO A2", "2,023.57"}, {{"1,234.56", 3}, {"789.01", 3}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.tipo);
+        p->setOpcion("rgTipo", k.tipo);
+        p->btnImprimir->click();
+        const std::string todos = textos.join("|").toStdString();
+        for (const QString& t : k.una)
+            EXPECT_EQ(textos.count(t), 1) << t.toStdString() << " in " << todos;
+        for (const auto& [t, n] : k.veces)
+            EXPECT_EQ(textos.count(t), n) << t.toStdString() << " in " << todos;
+        EXPECT_TRUE(textos.contains("2,023.57"));
+    }
+    ui::dropExitHandlers(p);
+    delete p;
+}
+
 }  // namespace

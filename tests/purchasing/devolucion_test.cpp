@@ -147,6 +147,68 @@ TEST_P(Devoluciones, AReturnIsSavedWithItsMirroredEntryAndPostedAgainstThePurcha
     EXPECT_DOUBLE_EQ(q.dbl("cxp_balance"), 1180 - 236);
 }
 
+// The costs copied from the purchase are in its currency: the return carries it and its rate
+// into its entry and, posted, into the supplier's account.
+TEST_P(Devoluciones, AReturnTakesThePurchasesCurrencyAndRate)
+{
+    struct Caso {
+        const char* nombre;
+        qint64 compra;
+        QString moneda;
+        double tasa;
+        double inventario;  // the entry's credit to inventory
+    };
+    const Caso casos[] = {{"dollars", 2, "US$", 58.35, 5834.42},
+                          {"base currency", 3, "DOP", 1, 99.99}};
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        prueba::documentoInventario(
+            c(), {.tdo = "CO", .tri = k.compra, .tasa = k.tasa,
+                  .lineas = {{.art = "A1", .cantidad = 3, .costo = 33.33}},
+                  .encabezado = {{"sup_codigo", "S1"}, {"cpa_codigo", "30"},
+                                 {"mon_codigo", k.moneda}, {"tri_costo_bruto", 99.99},
+                                 {"tri_costo_neto", 99.99}, {"tri_total_itbis", 0.0}}});
+        ASSERT_EQ(ActualizarCompra(c(), "CO", k.compra, false), Posteo::Actualizado);
+        DevolucionCompra d = devolucion();
+        d.numeroCompra = k.compra;
+        LineaDevolucionCompra l{.art_codigo = "A1", .cantidad = 3, .costo = 33.33};
+        CalcularLineaDevolucion(l);
+        d.lineas = {l};
+        ASSERT_TRUE(GrabarDevolucionCompra(c(), d)) << (*mensajes)->last().toStdString();
+
+        db::Query h(c());
+        h.sql("select mon_codigo, mon_tasa from transacciones_inv where tdo_codigo = 'DV'")
+            .sql("   and tri_codigo = :n")
+            .bind("n", d.numero)
+            .open();
+        EXPECT_EQ(h.str("mon_codigo").trimmed(), k.moneda);
+        EXPECT_DOUBLE_EQ(h.dbl("mon_tasa"), k.tasa);
+        db::Query e(c());
+        e.sql("select sum(tdc_credito) as inventario from transacciones_inv_contable")
+            .sql(" where tdo_codigo = 'DV' and tri_codigo = :n and cat_codigo = '1101'")
+            .bind("n", d.numero)
+            .open();
+        EXPECT_NEAR(e.dbl("inventario"), k.inventario, 0.005);
+
+        ASSERT_EQ(ActualizarDevolucionCompra(c(), "DV", d.numero), Posteo::Actualizado);
+        db::Query p(c());
+        p.sql("select mon_codigo, mon_tasa, cxp_monto_original from transacciones_cxp")
+            .sql(" where tdo_codigo = 'DV' and cxp_codigo = :n")
+            .bind("n", d.numero)
+            .open();
+        EXPECT_EQ(p.str("mon_codigo").trimmed(), k.moneda);
+        EXPECT_DOUBLE_EQ(p.dbl("mon_tasa"), k.tasa);
+        EXPECT_DOUBLE_EQ(p.dbl("cxp_monto_original"), 99.99);
+        db::Query q(c());
+        q.sql("select mon_codigo, cxp_balance from transacciones_cxp")
+            .sql(" where tdo_codigo = 'CO' and cxp_codigo = :n")
+            .bind("n", k.compra)
+            .open();
+        EXPECT_EQ(q.str("mon_codigo").trimmed(), k.moneda);
+        EXPECT_NEAR(q.dbl("cxp_balance"), 0, 1e-9);
+    }
+}
+
 TEST_P(Devoluciones, AReturnNeedsAPostedPurchaseAndAReturnType)
 {
     prueba::documentoInventario(c(), {.tdo = "CO", .tri = 2, .lineas = {{.art = "A1"}},

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "purchasing/liquidacion_posteo.h"
+#include "purchasing/urepcompra.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 #include "support/pantalla.h"
@@ -197,6 +198,46 @@ TEST_P(PosteoLiquidacion, PostsPayableEntryCostsAndStock)
         // Posted once: a second run finds it no longer pending.
         EXPECT_EQ(ActualizarLiquidacion(c(), "LQ", k.liq.numero), Posteo::Omitido);
     }
+}
+
+// A posted line is worth its quantity times the landed cost of one unit; the unit cost stays as
+// the liquidation stored it. The purchases report reads that value.
+TEST_P(PosteoLiquidacion, ThePostedLineCarriesItsQuantitysValue)
+{
+    prueba::articulo(c(), {.art = "A1", .existencias = {{"01", 0}}});
+    struct Caso {
+        const char* nombre;
+        double cantidad, total, unitario, valor;
+    };
+    const Caso casos[] = {
+        {"value mode", 7, 1407.35, 1407.35, 9851.45},
+        // Dimension mode: conversion quantity 12, so the unit cost is a twelfth of [13].
+        {"dimension mode", 5, 73.85, 6.15, 369.25},
+    };
+    qint64 n = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        prueba::liquidacionPendiente(c(), {.numero = ++n,
+                                           .total = k.valor,
+                                           .lineas = {{.cantidad = k.cantidad, .costo = k.total}}});
+        ejecutar("update liquidacion_detalle set lid_costo_unitario = :u where liq_numero = :n",
+                 {{"u", k.unitario}, {"n", n}});
+        ASSERT_EQ(ActualizarLiquidacion(c(), "LQ", n), Posteo::Actualizado);
+        db::Query q(c());
+        q.sql("select * from transacciones_inv_detalle where tdo_codigo = 'LQ' and tri_codigo = :n")
+            .bind("n", n)
+            .open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_NEAR(q.dbl("dti_costo_total"), k.valor, 1e-9);
+        EXPECT_NEAR(q.dbl("dti_costo_neto"), k.valor, 1e-9);
+        EXPECT_NEAR(q.dbl("dti_costo_unitario"), k.unitario, 1e-9);
+        EXPECT_DOUBLE_EQ(q.dbl("dti_cantidad"), k.cantidad);
+    }
+    QStringList reporte;
+    for (const db::Row& r : LeerRepCompra(c(), {.tdo_codigo = "LQ", .detallado = true}))
+        reporte << QString::number(r.integer("tri_codigo")) + "=" +
+                       QString::number(r.dbl("dti_costo_neto"), 'f', 2);
+    EXPECT_EQ(reporte, (QStringList{"1=9851.45", "2=369.25"}));
 }
 
 TEST_P(PosteoLiquidacion, PricesFollowTheCompanysChoice)
