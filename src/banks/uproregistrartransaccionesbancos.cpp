@@ -562,6 +562,7 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         ponerContables(p.lineas);
         lblPendiente->setText(monto(p.pendienteContable));
     }
+    if (!p.aviso.isEmpty()) ui::advertir(p.aviso);
 }
 
 QList<DocumentoBanco> TFProRegistrarTransaccionesBancos::documentos() const

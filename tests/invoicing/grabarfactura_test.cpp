@@ -168,7 +168,10 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
 {
     Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
+    // A header that adds up to its net, so that its accounting detail balances.
     f.encabezado.fac_neto = 1000;
+    f.encabezado.fac_subtotal = 948;
+    f.encabezado.fac_bruto = 968;
     f.anticipos = {AnticipoAplicado{"01", "RC", 7, 500, 500}};
     f.formasPago = {FormaPago{1, "EF", 600}, FormaPago{2, "EF", 0}, FormaPago{3, "TJ", 400}};
     (*mensajes)->setFallback(true);

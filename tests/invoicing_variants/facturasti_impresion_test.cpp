@@ -137,7 +137,10 @@ TEST_P(ImpresionFacturaTI, SaveSkipsBlankFormsDrawsTheNcfAndTakesTheAdvancesOffO
 {
     Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
+    // A header that adds up to its net, so that its accounting detail balances.
     f.encabezado.fac_neto = 220;
+    f.encabezado.fac_subtotal = 168;
+    f.encabezado.fac_bruto = 188;
     f.anticipos = {AnticipoAplicado{"01", "RC", 7, 120, 120}};
     f.formasPago = {FormaPago{1, "EF", 100}, FormaPago{2, "EF", 120}, FormaPago{3, "", 20}};
     (*mensajes)->setFallback(true);
