@@ -279,9 +279,15 @@ PropuestaContable ProponerLineasContables(const EntradaPropuesta& e,
     if (tipo == kBatDeposito && !e.catEfectivo.trimmed().isEmpty())
         linea(e.catEfectivo.trimmed(), 0, a);
     if (tipo == kBatDeposito && e.monedaExtranjera) {
+        // The premium pair only with both accounts: a line without one could not be saved, and
+        // the pair balances on its own, so leaving it out keeps the proposal balanced.
         const double prima = num::redondearMonto(a * e.tasa - a);
-        linea(e.catPrimaCuenta.trimmed(), prima, 0);
-        linea(e.catDiferencia.trimmed(), 0, prima);
+        if (e.catPrimaCuenta.trimmed().isEmpty() || e.catDiferencia.trimmed().isEmpty()) {
+            if (!num::esCero(prima)) p.aviso = kBcoPrimaSinCuenta;
+        } else {
+            linea(e.catPrimaCuenta.trimmed(), prima, 0);
+            linea(e.catDiferencia.trimmed(), 0, prima);
+        }
     }
     p.pendienteContable = a;
     p.lineas = r;
@@ -554,6 +560,11 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
         }
     }
 
+    // Every line with an amount is written, so every one needs its account: a line left out
+    // would store a detail that does not balance.
+    for (const LineaContableBanco& l : t.contables)
+        if (l.cat_codigo.trimmed().isEmpty() && centavos(l.debito) + centavos(l.credito) != 0)
+            throw RechazoCampoBanco("contables", kBcoCuentaNoCatalogo);
     const TotalesContables tot = TotalizarLineas(t.contables);
     if (tot.debito != tot.credito)
         throw RechazoCampoBanco(

@@ -65,6 +65,11 @@ inline const QString kBcoNoAfectaPagare =
 inline const QString kBcoReferenciaNoDefinida =
     QStringLiteral("Referencia no definida para este Suplidor. Por favor verifique.");
 inline const QString kBcoCuentaNoCatalogo = QStringLiteral("Cuenta no encontrada en el catalogo.");
+// A deposit in another currency whose premium account (of the bank account) or exchange
+// difference account (of the parameters) is blank: the premium is not proposed.
+inline const QString kBcoPrimaSinCuenta = QStringLiteral(
+    "La prima del depósito no se propuso: falta la cuenta de prima de la cuenta de banco o la "
+    "cuenta de diferencia cambiaria. Digite esas líneas en el detalle contable.");
 inline const QString kBcoCuentaNoDetalle = QStringLiteral("Esta Cuenta no es tipo detalle.");
 inline const QString kBcoCentroNoEncontrado = QStringLiteral("Centro de costo no encontrado.");
 inline const QString kBcoFichaNoEncontrada = QStringLiteral("Ficha no encontrada.");
@@ -227,6 +232,8 @@ struct PropuestaContable {
     double pendienteContable = 0; // "Pendiente Aplicar" of the accounting tab
     bool propuesta = false;       // lines were proposed (false: the given ones stand)
     QList<LineaContableBanco> lineas;
+    // Shown to the user: an amount the proposal left for the user to place (kBcoPrimaSinCuenta).
+    QString aviso;
 };
 
 // The lines the amount proposes. Existing lines are never replaced: when any is given they come

@@ -558,6 +558,7 @@ void TFProRegistrarTransaccionesBancos::editbat_montoExit()
         ponerContables(p.lineas);
         lblPendiente->setText(num::formatearMonto(p.pendienteContable));
     }
+    if (!p.aviso.isEmpty()) ui::advertir(p.aviso);
 }
 
 QList<DocumentoBanco> TFProRegistrarTransaccionesBancos::documentos() const

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTime>
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/numeracion.h"
@@ -84,8 +85,10 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Dependientes);
 
         if (contables && !t_.contable.isEmpty()) {
-            if (const auto filas = contables(c, k))
+            if (const auto filas = contables(c, k)) {
+                cuadre::Exigir(*filas, mensajeDescuadre);
                 ReescribirFilasDocumento(c, t_.contable, t_.numero, t_.itemContable, k, *filas);
+            }
         }
         paso(Paso::Contables);
 

@@ -94,8 +94,8 @@ public:
     // re-save.
     std::function<void(db::Connection&, const ClaveDocumento&, bool existente)> despuesDeLineas;
     // The accounting lines, built once header, lines and dependent rows are written; nullopt
-    // leaves the stored
-    // ones as they are, an empty list deletes them.
+    // leaves the stored ones as they are, an empty list deletes them. Their columns tdc_debito
+    // and tdc_credito must balance (mensajeDescuadre).
     std::function<std::optional<QList<CamposFila>>(db::Connection&, const ClaveDocumento&)>
         contables;
     // Told after each step; a throw there fails the save at that step (tests use it).
@@ -107,6 +107,9 @@ public:
     bool auditoria = true;
     // Prefix of the message shown when the save fails; the failure's text follows it.
     QString mensajeCancelado = QStringLiteral("Proceso Cancelado debido al siguiente mensaje: ");
+    // The accounting lines are written only when their debits equal their credits in cents
+    // (core/cuadrecontable.h); otherwise the save fails with this text and writes nothing.
+    QString mensajeDescuadre = QStringLiteral("Debitos y Creditos no Balanceados en el detalle contable.");
 
     // Saves the document; on success numero holds its number and true is returned. A failure
     // rolls everything back, shows the cancellation message with the reason and returns false.

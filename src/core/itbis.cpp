@@ -1,5 +1,6 @@
 #include "core/itbis.h"
 
+#include "core/cuadrecontable.h"
 #include "platform/ui/numeros.h"
 
 namespace itbis {
@@ -25,6 +26,24 @@ Linea CalcularLinea(const Condiciones& c, bool articuloGravado, double cantidad,
     l.impuesto = grava ? num::redondearMonto((l.bruto - l.descuento) * c.tasa / 100.0) : 0;
     l.total = num::redondearMonto(l.impuesto + l.bruto - l.descuento);
     return l;
+}
+
+void SumaLineas::agregar(double bruto, double impuesto, double neto)
+{
+    bruto_ += cuadre::Centavos(bruto);
+    impuesto_ += cuadre::Centavos(impuesto);
+    neto_ += cuadre::Centavos(neto);
+}
+
+Totales SumaLineas::totales() const
+{
+    Totales t;
+    t.bruto = cuadre::Monto(bruto_);
+    t.impuesto = cuadre::Monto(impuesto_);
+    t.neto = cuadre::Monto(neto_);
+    t.subtotal = cuadre::Monto(neto_ - impuesto_);
+    t.descuento = cuadre::Monto(bruto_ - (neto_ - impuesto_));
+    return t;
 }
 
 double BaseItbisTarjeta(double monto, const QString& base, double impuestoDocumento,

@@ -2,7 +2,7 @@
 
 // The sales tax (ITBIS) of document lines, computed one way for every document that carries it
 // (invoices, returns, pro-formas, point of sale, purchases). Amounts are rounded per line to two
-// decimals, as the lines show them; totals add the rounded line amounts.
+// decimals, as the lines show them; totals add the rounded line amounts (SumaLineas).
 
 #include <QString>
 
@@ -42,6 +42,26 @@ struct Linea {
 // tax has it taken out for the net price only when the line carries the tax.
 Linea CalcularLinea(const Condiciones& c, bool articuloGravado, double cantidad, double precio,
                     double porcientoDescuento);
+
+// The totals header of document lines, the sums of the lines in cents: gross (each line's
+// quantity × price before tax, to the cent), tax and net (the lines' own, as stored); the
+// subtotal is net less tax and the discount gross less subtotal. The header is so exactly what
+// its stored lines add up to, and an accounting detail built from either balances.
+struct Totales {
+    double bruto = 0;
+    double descuento = 0;
+    double subtotal = 0;
+    double impuesto = 0;
+    double neto = 0;
+};
+class SumaLineas {
+  public:
+    void agregar(double bruto, double impuesto, double neto);
+    Totales totales() const;
+
+  private:
+    qint64 bruto_ = 0, impuesto_ = 0, neto_ = 0;  // cents
+};
 
 // The amount a card surcharge's tax is computed on. base is the invoicing parameter
 // par_base_itbis_tarjeta as cached (any letter case): "subtotal" takes the tax out of the amount

@@ -121,11 +121,13 @@ void Registro::limpiar()
 namespace {
 
 // What a declared type bounds: the width of a text, the range of a whole number (the server's,
-// so that both engines refuse the same input).
+// so that both engines refuse the same input), the decimals of a numeric column (so that both
+// store the same amount).
 db::ColumnLimits limitesDeTipo(const QString& tipo)
 {
     static const QRegularExpression texto(R"(^(?:var)?char\s*\(\s*(\d+)\s*\)$)");
     static const QRegularExpression decimal(R"(^(?:numeric|decimal)\s*\(\s*(\d+)\s*(?:,\s*0\s*)?\)$)");
+    static const QRegularExpression escala(R"(^(?:numeric|decimal)\s*\(\s*\d+\s*,\s*(\d+)\s*\)$)");
     const QString t = tipo.trimmed().toLower();
     db::ColumnLimits l;
     const auto rango = [&l](qint64 minimo, qint64 maximo) {
@@ -145,6 +147,11 @@ db::ColumnLimits limitesDeTipo(const QString& tipo)
         qint64 maximo = 1;
         for (int i = 0; i < d.captured(1).toInt(); ++i) maximo *= 10;
         rango(-(maximo - 1), maximo - 1);
+        l.scale = 0;
+    } else if (const auto e = escala.match(t); e.hasMatch()) {
+        l.scale = e.captured(1).toInt();
+    } else if (t == "money") {
+        l.scale = 4;  // PostgreSQL holds it as numeric(18,4)
     }
     return l;
 }
@@ -155,8 +162,12 @@ db::ColumnLimits limitesColumna(const Registro& r, const QString& tabla, const Q
 {
     db::ColumnLimits total;
     bool visto = false;
+    bool primera = true;
     const auto sumar = [&](const Columna& c) {
         const db::ColumnLimits l = limitesDeTipo(c.tipo);
+        // A scale only where every table that has the column agrees on it.
+        total.scale = primera || total.scale == l.scale ? l.scale : -1;
+        primera = false;
         if (l.width > 0) total.width = std::max(total.width, l.width);
         if (l.whole) {
             total.minimum = visto && total.whole ? std::max(total.minimum, l.minimum) : l.minimum;

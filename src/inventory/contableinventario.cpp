@@ -1,5 +1,6 @@
 #include "inventory/contableinventario.h"
 
+#include "core/cuadrecontable.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -115,10 +116,16 @@ QList<LineaContableInventario> DetalleContableTransferencia(db::Connection& c,
     bindDoc(q, doc);
     q.open();
     if (q.isEmpty()) return {};
-    QList<LineaContableInventario> r{{cuentaTipo, num::redondearMonto(total), 0}};
-    for (const db::Row& f : q.rows())
-        r << LineaContableInventario{f.str("cat_inventario"), 0,
-                                     num::redondearMonto(f.dbl("dti_costo_neto"))};
+    // The credits are shares of the total, each to the cent; the largest takes the rest.
+    const QList<db::Row> filas = q.rows();
+    QList<CamposFila> montos{{{"tdc_debito", total}, {"tdc_credito", 0.0}}};
+    for (const db::Row& f : filas)
+        montos << CamposFila{{"tdc_debito", 0.0}, {"tdc_credito", f.dbl("dti_costo_neto")}};
+    cuadre::Cuadrar(montos, cuadre::LineaMayor(montos.mid(1)) + 1);
+    QList<LineaContableInventario> r{{cuentaTipo, montos[0].at(0).second.toDouble(), 0}};
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        r << LineaContableInventario{filas.at(i).str("cat_inventario"), 0,
+                                     montos[i + 1].at(1).second.toDouble()};
     return r;
 }
 

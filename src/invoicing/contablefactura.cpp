@@ -3,9 +3,11 @@
 #include <QDate>
 #include <algorithm>
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/textos.h"
+#include "invoicing/desglosepagos.h"
 #include "invoicing/grabarfactura.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -137,11 +139,13 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
         l.debito(cxc, r.dbl("fac_neto") - (inicial + anticipo), true);
         l.debito(anticipos, anticipo);
         if (inicial > 0) {
+            // Surcharge and card tax are shares of the initial payment, each to the cent; the
+            // initial line takes the rest, so the three add up to the initial exactly.
             const double pc = r.dbl("fpa_porciento_cargo");
             const double pi = r.dbl("fpa_porciento_itbis");
-            const double cargo = pc > 0 ? pc / 100 * inicial : 0;
-            const double itbis = pi > 0 ? pi / 100 * inicial : 0;
-            l.debito(r.str("cat_inicial"), inicial - (cargo + itbis), true);
+            const double cargo = pc > 0 ? cuadre::Parte(pc / 100 * inicial) : 0;
+            const double itbis = pi > 0 ? cuadre::Parte(pi / 100 * inicial) : 0;
+            l.debito(r.str("cat_inicial"), cuadre::Resto(inicial, {cargo, itbis}), true);
             l.debito(r.str("cat_itbis_tarjeta"), itbis);
             l.debito(r.str("cat_cargo_tarjeta"), cargo);
         }
@@ -177,7 +181,10 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
                 monto -= restante;
                 restante = 0;
             }
-            l.debito(cuenta.isEmpty() ? r.str("cat_efectivo") : cuenta, monto - (itbis + cargo));
+            itbis = cuadre::Parte(itbis);
+            cargo = cuadre::Parte(cargo);
+            l.debito(cuenta.isEmpty() ? r.str("cat_efectivo") : cuenta,
+                     cuadre::Resto(monto, {itbis, cargo}));
             l.debito(r.str("cat_itbis_tarjeta"), itbis);
             l.debito(r.str("cat_cargo_tarjeta"), cargo);
         }
@@ -195,8 +202,6 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
 }
 
 namespace {
-
-const QString kSinDesgloseContable = QStringLiteral("No se puede generar el desglose contable.");
 
 bool vacia(const QString& cuenta)
 {
@@ -273,16 +278,18 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     const double inicial = std::max(h.dbl("fac_inicial"), 0.0);
     const double aCobrar = h.dbl("fac_neto") - inicial;
 
+    // The lines take their exact amounts; cuadre::Cuadrar below takes them to the cent.
     QList<CamposFila> filas;
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     auto linea = [&](const QString& cuenta, double debe, double haber) {
         filas << CamposFila{{"tdc_fecha", h.date("fac_fecha")},
                             {"cat_codigo", cuenta.trimmed()},
                             {"cco_codigo", QString()},
-                            {"tdc_debito", num::redondearMonto(debe)},
-                            {"tdc_credito", num::redondearMonto(haber)},
+                            {"tdc_debito", debe},
+                            {"tdc_credito", haber},
                             {"tdc_referencia", referencia},
                             {"tdc_estado", QStringLiteral("P")}};
+        return filas.size() - 1;
     };
 
     const QString kSinEfectivo =
@@ -291,10 +298,17 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
     // The money side at the invoice's rate where every amount is converted alike.
     const double tasaDinero = o.primaSoloExtranjera ? tasa : 1;
+    // The line that takes the rounding of the converted amounts: the premium, which the rate
+    // makes the rest of the receivable, or else the largest line.
+    qsizetype resto = -1;
+    // The line that takes a difference the payment breakdown accepted: the cash line.
+    qsizetype caja = -1;
     if (!credito && o.porFormaPago) {
+        // Each payment at its own rate: a payment in another currency than the invoice's is
+        // money of its own rate, which the breakdown converted so.
         db::Query p(c);
         p.sql("select coalesce(trim(fpa.cat_codigo), '') as cuenta, ffp.fpa_monto,")
-            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo")
+            .sql("       ffp.fpa_monto_itbis, ffp.fpa_monto_cargo, ffp.mon_codigo, ffp.mon_tasa")
             .sql("  from facturas_formas_pago ffp")
             .sql("  join formas_pago fpa on fpa.cia_codigo = ffp.cia_codigo")
             .sql("   and fpa.fpa_codigo = ffp.fpa_codigo");
@@ -302,20 +316,34 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
             .sql("   and coalesce(ffp.fpa_estado, '') not in ('N', 'R')")
             .sql(" order by ffp.fpa_item")
             .open();
+        qsizetype mayor = -1;
+        double montoMayor = 0;
         for (const db::Row& r : p.rows()) {
-            const double cargo = r.dbl("fpa_monto_cargo");
-            const double itbis = r.dbl("fpa_monto_itbis");
+            const QString moneda = r.str("mon_codigo").trimmed();
+            const double tasaPago = r.dbl("mon_tasa") > 0                              ? r.dbl("mon_tasa")
+                                    : moneda.isEmpty() || moneda == gs_mon_codigo.trimmed() ? 1
+                                                                                              : tasa;
+            const double cargo = cuadre::Parte(r.dbl("fpa_monto_cargo") * tasaPago);
+            const double itbis = cuadre::Parte(r.dbl("fpa_monto_itbis") * tasaPago);
+            const double monto = r.dbl("fpa_monto") * tasaPago;
             if (vacia(r.str("cuenta"))) throw Rechazo(kSinFormaPago);
-            linea(r.str("cuenta"), (r.dbl("fpa_monto") - (cargo + itbis)) * tasaDinero, 0);
+            const qsizetype i = linea(r.str("cuenta"), cuadre::Resto(monto, {cargo, itbis}), 0);
+            if (caja < 0 && r.str("cuenta").trimmed() == h.str("cat_efectivo").trimmed()) caja = i;
+            if (mayor < 0 || monto > montoMayor) {
+                mayor = i;
+                montoMayor = monto;
+            }
             if (cargo > 0) {
                 if (vacia(h.str("cat_cargo_tarjeta"))) throw Rechazo(kSinFormaPago);
-                linea(h.str("cat_cargo_tarjeta"), cargo * tasaDinero, 0);
+                linea(h.str("cat_cargo_tarjeta"), cargo, 0);
             }
             if (itbis > 0) {
                 if (vacia(h.str("cat_itbis_tarjeta"))) throw Rechazo(kSinFormaPago);
-                linea(h.str("cat_itbis_tarjeta"), itbis * tasaDinero, 0);
+                linea(h.str("cat_itbis_tarjeta"), itbis, 0);
             }
         }
+        // The cash account's payment line, else the largest payment.
+        if (caja < 0) caja = mayor;
     } else {
         if (vacia(cuentaDinero)) throw Rechazo(kSinEfectivo);
         linea(cuentaDinero, aCobrar, 0);
@@ -324,7 +352,8 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
             if (vacia(h.str("clt_cuenta_prima")))
                 throw Rechazo(
                     "Cuenta contable de Prima en Cuentas por cobrar no debe estar en blanco.");
-            linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+            const qsizetype prima = linea(h.str("clt_cuenta_prima"), aCobrar * tasa - aCobrar, 0);
+            if (cuadre::Centavos(aCobrar * tasa - aCobrar) != 0) resto = prima;
         }
     }
     // The initial payment is money received once for the whole sale, whatever its groups.
@@ -356,22 +385,19 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         if (vacia(cuentaInventario)) throw Rechazo("Cuenta contable de Inventario.");
         linea(cuentaInventario, 0, costo * tasa);
     }
-    if (o.protegerGeneradas) {
-        double debe = 0, haber = 0;
-        for (const CamposFila& fila : filas)
-            for (const auto& [col, valor] : fila) {
-                if (col == "tdc_debito") debe += valor.toDouble();
-                if (col == "tdc_credito") haber += valor.toDouble();
-            }
-        if (num::compararMontos(debe, haber) != 0) throw Rechazo(kSinDesgloseContable);
-    }
+    cuadre::Cuadrar(filas, resto >= 0 ? resto : caja >= 0 ? caja : cuadre::LineaMayor(filas));
+    // What the breakdown let a cash sale's payments differ from its net (kToleranciaDesglose,
+    // in the invoice's currency) is the cash line's.
+    if (caja >= 0) cuadre::Asignar(filas, caja, cuadre::Centavos(kToleranciaDesglose * tasa));
+    cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;
 }
 
 void GenerarDetalleContableFactura(db::Connection& c, const ClaveDocumento& k)
 {
-    ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k,
-                             DetalleContableFactura(c, k));
+    const QList<CamposFila> filas = DetalleContableFactura(c, k);
+    cuadre::Exigir(filas, kSinDesgloseContable);
+    ReescribirFilasDocumento(c, kTablaContableFacturas, "fac_codigo", "tdc_item", k, filas);
 }
 
 void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento& cxc)
@@ -409,8 +435,10 @@ void GenerarDetalleContableCxcFinanciada(db::Connection& c, const ClaveDocumento
                           {"tdc_credito", num::redondearMonto(credito)},
                           {"tdc_estado", QStringLiteral("P")}};
     };
-    ReescribirFilasDocumento(c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
-                             {linea(r.str("cat_tipo_cliente"), total, 0),
-                              linea(r.str("cat_intereses_nopercibidos"), 0, total - financiado),
-                              linea(r.str("cat_cxp_compania_externa"), 0, financiado)});
+    // The unearned interest is what the financed amount leaves of the total, to the cent.
+    ReescribirFilasDocumento(
+        c, "transacciones_cxc_contable", "cxc_codigo", "tdc_item", cxc,
+        {linea(r.str("cat_tipo_cliente"), total, 0),
+         linea(r.str("cat_intereses_nopercibidos"), 0, cuadre::Resto(total, {financiado})),
+         linea(r.str("cat_cxp_compania_externa"), 0, financiado)});
 }

@@ -10,6 +10,7 @@
 
 #include <QList>
 
+#include "core/cuadrecontable.h"
 #include "core/documento.h"
 
 namespace db {
@@ -30,20 +31,24 @@ QList<CamposFila> DetalleContableFactura(db::Connection& c, const ClaveDocumento
 // The point-of-sale way of the same lines, by income account: the money or receivable debit,
 // the premium account's exchange difference, the initial payment of a financed sale once, then
 // per income account (the sub-line's, else the document type's, in account order) cost of
-// sales, discount, tax, income and inventory. Throws a Rechazo naming the account that is
-// missing, so the caller's save writes nothing.
+// sales, discount, tax, income and inventory. Converted amounts are taken to the cent by the
+// balance rule (core/cuadrecontable.h), the premium line (else the largest) taking the rounding.
+// Throws a Rechazo naming the account that is missing, or kSinDesgloseContable when debits and
+// credits still differ, so the caller's save writes nothing.
 //
 // Options of invoice screens that build them the same way with differences of their own.
 struct OpcionesContablePorIngreso {
     // A cash invoice: one debit per payment row on its payment form's account (the row's
-    // amount less card charge and card tax), the card charge and the card tax after it; a form
-    // without account is refused. Without this the whole amount goes to the cash account.
+    // amount less card charge and card tax), the card charge and the card tax after it, each at
+    // the payment row's own rate; a form without account is refused. A difference the payment
+    // breakdown accepted (kToleranciaDesglose) goes to the line of the cash account's payment,
+    // else of the largest one. Without this the whole amount goes to the cash account.
     bool porFormaPago = false;
-    // The premium line only for an invoice in another currency, and every amount (receivable,
-    // initial payment, payments) at the invoice's rate, so that the entry balances.
+    // The premium line only for an invoice in another currency, and the receivable's initial
+    // payment at the invoice's rate, so that the entry balances.
     bool primaSoloExtranjera = false;
     // Refused when the invoice's stored lines were already posted or summarised into a journal
-    // ("A" or "G"), and when debits and credits differ.
+    // ("A" or "G").
     bool protegerGeneradas = false;
 };
 QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const ClaveDocumento& factura,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QSet>
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
@@ -298,6 +299,7 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         linea(b.ingresos, b.bruto, 0);
         linea(p.str("cat_inventario"), b.costo, 0);
     }
+    cuadre::Exigir(filas, kSinDesgloseContable);
     return filas;
 }
 

@@ -851,6 +851,7 @@ bool guardar(db::Connection& c, Factura& f, EstadoFactura& e, GrabacionFactura& 
     GrabadorDocumento gd(kTablasFactura);
     gd.trasPaso = g.trasPasoDocumento;
     gd.mensajeCancelado = kCanceladoFactura;
+    gd.mensajeDescuadre = kSinDesgloseContable;
     gd.alModificar = [](const db::Row& existente) {
         const QString estado = existente.str("fac_estado").trimmed().toUpper();
         if (estado == "A") throw Rechazo(kFacturaActualizada);

@@ -324,18 +324,19 @@ void CalcularLineaFactura(Linea& l, const itbis::Condiciones& c)
 TotalesFactura SumarTotales(const QList<Linea>& lineas)
 {
     TotalesFactura t;
+    itbis::SumaLineas suma;
     for (const Linea& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
         ++t.lineas;
-        const double bruto = l.dfa_cantidad * l.dfa_precio;
-        t.bruto = num::redondearMonto(t.bruto + bruto);
-        if (l.dfa_pdescuento > 0)
-            t.descuento = num::redondearMonto(t.descuento + l.dfa_pdescuento / 100.0 * bruto);
-        t.impuesto = num::redondearMonto(t.impuesto + l.dfa_impuesto);
+        suma.agregar(l.dfa_cantidad * l.dfa_precio, l.dfa_impuesto, l.dfa_neto);
         t.costo += l.dfa_cantidad * l.dfa_costo_unitario;
     }
-    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
-    t.neto = num::redondearMonto(t.impuesto + t.subtotal);
+    const itbis::Totales s = suma.totales();
+    t.bruto = s.bruto;
+    t.descuento = s.descuento;
+    t.subtotal = s.subtotal;
+    t.impuesto = s.impuesto;
+    t.neto = s.neto;
     return t;
 }
 

@@ -169,8 +169,8 @@ std::optional<RechazoLinea> LineaIncompleta(const factura::Linea& l);
 // quantity, shown price (dfa_precio_itbis) and discount percentage.
 void CalcularLineaFactura(factura::Linea& l, const itbis::Condiciones& c);
 
-// The totals header: running sums rounded to two decimals at every line, as the invoice shows
-// them; the cost is not rounded.
+// The totals header: the lines' sums in cents (itbis::SumaLineas), so the invoice's net is what
+// its stored lines add up to; the cost is not rounded.
 struct TotalesFactura {
     int lineas = 0;
     double bruto = 0;

@@ -1,8 +1,10 @@
 #include "ledger/detalleinventario.h"
 
 #include <QtGlobal>
+#include <algorithm>
 
 #include "core/busquedas.h"
+#include "core/cuadrecontable.h"
 #include "core/globals.h"
 #include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
@@ -118,20 +120,22 @@ DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_c
         QString cat = g.str("cat_codigo").trimmed();
         if (cat.isEmpty()) cat = catInventario;
         if (cat.isEmpty()) throw db::Error("No se encuentra cuenta de inventario.");
-        const double bruto = g.dbl("costo_bruto");
+        // In cents: tax, discount and net each to the cent, the goods taking the rest, so the
+        // group balances whatever decimals its lines were stored with.
+        const double itbis = cuadre::Parte(g.dbl("itbis"));
+        const double neto = cuadre::Parte(g.dbl("costo_neto"));
+        const double descuento = cuadre::Parte(g.dbl("descuento"));
+        const double bruto = cuadre::Resto(neto + std::max(descuento, 0.0), {itbis > 0 ? itbis : 0});
         d.lineas.append({cat, nombreCuenta(c, cat), {}, bruto, 0});
         d.debito += bruto;
-        const double itbis = g.dbl("itbis");
         if (itbis > 0) {
             d.lineas.append({catItbis, nombreCuenta(c, catItbis), {}, itbis, 0});
             d.debito += itbis;
         }
-        const double neto = g.dbl("costo_neto");
         d.lineas.append({cuentaCredito, nombreCredito, {}, 0, neto});
         d.credito += neto;
         // The net is gross - discount + tax: the discount earned is credited on its own, or the
         // lines would fall short by it.
-        const double descuento = g.dbl("descuento");
         if (descuento > 0) {
             d.lineas.append({catDescuento, nombreCuenta(c, catDescuento), {}, 0, descuento});
             d.credito += descuento;
@@ -143,6 +147,12 @@ DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_c
 void GrabarDetalleInventario(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                              const QDate& fecha, const QList<LineaDetalleInventario>& lineas)
 {
+    cuadre::Suma suma;
+    for (const LineaDetalleInventario& l : lineas) {
+        suma.debitos += cuadre::Centavos(l.debito);
+        suma.creditos += cuadre::Centavos(l.credito);
+    }
+    cuadre::Exigir(suma, kDescuadreDetalleInventario);
     try {
         db::Transaction t(c);
         db::Query e(c);

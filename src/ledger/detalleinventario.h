@@ -38,9 +38,13 @@ struct DetalleInventario {
 DetalleInventario ArmarDetalleInventario(db::Connection& c, const QString& tdo_codigo,
                                          qint64 tri_codigo);
 
+inline const QString kDescuadreDetalleInventario =
+    QStringLiteral("Debitos y Creditos no Balanceados en el detalle contable.");
+
 // Stores the lines as items 1..n of the transaction (existing items keep their state, new ones
 // are pending "P") and deletes the items above n, in one transaction. Refused, with nothing
-// written, when the transaction is no longer posted or is already in a journal entry. Throws
-// db::Error "Error al grabar registro. Por favor verifique." on any failure.
+// written, when the transaction is no longer posted or is already in a journal entry, and with
+// kDescuadreDetalleInventario when the lines' debits and credits differ in cents. Throws
+// db::Error "Error al grabar registro. Por favor verifique." on any other failure.
 void GrabarDetalleInventario(db::Connection& c, const QString& tdo_codigo, qint64 tri_codigo,
                              const QDate& fecha, const QList<LineaDetalleInventario>& lineas);

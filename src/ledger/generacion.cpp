@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "ledger/lineascontables.h"
@@ -399,12 +400,19 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     const qint64 numero = SiguienteNumeroEntrada(c, cdi, loc);
     const DestinoLineasDiario destino{loc, cdi, numero, k.hasta, k.pfi_ano,
                                       k.dpf_codigo, QStringLiteral("P")};
+    // Converted, then to the cent with the rest on the largest line: lines that balance at
+    // their own rate balance converted too.
     const double factor = o.factorMontos(c, k);
+    const cuadre::Columnas columnas{QStringLiteral("d"), QStringLiteral("c")};
+    QList<CamposFila> montos;
+    for (const FilaGeneracion& f : r.filas)
+        montos << CamposFila{{"d", f.debito * factor}, {"c", f.credito * factor}};
+    cuadre::Cuadrar(montos, cuadre::LineaMayor(montos, columnas), columnas);
     double debitos = 0;
     double creditos = 0;
     for (int i = 0; i < r.filas.size(); ++i) {
-        const double debito = num::redondearMonto(r.filas[i].debito * factor);
-        const double credito = num::redondearMonto(r.filas[i].credito * factor);
+        const double debito = montos[i].at(0).second.toDouble();
+        const double credito = montos[i].at(1).second.toDouble();
         debitos += debito;
         creditos += credito;
         InsertarLineaDiario(c, destino, i + 1, r.filas[i].cat_codigo, r.filas[i].cco_codigo,

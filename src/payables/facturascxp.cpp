@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/criterios.h"
+#include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "fiscal/ncf.h"
@@ -16,9 +18,6 @@ namespace {
 
 const TablasDocumento kTablasFacturaCxp{"facturas_cxp", "fcp_codigo", "facturas_cxp_detalle",
                                         "fcd_cuota_numero", {}, {}};
-
-// The instalments may differ from the net by the rounding of each one.
-constexpr double kToleranciaCuotas = 1.0;
 
 bool conCuota(const CuotaFacturaCxp& k)
 {
@@ -53,12 +52,13 @@ QList<CuotaFacturaCxp> GenerarCuotasFacturaCxp(double neto, int cantidad, const 
 {
     QList<CuotaFacturaCxp> r;
     if (cantidad <= 0) return r;
-    const double monto = num::redondearMonto(neto / cantidad);
-    if (!(monto > 0)) return r;
+    // In cents, the last one taking the rest: they add up to the net exactly.
+    const QList<double> montos = MontosCuotas(neto, cantidad);
+    if (!(montos.first() > 0)) return r;
     QDate vence = fecha;
     for (int i = 1; i <= cantidad; ++i) {
         vence = vence.addDays(30);
-        r.append({QString::number(i), vence, monto, {}});
+        r.append({QString::number(i), vence, montos.at(i - 1), {}});
     }
     return r;
 }
@@ -129,9 +129,10 @@ std::optional<RechazoFacturaCxp> VerificarFacturaCxp(db::Connection& c, const Fa
     }
     if (!(f.montos.total() > 0)) return no("Debe especificar un monto.", C::Monto);
     if (f.cantidadCuotas <= 0) return no("Debe especificar la cantidad de cuotas.", C::Cuotas);
-    double suma = 0;
-    for (const CuotaFacturaCxp& k : f.cuotas) suma += num::redondearMonto(k.monto);
-    if (std::abs(num::redondearMonto(suma) - f.montos.neto()) > kToleranciaCuotas + 1e-9)
+    // The payable's instalments are its accounting: they add up to the net to the cent.
+    qint64 suma = 0;
+    for (const CuotaFacturaCxp& k : f.cuotas) suma += cuadre::Centavos(k.monto);
+    if (suma != cuadre::Centavos(f.montos.neto()))
         return no("La sumatoria de las cuotas es diferente del monto.", C::Detalle);
     for (const CuotaFacturaCxp& k : f.cuotas)
         if (conCuota(k) && !k.loc_destino.trimmed().isEmpty() &&

@@ -40,9 +40,9 @@ struct CuotaFacturaCxp {
     double monto = 0;
     QString loc_destino;  // empty: the working location
 };
-// count instalments of the net, each the net / count rounded to the cent, the first due 30 days
-// after the date and each further one 30 days later. None when the count or the instalment is
-// not above zero.
+// count instalments of the net (MontosCuotas: each the net / count to the cent, the last one
+// taking the rest), the first due 30 days after the date and each further one 30 days later.
+// None when the count or the instalment is not above zero.
 QList<CuotaFacturaCxp> GenerarCuotasFacturaCxp(double neto, int cantidad, const QDate& fecha);
 
 // ---- The document ----

@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+#include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
@@ -57,15 +59,19 @@ QString parametroFormaPago(db::Connection& c)
 // change (its accounting lines and breakdown), as the stored document stays as it is.
 QList<CamposFila> filasContables(const TransaccionCxp& t)
 {
-    double debito = 0;
-    double credito = 0;
+    cuadre::Suma suma;
     for (const LineaContableCxp& l : t.contables) {
-        debito += num::redondearMonto(l.debito);
-        credito += num::redondearMonto(l.credito);
+        // Every line with an amount is written, so it needs its account: left out, the stored
+        // detail would not balance.
+        if (l.cat_codigo.trimmed().isEmpty() &&
+            (cuadre::Centavos(l.debito) != 0 || cuadre::Centavos(l.credito) != 0))
+            throw Rechazo(QStringLiteral("Cuenta no encontrada en el catalogo."));
+        suma.debitos += cuadre::Centavos(l.debito);
+        suma.creditos += cuadre::Centavos(l.credito);
     }
-    if (!num::montosIguales(debito, credito)) throw Rechazo(kCxpNoBalanceado);
+    cuadre::Exigir(suma, kCxpNoBalanceado);
     QList<CamposFila> filas;
-    if (num::esCero(debito)) return filas;  // nothing to post: the stored lines go
+    if (suma.debitos == 0) return filas;  // nothing to post: the stored lines go
     for (const LineaContableCxp& l : t.contables) {
         if (l.cat_codigo.trimmed().isEmpty()) continue;
         filas.append({{"tdc_fecha", t.fecha},
@@ -252,9 +258,9 @@ QList<CuotaReclasificacionCxp> CuotasReclasificacionCxp(const QString& referenci
                                                         const QDate& fecha, double neto, int n)
 {
     QList<CuotaReclasificacionCxp> r;
+    const QList<double> montos = MontosCuotas(neto, n);
     for (int i = 1; i <= n; ++i)
-        r.append({referenciaTransaccion, fecha, QString::number(i), fecha.addDays(30 * i),
-                  num::redondearMonto(neto / n)});
+        r.append({referenciaTransaccion, fecha, QString::number(i), fecha.addDays(30 * i), montos.at(i - 1)});
     return r;
 }
 

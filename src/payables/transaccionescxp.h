@@ -106,8 +106,8 @@ struct CuotaReclasificacionCxp {
     QDate vence;
     double monto = 0;
 };
-// n instalments of the net, each the net / n rounded to the cent (the last one not adjusted),
-// due 30, 60 ... days after the date.
+// n instalments of the net (MontosCuotas: each the net / n to the cent, the last one taking the
+// rest), due 30, 60 ... days after the date.
 QList<CuotaReclasificacionCxp> CuotasReclasificacionCxp(const QString& referencia,
                                                         const QDate& fecha, double neto, int n);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/cuadrecontable.h"
+
 double ImpuestoEscalas(QList<EscalaIsr> escalas, double ingresoAnual)
 {
     std::stable_sort(escalas.begin(), escalas.end(),
@@ -106,21 +108,23 @@ void Calculo::insertaTransaccion()
             lineas_.append(LineaNomina{.ttr_codigo = ttr_});
             it = lineas_.end() - 1;
         }
+        // Every amount of the line in cents: the employee's net is the sum of his lines as
+        // stored, and every payment of it (cheque, transfer, debit, pay slip) balances.
         LineaNomina& l = *it;
-        l.monto = (prestamo_ || acumular_) ? l.monto + monto_ : monto_;
+        l.monto = cuadre::Parte((prestamo_ || acumular_) ? l.monto + monto_ : monto_);
         l.htrNormales = hNormales_;
         l.htrExtras = hExtras_;
         l.htrExtraordinarias = hExtraordinarias_;
         l.htrFeriadas = hFeriadas_;
-        l.montoHorasNormales = pagoNormales_;
-        l.montoHorasExtras = pagoExtras_;
-        l.ciaAccidenteTrabajo = riesgo_;
-        l.ciaInfotep = infotep_;
-        l.ciaAfp = afp_;
-        l.ciaSfs = sfs_;
-        l.ciaSeguroMedico = segMedico_;
-        l.montoPendiente = pendiente_;
-        l.balance = pendiente_ > 0 ? pendiente_ - monto_ : 0;
+        l.montoHorasNormales = cuadre::Parte(pagoNormales_);
+        l.montoHorasExtras = cuadre::Parte(pagoExtras_);
+        l.ciaAccidenteTrabajo = cuadre::Parte(riesgo_);
+        l.ciaInfotep = cuadre::Parte(infotep_);
+        l.ciaAfp = cuadre::Parte(afp_);
+        l.ciaSfs = cuadre::Parte(sfs_);
+        l.ciaSeguroMedico = cuadre::Parte(segMedico_);
+        l.montoPendiente = cuadre::Parte(pendiente_);
+        l.balance = pendiente_ > 0 ? cuadre::Parte(pendiente_ - monto_) : 0;
         if (prestamo_ && cuota_) {
             l.pre_numero = cuota_->pre_numero;
             l.pre_numero_cuota = cuota_->pre_numero_cuota;
@@ -366,7 +370,8 @@ bool AnoCompletoRegalia(const QDate& ingreso, int ano)
 QList<QPair<QString, double>> CalcularRegaliaEmpleado(const EntradaRegalia& e)
 {
     QList<QPair<QString, double>> lineas;
-    const auto escribir = [&lineas](const QString& ttr, double monto) {
+    const auto escribir = [&lineas](const QString& ttr, double exacto) {
+        const double monto = cuadre::Parte(exacto);
         if (ttr.trimmed().isEmpty() || !(monto > 0)) return;
         for (auto& l : lineas)
             if (l.first == ttr.trimmed()) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The payroll arithmetic of one employee in one pay period, without a database: the inputs are
-// read by the caller (generacionnomina.h) and the lines come back to be written. Amounts are
-// doubles and stay unrounded, as they are stored.
+// read by the caller (generacionnomina.h) and the lines come back to be written. Every amount of
+// a line (earning, deduction, employer contribution) is in cents, as it is stored: the
+// employee's net is the sum of his lines (netonomina.h).
 //
 //   EntradaCalculoNomina e;            // period, employee, parameters, roles, activations ...
 //   e.ingresosMes = [](const QList<LineaNomina>& hechas) { return IngresosIsrMes{...}; };

@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "banks/solicitudcheques.h"
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/procesos.h"
@@ -153,7 +154,8 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
         }
         ChequeEmpleadoNomina& e = todos.last();
         const QString ttr = f.str("ttr_codigo").trimmed();
-        const double monto = f.dbl("nom_monto");
+        // Each line in cents, as the net counts it: the request balances to the cent.
+        const double monto = cuadre::Parte(f.dbl("nom_monto"));
         e.neto += NetoLineaNomina(f.str("ttr_origen"), monto);
         e.claves << QVariantList{f.value("emp_codigo"), f.value("ttr_codigo")};
         const QString cat = f.str("ttr_cat_codigo").trimmed();
@@ -198,11 +200,11 @@ VistaChequesNomina BuscarChequesNomina(db::Connection& c, const PeriodoChequesNo
                                                            : f.str("ttr_cat_codigo").trimmed();
             it = grupos.insert(k, g);
         }
-        it->monto += f.dbl("nom_monto");
+        it->monto += cuadre::Parte(f.dbl("nom_monto"));
     }
     for (const Grupo& g : grupos)
         agregarLinea(v.lineas, g.cat, descripcion(g.cat) + " (" + g.ttr + ")", g.origen,
-                     num::redondearMonto(g.monto));
+                     cuadre::Parte(g.monto));
     v.lineas << LineaChequeNomina{p.tno_cat_codigo, netoDescripcion, 0, v.neto};
     return v;
 }
@@ -238,7 +240,7 @@ QList<qint64> GenerarChequesNomina(db::Connection& c, const PeriodoChequesNomina
         s.beneficiario = beneficiario.left(100);
         s.monto = monto;
         s.concepto = p.concepto();
-        s.mon_codigo = QStringLiteral("RD");
+        s.mon_codigo = gs_mon_codigo.trimmed();
         for (const LineaChequeNomina& l : lineas)
             s.contables << LineaContableBanco{.loc_codigo = gs_loc_codigo,
                                               .cat_codigo = l.cat_codigo,

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "banks/bancos_reglas.h"
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/procesos.h"
@@ -169,7 +170,8 @@ VistaDebitoNomina BuscarDebitoNomina(db::Connection& c, const PeriodoChequesNomi
             while (i < filas.size() && filas[i].str("cat_sueldo").trimmed() == catSueldo &&
                    filas[i].str("ttr_codigo").trimmed() == ttr) {
                 const db::Row& f = filas[i];
-                monto += f.dbl("nom_monto");
+                // Each line in cents, as the net counts it (netonomina.h).
+                monto += cuadre::Parte(f.dbl("nom_monto"));
                 aportes[0] += f.dbl("cia_afp");
                 aportes[1] += f.dbl("cia_sfs");
                 aportes[2] += f.dbl("cia_infotep");
@@ -237,7 +239,8 @@ ClaveTransaccionBanco GenerarDebitoNomina(db::Connection& c, const PeriodoCheque
     t.fecha = p.fin;
     t.beneficiario = b.isEmpty() ? QString() : b.str("ban_descripcion").trimmed();
     t.monto = v.neto;
-    t.mon_codigo = cta.mon_codigo.isEmpty() ? QStringLiteral("RD") : cta.mon_codigo;
+    // An account without a currency works in the company's own.
+    t.mon_codigo = cta.mon_codigo.isEmpty() ? gs_mon_codigo.trimmed() : cta.mon_codigo;
     t.mon_tasa = 1;
     t.concepto = "Transferencia " + p.concepto();
     t.indconcepto = false;

@@ -1,14 +1,18 @@
 #include "payroll/netonomina.h"
 
+#include "core/cuadrecontable.h"
+
 double NetoLineaNomina(const QString& ttr_origen, double nom_monto)
 {
-    return ttr_origen.trimmed() == QLatin1String("I") ? nom_monto : -nom_monto;
+    const double monto = cuadre::Parte(nom_monto);
+    return ttr_origen.trimmed() == QLatin1String("I") ? monto : -monto;
 }
 
 QString ExpresionNetoNomina(const QString& lineas, const QString& tipos)
 {
-    return "sum(case when " + tipos + ".ttr_origen = 'I' then coalesce(" + lineas +
-           ".nom_monto, 0) else -coalesce(" + lineas + ".nom_monto, 0) end)";
+    const QString monto = "round(cast(coalesce(" + lineas + ".nom_monto, 0) as numeric), 2)";
+    return "sum(case when " + tipos + ".ttr_origen = 'I' then " + monto + " else -" + monto +
+           " end)";
 }
 
 QString CondicionPagoChequeNomina(bool porCheque, const QString& empleados)

@@ -1,9 +1,11 @@
 #pragma once
 
 // The net pay of an employee in a posted payroll: the sum of nom_monto of the income lines
-// (ttr_origen "I") minus that of every other line. A salary line counts its nom_monto, never its
-// hours columns: overtime has a line of its own. The bank file, the bank debit, the cheque
-// requests and the payroll reports all pay with this rule, so one employee is paid one amount.
+// (ttr_origen "I") minus that of every other line, each line to the cent (the generation writes
+// them so; a line stored otherwise by an older version counts rounded). A salary line counts its
+// nom_monto, never its hours columns: overtime has a line of its own. The bank file, the bank
+// debit, the cheque requests and the payroll reports all pay with this rule, so one employee is
+// paid one amount and every accounting detail of it balances.
 //
 //   double neto = 0;
 //   for (const db::Row& f : lineas) neto += NetoLineaNomina(f.str("ttr_origen"), f.dbl("nom_monto"));

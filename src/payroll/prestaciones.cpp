@@ -253,7 +253,7 @@ qint64 LiquidarEmpleadoPrestaciones(db::Connection& c, const LiquidacionPrestaci
         s.beneficiario = l.beneficiario.trimmed().left(100);
         s.monto = total;
         s.concepto = kConceptoPrestaciones;
-        s.mon_codigo = QStringLiteral("RD");
+        s.mon_codigo = gs_mon_codigo.trimmed();
         s.mon_tasa = 1;
         s.contables = {LineaContableBanco{.cat_codigo = catPrestaciones, .debito = total},
                        LineaContableBanco{.cat_codigo = catBanco, .credito = total}};

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/filaclave.h"
 #include "core/funciones.h"
@@ -167,6 +168,19 @@ ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& entrad
     const auto tipo = LeerTipoDesembolso(c, entrada.cia_codigo, entrada.tdo_codigo);
     if (!tipo) throw db::Error("Debe especificar un tipo de documento.");
     Desembolso d = entrada;
+    // The lines written must balance to the cent; a line with an amount and no account would
+    // not be written and leave them unbalanced.
+    cuadre::Suma suma;
+    for (const LineaDesembolso& l : d.lineas) {
+        if (l.cat_codigo.trimmed().isEmpty()) {
+            if (cuadre::Centavos(l.debito) != 0 || cuadre::Centavos(l.credito) != 0)
+                throw Rechazo(kDesembolsoNoBalanceado);
+            continue;
+        }
+        suma.debitos += cuadre::Centavos(l.debito);
+        suma.creditos += cuadre::Centavos(l.credito);
+    }
+    cuadre::Exigir(suma, kDesembolsoNoBalanceado);
     ResultadoDesembolso r;
     db::Transaction t(c);
     bool pendiente = d.dec_estado.trimmed() == "P";

@@ -78,13 +78,16 @@ struct ResultadoDesembolso {
 
 inline const QString kDesembolsoNulo = QStringLiteral("Este desembolso esta Nulo.");
 inline const QString kDesembolsoActualizado = QStringLiteral("Este desembolso esta Actualizado.");
+inline const QString kDesembolsoNoBalanceado = QStringLiteral("Debitos y Creditos no balanceados.");
 
 // Saves the document in one transaction: a new one takes its number (and its minor-expense NCF
 // for types with an NCF type) and its cash-desk movement (types without one); a loaded pending
 // one is rewritten; a posted one only has its accounting lines rewritten. Lines past the last
 // one given are deleted. A loaded document that is annulled (Rechazo kDesembolsoNulo) or has
 // lines already turned into a journal entry (Rechazo kDesembolsoActualizado), as stored, is
-// refused. Throws db::Error with the user's text; nothing stays written then.
+// refused, and so are lines whose debits and credits differ in cents or a line with an amount
+// and no account (kDesembolsoNoBalanceado). Throws db::Error with the user's text; nothing stays
+// written then.
 ResultadoDesembolso GrabarDesembolso(db::Connection& c, const Desembolso& d,
                                      const QString& usr_codigo, const QString& mon_codigo,
                                      const ContextoNCF& ncf);

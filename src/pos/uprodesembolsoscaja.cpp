@@ -395,7 +395,7 @@ void TFProDesembolsosCaja::btnGrabarClick()
     if (editdec_concepto->text().trimmed().isEmpty())
         return parar(editdec_concepto, "Debe especificar un concepto.");
     if (!num::montosIguales(ConvertirTextoANumero(lblDebito->text()), ConvertirTextoANumero(lblCredito->text())))
-        return parar(nullptr, "Debitos y Creditos no balanceados.");
+        return parar(nullptr, kDesembolsoNoBalanceado);
     if (editfpa_codigo->text().trimmed().isEmpty())
         return parar(editfpa_codigo, "Debe especificar una forma de pago.");
     if (!gb_loc_no_adm && !editdec_ncf->text().trimmed().isEmpty()) {

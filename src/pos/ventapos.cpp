@@ -191,17 +191,18 @@ TotalesPvta SumarTotalesPvta(const QList<LineaPvta>& filas)
 {
     TotalesPvta t;
     t.filas = static_cast<int>(filas.size());
+    itbis::SumaLineas suma;
     for (const LineaPvta& l : filas) {
         if (!l.vacia()) ++t.lineas;
-        const double bruto = l.cantidad * l.precioSinItbis;
-        t.bruto = num::redondearMonto(t.bruto + bruto);
-        if (l.pdescuento > 0)
-            t.descuento = num::redondearMonto(t.descuento + l.pdescuento / 100 * bruto);
-        t.impuesto = num::redondearMonto(t.impuesto + l.impuesto);
+        suma.agregar(l.cantidad * l.precioSinItbis, l.impuesto, l.neto);
         t.costo += l.cantidad * l.costo;
     }
-    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
-    t.neto = num::redondearMonto(t.impuesto + t.subtotal);
+    const itbis::Totales s = suma.totales();
+    t.bruto = s.bruto;
+    t.descuento = s.descuento;
+    t.subtotal = s.subtotal;
+    t.impuesto = s.impuesto;
+    t.neto = s.neto;
     return t;
 }
 

@@ -110,7 +110,8 @@ struct CondicionesPvta {
 // the discount to cents; the recalculation keeps it unrounded.
 void CalcularLineaPvta(LineaPvta& l, const CondicionesPvta& k, bool redondearDescuento);
 
-// The totals header: running sums rounded to cents at every line; the cost is not rounded.
+// The totals header: the lines' sums in cents (itbis::SumaLineas), so the sale's net is what its
+// stored lines add up to; the cost is not rounded.
 struct TotalesPvta {
     int filas = 0;   // grid rows, the entry row included
     int lineas = 0;  // rows that carry an article

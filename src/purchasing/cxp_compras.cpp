@@ -1,5 +1,6 @@
 #include "purchasing/cxp_compras.h"
 
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "payables/cxp_filas.h"
@@ -26,8 +27,9 @@ void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 t
     const qint64 leidas = compra.integer("tri_cantidad_cuotas");
     const int n = leidas > 0 ? static_cast<int>(leidas) : 1;
     const QDate fecha = compra.date("tri_fecha");
-    const double monto = compra.dbl("tri_costo_neto") / n;
-    const double itbis = compra.dbl("tri_total_itbis") / n;
+    // In cents, the last instalment taking the rest: they add up to the purchase exactly.
+    const QList<double> montos = MontosCuotas(compra.dbl("tri_costo_neto"), n);
+    const QList<double> itbis = MontosCuotas(compra.dbl("tri_total_itbis"), n);
     DocumentoCxp documento;
     documento.tdo_codigo = tdo_codigo;
     documento.cxp_codigo = tri_codigo;
@@ -45,8 +47,8 @@ void EscribirCuotasCompra(db::Connection& c, const QString& tdo_codigo, qint64 t
         cuotas.append({.item = i,
                        .pag_codigo = n < 2 ? QString() : "0" + QString::number(i),
                        .vence = fecha.addDays(static_cast<qint64>(i) * dias),
-                       .monto = monto,
-                       .itbis = itbis});
+                       .monto = montos.at(i - 1),
+                       .itbis = itbis.at(i - 1)});
     EscribirFilasCxp(c, documento, cuotas);
 }
 

@@ -1,5 +1,6 @@
 #include "purchasing/devolucion_reglas.h"
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "inventory/ajustes_reglas.h"
@@ -10,10 +11,11 @@
 
 void CalcularLineaDevolucion(LineaDevolucionCompra& l)
 {
-    const double monto = l.cantidad * l.costo;
-    if (l.itbis > 0) l.itbis = num::redondear(gr_cia_itbis / 100 * monto, 4);
+    // In cents, the amount exactly the sum of its parts, as the reception's lines.
+    const double monto = cuadre::Parte(l.cantidad * l.costo);
+    if (l.itbis > 0) l.itbis = cuadre::Parte(gr_cia_itbis / 100 * monto);
     l.descuento = 0;
-    l.importe = num::redondear(l.itbis + monto, 4);
+    l.importe = cuadre::Monto(cuadre::Centavos(monto) + cuadre::Centavos(l.itbis));
 }
 
 void ValidarTipoDevolucion(db::Connection& c, const QString& tdo_codigo)
@@ -74,7 +76,7 @@ bool GrabarDevolucionCompra(db::Connection& c, DevolucionCompra& d, GrabadorDocu
     doc.numero = d.numero;
     for (const LineaDevolucionCompra& l : d.lineas) {
         if (l.art_codigo.trimmed().isEmpty()) continue;
-        const double total = l.cantidad * l.costo;
+        const double total = cuadre::Parte(l.cantidad * l.costo);
         bruto += total;
         descuento += l.descuento;
         itbis += l.itbis;

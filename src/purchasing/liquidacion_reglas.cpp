@@ -1,5 +1,6 @@
 #include "purchasing/liquidacion_reglas.h"
 
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
@@ -327,8 +328,9 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
             .sql("  from parametros_con where cia_codigo = :cia")
             .bind("cia", k.cia_codigo)
             .open();
+        // The ITBIS a share of the total, to the cent; the inventory line takes the rest.
         const double total = d2(t.total);
-        const double itbis = l.itbis;
+        const double itbis = cuadre::Parte(l.itbis);
         const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
         auto linea = [&](const QString& cuenta, double debito, double credito) {
             return CamposFila{{"tdc_fecha", fechaLiq(l.fecha)},
@@ -340,7 +342,7 @@ bool GrabarLiquidacion(db::Connection& c, Liquidacion& l,
                               {"tdc_estado", "P"}};
         };
         ReescribirFilasDocumento(cx, "transacciones_inv_contable", "tri_codigo", "tdc_item", k,
-                                 {linea("cat_inventario", total - itbis, 0),
+                                 {linea("cat_inventario", cuadre::Resto(total, {itbis}), 0),
                                   linea("cat_itbis_pagado", itbis, 0),
                                   linea("cat_cxp_internacionales", 0, total)});
     };

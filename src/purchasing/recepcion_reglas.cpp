@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/cuadrecontable.h"
+#include "core/cuotasplan.h"
 #include "core/errores.h"
 #include "core/funciones.h"
 #include "core/globals.h"
@@ -20,10 +22,6 @@ namespace {
 double r2(double v)
 {
     return num::redondear(v, 2);
-}
-double r4(double v)
-{
-    return num::redondear(v, 4);
 }
 
 bool esS(const QString& s)
@@ -58,10 +56,13 @@ void CalcularLineaRecepcion(LineaRecepcion& l, const CondicionesItbis& k)
     // the document type works with fiscal receipts.
     const bool cobra = gravada && (k.localidadNcf || k.tipoNcf) && i > 0;
     const double u = k.inclusivo && cobra ? l.costo / (1 + i / 100) : l.costo;
-    l.total = l.cantidad * u;
-    l.montoDescuento = l.total * l.descuento / 100;
-    l.montoItbis = cobra ? r4((l.total - l.montoDescuento) * i / 100) : 0;
-    l.neto = r4(l.total - l.montoDescuento + l.montoItbis);
+    // The amounts in cents, the net exactly their sum: the supplier's payable and the
+    // reception's accounting both add up to it. The unit cost keeps its own decimals.
+    l.total = cuadre::Parte(l.cantidad * u);
+    l.montoDescuento = cuadre::Parte(l.total * l.descuento / 100);
+    l.montoItbis = cobra ? cuadre::Parte((l.total - l.montoDescuento) * i / 100) : 0;
+    l.neto = cuadre::Monto(cuadre::Centavos(l.total) - cuadre::Centavos(l.montoDescuento) +
+                           cuadre::Centavos(l.montoItbis));
     l.costoUnitario = u - u * l.descuento / 100;
 }
 
@@ -80,20 +81,20 @@ double MargenDePrecio(double precio, double costo)
 
 TotalesRecepcion SumarRecepcion(const QList<LineaRecepcion>& lineas)
 {
-    TotalesRecepcion t;
+    qint64 bruto = 0, descuento = 0, impuesto = 0, neto = 0;
     for (const LineaRecepcion& l : lineas) {
         if (l.art_codigo.trimmed().isEmpty() || !(l.cantidad > 0) || !(l.costo > 0)) continue;
-        t.bruto += l.total;
-        t.descuento += l.montoDescuento;
-        t.subtotal += l.total - l.montoDescuento;
-        t.impuesto += l.montoItbis;
-        t.neto += l.neto;
+        bruto += cuadre::Centavos(l.total);
+        descuento += cuadre::Centavos(l.montoDescuento);
+        impuesto += cuadre::Centavos(l.montoItbis);
+        neto += cuadre::Centavos(l.neto);
     }
-    t.bruto = r4(t.bruto);
-    t.descuento = r4(t.descuento);
-    t.subtotal = r4(t.subtotal);
-    t.impuesto = r4(t.impuesto);
-    t.neto = r4(t.neto);
+    TotalesRecepcion t;
+    t.bruto = cuadre::Monto(bruto);
+    t.descuento = cuadre::Monto(descuento);
+    t.subtotal = cuadre::Monto(bruto - descuento);
+    t.impuesto = cuadre::Monto(impuesto);
+    t.neto = cuadre::Monto(neto);
     return t;
 }
 
@@ -240,7 +241,7 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDoc
                     {"tri_estado", "P"},
                     {"tri_ind_autorizada", "S"},
                     {"tri_cantidad_cuotas", cuotas},
-                    {"tri_monto_cuota", r2(t.neto / cuotas)},
+                    {"tri_monto_cuota", MontoCuotaRegular(t.neto, cuotas)},
                     {"tri_concepto", r.concepto}};
     for (const LineaRecepcion* l : guardadas) {
         CamposFila f{{"dti_fecha", r.fecha},
@@ -323,21 +324,29 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
     const bool periodico = !devolucion && !sinPeriodico && esS(e.str("inventario_periodico"));
     const QString referencia = k.tdo_codigo + "-" + QString::number(k.numero);
     const QDate fecha = e.date("tri_fecha");
+    // Exact amounts at the rate; cuadre::Cuadrar below takes them to the cent, the largest
+    // inventory line taking the rounding so that the supplier line stays the document's net.
     QList<CamposFila> lineas;
     auto linea = [&](const QString& cuenta, double debito, double credito) {
         if (devolucion) std::swap(debito, credito);
-        lineas << CamposFila{{"tdc_fecha", fecha},         {"cat_codigo", cuenta},
-                             {"cco_codigo", QString()},    {"tdc_debito", r2(debito)},
-                             {"tdc_credito", r2(credito)}, {"tdc_referencia", referencia},
+        lineas << CamposFila{{"tdc_fecha", fecha},      {"cat_codigo", cuenta},
+                             {"cco_codigo", QString()}, {"tdc_debito", debito},
+                             {"tdc_credito", credito},  {"tdc_referencia", referencia},
                              {"tdc_estado", "P"}};
     };
     double descuento = 0, itbis = 0, neto = 0;
+    qsizetype resto = -1;
+    double mayor = 0;
     for (const db::Row& g : q.rows()) {
         const QString cuenta = g.str("cuenta").trimmed();
         if (cuenta.isEmpty()) throw Rechazo(kCuentaInventarioNoValida);
         // Periodic inventory takes the goods net of discount, so each account's own share
         // keeps the entry balanced.
         const double monto = periodico ? g.dbl("bruto") - g.dbl("descuento") : g.dbl("bruto");
+        if (resto < 0 || std::abs(monto) > mayor) {
+            resto = lineas.size();
+            mayor = std::abs(monto);
+        }
         linea(cuenta, tasa * monto, 0);
         descuento += g.dbl("descuento");
         itbis += g.dbl("itbis");
@@ -357,6 +366,8 @@ QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumen
         (esS(e.str("tdo_afecta_cxp")) ? e.str("sup_cuenta") : e.str("tdo_cuenta")).trimmed();
     if (acreedora.isEmpty()) throw Rechazo(kCuentaSuplidorNoValida);
     linea(acreedora, 0, tasa * neto);
+    cuadre::Cuadrar(lineas, resto);
+    cuadre::Exigir(lineas, kSinDesgloseContable);
     return lineas;
 }
 

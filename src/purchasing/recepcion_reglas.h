@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/cuadrecontable.h"
 #include "core/documento.h"
 #include "platform/db/row.h"
 
@@ -33,8 +34,6 @@ inline const QString kFaltaNcfRecepcion = QStringLiteral("STOP!!! Debe digitar u
 inline const QString kNcfNoRequerido = QStringLiteral("STOP!!! Esta localidad no requiere NCF.");
 inline const QString kNoEsEntrada = QStringLiteral("Este documento no es tipo entrada.");
 inline const QString kNoEsCompra = QStringLiteral("Este documento debe tipo Compra.");
-inline const QString kSinDesgloseContable =
-    QStringLiteral("No se puede generar el desglose contable.");
 inline const QString kCuentaInventarioNoValida = QStringLiteral("Cuenta de inventario no valida.");
 inline const QString kCuentaItbisNoValida = QStringLiteral("Cuenta de Itbis no valida.");
 inline const QString kCuentaDescuentoNoValida = QStringLiteral("Cuenta de Descuento no valida.");
@@ -86,12 +85,12 @@ struct LineaRecepcion {
     QString indImpuesto;  // "S": taxable article
     double porcientoItbis = 0;
     double markupCosto = 0;
-    // Computed by CalcularLineaRecepcion.
+    // Computed by CalcularLineaRecepcion; the amounts in cents.
     double costoUnitario = 0;   // one unit received, after discount and without ITBIS
     double total = 0;           // quantity x unit cost without ITBIS, before discount
     double montoDescuento = 0;  // on total
     double montoItbis = 0;      // on total - discount
-    double neto = 0;            // total - discount + ITBIS
+    double neto = 0;            // total - discount + ITBIS, exactly
 };
 
 // The line's amounts from its quantity, cost, discount and ITBIS. Whichever cell was left, the
@@ -169,7 +168,9 @@ bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito,
 // A purchase return (devolucion) is the mirror image: inventory and ITBIS credited at their
 // gross, the discount and the supplier's account debited, no periodic variant.
 // sinPeriodico: the gross on the inventory lines and the discount line whatever the company's
-// inventory method.
+// inventory method. Converted to the cent by the balance rule (core/cuadrecontable.h): the
+// supplier line is the document's net at the rate and the largest inventory line takes the
+// rounding; lines that still differ are refused with kSinDesgloseContable.
 QList<CamposFila> DetalleContableRecepcion(db::Connection& c, const ClaveDocumento& k,
                                            bool devolucion = false, bool sinPeriodico = false);
 

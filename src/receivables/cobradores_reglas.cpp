@@ -6,6 +6,7 @@
 #include "core/busquedas.h"
 #include "core/criterios.h"
 #include "core/documento.h"
+#include "core/cuadrecontable.h"
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/movimientoscaja.h"
@@ -202,7 +203,7 @@ bool GrabarLoteCobrador(db::Connection& c, LoteCobrador& l)
             m.usr_codigo = gs_usr_codigo;
             m.trs_fecha = l.fecha;
             m.trs_monto = num::redondearMonto(r.dbl("crd_monto"));
-            m.mon_codigo = "RD";
+            m.mon_codigo = gs_mon_codigo.trimmed();
             m.ccd_turno = l.turno;
             m.ccd_estado = "A";
             m.cliente_suplidor_beneficiario =
@@ -427,7 +428,7 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         .sql("       mon_codigo, mon_tasa, cxc_referencia, caj_codigo, usr_codigo_add, fecha_add,")
         .sql("       hora_add)")
         .sql("values (:cia, :loc, :tdo, :cxc, 1, :clt, :cob, :fecha, :fecha, :concepto, :monto,")
-        .sql("       0, 0, 'A', 'S', 'RD', 1, :ref, :caj, :usr, :hoy, :hora)")
+        .sql("       0, 0, 'A', 'S', :mon, 1, :ref, :caj, :usr, :hoy, :hora)")
         .bind("cia", gs_cia_codigo)
         .bind("loc", gs_loc_codigo)
         .bind("tdo", k.tdoRecibo)
@@ -437,6 +438,7 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         .bind("fecha", fecha)
         .bind("concepto", QString("RC Cobrador: " + tdo + "-" + QString::number(numero)).left(100))
         .bind("monto", num::redondearMonto(total))
+        .bind("mon", gs_mon_codigo.trimmed())
         .bind("ref", QString::number(manual))
         .bind("caj", lote.str("caj_codigo").trimmed())
         .bind("usr", gs_usr_codigo)
@@ -503,11 +505,15 @@ qint64 escribirReciboCobrador(db::Connection& c, const CuentasLoteCobrador& k, c
         if (f.isEmpty())
             throw Rechazo("Error en recibo manual No. <<< " + QString::number(manual) +
                           " >>>: Forma de pago no válidad o no existe. [" + it.key() + "]");
+        // Each part to the cent first: the form's four lines then balance exactly.
         const LineaPosteoCobrador& s = it.value();
-        contable(f.str("cat_codigo").trimmed(), s.monto + s.cargo, 0);
-        if (descuento > 0) contable(k.desctoVentas, s.descuento, 0);
-        contable(k.cxcClientes, 0, s.monto + s.descuento);
-        if (cargo > 0) contable(k.otrosIngresos, 0, s.cargo);
+        const double monto = cuadre::Parte(s.monto);
+        const double descuentoForma = cuadre::Parte(s.descuento);
+        const double cargoForma = cuadre::Parte(s.cargo);
+        contable(f.str("cat_codigo").trimmed(), monto + cargoForma, 0);
+        if (descuento > 0) contable(k.desctoVentas, descuentoForma, 0);
+        contable(k.cxcClientes, 0, monto + descuentoForma);
+        if (cargo > 0) contable(k.otrosIngresos, 0, cargoForma);
     }
     return r;
 }

@@ -171,6 +171,35 @@ TEST_P(PantallasBancos, TransferenciaTecleadaGrabadaYRecuperada)
     EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1101");
 }
 
+// A deposit in another currency on an account without a premium account: the premium is left
+// for the user to place, with a warning, and no line without an account is proposed.
+TEST_P(PantallasBancos, DepositoExtranjeroSinCuentaDePrimaAvisaYNoProponeLineaSinCuenta)
+{
+    ejecutar("update bancos_cuentas set cat_prima = ''");
+    auto& p = abrir<TFProRegistrarTransaccionesBancos>();
+    p.FormActivate();
+    p.cbbat_tipo->setCode("DPT");
+    p.cbbat_tipoExit();
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    p.editmon_codigo->setText("US");
+    p.editmon_tasa->setText("58.25");
+    p.editbat_monto->setText("100");
+    p.editbat_montoExit();
+    EXPECT_EQ((*mensajes)->last(), kBcoPrimaSinCuenta);
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 0), "1101");  // the deposit itself stands
+    EXPECT_EQ(p.sgDetalleContable->cells(1, 1), "1001");
+    for (int fila = 0; fila < p.sgDetalleContable->rowCount(); ++fila) {
+        SCOPED_TRACE(fila);
+        if (p.sgDetalleContable->cells(1, fila).trimmed().isEmpty()) {
+            EXPECT_TRUE(p.sgDetalleContable->cells(5, fila).trimmed().isEmpty());
+            EXPECT_TRUE(p.sgDetalleContable->cells(6, fila).trimmed().isEmpty());
+        }
+    }
+}
+
 TEST_P(PantallasBancos, GrabadoFallidoLimpiaElNumeroTomado)
 {
     auto& p = abrir<TFProRegistrarTransaccionesBancos>();

@@ -175,10 +175,12 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
 {
     factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
+    // A header that adds up to its net, so that its accounting detail balances.
     f.encabezado.fac_neto = 1000;
+    f.encabezado.fac_subtotal = 948;
+    f.encabezado.fac_bruto = 968;
     f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 500, 500}};
-    f.formasPago = {factura::FormaPago{1, "EF", 600}, factura::FormaPago{2, "EF", 0},
-                    factura::FormaPago{3, "TJ", 400}};
+    f.formasPago = {factura::FormaPago{1, "EF", 600}, factura::FormaPago{2, "EF", 0}, factura::FormaPago{3, "TJ", 400}};
     (*mensajes)->setFallback(true);
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();

@@ -99,8 +99,8 @@ TEST(TotalesFactura, TotalsFollowTheLines)
          {2, 218, 0, 218, 18, 236, 0}},
         {"tax-exempt customer", exento, {linea(1, 118, 0), linea(3, 10, 5)},
          {2, 148, 1.50, 146.50, 0, 146.50, 0}},
-        // Gross 1.006 each: 1.01, then 2.02 (2.016), then 3.03 (3.026); not 3.02.
-        {"running rounding", {.tasa = 18, .clientePaga = false},
+        // Gross 1.006 each: every line to the cent, 1.01 three times; not 3.02.
+        {"lines to the cent", {.tasa = 18, .clientePaga = false},
          {linea(1, 1.006, 0), linea(1, 1.006, 0), linea(1, 1.006, 0)},
          {3, 3.03, 0, 3.03, 0, 3.03, 0}},
         {"cost is not rounded", exento, {linea(3, 10, 0, true, 1.005)},

@@ -132,8 +132,9 @@ TEST_P(RecalculoDetalle, NothingSelectedWritesNothingAndInvoicesTakeTheInvoiceRu
     }
     EXPECT_TRUE(lineas("DV", 1).isEmpty());
 
-    // A posted invoice without lines gets them by the invoice rule.
+    // A posted credit invoice without lines gets them by the invoice rule.
     prueba::tipoDocumento(c(), {.tdo = "FT", .tipo = "FT", .entradaSalida = "S"});
+    ejecutar("update tipos_documentos set tdo_afecta_cxc = 'S' where tdo_codigo = 'FT'");
     prueba::insertarFila(c(), "facturas",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FT"},
                           {"fac_codigo", 1}, {"fac_fecha", QDate(2025, 5, 2)}, {"fac_neto", 118.0},

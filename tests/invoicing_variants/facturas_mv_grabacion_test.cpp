@@ -137,11 +137,16 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
          },
          {"1:1102:272:0", "2:1105:272:0", "3:1101:400:0", "4:5101:500:0", "5:4102:48:0",
           "6:2201:0:104", "7:4110:0:888", "8:1301:0:500"}},
-        {"foreign currency at rate 2 with payments",
+        {"foreign currency at rate 2 with payments in it",
          [&](factura::Factura& f, EstadoFactura& e) {
              efectivoYTarjeta(f, e);
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 2;
+             // As the breakdown proposes them: the invoice's currency at its rate.
+             for (FormaPago& p : f.formasPago) {
+                 p.mon_codigo = "US";
+                 p.mon_tasa = 2;
+             }
          },
          {"1:1101:744:0", "2:1103:192.92:0", "3:2203:6:0", "4:2202:1.08:0", "5:5102:500:0",
           "6:4102:48:0", "7:2201:0:104", "8:4110:0:888", "9:1301:0:500"}},

@@ -136,10 +136,12 @@ TEST_P(ImpresionFacturaTI, SaveSkipsBlankFormsDrawsTheNcfAndTakesTheAdvancesOffO
 {
     factura::Factura f = facturaContado();
     f.clave.tdo_codigo = "FD";
+    // A header that adds up to its net, so that its accounting detail balances.
     f.encabezado.fac_neto = 220;
+    f.encabezado.fac_subtotal = 168;
+    f.encabezado.fac_bruto = 188;
     f.anticipos = {factura::AnticipoAplicado{"01", "RC", 7, 120, 120}};
-    f.formasPago = {factura::FormaPago{1, "EF", 100}, factura::FormaPago{2, "EF", 120},
-                    factura::FormaPago{3, "", 20}};
+    f.formasPago = {factura::FormaPago{1, "EF", 100}, factura::FormaPago{2, "EF", 120}, factura::FormaPago{3, "", 20}};
     (*mensajes)->setFallback(true);
     ASSERT_GT(grabar(f), 0);
     EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"fpa_codigo", "fpa_monto"}),

@@ -8,6 +8,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "support/rechazo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +115,9 @@ TEST_P(DetalleInventarioContable, DiscountIsCreditedAndATakenLineClosesTheTransa
 TEST_P(DetalleInventarioContable, StoringRewritesItemsAndRefusesWhatMayNotChange)
 {
     DetalleInventario d = ArmarDetalleInventario(c(), "RC", 1);
-    d.lineas.append(d.lineas.first());  // six lines
+    // Six lines, balanced as every stored detail must be, and so are the first four: a line of
+    // the stock account without amount goes fourth.
+    d.lineas.insert(3, {"1102", {}, {}, 0, 0});
     GrabarDetalleInventario(c(), "RC", 1, d.fecha, d.lineas);
     EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'P'"), 6);
     ejecutar("update transacciones_inv_contable set tdc_estado = 'A' where tdc_item = 1");
@@ -123,6 +126,15 @@ TEST_P(DetalleInventarioContable, StoringRewritesItemsAndRefusesWhatMayNotChange
     EXPECT_EQ(contar("transacciones_inv_contable"), 4);
     EXPECT_EQ(contar("transacciones_inv_contable", "tdc_item = 1 and tdc_estado = 'A'"), 1);
     EXPECT_EQ(contar("transacciones_inv_contable", "tdc_item = 4 and cat_codigo = '1102'"), 1);
+    // Lines a cent apart are refused and the stored ones stay.
+    QList<LineaDetalleInventario> descuadradas = d.lineas;
+    descuadradas[0].debito += 0.01;
+    EXPECT_EQ(prueba::rechazo([&] {
+                  GrabarDetalleInventario(c(), "RC", 1, d.fecha, descuadradas);
+              }),
+              kDescuadreDetalleInventario);
+    EXPECT_EQ(contar("transacciones_inv_contable"), 4);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tdc_debito = 1000.01"), 0);
 
     transaccion("RC", 2, "P", {{"A1", 10, 0, 10}});
     transaccion("RC", 3, "A", {{"A1", 10, 0, 10}}, "S");

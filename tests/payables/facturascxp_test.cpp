@@ -26,16 +26,19 @@ TEST(MontosFacturaCxp, TotalsAndInstalments)
         MontosFacturaCxp m;
         int cuotas;
         QDate fecha;
-        double total, neto, cuota;
+        double total, neto;
+        QList<double> montos;  // the last one takes the rest
         QList<QDate> vencen;
     };
     const QDate d(2012, 3, 1);
     for (const Caso& k :
-         {Caso{{1000, 180, 0, 0, 54, 20}, 3, d, 1180, 1106, 368.67,
+         {Caso{{1000, 180, 0, 0, 54, 20}, 3, d, 1180, 1106, {368.67, 368.67, 368.66},
                {QDate(2012, 3, 31), QDate(2012, 4, 30), QDate(2012, 5, 30)}},
-          Caso{{100, 18, 5, 2.5, 0, 0}, 1, d, 125.5, 125.5, 125.5, {QDate(2012, 3, 31)}},
-          Caso{{100, 0, 0, 0, 0, 0}, 0, d, 100, 100, 0, {}},
-          Caso{{0, 0, 0, 0, 0, 0}, 2, d, 0, 0, 0, {}}}) {
+          Caso{{100, 0, 0, 0, 0, 0}, 3, d, 100, 100, {33.33, 33.33, 33.34},
+               {QDate(2012, 3, 31), QDate(2012, 4, 30), QDate(2012, 5, 30)}},
+          Caso{{100, 18, 5, 2.5, 0, 0}, 1, d, 125.5, 125.5, {125.5}, {QDate(2012, 3, 31)}},
+          Caso{{100, 0, 0, 0, 0, 0}, 0, d, 100, 100, {}, {}},
+          Caso{{0, 0, 0, 0, 0, 0}, 2, d, 0, 0, {}, {}}}) {
         SCOPED_TRACE(k.total);
         EXPECT_DOUBLE_EQ(k.m.total(), k.total);
         EXPECT_DOUBLE_EQ(k.m.neto(), k.neto);
@@ -44,13 +47,13 @@ TEST(MontosFacturaCxp, TotalsAndInstalments)
         for (int i = 0; i < c.size(); ++i) {
             EXPECT_EQ(c[i].numero, QString::number(i + 1));
             EXPECT_EQ(c[i].vence, k.vencen[i]);
-            EXPECT_DOUBLE_EQ(c[i].monto, k.cuota);
+            EXPECT_DOUBLE_EQ(c[i].monto, k.montos[i]);
         }
     }
 }
 
-// The rounded instalments of the example add up to 1,106.01 against a net of 1,106.00: accepted.
-TEST_P(FacturasCxp, TheRoundedInstalmentsAreAccepted)
+// The generated instalments add up to the net exactly and are accepted.
+TEST_P(FacturasCxp, TheGeneratedInstalmentsAreAccepted)
 {
     FacturaCxp f = factura("FS", {});
     f.montos = {1000, 180, 0, 0, 54, 20};
@@ -86,6 +89,9 @@ TEST_P(FacturasCxp, RefusedSavesWriteNothing)
         {"sin cuotas", [](FacturaCxp& f) { f.cantidadCuotas = 0; },
          "Debe especificar la cantidad de cuotas."},
         {"cuotas distintas", [](FacturaCxp& f) { f.cuotas[1].monto = 500; },
+         "La sumatoria de las cuotas es diferente del monto."},
+        // A schedule typed by hand must add up to the net to the cent.
+        {"cuotas con un centavo de menos", [](FacturaCxp& f) { f.cuotas[0].monto -= 0.01; },
          "La sumatoria de las cuotas es diferente del monto."},
         {"localidad inexistente", [](FacturaCxp& f) { f.cuotas[1].loc_destino = "99"; },
          kFcpLocalidadNoEncontrada},

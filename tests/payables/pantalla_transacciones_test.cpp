@@ -247,7 +247,8 @@ TEST_P(PantallaTransaccionesCxp, CamposDeCabeceraYDetalleContable)
     p->editcxp_fecha->setDate(QDate(2026, 3, 1));
     escribir(p->editcantidadcuotas, "3", [&] { p->editcantidadcuotasExit(); });
     EXPECT_EQ(p->sgreclasificacion->rowCount(), 3);
-    EXPECT_EQ(p->sgreclasificacion->cells(4, 2), "33.33");
+    EXPECT_EQ(p->sgreclasificacion->cells(4, 1), "33.33");
+    EXPECT_EQ(p->sgreclasificacion->cells(4, 2), "33.34");  // the last takes the rest
     EXPECT_EQ(p->sgreclasificacion->cells(3, 2), "30/05/2026");
 
     auto* g = p->detalleContable->sgDetalleContable;

@@ -104,12 +104,14 @@ TEST_P(MontosCxp, CuotasDeReclasificacion)
     const QDate f(2026, 3, 1);
     const auto cuotas = CuotasReclasificacionCxp("F-7", f, 100, 3);
     ASSERT_EQ(cuotas.size(), 3);
+    // In cents, the last one taking the rest: 100.00 exactly.
+    const QList<double> montos{33.33, 33.33, 33.34};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(cuotas[i].factura, "F-7");
         EXPECT_EQ(cuotas[i].fecha, f);
         EXPECT_EQ(cuotas[i].numero, QString::number(i + 1));
         EXPECT_EQ(cuotas[i].vence, f.addDays(30 * (i + 1)));
-        EXPECT_DOUBLE_EQ(cuotas[i].monto, 33.33);
+        EXPECT_DOUBLE_EQ(cuotas[i].monto, montos[i]);
     }
     EXPECT_TRUE(CuotasReclasificacionCxp("F-7", f, 100, 0).isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "payroll/calculonomina.h"
+#include "platform/ui/numeros.h"
 
 namespace {
 
@@ -44,12 +45,13 @@ Montos montos(const ResultadoCalculoNomina& r)
     return m;
 }
 
+// The expected amounts are the exact ones; a line holds them to the cent.
 void esperar(const Montos& obtenido, const Montos& esperado)
 {
     EXPECT_EQ(obtenido.keys(), esperado.keys());
     for (auto it = esperado.begin(); it != esperado.end(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        EXPECT_NEAR(obtenido.value(it.key()), it.value(), 1e-6);
+        EXPECT_NEAR(obtenido.value(it.key()), num::redondearMonto(it.value()), 1e-6);
     }
 }
 
@@ -252,8 +254,10 @@ TEST(CalculoNomina, MonthTaxReplacesThePeriodsIsr)
     const double ingreso = 700000.0 / 12;
     const LineaNomina isr = conAfp.lineas.value(2);
     ASSERT_EQ(isr.ttr_codigo, "ISR");
-    EXPECT_NEAR(isr.monto, ImpuestoEscalas(kEscalas, ingreso * (1 - 0.0287) * 12) / 12, 1e-6);
-    EXPECT_NEAR(isr.ciaAfp, 0.071 * ingreso, 1e-6);
+    EXPECT_NEAR(isr.monto,
+                num::redondearMonto(ImpuestoEscalas(kEscalas, ingreso * (1 - 0.0287) * 12) / 12),
+                1e-6);
+    EXPECT_NEAR(isr.ciaAfp, num::redondearMonto(0.071 * ingreso), 1e-6);
 }
 
 // Employer contributions travel on the salary line, divided with it; the risk on its cap.

@@ -181,11 +181,13 @@ TEST_P(ChequesNominaPrueba, PerEmployeeRequestsAreNumberedAndBalancedAndMarkThei
     EXPECT_EQ(GenerarChequesNomina(c(), p, v, true), QList<qint64>({8, 9, 10}));
     db::Query q(c());
     q.sql("select bat_numero, loc_codigo, bat_fecha, bat_beneficiario, bat_monto, bat_concepto,")
-        .sql("       bat_afecta_nomina, bat_ind_transito_pagada, bat_estado, ban_codigo, cta_numero")
+        .sql("       bat_afecta_nomina, bat_ind_transito_pagada, bat_estado, ban_codigo, cta_numero,")
+        .sql("       mon_codigo")
         .sql("  from solicitud_cheques order by bat_numero")
         .open();
     const QList<db::Row> rs = q.rows();
     ASSERT_EQ(rs.size(), 3);
+    for (const db::Row& r : rs) EXPECT_EQ(r.str("mon_codigo").trimmed(), "RD$");  // the company's
     EXPECT_EQ(rs[0].str("bat_beneficiario").trimmed(), "JUAN PEREZ");
     EXPECT_DOUBLE_EQ(rs[0].dbl("bat_monto"), 9900);
     EXPECT_DOUBLE_EQ(rs[1].dbl("bat_monto"), 14900);
@@ -642,10 +644,13 @@ TEST_P(PagoElectronicoPrueba, TheBankDebitBalancesMarksItsLinesAndSkipsStoredNum
     EXPECT_EQ(k.bat_numero, 6);  // 5 is already stored
     db::Query q(c());
     q.sql("select bat_fecha, bat_beneficiario, bat_monto, bat_concepto, bat_afecta_nomina,")
-        .sql("       bat_ind_transito_pagada, bat_estado, bat_ind_futurista, bat_ind_impreso")
+        .sql("       bat_ind_transito_pagada, bat_estado, bat_ind_futurista, bat_ind_impreso,")
+        .sql("       mon_codigo")
         .sql("  from bancos_transacciones where bat_tipo = 'DEB' and bat_numero = 6")
         .open();
     ASSERT_FALSE(q.isEmpty());
+    // The account has no currency: the company's (the starting data's), never a literal.
+    EXPECT_EQ(q.str("mon_codigo").trimmed(), "RD$");
     EXPECT_EQ(q.date("bat_fecha"), QDate(2025, 1, 15));
     EXPECT_EQ(q.str("bat_beneficiario").trimmed(), "BANCO POPULAR");
     EXPECT_DOUBLE_EQ(q.dbl("bat_monto"), 21800);

@@ -126,11 +126,12 @@ TEST_P(GrabarDesembolsos, SinNcfEscribeMovimientoDeCaja)
     EXPECT_EQ(m[0].ccd_turno, "104");
     EXPECT_EQ(m[0].cliente_suplidor_beneficiario, "JUAN PEREZ");
 
-    // Saved again with line 1 only: line 3 goes.
+    // Saved again with lines 1 and 2: line 3 goes.
     Desembolso otra = *d;
-    otra.lineas = {{1, "6101", {}, {}, 1150, 0}};
+    otra.lineas = {{1, "6101", {}, {}, 1150, 0}, {2, "1101", {}, {}, 0, 1150}};
     GrabarDesembolso(c(), otra, "ANA", "RD$", contexto());
-    EXPECT_EQ(contar("desembolsos_caja_dcontable"), 1);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable"), 2);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable", "dcd_item = 3"), 0);
     EXPECT_EQ(contar("desembolsos_caja"), 1);
 
     // Once posted, only the lines are written again.
@@ -258,6 +259,28 @@ TEST_P(GrabarDesembolsos, RangoAgotadoNoGrabaNada)
     EXPECT_EQ(contar("desembolsos_caja"), 0);
     EXPECT_EQ(contar("desembolsos_caja_dcontable"), 0);
     EXPECT_EQ(contar("secuencia_documentos_loc", "tdo_codigo = 'GM' and tdo_secuencia = 10"), 1);
+}
+
+// Lines that do not balance to the cent, or carry an amount without an account (which would not
+// be written), are refused below the screen too, and nothing is written.
+TEST_P(GrabarDesembolsos, LineasDescuadradasNoGrabanNada)
+{
+    const QList<QList<LineaDesembolso>> casos = {
+        {{1, "6101", {}, {}, 1150.01, 0}, {2, "1101", {}, {}, 0, 1150}},
+        {{1, "6101", {}, {}, 1000, 0}, {2, "", {}, {}, 150, 0}, {3, "1101", {}, {}, 0, 1150}},
+    };
+    for (const QList<LineaDesembolso>& lineas : casos) {
+        Desembolso d = documento("SC");
+        d.lineas = lineas;
+        try {
+            GrabarDesembolso(c(), d, "ANA", "RD$", contexto());
+            ADD_FAILURE() << "se grabó descuadrado";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), kDesembolsoNoBalanceado);
+        }
+    }
+    EXPECT_EQ(contar("desembolsos_caja"), 0);
+    EXPECT_EQ(contar("desembolsos_caja_dcontable"), 0);
 }
 
 // The screen proposes the lines of a receipt of income from the desk's and the concept's

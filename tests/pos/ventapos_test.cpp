@@ -126,7 +126,7 @@ TEST(LineasPuntoVenta, TaxFollowsCustomerClassAndShownPrices)
     }
 }
 
-TEST(LineasPuntoVenta, TotalsRoundEveryPartialSumAndCountCodedLines)
+TEST(LineasPuntoVenta, TotalsAreTheSumsOfTheLinesInCentsAndCountCodedLines)
 {
     const CondicionesPvta k{false, true, "01", "S"};
     QList<LineaPvta> filas;
@@ -144,11 +144,28 @@ TEST(LineasPuntoVenta, TotalsRoundEveryPartialSumAndCountCodedLines)
     const TotalesPvta t = SumarTotalesPvta(filas);
     EXPECT_EQ(t.filas, 3);
     EXPECT_EQ(t.lineas, 2);
-    EXPECT_DOUBLE_EQ(t.bruto, 30.02);    // 10.01, then 30.02: each sum to cents
-    EXPECT_DOUBLE_EQ(t.descuento, 3.0);  // 1.00, then 3.00
+    EXPECT_DOUBLE_EQ(t.bruto, 30.02);    // 10.01 + 20.01: each line to cents
+    EXPECT_DOUBLE_EQ(t.descuento, 3.0);  // gross less subtotal
     EXPECT_DOUBLE_EQ(t.subtotal, 27.02);
     EXPECT_DOUBLE_EQ(t.neto, 27.02);
     EXPECT_NEAR(t.costo, 6.666, 1e-9);  // the cost is not rounded
+
+    // Recalculated with the unrounded discount, 10.10 at 5 % off taxed 18 % nets 11.33 (tax 1.73
+    // on 9.595): the header is that line, not 10.10 - 0.51 + 1.73 = 11.32.
+    LineaPvta l;
+    l.art_codigo = "A";
+    l.cantidad = 1;
+    l.precio = 10.10;
+    l.pdescuento = 5;
+    l.indImpuesto = "S";
+    l.porcientoItbis = 18;
+    CalcularLineaPvta(l, k, false);
+    const TotalesPvta u = SumarTotalesPvta({l});
+    EXPECT_DOUBLE_EQ(l.neto, 11.33);
+    EXPECT_DOUBLE_EQ(u.neto, 11.33);
+    EXPECT_DOUBLE_EQ(u.impuesto, 1.73);
+    EXPECT_DOUBLE_EQ(u.subtotal, 9.60);
+    EXPECT_DOUBLE_EQ(u.bruto - u.descuento, u.subtotal);
 }
 
 TEST(LineasPuntoVenta, QuantityOfAnArticleIgnoresCaseAndBlanks)

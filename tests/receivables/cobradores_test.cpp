@@ -20,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
+#include "pos/cuadrecaja.h"
 #include "receivables/cobradores_reglas.h"
 #include "receivables/ucxcproactualizarrecibocobradores.h"
 #include "receivables/ucxcprorecibocobradores.h"
@@ -52,7 +53,6 @@ protected:
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
         gs_forma_activa.clear();
         registrarVentanas();
         prueba::tiposCxc(c());
@@ -250,8 +250,17 @@ TEST_P(Cobradores, SaveStoresLinesAndCashLinesThatAgree)
     EXPECT_EQ(filas("select ccd_item, fpa_codigo, trs_monto, mon_codigo, ccd_turno, ccd_estado,"
                     " usr_codigo, cliente_suplidor_beneficiario from cuadre_caja_detalle"
                     " where tdo_codigo = 'RC' and trs_numero = 1 order by ccd_item"),
-              (QStringList{"1 EF 190.00 RD 3 A ANA COBRADOR: CO - PEDRO",
-                           "2 TC 50.00 RD 3 A ANA COBRADOR: CO - PEDRO"}));
+              (QStringList{"1 EF 190.00 RD$ 3 A ANA COBRADOR: CO - PEDRO",
+                           "2 TC 50.00 RD$ 3 A ANA COBRADOR: CO - PEDRO"}));
+    // The desk's reconciliation ("Cuadre de Caja Desglosado") is of the company's currency: the
+    // collector's money is in it.
+    CriteriosCuadre cuadre;
+    cuadre.cia_codigo = "01";
+    cuadre.localidades = {"01"};
+    cuadre.mon_codigo = gs_mon_codigo;
+    cuadre.caj_codigo = "01";
+    EXPECT_EQ(gs_mon_codigo, "RD$");
+    EXPECT_DOUBLE_EQ(CalcularCuadre(c(), cuadre, false).neto, 240);
     EXPECT_EQ(valor("select count(*) from proceso_ejecutado where proceso = 'adicionando'"
                     " and tdo_codigo = 'RC' and numero = 1"), "1");
 
@@ -604,9 +613,9 @@ TEST_P(PosteoCobradores, BatchBecomesOneReceiptPerPaperReceipt)
                     " cxc_estado, mon_codigo, mon_tasa, cxc_referencia, caj_codigo, cob_codigo"
                     " from transacciones_cxc where tdo_codigo = 'RI' and cxc_codigo <> 2"
                     " order by cxc_codigo"),
-              (QStringList{"1 C1 RC Cobrador: RC-1 160.00 0.00 A RD 1.00 7 01 CO",
-                           "3 C2 RC Cobrador: RC-1 300.00 0.00 A RD 1.00 8 01 CO",
-                           "4 C3 RC Cobrador: RC-1 20.00 0.00 A RD 1.00 9 01 CO"}));
+              (QStringList{"1 C1 RC Cobrador: RC-1 160.00 0.00 A RD$ 1.00 7 01 CO",
+                           "3 C2 RC Cobrador: RC-1 300.00 0.00 A RD$ 1.00 8 01 CO",
+                           "4 C3 RC Cobrador: RC-1 20.00 0.00 A RD$ 1.00 9 01 CO"}));
     EXPECT_EQ(filas("select dcc_item, pag_codigo_referencia, dcc_cargo, dcc_descuento, dcc_monto,"
                     " dcc_estado from transacciones_cxc_detalle where cxc_codigo = 1"
                     " order by dcc_item"),

@@ -167,7 +167,6 @@ class FacturasCxc : public prueba::BaseDatos {
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         gs_usr_codigo = "ANA";
-        gs_mon_codigo = "RD";
         registrarVentanas();
         prueba::tiposCxc(c());
         prueba::tipoDocumento(c(), {.tdo = "FC", .tipo = "FT"});
@@ -616,7 +615,7 @@ TEST_P(FacturasCxc, PostingAnInvoiceWritesItsInstalments)
     p.btnActualizar->click();
     EXPECT_EQ((*mensajes)->last(), "Proceso Terminado Satisfactoriamente.");
     const QString doc = "tdo_codigo = 'FC' and cxc_codigo = 1";
-    EXPECT_EQ(contar("transacciones_cxc", doc + " and cxc_estado = 'A' and mon_codigo = 'RD' and mon_tasa = 1"), 12);
+    EXPECT_EQ(contar("transacciones_cxc", doc + " and cxc_estado = 'A' and mon_codigo = 'RD$' and mon_tasa = 1"), 12);
     EXPECT_EQ(columna("select pag_codigo from transacciones_cxc where " + doc + " order by cxc_item").join(","),
               "01,02,03,04,05,06,07,08,09,10,11,12");
     EXPECT_DOUBLE_EQ(numero("select sum(cxc_capital_pendiente) from transacciones_cxc where " + doc), 10000);

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the schema declares of a column, so that input is bounded before it reaches the
-// database: the longest text a text column holds and the range of a whole-number column. Both
+// database: the longest text a text column holds, the range of a whole-number column and the
+// decimals of a numeric one. Both
 // engines then answer alike (SQLite would store a longer text whole and take any number;
 // PostgreSQL refuses them). The schema is known above this layer; it gives its answers through
 // setColumnLimitsSource once, and the field and grid helpers ask here.
@@ -17,6 +18,9 @@ struct ColumnLimits {
     bool whole = false;  // a whole-number column, with its range
     qint64 minimum = std::numeric_limits<qint64>::min();
     qint64 maximum = std::numeric_limits<qint64>::max();
+    // Decimals of a numeric(p,s) column (0 for numeric(p)); -1 for any other column. A value
+    // written to it is rounded to them first (escalas.h), as PostgreSQL does itself.
+    int scale = -1;
 };
 
 // `table` empty: the column's name alone (an entry named after a column but bound to no table),

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <cmath>
 
+#include "platform/db/escalas.h"
 #include "platform/db/statementcache.h"
 
 namespace db {
@@ -326,6 +327,11 @@ void Query::run(bool select, int* affected)
             st = once.get();
         }
     }
+
+    // An amount goes to its column at the column's decimals, on both engines alike.
+    const QList<int>& scales = st->scales();
+    for (qsizetype i = 0; i < scales.size() && i < bound.size(); ++i)
+        if (scales[i] >= 0) bound[i] = valueAtScale(bound[i], scales[i]);
 
     rows_.clear();
     pos_ = 0;

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 #include "platform/db/connection.h"
+#include "platform/db/escalas.h"
 #include "platform/db/query.h"
 
 namespace db {
@@ -77,16 +78,22 @@ std::unique_ptr<PreparedStatement> PreparedStatement::prepare(Connection& c, QSt
 {
     if (!c.isOpen()) throw Error("La conexión a la base de datos no está abierta");
     c.countPrepare();
+    QList<int> scales = placeholderScales(sql, static_cast<int>(names.size()));
+    std::unique_ptr<PreparedStatement> st;
     if (c.dialect().isSqlite()) {
-        if (auto st = prepareOnSqlite(c, sql, names)) return st;
-    } else if (auto st = prepareOnPostgres(c, sql, names)) {
-        return st;
+        st = prepareOnSqlite(c, sql, names);
+    } else {
+        st = prepareOnPostgres(c, sql, names);
     }
-    auto st = std::make_unique<DriverStatement>(std::move(sql), std::move(names), c.handle());
-    if (!st->query().prepare(st->sql())) {
-        c.checkDamage(st->query().lastError());
-        throw engineError(c.dialect(), st->query().lastError(), st->sql());
+    if (!st) {
+        auto driver = std::make_unique<DriverStatement>(std::move(sql), std::move(names), c.handle());
+        if (!driver->query().prepare(driver->sql())) {
+            c.checkDamage(driver->query().lastError());
+            throw engineError(c.dialect(), driver->query().lastError(), driver->sql());
+        }
+        st = std::move(driver);
     }
+    st->scales_ = std::move(scales);
     return st;
 }
 

@@ -31,6 +31,9 @@ public:
 
     const QString& sql() const { return sql_; }
     const QStringList& names() const { return names_; }
+    // The scale of the numeric column each placeholder is written to (escalas.h); empty when
+    // none is.
+    const QList<int>& scales() const { return scales_; }
 
     // Runs with one value per placeholder. The rows are read when select is set or the statement
     // gives a result (columns then set too); affected, when given, receives the rows the
@@ -56,6 +59,7 @@ protected:
 private:
     QString sql_;
     QStringList names_;
+    QList<int> scales_;
 };
 
 // Statements on the engines' own handles under the Qt connection, bypassing the Qt drivers'

@@ -1,0 +1,124 @@
+#include "core/cuadrecontable.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/errores.h"
+#include "platform/ui/numeros.h"
+
+namespace cuadre {
+
+namespace {
+
+int columna(const CamposFila& fila, const QString& nombre)
+{
+    for (int i = 0; i < fila.size(); ++i)
+        if (fila.at(i).first.compare(nombre, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+double valor(const CamposFila& fila, const QString& nombre)
+{
+    const int i = columna(fila, nombre);
+    return i < 0 ? 0.0 : fila.at(i).second.toDouble();
+}
+
+}  // namespace
+
+qint64 Centavos(double monto)
+{
+    return std::llround(num::redondearMonto(monto) * 100.0);
+}
+
+double Monto(qint64 centavos)
+{
+    return double(centavos) / 100.0;
+}
+
+double Resto(double total, std::initializer_list<double> partes)
+{
+    qint64 resto = Centavos(total);
+    for (const double p : partes) resto -= Centavos(p);
+    return Monto(resto);
+}
+
+Suma Sumar(const QList<CamposFila>& filas, const Columnas& c)
+{
+    Suma s;
+    for (const CamposFila& f : filas) {
+        s.debitos += Centavos(valor(f, c.debito));
+        s.creditos += Centavos(valor(f, c.credito));
+    }
+    return s;
+}
+
+qsizetype LineaMayor(const QList<CamposFila>& filas, const Columnas& c)
+{
+    qsizetype mayor = -1;
+    double monto = 0;
+    for (qsizetype i = 0; i < filas.size(); ++i) {
+        const double m =
+            std::abs(valor(filas.at(i), c.debito)) + std::abs(valor(filas.at(i), c.credito));
+        if (m > monto) {
+            monto = m;
+            mayor = i;
+        }
+    }
+    return mayor;
+}
+
+namespace {
+
+// The line takes the difference (debits less credits, in cents) on its own side, keeping its
+// sign; a line that would change sign takes nothing.
+void tomar(CamposFila& f, qint64 diferencia, const Columnas& c)
+{
+    const int d = columna(f, c.debito);
+    const int h = columna(f, c.credito);
+    const qint64 debito = d < 0 ? 0 : Centavos(f.at(d).second.toDouble());
+    const qint64 credito = h < 0 ? 0 : Centavos(f.at(h).second.toDouble());
+    const auto mismoSigno = [](qint64 antes, qint64 despues) {
+        return antes > 0 ? despues >= 0 : despues <= 0;
+    };
+    if (debito != 0 && mismoSigno(debito, debito - diferencia))
+        f[d].second = Monto(debito - diferencia);
+    else if (credito != 0 && mismoSigno(credito, credito + diferencia))
+        f[h].second = Monto(credito + diferencia);
+}
+
+}  // namespace
+
+void Cuadrar(QList<CamposFila>& filas, qsizetype resto, const Columnas& c)
+{
+    // The exact amounts first: only lines that balance before rounding are evened out.
+    double exacta = 0;
+    for (const CamposFila& f : filas) exacta += valor(f, c.debito) - valor(f, c.credito);
+    for (CamposFila& f : filas)
+        for (const QString& n : {c.debito, c.credito})
+            if (const int i = columna(f, n); i >= 0)
+                f[i].second = Monto(Centavos(f.at(i).second.toDouble()));
+    if (resto < 0 || resto >= filas.size() || !num::esCero(exacta)) return;
+    const qint64 diferencia = Sumar(filas, c).diferencia();
+    if (diferencia == 0 || 2 * std::llabs(diferencia) > filas.size()) return;
+    tomar(filas[resto], diferencia, c);
+}
+
+void Asignar(QList<CamposFila>& filas, qsizetype linea, qint64 hasta, const Columnas& c)
+{
+    if (linea < 0 || linea >= filas.size()) return;
+    const qint64 diferencia = Sumar(filas, c).diferencia();
+    if (diferencia == 0 || std::llabs(diferencia) > hasta) return;
+    tomar(filas[linea], diferencia, c);
+}
+
+void Exigir(const Suma& s, const QString& mensaje)
+{
+    if (!s.cuadra()) throw Rechazo(mensaje);
+}
+
+void Exigir(const QList<CamposFila>& filas, const QString& mensaje, const Columnas& c)
+{
+    Exigir(Sumar(filas, c), mensaje);
+}
+
+}  // namespace cuadre

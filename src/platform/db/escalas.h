@@ -1,0 +1,28 @@
+#pragma once
+
+// The decimals of the column each value of a statement is written to, so that an amount is
+// rounded to its column's scale before it is bound: PostgreSQL rounds a value to its
+// numeric(p,s) column, SQLite stores what it is given, and both must store and read back the
+// same amount. Inside the database layer: Query binds through it.
+//
+// A placeholder is written to a column when it stands as a whole term of the value a column
+// takes: an item of an insert's values (or of the select list of an "insert ... select"), or an
+// update's "col = ?", "col = col + ?", "col = col - ? + ?". A placeholder inside a function, a
+// product or a condition is not an amount of that column and is bound as given.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+// One entry per placeholder ("?") of the statement, in order: the scale of the numeric column
+// it is written to (db::columnLimits), or -1. Empty when no placeholder is written to a column
+// with a scale.
+QList<int> placeholderScales(const QString& positionalSql, int placeholders);
+
+// The value as it is bound to a column of that scale: a real number (or a text holding one)
+// rounded half away from zero to the scale's decimals; anything else, or scale -1, unchanged.
+QVariant valueAtScale(const QVariant& value, int scale);
+
+}  // namespace db

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include "core/cuadrecontable.h"
+#include "core/errores.h"
+
+namespace {
+
+CamposFila linea(double debito, double credito)
+{
+    return {{"cat_codigo", QStringLiteral("X")}, {"tdc_debito", debito}, {"tdc_credito", credito}};
+}
+
+double debito(const CamposFila& f)
+{
+    return f.at(1).second.toDouble();
+}
+double credito(const CamposFila& f)
+{
+    return f.at(2).second.toDouble();
+}
+
+}  // namespace
+
+TEST(CuadreContable, SharesOfAnAmountLeaveTheRestToOneLine)
+{
+    // 100.50 by card at 5 % surcharge and 18 % card tax: 5.03 + 18.09 + 77.38 = 100.50, where
+    // each share rounded alone gives 100.51.
+    const double cargo = cuadre::Parte(100.50 * 5 / 100);
+    const double itbis = cuadre::Parte(100.50 * 18 / 100);
+    EXPECT_DOUBLE_EQ(cargo, 5.03);
+    EXPECT_DOUBLE_EQ(itbis, 18.09);
+    EXPECT_DOUBLE_EQ(cuadre::Resto(100.50, {cargo, itbis}), 77.38);
+    EXPECT_EQ(cuadre::Centavos(1.005), 101);  // the half the user typed rounds up
+    EXPECT_EQ(cuadre::Centavos(-2.675), -268);
+}
+
+TEST(CuadreContable, AmountsConvertedAtARateBalanceOnTheRestLine)
+{
+    // 100.01 + 200.01 + 300.01 against 600.03 at 58.25: each line rounded alone is one cent
+    // short; the largest line takes it.
+    QList<CamposFila> filas{linea(100.01 * 58.25, 0), linea(200.01 * 58.25, 0),
+                            linea(300.01 * 58.25, 0), linea(0, 600.03 * 58.25)};
+    const cuadre::Suma antes = cuadre::Sumar(filas);
+    EXPECT_EQ(antes.debitos - antes.creditos, -1);
+    const qsizetype mayor = cuadre::LineaMayor(filas);
+    EXPECT_EQ(mayor, 3);
+    cuadre::Cuadrar(filas, mayor);
+    EXPECT_TRUE(cuadre::Sumar(filas).cuadra());
+    EXPECT_DOUBLE_EQ(debito(filas[0]), 5825.58);
+    EXPECT_DOUBLE_EQ(credito(filas[3]), 34951.74);
+    EXPECT_NO_THROW(cuadre::Exigir(filas, "no cuadra"));
+
+    // A debit line as the rest takes the difference on its own side.
+    QList<CamposFila> otras{linea(100.01 * 58.25, 0), linea(200.01 * 58.25, 0),
+                            linea(300.01 * 58.25, 0), linea(0, 600.03 * 58.25)};
+    cuadre::Cuadrar(otras, 2);
+    EXPECT_TRUE(cuadre::Sumar(otras).cuadra());
+    EXPECT_DOUBLE_EQ(debito(otras[2]), 17475.59);
+}
+
+TEST(CuadreContable, ARealDifferenceIsNeverMovedAndIsRefused)
+{
+    // 500 against 400: no rounding explains it, so no line absorbs it.
+    QList<CamposFila> filas{linea(500, 0), linea(0, 400)};
+    cuadre::Cuadrar(filas, 1);
+    EXPECT_DOUBLE_EQ(credito(filas[1]), 400);
+    try {
+        cuadre::Exigir(filas, "Debitos y Creditos no Balanceados en el detalle contable.");
+        FAIL() << "refused expected";
+    } catch (const Rechazo& r) {
+        EXPECT_EQ(r.text(), "Debitos y Creditos no Balanceados en el detalle contable.");
+    }
+    // Exact amounts that do not balance are left alone too, even by a cent.
+    QList<CamposFila> centavo{linea(10.01, 0), linea(0, 10.00)};
+    cuadre::Cuadrar(centavo, 1);
+    EXPECT_EQ(cuadre::Sumar(centavo).diferencia(), 1);
+    // A rest line outside the lines moves nothing but still rounds every amount.
+    QList<CamposFila> fuera{linea(1.004, 0), linea(0, 1.001)};
+    cuadre::Cuadrar(fuera, 5);
+    EXPECT_DOUBLE_EQ(debito(fuera[0]), 1.00);
+}
+
+TEST(CuadreContable, RandomConversionsAlwaysBalance)
+{
+    // A seeded run of details of a few lines at rates with cents.
+    QRandomGenerator g(118);
+    for (int vez = 0; vez < 500; ++vez) {
+        const double tasa = 1 + g.bounded(9000) / 100.0;
+        QList<CamposFila> filas;
+        qint64 total = 0;
+        const int n = 1 + g.bounded(6);
+        for (int i = 0; i < n; ++i) {
+            const qint64 centavos = 1 + g.bounded(1000000);
+            total += centavos;
+            filas << linea(centavos / 100.0 * tasa, 0);
+        }
+        filas << linea(0, total / 100.0 * tasa);
+        cuadre::Cuadrar(filas, cuadre::LineaMayor(filas));
+        ASSERT_TRUE(cuadre::Sumar(filas).cuadra()) << "vez " << vez << " tasa " << tasa;
+    }
+}
