@@ -151,13 +151,13 @@ std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, Encab
 // Line by line per location, type and transaction.
 std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, EncabezadoReporte e)
 {
-    e.columnas = {{"NUMERO", "numero", 20, {}},
+    e.columnas = {{"NUMERO", "numero", 16, {}},
                   {"FECHA", "fecha", 20, {}},
                   {"CUENTA", "cat_codigo", 24, {}},
-                  {"DESCRIPCION DE LA CUENTA", "cat_descripcion", 56, {}},
+                  {"DESCRIPCION DE LA CUENTA", "cat_descripcion", 54, {}},
                   {"DEBITO", "debito", 28, kMascaraAuxiliar},
                   {"CREDITO", "credito", 28, kMascaraAuxiliar},
-                  {"BANCO-CUENTA", "banco_cuenta", 26, {}}};
+                  {"BANCO-CUENTA", "banco_cuenta", 32, {}}};
     auto r = nuevoAuxiliar("ppReport1", e, filas);
     report::Report* rp = r.get();
     report::Group& loc = r->addGroup("grpLocalidad", "loc_codigo");
