@@ -1,6 +1,7 @@
 // Tables of this subsystem.
 #include "banks/bancos_reglas.h"
 #include "core/schema.h"
+#include "ledger/lineascontables.h"
 
 void quimbo_schema_banks(schema::Registro& r)
 {
@@ -153,6 +154,19 @@ void quimbo_schema_banks(schema::Registro& r)
         .col("dig_codigo", "integer")
         .pk({"cia_codigo", "bat_tipo", "ban_codigo", "cta_numero", "bat_numero", "bat_item"})
         .indice({"cia_codigo", "cat_codigo"});
+    // In the auxiliary view a bank line's type is its transaction's type, and it never carries a
+    // cash desk.
+    RegistrarRamaDetalleAuxiliar(r, {.modulo = modulo_contable::kBancos,
+                                     .tabla = "bancos_detalle_contable",
+                                     .debito = "bdc_debito",
+                                     .credito = "bdc_credito",
+                                     .encabezados = {{"bancos_transacciones", "bat_numero",
+                                                      "bat_estado", "bat_concepto"}},
+                                     .caja = {},
+                                     .tipo = "bat_tipo",
+                                     .banco = "ban_codigo",
+                                     .cuenta = "cta_numero",
+                                     .tipoBanco = "bat_tipo"});
 
     // Reconciliations of an account: the figures of a date range, "A" open, "C" closed.
     auto& conc = r.tabla("bancos_conciliacion")

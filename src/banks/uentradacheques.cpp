@@ -215,6 +215,10 @@ void TFEntradaCheques::editPER_NUMEROExit()
     btnBuscar->setEnabled(true);
     edidbat_fecha->setDate(p->inicio);
     edihbat_fecha->setDate(p->fin);
+    if (PeriodoCerradoGeneracion(c(), *p, gs_loc_codigo)) {
+        btnBuscar->setEnabled(false);
+        throw Rechazo(kPeriodoCerradoGeneracion);
+    }
 }
 
 void TFEntradaCheques::editmon_codigoExit()

@@ -19,7 +19,10 @@ TFProModificacionDetalleContable::TFProModificacionDetalleContable(QWidget* pare
     : TFormaModificaDetalleContable(
           {.nombre = "FProModificacionDetalleContable",
            .titulo = "Modificación Detalle Contable por Factura",
-           .tabla = {"facturas_detalle_contable", "fac_codigo"},
+           .tabla = {"facturas_detalle_contable",
+                     "fac_codigo",
+                     {{"facturas", "fac_codigo", "fac_fecha", {}},
+                      {"devoluciones_ventas", "dev_codigo", "dev_fecha", {}}}},
            .localidadTecleada = true,
            .fechaEditable = true,
            .mostrarLineasCerradas = false,

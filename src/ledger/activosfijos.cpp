@@ -205,14 +205,35 @@ int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
         .bind("ano", pfi_ano)
         .bind("periodo", dpf_codigo)
         .exec();
+    // What the assets' other rows not yet in an entry will take from their book value: all of it
+    // caps this month, the earlier periods' part goes into this row's accumulated figures.
+    struct Pendiente {
+        double total = 0;
+        double anterior = 0;
+    };
+    QHash<QString, Pendiente> pendientes;
+    db::Query pend(c);
+    pend.sql("select acf_codigo, sum(acf_dep_periodo) as total,")
+        .sql("       sum(case when pfi_ano < :ano or (pfi_ano = :ano and dpf_codigo < :periodo)")
+        .sql("                then acf_dep_periodo else 0 end) as anterior")
+        .sql("  from activos_fijos_depreciacion")
+        .sql(" where cia_codigo = :cia and coalesce(afd_entrada_generada, 'N') <> 'S'")
+        .sql(" group by acf_codigo")
+        .bind("cia", gs_cia_codigo)
+        .bind("ano", pfi_ano)
+        .bind("periodo", dpf_codigo)
+        .open();
+    for (const db::Row& p : pend.rows())
+        pendientes.insert(p.str("acf_codigo").trimmed(), {num::redondearMonto(p.dbl("total")),
+                                                          num::redondearMonto(p.dbl("anterior"))});
     int hechos = 0;
     for (const db::Row& a : activos) {
         if (avance) avance(++hechos, static_cast<int>(activos.size()));
         const QString acf = a.str("acf_codigo");
-        const double mes = DepreciacionMensual(a.dbl("acf_valor_original"),
-                                               a.dbl("caf_porciento"),
-                                               a.dbl("caf_valor_depreciar"),
-                                               a.dbl("acf_valor_libro"));
+        const Pendiente pendiente = pendientes.value(acf.trimmed());
+        const double mes = DepreciacionMensual(
+            a.dbl("acf_valor_original"), a.dbl("caf_porciento"), a.dbl("caf_valor_depreciar"),
+            num::redondearMonto(a.dbl("acf_valor_libro") - pendiente.total));
         if (mes <= 0) continue;
         db::Query u(c);
         u.sql("update activos_fijos set acf_dep_periodo = :mes")
@@ -223,7 +244,8 @@ int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
         if (u.exec() == 0)
             throw RechazoProceso("Error buscando el activo fijo :'" + acf.trimmed() + "'");
 
-        const double acumulada = num::redondearMonto(a.dbl("acf_dep_acumulada") + mes);
+        const double acumulada =
+            num::redondearMonto(a.dbl("acf_dep_acumulada") + pendiente.anterior + mes);
         const double libro = num::redondearMonto(a.dbl("acf_valor_original") - acumulada);
         db::Query f(c);
         f.sql("select afd_entrada_generada from activos_fijos_depreciacion")
@@ -391,18 +413,30 @@ class OrigenDepreciacion : public OrigenGeneracion {
                 .bind("ano", l.clave.value(kAno))
                 .bind("periodo", l.clave.value(kPeriodo));
             if (m.exec() != 1) throw db::Error(kLineasYaGeneradas);
+            // Never past the book value: a revaluation approved since the calculation may have
+            // lowered it.
             db::Query a(c);
             a.sql("update activos_fijos set acf_fecha_ultima_dep = :fin, acf_dep_periodo = :monto,")
                 .sql("  acf_dep_acumulada = coalesce(acf_dep_acumulada, 0) + :monto,")
                 .sql("  acf_valor_libro = coalesce(acf_valor_original, 0)")
                 .sql("                    - (coalesce(acf_dep_acumulada, 0) + :monto)")
                 .sql(" where cia_codigo = :cia and loc_codigo = :loc and acf_codigo = :acf")
+                .sql("   and coalesce(acf_valor_libro, 0) - :monto > -0.005")
                 .bind("fin", l.clave.value(kFin).toDate())
                 .bind("monto", l.debito)
                 .bind("cia", gs_cia_codigo)
                 .bind("loc", l.clave.value(kLoc))
                 .bind("acf", acf);
-            if (a.exec() != 1) throw db::Error(kLineasYaGeneradas);
+            if (a.exec() == 1) continue;
+            db::Query e(c);
+            e.sql("select 1 as hay from activos_fijos")
+                .sql(" where cia_codigo = :cia and loc_codigo = :loc and acf_codigo = :acf")
+                .bind("cia", gs_cia_codigo)
+                .bind("loc", l.clave.value(kLoc))
+                .bind("acf", acf)
+                .open();
+            if (e.isEmpty()) throw db::Error(kLineasYaGeneradas);
+            throw Rechazo(kDepreciacionExcedeLibro.arg(acf.trimmed()));
         }
     }
 };

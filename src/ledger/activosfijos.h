@@ -41,6 +41,8 @@ inline const QString kActivoFijoNoEncontrado = QStringLiteral("Activo fijo no en
 inline const QString kReevaluacionTerminada =
     QStringLiteral("Proceso Terminado Satisfactoriamento.");
 inline const QString kErrorReevaluacion = QStringLiteral("Ha ocurrido un error desconocido.");
+inline const QString kDepreciacionExcedeLibro = QStringLiteral(
+    "La depreciación del activo '%1' excede su valor en libros. Calcule el período de nuevo.");
 inline const QString kReclasificacionNoEncontrada =
     QStringLiteral("Reclasificación de Activos no encontrada.");
 
@@ -70,7 +72,9 @@ PeriodoActivos PeriodoActivosFijos(db::Connection& c, int pfi_ano, int dpf_codig
 
 // Computes the period's depreciation of the working location's assets in use, started by the
 // period's end, with book value left, in one transaction: the period's rows not in an entry are
-// replaced, rows in an entry stay. Nothing selected: kSinRegistrosMayor before any change. A failure
+// replaced, rows in an entry stay. A month never takes more than the book value less the asset's
+// other rows not yet in an entry (any period); a row's accumulated depreciation and book value
+// count those of earlier periods. Nothing selected: kSinRegistrosMayor before any change. A failure
 // rolls everything back; an asset gone meanwhile fails with "Error buscando el activo fijo :'"
 // + code + "'" (RechazoProceso). Returns the number of assets selected; avance(hechos, total).
 int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
@@ -78,7 +82,8 @@ int CalcularDepreciacion(db::Connection& c, int pfi_ano, int dpf_codigo,
 
 // The depreciation entry's source: the period's rows of the working location not in an entry,
 // one debit (expense) and one credit (accumulated depreciation) per pair of accounts; marking
-// moves each row summarised into its asset's accumulated depreciation and book value.
+// moves each row summarised into its asset's accumulated depreciation and book value, and
+// refuses a row above its asset's book value (kDepreciacionExcedeLibro) with nothing written.
 const OrigenGeneracion& OrigenActivosFijos();
 
 // The values a revaluation takes from its asset, or none when the asset is not in use.

@@ -9,10 +9,10 @@
 
 namespace {
 
-db::Query& delDocumento(db::Query& q, const TablaCorreccion& t, const ClaveDocumento& k)
+db::Query& delDocumento(db::Query& q, const QString& numero, const ClaveDocumento& k)
 {
     q.sql(" where l.cia_codigo = :cia and l.loc_codigo = :loc and l.tdo_codigo = :tdo")
-        .sql("   and l." + t.numero + " = :num")
+        .sql("   and l." + numero + " = :num")
         .bind("cia", k.cia_codigo)
         .bind("loc", k.loc_codigo)
         .bind("tdo", k.tdo_codigo)
@@ -32,13 +32,23 @@ DetalleCorreccion LeerDetalleCorreccion(db::Connection& c, const TablaCorreccion
         .sql("  from " + t.tabla + " l")
         .sql("  left join catalogo_cuentas cat on cat.cia_codigo = l.cia_codigo")
         .sql("   and cat.cat_codigo = l.cat_codigo");
-    delDocumento(q, t, k).sql(" order by l.tdc_item").open();
+    delDocumento(q, t.numero, k).sql(" order by l.tdc_item").open();
     for (const db::Row& r : q.rows()) {
         if (!d.fecha.isValid()) d.fecha = r.date("tdc_fecha");
         d.lineas.append({r.str("cat_codigo").trimmed(), r.str("cat_descripcion").trimmed(),
                          r.str("cco_codigo").trimmed(), r.dbl("tdc_debito"), r.dbl("tdc_credito")});
     }
     d.cerrado = !d.lineas.isEmpty() && DocumentoConLineaTomada(c, t.tabla, k);
+    // Without lines, the document's own date.
+    for (const DocumentoCorreccion& doc : t.documentos) {
+        if (!d.lineas.isEmpty() || d.fecha.isValid()) break;
+        db::Query f(c);
+        f.sql("select l." + doc.fecha + " as fecha from " + doc.tabla + " l");
+        delDocumento(f, doc.numero, k);
+        if (!doc.orden.isEmpty()) f.sql(" order by l." + doc.orden);
+        f.open();
+        if (!f.isEmpty()) d.fecha = f.date("fecha");
+    }
     return d;
 }
 

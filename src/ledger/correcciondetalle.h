@@ -24,17 +24,29 @@ struct LineaCorreccion {
 };
 
 struct DetalleCorreccion {
-    QDate fecha;          // the first line's date; invalid without lines
+    // The first line's date; without lines the document's own, so lines added to it are dated
+    // as it is. Invalid when the document does not exist.
+    QDate fecha;
     bool cerrado = false;  // a line is already in a journal entry
     QList<LineaCorreccion> lineas;
 };
 
+// A table of the documents whose lines are corrected: its number and date columns, and the
+// column ordering a document's rows when it has several (the first row speaks for it).
+struct DocumentoCorreccion {
+    QString tabla;
+    QString numero;
+    QString fecha;
+    QString orden;
+};
+
 // The accounting table and its document number column ("facturas_detalle_contable",
 // "fac_codigo"; "transacciones_inv_contable", "tri_codigo"; "transacciones_cxc_contable",
-// "cxc_codigo").
+// "cxc_codigo"), and the document tables, in the order they are looked in.
 struct TablaCorreccion {
     QString tabla;
     QString numero;
+    QList<DocumentoCorreccion> documentos;
 };
 
 inline const QString kEntradaGenerada = QStringLiteral("Entrada Generada anteriormente.");

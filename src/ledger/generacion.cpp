@@ -294,11 +294,29 @@ std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, i
     return p;
 }
 
-PeriodoContable PeriodoAbiertoCompania(db::Connection& c, int pfi_ano, int dpf_codigo)
+bool PeriodoCerradoGeneracion(db::Connection& c, const PeriodoContable& p,
+                              const QString& loc_codigo)
+{
+    if (p.estado == "C") return true;
+    // Posting's own test of a closed period.
+    db::Query q(c);
+    q.sql("select 1 as hay from periodo_fiscal_localidad")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and pfi_ano = :ano")
+        .sql("   and dpf_codigo = :periodo and dpf_estado = 'C'")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", loc_codigo.trimmed())
+        .bind("ano", p.pfi_ano)
+        .bind("periodo", p.dpf_codigo)
+        .open();
+    return !q.isEmpty();
+}
+
+PeriodoContable PeriodoAbiertoGeneracion(db::Connection& c, int pfi_ano, int dpf_codigo,
+                                         const QString& loc_codigo)
 {
     const auto p = PeriodoCompania(c, pfi_ano, dpf_codigo);
     if (!p) throw Rechazo(kPeriodoNoDefinidoGeneracion);
-    if (p->estado == "C") throw Rechazo(kPeriodoCerradoGeneracion);
+    if (PeriodoCerradoGeneracion(c, *p, loc_codigo)) throw Rechazo(kPeriodoCerradoGeneracion);
     return *p;
 }
 
@@ -307,7 +325,7 @@ ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneraci
 {
     if (k.cdi_codigo.trimmed().isEmpty()) throw Rechazo("Debe especificar un codigo de diario.");
     if (k.dpf_codigo <= 0) throw Rechazo("Debe especificar un Periodo. Por favor verifique.");
-    PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
+    PeriodoAbiertoGeneracion(c, k.pfi_ano, k.dpf_codigo, localidadCriterio(k));
     o.verificar(c, k);
     ResumenGeneracion r = o.resumir(c, k);
     if (r.filas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
@@ -382,7 +400,7 @@ qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
     const QString cdi = k.cdi_codigo.trimmed().toUpper();
     if (buscado.lineas.isEmpty()) throw Rechazo(kSinRegistrosMayor);
     db::Transaction t(c);
-    PeriodoAbiertoCompania(c, k.pfi_ano, k.dpf_codigo);
+    PeriodoAbiertoGeneracion(c, k.pfi_ano, k.dpf_codigo, localidadCriterio(k));
     o.verificar(c, k);
 
     // The lines Buscar showed, as they stand now; one taken meanwhile refuses the entry.

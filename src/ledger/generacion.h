@@ -108,11 +108,18 @@ inline const QString kPeriodoCerradoGeneracion =
 
 // The company's period (any calendar), or none.
 std::optional<PeriodoContable> PeriodoCompania(db::Connection& c, int pfi_ano, int dpf_codigo);
-// The company's period, refused when it is not defined or is closed.
-PeriodoContable PeriodoAbiertoCompania(db::Connection& c, int pfi_ano, int dpf_codigo);
+// No generation writes into the period at the location when the company's row is closed (the
+// year close) or the location's row is (the monthly close): posting would refuse the entry and
+// its lines would stay taken.
+bool PeriodoCerradoGeneracion(db::Connection& c, const PeriodoContable& p,
+                              const QString& loc_codigo);
+// The company's period, refused when it is not defined (kPeriodoNoDefinidoGeneracion) or is
+// closed at the location (kPeriodoCerradoGeneracion).
+PeriodoContable PeriodoAbiertoGeneracion(db::Connection& c, int pfi_ano, int dpf_codigo,
+                                         const QString& loc_codigo);
 
-// Buscar: journal code and period required, the period defined and open, the source's own
-// criteria checked; nothing found is refused (kSinRegistrosMayor).
+// Buscar: journal code and period required, the period defined and open at the location, the
+// source's own criteria checked; nothing found is refused (kSinRegistrosMayor).
 ResumenGeneracion ResumirLineasContables(db::Connection& c, const OrigenGeneracion& o,
                                          const CriterioGeneracion& k);
 
@@ -126,6 +133,6 @@ QList<db::Row> LineasImpresionStaging(db::Connection& c, const CriterioGeneracio
 // Writes the entry in one transaction from the lines of the summary that Buscar gave, read
 // again inside it: a line taken meanwhile refuses the whole generation (nothing written, the
 // number given back); a document posted meanwhile stays out. Both dates are required and the
-// period must be open. Returns the number.
+// period must be open at the location. Returns the number.
 qint64 GenerarEntradaContable(db::Connection& c, const OrigenGeneracion& o,
                               const CriterioGeneracion& k, const ResumenGeneracion& buscado);

@@ -19,14 +19,19 @@ struct Grupo {
     QString cdi;
     QString palabra;
     QString modulo;  // the view's module column
-    QString tabla;   // the table marked; empty while its module has not declared it
+    QString tabla;   // the table marked
     QList<int> items;
 };
 
 const QList<Grupo>& grupos()
 {
     static const QList<Grupo> g = {
-        {GrupoComun::Bancos, "EBCO", "BANCOS", modulo_contable::kBancos, {}, {0, 1, 2, 3}},
+        {GrupoComun::Bancos,
+         "EBCO",
+         "BANCOS",
+         modulo_contable::kBancos,
+         "bancos_detalle_contable",
+         {0, 1, 2, 3}},
         {GrupoComun::Cxp,
          "ECXP",
          "CUENTAS POR PAGAR",
@@ -320,10 +325,10 @@ ResumenGrupoComun ResumirGrupoComun(db::Connection& c, GrupoComun gc,
     const Grupo& g = grupo(gc);
     ResumenGrupoComun r;
     r.tabla = g.tabla;
-    if (g.tabla.isEmpty()) return r;
     const TablaLineasContables& t = TablaLineas(g.tabla);
     db::Query q(c);
     q.sql("select v.cia_codigo, v.loc_codigo, v.caj_codigo, v.tdo_codigo, v.numero, v.item,")
+        .sql("       v.ban_codigo, v.cta_numero, v.bat_tipo,")
         .sql("       v.cat_codigo, v.cat_descripcion, v.debito, v.credito")
         .sql("  from viewdetalle_contable_auxiliar v");
     condicionGrupo(q, g, k, loc_codigo, desde, hasta);

@@ -42,7 +42,7 @@ struct FilaComun {
 // One group of one location, summed: debit lines first, then credit lines, each in account
 // order; the keys of the lines summed.
 struct ResumenGrupoComun {
-    QString tabla;  // the module table the lines come from; empty when none is declared
+    QString tabla;  // the module table the lines come from
     QList<FilaComun> filas;
     QList<QVariantList> lineas;
     double debito = 0;

@@ -109,9 +109,14 @@ class Expresion {
 double termino(db::Connection& c, const QString& loc, int ano, int periodo, Tipo tipo,
                const QString& cuenta, const OpcionesIndicador& o, double anterior)
 {
-    const int p = tipo == Tipo::InicioAno ? 1 : periodo;
+    // The previous month's balance is the previous period's closing balance at the same level;
+    // period 1 has none before it in the year: its opening balance.
+    const bool mesAnterior =
+        tipo == Tipo::Plano && o.mesAnterior && !o.balanceAnterior && !o.movimiento;
+    if (mesAnterior) tipo = periodo > 1 ? Tipo::FinPeriodo : Tipo::InicioPeriodo;
+    const int p = tipo == Tipo::InicioAno ? 1 : mesAnterior && periodo > 1 ? periodo - 1 : periodo;
     db::Query q(c);
-    q.sql("select acc.acc_balance_anterior, acc.acc_balance_actual, acc.acc_balance_mes_anterior,")
+    q.sql("select acc.acc_balance_anterior, acc.acc_balance_actual,")
         .sql("       acc.acc_debito, acc.acc_credito, cat.cat_clase")
         .sql(loc.isEmpty() ? QString("  from acumulados_cuentas acc")
                            : QString("  from acumulados_cuentas_localidad acc"))
@@ -141,7 +146,6 @@ double termino(db::Connection& c, const QString& loc, int ano, int periodo, Tipo
                 if (o.soloRepetir) return anterior;
                 v = q.dbl("acc_balance_actual");
             }
-            if (o.mesAnterior) v = q.dbl("acc_balance_mes_anterior");
             if (o.balanceAnterior) v = q.dbl("acc_balance_anterior");
             if (o.movimiento) v = q.dbl("acc_debito") - q.dbl("acc_credito");
             break;

@@ -29,6 +29,8 @@ void ValidarPeriodoFiscal(db::Connection& c, const QString& pfi_ano, const QStri
 // What a plain (unprefixed) term reads: the closing balance unless a flag says otherwise; a later
 // flag overrides an earlier one. soloRepetir alone makes each plain term repeat the one before.
 struct OpcionesIndicador {
+    // The balance at the end of the previous month: the previous period's closing balance at the
+    // same level, or period 1's opening balance.
     bool mesAnterior = false;
     bool balanceAnterior = false;
     bool movimiento = false;

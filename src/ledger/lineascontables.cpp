@@ -173,17 +173,22 @@ QString selectRama(const RamaDetalleAuxiliar& r)
     }
     estados << "cast(null as varchar(1))";
     conceptos << "cast('' as varchar(255))";
+    const auto deLinea = [](const QString& columna, const char* tipoNulo) {
+        return columna.isEmpty() ? QString("cast(null as " + QString(tipoNulo) + ")")
+                                 : QString("l." + columna);
+    };
     return "select cast('" + r.modulo +
            "' as varchar(3)) as modulo, l.cia_codigo, l.loc_codigo,"
            " l.cat_codigo,\n       l." +
            r.debito + " as debito, l." + r.credito + " as credito, l." + t.fecha +
            " as fecha,\n       " + estadoLineaAuxiliar(r.tabla, "l") +
            " as estado,\n       coalesce(" + estados.join(", ") +
-           ") as trs_estado, l.tdo_codigo, l." + t.documento.last() + " as numero, l." + t.item +
-           " as item,\n       " +
+           ") as trs_estado, l." + r.tipo + " as tdo_codigo, l." + t.documento.last() +
+           " as numero, l." + t.item + " as item,\n       " +
            (r.caja.isEmpty() ? QString("cast('' as varchar(4))") : "l." + r.caja) +
-           " as caj_codigo, cast(null as varchar(4)) as ban_codigo,\n"
-           "       cast(null as varchar(20)) as cta_numero, cast(null as varchar(3)) as bat_tipo,\n"
+           " as caj_codigo, " + deLinea(r.banco, "varchar(4)") + " as ban_codigo,\n       " +
+           deLinea(r.cuenta, "varchar(20)") + " as cta_numero, " +
+           deLinea(r.tipoBanco, "varchar(3)") + " as bat_tipo,\n"
            "       coalesce(" +
            conceptos.join(", ") +
            ") as concepto\n"

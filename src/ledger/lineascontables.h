@@ -79,6 +79,12 @@ struct RamaDetalleAuxiliar {
     QString credito;
     QList<EncabezadoRama> encabezados;  // the first one found gives state and concept
     QString caja;                       // the line's cash-desk column, or empty: the empty text
+    QString tipo = QStringLiteral("tdo_codigo");  // the line's column of the view's tdo_codigo
+    // The line's bank, account and bank-type columns, where its document is a bank's; empty:
+    // null in the view.
+    QString banco;
+    QString cuenta;
+    QString tipoBanco;
 };
 void RegistrarRamaDetalleAuxiliar(schema::Registro& r, const RamaDetalleAuxiliar& rama);
 

@@ -169,8 +169,8 @@ void TFormaGeneracionEntrada::editPER_NUMEROExit()
     editfechad->setDate(p->inicio);
     editfechah->setDate(p->fin);
     btnBuscar->setEnabled(true);
-    if (p->estado == "C") {
-        ui::informar("Este periodo esta cerrado. Por favor verifique.");
+    if (PeriodoCerradoGeneracion(Conexion(), *p, gs_loc_codigo)) {
+        ui::informar(kPeriodoCerradoGeneracion);
         btnBuscar->setEnabled(false);
     }
 }
@@ -243,6 +243,8 @@ void TFormaGeneracionEntrada::btnGenerarClick()
     for (QPushButton* b : {btnGrabar, btnGenerar, btnImprimir}) b->setEnabled(false);
     try {
         GenerarEntradaContable(Conexion(), origen_, criterio(), resumen_);
+    } catch (const Rechazo&) {
+        throw;  // the refusal's own text: a closed period, a depreciation to calculate again
     } catch (const db::Error& e) {
         qWarning("generacion de entrada: %s", qPrintable(e.text()));
         ui::mostrarError(origen_.mensajeFallo(e.text()));

@@ -135,6 +135,8 @@ void TFormaModificaDetalleContable::editfac_codigoExit()
     const qint64 n = numero.toLongLong(&ok);
     if (!ok || n <= 0) throw db::Error(num::textoNoNumerico(numero));
     sgDetalleContable->reset(0);
+    // Never the date of the document loaded before.
+    editfac_fecha->setDate({});
     cerrado_ = false;
     const DetalleCorreccion d = LeerDetalleCorreccion(
         Conexion(), cfg_.tabla, {gs_cia_codigo, localidad(), editTdo_codigo->text().trimmed(), n});
@@ -246,15 +248,20 @@ TFModificaDCInventario::TFModificaDCInventario(QWidget* parent)
     : TFormaModificaDetalleContable(
           {.nombre = "FModificaDCInventario",
            .titulo = "Modifica Detalle Contable por Transacción de Inventario",
-           .tabla = {"transacciones_inv_contable", "tri_codigo"}},
+           .tabla = {"transacciones_inv_contable",
+                     "tri_codigo",
+                     {{"transacciones_inv", "tri_codigo", "tri_fecha", {}}}}},
           parent)
 {
 }
 
 TFModificaDCCuentasporCobrar::TFModificaDCCuentasporCobrar(QWidget* parent)
-    : TFormaModificaDetalleContable({.nombre = "FModificaDCCuentasporCobrar",
-                                     .titulo = "Modifica Detalle Contable Cuentas por Cobrar",
-                                     .tabla = {"transacciones_cxc_contable", "cxc_codigo"}},
-                                    parent)
+    : TFormaModificaDetalleContable(
+          {.nombre = "FModificaDCCuentasporCobrar",
+           .titulo = "Modifica Detalle Contable Cuentas por Cobrar",
+           .tabla = {"transacciones_cxc_contable",
+                     "cxc_codigo",
+                     {{"transacciones_cxc", "cxc_codigo", "cxc_fecha", "cxc_item"}}}},
+          parent)
 {
 }

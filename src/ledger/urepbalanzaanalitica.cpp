@@ -52,7 +52,8 @@ QList<db::Row> BalanceAnaliticoInterCompanias(db::Connection& c, const FiltroBal
         .igual("v.loc_codigo", f.loc_codigo);
     static const char* const clases[] = {nullptr,
                                          "v.cat_clase < '4'",
-                                         "v.cat_clase > '3'",
+                                         // the memorandum classes are neither real nor nominal
+                                         "v.cat_clase in ('4', '5', '6')",
                                          "v.cat_clase = '1'",
                                          "v.cat_clase = '2'",
                                          "v.cat_clase = '3'",

@@ -151,13 +151,13 @@ std::unique_ptr<report::Report> ReporteCuenta(const QList<db::Row>& filas, Encab
 // Line by line per location, type and transaction.
 std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, EncabezadoReporte e)
 {
-    e.columnas = {{"NUMERO", "numero", 20, {}},
+    e.columnas = {{"NUMERO", "numero", 16, {}},
                   {"FECHA", "fecha", 20, {}},
                   {"CUENTA", "cat_codigo", 24, {}},
-                  {"DESCRIPCION DE LA CUENTA", "cat_descripcion", 56, {}},
+                  {"DESCRIPCION DE LA CUENTA", "cat_descripcion", 54, {}},
                   {"DEBITO", "debito", 28, report::kMascaraMonto},
                   {"CREDITO", "credito", 28, report::kMascaraMonto},
-                  {"BANCO-CUENTA", "banco_cuenta", 26, {}}};
+                  {"BANCO-CUENTA", "banco_cuenta", 32, {}}};
     auto r = nuevoAuxiliar("ppReport1", e, filas);
     report::Report* rp = r.get();
     report::Group& loc = r->addGroup("grpLocalidad", "loc_codigo");
@@ -173,7 +173,8 @@ std::unique_ptr<report::Report> ReporteTransaccion(const QList<db::Row>& filas, 
     tipo.header().field("tdo_descripcion", "dbtTipoDescripcion").at(42, 0.5).size(100, 5).bold();
     report::Group& num = r->addGroup("grpNumero", "numero");
     num.setKey([rp] {
-        return QVariant(rp->str("loc_codigo") + '\x1f' + rp->str("tdo_codigo") + '\x1f' + rp->str("numero"));
+        return QVariant(rp->str("loc_codigo") + '\x1f' + rp->str("tdo_codigo") + '\x1f' + rp->str("numero") +
+                        '\x1f' + rp->str("ban_codigo") + '\x1f' + rp->str("cta_numero"));
     });
     for (const char* m : {"debito", "credito"}) TotalColumna(num.footer(), e.columnas, m, report::kMascaraMonto, "grpNumero").bold(false);
     tipo.footer().label("TOTAL:", "lblTotalTipo").at(4, 0.5).size(16, 5).bold();
@@ -218,26 +219,32 @@ QList<db::Row> LineasDetalleAuxiliar(db::Connection& c, const FiltroDetalleAuxil
     q.select("select case when loc.loc_ind_ncf = 'S' then loc.loc_descripcion")
         .select("            else cia.cia_descripcion end as cia_descripcion,")
         .select("       loc.loc_descripcion, dco.*,")
-        .select("       coalesce(dco.ban_codigo, '') || ' ' || coalesce(dco.cta_numero, '') as banco_cuenta")
+        .select("       case when dco.ban_codigo is null then ''")
+        .select("            else dco.ban_codigo || '-' || coalesce(dco.cta_numero, '') end as banco_cuenta")
         .from("viewdetalle_contable_auxiliar dco"
               " join companias cia on cia.cia_codigo = dco.cia_codigo"
               " join localidades loc on loc.cia_codigo = dco.cia_codigo"
               "  and loc.loc_codigo = dco.loc_codigo");
     filtrosComunes(q, f);
-    // A transaction is its company, location, type and number; all of its lines in the view
-    // count, whatever their date. Amounts carry cents: a difference of one cent is >= 0.005.
-    // The unbalanced transactions are found once, not once per line: a lookup per line over the
-    // view of every module grew with the square of the month's lines.
+    // A transaction is its company, location, type and number, and for a bank's its bank and
+    // account (blank for the other modules); all of its lines in the view count, whatever their
+    // date. Amounts carry cents: a difference of one cent is >= 0.005. The unbalanced
+    // transactions are found once, not once per line: a lookup per line over the view of every
+    // module grew with the square of the month's lines.
     if (!porTipo && f.noCuadradas)
-        q.where("(dco.cia_codigo, dco.loc_codigo, dco.tdo_codigo, dco.numero) in"
-                " (select dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero"
+        q.where("(dco.cia_codigo, dco.loc_codigo, dco.tdo_codigo, dco.numero,"
+                "  coalesce(dco.ban_codigo, ''), coalesce(dco.cta_numero, '')) in"
+                " (select dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero,"
+                "         coalesce(dca.ban_codigo, ''), coalesce(dca.cta_numero, '')"
                 "    from viewdetalle_contable_auxiliar dca where dca.cia_codigo = :cia_descuadre"
-                "   group by dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero"
+                "   group by dca.cia_codigo, dca.loc_codigo, dca.tdo_codigo, dca.numero,"
+                "            coalesce(dca.ban_codigo, ''), coalesce(dca.cta_numero, '')"
                 "  having abs(sum(dca.debito) - sum(dca.credito)) >= 0.005)")
             .bind("cia_descuadre", gs_cia_codigo);
     if (porTipo) q.orden("dco.cat_codigo, dco.tdo_codigo, dco.numero, dco.item");
     else if (f.porNumero)
-        q.orden("dco.loc_codigo, dco.tdo_codigo, dco.fecha, dco.numero, dco.item");
+        q.orden("dco.loc_codigo, dco.tdo_codigo, dco.fecha, dco.numero, dco.ban_codigo,"
+                " dco.cta_numero, dco.item");
     else q.orden("dco.cat_codigo, dco.fecha, dco.tdo_codigo, dco.numero, dco.item");
     return q.abrir().rows();
 }

@@ -105,6 +105,14 @@ EntradaNomina PrepararEntradaNomina(db::Connection& c, const QString& tno_codigo
         e.pfi_ano = f.toInt("pfi_ano");
         e.dpf_codigo = f.toInt("dpf_codigo");
         e.estadoFiscal = f.str("dpf_estado").trimmed();
+        PeriodoContable fiscal;
+        fiscal.pfi_ano = e.pfi_ano;
+        fiscal.dpf_codigo = e.dpf_codigo;
+        fiscal.estado = e.estadoFiscal;
+        // The month closed at the entry's location is closed for the entry too.
+        if (PeriodoCerradoGeneracion(c, fiscal,
+                                     e.loc_codigo.isEmpty() ? gs_loc_codigo : e.loc_codigo))
+            e.estadoFiscal = "C";
     }
 
     db::Query t(c);

@@ -46,7 +46,7 @@ struct EntradaNomina {
     bool fiscalEncontrado = false;
     int pfi_ano = 0;    // the fiscal period containing the whole pay period
     int dpf_codigo = 0;
-    QString estadoFiscal;
+    QString estadoFiscal;  // "C" when closed for the company or at the entry's location
     QString tno_cat_codigo;
     QString tno_cat_descripcion;
     QString ttr_sueldo;  // the type of role "1"

@@ -292,6 +292,76 @@ TEST_P(ActivosFijos, OnlyTheRowsShownAreEnteredAndAFailedEntryGivesItsNumberBack
     EXPECT_EQ(contar("diario_general_detalle", "cdi_codigo = 'AF'"), 2);
 }
 
+// An asset of 1,000.00 at 10 % (8.33 a month) with 987.50 accumulated has 12.50 left: two
+// months computed before either entry share it, in whatever order they are computed.
+TEST_P(ActivosFijos, TwoPendingMonthsNeverPassTheBookValue)
+{
+    prueba::localidad(c(), "02");
+    const auto entrada = [&](int mes) {
+        CriterioGeneracion k = marzo();
+        k.dpf_codigo = mes;
+        k.desde = QDate(2025, mes, 1);
+        k.hasta = k.desde.addMonths(1).addDays(-1);
+        GenerarEntradaContable(c(), OrigenActivosFijos(), k,
+                               ResumirLineasContables(c(), OrigenActivosFijos(), k));
+    };
+    struct Caso {
+        QString loc, acf;
+        QList<int> calculos;
+        QString marzo, abril;
+    };
+    const QList<Caso> casos = {
+        {"01", "A1", {3, 4}, "8.33 995.83 4.17 ", "4.17 1000.00 0.00 "},
+        {"02", "A2", {4, 3}, "4.17 991.67 8.33 ", "8.33 995.83 4.17 "},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.acf.toStdString());
+        gs_loc_codigo = k.loc;
+        activo({.acf = k.acf, .original = 1000, .acumulada = 987.50, .loc = k.loc});
+        for (int mes : k.calculos) CalcularDepreciacion(c(), 2025, mes);
+        EXPECT_EQ(fila(k.acf, 3), k.marzo + "PN");
+        EXPECT_EQ(fila(k.acf, 4), k.abril + "PN");
+        entrada(3);
+        entrada(4);
+        EXPECT_EQ(fila(k.acf, 3), k.marzo + "AS");
+        EXPECT_EQ(fila(k.acf, 4), k.abril + "AS");
+        EXPECT_TRUE(saldo(k.acf).startsWith("1000.00 0.00 ")) << saldo(k.acf).toStdString();
+    }
+}
+
+// A revaluation approved after the calculation left less than the month: the entry is refused
+// with nothing written, and the month calculated again takes what is left.
+TEST_P(ActivosFijos, AnEntryAboveTheBookValueIsRefused)
+{
+    activo({.acf = "A1", .original = 1000, .acumulada = 987.50});
+    CalcularDepreciacion(c(), 2025, 3);
+    TFAcfProEntradaDiario p;
+    p.editPFI_ANO->setText("2025");
+    p.editPER_NUMERO->setText("3");
+    p.editCDI_CODIGO->setText("AF");
+    p.editPER_NUMEROExit();
+    ASSERT_TRUE(ui::guarded([&] { p.buscar(); }));
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+    AprobarReevaluacion(c(), reevaluacion("A1", QDate(2025, 3, 20), 1000, 1000, 5));
+    ASSERT_EQ(saldo("A1"), "995.00 5.00 8.33");
+
+    (*mensajes)->setFallback(true);
+    EXPECT_FALSE(ui::guarded([&] { p.btnGenerarClick(); }));
+    const QString mensaje =
+        "La depreciación del activo 'A1' excede su valor en libros. Calcule el período de nuevo.";
+    EXPECT_EQ((*mensajes)->last(), mensaje);
+    EXPECT_EQ(contar("diario_general"), 0);
+    EXPECT_EQ(contar("diario_general_detalle"), 0);
+    EXPECT_EQ(contar("codigos_diario_localidad", "cdi_codigo = 'AF' and cdl_secuencia > 0"), 0);
+    EXPECT_EQ(fila("A1"), "8.33 995.83 4.17 PN");
+    EXPECT_EQ(saldo("A1"), "995.00 5.00 8.33");
+
+    CalcularDepreciacion(c(), 2025, 3);
+    GenerarEntradaContable(c(), OrigenActivosFijos(), marzo(),
+                           ResumirLineasContables(c(), OrigenActivosFijos(), marzo()));
+    EXPECT_EQ(saldo("A1"), "1000.00 0.00 5.00");
+}
+
 TEST_P(ActivosFijos, NewAssetsSavedOnTwoConnectionsTakeTwoCodesAndKeepTheirBookValue)
 {
     db::Connection otra("otra_estacion");

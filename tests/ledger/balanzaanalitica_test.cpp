@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -67,6 +69,31 @@ TEST_P(BalanzaAnalitica, MonthsClassesAndControls)
     r = BalanceAnaliticoInterCompanias(c(), f);
     ASSERT_EQ(r.size(), 2);
     EXPECT_DOUBLE_EQ(r[0].dbl("febrero"), 70);
+}
+
+// The memorandum classes (8 debits, 9 credits) are neither real nor nominal accounts.
+TEST_P(BalanzaAnalitica, MemorandumClassesAppearOnlyUnderAll)
+{
+    cuenta("8", "", "G", "8");
+    cuenta("8101", "8", "D", "8");
+    cuenta("9", "", "G", "9");
+    cuenta("9101", "9", "D", "9");
+    for (const char* cat : {"1101", "4101", "6101", "8101", "9101"}) saldo(4, cat, 150.35);
+    FiltroBalanceAnalitico f;
+    f.desde = QDate(2025, 4, 1);
+    f.hasta = QDate(2025, 4, 30);
+    const QList<std::pair<int, QStringList>> casos = {
+        {2, {"4101", "6101"}}, {1, {"1101"}}, {0, {"1101", "4101", "6101", "8101", "9101"}}};
+    for (const auto& [clase, cuentas] : casos) {
+        f.clase = clase;
+        QStringList l;
+        for (const db::Row& x : BalanceAnaliticoInterCompanias(c(), f)) {
+            l << x.str("cat_codigo");
+            EXPECT_NEAR(std::abs(x.dbl("abril")), 150.35, 0.001)
+                << x.str("cat_codigo").toStdString();
+        }
+        EXPECT_EQ(l, cuentas) << clase;
+    }
 }
 
 TEST_P(BalanzaAnalitica, WorkbookReadsBack)

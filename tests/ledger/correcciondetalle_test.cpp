@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/globals.h"
+#include "invoicing/upromodificaciondetallecontable.h"
 #include "ledger/correcciondetalle.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/umodificadetallecontable.h"
@@ -156,6 +157,107 @@ TEST_P(CorreccionDetalle, CellChecksAndDocumentsInAnEntry)
                                          {"01", "01", "IN", 9}, QDate(2025, 2, 3),
                                          {{"1101", {}, {}, 10, 0}}),
                  db::Error);
+}
+
+// Lines added to a document without lines take the document's own date, never the date of the
+// document loaded before; a document that does not exist has no date and nothing is stored.
+TEST_P(CorreccionDetalle, LinesAddedToADocumentWithoutLinesTakeItsOwnDate)
+{
+    cuenta("1301", "11", "D", "1");
+    // Receivable IN-8 without lines: its first instalment row gives the date.
+    for (const auto& [item, fecha] : {std::pair{2, QDate(2025, 7, 10)}, {1, QDate(2025, 6, 10)}})
+        prueba::insertarFila(c(), "transacciones_cxc",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "IN"},
+                              {"cxc_codigo", 8},
+                              {"cxc_item", item},
+                              {"cxc_fecha", fecha},
+                              {"cxc_estado", "A"}});
+    prueba::insertarFila(c(), "transacciones_inv",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "EN"},
+                          {"tri_codigo", 5},
+                          {"tri_fecha", QDate(2025, 3, 17)},
+                          {"tri_estado", "A"}});
+    prueba::insertarFila(c(), "devoluciones_ventas",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "DV"},
+                          {"dev_codigo", 3},
+                          {"dev_fecha", QDate(2025, 4, 22)},
+                          {"dev_estado", "A"}});
+    const auto anotar = [](TFormaModificaDetalleContable& p, const QString& debe,
+                           const QString& haber, const QString& monto) {
+        p.sgDetalleContable->setRowCount(3);
+        EXPECT_TRUE(p.sgDetalleContable->enterText(0, 0, debe));
+        EXPECT_TRUE(p.sgDetalleContable->enterText(3, 0, monto));
+        EXPECT_TRUE(p.sgDetalleContable->enterText(0, 1, haber));
+        EXPECT_TRUE(p.sgDetalleContable->enterText(4, 1, monto));
+        ASSERT_TRUE(p.btnGrabar->isEnabled());
+    };
+    const auto fechas = [this](const QString& tabla, const QString& numero, qint64 n) {
+        db::Query q(c());
+        q.sql("select tdc_fecha from " + tabla + " where " + numero + " = :n order by tdc_item")
+            .bind("n", n)
+            .open();
+        QList<QDate> l;
+        for (const db::Row& r : q.rows()) l << r.date("tdc_fecha");
+        return l;
+    };
+
+    {
+        SCOPED_TRACE("receivable, after a document with lines");
+        TFModificaDCCuentasporCobrar p;
+        cargar(p);
+        ASSERT_EQ(p.editfac_fecha->date(), QDate(2025, 2, 3));
+        (*mensajes)->answer(true);
+        cargar(p, 8);
+        EXPECT_EQ(p.editfac_fecha->date(), QDate(2025, 6, 10));
+        anotar(p, "1101", "2101", "73.45");
+        ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+        EXPECT_EQ(guardadas(8), QStringList({"1 1101 73.45/0 P", "2 2101 0/73.45 P"}));
+        EXPECT_EQ(fechas("transacciones_cxc_contable", "cxc_codigo", 8),
+                  QList<QDate>({QDate(2025, 6, 10), QDate(2025, 6, 10)}));
+    }
+    {
+        SCOPED_TRACE("inventory, fresh screen");
+        TFModificaDCInventario p;
+        p.editTdo_codigo->setText("EN");
+        p.editfac_codigo->setText("5");
+        (*mensajes)->answer(true);
+        ASSERT_TRUE(ui::guarded([&] { p.editfac_codigoExit(); }));
+        EXPECT_EQ(p.editfac_fecha->date(), QDate(2025, 3, 17));
+        anotar(p, "1301", "2101", "1,204.19");
+        ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); }));
+        EXPECT_EQ(fechas("transacciones_inv_contable", "tri_codigo", 5),
+                  QList<QDate>({QDate(2025, 3, 17), QDate(2025, 3, 17)}));
+        EXPECT_EQ(contar("transacciones_inv_contable", "tdc_debito = 1204.19"), 1);
+    }
+    {
+        SCOPED_TRACE("invoice form, a return without lines");
+        TFProModificacionDetalleContable p;
+        p.editloc_codigo->setText("01");
+        p.editTdo_codigo->setText("DV");
+        p.editfac_codigo->setText("3");
+        ASSERT_TRUE(ui::guarded([&] { p.editfac_codigoExit(); }));
+        EXPECT_EQ(p.editfac_fecha->date(), QDate(2025, 4, 22));
+        EXPECT_FALSE(p.editfac_fecha->isReadOnly());
+    }
+    {
+        SCOPED_TRACE("a document that does not exist");
+        TFModificaDCCuentasporCobrar p;
+        cargar(p);
+        (*mensajes)->answer(true);
+        cargar(p, 99);
+        EXPECT_TRUE(p.editfac_fecha->isBlank());
+        anotar(p, "1101", "2101", "10.10");
+        EXPECT_FALSE(ui::guarded([&] { p.btnGrabarClick(); }));
+        EXPECT_EQ((*mensajes)->last(),
+                  "Proceso cancelado debido al siguiente mensaje: Debe especificar una fecha.");
+        EXPECT_TRUE(guardadas(99).isEmpty());
+    }
 }
 
 }  // namespace

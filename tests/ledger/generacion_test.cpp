@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "banks/entradacheques.h"
 #include "core/globals.h"
+#include "ledger/activosfijos.h"
 #include "ledger/generacion.h"
 #include "ledger/lineascontables.h"
 #include "ledger/mayor_fixture.h"
@@ -14,22 +16,31 @@ class Generacion : public prueba::Mayor {
     // A posted inventory document with its accounting lines (account, debit, credit).
     void documento(const QString& tdo, qint64 numero, const QDate& fecha,
                    const QList<std::tuple<QString, double, double>>& lineas,
-                   const QString& estado = "A", const QString& tabla = "transacciones_inv")
+                   const QString& estado = "A", const QString& tabla = "transacciones_inv",
+                   const QString& loc = "01")
     {
         const bool factura = tabla != "transacciones_inv";
         const QString pre = tabla == "facturas" ? "fac" : tabla == "transacciones_inv" ? "tri" : "dev";
         prueba::insertarFila(c(), tabla,
-                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-                              {pre + "_codigo", numero}, {pre + "_fecha", fecha},
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", loc},
+                              {"tdo_codigo", tdo},
+                              {pre + "_codigo", numero},
+                              {pre + "_fecha", fecha},
                               {pre + "_estado", estado}});
         int item = 0;
         for (const auto& [cuenta, debito, credito] : lineas)
             prueba::insertarFila(
                 c(), factura ? "facturas_detalle_contable" : "transacciones_inv_contable",
-                {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
-                 {factura ? "fac_codigo" : "tri_codigo", numero}, {"tdc_item", ++item},
+                {{"cia_codigo", "01"},
+                 {"loc_codigo", loc},
+                 {"tdo_codigo", tdo},
+                 {factura ? "fac_codigo" : "tri_codigo", numero},
+                 {"tdc_item", ++item},
                  {"tdc_fecha", fecha},
-                 {"cat_codigo", cuenta}, {"tdc_debito", debito}, {"tdc_credito", credito},
+                 {"cat_codigo", cuenta},
+                 {"tdc_debito", debito},
+                 {"tdc_credito", credito},
                  {"tdc_estado", "A"}});
     }
     CriterioGeneracion marzo() const
@@ -178,6 +189,46 @@ TEST_P(Generacion, AClosedOrUndefinedPeriodIsRefusedAtBuscarAndAtGenerar)
               kPeriodoNoDefinidoGeneracion);
     EXPECT_EQ(contar("diario_general"), 0);
     EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'G'"), 0);
+}
+
+// The monthly close closes a month at its locations only, as posting sees it: a generation of
+// that month there is refused at Buscar and at Generar with every source; another location's
+// same month is generated.
+TEST_P(Generacion, AMonthClosedAtTheLocationIsRefusedThereAndOpenElsewhere)
+{
+    prueba::localidad(c(), "02");
+    periodos("02", 2025);
+    documento("EN", 1, QDate(2025, 3, 5), {{"1101", 1234.56, 0}, {"2101", 0, 1234.56}});
+    documento("EN", 1, QDate(2025, 3, 5), {{"1101", 1234.56, 0}, {"2101", 0, 1234.56}}, "A",
+              "transacciones_inv", "02");
+    const ResumenGeneracion r = ResumirLineasContables(c(), OrigenInventario(), marzo());
+    cerrarHastaMarzo("01");
+    ASSERT_EQ(contar("periodo_fiscal_detalle", "dpf_estado = 'C'"), 0);
+
+    EXPECT_EQ(prueba::rechazo([&] { GenerarEntradaContable(c(), OrigenInventario(), marzo(), r); }),
+              kPeriodoCerradoGeneracion);
+    CriterioGeneracion depreciacion = marzo();
+    depreciacion.cdi_codigo = "AF";
+    const QList<std::pair<const char*, std::function<void()>>> buscar = {
+        {"inventory", [&] { ResumirLineasContables(c(), OrigenInventario(), marzo()); }},
+        {"returns", [&] { ResumirLineasContables(c(), OrigenDevoluciones(), marzo()); }},
+        {"depreciation", [&] { ResumirLineasContables(c(), OrigenActivosFijos(), depreciacion); }},
+        {"bank entry",
+         [&] {
+             ResumirEntradaCheques(c(), OrigenCheques({"B1", "100", "CHK"}), marzo());
+         }},
+    };
+    for (const auto& [fuente, f] : buscar)
+        EXPECT_EQ(prueba::rechazo(f), kPeriodoCerradoGeneracion) << fuente;
+    EXPECT_EQ(contar("diario_general"), 1);  // the month's entry posted before the close
+    EXPECT_EQ(contar("transacciones_inv_contable", "loc_codigo = '01' and tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("transacciones_inv", "loc_codigo = '01' and tri_entrada_generada = 'S'"), 0);
+
+    gs_loc_codigo = "02";
+    const qint64 n = GenerarEntradaContable(
+        c(), OrigenInventario(), marzo(), ResumirLineasContables(c(), OrigenInventario(), marzo()));
+    EXPECT_DOUBLE_EQ(LeerEntradaDiario(c(), "02", "DG", n)->totalDebito, 1234.56);
+    EXPECT_EQ(contar("transacciones_inv_contable", "loc_codigo = '02' and tdc_estado = 'G'"), 2);
 }
 
 TEST_P(Generacion, StagingReplacesAndPrintsOnlyTheLocationsOwnLines)

@@ -11,15 +11,34 @@ namespace {
 
 class Indicadores : public prueba::Mayor {
   protected:
-    void saldo(const QString& cat, double anterior, double debito, double credito, int periodo = 3,
-               double mesAnterior = 0)
+    void saldo(const QString& cat, double anterior, double debito, double credito, int periodo = 3)
     {
         prueba::insertarFila(c(), "acumulados_cuentas",
-                             {{"cia_codigo", "01"}, {"pfi_ano", 2025}, {"dpf_codigo", periodo},
-                              {"cat_codigo", cat}, {"acc_balance_anterior", anterior},
-                              {"acc_debito", debito}, {"acc_credito", credito},
-                              {"acc_balance_actual", anterior + debito - credito},
-                              {"acc_balance_mes_anterior", mesAnterior}});
+                             {{"cia_codigo", "01"},
+                              {"pfi_ano", 2025},
+                              {"dpf_codigo", periodo},
+                              {"cat_codigo", cat},
+                              {"acc_balance_anterior", anterior},
+                              {"acc_debito", debito},
+                              {"acc_credito", credito},
+                              {"acc_balance_actual", anterior + debito - credito}});
+    }
+    // Closes the month at location 01 with the monthly close, the months before it marked closed.
+    void cerrarMes(int mes)
+    {
+        ejecutar("update periodo_fiscal_localidad set dpf_estado = 'C' where dpf_codigo < :m",
+                 {{"m", mes}});
+        CierreMensual(c(), 2025, mes, "", "01");
+    }
+    // The analysis line of the indicator "'1101'" of group G1 for the period.
+    LineaAnalisisIndicador analisis(int periodo)
+    {
+        CriterioAnalisisIndicadores k;
+        k.pfi_ano = 2025;
+        k.dpf_codigo = periodo;
+        k.ifg_codigo = "G1";
+        const QList<LineaAnalisisIndicador> l = AnalisisIndicadoresFinancieros(c(), k);
+        return l.isEmpty() ? LineaAnalisisIndicador{} : l.last();
     }
     QString calcular(const QString& formula, const OpcionesIndicador& o = {})
     {
@@ -110,8 +129,14 @@ TEST_P(Indicadores, VariationIsAbsoluteAndHundredOnlyWhenGrowingFromNothing)
 
 TEST_P(Indicadores, AnalysisLinesTakeMovementPreviousMonthAndClosingBalance)
 {
-    saldo("1101", 1000, 800, 300, 3, 1000);  // movement 500, previous month 1000, closing 1500
-    saldo("2101", 0, 0, 500, 3, 400);
+    // February: 1101 ends at 1,000.00 and the close carries it into March, where it moves 500.00
+    // to close at 1,500.00; 2101 takes a credit of 500.00.
+    asientoMayorizado(
+        2, {{.cat_codigo = "1101", .debito = 1000}, {.cat_codigo = "4101", .credito = 1000}});
+    cerrarMes(2);
+    asientoMayorizado(3, {{.cat_codigo = "1101", .debito = 800},
+                          {.cat_codigo = "1101", .credito = 300},
+                          {.cat_codigo = "2101", .credito = 500}});
     grupoIndicador("G1", "LIQUIDEZ");
     grupoIndicador("G2", "OTROS");
     indicador({.ifg = "G1", .ifi = "A1", .descripcion = "ACTIVOS", .formula = "'1101'",
@@ -149,6 +174,36 @@ TEST_P(Indicadores, AnalysisLinesTakeMovementPreviousMonthAndClosingBalance)
     EXPECT_TRUE(todas[2].anterior.isEmpty());
     EXPECT_TRUE(todas[2].variacion.isEmpty());
     EXPECT_TRUE(todas[2].acumulado.isEmpty());
+}
+
+// "Período Anterior" is each account's balance at the end of the previous month, whether that
+// month was closed or not; period 1 reads its opening balance.
+TEST_P(Indicadores, ThePreviousPeriodIsTheBalanceAtTheEndOfThePreviousMonth)
+{
+    grupoIndicador("G1", "LIQUIDEZ");
+    indicador({.ifg = "G1", .ifi = "A1", .descripcion = "CAJA", .formula = "'1101'"});
+    // January opens the year with what the year close carried.
+    saldo("1101", 2300.60, 0, 0, 1);
+    asientoMayorizado(
+        1, {{.cat_codigo = "1101", .debito = 115.03}, {.cat_codigo = "2101", .credito = 115.03}});
+    const LineaAnalisisIndicador enero = analisis(1);
+    EXPECT_EQ(enero.periodo, "115.03");
+    EXPECT_EQ(enero.anterior, "2,300.60");
+    EXPECT_EQ(enero.variacion, "95.00");
+    EXPECT_EQ(enero.acumulado, "2,415.63");
+
+    asientoMayorizado(
+        3, {{.cat_codigo = "1101", .debito = 1000.45}, {.cat_codigo = "2101", .credito = 1000.45}});
+    asientoMayorizado(
+        4, {{.cat_codigo = "1101", .debito = 500.20}, {.cat_codigo = "2101", .credito = 500.20}});
+    for (const bool cerrado : {false, true}) {
+        SCOPED_TRACE(cerrado ? "March closed" : "March open");
+        if (cerrado) cerrarMes(3);
+        const LineaAnalisisIndicador a = analisis(4);
+        EXPECT_EQ(a.periodo, "500.20");
+        EXPECT_EQ(a.anterior, "1,000.45");
+        EXPECT_EQ(a.variacion, "50.00");
+    }
 }
 
 }  // namespace

@@ -351,11 +351,25 @@ TEST_P(ListadosMayor, IndicatorListingUnderItsGroups)
 
 TEST_P(ListadosMayor, AnalysisColumnsFollowTheBoxesAndChecksItsCriteria)
 {
+    // February closes at 1,000.00: March's previous period.
     prueba::insertarFila(c(), "acumulados_cuentas",
-                         {{"cia_codigo", "01"}, {"pfi_ano", 2025}, {"dpf_codigo", 3},
-                          {"cat_codigo", "1101"}, {"acc_balance_anterior", 1000},
-                          {"acc_debito", 800}, {"acc_credito", 300}, {"acc_balance_actual", 1500},
-                          {"acc_balance_mes_anterior", 1000}});
+                         {{"cia_codigo", "01"},
+                          {"pfi_ano", 2025},
+                          {"dpf_codigo", 2},
+                          {"cat_codigo", "1101"},
+                          {"acc_balance_anterior", 0},
+                          {"acc_debito", 1000},
+                          {"acc_credito", 0},
+                          {"acc_balance_actual", 1000}});
+    prueba::insertarFila(c(), "acumulados_cuentas",
+                         {{"cia_codigo", "01"},
+                          {"pfi_ano", 2025},
+                          {"dpf_codigo", 3},
+                          {"cat_codigo", "1101"},
+                          {"acc_balance_anterior", 1000},
+                          {"acc_debito", 800},
+                          {"acc_credito", 300},
+                          {"acc_balance_actual", 1500}});
     grupoIndicador("G1", "LIQUIDEZ");
     indicador({.ifg = "G1", .ifi = "A0", .descripcion = "TITULO DE SECCION"});
     indicador({.ifg = "G1", .ifi = "A1", .descripcion = "CAJA", .formula = "'1101'",

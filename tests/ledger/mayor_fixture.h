@@ -13,6 +13,9 @@
 #include <QDate>
 
 #include "core/globals.h"
+#include "ledger/cierres.h"
+#include "ledger/diario.h"
+#include "ledger/mayorizacion.h"
 #include "platform/db/query.h"
 #include "support/datos.h"
 #include "support/fixture.h"
@@ -86,6 +89,36 @@ class Mayor : public BaseDatos {
             fila.insert("loc_codigo", loc);
             insertarFila(c(), "periodo_fiscal_localidad", fila);
         }
+    }
+
+    // Saves an entry of "DG" dated the 10th of the month of 2025 at the location and posts the
+    // month.
+    void asientoMayorizado(int mes, const QList<LineaDiario>& lineas, const QString& loc = "01")
+    {
+        EntradaDiario e;
+        e.loc_codigo = loc;
+        e.cdi_codigo = "DG";
+        e.fecha = QDate(2025, mes, 10);
+        e.lineas = lineas;
+        GrabarEntradaDiario(c(), e);
+        CriterioMayorizacion k;
+        k.fechaDesde = QDate(2025, mes, 1);
+        k.fechaHasta = k.fechaDesde.addMonths(1).addDays(-1);
+        MayorizarEntradas(c(), k);
+    }
+
+    // Closes the location's months up to March: January and February marked closed, March by
+    // the monthly close, after an entry of March is posted there.
+    void cerrarHastaMarzo(const QString& loc = "01")
+    {
+        ejecutar(
+            "update periodo_fiscal_localidad set dpf_estado = 'C'"
+            " where loc_codigo = :loc and pfi_ano = 2025 and dpf_codigo <= 2",
+            {{"loc", loc}});
+        asientoMayorizado(
+            3, {{.cat_codigo = "1101", .debito = 10.10}, {.cat_codigo = "2101", .credito = 10.10}},
+            loc);
+        CierreMensual(c(), 2025, 3, "", loc);
     }
 
     // A journal entry header stored under a number of its own, as a typed or imported entry

@@ -6,13 +6,16 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 
+#include "banks/uentradacheques.h"
 #include "core/globals.h"
 #include "ledger/generacion.h"
 #include "ledger/generacioncomun.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/ugeneracioncomun.h"
 #include "ledger/ugeneracionentradas.h"
+#include "ledger/uproactivos.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/stringgrid.h"
 
@@ -113,6 +116,77 @@ TEST_P(PantallasGeneracion, TheReturnsScreenRefusesATypeThatIsNotAReturn)
     p.edittdo_codigo->setText("FC");
     p.edittdo_codigoExit();
     EXPECT_EQ((*mensajes)->last(), kTipoNoDevolucionGeneracion);
+}
+
+// A month the location closed with the monthly close: every generation screen refuses it as the
+// period is left, and Generar refuses a grid found before the close, its lines left free.
+TEST_P(PantallasGeneracion, TheGenerationScreensRefuseAMonthTheLocationClosed)
+{
+    prueba::insertarFila(c(), "transacciones_inv",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "EN"},
+                          {"tri_codigo", 1},
+                          {"tri_fecha", QDate(2025, 3, 5)},
+                          {"tri_estado", "A"}});
+    int item = 0;
+    for (const auto& [cuenta, debito, credito] :
+         QList<std::tuple<QString, double, double>>{{"1101", 1234.56, 0}, {"2101", 0, 1234.56}})
+        prueba::insertarFila(c(), "transacciones_inv_contable",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "EN"},
+                              {"tri_codigo", 1},
+                              {"tdc_item", ++item},
+                              {"tdc_fecha", QDate(2025, 3, 5)},
+                              {"cat_codigo", cuenta},
+                              {"tdc_debito", debito},
+                              {"tdc_credito", credito},
+                              {"tdc_estado", "A"}});
+    TFProEntradaDiario inventario;
+    inventario.editPFI_ANO->setText("2025");
+    inventario.editPER_NUMERO->setText("3");
+    inventario.editCDI_CODIGO->setText("DG");
+    inventario.editPER_NUMEROExit();
+    ASSERT_TRUE(inventario.btnBuscar->isEnabled());
+    ASSERT_TRUE(ui::guarded([&] { inventario.btnBuscarClick(); }));
+    ASSERT_TRUE(ui::guarded([&] { inventario.btnGrabarClick(); }));
+    ASSERT_TRUE(inventario.btnGenerar->isEnabled());
+
+    cerrarHastaMarzo("01");
+    (*mensajes)->setFallback(true);
+    EXPECT_FALSE(ui::guarded([&] { inventario.btnGenerarClick(); }));
+    EXPECT_EQ((*mensajes)->last(), kPeriodoCerradoGeneracion);
+    EXPECT_EQ(contar("transacciones_inv_contable", "tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("diario_general"), 1);  // the month's entry posted before the close
+
+    TfFacEntradaDiarioDevoluciones devoluciones;
+    TFAcfProEntradaDiario depreciacion;
+    for (auto [p, nombre] :
+         {std::pair<TFormaGeneracionEntrada*, const char*>{&inventario, "inventory"},
+          {&devoluciones, "returns"},
+          {&depreciacion, "depreciation"}}) {
+        SCOPED_TRACE(nombre);
+        p->editPFI_ANO->setText("2025");
+        p->editPER_NUMERO->setText("3");
+        (*mensajes)->clear();
+        p->editPER_NUMEROExit();
+        EXPECT_EQ((*mensajes)->last(), kPeriodoCerradoGeneracion);
+        EXPECT_FALSE(p->btnBuscar->isEnabled());
+        p->editPER_NUMERO->setText("4");
+        p->editPER_NUMEROExit();
+        EXPECT_TRUE(p->btnBuscar->isEnabled());
+    }
+
+    TFEntradaCheques bancos;
+    bancos.editPfi_ano->setText("2025");
+    bancos.editper_numero->setText("3");
+    EXPECT_FALSE(ui::guarded([&] { bancos.editPER_NUMEROExit(); }));
+    EXPECT_EQ((*mensajes)->last(), kPeriodoCerradoGeneracion);
+    EXPECT_FALSE(bancos.btnBuscar->isEnabled());
+    bancos.editper_numero->setText("4");
+    EXPECT_TRUE(ui::guarded([&] { bancos.editPER_NUMEROExit(); }));
+    EXPECT_TRUE(bancos.btnBuscar->isEnabled());
 }
 
 }  // namespace

@@ -189,6 +189,42 @@ TEST_P(EntradaNominaPrueba, RefusalsOfThePeriodAndTheLocation)
     EXPECT_EQ(contar("nominas", "nom_entrada_generada = 'S'"), 0);
 }
 
+// The monthly close closes January at location 01 only: its entry is refused there, from the
+// screen too, and location 02's entry of the same fortnight is written.
+TEST_P(EntradaNominaPrueba, AMonthClosedAtTheLocationRefusesItsEntryThereOnly)
+{
+    for (const auto& [loc, estado] : {std::pair{"01", "C"}, {"02", "A"}})
+        prueba::insertarFila(c(), "periodo_fiscal_localidad",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", loc},
+                              {"pfi_codigo", 1},
+                              {"pfi_ano", 2025},
+                              {"dpf_codigo", 1},
+                              {"dpf_fecha_inicio", QDate(2025, 1, 1)},
+                              {"dpf_fecha_fin", QDate(2025, 1, 31)},
+                              {"dpf_estado", estado},
+                              {"dpf_utilidad", 0},
+                              {"dpf_utilidad_acumulada", 0},
+                              {"dpf_utilidad_anterior", 0}});
+    EXPECT_EQ(prueba::rechazo([&] { ResumirEntradaNomina(c(), origen()); }),
+              kPeriodoFiscalCerradoNomina);
+
+    auto& p = abrir<TFproGenerarEntrada>();
+    p.edittno_codigo->setText("QUIN");
+    p.edittno_codigoExit();
+    p.editnom_ano->setText("2025");
+    p.editnom_periodo->setText("2");
+    p.editloc_codigo->setText("01");
+    p.editnom_periodoExit();
+    EXPECT_EQ((*mensajes)->last(), kPeriodoFiscalCerradoNomina);
+    EXPECT_FALSE(p.btnBuscar->isEnabled());
+    EXPECT_EQ(contar("diario_general"), 0);
+
+    const OrigenNomina o2 = origen("02");
+    EXPECT_EQ(GenerarEntradaNomina(c(), o2, ResumirEntradaNomina(c(), o2)), 1);
+    EXPECT_EQ(contar("diario_general", "loc_codigo = '02'"), 1);
+}
+
 TEST_P(EntradaNominaPrueba, AFortnightIsEnteredFromItsScreen)
 {
     auto& p = abrir<TFproGenerarEntrada>();
