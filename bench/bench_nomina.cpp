@@ -129,7 +129,7 @@ struct Entorno : bench::BaseDatos {
                 double s = 0;
                 for (const LineaNomina& x : l)
                     if (x.ttr_codigo == "SUE") s += x.monto;
-                return s;
+                return IngresosIsrMes{.mes = s, .periodo = s};
             };
             out.append(e);
         }

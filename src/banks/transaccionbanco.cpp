@@ -563,7 +563,7 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
     // Every line with an amount is written, so every one needs its account: a line left out
     // would store a detail that does not balance.
     for (const LineaContableBanco& l : t.contables)
-        if (l.cat_codigo.trimmed().isEmpty() && centavos(l.debito) + centavos(l.credito) != 0)
+        if (l.cat_codigo.trimmed().isEmpty() && num::centavos(l.debito) + num::centavos(l.credito) != 0)
             throw RechazoCampoBanco("contables", kBcoCuentaNoCatalogo);
     const TotalesContables tot = TotalizarLineas(t.contables);
     if (tot.debito != tot.credito)

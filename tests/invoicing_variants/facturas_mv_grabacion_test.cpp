@@ -143,7 +143,7 @@ TEST_P(GrabacionFacturaMv, AccountingLinesByIncomeAccountBalance)
              f.encabezado.mon_codigo = "US";
              f.encabezado.mon_tasa = 2;
              // As the breakdown proposes them: the invoice's currency at its rate.
-             for (FormaPago& p : f.formasPago) {
+             for (factura::FormaPago& p : f.formasPago) {
                  p.mon_codigo = "US";
                  p.mon_tasa = 2;
              }

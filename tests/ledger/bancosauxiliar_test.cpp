@@ -20,7 +20,7 @@ namespace {
 constexpr int kCheques = 0;
 constexpr int kDepositos = 1;
 
-using Lineas = QList<prueba::LineaBancoPrueba>;
+using LineasBanco = QList<prueba::LineaBancoPrueba>;
 
 // Bank transactions of March 2025 at location 01, their accounting lines in the auxiliary view.
 class BancosAuxiliar : public prueba::Mayor {
@@ -31,7 +31,7 @@ class BancosAuxiliar : public prueba::Mayor {
         cuenta("1102", "11", "D", "1");
     }
 
-    void transaccion(const QString& tipo, qint64 numero, const Lineas& lineas,
+    void transaccion(const QString& tipo, qint64 numero, const LineasBanco& lineas,
                      const QString& estado = "A", const QString& cta = "100")
     {
         prueba::transaccionBanco(c(), {.tipo = tipo,

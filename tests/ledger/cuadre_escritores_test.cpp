@@ -45,7 +45,8 @@
 
 namespace {
 
-using namespace factura;
+using factura::Factura;
+using factura::FormaPago;
 
 // An accounting-line table: its document columns and its debit and credit columns.
 struct TablaCuadre {
@@ -548,7 +549,7 @@ class CuadreContadoPorIngreso : public Cuadre {
         Factura f = facturaContado();
         f.clave.tdo_codigo = "FD";
         f.formasPago = pagos;
-        for (Linea& l : f.lineas) l.ven_codigo = "VE";  // the single-note form's line seller
+        for (factura::Linea& l : f.lineas) l.ven_codigo = "VE";  // the single-note form's line seller
         if (transporte) f.encabezado.mtr_codigo = "T1";
         e = estado();
         GrabacionFactura g;

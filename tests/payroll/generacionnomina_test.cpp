@@ -349,19 +349,21 @@ TEST_P(Generacion, TheMonthWithholdsTheMonthsIncomeTax)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.emp.toStdString());
         const double q1 = isr(k.emp, 1), q2 = isr(k.emp, 2);
-        EXPECT_NEAR(q1, impuestoMes(k.sueldo) / 2, 1e-6);
-        EXPECT_NEAR(q1 + q2, impuestoMes(k.sueldo + k.extraQuincena2), 1e-6);
+        // Lines are stored in cents, and the month's tax is reckoned on the stored lines.
+        EXPECT_NEAR(q1, impuestoMes(k.sueldo) / 2, 0.005);
+        EXPECT_NEAR(q1 + q2, impuestoMes(k.sueldo + k.extraQuincena2), 0.011);
         if (k.extraQuincena2 > 0) {
             EXPECT_NEAR(monto(k.emp, "HEX", 2), k.extraQuincena2, 1e-6);
         }
     }
     EXPECT_NEAR(isr("E7", 1) + isr("E7", 2), 10316.70, 0.005);
-    EXPECT_NEAR(isr("E8", 1) + isr("E8", 2), 3832.80, 0.005);
+    // The rest of the month's tax on the stored lines, to the cent.
+    EXPECT_NEAR(isr("E8", 1) + isr("E8", 2), 3832.81, 0.005);
     EXPECT_EQ(monto("E9", "ISR", 1), -1);
     EXPECT_EQ(monto("E9", "ISR", 2), -1);
     // Generating the first fortnight again changes neither: the second's tax is not read.
     ASSERT_TRUE(generar(1));
-    EXPECT_NEAR(isr("E7", 1), impuestoMes(93456.78) / 2, 1e-6);
+    EXPECT_NEAR(isr("E7", 1), impuestoMes(93456.78) / 2, 0.005);
 }
 
 TEST_P(Generacion, ExclusionRefusesLinesTakenByAnEntryOrPayment)
