@@ -12,6 +12,7 @@
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/recibos.h"
 #include "invoicing/conduces_generacion.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
@@ -35,6 +36,7 @@ db::Connection& conexion()
 void OpcionesGrabacionMv(GrabacionFactura& g)
 {
     g.vendedorDeLinea = true;
+    g.avisarDebajoMinimo = false;
     g.contablePorIngreso =
         OpcionesContablePorIngreso{.porFormaPago = true, .primaSoloExtranjera = true, .protegerGeneradas = true};
 }
@@ -117,6 +119,13 @@ ContextoLineas TFProFacturas_mv::contextoLineas() const
     k.preguntarMinimo = false;
     k.verificarInteres = false;
     return k;
+}
+
+TFProFacturas::OpcionesCliente TFProFacturas_mv::opcionesCliente() const
+{
+    OpcionesCliente o;
+    o.facturasPendientes = FacturasPendientes::SoloFerreteria;
+    return o;
 }
 
 void TFProFacturas_mv::completarEntradaPlan(EntradaPlanFinanciamiento& in) const
