@@ -3,9 +3,9 @@
 #include "invoicing/uprofacturas.h"
 
 // The save options of the single-promissory-note invoice: the header's seller from the first
-// line; no notice of lines under their minimum price; accounting lines by income account with one debit per payment form, every amount at the
-// invoice's rate, the premium only for another currency, lines already posted or in a journal
-// refused and debits checked against credits.
+// line; no notice of lines under their minimum price; accounting lines by income account with one
+// debit per payment form, every amount at the invoice's rate, the premium only for another
+// currency, lines already posted or in a journal refused and debits checked against credits.
 void OpcionesGrabacionMv(GrabacionFactura& g);
 
 // "Registro de Facturas" of installations that print a single promissory note. It is the invoice
