@@ -1,6 +1,7 @@
 #include "core/cuotasplan.h"
 #include "platform/ui/numeros.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,4 +35,26 @@ QList<double> MontosCuotas(double restante, int cuotas)
     for (int i = 0; i < cuotas - 1; ++i) montos.append(double(regular) / 100.0);
     montos.append(double(total - regular * (cuotas - 1)) / 100.0);
     return montos;
+}
+
+double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDescuento)
+{
+    return cantidad * precioSinInteres * (1 - porcientoDescuento / 100.0);
+}
+
+PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)
+{
+    if (cuotas < 1) return {};
+    const qint64 cuota = centavos(montoCuota);
+    qint64 parte = regularEnCentavos(centavos(capital), cuotas);
+    if (parte > cuota) parte = cuota;
+    return {double(parte) / 100.0, double(std::max<qint64>(cuota - parte, 0)) / 100.0};
+}
+
+PartesCuota PartesUltimaCuota(double capital, int cuotas, double capitalRegular, double montoCuota)
+{
+    if (cuotas < 1) return {};
+    const qint64 parte = centavos(capital) - centavos(capitalRegular) * (cuotas - 1);
+    return {double(parte) / 100.0,
+            double(std::max<qint64>(centavos(montoCuota) - parte, 0)) / 100.0};
 }

@@ -25,6 +25,20 @@ db::Row Primera(db::Query& q)
     return q.isEmpty() ? db::Row() : q.rows().first();
 }
 
+bool rehusaPendientes(FacturasPendientes regla, const QString& tipoEmpresa)
+{
+    const bool ferreteria = tipoEmpresa.trimmed().toUpper() == "FERRETERIA";
+    switch (regla) {
+    case FacturasPendientes::SalvoFerreteria:
+        return !ferreteria;
+    case FacturasPendientes::SoloFerreteria:
+        return ferreteria;
+    case FacturasPendientes::Nunca:
+        break;
+    }
+    return false;
+}
+
 }  // namespace
 
 TipoFactura LeerTipoFactura(db::Connection& c, const QString& tdo_codigo)
@@ -103,6 +117,39 @@ bool HayAnticiposDisponibles(db::Connection& c, const QString& clt_codigo)
     return HayAnticiposCliente(c, gs_loc_codigo, clt_codigo);
 }
 
+ClienteFactura LeerClienteFactura(db::Connection& c, const QString& clt_codigo)
+{
+    ClienteFactura out;
+    const QString clt = clt_codigo.trimmed();
+    if (clt.isEmpty()) return out;
+    db::Query q(c, "select * from clientes where cia_codigo = :cia and clt_codigo = :clt");
+    q.bind("cia", gs_cia_codigo).bind("clt", clt);
+    out.fila = Primera(q);
+    if (out.fila.isEmpty()) return out;
+    out.nombre = QString(out.fila.str("clt_nombres").trimmed() + " " +
+                         out.fila.str("clt_apellidos").trimmed())
+                     .trimmed();
+
+    const QString grupo = out.fila.str("cgr_codigo").trimmed();
+    if (!grupo.isEmpty()) {
+        db::Query g(c, "select cgr_indicador_relacionado from clientes_grupos "
+                       "where cia_codigo = :cia and cgr_codigo = :cgr");
+        g.bind("cia", gs_cia_codigo).bind("cgr", grupo);
+        const db::Row rg = Primera(g);
+        if (!rg.isEmpty()) out.relacionado = rg.str("cgr_indicador_relacionado").trimmed();
+    }
+    const QString tipoCliente = out.fila.str("tcl_codigo").trimmed();
+    if (!tipoCliente.isEmpty()) {
+        db::Query t(c, "select ncf_codigo from tipos_clientes "
+                       "where cia_codigo = :cia and tcl_codigo = :tcl");
+        t.bind("cia", gs_cia_codigo).bind("tcl", tipoCliente);
+        const db::Row rt = Primera(t);
+        if (!rt.isEmpty()) out.ncfTipoCliente = rt.str("ncf_codigo").trimmed();
+    }
+    out.anticiposDisponibles = HayAnticiposDisponibles(c, clt);
+    return out;
+}
+
 void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, ClienteFactura& out)
 {
     out = ClienteFactura();
@@ -110,14 +157,7 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
     if (k.hayAnticiposAplicados && clt != k.clienteAnterior.trimmed())
         throw Rechazo(kAnticipoOtroCliente);
     if (clt.isEmpty()) return;
-
-    db::Query q(c, "select * from clientes where cia_codigo = :cia and clt_codigo = :clt");
-    q.bind("cia", gs_cia_codigo).bind("clt", clt);
-    out.fila = Primera(q);
-    if (!out.fila.isEmpty())
-        out.nombre = QString(out.fila.str("clt_nombres").trimmed() + " " +
-                             out.fila.str("clt_apellidos").trimmed())
-                         .trimmed();
+    out = LeerClienteFactura(c, clt);
 
     if (k.locIndicador && k.tipoCredito && !k.tdo_codigo.trimmed().isEmpty()) {
         if (!k.clienteDefecto.trimmed().isEmpty() && k.clienteDefecto.trimmed() == clt)
@@ -128,15 +168,6 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
     }
     if (out.fila.isEmpty()) throw Rechazo(kClienteNoEncontrado);
 
-    const QString grupo = out.fila.str("cgr_codigo").trimmed();
-    if (!grupo.isEmpty()) {
-        db::Query g(c, "select cgr_indicador_relacionado from clientes_grupos "
-                       "where cia_codigo = :cia and cgr_codigo = :cgr");
-        g.bind("cia", gs_cia_codigo).bind("cgr", grupo);
-        const db::Row rg = Primera(g);
-        if (!rg.isEmpty()) out.relacionado = rg.str("cgr_indicador_relacionado").trimmed();
-    }
-
     if (out.fila.str("clt_estado").trimmed() != "A") {
         db::Query s(c, "select stc_descripcion from status_clientes "
                        "where cia_codigo = :cia and stc_codigo = :stc");
@@ -145,25 +176,15 @@ void VerificarClienteFactura(db::Connection& c, const ContextoCliente& k, Client
         throw Rechazo(kClienteStatus + (rs.isEmpty() ? QString() : rs.str("stc_descripcion")));
     }
 
-    const QString tipoCliente = out.fila.str("tcl_codigo").trimmed();
-    if (!tipoCliente.isEmpty()) {
-        db::Query t(c, "select ncf_codigo from tipos_clientes "
-                       "where cia_codigo = :cia and tcl_codigo = :tcl");
-        t.bind("cia", gs_cia_codigo).bind("tcl", tipoCliente);
-        const db::Row rt = Primera(t);
-        if (!rt.isEmpty()) out.ncfTipoCliente = rt.str("ncf_codigo").trimmed();
-    }
-
     // A customer with an invoice still pending here gets no new one; recalling an invoice that
-    // already has its number is not refused.
-    if (k.facturasPendientes && k.tipoEmpresa.trimmed().toUpper() != "FERRETERIA" &&
-        clt != k.clienteDefecto.trimmed()) {
+    // already has its number is not refused, nor is the location's default customer (one
+    // pending walk-in sale would otherwise stop every counter sale).
+    if (rehusaPendientes(k.facturasPendientes, k.tipoEmpresa) && clt != k.clienteDefecto.trimmed()) {
         const std::optional<qint64> pendiente = FacturaPendiente(c, clt);
         if (pendiente && QString::number(*pendiente) != k.fac_codigo.trimmed() &&
             k.fac_codigo.trimmed().isEmpty())
             throw Rechazo(kFacturasPendientes);
     }
-    out.anticiposDisponibles = HayAnticiposDisponibles(c, clt);
 }
 
 db::Row LeerCondicionPago(db::Connection& c, const QString& cpa_codigo)

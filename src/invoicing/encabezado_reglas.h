@@ -70,6 +70,14 @@ void VerificarCondicionTipo(bool credito, int cpa_dias);
 // dd/mm/yyyy as typed; a blank date passes.
 void VerificarFechaFactura(const QString& texto);
 
+// Which company types refuse a new invoice to a customer with an invoice still pending at the
+// location (the location's default customer never is). The first is the value-initialised one.
+enum class FacturasPendientes : int {
+    SalvoFerreteria,  // every company type but "FERRETERIA"
+    Nunca,
+    SoloFerreteria,  // only "FERRETERIA"
+};
+
 // What the header knows when the customer field is left.
 struct ContextoCliente {
     QString clt_codigo;
@@ -82,7 +90,7 @@ struct ContextoCliente {
     QString clienteAnterior;      // code last entered
     bool hayAnticiposAplicados = false;
     bool incompletoTodoTipo = false;   // incomplete customers refused whatever the company type
-    bool facturasPendientes = true;    // a customer with a pending invoice here is refused
+    FacturasPendientes facturasPendientes = FacturasPendientes::SalvoFerreteria;
 };
 
 // The customer as the invoice takes it.
@@ -93,6 +101,10 @@ struct ClienteFactura {
     QString ncfTipoCliente;       // ncf_codigo of the customer's type
     bool anticiposDisponibles = false;
 };
+
+// The customer as the invoice takes it, without any check (a recalled invoice); an empty row when
+// there is none.
+ClienteFactura LeerClienteFactura(db::Connection& c, const QString& clt_codigo);
 
 // The customer checks in the order the header makes them. Fills out as it goes, so a refused
 // customer still shows its name; throws the refusal. A code not found throws

@@ -6,6 +6,8 @@
 // open invoice screen; the dialogs, the save and the printing read and write it through the
 // screen, so nothing of one invoice leaks into the next.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 struct EstadoFactura {
@@ -106,6 +108,10 @@ struct EstadoFactura {
     double lr_scr_limite = 0;           // credit limit of the credit application
     int li_scr_cuotas = 0;              // instalments of the credit application
 
+    // The pro-formas merged into the invoice in hand, by type and number: its save closes
+    // exactly these.
+    QList<QPair<QString, qint64>> prefacturasFusionadas;
+
     // ---- Printing ----
     QString gs_archivo_pagare;
 
@@ -125,6 +131,7 @@ struct EstadoFactura {
         gr_clt_comision = 0;
         gb_tdo_ind_ncf = true;
         gb_autorizar_precio = gb_precio_editado = false;
+        prefacturasFusionadas.clear();
     }
     void limpiarCliente()
     {

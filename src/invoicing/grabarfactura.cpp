@@ -1,6 +1,5 @@
 #include "invoicing/grabarfactura.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 #include "core/cuotasplan.h"
@@ -12,6 +11,7 @@
 #include "invoicing/anticipos.h"
 #include "invoicing/contablefactura.h"
 #include "invoicing/desglosepagos.h"
+#include "invoicing/referencias_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -194,10 +194,13 @@ factura::PlanFinanciamiento planDeEstado(const Factura& f, const EstadoFactura& 
         p.fac_porciento_financiamiento = e.gr_fac_porciento_financiamiento;
         double sinInteres = 0;
         for (const factura::Linea& l : f.lineas)
-            if (!blanco(l.art_codigo)) sinInteres += l.dfa_cantidad * l.dfa_precio_sin_interes;
-        const int cuotas = p.fac_cuotas + p.fac_gracia;
-        p.fac_monto_capital = cuotas > 0 ? (sinInteres - (p.fac_inicial + p.fac_anticipo)) / cuotas : 0;
-        p.fac_monto_interes = p.fac_monto_cuotas - p.fac_monto_capital;
+            if (!blanco(l.art_codigo))
+                sinInteres += CapitalLinea(l.dfa_cantidad, l.dfa_precio_sin_interes, l.dfa_pdescuento);
+        const double capital = num::redondearMonto(sinInteres) - (p.fac_inicial + p.fac_anticipo);
+        const PartesCuota partes =
+            PartesCuotaRegular(capital, p.fac_cuotas + p.fac_gracia, p.fac_monto_cuotas);
+        p.fac_monto_capital = partes.capital;
+        p.fac_monto_interes = partes.interes;
     }
     return p;
 }
@@ -357,6 +360,25 @@ qint64 numeroInicial(db::Connection& c, const QString& tipo)
         .bind("tdo_codigo", tipo)
         .open();
     return q.isEmpty() ? 0 : q.integer("tdo_secuencia");
+}
+
+// Why a merged pro-forma can no longer be closed: the text its load gives.
+QString prefacturaCerrada(db::Connection& c, const ClaveDocumento& k, const QString& tdo,
+                          qint64 numero)
+{
+    db::Query q(c);
+    q.sql("select prf_estado from prefacturas")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and prf_codigo = :prf")
+        .bind("cia", k.cia_codigo)
+        .bind("loc", k.loc_codigo)
+        .bind("tdo", tdo)
+        .bind("prf", numero)
+        .open();
+    if (q.isEmpty()) return referencias::kNoEncontrada;
+    const QString estado = q.str("prf_estado").trimmed().toUpper();
+    return estado == "R" || estado == "N" ? referencias::kPrefacturaRechazada
+                                          : referencias::kPrefacturaFacturada;
 }
 
 class Escritura {
@@ -581,42 +603,36 @@ class Escritura {
         }
     }
 
-    // The pro-formas picked into the invoice are marked invoiced by it; the source document
-    // named as reference (a quotation or a pro-forma: both are closed, whichever it is).
+    // The pro-formas merged into the invoice are marked invoiced by it, each by its key and only
+    // while still pending: one invoiced or annulled since the merge refuses the save. Then the
+    // source document named as reference (a quotation or a pro-forma: both are closed,
+    // whichever it is).
     void origenes(db::Connection& c, const ClaveDocumento& k)
     {
-        // Only a plain list of numbers is taken; anything else in the text is no pick.
-        QList<qint64> picadas;
-        static const QRegularExpression lista("^\\s*prf_codigo\\s+in\\s*\\(([\\d\\s,]+)\\)\\s*$",
-                                              QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = lista.match(gs_prefactura);
-        if (m.hasMatch())
-            for (const QString& n : m.captured(1).split(',', Qt::SkipEmptyParts))
-                if (!n.trimmed().isEmpty()) picadas << n.trimmed().toLongLong();
-        if (!picadas.isEmpty()) {
-            QStringList marcas;
-            db::Query u(c), d(c);
-            for (qsizetype i = 0; i < picadas.size(); ++i) {
-                marcas << ":p" + QString::number(i);
-                u.bind("p" + QString::number(i), picadas.at(i));
-                d.bind("p" + QString::number(i), picadas.at(i));
-            }
+        for (const auto& [tdo, numero] : e_.prefacturasFusionadas) {
             const QString donde =
                 " where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo"
-                "   and prf_codigo in (" +
-                marcas.join(", ") + ")";
+                "   and tdo_codigo = :tdo_prf and prf_codigo = :prf";
+            db::Query u(c);
             u.sql("update prefacturas set prf_indicador_facturada = 'S', prf_estado = 'A',")
                 .sql("       tdo_codigo_factura = :tdo, numero_factura = :numero")
                 .sql(donde)
+                .sql("   and upper(trim(coalesce(prf_estado, ''))) not in ('A', 'R', 'N')")
+                .sql("   and upper(trim(coalesce(prf_indicador_facturada, ''))) <> 'S'")
                 .bind("tdo", k.tdo_codigo)
                 .bind("numero", k.numero)
                 .bind("cia_codigo", k.cia_codigo)
-                .bind("loc_codigo", gs_loc_codigo)
-                .exec();
+                .bind("loc_codigo", k.loc_codigo)
+                .bind("tdo_prf", tdo)
+                .bind("prf", numero);
+            if (u.exec() < 1) throw Rechazo(prefacturaCerrada(c, k, tdo, numero));
+            db::Query d(c);
             d.sql("update prefacturas_detalle set dpf_estado = 'A'")
                 .sql(donde)
                 .bind("cia_codigo", k.cia_codigo)
-                .bind("loc_codigo", gs_loc_codigo)
+                .bind("loc_codigo", k.loc_codigo)
+                .bind("tdo_prf", tdo)
+                .bind("prf", numero)
                 .exec();
         }
 
@@ -809,7 +825,7 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     if (t.ncf && gb_loc_ind_ncf && blanco(h.fac_ncf) && blanco(h.ncf_codigo))
         rehusar(g, "editncf_codigo", kFaltaNCF);
 
-    if (anticipos > 0) {
+    if (anticipos > 0 && g.preguntarAnticipos) {
         const QString pregunta = "HAY UNA DIFERENCIA DE RD$" +
                                  num::formatear(h.fac_neto - anticipos, "#,0.00") +
                                  " ENTRE EL ANTICIPO Y ESTA FACTURA. DESEA CONTINUAR DE TODOS "
@@ -828,7 +844,7 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     QStringList debajo;
     for (const factura::Linea& l : f.lineas)
         if (l.dfa_debajo_precio_minimo.trimmed().toLower() == "s") debajo << " | " + l.art_codigo;
-    if (!debajo.isEmpty())
+    if (!debajo.isEmpty() && g.avisarDebajoMinimo)
         ui::informar("Estos productos están facturados por debajo del mínimo permitido: " +
                      debajo.join(QString()));
     return t;

@@ -11,8 +11,9 @@
 // The payment breakdown is asked by the screen before the save (no dialog may wait on the
 // open transaction) and handed over in the invoice's formasPago.
 //
-// The pro-formas picked for the invoice come in gs_prefactura (" prf_codigo in (7,9)", as the
-// picker writes it); only the numbers are taken from it.
+// The pro-formas merged into the invoice come by key in the working state
+// (EstadoFactura::prefacturasFusionadas); each is closed only while still pending, and one
+// invoiced or annulled meanwhile refuses the save.
 //
 // Company and location are the working ones; the screen's working state (EstadoFactura) gives
 // the plan, the walk-in buyer data and the cash-desk shift.
@@ -77,6 +78,10 @@ struct GrabacionFactura {
     // Last of the checks: every line worked out again with the stock check under this context;
     // an article short of stock, or a unit without its conversion, refuses the save.
     std::optional<ContextoLineas> verificarExistencias;
+    // With advances applied, the difference to the invoice is asked about before saving.
+    bool preguntarAnticipos = true;
+    // Lines sold under their minimum price are listed in a notice before saving.
+    bool avisarDebajoMinimo = true;
 
     // Inside the save's transaction, after the payments of a type that presents the payment
     // breakdown (not for a held sale): the point of sale binds its card vouchers to the invoice.

@@ -3,6 +3,7 @@
 #include <QTime>
 #include <algorithm>
 
+#include "core/cuotasplan.h"
 #include "core/filaclave.h"
 #include "core/globals.h"
 #include "core/parametros.h"
@@ -14,6 +15,7 @@
 #include "invoicing/contablefactura.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/numeros.h"
 #include "receivables/cxcfactura.h"
 
 namespace {
@@ -306,6 +308,8 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
         .sql("       coalesce(d.dfa_costo_unitario, 0) as dfa_costo_unitario,")
         .sql("       coalesce(d.dfa_costo_total, 0) as dfa_costo_total,")
         .sql("       d.art_despacho_conduce as dfa_despacho_conduce,")
+        .sql("       coalesce(d.dfa_precio_sin_interes, 0) as dfa_precio_sin_interes,")
+        .sql("       coalesce(d.dfa_pdescuento, 0) as dfa_pdescuento,")
         .sql("       art.art_codigo as art_maestro, art.unm_codigo as unm_articulo,")
         .sql("       art.art_controla_existencia, art.art_ind_ensamblado")
         .sql("  from facturas_detalle d")
@@ -379,7 +383,17 @@ ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codi
 
     d.financiada = mayusPosteo(tipo.str("tdo_afecta_pagares")) == "S";
     d.neto = f.dbl("fac_neto");
-    if (d.financiada) d.plan = leerPlan(c, k);
+    if (d.financiada) {
+        d.plan = leerPlan(c, k);
+        // A plan split into capital and interest repays the lines' capital exactly.
+        if (d.plan.capital != 0 || d.plan.interes != 0) {
+            double capital = 0;
+            for (const db::Row& linea : lineas)
+                capital += CapitalLinea(linea.dbl("dfa_cantidad"), linea.dbl("dfa_precio_sin_interes"),
+                                        linea.dbl("dfa_pdescuento"));
+            d.plan.capitalTotal = num::redondearMonto(capital) - (d.plan.inicial + d.plan.anticipo);
+        }
+    }
     d.monto = montoCxc(c, k, tipo, f, d.plan);
 
     if (mayusPosteo(tipo.str("tdo_afecta_existencia")) == "S" && salida)

@@ -215,6 +215,8 @@ Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, fac
     carga.inicial = cab.dbl("prf_inicial");
     carga.cuotas = cab.toInt("prf_cantidad_cuotas");
     if (!cab.isNull("prf_interes")) carga.interes = cab.dbl("prf_interes");
+    for (const db::Row& r : filas)
+        if (r.dbl("dpf_precio_sin_interes") > 0) carga.preciosSinInteres = true;
     factura::Encabezado& e = f.encabezado;
     e.fac_bruto = cab.dbl("prf_bruto");
     e.fac_descuento = 0;
@@ -279,6 +281,7 @@ Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks
             nueva.encabezado.clt_telefono.clear();
             primera = false;
         }
+        carga.prefacturas << k;
         if (!cab.str("prf_orden").trimmed().isEmpty()) ordenes << cab.str("prf_orden").trimmed();
         for (const db::Row& r : filas) {
             const factura::Linea l = lineaPrefactura(r);

@@ -30,6 +30,9 @@ inline const QString kPrefacturasOtroCliente =
 inline const QString kPrefacturaFacturada =
     QStringLiteral("Esta Prefactura ya fue convertida en factura anteriormente.");
 
+// A picked pro-forma: its type and number at the working location.
+using ClavePrefactura = QPair<QString, qint64>;
+
 // What a load brings beyond the invoice itself. An empty error means it was loaded.
 struct Carga {
     QString error;
@@ -41,6 +44,11 @@ struct Carga {
     bool terminos = false;             // the document carries initial and instalments
     double inicial = 0;                // initial amount (pro-forma or credit application)
     std::optional<double> interes;     // interest per instalment of a pro-forma that has one
+    // A pro-forma whose lines keep their price before interest (dfa_precio_sin_interes): its
+    // prices were worked out from inicial, interes and cuotas.
+    bool preciosSinInteres = false;
+    // The pro-formas a merge took, by key: the save closes exactly these.
+    QList<ClavePrefactura> prefacturas;
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -49,14 +57,12 @@ struct Carga {
 // missing, rejected or already invoiced is refused and f is left as it was.
 Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f);
 
-// A picked pro-forma: its type and number at the working location.
-using ClavePrefactura = QPair<QString, qint64>;
-
 // Merges the picked pro-formas not yet invoiced into one invoice: one line per article, unit and
 // price, quantities and amounts summed. Lines of the same article at different prices stay
 // apart, so no unit is charged at a price it was not quoted at. The header comes from the first
-// picked pro-forma found. Nothing pending among the picks is refused with kNoEncontrada, pending
-// pro-formas of more than one customer with kPrefacturasOtroCliente (f is left as it was).
+// picked pro-forma found; the result lists the pro-formas taken. Nothing pending among the picks
+// is refused with kNoEncontrada, pending pro-formas of more than one customer with
+// kPrefacturasOtroCliente (f is left as it was).
 Carga FusionarPrefacturas(db::Connection& c, const QList<ClavePrefactura>& picks,
                           factura::Factura& f);
 

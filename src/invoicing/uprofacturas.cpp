@@ -664,10 +664,10 @@ void TFProFacturas::editfac_fechaExit()
     }
 }
 
-void TFProFacturas::editclt_codigoExit()
+ContextoCliente TFProFacturas::contextoCliente(const QString& clt_codigo) const
 {
     ContextoCliente k;
-    k.clt_codigo = editclt_codigo->text().trimmed();
+    k.clt_codigo = clt_codigo.trimmed();
     k.fac_codigo = editfac_codigo->text().trimmed();
     k.tdo_codigo = editTdo_codigo->text().trimmed();
     k.tipoCredito = esCredito();
@@ -680,42 +680,72 @@ void TFProFacturas::editclt_codigoExit()
     k.facturasPendientes = op.facturasPendientes;
     for (int r = 0; r < sgAnticipo->rowCount(); ++r)
         if (num::leer(sgAnticipo->cells(3, r)) > 0) k.hayAnticiposAplicados = true;
+    return k;
+}
+
+ClienteFactura TFProFacturas::verificarClienteDocumento(const QString& clt_codigo) const
+{
+    ClienteFactura cf;
+    VerificarClienteFactura(conexion(), contextoCliente(clt_codigo), cf);
+    return cf;
+}
+
+void TFProFacturas::tomarCliente(const ClienteFactura& cf, bool comprador)
+{
+    const OpcionesCliente op = opcionesCliente();
+    ncfTipoCliente_.clear();
+    estado.gs_clt_paga_itbis = "N";
+    if (comprador) estado.gr_clt_comision = 0;
+    editclt_rnc->clear();
+    estado.ls_cgr_relacionado.clear();
+    estado.lr_clt_descuento = 0;
+    estado.gb_clt_aplica_oferta = true;
+    if (cf.fila.isEmpty()) return;
+    const db::Row& r = cf.fila;
+    if (op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
+    estado.gb_clt_aplica_oferta = r.str("clt_aplica_oferta").trimmed() == "S";
+    estado.gs_clt_paga_itbis = r.str("clt_paga_itbis").trimmed();
+    if (comprador) {
+        editcliente->setText(cf.nombre);
+        DatosComprador(estado, r);
+        estado.gs_pro_codigo = gs_pro_codigo = r.str("pro_codigo").trimmed();
+        estado.gs_sec_codigo = r.str("sec_codigo").trimmed();
+        estado.gr_clt_comision = r.dbl("clt_comision");
+    }
+    editclt_rnc->setText(r.str("clt_rnc"));
+    if (op.descuentoYRelacionado) estado.lr_clt_descuento = r.dbl("clt_descuento");
+    ncfTipoCliente_ = cf.ncfTipoCliente.trimmed();
+    derivarTipoNcf();
+    btnAnticipo->setEnabled(cf.anticiposDisponibles);
+}
+
+void TFProFacturas::editclt_codigoExit()
+{
+    const ContextoCliente k = contextoCliente(editclt_codigo->text());
     if (k.hayAnticiposAplicados && k.clt_codigo != k.clienteAnterior.trimmed()) {
         editclt_codigo->setFocus();
         throw Rechazo(kAnticipoOtroCliente);
     }
 
     gs_clt_codigo = k.clt_codigo;
-    ncfTipoCliente_.clear();
-    estado.gs_clt_paga_itbis = "N";
-    estado.gr_clt_comision = 0;
-    editclt_rnc->clear();
-    estado.ls_cgr_relacionado.clear();
-    estado.lr_clt_descuento = 0;
-    estado.gb_clt_aplica_oferta = true;
+    ClienteFactura cf;
     if (!k.clt_codigo.isEmpty()) {
         estado.ls_clt_anterior = k.clt_codigo;
-        ClienteFactura cf;
         try {
             VerificarClienteFactura(Conexion(), k, cf);
         } catch (const Rechazo&) {
+            // A refused customer leaves no flag behind; its name shows what was refused.
+            tomarCliente({}, true);
             editcliente->setText(cf.nombre);
-            if (!cf.relacionado.isEmpty() && op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
+            if (opcionesCliente().descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
             editclt_codigo->setFocus();
             throw;
         }
-        editcliente->setText(cf.nombre);
-        if (op.descuentoYRelacionado) estado.ls_cgr_relacionado = cf.relacionado;
+    }
+    tomarCliente(cf, true);
+    if (!cf.fila.isEmpty()) {
         const db::Row& r = cf.fila;
-        estado.gb_clt_aplica_oferta = r.str("clt_aplica_oferta").trimmed() == "S";
-        estado.gs_clt_paga_itbis = r.str("clt_paga_itbis").trimmed();
-        DatosComprador(estado, r);
-        estado.gs_pro_codigo = gs_pro_codigo = r.str("pro_codigo").trimmed();
-        estado.gs_sec_codigo = r.str("sec_codigo").trimmed();
-        editclt_rnc->setText(r.str("clt_rnc"));
-        estado.gr_clt_comision = r.dbl("clt_comision");
-        if (op.descuentoYRelacionado) estado.lr_clt_descuento = r.dbl("clt_descuento");
-        if (op.vendedorDelCliente && editven_codigo->text().trimmed().isEmpty()) {
+        if (opcionesCliente().vendedorDelCliente && editven_codigo->text().trimmed().isEmpty()) {
             editven_codigo->setText(r.str("ven_codigo").trimmed());
             editven_codigoExit();
         }
@@ -723,9 +753,6 @@ void TFProFacturas::editclt_codigoExit()
             editcpa_codigo->setText(r.str("cpa_codigo").trimmed());
             editcpa_codigoExit();
         }
-        ncfTipoCliente_ = cf.ncfTipoCliente.trimmed();
-        derivarTipoNcf();
-        btnAnticipo->setEnabled(cf.anticiposDisponibles);
         if (FMenuPrincipal && HayNotasCliente(k.clt_codigo)) FMenuPrincipal->JvDesktopAlert1->Execute();
     }
     // The buyer of a cash invoice in hand is the one stored with it.

@@ -20,7 +20,10 @@ namespace referencias {
 struct Carga;
 }
 
+struct ClienteFactura;
+struct ContextoCliente;
 struct EntradaPlanFinanciamiento;
+enum class FacturasPendientes : int;  // invoicing/encabezado_reglas.h
 struct GrabacionFactura;
 struct OpcionesConduceImpresion;
 struct VarianteFactura;
@@ -194,11 +197,21 @@ class TFProFacturas : public TFormaDocumento {
     // What a variant changes in the customer exit.
     struct OpcionesCliente {
         bool incompletoTodoTipo = false;    // incomplete customers refused on credit, any company type
-        bool facturasPendientes = true;     // customers with a pending invoice here refused
+        // Company types that refuse customers with a pending invoice here (value-initialised:
+        // every type but "FERRETERIA").
+        FacturasPendientes facturasPendientes{};
         bool vendedorDelCliente = true;     // an empty seller field takes the customer's
         bool descuentoYRelacionado = true;  // the customer's default discount and related group
     };
     virtual OpcionesCliente opcionesCliente() const { return {}; }
+    // The checks of the customer field's exit for the customer a picked-up document brings;
+    // throws the refusal and changes nothing on screen.
+    ClienteFactura verificarClienteDocumento(const QString& clt_codigo) const;
+    // What the invoice takes of its customer, the exit's own reading: the tax, offer,
+    // related-group and discount flags, the RNC, the customer's NCF type and the advances
+    // button; with comprador also the name, buyer data, province, sector and commission (a
+    // recalled invoice keeps those it was saved with). An empty row clears the flags.
+    void tomarCliente(const ClienteFactura& cf, bool comprador);
 
     // How the print writes the invoice's delivery note where goods leave at invoicing.
     virtual OpcionesConduceImpresion opcionesConduce() const;
@@ -239,6 +252,9 @@ class TFProFacturas : public TFormaDocumento {
     // What a variant adds to the invoice in hand from fields of its own.
     virtual void completarFactura(factura::Factura&) const {}
     virtual void mostrarFactura(const factura::Factura& f);
+    // A quotation or pro-forma about to be picked up into the new invoice (f as it would be
+    // shown); a throw refuses it before anything on screen changes.
+    virtual void verificarCarga(const factura::Factura& /*f*/, const referencias::Carga&) const {}
     // A quotation, pro-forma or credit application was just picked up into the new invoice.
     virtual void documentoCargado(const referencias::Carga&) {}
 
@@ -252,12 +268,16 @@ class TFProFacturas : public TFormaDocumento {
     void verificarDesglose();
     void accion(const std::function<void(TFProFacturas&)>& a);
 
+    // A line was deleted: the lines and totals are worked out again.
+    virtual void filaBorrada() { Recalcular(false); }
+
     void tipoExit() override { editTdo_codigoExit(); }
     void numeroExit() override;
     bool celdaExit(int col, int row) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
+    ContextoCliente contextoCliente(const QString& clt_codigo) const;
     void construir();
     void construirGrid();
     void FormCreate();

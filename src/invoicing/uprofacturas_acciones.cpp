@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/abrirformulario.h"
 #include "core/datamodulo.h"
 #include "core/funciones.h"
 #include "core/globals.h"
@@ -57,6 +58,8 @@ void Grabar(TFProFacturas& w)
     }
     GrabacionFactura g;
     g.clt_rnc = w.editclt_rnc->text().trimmed();
+    // Every invoice form checks its lines' stock at the save, as its line rules have it.
+    g.verificarExistencias = w.contextoLineas();
     w.completarGrabacion(g);
     if (GrabarFactura(Conexion(), f, w.estado, g)) {
         w.editfac_codigo->setText(QString::number(f.clave.fac_codigo));
@@ -109,7 +112,11 @@ void Recuperar(TFProFacturas& w)
         w.editfac_codigo->setFocus();
         return;
     }
+    // Its customer's flags as they are today, without the exit's refusals: an invoice that has
+    // its number is not refused. Buyer and commission stay as the invoice was saved with.
+    const ClienteFactura cliente = LeerClienteFactura(conexion(), f.encabezado.clt_codigo);
     w.mostrarFactura(f);
+    w.tomarCliente(cliente, false);
     // Descriptions of the seller and the payment condition as they are today.
     ui::guarded([&w] { w.editven_codigoExit(); });
     ui::guarded([&w] { w.editcpa_codigoExit(); });
@@ -147,5 +154,11 @@ AccionesFactura AccionesFacturaPredeterminadas()
     a.recuperar = Recuperar;
     a.desglose = PlanFinanciamiento;
     a.anticipo = [](TFProFacturas& w) { w.frameAnticipos->btnAnticipoClick(); };
+    // The customer's pending credit applications; the one chosen comes back through the
+    // activation (gs_numero_solicitud_credito).
+    a.solicitudes = [](TFProFacturas& w) {
+        gs_clt_codigo = w.editclt_codigo->text().trimmed();
+        AbrirFormularioMDI(QStringLiteral("TFconsultasolicitudcredito"));
+    };
     return a;
 }

@@ -416,7 +416,7 @@ bool TFProFacturas::borrarFila(int)
         // The approver only allows this deletion; the session stays the user's.
         if (sup.str("usr_borra_item").trimmed() != "S") throw Rechazo(kNoBorraItem);
     }
-    QMetaObject::invokeMethod(this, [this] { Recalcular(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { filaBorrada(); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing/referencias_reglas.h"
 #include "invoicing/uframeprefacturas.h"
 #include "platform/ui/messages.h"
@@ -18,6 +19,20 @@ namespace {
 
 bool facturaNueva(const TFProFacturas& w) { return w.editfac_codigo->text().trimmed().isEmpty(); }
 
+// The picked-up document on screen with its customer: the customer's flags as the customer
+// field's exit reads them, the buyer's name, address, telephone and RNC as the document has them.
+void mostrarDocumento(TFProFacturas& w, const factura::Factura& f, const ClienteFactura& cf,
+                      const referencias::Carga& r)
+{
+    w.mostrarFactura(f);
+    w.tomarCliente(cf, true);
+    const factura::Encabezado& e = f.encabezado;
+    w.editcliente->setText(e.clt_nombres);
+    w.estado.gs_clt_direccion = e.clt_direccion;
+    w.estado.gs_clt_telefono = e.clt_telefono;
+    if (!r.rnc.isEmpty()) w.editclt_rnc->setText(r.rnc);
+}
+
 void cargarReferencia(TFProFacturas& w)
 {
     const QString tdo = w.edittdo_codigo_referencia->text().trimmed();
@@ -26,12 +41,19 @@ void cargarReferencia(TFProFacturas& w)
     factura::Factura f = w.facturaEnPantalla();
     const referencias::Carga r =
         referencias::CargarReferencia(fdatamodulo->principal(), tdo, numero.toLongLong(), f);
-    if (!r.ok()) {
+    ClienteFactura cf;
+    try {
+        if (!r.ok()) throw Rechazo(r.error);
+        // Refused before anything on screen changes: the document's own terms, then its
+        // customer as the customer field would take it.
+        w.verificarCarga(f, r);
+        cf = w.verificarClienteDocumento(f.encabezado.clt_codigo);
+    } catch (const Rechazo&) {
         w.editfac_codigo_referencia->setFocus();
-        throw Rechazo(r.error);
+        throw;
     }
-    w.mostrarFactura(f);
-    if (!r.rnc.isEmpty()) w.editclt_rnc->setText(r.rnc);
+    w.estado.prefacturasFusionadas.clear();
+    mostrarDocumento(w, f, cf, r);
     w.editven_codigo->setFocus();
     w.Recalcular(false);
     w.documentoCargado(r);
@@ -64,6 +86,8 @@ void importarSolicitud(TFProFacturas& w)
         }
         throw Rechazo(r.error);
     }
+    // Its lines replace any pro-formas merged before: those stay open.
+    w.estado.prefacturasFusionadas.clear();
     w.mostrarFactura(f);
     // The financing plan reads the application's amount and instalments from the field.
     w.editnumero_solicitud_credito->setProperty("monto", r.monto);
@@ -109,12 +133,17 @@ void cargarPrefacturas(TFProFacturas& w)
     }
     factura::Factura f = w.facturaEnPantalla();
     const referencias::Carga r = referencias::FusionarPrefacturas(fdatamodulo->principal(), p.picks(), f);
-    if (!r.ok()) {
-        gs_prefactura.clear();
-        throw Rechazo(r.error);
+    ClienteFactura cf;
+    try {
+        if (!r.ok()) throw Rechazo(r.error);
+        cf = w.verificarClienteDocumento(f.encabezado.clt_codigo);
+    } catch (const Rechazo&) {
+        gs_prefactura = anterior;
+        throw;
     }
-    w.mostrarFactura(f);
-    if (!r.rnc.isEmpty()) w.editclt_rnc->setText(r.rnc);
+    // The save closes exactly the pro-formas merged here.
+    w.estado.prefacturasFusionadas = r.prefacturas;
+    mostrarDocumento(w, f, cf, r);
     w.memOrden->setPlainText(p.memoOrden->toPlainText());
     p.hide();
     w.Recalcular(false);

@@ -33,4 +33,15 @@ QList<PrecioInteres> PreciosConInteres(const QList<LineaInteres>& lineas, const 
     return out;
 }
 
+bool PreciosCorresponden(const QList<LineaInteres>& lineas, const QList<double>& preciosConInteres,
+                         const TerminosInteres& t)
+{
+    const QList<PrecioInteres> precios = PreciosConInteres(lineas, t);
+    for (int i = 0; i < precios.size() && i < preciosConInteres.size(); ++i)
+        if (precios.at(i).cambiada &&
+            num::compararMontos(precios.at(i).precioConInteres, preciosConInteres.at(i)) != 0)
+            return false;
+    return true;
+}
+
 }  // namespace facturasti

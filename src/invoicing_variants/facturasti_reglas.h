@@ -5,6 +5,7 @@
 // costs, and the rest of each unit bears simple interest for every instalment.
 
 #include <QList>
+#include <QString>
 
 namespace facturasti {
 
@@ -32,6 +33,15 @@ struct TerminosInteres {
 };
 
 QList<PrecioInteres> PreciosConInteres(const QList<LineaInteres>& lineas, const TerminosInteres& t);
+
+inline const QString kPreciosNoCorresponden = QStringLiteral(
+    "Los precios de esta prefactura no corresponden a su inicial y sus cuotas. Abra la prefactura, "
+    "confirme sus términos y grábela de nuevo.");
+
+// The stored prices with interest (one per line, in order) are those the terms give the lines;
+// a line without quantity is not compared.
+bool PreciosCorresponden(const QList<LineaInteres>& lineas, const QList<double>& preciosConInteres,
+                         const TerminosInteres& t);
 
 // A number as the screen writes it with six decimals and reads it back.
 double SeisDecimales(double v);

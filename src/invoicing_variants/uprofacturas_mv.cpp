@@ -12,6 +12,7 @@
 #include "fiscal/impresorafiscal.h"
 #include "fiscal/recibos.h"
 #include "invoicing/conduces_generacion.h"
+#include "invoicing/encabezado_reglas.h"
 #include "invoicing/grabarfactura.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
@@ -30,6 +31,7 @@ TFProFacturas_mv* g_abiertaMv = nullptr;
 void OpcionesGrabacionMv(GrabacionFactura& g)
 {
     g.vendedorDeLinea = true;
+    g.avisarDebajoMinimo = false;
     g.contablePorIngreso =
         OpcionesContablePorIngreso{.porFormaPago = true, .primaSoloExtranjera = true, .protegerGeneradas = true};
 }
@@ -112,6 +114,13 @@ ContextoLineas TFProFacturas_mv::contextoLineas() const
     k.preguntarMinimo = false;
     k.verificarInteres = false;
     return k;
+}
+
+TFProFacturas::OpcionesCliente TFProFacturas_mv::opcionesCliente() const
+{
+    OpcionesCliente o;
+    o.facturasPendientes = FacturasPendientes::SoloFerreteria;
+    return o;
 }
 
 void TFProFacturas_mv::completarEntradaPlan(EntradaPlanFinanciamiento& in) const

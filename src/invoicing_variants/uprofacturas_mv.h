@@ -3,9 +3,9 @@
 #include "invoicing/uprofacturas.h"
 
 // The save options of the single-promissory-note invoice: the header's seller from the first
-// line; accounting lines by income account with one debit per payment form, every amount at the
-// invoice's rate, the premium only for another currency, lines already posted or in a journal
-// refused and debits checked against credits.
+// line; no notice of lines under their minimum price; accounting lines by income account with one
+// debit per payment form, every amount at the invoice's rate, the premium only for another
+// currency, lines already posted or in a journal refused and debits checked against credits.
 void OpcionesGrabacionMv(GrabacionFactura& g);
 
 // "Registro de Facturas" of installations that print a single promissory note. It is the invoice
@@ -28,6 +28,8 @@ class TFProFacturas_mv : public TFProFacturas {
     factura::Linea lineaDeFila(int row) const override;
     void escribirFila(int row, const factura::Linea& l) override;
     ContextoLineas contextoLineas() const override;
+    // Customers with a pending invoice here are refused only by "FERRETERIA" companies.
+    OpcionesCliente opcionesCliente() const override;
     QString tituloDatosCliente() const override { return QStringLiteral("Datos del Cliente - MV"); }
     QString tituloDesglosePagos() const override { return QStringLiteral("Desglose Formas de Pago - mv"); }
     bool desgloseConTarjeta() const override { return false; }

@@ -173,7 +173,6 @@ void TFProFacturasMTR::mostrarFactura(const factura::Factura& f)
 void TFProFacturasMTR::completarGrabacion(GrabacionFactura& g) const
 {
     OpcionesGrabacionMTR(g);
-    g.verificarExistencias = contextoLineas();
 }
 
 void TFProFacturasMTR::completarVentanaImpresion(VentanaFactura& v) const

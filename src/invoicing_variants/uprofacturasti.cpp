@@ -20,6 +20,7 @@
 #include "fiscal/impresorafiscal.h"
 #include "inventory/articulos_reglas.h"
 #include "invoicing/encabezado_reglas.h"
+#include "invoicing/grabarfactura.h"
 #include "invoicing/pantallafactura.h"
 #include "invoicing/pagares.h"
 #include "invoicing/referencias_reglas.h"
@@ -256,6 +257,7 @@ void TFProFacturasTI::btnLimpiarClick()
 {
     gr_monto_inicial = 0;
     precioAprobado_ = false;
+    cantidadesLineas_.clear();
     TFProFacturas::btnLimpiarClick();
     for (QLineEdit* e : {editInteres, editMontoInicial, editcuotas})
         if (e->isEnabled() && e->text().trimmed().isEmpty()) e->setText("0");
@@ -298,6 +300,12 @@ void TFProFacturasTI::btnGrabarClick()
     estado.gr_terminos_inicial = montoInicial();
     estado.gi_terminos_cuotas = cuotas();
     TFProFacturas::btnGrabarClick();
+}
+
+void TFProFacturasTI::completarGrabacion(GrabacionFactura& g) const
+{
+    g.preguntarAnticipos = false;
+    g.avisarDebajoMinimo = false;
 }
 
 VarianteFactura TFProFacturasTI::varianteFiscal() const
@@ -402,7 +410,7 @@ TFProFacturas::OpcionesCliente TFProFacturasTI::opcionesCliente() const
 {
     OpcionesCliente o;
     o.incompletoTodoTipo = true;
-    o.facturasPendientes = false;
+    o.facturasPendientes = FacturasPendientes::Nunca;
     o.vendedorDelCliente = false;
     o.descuentoYRelacionado = false;
     return o;
@@ -421,8 +429,23 @@ void TFProFacturasTI::mostrarFactura(const factura::Factura& f)
     for (const Linea& l : f.lineas)
         if (l.dfa_item > 0)
             sgDetalle->setCells(cPrecioSinInteres, l.dfa_item - 1, num::formatear(l.dfa_precio_sin_interes, report::kMascaraMonto));
-    // A stored invoice's lines were priced with the terms it shows.
+    // A stored invoice's lines were priced with the terms and quantities it shows.
     terminosLineas_ = terminosEnPantalla();
+    recordarCantidades();
+}
+
+void TFProFacturasTI::verificarCarga(const factura::Factura& f, const referencias::Carga& r) const
+{
+    if (!r.preciosSinInteres) return;
+    QList<facturasti::LineaInteres> ls;
+    QList<double> guardados;
+    for (const Linea& l : f.lineas) {
+        ls << facturasti::LineaInteres{l.dfa_cantidad, l.dfa_costo_unitario, l.dfa_precio_sin_interes};
+        guardados << l.dfa_precio_itbis;
+    }
+    // The pro-forma's own rule: the interest always goes into its prices.
+    const facturasti::TerminosInteres t{r.inicial, r.interes.value_or(0), r.cuotas, false};
+    if (!facturasti::PreciosCorresponden(ls, guardados, t)) throw Rechazo(facturasti::kPreciosNoCorresponden);
 }
 
 void TFProFacturasTI::documentoCargado(const referencias::Carga& r)
@@ -442,6 +465,13 @@ bool TFProFacturasTI::celdaExit(int col, int row)
     switch (col) {
     case cArt:
         return articuloExitTI(row);
+    case cCantidad: {
+        TFProFacturas::celdaExit(col, row);
+        const double cantidad = num::leer(sgDetalle->cells(cCantidad, row));
+        if (row >= cantidadesLineas_.size() || num::compararMontos(cantidadesLineas_.at(row), cantidad) != 0)
+            repreciarLineas();
+        return true;
+    }
     case cPrecioSinInteres:
         return precioSinInteresExit(row);
     case cPrecio:
@@ -486,9 +516,16 @@ bool TFProFacturasTI::precioSinInteresExit(int row)
     return true;
 }
 
+void TFProFacturasTI::recordarCantidades()
+{
+    cantidadesLineas_.clear();
+    for (int r = 0; r < sgDetalle->rowCount(); ++r) cantidadesLineas_ << num::leer(sgDetalle->cells(cCantidad, r));
+}
+
 void TFProFacturasTI::repreciarLineas()
 {
     terminosLineas_ = terminosEnPantalla();
+    recordarCantidades();
     QList<facturasti::LineaInteres> ls;
     for (int r = 0; r < sgDetalle->rowCount(); ++r) {
         // A line picked up or loaded has no cost yet: the initial is spread by what it costs.

@@ -49,9 +49,15 @@ class TFProFacturasTI : public TFProFacturas {
     void editTdo_codigoExit() override;
     void btnDesgloseClick() override;
     void mostrarFactura(const factura::Factura& f) override;
+    // A pro-forma that discloses its interest is taken only at the prices its stored terms give
+    // its lines (one stored with other terms is refused).
+    void verificarCarga(const factura::Factura& f, const referencias::Carga& r) const override;
     void documentoCargado(const referencias::Carga& r) override;
     void btnLimpiarClick() override;
     void btnGrabarClick() override;
+    // The save asks nothing about the advances (they stand for the initial payment here) and
+    // gives no notice of lines under their minimum (line entry asked about each).
+    void completarGrabacion(GrabacionFactura& g) const override;
     VarianteFactura varianteFiscal() const override;
     OpcionesImpresion opcionesImpresion() const override
     {
@@ -70,6 +76,8 @@ class TFProFacturasTI : public TFProFacturas {
   protected:
     bool celdaExit(int col, int row) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Every line shares the initial by its cost: the others are priced again too.
+    void filaBorrada() override { repreciarLineas(); }
 
   private:
     void mostrarDocumento(const QString& ruta, double altoPulgadas);
@@ -92,6 +100,10 @@ class TFProFacturasTI : public TFProFacturas {
     Terminos terminosEnPantalla() const;
     void terminosExit();
     Terminos terminosLineas_;
+    // The quantity of each row when the lines were last priced: the initial per unit depends on
+    // it, so leaving a quantity that changed prices the lines again.
+    QList<double> cantidadesLineas_;
+    void recordarCantidades();
 
     double interesDefecto_ = 0;     // par_porciento_interes: fixed for credit types when positive
     bool precioAprobado_ = false;   // a supervisor let this line's price be typed

@@ -17,14 +17,13 @@ TFproGeneracionFacturas::TFproGeneracionFacturas(QWidget* parent)
 {
     btnGenerar = btnAccion;
     btnGenerar2 = btnAccion2;
-    ui::guarded([this] { pagareUnico_ = FormatoPagareUnico(fdatamodulo->principal(), gs_cia_codigo); });
     connect(sgTransacciones, &QTableWidget::cellDoubleClicked, this,
             [this] { ui::guarded([this] { btnGenerarClick(); }); });
 }
 
 QString TFproGeneracionFacturas::claseFactura() const
 {
-    return ClaseFactura(QString(), false, pagareUnico_);
+    return ElegirClaseFactura(fdatamodulo->principal());
 }
 
 void TFproGeneracionFacturas::antesDeBuscar(const QDate& desde, const QDate& hasta)

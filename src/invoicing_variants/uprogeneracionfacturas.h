@@ -15,13 +15,11 @@ class TFproGeneracionFacturas : public TFproListaPrefacturas {
     QPushButton* btnGenerar2 = nullptr;
 
     void btnGenerarClick();
-    // The invoice form the installation invoices pro-formas with.
+    // The invoice form the installation invoices with, as the menu chooses it: a pro-forma that
+    // discloses its interest, or a transport company's, goes to the form that keeps what it holds.
     QString claseFactura() const;
 
   protected:
     void antesDeBuscar(const QDate& desde, const QDate& hasta) override;
     void accion() override { btnGenerarClick(); }
-
-  private:
-    bool pagareUnico_ = false;  // par_formato_pagare_unico of the invoicing parameters
 };

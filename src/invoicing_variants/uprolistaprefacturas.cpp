@@ -12,6 +12,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/uformas.h"
+#include "core/variantes.h"
 #include "invoicing_variants/prefacturas_abiertas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -19,8 +20,6 @@
 #include "platform/ui/stringgrid.h"
 
 namespace {
-
-const QString kPantallaPrefacturas = QStringLiteral("TfproPrefacturas");
 
 QPushButton* boton(const QString& texto, const QString& nombre, QWidget* padre)
 {
@@ -194,9 +193,12 @@ void TFproListaPrefacturas::btnImprimirClick()
 {
     QString tdo;
     qint64 numero = 0;
-    if (!filaActual(&tdo, &numero) || !FormularioDisponible(kPantallaPrefacturas)) return;
+    // The pro-forma screen the menu opens: one of another kind would save the pro-forma again
+    // without the columns of its own kind.
+    const QString clase = ElegirClasePreFactura(fdatamodulo->principal());
+    if (!filaActual(&tdo, &numero) || !FormularioDisponible(clase)) return;
     gs_tdo_codigo_doc = tdo;
     gi_numero_doc = numero;
     if (quitarAlImprimir) EliminarFilaGrid(sgTransacciones, sgTransacciones->row(), false);
-    AbrirFormularioMDI(kPantallaPrefacturas);
+    AbrirFormularioMDI(clase);
 }

@@ -185,7 +185,11 @@ prefactura::Prefactura TfproPrefacturasti::prefacturaEnPantalla() const
     prefactura::Prefactura p = TfproPrefacturas::prefacturaEnPantalla();
     for (prefactura::Linea& x : p.lineas) conInteres(x);
     p.conInteres = true;
+    // The terms the lines are priced with, whether or not the breakdown was opened: the invoice
+    // that picks the pro-forma up prices its lines with them again.
     p.e.prf_interes = ConvertirTextoANumero(editInteres->text());
+    p.e.prf_inicial = ConvertirTextoANumero(editMontoInicial->text());
+    p.e.prf_cantidad_cuotas = static_cast<int>(ConvertirTextoANumero(editcuotas1->text()));
     return p;
 }
 

@@ -293,13 +293,16 @@ void credito(db::Connection& c, const CxcFactura& f)
         Documento d = dueno;
         d.item = ultimoItem + k;
         const double monto = montos.value(k - 1);
+        PartesCuota partes{p.capital, p.interes};
+        if (p.capitalTotal && k == cuotas)
+            partes = PartesUltimaCuota(*p.capitalTotal, cuotas, p.capital, monto);
         QVariantHash fila = filaCxc(f, d, f.financiada ? CodigoCuota(k, d.item) : QString(""), 0.0,
                                     monto, monto, vence);
         fila.insert(QVariantHash{{"cxc_dia_pago", vence.day()},
                                  {"mon_codigo", f.mon},
                                  {"mon_tasa", f.tasa},
-                                 {"cxc_interes", p.interes},
-                                 {"cxc_capital", p.capital}});
+                                 {"cxc_interes", partes.interes},
+                                 {"cxc_capital", partes.capital}});
         GuardarFilaPorClave(c, "transacciones_cxc", fila, kClaveCxc);
         vence = SiguienteVencimiento(vence, f.financiada ? p.diaPago : 0, f.cpaDias);
     }

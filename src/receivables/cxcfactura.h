@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -28,8 +29,11 @@ struct PlanFinanciamiento {
     QDate venceInicialNoPagado;
     QDate venceCompletivo;
     int diaPago = 0;
-    double capital = 0;
+    double capital = 0;  // of each instalment
     double interes = 0;
+    // Plans that split their instalments into capital and interest: the capital all of them
+    // repay. The last instalment takes what the others left of it.
+    std::optional<double> capitalTotal;
 };
 
 // What the receivable documents of one invoice are made from. The working company and location

@@ -71,6 +71,15 @@ TEST_P(EncabezadoFactura, CustomerExit)
     ContextoCliente ferreteria = credito;
     ferreteria.tipoEmpresa = "FERRETERIA";
     ContextoCliente conAnticipo{.clienteAnterior = "C1", .hayAnticiposAplicados = true};
+    ContextoCliente nunca = credito;
+    nunca.facturasPendientes = FacturasPendientes::Nunca;
+    ContextoCliente soloFerreteria = credito;
+    soloFerreteria.facturasPendientes = FacturasPendientes::SoloFerreteria;
+    ContextoCliente soloEnFerreteria = ferreteria;
+    soloEnFerreteria.facturasPendientes = FacturasPendientes::SoloFerreteria;
+    ContextoCliente deudorDefecto = soloEnFerreteria;
+    deudorDefecto.clienteDefecto = "DEUDOR";
+    deudorDefecto.tipoCredito = false;
 
     const Caso casos[] = {
         {"active customer", con(credito, "C1"), {}},
@@ -84,6 +93,11 @@ TEST_P(EncabezadoFactura, CustomerExit)
         {"pending invoice, new invoice", con(credito, "DEUDOR"), kFacturasPendientes},
         {"pending invoice, invoice with number", con(recuperada, "DEUDOR"), {}},
         {"pending invoice, hardware store", con(ferreteria, "DEUDOR"), {}},
+        {"pending invoice, never refused", con(nunca, "DEUDOR"), {}},
+        {"pending invoice, refused only in hardware stores, other company", con(soloFerreteria, "DEUDOR"), {}},
+        {"pending invoice, refused only in hardware stores, hardware store", con(soloEnFerreteria, "DEUDOR"),
+         kFacturasPendientes},
+        {"pending invoice of the location's default customer", con(deudorDefecto, "DEUDOR"), {}},
         {"advances applied, same customer", con(conAnticipo, "C1"), {}},
         {"advances applied, other customer", con(conAnticipo, "C2"), kAnticipoOtroCliente},
     };

@@ -552,22 +552,23 @@ TEST_P(GrabacionDeFacturaRechazos, PostedOrRejectedInvoiceIsNotChangedBySaving)
     }
 }
 
-// The quotation named as reference and the pro-formas picked into the invoice are closed by it;
-// a pro-forma list that is not a plain list of numbers picks nothing.
+// The quotation named as reference and the pro-formas merged into the invoice are closed by it,
+// each merged one by its type and number: another type's pro-forma of the same number stays open.
 TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
 {
-    for (const int prf : {7, 8, 9}) {
+    for (const auto& [tdo, prf] : {std::pair{"PF", 7}, std::pair{"PF", 8}, std::pair{"PF", 9},
+                                   std::pair{"PT", 7}}) {
         prueba::insertarFila(c(), "prefacturas",
                              {{"cia_codigo", "01"},
                               {"loc_codigo", "01"},
-                              {"tdo_codigo", "PF"},
+                              {"tdo_codigo", tdo},
                               {"prf_codigo", prf},
                               {"prf_estado", "P"},
                               {"prf_indicador_facturada", "N"}});
         prueba::insertarFila(c(), "prefacturas_detalle",
                              {{"cia_codigo", "01"},
                               {"loc_codigo", "01"},
-                              {"tdo_codigo", "PF"},
+                              {"tdo_codigo", tdo},
                               {"prf_codigo", prf},
                               {"dpf_item", 1},
                               {"dpf_estado", "P"}});
@@ -587,24 +588,25 @@ TEST_P(GrabacionDeFactura, SourceDocumentsAreClosedByTheInvoice)
                               {"dco_item", item},
                               {"dco_estado", "P"}});
 
-    gs_prefactura = " prf_codigo in (7) or 1 = 1";
-    factura::Factura otra = facturaContado();
-    GrabacionFactura g;
-    ASSERT_TRUE(GrabarFactura(c(), otra, e, g));
-    EXPECT_EQ(contar("prefacturas", "prf_estado = 'P'"), 3);
-
-    gs_prefactura = " prf_codigo in (7,9)";
+    // The picker's text is no longer what the save reads.
+    gs_prefactura = " prf_codigo in (7,8,9)";
+    e.prefacturasFusionadas = {{"PF", 7}, {"PF", 9}};
     factura::Factura f = facturaContado();
     f.encabezado.tdo_codigo_referencia = "CT";
     f.encabezado.fac_codigo_referencia = 12;
+    GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     gs_prefactura.clear();
-    EXPECT_EQ(
-        filas("prefacturas", "prf_codigo",
-              {"prf_estado", "prf_indicador_facturada", "tdo_codigo_factura", "numero_factura"}),
-        QStringList({"7:A:S:FC:42", "8:P:N::", "9:A:S:FC:42"}));
-    EXPECT_EQ(filas("prefacturas_detalle", "prf_codigo", {"dpf_estado"}),
+    const QStringList cols{"tdo_codigo", "prf_estado", "prf_indicador_facturada",
+                           "tdo_codigo_factura", "numero_factura"};
+    EXPECT_EQ(filas("prefacturas", "prf_codigo", cols, "tdo_codigo = 'PF'"),
+              QStringList({"7:PF:A:S:FC:41", "8:PF:P:N::", "9:PF:A:S:FC:41"}));
+    EXPECT_EQ(filas("prefacturas", "prf_codigo", cols, "tdo_codigo = 'PT'"),
+              QStringList({"7:PT:P:N::"}));
+    EXPECT_EQ(filas("prefacturas_detalle", "prf_codigo", {"dpf_estado"}, "tdo_codigo = 'PF'"),
               QStringList({"7:A", "8:P", "9:A"}));
+    EXPECT_EQ(filas("prefacturas_detalle", "prf_codigo", {"dpf_estado"}, "tdo_codigo = 'PT'"),
+              QStringList({"7:P"}));
     db::Query q(c(), "select cot_estado, cot_fecha_actualizada from cotizaciones");
     q.open();
     EXPECT_EQ(q.str("cot_estado"), "A");

@@ -5,8 +5,10 @@
 #include "../invoicing/factura_prueba.h"
 #include "core/globals.h"
 #include "invoicing/grabarfactura.h"
+#include "invoicing/posteofactura.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 
 namespace {
@@ -60,9 +62,10 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
     ASSERT_FALSE(p.isEmpty());
     EXPECT_EQ(p.integer("fac_gracia"), 2);
     EXPECT_DOUBLE_EQ(p.dbl("fac_porciento_financiamiento"), 3);
-    // (400 before interest - 72 initial) over 10 instalments, the rest of 40 is interest.
-    EXPECT_NEAR(p.dbl("fac_monto_capital"), 32.8, 1e-9);
-    EXPECT_NEAR(p.dbl("fac_monto_interes"), 7.2, 1e-9);
+    // (380 before interest once the first line's 10 % is off - 72 initial) over 10 instalments,
+    // the rest of 40 is interest.
+    EXPECT_NEAR(p.dbl("fac_monto_capital"), 30.8, 1e-9);
+    EXPECT_NEAR(p.dbl("fac_monto_interes"), 9.2, 1e-9);
 
     // The invoice screen without disclosed interest keeps its single price.
     factura::Factura b = facturaContado();
@@ -70,6 +73,90 @@ TEST_P(GrabacionFacturaTI, KeepsThePricesBeforeInterestAndSplitsTheInstalment)
     ASSERT_TRUE(GrabarFactura(c(), b, base, g));
     EXPECT_EQ(filas("facturas_detalle", "dfa_item", {"dfa_precio_sin_interes"}, "tdo_codigo = 'FC'"),
               QStringList({"1:120", "2:200"}));
+}
+
+// The capital of an instalment is that of the lines less their discount, to the cent, and never
+// more than the instalment; posted, the last instalment takes the capital the others left, so the
+// instalments repay the lines' capital exactly.
+TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
+{
+    ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+    ejecutar("insert into condiciones_pago (cia_codigo, cpa_codigo, cpa_dias) select '01', 'CO', 30"
+             " where not exists (select 1 from condiciones_pago where cia_codigo = '01'"
+             " and cpa_codigo = 'CO')");
+    struct Caso {
+        const char* nombre;
+        double cantidad, sinInteres, conInteres, descuento, inicial;
+        int cuotas, gracia;
+        double neto, restante;
+        double capital, interes, ultima, capitalUltima, interesUltima;
+    };
+    const Caso casos[] = {
+        // 3 × 87.35 at 1.5 % × 12 is 103.07; 25 % off: 231.91 net, 196.54 of capital.
+        {"discounted line", 3, 87.35, 103.07, 25, 0, 12, 0, 231.91, 231.91,
+         16.38, 2.95, 19.28, 16.36, 2.92},
+        // 900.00 before interest, 200.00 initial, 10 instalments and 2 grace months of 80.00.
+        {"initial and grace months", 1, 900, 1160, 0, 200, 10, 2, 1160, 960,
+         58.33, 21.67, 80, 58.37, 21.63},
+    };
+    qint64 suma = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        Factura f = facturaContado();
+        f.clave.tdo_codigo = "FP";
+        Linea l = f.lineas[1];
+        l.dfa_cantidad = k.cantidad;
+        l.dfa_precio = l.dfa_precio_itbis = k.conInteres;
+        l.dfa_precio_sin_interes = k.sinInteres;
+        l.dfa_pdescuento = k.descuento;
+        l.dfa_impuesto = 0;
+        l.dfa_neto = k.neto;
+        l.art_despacho_conduce = "N";
+        f.lineas = {l};
+        Encabezado& h = f.encabezado;
+        h.fac_bruto = num::redondearMonto(k.cantidad * k.conInteres);
+        h.fac_descuento = h.fac_bruto - k.neto;
+        h.fac_subtotal = h.fac_neto = k.neto;
+        h.fac_impuesto = 0;
+        e = estado();
+        e.gb_interes_en_precio = true;
+        e.gr_fac_porciento_financiamiento = 1.5;
+        e.gr_fac_inicial = k.inicial;
+        e.gs_fpa_codigo_inicial = "EF";
+        e.gr_fac_restante = k.restante;
+        e.gi_fac_cuotas = k.cuotas;
+        e.gi_fac_gracia = k.gracia;
+        GrabacionFactura g;
+        ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+        const QString donde = "tdo_codigo = 'FP' and fac_codigo = " + QString::number(f.clave.fac_codigo);
+        db::Query p(c(), "select * from facturas_desglose where " + donde);
+        p.open();
+        EXPECT_DOUBLE_EQ(p.dbl("fac_monto_capital"), k.capital);
+        EXPECT_DOUBLE_EQ(p.dbl("fac_monto_interes"), k.interes);
+
+        ActualizarFactura(c(), "FP", f.clave.fac_codigo);
+        db::Query q(c(), "select cxc_monto_original, cxc_capital, cxc_interes from transacciones_cxc"
+                         " where " + QString(donde).replace("fac_codigo", "cxc_codigo") +
+                             " and cxc_item > 0 order by cxc_item");
+        q.open();
+        QList<db::Row> cuotas;
+        for (const db::Row& r : q.rows())
+            if (r.dbl("cxc_capital") != 0 || r.dbl("cxc_interes") != 0) cuotas << r;
+        ASSERT_EQ(cuotas.size(), k.cuotas + k.gracia);
+        suma = 0;
+        for (int i = 0; i < cuotas.size(); ++i) {
+            const bool ultima = i + 1 == cuotas.size();
+            const db::Row& r = cuotas.at(i);
+            EXPECT_DOUBLE_EQ(r.dbl("cxc_capital"), ultima ? k.capitalUltima : k.capital) << i;
+            EXPECT_DOUBLE_EQ(r.dbl("cxc_interes"), ultima ? k.interesUltima : k.interes) << i;
+            if (ultima) {
+                EXPECT_DOUBLE_EQ(r.dbl("cxc_monto_original"), k.ultima);
+            }
+            suma += std::llround(r.dbl("cxc_capital") * 100);
+        }
+        EXPECT_EQ(suma, std::llround((num::redondearMonto(k.cantidad * k.sinInteres * (1 - k.descuento / 100)) -
+                                      k.inicial) * 100));
+    }
 }
 
 // With the receivables carried outside, the plan must spread the net plus the simple interest of

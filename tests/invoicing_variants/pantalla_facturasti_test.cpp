@@ -426,6 +426,32 @@ TEST_P(PantallaFacturasTI, LeavingAChangedTermRepricesEveryLine)
     }
 }
 
+// The initial per unit depends on the quantity and on every line's cost: leaving a changed
+// quantity or deleting a line prices every line again, as a changed term does.
+TEST_P(PantallaFacturasTI, ChangedQuantityOrDeletedLineRepricesEveryLine)
+{
+    F& f = abrir();
+    terminos(f, "400", "3", "12");
+    f.editInteresExit();
+    linea(f, 0, "A1", "2", "150");
+    linea(f, 1, "B1", "1", "450");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "186.00");
+    // 400 × 100/400 over 3 units: 33.333333 of initial, 12 × 3 % of 116.666667 of interest.
+    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "3"));
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "192.00");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "504.00");
+
+    // Without A the whole initial falls on B: 12 × 3 % of 50.
+    f.sgDetalle->setFocus();
+    f.sgDetalle->setCurrent(F::cArt, 0);
+    QTest::keyClick(f.sgDetalle, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(f.sgDetalle->cells(F::cArt, 0), "B1");
+    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "468.00");
+    EXPECT_EQ(f.total(F::tNeto), "468.00");
+}
+
 // The customer exit of this screen: the walk-in buyer is refused on credit where the location
 // checks credit customers, an incomplete customer for every company type, an inactive one with
 // its status; the seller is never taken from the customer, and an advance applied for another
@@ -534,23 +560,27 @@ TEST_P(PantallaFacturasTI, LineEntryLeavesOutSerialsCustomerPricesAndOfferPrices
 }
 
 // A pro-forma made with the interest disclosed brings its price before interest and its terms,
-// and its lines are priced with the terms shown, not with the price it stored; a credit
-// application brings its initial and instalments and no serial.
+// and its lines are priced with them (at the prices it stored with them); a credit application
+// brings its initial and instalments and no serial.
 TEST_P(PantallaFacturasTI, PickUpsArePricedWithTheTermsShown)
 {
     prueba::tipoDocumento(c(), {.tdo = "PF", .tipo = "PF", .debitoCredito = "D"});
+    // A credit customer of its own: the walk-in one is refused on credit.
+    prueba::clienteCompleto(c(), {.clt = "C2", .nombres = "LUIS", .fiador = "PEDRO"});
+    ejecutar("update clientes set clt_estado = 'A', clt_paga_itbis = 'S' where clt_codigo = 'C2'");
     prueba::insertarFila(c(), "prefacturas",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"}, {"prf_codigo", 5},
-                          {"clt_codigo", "C1"}, {"prf_estado", "P"}, {"prf_inicial", 400.0},
+                          {"clt_codigo", "C2"}, {"prf_estado", "P"}, {"prf_inicial", 400.0},
                           {"prf_cantidad_cuotas", 12}, {"prf_interes", 4.0}});
     int item = 0;
-    for (const auto& [art, cantidad, precio, inicial] :
-         {std::tuple{"A1", 2.0, 150.0, 50.0}, std::tuple{"B1", 1.0, 450.0, 300.0}})
+    for (const auto& [art, cantidad, precio, inicial, costo, conInteres] :
+         {std::tuple{"A1", 2.0, 150.0, 50.0, 100.0, 198.0}, std::tuple{"B1", 1.0, 450.0, 300.0, 300.0, 522.0}})
         prueba::insertarFila(c(), "prefacturas_detalle",
                              {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PF"}, {"prf_codigo", 5},
                               {"dpf_item", ++item}, {"alm_codigo", "01"}, {"tpi_codigo", "01"}, {"art_codigo", art},
-                              {"dpf_cantidad", cantidad}, {"dpf_precio", 999.0}, {"dpf_precio_itbis", 999.0},
-                              {"dpf_precio_sin_interes", precio}, {"dpf_proporcion_inicial", inicial}});
+                              {"dpf_cantidad", cantidad}, {"dpf_precio", conInteres}, {"dpf_precio_itbis", conInteres},
+                              {"dpf_precio_sin_interes", precio}, {"dpf_proporcion_inicial", inicial},
+                              {"dpf_costo_unitario", costo}});
     FacturasTi& f = abrir();
     tipo(f, "FQ");
     f.edittdo_codigo_referencia->setText("PF");

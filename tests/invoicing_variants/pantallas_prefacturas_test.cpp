@@ -138,6 +138,8 @@ TEST_P(PantallasPrefacturas, GenerationHandsTheProformaToTheInvoiceForm)
     EXPECT_EQ(w.pcPrincipal->currentIndex(), 1);
 
     w.sgTransacciones->setCurrent(L::cTipo, 0);
+    // Posted meanwhile: the customer has no invoice pending here, which would refuse the pick-up.
+    ejecutar("update facturas set fac_estado = 'A' where fac_codigo = 40");
     w.btnGenerar->click();
     auto* f = enFrente<TFProFacturas>();
     ASSERT_NE(f, nullptr) << (*mensajes)->texts().join("\n").toStdString();

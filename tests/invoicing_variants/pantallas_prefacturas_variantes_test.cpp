@@ -402,6 +402,37 @@ TEST_P(PrefacturaTI, PricesWithInterestAreWorkedSavedAndReadByTheInvoice)
     }
 }
 
+// The terms the lines are priced with are stored with the pro-forma whether or not "Desglose"
+// was opened: the invoice that picks it up prices its lines with them again.
+TEST_P(PrefacturaTI, TermsAreStoredWithoutTheBreakdown)
+{
+    ejecutar("update articulos_almacen set ara_costo_promedio = 80, ara_ultimo_costo = 80,"
+             " ara_costo_estandar = 80 where art_codigo = 'T1'");
+    ejecutar("update articulos_almacen set ara_costo_promedio = 240, ara_ultimo_costo = 240,"
+             " ara_costo_estandar = 240 where art_codigo = 'T2'");
+    TI& p = abrirCredito("2.5", "350", "10");
+    linea(p, 0, "T1", "3");
+    linea(p, 1, "T2", "1");
+    ui::StringGrid& g = *p.sgDetalle;
+    ASSERT_TRUE(g.enterText(P::cPrecio, 0, "125.40"));
+    ASSERT_TRUE(g.enterText(P::cPrecio, 1, "310.70"));
+    EXPECT_EQ(g.cells(TI::cPrecioInteres, 0), "149.46");
+    EXPECT_EQ(g.cells(TI::cPrecioInteres, 1), "322.75");
+    EXPECT_EQ(p.total(P::tNeto), "771.13");
+    p.btnGrabarClick();
+    ASSERT_EQ((*mensajes)->last(), prefactura::kGrabado);
+    EXPECT_EQ(contar("prefacturas",
+                     "prf_inicial = 350 and prf_cantidad_cuotas = 10 and prf_interes = 2.5"),
+              1);
+
+    factura::Factura f;
+    const referencias::Carga carga = referencias::CargarReferencia(c(), "PF", 11, f);
+    ASSERT_TRUE(carga.ok()) << carga.error.toStdString();
+    EXPECT_TRUE(carga.preciosSinInteres);
+    EXPECT_DOUBLE_EQ(carga.inicial, 350);
+    EXPECT_EQ(carga.cuotas, 10);
+}
+
 // Confirming a price takes the line's cost from the warehouse again, and the initial payment is
 // spread again by the new costs: 400 over unit costs 200 and 300 gives 80 and 240 a unit.
 TEST_P(PrefacturaTI, PriceConfirmationTakesTheWarehouseCostAgain)
