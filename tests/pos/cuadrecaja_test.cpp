@@ -357,6 +357,17 @@ TEST_P(CuadreCaja, PantallaImprimeElCuadre)
     w.btnImprimir->click();
     EXPECT_EQ((*mensajes)->last(),
               "No se encontraron registros. Por favor verífique los criterios indicados!.");
+
+    // Closed, the desk's reconciliation still prints: that is when it is wanted.
+    CerrarTurnoCaja(c(), {"01", "D1", {}, "C1", "1", dia, "RD$"}, "", "ANA");
+    (*mensajes)->clear();
+    w.editmon_codigo->clear();
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w.editcaj_turno->text(), "1");
+    w.btnImprimir->click();
+    EXPECT_EQ(presentados, 3) << (*mensajes)->texts().join("\n").toStdString();
 }
 
 TEST_P(CuadreCaja, PantallaDeConteo)
