@@ -70,7 +70,9 @@ bool GrabadorDocumento::grabar(db::Connection& c, DocumentoAGrabar& d)
         paso(Paso::Preparar);
 
         // Drawn last before the numbered rows, so the counter row stays locked briefly.
-        if (k.numero <= 0) k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero);
+        // A missing counter is reported once, in the saver's cancellation message.
+        if (k.numero <= 0)
+            k.numero = SiguienteNumeroLibre(c, k.tdo_codigo, t_.encabezado, t_.numero, false);
         paso(Paso::Numero);
 
         CamposFila encabezado = d.encabezado;
@@ -208,10 +210,10 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
 }
 
 qint64 SiguienteNumeroLibre(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
-                            const QString& columnaNumero)
+                            const QString& columnaNumero, bool avisar)
 {
     for (;;) {
-        const qint64 numero = SiguienteNumeroDocumento(c, tdo_codigo);
+        const qint64 numero = SiguienteNumeroDocumento(c, tdo_codigo, avisar);
         db::Query q(c);
         q.sql("select 1 as hay from " + tabla)
             .sql(" where cia_codigo = :cia_codigo and loc_codigo = :loc_codigo")

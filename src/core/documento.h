@@ -140,5 +140,6 @@ void ReescribirFilasDocumento(db::Connection& c, const QString& tabla, const QSt
 
 // The next number of the type that no row of tabla (company, location, type, columnaNumero)
 // holds yet; the numbers found taken are consumed on the way. Inside the caller's transaction.
+// avisar false: a missing counter only throws (the caller reports it).
 qint64 SiguienteNumeroLibre(db::Connection& c, const QString& tdo_codigo, const QString& tabla,
-                            const QString& columnaNumero);
+                            const QString& columnaNumero, bool avisar = true);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTime>
 
+#include "core/errores.h"
 #include "core/filaclave.h"
 #include "core/globals.h"
 #include "core/textos.h"
@@ -38,7 +39,7 @@ std::optional<Caja> LeerCaja(db::Connection& c, const QString& cia_codigo,
 QString ValidarCajaDocumento(const std::optional<Caja>& caja, bool documentoNuevo)
 {
     if (!caja) return "Caja no encontrada.";
-    if (documentoNuevo && !caja->abierta()) return "Esta caja no esta abierta.";
+    if (documentoNuevo && !caja->abierta()) return kCajaCerradaMovimiento;
     return {};
 }
 
@@ -104,13 +105,22 @@ void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
 {
     const QString ahora = QTime::currentTime().toString("hhmm");
     QHash<int, MovimientoCaja> guardados;
-    if (existente == FilaExistente::Conservar)
-        for (const MovimientoCaja& g : LeerMovimientosCaja(c, d)) guardados.insert(g.ccd_item, g);
+    for (const MovimientoCaja& g : LeerMovimientosCaja(c, d)) guardados.insert(g.ccd_item, g);
+    QHash<QString, bool> abiertas;
     QList<int> items;
     for (MovimientoCaja m : movimientos) {
         if (m.ccd_item < 1) throw db::Error("Línea de caja sin número.");
         items << m.ccd_item;
-        if (const auto g = guardados.constFind(m.ccd_item); g != guardados.cend()) {
+        const QString caja = m.caj_codigo.trimmed();
+        if (!guardados.contains(m.ccd_item) && m.ccd_estado.trimmed() == "A" && !caja.isEmpty()) {
+            if (!abiertas.contains(caja)) {
+                const std::optional<Caja> k = LeerCaja(c, d.cia_codigo, d.loc_codigo, caja);
+                abiertas.insert(caja, !k || k->abierta());
+            }
+            if (!abiertas.value(caja)) throw Rechazo(kCajaCerradaMovimiento);
+        }
+        const auto g = guardados.constFind(m.ccd_item);
+        if (existente == FilaExistente::Conservar && g != guardados.cend()) {
             m.usr_codigo = g->usr_codigo;
             m.caj_codigo = g->caj_codigo;
             m.trs_fecha = g->trs_fecha;

@@ -33,6 +33,8 @@ struct Caja {
 std::optional<Caja> LeerCaja(db::Connection& c, const QString& cia_codigo,
                              const QString& loc_codigo, const QString& caj_codigo);
 
+inline const QString kCajaCerradaMovimiento = QStringLiteral("Esta caja no esta abierta.");
+
 // Checks the desk a new money document is recorded on. Empty when it is usable; otherwise the
 // message to show: "Caja no encontrada." or, for a closed desk, "Esta caja no esta abierta."
 // (the point of sale shows its own text for a closed desk through abierta()).
@@ -94,7 +96,10 @@ enum class FilaExistente {
 // Writes the document's movements inside the caller's transaction: a row with the same key is
 // updated in place, a new one inserted, and the document's other rows deleted, so a document
 // saved again keeps exactly its current lines (no movement at all deletes them all). Every saver
-// of the system that takes or pays out money writes its cash-desk rows here. Throws db::Error.
+// of the system that takes or pays out money writes its cash-desk rows here, so this is where a
+// new active row into a desk that exists and is not open is refused (Rechazo with
+// kCajaCerradaMovimiento): no closing would ever count it. Rows already stored keep their desk.
+// Throws db::Error.
 void EscribirMovimientosCaja(db::Connection& c, const DocumentoCaja& d,
                              const QList<MovimientoCaja>& movimientos,
                              FilaExistente existente = FilaExistente::Reescribir);

@@ -48,12 +48,12 @@ qint64 SiguienteNumeroDocumento(const QString& tdo_codigo)
     return SiguienteNumeroDocumento(Conexion(), tdo_codigo);
 }
 
-qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo)
+qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar)
 {
     validarTipo(tdo_codigo);
     const qint64 numero = avanzarSecuenciaDocumento(c, tdo_codigo, gs_loc_codigo);
     if (numero == 0) {
-        ui::informar(kSinSecuencia + "!");
+        if (avisar) ui::informar(kSinSecuencia + "!");
         throw db::Error(kSinSecuencia);
     }
     return numero;

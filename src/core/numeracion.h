@@ -21,9 +21,10 @@ class Connection;
 // Next number of the document type at the current location, consumed. A blank type is refused
 // before any database access; a missing counter shows "Secuencia de documento no encontrada.!"
 // and then throws "Secuencia de documento no encontrada." (the screen puts the focus back on
-// its type field).
+// its type field). A saver that reports the error of its own transaction passes avisar false:
+// the one message the user sees is then the saver's.
 qint64 SiguienteNumeroDocumento(const QString& tdo_codigo);
-qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo);
+qint64 SiguienteNumeroDocumento(db::Connection& c, const QString& tdo_codigo, bool avisar = true);
 
 // Advances the counter of the type at the location and returns its new value. A missing counter
 // shows "Secuencia de documento no encontrada." and stops the caller silently.

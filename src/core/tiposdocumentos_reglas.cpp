@@ -423,8 +423,9 @@ QStringList CodigosLocalidades(db::Connection& c, const QString& cia_codigo)
 
 ValoresColumnas ValoresNuevosParametrosCxc()
 {
+    // The boxes of a new row show unticked, so that is what the row stores until ticked.
     return {{"par_cargos_auto", "N"},        {"par_descuentos_auto", "N"},
-            {"requiere_aprobar_scr", "S"},   {"cargo_acumulativo", "S"},
+            {"requiere_aprobar_scr", "N"},   {"cargo_acumulativo", "N"},
             {"presentar_cargo_recibo", "N"}, {"cargo_base_ultimo_pago", "S"}};
 }
 

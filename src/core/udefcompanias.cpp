@@ -310,6 +310,12 @@ QWidget* TFDefCompanias::crearTabLocalidades()
     f.add(descuentos, 2);
 
     b->check(f.check("Incluir NCF", "chkloc_ind_ncf"), "loc_ind_ncf");
+    // How the location prints its sales: on a fiscal printer, on tickets and pages, or neither.
+    auto* impresion = f.combo("Impresión", "cbloc_tipo_impresion", {});
+    impresion->addEntry("FISCAL", "Impresora fiscal");
+    impresion->addEntry("NOFISCAL", "No fiscal (ticket o página)");
+    impresion->addEntry("adm", "Administrativa");
+    b->combo(impresion, "loc_tipo_impresion");
     cbalm_default = f.combo("Alm Default", "cbalm_default", {});
     b->combo(cbalm_default, "alm_default");
     b->check(f.check("Imprimir Compañía", "chkloc_indicador"), "loc_indicador");

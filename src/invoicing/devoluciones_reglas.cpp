@@ -539,7 +539,7 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         // The customer's credit takes its number once, with the return's.
         cxc = cxcExistente;
         if (!plan.isEmpty() && plan.dbl("fac_anticipo") > 0 && cxc <= 0 && !tdoRecibo.isEmpty()) {
-            cxc = SiguienteNumeroDocumento(cx, tdoRecibo);
+            cxc = SiguienteNumeroDocumento(cx, tdoRecibo, false);
             encabezado << qMakePair(QString("cxc_codigo"), QVariant(cxc))
                        << qMakePair(QString("tdo_codigo_recibo"), QVariant(tdoRecibo));
         }

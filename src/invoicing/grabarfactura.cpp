@@ -307,6 +307,21 @@ void completarFactura(Factura& f, const EstadoFactura& e, const Tipo& t, bool re
             p.fpa_estado = "P";
             pagos << p;
         }
+    } else if (t.credito) {
+        // A credit invoice stores as paid only what was paid: its plan's initial payment.
+        // Nothing paid, no row; the reports and the 607 then count the whole net as credit.
+        if (f.plan && num::compararMontos(f.plan->fac_inicial, 0) > 0) {
+            factura::FormaPago p;
+            p.fpa_item = 1;
+            p.fpa_codigo = blanco(f.plan->fpa_codigo) ? t.formaPagoDefecto
+                                                      : f.plan->fpa_codigo.trimmed().toUpper();
+            p.fpa_monto = f.plan->fac_inicial;
+            p.mon_codigo = gs_mon_codigo;
+            p.mon_tasa = 1;
+            p.usr_codigo = gs_usr_codigo;
+            p.caj_codigo = h.caj_codigo;
+            pagos << p;
+        }
     } else {
         factura::FormaPago p;
         p.fpa_item = 1;
@@ -576,7 +591,11 @@ class Escritura {
     {
         const factura::Encabezado& h = f_.encabezado;
         QList<MovimientoCaja> movimientos;
-        if (t_.cuadreCaja) {
+        // A plan's initial payment that has a document of its own enters the desk under it
+        // (below), never under the invoice too.
+        const bool inicialAparte = t_.credito && !t_.desglose && f_.plan &&
+                                   f_.plan->cxc_codigo > 0 && !blanco(f_.plan->cxc_tdo_codigo);
+        if (t_.cuadreCaja && !inicialAparte) {
             // The advances are money already received: off the payments once, not off each.
             QList<double> pagos;
             for (const factura::FormaPago& p : f_.formasPago) pagos << p.fpa_monto;
@@ -663,7 +682,9 @@ class Escritura {
     void ncf(db::Connection& c, const ClaveDocumento& k)
     {
         factura::Encabezado& h = f_.encabezado;
-        if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf)) return;
+        // A held sale draws none: a hold never recalled would leave its number out of the
+        // sequence. It is drawn by the save that finally records the sale.
+        if (!t_.ncf || !gb_loc_ind_ncf || !blanco(h.fac_ncf) || g_.retenida) return;
         // The stored row decides, not the screen: an invoice that already has a number keeps
         // it, or a re-save would leave that number on no document.
         if (existente_) {
@@ -722,7 +743,8 @@ Tipo verificar(db::Connection& c, Factura& f, const EstadoFactura& e, GrabacionF
     if (g.vendedorDeLinea && blanco(h.ven_codigo) && !f.lineas.isEmpty())
         h.ven_codigo = f.lineas.first().ven_codigo.trimmed();
     if (blanco(h.ven_codigo)) rehusar(g, "editven_codigo", "Debe especificar un Vendedor.!");
-    if (blanco(h.cpa_codigo))
+    // A held sale is not a sale yet: putting it aside depends on no setting its save checks.
+    if (blanco(h.cpa_codigo) && !g.retenida)
         rehusar(g, "editcpa_codigo", "Debe especificar una condición de pago!");
 
     db::Query clt(c);

@@ -258,6 +258,26 @@ CargoCliente CargoClienteFactura(db::Connection& c, const QString& tdo_codigo, q
     return r;
 }
 
+QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
+                                const QString& ncf_codigo)
+{
+    const db::Row cxc = leerFila(c, "select par_cob_codigo from parametros_cxc where cia_codigo = :cia",
+                                 {{"cia", gs_cia_codigo}});
+    if (txt(cxc, "par_cob_codigo").trimmed().isEmpty()) return kSinCobradorDefecto;
+    const db::Row condicion = leerFila(
+        c, "select cpa_codigo from condiciones_pago where cia_codigo = :cia and cpa_codigo = :cpa",
+        {{"cia", gs_cia_codigo}, {"cpa", cpa_codigo.trimmed()}});
+    if (condicion.isEmpty()) return kCondicionNoEncontrada;
+    if (!ncf_codigo.trimmed().isEmpty() &&
+        leerFila(c,
+                 "select ncf_codigo from comprobantes_fiscales where cia_codigo = :cia"
+                 "   and ncf_codigo = :ncf",
+                 {{"cia", gs_cia_codigo}, {"ncf", ncf_codigo.trimmed()}})
+            .isEmpty())
+        return kComprobanteNoEncontrado;
+    return {};
+}
+
 ResultadoPosteoFactura PostearFactura(db::Connection& c, const QString& tdo_codigo,
                                       qint64 fac_codigo)
 {

@@ -33,6 +33,13 @@ struct ResultadoPosteoFactura {
     QStringList avisos;  // messages for the user that did not stop the posting
 };
 
+// What the posting of an invoice reads from the company's set-up, checked before a sale is saved
+// so that a saved sale never stays pending for want of it: the default collector, the payment
+// condition and the NCF class the sale names (blank: none). The message for the user, empty when
+// the posting can run.
+QString FaltaParaPostearFactura(db::Connection& c, const QString& cpa_codigo,
+                                const QString& ncf_codigo);
+
 // Posts the invoice (working company and location, type, number) on the connection, reading the
 // working context but never writing it, so postings may run on several connections at once.
 // Only a pending invoice is taken: it is re-read under a lock, and an invoice already posted,

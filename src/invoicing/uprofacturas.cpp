@@ -179,6 +179,7 @@ void TFProFacturas::construir()
     editcondicionpago = d.beside("editcondicionpago", {.readOnly = true, .width = 240});
     editcaj_codigo = d.edit("Caja", "editcaj_codigo", {.lookup = true, .upper = true, .width = 60});
     editmon_codigo = d.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
+    editmon_codigo->setText(gs_mon_codigo);  // before anything can take the focus to the lines
     editmon_tasa = d.beside("editmon_tasa", {.width = 90, .right = true});
     editmon_tasa->setToolTip("Tasa");
     editncf_codigo = d.edit("NCF", "editncf_codigo",
@@ -541,7 +542,17 @@ void TFProFacturas::ParametrosDefecto()
         editcaj_codigo->setText(fija ? estado.gs_usr_caj_codigo : col("caj_codigo"));
         editcaj_codigo->setReadOnly(fija);
         editcaj_codigo->setFocusPolicy(fija ? Qt::NoFocus : Qt::StrongFocus);
-        editcaj_codigoExit();
+        // A closed desk is said when a cash document is saved into it, not on every clearing
+        // (nor for a credit type): the default desk only takes its shift here.
+        estado.gs_ccd_turno.clear();
+        const QString caj = editcaj_codigo->text().trimmed();
+        if (!caj.isEmpty()) {
+            try {
+                estado.gs_ccd_turno = VerificarCaja(Conexion(), caj, true);
+            } catch (const Rechazo& e) {
+                if (e.text() != kCajaNoAbierta) throw;
+            }
+        }
     } catch (const db::Error& e) {
         if (!e.text().isEmpty()) ui::advertir(e.text());
     }

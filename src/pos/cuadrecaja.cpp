@@ -1,6 +1,7 @@
 #include "pos/cuadrecaja.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/textos.h"
 #include "platform/db/query.h"
@@ -104,10 +105,11 @@ double balanceInicial(db::Connection& c, const CriteriosCuadre& k, const QString
 // from date. Each desk is judged against its own count, so a report of several desks (no desk
 // typed) or of one desk in several currencies gives each its own verdict; a single figure for
 // the whole report, taken from the desk typed, judged every other desk against nothing.
-double totalDesglose(db::Connection& c, const CriteriosCuadre& k, const QString& caj,
-                     const QString& mon)
+// The counted total of the desk's first opening of the day; none while no count was saved.
+std::optional<double> totalDesglose(db::Connection& c, const CriteriosCuadre& k, const QString& caj,
+                                    const QString& mon)
 {
-    if (!k.desde.isValid()) return 0;
+    if (!k.desde.isValid()) return std::nullopt;
     db::Query q(c);
     q.sql("select total from cuadre_caja_moneda")
         .sql(" where cia_codigo = :cia and caj_codigo = :caj and mon_codigo = :mon")
@@ -122,7 +124,8 @@ double totalDesglose(db::Connection& c, const CriteriosCuadre& k, const QString&
     siDado(q, "usr_codigo", k.usr_codigo, "usr");
     siDado(q, "cca_turno", k.turno, "turno");
     q.sql(" order by cca_hora_inicio limit 1").open();
-    return q.isEmpty() ? 0 : q.dbl("total");
+    if (q.isEmpty() || q.isNull("total")) return std::nullopt;
+    return q.dbl("total");
 }
 
 QList<db::Row> creditosCaja(db::Connection& c, const CriteriosCuadre& k, const QString& caj,
@@ -179,10 +182,17 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
         cc.neto = num::redondearMonto(cc.neto);
         cc.balanceInicial = balanceInicial(c, k, caj, mon, false, true);
         cc.balanceFinal = num::redondearMonto(cc.balanceInicial + cc.neto);
-        cc.contado = totalDesglose(c, k, caj, mon);
+        const std::optional<double> conteo = totalDesglose(c, k, caj, mon);
+        cc.contado = conteo.value_or(0);
         cc.veredicto = VeredictoCuadre(cc.balanceFinal, cc.contado, cc.diferencia);
+        // No count saved: no shortage either; the line says so.
+        if (!conteo) {
+            cc.veredicto = kSinConteoCuadre;
+            cc.diferencia = 0;
+        }
         // Only the desks that have movements listed enter the small report's currency footer.
         r.contadoPorMoneda[mon] += cc.contado;
+        if (conteo) r.monedasContadas.insert(mon);
         if (creditos) cc.creditos = creditosCaja(c, k, caj, mon);
         // The small report's currency footer covers every desk of the selection: their open
         // floats added, as their counts are.

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,9 @@ int SignoLinea(const QString& tdo_tipo);
 
 // "FALTANTE: " when the expected balance is above the counted total, "SOBRANTE: " below it,
 // else `cuadrada`; the difference is always positive.
+// The difference line of a desk whose count was never saved.
+inline const QString kSinConteoCuadre = QStringLiteral("SIN CONTEO REGISTRADO");
+
 QString VeredictoCuadre(double balanceFinal, double contado, double& diferencia,
                         const QString& cuadrada = "CAJA CUADRADA");
 
@@ -55,6 +59,7 @@ struct ResultadoCuadre {
     QHash<QString, double> netoPorMoneda; // small report: whole selection of the currency
     QHash<QString, double> inicialActiva; // small report: open floats of the desks added
     QHash<QString, double> contadoPorMoneda;  // small report: the desks' counts added
+    QSet<QString> monedasContadas;            // currencies with at least one count saved
 
     static QString Clave(const QString& a, const QString& b, const QString& c = {})
     {

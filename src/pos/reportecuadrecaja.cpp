@@ -244,6 +244,7 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
           "lblNeto").alignRight();
     valor(fm, 0, 20, 35,
           [pr, actual, balanceFinal]() -> QString {
+              if (!pr->monedasContadas.contains(actual->mon)) return kSinConteoCuadre;
               double dif = 0;
               return VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
           },
@@ -251,7 +252,8 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
     valor(fm, 35, 20, 35,
           [pr, actual, balanceFinal]() -> QString {
               double dif = 0;
-              VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
+              if (pr->monedasContadas.contains(actual->mon))
+                  VeredictoCuadre(balanceFinal(), pr->contadoPorMoneda.value(actual->mon), dif, "CUADRADA");
               return texto(dif, report::kMascaraMonto);
           },
           "lblDiferencia").alignRight();

@@ -32,6 +32,7 @@
 #include "inventory/articulos_reglas.h"
 #include "invoicing/anticipos.h"
 #include "invoicing/desglosepagos.h"
+#include "invoicing/posteofactura.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
@@ -148,6 +149,14 @@ void TFProPuntoVenta::bloquearPrecio()
     // Without the price right the price is always the proposed one: the edit takes nothing,
     // except while a generic article waits for its price.
     editprecio->setReadOnly(usrModificaPrecio_ != "S");
+}
+
+void TFProPuntoVenta::bloquearDescuento()
+{
+    // A supervisor's unlock of the line discount serves the sale it was given for only.
+    editdescuento->setReadOnly(true);
+    editdescuento->setFocusPolicy(Qt::ClickFocus);
+    editdescuento->setPalette(palette());
 }
 
 TFProPuntoVenta::~TFProPuntoVenta()
@@ -576,6 +585,14 @@ void TFProPuntoVenta::ParametrosDefecto()
     editcaj_codigo->setText(cajaPropia ? usrCaja_ : cajDefecto_);
     editcaj_codigo->setReadOnly(cajaPropia);
     editcaj_codigoExit();
+    // What the save and the posting of every sale need is told now, before the first line,
+    // not when the money is in the cashier's hand.
+    if (cpaCodigo_.isEmpty()) {
+        ui::advertir("Debe especificar una condición de pago!");
+    } else {
+        const QString falta = FaltaParaPostearFactura(Conexion(), cpaCodigo_, editncf_codigo->text());
+        if (!falta.isEmpty()) ui::advertir(falta);
+    }
     editart_codigo->setFocus();
 }
 

@@ -172,6 +172,7 @@ class TFProPuntoVenta : public ui::ChildWindow {
     void mostrarTotales(const pvta::TotalesPvta& t);
     void limpiarEntrada();
     void bloquearPrecio();
+    void bloquearDescuento();
     void seleccionarLinea(int fila);
     void enfocar(const QString& nombre);
     void rechazo(const pvta::RechazoPvta& r);

@@ -470,6 +470,7 @@ bool TFProPuntoVenta::grabar(bool imprimir)
         enfocar(r.foco);
         return false;
     }
+    bloquearDescuento();
     editfac_codigo->setText(QString::number(v.fac_codigo));
     editncf_secuencia->setText(SecuenciaNCF(v.fac_ncf));
     if (r.posteada) btnGrabar->setEnabled(false);
@@ -646,6 +647,7 @@ void TFProPuntoVenta::btnLimpiarClick()
     mostrarLineas();
     mostrarTotales(pvta::SumarTotalesPvta(lineas_));
     bloquearPrecio();
+    bloquearDescuento();
     // Each new sale is dated by the server, so a till open past midnight dates it right.
     try {
         gs_fecha_sistema = ObtenerFechaServidor();
@@ -683,6 +685,11 @@ bool TFProPuntoVenta::eventFilter(QObject* o, QEvent* e)
     if (k->key() == Qt::Key_F3 && o == editart_codigo && inicialesPvta_) {
         getAnticipoCliente();
         pnlanticipo->show();
+        return true;
+    }
+    // F3 is the key the save button shows (but for the advances above).
+    if (k->key() == Qt::Key_F3) {
+        if (btnGrabar->isEnabled() && !btnGrabar->isHidden()) btnGrabarClick();
         return true;
     }
     if (k->key() == Qt::Key_F7) {

@@ -90,7 +90,7 @@ void TFRepCuadreCajaTurno::editcaj_codigoExit()
 {
     const auto caja = CajaDeCampo(editcaj_codigo, editcaja);
     if (!caja) return;
-    if (!caja->abierta()) ui::advertir("Esta caja no está abierta!!!");
+    // A closed desk is not refused: its reconciliation is wanted once it is closed.
     editcaj_turno->setText(caja->caj_turno);
     if (editusr_codigo->text().trimmed().isEmpty())
         editusr_codigo->setText(UsuarioPrimerMovimiento(Conexion(), gs_cia_codigo,

@@ -1,6 +1,7 @@
 #include "pos/ventapos.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <cmath>
 
@@ -708,6 +709,8 @@ factura::Factura aFactura(const VentaPvta& v, const ContextoGrabacion& k)
         f.lineas << d;
     }
     f.formasPago = v.pagos;
+    for (factura::FormaPago& p : f.formasPago)
+        if (blanco(p.usr_codigo)) p.usr_codigo = gs_usr_codigo;  // the sale's operator
     f.anticipos = v.anticipos;
     // The advances grid holds type and number: its documents are of the working location.
     for (factura::AnticipoAplicado& a : f.anticipos)
@@ -726,6 +729,11 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
         return r;
     };
     const QString tdo = v.tdo_codigo.trimmed().toUpper();
+    // With nobody logged in the sale's rows carry its operator (the seller's or the desk's
+    // user); the working user stays blank, so what is typed and listed afterwards is not the
+    // cashier's.
+    const QString usuarioTrabajo = gs_usr_codigo;
+    const auto restaurarUsuario = qScopeGuard([&] { gs_usr_codigo = usuarioTrabajo; });
     if (blanco(gs_usr_codigo)) gs_usr_codigo = OperadorVenta(c, v.ven_codigo, v.caj_codigo);
     if (blanco(v.clt_rnc) && !blanco(v.ncf_codigo) && CreditoFiscalClase(c, v.ncf_codigo) == "S")
         return rehusar("editclt_codigo", "STOP!!! Le falta el RNC al cliente.");
@@ -751,6 +759,13 @@ ResultadoGrabacion GrabarVentaPvta(db::Connection& c, VentaPvta& v, const Contex
         ui::advertir("No hay existencia suficiente para los siguientes codigos de productos:");
         ui::advertir(rc.sinExistencia.join(", "));
         return rehusar("editart_codigo", {});
+    }
+
+    // What the posting reads is checked before anything is written: a paid sale never stays
+    // pending for want of a setting. A held sale is not posted, so it needs none of it.
+    if (!v.retenida) {
+        const QString falta = FaltaParaPostearFactura(c, k.cpa_codigo, v.ncf_codigo);
+        if (!falta.isEmpty()) return rehusar({}, falta);
     }
 
     // A sale saved before (held, or recalled) keeps the NCF it was given: it is never drawn twice.

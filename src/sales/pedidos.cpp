@@ -207,7 +207,8 @@ bool GrabarPedido(db::Connection& c, Pedido& p,
                     {"mon_tasa", p.mon_tasa},
                     {"ped_bruto", num::redondearMonto(t.bruto)},
                     {"ped_descuento", num::redondearMonto(t.descuento)},
-                    {"ped_subtotal", num::redondearMonto(t.subtotal)},
+                    // Gross less discount, whatever the screen showed.
+                    {"ped_subtotal", num::redondearMonto(t.bruto - t.descuento)},
                     {"ped_impuesto", num::redondearMonto(t.impuesto)},
                     {"ped_neto", num::redondearMonto(t.neto)},
                     {"ped_estado", "P"}};

@@ -667,15 +667,23 @@ void Tfpropedidos::editPed_Codigo_ReferenciaExit()
     sgDetalle->setRowCount(static_cast<int>(q->lineas.size()) + 1);
     for (int i = 0; i < q->lineas.size(); ++i) {
         const cotizacion::Linea& l = q->lineas.at(i);
+        // Every column the order's line is read back from, as a stored order fills them.
+        const double pdescuento = l.bruto > 0 ? num::redondear(l.descuento / l.bruto * 100, 2) : 0;
         sgDetalle->setCells(cArt, i, l.art_codigo);
         sgDetalle->setCells(cDescripcion, i, l.art_descripcion);
+        sgDetalle->setCells(cUnm, i, l.unm_codigo);
         sgDetalle->setCells(cCantidad, i, num::formatear(l.cantidad, kMonto));
         sgDetalle->setCells(cPrecio, i, num::formatear(l.precio, report::kMascaraMonto));
+        sgDetalle->setCells(cPDescuento, i, num::formatear(pdescuento, "##0.00"));
+        sgDetalle->setCells(cImpuesto, i, num::formatear(l.impuesto, kMonto));
         sgDetalle->setCells(cTotal, i, num::formatear(l.bruto - l.descuento + l.impuesto, report::kMascaraMonto));
+        sgDetalle->setCells(cGravado, i, l.gravado);
     }
     pedido::Totales t;
     t.items = static_cast<int>(q->lineas.size());
     t.bruto = q->totales.bruto;
+    t.descuento = q->totales.descuento;
+    t.subtotal = num::redondearMonto(t.bruto - t.descuento);
     t.impuesto = q->totales.impuesto;
     t.neto = q->totales.neto;
     escribirTotales(t);

@@ -148,6 +148,45 @@ TEST_P(MovimientosCaja, CajaParametrosYTipo)
     EXPECT_TRUE(TipoAfectaCaja(c(), "01", "RC"));
 }
 
+// The writer is the one place every saver of money goes through: a new active row into a desk
+// that is not open is refused there, inside the caller's transaction, whatever screen sent it.
+TEST_P(MovimientosCaja, UnaCajaCerradaNoRecibeFilasNuevas)
+{
+    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                       {"caj_codigo", "C1"}, {"caj_estado", "A"}, {"caj_turno", "1"}});
+    EscribirMovimientosCaja(c(), doc, {linea(1, 1234.57)});
+    ejecutar("update caja set caj_estado = 'C'");
+
+    // Another document, or a new line of the stored one: refused, nothing written.
+    for (const DocumentoCaja& d : {DocumentoCaja{"01", "01", "RC", 3}, doc}) {
+        SCOPED_TRACE(d.tdo_codigo.toStdString());
+        bool rehusada = false;
+        try {
+            db::Transaction t(c());
+            EscribirMovimientosCaja(c(), d, {linea(1, 1234.57), linea(2, 10.10, "TC")});
+            t.commit();
+        } catch (const db::Error& e) {
+            rehusada = true;
+            EXPECT_EQ(e.text(), "Esta caja no esta abierta.");
+        }
+        EXPECT_TRUE(rehusada);
+    }
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 1);
+
+    // The stored row keeps its desk when its document is written again (a payment-form change
+    // of a closed shift); a voided row records no money and goes through; a desk that is not
+    // defined is left to the screens' own check.
+    EscribirMovimientosCaja(c(), doc, {linea(1, 1000)}, FilaExistente::Conservar);
+    MovimientoCaja nula = linea(1, 0);
+    nula.ccd_estado = "R";
+    EscribirMovimientosCaja(c(), {"01", "01", "RC", 4}, {nula});
+    MovimientoCaja otra = linea(1, 5);
+    otra.caj_codigo = "C9";
+    EscribirMovimientosCaja(c(), {"01", "01", "RC", 5}, {otra});
+    EXPECT_EQ(contar("cuadre_caja_detalle", "trs_numero = 7 and trs_monto = 1000"), 1);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, MovimientosCaja, testing::ValuesIn(prueba::motores()),
                          prueba::nombreMotor);
 

@@ -471,6 +471,12 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     ASSERT_EQ(p->tblParametros->count(), 0);
     ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
     EXPECT_EQ(p->tblParametros->str("cargo_base_ultimo_pago"), "S");
+    // The row stores what its boxes show.
+    for (const char* casilla : {"chkrequiere_aprobar_scr", "chkcargo_acumulativo"}) {
+        auto* k = p->findChild<QCheckBox*>(casilla);
+        ASSERT_TRUE(k) << casilla;
+        EXPECT_FALSE(k->isChecked()) << casilla;
+    }
     p->findChild<QLineEdit*>("edittdo_ri")->setText("RI");
     ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
     db::Query q(c(), "select * from parametros_cxc where cia_codigo = '01'");
@@ -478,11 +484,20 @@ TEST_P(PantallasTipos, CobrarActualizarAlGrabarCargosYParametrosNuevos)
     ASSERT_FALSE(q.isEmpty());
     EXPECT_EQ(q.str("par_cargos_auto"), "N");
     EXPECT_EQ(q.str("par_descuentos_auto"), "N");
-    EXPECT_EQ(q.str("requiere_aprobar_scr"), "S");
-    EXPECT_EQ(q.str("cargo_acumulativo"), "S");
+    EXPECT_EQ(q.str("requiere_aprobar_scr"), "N");
+    EXPECT_EQ(q.str("cargo_acumulativo"), "N");
     EXPECT_EQ(q.str("presentar_cargo_recibo"), "N");
     EXPECT_EQ(q.str("cargo_base_ultimo_pago"), "N");
     EXPECT_EQ(q.str("tdo_ri"), "RI");
+
+    // Ticked, they are stored ticked.
+    ASSERT_TRUE(nav->pulsar(Navegador::Editar));
+    p->findChild<QCheckBox*>("chkrequiere_aprobar_scr")->click();
+    p->findChild<QCheckBox*>("chkcargo_acumulativo")->click();
+    ASSERT_TRUE(nav->pulsar(Navegador::Grabar)) << (*mensajes)->last().toStdString();
+    q.open();
+    EXPECT_EQ(q.str("requiere_aprobar_scr"), "S");
+    EXPECT_EQ(q.str("cargo_acumulativo"), "S");
 }
 
 // ---- Payables ----

@@ -109,8 +109,9 @@ protected:
     }
 };
 
-// Without a saved count the counted total is 0, so the whole expected balance is short; the
-// rejected movement is left out everywhere.
+// Without a saved count the counted total is 0 and the difference line says no count was
+// saved, rather than a shortage of the whole balance; the rejected movement is left out
+// everywhere.
 TEST_P(CuadreCaja, SinConteoTodoFaltante)
 {
     const ResultadoCuadre r = CalcularCuadre(c(), criterios(), true);
@@ -120,8 +121,8 @@ TEST_P(CuadreCaja, SinConteoTodoFaltante)
     EXPECT_DOUBLE_EQ(k.contado, 0);
     EXPECT_DOUBLE_EQ(k.balanceInicial, 1000);
     EXPECT_DOUBLE_EQ(k.balanceFinal, 1620);
-    EXPECT_EQ(k.veredicto, "FALTANTE: ");
-    EXPECT_DOUBLE_EQ(k.diferencia, 1620);
+    EXPECT_EQ(k.veredicto, kSinConteoCuadre);
+    EXPECT_DOUBLE_EQ(k.diferencia, 0);
     EXPECT_DOUBLE_EQ(r.formasPago.value(ResultadoCuadre::Clave("RD$", "C1", "EF")), 620);
 }
 
@@ -180,7 +181,7 @@ TEST_P(CuadreCaja, ListaDeLocalidades)
 }
 
 // Several desks and currencies in one report (no desk, no currency typed): each desk and
-// currency is judged against its own count; a desk without one against 0.
+// currency is judged against its own count; a desk without one says no count was saved.
 TEST_P(CuadreCaja, CadaCajaContraSuPropioConteo)
 {
     auto caja = [&](const QString& caj) {
@@ -237,7 +238,7 @@ TEST_P(CuadreCaja, CadaCajaContraSuPropioConteo)
         {"C1", "RD$", 620, 500, "FALTANTE: ", 1120, 420},
         {"C1", "US$", 20, 50, "SOBRANTE: ", 30, 20},
         {"C2", "RD$", 260, 700, "SOBRANTE: ", 440, 300},
-        {"C3", "RD$", 50, 0, "FALTANTE: ", 50, 50},
+        {"C3", "RD$", 50, 0, kSinConteoCuadre, 0, 50},
     };
     for (const Caso& e : casos) {
         SCOPED_TRACE(std::string(e.caj) + " " + e.mon);
@@ -341,7 +342,7 @@ TEST_P(CuadreCaja, PantallaImprimeElCuadre)
     const report::Document d = w.ppReporte()->generate();
     QStringList todo;
     for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
-    for (const char* t : {"CAJA: C1", "FALTANTE: ", "1,620.00", "FACTURAS A CREDITO", "ANA"})
+    for (const char* t : {"CAJA: C1", "SIN CONTEO REGISTRADO", "1,620.00", "FACTURAS A CREDITO", "ANA"})
         EXPECT_TRUE(todo.contains(t)) << t << "\n" << todo.join("|").toStdString();
 
     w.setOpcion("rgFormato", 0);
@@ -357,6 +358,17 @@ TEST_P(CuadreCaja, PantallaImprimeElCuadre)
     w.btnImprimir->click();
     EXPECT_EQ((*mensajes)->last(),
               "No se encontraron registros. Por favor verífique los criterios indicados!.");
+
+    // Closed, the desk's reconciliation still prints: that is when it is wanted.
+    CerrarTurnoCaja(c(), {"01", "D1", {}, "C1", "1", dia, "RD$"}, "", "ANA");
+    (*mensajes)->clear();
+    w.editmon_codigo->clear();
+    w.editcaj_codigo->setText("C1");
+    w.editcaj_codigoExit();
+    EXPECT_TRUE((*mensajes)->texts().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(w.editcaj_turno->text(), "1");
+    w.btnImprimir->click();
+    EXPECT_EQ(presentados, 3) << (*mensajes)->texts().join("\n").toStdString();
 }
 
 TEST_P(CuadreCaja, PantallaDeConteo)

@@ -88,14 +88,15 @@ TEST_P(GrabacionPuntoVenta, CashSaleWritesInvoiceNcfPaymentAndDeskLine)
     EXPECT_GT(contar("facturas_detalle_contable", "fac_codigo = 41"), 0);
 }
 
-TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesAndNcfOnlyAndResumesWithThem)
+TEST_P(GrabacionPuntoVenta, HeldSaleKeepsLinesOnlyAndResumesWithThem)
 {
     VentaPvta v = venta("FD");
     v.retenida = true;
     ASSERT_TRUE(GrabarVentaPvta(c(), v, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(estado(v.fac_codigo, "FD"), "H");
-    const QString ncf = v.fac_ncf;
-    EXPECT_FALSE(ncf.isEmpty());  // a held sale takes its NCF already
+    EXPECT_TRUE(v.fac_ncf.isEmpty());  // the NCF is drawn by the save that records the sale
+    EXPECT_EQ(contadorNCF(), "00000500");
+    const QString ncf = prueba::kTipoNCF + "00000501";
     EXPECT_EQ(contar("facturas_detalle"), 1);
     EXPECT_EQ(contar("facturas_formas_pago"), 0);
     EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
@@ -197,14 +198,101 @@ TEST_P(GrabacionPuntoVenta, TypeWithoutAuthorisationIsPostedAtOnce)
 TEST_P(GrabacionPuntoVenta, FailedPostingKeepsTheSavedSale)
 {
     ejecutar("update tipos_documentos set tdo_autorizar = 'N' where tdo_codigo = 'FC'");
-    ejecutar("update parametros_cxc set par_cob_codigo = null");  // posting refuses
+    // Stock the posting controls and the save does not: the posting refuses.
+    ejecutar("update parametros_fac set par_controlar_existencia_pos = 'S'");
+    ejecutar("update articulos set art_controla_existencia = 'S' where art_codigo = 'A2'");
+    ejecutar("update articulos_almacen set ara_existencia = 0 where art_codigo = 'A2'");
     VentaPvta v = venta();
     const pvta::ResultadoGrabacion r = GrabarVentaPvta(c(), v, k);
     EXPECT_TRUE(r.grabada);
     EXPECT_FALSE(r.posteada);
     EXPECT_EQ(estado(v.fac_codigo), "P");
     EXPECT_EQ(contar("cuadre_caja_detalle"), 1);
-    EXPECT_TRUE((*mensajes)->texts().contains(kSinCobradorDefecto));
+    EXPECT_TRUE((*mensajes)->texts().contains(kCanceladoFactura))
+        << (*mensajes)->texts().join("\n").toStdString();
+}
+
+// What the posting reads from the set-up is checked before the sale is saved: a paid sale never
+// stays pending for want of a setting. A hold is not posted and needs none of it.
+TEST_P(GrabacionPuntoVenta, WhatPostingNeedsIsCheckedBeforeAnythingIsWritten)
+{
+    struct Caso {
+        const char* nombre;
+        std::function<void(VentaPvta&, pvta::ContextoGrabacion&)> preparar;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"no default collector",
+         [this](VentaPvta&, pvta::ContextoGrabacion&) {
+             ejecutar("update parametros_cxc set par_cob_codigo = null");
+         },
+         kSinCobradorDefecto},
+        {"unknown payment condition",
+         [](VentaPvta&, pvta::ContextoGrabacion& g) { g.cpa_codigo = "ZZ"; },
+         kCondicionNoEncontrada},
+        {"unknown NCF class", [](VentaPvta& v, pvta::ContextoGrabacion&) { v.ncf_codigo = "B99"; },
+         kComprobanteNoEncontrado},
+    };
+    for (const bool autorizar : {true, false}) {
+        ejecutar("update tipos_documentos set tdo_autorizar = :a", {{"a", autorizar ? "S" : "N"}});
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(caso.nombre) + (autorizar ? " (posted on print)" : ""));
+            ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+            VentaPvta v = venta();
+            pvta::ContextoGrabacion g = k;
+            caso.preparar(v, g);
+            (*mensajes)->clear();
+            EXPECT_FALSE(GrabarVentaPvta(c(), v, g).grabada);
+            EXPECT_TRUE((*mensajes)->texts().contains(caso.mensaje))
+                << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_EQ(contar("facturas"), 0);
+            EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+            EXPECT_EQ(contadorNCF(), "00000500");
+        }
+    }
+    ejecutar("update parametros_cxc set par_cob_codigo = null");
+    VentaPvta h = venta();
+    h.retenida = true;
+    EXPECT_TRUE(GrabarVentaPvta(c(), h, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
+}
+
+// Holds draw no NCF: the sequence follows the order in which sales are finally recorded, and a
+// hold dropped leaves no gap.
+TEST_P(GrabacionPuntoVenta, NcfsFollowTheSavesNotTheHolds)
+{
+    auto retener = [&] {
+        VentaPvta v = venta();
+        v.retenida = true;
+        EXPECT_TRUE(GrabarVentaPvta(c(), v, k).grabada);
+        return v;
+    };
+    auto grabar = [&](VentaPvta v) {
+        v.retenida = false;
+        EXPECT_TRUE(GrabarVentaPvta(c(), v, k).grabada) << (*mensajes)->texts().join("\n").toStdString();
+        return v.fac_ncf;
+    };
+    const VentaPvta a = retener();
+    EXPECT_EQ(grabar(venta()), prueba::kTipoNCF + "00000501");
+    EXPECT_EQ(grabar(a), prueba::kTipoNCF + "00000502");
+    const VentaPvta b = retener();
+    ejecutar("delete from facturas_detalle where fac_codigo = :f", {{"f", b.fac_codigo}});
+    ejecutar("delete from facturas where fac_codigo = :f", {{"f", b.fac_codigo}});
+    EXPECT_EQ(grabar(venta()), prueba::kTipoNCF + "00000503");
+    EXPECT_EQ(contar("facturas", "coalesce(fac_ncf, '') = ''"), 0);
+}
+
+// Money is not taken into a desk that is not open, whatever the screen let through.
+TEST_P(GrabacionPuntoVenta, ASaleIsNotTakenIntoAClosedDesk)
+{
+    prueba::insertarFila(c(), "caja", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                       {"caj_codigo", "01"}, {"caj_estado", "C"}, {"caj_turno", "1"}});
+    VentaPvta v = venta();
+    EXPECT_FALSE(GrabarVentaPvta(c(), v, k).grabada);
+    EXPECT_TRUE((*mensajes)->texts().join("\n").contains("Esta caja no esta abierta."))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("facturas"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+    EXPECT_EQ(contadorNCF(), "00000500");
 }
 
 }  // namespace

@@ -574,6 +574,32 @@ TEST_P(ImpresionPantallaPvta, F4SavesPrintsTheTicketAndClears)
     EXPECT_EQ(contar("autorizacion_reimpresion", "indicador_impresa = 'S'"), 1);
 }
 
+// A ticket that does not come out leaves the sale posted (its stock lowered) and unprinted, so
+// it prints later without a reprint authorisation.
+TEST_P(ImpresionPantallaPvta, ASaleWhosePrintFailsIsPostedAndPrintsLater)
+{
+    const QString bueno = puerto;
+    puerto = ruta() + "no/existe/ticket.txt";
+    abrir();
+    const qint64 fac = imprimirVenta();
+    EXPECT_EQ(estado(fac), "A");
+    EXPECT_EQ(impresa(fac), "N");
+    EXPECT_EQ(contar("transacciones_inv_detalle",
+                     "tdo_codigo = 'FC' and tri_codigo = " + QString::number(fac)),
+              2);
+    EXPECT_TRUE((*mensajes)->last().startsWith(pvta::kRevisarMensajePvta));
+
+    puerto = bueno;
+    abrir();
+    w->editTdo_codigo->setText("FC");
+    w->editfac_codigo->setText(QString::number(fac));
+    w->btnGrabar->setEnabled(false);
+    w->btnImprimirClick();
+    EXPECT_FALSE(w->FrameSolicitudReImpresion1->isVisible());
+    EXPECT_TRUE(leerArchivo(puerto).join('\n').contains("Numero: " + QString::number(fac)));
+    EXPECT_EQ(impresa(fac), "S");
+}
+
 TEST_P(ImpresionPantallaPvta, FiscalLocationPrintsTheReceiptOrWaitsForThePrinter)
 {
     gs_loc_tipo_impresion = "FISCAL";

@@ -23,6 +23,7 @@
 #include "core/ventanas.h"
 #include "invoicing/uprofacturasdesglose.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/posteofactura.h"
 #include "platform/db/query.h"
 #include "pos/upropuntoventa.h"
 #include "support/datos.h"
@@ -49,6 +50,8 @@ class PantallaPuntoVenta : public prueba::FacturaBase {
                                            {"caj_codigo", "01"}, {"caj_estado", "A"},
                                            {"caj_turno", "1"}});
         prueba::cuentasVentaPvta(c());
+        prueba::siFalta(c(), "condiciones_pago", {{"cia_codigo", "01"}, {"cpa_codigo", "CO"}},
+                        {{"cpa_descripcion", "CONTADO"}});
         gs_alm_default = "01";
         gs_usr_codigo.clear();  // no user: every right
         previo = TFormaDocumento::pedirSupervisor();
@@ -145,6 +148,33 @@ TEST_P(PantallaPuntoVenta, RingsUpSavesAndClearsAndWillNotCloseOnAnOpenSale)
     EXPECT_EQ(w->edittotal->text(), "0.00");
     EXPECT_EQ(w->editTdo_codigo->text(), "FC");  // the defaults again
     EXPECT_TRUE(w->close());
+}
+
+// What a sale needs is told at opening, before the first line; a ticket in progress can be put
+// aside and the window closed whatever is missing.
+TEST_P(PantallaPuntoVentaEsperaYPagos, MissingSettingsAreToldAtOpeningAndDoNotTrapTheTicket)
+{
+    struct Caso {
+        const char* sql;
+        QString mensaje;
+    };
+    for (const Caso& k : {Caso{"update parametros_fac set par_cpa_codigo = null",
+                               "Debe especificar una condición de pago!"},
+                          Caso{"update parametros_cxc set par_cob_codigo = null", kSinCobradorDefecto}}) {
+        SCOPED_TRACE(k.sql);
+        ejecutar("update parametros_fac set par_cpa_codigo = 'CO'");
+        ejecutar("update parametros_cxc set par_cob_codigo = 'CO'");
+        ejecutar(k.sql);
+        (*mensajes)->clear();
+        reabrir();
+        EXPECT_TRUE((*mensajes)->texts().contains(k.mensaje)) << (*mensajes)->texts().join("\n").toStdString();
+        vender("A2");
+        ASSERT_EQ(w->lineas().size(), 1) << (*mensajes)->texts().join("\n").toStdString();
+        w->btnHoldClick();
+        EXPECT_TRUE(w->lineas().isEmpty()) << (*mensajes)->texts().join("\n").toStdString();
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(contar("facturas", "fac_estado = 'H'"), 2);
 }
 
 TEST_P(PantallaPuntoVentaEsperaYPagos, HoldPutsTheSaleAsideAndTheListBringsItBack)
@@ -495,6 +525,24 @@ TEST_P(PantallaPuntoVenta, LineDiscountUnlockAndPriceKeysAskASupervisor)
     w->btn1Click();
     EXPECT_FALSE(w->editdescuento->isReadOnly());
     EXPECT_EQ(dialogos, 3);
+
+    // The unlock serves the sale it was given for: a save (F3), a hold or a clearing ends it.
+    for (const char* fin : {"grabar", "hold", "limpiar"}) {
+        SCOPED_TRACE(fin);
+        w->btn1Click();
+        ASSERT_FALSE(w->editdescuento->isReadOnly());
+        vender("A2");
+        if (QString(fin) == "grabar") {
+            tecla(w->editart_codigo, Qt::Key_F3);  // the key "Grabar(F3)" shows
+            EXPECT_EQ(contar("facturas", "fac_estado <> 'H'"), 1) << (*mensajes)->texts().join("\n").toStdString();
+            EXPECT_TRUE(w->editdescuento->isReadOnly());
+        } else if (QString(fin) == "hold") {
+            w->btnHoldClick();
+        }
+        w->btnLimpiarClick();
+        EXPECT_TRUE(w->editdescuento->isReadOnly());
+    }
+    dialogos = 3;
 
     // The price cell: the first key arms, the second asks, later keys ask no more.
     vender("A2");

@@ -8,6 +8,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "invoicing/factura_prueba.h"
+#include "invoicing/grabarfactura.h"
 #include "platform/db/query.h"
 #include "pos/ventapos.h"
 #include "support/datos.h"
@@ -314,7 +315,10 @@ TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
         q.bind("f", numero).open();
         return QString::number(q.integer("n")) + " x " + QString::number(q.dbl("monto"), 'f', 2);
     };
-    EXPECT_EQ(caja(), "1 x 136.00");  // the advance taken off once
+    // A financed sale takes no money at the till but its initial payment (none here): the rest
+    // is owed in instalments, not cash in the desk.
+    EXPECT_EQ(caja(), "0 x 0.00");
+    EXPECT_EQ(contar("facturas_formas_pago", "tdo_codigo = 'FP'"), 0);
 
     std::optional<VentaPvta> w = LeerVentaPvta(c(), "FP", numero);
     ASSERT_TRUE(w.has_value());
@@ -329,7 +333,7 @@ TEST_P(RegistroVenta, RecalledSaleKeepsItsAdvancesPlanAndPayments)
     EXPECT_EQ(contar("anticipo_aplicado", "tdo_codigo_referencia = 'FP' and ana_monto = 100"), 1);
     EXPECT_EQ(contar("facturas_desglose", "tdo_codigo = 'FP' and fac_cuotas = 2 and fac_restante = 136"),
               1);
-    EXPECT_EQ(caja(), "1 x 136.00");
+    EXPECT_EQ(caja(), "0 x 0.00");
 
     // A breakdown type with two payments stored: both come back and both stay.
     VentaPvtaPrueba d{.tdo = "FD",
@@ -435,7 +439,25 @@ TEST_P(RegistroVenta, WithNobodyLoggedInTheSellerOrTheDeskNamesTheOperator)
         EXPECT_EQ(contar("cuadre_caja_detalle",
                          "trs_numero = " + numero + " and usr_codigo = '" + caso.usuario + "'"),
                   1);
+        // The sale names its operator on its own rows; the working user stays nobody.
+        EXPECT_TRUE(gs_usr_codigo.isEmpty()) << gs_usr_codigo.toStdString();
     }
+    // The invoice typed next at the office is the working user's, not the last cashier's.
+    factura::Factura f = facturaContado();
+    EstadoFactura es = estado();
+    GrabacionFactura g;
+    ASSERT_TRUE(GuardarFactura(c(), f, es, g)) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas", "fac_codigo = " + QString::number(f.clave.fac_codigo) +
+                                     " and coalesce(usr_codigo, '') = ''"),
+              1);
+    // A user logged in keeps being the operator of what the till saves.
+    gs_usr_codigo = "ANA";
+    VentaPvtaPrueba v{.ven = "V1", .lineas = {{.art = "A2", .precio = 100}}};
+    ASSERT_TRUE(prueba::grabarVentaPvta(c(), v).grabada) << mensajesTexto().toStdString();
+    EXPECT_EQ(contar("facturas", "fac_codigo = " + QString::number(v.venta.fac_codigo) +
+                                     " and usr_codigo = 'ANA'"),
+              1);
+    EXPECT_EQ(gs_usr_codigo, "ANA");
 }
 
 TEST_P(RegistroVenta, EverySaleIsRecordedInTheOwnLocation)

@@ -272,6 +272,19 @@ TEST_P(Recibos, SavedPendingWithLinesCashLineAndUncollectedCharges)
     EXPECT_DOUBLE_EQ(m.dbl("cxc_balance"), 410);
 }
 
+// The screen warns of a closed desk on opening; the save itself refuses to take money into it.
+TEST_P(Recibos, AReceiptIsNotTakenIntoAClosedDesk)
+{
+    ParametrosRecibo p = LeerParametrosRecibo(c(), "01", "01", "ANA");
+    ejecutar("update caja set caj_estado = 'C'");
+    ReciboAGrabar r = recibo({linea("01", 377)});
+    EXPECT_FALSE(GrabarRecibo(c(), p, r));
+    EXPECT_TRUE((*mensajes)->texts().join("\n").contains("Esta caja no esta abierta."))
+        << (*mensajes)->texts().join("\n").toStdString();
+    EXPECT_EQ(contar("transacciones_cxc", "tdo_codigo = 'RI'"), 0);
+    EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
+}
+
 // Saved again, the receipt's cash row is updated by its key, not deleted and inserted: a column
 // the save does not write keeps its value, and the row takes the new amount.
 TEST_P(Recibos, SecondSaveUpdatesTheCashRowInPlace)

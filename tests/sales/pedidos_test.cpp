@@ -410,6 +410,21 @@ TEST_P(PantallaPedidos, StartsFromAQuotation)
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cDescripcion, 0), "MARTILLO GRANDE");
     EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cCantidad, 0), "3.00");
     EXPECT_EQ(p.total(Tfpropedidos::tNeto), "354.00");
+    // The subtotal is gross less discount, shown and stored with the lines as quoted.
+    EXPECT_EQ(p.total(Tfpropedidos::tSubtotal), "300.00");
+    EXPECT_EQ(p.sgDetalle->cells(Tfpropedidos::cImpuesto, 0), "54.00");
+    p.editTdo_codigo->setText("PE");
+    p.editTdo_codigoExit();
+    p.editmon_codigo->setText(gs_mon_codigo);
+    p.editmon_codigoExit();
+    ASSERT_TRUE(ui::guarded([&] { p.btnGrabarClick(); })) << (*mensajes)->last().toStdString();
+    EXPECT_EQ(contar("pedidos", "ped_bruto = 300 and ped_subtotal = 300 and ped_impuesto = 54"
+                                " and ped_neto = 354 and tdo_codigo_referencia = 'CT'"),
+              1);
+    EXPECT_EQ(contar("pedidos_detalle", "art_codigo = 'A2' and dpe_cantidad = 3 and dpe_subtotal = 300"),
+              1);
+    p.btnLimpiarClick();
+    p.editTdo_Codigo_Referencia->setText("CT");
     p.editPed_Codigo_Referencia->setText("12");
     EXPECT_FALSE(ui::guarded([&] { p.editPed_Codigo_ReferenciaExit(); }));
     EXPECT_EQ((*mensajes)->last(), pedido::kReferenciaNoEncontrada);

@@ -65,6 +65,7 @@ void puestoVenta(db::Connection& c, const PuestoVenta& p)
     siFalta(c, "vendedores", {{"cia_codigo", p.cia}, {"ven_codigo", p.ven}}, {{"ven_nombre", "VENDEDOR"}});
     siFalta(c, "condiciones_pago", {{"cia_codigo", p.cia}, {"cpa_codigo", p.cpa}},
             {{"cpa_descripcion", "CONTADO"}});
+    requisitosPosteoPvta(c, p.cia);
     for (const QString& caja : {p.caja, p.cajaUsuario}) {
         if (caja.isEmpty()) continue;
         siFalta(c, "caja", {{"cia_codigo", p.cia}, {"loc_codigo", p.loc}, {"caj_codigo", caja}});
@@ -130,8 +131,19 @@ void tipoFinanciado(db::Connection& c, const QString& tdo, const QString& ncf_co
         .exec();
 }
 
+void requisitosPosteoPvta(db::Connection& c, const QString& cia)
+{
+    siFalta(c, "condiciones_pago", {{"cia_codigo", cia}, {"cpa_codigo", "CO"}},
+            {{"cpa_descripcion", "CONTADO"}});
+    siFalta(c, "parametros_cxc", {{"cia_codigo", cia}});
+    db::Query u(c, "update parametros_cxc set par_cob_codigo = 'CO' where cia_codigo = :cia"
+                   " and coalesce(par_cob_codigo, '') = ''");
+    u.bind("cia", cia).exec();
+}
+
 void cuentasVentaPvta(db::Connection& c)
 {
+    requisitosPosteoPvta(c, "01");
     db::Query t(c, "update tipos_clientes set cat_codigo_prima = '1104'");
     t.exec();
     db::Query k(c, "update clientes set tcl_codigo = 'TC' where coalesce(tcl_codigo, '') = ''");

@@ -66,8 +66,12 @@ void tipoFinanciado(db::Connection& c, const QString& tdo, const QString& ncf_co
 
 // What the sale's accounting lines by income account need besides the invoice company: a
 // premium account on the customer types, and the type TC for customers without one (the
-// walk-in customer).
+// walk-in customer); and what its posting reads (requisitosPosteoPvta).
 void cuentasVentaPvta(db::Connection& c);
+
+// What the posting of a sale reads, unless the company has it already: the payment condition
+// CO and the default collector CO.
+void requisitosPosteoPvta(db::Connection& c, const QString& cia = "01");
 
 // A point-of-sale sale saved through pvta::GrabarVentaPvta in one call: its lines priced as the
 // till prices them (tax out of the shown price when prices are shown with tax), payments,
