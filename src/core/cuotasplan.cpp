@@ -45,8 +45,8 @@ double CapitalLinea(double cantidad, double precioSinInteres, double porcientoDe
 PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)
 {
     if (cuotas < 1) return {};
-    const qint64 cuota = centavos(montoCuota);
-    qint64 parte = regularEnCentavos(centavos(capital), cuotas);
+    const qint64 cuota = num::centavos(montoCuota);
+    qint64 parte = regularEnCentavos(num::centavos(capital), cuotas);
     if (parte > cuota) parte = cuota;
     return {double(parte) / 100.0, double(std::max<qint64>(cuota - parte, 0)) / 100.0};
 }
@@ -54,7 +54,7 @@ PartesCuota PartesCuotaRegular(double capital, int cuotas, double montoCuota)
 PartesCuota PartesUltimaCuota(double capital, int cuotas, double capitalRegular, double montoCuota)
 {
     if (cuotas < 1) return {};
-    const qint64 parte = centavos(capital) - centavos(capitalRegular) * (cuotas - 1);
+    const qint64 parte = num::centavos(capital) - num::centavos(capitalRegular) * (cuotas - 1);
     return {double(parte) / 100.0,
-            double(std::max<qint64>(centavos(montoCuota) - parte, 0)) / 100.0};
+            double(std::max<qint64>(num::centavos(montoCuota) - parte, 0)) / 100.0};
 }

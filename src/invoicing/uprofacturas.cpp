@@ -697,7 +697,7 @@ ContextoCliente TFProFacturas::contextoCliente(const QString& clt_codigo) const
 ClienteFactura TFProFacturas::verificarClienteDocumento(const QString& clt_codigo) const
 {
     ClienteFactura cf;
-    VerificarClienteFactura(conexion(), contextoCliente(clt_codigo), cf);
+    VerificarClienteFactura(Conexion(), contextoCliente(clt_codigo), cf);
     return cf;
 }
 

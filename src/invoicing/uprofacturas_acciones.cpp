@@ -114,7 +114,7 @@ void Recuperar(TFProFacturas& w)
     }
     // Its customer's flags as they are today, without the exit's refusals: an invoice that has
     // its number is not refused. Buyer and commission stay as the invoice was saved with.
-    const ClienteFactura cliente = LeerClienteFactura(conexion(), f.encabezado.clt_codigo);
+    const ClienteFactura cliente = LeerClienteFactura(Conexion(), f.encabezado.clt_codigo);
     w.mostrarFactura(f);
     w.tomarCliente(cliente, false);
     // Descriptions of the seller and the payment condition as they are today.

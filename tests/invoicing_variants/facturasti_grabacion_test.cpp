@@ -102,9 +102,9 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
     qint64 suma = 0;
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
-        Factura f = facturaContado();
+        factura::Factura f = facturaContado();
         f.clave.tdo_codigo = "FP";
-        Linea l = f.lineas[1];
+        factura::Linea l = f.lineas[1];
         l.dfa_cantidad = k.cantidad;
         l.dfa_precio = l.dfa_precio_itbis = k.conInteres;
         l.dfa_precio_sin_interes = k.sinInteres;
@@ -113,7 +113,7 @@ TEST_P(GrabacionFacturaTI, InstalmentSplitTakesTheDiscountAndTheLastTheRest)
         l.dfa_neto = k.neto;
         l.art_despacho_conduce = "N";
         f.lineas = {l};
-        Encabezado& h = f.encabezado;
+        factura::Encabezado& h = f.encabezado;
         h.fac_bruto = num::redondearMonto(k.cantidad * k.conInteres);
         h.fac_descuento = h.fac_bruto - k.neto;
         h.fac_subtotal = h.fac_neto = k.neto;

@@ -430,26 +430,26 @@ TEST_P(PantallaFacturasTI, LeavingAChangedTermRepricesEveryLine)
 // quantity or deleting a line prices every line again, as a changed term does.
 TEST_P(PantallaFacturasTI, ChangedQuantityOrDeletedLineRepricesEveryLine)
 {
-    F& f = abrir();
+    FacturasTi& f = abrir();
     terminos(f, "400", "3", "12");
     f.editInteresExit();
     linea(f, 0, "A1", "2", "150");
     linea(f, 1, "B1", "1", "450");
     if (HasFatalFailure()) return;
-    ASSERT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "186.00");
+    ASSERT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "186.00");
     // 400 × 100/400 over 3 units: 33.333333 of initial, 12 × 3 % of 116.666667 of interest.
-    ASSERT_TRUE(f.sgDetalle->enterText(F::cCantidad, 0, "3"));
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "192.00");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 1), "504.00");
+    ASSERT_TRUE(f.sgDetalle->enterText(FacturasTi::cCantidad, 0, "3"));
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "192.00");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 1), "504.00");
 
     // Without A the whole initial falls on B: 12 × 3 % of 50.
     f.sgDetalle->setFocus();
-    f.sgDetalle->setCurrent(F::cArt, 0);
+    f.sgDetalle->setCurrent(FacturasTi::cArt, 0);
     QTest::keyClick(f.sgDetalle, Qt::Key_Delete, Qt::ControlModifier);
     QApplication::processEvents();
-    ASSERT_EQ(f.sgDetalle->cells(F::cArt, 0), "B1");
-    EXPECT_EQ(f.sgDetalle->cells(F::cPrecio, 0), "468.00");
-    EXPECT_EQ(f.total(F::tNeto), "468.00");
+    ASSERT_EQ(f.sgDetalle->cells(FacturasTi::cArt, 0), "B1");
+    EXPECT_EQ(f.sgDetalle->cells(FacturasTi::cPrecio, 0), "468.00");
+    EXPECT_EQ(f.total(FacturasTi::tNeto), "468.00");
 }
 
 // The customer exit of this screen: the walk-in buyer is refused on credit where the location
