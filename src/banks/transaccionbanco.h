@@ -64,6 +64,9 @@ inline const QString kBcoNoAfectaPagare =
     QStringLiteral("Este tipo de documento no afecta pagaré. Por favor verifique.");
 inline const QString kBcoReferenciaNoDefinida =
     QStringLiteral("Referencia no definida para este Suplidor. Por favor verifique.");
+inline constexpr int kBcoLargoConcepto = 500;
+inline const QString kBcoConceptoLargo =
+    QStringLiteral("El concepto no puede tener más de 500 caracteres.");
 inline const QString kBcoCuentaNoCatalogo = QStringLiteral("Cuenta no encontrada en el catalogo.");
 inline const QString kBcoCuentaNoDetalle = QStringLiteral("Esta Cuenta no es tipo detalle.");
 inline const QString kBcoCentroNoEncontrado = QStringLiteral("Centro de costo no encontrado.");
