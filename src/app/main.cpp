@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -92,6 +93,9 @@ int escribirArchivo(const char* opcion)
 // message loop.
 int main(int argc, char** argv)
 {
+    // A file-size limit of the process makes a write fail (and the screen say so) instead of
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc == 2 && (std::strcmp(argv[1], kEscribirConexion) == 0 ||
                       std::strcmp(argv[1], kEscribirLogin) == 0)) {
         QCoreApplication app(argc, argv);

@@ -233,7 +233,7 @@ QList<db::Row> BuscarTransaccionesBancoReversibles(db::Connection& c,
 QString VerificarParametrosPosteoBanco(db::Connection& c)
 {
     const ParametrosPosteo p = leerParametros(c);
-    if (!p.existe) return kBcoSinParametrosCxp;
+    if (!p.existe) return kBcoSinParametrosBanco;
     if (p.pagoCheques.isEmpty()) return kBcoSinPagoCheques;
     return {};
 }
@@ -275,7 +275,7 @@ bool ActualizarTransaccionBanco(db::Connection& c, const ClaveTransaccionBanco& 
     if (!cambiarEstado(c, k, kPendiente, kActualizada)) return false;
     VerificarLineasTransaccionBanco(c, k);
     const ParametrosPosteo par = leerParametros(c);
-    if (!par.existe) throw Rechazo(kBcoSinParametrosCxp);
+    if (!par.existe) throw Rechazo(kBcoSinParametrosBanco);
     const QString sup = t.str("sup_codigo").trimmed();
     if (!sup.isEmpty() && !esNomina(t)) {
         PagoBanco p = pagoDe(c, k, t);

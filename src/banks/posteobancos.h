@@ -21,8 +21,9 @@ inline const QString kBcoFaltaCuentaBusqueda = QStringLiteral("Debe especificar 
 inline const QString kBcoFaltaCuentaBanco = QStringLiteral("Debe especificar una cuenta de banco.");
 inline const QString kBcoCuentaNoLocalidad =
     QStringLiteral("Esta cuenta no pertenece a esta localidad.");
-inline const QString kBcoSinParametrosCxp =
-    QStringLiteral("Debe definir los parámetros de cuentas por pagar.");
+// The row of the bank parameters ("Parámetros de Banco", where "Pago Cheques" is set) is missing.
+inline const QString kBcoSinParametrosBanco =
+    QStringLiteral("Debe definir los Parámetros de Banco (Bancos, Parámetros).");
 inline const QString kBcoSinPagoCheques =
     QStringLiteral("Debe definir el documento de pago con cheques.");
 inline const QString kBcoTipoDocumentoNoValido = QStringLiteral("Tipo de documento no valido.");

@@ -488,7 +488,9 @@ QList<LineaContableBanco> ProponerLineasSolicitud(const EntradaPropuestaSolicitu
     };
     const double a = e.aplicado;
     const double d = e.descuento;
-    linea(e.catSuplidor, a + d, 0);
+    // Nothing applied yet: the supplier's account takes the check's amount, so the proposal
+    // balances and carries an account.
+    linea(e.catSuplidor, num::esCero(num::redondearMonto(a + d)) ? monto : a + d, 0);
     linea(e.catBanco, 0, monto);
     if (num::redondearMonto(d) > 0) linea(e.catDescuento, 0, d);
     if (e.informal && num::redondearMonto(a) > 0) {
@@ -512,8 +514,10 @@ SuplidorSolicitud LeerSuplidorSolicitud(db::Connection& c, const QString& sup_co
     SuplidorSolicitud s;
     if (sup_codigo.trimmed().isEmpty()) return s;
     db::Query q(c);
+    // The supplier's own liability account ("Cuenta Pasivo"), else his type's.
     q.sql("select s.sup_ind_itbis, s.sup_ind_informal, coalesce(s.sup_retencion, 0) as retencion,")
-        .sql("       t.cat_codigo, s.cat_retencion")
+        .sql("       coalesce(nullif(trim(s.cat_codigo), ''), t.cat_codigo) as cat_codigo,")
+        .sql("       s.cat_retencion")
         .sql("  from suplidores s left join tipos_suplidores t")
         .sql("    on t.cia_codigo = s.cia_codigo and t.tsu_codigo = s.tsu_codigo")
         .sql(" where s.cia_codigo = :cia and s.sup_codigo = :sup")

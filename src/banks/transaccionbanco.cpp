@@ -505,6 +505,9 @@ void GrabadorTransaccionBanco::verificar(db::Connection& c, const TransaccionBan
     if (t.cta_numero.trimmed().isEmpty()) throw RechazoCampoBanco("cta_numero", kBcoFaltaCuenta);
     if (!t.fecha.isValid()) throw RechazoCampoBanco("bat_fecha", kBcoFaltaFecha);
     if (!(num::redondearMonto(t.monto) > 0)) throw RechazoCampoBanco("bat_monto", kBcoFaltaMonto);
+    // Refused here, not by the database: the column holds kBcoLargoConcepto characters.
+    if (t.concepto.size() > kBcoLargoConcepto)
+        throw RechazoCampoBanco("bat_concepto", kBcoConceptoLargo);
     if (ColumnaContadorBanco(t.bat_tipo).isEmpty())
         throw RechazoCampoBanco("bat_tipo", QStringLiteral("Tipo de transacción no válido."));
     if (registroCheques && t.bat_numero <= 0 && automatica.trimmed().toUpper() != "S")

@@ -64,6 +64,9 @@ inline const QString kBcoNoAfectaPagare =
     QStringLiteral("Este tipo de documento no afecta pagaré. Por favor verifique.");
 inline const QString kBcoReferenciaNoDefinida =
     QStringLiteral("Referencia no definida para este Suplidor. Por favor verifique.");
+inline constexpr int kBcoLargoConcepto = 500;
+inline const QString kBcoConceptoLargo =
+    QStringLiteral("El concepto no puede tener más de 500 caracteres.");
 inline const QString kBcoCuentaNoCatalogo = QStringLiteral("Cuenta no encontrada en el catalogo.");
 // A deposit in another currency whose premium account (of the bank account) or exchange
 // difference account (of the parameters) is blank: the premium is not proposed.

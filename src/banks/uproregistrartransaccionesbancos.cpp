@@ -276,6 +276,7 @@ void TFProRegistrarTransaccionesBancos::enfocar(const QString& campo)
     else if (campo == "bat_numero") w = editbat_numero;
     else if (campo == "mon_codigo") w = editmon_codigo;
     else if (campo == "mon_tasa") w = editmon_tasa;
+    else if (campo == "bat_concepto") w = editbat_concepto;
     else if (campo == "documentos") {
         PageControl1->setCurrentIndex(0);
         w = sgDetalle;

@@ -219,7 +219,8 @@ void ejecutar(const menu::Item& item) {
             abrirRegistrada(item.claseTexto());
             return;
         case Accion::AbrirGuardado: {
-            const QString rechazo = RechazoFormaActiva(gs_forma_activa);
+            const QString rechazo =
+                RechazoFormaActiva(gs_forma_activa, TituloVentanaAbierta(gs_forma_activa));
             if (!rechazo.isEmpty()) {
                 ui::advertir(rechazo);
                 return;

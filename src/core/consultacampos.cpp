@@ -216,6 +216,7 @@ const FiltroForma filtrosForma[] = {
      "tdo_afecta_existencia <> 'S'"},
     {"FProFacturas", false, "tdo_tipo = 'FT'"},
     {"FProDevoluciones", false, "tdo_tipo = 'DV'"},
+    {"FProFacturascxp", false, "tdo_tipo = 'CO' and tdo_afecta_cxp = 'S'"},
 };
 
 const char* condicionForma(const QString& forma)

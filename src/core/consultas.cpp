@@ -359,7 +359,15 @@ void AbrirConsultaPorCampo(const QString& campo)
             }
         }
         go_control_activo = destino.data();
-        if (elegido && destino) EscribirEnControl(destino, valor);
+        if (elegido && destino) {
+            EscribirEnControl(destino, valor);
+            // The chosen value is then left as a typed one is: the field has the keys again
+            // (back from the list, its value before the lookup kept) and its exit runs when the
+            // user moves on.
+            if (qobject_cast<QLineEdit*>(destino.data()) && destino->isVisible() &&
+                destino->isEnabled())
+                destino->setFocus(Qt::PopupFocusReason);
+        }
     } catch (const db::Error& e) {
         go_control_activo = destino.data();
         if (!e.text().isEmpty()) ui::mostrarError(e.text());

@@ -233,18 +233,7 @@ QList<db::Row> Tfdatamodulo::qry_companias() const
 
 QList<db::Row> Tfdatamodulo::qryLocalidades() const
 {
-    db::Query q(*principal_);
-    q.sql("select l.* from localidades l where l.cia_codigo = :cia");
-    // With nobody logged in every location of the company is offered; a user sees the
-    // locations linked to him in this company.
-    if (!gs_usr_codigo.trimmed().isEmpty()) {
-        q.sql(" and exists (select 1 from usuarios_localidades u")
-            .sql("  where u.cia_codigo = l.cia_codigo and u.loc_codigo = l.loc_codigo")
-            .sql("    and u.usr_codigo = :usr)")
-            .bind("usr", gs_usr_codigo);
-    }
-    q.sql(" order by l.loc_codigo").bind("cia", gs_cia_codigo).open();
-    return q.rows();
+    return LocalidadesUsuario(*principal_, gs_cia_codigo, gs_usr_codigo);
 }
 
 QList<db::Row> Tfdatamodulo::qry_tipos_inventario() const

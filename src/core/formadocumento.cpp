@@ -31,6 +31,7 @@ TFormaDocumento::TFormaDocumento(const QString& nombreForma, const QString& titu
     sgDetalle->setObjectName("sgDetalle");
     sgDetalle->setEntryRow(true);
     sgDetalle->onCellLeave = [this](int col, int row) { return salirCelda(col, row); };
+    sgDetalle->onRowRemoved = [this](int) { lineaBorrada(); };
 
     auto* botones = botones_ = new QHBoxLayout;
     auto boton = [&](QPushButton*& b, const QString& texto, const QString& nombre) {

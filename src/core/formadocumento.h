@@ -145,6 +145,8 @@ class TFormaDocumento : public ui::ChildWindow {
     virtual void tipoExit() {}
     virtual void numeroExit() {}
     virtual bool celdaExit(int /*col*/, int /*row*/) { return true; }
+    // After Ctrl+Delete removed a line, with the lines left: the screen recomputes its totals.
+    virtual void lineaBorrada() {}
     // The row of the pick list the user chose; the list is hidden afterwards.
     virtual void seleccionElegida(int /*row*/) {}
     // The buttons; "Limpiar" clears by default.

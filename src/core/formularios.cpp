@@ -24,10 +24,10 @@ void RegistrarFormularioAyuda(db::Connection& c, const QString& nombre, const QS
     }
 }
 
-QString RechazoFormaActiva(const QString& formaActiva) {
+QString RechazoFormaActiva(const QString& formaActiva, const QString& titulo) {
     const QString activa = formaActiva.trimmed();
     if (activa.isEmpty() || activa.toLower() == "fmenuprincipal") return {};
     return "STOP!!! Antes de entrar en esta opción, debe cerrar cualquier otra que tenga "
-           "abierta: " +
-           formaActiva;
+           "abierta" +
+           (titulo.trimmed().isEmpty() ? QStringLiteral(".") : ": " + titulo.trimmed());
 }

@@ -14,6 +14,7 @@ class Connection;
 // help row can never undo the caller's work.
 void RegistrarFormularioAyuda(db::Connection& c, const QString& nombre, const QString& titulo);
 
-// The refusal of the screens that must run alone: the "STOP!!! ..." text naming the screen still
-// marked active, or empty when the way is free.
-QString RechazoFormaActiva(const QString& formaActiva);
+// The refusal of the screens that must run alone: the "STOP!!! ..." text naming by its title the
+// screen still marked active (the user never sees its internal name: without a title the text
+// names none), or empty when the way is free.
+QString RechazoFormaActiva(const QString& formaActiva, const QString& titulo = {});

@@ -405,20 +405,31 @@ void CargarFiltroCompaniasUsuario(const QString& usr_codigo)
     for (const db::Row& r : q.rows()) gs_filtro_companias << r.str("cia_codigo");
 }
 
+QList<db::Row> LocalidadesUsuario(db::Connection& c, const QString& cia_codigo,
+                                  const QString& usr_codigo)
+{
+    db::Query q(c);
+    q.sql("select loc.* from localidades loc where loc.cia_codigo = :cia");
+    if (!usr_codigo.trimmed().isEmpty()) {
+        q.sql(" and exists (select 1 from usuarios_localidades ulo")
+            .sql("  where ulo.cia_codigo = loc.cia_codigo and ulo.loc_codigo = loc.loc_codigo")
+            .sql("    and ulo.usr_codigo = :usr)")
+            .bind("usr", usr_codigo.trimmed());
+    }
+    q.sql(" order by loc.loc_codigo").bind("cia", cia_codigo).open();
+    return q.rows();
+}
+
+QList<db::Row> LocalidadesUsuario()
+{
+    return LocalidadesUsuario(Conexion(), gs_cia_codigo, gs_usr_codigo);
+}
+
 void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo)
 {
-    db::Query q(Conexion());
-    q.sql("select ulo.loc_codigo, loc.loc_descripcion, loc.div_codigo")
-        .sql("  from usuarios_localidades ulo")
-        .sql("  inner join localidades loc")
-        .sql("     on loc.cia_codigo = ulo.cia_codigo and loc.loc_codigo = ulo.loc_codigo")
-        .sql(" where ulo.cia_codigo = :cia and ulo.usr_codigo = :usr")
-        .sql(" order by ulo.loc_codigo")
-        .bind("cia", cia_codigo)
-        .bind("usr", usr_codigo)
-        .open();
     gs_lista_localidades.clear();
-    for (const db::Row& r : q.rows()) gs_lista_localidades << r.str("loc_codigo");
+    for (const db::Row& r : LocalidadesUsuario(Conexion(), cia_codigo, usr_codigo))
+        gs_lista_localidades << r.str("loc_codigo");
 }
 
 void CargarNombreEquipo()

@@ -141,7 +141,13 @@ void AplicarFormatoCosto(const db::Row& usuario);
 
 // gs_filtro_companias: the user's linked companies (empty: every company).
 void CargarFiltroCompaniasUsuario(const QString& usr_codigo);
-// gs_lista_localidades: the user's locations of the company, ordered by code.
+// The locations of the company the user may work with, as rows of localidades ordered by code:
+// those linked to him, or every location of the company when nobody is logged in (log-in off).
+QList<db::Row> LocalidadesUsuario(db::Connection& c, const QString& cia_codigo,
+                                  const QString& usr_codigo);
+// The same for the working company and user.
+QList<db::Row> LocalidadesUsuario();
+// gs_lista_localidades: the codes of LocalidadesUsuario for the company and user.
 void CargarFiltroLocalidadesUsuario(const QString& cia_codigo, const QString& usr_codigo);
 // gs_nombre_equipo from the system.
 void CargarNombreEquipo();

@@ -379,8 +379,7 @@ bool TFMenuPrincipal::FormCreate()
         } else {
             aplicarPermisos();
         }
-        if (!gs_usr_codigo.trimmed().isEmpty())
-            CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
+        CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
 
         const db::Row usuario = LeerUsuario(c, gs_usr_codigo);
         if (!usuario.isEmpty()) {
@@ -595,10 +594,8 @@ void TFMenuPrincipal::spCiaLocClick()
         {
             TFSeleccionarCompania seleccion(this);
             if (MostrarDialogo(seleccion) == QDialog::Accepted) {
-                if (!gs_usr_codigo.trimmed().isEmpty() && gb_sesion_iniciada) {
-                    aplicarPermisos();
-                    CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
-                }
+                if (!gs_usr_codigo.trimmed().isEmpty() && gb_sesion_iniciada) aplicarPermisos();
+                CargarFiltroLocalidadesUsuario(gs_cia_codigo, gs_usr_codigo);
                 MostrarContexto();
                 InstalarConsultas(spBuscar);
                 cargarFondo();

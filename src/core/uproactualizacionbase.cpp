@@ -16,6 +16,7 @@
 #include "core/formularios.h"
 #include "core/globals.h"
 #include "core/uformas.h"
+#include "core/ventanas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
@@ -86,7 +87,7 @@ void TFproActualizacionBase::FormActivate()
     // Its own registration (or the name the opener gave it) does not keep the screen out.
     const bool propia = registrada_ && (activa.compare(nombreRegistro_, Qt::CaseInsensitive) == 0 ||
                                         activa.compare(objectName(), Qt::CaseInsensitive) == 0);
-    const QString rechazo = propia ? QString() : RechazoFormaActiva(activa);
+    const QString rechazo = propia ? QString() : RechazoFormaActiva(activa, TituloVentanaAbierta(activa));
     if (!rechazo.isEmpty()) {
         registrada_ = false;
         habilitar(false);

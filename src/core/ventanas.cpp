@@ -1,5 +1,6 @@
 #include "core/ventanas.h"
 
+#include <QApplication>
 #include <QHash>
 
 #include "platform/ui/childwindow.h"
@@ -67,4 +68,15 @@ ui::ChildWindow* CrearVentana(const QString& clase)
 QStringList VentanasRegistradas()
 {
     return registro().keys();
+}
+
+QString TituloVentanaAbierta(const QString& nombre)
+{
+    const QString buscado = nombre.trimmed();
+    if (buscado.isEmpty()) return {};
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<ui::ChildWindow*>(w) &&
+            w->objectName().compare(buscado, Qt::CaseInsensitive) == 0)
+            return w->windowTitle().trimmed();
+    return {};
 }

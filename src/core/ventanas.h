@@ -26,3 +26,5 @@ void RegistrarVentanasDelModulo(const QString& modulo, void (*registrar)());
 
 // Generated at build time: calls every module's quimbo_ventanas_<module>() (its ventanas.cpp).
 void registrarVentanas();
+// The title of the open screen of that internal name (case aside); empty when none is open.
+QString TituloVentanaAbierta(const QString& nombre);

@@ -476,6 +476,25 @@ void validarClasificacion(db::TableDataset& d)
         if (!p.first.trimmed().isEmpty() && p.second.isEmpty()) throw Rechazo(kErrorBusqueda);
 }
 
+// With a chart of accounts in the company, the accounts the article names must be in it: a code
+// outside it would carry its postings to nowhere.
+void validarCuentasArticulo(db::TableDataset& d)
+{
+    db::Connection& c = d.connection();
+    db::Query hay(c);
+    hay.sql("select 1 as hay from catalogo_cuentas where cia_codigo = :cia limit 1")
+        .bind("cia", d.str("cia_codigo").trimmed())
+        .open();
+    if (hay.isEmpty()) return;
+    for (const char* columna : {"cat_codigo", "cat_ingresos", "cat_costo"}) {
+        const QString cuenta = d.str(columna).trimmed();
+        if (cuenta.isEmpty()) continue;
+        if (!ExisteRegistro(c, "catalogo_cuentas", {"cia_codigo", "cat_codigo"},
+                            {d.str("cia_codigo").trimmed(), cuenta}))
+            throw Rechazo(kCuentaArticuloNoEncontrada);
+    }
+}
+
 void registrarProceso(const QString& accion, const QString& tdo, const QString& art,
                       const QString& comentario)
 {
@@ -576,6 +595,7 @@ void AplicarReglasArticulo(db::TableDataset& t, const OpcionesArticulo& o)
         estado->barraPorDefecto = d.str("art_codigo_barra").trimmed().isEmpty();
         if (estado->barraPorDefecto) d.setValue("art_codigo_barra", d.str("art_codigo").trimmed());
         validarClasificacion(d);
+        validarCuentasArticulo(d);
     });
     // The number is drawn here, inside the save's transaction and after every check, so a
     // refused save takes no number and two workstations never store the same one.

@@ -25,6 +25,8 @@ inline const QString kSinModoSecuencia =
 inline const QString kFaltaLinea = QStringLiteral("Debe especificar una Linea.");
 inline const QString kFaltaSubLinea = QStringLiteral("Debe especificar una Sub-Linea.");
 inline const QString kErrorBusqueda = QStringLiteral("Error.!");
+inline const QString kCuentaArticuloNoEncontrada =
+    QStringLiteral("Cuenta no encontrada en el catalogo.");
 inline const QString kCodigoBarraExiste =
     QStringLiteral("Este codigo de barra ya existe. Articulo: ");
 inline const QString kArticuloConMovimientos = QStringLiteral(

@@ -51,12 +51,26 @@ void reglasActivos(db::TableDataset& t)
     t.field("emp_telefono", FieldKind::Text, 15);
     for (const char* col : {"cat_valor_original", "cat_dep_acumulada", "cat_gasto_dep"})
         t.field(col, FieldKind::Text, 20);
+    t.setDefault("acf_estado", kActivoEnUso);
     db::chain(t.onNewRecord, [](db::TableDataset& d) {
         d.setValue("acf_codigo", QString::number(VistaPreviaSecuencia(d.connection(), "ACF")));
     });
     db::chain(t.beforePost, [](db::TableDataset& d) {
         ceroSiNuloActivo(d, {"acf_valor_original", "acf_valor_salvamento", "acf_dep_acumulada",
                        "acf_dep_periodo"});
+        // What the screen shows is what is stored: in use unless chosen otherwise, and the
+        // category's useful life when the asset has none of its own.
+        if (d.str("acf_estado").trimmed().isEmpty()) d.setValue("acf_estado", kActivoEnUso);
+        if (d.integer("acf_vida_util") <= 0 && !d.str("caf_codigo").trimmed().isEmpty()) {
+            db::Query vida(d.connection());
+            vida.sql("select caf_vida_util from categorias_activos_fijos")
+                .sql(" where cia_codigo = :cia and caf_codigo = :caf")
+                .bind("cia", d.str("cia_codigo").trimmed())
+                .bind("caf", d.str("caf_codigo").trimmed())
+                .open();
+            if (!vida.isEmpty() && !vida.row().isNull("caf_vida_util"))
+                d.setValue("acf_vida_util", vida.toInt("caf_vida_util"));
+        }
         d.setValue("acf_valor_libro", num::redondearMonto(d.dbl("acf_valor_original") -
                                                           d.dbl("acf_dep_acumulada")));
         // A stand-in the code checks can see; the number is drawn when the row is written.

@@ -89,3 +89,9 @@ inline const QString kPeriodoLocalidadNoEncontrado =
     QStringLiteral("Periodo Contable no encontrado para la fecha indicada.");
 inline const QString kGeneracionComunTerminada =
     QStringLiteral("Proceso terminado Satisfactoriamente");
+// A run that wrote no entry says so instead of reporting success.
+inline const QString kGeneracionComunSinRegistros = QStringLiteral("No se encontraron registros.");
+inline const QString kGeneracionComunSinLocalidad =
+    QStringLiteral("Debe seleccionar al menos una localidad.");
+inline const QString kGeneracionComunSinModulo =
+    QStringLiteral("Debe seleccionar al menos un módulo.");

@@ -14,6 +14,7 @@
 #include "core/datamodulo.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "core/seguridad.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
@@ -61,17 +62,7 @@ TFGeneracionEntradaDiarioComun::TFGeneracionEntradaDiarioComun(QWidget* parent)
     chklstModulo->setMinimumHeight(130);
 
     chklstlocalidad = listaMarcable(this, "chklstlocalidad");
-    db::Query q(Conexion());
-    q.sql("select ul.loc_codigo, loc.loc_descripcion from usuarios_localidades ul")
-        .sql(
-            "  join localidades loc on loc.cia_codigo = ul.cia_codigo and loc.loc_codigo = "
-            "ul.loc_codigo")
-        .sql(" where ul.cia_codigo = :cia and ul.usr_codigo = :usr")
-        .sql(" order by ul.loc_codigo")
-        .bind("cia", gs_cia_codigo)
-        .bind("usr", gs_usr_codigo)
-        .open();
-    for (const db::Row& r : q.rows())
+    for (const db::Row& r : LocalidadesUsuario())
         ui::addCheckItem(chklstlocalidad,
                         r.str("loc_codigo").trimmed() + " - " + r.str("loc_descripcion").trimmed(),
                         r.str("loc_codigo").trimmed());
@@ -192,9 +183,19 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
         cbbMes->setFocus();
         throw Rechazo("Debe especificar un mes.");
     }
+    const CriterioGeneracionComun k = criterio();
+    // Nothing ticked would end in an empty run reported as done.
+    if (k.localidades.isEmpty()) {
+        chklstlocalidad->setFocus();
+        throw Rechazo(kGeneracionComunSinLocalidad);
+    }
+    if (k.modulos.isEmpty()) {
+        chklstModulo->setFocus();
+        throw Rechazo(kGeneracionComunSinModulo);
+    }
     ResultadoGeneracionComun r;
     try {
-        GenerarEntradasComunes(Conexion(), criterio(), r);
+        GenerarEntradasComunes(Conexion(), k, r);
     } catch (const Rechazo&) {
         mostrarGrupo(r.ultimo);
         throw;
@@ -205,7 +206,7 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
         return;
     }
     mostrarGrupo(r.ultimo);
-    if (r.noGenerados.isEmpty()) {
+    if (r.noGenerados.isEmpty() && !r.entradas.isEmpty()) {
         ui::informar(kGeneracionComunTerminada);
         return;
     }
@@ -214,7 +215,8 @@ void TFGeneracionEntradaDiarioComun::btn1Click()
         lineas << g.loc_codigo + " - " + g.cdi_codigo +
                       " - Diferencia: " + num::formatear(g.diferencia, report::kMascaraMonto);
     memoENG->setPlainText(lineas.join("\n"));
-    panelENG->show();
+    panelENG->setVisible(!lineas.isEmpty());
+    if (r.entradas.isEmpty()) ui::informar(kGeneracionComunSinRegistros);
 }
 
 void TFGeneracionEntradaDiarioComun::btn2Click()

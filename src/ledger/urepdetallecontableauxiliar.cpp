@@ -9,6 +9,7 @@
 #include "core/criterios.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/seguridad.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
@@ -258,15 +259,7 @@ Tfrepdetallecontableauxiliar::Tfrepdetallecontableauxiliar(QWidget* parent)
     edidcat_codigo = f.edit("Cuenta", "edidcat_codigo", {.width = 120});
     memotipo = f.memo("Tipo", "memotipo", 60);
     chklstlocalidad = f.checkList("Localidad(es)", "chklstlocalidad", 90);
-    db::Query q(fdatamodulo->principal());
-    q.sql("select ul.loc_codigo, loc.loc_descripcion from usuarios_localidades ul")
-        .sql("  join localidades loc on loc.cia_codigo = ul.cia_codigo and loc.loc_codigo = ul.loc_codigo")
-        .sql(" where ul.cia_codigo = :cia and ul.usr_codigo = :usr")
-        .sql(" order by ul.loc_codigo")
-        .bind("cia", gs_cia_codigo)
-        .bind("usr", gs_usr_codigo)
-        .open();
-    for (const db::Row& r : q.rows())
+    for (const db::Row& r : LocalidadesUsuario())
         ui::addCheckItem(chklstlocalidad, r.str("loc_descripcion").trimmed(), r.str("loc_codigo").trimmed());
     opciones("rgTipo", "Formato", {"Por fecha", "Tipo Docmto", "Detallado"}, 1);
     QGroupBox* grupo = opciones("rgGrupo", "Agrupado por", {"Cuenta", "Número Trs"});

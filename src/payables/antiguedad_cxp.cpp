@@ -9,15 +9,19 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
 {
     const bool historico = f.corte != f.hoy;
     const QString dias = c.dialect().daysBetween("cxp.cxp_fecha_vence", ":corte");
-    const auto tramo = [&dias](const QString& cond, const QString& nombre) -> QString {
-        return "       case when " + dias + cond + " then cxp.cxp_balance else 0 end as " + nombre;
+    // A purchase return's credit applied nowhere is the supplier's open credit: it lowers what
+    // he is owed.
+    const QString saldo =
+        QStringLiteral("(case when tdo.tdo_tipo = 'DC' then -cxp.cxp_balance else cxp.cxp_balance end)");
+    const auto tramo = [&dias, &saldo](const QString& cond, const QString& nombre) -> QString {
+        return "       case when " + dias + cond + " then " + saldo + " else 0 end as " + nombre;
     };
     db::Query q(c);
     q.sql("select cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
         .sql("       loc.loc_telefono, loc.loc_fax, loc.loc_ind_ncf,")
         .sql("       cxp.cia_codigo, cxp.loc_codigo, cxp.tdo_codigo, cxp.cxp_codigo, cxp.cxp_item,")
         .sql("       cxp.pag_codigo, cxp.sup_codigo, cxp.cxp_referencia, cxp.cxp_fecha,")
-        .sql("       cxp.cxp_fecha_vence, cxp.cxp_balance, cxp.mon_codigo,")
+        .sql("       cxp.cxp_fecha_vence, " + saldo + " as cxp_balance, cxp.mon_codigo,")
         .sql("       case when trim(coalesce(cxp.pag_codigo, '')) = ''")
         .sql("            then coalesce(cxp.cxp_referencia, '')")
         .sql("            else coalesce(cxp.cxp_referencia, '') || ' - ' || trim(cxp.pag_codigo)")
@@ -40,8 +44,8 @@ QList<db::Row> LeerAntiguedadCxp(db::Connection& c, const FiltroAntiguedadCxp& f
         .sql("    on sup.cia_codigo = cxp.cia_codigo and sup.sup_codigo = cxp.sup_codigo")
         .sql(" where cxp.cia_codigo = :cia")
         .sql("   and cxp.cxp_balance > 0.5 and cxp.cxp_estado = 'A'")
-        .sql("   and tdo.tdo_debito_credito = 'D' and tdo.tdo_afecta_cxp = 'S'")
-        .sql("   and tdo.tdo_tipo = 'CO'")
+        .sql("   and tdo.tdo_afecta_cxp = 'S'")
+        .sql("   and ((tdo.tdo_debito_credito = 'D' and tdo.tdo_tipo = 'CO') or tdo.tdo_tipo = 'DC')")
         .bind("cia", gs_cia_codigo)
         .bind("corte", f.corte)
         .bind("sig", f.corte.addDays(1));

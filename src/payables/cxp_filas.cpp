@@ -29,11 +29,14 @@ void condicionFila(db::Query& q, const FilaReferenciadaCxp& fila)
 
 }  // namespace
 
-bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio)
+bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio,
+                     double pagado)
 {
     db::Query q(c);
-    q.sql("update transacciones_cxp set cxp_balance = coalesce(cxp_balance, 0) + :cambio")
-        .bind("cambio", cambio);
+    q.sql("update transacciones_cxp set cxp_balance = coalesce(cxp_balance, 0) + :cambio,")
+        .sql("       cxp_monto_pagado = coalesce(cxp_monto_pagado, 0) + :pagado")
+        .bind("cambio", cambio)
+        .bind("pagado", pagado);
     condicionFila(q, fila);
     return q.exec() > 0;
 }
@@ -128,7 +131,7 @@ void EscribirAplicacionesCxp(db::Connection& c, const QString& tdo_codigo, qint6
             .exec();
         const double monto = l.monto + l.descuento;
         if (!MoverBalanceCxp(c, {l.tdo_referencia, l.cxp_referencia, l.pag_referencia, {}},
-                             credito ? -monto : monto))
+                             credito ? -monto : monto, credito ? monto : 0))
             throw RechazoProceso(kCxpFacturaNoExiste);
     }
 }

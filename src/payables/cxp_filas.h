@@ -21,9 +21,11 @@ struct FilaReferenciadaCxp {
     QString sup_codigo;  // empty: any supplier
 };
 
-// Adds cambio to the row's balance in SQL, so postings running at once add up. False when no
+// Adds cambio to the row's balance and pagado to its amount paid (cxp_monto_pagado: what
+// payments and credits took off it) in SQL, so postings running at once add up. False when no
 // row matches.
-bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio);
+bool MoverBalanceCxp(db::Connection& c, const FilaReferenciadaCxp& fila, double cambio,
+                     double pagado = 0);
 // The row's balance (0 when it is missing).
 double BalanceFilaCxp(db::Connection& c, const FilaReferenciadaCxp& fila);
 

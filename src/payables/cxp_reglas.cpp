@@ -166,7 +166,8 @@ PosteoCxp ActualizarTransaccionCxp(db::Connection& c, const QString& tdo_codigo,
                                  ? linea.dbl("cxp_monto_original")
                                  : linea.dbl("dcp_monto") + linea.dbl("dcp_monto_descuento");
         const FilaReferenciadaCxp ref = referencia(linea);
-        if (!MoverBalanceCxp(c, ref, num::redondearMonto(tipo.credito ? -monto : monto))) {
+        const double cambio = num::redondearMonto(tipo.credito ? -monto : monto);
+        if (!MoverBalanceCxp(c, ref, cambio, tipo.credito ? -cambio : 0)) {
             ui::informar(kCxpFacturaNoExiste);
             throw db::Error("STOP!!!");
         }
@@ -197,7 +198,8 @@ PosteoCxp DesactualizarTransaccionCxp(db::Connection& c, const QString& tdo_codi
     for (const db::Row& linea : lineas) {
         const double monto = linea.dbl("dcp_monto") + linea.dbl("dcp_monto_descuento");
         // A referenced row gone meanwhile has nothing to give back.
-        MoverBalanceCxp(c, referencia(linea), num::redondearMonto(tipo.credito ? monto : -monto));
+        const double cambio = num::redondearMonto(tipo.credito ? monto : -monto);
+        MoverBalanceCxp(c, referencia(linea), cambio, tipo.credito ? -cambio : 0);
     }
     return PosteoCxp::Actualizado;
 }

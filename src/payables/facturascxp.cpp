@@ -109,6 +109,49 @@ std::optional<ArticuloLeidoFcp> LeerArticuloFacturaCxp(db::Connection& c, const 
                             q.str("art_estado").trimmed().toUpper() == "A"};
 }
 
+QString FacturaSuplidorRepetida(db::Connection& c, const FacturaCxp& f)
+{
+    const QString ncf = f.ncf.trimmed().toUpper();
+    const QString referencia = f.referencia.trimmed().toUpper();
+    if (f.sup_codigo.trimmed().isEmpty() || (ncf.isEmpty() && referencia.isEmpty())) return {};
+    const bool porNcf = !ncf.isEmpty();
+    const struct {
+        const char* tabla;
+        const char* numero;
+        const char* estado;
+        const char* columnaNcf;
+        const char* columnaReferencia;
+        const char* donde;
+    } fuentes[] = {
+        {"facturas_cxp", "fcp_codigo", "fcp_estado", "fcp_ncf", "fcp_referencia", "Facturas/Gastos"},
+        {"transacciones_cxp", "cxp_codigo", "cxp_estado", "cxp_ncf", "cxp_referencia",
+         "Cuentas por Pagar"},
+    };
+    for (const auto& x : fuentes) {
+        const QString numero = QString::fromLatin1(x.numero);
+        db::Query q(c);
+        q.sql("select tdo_codigo, " + numero + " as numero from " + QString::fromLatin1(x.tabla))
+            .sql(" where cia_codigo = :cia and sup_codigo = :sup")
+            .sql("   and coalesce(" + QString::fromLatin1(x.estado) + ", '') <> :anulado")
+            .sql("   and upper(trim(" +
+                 QString::fromLatin1(porNcf ? x.columnaNcf : x.columnaReferencia) + ")) = :valor")
+            .sql("   and not (tdo_codigo = :tdo and " + numero + " = :num)")
+            .sql(" order by tdo_codigo, " + numero)
+            .bind("cia", gs_cia_codigo)
+            .bind("sup", f.sup_codigo.trimmed())
+            .bind("anulado", kCxpRechazado)
+            .bind("valor", porNcf ? ncf : referencia)
+            .bind("tdo", f.tdo_codigo.trimmed().toUpper())
+            .bind("num", f.numero)
+            .open();
+        if (!q.isEmpty())
+            return kFcpRepetida.arg("el documento " + q.str("tdo_codigo").trimmed() + " No. " +
+                                    QString::number(q.integer("numero")) + " de " +
+                                    QString::fromLatin1(x.donde));
+    }
+    return {};
+}
+
 std::optional<RechazoFacturaCxp> VerificarFacturaCxp(db::Connection& c, const FacturaCxp& f)
 {
     using C = CampoFacturaCxp;
@@ -116,8 +159,11 @@ std::optional<RechazoFacturaCxp> VerificarFacturaCxp(db::Connection& c, const Fa
     if (f.tdo_codigo.trimmed().isEmpty()) return no("Debe especificar un tipo de documento.", C::Tipo);
     const auto tipo = LeerTipoFacturaCxp(c, f.tdo_codigo);
     if (!tipo || !tipo->factura) return no(kFcpNoEsFactura, C::Tipo);
+    if (!tipo->afectaCxp) return no(kFcpNoAfectaCxp, C::Tipo);
     if (f.sup_codigo.trimmed().isEmpty()) return no("Debe especificar un código de cliente.", C::Suplidor);
     if (!LeerSuplidorTransaccionCxp(c, f.sup_codigo)) return no(kFcpSuplidorNoEncontrado, C::Suplidor);
+    if (const QString repetida = FacturaSuplidorRepetida(c, f); !repetida.isEmpty())
+        return no(repetida, f.ncf.trimmed().isEmpty() ? C::Referencia : C::Ncf);
     if (f.cpa_codigo.trimmed().isEmpty()) return no("Debe digitar una condición de pago", C::Condicion);
     {
         db::Query q(c);

@@ -91,6 +91,9 @@ struct TipoFacturaCxp {
 std::optional<TipoFacturaCxp> LeerTipoFacturaCxp(db::Connection& c, const QString& tdo_codigo);
 
 inline const QString kFcpNoEsFactura = QStringLiteral("Este tipo de documento no es tipo factura.");
+// A type that does not affect payables would be posted into nothing.
+inline const QString kFcpNoAfectaCxp =
+    QStringLiteral("Este tipo de documento no afecta Cuentas por Pagar. Por favor verifique.");
 inline const QString kFcpSuplidorNoEncontrado = QStringLiteral("Suplidor no encontrado.");
 inline const QString kFcpCondicionNoEncontrada = QStringLiteral("Condición no encontrada.");
 inline const QString kFcpLocalidadNoEncontrada =
@@ -122,12 +125,21 @@ inline const QString kFcpArticuloStatus =
 
 // Where a refused check sends the cursor.
 enum class CampoFacturaCxp {
-    Tipo, Suplidor, Condicion, Monto, Cuotas, Detalle, Contable, Articulos
+    Tipo, Suplidor, Ncf, Referencia, Condicion, Monto, Cuotas, Detalle, Contable, Articulos
 };
 struct RechazoFacturaCxp {
     QString mensaje;
     CampoFacturaCxp campo = CampoFacturaCxp::Detalle;
 };
+// The payable or supplier invoice of the company, not annulled, that already carries the
+// supplier's invoice f: same supplier and NCF or, without NCF, same invoice number ("No.
+// Factura"); f itself (its type and number) is not counted. Empty when there is none, otherwise
+// the refusal naming that document.
+QString FacturaSuplidorRepetida(db::Connection& c, const FacturaCxp& f);
+// %1 the document repeated: "el documento FG No. 1 de Cuentas por Pagar".
+inline const QString kFcpRepetida = QStringLiteral(
+    "Esta factura del suplidor ya está registrada en %1. Por favor verifique.");
+
 // The checks of the save, in the order the user meets them; nothing written.
 std::optional<RechazoFacturaCxp> VerificarFacturaCxp(db::Connection& c, const FacturaCxp& f);
 

@@ -115,7 +115,7 @@ int AnularPagoBanco(db::Connection& c, const PagoBanco& p)
         EnLocalidad en(l.loc_codigo.trimmed());
         // A document gone meanwhile has nothing to give back.
         MoverBalanceCxp(c, {l.tdo_referencia, l.cxp_referencia, l.pag_referencia, {}},
-                        l.monto + l.descuento);
+                        l.monto + l.descuento, -(l.monto + l.descuento));
     }
     const auto deLaTransaccion = [&p](db::Query& q) {
         q.sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")

@@ -216,6 +216,7 @@ void TFProFacturascxp::edittdo_codigoExit()
     if (!tipo) EnfocarYRechazar(edittdo_codigo, "Tipo de documento no encontrado.");
     editdocumento->setText(tipo->descripcion);
     if (!tipo->factura) EnfocarYRechazar(edittdo_codigo, kFcpNoEsFactura);
+    if (!tipo->afectaCxp) EnfocarYRechazar(edittdo_codigo, kFcpNoAfectaCxp);
     exigeContable_ = tipo->exigeContable;
     ncf_codigo_ = tipo->ncf_codigo;
 }
@@ -496,6 +497,8 @@ void TFProFacturascxp::enfocar(CampoFacturaCxp campo)
     switch (campo) {
     case CampoFacturaCxp::Tipo: edittdo_codigo->setFocus(); break;
     case CampoFacturaCxp::Suplidor: editsup_codigo->setFocus(); break;
+    case CampoFacturaCxp::Ncf: editfcp_ncf->setFocus(); break;
+    case CampoFacturaCxp::Referencia: editfcp_referencia->setFocus(); break;
     case CampoFacturaCxp::Condicion: editcpa_codigo->setFocus(); break;
     case CampoFacturaCxp::Monto: editfcp_monto_bruto->setFocus(); break;
     case CampoFacturaCxp::Cuotas: editfcc_cantidad_cuotas->setFocus(); break;

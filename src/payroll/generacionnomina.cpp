@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "payroll/calculonomina.h"
+#include "payroll/nomina_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/messages.h"
@@ -408,6 +409,38 @@ double isrRetenidoMes(db::Connection& c, const Corrida& k, const QString& emp, c
     return r.isEmpty() ? 0 : r.dbl("monto");
 }
 
+// What the run lacks to write the lines its employees need, as the message to show; empty when
+// nothing is missing.
+QString faltanteCorridaNomina(const Corrida& k, const ConstantesNomina& n,
+                              const QList<db::Row>& empleados)
+{
+    bool afp = false, sfs = false;
+    for (const db::Row& e : empleados) {
+        afp = afp || e.flag("emp_ind_afp");
+        sfs = sfs || e.flag("emp_ind_sfs");
+    }
+    struct Requerido {
+        bool usado;
+        const QString& ttr;
+        const char* etr;
+        QList<QPair<QString, double>> tasas;
+    };
+    const ParametrosCalculoNomina& p = n.parametros;
+    const Requerido requeridos[] = {
+        {true, n.roles.salario, "1", {}},
+        {afp, n.roles.afp, "4", {{"AFP Empleado", p.afpEmpleado}, {"AFP Empleador", p.afpEmpleador}}},
+        {sfs, n.roles.sfs, "9", {{"SFS Empleado", p.sfsEmpleado}, {"SFS Empleador", p.sfsEmpleador}}},
+    };
+    for (const Requerido& r : requeridos) {
+        if (!r.usado) continue;
+        if (r.ttr.isEmpty()) return EquivalenciaNoDefinida(QString::fromLatin1(r.etr));
+        if (!n.activaciones.contains(r.ttr)) return kTipoNoEnlazadoNomina.arg(r.ttr, k.s.tno_codigo);
+        for (const auto& [tasa, valor] : r.tasas)
+            if (!(valor > 0)) return kTasaNoDefinidaNomina.arg(tasa);
+    }
+    return {};
+}
+
 bool prepararCorrida(db::Connection& c, const SeleccionNomina& s, Corrida& k)
 {
     if (s.tno_codigo.trimmed().isEmpty()) {
@@ -497,6 +530,14 @@ bool tieneLineasPeriodo(db::Connection& c, const Corrida& k, const QString& emp)
 
 }  // namespace
 
+QString EquivalenciaNoDefinida(const QString& etr_codigo)
+{
+    QString rol = etr_codigo;
+    for (const RolNomina& r : RolesNomina())
+        if (r.etr_codigo == etr_codigo) rol += " - " + r.etr_descripcion;
+    return "Equivalencia no definida: " + rol + ". Por favor verifique.";
+}
+
 void BloquearPeriodoNomina(db::Connection& c, const QString& cia_codigo, const QString& tno_codigo,
                            int ano, int periodo)
 {
@@ -524,11 +565,16 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
         return false;
     }
     const ConstantesNomina n = leerConstantes(c, k);
+    if (const QString falta = faltanteCorridaNomina(k, n, empleados); !falta.isEmpty()) {
+        ui::informar(falta);
+        return false;
+    }
     const bool ultimoDelMes = ultimoPeriodoDelMes(c, k);
     const QString primeroDelMes =
         QDate(k.p.fin.year(), k.p.fin.month(), 1).toString("dd/MM/yyyy");
     const QString ultimoDia = k.p.fin.toString("dd/MM/yyyy");
     QSet<QString> rolesAvisados;
+    qsizetype escritas = 0;
     for (int i = 0; i < empleados.size(); ++i) {
         const db::Row& emp = empleados[i];
         const QString codigo = emp.str("emp_codigo").trimmed();
@@ -559,6 +605,7 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
                 rolesSinTipo = r.rolesSinTipo;
                 if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
                 t.commit();
+                escritas += r.lineas.size();
             }
         } catch (const db::Error& e) {
             ui::mostrarError("Error Procesando el empleado: '" + codigo + "'\n" + e.text());
@@ -568,8 +615,12 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
         for (const QString& rol : rolesSinTipo) {
             if (rolesAvisados.contains(rol)) continue;
             rolesAvisados.insert(rol);
-            ui::informar(kEquivalenciaNoDefinida);
+            ui::informar(EquivalenciaNoDefinida(rol));
         }
+    }
+    if (escritas == 0) {
+        ui::informar(kNoSeEncontraronRegistros);
+        return false;
     }
     {
         db::Transaction t(c);
@@ -594,7 +645,7 @@ bool GenerarRegalia(db::Connection& c, const SeleccionNomina& s, double proyecci
         return false;
     }
     const QString ttrSalario = tipoDeRol(c, k.cia, "1");
-    if (ttrSalario.isEmpty()) ui::informar(kEquivalenciaNoDefinida);
+    if (ttrSalario.isEmpty()) ui::informar(EquivalenciaNoDefinida("1"));
     const auto generar = [&](const db::Row& emp) {
         const QString codigo = emp.str("emp_codigo").trimmed();
         try {

@@ -27,6 +27,15 @@ inline const QString kFaltaPeriodo = QStringLiteral("Debe especificar un periodo
 inline const QString kNoSeEncontraronRegistros = QStringLiteral("No se encontraron registros.");
 inline const QString kEquivalenciaNoDefinida =
     QStringLiteral("Equivalencia no definida. Por favor verifique.");
+// The same naming the role: "Equivalencia no definida: 4 - AFP. Por favor verifique.".
+QString EquivalenciaNoDefinida(const QString& etr_codigo);
+// %1 the transaction type, %2 the payroll type: its lines would be dropped in silence.
+inline const QString kTipoNoEnlazadoNomina = QStringLiteral(
+    "El tipo de transacción '%1' no está enlazado al tipo de nómina '%2' (pestaña Tipos "
+    "Nóminas). Por favor verifique.");
+// %1 the rate: the deduction would be left out in silence.
+inline const QString kTasaNoDefinidaNomina = QStringLiteral(
+    "Debe definir el porciento %1 en los Parámetros de Nómina. Por favor verifique.");
 // %1 the employee's code.
 inline const QString kEmpleadoConLineasActualizadas =
     QStringLiteral("El empleado '%1' tiene líneas actualizadas en este periodo. Exclúyalo primero.");
@@ -41,7 +50,9 @@ struct AvanceGeneracion {
 
 // The normal payroll of the selection's period for the employees it chooses that entered before
 // the period's last day. Shows the run's messages; true when it ended with
-// "Proceso Terminado Satisfactoriamente.".
+// "Proceso Terminado Satisfactoriamente.". Refused before writing anything when the salary's
+// role (or, for employees that pay them, AFP's and SFS's) has no type, its type is not linked to
+// the payroll type, or the rates are not set; a run that writes no line says so.
 bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGeneracion& a = {});
 
 // The Christmas salary of the selection's period for the active employees it chooses; proyeccion

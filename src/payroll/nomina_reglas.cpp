@@ -415,6 +415,7 @@ void RegistrarReglasNomina()
     RegistrarReglasMaestro("tipos_nominas_periodos", [](db::TableDataset& t) {
         t.field("tno_ano", FieldKind::Integer).withCaption("Ano");
         t.field("tno_periodo", FieldKind::Integer).withCaption("Periodo");
+        t.field("loc_codigo", FieldKind::Text, 4).asUpper().withCaption("Localidad");
         t.field("tno_fecha_inicio", FieldKind::Date);
         t.field("tno_fecha_fin", FieldKind::Date);
         t.setDefault("tno_estado", "P");

@@ -152,6 +152,10 @@ void TFDefTiposNominas::dblLocalidadExit()
 {
     ui::guarded([this] {
         db::TableDataset& t = *qryTIPOS_NOMINAS_PERIODOS;
+        // A row added before the location was chosen takes it now, so it can be saved.
+        if (t.isEditing() && t.str("loc_codigo").trimmed().isEmpty() &&
+            !dblLocalidad->code().trimmed().isEmpty())
+            t.setValue("loc_codigo", dblLocalidad->code().trimmed());
         t.checkBrowseMode();
         t.setFilter("loc_codigo", dblLocalidad->code());
         if (t.isOpen()) t.refresh();

@@ -83,27 +83,30 @@ QList<db::Row> lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o)
              "       nom.sec_codigo, nom.emp_codigo, nom.nom_periodo, nom.nom_fecha_inicio,\n"
              "       nom.nom_fecha_fin, nom.nom_monto, cia.cia_descripcion, cia.cia_slogan,\n"
              "       tno.tno_descripcion, emp.emp_nombres, emp.emp_apellidos, emp.emp_sueldo,\n"
-             "       emp.emp_cuenta_banco, loc.loc_descripcion, are.are_descripcion,\n"
-             "       dep.dep_descripcion, sec.sec_descripcion, ttr.ttr_descripcion,\n"
+             "       emp.emp_cuenta_banco, loc.loc_descripcion,\n"
+             "       coalesce(are.are_descripcion, '') as are_descripcion,\n"
+             "       coalesce(dep.dep_descripcion, '') as dep_descripcion,\n"
+             "       coalesce(sec.sec_descripcion, '') as sec_descripcion, ttr.ttr_descripcion,\n"
              "       ttr.ttr_abreviatura, ttr.ttr_orden, ttr.ttr_origen")
-        .from(tabla + " nom")
+        // Area, department and section are optional on the employee: one without them is
+        // listed under an empty group.
+        .from(tabla + " nom"
+              " left join areas are on are.cia_codigo = nom.cia_codigo"
+              " and are.are_codigo = nom.are_codigo"
+              " left join departamentos dep on dep.cia_codigo = nom.cia_codigo"
+              " and dep.are_codigo = nom.are_codigo and dep.dep_codigo = nom.dep_codigo"
+              " left join secciones sec on sec.cia_codigo = nom.cia_codigo"
+              " and sec.are_codigo = nom.are_codigo and sec.dep_codigo = nom.dep_codigo"
+              " and sec.sec_codigo = nom.sec_codigo")
         .from("companias cia")
         .from("tipos_nominas tno")
         .from("empleados emp")
         .from("localidades loc")
-        .from("areas are")
-        .from("departamentos dep")
-        .from("secciones sec")
         .from("tipos_transacciones ttr")
         .where("cia.cia_codigo = nom.cia_codigo")
         .where("tno.cia_codigo = nom.cia_codigo and tno.tno_codigo = nom.tno_codigo")
         .where("emp.cia_codigo = nom.cia_codigo and emp.emp_codigo = nom.emp_codigo")
         .where("loc.cia_codigo = nom.cia_codigo and loc.loc_codigo = nom.loc_codigo")
-        .where("are.cia_codigo = nom.cia_codigo and are.are_codigo = nom.are_codigo")
-        .where("dep.cia_codigo = nom.cia_codigo and dep.are_codigo = nom.are_codigo"
-               " and dep.dep_codigo = nom.dep_codigo")
-        .where("sec.cia_codigo = nom.cia_codigo and sec.are_codigo = nom.are_codigo"
-               " and sec.dep_codigo = nom.dep_codigo and sec.sec_codigo = nom.sec_codigo")
         .where("ttr.cia_codigo = nom.cia_codigo and ttr.ttr_codigo = nom.ttr_codigo")
         .igual("nom.tno_codigo", o.tno_codigo);
     if (o.periodo > 0) {
@@ -137,10 +140,12 @@ QList<db::Row> lineasRepNom(db::Connection& c, const OpcionesReporteNomina& o)
     if (o.clase == O::Clase::Regalia) q.where("ttr.ttr_afecta_regalia = 'S'");
 
     QStringList orden = {"nom.tno_codigo"};
-    if (o.incluirDepartamento) orden << "nom.loc_codigo" << "nom.are_codigo" << "nom.dep_codigo";
-    else if (o.incluirArea) orden << "nom.loc_codigo" << "nom.are_codigo";
+    // Without area or department the empty group sorts first on both engines.
+    const QString area = "coalesce(nom.are_codigo, '')", depto = "coalesce(nom.dep_codigo, '')";
+    if (o.incluirDepartamento) orden << "nom.loc_codigo" << area << depto;
+    else if (o.incluirArea) orden << "nom.loc_codigo" << area;
     else if (o.incluirLocalidad) orden << "nom.loc_codigo";
-    if (o.incluirSeccion) orden << "nom.sec_codigo";
+    if (o.incluirSeccion) orden << "coalesce(nom.sec_codigo, '')";
     // The employee code after the chosen key keeps each employee's lines together when two
     // employees share names or a hire date.
     orden << columnaOrden(o.orden) << "nom.emp_codigo" << "ttr.ttr_orden" << "nom.ttr_codigo";

@@ -62,7 +62,8 @@ QList<db::Row> lineasVolantes(db::Connection& c, const OpcionesVolantesPago& o)
              "       nom.htr_extras, nom.htr_extraordinarias, nom.htr_feriadas,\n"
              "       par.par_constante_salario, tno.tno_descripcion, emp.emp_nombres,\n"
              "       emp.emp_apellidos, emp.emp_sueldo, emp.emp_cuenta_banco,\n"
-             "       loc.loc_descripcion, are.are_descripcion, dep.dep_descripcion,\n"
+             "       loc.loc_descripcion, coalesce(are.are_descripcion, '') as are_descripcion,\n"
+             "       coalesce(dep.dep_descripcion, '') as dep_descripcion,\n"
              "       ttr.ttr_descripcion, ttr.ttr_abreviatura, ttr.ttr_orden, ttr.ttr_origen,\n"
              "       (select tem.tem_monto_cuota from transacciones_empleados tem\n"
              "         where tem.cia_codigo = nom.cia_codigo and tem.ttr_codigo = nom.ttr_codigo\n"
@@ -70,21 +71,21 @@ QList<db::Row> lineasVolantes(db::Connection& c, const OpcionesVolantesPago& o)
              "       (select tem.tem_balance from transacciones_empleados tem\n"
              "         where tem.cia_codigo = nom.cia_codigo and tem.ttr_codigo = nom.ttr_codigo\n"
              "           and tem.emp_codigo = nom.emp_codigo) as tem_balance")
-        .from("nominas nom")
+        // Area and department are optional on the employee: one without them is on his slip.
+        .from("nominas nom"
+              " left join areas are on are.cia_codigo = nom.cia_codigo"
+              " and are.are_codigo = nom.are_codigo"
+              " left join departamentos dep on dep.cia_codigo = nom.cia_codigo"
+              " and dep.are_codigo = nom.are_codigo and dep.dep_codigo = nom.dep_codigo")
         .from("parametros_nom par")
         .from("tipos_nominas tno")
         .from("empleados emp")
         .from("localidades loc")
-        .from("areas are")
-        .from("departamentos dep")
         .from("tipos_transacciones ttr")
         .where("par.cia_codigo = nom.cia_codigo")
         .where("tno.cia_codigo = nom.cia_codigo and tno.tno_codigo = nom.tno_codigo")
         .where("emp.cia_codigo = nom.cia_codigo and emp.emp_codigo = nom.emp_codigo")
         .where("loc.cia_codigo = nom.cia_codigo and loc.loc_codigo = nom.loc_codigo")
-        .where("are.cia_codigo = nom.cia_codigo and are.are_codigo = nom.are_codigo")
-        .where("dep.cia_codigo = nom.cia_codigo and dep.are_codigo = nom.are_codigo"
-               " and dep.dep_codigo = nom.dep_codigo")
         .where("ttr.cia_codigo = nom.cia_codigo and ttr.ttr_codigo = nom.ttr_codigo")
         .where("exists (select 1 from empleados_tipos_nominas etn where etn.cia_codigo ="
                " nom.cia_codigo and etn.emp_codigo = nom.emp_codigo and etn.tno_codigo ="

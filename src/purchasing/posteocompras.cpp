@@ -17,6 +17,7 @@
 #include "payables/cxp_reglas.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "purchasing/cxp_compras.h"
 
 namespace {
@@ -520,7 +521,53 @@ void acreditarDevolucion(db::Connection& c, const QString& tdo, qint64 tri, cons
                        .ncf = k.str("cxp_ncf").trimmed()});
         resta -= monto;
     }
+    // What the purchase no longer owes goes to the supplier's other open debts of the location in
+    // the return's currency, earliest due first, so the supplier is not paid it again; what is
+    // still left stays open on the return's own row, a credit of the supplier.
+    if (resta > kCentavoDevolucion) {
+        db::Query otras(c);
+        otras.sql("select x.tdo_codigo, x.cxp_codigo, x.pag_codigo, x.cxp_referencia, x.cxp_ncf,")
+            .sql("       coalesce(x.cxp_balance, 0) as cxp_balance")
+            .sql("  from transacciones_cxp x join tipos_documentos d")
+            .sql("    on d.cia_codigo = x.cia_codigo and d.tdo_codigo = x.tdo_codigo")
+            .sql(" where x.cia_codigo = :cia and x.loc_codigo = :loc and x.sup_codigo = :sup")
+            .sql("   and x.cxp_estado = 'A' and x.cxp_balance > 0")
+            .sql("   and d.tdo_debito_credito = 'D' and d.tdo_afecta_cxp = 'S'")
+            .sql("   and coalesce(x.mon_codigo, '') = :mon")
+            .sql("   and not (x.tdo_codigo = :tdo and x.cxp_codigo = :num)")
+            .sql(" order by x.cxp_fecha_vence, x.tdo_codigo, x.cxp_codigo, x.cxp_item")
+            .sql(c.dialect().forUpdate())
+            .bind("cia", gs_cia_codigo)
+            .bind("loc", gs_loc_codigo)
+            .bind("sup", d.sup_codigo)
+            .bind("mon", d.mon_codigo)
+            .bind("tdo", tdoCompra)
+            .bind("num", compra)
+            .open();
+        for (const db::Row& k : otras.rows()) {
+            if (resta <= kCentavoDevolucion) break;
+            const double monto = num::redondearMonto(std::min(resta, k.dbl("cxp_balance")));
+            lineas.append({.fecha = d.fecha,
+                           .monto = monto,
+                           .tdo_referencia = k.str("tdo_codigo").trimmed(),
+                           .cxp_referencia = k.integer("cxp_codigo"),
+                           .pag_referencia = k.str("pag_codigo").trimmed(),
+                           .referencia = k.str("cxp_referencia").trimmed(),
+                           .ncf = k.str("cxp_ncf").trimmed()});
+            resta -= monto;
+        }
+    }
     EscribirAplicacionesCxp(c, tdo, tri, true, lineas);
+    // The return's row owes what was applied nowhere: its open credit.
+    const double abierto = std::max(0.0, num::redondearMonto(resta));
+    db::Query saldo(c);
+    saldo.sql("update transacciones_cxp set cxp_balance = :abierto, cxp_monto_pagado = :pagado")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc and tdo_codigo = :tdo")
+        .sql("   and cxp_codigo = :tri and cxp_item = 1")
+        .bind("abierto", abierto)
+        .bind("pagado", num::redondearMonto(neto - abierto));
+    bindDoc(saldo, tdo, tri);
+    saldo.exec();
 }
 
 // The first line of the order with the article waits for the returned quantity again.

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "payables/cxp_filas.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -94,9 +95,21 @@ PosteoCxp ActualizarFacturaCxp(db::Connection& c, const QString& tdo_codigo, qin
         .bind("num", fcp_codigo)
         .open();
     if (doc.isEmpty()) throw RechazoProceso("No se puede encontrar el documento No. " + numero);
+    // Posting it would raise costs and report success with no payable and no accounting lines.
+    if (doc.str("tdo_afecta_cxp").trimmed().toUpper() != "S")
+        throw RechazoProceso("Documento No. " + numero + ": " + kFcpNoAfectaCxp);
 
-    if (doc.str("tdo_afecta_cxp").trimmed().toUpper() == "S") {
-        for (const db::Row& r : doc.rows()) {
+    {
+        // The document's ITBIS and ITBIS withheld spread over the instalments as their amounts
+        // are, the last taking what rounding left, so the payables carry the document's taxes.
+        const QList<db::Row> cuotas = doc.rows();
+        double sumaCuotas = 0;
+        for (const db::Row& r : cuotas) sumaCuotas += r.dbl("fcd_monto_cuota");
+        const double itbisTotal = num::redondearMonto(cuotas.first().dbl("fcp_monto_itbis"));
+        const double retenidoTotal = num::redondearMonto(cuotas.first().dbl("fcp_itbis_retenido"));
+        double itbisPuesto = 0, retenidoPuesto = 0;
+        for (qsizetype i = 0; i < cuotas.size(); ++i) {
+            const db::Row& r = cuotas[i];
             DocumentoCxp d;
             d.loc_codigo = r.str("loc_destino").trimmed();
             if (d.loc_codigo.isEmpty()) d.loc_codigo = gs_loc_codigo;
@@ -117,6 +130,14 @@ PosteoCxp ActualizarFacturaCxp(db::Connection& c, const QString& tdo_codigo, qin
             k.pag_codigo = r.str("fcd_cuota_numero_s").trimmed();
             k.vence = r.date("fcd_fecha_vence");
             k.monto = r.dbl("fcd_monto_cuota");
+            const bool ultima = i + 1 == cuotas.size();
+            const double parte = sumaCuotas > 0 ? k.monto / sumaCuotas : 0;
+            k.itbis = ultima ? num::redondearMonto(itbisTotal - itbisPuesto)
+                             : num::redondearMonto(itbisTotal * parte);
+            k.itbis_retenido = ultima ? num::redondearMonto(retenidoTotal - retenidoPuesto)
+                                      : num::redondearMonto(retenidoTotal * parte);
+            itbisPuesto += k.itbis;
+            retenidoPuesto += k.itbis_retenido;
             EscribirFilasCxp(c, d, {k});
         }
         db::Query cont(c);

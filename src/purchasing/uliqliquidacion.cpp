@@ -162,13 +162,6 @@ TFLiqLiquidacion::TFLiqLiquidacion(bool formato2, QWidget* parent)
         return !formato2_ || c != col(cUnidad) || celdaLiq(cIndSerial, row) != "S" ||
                celdaLiq(cSerieAutomatica, row) != "S";
     };
-    sgDetalle->onDeleteRow = [this](int) {
-        // The second format leaves its totals to "Recalcular".
-        if (formato2_) return true;
-        QMetaObject::invokeMethod(
-            this, [this] { ui::guarded([this] { calcularTotales(); }); }, Qt::QueuedConnection);
-        return true;
-    };
     // A line's supplier is shown in the header when the line is picked.
     connect(sgDetalle, &QTableWidget::cellClicked, this, [this](int row, int c) {
         if (c == col(cArticulo)) gs_campo_grid = "art_codigo";

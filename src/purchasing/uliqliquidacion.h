@@ -112,6 +112,11 @@ class TFLiqLiquidacion : public TFormaCompras {
     liqimp::LineaLiquidacion linea(int row) const;
     // The header totals from the amounts and every grid row.
     void calcularTotales();
+    // The second format leaves its totals to "Recalcular".
+    void lineaBorrada() override
+    {
+        if (!formato2_) calcularTotales();
+    }
     // The line step of a row, as leaving its FOB or tax cell runs it.
     void calcularLinea(int row, liqimp::CeldaLiquidacion celda);
     double factorDistribucion() const { return ld_factor_; }

@@ -86,10 +86,6 @@ TFProdevolucioncompras::TFProdevolucioncompras(QWidget* parent)
         if (!(numero(cCosto, row) > 0)) throw Rechazo(kSinCostoLinea);
         return true;
     };
-    sgDetalle->onDeleteRow = [this](int) {
-        calcularTotales();
-        return true;
-    };
     connect(this, &ui::ChildWindow::activated, this, [this] {
         gs_forma_activa = "FProdevolucioncompras";
         // A return already saved keeps its own date.

@@ -47,6 +47,7 @@ class TFProdevolucioncompras : public TFormaDocumento {
     void btnImprimirClick() override;
     void abrirDocumento(const ArgumentosDocumento& a) override;
     void calcularTotales();
+    void lineaBorrada() override { calcularTotales(); }
 
     // Shows the printed return; tests take the report instead.
     static std::function<void(report::Report&, QWidget*)>& mostrarReporte();

@@ -112,11 +112,6 @@ TFProOrdenesCompras::TFProOrdenesCompras(QWidget* parent)
     sgDetalle->setEnterColumns(
         {cProducto, cDescripcion, cCentro, cCantidad, cUnidad, cCosto, cDescuento});
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
-    sgDetalle->onDeleteRow = [this](int) {
-        QMetaObject::invokeMethod(
-            this, [this] { ui::guarded([this] { calcularTotales(); }); }, Qt::QueuedConnection);
-        return true;
-    };
     connect(sgDetalle, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { mostrarCostos(row); });
 

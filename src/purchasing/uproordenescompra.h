@@ -79,6 +79,7 @@ class TFProOrdenesCompras : public TFormaOrdenCompraBase {
     bool articuloExit(int row);
     void unidadExit(int row);
     void calcularTotales();
+    void lineaBorrada() override { calcularTotales(); }
     void mostrarCostos(int row);
     bool filaTerminada(int row);
     void limpiarTotales();

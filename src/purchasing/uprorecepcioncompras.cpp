@@ -331,10 +331,6 @@ void TFProRecepcionComprasII::construir()
                                     cCosto, cMargen, cPrecioSugerido});
     }
     sgDetalle->onRowDone = [this](int row) { return filaTerminada(row); };
-    sgDetalle->onDeleteRow = [this](int) {
-        calcularTotales();
-        return true;
-    };
     sgDetalle->installEventFilter(this);
     definirTotales({"Total Bruto", "Descuento", "Sub Total", "Impuesto", "Valor Neto"});
 

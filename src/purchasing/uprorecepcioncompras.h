@@ -99,6 +99,7 @@ class TFProRecepcionComprasII : public TFormaDocumento {
     // The line of a grid row as the rules see it, and the totals of the grid.
     LineaRecepcion linea(int row) const;
     void calcularTotales();
+    void lineaBorrada() override { calcularTotales(); }
 
     // Columns of this screen's grid; the older form shows some of them (columnaGrid).
     enum {

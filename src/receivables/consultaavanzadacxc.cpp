@@ -17,7 +17,7 @@ const QString kNombreClienteCxc =
     QStringLiteral("trim(coalesce(clt.clt_nombres, '') || ' ' || coalesce(clt.clt_apellidos, ''))");
 
 // Rows of locations the user may use: those linked to the user, or the working location of the
-// working company when the user has none in that company.
+// working company when the user has none in that company. Nobody logged in: every location.
 const QString kLocalidadesUsuarioCxc = QStringLiteral(
     "(exists (select 1 from usuarios_localidades ulo where ulo.usr_codigo = :usr"
     " and ulo.cia_codigo = cxc.cia_codigo and ulo.loc_codigo = cxc.loc_codigo)"
@@ -29,7 +29,7 @@ void limitarUsuarioCxc(CriteriosReporte& q, const FiltroConsultaCxc& f)
 {
     if (f.cia.trimmed().isEmpty() && !gs_filtro_companias.isEmpty())
         q.lista("cxc.cia_codigo", gs_filtro_companias.join('\n'));
-    if (f.loc.trimmed().isEmpty())
+    if (f.loc.trimmed().isEmpty() && !gs_usr_codigo.trimmed().isEmpty())
         q.where(kLocalidadesUsuarioCxc)
             .bind("usr", gs_usr_codigo)
             .bind("ciaw", gs_cia_codigo)

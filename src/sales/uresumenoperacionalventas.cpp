@@ -8,6 +8,7 @@
 #include "core/busquedas.h"
 #include "core/datamodulo.h"
 #include "core/globals.h"
+#include "core/seguridad.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/report/data.h"
@@ -156,22 +157,7 @@ TFResumenOperacionalVentas::TFResumenOperacionalVentas(QWidget* parent)
     // The user's locations; those of the working location's division start ticked.
     db::Row trabajo;
     BuscarLocalidad(gs_loc_codigo, false, &trabajo);
-    db::Query q(fdatamodulo->principal());
-    if (gs_usr_codigo.trimmed().isEmpty()) {
-        // Working without a user: every location of the company, as the reports then read them.
-        q.sql("select loc_codigo, loc_descripcion, div_codigo from localidades where cia_codigo = :cia")
-            .sql(" order by loc_codigo")
-            .bind("cia", gs_cia_codigo);
-    } else {
-        q.sql("select ul.loc_codigo, loc.loc_descripcion, loc.div_codigo from usuarios_localidades ul")
-            .sql("  join localidades loc on loc.cia_codigo = ul.cia_codigo and loc.loc_codigo = ul.loc_codigo")
-            .sql(" where ul.cia_codigo = :cia and ul.usr_codigo = :usr")
-            .sql(" order by ul.loc_codigo")
-            .bind("cia", gs_cia_codigo)
-            .bind("usr", gs_usr_codigo);
-    }
-    q.open();
-    for (const db::Row& r : q.rows())
+    for (const db::Row& r : LocalidadesUsuario())
         ui::addCheckItem(chklstlocalidad, r.str("loc_descripcion").trimmed() + " (" + r.str("loc_codigo").trimmed() + ")",
                          r.str("loc_codigo").trimmed(),
                          !trabajo.isEmpty() && r.str("div_codigo").trimmed() == trabajo.str("div_codigo").trimmed());

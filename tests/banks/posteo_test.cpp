@@ -258,7 +258,7 @@ TEST_P(PosteoBancos, TipoDePagoSegunLaTransaccion)
     ejecutar("update parametros_bco set tdo_pago_cheques = ''");
     EXPECT_EQ(VerificarParametrosPosteoBanco(c()), kBcoSinPagoCheques);
     ejecutar("delete from parametros_bco");
-    EXPECT_EQ(VerificarParametrosPosteoBanco(c()), kBcoSinParametrosCxp);
+    EXPECT_EQ(VerificarParametrosPosteoBanco(c()), kBcoSinParametrosBanco);
 }
 
 // Two workstations posting one check at once: it is applied once.
@@ -315,9 +315,14 @@ TEST_P(ReversionBancos, DevuelveMontoYDescuentoYAnulaElPago)
     pago("CHK", 1, {{.tdo = "CO", .cxp = 5, .monto = 500, .descuento = 25}});
     ASSERT_TRUE(ActualizarTransaccionBanco(c(), clave("CHK", 1)));
     EXPECT_DOUBLE_EQ(balance("CO", 5), 0);
+    // The invoice paid in full says so; the reversal gives the amount paid back.
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CO' and cxp_codigo = 5"
+                                          " and cxp_monto_pagado = 525"), 1);
     ejecutar("update bancos_detalle_contable set bdc_estado = null where bat_item = 2");
     ASSERT_TRUE(DesactualizarTransaccionBanco(c(), clave("CHK", 1)));
     EXPECT_DOUBLE_EQ(balance("CO", 5), 525);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'CO' and cxp_codigo = 5"
+                                          " and cxp_monto_pagado = 0"), 1);
     EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'PG' and cxp_estado = 'R'"), 1);
     EXPECT_EQ(contar("transacciones_cxp_detalle", "tdo_codigo = 'PG' and dcp_estado = 'R'"), 1);
     EXPECT_EQ(estado("CHK", 1), "P");

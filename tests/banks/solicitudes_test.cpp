@@ -201,6 +201,17 @@ TEST_P(EscrituraSolicitudes, EscritorDeNominaALaLocalidadDada)
 
 // ---- Proposed lines ----
 
+// The supplier's own liability account ("Cuenta Pasivo") is proposed; without one, his type's.
+TEST_P(EscrituraSolicitudes, CuentaPasivoDelSuplidorOLaDeSuTipo)
+{
+    prueba::suplidorConTipo(c(), "SX", "2199");
+    ejecutar("update tipos_suplidores set cat_codigo = '2199' where tsu_codigo = 'TS'");
+    ejecutar("update suplidores set cat_codigo = null where sup_codigo = 'SX'");
+    EXPECT_EQ(LeerSuplidorSolicitud(c(), "SX").cat_codigo, "2199");
+    ejecutar("update suplidores set cat_codigo = '2105' where sup_codigo = 'SX'");
+    EXPECT_EQ(LeerSuplidorSolicitud(c(), "SX").cat_codigo, "2105");
+}
+
 TEST(PropuestaSolicitud, LineasDelSuplidor)
 {
     EntradaPropuestaSolicitud e;
@@ -235,8 +246,9 @@ TEST(PropuestaSolicitud, LineasDelSuplidor)
                    "2106 0.00 100.00"}},
              Caso{"informal sin itbis", true, false, 1000, 0, 2,
                   {"2101 1000.00 0.00", "1101 0.00 1180.00", "2106 0.00 20.00"}},
+             // Nothing applied: the supplier's account takes the check's amount.
              Caso{"informal sin aplicar", true, true, 0, 0, 10,
-                  {"2101 0.00 0.00", "1101 0.00 1180.00"}},
+                  {"2101 1180.00 0.00", "1101 0.00 1180.00"}},
          }) {
         e.informal = k.informal;
         e.conItbis = k.itbis;

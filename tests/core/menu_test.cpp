@@ -232,7 +232,7 @@ QUIMBO_EN_MOTORES(MenuAcciones);
 
 TEST_P(MenuAcciones, GuardedItemsRefuseWhileAnotherScreenIsMarkedActive) {
     const QString stop =
-        "STOP!!! Antes de entrar en esta opción, debe cerrar cualquier otra que tenga abierta: ";
+        "STOP!!! Antes de entrar en esta opción, debe cerrar cualquier otra que tenga abierta";
     struct Caso {
         const char* activa;
         bool abre;
@@ -246,7 +246,8 @@ TEST_P(MenuAcciones, GuardedItemsRefuseWhileAnotherScreenIsMarkedActive) {
         elegir("ActualizacinRecibosCobradores1");
         EXPECT_EQ(abiertas(), caso.abre ? 1 : 0) << caso.activa;
         if (!caso.abre) {
-            EXPECT_EQ((*mensajes)->last(), stop + caso.activa);
+            // No window of that name is open: the internal name is not shown.
+            EXPECT_EQ((*mensajes)->last(), stop + ".");
         }
     }
 
@@ -256,8 +257,10 @@ TEST_P(MenuAcciones, GuardedItemsRefuseWhileAnotherScreenIsMarkedActive) {
     gs_forma_activa.clear();
     elegir("RecibosporCobradores1");
     ASSERT_EQ(abiertas(), 1);
+    area->subWindowList().first()->widget()->setWindowTitle("Recibos por Cobradores");
     elegir("RecibosporCobradores1");
-    EXPECT_EQ((*mensajes)->last(), stop + "FcxcProRecibosCobradores");
+    // The open window is named by its title.
+    EXPECT_EQ((*mensajes)->last(), stop + ": Recibos por Cobradores");
     EXPECT_EQ(abiertas(), 1);
 }
 

@@ -171,6 +171,30 @@ TEST_P(Sesion, WithoutDefaultsTheUsersFirstCompanyAndLocationAreTaken)
     EXPECT_EQ(codigos(LocalidadesOfrecidas(), "loc_codigo"), (QStringList{"01", "02"}));
 }
 
+// The locations a user may work with: his own in the company; with nobody logged in (log-in
+// off) every location of the company, so screens scoped by them are never empty.
+TEST_P(Sesion, TheUsersLocationsAreHisOwnOrEveryLocationWithoutAUser)
+{
+    crearUsuario(c(), "PEDRO", 1, "X");
+    prueba::enlazarLocalidad(c(), "PEDRO", "02", "02");
+    const struct {
+        const char* cia;
+        const char* usr;
+        QStringList esperadas;
+    } casos[] = {
+        {"01", "", {"01", "02"}},
+        {"02", "  ", {"01", "02"}},
+        {"02", "PEDRO", {"02"}},
+        {"01", "PEDRO", {}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("%1/%2").arg(k.cia, k.usr).toStdString());
+        EXPECT_EQ(codigos(LocalidadesUsuario(c(), k.cia, k.usr), "loc_codigo"), k.esperadas);
+        CargarFiltroLocalidadesUsuario(k.cia, k.usr);
+        EXPECT_EQ(gs_lista_localidades, k.esperadas);
+    }
+}
+
 TEST_P(Sesion, DefaultsRestrictTheFirstChoiceUntilLifted)
 {
     crearUsuario(c(), "PEDRO", 1, "X",

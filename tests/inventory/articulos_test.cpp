@@ -196,6 +196,34 @@ TEST_P(Articulos, SaveChecksRefuseAndTakeNoNumber)
     d.cancel();
 }
 
+// Once the company has a chart of accounts, an account the article names must be in it.
+TEST_P(Articulos, AccountsMustBeInTheChartOnceThereIsOne)
+{
+    ejecutar("delete from catalogo_cuentas where cia_codigo = '01'");
+    db::TableDataset& d = articulos();
+    const QVariantHash base = {{"lin_codigo", "FE"}, {"sbl_codigo", "CL"}};
+    // No chart yet: nothing to compare with.
+    nuevo(d, base);
+    d.setValue("cat_codigo", "11041104");
+    d.post();
+    EXPECT_EQ(contar("articulos", "cat_codigo = '11041104'"), 1);
+
+    prueba::insertarFila(c(), "catalogo_cuentas", {{"cia_codigo", "01"}, {"cat_codigo", "1104"},
+                                                   {"cat_descripcion", "INVENTARIO"},
+                                                   {"cat_tipo", "D"}});
+    for (const char* columna : {"cat_codigo", "cat_ingresos", "cat_costo"}) {
+        SCOPED_TRACE(columna);
+        nuevo(d, base);
+        d.setValue(columna, "11041104");
+        EXPECT_EQ(prueba::rechazo([&] { d.post(); }), kCuentaArticuloNoEncontrada);
+        d.cancel();
+        nuevo(d, base);
+        d.setValue(columna, "1104");
+        d.post();
+    }
+    EXPECT_EQ(contar("articulos"), 4);
+}
+
 TEST_P(Articulos, TwoConnectionsNeverDrawTheSameCode)
 {
     const db::ConnectionParams params = c().params();

@@ -119,7 +119,7 @@ TEST_P(PantallaActualizacion, NoTrabajaConOtraPantallaAbierta)
     auto& p = abrir<TFproActualizacioncostos>();
     EXPECT_EQ((*mensajes)->last(),
               "STOP!!! Antes de entrar en esta opción, debe cerrar cualquier otra que tenga "
-              "abierta: FproActualizacionCompras");
+              "abierta.");  // no window of that name is open: no internal name shown
     EXPECT_FALSE(p.btnBuscar->isEnabled());
     EXPECT_FALSE(p.btnActualizar->isEnabled());
     EXPECT_FALSE(p.btnRechazar->isEnabled());

@@ -397,6 +397,30 @@ TEST_P(ActivosFijos, NewAssetsSavedOnTwoConnectionsTakeTwoCodesAndKeepTheirBookV
     EXPECT_EQ(rechazo([&] { cuentas->remove(); }), kCodigoEnUso);
 }
 
+// Saved without choosing a state or typing a useful life, an asset stores what the screen
+// shows: in use, with its category's useful life, and the depreciation takes it.
+TEST_P(ActivosFijos, AnAssetSavedWithoutStateOrLifeIsInUseWithItsCategorysLife)
+{
+    auto a = tabla(c(), "activos_fijos", {"cia_codigo", "acf_codigo"});
+    a->append();
+    a->setValue("acf_descripcion", "CAMIONETA");
+    a->setValue("caf_codigo", "C10");
+    a->setValue("loc_codigo", "01");
+    a->setValue("acf_fecha_inicio_dep", QDate(2025, 3, 1));
+    a->setValue("acf_valor_original", 1000.10);
+    a->setValue("acf_estado", QVariant());
+    ASSERT_EQ(rechazo([&] { a->post(); }), QString());
+    EXPECT_EQ(valor("select acf_estado from activos_fijos where acf_codigo = '1'"), kActivoEnUso);
+    EXPECT_EQ(valor("select acf_vida_util from activos_fijos where acf_codigo = '1'"), "10");
+    EXPECT_EQ(CalcularDepreciacion(c(), 2025, 3), 1);
+
+    // A life of its own stays.
+    a->edit();
+    a->setValue("acf_vida_util", 4);
+    a->post();
+    EXPECT_EQ(valor("select acf_vida_util from activos_fijos where acf_codigo = '1'"), "4");
+}
+
 TEST_P(ActivosFijos, AnApprovedRevaluationIsAppliedOnceAndItsBookValueKept)
 {
     activo({.acf = "A1", .acumulada = 200});

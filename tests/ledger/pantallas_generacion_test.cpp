@@ -109,6 +109,62 @@ TEST_P(PantallasGeneracion, TheCommonScreenWritesTheMonthAndListsWhatItLeftOut)
     EXPECT_EQ(p.cbbMes->currentIndex(), -1);
 }
 
+// Log-in off: no user and no user linked to any location. The screen still offers the
+// company's locations and writes the month; a run that writes nothing says so.
+TEST_P(PantallasGeneracion, WithoutAUserEveryLocationIsOfferedAndAnEmptyRunIsNotASuccess)
+{
+    ejecutar("delete from usuarios_localidades");
+    gs_usr_codigo.clear();
+    prueba::insertarFila(c(), "facturas",
+                         {{"cia_codigo", "01"},
+                          {"loc_codigo", "01"},
+                          {"tdo_codigo", "FC"},
+                          {"fac_codigo", 2},
+                          {"fac_fecha", QDate(2025, 3, 5)},
+                          {"fac_estado", "A"}});
+    int item = 0;
+    for (const auto& [cuenta, debito, credito] : QList<std::tuple<QString, double, double>>{
+             {"1101", 10.10, 0}, {"4101", 0, 8.56}, {"2101", 0, 1.54}})
+        prueba::insertarFila(c(), "facturas_detalle_contable",
+                             {{"cia_codigo", "01"},
+                              {"loc_codigo", "01"},
+                              {"tdo_codigo", "FC"},
+                              {"fac_codigo", 2},
+                              {"tdc_item", ++item},
+                              {"tdc_fecha", QDate(2025, 3, 5)},
+                              {"cat_codigo", cuenta},
+                              {"tdc_debito", debito},
+                              {"tdc_credito", credito},
+                              {"tdc_estado", "A"}});
+
+    auto& p = abrir<TFGeneracionEntradaDiarioComun>();
+    ASSERT_GE(p.chklstlocalidad->count(), 1);
+    EXPECT_EQ(p.chklstlocalidad->item(0)->data(Qt::UserRole).toString(), "01");
+    p.editano->setText("2025");
+    p.cbbMes->setCurrentIndex(2);
+
+    // Nothing ticked: the missing choice is named and nothing is written.
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), kGeneracionComunSinLocalidad);
+    marcar(p.chklstlocalidad, "01");
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), kGeneracionComunSinModulo);
+    EXPECT_EQ(contar("diario_general", "dig_indicador_auxiliar = 'S'"), 0);
+
+    // A month with no lines for the groups ticked.
+    p.cbbMes->setCurrentIndex(3);
+    marcar(p.chklstModulo, "7");
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), kGeneracionComunSinRegistros);
+    EXPECT_EQ(contar("diario_general", "dig_indicador_auxiliar = 'S'"), 0);
+
+    p.cbbMes->setCurrentIndex(2);
+    ui::guarded([&] { p.btn1Click(); });
+    EXPECT_EQ((*mensajes)->last(), kGeneracionComunTerminada);
+    EXPECT_EQ(p.editdebito->text(), "10.10");
+    EXPECT_EQ(contar("diario_general", "cdi_codigo = 'EFAC' and dig_total_debito = 10.10"), 1);
+}
+
 TEST_P(PantallasGeneracion, TheReturnsScreenRefusesATypeThatIsNotAReturn)
 {
     auto& p = abrir<TfFacEntradaDiarioDevoluciones>();

@@ -115,6 +115,19 @@ TEST_P(AntiguedadCxp, LiveRowsFallIntoTheirBuckets)
     EXPECT_TRUE(leer(f).isEmpty());
 }
 
+// A purchase return's credit left open is the supplier's credit: listed negative, it lowers
+// what the supplier is owed (28,380.00 less 2,065.00).
+TEST_P(AntiguedadCxp, AReturnsOpenCreditLowersWhatTheSupplierIsOwed)
+{
+    deuda(1, {10}, 28380);
+    deuda(2, {0}, 2065, "DC");
+    deuda(3, {0}, 0, "DC");  // applied in full: nothing open
+    EXPECT_EQ(leer(hoy()), (QStringList{"CO 1/1 01-30 Dias 10", "DC 2/1 No Vencido 0"}));
+    double total = 0;
+    for (const db::Row& fila : LeerAntiguedadCxp(c(), hoy())) total += fila.dbl("cxp_balance");
+    EXPECT_DOUBLE_EQ(total, 26315);
+}
+
 TEST_P(AntiguedadCxp, PastCutOffReadsTheSnapshotOfThatDate)
 {
     const QDate ayer = QDate::currentDate().addDays(-1);

@@ -81,6 +81,7 @@ TEST_P(FacturasCxp, RefusedSavesWriteNothing)
     };
     const QList<Caso> casos = {
         {"tipo de otra clase", [](FacturaCxp& f) { f.tdo_codigo = "NC"; }, kFcpNoEsFactura},
+        {"tipo que no afecta cxp", [](FacturaCxp& f) { f.tdo_codigo = "FN"; }, kFcpNoAfectaCxp},
         {"sin suplidor", [](FacturaCxp& f) { f.sup_codigo.clear(); },
          "Debe especificar un código de cliente."},
         {"sin condicion", [](FacturaCxp& f) { f.cpa_codigo.clear(); },
@@ -122,6 +123,40 @@ TEST_P(FacturasCxp, RefusedSavesWriteNothing)
     EXPECT_EQ((*mensajes)->last(), kFcpProcesoCancelado + kFcpNoBalanceado);
     EXPECT_EQ(filas("facturas_cxp"), 0);
     EXPECT_EQ(secuencia("FS"), 0);
+}
+
+// One supplier invoice, one payable: the same supplier's NCF (or, without NCF, its invoice
+// number) already on a supplier invoice or a payable that is not annulled is refused, naming it.
+TEST_P(FacturasCxp, ASuppliersInvoiceIsEnteredOnlyOnce)
+{
+    FacturaCxp primera = factura();
+    primera.ncf = "B0100000007";
+    ASSERT_EQ(grabada(primera), 1);
+
+    FacturaCxp otra = factura("FS");
+    otra.ncf = "b0100000007 ";
+    GrabarFacturaCxp(c(), otra);
+    EXPECT_EQ((*mensajes)->last(), kFcpRepetida.arg("el documento FG No. 1 de Facturas/Gastos"));
+    EXPECT_EQ(filas("facturas_cxp"), 1);
+
+    // Another supplier may use the same number; the first one may be saved again.
+    otra.sup_codigo = "S2";
+    EXPECT_EQ(grabada(otra), 1);
+    primera.numero = 1;
+    primera.concepto = "CORREGIDO";
+    EXPECT_TRUE(GrabarFacturaCxp(c(), primera).ok);
+
+    // Without NCF the invoice number decides, against the payables too.
+    prueba::deudaCxp(c(), {.tdo = "CO", .cxp = 5, .sup = "S1"});
+    ejecutar("update transacciones_cxp set cxp_referencia = 'FA-500' where cxp_codigo = 5");
+    FacturaCxp sinNcf = factura();
+    sinNcf.referencia = "fa-500";
+    GrabarFacturaCxp(c(), sinNcf);
+    EXPECT_EQ((*mensajes)->last(), kFcpRepetida.arg("el documento CO No. 5 de Cuentas por Pagar"));
+    EXPECT_EQ(filas("facturas_cxp"), 2);
+    // An annulled payable no longer holds the number.
+    ejecutar("update transacciones_cxp set cxp_estado = 'R' where cxp_codigo = 5");
+    EXPECT_EQ(grabada(sinNcf), 2);
 }
 
 TEST_P(FacturasCxp, ResavingLeavesNoStaleRows)

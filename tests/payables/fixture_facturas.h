@@ -6,7 +6,8 @@
 namespace prueba {
 
 // Supplier invoices: locations "01" and "02", the invoice types "FG" (kind "CO", payables, with
-// balanced accounting lines required: "E") and "FS" (kind "CO", no payables), the payment
+// balanced accounting lines required: "E"), "FS" (kind "CO", payables, lines not required) and
+// "FN" (kind "CO", not affecting payables: refused for supplier invoices), the payment
 // condition "30", detail accounts E and S, cost centre CC1, and the article A1 held in
 // warehouses "01" and "02" at a cost of 10.00.
 class BaseFacturasCxp : public BaseCxp {
@@ -18,9 +19,9 @@ class BaseFacturasCxp : public BaseCxp {
         gs_mon_codigo = "RD$";
         siFalta(c(), "localidades", {{"cia_codigo", "01"}, {"loc_codigo", "02"}},
                 {{"loc_descripcion", "LOCALIDAD 02"}, {"loc_estado", "A"}});
-        for (const char* t : {"FG", "FS"})
+        for (const char* t : {"FG", "FS", "FN"})
             tipoDocumento(c(), {.tdo = t, .tipo = "CO", .afectaExistencia = "N",
-                                .afectaCxp = QString(t) == "FG" ? "S" : "N"});
+                                .afectaCxp = QString(t) == "FN" ? "N" : "S"});
         ejecutar("update tipos_documentos set tdo_ediario_banco = 'E' where tdo_codigo = 'FG'");
         insertarFila(c(), "condiciones_pago",
                      {{"cia_codigo", "01"}, {"cpa_codigo", "30"}, {"cpa_descripcion", "30 DIAS"},
@@ -45,7 +46,8 @@ class BaseFacturasCxp : public BaseCxp {
         f.fecha = QDate(2026, 3, 1);
         f.sup_codigo = "S1";
         f.cpa_codigo = "30";
-        f.referencia = "fa-77";
+        // Each invoice of the supplier its own number: a repeated one is refused.
+        f.referencia = "fa-" + QString::number(77 + facturasHechas_++);
         f.concepto = "SERVICIOS";
         f.montos.bruto = 1000;
         f.montos.itbis = 180;
@@ -75,6 +77,9 @@ class BaseFacturasCxp : public BaseCxp {
             .open();
         return q.dbl("v");
     }
+
+  private:
+    int facturasHechas_ = 0;
 };
 
 }  // namespace prueba

@@ -84,7 +84,7 @@ TEST_P(PosteoFacturasCxp, PostingWritesPayablesAccountingAndCosts)
         double costo;    // of A1 afterwards, in both warehouses
     };
     // 10 units at 50.00 add 50.00 per unit; then 10 at 50.00 and 30 at 10.00 add 20.00.
-    for (const Caso& k : {Caso{"FG", 2, 4, 60}, Caso{"FS", 2, 4, 80}}) {
+    for (const Caso& k : {Caso{"FG", 2, 4, 60}, Caso{"FS", 4, 8, 80}}) {
         SCOPED_TRACE(k.tdo.toStdString());
         const qint64 n = grabada(factura(k.tdo, k.tdo == "FG" ? QList<QPair<double, double>>{{10, 50}}
                                                               : QList<QPair<double, double>>{
@@ -101,7 +101,7 @@ TEST_P(PosteoFacturasCxp, PostingWritesPayablesAccountingAndCosts)
     }
     // The payables of "FG": one per instalment, in the location that owes it.
     db::Query q(c());
-    q.sql("select * from transacciones_cxp order by loc_codigo").open();
+    q.sql("select * from transacciones_cxp where tdo_codigo = 'FG' order by loc_codigo").open();
     const QList<db::Row> filas = q.rows();
     ASSERT_EQ(filas.size(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -113,14 +113,17 @@ TEST_P(PosteoFacturasCxp, PostingWritesPayablesAccountingAndCosts)
         EXPECT_EQ(f.str("cxp_estado").trimmed(), "A");
         EXPECT_DOUBLE_EQ(f.dbl("cxp_monto_original"), 590);
         EXPECT_DOUBLE_EQ(f.dbl("cxp_balance"), 590);
+        EXPECT_DOUBLE_EQ(f.dbl("cxp_itbis"), 90);  // the document's 180.00 over its instalments
         EXPECT_EQ(f.str("cxp_referencia").trimmed(), "FA-77");
         EXPECT_EQ(f.str("cpa_codigo").trimmed(), "30");
         EXPECT_EQ(f.str("mon_codigo").trimmed(), "RD$");
         EXPECT_DOUBLE_EQ(f.dbl("mon_tasa"), 1);
         EXPECT_EQ(f.date("cxp_fecha_vence"), QDate(2026, 3, 1).addDays(30 * (i + 1)));
     }
-    EXPECT_EQ(contar("transacciones_cxp_det_contable", "loc_codigo = '02' and tdc_estado = 'A'"), 2);
-    EXPECT_EQ(contar("transacciones_cxp_det_contable", "cco_codigo = 'CC1' and loc_codigo = '01'"), 1);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable",
+                     "tdo_codigo = 'FG' and loc_codigo = '02' and tdc_estado = 'A'"), 2);
+    EXPECT_EQ(contar("transacciones_cxp_det_contable",
+                     "tdo_codigo = 'FG' and cco_codigo = 'CC1' and loc_codigo = '01'"), 1);
 }
 
 TEST_P(PosteoFacturasCxp, AnExistingPayableRefusesThatDocumentOnly)
@@ -149,6 +152,19 @@ TEST_P(PosteoFacturasCxp, AnExistingPayableRefusesThatDocumentOnly)
         EXPECT_EQ(e.text(), "No se puede encontrar el documento No. 3");
     }
     EXPECT_EQ(estadoFactura(tres), "P");
+
+    // A type switched off payables after the save: refused, nothing posted, no cost raised.
+    const qint64 cuatro = grabada(factura());
+    ejecutar("update tipos_documentos set tdo_afecta_cxp = 'N' where tdo_codigo = 'FG'");
+    try {
+        ActualizarFacturaCxp(c(), "FG", cuatro);
+        ADD_FAILURE() << "posted a document that reaches no payable";
+    } catch (const RechazoProceso& e) {
+        EXPECT_EQ(e.text(), "Documento No. 4: " + kFcpNoAfectaCxp);
+    }
+    EXPECT_EQ(estadoFactura(cuatro), "P");
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 4"), 0);
+    EXPECT_DOUBLE_EQ(costo("01"), 60);
 }
 
 TEST_P(PosteoFacturasCxp, TwoWorkstationsPostOneInvoiceOnce)

@@ -93,8 +93,10 @@ TEST_P(Generacion, GeneratingTwiceGivesTheSameLines)
     EXPECT_TRUE(primera.contains("E1 PRE 1000.0000 G")) << primera.join("\n").toStdString();
     EXPECT_TRUE(primera.contains("E2 SUE 15000.0000 G"));
     EXPECT_EQ((*mensajes)->last(), kProcesoTerminadoNomina);
-    // Roles without a type are reported once per run, not once per employee.
-    EXPECT_EQ((*mensajes)->texts().count(kEquivalenciaNoDefinida), 2);  // pension and health
+    // Roles without a type are reported once per run, not once per employee, by name.
+    EXPECT_EQ((*mensajes)->texts().filter("Equivalencia no definida").size(), 2);
+    EXPECT_TRUE((*mensajes)->contains(EquivalenciaNoDefinida("8")));
+    EXPECT_TRUE((*mensajes)->contains("Equivalencia no definida: 6 - Seguro Médico. Por favor verifique."));
     ASSERT_TRUE(generar());
     EXPECT_EQ(lineas(), primera);
     EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 2);
@@ -130,6 +132,67 @@ TEST_P(Generacion, RefusalsBeforeTheRun)
              {{"d", QDate(2025, 1, 15)}});
     ASSERT_TRUE(generar());
     EXPECT_EQ(contar("nominas", "emp_codigo = 'E3'"), 0);
+}
+
+// What would leave the salary or a deduction out in silence stops the run before it writes,
+// naming what is missing; a run that writes no line does not report success.
+TEST_P(Generacion, MissingLinksRolesAndRatesAreNamedAndNothingIsWritten)
+{
+    struct Caso {
+        const char* nombre;
+        QString romper;
+        QString arreglar;
+        QString mensaje;
+    };
+    const QList<Caso> casos = {
+        {"salary type not linked",
+         "update tipos_transacciones_nominas set tno_codigo = 'OTRA' where ttr_codigo = 'SUE'",
+         "update tipos_transacciones_nominas set tno_codigo = 'QUIN' where ttr_codigo = 'SUE'",
+         kTipoNoEnlazadoNomina.arg("SUE", "QUIN")},
+        {"salary role without type",
+         "update equivalencias_transacciones set ttr_codigo = null where etr_codigo = '1'",
+         "update equivalencias_transacciones set ttr_codigo = 'SUE' where etr_codigo = '1'",
+         "Equivalencia no definida: 1 - Sueldo. Por favor verifique."},
+        {"AFP not linked",
+         "update tipos_transacciones_nominas set tno_codigo = 'OTRA' where ttr_codigo = 'AFP'",
+         "update tipos_transacciones_nominas set tno_codigo = 'QUIN' where ttr_codigo = 'AFP'",
+         kTipoNoEnlazadoNomina.arg("AFP", "QUIN")},
+        {"AFP employee rate", "update parametros_nom set par_afp_empleado = 0",
+         "update parametros_nom set par_afp_empleado = 2.87", kTasaNoDefinidaNomina.arg("AFP Empleado")},
+        {"SFS employer rate", "update parametros_nom set par_sfs_empleador = null",
+         "update parametros_nom set par_sfs_empleador = 7.09",
+         kTasaNoDefinidaNomina.arg("SFS Empleador")},
+        {"SFS role without type",
+         "update equivalencias_transacciones set ttr_codigo = null where etr_codigo = '9'",
+         "update equivalencias_transacciones set ttr_codigo = 'SFS' where etr_codigo = '9'",
+         EquivalenciaNoDefinida("9")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        ejecutar(k.romper);
+        (*mensajes)->clear();
+        EXPECT_FALSE(generar());
+        EXPECT_EQ((*mensajes)->last(), k.mensaje);
+        EXPECT_EQ(contar("nominas"), 0);
+        EXPECT_EQ(contar("proceso_ejecutado", "proceso = 'generacionnomina'"), 0);
+        ejecutar(k.arreglar);
+    }
+    // Employees who pay neither AFP nor SFS need neither rate.
+    ejecutar("update parametros_nom set par_afp_empleado = 0, par_sfs_empleado = 0");
+    ejecutar("update empleados set emp_ind_afp = 'N', emp_ind_sfs = 'N'");
+    (*mensajes)->clear();
+    EXPECT_TRUE(generar());
+    EXPECT_DOUBLE_EQ(monto("E2", "SUE"), 15000);
+    EXPECT_DOUBLE_EQ(monto("E2", "AFP"), -1);
+
+    // Every line type left out of the payroll type: nothing written, no success.
+    ejecutar("delete from nominas");
+    ejecutar("update tipos_transacciones_nominas set tno_codigo = 'OTRA' where ttr_codigo <> 'SUE'");
+    ejecutar("update empleados set emp_sueldo = 0");
+    (*mensajes)->clear();
+    EXPECT_FALSE(generar());
+    EXPECT_EQ((*mensajes)->last(), kNoSeEncontraronRegistros);
+    EXPECT_EQ(contar("nominas"), 0);
 }
 
 TEST_P(Generacion, FailureKeepsEarlierEmployeesWholeAndTheFailingOneUntouched)

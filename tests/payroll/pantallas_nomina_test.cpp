@@ -232,6 +232,24 @@ TEST_P(PantallasNomina, PayrollTypeScreenKeepsItsPeriods)
     EXPECT_EQ(contar("tipos_nominas"), 1);
 }
 
+// A period row added before the location is chosen takes the location when it is chosen.
+TEST_P(PantallasNomina, APeriodAddedBeforeTheLocationTakesItWhenChosen)
+{
+    prueba::tipoNomina(c(), {.ano = 2024, .loc = ""});
+    auto* p = static_cast<TFDefTiposNominas*>(mostrar(new TFDefTiposNominas));
+    ASSERT_TRUE(p->openDatasets());
+    p->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(nav->pulsar(Navegador::Insertar));
+    auto* t = p->qryTIPOS_NOMINAS_PERIODOS;
+    t->setValue("tno_periodo", 1);
+    t->setText("tno_fecha_inicio", "01/01/2025");
+    t->setText("tno_fecha_fin", "15/01/2025");
+    p->dblLocalidad->setCode("01");
+    p->dblLocalidadExit();
+    EXPECT_EQ(valor("select tno_ano || loc_codigo || tno_estado from tipos_nominas_periodos"),
+              "202401P");
+}
+
 TEST_P(PantallasNomina, TransactionTypeScreenChecksItsPayrollTypes)
 {
     prueba::tipoNomina(c(), {.loc = ""});

@@ -117,6 +117,24 @@ TEST_P(ReporteNominaPrueba, HorizontalSheetPlacesTypesBySlot)
     EXPECT_EQ(t.count("E2"), 1);
 }
 
+// Area, department and section are optional on the employee: E2 without them is listed under
+// an empty group, grouped by department or not, his net in the total.
+TEST_P(ReporteNominaPrueba, AnEmployeeWithoutAreaOrDepartmentIsListed)
+{
+    ejecutar("update nominas set are_codigo = null, dep_codigo = null, sec_codigo = null"
+             " where emp_codigo = 'E2'");
+    for (const bool porDepto : {true, false}) {
+        SCOPED_TRACE(porDepto);
+        O o = opciones();
+        o.incluirDepartamento = porDepto;
+        o.incluirSeccion = porDepto;
+        const QStringList t = imprimir(o);
+        EXPECT_EQ(t.count("E2"), 1);
+        EXPECT_TRUE(t.contains("20,000.00"));
+        EXPECT_TRUE(t.contains("46,800.00"));
+    }
+}
+
 TEST_P(ReporteNominaPrueba, SelectionOfTheLines)
 {
     // Lines that only some selections take.

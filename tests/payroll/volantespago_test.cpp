@@ -109,6 +109,20 @@ TEST_P(VolantesPrueba, DetailedSlipShowsWhatIsPaid)
     EXPECT_EQ(s.count("0.00"), 2) << "the hourly wage and the hours at 100 %";
 }
 
+// Area and department are optional on the employee: without them he still has his slip.
+TEST_P(VolantesPrueba, AnEmployeeWithoutAreaOrDepartmentHasHisSlip)
+{
+    ejecutar("update nominas set are_codigo = null, dep_codigo = null where emp_codigo = 'E1'");
+    for (const bool agrupar : {true, false}) {
+        SCOPED_TRACE(agrupar);
+        V o = opciones();
+        o.agrupar = agrupar;
+        const QStringList t = imprimir(o);
+        EXPECT_TRUE(t.contains("15,000.00"));
+        EXPECT_TRUE(t.contains("11,800.00"));
+    }
+}
+
 TEST_P(VolantesPrueba, GroupedSlipAndOtherSelections)
 {
     const QStringList t = imprimir(opciones());

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "platform/office/ansi.h"
 #include "platform/office/fixedtext.h"
@@ -58,6 +60,40 @@ TEST(FixedText, FilesAreWindows1252WithCrLfAndAreReplacedWhole)
                                                     "nea 2\r\n"));
     EXPECT_THROW({ office::TextFileWriter w(dir.filePath("no/existe/archivo.txt")); },
                  office::Error);
+}
+
+// A file that cannot be written says why in Spanish; a file-size limit of the process makes the
+// write fail instead of ending the program.
+TEST(FixedText, AWriteThatFailsSaysWhyInSpanish)
+{
+    QTemporaryDir dir;
+    try {
+        office::TextFileWriter w(dir.filePath("no/existe/archivo.txt"));
+        ADD_FAILURE() << "created in a folder that does not exist";
+    } catch (const office::Error& e) {
+        EXPECT_TRUE(e.text().startsWith("No se pudo crear el archivo ")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().endsWith(": la carpeta no existe.")) << e.text().toStdString();
+    }
+
+    const auto anterior = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limite), 0);
+    rlimit chico = limite;
+    chico.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &chico), 0);
+    QString texto;
+    try {
+        const QString linea(200, QChar(u'x'));
+        office::TextFileWriter w(dir.filePath("grande.txt"));
+        for (int i = 0; i < 100; ++i) w.writeLine(linea);
+        w.close();
+    } catch (const office::Error& e) {
+        texto = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &limite);
+    std::signal(SIGXFSZ, anterior);
+    EXPECT_TRUE(texto.endsWith(": el archivo excede el tamaño permitido.")) << texto.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("grande.txt")));
 }
 
 TEST(Xlsx, WrittenWorkbookReadsBackWithTheSameCells)

@@ -355,6 +355,43 @@ TEST(Salidas, SoloOtroCampoDeLaPantallaOSuGrabacionCorrenLaSalida)
     }
 }
 
+// A value chosen in a lookup's list counts as typed: back in the field from the list, the value
+// from before is kept, so leaving for a marked control still runs the exit.
+TEST(Salidas, UnValorElegidoEnLaConsultaCuentaComoTecleado)
+{
+    for (const bool elegido : {false, true}) {
+        SCOPED_TRACE(elegido);
+        ui::ScopedRecorder rec;
+        QMdiArea area;
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        auto* a = new QLineEdit(w);
+        auto* imprimir = new QPushButton("Imprimir", w);
+        ui::sinSalidaDeCampos(imprimir);
+        l->addWidget(a);
+        l->addWidget(imprimir);
+        int corridas = 0;
+        ui::onExit(a, [&] { ++corridas; });
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        sub->show();
+        area.show();
+        QApplication::setActiveWindow(&area);
+        area.setActiveSubWindow(sub);
+        a->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), a);
+        if (elegido) {
+            // What the lookup does: the value written, the field given the keys back.
+            a->setText("07");
+            QFocusEvent vuelta(QEvent::FocusIn, Qt::PopupFocusReason);
+            QApplication::sendEvent(a, &vuelta);
+        }
+        imprimir->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(corridas, elegido ? 1 : 0);
+    }
+}
+
 TEST(ChildWindow, FreesItselfWhenClosedUnlessItRefuses)
 {
     struct Ventana : ui::ChildWindow {

@@ -14,6 +14,7 @@
 #include "inventory/posteoinventario.h"
 #include "platform/db/query.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
 #include "purchasing/devolucion_reglas.h"
 #include "purchasing/posteocompras.h"
@@ -265,6 +266,14 @@ TEST_P(Devoluciones, TheScreenLoadsThePurchaseAndSavesTheReturn)
     p->btnGrabarClick();
     EXPECT_EQ(p->edittri_codigo->text(), "1") << (*mensajes)->last().toStdString();
     EXPECT_EQ(contar("transacciones_inv_detalle", "tdo_codigo = 'DV' and tri_codigo = 1"), 2);
+    // Ctrl+Delete on the second line: the totals are those of the line left, as stored.
+    p->sgDetalle->setCurrentCell(1, TFProdevolucioncompras::cCantidad);
+    p->sgDetalle->deleteCurrentRow();
+    ASSERT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 0), "A1");
+    EXPECT_EQ(p->sgDetalle->cells(TFProdevolucioncompras::cProducto, 1).trimmed(), "");
+    EXPECT_EQ(p->editSubTotal->text(), "200.00");
+    EXPECT_EQ(p->editItbis->text(), num::formatear(p->numero(TFProdevolucioncompras::cItbis, 0), "#,00.00"));
+    EXPECT_EQ(p->editTotal->text(), num::formatear(p->numero(TFProdevolucioncompras::cImporte, 0), "#,00.00"));
 }
 
 TEST_P(Devoluciones, TheReturnsPostingScreenListsAndPostsOnlyReturns)

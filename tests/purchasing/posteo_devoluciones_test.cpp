@@ -72,7 +72,8 @@ class PosteoDevolucionesCompra : public prueba::BaseDatos {
 QUIMBO_EN_MOTORES(PosteoDevolucionesCompra);
 
 // The credit is applied to the purchase's open instalments in their order, as far as the
-// purchase still owes; the return's own row keeps its whole amount, currency and rate.
+// purchase still owes; the return's own row keeps its amount, currency and rate, and as balance
+// the credit applied nowhere (the supplier's other debts here are in another currency).
 TEST_P(PosteoDevolucionesCompra, TheCreditConsumesTheOpenInstalmentsInOrder)
 {
     struct Caso {
@@ -103,7 +104,10 @@ TEST_P(PosteoDevolucionesCompra, TheCreditConsumesTheOpenInstalmentsInOrder)
         ASSERT_EQ(r.rows().size(), 1);
         EXPECT_EQ(r.integer("cxp_item"), 1);
         EXPECT_DOUBLE_EQ(r.dbl("cxp_monto_original"), k.devolucion);
-        EXPECT_DOUBLE_EQ(r.dbl("cxp_balance"), k.devolucion);
+        double suma = 0;
+        for (double l : k.lineas) suma += l;
+        EXPECT_DOUBLE_EQ(r.dbl("cxp_balance"), k.devolucion - suma);
+        EXPECT_DOUBLE_EQ(r.dbl("cxp_monto_pagado"), suma);
         EXPECT_DOUBLE_EQ(r.dbl("cxp_itbis"), 18);
         EXPECT_EQ(r.str("cxp_estado").trimmed(), "A");
         EXPECT_EQ(r.str("mon_codigo").trimmed(), "USD");
@@ -125,6 +129,36 @@ TEST_P(PosteoDevolucionesCompra, TheCreditConsumesTheOpenInstalmentsInOrder)
     EXPECT_EQ(balances(1), (QList<double>{0, 50, 300}));
     // Posting a return writes no process log.
     EXPECT_EQ(contar("proceso_ejecutado"), 0);
+}
+
+// What the purchase no longer owes goes to the supplier's other open debts of the location in
+// the return's currency, earliest due first; what is still left stays open on the return.
+TEST_P(PosteoDevolucionesCompra, TheCreditBeyondThePurchaseGoesToTheSuppliersOtherDebts)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FG", .tipo = "CO", .afectaCxp = "S", .debitoCredito = "D"});
+    // The purchase itself left no debt; the supplier's invoice was entered as a payable.
+    prueba::compraActualizada(c(), {.tri = 1, .cuotas = {}, .mon = "USD", .tasa = 58});
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 7, .sup = "S1", .cuotas = 2, .monto = 1000.10});
+    prueba::deudaCxp(c(), {.tdo = "FG", .cxp = 8, .sup = "S2", .monto = 500});
+    ejecutar("update transacciones_cxp set mon_codigo = 'USD'");
+    ejecutar("update transacciones_cxp set cxp_fecha_vence = :d where cxp_codigo = 7 and cxp_item = 2",
+             {{"d", QDate(2026, 2, 1)}});
+    prueba::devolucionPendiente(c(), {.tri = 1, .compra = 1, .neto = 1200.35});
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", 1), Posteo::Actualizado);
+    // The instalment due first is consumed first, then the other; S2's invoice is untouched.
+    EXPECT_EQ(aplicado(1), (QList<double>{1000.10, 200.25}));
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 7 and cxp_item = 2 and cxp_balance = 0"), 1);
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 7 and cxp_item = 1 and cxp_balance = 799.85"), 1);
+    EXPECT_EQ(contar("transacciones_cxp", "cxp_codigo = 8 and cxp_balance = 500"), 1);
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'DC' and cxp_balance = 0"), 1);
+
+    // More than the supplier owes: the rest stays open on the return.
+    prueba::devolucionPendiente(c(), {.tri = 2, .compra = 1, .neto = 900});
+    ASSERT_EQ(ActualizarDevolucionCompra(c(), "DC", 2), Posteo::Actualizado);
+    EXPECT_EQ(aplicado(2), QList<double>{799.85});
+    EXPECT_EQ(contar("transacciones_cxp", "tdo_codigo = 'DC' and cxp_codigo = 2"
+                                          " and cxp_balance = 100.15 and cxp_monto_pagado = 799.85"),
+              1);
 }
 
 // Goods leave the return's warehouse in base units; too few refuses the whole return.

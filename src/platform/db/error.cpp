@@ -66,6 +66,13 @@ bool isConnectionLost(const Dialect& dialect, const QString& nativeCode)
     return nativeCode.trimmed().startsWith("08");
 }
 
+Error missingColumnError(const QString& column)
+{
+    qWarning("columna no encontrada: %s", qPrintable(column));
+    return Error(QStringLiteral("No se encontró un dato que esta operación necesita. El detalle "
+                                "quedó en la bitácora del sistema."));
+}
+
 QString databaseFailureText()
 {
     return QStringLiteral(

@@ -39,6 +39,9 @@ QString duplicateKeyText();
 QString databaseFailureText();
 // The text shown when a bound text holds a control character.
 QString controlCharacterText();
+// A column read that the row does not hold (a fault of the program): the column goes to the log,
+// the user gets a Spanish text that names no internal field.
+Error missingColumnError(const QString& column);
 
 // Turns an engine error into the exception the user sees: a duplicate key (as the dialect reads
 // the engine's code) or any other failure, each with a Spanish text; the engine's text and the

@@ -48,7 +48,7 @@ bool Row::has(const QString& column) const
 QVariant Row::value(const QString& column) const
 {
     const int i = columns_ ? columns_->indexOf(column) : -1;
-    if (i < 0) throw Error("Campo no encontrado: " + column);
+    if (i < 0) throw missingColumnError(column);
     return values_.at(i);
 }
 

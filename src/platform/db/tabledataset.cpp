@@ -134,7 +134,7 @@ void TableDataset::setMaster(TableDataset* master, const QList<QPair<QString, QS
 int TableDataset::col(const QString& column) const
 {
     const int i = columns_ ? columns_->indexOf(column) : -1;
-    if (i < 0) throw Error("Campo no encontrado: " + column);
+    if (i < 0) throw missingColumnError(column);
     return i;
 }
 

@@ -1,11 +1,40 @@
 #include "platform/office/fixedtext.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include "platform/office/ansi.h"
 #include "platform/report/format.h"
 
 namespace office {
+
+namespace {
+
+// Why a file could not be written, in the user's words: the system's reason (errno right after
+// the failure) when it is one a user can act on, else the kind of failure Qt reports.
+QString motivoEscritura(const QFileDevice& f, int codigo)
+{
+    switch (codigo) {
+        case ENOSPC:
+        case EDQUOT: return QStringLiteral("el disco está lleno");
+        case EACCES:
+        case EPERM: return QStringLiteral("no tiene permiso para escribir en esa carpeta");
+        case EFBIG: return QStringLiteral("el archivo excede el tamaño permitido");
+        case EROFS: return QStringLiteral("el disco es de solo lectura");
+        case ENOENT:
+        case ENOTDIR: return QStringLiteral("la carpeta no existe");
+        default: break;
+    }
+    switch (f.error()) {
+        case QFileDevice::PermissionsError:
+            return QStringLiteral("no tiene permiso para escribir en esa carpeta");
+        case QFileDevice::ResourceError: return QStringLiteral("no hay espacio o recursos disponibles");
+        case QFileDevice::OpenError: return QStringLiteral("no se pudo abrir");
+        default: return QStringLiteral("el sistema no permitió escribirlo");
+    }
+}
+
+}  // namespace
 
 QString fitText(const QString& value, int width, FieldAlign align, QChar fill)
 {
@@ -76,9 +105,12 @@ FixedRecord& FixedRecord::raw(const QString& value)
 TextFileWriter::TextFileWriter(const QString& path)
     : path_(path), file_(std::make_unique<QSaveFile>(path))
 {
-    if (!file_->open(QIODevice::WriteOnly))
+    errno = 0;
+    if (!file_->open(QIODevice::WriteOnly)) {
+        const int codigo = errno;
         throw Error(QStringLiteral("No se pudo crear el archivo ") + path + QStringLiteral(": ") +
-                    file_->errorString());
+                    motivoEscritura(*file_, codigo) + QStringLiteral("."));
+    }
 }
 
 TextFileWriter::~TextFileWriter()
@@ -92,20 +124,25 @@ void TextFileWriter::writeLine(const QString& line)
         throw Error(QStringLiteral("El archivo ") + path_ + QStringLiteral(" ya está cerrado."));
     QByteArray bytes = toWindows1252(line);
     bytes.append("\r\n", 2);
-    if (file_->write(bytes) != bytes.size())
+    errno = 0;
+    if (file_->write(bytes) != bytes.size()) {
+        const int codigo = errno;
         throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ +
-                    QStringLiteral(": ") + file_->errorString());
+                    QStringLiteral(": ") + motivoEscritura(*file_, codigo) + QStringLiteral("."));
+    }
 }
 
 void TextFileWriter::close()
 {
     if (!file_) return;
+    errno = 0;
     const bool ok = file_->commit();
-    const QString why = file_->errorString();
+    const int codigo = errno;
+    const QString why = ok ? QString() : motivoEscritura(*file_, codigo);
     file_.reset();
     if (!ok)
         throw Error(QStringLiteral("No se pudo escribir el archivo ") + path_ +
-                    QStringLiteral(": ") + why);
+                    QStringLiteral(": ") + why + QStringLiteral("."));
 }
 
 void TextFileWriter::writeLines(const QString& path, const QStringList& lines)

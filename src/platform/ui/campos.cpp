@@ -125,7 +125,14 @@ class ExitFilter : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) valorAlEntrar_ = valorDe(watched);
+        if (event->type() == QEvent::FocusIn) {
+            // Back from a dialog (the lookup's list) or a pop-up the field was never left: the
+            // value from before it stays, so a value chosen there counts as changed, as typed.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason &&
+                r != Qt::MenuBarFocusReason)
+                valorAlEntrar_ = valorDe(watched);
+        }
         if (event->type() == QEvent::FocusOut) {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
             // Losing the window, opening a menu or a pop-up is not leaving the field.

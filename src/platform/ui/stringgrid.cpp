@@ -401,6 +401,10 @@ void StringGrid::deleteCurrentRow()
     const int c = qMax(col(), fixedCols_);
     removeGridRow(r, renumberOnDelete);
     moveQuietly(c, qBound(fixedRows_, r, rowCount() - 1));
+    if (onRowRemoved) runHook([&] {
+            onRowRemoved(r);
+            return true;
+        });
 }
 
 bool StringGrid::enterText(int c, int r, const QString& text)

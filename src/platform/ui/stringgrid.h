@@ -81,6 +81,8 @@ class StringGrid : public QTableWidget {
     std::function<bool(int col, int row)> onCanEdit;
     std::function<bool(int row)> onRowDone;
     std::function<bool(int row)> onDeleteRow;
+    // After Ctrl+Delete removed the row: the grid holds the rows left (totals follow them).
+    std::function<void(int row)> onRowRemoved;
     bool renumberOnDelete = false;
 
     // Fills a cell from code: the cursor goes there (no hook for the cell it leaves), the text
