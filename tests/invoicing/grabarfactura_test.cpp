@@ -217,7 +217,6 @@ TEST_P(GrabacionDeFactura, ACreditInvoiceStoresOnlyWhatWasPaid)
     (*mensajes)->setFallback(true);
     factura::Factura credito = facturaContado();
     credito.clave.tdo_codigo = "FR";
-    credito.encabezado.fac_neto = 4938.27;
     GrabacionFactura g;
     ASSERT_TRUE(GrabarFactura(c(), credito, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     const QString numero = QString::number(credito.clave.fac_codigo);
@@ -225,18 +224,17 @@ TEST_P(GrabacionDeFactura, ACreditInvoiceStoresOnlyWhatWasPaid)
     EXPECT_EQ(contar("cuadre_caja_detalle"), 0);
 
     factura::Factura plan = facturaContado();
-    plan.clave.tdo_codigo = "FP";
-    plan.encabezado.fac_neto = 4938.27;
-    e.gr_fac_inicial = 1234.57;
+    plan.clave.tdo_codigo = "FP";  // net 472.00, as its lines
+    e.gr_fac_inicial = 123.45;
     e.gs_fpa_codigo_inicial = "EF";
-    e.gr_fac_restante = 3703.70;
+    e.gr_fac_restante = 348.55;
     e.gi_fac_cuotas = 3;
     ASSERT_TRUE(GrabarFactura(c(), plan, e, g)) << (*mensajes)->texts().join("\n").toStdString();
     EXPECT_EQ(filas("facturas_formas_pago", "fpa_item", {"tdo_codigo", "fpa_codigo", "fpa_monto"}),
-              QStringList({"1:FP:EF:1234.57"}));
+              QStringList({"1:FP:EF:123.45"}));
     // Counted once in the desk, under the initial payment's document.
     EXPECT_EQ(filas("cuadre_caja_detalle", "ccd_item", {"tdo_codigo", "trs_monto"}),
-              QStringList({"1:IN:1234.57"}));
+              QStringList({"1:IN:123.45"}));
 }
 
 // The invoice's cash-desk rows through the one writer: a type outside the cash count writes
