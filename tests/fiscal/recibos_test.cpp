@@ -133,7 +133,10 @@ class Recibos : public prueba::BaseDatos {
 
     ContextoImpresion ctx;
 };
+// The Dascom and Star printers and the windows' own printing.
+class RecibosDascomStar : public Recibos {};
 QUIMBO_EN_MOTORES(Recibos);
+QUIMBO_EN_MOTORES(RecibosDascomStar);
 
 using prueba::ContadoFactura;
 using prueba::LineaFactura;
@@ -504,7 +507,7 @@ TEST_P(Recibos, PointOfSaleCopyPages)
 
 // ---------------------------------------------------------------- DASCOM
 
-TEST_P(Recibos, DascomReceiptsMatchTheirGoldenFiles)
+TEST_P(RecibosDascomStar, DascomReceiptsMatchTheirGoldenFiles)
 {
     struct Caso {
         const char* archivo;
@@ -558,7 +561,7 @@ TEST_P(Recibos, DascomReceiptsMatchTheirGoldenFiles)
 
 // The single-promissory-note invoice sends DASCOM items at the line's price without tax, with the
 // quantity as is; the document kind follows the NCF: "/1" for a tax-credit "B01", "/0" else.
-TEST_P(Recibos, DascomItemsAtThePriceWithoutTaxAndTheKindByNcf)
+TEST_P(RecibosDascomStar, DascomItemsAtThePriceWithoutTaxAndTheKindByNcf)
 {
     struct Caso {
         const char* nombre;
@@ -594,7 +597,7 @@ TEST_P(Recibos, DascomItemsAtThePriceWithoutTaxAndTheKindByNcf)
     }
 }
 
-TEST_P(Recibos, DascomFaults)
+TEST_P(RecibosDascomStar, DascomFaults)
 {
     prueba::factura(c(), {.fac = 1,
                           .lineas = {{.art = "A1"}, {.art = "A2"}, {.art = "A3"}},
@@ -624,7 +627,7 @@ TEST_P(Recibos, DascomFaults)
     EXPECT_TRUE(nifs().isEmpty());
 }
 
-TEST_P(Recibos, DascomPrinterIdComesFromStatusRecordS5)
+TEST_P(RecibosDascomStar, DascomPrinterIdComesFromStatusRecordS5)
 {
     auto imp = impresora();
     imp->ajustes.rnc = "130456789AB";
@@ -675,7 +678,7 @@ TEST(ReglasStar, DocumentTypeAndDescriptionPieces)
     EXPECT_EQ(CaracterTasaDascom(LineaFacturaImpresion{}), '"');
 }
 
-TEST_P(Recibos, StarReceiptsMatchTheirGoldenFiles)
+TEST_P(RecibosDascomStar, StarReceiptsMatchTheirGoldenFiles)
 {
     struct Caso {
         const char* archivo;
@@ -738,7 +741,7 @@ TEST_P(Recibos, StarReceiptsMatchTheirGoldenFiles)
 
 // The DASCOM and STAR receipts total the invoice: each item carries the line's price with its
 // tax and after its discount, whether the company types prices with or without ITBIS.
-TEST_P(Recibos, DascomAndStarReceiptsTotalTheInvoice)
+TEST_P(RecibosDascomStar, DascomAndStarReceiptsTotalTheInvoice)
 {
     struct Caso {
         const char* nombre;
@@ -824,7 +827,7 @@ TEST_P(Recibos, DascomAndStarReceiptsTotalTheInvoice)
     EXPECT_EQ(imp->transcripcion().filter(QRegularExpression("^(SendCmd|AbrirPuerto)")).size(), 0);
 }
 
-TEST_P(Recibos, StarFaultsAreLoggedAndShown)
+TEST_P(RecibosDascomStar, StarFaultsAreLoggedAndShown)
 {
     prueba::factura(c(), {.fac = 5, .pagos = {{.monto = 118}}});
     const FacturaImpresion f = leer(5);
@@ -855,7 +858,7 @@ TEST_P(Recibos, StarFaultsAreLoggedAndShown)
 }
 
 // The hand tests of a STAR printer print their fixed samples.
-TEST_P(Recibos, StarSamplePrints)
+TEST_P(RecibosDascomStar, StarSamplePrints)
 {
     auto imp = impresora();
     VmaxSimulada v(imp);
@@ -873,7 +876,7 @@ TEST_P(Recibos, StarSamplePrints)
 
 // A window prints and cancels through its printer whatever the family; the interest form's
 // "Can IF" on a recorded invoice prints its copy and cancels nothing.
-TEST_P(Recibos, AWindowPrintsAndCancelsOnItsFamily)
+TEST_P(RecibosDascomStar, AWindowPrintsAndCancelsOnItsFamily)
 {
     struct Caso {
         const char* modelo;
