@@ -71,11 +71,14 @@ class Usuarios : public prueba::BaseDatos {
         return r;
     }
 };
+// Passwords and the log-in, apart: their hashing makes them the slow half of the suite.
+class UsuariosClaves : public Usuarios {};
 QUIMBO_EN_MOTORES(Usuarios);
+QUIMBO_EN_MOTORES(UsuariosClaves);
 
 // ---------------------------------------------------------------- password change
 
-TEST_P(Usuarios, PasswordChangeChecksInOrderAndStoresOnlyTheNewHash)
+TEST_P(UsuariosClaves, PasswordChangeChecksInOrderAndStoresOnlyTheNewHash)
 {
     crearUsuario(c(), "ANA", 1, "VIEJA");
     const QString antes = claveGuardada("ANA");
@@ -146,7 +149,7 @@ TEST_P(Usuarios, PasswordChangeChecksInOrderAndStoresOnlyTheNewHash)
     EXPECT_TRUE(VerificarClave("TERCERA", claveGuardada("ANA")));
 }
 
-TEST_P(Usuarios, PasswordChangeScreenShowsTheRefusalAndTheSuccess)
+TEST_P(UsuariosClaves, PasswordChangeScreenShowsTheRefusalAndTheSuccess)
 {
     crearUsuario(c(), "ANA", 1, "VIEJA");
     gs_usr_codigo = "ANA";
@@ -276,7 +279,7 @@ TEST_P(Usuarios, DeleteGuardsLookInTheirOrderAndTheFirstTraceDecides)
     EXPECT_NO_THROW(VerificarBorradoUsuario(c(), "ANA", 7));
 }
 
-TEST_P(Usuarios, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChanged)
+TEST_P(UsuariosClaves, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChanged)
 {
     auto& w = abrir<TFSeguridad>();
     ASSERT_TRUE(w.qryUsuarios->isOpen());
@@ -336,7 +339,7 @@ TEST_P(Usuarios, UserCreatedInTheScreenLogsInAndKeepsItsPasswordUntilChanged)
     cerrar(w);
 }
 
-TEST_P(Usuarios, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
+TEST_P(UsuariosClaves, OnlyAnAdministratorChangesUsersWhileALogInIsInForce)
 {
     crearUsuario(c(), "JEFE", 1, "X", {{"usr_ind_administrador", "S"}});
     crearUsuario(c(), "CAJA", 2, "X", {{"usr_ind_administrador", "N"}});

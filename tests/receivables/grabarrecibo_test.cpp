@@ -188,6 +188,8 @@ protected:
     }
     QList<QPointer<QWidget>> pantallas;
 };
+// The receipt window's cases, apart from the save's own.
+class RecibosPantalla : public Recibos {};
 
 TEST(VerificarRecibo, ChecksInOrder)
 {
@@ -420,7 +422,7 @@ TEST_P(Recibos, AccountingLinesForTypesWithTheirOwnEntry)
 
 // The cashier picks the customer: the balance and the amount due appear; the amount is spread
 // over the instalments, charges first; saved, then posted.
-TEST_P(Recibos, ScreenDistributesSavesAndPosting)
+TEST_P(RecibosPantalla, ScreenDistributesSavesAndPosting)
 {
     R& p = abrir();
     EXPECT_EQ(p.edittdo_codigo->text(), "RI");
@@ -460,7 +462,7 @@ TEST_P(Recibos, ScreenDistributesSavesAndPosting)
 
 // A supervisor excused 12.10 of the 50.00 charge of instalment 01: the spread collects the rest
 // of the charge only, the capital takes what remains, and no charge is left uncollected.
-TEST_P(Recibos, ScreenSpreadCollectsOnlyTheChargeNotExcused)
+TEST_P(RecibosPantalla, ScreenSpreadCollectsOnlyTheChargeNotExcused)
 {
     prueba::insertarFila(c(), "transacciones_cxc_descuento",
                          {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"clt_codigo", "C1"},
@@ -486,7 +488,7 @@ TEST_P(Recibos, ScreenSpreadCollectsOnlyTheChargeNotExcused)
     EXPECT_DOUBLE_EQ(prueba::balanceCxc(c(), "FT", 1, 1), 437.90);
 }
 
-TEST_P(Recibos, ScreenTypeAndHandEnteredLines)
+TEST_P(RecibosPantalla, ScreenTypeAndHandEnteredLines)
 {
     R& p = abrir();
     struct Caso {
@@ -530,7 +532,7 @@ TEST_P(Recibos, ScreenTypeAndHandEnteredLines)
     EXPECT_EQ((*mensajes)->last(), "STOP!!! Antes de cambiar el cliente, debe limpiar esta pantalla.");
 }
 
-TEST_P(Recibos, ClosedDeskAndPendingInvoicesFrame)
+TEST_P(RecibosPantalla, ClosedDeskAndPendingInvoicesFrame)
 {
     R& p = abrir();
     ejecutar("update caja set caj_estado = 'C'");
@@ -596,7 +598,7 @@ TEST(FormasPagoRecibo, BreakdownInTheReceiptsCurrency)
 // From the menu: a dollar receipt paid in dollars is saved within the 0.20 tolerance, a peso row
 // of it converts at 58.50, a payment form on two rows is refused, "Limpiar" keeps the type, and
 // a peso row typed in a peso receipt takes rate 1 and its entry balances.
-TEST_P(Recibos, BreakdownOfDollarAndPesoReceipts)
+TEST_P(RecibosPantalla, BreakdownOfDollarAndPesoReceipts)
 {
     formasPagoYMonedas();
     R& p = abrirDesdeMenu();
@@ -673,7 +675,7 @@ TEST_P(Recibos, BreakdownOfDollarAndPesoReceipts)
 
 // The documents grid: a discount with nothing to measure it against asks for authorisation; a
 // discount above the charge or above the instalment is refused.
-TEST_P(Recibos, GridDiscountsBeyondTheirBase)
+TEST_P(RecibosPantalla, GridDiscountsBeyondTheirBase)
 {
     prueba::siFalta(c(), "usuarios", {{"usr_codigo", "ANA"}}, {{"usr_nombre", "ANA"}});
     ejecutar("update usuarios set usr_descuento_cobro = 5, usr_descuento_cargo = 100"
@@ -818,5 +820,6 @@ TEST_P(Recibos, AuditDatesComeFromTheServer)
 }
 
 QUIMBO_EN_MOTORES(Recibos);
+QUIMBO_EN_MOTORES(RecibosPantalla);
 
 }  // namespace
