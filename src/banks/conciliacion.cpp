@@ -165,6 +165,7 @@ void validarClave(const ConciliacionBanco& x)
         throw Rechazo(QStringLiteral("Debe especificar una cuenta de banco."));
     if (!x.fechaFin.isValid()) throw Rechazo(QStringLiteral("Debe especificar una fecha de fin."));
     if (!x.fechaInicio.isValid()) throw Rechazo(kBcoConciliacionFaltaInicio);
+    if (x.fechaInicio > x.fechaFin) throw Rechazo(kBcoConciliacionInicioPosterior);
 }
 
 }  // namespace
@@ -186,7 +187,32 @@ SituacionConciliacion LeerSituacionConciliacion(db::Connection& c, const QString
         s.inicioSiguiente = u.date("con_fecha_fin").addDays(1);
         s.balanceAnterior = num::redondearMonto(u.dbl("con_balance_libro"));
     }
+    s.primera = u.rows().size() - (s.abierta > 0 ? 1 : 0) <= 0;
+
+    db::Query t(c);
+    t.sql("select min(bat_fecha) as primera from bancos_transacciones");
+    deLaCuenta(t, ban_codigo, cta_numero).sql("   and bat_estado <> 'R'").open();
+    if (!t.isEmpty() && !t.isNull("primera")) s.primeraTransaccion = t.date("primera");
     return s;
+}
+
+QDate InicioPrimeraConciliacion(const QDate& primeraTransaccion, const QDate& fin)
+{
+    if (!primeraTransaccion.isValid() || primeraTransaccion > fin) return fin;
+    if (primeraTransaccion == fin) return fin.addDays(-1);
+    return primeraTransaccion;
+}
+
+QString CoberturaConciliacion(const QDate& inicio, const QDate& fin, bool primera)
+{
+    if (!inicio.isValid() || !fin.isValid() || inicio > fin) return {};
+    const QString desde = inicio.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hasta = fin.toString(QStringLiteral("dd/MM/yyyy"));
+    if (inicio == fin)
+        return "Conciliación de apertura: solo registra el balance inicial al " + hasta +
+               "; no incluye transacciones.";
+    return QString(primera ? "Primera conciliación de la cuenta: cubre" : "Cubre") +
+           " las transacciones del " + desde + " al " + hasta + ".";
 }
 
 std::optional<ConciliacionBanco> CargarConciliacion(db::Connection& c, const QString& ban_codigo,

@@ -26,6 +26,8 @@ inline const QString kBcoConciliacionFaltaNumero =
     QStringLiteral("Debe especificar un numero de conciliacion.");
 inline const QString kBcoConciliacionFaltaInicio =
     QStringLiteral("Debe especificar una fecha de inicio.");
+inline const QString kBcoConciliacionInicioPosterior =
+    QStringLiteral("La fecha de inicio no puede ser posterior a la fecha de fin.");
 
 // The eight sums and the three computed balances. `conciliado` keeps its sign (book minus
 // adjusted bank balance); the screen shows and the table stores its absolute value.
@@ -58,9 +60,22 @@ struct SituacionConciliacion {
     bool hayAnterior = false;     // some reconciliation exists (then the next is not an opening)
     QDate inicioSiguiente;        // day after the last one's end date
     double balanceAnterior = 0;   // last one's book balance, the next one's opening balance
+    // No reconciliation but the open one: the one in hand is the account's first, whose start
+    // the user gives.
+    bool primera = true;
+    QDate primeraTransaccion;     // the account's earliest transaction not rejected; invalid: none
 };
 SituacionConciliacion LeerSituacionConciliacion(db::Connection& c, const QString& ban_codigo,
                                                 const QString& cta_numero);
+
+// Where an account's first reconciliation ending at `fin` starts unless the user says
+// otherwise: at the account's first transaction, so the range takes every transaction up to
+// the end; the day before the end when that transaction is on the end date itself (a range of
+// one day is an opening); the end date itself, an opening that only states the balance, when the
+// account has no transaction by then.
+QDate InicioPrimeraConciliacion(const QDate& primeraTransaccion, const QDate& fin);
+// What a reconciliation over the range covers, as the screen says it.
+QString CoberturaConciliacion(const QDate& inicio, const QDate& fin, bool primera);
 
 // The saved reconciliation of the working company, as stored (no sign on the difference).
 std::optional<ConciliacionBanco> CargarConciliacion(db::Connection& c, const QString& ban_codigo,

@@ -649,6 +649,21 @@ const QList<DisenoCheque>& DisenosImpresionCheques()
     return d;
 }
 
+QStringList FormatosCheque()
+{
+    QStringList r;
+    for (const DisenoCheque& d : DisenosImpresionCheques()) r << d.codigo;
+    return r;
+}
+
+QString ErrorFormatoCheque(const QString& codigo)
+{
+    const QString c = codigo.trimmed();
+    if (c.isEmpty() || BuscarDisenoCheque(DisenosImpresionCheques(), c)) return {};
+    return "El formato de impresión '" + c + "' no tiene diseño de cheque. Formatos disponibles: " +
+           FormatosCheque().join(", ") + ".";
+}
+
 const DisenoCheque* BuscarDisenoCheque(const QList<DisenoCheque>& disenos, const QString& codigo)
 {
     for (const DisenoCheque& d : disenos)

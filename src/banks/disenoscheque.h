@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "platform/report/report.h"
 
@@ -156,5 +157,10 @@ struct DisenoCheque {
 const QList<DisenoCheque>& DisenosRegistroCheques();
 // The printing run's layouts by code ("1", "2", "3", "4", "5", "8", "9", "10", "17").
 const QList<DisenoCheque>& DisenosImpresionCheques();
+// The print-format codes the printing run has a layout for, in its order: what a bank
+// account may name.
+QStringList FormatosCheque();
+// Empty when the account's print format is blank or one of those; otherwise the refusal.
+QString ErrorFormatoCheque(const QString& codigo);
 // The layout of that code, or null.
 const DisenoCheque* BuscarDisenoCheque(const QList<DisenoCheque>& disenos, const QString& codigo);

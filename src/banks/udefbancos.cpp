@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "banks/disenoscheque.h"
 #include "core/abrirformulario.h"
 #include "core/maestros.h"
 #include "platform/ui/campos.h"
@@ -32,6 +33,11 @@ TFdefBancos::TFdefBancos(QWidget* parent)
                           "cta_tra_numero", "cta_formulario_numero"})
         tblbancos_cuentas->field(c, db::FieldKind::Integer);
     AplicarReglasMaestro(*tblbancos_cuentas);
+    // The print format names a layout of the printing run; another would only fail at print time.
+    db::chain(tblbancos_cuentas->beforePost, [](db::TableDataset& t) {
+        if (const QString e = ErrorFormatoCheque(t.str("cta_formato_impresion")); !e.isEmpty())
+            throw db::Error(e);
+    });
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
@@ -72,7 +78,10 @@ TFdefBancos::TFdefBancos(QWidget* parent)
         {{.field = "cta_numero", .caption = "Número", .width = 110, .upper = true},
          {"cta_descripcion", "Descripción", 200},
          {.field = "cat_codigo", .caption = "Cuenta Contable", .width = 110, .upper = true},
-         {.field = "cta_formato_impresion", .caption = "Formato", .width = 60},
+         {.field = "cta_formato_impresion",
+          .caption = "Formato",
+          .width = 60,
+          .pickList = FormatosCheque()},
          {.field = "cta_codigo_nomele", .caption = "Código N Electrónica", .width = 120},
          {.field = "loc_codigo", .caption = "Localidad", .width = 60, .upper = true},
          {.field = "mon_codigo", .caption = "Moneda", .width = 60, .upper = true},

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -55,6 +56,10 @@ TFproConciliarBancos::TFproConciliarBancos(QWidget* parent)
     editbat_fechah = f.date("Hasta Fecha", "editbat_fechah", {.width = 100});
     editban_balance_inicial = f.edit("Balance Inicial", "editban_balance_inicial",
                                      {.width = 120, .maxLength = 18, .right = true});
+    lblCobertura = new QLabel(panel);
+    lblCobertura->setObjectName("lblCobertura");
+    lblCobertura->setWordWrap(true);
+    f.wide(lblCobertura);
 
     auto grupo = [&](const QString& titulo, const QStringList& nombres) {
         auto* g = new QGroupBox(titulo);
@@ -123,6 +128,8 @@ TFproConciliarBancos::TFproConciliarBancos(QWidget* parent)
     ui::onExit(editban_codigo, [this] { editban_codigoExit(); });
     ui::onExit(editcta_numero, [this] { editcta_numeroExit(); });
     ui::onExit(editbat_fechah, [this] { editbat_fechahExit(); });
+    ui::onExit(editbat_Fechad, [this] { editbat_FechadExit(); });
+    connect(editbat_Fechad, &QLineEdit::textEdited, this, [this] { inicioDigitado_ = true; });
     ui::onExit(editcon_codigo, [this] { editcon_codigoExit(); });
     ui::onExit(editban_balance_inicial, [this] { editban_balance_inicialExit(); });
     ui::onExit(editbalancebanco, [this] { editbalancebancoExit(); });
@@ -178,6 +185,42 @@ void TFproConciliarBancos::bloquearBalanceInicial(bool bloqueado)
     editban_balance_inicial->setPalette(p);
 }
 
+void TFproConciliarBancos::bloquearInicio(bool bloqueado)
+{
+    editbat_Fechad->setReadOnly(bloqueado);
+    editbat_Fechad->setFocusPolicy(bloqueado ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void TFproConciliarBancos::mostrarCobertura()
+{
+    const QDate inicio = QDate::fromString(editbat_Fechad->text().trimmed(), "dd/MM/yyyy");
+    const QDate fin = QDate::fromString(editbat_fechah->text().trimmed(), "dd/MM/yyyy");
+    lblCobertura->setText(CoberturaConciliacion(inicio, fin, primera_));
+}
+
+void TFproConciliarBancos::editbat_FechadExit()
+{
+    if (editbat_Fechad->isReadOnly()) return;
+    const QString t = editbat_Fechad->text().trimmed();
+    // What stands in the field when the user leaves it is the user's start.
+    inicioDigitado_ = !t.isEmpty();
+    if (!t.isEmpty()) {
+        QDate inicio;
+        try {
+            inicio = FechaDeTexto(t);
+        } catch (const db::Error& e) {
+            editbat_Fechad->setFocus();
+            throw Rechazo(e.text());
+        }
+        editbat_Fechad->setText(inicio.toString("dd/MM/yyyy"));
+        if (!editbat_fechah->isBlank() && inicio > FechaDeTexto(editbat_fechah->text())) {
+            editbat_Fechad->setFocus();
+            throw Rechazo(kBcoConciliacionInicioPosterior);
+        }
+    }
+    mostrarCobertura();
+}
+
 void TFproConciliarBancos::editban_codigoExit()
 {
     editbanco->clear();
@@ -188,6 +231,8 @@ void TFproConciliarBancos::editban_codigoExit()
 void TFproConciliarBancos::editcta_numeroExit()
 {
     bloquearBalanceInicial(false);
+    bloquearInicio(true);
+    inicioDigitado_ = false;
     editcta_descripcion->clear();
     const QString cta = editcta_numero->text().trimmed();
     if (cta.isEmpty()) return;
@@ -195,6 +240,8 @@ void TFproConciliarBancos::editcta_numeroExit()
     // A missing account is reported and the step goes on.
     editcta_descripcion->setText(BuscarCuentaBanco(ban, cta));
     const SituacionConciliacion s = LeerSituacionConciliacion(Conexion(), ban, cta);
+    primera_ = s.primera;
+    bloquearInicio(!s.primera);
     if (s.abierta > 0) {
         editcon_codigo->setText(QString::number(s.abierta));
         cargar(s.abierta);
@@ -217,11 +264,17 @@ void TFproConciliarBancos::editbat_fechahExit()
         editcon_codigo->setText(QString::number(s.abierta));
         cargar(s.abierta);
     } else if (!s.hayAnterior) {
-        // The account's first reconciliation only states its opening balance.
-        editbat_Fechad->setText(editbat_fechah->text().trimmed());
+        // The account's first reconciliation starts where the user says, by default at the
+        // account's first transaction, so the month's deposits and checks are in it.
+        if (!inicioDigitado_ || editbat_Fechad->text().trimmed().isEmpty())
+            editbat_Fechad->setText(
+                InicioPrimeraConciliacion(s.primeraTransaccion,
+                                          FechaDeTexto(editbat_fechah->text()))
+                    .toString("dd/MM/yyyy"));
     } else {
         editbat_Fechad->setText(s.inicioSiguiente.toString("dd/MM/yyyy"));
     }
+    mostrarCobertura();
 }
 
 void TFproConciliarBancos::editcon_codigoExit()
@@ -251,6 +304,12 @@ void TFproConciliarBancos::cargar(qint64 numero)
     editbalancebanco->setText(num::formatearMonto(x->balanceBanco));
     mostrarCifras(x->cifras);
     const bool cerrada = x->estado == "C";
+    primera_ = !cerrada && LeerSituacionConciliacion(Conexion(), editban_codigo->text(),
+                                                     editcta_numero->text())
+                               .primera;
+    bloquearInicio(!primera_);
+    inicioDigitado_ = primera_;
+    mostrarCobertura();
     btnBuscar->setEnabled(!cerrada);
     btnGrabar->setEnabled(!cerrada);
     if (!cerrada) btnBuscarClick();
@@ -279,6 +338,10 @@ ConciliacionBanco TFproConciliarBancos::leerPantalla() const
         throw Rechazo(kBcoConciliacionFaltaInicio);
     }
     x.fechaInicio = FechaDeTexto(editbat_Fechad->text());
+    if (x.fechaInicio > x.fechaFin) {
+        editbat_Fechad->setFocus();
+        throw Rechazo(kBcoConciliacionInicioPosterior);
+    }
     x.balanceInicial = montoDe(editban_balance_inicial);
     x.balanceBanco = montoDe(editbalancebanco);
     const QString n = editcon_codigo->text().trimmed();
@@ -422,5 +485,8 @@ void TFproConciliarBancos::btnLimpiarClick()
     btnGrabar->setEnabled(true);
     btnCerrar->setEnabled(false);
     bloquearBalanceInicial(false);
+    bloquearInicio(true);
+    primera_ = inicioDigitado_ = false;
+    lblCobertura->clear();
     InicializaValores();
 }

@@ -5,6 +5,7 @@
 #include "banks/conciliacion.h"
 #include "platform/ui/childwindow.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 namespace report {
@@ -30,6 +31,7 @@ class TFproConciliarBancos : public ui::ChildWindow {
     QLineEdit* editbat_Fechad = nullptr;
     ui::DateEdit* editbat_fechah = nullptr;
     QLineEdit* editban_balance_inicial = nullptr;
+    QLabel* lblCobertura = nullptr;  // what the range covers
     QLineEdit* editdepositospagados = nullptr;
     QLineEdit* editcreditospagados = nullptr;
     QLineEdit* editchequespagados = nullptr;
@@ -52,6 +54,7 @@ class TFproConciliarBancos : public ui::ChildWindow {
     void editban_codigoExit();
     void editcta_numeroExit();
     void editbat_fechahExit();
+    void editbat_FechadExit();
     void editcon_codigoExit();
     void btnBuscarClick();
     void editban_balance_inicialExit();
@@ -67,9 +70,14 @@ class TFproConciliarBancos : public ui::ChildWindow {
   private:
     void InicializaValores();
     void bloquearBalanceInicial(bool bloqueado);
+    // The start date is typed only for the account's first reconciliation.
+    void bloquearInicio(bool bloqueado);
+    void mostrarCobertura();
     void mostrarCifras(const CifrasConciliacion& k);
     // The reconciliation the screen holds, read from its fields; throws on unreadable input.
     ConciliacionBanco leerPantalla() const;
     void cargar(qint64 numero);
     bool activado_ = false;
+    bool primera_ = false;          // the reconciliation in hand is the account's first
+    bool inicioDigitado_ = false;   // the user gave the first one's start date
 };

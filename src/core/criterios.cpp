@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 
 #include "core/contiene.h"
 #include "platform/db/error.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/system/system.h"
 #include "platform/ui/numeros.h"
@@ -104,18 +106,36 @@ CriteriosReporte& CriteriosReporte::rango(const QString& columna, const QString&
 CriteriosReporte& CriteriosReporte::rangoNumeros(const QString& columna, const QString& desde,
                                                  const QString& hasta, bool soloPositivos)
 {
-    auto cota = [&](const QString& texto, const char* operador) {
+    // A whole-number column holds nothing beyond its range, and the server refuses a value
+    // it cannot hold: a bound past the range leaves every row in or none, and a bound with
+    // decimals is taken to the whole numbers it lets through.
+    const db::ColumnLimits limites = db::columnLimits({}, columna.mid(columna.lastIndexOf('.') + 1));
+    auto cota = [&](const QString& texto, bool inferior) {
         if (texto.trimmed().isEmpty()) return;
         bool ok = false;
         const double v = num::leerCampo(texto, &ok);
         if (!ok) throw db::Error(num::textoNoNumerico(texto));
         if (soloPositivos && v <= 0) return;
         const QString p = parametro();
-        condicion(columna + " " + operador + " :" + p);
-        q_->bind(p, v);
+        const QString operador = inferior ? " >= :" : " <= :";
+        if (!limites.whole) {
+            condicion(columna + operador + p);
+            q_->bind(p, v);
+            return;
+        }
+        const double b = inferior ? std::ceil(v) : std::floor(v);
+        const auto minimo = static_cast<double>(limites.minimum);
+        const auto maximo = static_cast<double>(limites.maximum);
+        if (inferior ? b > maximo : b < minimo) {
+            condicion(QStringLiteral("1 = 0"));
+            return;
+        }
+        if (inferior ? b <= minimo : b >= maximo) return;
+        condicion(columna + operador + p);
+        q_->bind(p, static_cast<qint64>(b));
     };
-    cota(desde, ">=");
-    cota(hasta, "<=");
+    cota(desde, true);
+    cota(hasta, false);
     return *this;
 }
 

@@ -54,7 +54,8 @@ class CriteriosReporte {
     CriteriosReporte& rango(const QString& columna, const QString& desde, const QString& hasta);
     // Numbers typed as text: columna >= desde, <= hasta. A bound that is not a number throws
     // db::Error with a message that names it. With soloPositivos a bound of 0 or less takes no
-    // part (amount ranges where 0 means "not given").
+    // part (amount ranges where 0 means "not given"). On a whole-number column a bound beyond
+    // the column's range finds nothing (from) or everything (to); it never reaches the server.
     CriteriosReporte& rangoNumeros(const QString& columna, const QString& desde,
                                    const QString& hasta, bool soloPositivos = false);
     // Dates: an invalid date takes no part. The column holds dates, or dates with a time: the

@@ -24,7 +24,10 @@ void insertar(db::Connection& c, const QString& tabla, const QVariantHash& valor
 
 // One company, its division and location, the base currency, the inventory parameters and the
 // common document types with their counters and page model, so a fresh installation can work at
-// once (a cash desk opens in the location's division, an invoice prints).
+// once (a cash desk opens in the location's division, an invoice prints). Location 01 works
+// with fiscal receipts (NCF) as a Dominican shop does: its invoice and purchase types carry an
+// NCF type, and each class has a counter the shop sets to the range the tax authority granted
+// it.
 void datosInicialesCore(db::Connection& c)
 {
     insertar(c, "monedas", {{"mon_codigo", "RD$"}, {"mon_descripcion", "PESO DOMINICANO"}});
@@ -46,10 +49,62 @@ void datosInicialesCore(db::Connection& c)
                                 {"loc_descripcion", "PRINCIPAL"},
                                 {"alm_default", "01"},
                                 {"loc_tipo_impresion", "NOFISCAL"},
-                                {"loc_ind_ncf", "N"},
+                                {"loc_ind_ncf", "S"},
                                 {"loc_indicador", "S"},
                                 {"loc_tipo_financiera", "N"}});
     insertar(c, "parametros_inv", {{"cia_codigo", "01"}, {"par_costo_utilizado", "P"}});
+
+    // The NCF types a shop issues first: tax credit and final consumer on sales, the purchase
+    // receipt it issues for an informal supplier.
+    struct Comprobante {
+        const char* codigo;
+        const char* descripcion;
+        const char* credito;
+    };
+    static const Comprobante comprobantes[] = {
+        {"B01", "CREDITO FISCAL", "S"},
+        {"B02", "CONSUMIDOR FINAL", "N"},
+        {"B11", "COMPROBANTE DE COMPRAS", "N"},
+    };
+    for (const Comprobante& k : comprobantes)
+        insertar(c, "comprobantes_fiscales", {{"cia_codigo", "01"},
+                                              {"ncf_codigo", k.codigo},
+                                              {"ncf_descripcion", k.descripcion},
+                                              {"ncf_ind_credito_fiscal", k.credito},
+                                              {"ncf_estado", "A"},
+                                              {"ncf_secuencia", "00000000"}});
+    // Invoices draw from the location's counters; purchases, with the company's counters ("C"
+    // above), from the company's. The end of each range is the widest a counter
+    // takes until the shop enters the one it was granted.
+    struct Contador {
+        const char* clase;
+        const char* descripcion;
+        const char* ncf;
+        bool localidad;
+    };
+    static const Contador contadores[] = {
+        {"FT", "FACTURAS", "B01", true},
+        {"FT", "FACTURAS", "B02", true},
+        {"CO", "COMPRAS", "B11", false},
+    };
+    for (const Contador& k : contadores) {
+        if (k.localidad)
+            insertar(c, "clases_documentos_localidad", {{"cia_codigo", "01"},
+                                                        {"cld_codigo", k.clase},
+                                                        {"loc_codigo", "01"},
+                                                        {"ncf_codigo", k.ncf},
+                                                        {"ncf_secuencia", "00000000"},
+                                                        {"ncf_secuencia_final", 99999999},
+                                                        {"cdl_estado", "A"}});
+        else
+            insertar(c, "clases_documentos", {{"cia_codigo", "01"},
+                                              {"cld_codigo", k.clase},
+                                              {"cld_descripcion", k.descripcion},
+                                              {"ncf_codigo", k.ncf},
+                                              {"ncf_secuencia", "00000000"},
+                                              {"ncf_secuencia_final", 99999999},
+                                              {"cld_estado", "A"}});
+    }
 
     struct Tipo {
         const char* codigo;
@@ -60,17 +115,18 @@ void datosInicialesCore(db::Connection& c)
         const char* cxc;
         const char* existencia;
         const char* costo;
+        const char* ncf;  // the type's NCF type; blank: the type issues none
     };
     static const Tipo tipos[] = {
-        {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N"},
-        {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N"},
-        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N"},
-        {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N"},
-        {"EN", "ENTRADA DE INVENTARIO", "AJ", "D", "E", "N", "S", "S"},
-        {"SA", "SALIDA DE INVENTARIO", "AJ", "C", "S", "N", "S", "S"},
-        {"TR", "TRANSFERENCIA", "TR", "C", "S", "N", "S", "S"},
-        {"CO", "COMPRA", "CO", "C", "E", "N", "S", "S"},
-        {"OC", "ORDEN DE COMPRA", "OC", "C", "", "N", "N", "N"},
+        {"FC", "FACTURA CONTADO", "FT", "D", "S", "N", "S", "N", "B02"},
+        {"FR", "FACTURA CREDITO", "FT", "D", "S", "S", "S", "N", "B02"},
+        {"DV", "DEVOLUCION VENTA", "DV", "C", "E", "S", "S", "N", ""},
+        {"RI", "RECIBO DE INGRESO", "RI", "C", "", "S", "N", "N", ""},
+        {"EN", "ENTRADA DE INVENTARIO", "AJ", "D", "E", "N", "S", "S", ""},
+        {"SA", "SALIDA DE INVENTARIO", "AJ", "C", "S", "N", "S", "S", ""},
+        {"TR", "TRANSFERENCIA", "TR", "C", "S", "N", "S", "S", ""},
+        {"CO", "COMPRA", "CO", "C", "E", "N", "S", "S", "B11"},
+        {"OC", "ORDEN DE COMPRA", "OC", "C", "", "N", "N", "N", ""},
     };
     for (const Tipo& t : tipos) {
         insertar(c, "tipos_documentos", {{"cia_codigo", "01"},
@@ -93,7 +149,8 @@ void datosInicialesCore(db::Connection& c)
                                          {"tdo_autorizar_imprimir", "S"},
                                          {"tdo_ind_logo", "N"},
                                          {"tdo_modelo_impresion", 1},
-                                         {"tdo_ind_ncf", "N"}});
+                                         {"tdo_ind_ncf", *t.ncf ? "S" : "N"},
+                                         {"ncf_codigo", *t.ncf ? QVariant(t.ncf) : QVariant()}});
         insertar(c, "secuencia_documentos_loc", {{"cia_codigo", "01"},
                                                  {"tdo_codigo", t.codigo},
                                                  {"loc_codigo", "01"},

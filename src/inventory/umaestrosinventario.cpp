@@ -177,9 +177,15 @@ TFMaestroInventario::TFMaestroInventario(const DefinicionMaestroInventario& d, Q
     qryDetalle->setMaster(qryMaestro, d.enlaces);
     qryDetalle->setOrder(d.claveDetalle);
     AplicarReglasMaestro(*qryDetalle);
-    // The detail belongs to the selected row: that row is saved before its details change.
+    // The detail belongs to the selected row: that row is saved before its details change. A
+    // row put in edit by a click alone has nothing to save and simply leaves the edit.
     auto antes = [this](db::TableDataset&) {
         if (!qryMaestro->isEditing()) return;
+        qryMaestro->updateRecord();
+        if (qryMaestro->state() == db::TableDataset::State::Edit && !qryMaestro->isModified()) {
+            qryMaestro->cancel();
+            return;
+        }
         ui::advertir(kGuardarLineaAntes);
         throw db::Abort();
     };

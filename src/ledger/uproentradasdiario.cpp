@@ -13,6 +13,7 @@
 #include "core/errores.h"
 #include "core/globals.h"
 #include "ledger/reportesmayor.h"
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
@@ -203,8 +204,11 @@ void TFormaEntradaDiario::limpiarPantalla()
 
 std::optional<EntradaDiario> TFormaEntradaDiario::cargarEntrada()
 {
-    bool ok = false;
-    const qint64 numero = editDig_codigo->text().trimmed().toLongLong(&ok);
+    // A number beyond what the column holds names no entry; the server is not asked.
+    qint64 numero = 0;
+    const bool ok = db::wholeNumberForColumn(QStringLiteral("diario_general"),
+                                             QStringLiteral("dig_codigo"),
+                                             editDig_codigo->text().trimmed(), &numero);
     auto e = ok ? LeerEntradaDiario(Conexion(), gs_loc_codigo, editCdi_codigo->text(), numero)
                 : std::nullopt;
     if (!e) {
@@ -359,9 +363,13 @@ void TFProEntradasDiario::BtnImprimirClick()
         editDig_codigo->setFocus();
         throw Rechazo("Debe especificar un número de entrada.");
     }
+    qint64 numero = 0;
     const QList<db::Row> lineas =
-        LineasImpresionEntradaDiario(Conexion(), gs_loc_codigo, editCdi_codigo->text(),
-                                     editDig_codigo->text().trimmed().toLongLong());
+        db::wholeNumberForColumn(QStringLiteral("diario_general"), QStringLiteral("dig_codigo"),
+                                 editDig_codigo->text().trimmed(), &numero)
+            ? LineasImpresionEntradaDiario(Conexion(), gs_loc_codigo, editCdi_codigo->text(),
+                                           numero)
+            : QList<db::Row>();
     if (lineas.isEmpty()) throw Rechazo("Entrada no encontrada.");
     std::unique_ptr<report::Report> r = CrearReporteEntradaDiario(lineas);
     r->setPreviewMaximized(true);

@@ -10,6 +10,7 @@
 #include "core/existencias.h"
 #include "core/globals.h"
 #include "inventory/articulos_reglas.h"
+#include "platform/db/limites.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/stringgrid.h"
@@ -122,8 +123,10 @@ void TFormaCompras::edi2tdo_codigoExit()
 QList<db::Row> TFormaCompras::leerPorNumero(QLineEdit* numero, QWidget* foco,
                                             const std::function<QList<db::Row>(qint64)>& leer)
 {
-    bool ok = false;
-    const qint64 n = numero->text().trimmed().toLongLong(&ok);
+    // A number no document column can hold is one that is not there.
+    qint64 n = 0;
+    const bool ok = db::wholeNumberForColumn({}, QStringLiteral("tri_codigo"),
+                                             numero->text().trimmed(), &n);
     const QList<db::Row> filas = ok && n > 0 ? leer(n) : QList<db::Row>();
     if (filas.isEmpty()) {
         foco->setFocus();
@@ -174,7 +177,11 @@ QList<db::Row> TFormaCompras::leerParaImprimir(
         edittri_codigo->setFocus();
         throw Rechazo(ordenes::kFaltaNumeroImprimir);
     }
-    const QList<db::Row> filas = leer(editTdo_codigo->text().trimmed(), texto.toLongLong());
+    qint64 n = 0;
+    const QList<db::Row> filas =
+        db::wholeNumberForColumn({}, QStringLiteral("tri_codigo"), texto, &n)
+            ? leer(editTdo_codigo->text().trimmed(), n)
+            : QList<db::Row>();
     if (filas.isEmpty()) throw Rechazo(ordenes::kNoEncontrada);
     return filas;
 }

@@ -1,5 +1,6 @@
 #include "purchasing/recepcion_reglas.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <cmath>
@@ -108,6 +109,49 @@ db::Row ValidarTipoRecepcion(db::Connection& c, const QString& tdo_codigo)
     if (q.isEmpty()) throw Rechazo("Tipo de documento no valido.");
     if (q.str("tdo_tipo").trimmed() != "CO") throw Rechazo(kNoEsCompra);
     return q.row();
+}
+
+ItbisContraOrden CompararItbisOrden(db::Connection& c, const Recepcion& r)
+{
+    ItbisContraOrden k;
+    if (r.ord_codigo <= 0 || r.tdo_codigo_orden.trimmed().isEmpty()) return k;
+    db::Query q(c);
+    q.sql("select art_codigo, dti_costo_neto, dti_monto_itbis from orden_compra_detalle")
+        .sql(" where cia_codigo = :cia and loc_codigo = :loc")
+        .sql("   and tdo_codigo = :tdo and tri_codigo = :num")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", r.tdo_codigo_orden.trimmed())
+        .bind("num", r.ord_codigo)
+        .open();
+    // The order's rate of each article: its ITBIS over its amount before ITBIS.
+    QHash<QString, double> tasas;
+    for (const db::Row& f : q.rows()) {
+        const double itbis = f.dbl("dti_monto_itbis");
+        const double base = f.dbl("dti_costo_neto") - itbis;
+        tasas.insert(f.str("art_codigo").trimmed(), base > 0 ? itbis / base : 0);
+    }
+    qint64 recepcion = 0, orden = 0;
+    qint64 lineas = 0;
+    for (const LineaRecepcion& l : r.lineas) {
+        const QString art = l.art_codigo.trimmed();
+        if (art.isEmpty() || !(l.neto > 0) || !tasas.contains(art)) continue;
+        const qint64 base = cuadre::Centavos(l.total) - cuadre::Centavos(l.montoDescuento);
+        recepcion += cuadre::Centavos(l.montoItbis);
+        orden += std::llround(static_cast<double>(base) * tasas.value(art));
+        ++lineas;
+    }
+    k.recepcion = cuadre::Monto(recepcion);
+    k.orden = cuadre::Monto(orden);
+    k.difiere = std::llabs(recepcion - orden) > lineas;
+    return k;
+}
+
+QString PreguntaItbisOrden(const ItbisContraOrden& k)
+{
+    return "El ITBIS de esta recepción (" + num::formatearMonto(k.recepcion) +
+           ") difiere del ITBIS de la orden de compra (" + num::formatearMonto(k.orden) +
+           "). ¿Desea grabarla de todos modos?";
 }
 
 bool GrabarRecepcion(db::Connection& c, Recepcion& r, bool transito, GrabadorDocumento* grabador)

@@ -153,6 +153,19 @@ struct Recepcion {
 // enters goods. Returns the type's row.
 db::Row ValidarTipoRecepcion(db::Connection& c, const QString& tdo_codigo);
 
+// The ITBIS of the reception's lines that come from its purchase order beside the ITBIS the
+// order's own rates give those lines: a reception that taxes what the order did not, or leaves
+// out what it taxed (a type or location without fiscal receipts), differs. A line differs by
+// more than the cent its rounding may leave. Nothing differs without an order.
+struct ItbisContraOrden {
+    double recepcion = 0;
+    double orden = 0;
+    bool difiere = false;
+};
+ItbisContraOrden CompararItbisOrden(db::Connection& c, const Recepcion& r);
+// The question asked before saving such a reception.
+QString PreguntaItbisOrden(const ItbisContraOrden& k);
+
 // Saves the reception pending: header, lines with an article and an amount, goods in transit
 // when the company books them, and the accounting lines when its type writes them, all in one
 // transaction. An informal supplier's reception at a location and type that issue fiscal

@@ -1158,6 +1158,12 @@ void TFProRecepcionComprasII::btnGrabarClick()
     r.itbisDigitado = num::leer(editItbis->text());
     r.aprobadoPor = aprobadoPor();
     for (int row : filasConDatos()) r.lineas << linea(row);
+    // A reception taxed otherwise than its order (a type without fiscal receipts leaves the
+    // ITBIS out) is saved only when the user confirms it.
+    if (!antigua_) {
+        const ItbisContraOrden k = CompararItbisOrden(Conexion(), r);
+        if (k.difiere && !ui::preguntar(PreguntaItbisOrden(k))) return;
+    }
     if (!GrabarRecepcion(Conexion(), r, ls_est == "S")) {
         if (r.numeroOcupado) {
             // The number belongs to a posted or annulled reception: the next save draws one.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -379,6 +380,87 @@ TEST_P(ConciliacionPrueba, PantallaConciliaGrabaCierraEImprime)
     p.editcon_codigo->setText("7");
     EXPECT_FALSE(ui::guarded([&] { p.editcon_codigoExit(); }));
     EXPECT_EQ((*mensajes)->last(), "No se encontraron registros.");
+}
+
+TEST_P(ConciliacionPrueba, LaPrimeraEmpiezaDondeDiceElUsuarioYDiceQueCubre)
+{
+    // Where the first one starts by default, by the account's first transaction.
+    struct Caso {
+        QDate primera;
+        QDate inicio;
+    };
+    const QDate fin(2026, 2, 28);
+    for (const Caso& k : {Caso{QDate(), fin}, Caso{QDate(2026, 3, 2), fin},
+                          Caso{fin, QDate(2026, 2, 27)}, Caso{QDate(2026, 2, 2), QDate(2026, 2, 2)}})
+        EXPECT_EQ(InicioPrimeraConciliacion(k.primera, fin), k.inicio) << k.primera.toString().toStdString();
+
+    // The account's first month: a deposit on the 2nd, a check on the 5th still in transit.
+    trs("DPT", 1, 1000.10, QDate(2026, 2, 2), "P");
+    trs("CHK", 1, 333.37, QDate(2026, 2, 5), "T");
+    TFproConciliarBancos p;
+    p.editban_codigo->setText("B1");
+    p.editban_codigoExit();
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    EXPECT_FALSE(p.editbat_Fechad->isReadOnly());
+    p.editbat_fechah->setText("28/02/2026");
+    p.editbat_fechahExit();
+    EXPECT_EQ(p.editbat_Fechad->text(), "02/02/2026");
+    EXPECT_EQ(p.lblCobertura->text(), "Primera conciliación de la cuenta: cubre las transacciones "
+                                      "del 02/02/2026 al 28/02/2026.");
+    p.editban_balance_inicial->setText("0");
+    p.editban_balance_inicialExit();
+    p.editbalancebanco->setText("1000.10");
+    p.editbalancebancoExit();
+    EXPECT_EQ(p.editdepositospagados->text(), "1,000.10");
+    EXPECT_EQ(p.editchequespagados->text(), "333.37");
+    EXPECT_EQ(p.editchequestransito->text(), "333.37");
+    EXPECT_EQ(p.editbalancelibro->text(), "666.73");
+    EXPECT_EQ(p.editbalanceconciliado->text(), "0.00");
+
+    // The user gives another start; one after the end is refused, here and by the save.
+    p.editbat_Fechad->setText("1/2/2026");
+    p.editbat_FechadExit();
+    EXPECT_EQ(p.editbat_Fechad->text(), "01/02/2026");
+    p.editbat_fechahExit();
+    EXPECT_EQ(p.editbat_Fechad->text(), "01/02/2026");
+    p.editbat_Fechad->setText("01/03/2026");
+    EXPECT_FALSE(ui::guarded([&] { p.editbat_FechadExit(); }));
+    EXPECT_EQ((*mensajes)->last(), kBcoConciliacionInicioPosterior);
+    ConciliacionBanco invertida = febrero(0);
+    invertida.fechaInicio = QDate(2026, 3, 1);
+    EXPECT_EQ(error([&] { GrabarConciliacion(c(), invertida); }), kBcoConciliacionInicioPosterior);
+    // The same day as the end only states the opening balance, and says so.
+    p.editbat_Fechad->setText("28/02/2026");
+    p.editbat_FechadExit();
+    EXPECT_EQ(p.lblCobertura->text(), "Conciliación de apertura: solo registra el balance inicial "
+                                      "al 28/02/2026; no incluye transacciones.");
+    p.editbat_Fechad->setText("01/02/2026");
+    p.editbat_FechadExit();
+
+    (*mensajes)->setFallback(true);
+    p.btnGrabarClick();
+    EXPECT_EQ((*mensajes)->last(), "Proceso terminado satisfactoriamente.");
+    const auto x = CargarConciliacion(c(), "B1", "100", 1);
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->fechaInicio, QDate(2026, 2, 1));
+    EXPECT_EQ(x->cifras.depositos, 1000.10);
+    EXPECT_EQ(detalle(1), QStringList{"1:CHK1T"});
+
+    // Open, it is still the first: its start can be mended. Closed, the next one's is fixed.
+    p.btnLimpiarClick();
+    p.editban_codigo->setText("B1");
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    EXPECT_EQ(p.editcon_codigo->text(), "1");
+    EXPECT_FALSE(p.editbat_Fechad->isReadOnly());
+    ejecutar("update bancos_conciliacion set con_estado = 'C'");
+    p.btnLimpiarClick();
+    p.editban_codigo->setText("B1");
+    p.editcta_numero->setText("100");
+    p.editcta_numeroExit();
+    EXPECT_TRUE(p.editbat_Fechad->isReadOnly());
+    EXPECT_EQ(p.editbat_Fechad->text(), "01/03/2026");
 }
 
 }  // namespace

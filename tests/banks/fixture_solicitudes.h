@@ -12,6 +12,9 @@ protected:
     void SetUp() override
     {
         BaseBancos::SetUp();
+        if (HasFatalFailure()) return;
+        // Its own fiscal receipt types and counters.
+        prueba::sinComprobantesIniciales(c());
         siFalta(c(), "localidades", {{"cia_codigo", "01"}, {"loc_codigo", "02"}},
                 {{"loc_descripcion", "SUCURSAL 02"}});
         // The location issues NCF, so a request's NCF type draws its "GM" number there.

@@ -10,14 +10,17 @@
 #include <QTabWidget>
 
 #include "banks/bancos_reglas.h"
+#include "banks/disenoscheque.h"
 #include "banks/udefbancos.h"
 #include "banks/udefparametrosbco.h"
 #include "banks/uproregistrartransaccionesbancos.h"
 #include "core/ventanas.h"
 #include "fixture_bancos.h"
+#include "support/rechazo.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/navegador.h"
 #include "platform/ui/stringgrid.h"
 
@@ -86,6 +89,31 @@ TEST_P(PantallasBancos, BancoYCuentaNuevosConSusValoresIniciales)
     prueba::transaccionBanco(c(), {.tipo = "DPT", .numero = 1, .ban = "B9", .cta = "900"});
     EXPECT_THROW(k.remove(), db::Error);
     EXPECT_EQ(contar("bancos_cuentas", "ban_codigo = 'B9'"), 1);
+
+    // The check format offers the printing run's layouts and takes no other; a counter beyond
+    // its column is refused before the database.
+    const ui::GridColumn* formato = nullptr;
+    for (const ui::GridColumn& g : p.dbgCuentas->gridColumns())
+        if (g.field == "cta_formato_impresion") formato = &g;
+    ASSERT_TRUE(formato);
+    EXPECT_EQ(formato->pickList, FormatosCheque());
+    EXPECT_TRUE(FormatosCheque().contains("17"));
+    struct Caso {
+        QString formato;
+        bool acepta;
+    };
+    for (const Caso& f : {Caso{"14", false}, Caso{"1", true}, Caso{"", true}, Caso{"17", true}}) {
+        k.setValue("cta_formato_impresion", f.formato);
+        const QString r = prueba::rechazo([&] { k.post(); });
+        EXPECT_EQ(r.isEmpty(), f.acepta) << f.formato.toStdString() << ": " << r.toStdString();
+        if (!f.acepta) {
+            EXPECT_TRUE(r.startsWith("El formato de impresión '14' no tiene diseño de cheque."));
+            k.cancel();
+        }
+    }
+    EXPECT_NE(prueba::rechazo([&] { k.setText("cta_chk_numero", "99999999999"); }), QString());
+    if (k.isEditing()) k.cancel();
+    EXPECT_EQ(contar("bancos_cuentas", "ban_codigo = 'B9' and cta_chk_numero = 0"), 1);
 }
 
 TEST_P(PantallasBancos, ParametrosGuardanLasBanderasYAvisanOtraLocalidad)

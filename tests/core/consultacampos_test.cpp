@@ -4,6 +4,7 @@
 #include "core/consultacampos.h"
 #include "core/errores.h"
 #include "core/globals.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 
 namespace {
@@ -276,6 +277,7 @@ TEST_P(ConsultaCampos, DependentListsFollowTheParentLastEntered)
                            {"tpi_codigo", "02"},
                            {"art_codigo", "A2"},
                            {"art_descripcion", "B"}});
+    prueba::sinComprobantesIniciales(c());
     insertar("comprobantes_fiscales",
              {{"cia_codigo", "01"}, {"ncf_codigo", "B01"}, {"ncf_descripcion", "A"}});
     insertar("comprobantes_fiscales",

@@ -129,6 +129,32 @@ TEST_P(Criterios, NumberRangesReadTypedAmountsAndRefuseText)
     }
 }
 
+TEST_P(Criterios, WholeNumberBoundsBeyondTheColumnNeverReachTheServer)
+{
+    for (int n : {1, 2, 3})
+        prueba::insertarFila(c(), "diario_general", {{"cia_codigo", "01"}, {"loc_codigo", "01"},
+                                                     {"cdi_codigo", "GN"}, {"dig_codigo", n}});
+    auto entradas = [this](const QString& desde, const QString& hasta) {
+        CriteriosReporte q(c(), "dig.cia_codigo", "01");
+        q.select("select dig.dig_codigo").from("diario_general dig").orden("dig.dig_codigo");
+        q.rangoNumeros("dig.dig_codigo", desde, hasta);
+        QStringList r;
+        for (const db::Row& f : q.abrir().rows()) r << f.str("dig_codigo");
+        return r;
+    };
+    struct Caso {
+        const char* desde;
+        const char* hasta;
+        QStringList esperados;
+    };
+    for (const Caso& k : {Caso{"2", "", {"2", "3"}}, Caso{"99999999999", "", {}},
+                          Caso{"", "99999999999", {"1", "2", "3"}},
+                          Caso{"-99999999999", "2", {"1", "2"}}, Caso{"", "-99999999999", {}},
+                          Caso{"1.5", "2.5", {"2"}},
+                          Caso{"99999999999999999999", "999999999999999999999", {}}})
+        EXPECT_EQ(entradas(k.desde, k.hasta), k.esperados) << k.desde << " / " << k.hasta;
+}
+
 TEST_P(Criterios, DateRangeTakesTheWholeLastDay)
 {
     c().execRaw("create table prueba_fechas (cia_codigo varchar(4), numero integer, fecha timestamp)");

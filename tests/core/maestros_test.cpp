@@ -21,6 +21,7 @@
 #include "core/udefvendedores.h"
 #include "core/ugrupovendedores.h"
 #include "core/uverificadores.h"
+#include "support/datos.h"
 #include "support/fixture.h"
 
 namespace {
@@ -200,6 +201,8 @@ TEST_P(Maestros, EachMasterRefusesDuplicatesMissingFieldsAndDeletingACodeInUse)
 
 TEST_P(Maestros, FiscalReceiptTypeStartsUnusedAndOnceUsedCannotBeChangedOrDeleted)
 {
+    // The screens list only the rows this test makes.
+    prueba::sinComprobantesIniciales(c());
     TFdefComprobantesFiscales pantalla;
     ASSERT_TRUE(pantalla.openDatasets());
     db::TableDataset* t = pantalla.qryComprobantes;
@@ -223,6 +226,8 @@ TEST_P(Maestros, FiscalReceiptTypeStartsUnusedAndOnceUsedCannotBeChangedOrDelete
 
 TEST_P(Maestros, ACounterThatIssuedNumbersKeepsItsFiscalPrefix)
 {
+    // The screens list only the rows this test makes.
+    prueba::sinComprobantesIniciales(c());
     ejecutar(
         "insert into clases_documentos (cia_codigo, cld_codigo, cld_descripcion, ncf_codigo,"
         " ncf_secuencia, cld_estado) values ('01', 'FT', 'FACTURAS', 'B0100000001',"
@@ -285,6 +290,8 @@ TEST_P(Maestros, ACounterThatIssuedNumbersKeepsItsFiscalPrefix)
 
 TEST_P(Maestros, OnlyACounterMarkedIssuedIsLockedNotOneGivenItsStartByHand)
 {
+    // The screens list only the rows this test makes.
+    prueba::sinComprobantesIniciales(c());
     // The starting number the authority granted is typed by hand: it issues nothing.
     struct Caso {
         const char* cld;

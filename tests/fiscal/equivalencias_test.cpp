@@ -21,6 +21,9 @@ class Equivalencias : public prueba::PantallaConNavegador {
     {
         prueba::PantallaConNavegador::SetUp();
         if (HasFatalFailure()) return;
+        // Its own fiscal receipt types and counters.
+        prueba::sinComprobantesIniciales(c());
+        if (HasFatalFailure()) return;
         for (const char* tipo : {"B0100000001", "B0400000001"})
             prueba::insertarFila(c(), "comprobantes_fiscales",
                                  {{"cia_codigo", "01"},

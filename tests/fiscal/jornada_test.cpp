@@ -364,6 +364,7 @@ class Renumeracion : public prueba::BaseDatos {
         prueba::BaseDatos::SetUp();
         if (HasFatalFailure()) return;
         gb_usr_administrador = true;
+        prueba::sinComprobantesIniciales(c());
         prueba::localidad(c(), "02");
         for (const char* loc : {"01", "02"})
             prueba::insertarFila(c(), "clases_documentos_localidad",

@@ -622,6 +622,44 @@ TEST_P(NCF, ConcurrentDrawsNeverShareOrSkipANumber)
 
 namespace {
 
+// A database as the program makes it on its first start.
+class BaseNuevaNCF : public prueba::BaseDatos {};
+QUIMBO_EN_MOTORES(BaseNuevaNCF);
+
+TEST_P(BaseNuevaNCF, LocationOneSellsAndBuysWithFiscalReceipts)
+{
+    gs_cia_codigo = "01";
+    EXPECT_EQ(contar("localidades", "loc_codigo = '01' and loc_ind_ncf = 'S'"), 1);
+    struct Caso {
+        const char* tdo;
+        const char* ncf;  // blank: the type issues none
+    };
+    for (const Caso& k : {Caso{"FC", "B02"}, Caso{"FR", "B02"}, Caso{"DV", ""},
+                          Caso{"CO", "B11"}, Caso{"EN", ""}, Caso{"OC", ""}, Caso{"RI", ""}}) {
+        const QString ncf = QString::fromLatin1(k.ncf);
+        EXPECT_EQ(contar("tipos_documentos",
+                         "tdo_codigo = '" + QString(k.tdo) + "' and tdo_ind_ncf = '" +
+                             (ncf.isEmpty() ? "N" : "S") + "' and coalesce(ncf_codigo, '') = '" +
+                             ncf + "'"),
+                  1)
+            << k.tdo;
+        if (!ncf.isEmpty()) {
+            EXPECT_EQ(contar("comprobantes_fiscales", "ncf_codigo = '" + ncf + "'"), 1) << k.ncf;
+        }
+    }
+    // A sale draws from the location's counters, an informal supplier's purchase from the
+    // company's: each its own first number.
+    db::Transaction t(c());
+    EXPECT_EQ(SiguienteNCFClase(c(), "FT", "B02", NivelContadorNCF::Localidad, "01", UsoNCF::Ninguno)
+                  .ncf,
+              "B0200000001");
+    EXPECT_EQ(SiguienteNCFClase(c(), "FT", "B01", NivelContadorNCF::Localidad, "01", UsoNCF::Ninguno)
+                  .ncf,
+              "B0100000001");
+    EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000001");
+    EXPECT_EQ(AsignarNCF(c(), "01", "CO", "B11", {}, {}), "B1100000002");
+}
+
 class ClaveClases : public prueba::BaseDatos {
   protected:
     ClaveClases() { esquemaDesdeCero = true; }

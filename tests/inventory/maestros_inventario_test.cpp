@@ -168,6 +168,14 @@ TEST_P(MaestrosInventario, SubLinesTakeTheInventoryAccountAndWaitForTheirLine)
     ASSERT_EQ(prueba::rechazo([&] { p->qryDetalle->post(); }), QString());
     EXPECT_EQ(p->qryDetalle->str("cat_inventario"), "1-1-01");
 
+    // A click on the line puts it in edit without changing it: a sub-line is added at once.
+    p->qryMaestro->edit();
+    ASSERT_EQ(prueba::rechazo([&] { p->qryDetalle->append(); }), QString());
+    EXPECT_FALSE(p->qryMaestro->isEditing());
+    llenar(p->qryDetalle, {{"sbl_codigo", "S3"}, {"sbl_descripcion", "TRES"}});
+    ASSERT_EQ(prueba::rechazo([&] { p->qryDetalle->post(); }), QString());
+    EXPECT_EQ(contar("sublineas", "lin_codigo = 'L1' and sbl_codigo = 'S3'"), 1);
+
     // A line being typed must be saved before its sub-lines change.
     p->qryMaestro->setValue("lin_descripcion", "CAMBIADA");
     const qint64 antes = p->qryDetalle->count();

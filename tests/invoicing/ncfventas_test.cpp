@@ -51,6 +51,9 @@ class VentasNCF : public prueba::PantallaConNavegador {
     void SetUp() override
     {
         PantallaConNavegador::SetUp();
+        if (HasFatalFailure()) return;
+        // Its own fiscal receipt types and counters.
+        prueba::sinComprobantesIniciales(c());
         gs_cia_codigo = "01";
         gs_loc_codigo = "01";
         registrarVentanas();

@@ -207,6 +207,7 @@ TEST_P(PantallaGrabacion, TypedSavedAndRecalledByNumber)
 // series in use write the type in 3 characters, the older one in 11.
 TEST_P(PantallaGrabacion, ResavedInvoiceKeepsItsNCF)
 {
+    prueba::sinComprobantesIniciales(c());
     prueba::insertarFila(c(), "comprobantes_fiscales",
                          {{"cia_codigo", "01"}, {"ncf_codigo", "B02"}, {"ncf_descripcion", "CONSUMO"},
                           {"ncf_ind_credito_fiscal", "N"}});

@@ -8,12 +8,14 @@
 
 #include "platform/db/query.h"
 #include "platform/db/tabledataset.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/codecombo.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/enlaces.h"
 #include "platform/ui/navegador.h"
 #include "platform/ui/numeros.h"
 #include "support/fixture.h"
+#include "support/rechazo.h"
 
 namespace {
 
@@ -127,6 +129,32 @@ TEST_P(Enlaces, LaListaDeLaRejillaGuardaElCodigoCorto)
     ASSERT_TRUE(nav.pulsar(Navegador::Grabar));
     EXPECT_EQ(columna("gve_estado", "G1"), "I");
     EXPECT_EQ(g.model()->data(g.model()->index(0, 2)).toString(), "I- Inactivo");
+}
+
+TEST_P(Enlaces, UnCampoVacioSeNombraPorSuRotulo)
+{
+    // The key's caption comes from the labelled edit bound to it, else from its grid column.
+    QWidget otra;
+    ui::Fields f(&otra);
+    auto* d = new db::TableDataset(c(), "grupo_vendedor", {"cia_codigo", "gve_codigo"}, &otra);
+    d->setFilter("cia_codigo", "01");
+    auto* b = new ui::FieldBinder(d, &otra);
+    b->edit(f.edit("Grupo", "editgve_codigo"), "gve_codigo");
+    b->edit(f.edit("Descripción", "editgve_descripcion"), "gve_descripcion");
+    d->open();
+    d->append();
+    d->setValue("gve_descripcion", "SIN CODIGO");
+    EXPECT_EQ(prueba::rechazo([&] { d->post(); }), "El campo 'Grupo' debe tener un valor.");
+    d->cancel();
+
+    ui::DataGrid g(&ventana);
+    g.setDataset(t, {{"gve_codigo", "Código", 60}, {"gve_descripcion", "Descripción", 200}});
+    t->append();
+    t->setValue("gve_descripcion", "SIN CODIGO");
+    EXPECT_EQ(prueba::rechazo([&] { t->post(); }), "El campo 'Código' debe tener un valor.");
+    t->cancel();
+    // A column no widget names keeps its own name.
+    EXPECT_EQ(t->caption("gve_estado"), "gve_estado");
 }
 
 // A seller's numeric columns in a grid cell and in an edit, typed into as a user does.

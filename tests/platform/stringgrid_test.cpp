@@ -98,6 +98,38 @@ TEST_F(Rejilla, EnterRecorreLasColumnasQueAceptanTextoYPasaALaFilaSiguiente)
     EXPECT_EQ(mensajes->last(), "Debe especificar una cantidad.");
 }
 
+// Qt's warnings while the user tabs through the grid, counted.
+QStringList gAvisosQt;
+void contarAvisosQt(QtMsgType tipo, const QMessageLogContext&, const QString& texto)
+{
+    if (tipo == QtWarningMsg) gAvisosQt << texto;
+}
+
+TEST_F(Rejilla, TabulandoPorLasCeldasNoLlenaLaBitacora)
+{
+    gAvisosQt.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(contarAvisosQt);
+    // Typing opens the article's editor; Tab leaves it for the description, which takes none,
+    // then on to the unit, whose editor opens.
+    teclear("A1");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(grid->col(), 1);
+    EXPECT_EQ(grid->cells(0, 0), "A1");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(grid->col(), 2);
+    teclear("UND");
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(grid->col(), 3);
+    EXPECT_EQ(grid->cells(2, 0), "UND");
+    // Back with Shift+Tab the same way.
+    teclear("5");
+    tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->col(), 2);
+    EXPECT_EQ(grid->cells(3, 0), "5");
+    qInstallMessageHandler(anterior);
+    EXPECT_TRUE(gAvisosQt.isEmpty()) << gAvisosQt.join(" | ").toStdString();
+}
+
 TEST_F(Rejilla, UnaSalidaDeCeldaRechazadaDejaElCursor)
 {
     grid->setRowCount(3);

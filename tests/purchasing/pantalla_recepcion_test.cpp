@@ -146,4 +146,54 @@ TEST_P(PantallaRecepcion, AReceptionIsTypedComputedSavedAndRecalled)
     EXPECT_TRUE(p.btnGrabar->isEnabled());
 }
 
+TEST_P(PantallaRecepcion, AReceptionTaxedOtherwiseThanItsOrderAsksBeforeSaving)
+{
+    // 3 x 1,366.67 = 4,100.01 at 18 %: 738.00 of ITBIS on the order.
+    prueba::ordenCompra(c(), {.lineas = {{.art = "A1", .cantidad = 3, .costo = 1366.67,
+                                          .itbis = 738.00}}});
+    auto llenar = [&](R& p, const QString& tipo, const QString& factura) {
+        escribir(p.editTdo_codigo, tipo, [&] { p.editTdo_codigoExit(); });
+        p.edittdo_codigo_orden->setText("OC");
+        escribir(p.editord_codigo, "1", [&] { p.editord_codigoExit(); });
+        escribir(p.editcpa_codigo, "30", [&] { p.editcpa_codigoExit(); });
+        p.edittri_referencia->setText(factura);
+        p.edittri_ncf->setText("B01000000" + factura.right(2));
+        p.edittri_fecha_recepcion->setDate(QDate(2026, 3, 3));
+    };
+    auto preguntas = [&] {
+        int n = 0;
+        for (const auto& e : (*mensajes)->log()) n += e.kind == ui::Messages::Kind::Question;
+        return n;
+    };
+
+    // A purchase type without fiscal receipts at a location without them leaves the ITBIS out.
+    prueba::tipoDocumento(c(), {.tdo = "CX", .tipo = "CO", .afectaCxp = "S"});
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'N' where tdo_codigo = 'CX'");
+    gb_loc_ind_ncf = false;
+    R& p = abrir();
+    llenar(p, "CX", "F-01");
+    EXPECT_DOUBLE_EQ(p.totalNumero(3), 0);
+    (*mensajes)->answer(false);
+    p.btnGrabarClick();
+    ASSERT_EQ(preguntas(), 1);
+    EXPECT_EQ((*mensajes)->log().back().text,
+              "El ITBIS de esta recepción (0.00) difiere del ITBIS de la orden de compra "
+              "(738.00). ¿Desea grabarla de todos modos?");
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'CX'"), 0);
+    (*mensajes)->answer(true);
+    p.btnGrabarClick();
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'CX' and tri_total_itbis = 0"), 1);
+
+    // The starting purchase type works with fiscal receipts: the order's ITBIS, no question.
+    gb_loc_ind_ncf = true;
+    (*mensajes)->clear();
+    p.btnLimpiarClick();
+    llenar(p, "CO", "F-02");
+    EXPECT_DOUBLE_EQ(p.totalNumero(3), 738);
+    p.btnGrabarClick();
+    EXPECT_EQ(preguntas(), 0);
+    EXPECT_EQ(contar("transacciones_inv", "tdo_codigo = 'CO' and tri_total_itbis = 738"), 1)
+        << (*mensajes)->last().toStdString();
+}
+
 }  // namespace

@@ -203,7 +203,8 @@ TEST_P(RecepcionCompleta, PickUpsOfOrdersAndOfAnotherCompanysInvoice)
     prueba::ordenCompra(c(), {.tdo = "OC", .tri = 2, .estado = "A",
                               .lineas = {{.art = "A1", .recibida = 10},
                                          {.art = "A2", .cantidad = 5, .costo = 50}}});
-    prueba::ordenCompra(c(), {.tdo = "OC", .tri = 3, .lineas = {{.art = "A1", .recibida = 4}}});
+    // The order taxes its taxed article as the reception will.
+    prueba::ordenCompra(c(), {.tdo = "OC", .tri = 3, .lineas = {{.art = "A1", .itbis = 180, .recibida = 4}}});
     ejecutar("update orden_compra set cpa_codigo = '30'");
     // The import panel lists the companies there are when the screen opens.
     prueba::compania(c(), "02", "OTRA EMPRESA");

@@ -6,6 +6,17 @@
 
 namespace prueba {
 
+void sinComprobantesIniciales(db::Connection& c)
+{
+    for (const char* tabla : {"clases_documentos_localidad", "clases_documentos",
+                              "comprobantes_fiscales"}) {
+        db::Query q(c);
+        q.sql(QString("delete from ") + tabla +
+              " where cia_codigo = '01' and ncf_codigo in ('B01', 'B02', 'B11')")
+            .exec();
+    }
+}
+
 void insertarFila(db::Connection& c, const QString& tabla, const QVariantHash& valores)
 {
     QStringList columnas, parametros;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -401,6 +402,19 @@ FieldKind TableDataset::columnKind(const QString& column) const
     }
 }
 
+void TableDataset::setCaption(const QString& column, const QString& text)
+{
+    const QString c = column.toLower();
+    if (text.trimmed().isEmpty() || captions_.contains(c)) return;
+    captions_.insert(c, text.trimmed());
+}
+
+QString TableDataset::caption(const QString& column) const
+{
+    if (const Field* f = fieldDef(column); f && !f->caption.isEmpty()) return f->caption;
+    return captions_.value(column.toLower(), column);
+}
+
 QVariant TableDataset::convert(const QString& column, const QString& text) const
 {
     const Field* f = fieldDef(column);
@@ -429,6 +443,14 @@ QVariant TableDataset::convert(const Field* f, const QString& text) const
             const double d = num::leerCampo(t, &ok);
             if (!ok || d != static_cast<double>(static_cast<qint64>(d)))
                 throw Error("'" + text + "' no es un valor entero válido.",
+                            Error::Kind::InvalidValue);
+            // Refused here rather than by the server, which names no field.
+            const ColumnLimits l = columnLimits(table_, f->name);
+            if (l.whole && (d < static_cast<double>(l.minimum) ||
+                            d > static_cast<double>(l.maximum)))
+                throw Error("'" + text + "' está fuera del rango permitido (" +
+                                QString::number(l.minimum) + " a " + QString::number(l.maximum) +
+                                ").",
                             Error::Kind::InvalidValue);
             return static_cast<qint64>(d);
         }
@@ -561,16 +583,13 @@ void TableDataset::post()
     updateRecord();
     if (beforePost) beforePost(*this);
     // Required: the key, and the declared required fields.
-    auto exigir = [&](const QString& c, const QString& titulo) {
+    auto exigir = [&](const QString& c) {
         if (vacio(rows_[pos_].value(col(c))))
-            throw Error("El campo '" + (titulo.isEmpty() ? c : titulo) + "' debe tener un valor.");
+            throw Error("El campo '" + caption(c) + "' debe tener un valor.");
     };
-    for (const QString& k : key_) {
-        const Field* f = fieldDef(k);
-        exigir(k, f ? f->caption : QString());
-    }
+    for (const QString& k : key_) exigir(k);
     for (const Field& f : fields_)
-        if (f.required && hasColumn(f.name)) exigir(f.name, f.caption);
+        if (f.required && hasColumn(f.name)) exigir(f.name);
     // Amounts go to the database rounded to cents.
     for (const Field& f : fields_) {
         if (f.kind != FieldKind::Amount || !hasColumn(f.name)) continue;

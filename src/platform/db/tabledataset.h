@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -85,6 +86,10 @@ class TableDataset : public QObject {
     // ---- Definition (before open) ----
     Field& field(const QString& name, FieldKind kind = FieldKind::Text, int size = 0);
     const Field* fieldDef(const QString& name) const;  // null when not declared
+    // The caption the user sees for a column (its field's, else the first a grid column or
+    // a labelled edit gave it, else its name): what messages about the column call it.
+    void setCaption(const QString& column, const QString& text);
+    QString caption(const QString& column) const;
     // Only rows whose column equals the value are loaded; new rows take the value.
     void setFilter(const QString& column, const QVariant& value);
     void clearFilter(const QString& column);
@@ -207,6 +212,7 @@ class TableDataset : public QObject {
     QString table_;
     QStringList key_;
     QList<Field> fields_;
+    QHash<QString, QString> captions_;  // by lower-case column, from grids and labelled edits
     QList<QPair<QString, QVariant>> filters_;
     QList<QPair<QString, QVariant>> defaults_;
     QStringList order_;

@@ -299,7 +299,9 @@ QLineEdit* Fields::makeEdit(QLineEdit* e, const QString& name, const EditOptions
 QLineEdit* Fields::edit(const QString& caption, const QString& name, const EditOptions& o)
 {
     newRow(caption);
-    return makeEdit(new QLineEdit(owner_), name, o);
+    QLineEdit* e = makeEdit(new QLineEdit(owner_), name, o);
+    e->setProperty(kPropiedadRotulo, caption);
+    return e;
 }
 
 QLineEdit* Fields::beside(const QString& name, const EditOptions& o)
@@ -315,6 +317,7 @@ DateEdit* Fields::date(const QString& caption, const QString& name, const EditOp
     sinMayusculas.upper = false;
     if (sinMayusculas.width == 0) sinMayusculas.width = 90;
     makeEdit(d, name, sinMayusculas);
+    d->setProperty(kPropiedadRotulo, caption);
     if (!o.lookup) setTag(d, kTagFecha);
     return d;
 }
@@ -325,6 +328,7 @@ CodeCombo* Fields::combo(const QString& caption, const QString& name, const QStr
     newRow(caption);
     auto* c = new CodeCombo(owner_);
     c->setObjectName(name);
+    c->setProperty(kPropiedadRotulo, caption);
     c->setCodeLength(codeLength);
     c->addItems(entries);
     add(c);

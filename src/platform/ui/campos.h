@@ -24,6 +24,11 @@ class QPushButton;
 
 namespace ui {
 
+// The property holding the caption a labelled field was made with: the data binder gives it to
+// the dataset, so messages about the column name what the user sees.
+inline constexpr const char* kPropiedadRotulo = "rotulo";
+
+
 class CodeCombo;
 
 // The system's marks on a control: 99 answers the lookup button, 88 is a date edit.

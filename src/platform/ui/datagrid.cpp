@@ -241,6 +241,8 @@ void DataGrid::setDataset(db::TableDataset* ds, const QList<GridColumn>& columns
     }
     ds_ = ds;
     cols_ = columns;
+    if (ds_)
+        for (const GridColumn& c : cols_) ds_->setCaption(c.field, c.caption);
     model_->resetAll();
     if (ds_) {
         connect(ds_, &db::TableDataset::reset, this, [this] {
@@ -357,7 +359,21 @@ void DataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint h
         return;
     }
     if (editor == retenido_) retenido_ = nullptr;
-    QTableView::closeEditor(editor, hint);
+    // Tab out of a cell editor: the view's own step opens the next cell through its public
+    // edit(), which logs a warning each time the cell takes no editor. The same step, quietly.
+    if (hint != QAbstractItemDelegate::EditNextItem &&
+        hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QPersistentModelIndex siguiente(moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
+    if (!siguiente.isValid()) return;
+    setCurrentIndex(siguiente);
+    if (currentIndex() == siguiente && (siguiente.flags() & Qt::ItemIsEditable) &&
+        !(editTriggers() & QAbstractItemView::CurrentChanged))
+        edit(siguiente, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
 void DataGrid::enfocarRetenido()

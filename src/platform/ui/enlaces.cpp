@@ -53,6 +53,7 @@ bool FieldBinder::startEdit(Binding& b)
 
 void FieldBinder::edit(QLineEdit* e, const QString& column)
 {
+    ds_->setCaption(column, e->property(kPropiedadRotulo).toString());
     if (const db::Field* f = ds_->fieldDef(column)) {
         if (f->size > 0) e->setMaxLength(f->size);
         if (f->upper) setUpperCase(e);
@@ -81,6 +82,7 @@ void FieldBinder::edit(QLineEdit* e, const QString& column)
 
 void FieldBinder::combo(CodeCombo* c, const QString& column)
 {
+    ds_->setCaption(column, c->property(kPropiedadRotulo).toString());
     c->setProperty("DataField", column);
     bindings_.append({c, column, kCombo});
     connect(c, &QComboBox::activated, this, [this, c] {
@@ -100,6 +102,7 @@ void FieldBinder::combo(CodeCombo* c, const QString& column)
 void FieldBinder::check(QCheckBox* c, const QString& column, const QString& checked,
                         const QString& unchecked)
 {
+    ds_->setCaption(column, c->text());
     c->setProperty("DataField", column);
     Binding b{c, column, kCheck};
     b.checked = checked;

@@ -312,6 +312,26 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     return QTableWidget::edit(index, trigger, event);
 }
 
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab out of a cell editor: the view's own step opens the next cell through its public
+    // edit(), which logs a warning each time the cell takes no editor (a read-only column).
+    // The same step, asking the cell quietly.
+    if (hint != QAbstractItemDelegate::EditNextItem &&
+        hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QPersistentModelIndex siguiente(moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier));
+    if (!siguiente.isValid()) return;
+    setCurrentIndex(siguiente);
+    if (currentIndex() == siguiente && (siguiente.flags() & Qt::ItemIsEditable) &&
+        !(editTriggers() & QAbstractItemView::CurrentChanged))
+        edit(siguiente, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
 void StringGrid::focusInEvent(QFocusEvent* e)
 {
     QTableWidget::focusInEvent(e);
