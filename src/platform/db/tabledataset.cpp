@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/db/limites.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
 
@@ -571,6 +572,21 @@ void TableDataset::post()
     }
     for (const Field& f : fields_)
         if (f.required && hasColumn(f.name)) exigir(f.name, f.caption);
+    // A text longer than its column (pasted into a cell, set by code past the entry's bound) is
+    // refused here, named, before the database: SQLite would store it whole and PostgreSQL
+    // answer with its own error.
+    for (const int i : std::as_const(modified_)) {
+        const QVariant v = rows_[pos_].value(i);
+        if (v.isNull() || v.typeId() != QMetaType::QString) continue;
+        const QString nombre = columns_->names().value(i);
+        const int ancho = columnLimits(table_, nombre).width;
+        if (ancho <= 0 || v.toString().size() <= ancho) continue;
+        const Field* f = fieldDef(nombre);
+        const QString titulo = f && !f->caption.isEmpty() ? f->caption : nombre;
+        throw Error("El campo '" + titulo + "' no puede tener más de " + QString::number(ancho) +
+                        " caracteres.",
+                    Error::Kind::InvalidValue);
+    }
     // Amounts go to the database rounded to cents.
     for (const Field& f : fields_) {
         if (f.kind != FieldKind::Amount || !hasColumn(f.name)) continue;
