@@ -72,7 +72,11 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
     editclt_telefono = f.edit("Teléfono", "editclt_telefono", {.readOnly = true, .width = 120});
     editclt_rnc = f.beside("editclt_rnc", {.readOnly = true, .hint = "RNC", .width = 120});
-    editclt_direccion = f.edit("Dirección", "editclt_direccion", {.readOnly = true});
+    f.label("Dirección");
+    editclt_direccion = new QLineEdit(izquierda);  // across the code and name columns
+    editclt_direccion->setObjectName("editclt_direccion");
+    editclt_direccion->setReadOnly(true);
+    f.add(editclt_direccion, 2);
     editcob_codigo = f.edit("Cobrador", "editcob_codigo", {.lookup = true, .upper = true, .width = 60});
     editCobrador = f.beside("editCobrador", {.readOnly = true, .width = 200});
     editven_codigo = f.edit("Vendedor", "editven_codigo", {.lookup = true, .upper = true, .width = 60});
