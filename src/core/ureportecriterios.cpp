@@ -92,15 +92,22 @@ void ArmarEncabezado(report::Report& r, const EncabezadoReporte& e)
         double x = 0;
         int i = 0;
         qsizetype renglones = 1;
-        for (const ColumnaReporte& c : e.columnas) {
-            // A title may take two lines ("COSTO" over "ACTUAL").
+        for (qsizetype j = 0; j < e.columnas.size(); ++j) {
+            const ColumnaReporte& c = e.columnas.at(j);
+            // A title may take two lines ("COSTO" over "ACTUAL"). A text column's title also
+            // takes the room of the untitled columns after it (a code and its description under
+            // one title), so that it is not cut at its own column's width.
             const QStringList partes = c.titulo.split('\n');
             renglones = std::max(renglones, partes.size());
+            double anchoTitulo = c.ancho;
+            if (!esNumero(c))
+                for (qsizetype s = j + 1; s < e.columnas.size() && e.columnas.at(s).titulo.isEmpty(); ++s)
+                    anchoTitulo += e.columnas.at(s).ancho + 1;
             const QString nombre = "lblColumna" + QString::number(++i);
             for (qsizetype k = 0; k < partes.size(); ++k) {
                 report::Element& t =
                     b.label(partes[k], k == 0 ? nombre : nombre + "_" + QString::number(k + 1));
-                t.at(x, y + 0.5 + k * kAltoLinea).size(c.ancho, kAltoLinea).bold();
+                t.at(x, y + 0.5 + k * kAltoLinea).size(anchoTitulo, kAltoLinea).bold();
                 if (esNumero(c)) t.alignRight();
             }
             x += c.ancho + 1;

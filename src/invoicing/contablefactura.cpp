@@ -292,8 +292,6 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         return filas.size() - 1;
     };
 
-    const QString kSinEfectivo =
-        QStringLiteral("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
     const QString kSinFormaPago =
         QStringLiteral("STOP!!! Cuenta contable de Forma de pago no válida !!!");
     // The money side at the invoice's rate where every amount is converted alike.
@@ -345,7 +343,7 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         // The cash account's payment line, else the largest payment.
         if (caja < 0) caja = mayor;
     } else {
-        if (vacia(cuentaDinero)) throw Rechazo(kSinEfectivo);
+        if (vacia(cuentaDinero)) throw Rechazo(kSinCuentaEfectivo);
         linea(cuentaDinero, aCobrar, 0);
         const bool extranjera = h.str("mon_codigo").trimmed() != gs_mon_codigo.trimmed();
         if (!o.primaSoloExtranjera || extranjera) {
@@ -358,7 +356,7 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
     }
     // The initial payment is money received once for the whole sale, whatever its groups.
     if (inicial > 0) {
-        if (o.primaSoloExtranjera && vacia(h.str("cat_efectivo"))) throw Rechazo(kSinEfectivo);
+        if (o.primaSoloExtranjera && vacia(h.str("cat_efectivo"))) throw Rechazo(kSinCuentaEfectivo);
         linea(h.str("cat_efectivo"), inicial * tasaDinero, 0);
     }
 
@@ -368,21 +366,20 @@ QList<CamposFila> DetalleContableFacturaPorIngreso(db::Connection& c, const Clav
         const double neto = r.dbl("dfa_neto");
         const double costo = r.dbl("dfa_costo");
         const QString cuentaCosto = cuentaO(r.str("cat_costo"), costoGeneral);
-        if (vacia(cuentaCosto)) throw Rechazo("Cuenta contable de costo de ventas.");
+        if (vacia(cuentaCosto)) throw Rechazo(kSinCuentaCostoVentas);
         linea(cuentaCosto, costo * tasa, 0);
         if (descuento > 0) {
-            if (vacia(h.str("cat_descto_ventas")))
-                throw Rechazo("Cuenta contable de Descuento en ventas.");
+            if (vacia(h.str("cat_descto_ventas"))) throw Rechazo(kSinCuentaDescuento);
             linea(h.str("cat_descto_ventas"), descuento * tasa, 0);
         }
         if (impuesto > 0) {
-            if (vacia(h.str("cat_itbis_retenido"))) throw Rechazo("Cuenta contable de Itbis.");
+            if (vacia(h.str("cat_itbis_retenido"))) throw Rechazo(kSinCuentaItbis);
             linea(h.str("cat_itbis_retenido"), 0, impuesto * tasa);
         }
-        if (vacia(r.str("cat_ingresos"))) throw Rechazo("Cuenta contable de Ingreso.");
+        if (vacia(r.str("cat_ingresos"))) throw Rechazo(kSinCuentaIngreso);
         linea(r.str("cat_ingresos"), 0, (neto - impuesto + descuento) * tasa);
         const QString cuentaInventario = cuentaO(r.str("art_cuenta"), h.str("cat_inventario"));
-        if (vacia(cuentaInventario)) throw Rechazo("Cuenta contable de Inventario.");
+        if (vacia(cuentaInventario)) throw Rechazo(kSinCuentaInventario);
         linea(cuentaInventario, 0, costo * tasa);
     }
     cuadre::Cuadrar(filas, resto >= 0 ? resto : caja >= 0 ? caja : cuadre::LineaMayor(filas));

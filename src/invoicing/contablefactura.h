@@ -20,6 +20,18 @@ class Connection;
 // The invoice tables' accounting-line layout for the document pipeline.
 inline const QString kTablaContableFacturas = QStringLiteral("facturas_detalle_contable");
 
+// What a sale's or a return's accounting lines cannot be built without: the company's accounting
+// parameters and each account they read. The refusal names the one that is missing.
+inline const QString kSinParametrosContables =
+    QStringLiteral("No se han definido los parametros en contabilidad.");
+inline const QString kSinCuentaEfectivo =
+    QStringLiteral("Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco.");
+inline const QString kSinCuentaCostoVentas = QStringLiteral("Cuenta contable de costo de ventas.");
+inline const QString kSinCuentaDescuento = QStringLiteral("Cuenta contable de Descuento en ventas.");
+inline const QString kSinCuentaItbis = QStringLiteral("Cuenta contable de Itbis.");
+inline const QString kSinCuentaIngreso = QStringLiteral("Cuenta contable de Ingreso.");
+inline const QString kSinCuentaInventario = QStringLiteral("Cuenta contable de Inventario.");
+
 // Sum of the amounts of the advances applied to the invoice, leaving out annulled ones ("R").
 double ObtenerMontoAnticiposAplicados(db::Connection& c, const ClaveDocumento& factura);
 

@@ -253,7 +253,15 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         .bind("tdo", k.tdo_codigo)
         .bind("dev", k.numero)
         .open();
-    if (q.isEmpty()) throw Rechazo("No se puede generar el desglose contable.");
+    if (q.isEmpty()) {
+        // The lines and the return's own rows were checked by the save; what the join still
+        // needs is the company's accounting parameters.
+        db::Query par(c);
+        par.sql("select count(*) as n from parametros_con where cia_codigo = :cia")
+            .bind("cia", k.cia_codigo)
+            .open();
+        throw Rechazo(par.integer("n") == 0 ? kSinParametrosContables : kSinDesgloseContable);
+    }
 
     const db::Row p = q.rows().first();
     const bool credito = p.str("tdo_afecta_cxc").trimmed() == "S";
@@ -290,6 +298,18 @@ QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocume
         b.impuesto += r.dbl("impuesto");
         b.neto += r.dbl("neto");
         b.costo += r.dbl("costo");
+    }
+    // Each account a line needs is named when it is blank, as the sale's own lines do.
+    auto exigir = [](const QString& cuenta, const QString& mensaje) {
+        if (cuenta.trimmed().isEmpty()) throw Rechazo(mensaje);
+    };
+    exigir(cuentaDinero, kSinCuentaEfectivo);
+    exigir(cuentaCosto, kSinCuentaCostoVentas);
+    exigir(p.str("cat_inventario"), kSinCuentaInventario);
+    for (const Bloque& b : bloques) {
+        exigir(b.ingresos, kSinCuentaIngreso);
+        if (num::redondearMonto(b.descuento) > 0) exigir(p.str("cat_descuento"), kSinCuentaDescuento);
+        if (num::redondearMonto(b.impuesto) > 0) exigir(p.str("cat_itbis"), kSinCuentaItbis);
     }
     for (const Bloque& b : bloques) {
         linea(cuentaDinero, 0, b.neto);
@@ -568,7 +588,10 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d, GrabadorDocume
         }
         // Types booked through journal entries carry the return's accounting lines, written in
         // the same transaction so a return is never left without the lines its posting needs.
-        if (tipo.str("tdo_ediario_banco").trimmed() == "E")
+        // A sale whose type books none has no entry for its return to undo: the return writes
+        // none either.
+        if (tipo.str("tdo_ediario_banco").trimmed().toUpper() == "E" &&
+            leerTipoDevolucion(cx, d.tdo_factura).str("tdo_ediario_banco").trimmed().toUpper() == "E")
             ReescribirFilasDocumento(cx, kTablaContableFacturas, "fac_codigo", "tdc_item", k,
                                      DetalleContableDevolucion(cx, k));
     };

@@ -148,8 +148,11 @@ bool GrabarDevolucionVenta(db::Connection& c, DevolucionVenta& d,
 // The return's accounting lines (facturas_detalle_contable, keyed by the return's number), one
 // block per income account: money back and cost credited, discount credited, ITBIS, income and
 // inventory debited. Each line with tdc_fecha, cat_codigo, cco_codigo, tdc_debito, tdc_credito,
-// tdc_referencia and tdc_estado ("P"). A return without lines the accounts can be read for is
-// refused with "No se puede generar el desglose contable.".
+// tdc_referencia and tdc_estado ("P"). Refused naming what is missing: the company's accounting
+// parameters, else the first blank account a line needs (the sale's lines' own texts); lines that
+// still cannot be built or balanced are refused with "No se puede generar el desglose contable.".
+// The save writes them only when both the return's type and its invoice's type book journal
+// entries.
 QList<CamposFila> DetalleContableDevolucion(db::Connection& c, const ClaveDocumento& devolucion);
 
 // Sum of the nets of the pending and posted returns of the invoice, other than the one named.

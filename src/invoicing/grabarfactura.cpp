@@ -624,8 +624,8 @@ class Escritura {
 
     // The pro-formas merged into the invoice are marked invoiced by it, each by its key and only
     // while still pending: one invoiced or annulled since the merge refuses the save. Then the
-    // source document named as reference (a quotation or a pro-forma: both are closed,
-    // whichever it is).
+    // source document named as reference (a quotation, a customer order or a pro-forma: each is
+    // closed, whichever it is).
     void origenes(db::Connection& c, const ClaveDocumento& k)
     {
         for (const auto& [tdo, numero] : e_.prefacturasFusionadas) {
@@ -668,6 +668,8 @@ class Escritura {
             {"update cotizaciones_detalle set dco_estado = 'A'", "cot_codigo"},
             {"update prefacturas set prf_estado = 'A'", "prf_codigo"},
             {"update prefacturas_detalle set dpf_estado = 'A'", "prf_codigo"},
+            {"update pedidos set ped_estado = 'A'", "ped_codigo"},
+            {"update pedidos_detalle set dpe_estado = 'A'", "ped_codigo"},
         };
         for (const auto& cierre : cierres) {
             db::Query q(c);

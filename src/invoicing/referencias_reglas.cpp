@@ -14,14 +14,15 @@ namespace {
 
 QString estado(const db::Row& r, const char* col) { return r.str(col).trimmed().toUpper(); }
 
-bool esCotizacion(db::Connection& c, const QString& tdo)
+// The kind of the reference type: "CV" a quotation, "PE" a customer order, else a pro-forma.
+QString tipoReferencia(db::Connection& c, const QString& tdo)
 {
     db::Query q(c);
     q.sql("select tdo_tipo from tipos_documentos where cia_codigo = :cia and tdo_codigo = :tdo")
         .bind("cia", gs_cia_codigo)
         .bind("tdo", tdo)
         .open();
-    return !q.isEmpty() && q.str("tdo_tipo").trimmed().toUpper() == "CV";
+    return q.isEmpty() ? QString() : q.str("tdo_tipo").trimmed().toUpper();
 }
 
 // Every partner is required: a source whose type, seller, payment condition or any line's
@@ -107,6 +108,92 @@ Carga cargarCotizacion(db::Connection& c, const QString& tdo, qint64 numero, fac
         l.art_controla_existencia = r.str("art_controla_existencia");
         f.lineas.append(l);
     }
+    return {};
+}
+
+void totalesDeLineas(factura::Factura& f);
+
+// A customer order, with the partners a quotation needs. Its lines keep their discount and tax;
+// the price with tax is the price grossed up by the line's own rate.
+Carga cargarPedido(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f)
+{
+    db::Query q(c);
+    q.sql("select ped.*, dpe.dpe_item, dpe.alm_codigo as dpe_almacen, dpe.art_codigo,")
+        .sql("       dpe.unm_codigo, dpe.dpe_cantidad, dpe.dpe_precio, dpe.dpe_pdescuento,")
+        .sql("       dpe.dpe_impuesto, dpe.dpe_neto, art.tpi_codigo, art.art_descripcion,")
+        .sql("       art.art_referencia, art.art_ind_impuesto, art.art_controla_existencia,")
+        .sql("       art.art_despacho_conduce, art.lin_codigo as art_lin, art.sbl_codigo as art_sbl,")
+        .sql("       clt.clt_nombres, clt.clt_direccion, clt.clt_telefono")
+        .sql("  from pedidos ped")
+        .sql("  join pedidos_detalle dpe on dpe.cia_codigo = ped.cia_codigo")
+        .sql("   and dpe.loc_codigo = ped.loc_codigo and dpe.tdo_codigo = ped.tdo_codigo")
+        .sql("   and dpe.ped_codigo = ped.ped_codigo")
+        .sql("  join vendedores ven on ven.cia_codigo = ped.cia_codigo")
+        .sql("   and ven.ven_codigo = ped.ven_codigo")
+        .sql("  join condiciones_pago cpa on cpa.cia_codigo = ped.cia_codigo")
+        .sql("   and cpa.cpa_codigo = ped.cpa_codigo")
+        .sql("  join articulos art on art.cia_codigo = dpe.cia_codigo")
+        .sql("   and art.art_codigo = dpe.art_codigo and art.tpi_codigo = coalesce(dpe.tpi_codigo, :tpi)")
+        .sql("  join sublineas sbl on sbl.cia_codigo = art.cia_codigo")
+        .sql("   and sbl.lin_codigo = art.lin_codigo and sbl.sbl_codigo = art.sbl_codigo")
+        .sql("  left join clientes clt on clt.cia_codigo = ped.cia_codigo")
+        .sql("   and clt.clt_codigo = ped.clt_codigo")
+        .sql(" where ped.cia_codigo = :cia and ped.loc_codigo = :loc and ped.tdo_codigo = :tdo")
+        .sql("   and ped.ped_codigo = :num")
+        .sql(" order by dpe.dpe_item")
+        .bind("cia", gs_cia_codigo)
+        .bind("loc", gs_loc_codigo)
+        .bind("tdo", tdo)
+        .bind("num", numero)
+        .bind("tpi", gs_tpi_codigo)
+        .open();
+    if (q.isEmpty()) return {.error = kNoEncontrada};
+    const QList<db::Row> filas = q.rows();
+    const db::Row& cab = filas.first();
+    if (estado(cab, "ped_estado") == "R") return {.error = kPedidoRechazado};
+    if (estado(cab, "ped_estado") == "A") return {.error = kPedidoActualizado};
+
+    factura::Encabezado& e = f.encabezado;
+    e.clt_codigo = cab.str("clt_codigo");
+    e.clt_nombres = cab.str("clt_nombres");
+    e.clt_direccion = cab.str("clt_direccion");
+    e.clt_telefono = cab.str("clt_telefono");
+    e.ven_codigo = cab.str("ven_codigo");
+    e.cpa_codigo = cab.str("cpa_codigo");
+    e.fac_concepto = cab.str("ped_concepto");
+    e.tdo_codigo_referencia = tdo;
+    e.fac_codigo_referencia = numero;
+    f.lineas.clear();
+    for (const db::Row& r : filas) {
+        factura::Linea l;
+        l.dfa_item = f.lineas.size() + 1;
+        QString almacen = r.str("dpe_almacen").trimmed();
+        if (almacen.isEmpty()) almacen = cab.str("alm_codigo").trimmed();
+        l.alm_codigo = almacen.isEmpty() ? gs_alm_default : almacen;
+        l.tpi_codigo = r.str("tpi_codigo");
+        l.art_codigo = r.str("art_codigo");
+        l.art_descripcion = r.str("art_descripcion");
+        l.art_referencia = r.str("art_referencia");
+        l.unm_codigo = r.str("unm_codigo");
+        l.dfa_cantidad = r.dbl("dpe_cantidad");
+        l.dfa_precio = r.dbl("dpe_precio");
+        l.dfa_pdescuento = r.dbl("dpe_pdescuento");
+        l.dfa_bruto = num::redondearMonto(l.dfa_cantidad * l.dfa_precio);
+        l.dfa_descuento = num::redondearMonto(l.dfa_pdescuento / 100 * l.dfa_bruto);
+        l.dfa_subtotal = l.dfa_bruto - l.dfa_descuento;
+        l.dfa_impuesto = r.dbl("dpe_impuesto");
+        l.dfa_neto = r.dbl("dpe_neto");
+        const double tasa = l.dfa_subtotal > 0 ? l.dfa_impuesto / l.dfa_subtotal : 0;
+        l.dfa_precio_itbis = num::redondearMonto(l.dfa_precio * (1 + tasa));
+        l.dfa_precio_sin_interes = l.dfa_precio_itbis;
+        l.lin_codigo = r.str("art_lin");
+        l.sbl_codigo = r.str("art_sbl");
+        l.art_despacho_conduce = r.str("art_despacho_conduce").isEmpty() ? "N" : r.str("art_despacho_conduce");
+        l.art_ind_impuesto = r.str("art_ind_impuesto");
+        l.art_controla_existencia = r.str("art_controla_existencia");
+        f.lineas.append(l);
+    }
+    totalesDeLineas(f);
     return {};
 }
 
@@ -242,8 +329,10 @@ Carga cargarPrefactura(db::Connection& c, const QString& tdo, qint64 numero, fac
 Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f)
 {
     factura::Factura nueva = f;
-    const Carga carga = esCotizacion(c, tdo) ? cargarCotizacion(c, tdo, numero, nueva)
-                                             : cargarPrefactura(c, tdo, numero, nueva);
+    const QString tipo = tipoReferencia(c, tdo);
+    const Carga carga = tipo == "CV"   ? cargarCotizacion(c, tdo, numero, nueva)
+                        : tipo == "PE" ? cargarPedido(c, tdo, numero, nueva)
+                                       : cargarPrefactura(c, tdo, numero, nueva);
     if (carga.ok()) f = nueva;
     return carga;
 }

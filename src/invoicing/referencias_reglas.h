@@ -1,7 +1,7 @@
 #pragma once
 
-// A new invoice started from a document that precedes it: a quotation or a pro-forma named by
-// type and number, or several pending pro-formas picked together and merged by article. The
+// A new invoice started from a document that precedes it: a quotation, a customer order or a
+// pro-forma named by type and number, or several pending pro-formas picked together and merged by article. The
 // loaded header and lines stay editable on the screen; the save closes the source.
 
 #include <QDate>
@@ -24,6 +24,8 @@ inline const QString kNoEncontrada = QStringLiteral("Transacción no encontrada.
 inline const QString kCotizacionRechazada = QStringLiteral("Esta cotización está Rechazada.");
 inline const QString kCotizacionFacturada =
     QStringLiteral("Esta cotizacion fue convertida anteriormente a factura.");
+inline const QString kPedidoRechazado = QStringLiteral("Este Pedido fué Rechazado.!");
+inline const QString kPedidoActualizado = QStringLiteral("Este Pedido está Actualizado.!");
 inline const QString kPrefacturaRechazada = QStringLiteral("Esta prefactura está Rechazada.");
 inline const QString kPrefacturasOtroCliente =
     QStringLiteral("Las prefacturas seleccionadas deben ser de un mismo cliente.");
@@ -52,9 +54,10 @@ struct Carga {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Loads the quotation (document kind "CV") or the pro-forma of that type and number at the
-// working company and location into the header and lines of f, which are replaced. A source
-// missing, rejected or already invoiced is refused and f is left as it was.
+// Loads the quotation (document kind "CV"), the customer order (kind "PE", its lines with their
+// discount and tax) or the pro-forma of that type and number at the working company and location
+// into the header and lines of f, which are replaced. A source missing, rejected or already
+// invoiced (an order: posted) is refused and f is left as it was.
 Carga CargarReferencia(db::Connection& c, const QString& tdo, qint64 numero, factura::Factura& f);
 
 // Merges the picked pro-formas not yet invoiced into one invoice: one line per article, unit and

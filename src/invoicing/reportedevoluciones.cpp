@@ -17,7 +17,13 @@ std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lin
     auto& cab = r->pageHeader().setHeight(62);
     cab.label(h.str("loc_descripcion"), "lblLocalidad").at(0, 0).size(w, 6).setFont("Arial", 12).bold().alignCenter();
     cab.label(h.str("loc_direccion"), "lblDireccion").at(0, 6).size(w, 5).alignCenter();
-    cab.label("Teléfono: " + h.str("loc_telefono"), "lblTelefono").at(0, 11).size(w, 5).alignCenter();
+    // A credit note with a fiscal number carries its issuer's RNC.
+    const QString ncf = h.str("dev_ncf").trimmed();
+    const QString rnc = h.str("cia_rnc").trimmed();
+    cab.label("Teléfono: " + h.str("loc_telefono") +
+                  (ncf.isEmpty() || rnc.isEmpty() ? QString() : "   RNC: " + rnc),
+              "lblTelefono")
+        .at(0, 11).size(w, 5).alignCenter();
     cab.label("Fecha:", "lblFechaImp").at(w - 50, 0).size(14, 5);
     cab.system(report::SystemValue::PrintDate, "sysFecha").at(w - 35, 0).size(35, 5);
     cab.label("Hora:", "lblHoraImp").at(w - 50, 5).size(14, 5);
@@ -35,7 +41,6 @@ std::unique_ptr<report::Report> CrearReporteDevolucion(const QList<db::Row>& lin
     par("Devolucion No.:", h.str("dev_codigo"), "Devolucion", 145, 26, 30);
     par("Fecha:", h.date("dev_fecha").toString("dd/MM/yyyy"), "FechaDev", 145, 31, 30);
     par("Factura No.:", h.str("fac_codigo_referencia"), "Factura", 0, 31, 40);
-    const QString ncf = h.str("dev_ncf").trimmed();
     cab.label(ncf.isEmpty() ? QString() : "NCF: " + ncf, "lblncf").at(75, 31).size(60, 5);
     par("Concepto:", h.str("dev_concepto"), "Concepto", 0, 36, w - 30);
     cab.line(0, 48, w, 48, "linColumnas");

@@ -19,16 +19,26 @@ QString unirNoVacios(const QStringList& partes, const QString& sep)
     return r.join(sep);
 }
 
+// The issuer's RNC a fiscal invoice carries: the company's, as saved in its master; the
+// location's only where the company has none.
+QString rncEmisor(const db::Row& h)
+{
+    const QString cia = h.str("cia_rnc").trimmed();
+    return cia.isEmpty() ? h.str("loc_rnc").trimmed() : cia;
+}
+
 // Company and location headings; pre-printed stationery (tdo_ind_encabezados "N") hides them.
+// A document with a fiscal number carries its issuer's RNC.
 void encabezadoEmpresa(report::Band& b, const db::Row& h, const TextosFactura& t, double w)
 {
     const bool ver = h.str("tdo_ind_encabezados").trimmed() != "N";
     b.label(h.str("cia_descripcion"), "lblcia_descripcion").at(0, 0).size(w, 6).setFont("Arial", 12)
         .bold().alignCenter().setVisible(ver && t.locIndicador);
     b.label(h.str("loc_direccion"), "lblloc_direccion").at(0, 6).size(w, 4.5).alignCenter().setVisible(ver);
+    const QString rnc = t.conNcf ? rncEmisor(h) : h.str("loc_rnc").trimmed();
     b.label(unirNoVacios({h.str("loc_telefono").isEmpty() ? QString() : "Tel.: " + h.str("loc_telefono"),
                           h.str("loc_fax").isEmpty() ? QString() : "Fax: " + h.str("loc_fax"),
-                          h.str("loc_rnc").isEmpty() ? QString() : "RNC: " + h.str("loc_rnc")},
+                          rnc.isEmpty() ? QString() : "RNC: " + rnc},
                          "   "),
             "lblloc_telefono")
         .at(0, 10.5).size(w, 4.5).alignCenter().setVisible(ver);
@@ -261,7 +271,7 @@ std::unique_ptr<report::Report> puntoVenta(const QList<db::Row>& filas, const Te
     cab.label(h.str("loc_direccion"), "lbldir").at(0, 5).size(w, 4).alignCenter();
     cab.label(h.str("loc_telefono"), "lbltel").at(0, 9).size(w, 4).alignCenter();
     cab.label(h.str("cia_slogan"), "lblslogan").at(0, 13).size(w, 4).alignCenter();
-    cab.label(t.conNcf ? "RNC: " + h.str("cia_rnc") : QString(), "lblrnc2").at(0, 17).size(w, 4).alignCenter();
+    cab.label(t.conNcf ? "RNC: " + rncEmisor(h) : QString(), "lblrnc2").at(0, 17).size(w, 4).alignCenter();
     cab.label(h.str("tdo_descripcion"), "lbltdo").at(0, 21).size(w, 4.5).alignCenter().underline(!t.conNcf);
     cab.label("Numero: " + h.str("fac_codigo"), "lblnumero").at(0, 26).size(w, 4);
     cab.label("Fecha: " + h.date("fac_fecha").toString("dd/MM/yyyy"), "lblfecha").at(0, 30).size(40, 4);
@@ -507,8 +517,11 @@ std::unique_ptr<report::Report> pagina(SalidaFactura s, const QList<db::Row>& fi
     totales(gf, h, t, w - 70, 1, s == SalidaFactura::Pagina11 ? "11" : "",
             pv10 ? QStringList{"SubTotal US", "Descuento", "Itbis", "Total"} : QStringList{});
     if (pv1 && !t.descuento) {
+        // Without the discount pair the subtotal is the one after discount, so that the printed
+        // lines still add up to the total.
         gf.element("lblDescuento")->setVisible(false);
         gf.element("val_fac_descuento")->setVisible(false);
+        gf.element("val_fac_bruto")->setText(piezas::Monto(h.dbl("fac_bruto") - h.dbl("fac_descuento")));
     }
     if (ti) {
         // The lines' amounts before interest, and what is financed, with or without a plan.
@@ -569,7 +582,7 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
         cab.image("ppimage0001").setImageFile(h.str("loc_logo").trimmed()).at(2, 2).size(40, 20);
     cab.label(h.str("loc_direccion"), "memDireccionLoc").at(45, 2).size(80, 4.5);
     cab.label("Tel: " + h.str("loc_telefono") + "  Fax: " + h.str("loc_fax"), "lblTelLoc").at(45, 6.5).size(80, 4.5);
-    cab.label("RNC: " + h.str("loc_rnc"), "lblRncLoc").at(45, 11).size(80, 4.5);
+    cab.label("RNC: " + rncEmisor(h), "lblRncLoc").at(45, 11).size(80, 4.5);
     cab.label("Email: " + h.str("cia_email"), "lblcia_email0001").at(45, 15.5).size(80, 4.5);
     cab.label(h.str("tdo_descripcion"), "lbltdo").at(w - 70, 2).size(68, 5).bold();
     cab.label("Número: " + h.str("fac_codigo"), "lblNumero").at(w - 70, 7).size(68, 4.5);
@@ -616,11 +629,15 @@ std::unique_ptr<report::Report> estado(SalidaFactura s, const QList<db::Row>& fi
 
     report::Band& bTot = cuatro ? r->pageFooter() : g.footer();
     bTot.setHeight(cuatro ? 52 : 46);
+    // The statements print no discount line: their subtotal is the one after discount, so that
+    // subtotal and tax add up to the total.
     const QStringList rot = {"Subtotal", "Itbis", "Total a Pagar"};
     const QStringList col = {"fac_bruto", "fac_impuesto", "fac_neto"};
+    const double montos[] = {h.dbl("fac_bruto") - h.dbl("fac_descuento"), h.dbl("fac_impuesto"),
+                             h.dbl("fac_neto")};
     for (int i = 0; i < 3; ++i) {
         bTot.label(rot[i], "lbl" + col[i]).at(w - 70, 2 + i * 4.5).size(35, 4.5).bold();
-        bTot.label(piezas::Monto(h.dbl(col[i])), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
+        bTot.label(piezas::Monto(montos[i]), "val" + col[i]).at(w - 34, 2 + i * 4.5).size(34, 4.5).alignRight();
     }
     bTot.line(5, 12, 65, 12, "linAutorizado");
     bTot.label("Autorizado Por", "lblAutorizado").at(5, 13).size(60, 4.5).alignCenter();

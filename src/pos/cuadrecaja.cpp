@@ -151,6 +151,16 @@ QList<db::Row> creditosCaja(db::Connection& c, const CriteriosCuadre& k, const Q
     return q.rows();
 }
 
+// The cash payment form of the company: the invoicing parameters' own; blank when not set.
+QString formaPagoEfectivoCuadre(db::Connection& c, const QString& cia_codigo)
+{
+    db::Query q(c);
+    q.sql("select par_fpa_codigo from parametros_fac where cia_codigo = :cia")
+        .bind("cia", cia_codigo)
+        .open();
+    return q.isEmpty() ? QString() : q.str("par_fpa_codigo").trimmed().toUpper();
+}
+
 }  // namespace
 
 ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool creditos)
@@ -158,18 +168,24 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
     ResultadoCuadre r;
     const QList<db::Row> todos = movimientos(c, k);
     const QString modo = k.modo.trimmed();
+    const QString efectivo = formaPagoEfectivoCuadre(c, k.cia_codigo);
     for (const db::Row& f : todos) {
         const QString mon = f.str("mon_codigo").trimmed();
         const QString caj = f.str("caj_codigo").trimmed();
         const double v = SignoRecuento(f.str("tdo_tipo")) * f.dbl("trs_monto");
+        const bool otraForma =
+            !efectivo.isEmpty() && f.str("fpa_codigo").trimmed().toUpper() != efectivo;
         // The nets count every movement that is not rejected; the lines and the report's net
         // only those of the mode.
-        r.cajas[ResultadoCuadre::Clave(mon, caj)].neto += v;
+        CajaCuadre& caja = r.cajas[ResultadoCuadre::Clave(mon, caj)];
+        caja.neto += v;
+        if (otraForma) caja.otrasFormas += v;
         r.formasPago[ResultadoCuadre::Clave(mon, caj, f.str("fpa_codigo"))] += v;
         if (!modo.isEmpty() && f.str("ccd_estado").trimmed() != modo) continue;
         r.movimientos << f;
         r.neto += v;
         r.netoPorMoneda[mon] += v;
+        if (otraForma) r.otrasPorMoneda[mon] += v;
     }
     if (r.movimientos.isEmpty()) return {};
     r.neto = num::redondearMonto(r.neto);
@@ -182,6 +198,8 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
         cc.neto = num::redondearMonto(cc.neto);
         cc.balanceInicial = balanceInicial(c, k, caj, mon, false, true);
         cc.balanceFinal = num::redondearMonto(cc.balanceInicial + cc.neto);
+        cc.otrasFormas = num::redondearMonto(cc.otrasFormas);
+        cc.efectivo = num::redondearMonto(cc.balanceFinal - cc.otrasFormas);
         const std::optional<double> conteo = totalDesglose(c, k, caj, mon);
         cc.contado = conteo.value_or(0);
         cc.veredicto = VeredictoCuadre(cc.balanceFinal, cc.contado, cc.diferencia);
@@ -199,6 +217,8 @@ ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool
         r.inicialActiva[mon] += balanceInicial(c, k, caj, mon, true, true);
     }
     for (auto it = r.netoPorMoneda.begin(); it != r.netoPorMoneda.end(); ++it)
+        it.value() = num::redondearMonto(it.value());
+    for (auto it = r.otrasPorMoneda.begin(); it != r.otrasPorMoneda.end(); ++it)
         it.value() = num::redondearMonto(it.value());
     return r;
 }

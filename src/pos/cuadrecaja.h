@@ -37,6 +37,9 @@ int SignoLinea(const QString& tdo_tipo);
 // else `cuadrada`; the difference is always positive.
 // The difference line of a desk whose count was never saved.
 inline const QString kSinConteoCuadre = QStringLiteral("SIN CONTEO REGISTRADO");
+// The two parts of the balance to count: cash, and the forms that are not cash.
+inline const QString kEfectivoACuadrar = QStringLiteral("Efectivo a contar:");
+inline const QString kOtrasFormasCuadre = QStringLiteral("Tarjetas y otras formas:");
 
 QString VeredictoCuadre(double balanceFinal, double contado, double& diferencia,
                         const QString& cuadrada = "CAJA CUADRADA");
@@ -45,6 +48,10 @@ struct CajaCuadre {
     double balanceInicial = 0;
     double neto = 0;
     double balanceFinal = 0;
+    // The balance to count, split: the float and the cash form's net (notes and coins in the
+    // drawer), and the net of every other form (cards, cheques, transfers), which is not cash.
+    double efectivo = 0;
+    double otrasFormas = 0;
     double contado = 0;  // what the cashier counted for this desk and currency
     QString veredicto;
     double diferencia = 0;
@@ -57,6 +64,7 @@ struct ResultadoCuadre {
     QHash<QString, CajaCuadre> cajas;     // by Clave(mon, caj)
     QHash<QString, double> formasPago;    // by Clave(mon, caj, fpa)
     QHash<QString, double> netoPorMoneda; // small report: whole selection of the currency
+    QHash<QString, double> otrasPorMoneda; // small report: the part of it not in cash
     QHash<QString, double> inicialActiva; // small report: open floats of the desks added
     QHash<QString, double> contadoPorMoneda;  // small report: the desks' counts added
     QSet<QString> monedasContadas;            // currencies with at least one count saved
@@ -68,7 +76,8 @@ struct ResultadoCuadre {
 };
 
 // The reconciliation of the criteria; no movement gives an empty list. With `creditos` the
-// credit invoices of each desk are read too.
+// credit invoices of each desk are read too. Cash is the invoicing parameters' payment form (the
+// one change and refunds are given in); without it every form counts as cash.
 ResultadoCuadre CalcularCuadre(db::Connection& c, const CriteriosCuadre& k, bool creditos);
 
 // The report by document type: the movements (never rejected ones, whatever the mode) and, per

@@ -140,6 +140,13 @@ std::unique_ptr<report::Report> ReporteCuadreGrande(const ResultadoCuadre& datos
     etiqueta(fc, "Balance Final:", 100, 16, 35);
     valor(fc, 140, 16, 40, [cajaActual]() -> QString { return texto(cajaActual().balanceFinal, report::kMascaraMonto); },
           "lblBalanceFinal").alignRight();
+    // The balance to count, cash apart from the forms that are not counted in the drawer.
+    etiqueta(fc, kEfectivoACuadrar, 0, 6, 45);
+    valor(fc, 45, 6, 40, [cajaActual]() -> QString { return texto(cajaActual().efectivo, report::kMascaraMonto); },
+          "lblEfectivo").alignRight();
+    etiqueta(fc, kOtrasFormasCuadre, 0, 11, 45);
+    valor(fc, 45, 11, 40, [cajaActual]() -> QString { return texto(cajaActual().otrasFormas, report::kMascaraMonto); },
+          "lblOtrasFormas").alignRight();
     valor(fc, 0, 21, 60, [cajaActual]() -> QString { return cajaActual().veredicto; }, "lblVeredicto").bold();
     etiqueta(fc, "Diferencia", 60, 21, 30);
     valor(fc, 90, 21, 40, [cajaActual]() -> QString { return texto(cajaActual().diferencia, report::kMascaraMonto); },
@@ -229,7 +236,7 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
         moneda.setText(actual->monDescripcion);
     });
     report::Band& fm = gm.footer();
-    fm.setHeight(27);
+    fm.setHeight(37);
     auto balanceFinal = [pr, actual]() -> double {
         return num::redondearMonto(pr->inicialActiva.value(actual->mon) + pr->netoPorMoneda.value(actual->mon));
     };
@@ -257,6 +264,16 @@ std::unique_ptr<report::Report> ReporteCuadrePequeno(const ResultadoCuadre& dato
               return texto(dif, report::kMascaraMonto);
           },
           "lblDiferencia").alignRight();
+    etiqueta(fm, kEfectivoACuadrar, 0, 25, 40);
+    valor(fm, 40, 25, 30,
+          [pr, actual, balanceFinal]() -> QString {
+              return texto(balanceFinal() - pr->otrasPorMoneda.value(actual->mon), report::kMascaraMonto);
+          },
+          "lblEfectivo").alignRight();
+    etiqueta(fm, kOtrasFormasCuadre, 0, 30, 40);
+    valor(fm, 40, 30, 30,
+          [pr, actual]() -> QString { return texto(pr->otrasPorMoneda.value(actual->mon), report::kMascaraMonto); },
+          "lblOtrasFormas").alignRight();
 
     report::Group& gf = rp->addGroup("grpFormaPago", "fpa_codigo");
     gf.header().setHeight(5).setVisible(!resumen);

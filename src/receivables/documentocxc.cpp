@@ -454,7 +454,7 @@ double BalanceActualAplicacionCxc(bool credito, double pendiente, double aplicad
 QList<db::Row> LeerDocumentoCxcImprimir(db::Connection& c, const QString& tdo, qint64 cxc, bool lineas)
 {
     db::Query q(c);
-    q.sql("select cxc.*, cia.cia_descripcion, loc.loc_descripcion, loc.loc_direccion,")
+    q.sql("select cxc.*, cia.cia_descripcion, cia.cia_rnc, loc.loc_descripcion, loc.loc_direccion,")
         .sql("       loc.loc_telefono, loc.loc_fax, cob.cob_nombre, clt.clt_nombres, clt.clt_apellidos,")
         .sql("       clt.clt_cedula, clt.clt_telefono, clt.clt_direccion, tdo.tdo_descripcion,")
         .sql("       tdo.tdo_formato_impresion");

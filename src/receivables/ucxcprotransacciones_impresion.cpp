@@ -25,7 +25,10 @@ std::unique_ptr<report::Report> CrearReporteDocumentoCxc(const QList<db::Row>& f
     const double w = r->page().bodyWidth();
 
     auto& cab = r->pageHeader().setHeight(70);
-    cab.label(h.str("cia_descripcion").trimmed(), "lblCompania").at(0, 0).size(w, 6).bold().alignCenter();
+    // A document with a fiscal number carries its issuer's RNC beside the company's name.
+    const QString rncEmisor = h.str("cxc_ncf").trimmed().isEmpty() ? QString() : h.str("cia_rnc").trimmed();
+    cab.label(h.str("cia_descripcion").trimmed() + (rncEmisor.isEmpty() ? QString() : "   RNC: " + rncEmisor),
+              "lblCompania").at(0, 0).size(w, 6).bold().alignCenter();
     cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, 6).size(w, 5).alignCenter();
     cab.label(h.str("loc_direccion").trimmed(), "lblDireccion").at(0, 11).size(w, 5).alignCenter();
     cab.label("Telefono: " + h.str("loc_telefono").trimmed() + "   Fax: " + h.str("loc_fax").trimmed(),

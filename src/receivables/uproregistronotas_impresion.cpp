@@ -36,7 +36,10 @@ std::unique_ptr<report::Report> CrearReporteNotaCxc(const QList<db::Row>& filas,
     cab.label(h.str("loc_descripcion").trimmed(), "lblLocalidad").at(0, 0).size(w, 6).bold().alignCenter();
     cab.label(h.str("loc_direccion").trimmed(), "lblDireccion").at(0, 6).size(w, 5).alignCenter();
     cab.label("Telefono: " + h.str("loc_telefono").trimmed(), "lblTelefono").at(0, 11).size(w / 2, 5);
-    cab.label("Fax: " + h.str("loc_fax").trimmed(), "lblFax").at(w / 2, 11).size(w / 2, 5);
+    // A note with a fiscal number carries its issuer's RNC.
+    const QString rncEmisor = h.str("cxc_ncf").trimmed().isEmpty() ? QString() : h.str("cia_rnc").trimmed();
+    cab.label("Fax: " + h.str("loc_fax").trimmed() + (rncEmisor.isEmpty() ? QString() : "   RNC: " + rncEmisor),
+              "lblFax").at(w / 2, 11).size(w / 2, 5);
     cab.label(h.str("tdo_descripcion").trimmed(), "lblTipo").at(0, 17).size(w, 6).bold().alignCenter();
     double y = 24;
     cab.label("Numero: " + QString::number(h.integer("cxc_codigo")), "lblNumero").at(0, y).size(45, 5).bold();

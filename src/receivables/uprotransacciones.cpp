@@ -47,7 +47,16 @@
 TFProTransacciones::TFProTransacciones(QWidget* parent)
     : TFormaDocumento("FProTransacciones", "Registro de Recibos de Ingresos", parent)
 {
-    ui::Fields f(cabecera());
+    // Two columns, the document and its customer on the left, what is paid on the right: in one
+    // they pushed "Grabar" below a 768-pixel screen.
+    auto* columnas = new QHBoxLayout(cabecera());
+    columnas->setContentsMargins(0, 0, 0, 0);
+    auto* izquierda = new QWidget(cabecera());
+    auto* derecha = new QWidget(cabecera());
+    columnas->addWidget(izquierda, 0, Qt::AlignTop);
+    columnas->addWidget(derecha, 0, Qt::AlignTop);
+    columnas->addStretch(1);
+    ui::Fields f(izquierda);
     agregarTipoNumero(f, "Tipo Docmto", "Número", "editcxc_codigo");
     edittdo_codigo = editTdo_codigo;
     edittdo_codigo->setObjectName("edittdo_codigo");
@@ -63,31 +72,39 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     editclt_nombre = f.beside("editclt_nombre", {.readOnly = true, .width = 250});
     editclt_telefono = f.edit("Teléfono", "editclt_telefono", {.readOnly = true, .width = 120});
     editclt_rnc = f.beside("editclt_rnc", {.readOnly = true, .hint = "RNC", .width = 120});
-    editclt_direccion = f.edit("Dirección", "editclt_direccion", {.readOnly = true});
+    f.label("Dirección");
+    editclt_direccion = new QLineEdit(izquierda);  // across the code and name columns
+    editclt_direccion->setObjectName("editclt_direccion");
+    editclt_direccion->setReadOnly(true);
+    f.add(editclt_direccion, 2);
     editcob_codigo = f.edit("Cobrador", "editcob_codigo", {.lookup = true, .upper = true, .width = 60});
     editCobrador = f.beside("editCobrador", {.readOnly = true, .width = 200});
     editven_codigo = f.edit("Vendedor", "editven_codigo", {.lookup = true, .upper = true, .width = 60});
     editvendedor = f.beside("editvendedor", {.readOnly = true, .width = 200});
-    cbFactura = f.check("Por factura", "cbFactura");
-    btnBalance = f.button("Bal. Docmto", "btnBalance");
-    lblNotas = new QLabel("VER NOTAS DEL CLIENTE", cabecera());
+    f.stretch();
+
+    ui::Fields d(derecha);
+    cbFactura = d.check("Por factura", "cbFactura");
+    btnBalance = d.button("Bal. Docmto", "btnBalance");
+    lblNotas = new QLabel("VER NOTAS DEL CLIENTE", derecha);
     lblNotas->setObjectName("lblNotas");
     lblNotas->setStyleSheet("color: red; font-weight: bold;");
     lblNotas->hide();
-    f.add(lblNotas);
-    cbBalance = f.check("Imprimir Balance total", "cbBalance");
+    d.add(lblNotas);
+    cbBalance = d.check("Imprimir Balance total", "cbBalance");
     cbBalance->setChecked(true);
-    cbbalanceft = f.check("Imprimir balance FT", "cbbalanceft");
-    cbvistaprevia = f.check("Vista previa", "cbvistaprevia");
-    mmoconcepto = f.memo("Concepto", "mmoconcepto", 40);
-    editmon_codigo = f.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
-    editmon_tasa = f.beside("editmon_tasa", {.width = 80, .right = true});
-    editmonto = f.edit("Monto a Pagar", "editmonto", {.width = 120, .right = true});
-    editNetoAplicar = f.beside("editNetoAplicar", {.readOnly = true, .width = 100, .right = true});
+    cbbalanceft = d.check("Imprimir balance FT", "cbbalanceft");
+    cbvistaprevia = d.check("Vista previa", "cbvistaprevia");
+    mmoconcepto = d.memo("Concepto", "mmoconcepto", 40);
+    editmon_codigo = d.edit("Moneda", "editmon_codigo", {.lookup = true, .upper = true, .width = 60});
+    editmon_tasa = d.beside("editmon_tasa", {.width = 80, .right = true});
+    editmonto = d.edit("Monto a Pagar", "editmonto", {.width = 120, .right = true});
+    editNetoAplicar = d.beside("editNetoAplicar", {.readOnly = true, .width = 100, .right = true});
     editNetoAplicar->hide();
-    editaplicado = f.edit("Aplicado", "editaplicado", {.readOnly = true, .width = 120, .right = true});
+    editaplicado = d.edit("Aplicado", "editaplicado", {.readOnly = true, .width = 120, .right = true});
     editpendienteaplicar =
-        f.edit("Pendiente Aplicar", "editpendienteaplicar", {.readOnly = true, .width = 120, .right = true});
+        d.edit("Pendiente Aplicar", "editpendienteaplicar", {.readOnly = true, .width = 120, .right = true});
+    d.stretch();
 
     using C = ColumnaDocumento;
     definirColumnas({{"Tipo", C::Codigo, 45, {}, false, "tdo_codigo"},
@@ -183,7 +200,7 @@ TFProTransacciones::TFProTransacciones(QWidget* parent)
     ui::onExit(sgDetalle, [this] { sgDetalleExit(); });
     connect(btnBalance, &QPushButton::clicked, this,
             [this] { ui::guarded([this] { aShowBalance_ = true; btnBalanceClick(); }); });
-    resize(960, 640);
+    resize(960, 600);
 
     // Creation: settings of the location, company and user, then the default type and desk.
     p_ = LeerParametrosRecibo(Conexion(), gs_cia_codigo, gs_loc_codigo, gs_usr_codigo);

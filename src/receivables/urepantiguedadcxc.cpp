@@ -119,7 +119,10 @@ std::unique_ptr<report::Report> ReporteAntiguedadCxc(db::Connection& c, const An
     pie.setHeight(report::kAltoFila + 1);
     if (!detalle) {
         pie.field("clt_codigo", "dbtclt_codigo_pie").at(0, 0.5).size(22, report::kAltoFila);
-        pie.field("clt_nombre", "dbtclt_nombre_pie").at(23, 0.5).size(48, report::kAltoFila);
+        // The name ends where the first amount column starts, so it never prints over it.
+        pie.field("clt_nombre", "dbtclt_nombre_pie")
+            .at(23, 0.5)
+            .size(PosicionColumna(e.columnas, "novencido") - 24, report::kAltoFila);
     }
     for (const QString& col : kColumnasEdad)
         TotalColumna(pie, e.columnas, col, report::kMascaraMonto, "grpCliente")

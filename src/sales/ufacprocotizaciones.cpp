@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/limitecolumna.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/numeros.h"
 #include "platform/ui/stringgrid.h"
@@ -69,7 +71,14 @@ void TFFacProCotizaciones::construir()
     agregarTipoNumero(f, "Tipo Documento", "Número", "editcot_codigo");
     editcot_codigo = editNumero;
     editcot_fecha = f.date("Fecha", "editcot_fecha");
-    editclt_contacto = f.edit("Contacto", "editclt_contacto", {.width = 200});
+    // The longer entries span the code and description columns, so that neither half of the
+    // header is wider than the screen allows (1366 pixels with "Grabar" in sight).
+    f.label("Contacto");
+    editclt_contacto = new QLineEdit(izquierda);
+    editclt_contacto->setObjectName("editclt_contacto");
+    editclt_contacto->setFixedWidth(200);
+    ui::limitarAColumna(editclt_contacto, {}, "clt_contacto");
+    f.add(editclt_contacto, 2);
     editalm_codigo =
         f.edit("Almacén", "editalm_codigo", {.lookup = true, .upper = true, .width = 60});
     editAlmacen = f.beside("editAlmacen", {.readOnly = true, .width = 180});
@@ -101,7 +110,12 @@ void TFFacProCotizaciones::construir()
     editclt_codigo =
         d.edit("Cliente", "editclt_codigo", {.lookup = true, .upper = true, .width = 90});
     editclt_nombres = d.beside("editclt_nombres", {.width = 180});
-    editclt_direccion = d.edit("Direccion", "editclt_direccion", {.width = 260});
+    d.label("Direccion");
+    editclt_direccion = new QLineEdit(derecha);
+    editclt_direccion->setObjectName("editclt_direccion");
+    editclt_direccion->setFixedWidth(260);
+    ui::limitarAColumna(editclt_direccion, {}, "clt_direccion");
+    d.add(editclt_direccion, 2);
     editclt_telefono = d.edit("Telefono", "editclt_telefono", {.width = 140});
     editven_codigo =
         d.edit("Vendedor/Asesor", "editven_codigo", {.lookup = true, .upper = true, .width = 60});

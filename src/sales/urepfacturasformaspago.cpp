@@ -33,9 +33,9 @@ std::unique_ptr<report::Report> ReporteFacturasFormasPago(const QList<db::Row>& 
 {
     e.columnas = {{"LOC", "loc_codigo", 8, {}},
                   {QString(), "tdo_codigo", 8, {}},
-                  {"Numero", "fac_codigo", 13, "#####0"},
+                  {"Numero", "fac_codigo", 15, "#####0"},
                   {"Fecha", "fac_fecha", 17, {}},
-                  {"Cliente", "nombre_cliente", 44, {}},
+                  {"Cliente", "nombre_cliente", 42, {}},
                   {"Forma de Pago", "fpa_codigo", 8, {}},
                   {QString(), "fpa_descripcion", 24, {}},
                   {"Monto", "fpa_monto", 21, report::kMascaraMonto},

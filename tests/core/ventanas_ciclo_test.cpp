@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 
 #include "core/abrirformulario.h"
 #include "core/consultas.h"
@@ -16,8 +17,10 @@
 #include "core/ventanas.h"
 #include "pantallas_prueba.h"
 #include "platform/db/error.h"
+#include "platform/db/limites.h"
 #include "platform/db/tabledataset.h"
 #include "platform/ui/childwindow.h"
+#include "platform/ui/datagrid.h"
 #include "support/fixture.h"
 
 namespace {
@@ -158,6 +161,106 @@ TEST_P(CicloModulo, CadaPantallaCabeEnUnAreaPequena)
         EXPECT_TRUE(ventana->mdiArea->subWindowList().isEmpty());
     }
     EXPECT_GT(desplazadas, 0);
+}
+
+// Codes of the masters whose rows are edited in a grid (drivers, means of transport, an
+// article's warehouses...) are bounded by their column. A code one character wider than its
+// column, pasted into a new row's cell of every such grid, is cut or refused before the
+// database: never stored whole, never answered with the database's own failure.
+class CodigosEnRejillas : public CicloVentanas {};
+QUIMBO_POR_MODULO(CodigosEnRejillas);
+
+TEST_P(CodigosEnRejillas, UnCodigoMasAnchoQueSuColumnaNoLlegaALaBase)
+{
+    int probadas = 0;
+    for (const QString& clase : delModulo()) {
+        SCOPED_TRACE(clase.toStdString());
+        QPointer<QMdiSubWindow> sub = abrir(clase);
+        if (!sub) continue;
+        QPointer<ui::ChildWindow> pantalla = VentanaDeSubventana(sub);
+        ASSERT_FALSE(pantalla.isNull());
+        for (ui::DataGrid* grid : pantalla->findChildren<ui::DataGrid*>()) {
+            db::TableDataset* ds = grid->dataset();
+            if (!ds || !ds->isOpen() || ds->isReadOnly()) continue;
+            // The grid's code: its first editable bounded column of the key, else of the row.
+            int columna = -1;
+            int ancho = 0;
+            for (const bool soloClave : {true, false}) {
+                for (int i = 0; columna < 0 && i < grid->gridColumns().size(); ++i) {
+                    const ui::GridColumn& g = grid->gridColumns().at(i);
+                    const int w = db::columnLimits(ds->table(), g.field).width;
+                    if (g.readOnly || g.width < 0 || w <= 0 || !g.pickList.isEmpty() ||
+                        !g.lookupList.isEmpty() || (soloClave && !ds->key().contains(g.field)))
+                        continue;
+                    columna = i;
+                    ancho = w;
+                }
+            }
+            if (columna < 0) continue;
+            SCOPED_TRACE(QString(ds->table() + "." + grid->gridColumns().at(columna).field).toStdString());
+            const QString campo = grid->gridColumns().at(columna).field;
+            const QString largo = QString(ancho + 1, 'W');
+            const qint64 antes = contar(ds->table());
+            try {
+                ds->append();
+            } catch (const db::Error&) {
+                continue;  // a grid that takes no new row here (its master row not chosen)
+            }
+            ++probadas;
+            grid->model()->setData(grid->model()->index(ds->position(), columna), largo, Qt::EditRole);
+            bool grabada = true;
+            try {
+                ds->post();
+            } catch (const db::Error& e) {
+                grabada = false;
+                EXPECT_NE(e.text(), db::databaseFailureText());
+            }
+            if (grabada) {
+                EXPECT_LE(ds->str(campo).size(), ancho) << ds->str(campo).toStdString();
+            } else {
+                EXPECT_EQ(contar(ds->table()), antes);
+            }
+            EXPECT_EQ(contar(ds->table(), campo + " = '" + largo + "'"), 0);
+            try {
+                ds->cancel();
+            } catch (const db::Error&) {
+            }
+        }
+        if (sub) sub->close();
+        borrarPendientes();
+    }
+    // The modules whose masters edit rows in a grid have them tried.
+    if (QStringList{"core", "inventory", "invoicing", "customers", "payroll"}.contains(moduloDeLaPrueba())) {
+        EXPECT_GT(probadas, 0);
+    }
+}
+
+// The screens a shop uses in its first week fit a 1366x768 screen: with the main window
+// maximised there (less its title bar), each opens whole in the work area, not scrolled, with
+// "Grabar" in sight.
+TEST_P(CicloVentanas, LasPantallasDeUnaTiendaCabenEn1366x768)
+{
+    ventana->resize(1366, 768 - 32);
+    borrarPendientes();
+    const QRect area(QPoint(0, 0), ventana->mdiArea->viewport()->size());
+    for (const char* clase : {"TFFacProCotizaciones", "TFProTransacciones"}) {
+        SCOPED_TRACE(clase);
+        QPointer<QMdiSubWindow> sub = abrir(clase);
+        ASSERT_TRUE(sub);
+        QPointer<ui::ChildWindow> pantalla = VentanaDeSubventana(sub);
+        ASSERT_FALSE(pantalla.isNull());
+        EXPECT_EQ(sub->widget(), pantalla.data()) << "scrolled: " << pantalla->minimumSizeHint().width()
+                                                  << "x" << pantalla->minimumSizeHint().height();
+        EXPECT_LE(sub->width(), area.width());
+        EXPECT_LE(sub->height(), area.height());
+        auto* grabar = pantalla->findChild<QPushButton*>("btnGrabar");
+        ASSERT_TRUE(grabar);
+        const QRect boton(grabar->mapTo(ventana->mdiArea->viewport(), QPoint(0, 0)), grabar->size());
+        EXPECT_TRUE(area.contains(boton)) << boton.x() << "," << boton.y() << " in " << area.width()
+                                          << "x" << area.height();
+        sub->close();
+        borrarPendientes();
+    }
 }
 
 // A screen that counts its activations, at a given design size.

@@ -660,7 +660,7 @@ TEST_P(Devoluciones, CashReturnIsRefundedAtTheDesk)
 TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
 {
     ejecutar("update tipos_documentos set tdo_ediario_banco = 'E', cat_codigo = '4100'"
-             " where tdo_codigo in ('DC', 'DV')");
+             " where tdo_codigo in ('DC', 'DV', 'FC', 'FR')");
     ejecutar("update articulos set cat_ingresos = '4101' where art_codigo = 'A1'");
     ejecutar("update articulos set cat_ingresos = '4102' where art_codigo = 'A2'");
     ejecutar("update clientes set cat_codigo = '1102' where clt_codigo = 'C1'");
@@ -671,11 +671,12 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
                              {.art = "A2", .cantidad = 2, .precio = 50, .pdescuento = 10, .itbis = 18, .costo = 20}}});
     prueba::saldoFactura(c(), "FR", 1, 531);
 
-    // Without the company's accounts the lines cannot be built, and nothing is saved.
+    // Without what the lines need, the refusal names it, and nothing is saved.
     DevolucionVenta d = devolucion({{"A1", 1}, {"A2", 1}}, "DC", "FC");
     const qint64 numeros = secuencia("DC");
     EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
-    EXPECT_TRUE((*mensajes)->last().endsWith("No se puede generar el desglose contable.")) << (*mensajes)->last().toStdString();
+    EXPECT_TRUE((*mensajes)->last().endsWith("No se han definido los parametros en contabilidad."))
+        << (*mensajes)->last().toStdString();
     EXPECT_EQ(contar("devoluciones_ventas"), 0);
     EXPECT_EQ(secuencia("DC"), numeros);
 
@@ -688,6 +689,31 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
                           {"cat_costo_ventas_credito", "5101"},
                           {"cat_costo_ventas_contado", "5102"},
                           {"cat_inventario", "1301"}});
+    struct Falta {
+        const char* columna;
+        const char* tabla;
+        const char* valor;
+        const char* mensaje;
+    };
+    const Falta faltas[] = {
+        {"cat_efectivo", "parametros_con", "1101",
+         "Cuenta contable de Efectivo o Cuentas por cobrar no debe estar en blanco."},
+        {"cat_costo_ventas_contado", "parametros_con", "5102", "Cuenta contable de costo de ventas."},
+        {"cat_inventario", "parametros_con", "1301", "Cuenta contable de Inventario."},
+        {"cat_descto_ventas", "parametros_con", "4190", "Cuenta contable de Descuento en ventas."},
+        {"cat_itbis_retenido", "parametros_con", "2201", "Cuenta contable de Itbis."},
+        {"cat_codigo", "tipos_documentos", "4100", "Cuenta contable de Ingreso."},
+    };
+    ejecutar("update articulos set cat_ingresos = null where art_codigo = 'A2'");
+    for (const Falta& f : faltas) {
+        SCOPED_TRACE(f.columna);
+        ejecutar(QString("update %1 set %2 = ''").arg(f.tabla, f.columna));
+        EXPECT_FALSE(GrabarDevolucionVenta(c(), d));
+        EXPECT_TRUE((*mensajes)->last().endsWith(f.mensaje)) << (*mensajes)->last().toStdString();
+        EXPECT_EQ(contar("devoluciones_ventas"), 0);
+        ejecutar(QString("update %1 set %2 = '%3'").arg(f.tabla, f.columna, f.valor));
+    }
+    ejecutar("update articulos set cat_ingresos = '4102' where art_codigo = 'A2'");
     ASSERT_TRUE(GrabarDevolucionVenta(c(), d)) << (*mensajes)->last().toStdString();
 
     auto lineas = [&](const QString& tdo, qint64 numero) {
@@ -728,6 +754,14 @@ TEST_P(Devoluciones, AccountingLinesPerIncomeAccount)
     ASSERT_EQ(l.size(), 6);
     EXPECT_EQ(l[0], "1 1102 0.00/53.10 P");
     EXPECT_EQ(l[1], "2 5101 0.00/20.00 P");
+
+    // A sale whose type books no entry has none for its return to undo: the return is saved
+    // without lines, whatever accounts are missing.
+    ejecutar("update tipos_documentos set tdo_ediario_banco = 'N' where tdo_codigo = 'FC'");
+    ejecutar("delete from parametros_con");
+    DevolucionVenta sinAsiento = devolucion({{"A1", 1}}, "DC", "FC");
+    ASSERT_TRUE(GrabarDevolucionVenta(c(), sinAsiento)) << (*mensajes)->last().toStdString();
+    EXPECT_TRUE(lineas("DC", sinAsiento.numero).isEmpty());
 }
 
 }  // namespace

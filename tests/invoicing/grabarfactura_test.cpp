@@ -12,9 +12,11 @@
 #include "invoicing/grabarfactura.h"
 #include "invoicing/posteofactura.h"
 #include "invoicing/recuperarfactura.h"
+#include "invoicing/referencias_reglas.h"
 #include "platform/db/causas.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/numeros.h"
 #include "support/datos.h"
 #include "support/fixture.h"
 
@@ -212,6 +214,81 @@ TEST_P(GrabacionDeFactura, CashDeskTakesTheAdvancesOffOnceAndTheInitialPaymentAp
 
 // A credit invoice stores as paid only what was paid: nothing on plain credit, the initial
 // payment of a plan (in the desk under its own document only). The 607 then splits the net.
+// An order taken from a quotation becomes the invoice through the reference fields: its lines,
+// quantities, discounts and totals carried, the order closed by the save, and not invoiced twice.
+TEST_P(GrabacionDeFactura, AnOrderNamedAsReferenceBecomesTheInvoiceAndIsClosed)
+{
+    prueba::tipoDocumento(c(), {.tdo = "PE", .tipo = "PE", .secuencia = 4});
+    ejecutar("insert into vendedores (cia_codigo, ven_codigo) select '01', 'VE' where not exists "
+             "(select 1 from vendedores where cia_codigo = '01' and ven_codigo = 'VE')");
+    ejecutar("insert into condiciones_pago (cia_codigo, cpa_codigo) select '01', 'CO' where not "
+             "exists (select 1 from condiciones_pago where cia_codigo = '01' and cpa_codigo = 'CO')");
+    // As the order screen stores it from quotation CT 11: A1 1 x 345.67 less 10 % and A2
+    // 7 x 80.15, both at 18 %.
+    prueba::insertarFila(c(), "pedidos",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PE"},
+                          {"ped_codigo", 5}, {"tdo_codigo_referencia", "CT"},
+                          {"ped_codigo_referencia", 11}, {"ped_fecha", QDate(2026, 3, 2)},
+                          {"clt_codigo", "C1"}, {"ven_codigo", "VE"}, {"cpa_codigo", "CO"},
+                          {"alm_codigo", "01"}, {"ped_concepto", "PEDIDO DE OBRA"},
+                          {"mon_codigo", "RD"}, {"mon_tasa", 1}, {"ped_bruto", 906.72},
+                          {"ped_descuento", 34.57}, {"ped_subtotal", 872.15},
+                          {"ped_impuesto", 156.99}, {"ped_neto", 1029.14}, {"ped_estado", "P"}});
+    struct LineaPedido {
+        const char* art;
+        double cantidad, precio, pdescuento, descuento, impuesto, neto;
+    };
+    const LineaPedido lineas[] = {{"A1", 1, 345.67, 10, 34.57, 56.00, 367.10},
+                                  {"A2", 7, 80.15, 0, 0, 100.99, 662.04}};
+    int item = 0;
+    for (const LineaPedido& l : lineas) {
+        const double bruto = num::redondearMonto(l.cantidad * l.precio);
+        prueba::insertarFila(c(), "pedidos_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "PE"},
+                              {"ped_codigo", 5}, {"dpe_item", ++item}, {"alm_codigo", "01"},
+                              {"tpi_codigo", "01"}, {"art_codigo", l.art}, {"unm_codigo", "UND"},
+                              {"dpe_cantidad", l.cantidad}, {"dpe_precio", l.precio},
+                              {"dpe_bruto", bruto}, {"dpe_pdescuento", l.pdescuento},
+                              {"dpe_descuento", l.descuento},
+                              {"dpe_subtotal", num::redondearMonto(bruto - l.descuento)},
+                              {"dpe_impuesto", l.impuesto}, {"dpe_neto", l.neto},
+                              {"dpe_estado", "P"}});
+    }
+
+    factura::Factura f = facturaContado();
+    f.lineas.clear();
+    const referencias::Carga r = referencias::CargarReferencia(c(), "PE", 5, f);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(f.lineas.size(), 2);
+    EXPECT_EQ(f.encabezado.fac_concepto, "PEDIDO DE OBRA");
+    EXPECT_NEAR(f.encabezado.fac_neto, 1029.14, 0.001);
+
+    (*mensajes)->setFallback(true);
+    GrabacionFactura g;
+    ASSERT_TRUE(GrabarFactura(c(), f, e, g)) << (*mensajes)->texts().join("\n").toStdString();
+    db::Query h(c(), "select * from facturas where tdo_codigo = 'FC'");
+    h.open();
+    ASSERT_EQ(h.recordCount(), 1);
+    const struct {
+        const char* col;
+        double valor;
+    } totales[] = {{"fac_bruto", 906.72}, {"fac_descuento", 34.57}, {"fac_subtotal", 872.15},
+                   {"fac_impuesto", 156.99}, {"fac_neto", 1029.14}};
+    for (const auto& t : totales) EXPECT_NEAR(h.dbl(t.col), t.valor, 0.001) << t.col;
+    EXPECT_EQ(h.str("tdo_codigo_referencia").trimmed(), "PE");
+    EXPECT_EQ(h.integer("fac_codigo_referencia"), 5);
+    EXPECT_EQ(filas("facturas_detalle", "dfa_item",
+                    {"art_codigo", "dfa_cantidad", "dfa_pdescuento", "dfa_impuesto", "dfa_neto"}),
+              QStringList({"1:A1:1:10:56:367.1", "2:A2:7:0:100.99:662.04"}));
+    EXPECT_EQ(contar("pedidos", "ped_estado = 'A'"), 1);
+    EXPECT_EQ(contar("pedidos_detalle", "dpe_estado = 'A'"), 2);
+
+    // Closed, the order is not taken again.
+    factura::Factura otra;
+    EXPECT_EQ(referencias::CargarReferencia(c(), "PE", 5, otra).error, referencias::kPedidoActualizado);
+    EXPECT_TRUE(otra.lineas.isEmpty());
+}
+
 TEST_P(GrabacionDeFactura, ACreditInvoiceStoresOnlyWhatWasPaid)
 {
     (*mensajes)->setFallback(true);

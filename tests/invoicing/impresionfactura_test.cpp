@@ -275,6 +275,61 @@ TEST_P(ImpresionFacturaBD, CadaFormatoMuestraSusBloques)
     EXPECT_DOUBLE_EQ(CrearReporteFactura(SalidaFactura::Pagina1, f, t, 139.7)->page().height(), 139.7);
 }
 
+// A discounted fiscal sale, 2 x 450.00 less 10 % plus 18 % ITBIS: every layout's figures add up
+// to the total (the discount on its own line, or a subtotal after it where a layout prints no
+// discount line), and every one carries the company's RNC, saved on the company, not on the
+// location.
+TEST_P(ImpresionFacturaBD, DescuentoImpresoYRncDelEmisor)
+{
+    prueba::factura(c(), {.tdo = "FR", .fac = 8, .nombre = "JUAN PEREZ", .encabezados = "S",
+                          .lineas = {{.art = "A1", .descripcion = "CLAVO DE ACERO", .cantidad = 2,
+                                      .precio = 450, .descuento = 90, .sinItbis = true}}});
+    ejecutar("update facturas_detalle set tpi_codigo = '01', lin_codigo = 'L1', sbl_codigo = 'S1'");
+    ejecutar("update companias set cia_rnc = '131000771' where cia_codigo = '01'");
+    ejecutar("update localidades set loc_rnc = null");
+    const QList<db::Row> f = filas(8);
+    ASSERT_FALSE(f.isEmpty());
+    ASSERT_DOUBLE_EQ(f.first().dbl("fac_neto"), 955.80);
+
+    struct Caso {
+        const char* nombre;
+        SalidaFactura salida;
+        bool puntoVenta, descuento;
+        QStringList cifras;  // what must print: the figures that add up
+        QString fuera;       // what must not: a subtotal before a discount left unprinted
+    };
+    const QStringList conDescuento{"900.00", "90.00", "145.80", "955.80"};
+    const Caso casos[] = {
+        {"model 1", SalidaFactura::Pagina1, false, true, conDescuento, {}},
+        {"model 10", SalidaFactura::Pagina10, false, true, conDescuento, {}},
+        {"model 11", SalidaFactura::Pagina11, false, true, conDescuento, {}},
+        {"point of sale model 1", SalidaFactura::Pagina1, true, true, conDescuento, {}},
+        {"point of sale model 1, no discount pair", SalidaFactura::Pagina1, true, false,
+         {"810.00", "145.80", "955.80"}, "900.00"},
+        {"roll", SalidaFactura::PuntoVenta, true, true, conDescuento, {}},
+        {"statement 1", SalidaFactura::Estado0001, false, true, {"810.00", "145.80", "955.80"}, "900.00"},
+        {"statement 4", SalidaFactura::Estado0004, false, true, {"810.00", "145.80", "955.80"}, "900.00"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        TextosFactura t;
+        t.moneda = "RD";
+        t.conNcf = true;
+        t.puntoVenta = k.puntoVenta;
+        t.descuento = k.descuento;
+        const report::Document d = CrearReporteFactura(k.salida, f, t)->generate(report::Device::Pdf);
+        QStringList textos;
+        for (int p = 0; p < d.pageCount(); ++p)
+            for (const QString& x : d.texts(p)) textos << x.trimmed();
+        for (const QString& x : k.cifras)
+            EXPECT_TRUE(textos.contains(x)) << x.toStdString() << "\n" << textos.join("|").toStdString();
+        if (!k.fuera.isEmpty()) {
+            EXPECT_FALSE(textos.contains(k.fuera)) << textos.join("|").toStdString();
+        }
+        EXPECT_TRUE(textos.join("|").contains("RNC: 131000771")) << textos.join("|").toStdString();
+    }
+}
+
 // Half-letter paper ("M" types): a one-line invoice prints whole on one page, its totals and
 // the financing block above the signatures; a long one goes on and closes on its last page.
 TEST_P(ImpresionFacturaBD, MediaCartaCabeUnaFacturaCorta)

@@ -142,6 +142,19 @@ TEST_P(Referencias, RechazosDejanLaFacturaIntacta)
     prefactura(1, {{}}, "R");
     prefactura(2, {{}}, "A");
     prefactura(3, {{.art = "NOEXISTE"}});
+    // Customer orders under "ZE" (kind "PE"): rejected, already invoiced, without lines.
+    prueba::tipoDocumento(c(), {.tdo = "ZE", .tipo = "PE", .entradaSalida = "S"});
+    for (const auto& [num, estado] : QList<QPair<int, QString>>{{1, "R"}, {2, "A"}, {3, "P"}}) {
+        prueba::insertarFila(c(), "pedidos",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZE"},
+                              {"ped_codigo", num}, {"clt_codigo", "C1"}, {"ven_codigo", "VE"},
+                              {"cpa_codigo", "CR"}, {"ped_estado", estado}});
+        if (num == 3) continue;
+        prueba::insertarFila(c(), "pedidos_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "ZE"},
+                              {"ped_codigo", num}, {"dpe_item", 1}, {"art_codigo", "A1"},
+                              {"unm_codigo", "UND"}, {"dpe_cantidad", 1.0}, {"dpe_precio", 10.1}});
+    }
     struct Caso {
         QString tdo;
         qint64 num;
@@ -152,6 +165,8 @@ TEST_P(Referencias, RechazosDejanLaFacturaIntacta)
         {"ZC", 3, referencias::kNoEncontrada},        {"ZC", 99, referencias::kNoEncontrada},
         {"ZP", 1, referencias::kPrefacturaRechazada}, {"ZP", 2, referencias::kPrefacturaFacturada},
         {"ZP", 3, referencias::kNoEncontrada},
+        {"ZE", 1, referencias::kPedidoRechazado},     {"ZE", 2, referencias::kPedidoActualizado},
+        {"ZE", 3, referencias::kNoEncontrada},        {"ZE", 99, referencias::kNoEncontrada},
     };
     for (const Caso& k : casos) {
         factura::Factura f;

@@ -117,6 +117,57 @@ TEST_P(Tabla, UnaComprobacionRechazaLaGrabacionSinTocarLaBase)
     EXPECT_EQ(contar("lineas"), 2);
 }
 
+// A text longer than its column that reaches the row without an entry's bound (set by code,
+// pasted) is refused by name before the database, on a new row and on an edit; one that fits
+// is saved. A declared field with a size is cut instead, as it always was.
+TEST_P(Tabla, UnTextoMasLargoQueSuColumnaSeRechazaAntesDeLaBase)
+{
+    lineas("01", {"10"});
+    TableDataset t(c(), "lineas", {"cia_codigo", "lin_codigo"});
+    t.setFilter("cia_codigo", "01");
+    t.field("lin_descripcion").caption = "Descripción";
+    t.open();
+    struct Caso {
+        const char* nombre;
+        bool nueva;
+        const char* columna;
+        QString valor;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"code one past its column", true, "lin_codigo", "ABCDE",
+         "El campo 'lin_codigo' no puede tener más de 4 caracteres."},
+        {"description one past, on an edit", false, "lin_descripcion", QString(51, 'D'),
+         "El campo 'Descripción' no puede tener más de 50 caracteres."},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        if (k.nueva) {
+            t.append();
+            t.setValue("lin_descripcion", "NUEVA");
+        } else {
+            t.first();
+        }
+        t.setValue(k.columna, k.valor);
+        try {
+            t.post();
+            ADD_FAILURE() << "la grabación debía rechazarse";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), k.mensaje);
+        }
+        EXPECT_FALSE(c().inTransaction());
+        t.cancel();
+        EXPECT_EQ(contar("lineas"), 1);
+        EXPECT_EQ(valor("select lin_descripcion from lineas where lin_codigo = '10'"), "LINEA 10");
+    }
+    // At its width it goes in.
+    t.append();
+    t.setValue("lin_codigo", "ABCD");
+    t.setValue("lin_descripcion", QString(50, 'D'));
+    t.post();
+    EXPECT_EQ(contar("lineas", "lin_codigo = 'ABCD'"), 1);
+}
+
 TEST_P(Tabla, UnaFallaEnElPasoPosteriorDeshaceLaEscritura)
 {
     TableDataset t(c(), "lineas", {"cia_codigo", "lin_codigo"});

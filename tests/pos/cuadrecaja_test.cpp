@@ -279,6 +279,51 @@ TEST_P(CuadreCaja, CadaCajaContraSuPropioConteo)
     EXPECT_DOUBLE_EQ(solo.contadoPorMoneda.value("RD$"), 700);
 }
 
+// Cards and cheques are in the balance but not in the drawer: the balance to count shows the
+// cash (float and the cash form's net) apart from the other forms, in both layouts. Without a
+// cash form in the parameters nothing can be told apart and every form stays cash.
+TEST_P(CuadreCaja, EfectivoAparteDeTarjetasYOtrasFormas)
+{
+    auto mov = [&](const QString& tdo, int numero, const QString& fpa, double monto) {
+        prueba::insertarFila(c(), "cuadre_caja_detalle",
+                             {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", tdo},
+                              {"trs_numero", numero}, {"ccd_item", 1}, {"caj_codigo", "C1"},
+                              {"fpa_codigo", fpa}, {"usr_codigo", "ANA"}, {"trs_fecha", dia},
+                              {"trs_hora", "1100"}, {"trs_monto", monto}, {"mon_codigo", "RD$"},
+                              {"ccd_estado", "A"}, {"ccd_turno", "1"}});
+    };
+    mov("FC", 40, "TC", 1234.57);
+    mov("RC", 41, "CK", 333.33);
+    mov("NC", 42, "TC", 10.10);
+
+    const CajaCuadre todoEfectivo =
+        CalcularCuadre(c(), criterios(), false).cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(todoEfectivo.efectivo, todoEfectivo.balanceFinal);
+    EXPECT_DOUBLE_EQ(todoEfectivo.otrasFormas, 0);
+
+    prueba::insertarFila(c(), "parametros_fac", {{"cia_codigo", "01"}, {"par_fpa_codigo", "EF"}});
+    const ResultadoCuadre r = CalcularCuadre(c(), criterios(), false);
+    const CajaCuadre k = r.cajas.value(ResultadoCuadre::Clave("RD$", "C1"));
+    EXPECT_DOUBLE_EQ(k.balanceFinal, 3177.80);  // 1,620.00 + 1,234.57 + 333.33 - 10.10
+    EXPECT_DOUBLE_EQ(k.efectivo, 1620);
+    EXPECT_DOUBLE_EQ(k.otrasFormas, 1557.80);
+    EXPECT_DOUBLE_EQ(r.otrasPorMoneda.value("RD$"), 1557.80);
+
+    EncabezadoCuadre enc;
+    enc.turno = "1";
+    for (const bool grande : {true, false}) {
+        SCOPED_TRACE(grande ? "Grande" : "Pequeño");
+        const auto rp = grande ? ReporteCuadreGrande(r, enc, true, false)
+                               : ReporteCuadrePequeno(r, enc, true);
+        const report::Document d = rp->generate(report::Device::Pdf);
+        QStringList todo;
+        for (int p = 0; p < d.pageCount(); ++p) todo << d.texts(p);
+        for (const QString& x : {kEfectivoACuadrar, QString("1,620.00"), kOtrasFormasCuadre,
+                                 QString("1,557.80"), QString("3,177.80")})
+            EXPECT_TRUE(todo.contains(x)) << x.toStdString() << "\n" << todo.join("|").toStdString();
+    }
+}
+
 // The large report in PDF: each desk footer with its own verdict, and the credit invoices of
 // the desk as a sub-report whose lines "Resumen" leaves out.
 TEST_P(CuadreCaja, ReporteGrandeConFacturasACredito)

@@ -873,6 +873,18 @@ TEST_P(NotasCxc, PrintingRules)
         const auto r = CrearReporteNotaCxc(LeerNotaCxcImprimir(c(), "NC", d.numero, true), true, {});
         EXPECT_DOUBLE_EQ(r->page().paperHeight, alto) << formato;
     }
+    // With its fiscal number the note carries the company's RNC; without one, none.
+    ejecutar("update companias set cia_rnc = '131000771'");
+    auto textoNota = [&] {
+        const report::Document doc =
+            CrearReporteNotaCxc(LeerNotaCxcImprimir(c(), "NC", d.numero, true), true, {})
+                ->generate(report::Device::Pdf);
+        return doc.texts(0).join("|");
+    };
+    ejecutar("update transacciones_cxc set cxc_ncf = null where tdo_codigo = 'NC'");
+    EXPECT_FALSE(textoNota().contains("RNC: 131000771"));
+    ejecutar("update transacciones_cxc set cxc_ncf = 'B0400000007' where tdo_codigo = 'NC'");
+    EXPECT_TRUE(textoNota().contains("RNC: 131000771")) << textoNota().toStdString();
     p.close();
 }
 

@@ -161,6 +161,30 @@ TEST_P(ReportesCxc, AgingChargesInterestOnlyInTheDetailedReport)
     w->close();
 }
 
+// The summary prints a customer per line: a long name stops where the first amount column
+// ("No Vencido") starts, instead of printing over its figure.
+TEST_P(ReportesCxc, AgingSummaryNameStopsBeforeTheFirstAmount)
+{
+    ejecutar("update clientes set clt_nombres = 'FERRETERIA Y MATERIALES DE CONSTRUCCION',"
+             " clt_apellidos = 'HERMANOS RODRIGUEZ DEL NORTE' where clt_codigo = 'C1'");
+    debe("C1", 3, -1, 1234.57);  // not due
+    auto* w = abrir<TFRepAntiguedadSaldos>("TFRepAntiguedadSaldos");
+    w->hoy = kHoyCxc;
+    w->editcxc_fecha_corte->setText("20/05/2026");
+    w->setOpcion("rgTipoReporte", 0);  // "Resumido"
+    report::Document d;
+    w->presentar = [&](report::Report& r) { d = r.generate(report::Device::Pdf); };
+    w->btnImprimir->click();
+    ASSERT_GE(d.pageCount(), 1);
+    const QList<report::Primitive> nombre = d.find(0, "dbtclt_nombre_pie");
+    const QList<report::Primitive> titulo = d.find(0, "lblColumna5");  // "No" over "Vencido"
+    ASSERT_FALSE(nombre.isEmpty());
+    ASSERT_FALSE(titulo.isEmpty());
+    EXPECT_TRUE(nombre.first().text.startsWith("FERRETERIA"));
+    EXPECT_LE(nombre.first().rect.right(), titulo.first().rect.left());
+    w->close();
+}
+
 TEST_P(ReportesCxc, AgingAtAPastCutOffReadsTheSnapshotOfThatDate)
 {
     const QDate ayer = kHoyCxc.addDays(-1);

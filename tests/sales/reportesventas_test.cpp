@@ -29,6 +29,8 @@
 #include "sales/urepdevoluciones.h"
 #include "sales/urepfacturas.h"
 #include "sales/urepfacturascondicionespago.h"
+#include "platform/report/document.h"
+#include "platform/report/metrics.h"
 #include "sales/urepfacturasformaspago.h"
 #include "sales/urepfacturaspendienteexistencia.h"
 #include "sales/urepmovimientosfacturacion.h"
@@ -864,6 +866,18 @@ TEST_P(FormasPagoFacturas, ListTextFileAndCashierSummary)
     for (const char* x : {"Relacion de Facturas", "Reporte de Facturas Activas", "ANA PEREZ", "TARJETA", "Total Ventas",
                           "640.00"})
         EXPECT_TRUE(impreso.contains(x)) << x;
+    // Every column title prints whole ("Forma de Pago" over the code and its description).
+    {
+        const report::Document doc = p.ppReporte()->generate();
+        int titulos = 0;
+        for (const report::Primitive& t : doc.pages.first().items) {
+            if (t.kind != report::Primitive::Kind::Text || !t.element.startsWith("lblColumna")) continue;
+            ++titulos;
+            EXPECT_LE(report::detail::textWidthMm(t.font, t.text), t.rect.width() + 0.01)
+                << t.text.toStdString();
+        }
+        EXPECT_GE(titulos, 7);
+    }
     // "Monto en Caja" blank: the difference is what was taken, negative.
     p.setOpcion("rgFormato", 1);
     ASSERT_TRUE(ui::guarded([&] { p.btnImprimirClick(); }));

@@ -590,6 +590,19 @@ void TableDataset::post()
     for (const QString& k : key_) exigir(k);
     for (const Field& f : fields_)
         if (f.required && hasColumn(f.name)) exigir(f.name);
+    // A text longer than its column (pasted into a cell, set by code past the entry's bound) is
+    // refused here, named, before the database: SQLite would store it whole and PostgreSQL
+    // answer with its own error.
+    for (const int i : std::as_const(modified_)) {
+        const QVariant v = rows_[pos_].value(i);
+        if (v.isNull() || v.typeId() != QMetaType::QString) continue;
+        const QString nombre = columns_->names().value(i);
+        const int ancho = columnLimits(table_, nombre).width;
+        if (ancho <= 0 || v.toString().size() <= ancho) continue;
+        throw Error("El campo '" + caption(nombre) + "' no puede tener más de " +
+                        QString::number(ancho) + " caracteres.",
+                    Error::Kind::InvalidValue);
+    }
     // Amounts go to the database rounded to cents.
     for (const Field& f : fields_) {
         if (f.kind != FieldKind::Amount || !hasColumn(f.name)) continue;

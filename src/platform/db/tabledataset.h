@@ -71,7 +71,9 @@ struct Field {
 // that drive it (navigator, grid, bound edits) report the refusal.
 //
 // Moving to another row while a record is in hand posts it first (an inserted row nobody
-// touched is dropped instead), so a failed check also refuses the move.
+// touched is dropped instead), so a failed check also refuses the move. A post refuses, by the
+// field's name, a changed text longer than its column (db::columnLimits), whatever path it came
+// by: nothing reaches the database.
 class TableDataset : public QObject {
     Q_OBJECT
   public:
