@@ -178,11 +178,13 @@ struct EntornoConciliacion : bench::BaseDatos {
         crudo = bench::crudoPara(pg, pg ? esquemaPg : c.params().database,
                                  sentenciasConciliacion(pg));
     }
+    // Through kept statements: a raw statement would drop what the connection keeps prepared,
+    // which a working session keeps from one reconciliation to the next.
     void reponer()
     {
         db::Connection& c = datos->principal();
-        c.execRaw("delete from bancos_conciliacion_detalle where con_codigo = 2");
-        c.execRaw("delete from bancos_conciliacion where con_codigo = 2");
+        db::Query(c, "delete from bancos_conciliacion_detalle where con_codigo = 2").exec();
+        db::Query(c, "delete from bancos_conciliacion where con_codigo = 2").exec();
     }
     void programa()
     {

@@ -1,5 +1,5 @@
 // Payroll generation and posting of a fortnight of 1,000 salaried employees with 8 recurring
-// transactions each, beside the engines' own clients doing the same work with statements
+// transactions each and a year of earlier payrolls, beside the engines' own clients doing the same work with statements
 // prepared once: the generation, one transaction per employee holding the period's lock, deletes
 // the employee's lines, reads the recurring transactions and the month's taxable income and
 // withheld tax, and writes the same rows the program wrote in one statement; the posting, in one
@@ -78,7 +78,7 @@ std::vector<QByteArray> sentenciasNomina(bool postgres)
                 " and t.ttr_codigo = n.ttr_codigo where n.cia_codigo = $1 and n.emp_codigo = $2"
                 " and n.nom_tipo = 'N' and n.nom_fecha_inicio >= $4 and n.nom_fecha_inicio < $5");
     s.push_back(QByteArray("select ") + kColumnasNomina +
-                " from nominas order by emp_codigo, ttr_codigo");
+                " from nominas where nom_ano = 2025 order by emp_codigo, ttr_codigo");
     s.push_back(
         "insert into nomina_historico (cia_codigo, loc_codigo, tno_codigo, nom_ano, nom_periodo,"
         " emp_codigo, ttr_codigo, nom_tipo, nom_fecha_inicio, nom_fecha_fin, are_codigo,"
@@ -207,6 +207,22 @@ struct EntornoLote : bench::BaseDatos {
                                               empleadoLote(i / kRecurrentesLote), 12000.0,
                                               k % 2 ? 1000.10 : 0.0, 12000.0, "T", "A"};
                       });
+        // A year of history before the fortnight: the tables are read as a working company's.
+        constexpr int kLineasAnteriores = 10;
+        bench::llenar(c, "insert into nominas (cia_codigo, tno_codigo, nom_periodo, nom_ano,"
+                         " nom_mes, nom_fecha_inicio, nom_fecha_fin, emp_codigo, loc_codigo,"
+                         " ttr_codigo, nom_tipo, nom_estado, nom_monto)",
+                      kEmpleadosLote * kLineasAnteriores * 24, 13, [&](int i) {
+                          const int periodo = i / (kEmpleadosLote * kLineasAnteriores) + 1;
+                          const int mes = (periodo + 1) / 2;
+                          const QDate inicio(2024, mes, periodo % 2 ? 1 : 16);
+                          const QDate fin = periodo % 2 ? QDate(2024, mes, 15)
+                                                        : QDate(2024, mes, 1).addMonths(1).addDays(-1);
+                          return QVariantList{"01", "QUIN", periodo, 2024, mes, inicio, fin,
+                                              empleadoLote(i / kLineasAnteriores % kEmpleadosLote),
+                                              "01", tipos[i % kLineasAnteriores], "N", "A",
+                                              1000.10 + i % 97};
+                      });
         estadisticas();
         pg = m == db::Engine::Postgres;
         crudo = bench::crudoPara(pg, pg ? esquemaPg : c.params().database, sentenciasNomina(pg));
@@ -261,13 +277,15 @@ struct EntornoLote : bench::BaseDatos {
         crudo->run(cCerrar, periodo);
         crudo->commit();
     }
+    // Through kept statements: a raw statement would drop what the connection keeps prepared,
+    // which a working session keeps from one run to the next.
     void reponerActualizacion()
     {
         db::Connection& c = datos->principal();
-        c.execRaw("delete from nomina_historico");
-        c.execRaw("update nominas set nom_estado = 'G'");
-        c.execRaw("update tipos_nominas_periodos set tno_estado = 'P'");
-        c.execRaw("update transacciones_empleados set tem_balance = 12000");
+        db::Query(c, "delete from nomina_historico").exec();
+        db::Query(c, "update nominas set nom_estado = 'G' where nom_ano = 2025").exec();
+        db::Query(c, "update tipos_nominas_periodos set tno_estado = 'P'").exec();
+        db::Query(c, "update transacciones_empleados set tem_balance = 12000").exec();
     }
     // What the rows written add up to, to check that both sides wrote the same.
     QString resumen(bool historico)
@@ -276,11 +294,11 @@ struct EntornoLote : bench::BaseDatos {
         if (historico)
             q.sql("select count(*) as n, sum(nom_monto) as m, sum(nom_monto_rebajado) as r,")
                 .sql(" (select sum(tem_balance) from transacciones_empleados) as b,")
-                .sql(" (select count(*) from nominas where nom_estado = 'A') as a")
+                .sql(" (select count(*) from nominas where nom_estado = 'A' and nom_ano = 2025) as a")
                 .sql(" from nomina_historico");
         else
             q.sql("select count(*) as n, sum(nom_monto) as m, sum(cia_afp) as r, 0 as b, 0 as a")
-                .sql(" from nominas");
+                .sql(" from nominas where nom_ano = 2025");
         q.open();
         return QString("%1 %2 %3 %4 %5")
             .arg(q.integer("n"))
@@ -310,7 +328,7 @@ void BM_ProcesoNomina(benchmark::State& state, db::Engine m, bool actualizar)
     for (auto _ : state) {
         state.PauseTiming();
         c.execRaw("delete from nomina_historico");
-        c.execRaw("delete from nominas");
+        c.execRaw("delete from nominas where nom_ano = 2025");
         c.execRaw("update tipos_nominas_periodos set tno_estado = 'P'");
         c.execRaw("update transacciones_empleados set tem_balance = 12000");
         e.generarPrograma();
@@ -321,9 +339,8 @@ void BM_ProcesoNomina(benchmark::State& state, db::Engine m, bool actualizar)
             if (actualizar) {
                 e.reponerActualizacion();
             } else {
-                c.execRaw("delete from nominas");
+                db::Query(c, "delete from nominas where nom_ano = 2025").exec();
             }
-            if (c.params().engine == db::Engine::Postgres) c.execRaw("analyze");
             const auto t0 = std::chrono::steady_clock::now();
             if (actualizar)
                 lado ? e.actualizarCrudo() : e.actualizarPrograma();
