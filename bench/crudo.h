@@ -28,6 +28,8 @@ class Crudo {
     virtual void commit() = 0;
     // Runs prepared statement `n` with the values; returns how many rows it gave.
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
+    // Every row statement `n` gives with the values, each column as text (null stays null).
+    virtual std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) = 0;
     // The first column of the first row the last run gave, as text.
     const QByteArray& primero() const { return primero_; }
 
@@ -72,10 +74,7 @@ class CrudoSqlite : public Crudo {
     void commit() override { ejecutar("commit"); }
     int run(int n, const std::vector<QByteArray>& valores) override
     {
-        sqlite3_stmt* s = sentencias_.at(n);
-        for (size_t i = 0; i < valores.size(); ++i)
-            sqlite3_bind_text(s, static_cast<int>(i + 1), valores[i].constData(),
-                              static_cast<int>(valores[i].size()), SQLITE_STATIC);
+        sqlite3_stmt* s = enlazar(n, valores);
         int filas = 0;
         int rc;
         primero_.clear();
@@ -101,7 +100,38 @@ class CrudoSqlite : public Crudo {
         return filas;
     }
 
+    std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) override
+    {
+        sqlite3_stmt* s = enlazar(n, valores);
+        std::vector<std::vector<QByteArray>> out;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            std::vector<QByteArray> fila;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                fila.push_back(t ? QByteArray(t) : QByteArray());
+            }
+            out.push_back(std::move(fila));
+        }
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        return out;
+    }
+
   private:
+    // A null value binds null.
+    sqlite3_stmt* enlazar(int n, const std::vector<QByteArray>& valores)
+    {
+        sqlite3_stmt* s = sentencias_.at(n);
+        for (size_t i = 0; i < valores.size(); ++i) {
+            if (valores[i].isNull())
+                sqlite3_bind_null(s, static_cast<int>(i + 1));
+            else
+                sqlite3_bind_text(s, static_cast<int>(i + 1), valores[i].constData(),
+                                  static_cast<int>(valores[i].size()), SQLITE_STATIC);
+        }
+        return s;
+    }
     void ejecutar(const char* sql)
     {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -133,10 +163,7 @@ class CrudoPostgres : public Crudo {
     void commit() override { ejecutar("commit"); }
     int run(int n, const std::vector<QByteArray>& valores) override
     {
-        std::vector<const char*> p;
-        for (const QByteArray& v : valores) p.push_back(v.constData());
-        PGresult* r = PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()),
-                                     p.data(), nullptr, nullptr, 0);
+        PGresult* r = ejecutarPreparada(n, valores);
         const int filas = PQntuples(r);
         primero_ = filas > 0 && PQnfields(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
         for (int f = 0; f < filas; ++f)
@@ -145,7 +172,29 @@ class CrudoPostgres : public Crudo {
         return filas;
     }
 
+    std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) override
+    {
+        PGresult* r = ejecutarPreparada(n, valores);
+        std::vector<std::vector<QByteArray>> out;
+        for (int f = 0; f < PQntuples(r); ++f) {
+            std::vector<QByteArray> fila;
+            for (int c = 0; c < PQnfields(r); ++c)
+                fila.push_back(PQgetisnull(r, f, c) ? QByteArray() : QByteArray(PQgetvalue(r, f, c)));
+            out.push_back(std::move(fila));
+        }
+        comprobar(r);
+        return out;
+    }
+
   private:
+    // A null value binds null.
+    PGresult* ejecutarPreparada(int n, const std::vector<QByteArray>& valores)
+    {
+        std::vector<const char*> p;
+        for (const QByteArray& v : valores) p.push_back(v.isNull() ? nullptr : v.constData());
+        return PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()), p.data(),
+                              nullptr, nullptr, 0);
+    }
     static QByteArray nombre(int n) { return "crudo_" + QByteArray::number(n); }
     void ejecutar(const QByteArray& sql) { comprobar(PQexec(pg_, sql.constData())); }
     void comprobar(PGresult* r)

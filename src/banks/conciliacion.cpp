@@ -5,6 +5,7 @@
 #include "banks/bancos_reglas.h"
 #include "banks/transaccionbanco.h"
 #include "core/errores.h"
+#include "core/filaclave.h"
 #include "core/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -117,37 +118,32 @@ bool mismasCifras(const CifrasConciliacion& a, const CifrasConciliacion& b)
            mismoMonto(std::fabs(a.conciliado), std::fabs(b.conciliado));
 }
 
-// Writes the detail line of the transaction: the one of its key is updated, otherwise added
-// (nuevo: the reconciliation has no lines, it is added at once).
-void escribirDetalle(db::Connection& c, const ConciliacionBanco& x, int item,
-                     const TrsConciliada& t, bool nuevo = false)
+// Writes the detail lines of the transactions, numbered from 1 in their order, several per
+// statement: the line of a transaction's key takes the values, otherwise it is added (nuevo: the
+// reconciliation has no lines, they are added at once).
+void escribirDetalle(db::Connection& c, const ConciliacionBanco& x,
+                     const QList<TrsConciliada>& trs, bool nuevo = false)
 {
-    auto clave = [&](db::Query& q) {
-        q.bind("cia", gs_cia_codigo)
-            .bind("ban", x.ban_codigo)
-            .bind("cta", x.cta_numero)
-            .bind("con", x.con_codigo)
-            .bind("tipo", t.bat_tipo)
-            .bind("num", t.bat_numero)
-            .bind("item", item)
-            .bind("tp", t.transitoPagada)
-            .bind("est", t.estado);
-    };
-    if (!nuevo) {
-        db::Query u(c);
-        u.sql("update bancos_conciliacion_detalle")
-            .sql("   set bcd_item = :item, bat_transito_pagada = :tp, bat_estado = :est")
-            .sql(" where cia_codigo = :cia and ban_codigo = :ban and cta_numero = :cta")
-            .sql("   and con_codigo = :con and bat_tipo = :tipo and bat_numero = :num");
-        clave(u);
-        if (u.exec() > 0) return;
+    QList<QVariantHash> filas;
+    filas.reserve(trs.size());
+    int item = 0;
+    for (const TrsConciliada& t : trs)
+        filas.append({{"cia_codigo", gs_cia_codigo},
+                      {"ban_codigo", x.ban_codigo},
+                      {"cta_numero", x.cta_numero},
+                      {"con_codigo", x.con_codigo},
+                      {"bcd_item", ++item},
+                      {"bat_tipo", t.bat_tipo},
+                      {"bat_numero", t.bat_numero},
+                      {"bat_transito_pagada", t.transitoPagada},
+                      {"bat_estado", t.estado}});
+    if (nuevo) {
+        InsertarFilas(c, "bancos_conciliacion_detalle", filas);
+        return;
     }
-    db::Query i(c);
-    i.sql("insert into bancos_conciliacion_detalle (cia_codigo, ban_codigo, cta_numero,")
-        .sql("       con_codigo, bcd_item, bat_tipo, bat_numero, bat_transito_pagada, bat_estado)")
-        .sql("values (:cia, :ban, :cta, :con, :item, :tipo, :num, :tp, :est)");
-    clave(i);
-    i.exec();
+    GuardarFilasPorClave(c, "bancos_conciliacion_detalle", filas,
+                         {"cia_codigo", "ban_codigo", "cta_numero", "con_codigo", "bat_tipo",
+                          "bat_numero"});
 }
 
 // Holds the account against a second reconciliation written at the same time.
@@ -338,8 +334,7 @@ void GrabarConciliacion(db::Connection& c, ConciliacionBanco& x)
     db::Query d(c);
     d.sql("delete from bancos_conciliacion_detalle");
     deLaCuenta(d, y.ban_codigo, y.cta_numero).sql("   and con_codigo = :con").bind("con", numero).exec();
-    int item = 0;
-    for (const TrsConciliada& t : transito) escribirDetalle(c, y, ++item, t, true);
+    escribirDetalle(c, y, transito, true);
     tx.commit();
     y.estado = QStringLiteral("A");
     x = y;
@@ -377,8 +372,9 @@ void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QStr
         .sql(" order by bat_fecha, bat_tipo, bat_numero")
         .bind("desde", x->fechaInicio)
         .open();
-    int item = 0;
-    for (const db::Row& f : a.rows()) escribirDetalle(c, *x, ++item, trsDeFila(f));
+    QList<TrsConciliada> previas;
+    for (const db::Row& f : a.rows()) previas << trsDeFila(f);
+    escribirDetalle(c, *x, previas);
 
     // The range's transactions in any state, and the earlier ones paid within the range.
     db::Query r(c);
@@ -393,7 +389,8 @@ void CerrarConciliacion(db::Connection& c, const QString& ban_codigo, const QStr
         .bind("desde", x->fechaInicio)
         .bind("hasta", x->fechaFin)
         .open();
-    item = 0;
-    for (const db::Row& f : r.rows()) escribirDetalle(c, *x, ++item, trsDeFila(f));
+    QList<TrsConciliada> delRango;
+    for (const db::Row& f : r.rows()) delRango << trsDeFila(f);
+    escribirDetalle(c, *x, delRango);
     tx.commit();
 }

@@ -19,17 +19,15 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
     q.exec();
 }
 
-void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
-                          const QStringList& clave)
+namespace {
+
+// Writes the rows as "insert ... values (...), (...)" statements followed by cola.
+void insertarFilasEnLotes(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                      const QString& cola)
 {
     if (filas.isEmpty()) return;
     QStringList columnas = filas.first().keys();
-    columnas.sort();  // the same text for every posting: the statement stays prepared
-    QStringList sets;
-    for (const QString& col : columnas)
-        if (!clave.contains(col)) sets << col + " = excluded." + col;
-    const QString cola = " on conflict (" + clave.join(", ") + ") do " +
-                         (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", "));
+    columnas.sort();  // the same text for every run: the statement stays prepared
     for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
         const qsizetype hasta = std::min(filas.size(), desde + kFilasPorSentencia);
         db::Query q(c);
@@ -51,8 +49,29 @@ void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<Q
             valores << "(" + marcas.join(", ") + ")";
         }
         q.sql("insert into " + tabla + " (" + columnas.join(", ") + ")")
-            .sql("values " + valores.join(",\n       "))
-            .sql(cola)
-            .exec();
+            .sql("values " + valores.join(",\n       "));
+        if (!cola.isEmpty()) q.sql(cola);
+        q.exec();
     }
+}
+
+}  // namespace
+
+void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
+                          const QStringList& clave)
+{
+    if (filas.isEmpty()) return;
+    QStringList sets;
+    QStringList columnas = filas.first().keys();
+    columnas.sort();
+    for (const QString& col : columnas)
+        if (!clave.contains(col)) sets << col + " = excluded." + col;
+    insertarFilasEnLotes(c, tabla, filas,
+                     " on conflict (" + clave.join(", ") + ") do " +
+                         (sets.isEmpty() ? QString("nothing") : "update set " + sets.join(", ")));
+}
+
+void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas)
+{
+    insertarFilasEnLotes(c, tabla, filas, QString());
 }

@@ -19,3 +19,7 @@ void GuardarFilaPorClave(db::Connection& c, const QString& tabla, const QVariant
 // same columns and no two rows the same key.
 void GuardarFilasPorClave(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas,
                           const QStringList& clave);
+
+// New rows of one table, several per statement: every row holds the same columns. A row whose
+// key exists fails the statement, as a single insert would.
+void InsertarFilas(db::Connection& c, const QString& tabla, const QList<QVariantHash>& filas);

@@ -10,15 +10,20 @@
 
 namespace {
 
-// " and <columna> in (...)" for the posting's locations; "" for all; a division without
-// locations covers none.
-QString condicionLocalidades(db::Connection& c, const PosteoNomina& p, const QString& columna,
-                             db::Query& q)
+// The posting's locations: the one named, or those of its division; empty for all.
+QStringList localidadesPosteo(db::Connection& c, const PosteoNomina& p)
 {
     SeleccionNomina s;
     s.loc_codigo = p.loc_codigo;
     s.div_codigo = p.div_codigo;
-    const QStringList locales = LocalidadesSeleccion(c, p.cia_codigo, s);
+    return LocalidadesSeleccion(c, p.cia_codigo, s);
+}
+
+// " and <columna> in (...)" for the posting's locations; "" for all; a division without
+// locations covers none.
+QString condicionLocalidades(const QStringList& locales, const PosteoNomina& p,
+                             const QString& columna, db::Query& q)
+{
     if (locales.isEmpty()) return p.div_codigo.trimmed().isEmpty() ? QString() : " and 1 = 0";
     QStringList marcas;
     for (int i = 0; i < locales.size(); ++i) {
@@ -43,84 +48,76 @@ int ActualizarLineasNomina(db::Connection& c, const PosteoNomina& p)
 {
     db::Transaction t(c);
     BloquearPeriodoNomina(c, p.cia_codigo, p.tno_codigo, p.ano, p.periodo);
-    db::Query sel(c);
-    sel.sql("select emp_codigo, ttr_codigo, nom_monto from nominas")
-        .sql(" where cia_codigo = :cia and tno_codigo = :tno and nom_estado = 'G'")
-        .sql("   and nom_ano = :ano and nom_periodo = :periodo and nom_tipo = :tipo");
-    sel.sql(condicionLocalidades(c, p, "loc_codigo", sel))
-        .sql(" order by emp_codigo, ttr_codigo")
-        .bind("cia", p.cia_codigo)
-        .bind("tno", p.tno_codigo)
-        .bind("ano", p.anoLineas)
-        .bind("periodo", p.periodo)
-        .bind("tipo", p.nom_tipo)
-        .open();
-    if (sel.isEmpty()) {
-        t.rollback();
-        return 0;
-    }
-    QString historico = QString::fromLatin1(kColumnasHistorico);
-    QString origen = historico;
+    const QStringList locales = localidadesPosteo(c, p);
+    // The generated lines of the posting, as one set: copied, taken from the balances and
+    // claimed by three statements over the same condition, while the period's lock keeps every
+    // other writer of its lines waiting.
+    const auto generadas = [&](db::Query& q, const QString& alias) -> db::Query& {
+        q.sql(" where " + alias + "cia_codigo = :cia and " + alias + "tno_codigo = :tno")
+            .sql("   and " + alias + "nom_estado = 'G' and " + alias + "nom_ano = :ano")
+            .sql("   and " + alias + "nom_periodo = :periodo and " + alias + "nom_tipo = :tipo");
+        q.sql(condicionLocalidades(locales, p, alias + "loc_codigo", q))
+            .bind("cia", p.cia_codigo)
+            .bind("tno", p.tno_codigo)
+            .bind("ano", p.anoLineas)
+            .bind("periodo", p.periodo)
+            .bind("tipo", p.nom_tipo);
+        return q;
+    };
+    // The recurring transaction a line lowers: only one with an instalment and a balance left.
+    const QString recurrente =
+        " from transacciones_empleados te where te.cia_codigo = n.cia_codigo"
+        " and te.ttr_codigo = n.ttr_codigo and te.emp_codigo = n.emp_codigo"
+        " and te.tem_monto_cuota > 0 and te.tem_balance > 0";
+
+    // What a line takes from its recurring transaction's balance (never below 0) is recorded on
+    // its posted copy, so an exclusion gives back exactly that.
+    QString origen = QString::fromLatin1(kColumnasHistorico);
     origen.replace("nom_estado,", "'A',").replace("usr_codigo_actualiza", ":usr");
-    int posteadas = 0;
-    for (const db::Row& l : sel.rows()) {
-        const QVariantHash clave{{"cia", p.cia_codigo},     {"tno", p.tno_codigo},
-                                 {"ano", p.anoLineas},      {"periodo", p.periodo},
-                                 {"tipo", p.nom_tipo},      {"emp", l.value("emp_codigo")},
-                                 {"ttr", l.value("ttr_codigo")}};
-        const QString dondeClave =
-            " where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano"
-            " and nom_periodo = :periodo and nom_tipo = :tipo and emp_codigo = :emp"
-            " and ttr_codigo = :ttr";
-        // Only a line still generated is claimed, and only a claimed line is copied.
-        db::Query marca(c, "update nominas set nom_estado = 'A'" + dondeClave +
-                               " and nom_estado = 'G'");
-        for (auto it = clave.begin(); it != clave.end(); ++it) marca.bind(it.key(), it.value());
-        if (marca.exec() != 1) continue;
-        ++posteadas;
-        // What the line takes from the recurring transaction's balance (never below 0) is
-        // recorded on its posted copy, so an exclusion gives back exactly that.
-        const double monto = l.dbl("nom_monto");
-        double rebajado = 0;
-        db::Query rec(c);
-        rec.sql("select tem_balance from transacciones_empleados")
-            .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
-            .sql("   and tem_monto_cuota > 0 and tem_balance > 0")
-            .bind("cia", p.cia_codigo)
-            .bind("ttr", l.value("ttr_codigo"))
-            .bind("emp", l.value("emp_codigo"))
-            .open();
-        if (!rec.isEmpty()) {
-            const double saldo = rec.dbl("tem_balance");
-            rebajado = saldo - (saldo - monto < 0 ? 0 : saldo - monto);
-        }
-        db::Query copia(c, "insert into nomina_historico (" + historico +
-                               ", nom_monto_rebajado) select " + origen +
-                               ", :rebajado from nominas" + dondeClave);
-        for (auto it = clave.begin(); it != clave.end(); ++it) copia.bind(it.key(), it.value());
-        copia.bind("usr", p.usr_codigo).bind("rebajado", rebajado).exec();
-        db::Query(c)
-            .sql("update transacciones_empleados")
-            .sql("   set tem_balance = case when tem_balance - :monto < 0 then 0")
-            .sql("                          else tem_balance - :monto end")
-            .sql(" where cia_codigo = :cia and ttr_codigo = :ttr and emp_codigo = :emp")
-            .sql("   and tem_monto_cuota > 0 and tem_balance > 0")
-            .bind("monto", monto)
-            .bind("cia", p.cia_codigo)
-            .bind("ttr", l.value("ttr_codigo"))
-            .bind("emp", l.value("emp_codigo"))
-            .exec();
-    }
-    if (posteadas == 0) {
+    QStringList columnas = origen.split(',');
+    for (QString& col : columnas)
+        if (!col.trimmed().startsWith(':') && !col.trimmed().startsWith('\'')) col = " n." + col.trimmed();
+    db::Query copia(c);
+    copia.sql("insert into nomina_historico (" + QString::fromLatin1(kColumnasHistorico) +
+              ", nom_monto_rebajado)")
+        .sql(" select" + columnas.join(',') + ",")
+        .sql("        coalesce((select te.tem_balance - case when te.tem_balance - n.nom_monto < 0")
+        .sql("                  then 0 else te.tem_balance - n.nom_monto end" + recurrente + "), 0)")
+        .sql("   from nominas n")
+        .bind("usr", p.usr_codigo);
+    const int copiadas = generadas(copia, "n.").exec();
+    if (copiadas == 0) {
         t.rollback();
         return 0;
     }
+    db::Query saldo(c);
+    saldo.sql("update transacciones_empleados")
+        .sql("   set tem_balance = (select case when transacciones_empleados.tem_balance")
+        .sql("                                   - n.nom_monto < 0 then 0")
+        .sql("                              else transacciones_empleados.tem_balance")
+        .sql("                                   - n.nom_monto end")
+        .sql("                        from nominas n");
+    generadas(saldo, "n.")
+        .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
+        .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
+        .sql(" where cia_codigo = :cia and tem_monto_cuota > 0 and tem_balance > 0")
+        .sql("   and exists (select 1 from nominas n");
+    generadas(saldo, "n.")
+        .sql("    and n.emp_codigo = transacciones_empleados.emp_codigo")
+        .sql("    and n.ttr_codigo = transacciones_empleados.ttr_codigo)")
+        .exec();
+    // Only a line still generated is claimed: exactly the lines copied.
+    db::Query marca(c);
+    marca.sql("update nominas set nom_estado = 'A'");
+    const int posteadas = generadas(marca, "").exec();
+    if (posteadas != copiadas)
+        throw db::Error(QStringLiteral("Las líneas de la nómina cambiaron durante la actualización."));
     if (p.nom_tipo == "N") {
         db::Query cierre(c);
         cierre.sql("update tipos_nominas_periodos set tno_estado = 'A'")
             .sql(" where cia_codigo = :cia and tno_codigo = :tno and tno_ano = :ano")
             .sql("   and tno_periodo = :periodo");
-        cierre.sql(condicionLocalidades(c, p, "loc_codigo", cierre))
+        cierre.sql(condicionLocalidades(locales, p, "loc_codigo", cierre))
             .bind("cia", p.cia_codigo)
             .bind("tno", p.tno_codigo)
             .bind("ano", p.ano)

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/criterios.h"
+#include "core/filaclave.h"
 #include "core/funciones.h"
 #include "core/globals.h"
 #include "core/procesos.h"
@@ -84,57 +85,52 @@ void borrarLineas(db::Connection& c, const Corrida& k, const QString& emp, const
 
 QVariant opcional(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
-// Writes one line of the period for the employee, with the employee's place in the company.
-void insertarLinea(db::Connection& c, const Corrida& k, const db::Row& emp, const QString& tipo,
-                   const LineaNomina& l, bool columnasGeneracion)
+// Writes the employee's lines of the period, with the employee's place in the company, several
+// rows per statement.
+void insertarLineas(db::Connection& c, const Corrida& k, const db::Row& emp, const QString& tipo,
+                    const QList<LineaNomina>& lineas, bool columnasGeneracion)
 {
-    db::Query q(c);
-    q.sql("insert into nominas (cia_codigo, tno_codigo, nom_periodo, nom_ano, nom_mes,")
-        .sql(" nom_fecha_inicio, nom_fecha_fin, emp_codigo, emp_tipo, loc_codigo, are_codigo,")
-        .sql(" dep_codigo, sec_codigo, pos_codigo, ttr_codigo, nom_tipo, nom_estado, nom_monto,")
-        .sql(" htr_normales, htr_extras, htr_extraordinarias, htr_feriadas,")
-        .sql(" nom_monto_htr_normales, nom_monto_htr_extras, cia_accidente_trabajo, cia_infotep,")
-        .sql(" cia_afp, cia_sfs, cia_seguro_medico, nom_monto_pendiente, nom_balance, pre_numero,")
-        .sql(" pre_numero_cuota, emp_pago_cheque)")
-        .sql(" values (:cia, :tno, :periodo, :ano, :mes, :inicio, :fin, :emp, :emp_tipo, :loc,")
-        .sql(" :are, :dep, :sec, :pos, :ttr, :tipo, 'G', :monto, :hn, :he, :ho, :hf, :mhn, :mhe,")
-        .sql(" :riesgo, :infotep, :afp, :sfs, :segmed, :pendiente, :balance, :pre, :cuota,")
-        .sql(" :cheque)")
-        .bind("cia", k.cia)
-        .bind("tno", k.s.tno_codigo)
-        .bind("periodo", k.s.periodo)
-        .bind("ano", k.anoInicio)
-        .bind("mes", k.mesInicio)
-        .bind("inicio", k.p.inicio)
-        .bind("fin", k.p.fin)
-        .bind("emp", emp.str("emp_codigo").trimmed())
-        .bind("emp_tipo", emp.value("emp_tipo"))
-        .bind("loc", emp.value("loc_codigo"))
-        .bind("are", emp.value("are_codigo"))
-        .bind("dep", emp.value("dep_codigo"))
-        .bind("sec", emp.value("sec_codigo"))
-        .bind("pos", emp.value("pos_codigo"))
-        .bind("ttr", l.ttr_codigo)
-        .bind("tipo", tipo)
-        .bind("monto", l.monto);
     const auto num = [&](double v) { return columnasGeneracion ? QVariant(v) : QVariant(); };
-    q.bind("hn", num(l.htrNormales))
-        .bind("he", num(l.htrExtras))
-        .bind("ho", num(l.htrExtraordinarias))
-        .bind("hf", num(l.htrFeriadas))
-        .bind("mhn", num(l.montoHorasNormales))
-        .bind("mhe", num(l.montoHorasExtras))
-        .bind("riesgo", num(l.ciaAccidenteTrabajo))
-        .bind("infotep", num(l.ciaInfotep))
-        .bind("afp", num(l.ciaAfp))
-        .bind("sfs", num(l.ciaSfs))
-        .bind("segmed", num(l.ciaSeguroMedico))
-        .bind("pendiente", num(l.montoPendiente))
-        .bind("balance", num(l.balance))
-        .bind("pre", opcional(l.pre_numero))
-        .bind("cuota", opcional(l.pre_numero_cuota))
-        .bind("cheque", columnasGeneracion ? emp.value("emp_pago_cheque") : QVariant())
-        .exec();
+    const QString codigo = emp.str("emp_codigo").trimmed();
+    QList<QVariantHash> filas;
+    filas.reserve(lineas.size());
+    for (const LineaNomina& l : lineas)
+        filas.append({{"cia_codigo", k.cia},
+                      {"tno_codigo", k.s.tno_codigo},
+                      {"nom_periodo", k.s.periodo},
+                      {"nom_ano", k.anoInicio},
+                      {"nom_mes", k.mesInicio},
+                      {"nom_fecha_inicio", k.p.inicio},
+                      {"nom_fecha_fin", k.p.fin},
+                      {"emp_codigo", codigo},
+                      {"emp_tipo", emp.value("emp_tipo")},
+                      {"loc_codigo", emp.value("loc_codigo")},
+                      {"are_codigo", emp.value("are_codigo")},
+                      {"dep_codigo", emp.value("dep_codigo")},
+                      {"sec_codigo", emp.value("sec_codigo")},
+                      {"pos_codigo", emp.value("pos_codigo")},
+                      {"ttr_codigo", l.ttr_codigo},
+                      {"nom_tipo", tipo},
+                      {"nom_estado", QStringLiteral("G")},
+                      {"nom_monto", l.monto},
+                      {"htr_normales", num(l.htrNormales)},
+                      {"htr_extras", num(l.htrExtras)},
+                      {"htr_extraordinarias", num(l.htrExtraordinarias)},
+                      {"htr_feriadas", num(l.htrFeriadas)},
+                      {"nom_monto_htr_normales", num(l.montoHorasNormales)},
+                      {"nom_monto_htr_extras", num(l.montoHorasExtras)},
+                      {"cia_accidente_trabajo", num(l.ciaAccidenteTrabajo)},
+                      {"cia_infotep", num(l.ciaInfotep)},
+                      {"cia_afp", num(l.ciaAfp)},
+                      {"cia_sfs", num(l.ciaSfs)},
+                      {"cia_seguro_medico", num(l.ciaSeguroMedico)},
+                      {"nom_monto_pendiente", num(l.montoPendiente)},
+                      {"nom_balance", num(l.balance)},
+                      {"pre_numero", opcional(l.pre_numero)},
+                      {"pre_numero_cuota", opcional(l.pre_numero_cuota)},
+                      {"emp_pago_cheque",
+                       columnasGeneracion ? emp.value("emp_pago_cheque") : QVariant()}});
+    InsertarFilas(c, "nominas", filas);
 }
 
 // The employee's recurring transactions of the payroll type (or those entering the Christmas
@@ -178,6 +174,8 @@ struct ConstantesNomina {
     QHash<QString, QString> activaciones;
     double semanasMes = 4;
     std::optional<HorasPeriodo> recargos;
+    // The types whose lines are taxable income: earnings that count for the income tax.
+    QSet<QString> gravablesIsr;
 };
 
 ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
@@ -231,6 +229,13 @@ ConstantesNomina leerConstantes(db::Connection& c, const Corrida& k)
     for (const db::Row& f : a.rows())
         n.activaciones.insert(f.str("ttr_codigo").trimmed(),
                               f.str("ttn_frecuencia_activacion").trimmed());
+    db::Query g(c);
+    g.sql("select ttr_codigo from tipos_transacciones where cia_codigo = :cia")
+        .sql("   and ttr_afecta_isr = 'S' and ttr_origen = 'I'")
+        .bind("cia", k.cia)
+        .open();
+    // As stored: a line's type matches its row exactly.
+    for (const db::Row& f : g.rows()) n.gravablesIsr.insert(f.str("ttr_codigo"));
     const db::Row sem = leerFila(c, "select sem_cantidad from semana_mes where sem_mes = :mes",
                                  {{"mes", k.mesInicio}});
     if (!sem.isEmpty()) n.semanasMes = sem.dbl("sem_cantidad");
@@ -369,23 +374,6 @@ bool ultimoPeriodoDelMes(db::Connection& c, const Corrida& k)
            (siguiente.year() != fin.year() || siguiente.month() != fin.month());
 }
 
-// The employee's taxable income of the run's own period, as written so far.
-double ingresosIsrPeriodo(db::Connection& c, const Corrida& k, const QString& emp)
-{
-    const db::Row r = leerFila(c,
-                               "select sum(nom_monto) as monto from viewnomina"
-                               " where cia_codigo = :cia and tno_codigo = :tno and nom_ano = :ano"
-                               "   and nom_periodo = :periodo and nom_tipo = 'N'"
-                               "   and emp_codigo = :emp and ttr_afecta_isr = 'S'"
-                               "   and ttr_origen = 'I'",
-                               {{"cia", k.cia},
-                                {"tno", k.s.tno_codigo},
-                                {"ano", k.anoInicio},
-                                {"periodo", k.s.periodo},
-                                {"emp", emp}});
-    return r.isEmpty() ? 0 : r.dbl("monto");
-}
-
 // The income tax the payroll type withheld from the employee in the month's other periods that
 // start up to the run's last day (the month of that day).
 double isrRetenidoMes(db::Connection& c, const Corrida& k, const QString& emp, const QString& isr)
@@ -507,8 +495,10 @@ bool regaliaEmpleado(db::Connection& c, const Corrida& k, const db::Row& emp,
         {{"cia", k.cia}, {"tno", k.s.tno_codigo}, {"ano", k.anoInicio}, {"emp", codigo}});
     e.acumulado = acum.dbl("suma");
     e.recurrentes = leerRecurrentes(c, k, codigo, true);
+    QList<LineaNomina> lineas;
     for (const auto& [ttr, monto] : CalcularRegaliaEmpleado(e))
-        insertarLinea(c, k, emp, "R", LineaNomina{.ttr_codigo = ttr, .monto = monto}, false);
+        lineas.append(LineaNomina{.ttr_codigo = ttr, .monto = monto});
+    insertarLineas(c, k, emp, "R", lineas, false);
     if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
     t.commit();
     return true;
@@ -573,6 +563,9 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
     const QString primeroDelMes =
         QDate(k.p.fin.year(), k.p.fin.month(), 1).toString("dd/MM/yyyy");
     const QString ultimoDia = k.p.fin.toString("dd/MM/yyyy");
+    // Whether the period's own lines fall in the month its income tax is reckoned on.
+    const bool periodoEnElMes = k.p.inicio >= QDate(k.p.fin.year(), k.p.fin.month(), 1) &&
+                                k.p.inicio <= k.p.fin;
     QSet<QString> rolesAvisados;
     qsizetype escritas = 0;
     for (int i = 0; i < empleados.size(); ++i) {
@@ -589,19 +582,22 @@ bool GenerarNomina(db::Connection& c, const SeleccionNomina& s, const AvanceGene
             } else {
                 borrarLineas(c, k, codigo, "N");
                 EntradaCalculoNomina e = leerEntrada(c, k, n, emp);
-                // The month's taxable income counts this period's lines: they are written first.
+                // The month's taxable income: what is stored (this period's lines were just
+                // deleted) plus the lines made so far, which are this period's own.
                 e.ingresosMes = [&](const QList<LineaNomina>& hechas) {
-                    for (const LineaNomina& l : hechas) insertarLinea(c, k, emp, "N", l, true);
+                    double propio = 0;
+                    for (const LineaNomina& l : hechas)
+                        if (n.gravablesIsr.contains(l.ttr_codigo)) propio += l.monto;
                     IngresosIsrMes r;
-                    r.mes = SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia);
-                    r.periodo = ingresosIsrPeriodo(c, k, codigo);
+                    r.mes = SumarIngresosISREmpleado(codigo, primeroDelMes, ultimoDia) +
+                            (periodoEnElMes ? propio : 0);
+                    r.periodo = propio;
                     r.retenido = isrRetenidoMes(c, k, codigo, n.roles.isr);
                     return r;
                 };
                 e.ultimoPeriodoMes = ultimoDelMes;
                 const ResultadoCalculoNomina r = CalcularNominaEmpleado(e);
-                borrarLineas(c, k, codigo, "N");
-                for (const LineaNomina& l : r.lineas) insertarLinea(c, k, emp, "N", l, true);
+                insertarLineas(c, k, emp, "N", r.lineas, true);
                 rolesSinTipo = r.rolesSinTipo;
                 if (a.antesDeConfirmar) a.antesDeConfirmar(codigo);
                 t.commit();

@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/messages.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -281,6 +282,55 @@ TEST_P(ConciliacionPrueba, CerrarCompruebaCifrasBalanceYTomaLaFoto)
     EXPECT_EQ(m.con_codigo, 3);
     ejecutar("update parametros_bco set par_conciliar_mayor = 'S'");
     EXPECT_EQ(error([&] { CerrarConciliacion(c(), "B1", "100", 3); }), "");
+}
+
+// A seeded month of every type and state, saved twice (a check cleared in between) and closed:
+// the header and detail rows are compared with the stored expected rows, on either engine.
+TEST_P(ConciliacionPrueba, GrabarYCerrarDejanLasMismasFilas)
+{
+    apertura();
+    const char* tipos[] = {"CHK", "DPT", "DEB", "CRE", "TRA"};
+    const char* estados[] = {"P", "P", "N", "D", "R", "P", "A"};
+    for (int i = 0; i < 60; ++i) {
+        const QString tipo = tipos[i % 5];
+        const double monto = 10.10 * (i + 1) + 0.05 * (i % 7);
+        if (i < 12) {
+            // January: some still in transit, some paid in February, some paid in January.
+            const QString tp = i % 3 == 0 ? "T" : "P";
+            const QDate pago = i % 3 == 1 ? QDate(2026, 2, 1 + i) : QDate(2026, 1, 20);
+            trs(tipo, 100 + i, monto, QDate(2026, 1, 1 + i), tp, estados[i % 7], pago);
+        } else {
+            trs(tipo, 100 + i, monto, QDate(2026, 2, 1 + i % 28), i % 4 == 0 ? "T" : "P",
+                estados[i % 7]);
+        }
+    }
+    ConciliacionBanco x = febrero(0);
+    GrabarConciliacion(c(), x);
+    // The statement's balance that leaves it balanced.
+    x.balanceBanco = x.cifras.libro - (x.cifras.conciliacion - x.balanceBanco);
+    ejecutar("update bancos_transacciones set bat_ind_transito_pagada = 'P'"
+             " where bat_tipo = 'CHK' and bat_numero = 112");
+    x = *CargarConciliacion(c(), "B1", "100", x.con_codigo);
+    x.balanceBanco = 0;
+    GrabarConciliacion(c(), x);
+    x.balanceBanco = x.cifras.libro - (x.cifras.conciliacion - x.balanceBanco);
+    GrabarConciliacion(c(), x);
+    const QString detalle = "select * from bancos_conciliacion_detalle"
+                            " order by con_codigo, bat_tipo, bat_numero";
+    const QString cabecera = "select * from bancos_conciliacion order by con_codigo";
+    QStringList grabada = prueba::filasComoTexto(c(), cabecera);
+    grabada << prueba::filasComoTexto(c(), detalle);
+    auto comparar = [](const QString& archivo, const QStringList& actual) {
+        const QStringList esperado =
+            prueba::golden(QStringLiteral(QUIMBO_CHEQUES_ORO), archivo, actual);
+        EXPECT_EQ(actual.join('\n').toStdString(), esperado.join('\n').toStdString())
+            << archivo.toStdString();
+    };
+    comparar("conciliacion_grabada.txt", grabada);
+    ASSERT_EQ(error([&] { CerrarConciliacion(c(), "B1", "100", x.con_codigo); }), "");
+    QStringList cerrada = prueba::filasComoTexto(c(), cabecera);
+    cerrada << prueba::filasComoTexto(c(), detalle);
+    comparar("conciliacion_cerrada.txt", cerrada);
 }
 
 TEST_P(ConciliacionPrueba, HojaSigueElEfectoDebito)
