@@ -17,18 +17,14 @@ QString TextoSinCierreCxc(const QDate& corte)
 
 namespace {
 
-// Columns of both the live and the snapshot view.
+// The columns the aging reads and prints, of both the live and the snapshot view: no more, so a
+// view an installation keeps as its own needs only these.
 const QStringList kColumnasAntiguedadCxc = {
-    "cia_codigo",      "loc_codigo",         "tdo_codigo",          "cxc_codigo",
-    "cxc_item",        "pag_codigo",         "clt_codigo",          "cxc_referencia",
-    "cxc_concepto",    "cxc_fecha",          "cxc_fecha_vence",     "cxc_monto_original",
-    "cxc_monto_pagado", "cxc_balance",       "cxc_estado",          "mon_codigo",
-    "mon_tasa",        "tdo_descripcion",    "tdo_tipo",            "tdo_debito_credito",
-    "loc_descripcion", "clt_nombres",        "clt_apellidos",       "clt_nombre_completo",
-    "clt_telefono",    "clt_celular",        "clt_direccion",       "cob_codigo",
-    "ven_codigo",      "pro_codigo",         "sec_codigo",          "tcl_codigo",
-    "cgr_codigo",      "stc_codigo",         "cob_nombre",          "pro_descripcion",
-    "sec_descripcion", "stc_descripcion",    "cgr_descripcion",     "div_codigo"};
+    "cia_codigo",      "loc_codigo",      "tdo_codigo",         "cxc_codigo",   "cxc_item",
+    "pag_codigo",      "clt_codigo",      "cxc_fecha",          "cxc_fecha_vence",
+    "cxc_monto_original", "cxc_balance",  "cxc_estado",         "mon_codigo",   "clt_nombres",
+    "clt_apellidos",   "clt_telefono",    "pro_codigo",         "pro_descripcion",
+    "sec_codigo",      "sec_descripcion"};
 
 bool haySnapshotCxc(db::Connection& c, const QDate& corte)
 {
