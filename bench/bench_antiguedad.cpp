@@ -3,15 +3,23 @@
 // and pages per second, SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_antiguedad); bench_report renders a plain grouped
 // listing on the same machine for comparison.
+//
+// Then the read alone (LeerAntiguedadCxc: the rows, each document's last payment and the
+// interest) beside the engine's own client running one lean statement prepared once that gives
+// the same rows in the same order with the columns the report prints and each document's last
+// payment; the two alternate, five rounds each, and the medians give the ratio.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "comun.h"
+#include "crudo.h"
 #include "core/esquemas.h"
 #include "core/ureportecriterios.h"
 #include "platform/report/report.h"
@@ -116,6 +124,71 @@ void BM_AntiguedadDetalladaPdf(benchmark::State& state, db::Engine m)
     state.counters["paginas/s"] = r.segundos > 0 ? r.paginas / r.segundos : 0;
 }
 
+// The lean read: the open instalments with the customer's name, telephone, province and sector,
+// and the document's last payment from one grouped pass, in the report's order.
+const QByteArray kLecturaCruda =
+    "select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item, cxc.pag_codigo,"
+    " cxc.clt_codigo, cxc.cxc_fecha_vence, cxc.cxc_balance, cxc.cxc_mora_pendiente,"
+    " clt.clt_nombres, clt.clt_apellidos, clt.clt_telefono, clt.pro_codigo, pro.pro_descripcion,"
+    " clt.sec_codigo, sec.sec_descripcion, u.ult_pago"
+    " from transacciones_cxc cxc"
+    " join tipos_documentos tdo on tdo.cia_codigo = cxc.cia_codigo"
+    " and tdo.tdo_codigo = cxc.tdo_codigo"
+    " left join clientes clt on clt.cia_codigo = cxc.cia_codigo and clt.clt_codigo = cxc.clt_codigo"
+    " left join provincias_pueblos pro on pro.cia_codigo = clt.cia_codigo"
+    " and pro.pro_codigo = clt.pro_codigo"
+    " left join sectores sec on sec.cia_codigo = clt.cia_codigo and sec.pro_codigo = clt.pro_codigo"
+    " and sec.sec_codigo = clt.sec_codigo"
+    " left join (select cia_codigo, loc_codigo, tdo_codigo, cxc_codigo,"
+    " max(cxc_fecha_ultimo_pago) as ult_pago from transacciones_cxc where cia_codigo = $1"
+    " group by cia_codigo, loc_codigo, tdo_codigo, cxc_codigo) u"
+    " on u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo"
+    " and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo"
+    " where cxc.cia_codigo = $1 and cxc.cxc_balance > 0.05 and cxc.cxc_estado <> 'R'"
+    " and tdo.tdo_tipo = 'FT' and tdo.tdo_debito_credito = 'D'"
+    " order by cxc.cia_codigo, clt.clt_nombres, clt.clt_apellidos, cxc.clt_codigo,"
+    " cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item";
+
+struct RazonLectura {
+    double quimbo = 0, crudo = 0;
+};
+std::map<std::string, RazonLectura> g_lecturas;
+
+double medianaAntiguedad(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_AntiguedadLectura(benchmark::State& state, db::Engine m)
+{
+    EntornoAntiguedad& e = bench::entornoDe(g_entornoAntiguedad, m);
+    const bool pg = m == db::Engine::Postgres;
+    auto crudo = bench::crudoPara(pg, pg ? e.esquemaPg : e.c().params().database, {kLecturaCruda});
+    std::vector<double> quimbo, raw;
+    for (auto _ : state) {
+        for (int ronda = 0; ronda < 5; ++ronda) {
+            auto t0 = std::chrono::steady_clock::now();
+            FiltroAntiguedadCxc f{.corte = kCorteAntiguedad, .hoy = kCorteAntiguedad,
+                                  .incluirCargos = true, .detallado = true};
+            const AntiguedadCxc a = LeerAntiguedadCxc(e.c(), f);
+            quimbo.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            t0 = std::chrono::steady_clock::now();
+            const int n = crudo->run(0, {"01"});
+            raw.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            if (a.filas.size() != n || n != kClientesAntiguedad * kCuotasAntiguedad)
+                state.SkipWithError("filas distintas");
+        }
+    }
+    RazonLectura& r = g_lecturas["AntiguedadLectura/" + bench::nombreMotor(m).toStdString()];
+    r.quimbo = medianaAntiguedad(quimbo);
+    r.crudo = medianaAntiguedad(raw);
+    state.counters["quimbo_s"] = r.quimbo;
+    state.counters["crudo_s"] = r.crudo;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +205,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kSecond)
             ->Iterations(1)
             ->UseRealTime();
+    for (db::Engine m : motores)
+        benchmark::RegisterBenchmark(
+            ("AntiguedadLectura/" + bench::nombreMotor(m).toStdString()).c_str(),
+            BM_AntiguedadLectura, m)
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -140,5 +220,9 @@ int main(int argc, char** argv)
     for (const auto& [nombre, r] : g_resultadosAntiguedad)
         std::printf("%-36s %9.2f %9.2f %9d %10.1f\n", nombre.c_str(), r.lectura, r.segundos,
                     r.paginas, r.segundos > 0 ? r.paginas / r.segundos : 0);
+    std::printf("\nlectura (mediana de 5)               quimbo s    crudo s  quimbo/crudo\n");
+    for (const auto& [nombre, r] : g_lecturas)
+        std::printf("%-36s %9.3f %9.3f %12.2f\n", nombre.c_str(), r.quimbo, r.crudo,
+                    r.quimbo > 0 ? r.crudo / r.quimbo : 0);
     return 0;
 }

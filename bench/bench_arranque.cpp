@@ -1,5 +1,6 @@
 // Start-up: the program from its launch to the first paint of its main window, beside a bare Qt
-// main window with the same menus launched the same way; both offscreen, each start a process of
+// main window with the same menus, a separate program linked with Qt alone (arranque_vacio)
+// launched the same way; both offscreen, each start a process of
 // its own, on SQLite and (QUIMBO_PG_DSN set, as scripts/pg-cluster does) on PostgreSQL.
 //
 //   build/bench/bench_arranque [starts]                      # SQLite
@@ -74,30 +75,6 @@ void escribirMenus(const QList<QAction*>& acciones, int nivel, QTextStream& s)
     }
 }
 
-void leerMenus(QMenuBar* barra, const QString& archivo)
-{
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    QTextStream s(&f);
-    std::vector<QMenu*> abiertos;  // the menu taking the entries of each depth; none at 0
-    while (!s.atEnd()) {
-        const QStringList partes = s.readLine().split('\t');
-        if (partes.size() < 4) continue;
-        const size_t nivel = static_cast<size_t>(std::max(0, partes[0].toInt()));
-        QMenu* dentro = nivel == 0 ? nullptr : nivel < abiertos.size() ? abiertos[nivel] : nullptr;
-        if (nivel > 0 && !dentro) continue;
-        abiertos.resize(nivel + 2, nullptr);
-        if (partes[1] == "m") {
-            abiertos[nivel + 1] = dentro ? dentro->addMenu(partes[2]) : barra->addMenu(partes[2]);
-        } else if (partes[1] == "-") {
-            if (dentro) dentro->addSeparator();
-        } else {
-            QAction* a = dentro ? dentro->addAction(partes[2]) : barra->addAction(partes[2]);
-            if (!partes[3].isEmpty()) a->setShortcut(QKeySequence(partes[3]));
-        }
-    }
-}
-
 void mostrar(QWidget& w)
 {
     if (const QScreen* pantalla = w.screen()) w.setGeometry(pantalla->availableGeometry());
@@ -139,17 +116,6 @@ int hijoPrograma(int argc, char** argv, const QString& menus)
     const int r = app.exec();
     fdatamodulo = nullptr;
     return r;
-}
-
-int hijoDesnudo(int argc, char** argv, const QString& menus)
-{
-    QApplication app(argc, argv);
-    QMainWindow ventana;
-    leerMenus(ventana.menuBar(), menus);
-    AlPintar pintar;
-    ventana.installEventFilter(&pintar);
-    mostrar(ventana);
-    return app.exec();
 }
 
 // Milliseconds from launching the child to its first paint; negative when it failed.
@@ -217,6 +183,8 @@ int medir(int argc, char** argv, int veces)
 {
     QCoreApplication app(argc, argv);
     const QString yo = QCoreApplication::applicationFilePath();
+    // The bare side is a separate program beside this one, linked with Qt alone.
+    const QString vacio = QCoreApplication::applicationDirPath() + "/arranque_vacio";
     std::vector<bool> motores{false};
     if (!qEnvironmentVariableIsEmpty("QUIMBO_PG_DSN")) motores.push_back(true);
 
@@ -237,7 +205,7 @@ int medir(int argc, char** argv, int veces)
         }
         std::vector<double> programa, desnudo;
         for (int i = 0; i < veces; ++i) {
-            const double d = arrancar(yo, {kHijo, "desnudo", menus}, entorno);
+            const double d = arrancar(vacio, {menus}, entorno);
             const double q = arrancar(yo, {kHijo, "programa"}, entorno);
             if (d < 0 || q < 0) {
                 ++fallos;
@@ -259,7 +227,6 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], kHijo) == 0) {
         const QString menus = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QString();
-        if (std::strcmp(argv[2], "desnudo") == 0) return hijoDesnudo(argc, argv, menus);
         return hijoPrograma(argc, argv, menus);
     }
     const int veces = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 15;

@@ -1,7 +1,8 @@
 // Lookups over large masters: the first page of the standard lookup, the article search and the
 // customer search, as the dialogs ask for it when they open with a seed and on every keystroke,
 // with texts that match and texts found nowhere. Beside them, the raw indexed prefix search the
-// engine does through its own client library (statement prepared once), as the yardstick; the
+// engine does through its own client library (statement prepared once, the same columns as the
+// article search: the article's, its price with tax and its stock), as the yardstick; the
 // report closes with each lookup's time beside the raw search of the same text.
 // 200,000 articles and 100,000 customers on SQLite, and on PostgreSQL when QUIMBO_PG_DSN names a
 // server (scripts/pg-cluster build/bench/bench_consultas starts one).
@@ -87,9 +88,14 @@ struct Entorno : bench::BaseDatos {
         crudo = bench::crudoPara(
             m == db::Engine::Postgres,
             m == db::Engine::Postgres ? esquemaPg : datos->principal().params().database,
-            {"select art_codigo, art_descripcion from articulos"
-             " where cia_codigo = $1 and tpi_codigo = $2 and art_descripcion >= $3"
-             " and art_descripcion < $4 order by art_descripcion limit 100"});
+            // The columns the article search returns: the article's own, its price with tax
+            // and its stock summed over the warehouses.
+            {"select a.*, (a.art_precio + a.art_precio * 0.18) as art_precio_itbis,"
+             " (select sum(ara.ara_existencia) from articulos_almacen ara"
+             " where ara.cia_codigo = a.cia_codigo and ara.art_codigo = a.art_codigo)"
+             " as ara_existencia from articulos a"
+             " where a.cia_codigo = $1 and a.tpi_codigo = $2 and a.art_descripcion >= $3"
+             " and a.art_descripcion < $4 order by a.art_descripcion, a.art_codigo limit 100"});
     }
 };
 
@@ -162,7 +168,8 @@ Busqueda clientes(BusquedaCliente modo)
 }
 
 // The engine alone, through its own client library: the first page of the descriptions that
-// start with the text, read through the description index.
+// start with the text, read through the description index, with the same columns the article
+// search returns (every column read).
 QList<db::Row> prefijoCrudo(db::Connection& c, const QString& texto)
 {
     Q_UNUSED(c);

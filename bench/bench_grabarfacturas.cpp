@@ -53,6 +53,7 @@ enum Crudas {
     cNCF,
     cEncabezado,
     cLineas,
+    cClienteContado,
     cPago,
     cCaja,
     cContables,
@@ -125,6 +126,9 @@ std::vector<QByteArray> sentenciasCrudas(bool postgres)
         " values ('01', '01', 'FC', $1, $2, 'C1', 'CLIENTE', 'VE', 'CO', '01', 'RD', 1, $3, $4,"
         " $5, $5, $6, $7, $8, 'P', 'N', 'BENCH', 'BENCH', $2, '12:00:00')",
         lineas,
+        // The walk-in buyer's row every cash invoice carries.
+        "insert into facturas_clientes_contado (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
+        " clt_codigo, clt_nombres) values ('01', '01', 'FC', $1, 'C1', 'CLIENTE')",
         "insert into facturas_formas_pago (cia_codigo, loc_codigo, tdo_codigo, fac_codigo,"
         " fpa_item, fpa_codigo, fpa_monto, mon_codigo, mon_tasa, fac_fecha, fpa_estado)"
         " values ('01', '01', 'FC', $1, 1, 'EF', $2, 'RD', 1, $3, 'P')",
@@ -312,6 +316,7 @@ std::pair<qint64, QByteArray> grabarYActualizarCrudo(bench::Crudo& k, bool poste
                         QByteArray::number(impuesto), neto, QByteArray::number(costo)});
     lineas[0] = n;
     k.run(cLineas, lineas);
+    k.run(cClienteContado, {n});
     k.run(cPago, {n, neto, fecha});
     k.run(cCaja, {n, fecha, neto});
     k.run(cContables, {n, fecha, neto, QByteArray::number(costo), QByteArray::number(bruto),

@@ -1,13 +1,26 @@
-// The tax authority's monthly sales files over a large history: one month of invoices selected
-// out of 200,000 and written as the 608 file (annulled receipts) and the 607 workbook (view607),
-// in rows per second. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
+// The tax authority's monthly files over a large history: one month of invoices selected out of
+// 200,000 (each with a payment row, by card or in cash) and written as the 608 file (annulled
+// receipts) and the 607 workbook (view607), and one month of purchases and returns to suppliers
+// out of 100,000 stock documents written as the 606 workbook (view606), in rows per second.
+// Beside the 607 and the 606, the engine's own client reading the same month's rows with one
+// lean statement prepared once (the 607's payment split, the 606's purchases and returns with
+// the receipt each return modifies), alternating with the program five rounds each; the medians
+// give the ratio. SQLite, and PostgreSQL when QUIMBO_PG_DSN names a server
 // (scripts/pg-cluster build/bench/bench_ncfventas).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <vector>
 
 #include "comun.h"
 #include "core/esquemas.h"
+#include "crudo.h"
+#include "fiscal/costosgastos.h"
 #include "invoicing/ncfventas.h"
 #include "platform/office/fixedtext.h"
 #include "platform/ui/messages.h"
@@ -16,6 +29,7 @@ namespace {
 
 constexpr int kFacturas = 200000;
 constexpr int kMeses = 20;  // the history spreads over this many months, 10,000 invoices each
+constexpr int kDocumentosInv = 100000;  // stock documents, one in ten a return
 const QDate kInicio(2025, 1, 1);
 
 struct Entorno : bench::BaseDatos {
@@ -49,6 +63,45 @@ struct Entorno : bench::BaseDatos {
                                               i % 49 == 0 ? "R" : "A", "RD", 1.0, "B02",
                                               QString("B02%1").arg(i + 1, 8, 10, QChar('0'))};
                       });
+        // Every invoice paid by one row: every third by card, the rest in cash.
+        c.execRaw("delete from formas_pago where cia_codigo = '01' and fpa_codigo in ('EF', 'TJ')");
+        c.execRaw("insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, fpa_tipo)"
+                  " values ('01', 'EF', 'EFECTIVO', 'EFECTIVO')");
+        c.execRaw("insert into formas_pago (cia_codigo, fpa_codigo, fpa_descripcion, fpa_tipo,"
+                  " ban_codigo) values ('01', 'TJ', 'TARJETA', 'TARJETA', 'B1')");
+        bench::llenar(c,
+                      "insert into facturas_formas_pago (cia_codigo, loc_codigo, tdo_codigo,"
+                      " fac_codigo, fpa_item, fpa_codigo, fac_fecha, fpa_monto, mon_codigo,"
+                      " mon_tasa, fpa_estado)",
+                      kFacturas, 11, [](int i) {
+                          const QDate fecha = kInicio.addMonths(i % kMeses).addDays((i / kMeses) % 28);
+                          return QVariantList{"01", "01", "FN", i + 1, 1, i % 3 ? "EF" : "TJ",
+                                              fecha, 118.0, "RD", 1.0, "P"};
+                      });
+        // Purchases into stock with the supplier's receipt, one in ten a return to the supplier
+        // with its credit note naming the purchase before it.
+        c.execRaw("delete from tipos_documentos where cia_codigo = '01' and tdo_codigo in ('CO', 'DC')");
+        c.execRaw("insert into suplidores (cia_codigo, sup_codigo, sup_nombre, sup_rnc)"
+                  " values ('01', 'S1', 'SUPLIDOR', '101000002')");
+        c.execRaw("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,"
+                  " tdo_afecta_cxp, tdo_estado) values ('01', 'CO', 'COMPRA', 'CO', 'S', 'A')");
+        c.execRaw("insert into tipos_documentos (cia_codigo, tdo_codigo, tdo_descripcion, tdo_tipo,"
+                  " tdo_afecta_cxp, tdo_estado) values ('01', 'DC', 'DEVOLUCION', 'DC', 'S', 'A')");
+        bench::llenar(c,
+                      "insert into transacciones_inv (cia_codigo, loc_codigo, tdo_codigo,"
+                      " tri_codigo, tri_fecha, sup_codigo, tri_costo_bruto, tri_total_descuento,"
+                      " tri_total_itbis, tri_costo_neto, tri_estado, mon_codigo, mon_tasa,"
+                      " tri_ncf, tdo_codigo_orden, ord_codigo)",
+                      kDocumentosInv, 16, [](int i) {
+                          const QDate fecha = kInicio.addMonths(i % kMeses).addDays((i / kMeses) % 28);
+                          const bool devolucion = i % 10 == 9;
+                          return QVariantList{"01", "01", devolucion ? "DC" : "CO", i + 1, fecha,
+                                              "S1", 1000.0, 100.0, 162.0, 1062.0, "A", "RD", 1.0,
+                                              QString(devolucion ? "B04%1" : "B01%1")
+                                                  .arg(i + 1, 8, 10, QChar('0')),
+                                              devolucion ? QVariant("CO") : QVariant("OC"),
+                                              devolucion ? i : 1};
+                      });
         estadisticas();
     }
 
@@ -58,6 +111,61 @@ struct Entorno : bench::BaseDatos {
         return {"01", desde, desde.addMonths(1).addDays(-1), {}, {}, rechazadas, false};
     }
 };
+
+// The raw reads of a month ($1 company, $2 first day, $3 the day after the last).
+const QByteArray kCrudo607 =
+    "select fac.fac_ncf, fac.fac_fecha,"
+    " coalesce(nullif(trim(fcc.clt_cedula), ''), nullif(trim(clt.clt_rnc), ''),"
+    " nullif(trim(clt.clt_cedula), ''), '') as rnc_cedula,"
+    " fac.fac_subtotal * fac.mon_tasa as monto_facturado,"
+    " fac.fac_impuesto * fac.mon_tasa as itbis_facturado,"
+    " coalesce(sum(case when upper(substr(fpa.fpa_tipo, 1, 1)) = 'T'"
+    " then fpg.fpa_monto * fpg.mon_tasa end), 0) as monto_tarjeta,"
+    " coalesce(sum(case when upper(substr(fpa.fpa_tipo, 1, 1)) <> 'T'"
+    " then fpg.fpa_monto * fpg.mon_tasa end), 0) as monto_efectivo"
+    " from facturas fac"
+    " left join clientes clt on clt.cia_codigo = fac.cia_codigo and clt.clt_codigo = fac.clt_codigo"
+    " left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo"
+    " and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
+    " and fcc.fac_codigo = fac.fac_codigo"
+    " left join facturas_formas_pago fpg on fpg.cia_codigo = fac.cia_codigo"
+    " and fpg.loc_codigo = fac.loc_codigo and fpg.tdo_codigo = fac.tdo_codigo"
+    " and fpg.fac_codigo = fac.fac_codigo and fpg.fpa_estado not in ('N', 'R')"
+    " left join formas_pago fpa on fpa.cia_codigo = fpg.cia_codigo"
+    " and fpa.fpa_codigo = fpg.fpa_codigo"
+    " where fac.cia_codigo = $1 and fac.fac_fecha >= $2 and fac.fac_fecha < $3"
+    " and fac.fac_estado not in ('R', 'H') and fac.fac_ncf <> ''"
+    " group by fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo, fac.fac_ncf,"
+    " fac.fac_fecha, fcc.clt_cedula, clt.clt_rnc, clt.clt_cedula, fac.fac_subtotal,"
+    " fac.fac_impuesto, fac.mon_tasa"
+    " order by fac.fac_fecha, fac.fac_ncf";
+const QByteArray kCrudo606 =
+    "select tri.tri_fecha, tri.tri_ncf, sup.sup_nombre, sup.sup_rnc, tri.tdo_codigo,"
+    " tri.tri_codigo, tri.tri_costo_neto * tri.mon_tasa,"
+    " (tri.tri_costo_bruto - tri.tri_total_descuento) * tri.mon_tasa,"
+    " tri.tri_total_itbis * tri.mon_tasa, ori.tri_ncf as afectado"
+    " from transacciones_inv tri"
+    " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
+    " and tdo.tdo_codigo = tri.tdo_codigo"
+    " left join suplidores sup on sup.cia_codigo = tri.cia_codigo and sup.sup_codigo = tri.sup_codigo"
+    " left join transacciones_inv ori on tdo.tdo_tipo = 'DC' and ori.cia_codigo = tri.cia_codigo"
+    " and ori.loc_codigo = tri.loc_codigo and ori.tdo_codigo = tri.tdo_codigo_orden"
+    " and ori.tri_codigo = tri.ord_codigo"
+    " where tri.cia_codigo = $1 and tri.tri_fecha >= $2 and tri.tri_fecha < $3"
+    " and tdo.tdo_tipo in ('CO', 'DC') and tri.tri_ncf <> '' and tri.tri_estado <> 'R'"
+    " order by tri.tri_fecha, tri.tri_ncf";
+
+struct RazonLibro {
+    double consulta = 0, quimbo = 0, crudo = 0;
+    int filas = 0;
+};
+std::map<std::string, RazonLibro> g_libros;
+
+double medianaLibro(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // Built once per engine on first use; dropped before the application goes (main), since its
 // connections need the application.
@@ -103,6 +211,57 @@ void Libro607Mes(benchmark::State& state, db::Engine m)
     state.counters["filas/s"] = benchmark::Counter(static_cast<double>(filas), benchmark::Counter::kIsRate);
 }
 
+// The program's workbook of the month (query and file) beside the raw read of the same rows,
+// alternating, five rounds each.
+void LibroContraCrudo(benchmark::State& state, db::Engine m, bool es607)
+{
+    Entorno& e = entorno(m);
+    const bool pg = m == db::Engine::Postgres;
+    const FiltroNCF f = e.mes(false);
+    auto crudo = bench::crudoPara(pg, pg ? e.esquemaPg : e.c().params().database,
+                                  {es607 ? kCrudo607 : kCrudo606});
+    const std::vector<QByteArray> valores{"01", f.desde.toString(Qt::ISODate).toUtf8(),
+                                          f.hasta.addDays(1).toString(Qt::ISODate).toUtf8()};
+    QTemporaryDir dir;
+    std::vector<double> consulta, quimbo, raw;
+    int filas = 0;
+    for (auto _ : state) {
+        for (int ronda = 0; ronda < 5; ++ronda) {
+            auto t0 = std::chrono::steady_clock::now();
+            int n = 0;
+            if (es607) {
+                auto q = Consulta607(e.c(), f);
+                const db::Query& r = q->abrir();
+                consulta.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                EscribirLibro607({}, dir.filePath("607.xlsx"), r);
+                n = r.recordCount();
+            } else {
+                auto q = Consulta606(e.c(), "01", f.desde, f.hasta, {});
+                const QList<db::Row> r = q->abrir().rows();
+                consulta.push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+                EscribirLibroFiscal(dir.filePath("606.xlsx"), "606", Columnas606(), r);
+                n = int(r.size());
+            }
+            quimbo.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            t0 = std::chrono::steady_clock::now();
+            const int k = crudo->run(0, valores);
+            raw.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+            if (n != k || n == 0) state.SkipWithError("filas distintas");
+            filas = n;
+        }
+    }
+    RazonLibro& r = g_libros[std::string(es607 ? "Libro607" : "Libro606") + "/" +
+                             bench::nombreMotor(m).toStdString()];
+    r.consulta = medianaLibro(consulta);
+    r.quimbo = medianaLibro(quimbo);
+    r.crudo = medianaLibro(raw);
+    r.filas = filas;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,9 +282,27 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+    for (db::Engine m : motores)
+        for (const bool es607 : {true, false})
+            benchmark::RegisterBenchmark(
+                (std::string(es607 ? "Libro607ContraCrudo/" : "Libro606ContraCrudo/") +
+                 bench::nombreMotor(m).toStdString())
+                    .c_str(),
+                [m, es607](benchmark::State& s) { LibroContraCrudo(s, m, es607); })
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1)
+                ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto& e : g_entornos) e.reset();
+    // The query (its rows read) beside the raw read; then with the workbook written, which the
+    // raw side does not write.
+    std::printf("\nlibro (mediana de 5)       filas consulta s  libro s  crudo s  consulta/crudo"
+                "  libro/crudo\n");
+    for (const auto& [nombre, r] : g_libros)
+        std::printf("%-22s %9d %10.3f %8.3f %8.3f %15.2f %12.2f\n", nombre.c_str(), r.filas,
+                    r.consulta, r.quimbo, r.crudo, r.consulta > 0 ? r.crudo / r.consulta : 0,
+                    r.quimbo > 0 ? r.crudo / r.quimbo : 0);
     return 0;
 }

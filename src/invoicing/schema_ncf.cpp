@@ -23,19 +23,16 @@ const QString kPagoCredito =
     "not (" + kPagoTarjeta + ") and coalesce(trim(fpa.ban_codigo), '') = ''"
     " and coalesce(fpa.fpa_control_cheque, '') <> 'S' and coalesce(fpa.fpa_afecta_cxc, '') = 'S'";
 
-// What the invoice's payment rows of one kind add up to, each at its own rate; rows annulled
-// ("N") or rejected ("R") count nothing.
+// What the invoice's payment rows of one kind add up to, each at its own rate, summed over the
+// invoice's payment rows joined to it (fpg, with their form fpa); rows annulled ("N") or rejected
+// ("R") are left out of the join and count nothing.
 QString SumaPagos(const QString& condicion)
 {
-    return "coalesce((select sum(coalesce(fpg.fpa_monto, 0) *"
-           " (case when coalesce(fpg.mon_tasa, 0) = 0 then 1 else fpg.mon_tasa end))"
-           " from facturas_formas_pago fpg"
-           " left join formas_pago fpa on fpa.cia_codigo = fpg.cia_codigo"
-           " and fpa.fpa_codigo = fpg.fpa_codigo"
-           " where fpg.cia_codigo = fac.cia_codigo and fpg.loc_codigo = fac.loc_codigo"
-           " and fpg.tdo_codigo = fac.tdo_codigo and fpg.fac_codigo = fac.fac_codigo"
-           " and coalesce(fpg.fpa_estado, '') not in ('N', 'R')" +
-           (condicion.isEmpty() ? QString() : " and " + condicion) + "), 0)";
+    const QString monto = "coalesce(fpg.fpa_monto, 0) *"
+                          " (case when coalesce(fpg.mon_tasa, 0) = 0 then 1 else fpg.mon_tasa end)";
+    return "coalesce(sum(" +
+           (condicion.isEmpty() ? monto : "case when " + condicion + " then " + monto + " end") +
+           "), 0)";
 }
 
 QString Vista607()
@@ -77,8 +74,22 @@ QString Vista607()
         " left join facturas_clientes_contado fcc on fcc.cia_codigo = fac.cia_codigo"
         " and fcc.loc_codigo = fac.loc_codigo and fcc.tdo_codigo = fac.tdo_codigo"
         " and fcc.fac_codigo = fac.fac_codigo"
+        // The payment split in the same pass as the invoices: one grouped join rather than a
+        // lookup per kind and invoice.
+        " left join facturas_formas_pago fpg on fpg.cia_codigo = fac.cia_codigo"
+        " and fpg.loc_codigo = fac.loc_codigo and fpg.tdo_codigo = fac.tdo_codigo"
+        " and fpg.fac_codigo = fac.fac_codigo"
+        " and coalesce(fpg.fpa_estado, '') not in ('N', 'R')"
+        " left join formas_pago fpa on fpa.cia_codigo = fpg.cia_codigo"
+        " and fpa.fpa_codigo = fpg.fpa_codigo"
         // Annulled and held sales declare nothing here; the annulled go to the 608.
-        " where coalesce(fac.fac_estado, '') not in ('R', 'H')";
+        " where coalesce(fac.fac_estado, '') not in ('R', 'H')"
+        // Every column the row shows, so the period and code conditions on them still reach
+        // the invoices' indexes on both engines.
+        " group by fac.cia_codigo, fac.loc_codigo, fac.tdo_codigo, fac.fac_codigo,"
+        " fac.ncf_codigo, fac.fac_ncf, fac.fac_fecha, fac.fac_subtotal, fac.fac_impuesto,"
+        " fac.fac_neto, fac.mon_tasa, tdo.tdo_afecta_cxc, fcc.clt_cedula, clt.clt_rnc,"
+        " clt.clt_cedula";
     // A credit document leaves on credit what its payment rows do not cover; cash is the rest,
     // so the payment columns add up to the net.
     const QString credito =

@@ -26,37 +26,43 @@ QString Vista606(bool postgres)
     const QString ceros2 = "0 as itbis_percibido_compra, '' as tipo_retencion_renta,"
                            " 0 as monto_retencion_renta, 0 as isr_percibido_compra,"
                            " 0 as impuesto_selectivo_consumo, ";
-    // Stock documents of one kind carrying the supplier's receipt: goods, in pesos; a type that
-    // creates a payable is on credit, paid later.
-    const auto inventario = [&](int orden, const QString& tipo, const QString& afectado,
-                                const QString& otraTabla) -> QString {
-        return "select tri.cia_codigo, tri.loc_codigo, tri.tri_fecha, " + QString::number(orden) +
-               ", tri.tri_ncf, coalesce(sup.sup_nombre, tri.sup_codigo),"
-               " tri.tdo_codigo, tri.tri_codigo,"
-               " coalesce(tri.tri_costo_neto, 0) * " + tasa + ","
-               " replace(trim(coalesce(" + idSup + ", '')), '-', ''),"
-               " " + TipoId(idSup) + ","
-               " coalesce(tri.ccg_codigo, ''), " + afectado + ","
-               " " + fecha("tri.tri_fecha", "%Y%m", "YYYYMM") + ","
-               " " + fecha("tri.tri_fecha", "%d", "DD") + ","
-               " '', '',"
-               " 0,"
-               " (coalesce(tri.tri_costo_bruto, 0) - coalesce(tri.tri_total_descuento, 0)) * " +
-               tasa + ","
-               " (coalesce(tri.tri_costo_bruto, 0) - coalesce(tri.tri_total_descuento, 0)) * " +
-               tasa + ","
-               " coalesce(tri.tri_total_itbis, 0) * " + tasa + ", 0, 0, 0,"
-               " coalesce(tri.tri_total_itbis, 0) * " + tasa + ","
-               " 0, '', 0, 0, 0, 0, 0,"
-               " case when tdo.tdo_afecta_cxp = 'S' then '04' else '' end"
-               " from transacciones_inv tri"
-               " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
-               " and tdo.tdo_codigo = tri.tdo_codigo"
-               " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
-               " and sup.sup_codigo = tri.sup_codigo" + otraTabla +
-               " where tdo.tdo_tipo = '" + tipo + "' and coalesce(tri.tri_ncf, '') <> ''"
-               " and coalesce(tri.tri_estado, '') <> 'R'";
-    };
+    // Stock documents carrying the supplier's receipt, in pesos, read in one pass: purchases
+    // received into stock (goods; a type that creates a payable is on credit, paid later), and
+    // returns to a supplier with the supplier's credit note. A return modifies the receipt of the
+    // purchase it gives back and is declared with positive amounts, as the 607 declares sales
+    // returns; a return without a note has no receipt to declare.
+    const QString devolucion = "tdo.tdo_tipo = 'DC'";
+    const QString inventario =
+        "select tri.cia_codigo, tri.loc_codigo, tri.tri_fecha,"
+        " case when " + devolucion + " then 3 else 2 end,"
+        " tri.tri_ncf, coalesce(sup.sup_nombre, tri.sup_codigo),"
+        " tri.tdo_codigo, tri.tri_codigo,"
+        " coalesce(tri.tri_costo_neto, 0) * " + tasa + ","
+        " replace(trim(coalesce(" + idSup + ", '')), '-', ''),"
+        " " + TipoId(idSup) + ","
+        " coalesce(tri.ccg_codigo, ''),"
+        " case when " + devolucion + " then coalesce(ori.tri_ncf, '') else '' end,"
+        " " + fecha("tri.tri_fecha", "%Y%m", "YYYYMM") + ","
+        " " + fecha("tri.tri_fecha", "%d", "DD") + ","
+        " '', '',"
+        " 0,"
+        " (coalesce(tri.tri_costo_bruto, 0) - coalesce(tri.tri_total_descuento, 0)) * " + tasa + ","
+        " (coalesce(tri.tri_costo_bruto, 0) - coalesce(tri.tri_total_descuento, 0)) * " + tasa + ","
+        " coalesce(tri.tri_total_itbis, 0) * " + tasa + ", 0, 0, 0,"
+        " coalesce(tri.tri_total_itbis, 0) * " + tasa + ","
+        " 0, '', 0, 0, 0, 0, 0,"
+        " case when tdo.tdo_afecta_cxp = 'S' then '04' else '' end"
+        " from transacciones_inv tri"
+        " join tipos_documentos tdo on tdo.cia_codigo = tri.cia_codigo"
+        " and tdo.tdo_codigo = tri.tdo_codigo"
+        " left join suplidores sup on sup.cia_codigo = tri.cia_codigo"
+        " and sup.sup_codigo = tri.sup_codigo"
+        // The purchase a return gives back; a purchase's own order reference names no receipt.
+        " left join transacciones_inv ori on " + devolucion +
+        " and ori.cia_codigo = tri.cia_codigo and ori.loc_codigo = tri.loc_codigo"
+        " and ori.tdo_codigo = tri.tdo_codigo_orden and ori.tri_codigo = tri.ord_codigo"
+        " where tdo.tdo_tipo in ('CO', 'DC') and coalesce(tri.tri_ncf, '') <> ''"
+        " and coalesce(tri.tri_estado, '') <> 'R'";
     // Money paid out of a cash desk: paid in cash the day it was recorded.
     return "select dsc.cia_codigo, dsc.loc_codigo, dsc.dec_fecha as fecha_trs, 1 as orden,"
            " dsc.dec_ncf as comprobante_fiscal, dsc.dec_beneficiario as beneficiario,"
@@ -78,18 +84,8 @@ QString Vista606(bool postgres)
            " '01' as forma_pago"
            " from desembolsos_caja dsc"
            " where coalesce(dsc.dec_ncf, '') <> '' and coalesce(dsc.dec_estado, '') <> 'R'"
-           " union all "
-           // Purchases received into stock.
-           + inventario(2, "CO", "''", {}) +
-           " union all "
-           // Returns to a supplier with the supplier's credit note: they modify the receipt of
-           // the purchase they give back and are declared with positive amounts, as the 607
-           // declares sales returns. A return without a note has no receipt to declare.
-           + inventario(3, "DC", "coalesce(ori.tri_ncf, '')",
-                        " left join transacciones_inv ori on ori.cia_codigo = tri.cia_codigo"
-                        " and ori.loc_codigo = tri.loc_codigo"
-                        " and ori.tdo_codigo = tri.tdo_codigo_orden"
-                        " and ori.tri_codigo = tri.ord_codigo");
+           " union all " +
+           inventario;
 }
 
 }  // namespace

@@ -17,6 +17,15 @@ QString TextoSinCierreCxc(const QDate& corte)
 
 namespace {
 
+// The columns the aging reads and prints, of both the live and the snapshot view: no more, so a
+// view an installation keeps as its own needs only these.
+const QStringList kColumnasAntiguedadCxc = {
+    "cia_codigo",      "loc_codigo",      "tdo_codigo",         "cxc_codigo",   "cxc_item",
+    "pag_codigo",      "clt_codigo",      "cxc_fecha",          "cxc_fecha_vence",
+    "cxc_monto_original", "cxc_balance",  "cxc_estado",         "mon_codigo",   "clt_nombres",
+    "clt_apellidos",   "clt_telefono",    "pro_codigo",         "pro_descripcion",
+    "sec_codigo",      "sec_descripcion"};
+
 bool haySnapshotCxc(db::Connection& c, const QDate& corte)
 {
     db::Query q(c);
@@ -39,15 +48,34 @@ AntiguedadCxc LeerAntiguedadCxc(db::Connection& c, const FiltroAntiguedadCxc& f)
     const bool conCargos = f.incluirCargos && f.detallado;
 
     db::Query q(c);
-    q.sql("select cxc.*");
-    // The document's own last payment, read once with the row instead of a query per row.
-    if (conCargos && !r.historico)
-        q.sql("     , (select max(u.cxc_fecha_ultimo_pago) from transacciones_cxc u")
-            .sql("         where u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo")
-            .sql("           and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo)")
-            .sql("       as ult_pago_documento");
-    q.sql(r.historico ? "  from vwtransacciones_cxc_historico cxc" : "  from vwtransacciones_cxc cxc")
-        .sql(" where cxc.cia_codigo = :cia")
+    // The columns the report and its filters use, named: the live view's other columns include a
+    // sum over each document's receipt lines that the aging never shows.
+    q.sql("select cxc." + kColumnasAntiguedadCxc.join(", cxc."));
+    q.sql(r.historico ? "     , cxc.fecha_cierre"
+                      : "     , cxc.cxc_mora_pendiente, cxc.cxc_fecha_ultimo_pago");
+    if (conCargos && !r.historico) q.sql("     , u.ult_pago_documento");
+    q.sql(r.historico ? "  from vwtransacciones_cxc_historico cxc" : "  from vwtransacciones_cxc cxc");
+    // The document's own last payment (over all its instalments, the paid ones too) read in one
+    // grouped pass joined to the rows, instead of a lookup per row.
+    if (conCargos && !r.historico) {
+        q.sql("  left join (select p.cia_codigo, p.loc_codigo, p.tdo_codigo, p.cxc_codigo,")
+            .sql("                    max(p.cxc_fecha_ultimo_pago) as ult_pago_documento")
+            .sql("               from transacciones_cxc p")
+            .sql("              where p.cia_codigo = :ciaPago")
+            .bind("ciaPago", gs_cia_codigo);
+        // Conditions on columns every instalment of a document shares narrow the pass.
+        const auto tambien = [&q](const QString& columna, const QString& valor, const QString& p) {
+            if (valor.trimmed().isEmpty()) return;
+            q.sql("                and p." + columna + " = :" + p).bind(p, valor.trimmed());
+        };
+        tambien("loc_codigo", f.loc_codigo, "locPago");
+        tambien("tdo_codigo", f.tdo_codigo, "tdoPago");
+        tambien("clt_codigo", f.clt_codigo, "cltPago");
+        q.sql("              group by p.cia_codigo, p.loc_codigo, p.tdo_codigo, p.cxc_codigo) u")
+            .sql("    on u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo")
+            .sql("   and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo");
+    }
+    q.sql(" where cxc.cia_codigo = :cia")
         .sql("   and cxc.cxc_balance > 0.05 and cxc.cxc_estado <> 'R'")
         .sql("   and cxc.tdo_tipo = 'FT' and cxc.tdo_debito_credito = 'D'")
         .bind("cia", gs_cia_codigo);

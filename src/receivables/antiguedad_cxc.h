@@ -37,7 +37,7 @@ struct FiltroAntiguedadCxc {
 };
 
 struct FilaAntiguedadCxc {
-    db::Row fila;     // the view's row
+    db::Row fila;     // the view's columns the aging reads (ult_pago_documento with the charges)
     int columna = 0;  // 0 not due, 1 "01-30", 2 "31-60", 3 "61-90", 4 more than 90 days
     double mora = 0;
 };

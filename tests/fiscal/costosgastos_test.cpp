@@ -139,6 +139,56 @@ TEST_P(CostosGastos, WorkbookDeclaresEachReceiptOfTheMonth)
     }
 }
 
+// The 606's rows of a seeded month, every column, as the view gave them when each kind of stock
+// document was read in a pass of its own: purchases and returns read in one pass give the same
+// rows. A purchase that names a purchase order does not take that order's receipt.
+TEST_P(CostosGastos, View606RowsStayTheSameOnASeededMonth)
+{
+    compra("C6", 3, "B0100000022");
+    ejecutar("update transacciones_inv set tdo_codigo_orden = 'C6', ord_codigo = 3,"
+             " tri_costo_neto = 10.10, mon_tasa = 58.25 where tdo_codigo = 'C6' and tri_codigo = 1");
+    devolucion(1, "B0400000030", "A", 1);
+    devolucion(2, "B0400000031", "R", 1);  // annulled
+    devolucion(3, "", "A", 1);             // no credit note
+    devolucion(4, "B0400000032", "P", 7);  // its purchase is not there
+    const auto leer = [this](const QString& localidades) {
+        QStringList filas;
+        auto q = Consulta606(c(), "01", QDate(2020, 1, 1), QDate(2020, 1, 31), localidades);
+        for (const db::Row& r : q->abrir().rows()) {
+            QStringList campos;
+            for (const QString& columna : r.columnNames()) {
+                if (columna == "fecha_trs") {
+                    campos << r.date(columna).toString(Qt::ISODate);
+                    continue;
+                }
+                const QVariant v = r.value(columna);
+                // Amounts as numbers (one engine gives decimals as text), codes as text.
+                bool convierte = false;
+                v.toString().toDouble(&convierte);
+                const bool numero = v.typeId() == QMetaType::Double ||
+                                    v.typeId() == QMetaType::Int ||
+                                    v.typeId() == QMetaType::LongLong ||
+                                    (convierte && v.toString().contains('.'));
+                campos << (numero ? QString::number(v.toDouble(), 'f', 2) : r.str(columna).trimmed());
+            }
+            filas << campos.join('|');
+        }
+        return filas;
+    };
+    // Key, date, kind, receipt, beneficiary, document, amounts, RNC, type of id, goods or
+    // services, receipt modified, periods, then the declared amounts and the payment form.
+    const QStringList mes = {
+        "01|01|2020-01-05|1.00|B0100000010|FERRETERIA X|D6|1.00|120.00|131000123|1|02||202001|05|202001|05|0.00|0.00|100.00|18.00|0.00|0.00|0.00|18.00|0.00||0.00|0.00|0.00|2.00|0.00|01",
+        "01|02|2020-01-10|2.00|B0100000020|MATERIALES DEL ESTE|C6|1.00|588.32|00112345678|2|09||202001|10|||0.00|52425.00|52425.00|9436.50|0.00|0.00|0.00|9436.50|0.00||0.00|0.00|0.00|0.00|0.00|04",
+        "01|02|2020-01-10|2.00|B0100000022|MATERIALES DEL ESTE|C6|3.00|2124.00|00112345678|2|09||202001|10|||0.00|1800.00|1800.00|324.00|0.00|0.00|0.00|324.00|0.00||0.00|0.00|0.00|0.00|0.00|04",
+        "01|02|2020-01-12|3.00|B0400000030|MATERIALES DEL ESTE|V6|1.00|472.00|00112345678|2|09|B0100000020|202001|12|||0.00|400.00|400.00|72.00|0.00|0.00|0.00|72.00|0.00||0.00|0.00|0.00|0.00|0.00|04",
+        "01|02|2020-01-12|3.00|B0400000032|MATERIALES DEL ESTE|V6|4.00|472.00|00112345678|2|09||202001|12|||0.00|400.00|400.00|72.00|0.00|0.00|0.00|72.00|0.00||0.00|0.00|0.00|0.00|0.00|04",
+    };
+    // As text, so a difference shows the rows.
+    EXPECT_EQ(leer({}).join('\n').toStdString(), mes.join('\n').toStdString());
+    EXPECT_EQ(leer("02").join('\n').toStdString(), mes.mid(1).join('\n').toStdString());
+}
+
 // A return to the supplier declares the supplier's credit note, naming the receipt of the
 // purchase it gives back; one without a note or annulled is left out.
 TEST_P(CostosGastos, SuppliersCreditNotesModifyThePurchaseReceipt)

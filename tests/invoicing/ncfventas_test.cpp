@@ -29,6 +29,12 @@
 
 namespace {
 
+bool EsTexto607Prueba(const QString& columna)
+{
+    return columna == "rnc_cedula" || columna == "tipo_identificacion" ||
+           columna.startsWith("comprobante_fiscal") || columna == "tipo_ingreso";
+}
+
 struct Venta {
     QString loc = "01";
     qint64 fac = 1;
@@ -528,6 +534,121 @@ TEST_P(VentasNCF, View607DeclaresReceivableNotesOncePerNote)
                       .arg(r.dbl("monto_facturado"))
                       .arg(r.dbl("monto_credito"));
     EXPECT_EQ(vistos, QStringList({"B0300000001 131-1 200 200", "B0400000009 131-1 25 0"}));
+}
+
+// The 607's rows of a seeded month, every column, as the view gave them when each payment kind
+// was its own lookup per invoice: the payment split read in one pass gives the same rows.
+TEST_P(VentasNCF, View607RowsStayTheSameOnASeededMonth)
+{
+    prueba::tipoDocumento(c(), {.tdo = "FK", .tipo = "FA", .entradaSalida = "S",
+                                .afectaExistencia = "N"});
+    ejecutar("update tipos_documentos set tdo_ind_ncf = 'S', tdo_afecta_cxc = 'S'"
+             " where tdo_codigo = 'FK'");
+    prueba::tipoDocumento(c(), {.tdo = "N1", .tipo = "ND", .afectaExistencia = "N"});
+    const std::pair<const char*, QVariantHash> formas[] = {
+        {"EF", {{"fpa_tipo", "EFECTIVO"}}},
+        {"TJ", {{"fpa_tipo", "TARJETA"}, {"ban_codigo", "B1"}}},
+        {"BA", {{"fpa_tipo", "DEPOSITO"}, {"ban_codigo", "B1"}}},
+        {"CR", {{"fpa_tipo", "CREDITO"}, {"fpa_afecta_cxc", "S"}}},
+    };
+    for (const auto& [codigo, columnas] : formas) {
+        QVariantHash fila = columnas;
+        fila.insert({{"cia_codigo", "01"}, {"fpa_codigo", codigo}, {"fpa_descripcion", codigo},
+                     {"fpa_estado", "A"}});
+        prueba::insertarFila(c(), "formas_pago", fila);
+    }
+    venta({.fac = 1, .fecha = QDate(2019, 3, 5), .ncf = "B0100000001", .subtotal = 10.10,
+           .impuesto = 1.82});
+    venta({.fac = 2, .fecha = QDate(2019, 3, 6), .ncf = "B0100000002", .subtotal = 1000,
+           .impuesto = 180, .tdo = "FK"});
+    venta({.fac = 3, .fecha = QDate(2019, 3, 7), .ncf = "B0200000003", .ncfTipo = "B02",
+           .subtotal = 16.95, .impuesto = 3.05, .tasa = 58.25});
+    venta({.fac = 4, .fecha = QDate(2019, 3, 8), .ncf = "B0100000004", .subtotal = 333.33,
+           .impuesto = 60});
+    venta({.fac = 5, .fecha = QDate(2019, 3, 9), .estado = "R", .ncf = "B0100000005"});
+    venta({.fac = 6, .fecha = QDate(2019, 3, 9), .estado = "H", .ncf = "B0100000006"});
+    venta({.fac = 7, .fecha = QDate(2019, 2, 27), .ncf = "B0100000007"});  // February
+    venta({.loc = "02", .fac = 8, .fecha = QDate(2019, 3, 10), .ncf = "B0100000008"});
+    venta({.fac = 9, .fecha = QDate(2019, 3, 10), .ncf = "", .subtotal = 5});  // no receipt
+    struct Pago {
+        QString tdo;
+        qint64 fac;
+        const char* forma;
+        double monto, tasa;
+        const char* estado;
+    };
+    const Pago pagos[] = {
+        {"FN", 1, "EF", 5.05, 1, "P"},      {"FN", 1, "TJ", 6.87, 1, "P"},
+        {"FK", 2, "EF", 200, 1, "P"},       {"FK", 2, "BA", 58.25, 1, "P"},
+        {"FN", 3, "TJ", 20, 58.25, "P"},    {"FN", 4, "TJ", 393.33, 1, "R"},
+        {"FN", 4, "CR", 100, 1, "P"},       {"FN", 4, "EF", 293.33, 1, "N"},
+        {"FN", 8, "BA", 118, 1, "P"},
+    };
+    int item = 0;
+    for (const Pago& p : pagos)
+        prueba::insertarFila(
+            c(), "facturas_formas_pago",
+            {{"cia_codigo", "01"}, {"loc_codigo", p.fac == 8 ? "02" : "01"}, {"tdo_codigo", p.tdo},
+             {"fac_codigo", p.fac}, {"fpa_item", ++item}, {"fpa_codigo", p.forma},
+             {"fac_fecha", QDate(2019, 3, 5)}, {"fpa_monto", p.monto},
+             {"mon_codigo", p.tasa == 1 ? "RD" : "US"}, {"mon_tasa", p.tasa},
+             {"fpa_estado", p.estado}});
+    prueba::insertarFila(c(), "facturas_clientes_contado",
+                         {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "FN"},
+                          {"fac_codigo", 3}, {"clt_cedula", "001-0000001-1"}});
+    prueba::insertarFila(
+        c(), "devoluciones_ventas",
+        {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "DV"}, {"dev_codigo", 1},
+         {"tdo_codigo_referencia", "FN"}, {"fac_codigo_referencia", 3},
+         {"dev_fecha", QDate(2019, 3, 12)}, {"clt_codigo", "C1"}, {"dev_subtotal", 5.5},
+         {"dev_impuesto", 0.99}, {"dev_estado", "A"}, {"ncf_codigo", "B04"},
+         {"dev_ncf", "B0400000001"}});
+    for (int i = 1; i <= 2; ++i)
+        prueba::insertarFila(
+            c(), "transacciones_cxc",
+            {{"cia_codigo", "01"}, {"loc_codigo", "01"}, {"tdo_codigo", "N1"}, {"cxc_codigo", 1},
+             {"cxc_item", i}, {"clt_codigo", "C1"}, {"cxc_fecha", QDate(2019, 3, 14)},
+             {"cxc_monto_original", i == 1 ? 33.33 : 33.34}, {"cxc_estado", "A"},
+             {"ncf_codigo", "B03"}, {"cxc_ncf", "B0300000001"}, {"mon_tasa", 1}});
+
+    const auto leer = [this](const FiltroNCF& f) {
+        QStringList filas;
+        auto q = Consulta607(c(), f);
+        for (const db::Row& r : q->abrir().rows()) {
+            QStringList campos;
+            for (const QString& columna : Columnas607()) {
+                if (columna.startsWith("fecha")) {
+                    campos << r.date(columna).toString(Qt::ISODate);
+                    continue;
+                }
+                bool numero = false;
+                const double x = r.value(columna).toString().toDouble(&numero);
+                campos << (numero && !EsTexto607Prueba(columna) ? QString::number(x, 'f', 2)
+                                                              : r.str(columna).trimmed());
+            }
+            filas << campos.join('|');
+        }
+        return filas;
+    };
+    // The workbook's columns in order: identity, receipts, dates, amounts, then the payment
+    // split (cash, bank, card, credit, ...).
+    const QStringList mes = {
+        "131-1|1|B0100000001||01|2019-03-05|10.10|1.82|0.00|0.00|0.00|0.00|0.00|0.00|0.00|5.05|0.00|6.87|0.00|0.00|0.00|0.00",
+        "131-1|1|B0100000002||01|2019-03-06|1000.00|180.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|200.00|58.25|0.00|921.75|0.00|0.00|0.00",
+        "001-0000001-1|2|B0200000003||01|2019-03-07|987.34|177.66|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|1165.00|0.00|0.00|0.00|0.00",
+        "131-1|1|B0100000004||01|2019-03-08|333.33|60.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|293.33|0.00|0.00|100.00|0.00|0.00|0.00",
+        "131-1|1|B0100000008||01|2019-03-10|100.00|18.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|118.00|0.00|0.00|0.00|0.00|0.00",
+        "001-0000001-1|2|B0400000001|B0200000003|01|2019-03-12|320.38|57.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00",
+        "131-1|1|B0300000001||01|2019-03-14|66.67|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|66.67|0.00|0.00|0.00",
+    };
+    // As text, so a difference shows the rows.
+    EXPECT_EQ(leer({"01", QDate(2019, 3, 1), QDate(2019, 3, 31)}).join('\n').toStdString(),
+              mes.join('\n').toStdString());
+    // Location 01's B01 receipts only.
+    const QStringList b01 = {mes[0], mes[1], mes[3]};
+    EXPECT_EQ(
+        leer({"01", QDate(2019, 3, 1), QDate(2019, 3, 31), "01", "B01"}).join('\n').toStdString(),
+        b01.join('\n').toStdString());
 }
 
 // Company 01 sells in March 2019 under two receipt types, company 02 once; a February invoice is

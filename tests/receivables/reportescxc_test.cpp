@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,7 +16,9 @@
 #include "platform/report/report.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/codigodescripcion.h"
+#include "platform/db/query.h"
 #include "receivables/antiguedad_cxc.h"
+#include "receivables/cargos_reglas.h"
 #include "receivables/reportescxc.h"
 #include "receivables/seguimiento_reglas.h"
 #include "receivables/urepantiguedadcxc.h"
@@ -183,6 +186,121 @@ TEST_P(ReportesCxc, AgingSummaryNameStopsBeforeTheFirstAmount)
     EXPECT_TRUE(nombre.first().text.startsWith("FERRETERIA"));
     EXPECT_LE(nombre.first().rect.right(), titulo.first().rect.left());
     w->close();
+}
+
+// The aging reads each document's last payment in one grouped pass: row for row, in order, it
+// gives what the lookup per row gave, with and without the filters that narrow that pass.
+TEST_P(ReportesCxc, AgingLastPaymentAndChargesMatchThePerRowLookup)
+{
+    ejecutar("insert into parametros_cxc (cia_codigo) select '01' where not exists "
+             "(select 1 from parametros_cxc where cia_codigo = '01')");
+    ejecutar("update parametros_cxc set par_cargos_auto = 'S', cargo_acumulativo = 'S',"
+             " cargo_base_ultimo_pago = 'S' where cia_codigo = '01'");
+    ejecutar("delete from divisiones where div_codigo = 'DM'");
+    prueba::insertarFila(c(), "divisiones",
+                         {{"cia_codigo", "01"}, {"div_codigo", "DM"}, {"descripcion", "DIVISION"},
+                          {"div_porciento_mora", 5}, {"div_diasgracia_mora", 5}});
+    ejecutar("update localidades set div_codigo = 'DM' where cia_codigo = '01'");
+    struct Fila {
+        QString loc;
+        qint64 cxc;
+        int item;
+        QString clt;
+        double balance;
+        int diasVencida;
+        QDate ultimoPago;
+        QString estado = "A";
+        QString tdo = "FT";
+    };
+    const Fila filas[] = {
+        {"01", 10, 1, "C1", 0.0, 80, QDate(2026, 4, 10)},  // paid: its date still counts
+        {"01", 10, 2, "C1", 333.33, 50, {}},
+        {"01", 10, 3, "C1", 333.34, -10, {}},
+        {"01", 11, 1, "C2", 1000.10, 75, QDate(2026, 3, 15)},
+        {"02", 10, 1, "C1", 0.0, 100, QDate(2026, 5, 1)},  // same number, other location
+        {"02", 10, 2, "C1", 58.25, 40, QDate(2026, 2, 1)},
+        {"01", 13, 1, "C1", 10.10, 200, {}},
+        {"01", 14, 1, "C2", 500.0, 30, {}, "R"},  // rejected
+        {"01", 15, 1, "C1", 77.0, 30, {}, "A", "RI"},  // not a debt
+    };
+    for (const Fila& f : filas) {
+        prueba::cuota(c(), {.tdo = f.tdo, .cxc = f.cxc, .item = f.item,
+                            .pag = QString::number(f.item), .balance = f.balance,
+                            .vence = kHoyCxc.addDays(-f.diasVencida), .clt = f.clt, .loc = f.loc,
+                            .estado = f.estado, .mora = f.item == 2 ? 12.5 : 0.0});
+        if (f.ultimoPago.isValid())
+            ejecutar("update transacciones_cxc set cxc_fecha_ultimo_pago = :f"
+                     " where loc_codigo = :loc and tdo_codigo = :tdo and cxc_codigo = :cxc"
+                     " and cxc_item = :item",
+                     {{"f", f.ultimoPago}, {"loc", f.loc}, {"tdo", f.tdo}, {"cxc", f.cxc},
+                      {"item", f.item}});
+    }
+    // Each location's own rate: location 02 has no division, so it charges nothing new.
+    const QHash<QString, ParametrosCargo> parametros = {
+        {"01", LeerParametrosCargo(c(), "01", "01", reglas_cargo::kAntiguedad)},
+        {"02", LeerParametrosCargo(c(), "01", "02", reglas_cargo::kAntiguedad)}};
+
+    struct Caso {
+        const char* nombre;
+        QString columna, valor;
+        qint64 filas;
+    };
+    const Caso casos[] = {{"todo", {}, {}, 5},
+                          {"cliente", "clt_codigo", "C1", 4},
+                          {"localidad", "loc_codigo", "02", 1},
+                          {"tipo", "tdo_codigo", "FT", 5},
+                          {"status", "stc_codigo", "MO", 1}};
+    for (const Caso& k : casos) {
+        FiltroAntiguedadCxc f{.corte = kHoyCxc, .hoy = kHoyCxc, .incluirCargos = true,
+                              .detallado = true};
+        if (k.columna == "clt_codigo") f.clt_codigo = k.valor;
+        if (k.columna == "loc_codigo") f.loc_codigo = k.valor;
+        if (k.columna == "tdo_codigo") f.tdo_codigo = k.valor;
+        if (k.columna == "stc_codigo") f.stc_codigo = k.valor;
+        const AntiguedadCxc a = LeerAntiguedadCxc(c(), f);
+
+        // The rows and last payments as the lookup per row read them.
+        db::Query ref(c());
+        ref.sql("select cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item,")
+            .sql("       cxc.cxc_balance, cxc.cxc_mora_pendiente, cxc.cxc_fecha_vence,")
+            .sql("       (select max(u.cxc_fecha_ultimo_pago) from transacciones_cxc u")
+            .sql("         where u.cia_codigo = cxc.cia_codigo and u.loc_codigo = cxc.loc_codigo")
+            .sql("           and u.tdo_codigo = cxc.tdo_codigo and u.cxc_codigo = cxc.cxc_codigo)")
+            .sql("       as ult_pago")
+            .sql("  from vwtransacciones_cxc cxc")
+            .sql(" where cxc.cia_codigo = '01' and cxc.cxc_balance > 0.05")
+            .sql("   and cxc.cxc_estado <> 'R' and cxc.tdo_tipo = 'FT'")
+            .sql("   and cxc.tdo_debito_credito = 'D'");
+        if (!k.columna.isEmpty()) ref.sql("   and cxc." + k.columna + " = :v").bind("v", k.valor);
+        ref.sql(" order by cxc.cia_codigo, cxc.clt_nombres, cxc.clt_apellidos, cxc.clt_codigo,")
+            .sql("          cxc.loc_codigo, cxc.tdo_codigo, cxc.cxc_codigo, cxc.cxc_item")
+            .open();
+        QStringList esperado, leido;
+        for (const db::Row& r : ref.rows()) {
+            LineaCargo l;
+            l.fechaVence = r.date("cxc_fecha_vence");
+            l.balance = r.dbl("cxc_balance");
+            l.moraPendiente = r.dbl("cxc_mora_pendiente");
+            l.ultimoPagoDocumento = r.date("ult_pago");
+            esperado << QString("%1/%2/%3/%4 %5 %6")
+                            .arg(r.str("loc_codigo").trimmed(), r.str("tdo_codigo").trimmed())
+                            .arg(r.integer("cxc_codigo"))
+                            .arg(r.integer("cxc_item"))
+                            .arg(l.ultimoPagoDocumento.toString(Qt::ISODate))
+                            .arg(CargoMoraLinea(parametros[r.str("loc_codigo").trimmed()], l,
+                                                kHoyCxc),
+                                 0, 'f', 2);
+        }
+        for (const FilaAntiguedadCxc& x : a.filas)
+            leido << QString("%1/%2/%3/%4 %5 %6")
+                         .arg(x.fila.str("loc_codigo").trimmed(), x.fila.str("tdo_codigo").trimmed())
+                         .arg(x.fila.integer("cxc_codigo"))
+                         .arg(x.fila.integer("cxc_item"))
+                         .arg(x.fila.date("ult_pago_documento").toString(Qt::ISODate))
+                         .arg(x.mora, 0, 'f', 2);
+        EXPECT_EQ(leido.join('\n').toStdString(), esperado.join('\n').toStdString()) << k.nombre;
+        EXPECT_EQ(leido.size(), k.filas) << k.nombre;
+    }
 }
 
 TEST_P(ReportesCxc, AgingAtAPastCutOffReadsTheSnapshotOfThatDate)
