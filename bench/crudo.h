@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -30,6 +31,10 @@ class Crudo {
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
     // The first column of the first row the last run gave, as text.
     const QByteArray& primero() const { return primero_; }
+    // Runs prepared statement `n` and hands every row to `fila`, its columns as the engine's
+    // text (a null pointer for null); returns how many rows it gave.
+    using Fila = std::function<void(const std::vector<const char*>&)>;
+    virtual int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) = 0;
 
   protected:
     QByteArray primero_;
@@ -101,6 +106,27 @@ class CrudoSqlite : public Crudo {
         return filas;
     }
 
+    int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) override
+    {
+        sqlite3_stmt* s = sentencias_.at(n);
+        for (size_t i = 0; i < valores.size(); ++i)
+            sqlite3_bind_text(s, static_cast<int>(i + 1), valores[i].constData(),
+                              static_cast<int>(valores[i].size()), SQLITE_STATIC);
+        int filas = 0;
+        int rc;
+        std::vector<const char*> columnas(static_cast<size_t>(sqlite3_column_count(s)));
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            ++filas;
+            for (size_t c = 0; c < columnas.size(); ++c)
+                columnas[c] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, static_cast<int>(c)));
+            fila(columnas);
+        }
+        if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        return filas;
+    }
+
   private:
     void ejecutar(const char* sql)
     {
@@ -141,6 +167,25 @@ class CrudoPostgres : public Crudo {
         primero_ = filas > 0 && PQnfields(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
         for (int f = 0; f < filas; ++f)
             for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(PQgetvalue(r, f, c));
+        comprobar(r);
+        return filas;
+    }
+
+    int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) override
+    {
+        std::vector<const char*> p;
+        for (const QByteArray& v : valores) p.push_back(v.constData());
+        PGresult* r = PQexecPrepared(pg_, nombre(n).constData(), static_cast<int>(p.size()),
+                                     p.data(), nullptr, nullptr, 0);
+        const int filas = PQntuples(r);
+        std::vector<const char*> columnas(static_cast<size_t>(PQnfields(r)));
+        for (int f = 0; f < filas; ++f) {
+            for (size_t c = 0; c < columnas.size(); ++c)
+                columnas[c] = PQgetisnull(r, f, static_cast<int>(c))
+                                  ? nullptr
+                                  : PQgetvalue(r, f, static_cast<int>(c));
+            fila(columnas);
+        }
         comprobar(r);
         return filas;
     }

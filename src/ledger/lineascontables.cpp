@@ -199,24 +199,26 @@ QString selectRama(const RamaDetalleAuxiliar& r)
 
 }  // namespace
 
-QString EnListaClaves(db::Query& q, const QStringList& columnas, int enteros,
-                      const QList<QVariantList>& claves, qsizetype desde, qsizetype hasta,
-                      const QString& prefijo)
+QString EnListaClaves(db::Query& q, const QStringList& columnas, const QList<QVariantList>& claves,
+                      qsizetype desde, qsizetype hasta, const QString& prefijo)
 {
-    QStringList filas;
-    filas.reserve(hasta - desde);
+    QList<QStringList> tuplas;
+    tuplas.reserve(hasta - desde);
     for (qsizetype f = desde; f < hasta; ++f) {
         const QVariantList& k = claves[f];
         QStringList marcas;
         for (qsizetype i = 0; i < columnas.size(); ++i) {
             const QString p = prefijo + QString::number(f - desde) + "_" + QString::number(i);
-            marcas << (i >= columnas.size() - enteros ? QString("cast(:" + p + " as bigint)")
-                                                       : QString(":" + p));
+            const int tipo = k.at(i).typeId();
+            // A whole number is cast: a list of bare parameters would be taken for text.
+            const bool entero = tipo == QMetaType::Int || tipo == QMetaType::LongLong ||
+                                tipo == QMetaType::UInt || tipo == QMetaType::ULongLong;
+            marcas << (entero ? QString("cast(:" + p + " as bigint)") : QString(":" + p));
             q.bind(p, k.at(i));
         }
-        filas << "(" + marcas.join(", ") + ")";
+        tuplas << marcas;
     }
-    return "(" + columnas.join(", ") + ") in (values " + filas.join(", ") + ")";
+    return q.connection().dialect().inTuples(columnas, tuplas);
 }
 
 void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QVariantList>& claves,
@@ -240,14 +242,13 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
             documentos << doc;
         }
     }
-    // The document's number and the line's item are whole numbers.
     for (qsizetype desde = 0; desde < claves.size(); desde += kClavesPorSentencia) {
         const qsizetype hasta = std::min(claves.size(), desde + kClavesPorSentencia);
         db::Query m(c);
         m.sql("update " + tabla + " set " + t.estado + " = 'G', cdi_codigo = :cdi,")
             .sql("       dig_codigo = :dig" +
                  (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'"))
-            .sql(" where " + EnListaClaves(m, columnas, 2, claves, desde, hasta, "k"))
+            .sql(" where " + EnListaClaves(m, columnas, claves, desde, hasta, "k"))
             .sql("   and " + CondicionLineaLibre(tabla, tabla))
             .bind("cdi", cdi_codigo)
             .bind("dig", dig_codigo);
@@ -262,7 +263,7 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
             const qsizetype hasta = std::min(documentos.size(), desde + kClavesPorSentencia);
             db::Query f(c);
             f.sql("update " + d.tabla + " set " + d.marca + " = 'S'")
-                .sql(" where " + EnListaClaves(f, enlace, 1, documentos, desde, hasta, "k"))
+                .sql(" where " + EnListaClaves(f, enlace, documentos, desde, hasta, "k"))
                 .sql("   and not exists (select 1 from " + tabla + " l where " +
                      enlaceDocumento(t, d, "l").replace("doc_t.", d.tabla + ".") + " and " +
                      CondicionLineaLibre(tabla, "l") + ")");

@@ -64,12 +64,10 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
 // Keys go to the engines in lists: one statement per list instead of one per row.
 inline constexpr qsizetype kClavesPorSentencia = 250;
 
-// "(columns) in (values (...), ...)" for keys[desde, hasta), each value bound on q as
-// ":<prefijo><row>_<column>". The last `enteros` columns hold whole numbers and are cast, so
-// PostgreSQL types a list of bare parameters as the columns they meet.
-QString EnListaClaves(db::Query& q, const QStringList& columnas, int enteros,
-                      const QList<QVariantList>& claves, qsizetype desde, qsizetype hasta,
-                      const QString& prefijo);
+// The keys[desde, hasta) as one condition on the columns (db::Dialect::inTuples), each value
+// bound on q as ":<prefijo><row>_<column>".
+QString EnListaClaves(db::Query& q, const QStringList& columnas, const QList<QVariantList>& claves,
+                      qsizetype desde, qsizetype hasta, const QString& prefijo);
 
 inline const QString kLineasYaGeneradas = QStringLiteral(
     "Algunas lineas contables ya fueron generadas en otra entrada. Por favor busque de nuevo.");

@@ -1,10 +1,10 @@
 #include "ledger/mayorizacion.h"
 
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "core/errores.h"
@@ -120,22 +120,23 @@ struct SumaSaldo {
     qint64 credito = 0;
 };
 
-// The rows of one level, keyed so that they are written in the key's order.
-using SumasNivel = QMap<QString, SumaSaldo>;
+// The rows of one level by their key's text.
+struct SumasNivel {
+    QHash<QString, qsizetype> indice;
+    QList<SumaSaldo> filas;
+    QStringList claves;  // each row's key text
+};
 
-void sumarSaldo(SumasNivel& s, const Nivel& n, int ano, int periodo, const QString& cuenta,
-                qint64 debito, qint64 credito)
+void sumarSaldo(SumasNivel& s, const QString& clave, const QVariantList& valores, int ano,
+                int periodo, const QString& cuenta, qint64 debito, qint64 credito)
 {
-    QString k;
-    for (const QVariant& v : n.valores) k += v.toString() + QChar(0x1f);
-    k += QString::number(ano) + QChar(0x1f) + QString::number(periodo) + QChar(0x1f) + cuenta;
-    SumaSaldo& x = s[k];
-    if (x.cuenta.isEmpty()) {
-        x.clave = n.valores;
-        x.ano = ano;
-        x.periodo = periodo;
-        x.cuenta = cuenta;
+    auto it = s.indice.constFind(clave);
+    if (it == s.indice.cend()) {
+        it = s.indice.insert(clave, s.filas.size());
+        s.filas.append({valores, ano, periodo, cuenta, 0, 0});
+        s.claves << clave;
     }
+    SumaSaldo& x = s.filas[*it];
     x.debito += debito;
     x.credito += credito;
 }
@@ -147,7 +148,14 @@ void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
     constexpr int kFilasPorSentencia = 200;
     QStringList columnas = n.columnas;
     columnas << "pfi_ano" << "dpf_codigo" << "cat_codigo";
-    const QList<SumaSaldo> filas = sumas.values();
+    // Written in the keys' order, the same from run to run.
+    QList<qsizetype> orden(sumas.filas.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    std::sort(orden.begin(), orden.end(),
+              [&sumas](qsizetype a, qsizetype b) { return sumas.claves[a] < sumas.claves[b]; });
+    QList<SumaSaldo> filas;
+    filas.reserve(orden.size());
+    for (const qsizetype i : orden) filas << sumas.filas[i];
     for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
         const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
         db::Query q(c);
@@ -257,17 +265,20 @@ void sumarUtilidad(db::Connection& c, const QString* loc, int ano, int periodo, 
 void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, const QString& de,
                     const QString& a)
 {
-    const QStringList columnas = {"loc_codigo", "cdi_codigo", "dig_codigo"};
+    // The company leads every key, so each one is found through the table's key.
+    const QStringList columnas = {"cia_codigo", "loc_codigo", "cdi_codigo", "dig_codigo"};
+    QList<QVariantList> claves;
+    claves.reserve(entradas.size());
+    for (const QVariantList& e : entradas) claves << (QVariantList{gs_cia_codigo} + e);
     for (qsizetype desde = 0; desde < entradas.size(); desde += kClavesPorSentencia) {
         const qsizetype hasta = std::min(entradas.size(), desde + kClavesPorSentencia);
         db::Query h(c);
         h.sql("update diario_general set dig_estado = :a")
-            .sql(" where cia_codigo = :cia and dig_estado = :de")
-            .sql("   and " + EnListaClaves(h, columnas, 1, entradas, desde, hasta, "e"))
+            .sql(" where dig_estado = :de")
+            .sql("   and " + EnListaClaves(h, columnas, claves, desde, hasta, "e"))
             .sql(" returning loc_codigo, cdi_codigo, dig_codigo")
             .bind("a", a)
             .bind("de", de)
-            .bind("cia", gs_cia_codigo)
             .open();
         if (h.recordCount() != hasta - desde) {
             QSet<QString> hechas;
@@ -288,10 +299,8 @@ void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, cons
         }
         db::Query d(c);
         d.sql("update diario_general_detalle set dgd_estado = :a")
-            .sql(" where cia_codigo = :cia")
-            .sql("   and " + EnListaClaves(d, columnas, 1, entradas, desde, hasta, "e"))
+            .sql(" where " + EnListaClaves(d, columnas, claves, desde, hasta, "e"))
             .bind("a", a)
-            .bind("cia", gs_cia_codigo)
             .exec();
     }
 }
@@ -369,6 +378,7 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
     double utilidadCompania = 0;
     int ano = 0;
     int periodo = periodoEsperado;
+    QString siguiente;
     for (int i = 0; i < lineas.size();) {
         const QString loc = lineas[i].str("loc_codigo").trimmed();
         double utilidadLocalidad = 0;
@@ -406,8 +416,13 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
             ++posteadas;
             if (avance) avance->lineas = posteadas;
             if (progreso) progreso(posteadas, static_cast<int>(lineas.size()));
-            if (entradas && (i + 1 == lineas.size() || claveEntrada(lineas[i + 1]) != claveEntrada(r)))
-                entradas->append({loc, r.str("cdi_codigo").trimmed(), r.integer("dig_codigo")});
+            if (entradas) {
+                // The key of the next line is this one's on the next turn.
+                const QString actual = siguiente.isEmpty() ? claveEntrada(r) : siguiente;
+                siguiente = i + 1 < lineas.size() ? claveEntrada(lineas[i + 1]) : QString();
+                if (siguiente != actual)
+                    entradas->append({loc, r.str("cdi_codigo").trimmed(), r.integer("dig_codigo")});
+            }
         }
         utilidades.append({loc, utilidadLocalidad});
     }
@@ -417,9 +432,14 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
     QList<Nivel> donde;
     for (const Movimiento& m : movimientos) {
         donde = niveles(m.loc, m.cco, centros.hay);
+        const QString periodoTexto = QString::number(m.ano) + QChar(0x1f) +
+                                     QString::number(m.periodo) + QChar(0x1f);
+        const QString prefijos[3] = {periodoTexto, m.loc + QChar(0x1f) + periodoTexto,
+                                     m.loc + QChar(0x1f) + m.cco + QChar(0x1f) + periodoTexto};
         for (const QString& cuenta : cadenas.de(m.cuenta))
             for (int n = 0; n < donde.size(); ++n)
-                sumarSaldo(sumas[n], donde[n], m.ano, m.periodo, cuenta, m.debito, m.credito);
+                sumarSaldo(sumas[n], prefijos[n] + cuenta, donde[n].valores, m.ano, m.periodo,
+                           cuenta, m.debito, m.credito);
     }
     const QList<Nivel> nivelesEscritos = niveles(QString(), QString(), centros.hay);
     for (int n = 0; n < nivelesEscritos.size(); ++n) acumular(c, nivelesEscritos[n], sumas[n]);
