@@ -308,10 +308,14 @@ std::vector<QByteArray> sentenciasGeneracionCruda()
         r.push_back(("select v.cat_codigo, v.cat_descripcion, v.debito, v.credito" + condicion +
                      g.filtro)
                         .toUtf8());
-        r.push_back(("update " + lineas + " set tdc_estado = 'G', cdi_codigo = $6, dig_codigo = $7"
-                     " where (cia_codigo, loc_codigo, tdo_codigo, " + num + ", tdc_item) in"
-                     " (select v.cia_codigo, v.loc_codigo, v.tdo_codigo, v.numero, v.item" +
-                     condicion + g.filtro + ")")
+        // Joined with the group's lines of the view: both engines take "update ... from".
+        r.push_back(("update " + lineas + " set tdc_estado = 'G', cdi_codigo = $6, dig_codigo = $7" +
+                     QString(condicion).replace(" where ", " where " + lineas + ".cia_codigo = v.cia_codigo"
+                                                  " and " + lineas + ".loc_codigo = v.loc_codigo"
+                                                  " and " + lineas + ".tdo_codigo = v.tdo_codigo"
+                                                  " and " + lineas + "." + num + " = v.numero"
+                                                  " and " + lineas + ".tdc_item = v.item and ") +
+                     g.filtro)
                         .toUtf8());
         const QString enlace = "l.cia_codigo = " + doc + ".cia_codigo and l.loc_codigo = " + doc +
                                ".loc_codigo and l.tdo_codigo = " + doc + ".tdo_codigo and l." +
