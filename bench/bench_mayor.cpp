@@ -4,13 +4,25 @@
 // (no selection, no chain look-ups, no checks), so what the roll-up itself costs shows. SQLite, and
 // PostgreSQL when QUIMBO_PG_DSN names a server (scripts/pg-cluster build/bench/bench_mayor).
 // BENCH_MAYOR_ENTRADAS sets another number of entries for a quick run.
+//
+// MayorizarFrenteCrudo: the same posting beside the engine's own client (statements prepared
+// once) writing the same rows in one transaction: the lines read once, summed in memory, each
+// balance row upserted once, entries and lines marked with one statement each, the profits and
+// the process log; the rows of both sides compared after every round, medians of alternating
+// rounds (BENCH_MAYOR_RONDAS, 3 by default), the ratio printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "comun.h"
 #include "core/esquemas.h"
+#include "crudo.h"
 #include "ledger/mayorizacion.h"
 #include "platform/ui/messages.h"
 
@@ -200,8 +212,291 @@ void BM_UpsertsDirectos(benchmark::State& state, db::Engine m, int entradasEquiv
     tasa(state, "entradas/s", entradasEquivalentes);
 }
 
+// ---- The posting beside a raw client writing the same rows ----
+
+enum SentenciaCruda {
+    cLineas,
+    cCatalogo,
+    cCentros,
+    cParametros,
+    cAcumCia,
+    cAcumLoc,
+    cAcumCco,
+    cMarcarLineas,
+    cMarcarEntradas,
+    cUtilidadLoc,
+    cUtilidadCia,
+    cProceso
+};
+
+std::vector<QByteArray> sentenciasMayorCrudo()
+{
+    const auto acumula = [](const QString& tabla, const QStringList& clave) {
+        QStringList marcas;
+        for (int i = 0; i < clave.size() + 3; ++i) marcas << "$" + QString::number(i + 1);
+        const int n = static_cast<int>(clave.size()) + 3;
+        const QString t = tabla;
+        return (QString("insert into %1 (%2, pfi_ano, dpf_codigo, cat_codigo,"
+                        " acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,"
+                        " acc_debito_mes_anterior, acc_credito_mes_anterior,"
+                        " acc_balance_mes_anterior) values (%3, 0, $%4, $%5, $%6, 0, 0, 0)"
+                        " on conflict (%2, pfi_ano, dpf_codigo, cat_codigo) do update"
+                        " set acc_debito = coalesce(%1.acc_debito, 0) + excluded.acc_debito,"
+                        " acc_credito = coalesce(%1.acc_credito, 0) + excluded.acc_credito,"
+                        " acc_balance_actual = coalesce(%1.acc_balance_anterior, 0)"
+                        " + coalesce(%1.acc_debito, 0) + excluded.acc_debito"
+                        " - coalesce(%1.acc_credito, 0) - excluded.acc_credito")
+                    .arg(t, clave.join(", "), marcas.join(", "))
+                    .arg(n + 1)
+                    .arg(n + 2)
+                    .arg(n + 3))
+            .toUtf8();
+    };
+    return {
+        "select dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.pfi_ano, dgd.dpf_codigo,"
+        " dgd.cat_codigo, dgd.cco_codigo, dgd.dgd_debito, dgd.dgd_credito, cat.cat_clase,"
+        " cat.cat_tipo,"
+        " case when exists (select 1 from periodo_fiscal_localidad pfl"
+        "   where pfl.cia_codigo = dgd.cia_codigo and pfl.loc_codigo = dgd.loc_codigo"
+        "   and pfl.pfi_ano = dgd.pfi_ano and pfl.dpf_codigo = dgd.dpf_codigo"
+        "   and pfl.dpf_estado = 'C') then 'S' else 'N' end"
+        " from diario_general dig"
+        " join diario_general_detalle dgd on dgd.cia_codigo = dig.cia_codigo"
+        "  and dgd.loc_codigo = dig.loc_codigo and dgd.cdi_codigo = dig.cdi_codigo"
+        "  and dgd.dig_codigo = dig.dig_codigo"
+        " join localidades loc on loc.cia_codigo = dig.cia_codigo and loc.loc_codigo = dig.loc_codigo"
+        " left join catalogo_cuentas cat on cat.cia_codigo = dgd.cia_codigo"
+        "  and cat.cat_codigo = dgd.cat_codigo"
+        " where dig.cia_codigo = $1 and dig.dig_fecha >= $2 and dig.dig_fecha <= $3"
+        "  and dig.dig_estado = 'P'"
+        " order by dig.cia_codigo, dig.loc_codigo, dig.cdi_codigo, dig.dig_codigo, dgd.dgd_item",
+        "select cat_codigo, cat_cuenta_control from catalogo_cuentas where cia_codigo = $1",
+        "select cco_codigo from centros_costos where cia_codigo = $1 limit 1",
+        "select cco_codigo from parametros_con where cia_codigo = $1",
+        acumula("acumulados_cuentas", {"cia_codigo"}),
+        acumula("acumulados_cuentas_localidad", {"cia_codigo", "loc_codigo"}),
+        acumula("acumulados_cuentas_centros", {"cia_codigo", "loc_codigo", "cco_codigo"}),
+        "update diario_general_detalle set dgd_estado = 'M' where cia_codigo = $1"
+        " and exists (select 1 from diario_general h where h.cia_codigo = diario_general_detalle.cia_codigo"
+        "  and h.loc_codigo = diario_general_detalle.loc_codigo"
+        "  and h.cdi_codigo = diario_general_detalle.cdi_codigo"
+        "  and h.dig_codigo = diario_general_detalle.dig_codigo"
+        "  and h.dig_estado = 'P' and h.dig_fecha >= $2 and h.dig_fecha <= $3)",
+        "update diario_general set dig_estado = 'M' where cia_codigo = $1 and dig_estado = 'P'"
+        " and dig_fecha >= $2 and dig_fecha <= $3",
+        "update periodo_fiscal_localidad set dpf_utilidad = coalesce(dpf_utilidad, 0) + $1,"
+        " dpf_utilidad_acumulada = coalesce(dpf_utilidad_acumulada, 0) + $1"
+        " where cia_codigo = $2 and loc_codigo = $3 and pfi_ano = $4 and dpf_codigo = $5",
+        "update periodo_fiscal_detalle set dpf_utilidad = coalesce(dpf_utilidad, 0) + $1,"
+        " dpf_utilidad_acumulada = coalesce(dpf_utilidad_acumulada, 0) + $1"
+        " where cia_codigo = $2 and pfi_ano = $3 and dpf_codigo = $4",
+        "insert into proceso_ejecutado (proceso, cia_codigo, loc_codigo, tdo_codigo, numero,"
+        " fecha, hora, usr_codigo) values ('mayorizacion', $1, $2, $3, $4, $5, $6, $7)",
+    };
+}
+
+QByteArray montoCrudo(qint64 centavos)
+{
+    return QByteArray::number(centavos / 100.0, 'f', 2);
+}
+
+// The posting as a lean program of the raw client would do it: checks, sums in memory, each
+// balance row once, the states by two statements, one transaction.
+void mayorizarCrudo(bench::Crudo& k)
+{
+    const QByteArray cia = "01", desde = "2025-03-01", hasta = "2025-03-31";
+    k.begin();
+    std::unordered_map<std::string, std::string> control;
+    k.leer(cCatalogo, {cia}, [&](const std::vector<const char*>& f) {
+        control[f[0]] = f[1] ? f[1] : "";
+    });
+    const bool conCentros = k.run(cCentros, {cia}) > 0;
+    k.run(cParametros, {cia});
+    const std::string predeterminado = k.primero().toStdString();
+    struct Movimiento {
+        std::string loc, cco, cat;
+        int ano, periodo;
+        qint64 debito = 0, credito = 0;
+    };
+    std::unordered_map<std::string, size_t> indice;
+    std::vector<Movimiento> movimientos;
+    std::vector<std::pair<std::string, qint64>> utilidades;
+    qint64 utilidadCia = 0;
+    std::string entrada;
+    qint64 diferencia = 0;
+    int ano = 0, periodo = 0;
+    k.leer(cLineas, {cia, desde, hasta}, [&](const std::vector<const char*>& f) {
+        // loc, cdi, dig, ano, period, account, centre, debit, credit, class, type, closed
+        const std::string clave = std::string(f[0]) + '|' + f[1] + '|' + f[2];
+        if (clave != entrada) {
+            if (diferencia != 0) throw std::runtime_error("entrada no balanceada");
+            entrada = clave;
+        }
+        if (f[11][0] == 'S' || !f[10] || f[10][0] != 'D')
+            throw std::runtime_error("entrada no valida");
+        const int p = std::atoi(f[4]);
+        if (periodo && p != periodo) throw std::runtime_error("diferencia de periodo");
+        ano = std::atoi(f[3]);
+        periodo = p;
+        const qint64 d = std::llround(std::strtod(f[7], nullptr) * 100);
+        const qint64 c = std::llround(std::strtod(f[8], nullptr) * 100);
+        diferencia += d - c;
+        if (utilidades.empty() || utilidades.back().first != f[0]) utilidades.push_back({f[0], 0});
+        if (f[9] && (f[9][0] == '4' || f[9][0] == '5' || f[9][0] == '6')) {
+            utilidades.back().second += d - c;
+            utilidadCia += d - c;
+        }
+        const std::string cco = f[6] && f[6][0] ? f[6] : predeterminado;
+        const std::string m = std::string(f[0]) + '|' + cco + '|' + f[5];
+        auto it = indice.find(m);
+        if (it == indice.end()) {
+            it = indice.emplace(m, movimientos.size()).first;
+            movimientos.push_back({f[0], cco, f[5], ano, periodo});
+        }
+        movimientos[it->second].debito += d;
+        movimientos[it->second].credito += c;
+    });
+    if (diferencia != 0) throw std::runtime_error("entrada no balanceada");
+    struct Suma {
+        std::vector<QByteArray> clave;
+        qint64 debito = 0, credito = 0;
+    };
+    std::map<std::string, Suma> sumas[3];
+    for (const Movimiento& m : movimientos) {
+        for (std::string cat = m.cat; !cat.empty(); cat = control.at(cat)) {
+            const std::vector<std::vector<QByteArray>> claves = {
+                {cia}, {cia, m.loc.c_str()}, {cia, m.loc.c_str(), m.cco.c_str()}};
+            for (int n = 0; n < (conCentros ? 3 : 2); ++n) {
+                std::string texto;
+                for (const QByteArray& v : claves[n]) texto += v.toStdString() + '|';
+                Suma& s = sumas[n][texto + cat];
+                if (s.clave.empty()) {
+                    s.clave = claves[n];
+                    s.clave.push_back(QByteArray::number(m.ano));
+                    s.clave.push_back(QByteArray::number(m.periodo));
+                    s.clave.push_back(cat.c_str());
+                }
+                s.debito += m.debito;
+                s.credito += m.credito;
+            }
+        }
+    }
+    for (int n = 0; n < 3; ++n) {
+        for (const auto& [texto, s] : sumas[n]) {
+            std::vector<QByteArray> v = s.clave;
+            v.push_back(montoCrudo(s.debito));
+            v.push_back(montoCrudo(s.credito));
+            v.push_back(montoCrudo(s.debito - s.credito));
+            k.run(cAcumCia + n, v);
+        }
+    }
+    k.run(cMarcarLineas, {cia, desde, hasta});
+    k.run(cMarcarEntradas, {cia, desde, hasta});
+    for (const auto& [loc, u] : utilidades)
+        k.run(cUtilidadLoc, {montoCrudo(u), cia, loc.c_str(), QByteArray::number(ano),
+                             QByteArray::number(periodo)});
+    k.run(cUtilidadCia, {montoCrudo(-utilidadCia), cia, QByteArray::number(ano),
+                         QByteArray::number(periodo)});
+    k.run(cProceso, {cia, "01", QByteArray::number(ano), QByteArray::number(periodo),
+                     QDate::currentDate().toString(Qt::ISODate).toUtf8(),
+                     QTime::currentTime().toString("hh:mm:ss").toUtf8(), "BENCH"});
+    k.commit();
+}
+
+// What a posting leaves, to the cent: both sides must leave the same.
+QString huellaMayor(db::Connection& c)
+{
+    QStringList r;
+    for (const char* t :
+         {"acumulados_cuentas", "acumulados_cuentas_localidad", "acumulados_cuentas_centros"}) {
+        db::Query q(c);
+        q.sql(QString("select count(*) as n, sum(acc_debito) as d, sum(acc_credito) as c,"
+                      " sum(acc_balance_actual) as b, sum(acc_debito * length(cat_codigo)) as x"
+                      " from ") +
+              t)
+            .open();
+        r << QString::number(q.integer("n")) << QString::number(q.dbl("d"), 'f', 2)
+          << QString::number(q.dbl("c"), 'f', 2) << QString::number(q.dbl("b"), 'f', 2)
+          << QString::number(q.dbl("x"), 'f', 2);
+    }
+    db::Query e(c,
+                "select (select count(*) from diario_general where dig_estado = 'M') as h,"
+                " (select count(*) from diario_general_detalle where dgd_estado = 'M') as l,"
+                " (select sum(dpf_utilidad) from periodo_fiscal_localidad) as ul,"
+                " (select sum(dpf_utilidad * length(loc_codigo || 'x') * dpf_codigo)"
+                "    from periodo_fiscal_localidad) as ux,"
+                " (select sum(dpf_utilidad) from periodo_fiscal_detalle) as uc,"
+                " (select count(*) from proceso_ejecutado where proceso = 'mayorizacion') as p");
+    e.open();
+    r << QString::number(e.integer("h")) << QString::number(e.integer("l"))
+      << QString::number(e.dbl("ul"), 'f', 2) << QString::number(e.dbl("ux"), 'f', 2)
+      << QString::number(e.dbl("uc"), 'f', 2) << QString::number(e.integer("p"));
+    return r.join(' ');
+}
+
+int rondasMayor()
+{
+    const int n = qEnvironmentVariableIntValue("BENCH_MAYOR_RONDAS");
+    return n > 0 ? n : 3;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_MayorFrenteCrudo(benchmark::State& state, db::Engine m)
+{
+    const std::string nombre = "Mayorizar/" + bench::nombreMotor(m).toStdString();
+    std::vector<double> programa, crudo;
+    for (auto _ : state) {
+        for (int r = 0; r < rondasMayor(); ++r) {
+            QString huellas[2];
+            for (int lado = 0; lado < 2; ++lado) {
+                Entorno e(m);
+                CriterioMayorizacion k;
+                k.fechaDesde = QDate(2025, 3, 1);
+                k.fechaHasta = QDate(2025, 3, 31);
+                std::unique_ptr<bench::Crudo> cliente;
+                if (lado == 1)
+                    cliente = bench::crudoPara(m == db::Engine::Postgres,
+                                               m == db::Engine::Postgres ? e.esquemaPg
+                                                                         : e.c().params().database,
+                                               sentenciasMayorCrudo());
+                const auto t0 = std::chrono::steady_clock::now();
+                if (lado == 0)
+                    MayorizarEntradas(e.c(), k);
+                else
+                    mayorizarCrudo(*cliente);
+                const double s =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                (lado == 0 ? programa : crudo).push_back(entradas() / s);
+                cliente.reset();
+                huellas[lado] = huellaMayor(e.c());
+            }
+            if (huellas[0] != huellas[1]) {
+                state.SkipWithError(
+                    QString("filas distintas: " + huellas[0] + " / " + huellas[1])
+                        .toStdString()
+                        .c_str());
+                return;
+            }
+        }
+    }
+    bench::tasas()[nombre + "/quimbo"] = mediana(programa);
+    bench::tasas()[nombre + "/crudo"] = mediana(crudo);
+    state.counters["entradas/s"] = mediana(programa);
+    state.counters["crudo/s"] = mediana(crudo);
+}
+
 void registrar(db::Engine m)
 {
+    benchmark::RegisterBenchmark(("MayorizarFrenteCrudo/" + bench::nombreMotor(m).toStdString()).c_str(),
+                                 [m](benchmark::State& s) { BM_MayorFrenteCrudo(s, m); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
     const std::string motor = bench::nombreMotor(m).toStdString();
     const char* pasos[] = {"Mayorizar", "Desmayorizar100", "Recalcular"};
     for (int p = 0; p < 3; ++p) {
@@ -233,5 +528,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::imprimirRazones();
     return 0;
 }

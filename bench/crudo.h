@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -28,10 +29,23 @@ class Crudo {
     virtual void commit() = 0;
     // Runs prepared statement `n` with the values; returns how many rows it gave.
     virtual int run(int n, const std::vector<QByteArray>& valores) = 0;
-    // Every row statement `n` gives with the values, each column as text (null stays null).
-    virtual std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) = 0;
     // The first column of the first row the last run gave, as text.
     const QByteArray& primero() const { return primero_; }
+    // Runs prepared statement `n` and hands every row to `fila`, its columns as the engine's
+    // text (a null pointer for null); returns how many rows it gave.
+    using Fila = std::function<void(const std::vector<const char*>&)>;
+    virtual int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) = 0;
+    // Every row statement `n` gives with the values, each column as text (null stays null).
+    std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores)
+    {
+        std::vector<std::vector<QByteArray>> out;
+        leer(n, valores, [&out](const std::vector<const char*>& columnas) {
+            std::vector<QByteArray> fila;
+            for (const char* t : columnas) fila.push_back(t ? QByteArray(t) : QByteArray());
+            out.push_back(std::move(fila));
+        });
+        return out;
+    }
 
   protected:
     QByteArray primero_;
@@ -100,22 +114,22 @@ class CrudoSqlite : public Crudo {
         return filas;
     }
 
-    std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) override
+    int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) override
     {
         sqlite3_stmt* s = enlazar(n, valores);
-        std::vector<std::vector<QByteArray>> out;
+        int filas = 0;
         int rc;
+        std::vector<const char*> columnas(static_cast<size_t>(sqlite3_column_count(s)));
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            std::vector<QByteArray> fila;
-            for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                fila.push_back(t ? QByteArray(t) : QByteArray());
-            }
-            out.push_back(std::move(fila));
+            ++filas;
+            for (size_t c = 0; c < columnas.size(); ++c)
+                columnas[c] =
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, static_cast<int>(c)));
+            fila(columnas);
         }
         if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_));
         sqlite3_reset(s);
-        return out;
+        return filas;
     }
 
   private:
@@ -172,18 +186,20 @@ class CrudoPostgres : public Crudo {
         return filas;
     }
 
-    std::vector<std::vector<QByteArray>> filas(int n, const std::vector<QByteArray>& valores) override
+    int leer(int n, const std::vector<QByteArray>& valores, const Fila& fila) override
     {
         PGresult* r = ejecutarPreparada(n, valores);
-        std::vector<std::vector<QByteArray>> out;
-        for (int f = 0; f < PQntuples(r); ++f) {
-            std::vector<QByteArray> fila;
-            for (int c = 0; c < PQnfields(r); ++c)
-                fila.push_back(PQgetisnull(r, f, c) ? QByteArray() : QByteArray(PQgetvalue(r, f, c)));
-            out.push_back(std::move(fila));
+        const int filas = PQntuples(r);
+        std::vector<const char*> columnas(static_cast<size_t>(PQnfields(r)));
+        for (int f = 0; f < filas; ++f) {
+            for (size_t c = 0; c < columnas.size(); ++c)
+                columnas[c] = PQgetisnull(r, f, static_cast<int>(c))
+                                  ? nullptr
+                                  : PQgetvalue(r, f, static_cast<int>(c));
+            fila(columnas);
         }
         comprobar(r);
-        return out;
+        return filas;
     }
 
   private:

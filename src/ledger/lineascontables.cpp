@@ -1,6 +1,7 @@
 #include "ledger/lineascontables.h"
 
 #include <QSet>
+#include <algorithm>
 
 #include "core/errores.h"
 #include "core/schema.h"
@@ -198,30 +199,41 @@ QString selectRama(const RamaDetalleAuxiliar& r)
 
 }  // namespace
 
+QString EnListaClaves(db::Query& q, const QStringList& columnas, const QList<QVariantList>& claves,
+                      qsizetype desde, qsizetype hasta, const QString& prefijo)
+{
+    QList<QStringList> tuplas;
+    tuplas.reserve(hasta - desde);
+    for (qsizetype f = desde; f < hasta; ++f) {
+        const QVariantList& k = claves[f];
+        QStringList marcas;
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            const QString p = prefijo + QString::number(f - desde) + "_" + QString::number(i);
+            const int tipo = k.at(i).typeId();
+            // A whole number is cast: a list of bare parameters would be taken for text.
+            const bool entero = tipo == QMetaType::Int || tipo == QMetaType::LongLong ||
+                                tipo == QMetaType::UInt || tipo == QMetaType::ULongLong;
+            marcas << (entero ? QString("cast(:" + p + " as bigint)") : QString(":" + p));
+            q.bind(p, k.at(i));
+        }
+        tuplas << marcas;
+    }
+    return q.connection().dialect().inTuples(columnas, tuplas);
+}
+
 void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QVariantList>& claves,
                          const QString& cdi_codigo, qint64 dig_codigo)
 {
     const TablaLineasContables& t = TablaLineas(tabla);
-    QStringList columnas = t.documento;
-    columnas << t.item;
-    QString donde;
-    for (int i = 0; i < columnas.size(); ++i)
-        donde += (i ? " and " : "") + tabla + "." + columnas[i] + " = :k" + QString::number(i);
+    QStringList columnas;
+    for (const QString& col : t.documento) columnas << tabla + "." + col;
+    columnas << tabla + "." + t.item;
 
     // The documents, in the order first met, to flag once their lines are all taken.
     QList<QVariantList> documentos;
     QSet<QString> vistos;
     for (const QVariantList& k : claves) {
         if (k.size() != columnas.size()) throw db::Error("Clave de linea contable incompleta.");
-        db::Query m(c);
-        m.sql("update " + tabla + " set " + t.estado + " = 'G', cdi_codigo = :cdi,")
-            .sql("       dig_codigo = :dig" +
-                 (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'"))
-            .sql(" where " + donde + " and " + CondicionLineaLibre(tabla, tabla))
-            .bind("cdi", cdi_codigo)
-            .bind("dig", dig_codigo);
-        for (int i = 0; i < k.size(); ++i) m.bind("k" + QString::number(i), k[i]);
-        if (m.exec() != 1) throw db::Error(kLineasYaGeneradas);
         const QVariantList doc = k.mid(0, t.documento.size());
         QStringList texto;
         for (const QVariant& v : doc) texto << v.toString();
@@ -230,19 +242,31 @@ void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QV
             documentos << doc;
         }
     }
+    for (qsizetype desde = 0; desde < claves.size(); desde += kClavesPorSentencia) {
+        const qsizetype hasta = std::min(claves.size(), desde + kClavesPorSentencia);
+        db::Query m(c);
+        m.sql("update " + tabla + " set " + t.estado + " = 'G', cdi_codigo = :cdi,")
+            .sql("       dig_codigo = :dig" +
+                 (t.marcaLinea.isEmpty() ? QString() : ", " + t.marcaLinea + " = 'S'"))
+            .sql(" where " + EnListaClaves(m, columnas, claves, desde, hasta, "k"))
+            .sql("   and " + CondicionLineaLibre(tabla, tabla))
+            .bind("cdi", cdi_codigo)
+            .bind("dig", dig_codigo);
+        // Every key names one free line: one taken meanwhile, or named twice, refuses it all.
+        if (m.exec() != hasta - desde) throw db::Error(kLineasYaGeneradas);
+    }
     for (const DocumentoLineas& d : t.documentos) {
-        QString enlace;
-        for (int i = 0; i < t.documento.size(); ++i) {
-            const QString col = i + 1 == t.documento.size() ? d.numero : t.documento[i];
-            enlace += (i ? " and " : "") + col + " = :k" + QString::number(i);
-        }
-        for (const QVariantList& doc : documentos) {
+        QStringList enlace;
+        for (int i = 0; i < t.documento.size(); ++i)
+            enlace << d.tabla + "." + (i + 1 == t.documento.size() ? d.numero : t.documento[i]);
+        for (qsizetype desde = 0; desde < documentos.size(); desde += kClavesPorSentencia) {
+            const qsizetype hasta = std::min(documentos.size(), desde + kClavesPorSentencia);
             db::Query f(c);
-            f.sql("update " + d.tabla + " set " + d.marca + " = 'S' where " + enlace)
+            f.sql("update " + d.tabla + " set " + d.marca + " = 'S'")
+                .sql(" where " + EnListaClaves(f, enlace, documentos, desde, hasta, "k"))
                 .sql("   and not exists (select 1 from " + tabla + " l where " +
                      enlaceDocumento(t, d, "l").replace("doc_t.", d.tabla + ".") + " and " +
                      CondicionLineaLibre(tabla, "l") + ")");
-            for (int i = 0; i < doc.size(); ++i) f.bind("k" + QString::number(i), doc[i]);
             f.exec();
         }
     }

@@ -19,6 +19,7 @@
 
 namespace db {
 class Connection;
+class Query;
 }
 namespace schema {
 class Registro;
@@ -59,6 +60,14 @@ QString CondicionLineaLibre(const QString& tabla, const QString& alias);
 // (taken meanwhile by another generation) refuses the whole marking.
 void MarcarLineasTomadas(db::Connection& c, const QString& tabla, const QList<QVariantList>& claves,
                          const QString& cdi_codigo, qint64 dig_codigo);
+
+// Keys go to the engines in lists: one statement per list instead of one per row.
+inline constexpr qsizetype kClavesPorSentencia = 250;
+
+// The keys[desde, hasta) as one condition on the columns (db::Dialect::inTuples), each value
+// bound on q as ":<prefijo><row>_<column>".
+QString EnListaClaves(db::Query& q, const QStringList& columnas, const QList<QVariantList>& claves,
+                      qsizetype desde, qsizetype hasta, const QString& prefijo);
 
 inline const QString kLineasYaGeneradas = QStringLiteral(
     "Algunas lineas contables ya fueron generadas en otra entrada. Por favor busque de nuevo.");

@@ -3,12 +3,16 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 #include "core/errores.h"
 #include "core/globals.h"
 #include "core/procesos.h"
 #include "ledger/cierres.h"
 #include "ledger/diario.h"
+#include "ledger/lineascontables.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/numeros.h"
@@ -45,18 +49,57 @@ CentrosCostos centrosCostos(db::Connection& c)
     return r;
 }
 
+// The chain from the account up, each account's control account given by controlDe (none: the
+// account is missing from the chart, which is refused, as is a chain that loops back).
+QStringList recorrerCadena(const QString& desde,
+                           const std::function<std::optional<QString>(const QString&)>& controlDe)
+{
+    QStringList cadena;
+    QSet<QString> vistas;
+    QString cuenta = desde.trimmed();
+    while (!cuenta.isEmpty()) {
+        if (vistas.contains(cuenta))
+            throw db::Error("La cuenta control de " + cuenta + " forma un ciclo. Por favor verifique.");
+        vistas.insert(cuenta);
+        const std::optional<QString> control = controlDe(cuenta);
+        // A control account missing from the chart would leave the balances above it short.
+        if (!control) throw db::Error(kCuentaNoEncontrada + " " + cuenta);
+        cadena << cuenta;
+        cuenta = control->trimmed();
+    }
+    return cadena;
+}
+
+// The chains of the run's accounts, walked over the company's chart read once: the same
+// refusals as CadenaCuentas (an account missing from the chart, a chain that loops).
 class Cadenas {
   public:
-    explicit Cadenas(db::Connection& c) : c_(c) {}
+    explicit Cadenas(db::Connection& c)
+    {
+        db::Query q(c);
+        q.sql("select cat_codigo, cat_cuenta_control from catalogo_cuentas where cia_codigo = :cia")
+            .bind("cia", gs_cia_codigo)
+            .open();
+        for (const db::Row& r : q.rows())
+            control_.insert(r.str("cat_codigo").trimmed(), r.str("cat_cuenta_control").trimmed());
+    }
     const QStringList& de(const QString& cuenta)
     {
         auto it = cache_.find(cuenta);
-        if (it == cache_.end()) it = cache_.insert(cuenta, CadenaCuentas(c_, cuenta));
+        if (it == cache_.end()) it = cache_.insert(cuenta, cadena(cuenta));
         return *it;
     }
 
   private:
-    db::Connection& c_;
+    QStringList cadena(const QString& desde) const
+    {
+        return recorrerCadena(desde, [this](const QString& cuenta) -> std::optional<QString> {
+            const auto control = control_.constFind(cuenta);
+            if (control == control_.cend()) return std::nullopt;
+            return *control;
+        });
+    }
+    QHash<QString, QString> control_;
     QHash<QString, QStringList> cache_;
 };
 
@@ -67,34 +110,88 @@ struct Nivel {
     QVariantList valores;
 };
 
-// Adds the amounts to the row, creating it with zeros the first time.
-void acumular(db::Connection& c, const Nivel& n, int ano, int periodo, const QString& cuenta,
-              double debito, double credito)
+// What one run adds to one balance row, in cents.
+struct SumaSaldo {
+    QVariantList clave;  // the level's key values before pfi_ano
+    int ano = 0;
+    int periodo = 0;
+    QString cuenta;
+    qint64 debito = 0;
+    qint64 credito = 0;
+};
+
+// The rows of one level by their key's text.
+struct SumasNivel {
+    QHash<QString, qsizetype> indice;
+    QList<SumaSaldo> filas;
+    QStringList claves;  // each row's key text
+};
+
+void sumarSaldo(SumasNivel& s, const QString& clave, const QVariantList& valores, int ano,
+                int periodo, const QString& cuenta, qint64 debito, qint64 credito)
 {
+    auto it = s.indice.constFind(clave);
+    if (it == s.indice.cend()) {
+        it = s.indice.insert(clave, s.filas.size());
+        s.filas.append({valores, ano, periodo, cuenta, 0, 0});
+        s.claves << clave;
+    }
+    SumaSaldo& x = s.filas[*it];
+    x.debito += debito;
+    x.credito += credito;
+}
+
+// Adds the sums to their rows, creating each with zeros the first time: each row written once,
+// a list of rows per statement.
+void acumular(db::Connection& c, const Nivel& n, const SumasNivel& sumas)
+{
+    constexpr int kFilasPorSentencia = 200;
     QStringList columnas = n.columnas;
     columnas << "pfi_ano" << "dpf_codigo" << "cat_codigo";
-    QStringList marcas;
-    for (const QString& col : columnas) marcas << ":" + col;
-    db::Query q(c);
-    // Table and columns come from the fixed list of levels, never from input.
-    q.sql("insert into " + n.tabla + " (" + columnas.join(", ") + ",")
-        .sql("  acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,")
-        .sql("  acc_debito_mes_anterior, acc_credito_mes_anterior, acc_balance_mes_anterior)")
-        .sql("values (" + marcas.join(", ") + ", 0, :debito, :credito, :balance, 0, 0, 0)")
-        .sql("on conflict (" + columnas.join(", ") + ") do update")
-        .sql("   set acc_debito = coalesce(" + n.tabla + ".acc_debito, 0) + :debito,")
-        .sql("       acc_credito = coalesce(" + n.tabla + ".acc_credito, 0) + :credito,")
-        .sql("       acc_balance_actual = coalesce(" + n.tabla + ".acc_balance_anterior, 0)")
-        .sql("         + coalesce(" + n.tabla + ".acc_debito, 0) + :debito")
-        .sql("         - coalesce(" + n.tabla + ".acc_credito, 0) - :credito");
-    for (int i = 0; i < n.columnas.size(); ++i) q.bind(n.columnas[i], n.valores[i]);
-    q.bind("pfi_ano", ano)
-        .bind("dpf_codigo", periodo)
-        .bind("cat_codigo", cuenta)
-        .bind("debito", debito)
-        .bind("credito", credito)
-        .bind("balance", num::redondearMonto(debito - credito))
-        .exec();
+    // Written in the keys' order, the same from run to run.
+    QList<qsizetype> orden(sumas.filas.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    std::sort(orden.begin(), orden.end(),
+              [&sumas](qsizetype a, qsizetype b) { return sumas.claves[a] < sumas.claves[b]; });
+    QList<SumaSaldo> filas;
+    filas.reserve(orden.size());
+    for (const qsizetype i : orden) filas << sumas.filas[i];
+    for (qsizetype desde = 0; desde < filas.size(); desde += kFilasPorSentencia) {
+        const qsizetype hasta = std::min<qsizetype>(filas.size(), desde + kFilasPorSentencia);
+        db::Query q(c);
+        QStringList tuplas;
+        for (qsizetype f = desde; f < hasta; ++f) {
+            const SumaSaldo& x = filas[f];
+            const QString p = "f" + QString::number(f - desde) + "_";
+            QStringList marcas;
+            for (int i = 0; i < n.columnas.size(); ++i) {
+                marcas << ":" + p + QString::number(i);
+                q.bind(p + QString::number(i), x.clave[i]);
+            }
+            marcas << ":" + p + "ano" << ":" + p + "per" << ":" + p + "cat" << "0"
+                   << ":" + p + "d" << ":" + p + "c" << ":" + p + "b" << "0" << "0" << "0";
+            q.bind(p + "ano", x.ano)
+                .bind(p + "per", x.periodo)
+                .bind(p + "cat", x.cuenta)
+                .bind(p + "d", x.debito / 100.0)
+                .bind(p + "c", x.credito / 100.0)
+                .bind(p + "b", (x.debito - x.credito) / 100.0);
+            tuplas << "(" + marcas.join(", ") + ")";
+        }
+        // Table and columns come from the fixed list of levels, never from input.
+        q.sql("insert into " + n.tabla + " (" + columnas.join(", ") + ",")
+            .sql("  acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,")
+            .sql("  acc_debito_mes_anterior, acc_credito_mes_anterior, acc_balance_mes_anterior)")
+            .sql("values " + tuplas.join(", "))
+            .sql("on conflict (" + columnas.join(", ") + ") do update")
+            .sql("   set acc_debito = coalesce(" + n.tabla + ".acc_debito, 0) + excluded.acc_debito,")
+            .sql("       acc_credito = coalesce(" + n.tabla +
+                 ".acc_credito, 0) + excluded.acc_credito,")
+            .sql("       acc_balance_actual = coalesce(" + n.tabla + ".acc_balance_anterior, 0)")
+            .sql("         + coalesce(" + n.tabla + ".acc_debito, 0) + excluded.acc_debito")
+            .sql("         - coalesce(" + n.tabla + ".acc_credito, 0) - excluded.acc_credito")
+            .exec();
+    }
 }
 
 // Takes the amounts back out of an existing row; false when the row is missing.
@@ -163,33 +260,49 @@ void sumarUtilidad(db::Connection& c, const QString* loc, int ano, int periodo, 
         .exec();
 }
 
-void marcarEntrada(db::Connection& c, const QString& loc, const QString& cdi, qint64 dig,
-                   const QString& de, const QString& a)
+// Moves the entries (location, journal code, number) from state `de` to `a`, headers and lines,
+// a list of entries per statement. An entry no longer in `de` refuses the whole change.
+void marcarEntradas(db::Connection& c, const QList<QVariantList>& entradas, const QString& de,
+                    const QString& a)
 {
-    db::Query h(c);
-    h.sql("update diario_general set dig_estado = :a")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and cdi_codigo = :cdi")
-        .sql("   and dig_codigo = :dig and dig_estado = :de")
-        .bind("a", a)
-        .bind("de", de)
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", loc)
-        .bind("cdi", cdi)
-        .bind("dig", dig);
-    // Another workstation changed the entry since it was selected: its balances are its own.
-    if (h.exec() == 0)
-        throw db::Error("La entrada " + cdi + "-" + QString::number(dig) +
-                        " fue modificada por otro usuario.");
-    db::Query d(c);
-    d.sql("update diario_general_detalle set dgd_estado = :a")
-        .sql(" where cia_codigo = :cia and loc_codigo = :loc and cdi_codigo = :cdi")
-        .sql("   and dig_codigo = :dig")
-        .bind("a", a)
-        .bind("cia", gs_cia_codigo)
-        .bind("loc", loc)
-        .bind("cdi", cdi)
-        .bind("dig", dig)
-        .exec();
+    // The company leads every key, so each one is found through the table's key.
+    const QStringList columnas = {"cia_codigo", "loc_codigo", "cdi_codigo", "dig_codigo"};
+    QList<QVariantList> claves;
+    claves.reserve(entradas.size());
+    for (const QVariantList& e : entradas) claves << (QVariantList{gs_cia_codigo} + e);
+    for (qsizetype desde = 0; desde < entradas.size(); desde += kClavesPorSentencia) {
+        const qsizetype hasta = std::min(entradas.size(), desde + kClavesPorSentencia);
+        db::Query h(c);
+        h.sql("update diario_general set dig_estado = :a")
+            .sql(" where dig_estado = :de")
+            .sql("   and " + EnListaClaves(h, columnas, claves, desde, hasta, "e"))
+            .sql(" returning loc_codigo, cdi_codigo, dig_codigo")
+            .bind("a", a)
+            .bind("de", de)
+            .open();
+        if (h.recordCount() != hasta - desde) {
+            QSet<QString> hechas;
+            for (const db::Row& r : h.rows())
+                hechas.insert(r.str("loc_codigo").trimmed() + "\x1f" +
+                              r.str("cdi_codigo").trimmed() + "\x1f" +
+                              QString::number(r.integer("dig_codigo")));
+            for (qsizetype i = desde; i < hasta; ++i) {
+                const QVariantList& k = entradas[i];
+                const QString cdi = k[1].toString().trimmed();
+                const QString dig = QString::number(k[2].toLongLong());
+                // Another workstation changed the entry since it was selected: its balances are
+                // its own.
+                if (!hechas.contains(k[0].toString().trimmed() + "\x1f" + cdi + "\x1f" + dig))
+                    throw db::Error("La entrada " + cdi + "-" + dig +
+                                    " fue modificada por otro usuario.");
+            }
+        }
+        db::Query d(c);
+        d.sql("update diario_general_detalle set dgd_estado = :a")
+            .sql(" where " + EnListaClaves(d, columnas, claves, desde, hasta, "e"))
+            .bind("a", a)
+            .exec();
+    }
 }
 
 QString claveEntrada(const db::Row& r)
@@ -240,18 +353,32 @@ void verificarEntradas(const QList<db::Row>& lineas)
 
 // Posts the lines (ordered by location, entry and item) into the balances of their accounts and
 // control accounts at every level, and the period profit of each location and of the company.
-// alFinEntrada runs after each entry's last line. Every line must carry the period of the first
-// one (and the expected one, when given). Returns the lines posted.
+// The lines are summed in memory first, so each balance row is written once whatever the number
+// of lines. Every line must carry the period of the first one (and the expected one, when given).
+// entradas, when given, receives each entry's key (location, code, number) in order. Returns the
+// lines posted.
 int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEsperado,
                   AvanceMayorizacion* avance, const std::function<void(int, int)>& progreso,
-                  const std::function<void(const db::Row&)>& alFinEntrada)
+                  QList<QVariantList>* entradas)
 {
     const CentrosCostos centros = centrosCostos(c);
     Cadenas cadenas(c);
+    // What the lines add to each account, location, cost centre and period.
+    struct Movimiento {
+        QString loc, cco, cuenta;
+        int ano = 0;
+        int periodo = 0;
+        qint64 debito = 0;
+        qint64 credito = 0;
+    };
+    QHash<QString, qsizetype> indice;
+    QList<Movimiento> movimientos;
+    QList<QPair<QString, double>> utilidades;  // per location, in order
     int posteadas = 0;
     double utilidadCompania = 0;
     int ano = 0;
     int periodo = periodoEsperado;
+    QString siguiente;
     for (int i = 0; i < lineas.size();) {
         const QString loc = lineas[i].str("loc_codigo").trimmed();
         double utilidadLocalidad = 0;
@@ -272,19 +399,51 @@ int postearLineas(db::Connection& c, const QList<db::Row>& lineas, int periodoEs
                 utilidadLocalidad += d - cr;
                 utilidadCompania += d - cr;
             }
-            const QList<Nivel> donde = niveles(loc, cco, centros.hay);
-            for (const QString& cuenta : cadenas.de(r.str("cat_codigo").trimmed())) {
-                if (avance) avance->cuenta = cuenta;
-                for (const Nivel& n : donde) acumular(c, n, ano, periodo, cuenta, d, cr);
+            const QString cuenta = r.str("cat_codigo").trimmed();
+            // The chain is read (and an account missing from the chart refused) line by line.
+            for (const QString& x : cadenas.de(cuenta))
+                if (avance) avance->cuenta = x;
+            const QString k = loc + QChar(0x1f) + cco + QChar(0x1f) + QString::number(ano) +
+                              QChar(0x1f) + QString::number(periodo) + QChar(0x1f) + cuenta;
+            auto it = indice.constFind(k);
+            if (it == indice.cend()) {
+                it = indice.insert(k, movimientos.size());
+                movimientos.append({loc, cco, cuenta, ano, periodo, 0, 0});
             }
+            Movimiento& m = movimientos[*it];
+            m.debito += qRound64(d * 100);
+            m.credito += qRound64(cr * 100);
             ++posteadas;
             if (avance) avance->lineas = posteadas;
             if (progreso) progreso(posteadas, static_cast<int>(lineas.size()));
-            if (alFinEntrada && (i + 1 == lineas.size() || claveEntrada(lineas[i + 1]) != claveEntrada(r)))
-                alFinEntrada(r);
+            if (entradas) {
+                // The key of the next line is this one's on the next turn.
+                const QString actual = siguiente.isEmpty() ? claveEntrada(r) : siguiente;
+                siguiente = i + 1 < lineas.size() ? claveEntrada(lineas[i + 1]) : QString();
+                if (siguiente != actual)
+                    entradas->append({loc, r.str("cdi_codigo").trimmed(), r.integer("dig_codigo")});
+            }
         }
-        sumarUtilidad(c, &loc, ano, periodo, utilidadLocalidad);
+        utilidades.append({loc, utilidadLocalidad});
     }
+
+    // Each movement goes up its account's chain at every level.
+    SumasNivel sumas[3];
+    QList<Nivel> donde;
+    for (const Movimiento& m : movimientos) {
+        donde = niveles(m.loc, m.cco, centros.hay);
+        const QString periodoTexto = QString::number(m.ano) + QChar(0x1f) +
+                                     QString::number(m.periodo) + QChar(0x1f);
+        const QString prefijos[3] = {periodoTexto, m.loc + QChar(0x1f) + periodoTexto,
+                                     m.loc + QChar(0x1f) + m.cco + QChar(0x1f) + periodoTexto};
+        for (const QString& cuenta : cadenas.de(m.cuenta))
+            for (int n = 0; n < donde.size(); ++n)
+                sumarSaldo(sumas[n], prefijos[n] + cuenta, donde[n].valores, m.ano, m.periodo,
+                           cuenta, m.debito, m.credito);
+    }
+    const QList<Nivel> nivelesEscritos = niveles(QString(), QString(), centros.hay);
+    for (int n = 0; n < nivelesEscritos.size(); ++n) acumular(c, nivelesEscritos[n], sumas[n]);
+    for (const auto& [loc, utilidad] : utilidades) sumarUtilidad(c, &loc, ano, periodo, utilidad);
     if (!lineas.isEmpty()) sumarUtilidad(c, nullptr, ano, periodo, -utilidadCompania);
     return posteadas;
 }
@@ -344,25 +503,16 @@ void limpiarPeriodo(db::Connection& c, int ano, int periodo)
 
 QStringList CadenaCuentas(db::Connection& c, const QString& cat_codigo)
 {
-    QStringList cadena;
-    QSet<QString> vistas;
-    QString cuenta = cat_codigo.trimmed();
-    while (!cuenta.isEmpty()) {
-        if (vistas.contains(cuenta))
-            throw db::Error("La cuenta control de " + cuenta + " forma un ciclo. Por favor verifique.");
-        vistas.insert(cuenta);
+    return recorrerCadena(cat_codigo, [&c](const QString& cuenta) -> std::optional<QString> {
         db::Query q(c);
         q.sql("select cat_cuenta_control from catalogo_cuentas")
             .sql(" where cia_codigo = :cia and cat_codigo = :cat")
             .bind("cia", gs_cia_codigo)
             .bind("cat", cuenta)
             .open();
-        // A control account missing from the chart would leave the balances above it short.
-        if (q.isEmpty()) throw db::Error(kCuentaNoEncontrada + " " + cuenta);
-        cadena << cuenta;
-        cuenta = q.str("cat_cuenta_control").trimmed();
-    }
-    return cadena;
+        if (q.isEmpty()) return std::nullopt;
+        return q.str("cat_cuenta_control");
+    });
 }
 
 int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMayorizacion* avance,
@@ -392,11 +542,9 @@ int MayorizarEntradas(db::Connection& c, const CriterioMayorizacion& k, AvanceMa
     verificarEntradas(lineas);
 
     db::Transaction t(c);
-    const int posteadas =
-        postearLineas(c, lineas, 0, avance, progreso, [&c](const db::Row& r) {
-            marcarEntrada(c, r.str("loc_codigo").trimmed(), r.str("cdi_codigo").trimmed(),
-                          r.integer("dig_codigo"), "P", "M");
-        });
+    QList<QVariantList> entradas;
+    const int posteadas = postearLineas(c, lineas, 0, avance, progreso, &entradas);
+    marcarEntradas(c, entradas, "P", "M");
     const db::Row& ultima = lineas.last();
     RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(ultima.toInt("pfi_ano")),
                               QString::number(ultima.toInt("dpf_codigo")), QString(), false);
@@ -429,7 +577,7 @@ int RecalcularPeriodo(db::Connection& c, int pfi_ano, int dpf_codigo, AvanceMayo
 
     db::Transaction t(c);
     limpiarPeriodo(c, pfi_ano, dpf_codigo);
-    const int posteadas = postearLineas(c, lineas, dpf_codigo, avance, progreso, {});
+    const int posteadas = postearLineas(c, lineas, dpf_codigo, avance, progreso, nullptr);
     RegistrarProcesoEjecutado(c, "mayorizacion", QString::number(pfi_ano),
                               QString::number(dpf_codigo), QString(), false);
     t.commit();
@@ -495,7 +643,7 @@ void DesmayorizarEntrada(db::Connection& c, const QString& cdi_codigo, qint64 di
     }
     sumarUtilidad(c, &gs_loc_codigo, ano, periodo, -resultado);
     sumarUtilidad(c, nullptr, ano, periodo, resultado);
-    marcarEntrada(c, gs_loc_codigo, cdi, dig_codigo, "M", "P");
+    marcarEntradas(c, {{gs_loc_codigo, cdi, dig_codigo}}, "M", "P");
     RegistrarProcesoEjecutado(c, "reversionmayorizacion", cdi, QString::number(dig_codigo),
                               QString(), false);
     t.commit();

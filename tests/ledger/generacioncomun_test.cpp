@@ -7,6 +7,7 @@
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
 #include "pos/diariodesembolsos.h"
+#include "support/golden.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -343,6 +344,89 @@ TEST_P(GeneracionComun, TheCashDeskEntryAndTheCommonGenerationNeverTakeTheSameLi
     documento("CAJ", "SA", 2, QDate(2025, 3, 6), {{"6101", 4, 0}, {"1101", 0, 4}});
     EXPECT_EQ(generar(marzo({kCaja})).entradas.size(), 1);
     EXPECT_TRUE(LineasDiarioDesembolsos(c(), e).isEmpty());
+}
+
+// A seeded month over five groups and two locations (a line already taken, a document of April
+// and one not posted, a return, an unbalanced group, amounts that split unevenly), generated,
+// then generated again after one more invoice, gives exactly the rows kept in
+// oro/generacioncomun_filas.txt.
+TEST_P(GeneracionComun, ASeededMonthGeneratesTheKnownRows)
+{
+    const QDate d(2025, 3, 5);
+    documento("FAC", "FC", 1, d, {{"1101", 10.10, 0}, {"4101", 0, 10.10}});
+    documento("FAC", "FC", 2, QDate(2025, 3, 31),
+              {{"1101", 333.33, 0}, {"1101", 333.33, 0}, {"1101", 333.34, 0}, {"4101", 0, 1000}});
+    documento("FAC", "FC", 3, QDate(2025, 4, 1), {{"1101", 1, 0}, {"4101", 0, 1}});
+    documento("FAC", "FC", 4, d, {{"1101", 9, 0}, {"4101", 0, 9}}, "01", "P");
+    documento("FAC", "FC", 5, d, {{"1101", 58.25, 0}, {"4101", 0, 58.25}, {"1101", 58.25, 0}});
+    ejecutar("update facturas_detalle_contable set tdc_estado = 'G', cdi_codigo = 'DG',"
+             " dig_codigo = 99 where fac_codigo = 5 and tdc_item = 1");
+    documento("DEV", "DV", 1, d, {{"4101", 2.50, 0}, {"1101", 0, 2.50}});
+    documento("CXC", "RI", 1, d, {{"1101", 58.25, 0}, {"4101", 0, 58.25}});
+    documento("CXC", "RI", 2, d, {{"1101", 3.37, 0}, {"1101", 3.37, 0}, {"1101", 3.37, 0},
+                                  {"4101", 0, 10.11}}, "02");
+    documento("INV", "CO", 1, d, {{"1101", 20, 0}, {"2101", 0, 20}});
+    documento("INV", "CO", 1, d, {{"1101", 0.01, 0}, {"2101", 0, 0.01}}, "02");
+    documento("CXP", "FS", 1, d, {{"6101", 10.01, 0}, {"2101", 0, 10}});
+    documento("CAJ", "SA", 1, d, {{"6101", 15.15, 0}, {"1101", 0, 15.15}});
+    const CriterioGeneracionComun k =
+        marzo({kFacturasSuplidores, kFacturas, kRecibos, kCompras, kCaja}, {"01", "02"});
+
+    QStringList filas;
+    const auto resultado = [&filas](const QString& paso, const ResultadoGeneracionComun& r) {
+        filas << "# " + paso + " resultado";
+        for (const EntradaComun& e : r.entradas)
+            filas << e.loc_codigo + "|" + e.cdi_codigo + "|" + QString::number(e.dig_codigo);
+        for (const GrupoNoGenerado& g : r.noGenerados)
+            filas << g.loc_codigo + "|" + g.cdi_codigo + "|" + QString::number(g.diferencia, 'f', 2);
+    };
+    resultado("primera", generar(k));
+    documento("FAC", "FC", 6, QDate(2025, 3, 20), {{"1101", 7.77, 0}, {"4101", 0, 7.77}});
+    resultado("segunda", generar(k));
+
+    struct Tabla {
+        QString nombre, columnas, tipos;
+    };
+    const QList<Tabla> tablas = {
+        {"diario_general",
+         "loc_codigo, cdi_codigo, dig_codigo, dig_fecha, pfi_ano, dpf_codigo, dig_concepto,"
+         " dig_total_debito, dig_total_credito, dig_estado, dig_indicador_auxiliar, usr_codigo_add",
+         "ttndnntmmttt"},
+        {"diario_general_detalle",
+         "loc_codigo, cdi_codigo, dig_codigo, dgd_item, dgd_fecha, pfi_ano, dpf_codigo,"
+         " cat_codigo, cco_codigo, dgd_debito, dgd_credito, dgd_estado",
+         "ttnndnnttmmt"},
+        {"codigos_diario", "cdi_codigo, cdi_descripcion, cdi_estado", "ttt"},
+        {"codigos_diario_localidad", "loc_codigo, cdi_codigo, cdl_secuencia, loc_descripcion",
+         "ttnt"},
+        {"facturas_detalle_contable",
+         "loc_codigo, tdo_codigo, fac_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+         "ttnnttn"},
+        {"transacciones_cxc_contable",
+         "loc_codigo, tdo_codigo, cxc_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+         "ttnnttn"},
+        {"transacciones_inv_contable",
+         "loc_codigo, tdo_codigo, tri_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+         "ttnnttn"},
+        {"transacciones_cxp_det_contable",
+         "loc_codigo, tdo_codigo, cxp_codigo, tdc_item, tdc_estado, cdi_codigo, dig_codigo",
+         "ttnnttn"},
+        {"desembolsos_caja_dcontable",
+         "loc_codigo, caj_codigo, tdo_codigo, dec_codigo, dcd_item, dec_estado, cdi_codigo,"
+         " dig_codigo, dec_entrada_generada",
+         "tttnnttnt"},
+        {"facturas", "loc_codigo, tdo_codigo, fac_codigo, fac_entrada_generada", "ttnt"},
+        {"devoluciones_ventas", "loc_codigo, tdo_codigo, dev_codigo, dev_entrada_generada", "ttnt"},
+        {"transacciones_cxc", "loc_codigo, tdo_codigo, cxc_codigo, cxc_item, cxc_entrada_generada",
+         "ttnnt"},
+        {"transacciones_inv", "loc_codigo, tdo_codigo, tri_codigo, tri_entrada_generada", "ttnt"},
+        {"transacciones_cxp", "loc_codigo, tdo_codigo, cxp_codigo, cxp_entrada_generada", "ttnt"},
+    };
+    for (const Tabla& t : tablas)
+        filas << filasTexto(t.nombre, "select " + t.columnas + " from " + t.nombre, t.tipos);
+    const QStringList esperadas =
+        prueba::golden(QStringLiteral(QUIMBO_ESTADOS_ORO), "generacioncomun_filas.txt", filas);
+    EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
 }
 
 }  // namespace

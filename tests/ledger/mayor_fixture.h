@@ -11,6 +11,7 @@
 //   6 GASTOS (G) > 6101 ALQUILER (D)                          class 6
 
 #include <QDate>
+#include <algorithm>
 
 #include "core/globals.h"
 #include "ledger/cierres.h"
@@ -189,6 +190,39 @@ class Mayor : public BaseDatos {
             .bind("p", periodo)
             .open();
         return q.dbl("v");
+    }
+
+    // The rows of the select, one text line each, the same on both engines: text trimmed,
+    // amounts to the cent, dates as yyyy-MM-dd, null as "-". tipos has one letter per column:
+    // t text, m amount, n whole number, d date.
+    QStringList filasTexto(const QString& titulo, const QString& select, const QString& tipos)
+    {
+        db::Query q(c(), select);
+        q.open();
+        const QStringList columnas = q.columnNames();
+        QStringList r{"# " + titulo};
+        for (const db::Row& f : q.rows()) {
+            QStringList v;
+            for (int i = 0; i < columnas.size(); ++i) {
+                const QString& col = columnas[i];
+                if (f.isNull(col)) {
+                    v << "-";
+                } else if (tipos.at(i) == 'm') {
+                    const qint64 centavos = qRound64(f.dbl(col) * 100);
+                    v << QString::number(centavos / 100.0, 'f', 2);
+                } else if (tipos.at(i) == 'n') {
+                    v << QString::number(f.integer(col));
+                } else if (tipos.at(i) == 'd') {
+                    v << f.date(col).toString(Qt::ISODate);
+                } else {
+                    v << f.str(col).trimmed();
+                }
+            }
+            r << v.join('|');
+        }
+        // Sorted here: the engines' collations may order text keys differently.
+        std::sort(r.begin() + 1, r.end());
+        return r;
     }
 
     QString estado(const QString& cdi, qint64 dig, const QString& loc = "01")

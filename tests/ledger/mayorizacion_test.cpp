@@ -4,6 +4,7 @@
 #include "ledger/diario.h"
 #include "ledger/mayor_fixture.h"
 #include "ledger/mayorizacion.h"
+#include "support/golden.h"
 #include "support/rechazo.h"
 
 namespace {
@@ -189,6 +190,92 @@ TEST_P(Mayorizacion, AControlChainThatLoopsIsRefused)
     EXPECT_NE(prueba::rechazo([&] { MayorizarEntradas(c(), marzo()); }), "");
     EXPECT_EQ(contar("acumulados_cuentas"), 0);
     EXPECT_EQ(estado("DG", 1), "P");
+}
+
+// A seeded month (a four-level chain, cost centres with a default one, two locations, balance
+// rows already there from an earlier run, amounts that split unevenly) posted and then
+// recalculated gives exactly the rows kept in oro/mayorizacion_filas.txt.
+TEST_P(Mayorizacion, ASeededMonthPostsAndRecalculatesToTheKnownRows)
+{
+    cuenta("111", "11", "G", "1");
+    cuenta("11101", "111", "D", "1");
+    centroCosto("C0");
+    centroCosto("C1");
+    ejecutar("update parametros_con set cco_codigo = 'C0'");
+    prueba::localidad(c(), "02");
+    periodos("02", 2025);
+
+    grabar({{.cat_codigo = "11101", .cco_codigo = "C1", .debito = 10.10},
+            {.cat_codigo = "4101", .credito = 10.10}});
+    ASSERT_EQ(MayorizarEntradas(c(), marzo()), 2);
+    grabar({{.cat_codigo = "11101", .cco_codigo = "C1", .debito = 333.33},
+            {.cat_codigo = "1101", .debito = 333.33},
+            {.cat_codigo = "6101", .cco_codigo = "C1", .debito = 333.34},
+            {.cat_codigo = "4101", .credito = 1000}});
+    grabar({{.cat_codigo = "2101", .debito = 58.25},
+            {.cat_codigo = "6101", .debito = 0.01},
+            {.cat_codigo = "1101", .credito = 58.25},
+            {.cat_codigo = "11101", .cco_codigo = "C0", .credito = 0.01}});
+    grabar({{.cat_codigo = "1101", .debito = 5}, {.cat_codigo = "4101", .credito = 5}},
+           QDate(2025, 4, 2));
+    gs_loc_codigo = "02";
+    grabar({{.cat_codigo = "1101", .debito = 10.11},
+            {.cat_codigo = "4101", .credito = 3.37},
+            {.cat_codigo = "4101", .cco_codigo = "C1", .credito = 3.37},
+            {.cat_codigo = "4101", .credito = 3.37}});
+    grabar({{.cat_codigo = "6101", .cco_codigo = "C1", .debito = 58.25},
+            {.cat_codigo = "2101", .credito = 58.25}});
+    gs_loc_codigo = "01";
+
+    const auto foto = [this](const QString& paso) {
+        QStringList r;
+        r << filasTexto(paso + " acumulados_cuentas",
+                        "select pfi_ano, dpf_codigo, cat_codigo, acc_balance_anterior, acc_debito,"
+                        " acc_credito, acc_balance_actual, acc_debito_mes_anterior,"
+                        " acc_credito_mes_anterior, acc_balance_mes_anterior"
+                        " from acumulados_cuentas",
+                        "nntmmmmmmm")
+          << filasTexto(paso + " acumulados_cuentas_localidad",
+                        "select loc_codigo, pfi_ano, dpf_codigo, cat_codigo, acc_balance_anterior,"
+                        " acc_debito, acc_credito, acc_balance_actual, acc_debito_mes_anterior,"
+                        " acc_credito_mes_anterior, acc_balance_mes_anterior"
+                        " from acumulados_cuentas_localidad",
+                        "tnntmmmmmmm")
+          << filasTexto(paso + " acumulados_cuentas_centros",
+                        "select loc_codigo, cco_codigo, pfi_ano, dpf_codigo, cat_codigo,"
+                        " acc_balance_anterior, acc_debito, acc_credito, acc_balance_actual,"
+                        " acc_debito_mes_anterior, acc_credito_mes_anterior,"
+                        " acc_balance_mes_anterior from acumulados_cuentas_centros",
+                        "ttnntmmmmmmm")
+          << filasTexto(paso + " periodo_fiscal_detalle",
+                        "select pfi_ano, dpf_codigo, dpf_utilidad, dpf_utilidad_acumulada"
+                        " from periodo_fiscal_detalle",
+                        "nnmm")
+          << filasTexto(paso + " periodo_fiscal_localidad",
+                        "select loc_codigo, pfi_ano, dpf_codigo, dpf_utilidad,"
+                        " dpf_utilidad_acumulada from periodo_fiscal_localidad",
+                        "tnnmm")
+          << filasTexto(paso + " diario_general",
+                        "select loc_codigo, cdi_codigo, dig_codigo, dig_estado from diario_general",
+                        "ttnt")
+          << filasTexto(paso + " diario_general_detalle",
+                        "select loc_codigo, cdi_codigo, dig_codigo, dgd_item, cat_codigo,"
+                        " cco_codigo, dgd_debito, dgd_credito, dgd_estado"
+                        " from diario_general_detalle",
+                        "ttnnttmmt")
+          << filasTexto(paso + " proceso_ejecutado",
+                        "select proceso, tdo_codigo, numero from proceso_ejecutado"
+                        " where proceso like 'mayoriz%'",
+                        "ttn");
+        return r;
+    };
+    EXPECT_EQ(MayorizarEntradas(c(), marzo()), 14);
+    QStringList filas = foto("mayorizada");
+    EXPECT_EQ(RecalcularPeriodo(c(), 2025, 3), 16);
+    filas << foto("recalculada");
+    const QStringList esperadas =
+        prueba::golden(QStringLiteral(QUIMBO_ESTADOS_ORO), "mayorizacion_filas.txt", filas);
+    EXPECT_EQ(filas.join('\n').toStdString(), esperadas.join('\n').toStdString());
 }
 
 }  // namespace

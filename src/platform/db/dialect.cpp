@@ -174,6 +174,22 @@ QString Dialect::upsert(const QString& table, const QStringList& columns,
     return sql;
 }
 
+QString Dialect::inTuples(const QStringList& columns, const QList<QStringList>& tuples) const
+{
+    QStringList partes;
+    partes.reserve(tuples.size());
+    if (isPostgres()) {
+        for (const QStringList& t : tuples) partes << "(" + t.join(", ") + ")";
+        return "(" + columns.join(", ") + ") in (values " + partes.join(", ") + ")";
+    }
+    for (const QStringList& t : tuples) {
+        QStringList iguales;
+        for (qsizetype i = 0; i < columns.size(); ++i) iguales << columns[i] + " = " + t.at(i);
+        partes << "(" + iguales.join(" and ") + ")";
+    }
+    return "(" + partes.join("\n or ") + ")";
+}
+
 QString Dialect::beginSql() const
 {
     // IMMEDIATE takes the write lock at once, so a counter read-and-advance never meets a

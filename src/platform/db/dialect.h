@@ -60,6 +60,12 @@ public:
     QString upsert(const QString& table, const QStringList& columns,
                    const QStringList& keyColumns) const;
 
+    // A condition true for the rows whose columns equal one of the tuples (each a list of
+    // expressions, one per column): on PostgreSQL the columns in a list of values, which it joins
+    // through the table's key; on SQLite equalities joined by "or", which it finds through the key
+    // one by one (it would scan the table for the list).
+    QString inTuples(const QStringList& columns, const QList<QStringList>& tuples) const;
+
     // Statement beginning a write transaction.
     QString beginSql() const;
     // Clause ending a select that locks the rows it reads until the transaction ends; empty on
