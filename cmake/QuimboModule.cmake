@@ -1,7 +1,7 @@
 # One call per subsystem folder:
 #   quimbo_add_module(NAME core DEPENDS platform
 #                     RULES a.cpp ...       # Qt Core and Sql only
-#                     SCREENS b.cpp ...     # widgets
+#                     SCREENS screens/b.cpp reports/c.cpp ...   # widgets: windows, report layouts
 #                     SCHEMA schema.cpp)    # defines quimbo_schema_<NAME>(schema::Registro&)
 # Targets: quimbo_<NAME> (rules) and quimbo_<NAME>_screens.
 
@@ -104,8 +104,9 @@ function(quimbo_add_module)
                 <QPushButton> <QLayout> <QEvent> <QKeyEvent> <functional> <memory>)
         endif()
         set_property(GLOBAL APPEND PROPERTY QUIMBO_SCREEN_TARGETS ${screens})
-        # ventanas_<NAME>.cpp defines quimbo_ventanas_<NAME>(), which registers its screens.
-        if("ventanas_${M_NAME}.cpp" IN_LIST M_SCREENS)
+        # ventanas_<NAME>.cpp (in the module's screens/ folder) defines quimbo_ventanas_<NAME>(),
+        # which registers its screens.
+        if("screens/ventanas_${M_NAME}.cpp" IN_LIST M_SCREENS OR "ventanas_${M_NAME}.cpp" IN_LIST M_SCREENS)
             set_property(GLOBAL APPEND PROPERTY QUIMBO_WINDOW_MODULES ${M_NAME})
         endif()
     endif()
